@@ -1,0 +1,119 @@
+#pragma once
+// Small helpers shared by the test executables: a private temporary folder and running a
+// fixture-making command (ffmpeg, sox, espeak-ng) without a shell.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tavelin::test {
+
+class TempDir {
+public:
+    TempDir() {
+        const char* base = std::getenv("TMPDIR");
+        std::string tmpl = std::string(base && *base ? base : "/tmp") + "/tavelin-test-XXXXXX";
+        if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = tmpl;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Runs argv[0] found on PATH with its output silenced; returns the exit code (-1 when it
+// could not start or was killed).
+inline int run_quiet(const std::vector<std::string>& argv) {
+    pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        FILE* null = std::fopen("/dev/null", "w");
+        if (null) {
+            dup2(fileno(null), 1);
+            dup2(fileno(null), 2);
+        }
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) < 0) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct RunResult {
+    int code = -1;  // exit code; -1 when it could not start or was killed
+    std::string out;
+    std::string err;
+};
+
+// Runs argv (argv[0] a path or a name on PATH), feeding `input` to its standard input and
+// collecting both output streams.
+inline RunResult run_capture(const std::vector<std::string>& argv, const std::string& input = {}) {
+    RunResult result;
+    int in_pipe[2], out_pipe[2], err_pipe[2];
+    if (pipe(in_pipe) || pipe(out_pipe) || pipe(err_pipe)) return result;
+    pid_t pid = fork();
+    if (pid < 0) return result;
+    if (pid == 0) {
+        dup2(in_pipe[0], 0);
+        dup2(out_pipe[1], 1);
+        dup2(err_pipe[1], 2);
+        for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
+            close(fd);
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    close(in_pipe[0]);
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    // Write the input from a helper thread so a child that answers early can't deadlock us.
+    std::thread writer([fd = in_pipe[1], &input] {
+        size_t done = 0;
+        while (done < input.size()) {
+            ssize_t n = write(fd, input.data() + done, input.size() - done);
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        close(fd);
+    });
+    std::thread err_reader([fd = err_pipe[0], &result] {
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(fd, buf, sizeof buf)) > 0) result.err.append(buf, static_cast<size_t>(n));
+        close(fd);
+    });
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(out_pipe[0], buf, sizeof buf)) > 0)
+        result.out.append(buf, static_cast<size_t>(n));
+    close(out_pipe[0]);
+    writer.join();
+    err_reader.join();
+    int status = 0;
+    if (waitpid(pid, &status, 0) >= 0 && WIFEXITED(status)) result.code = WEXITSTATUS(status);
+    return result;
+}
+
+}  // namespace tavelin::test
