@@ -1,0 +1,16 @@
+#pragma once
+// Rounding shared by the sound code: halves away from zero, counts saturating at both ends.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace tavelin::media::audio {
+
+inline std::uint64_t round_to_count(double x) {
+    if (!(x > 0.0)) return 0;  // NaN and negatives
+    const double r = std::round(x);
+    if (r >= 18446744073709551615.0) return std::numeric_limits<std::uint64_t>::max();
+    return static_cast<std::uint64_t>(r);
+}
+
+}  // namespace tavelin::media::audio
