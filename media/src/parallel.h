@@ -1,0 +1,42 @@
+#pragma once
+// Per-pixel work is handed to oneTBB as fixed-size chunks of a byte buffer, so results never
+// depend on how the pool schedules jobs.
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+namespace tavelin::media::detail {
+
+inline constexpr std::size_t kColourChunk = 4096;
+
+// Calls f(chunk pointer, chunk length, chunk index) for consecutive chunks of `chunk` bytes;
+// the last chunk may be shorter.
+template <class F>
+void for_each_chunk(std::uint8_t* data, std::size_t len, std::size_t chunk, F&& f) {
+    if (len == 0 || chunk == 0) return;
+    const std::size_t count = (len + chunk - 1) / chunk;
+    if (count == 1) {
+        f(data, len, std::size_t{0});
+        return;
+    }
+    tbb::parallel_for(std::size_t{0}, count, [&](std::size_t i) {
+        const std::size_t start = i * chunk;
+        const std::size_t n = std::min(chunk, len - start);
+        f(data + start, n, i);
+    });
+}
+
+// Calls f(index) for every index in [0, count).
+template <class F>
+void for_each_index(std::size_t count, F&& f) {
+    if (count == 0) return;
+    if (count == 1) {
+        f(std::size_t{0});
+        return;
+    }
+    tbb::parallel_for(std::size_t{0}, count, [&](std::size_t i) { f(i); });
+}
+
+}  // namespace tavelin::media::detail

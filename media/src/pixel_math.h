@@ -1,0 +1,55 @@
+#pragma once
+// Saturating conversions and rounding shared by the pixel kernels: halves away from zero,
+// not-a-number as 0.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace tavelin::media::detail {
+
+// Limits to 0..255 and cuts toward zero.
+inline std::uint8_t to_byte(float v) {
+    if (!(v > 0.0f)) return 0;
+    if (v >= 255.0f) return 255;
+    return static_cast<std::uint8_t>(v);
+}
+
+inline std::uint8_t to_byte(double v) {
+    if (!(v > 0.0)) return 0;
+    if (v >= 255.0) return 255;
+    return static_cast<std::uint8_t>(v);
+}
+
+// Rounds half away from zero, then limits to 0..255.
+inline std::uint8_t round_byte(double v) {
+    return to_byte(std::round(v));
+}
+
+inline std::uint32_t saturate_u32(double v) {
+    if (!(v > 0.0)) return 0;
+    if (v >= 4294967295.0) return std::numeric_limits<std::uint32_t>::max();
+    return static_cast<std::uint32_t>(v);
+}
+
+inline std::int64_t saturate_i64(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 9.2233720368547758e18) return std::numeric_limits<std::int64_t>::max();
+    if (v <= -9.2233720368547758e18) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(v);
+}
+
+inline std::int32_t saturate_i32(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
+    if (v <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(v);
+}
+
+inline std::uint32_t round_to_u32(double v) {
+    return saturate_u32(std::round(v));
+}
+inline std::int64_t round_to_i64(double v) {
+    return saturate_i64(std::round(v));
+}
+
+}  // namespace tavelin::media::detail
