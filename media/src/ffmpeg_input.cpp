@@ -1,0 +1,58 @@
+#include "ffmpeg_input.h"
+
+#include "tavelin/media/probe.h"
+
+extern "C" {
+#include <libavutil/display.h>
+#include <libavutil/error.h>
+}
+
+namespace tavelin::media {
+
+std::string av_error_text(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    if (av_strerror(code, text, sizeof text) < 0) return "Unknown error " + std::to_string(code);
+    return text;
+}
+
+namespace detail {
+
+AvResult<InputHandle> open_input(const std::string& path) {
+    AVFormatContext* ctx = nullptr;
+    int err = avformat_open_input(&ctx, path.c_str(), nullptr, nullptr);
+    if (err < 0) return std::unexpected(err);
+    err = avformat_find_stream_info(ctx, nullptr);
+    if (err < 0) {
+        avformat_close_input(&ctx);
+        return std::unexpected(err);
+    }
+    return InputHandle(ctx, [](AVFormatContext* c) { avformat_close_input(&c); });
+}
+
+AvResult<CodecHandle> open_video_decoder(const AVStream* stream, int threads, int thread_type) {
+    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!codec) return std::unexpected(AVERROR_DECODER_NOT_FOUND);
+    CodecHandle ctx(avcodec_alloc_context3(codec));
+    if (!ctx) return std::unexpected(AVERROR(ENOMEM));
+    int err = avcodec_parameters_to_context(ctx.get(), stream->codecpar);
+    if (err < 0) return std::unexpected(err);
+    if (threads > 0) {
+        ctx->thread_count = threads;
+        ctx->thread_type = thread_type;
+    }
+    err = avcodec_open2(ctx.get(), codec, nullptr);
+    if (err < 0) return std::unexpected(err);
+    if (ctx->codec_type != AVMEDIA_TYPE_VIDEO) return std::unexpected(AVERROR_INVALIDDATA);
+    return ctx;
+}
+
+std::int32_t stream_rotation_degrees(const AVStream* stream) {
+    // FFmpeg 5.1 keeps the display matrix on the stream, not on the codec parameters.
+    std::size_t size = 0;
+    const std::uint8_t* data = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+    return display_matrix_rotation(data, data ? size : 0);
+}
+
+}  // namespace detail
+
+}  // namespace tavelin::media
