@@ -1,4 +1,4 @@
-#include "tavelin/core/json_value.h"
+#include "tavelin/core/json/value.h"
 
 namespace tavelin::core {
 

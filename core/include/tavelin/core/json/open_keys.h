@@ -1,0 +1,40 @@
+#pragma once
+// The open key map of a record: the keys it does not model, in the order read, written back
+// after its modelled keys. Setting a key goes through set_open_key (record.h), which refuses
+// the record's modelled keys, since the reader refuses a key given twice.
+#include <string>
+#include <string_view>
+
+#include "tavelin/core/json/value.h"
+
+namespace tavelin::core::json {
+
+template <class R>
+class RecordSpec;
+
+class OpenKeys {
+public:
+    OpenKeys() = default;
+
+    const Json* find(std::string_view key) const;
+    bool contains(std::string_view key) const { return find(key) != nullptr; }
+    bool erase(std::string_view key);
+    std::size_t size() const { return map_.size(); }
+    bool empty() const { return map_.empty(); }
+    // An object holding the keys in their order.
+    const Json& entries() const { return map_; }
+
+    bool operator==(const OpenKeys& other) const { return map_ == other.map_; }
+
+    // For readers and guarded setters only: a key present keeps its place, takes the value.
+    void put(std::string key, Json value);
+
+private:
+    Json map_ = Json::object();
+};
+
+// Makes a value fit for the model: floats that are not finite become null. Gives false when
+// a text or key in it is not valid UTF-8.
+bool sanitize_json(Json& value);
+
+}  // namespace tavelin::core::json
