@@ -1,0 +1,251 @@
+#include "tavelin/media/scale_frame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "ffmpeg_input.h"
+#include "pixel_math.h"
+#include "tavelin/media/hdr.h"
+#include "tavelin/media/probe.h"
+
+extern "C" {
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+namespace tavelin::media {
+
+ScalerSet::ScalerSet(ScalerSet&& other) noexcept
+    : first(std::exchange(other.first, nullptr)),
+      second(std::exchange(other.second, nullptr)),
+      intermediate(std::exchange(other.intermediate, nullptr)) {}
+
+ScalerSet& ScalerSet::operator=(ScalerSet&& other) noexcept {
+    if (this != &other) {
+        this->~ScalerSet();
+        first = std::exchange(other.first, nullptr);
+        second = std::exchange(other.second, nullptr);
+        intermediate = std::exchange(other.intermediate, nullptr);
+    }
+    return *this;
+}
+
+ScalerSet::~ScalerSet() {
+    sws_freeContext(first);
+    sws_freeContext(second);
+    av_frame_free(&intermediate);
+    first = second = nullptr;
+}
+
+AvResult<ScalerSet> new_scaler_set() {
+    // Contexts come from sws_getCachedContext on first use: an allocated but uninitialised
+    // context crashes FFmpeg 5.1's scaler.
+    return ScalerSet{};
+}
+
+std::pair<std::uint32_t, std::uint32_t> fit_even_size(std::uint32_t source_width,
+                                                      std::uint32_t source_height,
+                                                      std::uint32_t box_width,
+                                                      std::uint32_t box_height, bool upscale) {
+    const double a = double(box_width) / double(source_width);
+    const double b = double(box_height) / double(source_height);
+    double s = std::isnan(a) ? b : (std::isnan(b) ? a : std::min(a, b));
+    if (!upscale && s > 1.0) s = 1.0;
+    auto even = [s](std::uint32_t side) {
+        const std::uint32_t half = detail::round_to_u32(side * s / 2.0);
+        const std::uint64_t v = std::uint64_t(half) * 2;
+        const std::uint32_t out = v > 0xffffffffu ? 0xfffffffeu : std::uint32_t(v);
+        return out < 4 ? 2u : out;
+    };
+    return {even(source_width), even(source_height)};
+}
+
+namespace {
+
+bool is_rgb(AVPixelFormat format) {
+    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
+    return d && (d->flags & AV_PIX_FMT_FLAG_RGB);
+}
+
+bool is_full_range(const AVFrame* f) {
+    switch (f->format) {
+        case AV_PIX_FMT_YUVJ420P:
+        case AV_PIX_FMT_YUVJ422P:
+        case AV_PIX_FMT_YUVJ444P:
+        case AV_PIX_FMT_YUVJ440P:
+        case AV_PIX_FMT_YUVJ411P:
+            return true;
+        default:
+            return f->color_range == AVCOL_RANGE_JPEG;
+    }
+}
+
+// FFmpeg 5.1's scaler ignores the colour tags on frames: without this BT.709 video converts
+// with BT.601 coefficients.
+int sws_colorspace_of(const AVFrame* f) {
+    switch (f->colorspace) {
+        case AVCOL_SPC_BT709:
+            return SWS_CS_ITU709;
+        case AVCOL_SPC_FCC:
+            return SWS_CS_FCC;
+        case AVCOL_SPC_BT470BG:
+        case AVCOL_SPC_SMPTE170M:
+            return SWS_CS_ITU601;
+        case AVCOL_SPC_SMPTE240M:
+            return SWS_CS_SMPTE240M;
+        case AVCOL_SPC_BT2020_NCL:
+        case AVCOL_SPC_BT2020_CL:
+            return SWS_CS_BT2020;
+        default:
+            return f->height >= 720 ? SWS_CS_ITU709 : SWS_CS_ITU601;
+    }
+}
+
+// Converts src into dst (both allocated) through a context cached by sizes and formats.
+int convert(SwsContext*& ctx, const AVFrame* src, AVFrame* dst, const AVFrame* colours) {
+    const auto src_format = static_cast<AVPixelFormat>(src->format);
+    const auto dst_format = static_cast<AVPixelFormat>(dst->format);
+    ctx = sws_getCachedContext(ctx, src->width, src->height, src_format, dst->width, dst->height,
+                               dst_format, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!ctx) return AVERROR(ENOMEM);
+    if (!is_rgb(src_format)) {
+        const int* coefficients = sws_getCoefficients(sws_colorspace_of(colours));
+        const int src_range = is_full_range(colours) ? 1 : 0;
+        const int dst_range = is_rgb(dst_format) ? 1 : src_range;
+        sws_setColorspaceDetails(ctx, coefficients, src_range, coefficients, dst_range, 0, 1 << 16,
+                                 1 << 16);
+    }
+    const int rows =
+        sws_scale(ctx, src->data, src->linesize, 0, src->height, dst->data, dst->linesize);
+    return rows > 0 ? 0 : AVERROR_EXTERNAL;
+}
+
+detail::FramePtr make_frame(AVPixelFormat format, int w, int h) {
+    detail::FramePtr f(av_frame_alloc());
+    if (!f) return f;
+    f->format = format;
+    f->width = w;
+    f->height = h;
+    if (av_frame_get_buffer(f.get(), 32) < 0) f.reset();
+    return f;
+}
+
+void map_to_coded(CropRectF& r, std::int32_t rotation) {
+    const CropRectF d = r;
+    switch (rotation) {
+        case 90:
+            r = {d.y0, 1 - d.x1, d.y1, 1 - d.x0};
+            break;
+        case 180:
+            r = {1 - d.x1, 1 - d.y1, 1 - d.x0, 1 - d.y0};
+            break;
+        case 270:
+            r = {1 - d.y1, d.x0, 1 - d.y0, d.x1};
+            break;
+        default:
+            break;
+    }
+}
+
+double unit(double v) {
+    return !(v > 0.0) ? 0.0 : (v > 1.0 ? 1.0 : v);
+}
+
+}  // namespace
+
+AvResult<BgraFrame> scale_frame(const AVFrame* frame, std::int32_t rotation, const CropRectF& rect,
+                                std::uint32_t width, std::uint32_t height, double time,
+                                ScalerSet& scalers, bool two_step) {
+    CropRectF r{unit(rect.x0), unit(rect.y0), unit(rect.x1), unit(rect.y1)};
+    map_to_coded(r, rotation);
+    const bool sideways = rotation % 180 == 90;
+    const int out_w = static_cast<int>(std::max<std::uint32_t>(sideways ? height : width, 1));
+    const int out_h = static_cast<int>(std::max<std::uint32_t>(sideways ? width : height, 1));
+
+    detail::FramePtr source(av_frame_alloc());
+    if (!source || av_frame_ref(source.get(), frame) < 0) return std::unexpected(AVERROR(ENOMEM));
+    if (!(r == CropRectF{})) {
+        const std::uint32_t W = static_cast<std::uint32_t>(frame->width);
+        const std::uint32_t H = static_cast<std::uint32_t>(frame->height);
+        const std::uint32_t left = std::min(detail::saturate_u32(r.x0 * W), W - 1);
+        const std::uint32_t top = std::min(detail::saturate_u32(r.y0 * H), H - 1);
+        const std::uint32_t right = std::clamp(detail::round_to_u32(r.x1 * W), left + 1, W);
+        const std::uint32_t bottom = std::clamp(detail::round_to_u32(r.y1 * H), top + 1, H);
+        source->crop_left = left;
+        source->crop_top = top;
+        source->crop_right = W - right;
+        source->crop_bottom = H - bottom;
+        if (av_frame_apply_cropping(source.get(), AV_FRAME_CROP_UNALIGNED) < 0) {
+            return std::unexpected(AVERROR_INVALIDDATA);
+        }
+    }
+
+    const auto format = static_cast<AVPixelFormat>(source->format);
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(format);
+    const bool deep = desc && desc->comp[0].depth > 8;
+    const bool hdr =
+        source->color_trc == AVCOL_TRC_SMPTE2084 || source->color_trc == AVCOL_TRC_ARIB_STD_B67;
+    // A deep picture with alpha (ProRes 4444) takes the 8-bit road, which keeps its alpha.
+    const bool keeps_alpha = desc && (desc->flags & AV_PIX_FMT_FLAG_ALPHA) && !hdr;
+
+    std::vector<std::uint8_t> packed;
+    if ((deep || hdr) && !keeps_alpha) {
+        detail::FramePtr out = make_frame(AV_PIX_FMT_GBRP16LE, out_w, out_h);
+        if (!out) return std::unexpected(AVERROR(ENOMEM));
+        out->color_range = AVCOL_RANGE_JPEG;
+        if (hdr) {
+            out->colorspace = AVCOL_SPC_RGB;
+            out->color_primaries = AVCOL_PRI_BT2020;
+            out->color_trc = source->color_trc;
+        }
+        if (int err = convert(scalers.first, source.get(), out.get(), source.get()); err < 0) {
+            return std::unexpected(err);
+        }
+        Planar16 planes;
+        for (int p = 0; p < 3; ++p) {
+            planes.planes[p] = {out->data[p], std::size_t(out->linesize[p]) * out_h};
+            planes.strides[p] = std::size_t(out->linesize[p]);
+        }
+        packed = hdr ? tone_map_hdr(planes, out_w, out_h, source->color_trc == AVCOL_TRC_SMPTE2084)
+                     : planar16_to_frame(planes, out_w, out_h);
+    } else {
+        detail::FramePtr out = make_frame(AV_PIX_FMT_BGRA, out_w, out_h);
+        if (!out) return std::unexpected(AVERROR(ENOMEM));
+        out->color_range = AVCOL_RANGE_JPEG;
+        const bool subsampled = format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P ||
+                                format == AV_PIX_FMT_NV12;
+        int err = 0;
+        if (two_step && subsampled && (source->width != out_w || source->height != out_h)) {
+            AVFrame*& mid = scalers.intermediate;
+            if (!mid || mid->width != out_w || mid->height != out_h || mid->format != format) {
+                av_frame_free(&mid);
+                mid = make_frame(format, out_w, out_h).release();
+                if (!mid) return std::unexpected(AVERROR(ENOMEM));
+            }
+            mid->color_range = source->color_range;
+            mid->color_primaries = source->color_primaries;
+            mid->color_trc = source->color_trc;
+            mid->colorspace = source->colorspace;
+            err = convert(scalers.first, source.get(), mid, source.get());
+            if (err == 0) err = convert(scalers.second, mid, out.get(), source.get());
+        } else {
+            err = convert(scalers.first, source.get(), out.get(), source.get());
+        }
+        if (err < 0) return std::unexpected(err);
+        const std::size_t row = std::size_t(out_w) * 4;
+        packed.resize(row * out_h);
+        for (int y = 0; y < out_h; ++y) {
+            std::memcpy(packed.data() + row * y, out->data[0] + std::size_t(out->linesize[0]) * y,
+                        row);
+        }
+    }
+    BgraFrame picture;
+    picture.data = std::move(packed);
+    picture.width = static_cast<std::uint32_t>(out_w);
+    picture.height = static_cast<std::uint32_t>(out_h);
+    picture.time = time;
+    return rotate_picture(std::move(picture), rotation);
+}
+
+}  // namespace tavelin::media

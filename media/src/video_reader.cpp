@@ -1,0 +1,285 @@
+#include <cmath>
+#include <limits>
+
+#include "pixel_math.h"
+#include "tavelin/media/probe.h"
+#include "tavelin/media/tile_grid.h"
+#include "video_reader_state.h"
+
+extern "C" {
+#include <libavformat/avio.h>
+}
+
+namespace tavelin::media {
+
+namespace {
+
+constexpr double kMargin = 0.000001;
+constexpr int kMaxFailures = 400;
+
+bool same_time(double a, double b) {
+    return std::abs(a - b) <= 1e-9;
+}
+
+}  // namespace
+
+VideoReader::VideoReader(std::unique_ptr<State> state) : s_(std::move(state)) {}
+VideoReader::VideoReader(VideoReader&&) noexcept = default;
+VideoReader& VideoReader::operator=(VideoReader&&) noexcept = default;
+VideoReader::~VideoReader() = default;
+
+AvResult<VideoReader> VideoReader::open(const std::filesystem::path& path, std::uint32_t box_width,
+                                        std::uint32_t box_height) {
+    ffmpeg_init();
+    auto s = std::make_unique<State>();
+    s->path = path.string();
+    s->box_width = std::max<std::uint32_t>(box_width, 2);
+    s->box_height = std::max<std::uint32_t>(box_height, 2);
+    auto tile = read_tile_grid_picture(path);
+    if (!tile) return std::unexpected(tile.error());
+    if (*tile) {
+        // FFmpeg 5.1 can't open HEIF at all: the photo is the reader's only picture.
+        s->tile = std::move(**tile);
+        s->still = true;
+        return VideoReader(std::move(s));
+    }
+    auto input = detail::open_input(s->path);
+    if (!input) return std::unexpected(input.error());
+    s->input = std::move(*input);
+    AVFormatContext* ctx = s->input.get();
+    s->stream_index = av_find_best_stream(ctx, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (s->stream_index < 0) return std::unexpected(AVERROR_STREAM_NOT_FOUND);
+    const AVStream* stream = ctx->streams[s->stream_index];
+    s->time_base = av_q2d(stream->time_base);
+    s->rotation = detail::stream_rotation_degrees(stream);
+    if (stream->avg_frame_rate.num > 0 && stream->avg_frame_rate.den != 0) {
+        s->frame_duration = 1.0 / av_q2d(stream->avg_frame_rate);
+    }
+    auto decoder = detail::open_video_decoder(stream, 4, FF_THREAD_FRAME);
+    if (!decoder) return std::unexpected(decoder.error());
+    s->decoder = std::move(*decoder);
+    s->packet.reset(av_packet_alloc());
+    if (!s->packet) return std::unexpected(AVERROR(ENOMEM));
+    if (ctx->start_time != AV_NOPTS_VALUE && ctx->start_time > 0) {
+        s->start_offset = static_cast<double>(ctx->start_time) / 1000000.0;
+    }
+    const double duration =
+        ctx->duration != AV_NOPTS_VALUE ? static_cast<double>(ctx->duration) / 1000000.0 : -1.0;
+    const std::string_view format = ctx->iformat ? ctx->iformat->name : "";
+    s->still = (format == "image2" || format.ends_with("_pipe")) &&
+               (duration <= 0 || duration <= 1.5 * s->frame_duration);
+    return VideoReader(std::move(s));
+}
+
+std::int64_t VideoReader::State::stream_ticks(double t) const {
+    return detail::saturate_i64((t + start_offset) / time_base);
+}
+
+double VideoReader::State::frame_time(const AVFrame* frame) {
+    std::int64_t ts = frame->best_effort_timestamp;
+    if (ts == AV_NOPTS_VALUE) ts = frame->pts;
+    double time;
+    if (ts != AV_NOPTS_VALUE) {
+        time = static_cast<double>(ts) * time_base - start_offset;
+    } else if (pending) {
+        time = pending->time + frame_duration;
+    } else if (current) {
+        time = current->time + frame_duration;
+    } else {
+        time = 0.0;
+    }
+    if (record_first_frame) {
+        record_first_frame = false;
+        if (!std::isnan(time)) {
+            first_frame_time = first_frame_time ? std::min(*first_frame_time, time) : time;
+        }
+    }
+    return time;
+}
+
+AvResult<NextDecoded> VideoReader::State::decode_next() {
+    int failures = 0;
+    AVCodecContext* codec = decoder.get();
+    for (;;) {
+        detail::FramePtr frame(av_frame_alloc());
+        if (!frame) return std::unexpected(AVERROR(ENOMEM));
+        const int got = avcodec_receive_frame(codec, frame.get());
+        if (got == 0) {
+            ++stats.decoded_frames;
+            const double time = frame_time(frame.get());
+            return NextDecoded{Decoded{std::move(frame), time}};
+        }
+        if (got == AVERROR_EOF) return NextDecoded{};
+        if (got != AVERROR(EAGAIN)) {
+            if (++failures > kMaxFailures) return std::unexpected(got);
+            continue;
+        }
+        if (input_ended) return NextDecoded{};
+        nothing_read = false;
+        const int read = av_read_frame(input.get(), packet.get());
+        if (read == AVERROR_EOF ||
+            (read < 0 && read != AVERROR(EAGAIN) && ++failures > kMaxFailures)) {
+            input_ended = true;
+            const int sent = avcodec_send_packet(codec, nullptr);
+            if (sent < 0 && sent != AVERROR_EOF) return std::unexpected(sent);
+            continue;
+        }
+        if (read < 0) continue;
+        if (packet->stream_index == stream_index) {
+            const int sent = avcodec_send_packet(codec, packet.get());
+            if (sent < 0 && sent != AVERROR(EAGAIN) && ++failures > kMaxFailures) {
+                av_packet_unref(packet.get());
+                return std::unexpected(sent);
+            }
+        }
+        av_packet_unref(packet.get());
+    }
+}
+
+AvResult<void> VideoReader::State::decode_until(double t) {
+    const double limit = t + kMargin;
+    for (;;) {
+        if (pending && pending->time > limit) break;
+        if (pending) {
+            current = std::move(pending);
+            pending.reset();
+        }
+        auto next = decode_next();
+        if (!next) return std::unexpected(next.error());
+        if (!next->frame) break;
+        pending = std::move(next->frame);
+    }
+    if (!current && pending) {
+        current = std::move(pending);
+        pending.reset();
+    }
+    return {};
+}
+
+void VideoReader::State::drop_frames() {
+    avcodec_flush_buffers(decoder.get());
+    current.reset();
+    pending.reset();
+    input_ended = false;
+}
+
+AvResult<void> VideoReader::State::seek(double t) {
+    ++stats.seeks;
+    const std::int64_t target = detail::saturate_i64((std::max(t, 0.0) + start_offset) * 1e6);
+    AVIOContext* io = input->pb;
+    const bool exited = io && io->error == AVERROR_EXIT;
+    if (exited) {
+        io->error = 0;
+        io->eof_reached = 0;
+    }
+    const int result = avformat_seek_file(input.get(), -1, std::numeric_limits<std::int64_t>::min(),
+                                          target, target, 0);
+    if (result < 0 && exited) {
+        io->eof_reached = 1;
+        io->error = AVERROR_EXIT;
+    }
+    drop_frames();
+    record_first_frame = false;
+    if (t <= 0 && result < 0) return fallback_seek(FallbackMode::StartOfFile, t);
+    if (result < 0) return std::unexpected(result);
+    return {};
+}
+
+AvResult<void> VideoReader::State::fallback_seek(FallbackMode mode, double t) {
+    ++stats.seeks;
+    if (mode == FallbackMode::Reopen) {
+        auto reopened = detail::open_input(path);
+        if (!reopened) return std::unexpected(reopened.error());
+        input = std::move(*reopened);
+        drop_frames();
+        record_first_frame = true;
+        return {};
+    }
+    const int result =
+        mode == FallbackMode::Stream
+            ? av_seek_frame(input.get(), stream_index, stream_ticks(t), AVSEEK_FLAG_BACKWARD)
+            : av_seek_frame(input.get(), -1, 0, AVSEEK_FLAG_BYTE);
+    if (result < 0) return std::unexpected(result);
+    drop_frames();
+    record_first_frame = false;
+    return {};
+}
+
+AvResult<void> VideoReader::State::position_at(double t) {
+    if (current && first_frame_time && *first_frame_time > t &&
+        same_time(current->time, *first_frame_time)) {
+        return {};
+    }
+    auto decode_forward = [&]() -> AvResult<void> {
+        if (pending && pending->time > t + kMargin) return {};
+        if (input_ended && !pending) return {};
+        return decode_until(t);
+    };
+    if (current) {
+        const AVIndexEntry* entry = avformat_index_get_entry_from_timestamp(
+            stream(), stream_ticks(t), AVSEEK_FLAG_BACKWARD);
+        const bool far = entry ? (static_cast<double>(entry->timestamp) * time_base -
+                                  start_offset) > current->time + 0.15
+                               : t > current->time + 2.0;
+        if (!(t < current->time - kMargin) && !far) return decode_forward();
+    }
+    if (t < 1.0 && nothing_read) return decode_forward();
+
+    auto placed = [&] {
+        return current && (current->time <= t + kMargin ||
+                           (first_frame_time && same_time(current->time, *first_frame_time)));
+    };
+    AvResult<void> before_reopen;
+    const double back[] = {0.0, 1.0, 4.0, 15.0};
+    for (double b : back) {
+        before_reopen = seek(t - b);
+        if (before_reopen) before_reopen = decode_until(t);
+        if (before_reopen && placed()) return {};
+    }
+    for (FallbackMode mode : {FallbackMode::Stream, FallbackMode::StartOfFile}) {
+        before_reopen = fallback_seek(mode, t);
+        if (before_reopen) before_reopen = decode_until(t);
+        if (before_reopen && placed()) return {};
+    }
+    AvResult<void> last = fallback_seek(FallbackMode::Reopen, t);
+    if (last) last = decode_until(t);
+    if (current) return {};
+    if (!last) return last;
+    return before_reopen;
+}
+
+AvResult<void> VideoReader::position_at(double t) {
+    if (s_->tile) return {};
+    return s_->position_at(t);
+}
+
+void VideoReader::set_region(std::optional<ReaderRegion> region) {
+    if (region != s_->region) s_->cache.clear();
+    s_->region = region;
+}
+
+const std::optional<ReaderRegion>& VideoReader::region() const {
+    return s_->region;
+}
+
+const AVFrame* VideoReader::current_frame() const {
+    return s_->current ? s_->current->frame.get() : nullptr;
+}
+
+double VideoReader::current_time() const {
+    return s_->current ? s_->current->time : 0.0;
+}
+std::int32_t VideoReader::rotation() const {
+    return s_->rotation;
+}
+double VideoReader::frame_duration() const {
+    return s_->frame_duration;
+}
+bool VideoReader::is_still() const {
+    return s_->still;
+}
+ReaderStats VideoReader::stats() const {
+    return s_->stats;
+}
+
+}  // namespace tavelin::media

@@ -1,0 +1,69 @@
+#pragma once
+// The reader's decoding state, shared by its positioning and its picture code.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ffmpeg_input.h"
+#include "tavelin/media/video_reader.h"
+
+namespace tavelin::media {
+
+struct Decoded {
+    detail::FramePtr frame;
+    double time = 0.0;
+};
+
+enum class FallbackMode { Stream, StartOfFile, Reopen };
+
+// decode_next's answer: a frame, the end, or an error.
+struct NextDecoded {
+    std::optional<Decoded> frame;  // none at the end
+};
+
+struct VideoReader::State {
+    std::string path;
+    detail::InputHandle input;
+    int stream_index = -1;
+    detail::CodecHandle decoder;
+    detail::PacketPtr packet;
+    double time_base = 0.0;
+    double start_offset = 0.0;
+    double frame_duration = 1.0 / 30.0;
+    std::int32_t rotation = 0;
+    std::uint32_t box_width = 2;
+    std::uint32_t box_height = 2;
+    bool still = false;
+    bool upscale = false;
+    std::optional<BgraFrame> tile;
+
+    std::optional<Decoded> current;
+    std::optional<Decoded> pending;
+    std::vector<BgraFrame> cache;
+    double cache_end = 0.0;
+    std::optional<double> last_request;
+    std::uint32_t back_steps = 0;
+    std::optional<double> first_frame_time;
+    std::optional<ReaderRegion> region;
+    std::optional<ScalerSet> main_scalers;
+    std::optional<ScalerSet> preview_scalers;
+    bool input_ended = false;
+    bool nothing_read = true;
+    bool record_first_frame = true;
+    ReaderStats stats;
+
+    AVStream* stream() const { return input->streams[stream_index]; }
+    std::int64_t stream_ticks(double t) const;
+    double frame_time(const AVFrame* frame);
+
+    AvResult<NextDecoded> decode_next();
+    AvResult<void> decode_until(double t);
+    AvResult<void> seek(double t);
+    AvResult<void> fallback_seek(FallbackMode mode, double t);
+    AvResult<void> position_at(double t);
+    AvResult<BgraFrame> convert_frame();
+    std::pair<std::uint32_t, std::uint32_t> output_size() const;
+    void drop_frames();
+};
+
+}  // namespace tavelin::media
