@@ -13,3 +13,11 @@ add_custom_target(format
 add_custom_target(format-check
   COMMAND ${PROJECT_SOURCE_DIR}/scripts/format --check
   WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} USES_TERMINAL VERBATIM)
+
+# Each fuzz target for a few seconds; built by scripts/fuzz with clang in a folder of its own.
+# Skipped (exit 77) where no clang 16 with its fuzzer runtime is installed.
+add_test(NAME fuzz-smoke COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/fuzz smoke 10)
+set_tests_properties(fuzz-smoke PROPERTIES
+  SKIP_RETURN_CODE 77
+  TIMEOUT 1200
+  ENVIRONMENT "TAVELIN_FUZZ_BUILD_DIR=${PROJECT_BINARY_DIR}/fuzz")

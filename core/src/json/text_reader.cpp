@@ -236,8 +236,10 @@ Status TextReader::scan_number(Number* out) {
             std::int64_t i;
             auto r = std::from_chars(s + start, s + int_end, i);
             if (r.ec == std::errc()) {
-                out->type = Number::Type::I64;
-                out->i = i;
+                // "-0" is written back as 0, so it must read as the 0 that text reads as.
+                out->type = i < 0 ? Number::Type::I64 : Number::Type::U64;
+                out->i = i < 0 ? i : 0;
+                out->u = 0;
                 return {};
             }
         }

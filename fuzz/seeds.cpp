@@ -1,0 +1,68 @@
+// Writes each fuzz target's seed corpus as <dir>/<target>/<n>: texts of the right shape, most
+// of them produced by core's own writers, so the fuzzers start inside the formats.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tavelin/core/json/value.h"
+#include "tavelin/core/json/writer.h"
+
+namespace {
+
+using Seeds = std::map<std::string, std::vector<std::string>>;
+
+namespace json = tavelin::core::json;
+using tavelin::core::Json;
+
+// Values of every kind and layout, and the float and string forms the writer has rules for.
+std::vector<std::string> json_texts() {
+    Json floats = Json::array();
+    for (double f : {0.0, -0.0, 30.0, 0.1, 0.00001, 1e15, 1e16, 1.5e17, 1e-6, 2.5e-7, -1e308})
+        floats.push_back(f);
+    Json numbers = Json::array({0u, 18446744073709551615u, -1, -9223372036854775807 - 1});
+    Json texts = Json::array({"", "\u0001 \" \\ / \n\t", "\xc3\xa9", "\xf0\x9f\x98\x80"});
+    Json nested = Json::object();
+    nested["b"] = Json::object({{"z", nullptr}, {"a", true}});
+    nested["a"] = Json::array({Json::array(), Json::object(), false});
+    Json deep = Json::array();
+    for (int i = 0; i < 126; ++i) deep = Json::array({deep});
+    std::vector<std::string> out;
+    for (const Json* v : {&floats, &numbers, &texts, &nested, &deep}) {
+        out.push_back(json::write(*v, json::Layout::Pretty));
+        out.push_back(json::write(*v, json::Layout::Compact));
+    }
+    return out;
+}
+
+Seeds all_seeds() {
+    Seeds seeds;
+    seeds["json_text_fuzz"] = json_texts();
+    return seeds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fputs("usage: fuzz_seeds <dir>\n", stderr);
+        return 2;
+    }
+    namespace fs = std::filesystem;
+    for (const auto& [target, texts] : all_seeds()) {
+        const fs::path dir = fs::path(argv[1]) / target;
+        fs::create_directories(dir);
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            std::ofstream out(dir / std::to_string(i), std::ios::binary);
+            out << texts[i];
+            if (!out) {
+                std::fprintf(stderr, "fuzz_seeds: cannot write %s\n",
+                             (dir / std::to_string(i)).c_str());
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
