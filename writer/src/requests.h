@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tavelin/core/json/record.h"
 #include "tavelin/core/result.h"
 
 namespace tavelin::writer {
@@ -15,10 +16,11 @@ struct Request {
     std::uint64_t max_tokens = 300;
     std::uint32_t seed = 0;
 };
+const core::json::RecordSpec<Request>& describe(core::json::Tag<Request>);
 
 // Reads exactly one JSON array of request objects, strictly: a key given twice, a value of
-// the wrong type, a missing "user" or text after the array fails with a description that
-// names the line and column.
+// the wrong type, a missing "user" or text after the array fails with the reader's
+// description, which names the line and column.
 core::Result<std::vector<Request>> parse_requests(std::string_view text);
 
 }  // namespace tavelin::writer

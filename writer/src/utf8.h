@@ -1,14 +1,12 @@
 #pragma once
-// UTF-8 helpers: positions for messages, checking input, and cutting a growing byte stream
-// into whole characters.
+// UTF-8 helpers: checking input, positions for its message, and cutting a growing byte
+// stream into whole characters.
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace tavelin::writer {
-
-void append_utf8(std::string& out, char32_t code_point);
 
 struct TextPosition {
     std::size_t line = 1;    // from 1

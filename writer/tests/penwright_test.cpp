@@ -58,7 +58,7 @@ TEST_F(PenwrightRun, BadInputFailsBeforeTheModelIsLoaded) {
         EXPECT_EQ(r.code, 1) << input;
         EXPECT_EQ(r.out, "") << input;
         EXPECT_TRUE(
-            std::regex_match(r.err, std::regex("bad requests: [^\n]* at line \\d+, column \\d+\n")))
+            std::regex_match(r.err, std::regex("bad requests: [^\n]* at line \\d+ column \\d+\n")))
             << r.err;
     }
 }
