@@ -1,0 +1,47 @@
+#pragma once
+// The built-in table of speech models, the folder their files live in, where each is
+// fetched from, whether a file is there and intact, and the graphics-card markers.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace tavelin::captions {
+
+struct SpeechModel {
+    std::string id;
+    std::string label;
+    std::string file;
+    std::string sha256;                   // lower-case hex; empty when the row has none
+    std::optional<std::string> language;  // none for a standard model
+    std::optional<std::string> url;       // no built-in row has one
+    std::uint64_t bytes = 0;              // 0 when the row has no size
+    double part_seconds = 30.0;
+    std::uint64_t megabytes = 0;
+
+    bool can_download() const;
+};
+
+// Index 0 "base", 1 "tiny", 2 "turbo": the index is what the settings store.
+std::span<const SpeechModel> standard_speech_models();
+std::span<const SpeechModel> language_speech_models();
+
+const SpeechModel* language_speech_model(const std::string& code);
+std::optional<std::size_t> standard_model_for_language(const std::string& code);
+bool is_south_asian_language(const std::string& code);
+
+std::filesystem::path model_dir();
+std::filesystem::path speech_model_path(const std::filesystem::path& dir, const SpeechModel& row);
+bool is_speech_model_present(const SpeechModel& row);
+bool speech_model_file_ok(const std::filesystem::path& file, const SpeechModel& row);
+
+std::string language_model_base();
+std::string speech_model_url(const SpeechModel& row);
+
+// Called once at launch; answers whether a leftover "graphics-in-use" was found.
+bool check_speech_gpu_markers(const std::filesystem::path& dir);
+void set_speech_gpu_allowed(bool allowed);
+bool speech_gpu_allowed();
+
+}  // namespace tavelin::captions

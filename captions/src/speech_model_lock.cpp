@@ -1,0 +1,44 @@
+#include "tavelin/captions/speech_model_lock.h"
+
+#include <atomic>
+#include <thread>
+
+#include "tavelin/captions/step_thread.h"
+
+namespace tavelin::captions {
+
+namespace {
+
+std::mutex g_speech_model_lock;
+std::atomic<bool> g_speech_closing{false};
+
+}  // namespace
+
+bool speech_closing() {
+    return g_speech_closing.load();
+}
+
+bool speech_model_idle() {
+    std::unique_lock lock(g_speech_model_lock, std::try_to_lock);
+    return lock.owns_lock();
+}
+
+core::Result<LoadedSpeechModel> load_speech_model(const std::string& path) {
+    std::unique_lock lock(g_speech_model_lock);
+    if (g_speech_closing.load()) return core::fail("The program is closing.");
+    auto context = run_step_thread("captions-load", [&] { return load_whisper_context(path); });
+    if (!context) return core::fail(context.error().message);
+    return LoadedSpeechModel(std::move(lock), std::move(*context));
+}
+
+bool shut_down_speech(std::chrono::milliseconds limit) {
+    g_speech_closing.store(true);
+    const auto until = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (speech_model_idle()) return true;
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+}  // namespace tavelin::captions

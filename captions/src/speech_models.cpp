@@ -1,0 +1,232 @@
+#include "tavelin/captions/speech_models.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <mutex>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "sha256.h"
+
+namespace tavelin::captions {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kStandardBase = "https://huggingface.co/ggerganov/whisper.cpp/resolve/main/";
+constexpr const char* kLanguageBase =
+    "https://huggingface.co/tavelin/speech-language-models/resolve/main/";
+
+SpeechModel standard(const char* id, const char* label, const char* file, std::uint64_t mb) {
+    SpeechModel m;
+    m.id = id;
+    m.label = label;
+    m.file = file;
+    m.megabytes = mb;
+    return m;
+}
+
+SpeechModel own_language(const char* id, const char* label, const char* code, const char* file,
+                         std::uint64_t bytes, std::uint64_t mb, double part_seconds,
+                         const char* sha256) {
+    SpeechModel m;
+    m.id = id;
+    m.label = label;
+    m.file = file;
+    m.sha256 = sha256;
+    m.language = code;
+    m.bytes = bytes;
+    m.part_seconds = part_seconds;
+    m.megabytes = mb;
+    return m;
+}
+
+const std::vector<SpeechModel>& standard_rows() {
+    static const std::vector<SpeechModel> rows = {
+        standard("base", "Standard", "ggml-base.bin", 148),
+        standard("tiny", "Fast", "ggml-tiny.bin", 78),
+        standard("turbo", "Best", "ggml-large-v3-turbo-q5_0.bin", 574),
+    };
+    return rows;
+}
+
+const std::vector<SpeechModel>& language_rows() {
+    static const std::vector<SpeechModel> rows = {
+        own_language("ta-small", "Tamil", "ta", "ggml-tamil-small-q8_0.bin", 264464607, 264, 15,
+                     "86b6b27f4cd9cf6038792731e004421fa08725a5c4eefd652d9b389e7e68a879"),
+        own_language("hi-small", "Hindi", "hi", "ggml-hindi-small-q8_0.bin", 264464607, 264, 15,
+                     "0b2ff62094c004b0b180f47d6cb4aefec12d4d93ad3282058aa022827eb721e5"),
+        own_language("te-small", "Telugu", "te", "ggml-telugu-small-q8_0.bin", 264464607, 264, 8,
+                     "355cef20a0d433ca6ffae35d414c817e0aeecfce21b934d68203efee1e72dcba"),
+        own_language("kn-small", "Kannada", "kn", "ggml-kannada-small-q8_0.bin", 264464607, 264, 10,
+                     "9e844ba9c05c002e49641f40b4d7a979177023655013b18c28ccff2cb21234e5"),
+        own_language("gu-small", "Gujarati", "gu", "ggml-gujarati-small-q8_0.bin", 264464607, 264,
+                     15, "44927c4860080a0122d6eac5d42a12b3b1e30c56d3bdeddc3850456bc303d215"),
+        own_language("ml-small", "Malayalam", "ml", "ggml-malayalam-small-q8_0.bin", 264464624, 264,
+                     15, "f1c96429762106499b23af87a2a6c02176e322656d84ed98b4e8c1e97cd1a9c1"),
+        own_language("bn-medium", "Bengali", "bn", "ggml-bengali-medium-q8_0.bin", 823414983, 823,
+                     15, "a6827a244c5041a5c97a9d04e5b0a8076f0aad38faef5dbec8943d833dfe04eb"),
+    };
+    return rows;
+}
+
+bool one_of(const std::string& code, std::initializer_list<std::string_view> codes) {
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+bool valid_utf8(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        unsigned char c = s[i];
+        size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > s.size()) return false;
+        for (size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += n;
+    }
+    return true;
+}
+
+std::optional<std::string> env_text(const char* name) {
+    const char* v = std::getenv(name);
+    if (v == nullptr || !valid_utf8(v)) return std::nullopt;
+    return std::string(v);
+}
+
+bool write_empty(const fs::path& file) {
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+std::mutex g_marker_mutex;
+std::optional<fs::path> g_marker_dir;
+bool g_gpu_allowed = true;
+
+}  // namespace
+
+std::span<const SpeechModel> standard_speech_models() {
+    return standard_rows();
+}
+std::span<const SpeechModel> language_speech_models() {
+    return language_rows();
+}
+
+const SpeechModel* language_speech_model(const std::string& code) {
+    for (const auto& row : language_rows())
+        if (row.language == code) return &row;
+    return nullptr;
+}
+
+std::optional<std::size_t> standard_model_for_language(const std::string& code) {
+    if (one_of(code, {"hi", "mr", "ta", "te", "bn", "gu", "pa", "kn", "ml"})) return 2;
+    return std::nullopt;
+}
+
+bool is_south_asian_language(const std::string& code) {
+    return one_of(code, {"hi", "ur", "ta", "te", "bn", "gu", "pa", "kn", "ml", "mr", "or", "as"});
+}
+
+fs::path model_dir() {
+    if (const char* own = std::getenv("BREVEL_MODEL_DIR")) return fs::path(own);
+    fs::path data;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        data = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        data = fs::path(home) / ".local" / "share";
+    } else {
+        const char* tmp = std::getenv("TMPDIR");
+        data = (tmp && *tmp) ? tmp : "/tmp";
+    }
+    return data / "Tavelin" / "Models";
+}
+
+fs::path speech_model_path(const fs::path& dir, const SpeechModel& row) {
+    return dir / row.file;
+}
+
+bool is_speech_model_present(const SpeechModel& row) {
+    std::error_code ec;
+    (void)fs::status(speech_model_path(model_dir(), row), ec);
+    return !ec;
+}
+
+bool speech_model_file_ok(const fs::path& file, const SpeechModel& row) {
+    if (row.bytes != 0) {
+        std::error_code ec;
+        auto size = fs::file_size(file, ec);
+        if (ec || size != row.bytes) return false;
+    }
+    if (row.sha256.empty()) return true;
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    Sha256 hash;
+    std::vector<char> buf(1048576);
+    bool ok = true;
+    for (;;) {
+        ssize_t n = ::read(fd, buf.data(), buf.size());
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0) break;
+        hash.update(buf.data(), static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return ok && hash.hex_digest() == row.sha256;
+}
+
+std::string language_model_base() {
+    if (auto host = env_text("BREVEL_MODEL_HOST")) return *host;
+    return kLanguageBase;
+}
+
+std::string speech_model_url(const SpeechModel& row) {
+    if (row.url) return *row.url;
+    if (row.language) return language_model_base() + row.file;
+    return kStandardBase + row.file;
+}
+
+bool SpeechModel::can_download() const {
+    if (url || !language) return true;
+    return !language_model_base().empty();
+}
+
+bool check_speech_gpu_markers(const fs::path& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    bool leftover = fs::exists(dir / "graphics-in-use", ec);
+    if (leftover) {
+        fs::remove(dir / "graphics-in-use", ec);
+        write_empty(dir / "graphics-off");
+    }
+    std::lock_guard lock(g_marker_mutex);
+    if (fs::exists(dir / "graphics-off", ec)) g_gpu_allowed = false;
+    if (!g_marker_dir) g_marker_dir = dir;
+    return leftover;
+}
+
+void set_speech_gpu_allowed(bool allowed) {
+    std::lock_guard lock(g_marker_mutex);
+    g_gpu_allowed = allowed;
+    if (!g_marker_dir) return;
+    std::error_code ec;
+    if (allowed)
+        fs::remove(*g_marker_dir / "graphics-off", ec);
+    else
+        write_empty(*g_marker_dir / "graphics-off");
+}
+
+bool speech_gpu_allowed() {
+    std::lock_guard lock(g_marker_mutex);
+    return g_gpu_allowed;
+}
+
+}  // namespace tavelin::captions
