@@ -1,0 +1,208 @@
+#include "tavelin/media/effect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "parallel.h"
+#include "tavelin/media/frame_ops.h"
+
+namespace tavelin::media {
+
+namespace {
+
+using K = ClipEffectKind;
+using S = EffectSetting;
+
+constexpr std::string_view kNames[kClipEffectKindCount] = {"glitch",      "vhs",
+                                                           "rgb-split",   "camera-shake",
+                                                           "light-leak",  "film-burn",
+                                                           "old-film",    "zoom-blur",
+                                                           "mirror",      "mirror-four",
+                                                           "bw-flash",    "strobe",
+                                                           "sparkle",     "chromatic-aberration",
+                                                           "pixelate",    "posterize",
+                                                           "duotone",     "neon-glow",
+                                                           "rain",        "snow",
+                                                           "heartbeat",   "ghost",
+                                                           "old-tv",      "blur-pulse",
+                                                           "lightning",   "electric-sparks",
+                                                           "embers",      "smoke",
+                                                           "energy-ring", "magic-particles"};
+
+// Settings as bits, in EffectSetting order.
+constexpr std::uint16_t bits(std::initializer_list<S> settings) {
+    std::uint16_t b = 0;
+    for (S s : settings) b |= std::uint16_t(1u << static_cast<int>(s));
+    return b;
+}
+
+std::uint16_t settings_of(K kind) {
+    switch (kind) {
+        case K::Glitch:
+        case K::CameraShake:
+        case K::Heartbeat:
+        case K::Ghost:
+            return bits({S::Strength, S::Speed, S::Fade});
+        case K::Vhs:
+        case K::OldFilm:
+        case K::BwFlash:
+        case K::Strobe:
+        case K::OldTv:
+        case K::BlurPulse:
+            return bits({S::Strength, S::Speed, S::Mix, S::Fade});
+        case K::RgbSplit:
+        case K::ZoomBlur:
+        case K::ChromaticAberration:
+        case K::Pixelate:
+        case K::Posterize:
+            return bits({S::Strength, S::Mix, S::Fade});
+        case K::LightLeak:
+        case K::FilmBurn:
+            return bits({S::Strength, S::Speed, S::Colour, S::Mix, S::Fade});
+        case K::Mirror:
+        case K::MirrorFour:
+            return bits({S::Mix, S::Fade});
+        case K::Sparkle:
+        case K::Embers:
+            return bits(
+                {S::Strength, S::Speed, S::Amount, S::Size, S::Colour, S::Reroll, S::Mix, S::Fade});
+        case K::Duotone:
+        case K::NeonGlow:
+            return bits({S::Strength, S::Colour, S::Mix, S::Fade});
+        case K::Rain:
+            return bits({S::Strength, S::Speed, S::Amount, S::Direction, S::Colour, S::Reroll,
+                         S::Mix, S::Fade});
+        case K::Snow:
+            return bits({S::Strength, S::Speed, S::Amount, S::Size, S::Direction, S::Reroll, S::Mix,
+                         S::Fade});
+        case K::Lightning:
+        case K::EnergyRing:
+            return bits(
+                {S::Strength, S::Speed, S::Size, S::Colour, S::Place, S::Reroll, S::Mix, S::Fade});
+        case K::ElectricSparks:
+        case K::MagicParticles:
+            return bits({S::Strength, S::Speed, S::Amount, S::Size, S::Colour, S::Place, S::Reroll,
+                         S::Mix, S::Fade});
+        case K::Smoke:
+            return bits({S::Strength, S::Speed, S::Amount, S::Size, S::Direction, S::Colour,
+                         S::Reroll, S::Mix, S::Fade});
+    }
+    return 0;
+}
+
+bool full_mix_only(K kind) {
+    return kind == K::Glitch || kind == K::CameraShake || kind == K::Heartbeat || kind == K::Ghost;
+}
+
+float limit(float v, float lo, float hi) {
+    return !(v >= lo) ? lo : std::min(v, hi);
+}
+
+void render(const ClipEffect& effect, BgraFrame& frame, float s, double t) {
+    switch (effect.kind) {
+        case K::Strobe: {
+            const double u = t / 0.4;
+            const auto since = static_cast<float>((u - std::trunc(u)) * 0.4);
+            flash_white(frame, 0.65f * s * std::exp(-14.0f * since));
+            break;
+        }
+        case K::Pixelate:
+            pixelate_frame(frame, std::min(1.0f / (110.0f - 80.0f * s), 0.5f));
+            break;
+        case K::RgbSplit:
+            rgb_split_frame(frame, 0.012f * s);
+            break;
+        default:
+            // The generated and picture effects have renderers of their own, not built yet:
+            // the frame stays as it is.
+            break;
+    }
+}
+
+}  // namespace
+
+std::string_view clip_effect_kind_name(ClipEffectKind kind) {
+    const auto i = static_cast<std::size_t>(kind);
+    return i < std::size(kNames) ? kNames[i] : kNames[0];
+}
+
+std::optional<ClipEffectKind> clip_effect_kind_from_name(std::string_view name) {
+    for (int i = 0; i < kClipEffectKindCount; ++i) {
+        if (kNames[i] == name) return static_cast<ClipEffectKind>(i);
+    }
+    return std::nullopt;
+}
+
+ClipEffect ClipEffect::with_kind(ClipEffectKind kind, float strength) {
+    ClipEffect e;
+    e.kind = kind;
+    e.strength = !(strength > 0.0f) ? 0.0f : std::min(strength, 1.0f);
+    e.handheld = true;
+    return e;
+}
+
+bool effect_uses_setting(ClipEffectKind kind, EffectSetting setting) {
+    return (settings_of(kind) >> static_cast<int>(setting)) & 1u;
+}
+
+float effect_speed_limit(ClipEffectKind kind) {
+    switch (kind) {
+        case K::BwFlash:
+        case K::Strobe:
+            return 1.0f;
+        case K::Lightning:
+            return 1.5f;
+        default:
+            return 2.0f;
+    }
+}
+
+EffectParams effect_params(const ClipEffect& effect) {
+    EffectParams p;
+    if (effect.colour) {
+        p.has_colour = true;
+        p.colour[0] = (*effect.colour)[2] / 255.0f;
+        p.colour[1] = (*effect.colour)[1] / 255.0f;
+        p.colour[2] = (*effect.colour)[0] / 255.0f;
+    }
+    if (effect.angle) {
+        p.has_angle = true;
+        p.angle = *effect.angle;
+    }
+    p.key = std::uint64_t(effect.seed) << 32;
+    if (effect.centre) {
+        p.has_centre = true;
+        p.centre_x = limit(effect.centre->first, 0.0f, 1.0f);
+        p.centre_y = limit(effect.centre->second, 0.0f, 1.0f);
+    }
+    const float top = effect.kind == K::Sparkle || effect.kind == K::MagicParticles ? 1.5f : 2.0f;
+    p.amount = limit(effect.amount, 0.25f, top);
+    p.size = limit(effect.size, 0.25f, top);
+    return p;
+}
+
+void apply_clip_effect(const ClipEffect& effect, BgraFrame& frame, double tau) {
+    const float m = full_mix_only(effect.kind) ? 1.0f : limit(effect.mix, 0.0f, 1.0f);
+    if (!(m > 0.0f)) return;
+    if (frame.width < 2 || frame.height < 2) return;
+    if (!(effect.strength > 0.0f)) return;
+    std::vector<std::uint8_t> untouched;
+    if (m < 0.999f) untouched = frame.data;
+    const float speed = limit(effect.speed, 0.25f, effect_speed_limit(effect.kind));
+    const double t = tau * static_cast<double>(speed);
+    render(effect, frame, std::min(effect.strength, 1.0f), t);
+    if (untouched.empty()) return;
+    const auto w = static_cast<std::uint32_t>(m * 256.0f);
+    const std::uint8_t* copy = untouched.data();
+    detail::for_each_chunk(
+        frame.data.data(), std::min(frame.data.size(), untouched.size()), detail::kColourChunk,
+        [&](std::uint8_t* p, std::size_t n, std::size_t index) {
+            const std::uint8_t* c = copy + index * detail::kColourChunk;
+            for (std::size_t i = 0; i < n; ++i) {
+                p[i] = static_cast<std::uint8_t>(((256 - w) * c[i] + w * p[i]) >> 8);
+            }
+        });
+}
+
+}  // namespace tavelin::media
