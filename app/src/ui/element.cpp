@@ -1,0 +1,415 @@
+#include "ui/element.h"
+
+#include <QPainter>
+#include <QTextLayout>
+#include <atomic>
+#include <cmath>
+
+#include "ui/app.h"
+#include "ui/element_tags.h"
+#include "ui/icons.h"
+#include "ui/layout.h"
+#include "ui/painter.h"
+#include "ui/window.h"
+
+namespace tavelin::ui {
+
+namespace {
+
+uint64_t mix(uint64_t h, uint64_t v) {
+    return h ^ (v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+}
+
+QColor qcolor(Color c) {
+    return QColor::fromRgbF(std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f),
+                            std::clamp(c.b, 0.0f, 1.0f), std::clamp(c.a, 0.0f, 1.0f));
+}
+
+}  // namespace
+
+std::string ElementId::text() const {
+    if (!number_) return name_;
+    if (name_.empty()) return std::to_string(*number_);
+    return name_ + "-" + std::to_string(*number_);
+}
+
+uint64_t ElementId::hash() const {
+    uint64_t h = std::hash<std::string>()(name_);
+    if (number_) h = mix(h, *number_ + 1);
+    return h;
+}
+
+FocusHandle::FocusHandle() {
+    static std::atomic<uint64_t> next{1};
+    id_ = std::make_shared<uint64_t>(next++);
+}
+
+void Element::commit_layout() {
+    if (!node_) return;
+    local = {YGNodeLayoutGetLeft(node_), YGNodeLayoutGetTop(node_), YGNodeLayoutGetWidth(node_),
+             YGNodeLayoutGetHeight(node_)};
+}
+
+void Element::prepaint(PrepaintCx& cx) {
+    bounds = local.translated(cx.origin.x, cx.origin.y);
+    mask = cx.mask;
+}
+
+YGNodeRef Element::styled_node(LayoutCx& cx) {
+    node_ = YGNodeNewWithConfig(cx.config);
+    apply_style(node_, style, cx.rem);
+    return node_;
+}
+
+// ---- Box
+
+Interactivity& Box::inter() {
+    if (!inter_) inter_ = std::make_unique<Interactivity>();
+    return *inter_;
+}
+
+Box& Box::id(ElementId id) {
+    id_ = std::move(id);
+    return *this;
+}
+Box& Box::key_context(std::string_view c) {
+    contexts_ = parse_context(c);
+    return *this;
+}
+Box& Box::track_focus(const FocusHandle& h) {
+    focus_ = h;
+    return *this;
+}
+Box& Box::scroll_y() {
+    style.overflow = Overflow::ScrollY;
+    return *this;
+}
+Box& Box::scroll_y(ScrollHandle h) {
+    style.overflow = Overflow::ScrollY;
+    scroll_handle_ = std::move(h);
+    return *this;
+}
+Box& Box::occlude() {
+    inter().occlude = true;
+    return *this;
+}
+Box& Box::hover(PaintDelta d) {
+    auto& i = inter();
+    if (i.hover_style)
+        i.hover_style->merge(d);
+    else
+        i.hover_style = d;
+    return *this;
+}
+Box& Box::on_click(Handler<ClickEvent> f) {
+    inter().click = std::move(f);
+    return *this;
+}
+Box& Box::on_down(MouseButton b, Handler<MouseDownEvent> f) {
+    inter().down.emplace_back(b, std::move(f));
+    return *this;
+}
+Box& Box::on_up(MouseButton b, Handler<MouseUpEvent> f) {
+    inter().up.emplace_back(b, std::move(f));
+    return *this;
+}
+Box& Box::on_up_outside(MouseButton b, Handler<MouseUpEvent> f) {
+    inter().up_outside.emplace_back(b, std::move(f));
+    return *this;
+}
+Box& Box::on_move(Handler<MouseMoveEvent> f) {
+    inter().move.push_back(std::move(f));
+    return *this;
+}
+Box& Box::on_wheel(Handler<ScrollWheelEvent> f) {
+    inter().wheel.push_back(std::move(f));
+    return *this;
+}
+Box& Box::on_hover(std::function<void(bool, Window&)> f) {
+    inter().hover_changed = std::move(f);
+    return *this;
+}
+Box& Box::on_key_down(Handler<KeyDownEvent> f) {
+    inter().key_down.push_back(std::move(f));
+    return *this;
+}
+Box& Box::on_key_up(Handler<KeyUpEvent> f) {
+    inter().key_up.push_back(std::move(f));
+    return *this;
+}
+Box& Box::on_blur(const FocusHandle& h, std::function<void(Window&)> f) {
+    inter().blur.emplace_back(h.id(), std::move(f));
+    return *this;
+}
+Box& Box::on_paths_dropped(Handler<PathsDroppedEvent> f) {
+    inter().paths_dropped = std::move(f);
+    return *this;
+}
+Box& Box::tooltip(std::function<AnyView(Window&, App&)> f) {
+    inter().tooltip = std::move(f);
+    return *this;
+}
+Box& Box::child(AnyElement e) {
+    if (e) children_.push_back(std::move(e));
+    return *this;
+}
+Box& Box::children(std::vector<AnyElement> es) {
+    for (auto& e : es) child(std::move(e));
+    return *this;
+}
+
+YGNodeRef Box::request_layout(LayoutCx& cx) {
+    styled_node(cx);
+    text_style_ = cx.text.refined(style.text);
+    TextStyle outer = cx.text;
+    cx.text = text_style_;
+    uint32_t i = 0;
+    for (auto& c : children_) {
+        YGNodeRef n = c->request_layout(cx);
+        // A scroll area's rows keep their size instead of shrinking into the viewport.
+        if (is_scroll() && YGNodeStyleGetPositionType(n) != YGPositionTypeAbsolute)
+            YGNodeStyleSetFlexShrink(n, 0);
+        YGNodeInsertChild(node_, n, i++);
+    }
+    cx.text = outer;
+    return node_;
+}
+
+void Box::commit_layout() {
+    Element::commit_layout();
+    float bottom = 0;
+    for (auto& c : children_) {
+        c->commit_layout();
+        bottom = std::max(bottom, c->local.bottom());
+    }
+    content_h_ = bottom + (node_ ? YGNodeLayoutGetPadding(node_, YGEdgeBottom) : 0);
+    node_ = nullptr;
+}
+
+void Box::prepaint(PrepaintCx& cx) {
+    Element::prepaint(cx);
+    parent_ = cx.parent;
+    path_ = id_ ? mix(cx.path, id_->hash()) : cx.path;
+    if (style.hidden) return;
+    Window& w = cx.window;
+    if (is_scroll()) {
+        scroll_ = scroll_handle_ ? &scroll_handle_->state() : &w.state_for(path_).scroll;
+        scroll_->visible = bounds.h;
+        scroll_->max = std::max(0.0f, content_h_ - bounds.h);
+        scroll_->offset = std::clamp(scroll_->offset, -scroll_->max, 0.0f);
+    } else if (id_) {
+        w.state_for(path_);
+    }
+    if (inter_ || id_ || style.cursor) cx.hitboxes->push_back({this, bounds, mask});
+    if (focus_) w.note_focus_element(this);
+
+    PrepaintCx inner = cx;
+    inner.origin = bounds.origin();
+    if (scroll_) inner.origin.y += scroll_->offset;
+    inner.path = path_;
+    inner.parent = this;
+    if (style.overflow != Overflow::Visible) inner.mask = mask.intersected(bounds);
+    for (auto& c : children_) c->prepaint(inner);
+}
+
+void Box::paint(Painter& p) {
+    if (style.hidden) return;
+    const PaintDelta* d =
+        hovered_ && inter_ && inter_->hover_style ? &*inter_->hover_style : nullptr;
+    float outer = p.opacity();
+    float op = d && d->opacity ? *d->opacity : style.opacity;
+    if (op <= 0) return;
+    bool visible = !bounds.intersected(mask).empty();
+    bool clips = style.overflow != Overflow::Visible;
+    // A clipped box out of sight has nothing to show; an unclipped one may have overflowing
+    // children.
+    if (!visible && clips) return;
+    p.set_opacity(outer * op);
+    Color outer_text = p.text_color;
+    if (style.text.color) p.text_color = *style.text.color;
+    if (d && d->text_color) p.text_color = *d->text_color;
+    if (visible) p.box(bounds, style, d);
+    if (clips) p.push_clip(bounds, style.radius);
+    for (auto& c : children_) c->paint(p);
+    if (clips) p.pop_clip();
+    p.text_color = outer_text;
+    p.set_opacity(outer);
+}
+
+// ---- Text
+
+TextElement::TextElement(std::string text, std::vector<Run> runs)
+    : text_(std::move(text)), runs_(std::move(runs)) {
+    style.shrink = 1;
+}
+
+YGSize TextElement::measure(YGNodeConstRef node, float w, YGMeasureMode wm, float, YGMeasureMode) {
+    auto* self = static_cast<TextElement*>(YGNodeGetContext(node));
+    const TextStyle& st = self->resolved_;
+    float lh = st.line_height_px();
+    auto one = detail::layout_text(self->text_, st, -1);
+    float nat = 0;
+    for (int i = 0; i < one->lineCount(); ++i)
+        nat = std::max(nat, static_cast<float>(one->lineAt(i).naturalTextWidth()));
+    nat = std::ceil(nat);
+    bool bounded = wm != YGMeasureModeUndefined && !std::isnan(w);
+    if (st.ellipsis) return {bounded ? std::min(nat, w) : nat, lh};
+    if (!st.wrap || !bounded || nat <= w) {
+        return {nat, lh * static_cast<float>(std::max(1, one->lineCount()))};
+    }
+    auto wrapped = detail::layout_text(self->text_, st, w);
+    float ww = 0;
+    for (int i = 0; i < wrapped->lineCount(); ++i)
+        ww = std::max(ww, static_cast<float>(wrapped->lineAt(i).naturalTextWidth()));
+    return {std::min(w, std::ceil(ww)), lh * static_cast<float>(std::max(1, wrapped->lineCount()))};
+}
+
+YGNodeRef TextElement::request_layout(LayoutCx& cx) {
+    styled_node(cx);
+    resolved_ = cx.text.refined(style.text);
+    YGNodeSetContext(node_, this);
+    YGNodeSetMeasureFunc(node_, &TextElement::measure);
+    return node_;
+}
+
+void TextElement::paint(Painter& p) {
+    if (bounds.intersected(mask).empty() || text_.empty()) return;
+    const TextStyle& st = resolved_;
+    std::shared_ptr<QTextLayout> layout;
+    std::string elided;
+    bool one_line = st.ellipsis || !st.wrap;
+    if (st.ellipsis) {
+        elided = elide(text_, st, bounds.w);
+        layout = detail::layout_text(elided, st, -1);
+    } else if (!one_line) {
+        // The width measured at layout, unless everything fitted on one line.
+        auto single = detail::layout_text(text_, st, -1);
+        bool fits =
+            single->lineCount() <= 1 && std::ceil(single->lineAt(0).naturalTextWidth()) <= bounds.w;
+        layout = fits ? single : detail::layout_text(text_, st, bounds.w);
+    } else {
+        layout = detail::layout_text(text_, st, -1);
+    }
+    QPainter& q = p.qpainter();
+    Color c = style.text.color ? *style.text.color : p.text_color;
+    q.setPen(qcolor(c));
+    QVector<QTextLayout::FormatRange> formats;
+    if (!runs_.empty()) {
+        const std::string& s = st.ellipsis ? elided : text_;
+        for (const auto& r : runs_) {
+            QTextLayout::FormatRange f;
+            f.start = static_cast<int>(utf16_offset(s, r.start));
+            f.length = static_cast<int>(utf16_offset(s, r.start + r.len)) - f.start;
+            if (f.length <= 0) continue;
+            if (r.color) f.format.setForeground(qcolor(*r.color));
+            if (r.background) f.format.setBackground(qcolor(*r.background));
+            if (r.underline) f.format.setFontUnderline(true);
+            formats.push_back(f);
+        }
+    }
+    if (st.align == TextAlign::Left) {
+        layout->draw(&q, QPointF(bounds.x, bounds.y), formats);
+        return;
+    }
+    // Centred or right-aligned: each line placed by its own width.
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        QTextLine line = layout->lineAt(i);
+        float free = bounds.w - static_cast<float>(line.naturalTextWidth());
+        float dx = st.align == TextAlign::Center ? free / 2 : free;
+        line.draw(&q, QPointF(bounds.x + dx, bounds.y));
+    }
+}
+
+// ---- Icon
+
+IconElement::IconElement(std::string name, float w, float h) : name_(std::move(name)) {
+    style.w = px(w);
+    style.h = px(h);
+    style.shrink = 0;
+}
+
+YGNodeRef IconElement::request_layout(LayoutCx& cx) {
+    return styled_node(cx);
+}
+
+void IconElement::paint(Painter& p) {
+    if (bounds.intersected(mask).empty() || !p.window()) return;
+    Color c = color_ ? *color_ : p.text_color;
+    const QImage* img = icon_image(p.window()->app(), name_, bounds.size(),
+                                   p.qpainter().device()->devicePixelRatioF(), c);
+    if (img) p.qpainter().drawImage(QRectF(bounds.x, bounds.y, bounds.w, bounds.h), *img);
+}
+
+// ---- Canvas
+
+YGNodeRef CanvasElement::request_layout(LayoutCx& cx) {
+    return styled_node(cx);
+}
+
+void CanvasElement::prepaint(PrepaintCx& cx) {
+    Element::prepaint(cx);
+    cx.window.set_content_mask(cx.mask);
+    state_ = pre_ ? pre_(bounds, cx.window) : std::any{};
+}
+
+void CanvasElement::paint(Painter& p) {
+    if (paint_) paint_(bounds, state_, p);
+}
+
+// ---- Deferred
+
+YGNodeRef DeferredElement::request_layout(LayoutCx& cx) {
+    node_ = child_->request_layout(cx);
+    return node_;
+}
+
+void DeferredElement::commit_layout() {
+    child_->commit_layout();
+    local = child_->local;
+    node_ = nullptr;
+}
+
+void DeferredElement::prepaint(PrepaintCx& cx) {
+    Element::prepaint(cx);
+    saved_ = std::make_unique<PrepaintCx>(cx);
+    cx.window.note_deferred(this);
+}
+
+void DeferredElement::prepaint_later() {
+    if (saved_) child_->prepaint(*saved_);
+}
+
+void DeferredElement::paint(Painter& p) {
+    text_color = p.text_color;
+    paint_opacity = p.opacity();
+}
+
+// ---- Embedded view
+
+YGNodeRef ViewElement::request_layout(LayoutCx& cx) {
+    if (view_) {
+        tree_ = view_.render(cx.window);
+        cx.window.note_rendered(view_.entity);
+    }
+    if (!tree_) tree_ = div();
+    node_ = tree_->request_layout(cx);
+    return node_;
+}
+
+void ViewElement::commit_layout() {
+    tree_->commit_layout();
+    local = tree_->local;
+    node_ = nullptr;
+}
+
+void ViewElement::prepaint(PrepaintCx& cx) {
+    tree_->prepaint(cx);
+    bounds = tree_->bounds;
+    mask = cx.mask;
+}
+
+void ViewElement::paint(Painter& p) {
+    tree_->paint(p);
+}
+
+}  // namespace tavelin::ui

@@ -1,0 +1,459 @@
+#include "ui/window.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QScreen>
+#include <algorithm>
+
+#include "ui/app.h"
+#include "ui/element_tags.h"
+#include "ui/layout.h"
+#include "ui/native_window.h"
+#include "ui/painter.h"
+
+namespace tavelin::ui {
+
+Window::Window(App& app, uint64_t id, const WindowOptions& options,
+               std::function<AnyView(Window&, App&)> root)
+    : app_(app),
+      id_(id),
+      options_(options),
+      native_(std::make_unique<NativeWindow>(*this)),
+      root_builder_(std::move(root)) {
+    native_->setTitle(QString::fromStdString(options.title));
+    if (!options.app_id.empty()) {
+        QGuiApplication::setDesktopFileName(QString::fromStdString(options.app_id));
+    }
+    Qt::WindowFlags flags = options.kind == WindowOptions::Kind::PopUp ? Qt::Tool : Qt::Window;
+    if (options.decorations == WindowOptions::Decorations::None) flags |= Qt::FramelessWindowHint;
+    if (!options.focus) flags |= Qt::WindowDoesNotAcceptFocus;
+    if (!options.minimizable)
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    native_->setFlags(flags);
+    native_->resize(static_cast<int>(std::lround(options.size.w)),
+                    static_cast<int>(std::lround(options.size.h)));
+    native_->setMinimumSize(QSize(static_cast<int>(std::lround(options.min_size.w)),
+                                  static_cast<int>(std::lround(options.min_size.h))));
+    if (!options.resizable)
+        native_->setMaximumSize(native_->size()), native_->setMinimumSize(native_->size());
+    if (options.origin) {
+        native_->setPosition(static_cast<int>(std::lround(options.origin->x)),
+                             static_cast<int>(std::lround(options.origin->y)));
+    }
+    root_ = root_builder_(*this, app_);
+    if (options.show) native_->show();
+}
+
+Window::~Window() {
+    tooltip_timer_.cancel();
+    tree_.reset();
+}
+
+QWindow* Window::qwindow() const {
+    return native_.get();
+}
+
+Size Window::viewport() const {
+    return {static_cast<float>(native_->width()), static_cast<float>(native_->height())};
+}
+
+float Window::scale() const {
+    return static_cast<float>(native_->devicePixelRatio());
+}
+
+Rect Window::bounds() const {
+    QRect g = native_->geometry();
+    return {static_cast<float>(g.x()), static_cast<float>(g.y()), static_cast<float>(g.width()),
+            static_cast<float>(g.height())};
+}
+
+Size Window::display_size() const {
+    QScreen* s = native_->screen();
+    if (!s) return {};
+    return {static_cast<float>(s->size().width()), static_cast<float>(s->size().height())};
+}
+
+Size Window::primary_display_size() const {
+    QScreen* s = QGuiApplication::primaryScreen();
+    if (!s) return {};
+    return {static_cast<float>(s->size().width()), static_cast<float>(s->size().height())};
+}
+
+bool Window::active() const {
+    return native_->isActive();
+}
+void Window::activate() {
+    native_->requestActivate();
+}
+void Window::minimize() {
+    native_->showMinimized();
+}
+void Window::close() {
+    native_->close();
+}
+void Window::start_move() {
+    native_->startSystemMove();
+}
+void Window::set_title(const std::string& t) {
+    native_->setTitle(QString::fromStdString(t));
+}
+
+void Window::refresh() {
+    needs_render_ = true;
+    native_->requestUpdate();
+}
+
+void Window::repaint() {
+    native_->requestUpdate();
+}
+
+void Window::next_frame(std::function<void(Window&)> f) {
+    next_frame_.push_back(std::move(f));
+    repaint();
+}
+
+Subscription Window::observe_active(std::function<void(bool, Window&)> f) {
+    uint64_t key = ++observer_keys_;
+    active_observers_.emplace_back(key, std::move(f));
+    App* app = &app_;
+    uint64_t wid = id_;
+    return Subscription([app, wid, key] {
+        if (Window* w = app->window(wid))
+            std::erase_if(w->active_observers_, [&](const auto& o) { return o.first == key; });
+    });
+}
+
+bool Window::rendered(uint64_t entity) const {
+    return std::find(rendered_.begin(), rendered_.end(), entity) != rendered_.end();
+}
+
+ElementState& Window::state_for(uint64_t path) {
+    auto& s = states_[path];
+    s.frame = frame_number_;
+    return s;
+}
+
+void Window::note_focus_element(Box* b) {
+    focus_elements_[b->focus()->id()] = b;
+}
+
+void Window::release_image(uint64_t id) {
+    images_.erase(id);
+}
+
+// ---- the frame
+
+void Window::render_and_layout() {
+    needs_render_ = false;
+    ++frame_number_;
+    rendered_.clear();
+    AnyElement el;
+    {
+        detail::UpdateScope scope(app_);
+        if (root_) {
+            el = root_.render(*this);
+            note_rendered(root_.entity);
+        }
+        if (!el) el = div();
+        LayoutCx cx{*this, app_, layout_config(), rem(), TextStyle{}};
+        YGNodeRef n = el->request_layout(cx);
+        Size vp = viewport();
+        YGNodeCalculateLayout(n, vp.w, vp.h, YGDirectionLTR);
+        el->commit_layout();
+        YGNodeFreeRecursive(n);
+    }
+    hovered_.clear();
+    tree_ = std::shared_ptr<Element>(el.release());
+}
+
+namespace {
+
+// Lays out a free-standing tree at its natural size (tooltips, drag previews).
+std::shared_ptr<Element> layout_overlay(Window& w, App& app, AnyView& v, Size avail) {
+    AnyElement el = v.render(w);
+    if (!el) return nullptr;
+    LayoutCx cx{w, app, layout_config(), w.rem(), TextStyle{}};
+    YGNodeRef n = el->request_layout(cx);
+    YGNodeCalculateLayout(n, YGUndefined, YGUndefined, YGDirectionLTR);
+    (void)avail;
+    el->commit_layout();
+    YGNodeFreeRecursive(n);
+    return std::shared_ptr<Element>(el.release());
+}
+
+}  // namespace
+
+void Window::prepaint_all() {
+    hitboxes_.clear();
+    deferred_.clear();
+    focus_elements_.clear();
+    Size vp = viewport();
+    Rect whole{0, 0, vp.w, vp.h};
+    PrepaintCx cx{*this, {0, 0}, whole, 1, 0, &hitboxes_, nullptr};
+    content_mask_ = whole;
+    if (tree_) tree_->prepaint(cx);
+    // Overlays prepaint after the main tree, lower priorities first, and before any paint.
+    std::stable_sort(deferred_.begin(), deferred_.end(),
+                     [](auto* a, auto* b) { return a->priority() < b->priority(); });
+    for (size_t i = 0; i < deferred_.size(); ++i) deferred_[i]->prepaint_later();
+
+    overlays_.clear();
+    auto place = [&](AnyView& v, Point at, bool keep_inside) {
+        auto t = layout_overlay(*this, app_, v, vp);
+        if (!t) return;
+        Point pos = at;
+        if (keep_inside) {
+            if (pos.x + t->local.w > vp.w) pos.x = vp.w - t->local.w - 4;
+            if (pos.y + t->local.h > vp.h) pos.y = tooltip_anchor_.y - t->local.h - 8;
+            pos.x = std::max(0.0f, pos.x);
+            pos.y = std::max(0.0f, pos.y);
+        }
+        std::vector<Hitbox> none;
+        PrepaintCx ocx{*this,  {pos.x - t->local.x, pos.y - t->local.y}, whole, 1, 0, &none,
+                       nullptr};
+        t->prepaint(ocx);
+        overlays_.push_back(t);
+    };
+    if (drag_ && drag_->preview) place(drag_->preview, mouse_, false);
+    if (tooltip_) place(*tooltip_, {tooltip_anchor_.x, tooltip_anchor_.y + kTooltipGap}, true);
+
+    // The focus path of this frame: from the root to the element tracking the focus.
+    focus_path_.clear();
+    if (focused_) {
+        auto it = focus_elements_.find(focused_->id());
+        for (Box* b = it == focus_elements_.end() ? nullptr : it->second; b; b = b->parent())
+            focus_path_.push_back(b);
+        std::reverse(focus_path_.begin(), focus_path_.end());
+    }
+    if (focus_path_.empty()) {
+        if (auto* root = dynamic_cast<Box*>(tree_.get())) focus_path_.push_back(root);
+    }
+}
+
+void Window::paint_frame(QPainter& q) {
+    auto& tags = ElementTags::instance();
+    bool tagging = options_.publishes_tags && tags.enabled();
+    if (tagging) tags.begin_frame();
+    bool rendered = needs_render_ || !tree_;
+    if (rendered) render_and_layout();
+    prepaint_all();
+    // State of elements that the new tree no longer has is dropped.
+    if (rendered)
+        std::erase_if(states_, [this](const auto& kv) { return kv.second.frame != frame_number_; });
+    update_hover(false);
+
+    bool had_input = input_.has_value();
+    input_.reset();
+    q.setCompositionMode(QPainter::CompositionMode_Source);
+    q.fillRect(QRectF(0, 0, viewport().w, viewport().h), Qt::black);
+    q.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    Painter p(q, this);
+    p.text_color = TextStyle{}.color;
+    if (tree_) tree_->paint(p);
+    for (DeferredElement* d : deferred_) {
+        p.set_opacity(d->paint_opacity);
+        p.text_color = d->text_color;
+        p.push_clip(d->mask);
+        d->child()->paint(p);
+        p.pop_clip();
+    }
+    p.set_opacity(1);
+    for (auto& o : overlays_) {
+        p.text_color = TextStyle{}.color;
+        o->paint(p);
+    }
+    if (tagging) tags.end_frame();
+    ++frames_;
+    detail::trim_text_cache();
+    if (had_input != input_.has_value() && native_->isActive()) {
+        QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImCursorRectangle);
+    }
+    if (!next_frame_.empty()) {
+        auto callbacks = std::move(next_frame_);
+        next_frame_.clear();
+        App* app = &app_;
+        uint64_t wid = id_;
+        app_.post([app, wid, callbacks = std::move(callbacks)] {
+            Window* w = app->window(wid);
+            if (!w) return;
+            detail::UpdateScope scope(*app);
+            for (auto& f : callbacks) f(*w);
+        });
+    }
+}
+
+QImage Window::draw_to_image() {
+    Size vp = viewport();
+    qreal dpr = native_->devicePixelRatio();
+    QImage img(static_cast<int>(std::lround(vp.w * dpr)), static_cast<int>(std::lround(vp.h * dpr)),
+               QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    QPainter q(&img);
+    paint_frame(q);
+    q.end();
+    return img;
+}
+
+std::optional<Rect> Window::element_bounds(std::string_view id_text) const {
+    std::optional<Rect> found;
+    std::function<void(const Element*)> walk = [&](const Element* e) {
+        auto* b = dynamic_cast<const Box*>(e);
+        if (!b) return;
+        if (b->element_id() && b->element_id()->text() == id_text) found = b->bounds;
+        for (const auto& c : b->kids()) walk(c.get());
+    };
+    walk(tree_.get());
+    return found;
+}
+
+// ---- hover, cursor, tooltip
+
+std::vector<Box*> Window::hit_test(Point p) const {
+    std::vector<Box*> out;
+    for (size_t i = hitboxes_.size(); i-- > 0;) {
+        const Hitbox& h = hitboxes_[i];
+        if (!h.bounds.intersected(h.mask).contains(p)) continue;
+        out.push_back(h.box);
+        if (h.box->interactivity() && h.box->interactivity()->occlude) break;
+    }
+    return out;
+}
+
+void Window::update_hover(bool repaint_on_change) {
+    std::vector<Box*> hits = mouse_inside_ ? hit_test(mouse_) : std::vector<Box*>{};
+    bool visual = false;
+    std::vector<std::pair<Box*, bool>> changed;
+    for (Box* b : hovered_) {
+        if (std::find(hits.begin(), hits.end(), b) == hits.end()) {
+            b->set_hovered(false);
+            changed.emplace_back(b, false);
+        }
+    }
+    for (Box* b : hits) {
+        if (!b->hovered()) {
+            b->set_hovered(true);
+            changed.emplace_back(b, true);
+        }
+    }
+    hovered_ = hits;
+    for (auto& [b, on] : changed) {
+        auto* in = b->interactivity();
+        if (in && in->hover_style) visual = true;
+    }
+
+    // Hover callbacks fire on changes of id'd elements across frames too.
+    std::vector<uint64_t> ids;
+    std::vector<std::function<void(bool, Window&)>> calls;
+    std::vector<bool> states;
+    for (Box* b : hits) {
+        if (b->element_id() && b->interactivity() && b->interactivity()->hover_changed) {
+            ids.push_back(b->path());
+            if (std::find(hover_ids_.begin(), hover_ids_.end(), b->path()) == hover_ids_.end()) {
+                calls.push_back(b->interactivity()->hover_changed);
+                states.push_back(true);
+            }
+        }
+    }
+    for (auto& [path, fn] : hover_fns_) {
+        if (std::find(ids.begin(), ids.end(), path) == ids.end()) {
+            calls.push_back(fn);
+            states.push_back(false);
+        }
+    }
+    hover_ids_ = ids;
+    hover_fns_.clear();
+    for (Box* b : hits)
+        if (b->element_id() && b->interactivity() && b->interactivity()->hover_changed)
+            hover_fns_.emplace_back(b->path(), b->interactivity()->hover_changed);
+    if (!calls.empty()) {
+        App* app = &app_;
+        uint64_t wid = id_;
+        app_.post([app, wid, calls = std::move(calls), states = std::move(states)] {
+            Window* w = app->window(wid);
+            if (!w) return;
+            detail::UpdateScope scope(*app);
+            for (size_t i = 0; i < calls.size(); ++i) calls[i](states[i], *w);
+        });
+    }
+
+    Cursor c = Cursor::Arrow;
+    for (Box* b : hits) {
+        if (b->style.cursor) {
+            c = *b->style.cursor;
+            break;
+        }
+    }
+    set_cursor(c);
+
+    uint64_t tip = 0;
+    for (Box* b : hits) {
+        if (b->element_id() && b->interactivity() && b->interactivity()->tooltip) {
+            tip = b->path();
+            break;
+        }
+    }
+    if (tip != tooltip_path_) {
+        hide_tooltip();
+        tooltip_path_ = tip;
+        if (tip) {
+            tooltip_timer_ = app_.after(std::chrono::milliseconds(kTooltipDelayMs), [this, tip] {
+                if (tooltip_path_ != tip) return;
+                for (const auto& h : hitboxes_) {
+                    if (h.box->path() == tip && h.box->interactivity() &&
+                        h.box->interactivity()->tooltip) {
+                        detail::UpdateScope scope(app_);
+                        tooltip_ = h.box->interactivity()->tooltip(*this, app_);
+                        tooltip_anchor_ = mouse_;
+                        repaint();
+                        return;
+                    }
+                }
+            });
+        }
+    }
+    if (visual && repaint_on_change) repaint();
+}
+
+void Window::hide_tooltip() {
+    tooltip_timer_.cancel();
+    if (tooltip_) {
+        tooltip_.reset();
+        repaint();
+    }
+}
+
+void Window::set_cursor(Cursor c) {
+    if (c == cursor_) return;
+    cursor_ = c;
+    Qt::CursorShape s = Qt::ArrowCursor;
+    switch (c) {
+        case Cursor::Arrow:
+            s = Qt::ArrowCursor;
+            break;
+        case Cursor::PointingHand:
+            s = Qt::PointingHandCursor;
+            break;
+        case Cursor::IBeam:
+            s = Qt::IBeamCursor;
+            break;
+        case Cursor::OpenHand:
+            s = Qt::OpenHandCursor;
+            break;
+        case Cursor::ResizeLeftRight:
+            s = Qt::SizeHorCursor;
+            break;
+        case Cursor::ResizeUpDown:
+            s = Qt::SizeVerCursor;
+            break;
+        case Cursor::Crosshair:
+            s = Qt::CrossCursor;
+            break;
+        case Cursor::NotAllowed:
+            s = Qt::ForbiddenCursor;
+            break;
+    }
+    native_->setCursor(QCursor(s));
+}
+
+}  // namespace tavelin::ui

@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include "harness.h"
+
+namespace tavelin::ui {
+namespace {
+
+using Log = std::vector<std::string>;
+
+// Two overlapping siblings inside a parent: "top" is painted last, so it is hit first.
+AnyElement overlapping(Log& log, bool top_stops) {
+    return div()
+        .id("parent")
+        .size(full())
+        .on_down(MouseButton::Left,
+                 [&](const MouseDownEvent&, Window&) { log.push_back("parent"); })
+        .child(div().id("under").absolute().left(px(0)).top(px(0)).size(px(100)).on_down(
+            MouseButton::Left, [&](const MouseDownEvent&, Window&) { log.push_back("under"); }))
+        .child(div().id("top").absolute().left(px(50)).top(px(50)).size(px(100)).on_down(
+            MouseButton::Left, [&, top_stops](const MouseDownEvent&, Window& w) {
+                log.push_back("top");
+                if (top_stops) w.stop_propagation();
+            }));
+}
+
+TEST(Mouse, PressesBubbleOverEveryHitboxByZOrder) {
+    Log log;
+    test::Harness h([&](Window&, Ctx<test::TestView>&) { return overlapping(log, false); });
+    h.frame();
+    h.press({75, 75});
+    // Siblings that are not ancestors are reached too, topmost first.
+    EXPECT_EQ(log, (Log{"top", "under", "parent"}));
+}
+
+TEST(Mouse, StopPropagationKeepsThePressFromASibling) {
+    Log log;
+    test::Harness h([&](Window&, Ctx<test::TestView>&) { return overlapping(log, true); });
+    h.frame();
+    h.press({75, 75});
+    EXPECT_EQ(log, (Log{"top"}));
+    log.clear();
+    h.press({20, 20});
+    EXPECT_EQ(log, (Log{"under", "parent"}));
+}
+
+TEST(Mouse, AnOccludingOverlayBlocksPressesAndHoverBelow) {
+    Log log;
+    test::Harness h([&](Window&, Ctx<test::TestView>&) {
+        return AnyElement(
+            div()
+                .size(full())
+                .child(div()
+                           .id("button")
+                           .size(px(50))
+                           .hover({.bg = Color::rgb(0xff0000)})
+                           .on_down(MouseButton::Left, [&](const MouseDownEvent&,
+                                                           Window&) { log.push_back("button"); }))
+                .child(deferred(
+                    AnyElement(div().id("overlay").occlude().absolute().left(px(0)).top(px(0)).size(
+                        px(200))),
+                    2)));
+    });
+    h.frame();
+    h.move({10, 10});
+    h.press({10, 10});
+    EXPECT_TRUE(log.empty());
+    QImage img = h.frame();
+    EXPECT_TRUE(test::near_color(test::pixel(img, 10, 10), Qt::black));
+}
+
+TEST(Mouse, ClickNeedsPressAndReleaseOnTheSameElement) {
+    int a = 0, b = 0;
+    test::Harness h([&](Window&, Ctx<test::TestView>&) {
+        return AnyElement(div()
+                              .row()
+                              .items(Align::Start)
+                              .child(div().id("a").size(px(50)).on_click(
+                                  [&](const ClickEvent&, Window&) { ++a; }))
+                              .child(div().id("b").size(px(50)).on_click(
+                                  [&](const ClickEvent&, Window&) { ++b; })));
+    });
+    h.frame();
+    h.click({10, 10});
+    EXPECT_EQ(a, 1);
+    h.press({10, 10});
+    h.release({60, 10});
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 0);
+}
+
+TEST(Mouse, ClickCountRisesForQuickPressesInOnePlace) {
+    std::vector<int> counts;
+    test::Harness h([&](Window&, Ctx<test::TestView>&) {
+        return AnyElement(div().id("a").size(px(50)).on_click(
+            [&](const ClickEvent& e, Window&) { counts.push_back(e.click_count); }));
+    });
+    h.frame();
+    h.click({10, 10});
+    h.click({10, 10});
+    h.click({30, 30});
+    EXPECT_EQ(counts, (std::vector<int>{1, 2, 1}));
+}
+
+TEST(Mouse, UpOutsideReachesElementsNotUnderThePointer) {
+    Log log;
+    test::Harness h([&](Window&, Ctx<test::TestView>&) {
+        return AnyElement(
+            div()
+                .row()
+                .items(Align::Start)
+                .child(div()
+                           .id("a")
+                           .size(px(50))
+                           .on_up(MouseButton::Left,
+                                  [&](const MouseUpEvent&, Window&) { log.push_back("a up"); })
+                           .on_up_outside(
+                               MouseButton::Left,
+                               [&](const MouseUpEvent&, Window&) { log.push_back("a outside"); }))
+                .child(div().id("b").size(px(50)).on_up(
+                    MouseButton::Left,
+                    [&](const MouseUpEvent&, Window&) { log.push_back("b up"); })));
+    });
+    h.frame();
+    h.press({10, 10});
+    h.release({60, 10});
+    EXPECT_EQ(log, (Log{"b up", "a outside"}));
+    log.clear();
+    h.press({10, 10}, Qt::RightButton);
+    h.release({10, 10}, Qt::RightButton);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST(Mouse, RootHearsMovesWhileAButtonIsHeldEvenOverAStopper) {
+    std::vector<Point> root_moves;
+    test::Harness h([&](Window&, Ctx<test::TestView>&) {
+        return AnyElement(div()
+                              .id("root")
+                              .size(full())
+                              .on_move([&](const MouseMoveEvent& e, Window&) {
+                                  if (e.pressed) root_moves.push_back(e.position);
+                              })
+                              .child(div().id("stopper").size(px(100)).on_move(
+                                  [](const MouseMoveEvent&, Window& w) { w.stop_propagation(); })));
+    });
+    h.frame();
+    h.move({10, 10});
+    h.press({10, 10});
+    h.move({20, 20});
+    h.release({20, 20});
+    EXPECT_EQ(root_moves, (std::vector<Point>{{20, 20}}));
+}
+
+struct Chip {
+    int n;
+};
+
+TEST(Mouse, DragStartsPastTheThresholdAndDropsTypedPayloads) {
+    Log log;
+    test::Harness h([&](Window&, Ctx<test::TestView>&) {
+        return AnyElement(
+            div()
+                .row()
+                .items(Align::Start)
+                .child(div()
+                           .id("source")
+                           .size(px(50))
+                           .draggable<Chip>(Chip{7}, [](const Chip&, Window&) { return AnyView{}; })
+                           .on_click([&](const ClickEvent&, Window&) { log.push_back("click"); }))
+                .child(
+                    div()
+                        .id("target")
+                        .size(px(50))
+                        .on_drag_over<Chip>(
+                            [&](const Chip&, Point, Window&) { log.push_back("over"); })
+                        .on_drop<Chip>([&](const Chip& c, Point, Window&) {
+                            log.push_back("drop " + std::to_string(c.n));
+                        })
+                        .on_drop<int>([&](const int&, Point, Window&) { log.push_back("int"); })));
+    });
+    h.frame();
+    // Under the threshold: still a click.
+    h.press({10, 10});
+    h.move({13, 10});
+    h.release({13, 10});
+    EXPECT_EQ(log, (Log{"click"}));
+    log.clear();
+    h.press({10, 10});
+    h.move({30, 10});
+    h.move({70, 10});
+    h.release({70, 10});
+    EXPECT_EQ(log, (Log{"over", "drop 7"}));
+}
+
+TEST(Mouse, WheelScrollsTheInnermostAreaThatCanMoveThenTheOuter) {
+    test::Harness h([&](Window&, Ctx<test::TestView>&) {
+        Box inner = div().id("inner").col().h(px(100)).scroll_y();
+        for (int i = 0; i < 4; ++i) inner.child(div().id(ElementId("in", i)).h(px(30)));
+        Box outer = div().id("outer").col().h(px(300)).scroll_y().child(std::move(inner));
+        for (int i = 0; i < 10; ++i) outer.child(div().id(ElementId("out", i)).h(px(50)));
+        return AnyElement(div().col().child(std::move(outer)));
+    });
+    h.frame();
+    h.wheel({10, 10}, -120);  // three lines down
+    h.frame();
+    EXPECT_EQ(h.bounds("in-0").y, -20);   // inner could move 20 px only
+    EXPECT_EQ(h.bounds("out-0").y, 100);  // outer untouched
+    h.wheel({10, 10}, -120);
+    h.frame();
+    EXPECT_EQ(h.bounds("out-0").y, 40);
+    EXPECT_EQ(h.bounds("in-0").y, -80);
+}
+
+TEST(Mouse, ScrollOffsetByIdSurvivesRerenders) {
+    test::Harness h([&](Window&, Ctx<test::TestView>&) {
+        Box list = div().id("list").col().h(px(100)).scroll_y();
+        for (int i = 0; i < 10; ++i) list.child(div().id(ElementId("row", i)).h(px(30)));
+        return AnyElement(div().col().child(std::move(list)));
+    });
+    h.frame();
+    h.wheel({10, 10}, 0, QPoint(0, -45));
+    h.window->refresh();
+    h.frame();
+    EXPECT_EQ(h.renders(), 2);
+    EXPECT_EQ(h.bounds("row-0").y, -45);
+}
+
+TEST(Mouse, HoverStyleRepaintsWithoutRender) {
+    test::Harness h([&](Window&, Ctx<test::TestView>&) {
+        return AnyElement(div().size(full()).child(div()
+                                                       .id("b")
+                                                       .size(px(50))
+                                                       .bg(Color::rgb(0x0000ff))
+                                                       .hover({.bg = Color::rgb(0xff0000)})));
+    });
+    QImage before = h.frame();
+    EXPECT_TRUE(test::near_color(test::pixel(before, 10, 10), Qt::blue));
+    h.move({10, 10});
+    QImage hovered = h.frame();
+    EXPECT_TRUE(test::near_color(test::pixel(hovered, 10, 10), Qt::red));
+    h.move({100, 100});
+    QImage after = h.frame();
+    EXPECT_TRUE(test::near_color(test::pixel(after, 10, 10), Qt::blue));
+    EXPECT_EQ(h.renders(), 1);
+}
+
+TEST(Mouse, HoverCallbacksFireOnEnterAndLeave) {
+    std::vector<bool> seen;
+    test::Harness h([&](Window&, Ctx<test::TestView>&) {
+        return AnyElement(div().size(full()).child(
+            div().id("b").size(px(50)).on_hover([&](bool on, Window&) { seen.push_back(on); })));
+    });
+    h.frame();
+    h.move({10, 10});
+    h.move({20, 20});
+    h.move({100, 100});
+    h.pump(20);
+    EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+}
+
+TEST(Mouse, ClickHandlerUpdatingTheViewRerendersWithTheNewState) {
+    int clicks = 0;
+    test::Harness h([&](Window&, Ctx<test::TestView>& cx) {
+        return AnyElement(div().size(full()).child(
+            div()
+                .id("b")
+                .w(px(50 + clicks * 10))
+                .h(px(20))
+                .on_click([&, weak = cx.weak(), app = &cx.app()](const ClickEvent&, Window& w) {
+                    weak.update(
+                        *app,
+                        [&](test::TestView&, Ctx<test::TestView>& c) {
+                            ++clicks;
+                            c.notify();
+                        },
+                        &w);
+                })));
+    });
+    h.frame();
+    h.click({10, 10});
+    EXPECT_EQ(h.renders(), 1);  // notify schedules, never renders synchronously
+    h.frame();
+    EXPECT_EQ(h.renders(), 2);
+    EXPECT_EQ(h.bounds("b").w, 60);
+}
+
+}  // namespace
+}  // namespace tavelin::ui

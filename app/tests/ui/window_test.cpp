@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+
+#include "harness.h"
+
+namespace tavelin::ui {
+namespace {
+
+struct TitleView {
+    AnyElement render(Window&, Ctx<TitleView>&) {
+        return div().size(full()).center().child(
+            div().id("title").w(px(240)).h(px(48)).child(text("Tavelin")));
+    }
+};
+
+TEST(Window, OpensTitledTavelinAndPaintsALaidOutFrame) {
+    App app;
+    WindowOptions o;
+    o.title = "Tavelin";
+    o.size = {800, 600};
+    auto view = app.make<TitleView>();
+    auto h = app.open_window(o, [view](Window&, App& a) { return view_of(a, view); });
+    ASSERT_TRUE(h.has_value());
+    Window* w = h->get();
+    ASSERT_NE(w, nullptr);
+    test::Harness waiter([](Window&, Ctx<test::TestView>&) { return AnyElement(div()); });
+    ASSERT_TRUE(waiter.wait_until([&] { return w->frames() >= 1; }, 5000));
+    EXPECT_EQ(w->qwindow()->title(), "Tavelin");
+    EXPECT_TRUE(w->qwindow()->isVisible());
+    // Yoga centred the 240x48 box in the 800x600 window.
+    EXPECT_EQ(w->element_bounds("title"), (Rect{280, 276, 240, 48}));
+    w->close();
+    ASSERT_TRUE(waiter.wait_until([&] { return h->get() == nullptr; }));
+}
+
+}  // namespace
+}  // namespace tavelin::ui
