@@ -62,16 +62,16 @@ inline LineHeight line_x(float v) {
 
 // Inherited text properties; an unset field takes the parent's value.
 struct TextDelta {
-    std::optional<std::string> family;
-    std::optional<float> size;
-    std::optional<int> weight;
-    std::optional<LineHeight> line_height;
-    std::optional<Color> color;
-    std::optional<TextAlign> align;
+    std::optional<std::string> family = std::nullopt;
+    std::optional<float> size = std::nullopt;
+    std::optional<int> weight = std::nullopt;
+    std::optional<LineHeight> line_height = std::nullopt;
+    std::optional<Color> color = std::nullopt;
+    std::optional<TextAlign> align = std::nullopt;
     // One line cut with "…" at the element's width.
-    std::optional<bool> ellipsis;
+    std::optional<bool> ellipsis = std::nullopt;
     // Wrapping at the available width (off: one line).
-    std::optional<bool> wrap;
+    std::optional<bool> wrap = std::nullopt;
 };
 
 struct TextStyle {
@@ -92,10 +92,10 @@ struct TextStyle {
 
 // What a hover (or other state) style may change: paint only, never layout.
 struct PaintDelta {
-    std::optional<Background> bg;
-    std::optional<Color> border_color;
-    std::optional<Color> text_color;
-    std::optional<float> opacity;
+    std::optional<Background> bg = std::nullopt;
+    std::optional<Color> border_color = std::nullopt;
+    std::optional<Color> text_color = std::nullopt;
+    std::optional<float> opacity = std::nullopt;
     // A later delta's set fields replace an earlier one's.
     void merge(const PaintDelta& later);
 };
