@@ -1,5 +1,6 @@
 // Speed of the writer on the tiny generated model: prompt evaluation and generation, in
-// tokens per second, with the thread count penwright uses.
+// tokens per second, with the thread count penwright uses. On a busy machine the OpenMP
+// workers' spinning starves them; OMP_WAIT_POLICY=passive shows what the model itself costs.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

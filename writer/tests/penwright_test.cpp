@@ -1,4 +1,5 @@
 // Runs the real program on tiny models made for each test.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,7 +18,8 @@ const std::string end_marker = "\n<<<END>>>\n";
 
 class PenwrightRun : public testing::Test {
 protected:
-    // Many test programs run at once here; spinning worker threads would starve each other.
+    // Many test programs run at once here; the children's spinning OpenMP workers would starve
+    // each other (they read this when they start).
     static void SetUpTestSuite() { setenv("OMP_WAIT_POLICY", "passive", 1); }
 
     std::string model(const fixture::TinyModel& spec, const std::string& name = "model.gguf") {
@@ -184,6 +186,36 @@ TEST_F(PenwrightRun, ErrorInTheThirdRequestKeepsTheFirstTwo) {
     EXPECT_TRUE(std::regex_match(
         r.err, std::regex(R"(the request is too long \(\d+ tokens, room for 0\)\n)")))
         << r.err;
+}
+
+// Runs penwright with nobody left to read its standard output; gives its exit code, or minus
+// the signal that ended it.
+int run_with_output_gone(const std::string& model_path, const std::string& input) {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) return -1000;
+    close(out[0]);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 2);
+        for (int fd : {in[0], in[1], out[1], null}) close(fd);
+        execl(PENWRIGHT_PATH, PENWRIGHT_PATH, model_path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    if (write(in[1], input.data(), input.size()) != static_cast<ssize_t>(input.size()))
+        return -1001;
+    close(in[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+TEST_F(PenwrightRun, OutputThatCannotBeWrittenDoesNotStopTheAnswers) {
+    EXPECT_EQ(run_with_output_gone(parrot("ok"), R"([{"user":"a"},{"user":"b"}])"), 0);
 }
 
 TEST_F(PenwrightRun, NulInAMessageIsRefused) {

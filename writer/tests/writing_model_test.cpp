@@ -15,7 +15,6 @@ namespace {
 class WritingModelTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        setenv("OMP_WAIT_POLICY", "passive", 1);
         silence_library_log();
         llama_backend_init();
     }
