@@ -1,0 +1,66 @@
+#include "tavelin/core/records/text_style.h"
+
+namespace tavelin::core {
+
+TextStyle default_text_style() {
+    return TextStyle{};
+}
+
+const json::EnumSpec<Anim>& describe(json::Tag<Anim>) {
+    static const json::EnumSpec<Anim> spec(
+        "Anim",
+        {"none", "fade", "pop", "slide", "typewriter", "words", "rise", "bounce", "drop", "zoom",
+         "wipe", "draw", "popletters", "popwords", "blur", "slideleft", "slideright", "glitch"});
+    return spec;
+}
+
+const json::EnumSpec<Loop>& describe(json::Tag<Loop>) {
+    static const json::EnumSpec<Loop> spec(
+        "Loop", {"none", "pulse", "float", "wiggle", "shake", "flicker", "drift"});
+    return spec;
+}
+
+const json::EnumSpec<Accent>& describe(json::Tag<Accent>) {
+    static const json::EnumSpec<Accent> spec("Accent", {"none", "underline", "bar", "frame"});
+    return spec;
+}
+
+const json::EnumSpec<BoxShape>& describe(json::Tag<BoxShape>) {
+    static const json::EnumSpec<BoxShape> spec("BoxShape", {"rounded", "pill", "circle"});
+    return spec;
+}
+
+const json::RecordSpec<TextStyle>& describe(json::Tag<TextStyle>) {
+    static const auto spec = json::RecordSpec<TextStyle>("TextStyle")
+                                 .defaulted("font", &TextStyle::font)
+                                 .defaulted("size", &TextStyle::size)
+                                 .defaulted("color", &TextStyle::color)
+                                 .optional("background", &TextStyle::background)
+                                 .null_when_none()
+                                 .defaulted("outline", &TextStyle::outline)
+                                 .defaulted("shadow", &TextStyle::shadow)
+                                 .defaulted("uppercase", &TextStyle::uppercase)
+                                 .defaulted("animIn", &TextStyle::anim_in)
+                                 .defaulted("animOut", &TextStyle::anim_out)
+                                 .optional("highlight", &TextStyle::highlight)
+                                 .null_when_none()
+                                 .optional("highlightBox", &TextStyle::highlight_box)
+                                 .null_when_none()
+                                 .defaulted("motion", &TextStyle::motion)
+                                 .defaulted("accent", &TextStyle::accent)
+                                 .optional("accentColor", &TextStyle::accent_color)
+                                 .null_when_none()
+                                 .defaulted("shape", &TextStyle::shape)
+                                 .defaulted("boxMin", &TextStyle::box_min)
+                                 .optional("line", &TextStyle::line)
+                                 .null_when_none()
+                                 .defaulted("paper", &TextStyle::paper)
+                                 .optional("graphic", &TextStyle::graphic)
+                                 .null_when_none()
+                                 .defaulted("letterSpacing", &TextStyle::letter_spacing)
+                                 .array_form()
+                                 .whole_default(default_text_style);
+    return spec;
+}
+
+}  // namespace tavelin::core
