@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "audio/rounding.h"
+#include "ffmpeg_input.h"
+#include "tavelin/media/probe.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavdevice/avdevice.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/error.h>
@@ -24,23 +25,10 @@ namespace {
 
 constexpr double kNoSkip = std::numeric_limits<double>::lowest();
 
-void start_ffmpeg_once() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        avdevice_register_all();
-        av_log_set_level(AV_LOG_ERROR);
-    });
-}
-
 }  // namespace
 
-std::string sound_error_text(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    if (av_strerror(code, text, sizeof text) < 0) return "Unknown error " + std::to_string(code);
-    return text;
-}
-
 struct AudioDecoder::State {
+    detail::InputHandle input_handle;
     AVFormatContext* input = nullptr;
     AVCodecContext* codec = nullptr;
     SwrContext* converter = nullptr;
@@ -63,7 +51,6 @@ struct AudioDecoder::State {
         av_frame_free(&frame);
         av_packet_free(&packet);
         avcodec_free_context(&codec);
-        if (input) avformat_close_input(&input);
     }
 
     std::size_t queued() const { return queue.size() - head; }
@@ -208,14 +195,15 @@ std::uint32_t AudioDecoder::rate() const {
     return state_->rate;
 }
 
-SoundResult<AudioDecoder> open_audio_decoder(const std::string& path, std::uint32_t rate) {
-    start_ffmpeg_once();
+AvResult<AudioDecoder> open_audio_decoder(const std::string& path, std::uint32_t rate) {
+    ffmpeg_init();
     auto s = std::make_unique<AudioDecoder::State>();
     s->rate = rate;
-    int err = avformat_open_input(&s->input, path.c_str(), nullptr, nullptr);
-    if (err < 0) return std::unexpected(err);
-    err = avformat_find_stream_info(s->input, nullptr);
-    if (err < 0) return std::unexpected(err);
+    auto input = detail::open_input(path);
+    if (!input) return std::unexpected(input.error());
+    s->input_handle = std::move(*input);
+    s->input = s->input_handle.get();
+    int err = 0;
     err = av_find_best_stream(s->input, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (err < 0) return std::unexpected(AVERROR_STREAM_NOT_FOUND);
     s->stream = err;
@@ -238,7 +226,7 @@ SoundResult<AudioDecoder> open_audio_decoder(const std::string& path, std::uint3
     return AudioDecoder(std::move(s));
 }
 
-SoundResult<void> decode_audio(AudioDecoder& decoder, float* buffer, std::size_t n) {
+AvResult<void> decode_audio(AudioDecoder& decoder, float* buffer, std::size_t n) {
     AudioDecoder::State& s = *decoder.state_;
     while (s.queued() < n && !s.at_end) {
         int err = avcodec_receive_frame(s.codec, s.frame);
@@ -271,7 +259,7 @@ SoundResult<void> decode_audio(AudioDecoder& decoder, float* buffer, std::size_t
     return {};
 }
 
-SoundResult<void> audio_seek(AudioDecoder& decoder, double t) {
+AvResult<void> audio_seek(AudioDecoder& decoder, double t) {
     AudioDecoder::State& s = *decoder.state_;
     const double target = std::max(t, 0.0);
     const double micros = (std::max(target - 0.25, 0.0) + s.start_offset) * 1'000'000.0;

@@ -8,7 +8,7 @@
 
 namespace tavelin::media {
 
-SoundResult<std::vector<float>> measure_noise_profile(const std::string& path, double start,
+AvResult<std::vector<float>> measure_noise_profile(const std::string& path, double start,
                                                       double end) {
     constexpr std::uint32_t kRate = 48000;
     auto decoder = open_audio_decoder(path, kRate);

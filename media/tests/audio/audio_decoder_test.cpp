@@ -24,7 +24,7 @@ TEST(AudioDecoder, MissingFileGivesFfmpegsError) {
     auto decoder = open_audio_decoder("/nonexistent/sound.wav", 48000);
     ASSERT_FALSE(decoder.has_value());
     EXPECT_EQ(decoder.error(), AVERROR(ENOENT));
-    EXPECT_FALSE(sound_error_text(decoder.error()).empty());
+    EXPECT_FALSE(av_error_text(decoder.error()).empty());
 }
 
 TEST(AudioDecoder, MonoAt44100BecomesStereoAt48000) {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "tavelin/media/audio/sound_result.h"
+#include "tavelin/media/av_result.h"
 
 namespace tavelin::media {
 
@@ -30,18 +30,18 @@ private:
     explicit AudioDecoder(std::unique_ptr<State> state);
     std::unique_ptr<State> state_;
 
-    friend SoundResult<AudioDecoder> open_audio_decoder(const std::string& path,
+    friend AvResult<AudioDecoder> open_audio_decoder(const std::string& path,
                                                         std::uint32_t rate);
-    friend SoundResult<void> decode_audio(AudioDecoder& decoder, float* buffer, std::size_t n);
-    friend SoundResult<void> audio_seek(AudioDecoder& decoder, double t);
+    friend AvResult<void> decode_audio(AudioDecoder& decoder, float* buffer, std::size_t n);
+    friend AvResult<void> audio_seek(AudioDecoder& decoder, double t);
 };
 
-SoundResult<AudioDecoder> open_audio_decoder(const std::string& path, std::uint32_t rate);
+AvResult<AudioDecoder> open_audio_decoder(const std::string& path, std::uint32_t rate);
 
 // Writes exactly n values (n even). On an error nothing is written and the position stays.
-SoundResult<void> decode_audio(AudioDecoder& decoder, float* buffer, std::size_t n);
+AvResult<void> decode_audio(AudioDecoder& decoder, float* buffer, std::size_t n);
 
 // The next value handed out is the one at file time max(t, 0).
-SoundResult<void> audio_seek(AudioDecoder& decoder, double t);
+AvResult<void> audio_seek(AudioDecoder& decoder, double t);
 
 }  // namespace tavelin::media
