@@ -251,7 +251,7 @@ AvResult<void> decode_audio(AudioDecoder& decoder, float* buffer, std::size_t n)
         if (err < 0) return std::unexpected(err);
     }
     const std::size_t take = std::min(s.queued(), n);
-    std::memcpy(buffer, s.queue.data() + s.head, take * sizeof(float));
+    if (take > 0) std::memcpy(buffer, s.queue.data() + s.head, take * sizeof(float));
     s.head += take;
     if (s.head == s.queue.size()) s.clear_queue();
     std::fill(buffer + take, buffer + n, 0.0f);

@@ -35,7 +35,7 @@ void ReverseSource::fill(float* buffer, std::size_t n) {
 
 void BufferSource::fill(float* buffer, std::size_t n) {
     const std::size_t take = std::min(n, values_.size() - index_);
-    std::memcpy(buffer, values_.data() + index_, take * sizeof(float));
+    if (take > 0) std::memcpy(buffer, values_.data() + index_, take * sizeof(float));
     index_ += take;
     std::fill(buffer + take, buffer + n, 0.0f);
 }

@@ -99,6 +99,7 @@ void TimeStretcher::produce_frame() {
 
 void TimeStretcher::fill(float* buffer, std::size_t n) {
     while (queue_.size() - queue_head_ < n) produce_frame();
+    if (n == 0) return;
     std::memcpy(buffer, queue_.data() + queue_head_, n * sizeof(float));
     queue_head_ += n;
 }
