@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+
 #include "audio/sound_fixtures.h"
 
 using namespace tavelin::media;
@@ -51,4 +54,36 @@ TEST(DecoderSource, FillsFromTheDecoder) {
     std::vector<float> buf(4);
     source.fill(buf.data(), 4);
     EXPECT_NEAR(buf[2], 1.0 / 48000 / 20.0, 1e-7);
+}
+
+TEST(DecoderSource, DamagedFileStillGivesTheSoundAroundTheDamage) {
+    tavelin::test::TempDir dir;
+    const std::string path = (dir / "tone.mp3").string();
+    make_sound("sine=frequency=440:sample_rate=48000:duration=4", path, {"-c:a", "libmp3lame"});
+    {
+        // Overwrite a stretch in the middle with garbage.
+        std::FILE* f = std::fopen(path.c_str(), "r+b");
+        ASSERT_NE(f, nullptr);
+        std::fseek(f, 0, SEEK_END);
+        const long size = std::ftell(f);
+        std::fseek(f, size / 2, SEEK_SET);
+        for (int i = 0; i < 3000; ++i) std::fputc((i * 7919) & 0xff, f);
+        std::fclose(f);
+    }
+    auto decoder = open_audio_decoder(path, 48000);
+    ASSERT_TRUE(decoder.has_value());
+    DecoderSource source(std::move(*decoder));
+    std::vector<float> all(2 * 48000 * 5);
+    for (std::size_t at = 0; at < all.size(); at += 1024) {
+        source.fill(all.data() + at, std::min<std::size_t>(1024, all.size() - at));
+    }
+    auto loud = [&](double from, double to) {
+        float p = 0;
+        for (std::size_t i = std::size_t(from * 96000); i < std::size_t(to * 96000); ++i)
+            p = std::max(p, std::abs(all[i]));
+        return p;
+    };
+    EXPECT_GT(loud(0.2, 1.0), 0.05f);
+    EXPECT_GT(loud(3.0, 3.8), 0.05f);
+    for (float v : all) ASSERT_TRUE(std::isfinite(v));
 }
