@@ -15,6 +15,7 @@
 #include <thread>
 #include <variant>
 
+#include "audio/output_latency.h"
 #include "audio/output_ring.h"
 #include "tavelin/media/audio/mixer.h"
 
@@ -144,11 +145,8 @@ namespace {
 int fill_output_buffer(const void*, void* output, unsigned long frame_count,
                        const PaStreamCallbackTimeInfo* time, PaStreamCallbackFlags, void* user) {
     auto& s = *static_cast<Playback::State*>(user);
-    if (time) {
-        double latency = time->outputBufferDacTime - time->currentTime;
-        latency = std::min(std::max(latency, 0.0), 0.5);
-        s.latency_us.store(static_cast<std::uint64_t>(std::llround(latency * 1e6)));
-    }
+    if (time)
+        s.latency_us.store(audio::output_latency_us(time->outputBufferDacTime, time->currentTime));
     float* out = static_cast<float*>(output);
     const int channels = s.channels;
     float pairs[2 * 256];

@@ -1,4 +1,5 @@
 #include "audio/output_ring.h"
+#include "audio/output_latency.h"
 
 #include <gtest/gtest.h>
 
@@ -50,4 +51,16 @@ TEST(OutputRing, DropSkipsWhatWasWrittenAndKeepsWhatFollows) {
     EXPECT_EQ(ring.read_index(), 24u);
     EXPECT_EQ(ring.space(), 64u);
     EXPECT_EQ(ring.take(out.data(), 32), 0u);
+}
+
+TEST(OutputLatency, IsCappedAtHalfASecondAndNeverNegative) {
+    using tavelin::media::audio::output_latency_us;
+    struct Case {
+        double dac, now;
+        std::uint64_t us;
+    };
+    for (Case c : {Case{10.02, 10.0, 20000}, Case{12.0, 10.0, 500000}, Case{9.0, 10.0, 0},
+                   Case{0.0, 0.0, 0}}) {
+        EXPECT_EQ(output_latency_us(c.dac, c.now), c.us) << c.dac << " " << c.now;
+    }
 }
