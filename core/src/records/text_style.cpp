@@ -6,6 +6,18 @@ TextStyle default_text_style() {
     return TextStyle{};
 }
 
+TextStyle text_style_over(const TextStyle& base, const Json& stored) {
+    Result<TextStyle> style = std::unexpected(Error{});
+    if (stored.is_object()) {
+        Json laid = json::to_value(base);
+        for (const auto& [key, value] : stored.items()) laid[key] = value;
+        style = json::from_value<TextStyle>(laid);
+    } else {
+        style = json::from_value<TextStyle>(stored);
+    }
+    return style ? *style : default_text_style();
+}
+
 const json::EnumSpec<Anim>& describe(json::Tag<Anim>) {
     static const json::EnumSpec<Anim> spec(
         "Anim",

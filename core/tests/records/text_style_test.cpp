@@ -157,4 +157,37 @@ TEST(TextStyle, WrittenStyleReadsBackEqualFromValueAndText) {
     }
 }
 
+TEST(TextStyle, StoredKeysAreLaidOverTheBaseStyle) {
+    TextStyle base;
+    base.font = "caveat";
+    base.color = "#ff0000";
+    base.background = "#000000";
+    struct OverCase {
+        const char* stored;
+        TextStyle expected;
+    };
+    const OverCase cases[] = {
+        {"{}", base},
+        {R"({"color":"#00ff00","diagram":{"kind":"flow"}})", with<TextStyle>([&](TextStyle& s) {
+             s = base;
+             s.color = "#00ff00";
+         })},
+        // null takes the base's background away.
+        {R"({"background":null})", with<TextStyle>([&](TextStyle& s) {
+             s = base;
+             s.background.reset();
+         })},
+        // Not an object: read alone, so missing fields come from the default style.
+        {R"(["bebas"])", with<TextStyle>([](TextStyle& s) { s.font = "bebas"; })},
+        {R"({"size":"big"})", default_text_style()},
+        {"null", default_text_style()},
+    };
+    for (const auto& c : cases) {
+        auto stored = json::parse(c.stored);
+        ASSERT_TRUE(stored);
+        const TextStyle s = text_style_over(base, *stored);
+        EXPECT_TRUE(s == c.expected) << c.stored << ": " << written(s);
+    }
+}
+
 }  // namespace
