@@ -7,8 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "records_fuzz.h"
+#include "tavelin/core/json/record.h"
 #include "tavelin/core/json/value.h"
 #include "tavelin/core/json/writer.h"
+#include "tavelin/core/project/aspect.h"
+#include "tavelin/core/project/settings.h"
 
 namespace {
 
@@ -37,9 +41,51 @@ std::vector<std::string> json_texts() {
     return out;
 }
 
+std::string with_reader(tavelin::fuzz::RecordReader reader, std::string text) {
+    return static_cast<char>(reader) + std::move(text);
+}
+
+std::vector<std::string> record_texts() {
+    using tavelin::core::Aspect;
+    using tavelin::core::Settings;
+    using tavelin::fuzz::RecordReader;
+    std::vector<std::string> out;
+    std::vector<Settings> settings(4);
+    settings[1].aspect = Aspect::custom(1280, 720);
+    settings[1].fps = 0;
+    settings[1].magnetic.reset();
+    settings[2].aspect = Aspect::preset(Aspect::Kind::Landscape);
+    settings[2].background = "#ffffff";
+    (void)json::set_open_key(settings[2], "future", Json::object({{"k", Json::array({1, 2.5})}}));
+    settings[3].magnetic = false;
+    for (const auto& s : settings) {
+        out.push_back(with_reader(RecordReader::Settings, json::to_text(s)));
+        out.push_back(with_reader(RecordReader::Settings, json::to_text(s, json::Layout::Compact)));
+    }
+    for (auto kind : {Aspect::Kind::Portrait, Aspect::Kind::Square, Aspect::Kind::Feed,
+                      Aspect::Kind::Landscape})
+        out.push_back(with_reader(RecordReader::AspectText, Aspect::preset(kind).to_stored_text()));
+    out.push_back(with_reader(RecordReader::AspectText, Aspect::custom(2, 65535).to_stored_text()));
+    return out;
+}
+
+std::vector<std::string> request_texts() {
+    Json one = Json::array({Json::object({{"user", "Write a title."}})});
+    Json two = Json::array(
+        {Json::object({{"system", "You write short titles."},
+                       {"user", "A video about \"tea\"\n\u00e9"},
+                       {"max_tokens", 40},
+                       {"seed", 7},
+                       {"later", Json::object({{"a", Json::array({nullptr, true, -1.5e-3})}})}}),
+         Json::object({{"user", "\xf0\x9f\x8d\xb5"}, {"seed", 4294967295u}})});
+    return {json::write(one), json::write(two, json::Layout::Compact), "[]"};
+}
+
 Seeds all_seeds() {
     Seeds seeds;
     seeds["json_text_fuzz"] = json_texts();
+    seeds["records_fuzz"] = record_texts();
+    seeds["requests_fuzz"] = request_texts();
     return seeds;
 }
 
