@@ -19,7 +19,8 @@ namespace tavelin::media {
 ScalerSet::ScalerSet(ScalerSet&& other) noexcept
     : first(std::exchange(other.first, nullptr)),
       second(std::exchange(other.second, nullptr)),
-      intermediate(std::exchange(other.intermediate, nullptr)) {}
+      intermediate(std::exchange(other.intermediate, nullptr)),
+      output(std::exchange(other.output, nullptr)) {}
 
 ScalerSet& ScalerSet::operator=(ScalerSet&& other) noexcept {
     if (this != &other) {
@@ -27,6 +28,7 @@ ScalerSet& ScalerSet::operator=(ScalerSet&& other) noexcept {
         first = std::exchange(other.first, nullptr);
         second = std::exchange(other.second, nullptr);
         intermediate = std::exchange(other.intermediate, nullptr);
+        output = std::exchange(other.output, nullptr);
     }
     return *this;
 }
@@ -35,6 +37,7 @@ ScalerSet::~ScalerSet() {
     sws_freeContext(first);
     sws_freeContext(second);
     av_frame_free(&intermediate);
+    av_frame_free(&output);
     first = second = nullptr;
 }
 
@@ -131,6 +134,15 @@ detail::FramePtr make_frame(AVPixelFormat format, int w, int h) {
     return f;
 }
 
+// A kept frame of that format and size, made anew when either changed.
+AVFrame* kept_frame(AVFrame*& slot, AVPixelFormat format, int w, int h) {
+    if (!slot || slot->format != format || slot->width != w || slot->height != h) {
+        av_frame_free(&slot);
+        slot = make_frame(format, w, h).release();
+    }
+    return slot;
+}
+
 void map_to_coded(CropRectF& r, std::int32_t rotation) {
     const CropRectF d = r;
     switch (rotation) {
@@ -191,7 +203,7 @@ AvResult<BgraFrame> scale_frame(const AVFrame* frame, std::int32_t rotation, con
 
     std::vector<std::uint8_t> packed;
     if ((deep || hdr) && !keeps_alpha) {
-        detail::FramePtr out = make_frame(AV_PIX_FMT_GBRP16LE, out_w, out_h);
+        AVFrame* out = kept_frame(scalers.output, AV_PIX_FMT_GBRP16LE, out_w, out_h);
         if (!out) return std::unexpected(AVERROR(ENOMEM));
         out->color_range = AVCOL_RANGE_JPEG;
         if (hdr) {
@@ -199,7 +211,7 @@ AvResult<BgraFrame> scale_frame(const AVFrame* frame, std::int32_t rotation, con
             out->color_primaries = AVCOL_PRI_BT2020;
             out->color_trc = source->color_trc;
         }
-        if (int err = convert(scalers.first, source.get(), out.get(), source.get()); err < 0) {
+        if (int err = convert(scalers.first, source.get(), out, source.get()); err < 0) {
             return std::unexpected(err);
         }
         Planar16 planes;
@@ -210,7 +222,7 @@ AvResult<BgraFrame> scale_frame(const AVFrame* frame, std::int32_t rotation, con
         packed = hdr ? tone_map_hdr(planes, out_w, out_h, source->color_trc == AVCOL_TRC_SMPTE2084)
                      : planar16_to_frame(planes, out_w, out_h);
     } else {
-        detail::FramePtr out = make_frame(AV_PIX_FMT_BGRA, out_w, out_h);
+        AVFrame* out = kept_frame(scalers.output, AV_PIX_FMT_BGRA, out_w, out_h);
         if (!out) return std::unexpected(AVERROR(ENOMEM));
         out->color_range = AVCOL_RANGE_JPEG;
         const bool subsampled = format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P ||
@@ -218,19 +230,15 @@ AvResult<BgraFrame> scale_frame(const AVFrame* frame, std::int32_t rotation, con
         int err = 0;
         if (two_step && subsampled && (source->width != out_w || source->height != out_h)) {
             AVFrame*& mid = scalers.intermediate;
-            if (!mid || mid->width != out_w || mid->height != out_h || mid->format != format) {
-                av_frame_free(&mid);
-                mid = make_frame(format, out_w, out_h).release();
-                if (!mid) return std::unexpected(AVERROR(ENOMEM));
-            }
+            if (!kept_frame(mid, format, out_w, out_h)) return std::unexpected(AVERROR(ENOMEM));
             mid->color_range = source->color_range;
             mid->color_primaries = source->color_primaries;
             mid->color_trc = source->color_trc;
             mid->colorspace = source->colorspace;
             err = convert(scalers.first, source.get(), mid, source.get());
-            if (err == 0) err = convert(scalers.second, mid, out.get(), source.get());
+            if (err == 0) err = convert(scalers.second, mid, out, source.get());
         } else {
-            err = convert(scalers.first, source.get(), out.get(), source.get());
+            err = convert(scalers.first, source.get(), out, source.get());
         }
         if (err < 0) return std::unexpected(err);
         const std::size_t row = std::size_t(out_w) * 4;

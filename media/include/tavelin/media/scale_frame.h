@@ -35,6 +35,7 @@ public:
     SwsContext* first = nullptr;
     SwsContext* second = nullptr;
     AVFrame* intermediate = nullptr;
+    AVFrame* output = nullptr;  // reused while its size and format stay the same
 };
 
 AvResult<ScalerSet> new_scaler_set();

@@ -1,0 +1,160 @@
+// The video reader against the ffmpeg command line on a 1080p clip with a keyframe every 60
+// frames: random seeks (our frame_at against `ffmpeg -ss t -i f -frames:v 1` to a raw BGRA
+// picture, same times) and a forward decode (next_frame against `ffmpeg -i f -f null -`).
+// Prints the ratio of the medians and of the frame rates.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tavelin/media/video_reader.h"
+#include "tavelin_test/support.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double kClipSeconds = 20.0;
+
+std::string bench_dir() {
+    const char* base = std::getenv("TMPDIR");
+    std::filesystem::path dir =
+        std::filesystem::path(base && *base ? base : "/tmp") / "tavelin-video-bench";
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+const std::string& clip() {
+    static const std::string path = [] {
+        const std::string out = bench_dir() + "/gop60-1080p.mp4";
+        if (!std::filesystem::exists(out)) {
+            const int rc = tavelin::test::run_quiet({"ffmpeg",
+                                                     "-nostdin",
+                                                     "-y",
+                                                     "-f",
+                                                     "lavfi",
+                                                     "-i",
+                                                     "testsrc2=size=1920x1080:rate=30:duration=20",
+                                                     "-c:v",
+                                                     "libx264",
+                                                     "-preset",
+                                                     "veryfast",
+                                                     "-g",
+                                                     "60",
+                                                     "-keyint_min",
+                                                     "60",
+                                                     "-sc_threshold",
+                                                     "0",
+                                                     "-pix_fmt",
+                                                     "yuv420p",
+                                                     out});
+            if (rc != 0) {
+                std::fprintf(stderr, "could not make the 1080p clip\n");
+                std::exit(1);
+            }
+        }
+        return out;
+    }();
+    return path;
+}
+
+double since(Clock::time_point t0) {
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+std::vector<double> seek_times() {
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> when(0.0, kClipSeconds - 0.5);
+    std::vector<double> times(25);
+    for (double& t : times) t = when(rng);
+    return times;
+}
+
+void BM_RandomSeek(benchmark::State& state) {
+    const std::vector<double> times = seek_times();
+    const std::string raw = bench_dir() + "/seek.bgra";
+    for (auto _ : state) {
+        std::vector<double> ours, cold, theirs;
+        auto reader = tavelin::media::VideoReader::open(clip(), 1920, 1080);
+        if (!reader) {
+            state.SkipWithError("open failed");
+            return;
+        }
+        for (double t : times) {
+            auto t0 = Clock::now();
+            auto frame = reader->frame_at(t);
+            ours.push_back(since(t0));
+            benchmark::DoNotOptimize(frame);
+
+            t0 = Clock::now();
+            auto fresh = tavelin::media::VideoReader::open(clip(), 1920, 1080);
+            auto first = fresh->frame_at(t);
+            cold.push_back(since(t0));
+            benchmark::DoNotOptimize(first);
+
+            const std::string at = std::to_string(t);
+            t0 = Clock::now();
+            tavelin::test::run_quiet({"ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-ss", at,
+                                      "-i", clip(), "-frames:v", "1", "-f", "rawvideo", "-pix_fmt",
+                                      "bgra", raw});
+            theirs.push_back(since(t0));
+        }
+        const double a = median(ours), b = median(cold), c = median(theirs);
+        state.counters["ours_ms"] = a * 1000;
+        state.counters["ours_cold_ms"] = b * 1000;
+        state.counters["ffmpeg_ms"] = c * 1000;
+        state.counters["ffmpeg_over_ours"] = c / a;
+        state.counters["ffmpeg_over_cold"] = c / b;
+        std::printf(
+            "random seek, median of %zu: reader %.1f ms, fresh reader %.1f ms, ffmpeg %.1f ms;"
+            " ffmpeg/reader %.2f, ffmpeg/fresh reader %.2f\n",
+            times.size(), a * 1000, b * 1000, c * 1000, c / a, c / b);
+    }
+}
+
+void BM_ForwardDecode(benchmark::State& state) {
+    for (auto _ : state) {
+        auto reader = tavelin::media::VideoReader::open(clip(), 1920, 1080);
+        if (!reader) {
+            state.SkipWithError("open failed");
+            return;
+        }
+        auto t0 = Clock::now();
+        int frames = 0;
+        for (;;) {
+            auto frame = reader->next_frame();
+            if (!frame || !*frame) break;
+            ++frames;
+        }
+        const double ours = since(t0);
+        t0 = Clock::now();
+        tavelin::test::run_quiet(
+            {"ffmpeg", "-nostdin", "-loglevel", "error", "-i", clip(), "-f", "null", "-"});
+        const double theirs = since(t0);
+        const double fps_ours = frames / ours;
+        const double fps_theirs = frames / theirs;
+        state.counters["ours_fps"] = fps_ours;
+        state.counters["ffmpeg_fps"] = fps_theirs;
+        state.counters["ours_over_ffmpeg"] = fps_ours / fps_theirs;
+        std::printf(
+            "forward decode of %d frames: reader %.0f fps (to BGRA), ffmpeg -f null %.0f fps;"
+            " reader/ffmpeg %.2f\n",
+            frames, fps_ours, fps_theirs, fps_ours / fps_theirs);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_RandomSeek)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ForwardDecode)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_MAIN();
