@@ -117,6 +117,12 @@ TEST_F(PenwrightRun, MaxTokensCutsTheAnswer) {
     EXPECT_EQ(r.out, end_marker + "squ" + end_marker);
 }
 
+TEST_F(PenwrightRun, EndTokenFirstGivesAnEmptyAnswer) {
+    const RunResult r = run(parrot(""), R"([{"user":"a"},{"user":"b"}])");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, end_marker + end_marker);
+}
+
 TEST_F(PenwrightRun, CharacterCutByMaxTokensIsDropped) {
     // o, k, space, then the two bytes of é.
     const RunResult r = run(parrot("ok \xC3\xA9"), R"([{"user":"a","max_tokens":4},{"user":"a"}])");

@@ -116,7 +116,7 @@ std::string write_tiny_model(const std::string& path, const TinyModel& model) {
     gguf_context* g = gguf.get();
 
     gguf_set_val_str(g, "general.architecture", "llama");
-    gguf_set_val_str(g, "general.name", model.parrot.empty() ? "tiny" : "tiny parrot");
+    gguf_set_val_str(g, "general.name", model.parrot ? "tiny parrot" : "tiny");
     gguf_set_val_u32(g, "llama.context_length", 4096);
     gguf_set_val_u32(g, "llama.embedding_length", n_embd);
     gguf_set_val_u32(g, "llama.block_count", n_layer);
@@ -150,14 +150,14 @@ std::string write_tiny_model(const std::string& path, const TinyModel& model) {
     const std::size_t square = static_cast<std::size_t>(n_embd) * n_embd;
     std::vector<float> embeddings, output;
     std::vector<float> zeros(square, 0.0f);
-    if (model.parrot.empty()) {
+    if (!model.parrot) {
         embeddings = w.random(static_cast<std::size_t>(n_vocab) * n_embd, 1.0f);
         output = w.random(static_cast<std::size_t>(n_vocab) * n_embd, 0.15f);
     } else {
         // The layers add nothing to the residual stream, so the last position holds its own
         // token's embedding; each chain token gets its own direction, and the output row of
         // the token that follows it points the same way.
-        const std::string chain = "\n" + model.parrot;
+        const std::string chain = "\n" + *model.parrot;
         if (chain.size() >= n_embd) return "the parrot's answer is too long";
         embeddings.assign(static_cast<std::size_t>(n_vocab) * n_embd, 0.0f);
         output.assign(static_cast<std::size_t>(n_vocab) * n_embd, 0.0f);
@@ -181,7 +181,7 @@ std::string write_tiny_model(const std::string& path, const TinyModel& model) {
     gguf_add_tensor(g, w.q4k("output.weight", n_embd, n_vocab, output));
     for (int i = 0; i < n_layer; ++i) {
         const std::string blk = "blk." + std::to_string(i) + ".";
-        const bool silent = !model.parrot.empty();
+        const bool silent = model.parrot.has_value();
         gguf_add_tensor(g, w.ones(blk + "attn_norm.weight", n_embd));
         gguf_add_tensor(g, w.q4k(blk + "attn_q.weight", n_embd, n_embd, w.random(square, 0.1f)));
         gguf_add_tensor(g, w.q4k(blk + "attn_k.weight", n_embd, n_embd, w.random(square, 0.1f)));

@@ -2,6 +2,7 @@
 // Writes a tiny GGUF llama model (about 0.6 MB) for tests and benchmarks: a byte-level BPE
 // vocabulary with the chatml control tokens and a chat template, Q4_K weights, n_embd 256.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tavelin::writer::fixture {
@@ -11,7 +12,7 @@ struct TinyModel {
     std::uint32_t weight_seed = 1;
     // When set, the model ignores the prompt and always answers with these bytes, then its
     // end token. The bytes must be distinct and must not hold a line feed.
-    std::string parrot;
+    std::optional<std::string> parrot;
     bool chat_template = true;
 };
 
