@@ -61,16 +61,28 @@ std::size_t utf8_sequence(const unsigned char* p, const unsigned char* end) {
 // takes the later value. Large objects get a hash index so reading stays linear.
 class ObjectBuilder {
 public:
-    explicit ObjectBuilder(Json::object_t& obj) : obj_(obj) {}
+    ObjectBuilder(Json::object_t& obj, bool keep_repeated) : obj_(obj), keep_(keep_repeated) {}
 
-    void put(std::string&& key, Json&& value) {
+    // Gives true when the key was there already.
+    bool put(std::string&& key, Json&& value) {
         auto& base = static_cast<Json::object_t::Container&>(obj_);
         const std::size_t n = base.size();
+        if (keep_) {
+            bool repeated = false;
+            for (auto& member : base) {
+                if (member.first == key) {
+                    repeated = true;
+                    break;
+                }
+            }
+            base.emplace_back(std::move(key), std::move(value));
+            return repeated;
+        }
         if (n < 16) {
             for (auto& member : base) {
                 if (member.first == key) {
                     member.second = std::move(value);
-                    return;
+                    return true;
                 }
             }
         } else {
@@ -83,16 +95,18 @@ public:
             for (auto it = lo; it != hi; ++it) {
                 if (base[it->second].first == key) {
                     base[it->second].second = std::move(value);
-                    return;
+                    return true;
                 }
             }
             index_.emplace(h, n);
         }
         base.emplace_back(std::move(key), std::move(value));
+        return false;
     }
 
 private:
     Json::object_t& obj_;
+    bool keep_;
     std::unordered_multimap<std::size_t, std::size_t> index_;
 };
 
@@ -644,7 +658,7 @@ Status TextReader::read_json_into(Json& out) {
         case Kind::Object: {
             if (auto s = begin_object(); !s) return s;
             out = Json::object();
-            ObjectBuilder builder(out.get_ref<Json::object_t&>());
+            ObjectBuilder builder(out.get_ref<Json::object_t&>(), keep_repeated_);
             for (;;) {
                 auto key = next_key();
                 if (!key) return std::unexpected(key.error());
@@ -652,7 +666,7 @@ Status TextReader::read_json_into(Json& out) {
                 std::string name(**key);
                 Json value;
                 if (auto s = read_json_into(value); !s) return s;
-                builder.put(std::move(name), std::move(value));
+                if (builder.put(std::move(name), std::move(value))) saw_repeated_ = true;
             }
         }
     }
@@ -662,6 +676,17 @@ Status TextReader::read_json_into(Json& out) {
 Result<Json> TextReader::read_json() {
     Json out;
     if (auto s = read_json_into(out); !s) return std::unexpected(s.error());
+    return out;
+}
+
+Result<Json> TextReader::read_buffered(bool& repeated) {
+    keep_repeated_ = true;
+    saw_repeated_ = false;
+    Json out;
+    auto s = read_json_into(out);
+    keep_repeated_ = false;
+    repeated = saw_repeated_;
+    if (!s) return std::unexpected(s.error());
     return out;
 }
 

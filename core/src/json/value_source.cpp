@@ -127,7 +127,33 @@ Status ValueSource::skip() {
 }
 
 Result<Json> ValueSource::read_json() {
+    if (repeated_) return fold_repeated_keys(take());
     return take();
+}
+
+Json fold_repeated_keys(const Json& value) {
+    if (value.is_array()) {
+        Json out = Json::array();
+        for (const auto& e : value) out.push_back(fold_repeated_keys(e));
+        return out;
+    }
+    if (!value.is_object()) return value;
+    Json out = Json::object();
+    auto& dst = static_cast<Json::object_t::Container&>(out.get_ref<Json::object_t&>());
+    const auto& src =
+        static_cast<const Json::object_t::Container&>(value.get_ref<const Json::object_t&>());
+    for (const auto& [k, v] : src) {
+        bool found = false;
+        for (auto& member : dst) {
+            if (member.first == k) {
+                member.second = fold_repeated_keys(v);
+                found = true;
+                break;
+            }
+        }
+        if (!found) dst.emplace_back(k, fold_repeated_keys(v));
+    }
+    return out;
 }
 
 std::optional<std::size_t> ValueSource::container_size() const {

@@ -238,6 +238,13 @@ public:
             return {};
         };
         f.write = [member](Sink& out, const R& r) {
+            if constexpr (std::is_floating_point_v<T>) {
+                // Written as null, which reads back as none: no check needs to refuse it.
+                if (r.*member && !std::isfinite(*(r.*member))) {
+                    out.null();
+                    return;
+                }
+            }
             if (r.*member)
                 Use<C, T>::write(out, *(r.*member));
             else

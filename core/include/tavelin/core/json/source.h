@@ -51,6 +51,13 @@ public:
     // Takes the next value without keeping it; its nesting is not counted.
     virtual Status skip() = 0;
     virtual Result<Json> read_json() = 0;
+    // A value to be read again as a buffered value: from text, an object keeps a repeated key
+    // twice so that the record reading it can refuse a repeated field; `repeated` tells
+    // whether that happened anywhere in it.
+    virtual Result<Json> read_buffered(bool& repeated) {
+        repeated = false;
+        return read_json();
+    }
     // Members or elements of the container just begun, where the input knows it (values,
     // not text).
     virtual std::optional<std::size_t> container_size() const = 0;

@@ -27,6 +27,7 @@ public:
     Result<bool> next_element() override;
     Status skip() override;
     Result<Json> read_json() override;
+    Result<Json> read_buffered(bool& repeated) override;
     std::optional<std::size_t> container_size() const override { return std::nullopt; }
     Error error(std::string message) const override;
     Error error_next(std::string message) const override;
@@ -53,6 +54,8 @@ private:
     std::size_t taken_ = 0;
     bool pending_colon_ = false;
     int depth_ = 0;
+    bool keep_repeated_ = false;
+    bool saw_repeated_ = false;
     // Per open container: 'o' or 'a', upper case once it holds a member.
     std::vector<char> frames_;
     std::string key_;

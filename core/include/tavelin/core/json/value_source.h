@@ -30,6 +30,10 @@ public:
 
     static constexpr int max_depth = 127;
 
+    // The input may hold repeated keys (a buffered value read from text): Json values taken
+    // from it keep the first place and the last value of a repeated key.
+    void set_has_repeated_keys(bool repeated) { repeated_ = repeated; }
+
 private:
     struct Frame {
         const Json* container;
@@ -40,6 +44,10 @@ private:
     Origin origin_;
     const Json* next_;
     std::vector<Frame> frames_;
+    bool repeated_ = false;
 };
+
+// The value with each repeated object key folded into its first place, with its last value.
+Json fold_repeated_keys(const Json& value);
 
 }  // namespace tavelin::core::json

@@ -1,0 +1,191 @@
+#pragma once
+// A clip on a track: one of five records, told apart by the "type" key of its JSON object,
+// which may stand anywhere in the object and is written first. Every record begins with the
+// seven common fields of ClipBase and keeps the keys it does not model in `extra`.
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "tavelin/core/json/record.h"
+#include "tavelin/core/project/focus_zoom.h"
+#include "tavelin/core/project/keyframe.h"
+#include "tavelin/core/project/transform.h"
+
+namespace tavelin::core {
+
+enum class ClipKind { Media, Text, Caption, Shape, Bleep };
+const json::EnumSpec<ClipKind>& describe(json::Tag<ClipKind>);
+
+struct ClipBase {
+    std::string id;
+    std::string track_id;
+    // Seconds on the timeline.
+    double start = 0.0;
+    double duration = 0.0;
+    // Clips sharing a link id are edited together.
+    std::optional<std::string> link_id;
+    // "user", "auto" (automatic captions) or any text read from a file.
+    std::optional<std::string> origin;
+    std::optional<KeyframeMap> keyframes;
+
+    double end() const { return start + duration; }
+    bool operator==(const ClipBase&) const = default;
+};
+
+struct MediaClip : ClipBase {
+    std::string asset_id;
+    // Seconds in the file.
+    double source_in = 0.0;
+    double speed = 1.0;
+    double volume = 1.0;
+    double fade_in = 0.0;
+    double fade_out = 0.0;
+    bool audio_muted = false;
+    Transform transform;
+    Crop crop;
+    std::optional<bool> reversed;
+    std::optional<std::vector<double>> speed_ramp;
+    // Kept as read; the transition code reads it.
+    std::optional<Json> transition_in;
+    std::optional<std::vector<FocusZoom>> focus_zooms;
+    json::OpenKeys extra;
+
+    // The ramp's speeds when it has two or more, else none.
+    std::optional<std::vector<double>> speed_ramp_points() const;
+    // The file time shown at timeline time t.
+    double source_time_at(double t) const;
+    // Moves the focus zooms so they show the same file frames after a change of speed or
+    // ramp; `before` is the clip as it was.
+    void retime_focus_zooms(const MediaClip& before);
+
+    bool operator==(const MediaClip&) const = default;
+};
+const json::RecordSpec<MediaClip>& describe(json::Tag<MediaClip>);
+
+struct TextClip : ClipBase {
+    std::string text;
+    // A text style as a JSON value, null included; read by the text code.
+    Json style;
+    Transform transform;
+    json::OpenKeys extra;
+
+    bool operator==(const TextClip&) const = default;
+};
+const json::RecordSpec<TextClip>& describe(json::Tag<TextClip>);
+
+struct CaptionWord {
+    std::string text;
+    // Seconds from the caption clip's start.
+    double start = 0.0;
+    double end = 0.0;
+    json::OpenKeys extra;
+
+    Json to_json_value() const { return json::to_value(*this); }
+    bool operator==(const CaptionWord&) const = default;
+};
+const json::RecordSpec<CaptionWord>& describe(json::Tag<CaptionWord>);
+
+struct CaptionClip : ClipBase {
+    std::vector<CaptionWord> words;
+    std::string preset;
+    Json style;
+    std::string highlight_color;
+    Transform transform;
+    json::OpenKeys extra;
+
+    bool is_automatic() const { return origin && *origin == "auto"; }
+    bool operator==(const CaptionClip&) const = default;
+};
+const json::RecordSpec<CaptionClip>& describe(json::Tag<CaptionClip>);
+
+struct ShapeClip : ClipBase {
+    std::string shape;
+    Transform transform;
+    json::OpenKeys extra;
+
+    bool operator==(const ShapeClip&) const = default;
+};
+const json::RecordSpec<ShapeClip>& describe(json::Tag<ShapeClip>);
+
+struct BleepClip : ClipBase {
+    // "tone", "silence", "boing", "quack", "scratch", or any text read.
+    std::string sound = "tone";
+    // "main", "all", or any text read.
+    std::string mute = "main";
+    std::optional<std::string> asset;
+    // Seconds in the asset's own time.
+    std::optional<double> src_start;
+    std::optional<double> src_end;
+    json::OpenKeys extra;
+
+    bool operator==(const BleepClip&) const = default;
+};
+const json::RecordSpec<BleepClip>& describe(json::Tag<BleepClip>);
+
+class Clip {
+public:
+    using Variant = std::variant<MediaClip, TextClip, CaptionClip, ShapeClip, BleepClip>;
+
+    Clip() = default;
+    template <class T>
+    requires std::is_constructible_v<Variant, T&&> &&
+        (!std::is_same_v<std::remove_cvref_t<T>, Clip>)Clip(T&& record)
+        : value(std::forward<T>(record)) {}
+
+    Variant value;
+
+    ClipKind kind() const { return static_cast<ClipKind>(value.index()); }
+    ClipBase& base();
+    const ClipBase& base() const;
+    const std::string& id() const { return base().id; }
+    const std::string& track_id() const { return base().track_id; }
+    double start() const { return base().start; }
+    double duration() const { return base().duration; }
+    double end() const { return base().end(); }
+    const std::optional<std::string>& link_id() const { return base().link_id; }
+    const json::OpenKeys& extra() const;
+
+    template <class T>
+    T* as() {
+        return std::get_if<T>(&value);
+    }
+    template <class T>
+    const T* as() const {
+        return std::get_if<T>(&value);
+    }
+
+    void set_id(std::string id) { base().id = std::move(id); }
+    void set_track_id(std::string track_id) { base().track_id = std::move(track_id); }
+    void set_link_id(std::optional<std::string> link_id) { base().link_id = std::move(link_id); }
+    // Sets an open key; refuses the clip's modelled keys and "type".
+    json::Status set_extra(std::string key, Json value);
+    bool erase_extra(std::string_view key);
+
+    // A property's keyframes as points, in stored order; linear from the open key "linear".
+    std::vector<KeyPoint> keyframes_of(std::string_view property) const;
+    // Stores the points, in order, as the property's keyframes.
+    void replace_keyframes(const std::string& property, const std::vector<KeyPoint>& points);
+    // The "volume" keyframes' value at a clip-local time, else the fixed volume (1 for clips
+    // without sound of their own).
+    double volume_at(double t) const;
+    // The transform with each animated value taken from its keyframes; none for bleeps.
+    std::optional<Transform> transform_at(double t) const;
+
+    Json to_json_value() const;
+    static Result<Clip> from_json_value(const Json& value);
+
+    bool operator==(const Clip&) const = default;
+};
+
+Json clips_to_json_array(const std::vector<Clip>& clips);
+Result<std::vector<Clip>> clips_from_json_array(const Json& value);
+
+}  // namespace tavelin::core
+
+// The tagged form: "type" first when written, anywhere when read.
+template <>
+struct tavelin::core::json::Codec<tavelin::core::Clip> {
+    static Status read(Source& in, Clip& out);
+    static void write(Sink& out, const Clip& value);
+};

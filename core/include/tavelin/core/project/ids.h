@@ -1,0 +1,16 @@
+#pragma once
+// Ids of projects, tracks, clips and markers: 10 characters from a 64-character alphabet.
+// Project files are named by id, so ids come from the system's random source (never a
+// default-seeded generator) and may be made on any thread.
+#include <string>
+#include <string_view>
+
+namespace tavelin::core {
+
+inline constexpr std::string_view id_alphabet =
+    "_-0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+inline constexpr std::size_t id_length = 10;
+
+std::string new_id();
+
+}  // namespace tavelin::core
