@@ -1,11 +1,13 @@
 #pragma once
 // The property of every record reader: a text it accepts writes back as text that it accepts
 // again, giving an equal record and the same text; the compact text and the Json value form
-// give that record too.
+// give that record too. A record whose float fields are not all finite (a 32-bit field read
+// from 1e39) must instead be refused by the check every saver runs.
 #include <string>
 #include <string_view>
 
 #include "fuzz_support.h"
+#include "tavelin/core/json/finite_check.h"
 #include "tavelin/core/json/record.h"
 
 namespace tavelin::fuzz {
@@ -16,6 +18,10 @@ void check_record_text(std::string_view text) {
     auto record = json::from_text<T>(text);
     if (!record) {
         require(!record.error().message.empty(), "a refusal carries a message");
+        return;
+    }
+    if (auto finite = json::check_finite(*record); !finite) {
+        require(!finite.error().message.empty(), "a refused save carries a message");
         return;
     }
     const std::string written = json::to_text(*record);

@@ -1,16 +1,14 @@
-// The small record readers, one target for all: the first byte picks the reader, the rest is
-// its text. Seeds carry the same first byte.
+// The small record readers, one target for all (see records_fuzz.h for the choice byte).
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "record_fuzz.h"
 #include "records_fuzz.h"
-#include "tavelin/core/project/aspect.h"
-#include "tavelin/core/project/settings.h"
 
 namespace core = tavelin::core;
-using tavelin::fuzz::require;
+namespace fuzz = tavelin::fuzz;
+using fuzz::require;
 
 namespace {
 
@@ -30,14 +28,12 @@ void check_aspect_text(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
-    switch (
-        static_cast<tavelin::fuzz::RecordReader>(data[0] % tavelin::fuzz::record_reader_count)) {
-        case tavelin::fuzz::RecordReader::Settings:
-            tavelin::fuzz::check_record_text<core::Settings>(text);
-            break;
-        case tavelin::fuzz::RecordReader::AspectText:
-            check_aspect_text(text);
-            break;
+    const std::size_t choice = data[0] % fuzz::choice_count;
+    if (choice == fuzz::aspect_text_choice) {
+        check_aspect_text(text);
+        return 0;
     }
+    fuzz::Records::with(choice - 1,
+                        [&]<class T>(std::type_identity<T>) { fuzz::check_record_text<T>(text); });
     return 0;
 }

@@ -1,10 +1,42 @@
 #pragma once
-// Which reader a records_fuzz input goes to: its first byte, modulo the count.
-#include <cstdint>
+// The readers that records_fuzz covers. An input's first byte, modulo choice_count, picks
+// the reader: 0 the stored aspect text, 1 + i the i-th record.
+#include <cstddef>
+#include <type_traits>
+
+#include "tavelin/core/project/aspect.h"
+#include "tavelin/core/project/settings.h"
+#include "tavelin/core/records/chroma_key.h"
+#include "tavelin/core/records/clip_effect.h"
+#include "tavelin/core/records/curves.h"
+#include "tavelin/core/records/grade.h"
+#include "tavelin/core/records/graphic.h"
+#include "tavelin/core/records/look.h"
+#include "tavelin/core/records/mask.h"
+#include "tavelin/core/records/text_style.h"
+#include "tavelin/core/records/transition.h"
 
 namespace tavelin::fuzz {
 
-enum class RecordReader : std::uint8_t { Settings, AspectText };
-inline constexpr std::uint8_t record_reader_count = 2;
+template <class... T>
+struct RecordList {
+    static constexpr std::size_t size = sizeof...(T);
+
+    // Calls f(std::type_identity<T>{}) for the index-th type.
+    template <class F>
+    static void with(std::size_t index, F&& f) {
+        std::size_t i = 0;
+        ((i++ == index ? (f(std::type_identity<T>{}), 0) : 0), ...);
+    }
+};
+
+// Append new readers at the end, so that saved corpora keep pointing at the same records.
+using Records =
+    RecordList<core::Settings, core::ChromaKey, core::ClipEffect, core::Curves, core::Wheel,
+               core::Grade, core::LineShape, core::Graphic, core::Diagram, core::Look,
+               core::ClipLook, core::Mask, core::TextStyle, core::TransitionIn>;
+
+inline constexpr unsigned char aspect_text_choice = 0;
+inline constexpr std::size_t choice_count = Records::size + 1;
 
 }  // namespace tavelin::fuzz

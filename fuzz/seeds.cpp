@@ -11,8 +11,6 @@
 #include "tavelin/core/json/record.h"
 #include "tavelin/core/json/value.h"
 #include "tavelin/core/json/writer.h"
-#include "tavelin/core/project/aspect.h"
-#include "tavelin/core/project/settings.h"
 
 namespace {
 
@@ -41,31 +39,38 @@ std::vector<std::string> json_texts() {
     return out;
 }
 
-std::string with_reader(tavelin::fuzz::RecordReader reader, std::string text) {
-    return static_cast<char>(reader) + std::move(text);
+std::string with_choice(std::size_t choice, std::string text) {
+    return static_cast<char>(choice) + std::move(text);
 }
 
+// Each record as it starts out, and a few settings that differ from it.
 std::vector<std::string> record_texts() {
     using tavelin::core::Aspect;
     using tavelin::core::Settings;
-    using tavelin::fuzz::RecordReader;
     std::vector<std::string> out;
-    std::vector<Settings> settings(4);
-    settings[1].aspect = Aspect::custom(1280, 720);
-    settings[1].fps = 0;
-    settings[1].magnetic.reset();
-    settings[2].aspect = Aspect::preset(Aspect::Kind::Landscape);
-    settings[2].background = "#ffffff";
-    (void)json::set_open_key(settings[2], "future", Json::object({{"k", Json::array({1, 2.5})}}));
-    settings[3].magnetic = false;
-    for (const auto& s : settings) {
-        out.push_back(with_reader(RecordReader::Settings, json::to_text(s)));
-        out.push_back(with_reader(RecordReader::Settings, json::to_text(s, json::Layout::Compact)));
+    auto both_layouts = [&]<class T>(std::size_t index, const T& record) {
+        out.push_back(with_choice(index + 1, json::to_text(record)));
+        out.push_back(with_choice(index + 1, json::to_text(record, json::Layout::Compact)));
+    };
+    for (std::size_t i = 0; i < tavelin::fuzz::Records::size; ++i) {
+        tavelin::fuzz::Records::with(i,
+                                     [&]<class T>(std::type_identity<T>) { both_layouts(i, T{}); });
     }
+    Settings custom;
+    custom.aspect = Aspect::custom(1280, 720);
+    custom.fps = 0;
+    custom.magnetic.reset();
+    Settings open;
+    open.aspect = Aspect::preset(Aspect::Kind::Landscape);
+    open.background = "#ffffff";
+    (void)json::set_open_key(open, "future", Json::object({{"k", Json::array({1, 2.5})}}));
+    both_layouts(0, custom);
+    both_layouts(0, open);
+    const auto aspect = tavelin::fuzz::aspect_text_choice;
     for (auto kind : {Aspect::Kind::Portrait, Aspect::Kind::Square, Aspect::Kind::Feed,
                       Aspect::Kind::Landscape})
-        out.push_back(with_reader(RecordReader::AspectText, Aspect::preset(kind).to_stored_text()));
-    out.push_back(with_reader(RecordReader::AspectText, Aspect::custom(2, 65535).to_stored_text()));
+        out.push_back(with_choice(aspect, Aspect::preset(kind).to_stored_text()));
+    out.push_back(with_choice(aspect, Aspect::custom(2, 65535).to_stored_text()));
     return out;
 }
 
@@ -92,12 +97,13 @@ Seeds all_seeds() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fputs("usage: fuzz_seeds <dir>\n", stderr);
+    if (argc != 2 && argc != 3) {
+        std::fputs("usage: fuzz_seeds <dir> [target]\n", stderr);
         return 2;
     }
     namespace fs = std::filesystem;
     for (const auto& [target, texts] : all_seeds()) {
+        if (argc == 3 && target != argv[2]) continue;
         const fs::path dir = fs::path(argv[1]) / target;
         fs::create_directories(dir);
         for (std::size_t i = 0; i < texts.size(); ++i) {
