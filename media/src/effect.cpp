@@ -134,7 +134,7 @@ std::optional<ClipEffectKind> clip_effect_kind_from_name(std::string_view name) 
     return std::nullopt;
 }
 
-ClipEffect ClipEffect::with_kind(ClipEffectKind kind, float strength) {
+ClipEffect effect_with_kind(ClipEffectKind kind, float strength) {
     ClipEffect e;
     e.kind = kind;
     e.strength = !(strength > 0.0f) ? 0.0f : std::min(strength, 1.0f);
@@ -173,8 +173,8 @@ EffectParams effect_params(const ClipEffect& effect) {
     p.key = std::uint64_t(effect.seed) << 32;
     if (effect.centre) {
         p.has_centre = true;
-        p.centre_x = limit(effect.centre->first, 0.0f, 1.0f);
-        p.centre_y = limit(effect.centre->second, 0.0f, 1.0f);
+        p.centre_x = limit((*effect.centre)[0], 0.0f, 1.0f);
+        p.centre_y = limit((*effect.centre)[1], 0.0f, 1.0f);
     }
     const float top = effect.kind == K::Sparkle || effect.kind == K::MagicParticles ? 1.5f : 2.0f;
     p.amount = limit(effect.amount, 0.25f, top);

@@ -17,7 +17,7 @@ BgraFrame black(std::uint32_t w = 8, std::uint32_t h = 4) {
 }
 
 ClipEffect strobe(float strength = 1.0f, float mix = 1.0f, float speed = 1.0f) {
-    ClipEffect e = ClipEffect::with_kind(ClipEffectKind::Strobe, 1.0f);
+    ClipEffect e = effect_with_kind(ClipEffectKind::Strobe, 1.0f);
     e.strength = strength;
     e.mix = mix;
     e.speed = speed;
@@ -66,7 +66,7 @@ TEST(ClipEffect, PixelateCellFollowsStrengthAndRgbSplitWidth) {
         p[2] = static_cast<std::uint8_t>(x % 256);
         p[3] = 255;
     });
-    ClipEffect pix = ClipEffect::with_kind(ClipEffectKind::Pixelate, 1.0f);
+    ClipEffect pix = effect_with_kind(ClipEffectKind::Pixelate, 1.0f);
     BgraFrame full = wide;
     apply_clip_effect(pix, full, 0.0);
     EXPECT_EQ(px(full, 0, 0)[2], 31);  // 64-pixel cells: mean of 0..63
@@ -84,7 +84,7 @@ TEST(ClipEffect, PixelateCellFollowsStrengthAndRgbSplitWidth) {
         p[2] = 0;
         p[3] = 255;
     });
-    apply_clip_effect(ClipEffect::with_kind(ClipEffectKind::RgbSplit, 0.5f), split, 0.0);
+    apply_clip_effect(effect_with_kind(ClipEffectKind::RgbSplit, 0.5f), split, 0.0);
     EXPECT_EQ(px(split, 100, 0)[0], 94);  // 0.006 x 1000 = 6 pixels
 }
 
@@ -95,10 +95,10 @@ TEST(ClipEffect, RecordDefaultsAndNewEffects) {
     EXPECT_EQ(stored.strength, 1.0f);
     EXPECT_EQ(stored.seed, 0u);
     EXPECT_FALSE(stored.colour.has_value());
-    const ClipEffect made = ClipEffect::with_kind(ClipEffectKind::CameraShake, 3.0f);
+    const ClipEffect made = effect_with_kind(ClipEffectKind::CameraShake, 3.0f);
     EXPECT_TRUE(made.handheld);
     EXPECT_EQ(made.strength, 1.0f);
-    EXPECT_EQ(ClipEffect::with_kind(ClipEffectKind::Rain, -2.0f).strength, 0.0f);
+    EXPECT_EQ(effect_with_kind(ClipEffectKind::Rain, -2.0f).strength, 0.0f);
     EXPECT_EQ(made.speed, 1.0f);
     EXPECT_EQ(made.mix, 1.0f);
 
@@ -162,10 +162,10 @@ TEST(ClipEffect, WhichSettingsEachKindShows) {
 }
 
 TEST(ClipEffect, ParamsCarryColourKeyCentreAndLimits) {
-    ClipEffect e = ClipEffect::with_kind(ClipEffectKind::Sparkle, 1.0f);
+    ClipEffect e = effect_with_kind(ClipEffectKind::Sparkle, 1.0f);
     e.colour = std::array<std::uint8_t, 3>{255, 51, 0};
     e.seed = 7;
-    e.centre = std::pair{1.4f, -0.2f};
+    e.centre = std::array<float, 2>{1.4f, -0.2f};
     e.amount = 1.9f;
     e.size = 0.1f;
     const EffectParams p = effect_params(e);

@@ -1,71 +1,26 @@
 #pragma once
 // A clip's one effect: its kinds, settings and limits, which controls each kind shows, and
 // the dispatch that renders it on a frame and blends it by its mix.
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <utility>
 
+#include "tavelin/core/records/clip_effect.h"
 #include "tavelin/media/frame.h"
 
 namespace tavelin::media {
 
-enum class ClipEffectKind : std::uint8_t {
-    Glitch,
-    Vhs,
-    RgbSplit,
-    CameraShake,
-    LightLeak,
-    FilmBurn,
-    OldFilm,
-    ZoomBlur,
-    Mirror,
-    MirrorFour,
-    BwFlash,
-    Strobe,
-    Sparkle,
-    ChromaticAberration,
-    Pixelate,
-    Posterize,
-    Duotone,
-    NeonGlow,
-    Rain,
-    Snow,
-    Heartbeat,
-    Ghost,
-    OldTv,
-    BlurPulse,
-    Lightning,
-    ElectricSparks,
-    Embers,
-    Smoke,
-    EnergyRing,
-    MagicParticles,
-};
+using ClipEffectKind = core::ClipEffectKind;
+using ClipEffect = core::ClipEffect;
 
 inline constexpr int kClipEffectKindCount = 30;
 
 std::string_view clip_effect_kind_name(ClipEffectKind kind);
 std::optional<ClipEffectKind> clip_effect_kind_from_name(std::string_view name);
 
-// The stored effect. A default value is what a stored effect without keys reads as.
-struct ClipEffect {
-    ClipEffectKind kind = ClipEffectKind::Glitch;
-    float strength = 1.0f;
-    bool handheld = false;
-    float speed = 1.0f;
-    float mix = 1.0f;
-    float amount = 1.0f;
-    float size = 1.0f;
-    std::optional<std::array<std::uint8_t, 3>> colour;  // red, green, blue
-    std::optional<float> angle;                         // degrees
-    std::uint32_t seed = 0;
-    float ease = 0.0f;  // seconds; applied by the engine before the call
-    std::optional<std::pair<float, float>> centre;
-
-    static ClipEffect with_kind(ClipEffectKind kind, float strength);
-};
+// A new effect of a kind as the editor makes it: strength limited to 0..1, the handheld shake,
+// every other setting at its default.
+ClipEffect effect_with_kind(ClipEffectKind kind, float strength);
 
 enum class EffectSetting : std::uint8_t {
     Strength,
