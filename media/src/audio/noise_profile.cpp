@@ -9,7 +9,7 @@
 namespace tavelin::media {
 
 AvResult<std::vector<float>> measure_noise_profile(const std::string& path, double start,
-                                                      double end) {
+                                                   double end) {
     constexpr std::uint32_t kRate = 48000;
     auto decoder = open_audio_decoder(path, kRate);
     if (!decoder) return std::unexpected(decoder.error());

@@ -30,8 +30,7 @@ private:
     explicit AudioDecoder(std::unique_ptr<State> state);
     std::unique_ptr<State> state_;
 
-    friend AvResult<AudioDecoder> open_audio_decoder(const std::string& path,
-                                                        std::uint32_t rate);
+    friend AvResult<AudioDecoder> open_audio_decoder(const std::string& path, std::uint32_t rate);
     friend AvResult<void> decode_audio(AudioDecoder& decoder, float* buffer, std::size_t n);
     friend AvResult<void> audio_seek(AudioDecoder& decoder, double t);
 };

@@ -25,7 +25,7 @@ std::size_t noise_band(float frequency);
 // Listens to [start, end) of a file's sound (at least half a second) and returns the noise
 // power of its quietest tenth per band. Blocking.
 AvResult<std::vector<float>> measure_noise_profile(const std::string& path, double start,
-                                                      double end);
+                                                   double end);
 
 // One channel's streaming filter. Its output lags its input by exactly 1023 samples.
 class NoiseReducer {
