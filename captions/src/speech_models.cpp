@@ -1,10 +1,12 @@
 #include "tavelin/captions/speech_models.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <mutex>
 #include <string_view>
@@ -106,6 +108,16 @@ bool write_empty(const fs::path& file) {
     return true;
 }
 
+// Missing folders are made private: without a data folder the models folder lies in the
+// shared temporary folder, where others must not be able to plant files.
+void make_private_folders(const fs::path& dir) {
+    fs::path at;
+    for (const auto& part : dir) {
+        at /= part;
+        if (::mkdir(at.c_str(), 0700) != 0 && errno != EEXIST) return;
+    }
+}
+
 std::mutex g_marker_mutex;
 std::optional<fs::path> g_marker_dir;
 bool g_gpu_allowed = true;
@@ -201,7 +213,7 @@ bool SpeechModel::can_download() const {
 
 bool check_speech_gpu_markers(const fs::path& dir) {
     std::error_code ec;
-    fs::create_directories(dir, ec);
+    make_private_folders(dir);
     bool leftover = fs::exists(dir / "graphics-in-use", ec);
     if (leftover) {
         fs::remove(dir / "graphics-in-use", ec);

@@ -91,14 +91,12 @@ std::vector<HeardWord> finish(std::vector<HeardWord> words) {
     return clean_heard_words(std::move(words));
 }
 
-}  // namespace
-
-core::Result<std::vector<HeardWord>> transcribe(const std::string& model_path,
-                                                std::span<const float> sound,
-                                                const std::optional<std::string>& language,
-                                                double part_seconds, bool own_language,
-                                                const std::vector<SampleSpan>& skip,
-                                                const TranscribeCallback& progress) {
+core::Result<std::vector<HeardWord>> run_transcription(const std::string& model_path,
+                                                       std::span<const float> sound,
+                                                       const std::optional<std::string>& language,
+                                                       double part_seconds, bool own_language,
+                                                       const std::vector<SampleSpan>& skip,
+                                                       const TranscribeCallback& progress) {
     install_whisper_log_hook();
     auto model = load_speech_model(model_path);
     if (!model) return core::fail(model.error().message);
@@ -170,6 +168,16 @@ core::Result<std::vector<HeardWord>> transcribe(const std::string& model_path,
         ResultChannel channel(n);
         std::vector<std::thread> workers;
         workers.reserve(n);
+        // Stops and joins the workers on every way out, a throwing callback included.
+        struct JoinOnExit {
+            std::atomic<bool>& stop;
+            std::vector<std::thread>& threads;
+            ~JoinOnExit() {
+                stop.store(true);
+                for (auto& t : threads)
+                    if (t.joinable()) t.join();
+            }
+        } join_on_exit{stop, workers};
         for (unsigned w = 0; w < n; ++w) {
             try {
                 workers.emplace_back([&] {
@@ -206,11 +214,28 @@ core::Result<std::vector<HeardWord>> transcribe(const std::string& model_path,
             if (!progress(report)) stop.store(true);
             words.insert(words.end(), result->heard->words.begin(), result->heard->words.end());
         }
-        for (auto& t : workers) t.join();
     }
 
     if (failure && words.empty()) return core::fail(*failure);
     return finish(std::move(words));
+}
+
+}  // namespace
+
+core::Result<std::vector<HeardWord>> transcribe(const std::string& model_path,
+                                                std::span<const float> sound,
+                                                const std::optional<std::string>& language,
+                                                double part_seconds, bool own_language,
+                                                const std::vector<SampleSpan>& skip,
+                                                const TranscribeCallback& progress) {
+    // Nothing thrown on this thread (a callback's exception, memory running out) may leave
+    // the library; the workers are joined on the way out.
+    try {
+        return run_transcription(model_path, sound, language, part_seconds, own_language, skip,
+                                 progress);
+    } catch (...) {
+        return core::fail(kStepCrashed);
+    }
 }
 
 core::Result<std::vector<LanguageGuess>> detect_language(const std::string& model_path,

@@ -190,3 +190,12 @@ TEST(SpeechModels, LaunchTurnsALeftoverInUseMarkerIntoOff) {
     set_speech_gpu_allowed(true);
     EXPECT_FALSE(fs::exists(models / "graphics-off"));
 }
+
+TEST(SpeechModels, LaunchMakesAMissingModelsFolderPrivate) {
+    tavelin::test::TempDir dir;
+    const auto models = dir / "Tavelin" / "Models";
+    EXPECT_FALSE(check_speech_gpu_markers(models));
+    ASSERT_TRUE(fs::is_directory(models));
+    for (const auto& made : {dir / "Tavelin", models})
+        EXPECT_EQ(fs::status(made).permissions() & fs::perms::all, fs::perms::owner_all);
+}

@@ -290,3 +290,15 @@ TEST(EnglishAudioContext, FollowsThePartsLength) {
     EXPECT_EQ(english_audio_context(kShortestPart), 0);
     unsetenv("BREVEL_CAPTION_FULL_WINDOW");
 }
+
+TEST_F(Transcribe, AThrowingCallbackBecomesTheCrashMessage) {
+    ScopedEnv no_vad("BREVEL_CAPTION_NO_VAD", "1");
+    ScopedEnv two_workers("BREVEL_CAPTION_WORKERS", "2x1");
+    Recorder rec;
+    rec.answer = [](const TranscribeProgress&) -> bool { throw std::runtime_error("caller bug"); };
+    auto words =
+        transcribe(model(TinyWhisper::eot), tones(4, 1.0), "en", 30.0, false, {}, rec.callback());
+    ASSERT_FALSE(words.has_value());
+    EXPECT_EQ(words.error().message, "Listening stopped unexpectedly. Please try again.");
+    EXPECT_TRUE(speech_model_idle());
+}
