@@ -25,6 +25,11 @@ QColor qcolor(Color c) {
                             std::clamp(c.b, 0.0f, 1.0f), std::clamp(c.a, 0.0f, 1.0f));
 }
 
+bool has_fields(const TextDelta& d) {
+    return d.family || d.size || d.weight || d.line_height || d.color || d.align || d.ellipsis ||
+           d.wrap;
+}
+
 }  // namespace
 
 std::string ElementId::text() const {
@@ -160,9 +165,11 @@ Box& Box::children(std::vector<AnyElement> es) {
 
 YGNodeRef Box::request_layout(LayoutCx& cx) {
     styled_node(cx);
-    text_style_ = cx.text.refined(style.text);
-    TextStyle outer = cx.text;
-    cx.text = text_style_;
+    const TextStyle* outer = cx.text;
+    if (has_fields(style.text)) {
+        text_style_ = std::make_unique<TextStyle>(cx.text->refined(style.text));
+        cx.text = text_style_.get();
+    }
     uint32_t i = 0;
     for (auto& c : children_) {
         YGNodeRef n = c->request_layout(cx);
@@ -245,17 +252,21 @@ TextElement::TextElement(std::string text, std::vector<Run> runs)
 
 YGSize TextElement::measure(YGNodeConstRef node, float w, YGMeasureMode wm, float, YGMeasureMode) {
     auto* self = static_cast<TextElement*>(YGNodeGetContext(node));
-    const TextStyle& st = self->resolved_;
+    const TextStyle& st = *self->resolved_;
     float lh = st.line_height_px();
-    auto one = detail::layout_text(self->text_, st, -1);
-    float nat = 0;
-    for (int i = 0; i < one->lineCount(); ++i)
-        nat = std::max(nat, static_cast<float>(one->lineAt(i).naturalTextWidth()));
-    nat = std::ceil(nat);
+    if (self->natural_ < 0) {
+        auto one = detail::layout_text(self->text_, st, -1);
+        float nat = 0;
+        for (int i = 0; i < one->lineCount(); ++i)
+            nat = std::max(nat, static_cast<float>(one->lineAt(i).naturalTextWidth()));
+        self->natural_ = std::ceil(nat);
+        self->natural_lines_ = std::max(1, one->lineCount());
+    }
+    float nat = self->natural_;
     bool bounded = wm != YGMeasureModeUndefined && !std::isnan(w);
     if (st.ellipsis) return {bounded ? std::min(nat, w) : nat, lh};
     if (!st.wrap || !bounded || nat <= w) {
-        return {nat, lh * static_cast<float>(std::max(1, one->lineCount()))};
+        return {nat, lh * static_cast<float>(self->natural_lines_)};
     }
     auto wrapped = detail::layout_text(self->text_, st, w);
     float ww = 0;
@@ -266,7 +277,12 @@ YGSize TextElement::measure(YGNodeConstRef node, float w, YGMeasureMode wm, floa
 
 YGNodeRef TextElement::request_layout(LayoutCx& cx) {
     styled_node(cx);
-    resolved_ = cx.text.refined(style.text);
+    resolved_ = cx.text;
+    if (has_fields(style.text)) {
+        own_ = std::make_unique<TextStyle>(cx.text->refined(style.text));
+        resolved_ = own_.get();
+    }
+    natural_ = -1;
     YGNodeSetContext(node_, this);
     YGNodeSetMeasureFunc(node_, &TextElement::measure);
     return node_;
@@ -274,7 +290,7 @@ YGNodeRef TextElement::request_layout(LayoutCx& cx) {
 
 void TextElement::paint(Painter& p) {
     if (bounds.intersected(mask).empty() || text_.empty()) return;
-    const TextStyle& st = resolved_;
+    const TextStyle& st = *resolved_;
     std::shared_ptr<QTextLayout> layout;
     std::string elided;
     bool one_line = st.ellipsis || !st.wrap;

@@ -77,7 +77,8 @@ struct LayoutCx {
     App& app;
     YGConfigRef config;
     float rem;
-    TextStyle text;
+    // The inherited text style; owned by an ancestor box (or the window) for the whole frame.
+    const TextStyle* text;
 };
 
 struct Hitbox {
@@ -109,7 +110,6 @@ public:
     Rect local;   // relative to the parent's box
     Rect bounds;  // window coordinates of the last prepaint
     Rect mask;    // the part of the window its ancestors leave visible
-    float opacity = 1;
 
 protected:
     YGNodeRef node_ = nullptr;
@@ -467,7 +467,7 @@ private:
     float content_h_ = 0;
     ScrollHandle::State* scroll_ = nullptr;
     Box* parent_ = nullptr;
-    TextStyle text_style_;
+    std::unique_ptr<TextStyle> text_style_;
 };
 
 // A new box: `div().col().gap(px(8)).child(text("Hello"))`.
@@ -480,7 +480,7 @@ public:
     TextElement(std::string text, std::vector<Run> runs = {});
     YGNodeRef request_layout(LayoutCx& cx) override;
     void paint(Painter& p) override;
-    const TextStyle& resolved() const { return resolved_; }
+    const TextStyle& resolved() const { return *resolved_; }
     const std::string& content() const { return text_; }
 
 private:
@@ -488,7 +488,11 @@ private:
                           YGMeasureMode hm);
     std::string text_;
     std::vector<Run> runs_;
-    TextStyle resolved_;
+    const TextStyle* resolved_ = nullptr;
+    std::unique_ptr<TextStyle> own_;
+    // The one-line width, measured once per layout.
+    float natural_ = -1;
+    int natural_lines_ = 1;
 };
 
 inline TextElement text(std::string s) {

@@ -29,6 +29,7 @@
 #include "ui/element_tags.h"
 #include "ui/entity.h"
 #include "ui/events.h"
+#include "ui/image.h"
 #include "ui/keymap.h"
 #include "ui/keystroke.h"
 #include "ui/painter.h"

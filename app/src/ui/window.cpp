@@ -1,5 +1,6 @@
 #include "ui/window.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -13,6 +14,13 @@
 #include "ui/painter.h"
 
 namespace tavelin::ui {
+
+namespace {
+const TextStyle& default_text_style() {
+    static const TextStyle s;
+    return s;
+}
+}  // namespace
 
 Window::Window(App& app, uint64_t id, const WindowOptions& options,
                std::function<AnyView(Window&, App&)> root)
@@ -48,6 +56,13 @@ Window::Window(App& app, uint64_t id, const WindowOptions& options,
 Window::~Window() {
     tooltip_timer_.cancel();
     tree_.reset();
+    free_garbage();
+}
+
+void Window::free_garbage() {
+    tree_garbage_.clear();
+    for (YGNodeRef n : yoga_garbage_) YGNodeFreeRecursive(n);
+    yoga_garbage_.clear();
 }
 
 QWindow* Window::qwindow() const {
@@ -101,11 +116,13 @@ void Window::set_title(const std::string& t) {
 
 void Window::refresh() {
     needs_render_ = true;
-    native_->requestUpdate();
+    repaint();
 }
 
+// A paint-device window paints on an update request only once marked dirty; update() does
+// both.
 void Window::repaint() {
-    native_->requestUpdate();
+    native_->update();
 }
 
 void Window::next_frame(std::function<void(Window&)> f) {
@@ -156,14 +173,16 @@ void Window::render_and_layout() {
             note_rendered(root_.entity);
         }
         if (!el) el = div();
-        LayoutCx cx{*this, app_, layout_config(), rem(), TextStyle{}};
+        LayoutCx cx{*this, app_, layout_config(), rem(), &default_text_style()};
         YGNodeRef n = el->request_layout(cx);
         Size vp = viewport();
         YGNodeCalculateLayout(n, vp.w, vp.h, YGDirectionLTR);
         el->commit_layout();
-        YGNodeFreeRecursive(n);
+        yoga_garbage_.push_back(n);
     }
     hovered_.clear();
+    // The old tree and the Yoga nodes are freed after the frame is on screen.
+    if (tree_) tree_garbage_.push_back(std::move(tree_));
     tree_ = std::shared_ptr<Element>(el.release());
 }
 
@@ -173,7 +192,7 @@ namespace {
 std::shared_ptr<Element> layout_overlay(Window& w, App& app, AnyView& v, Size avail) {
     AnyElement el = v.render(w);
     if (!el) return nullptr;
-    LayoutCx cx{w, app, layout_config(), w.rem(), TextStyle{}};
+    LayoutCx cx{w, app, layout_config(), w.rem(), &default_text_style()};
     YGNodeRef n = el->request_layout(cx);
     YGNodeCalculateLayout(n, YGUndefined, YGUndefined, YGDirectionLTR);
     (void)avail;
@@ -235,9 +254,16 @@ void Window::paint_frame(QPainter& q) {
     auto& tags = ElementTags::instance();
     bool tagging = options_.publishes_tags && tags.enabled();
     if (tagging) tags.begin_frame();
+    using clock = std::chrono::steady_clock;
+    auto ms = [](clock::time_point a, clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
+    auto t0 = clock::now();
     bool rendered = needs_render_ || !tree_;
     if (rendered) render_and_layout();
+    auto t1 = clock::now();
     prepaint_all();
+    auto t2 = clock::now();
     // State of elements that the new tree no longer has is dropped.
     if (rendered)
         std::erase_if(states_, [this](const auto& kv) { return kv.second.frame != frame_number_; });
@@ -264,7 +290,16 @@ void Window::paint_frame(QPainter& q) {
         o->paint(p);
     }
     if (tagging) tags.end_frame();
+    auto t3 = clock::now();
+    timing_ = {rendered, ms(t0, t1), ms(t1, t2), ms(t2, t3)};
     ++frames_;
+    if (!tree_garbage_.empty() || !yoga_garbage_.empty()) {
+        App* app = &app_;
+        uint64_t wid = id_;
+        app_.post([app, wid] {
+            if (Window* w = app->window(wid)) w->free_garbage();
+        });
+    }
     detail::trim_text_cache();
     if (had_input != input_.has_value() && native_->isActive()) {
         QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImCursorRectangle);
@@ -284,15 +319,22 @@ void Window::paint_frame(QPainter& q) {
 }
 
 QImage Window::draw_to_image() {
+    QImage img;
+    draw_into(img);
+    return img;
+}
+
+void Window::draw_into(QImage& img) {
     Size vp = viewport();
     qreal dpr = native_->devicePixelRatio();
-    QImage img(static_cast<int>(std::lround(vp.w * dpr)), static_cast<int>(std::lround(vp.h * dpr)),
-               QImage::Format_ARGB32_Premultiplied);
+    QSize want(static_cast<int>(std::lround(vp.w * dpr)),
+               static_cast<int>(std::lround(vp.h * dpr)));
+    if (img.size() != want || img.format() != QImage::Format_ARGB32_Premultiplied)
+        img = QImage(want, QImage::Format_ARGB32_Premultiplied);
     img.setDevicePixelRatio(dpr);
     QPainter q(&img);
     paint_frame(q);
     q.end();
-    return img;
 }
 
 std::optional<Rect> Window::element_bounds(std::string_view id_text) const {

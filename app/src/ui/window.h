@@ -130,6 +130,12 @@ public:
 
     // Draws one whole frame into an image (the same steps as on screen), for tests and tools.
     QImage draw_to_image();
+    void draw_into(QImage& target);
+    struct FrameTiming {
+        bool rendered = false;
+        double render_layout_ms = 0, prepaint_ms = 0, paint_ms = 0;
+    };
+    const FrameTiming& last_frame_timing() const { return timing_; }
     // Laid-out bounds of the element whose id text is given, from the last frame.
     std::optional<Rect> element_bounds(std::string_view id_text) const;
 
@@ -146,6 +152,7 @@ public:
     bool handle_event(QEvent* e);
     void on_close_event();
     std::unordered_map<uint64_t, QImage>& image_cache() { return images_; }
+    void free_garbage();
 
 private:
     struct Hit {
@@ -177,6 +184,8 @@ private:
     std::function<AnyView(Window&, App&)> root_builder_;
     AnyView root_;
     std::shared_ptr<Element> tree_;
+    std::vector<std::shared_ptr<Element>> tree_garbage_;
+    std::vector<YGNodeRef> yoga_garbage_;
     std::vector<Hitbox> hitboxes_;
     std::vector<DeferredElement*> deferred_;
     std::unordered_map<uint64_t, ElementState> states_;
@@ -184,6 +193,7 @@ private:
     std::vector<uint64_t> rendered_;
     bool needs_render_ = true;
     uint64_t frames_ = 0;
+    FrameTiming timing_;
     uint64_t frame_number_ = 0;
     Rect content_mask_;
     Point mouse_;

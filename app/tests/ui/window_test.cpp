@@ -36,3 +36,44 @@ TEST(Window, OpensTitledTavelinAndPaintsALaidOutFrame) {
 
 }  // namespace
 }  // namespace tavelin::ui
+
+namespace tavelin::ui {
+namespace {
+
+struct Growing {
+    int clicks = 0;
+    AnyElement render(Window&, Ctx<Growing>& cx) {
+        return div().size(full()).child(
+            div()
+                .id("button")
+                .w(px(static_cast<float>(100 + 10 * clicks)))
+                .h(px(20))
+                .on_click(cx.listener<ClickEvent>(
+                    [](Growing& g, const ClickEvent&, Window&, Ctx<Growing>& c) {
+                        ++g.clicks;
+                        c.notify();
+                    })));
+    }
+};
+
+TEST(Window, ANotifiedViewIsDrawnAgainByTheEventLoop) {
+    test::Harness waiter([](Window&, Ctx<test::TestView>&) { return AnyElement(div()); });
+    App& app = waiter.app;
+    WindowOptions o;
+    o.title = "Tavelin";
+    o.size = {300, 200};
+    auto view = app.make<Growing>();
+    Window* w = app.open_window(o, [view](Window&, App& a) { return view_of(a, view); })->get();
+    ASSERT_TRUE(waiter.wait_until([&] { return w->frames() >= 1; }, 5000));
+    QMouseEvent down(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                     Qt::LeftButton, {});
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                   Qt::NoButton, {});
+    QCoreApplication::sendEvent(w->qwindow(), &down);
+    QCoreApplication::sendEvent(w->qwindow(), &up);
+    EXPECT_EQ(view.read().clicks, 1);
+    ASSERT_TRUE(waiter.wait_until([&] { return w->element_bounds("button")->w == 110; }, 5000));
+}
+
+}  // namespace
+}  // namespace tavelin::ui

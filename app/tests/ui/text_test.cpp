@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "harness.h"
+
+namespace tavelin::ui {
+namespace {
+
+TEST(Text, ShapedLineMapsOffsetsAndPositions) {
+    TextStyle st;
+    auto line = shape_line("hello world", st);
+    auto shorter = shape_line("hello", st);
+    EXPECT_GT(line.width(), shorter.width());
+    EXPECT_FLOAT_EQ(line.x_for(0), 0);
+    EXPECT_NEAR(line.x_for(5), shorter.width(), 0.5);
+    EXPECT_NEAR(line.x_for(11), line.width(), 0.5);
+    EXPECT_EQ(line.index_for_x(-5), 0u);
+    EXPECT_EQ(line.index_for_x(line.width() + 50), 11u);
+    EXPECT_EQ(line.index_for_x(line.x_for(5) + 0.1f), 5u);
+    // Offsets are UTF-8 bytes: "é" is two.
+    auto accented = shape_line("\xC3\xA9t\xC3\xA9", st);
+    EXPECT_EQ(accented.index_for_x(accented.width() + 1), 5u);
+    EXPECT_GT(accented.x_for(2), 0);
+}
+
+TEST(Text, WrappedTextKnowsRowsAndPositions) {
+    TextStyle st;
+    st.size = 16;
+    float w = shape_line("alpha beta", st).width() + 2;
+    auto t = shape_wrapped("alpha beta gamma delta", st, w);
+    EXPECT_GE(t.rows(), 2u);
+    EXPECT_LE(t.width(), w);
+    Point p = t.pos_for(11, 20);  // "gamma" starts the second row
+    EXPECT_FLOAT_EQ(p.y, 20);
+    EXPECT_NEAR(p.x, 0, 0.5);
+    EXPECT_EQ(t.index_for({0, 25}, 20), 11u);
+    EXPECT_FLOAT_EQ(t.height(20), 20.0f * static_cast<float>(t.rows()));
+}
+
+TEST(Text, ElementsMeasureToTheirShapedWidthAndLineHeight) {
+    test::Harness h([](Window&, Ctx<test::TestView>&) {
+        return AnyElement(div()
+                              .col()
+                              .items(Align::Start)
+                              .text_size(16)
+                              .child(div().id("one").child(text("Export video")))
+                              .child(div().id("fixed").line_height(line_px(12)).child(text("x")))
+                              .child(div().id("wrapped").max_w(px(60)).child(
+                                  text("a few words that must wrap"))));
+    });
+    h.frame();
+    TextStyle st;
+    st.size = 16;
+    EXPECT_FLOAT_EQ(h.bounds("one").w, std::ceil(shape_line("Export video", st).width()));
+    EXPECT_FLOAT_EQ(h.bounds("one").h, 20);  // 1.25 x 16
+    EXPECT_FLOAT_EQ(h.bounds("fixed").h, 12);
+    Rect wr = h.bounds("wrapped");
+    EXPECT_LE(wr.w, 60);
+    EXPECT_GE(wr.h, 60);
+    EXPECT_EQ(std::fmod(wr.h, 20.0f), 0);
+}
+
+TEST(Text, EllipsisCutsToTheWidth) {
+    TextStyle st;
+    std::string cut = elide("A very long clip name indeed", st, 60);
+    EXPECT_TRUE(cut.ends_with("\xE2\x80\xA6"));
+    EXPECT_LE(shape_line(cut, st).width(), 60.5f);
+    EXPECT_EQ(elide("ok", st, 60), "ok");
+    test::Harness h([](Window&, Ctx<test::TestView>&) {
+        return AnyElement(div()
+                              .col()
+                              .items(Align::Start)
+                              .child(div().id("name").w(px(60)).ellipsis().child(
+                                  text("A very long clip name indeed"))));
+    });
+    QImage img = h.frame();
+    EXPECT_EQ(h.bounds("name").w, 60);
+    EXPECT_EQ(h.bounds("name").h, 18);  // 17.5 rounded to the pixel grid
+    // Nothing is drawn past the box.
+    for (int x = 61; x < 100; ++x)
+        for (int y = 0; y < 18; ++y) ASSERT_EQ(test::pixel(img, x, y), QColor(Qt::black));
+}
+
+TEST(Text, StyledRunsColourTheirBytes) {
+    test::Harness h([](Window&, Ctx<test::TestView>&) {
+        return AnyElement(
+            div()
+                .text_size(40)
+                .text_color(Color::rgb(0xffffff))
+                .child(styled("WW", {ui::Run{1, 1, Color::rgb(0xff0000), std::nullopt, false}})));
+    });
+    QImage img = h.frame();
+    TextStyle st;
+    st.size = 40;
+    float half = shape_line("W", st).width();
+    int red_first = 0, red_second = 0;
+    for (int x = 0; x < static_cast<int>(2 * half); ++x) {
+        for (int y = 0; y < 50; ++y) {
+            QColor c = test::pixel(img, static_cast<float>(x), static_cast<float>(y));
+            bool red = c.red() > 150 && c.green() < 80;
+            if (red) (x < half ? red_first : red_second)++;
+        }
+    }
+    EXPECT_EQ(red_first, 0);
+    EXPECT_GT(red_second, 20);
+}
+
+TEST(Tooltip, ShowsAfterTheDelayBelowThePointerAndHidesOnPress) {
+    struct Tip {
+        AnyElement render(Window&, Ctx<Tip>&) {
+            return div().w(px(30)).h(px(30)).bg(Color::rgb(0xff0000));
+        }
+    };
+    int built = 0;
+    test::Harness h([&](Window&, Ctx<test::TestView>&) {
+        return AnyElement(div().size(full()).child(
+            div().id("button").size(px(50)).tooltip([&](Window&, App& app) {
+                ++built;
+                return view_of(app, app.make<Tip>());
+            })));
+    });
+    h.frame();
+    h.move({10, 10});
+    h.pump(100);
+    EXPECT_EQ(built, 0);
+    ASSERT_TRUE(h.wait_until([&] { return built == 1; }, 2000));
+    QImage shown = h.frame();
+    EXPECT_TRUE(test::near_color(test::pixel(shown, 15, 10 + kTooltipGap + 5), Qt::red));
+    h.press({10, 10});
+    QImage hidden = h.frame();
+    EXPECT_TRUE(test::near_color(test::pixel(hidden, 15, 10 + kTooltipGap + 5), Qt::black));
+    EXPECT_EQ(h.renders(), 1);
+}
+
+}  // namespace
+}  // namespace tavelin::ui
