@@ -99,6 +99,10 @@ struct PrepaintCx {
 
 class Element {
 public:
+    Element() = default;
+    // Moving keeps building cheap: a copy would duplicate the style.
+    Element(Element&&) = default;
+    Element& operator=(Element&&) = default;
     virtual ~Element() = default;
     virtual YGNodeRef request_layout(LayoutCx& cx) = 0;
     // Reads the laid-out box of node_ (and of children) once Yoga has run.
