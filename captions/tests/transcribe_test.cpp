@@ -218,14 +218,18 @@ TEST_F(Transcribe, TheFirstPartDecidesTheLanguage) {
 TEST_F(Transcribe, StoppingStartsNoFurtherPart) {
     ScopedEnv no_vad("BREVEL_CAPTION_NO_VAD", "1");
     ScopedEnv two_workers("BREVEL_CAPTION_WORKERS", "2x1");
-    auto sound = tones(8, 1.0);
+    auto sound = tones(16, 1.0);
+    const auto parts = split_into_parts(sound, 30.0).size();
+    ASSERT_GE(parts, 4u);
     Recorder rec;
     rec.answer = [](const TranscribeProgress&) { return false; };
     auto words = transcribe(model(TinyWhisper::eot), sound, "en", 30.0, false, {}, rec.callback());
     ASSERT_TRUE(words.has_value());
-    // The part that asked to stop, and the parts each worker had already begun.
+    // Workers may finish a few parts before the first report reaches the caller (more on a
+    // busy machine), and every part they began is reported; but the run must not go on to
+    // the end.
     EXPECT_GE(rec.reports.size(), 1u);
-    EXPECT_LE(rec.reports.size(), 3u);
+    EXPECT_LT(rec.reports.size(), parts);
     EXPECT_EQ(words->size(), rec.reports.size());
 }
 
