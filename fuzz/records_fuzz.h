@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <type_traits>
 
-#include "tavelin/core/project/aspect.h"
+#include "tavelin/core/project/frame_shape.h"
 #include "tavelin/core/project/settings.h"
 #include "tavelin/core/records/chroma_key.h"
 #include "tavelin/core/records/clip_effect.h"

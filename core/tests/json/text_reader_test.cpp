@@ -100,7 +100,9 @@ TEST(JsonTextReader, LargeObjectsKeepFirstPlaceAndLastValueOfARepeatedKey) {
 }
 
 TEST(JsonTextReader, SkippedValuesHaveNoDepthLimitButMustBeWellFormed) {
-    json::TextReader ok("{\"unknown\": " + nested_arrays(5000) + ", \"b\": 1}");
+    // The reader keeps a view of its text, so the text must outlive it.
+    const std::string text = "{\"unknown\": " + nested_arrays(5000) + ", \"b\": 1}";
+    json::TextReader ok(text);
     ASSERT_TRUE(ok.begin_object());
     auto key = ok.next_key();
     ASSERT_TRUE(key && *key);

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <numeric>
 
-#include "audio/noise_spectrum.h"
+#include "audio/short_time_fft.h"
 #include "tavelin/media/audio/audio_decoder.h"
 #include "tavelin/media/audio/noise_reducer.h"
 

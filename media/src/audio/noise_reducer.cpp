@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "audio/noise_spectrum.h"
+#include "audio/short_time_fft.h"
 
 namespace tavelin::media {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "tavelin/core/json/record.h"
-#include "tavelin/core/project/aspect.h"
+#include "tavelin/core/project/frame_shape.h"
 
 namespace tavelin::core {
 

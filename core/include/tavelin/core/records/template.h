@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tavelin/core/json/record.h"
-#include "tavelin/core/project/aspect.h"
+#include "tavelin/core/project/frame_shape.h"
 #include "tavelin/core/records/text_style.h"
 #include "tavelin/core/records/transition.h"
 

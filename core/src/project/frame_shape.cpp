@@ -1,4 +1,4 @@
-#include "tavelin/core/project/aspect.h"
+#include "tavelin/core/project/frame_shape.h"
 
 #include <algorithm>
 #include <charconv>

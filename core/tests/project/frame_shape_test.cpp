@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tavelin/core/project/aspect.h"
+#include "tavelin/core/project/frame_shape.h"
 
 using tavelin::core::Aspect;
 using Kind = tavelin::core::Aspect::Kind;
