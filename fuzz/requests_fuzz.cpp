@@ -1,4 +1,4 @@
-// penwright's request reader (its own strict JSON reader): requests it accepts, written out
+// penwright's request reader (core's strict JSON reader): requests it accepts, written out
 // again by core's writer, read back as the same requests.
 #include <cstddef>
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "parallel.h"
+#include "tavelin/core/records/clip_effect.h"
 #include "tavelin/media/frame_ops.h"
 
 namespace tavelin::media {
@@ -14,21 +15,10 @@ namespace {
 using K = ClipEffectKind;
 using S = EffectSetting;
 
-constexpr std::string_view kNames[kClipEffectKindCount] = {"glitch",      "vhs",
-                                                           "rgb-split",   "camera-shake",
-                                                           "light-leak",  "film-burn",
-                                                           "old-film",    "zoom-blur",
-                                                           "mirror",      "mirror-four",
-                                                           "bw-flash",    "strobe",
-                                                           "sparkle",     "chromatic-aberration",
-                                                           "pixelate",    "posterize",
-                                                           "duotone",     "neon-glow",
-                                                           "rain",        "snow",
-                                                           "heartbeat",   "ghost",
-                                                           "old-tv",      "blur-pulse",
-                                                           "lightning",   "electric-sparks",
-                                                           "embers",      "smoke",
-                                                           "energy-ring", "magic-particles"};
+// The stored spellings belong to the core record; one list serves both.
+const core::json::EnumSpec<ClipEffectKind>& kind_names() {
+    return core::describe(core::json::Tag<ClipEffectKind>{});
+}
 
 // Settings as bits, in EffectSetting order.
 constexpr std::uint16_t bits(std::initializer_list<S> settings) {
@@ -124,14 +114,11 @@ void render(const ClipEffect& effect, BgraFrame& frame, float s, double t) {
 
 std::string_view clip_effect_kind_name(ClipEffectKind kind) {
     const auto i = static_cast<std::size_t>(kind);
-    return i < std::size(kNames) ? kNames[i] : kNames[0];
+    return kind_names().text_of(i < kind_names().size() ? kind : ClipEffectKind::Glitch);
 }
 
 std::optional<ClipEffectKind> clip_effect_kind_from_name(std::string_view name) {
-    for (int i = 0; i < kClipEffectKindCount; ++i) {
-        if (kNames[i] == name) return static_cast<ClipEffectKind>(i);
-    }
-    return std::nullopt;
+    return kind_names().find(name);
 }
 
 ClipEffect effect_with_kind(ClipEffectKind kind, float strength) {
