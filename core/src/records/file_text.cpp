@@ -23,14 +23,7 @@ bool valid_everywhere(const Json& value) {
 void Utf8Check::found() {
     if (found_) return;
     found_ = true;
-    for (const auto& l : levels_) {
-        if (!first_bad_.empty()) first_bad_ += '.';
-        first_bad_ += l.array ? std::to_string(l.index) : json::repair_utf8(l.key);
-    }
-}
-
-void Utf8Check::done_value() {
-    if (!levels_.empty() && levels_.back().array) ++levels_.back().index;
+    first_bad_ = path();
 }
 
 void Utf8Check::string(std::string_view text) {
@@ -38,27 +31,9 @@ void Utf8Check::string(std::string_view text) {
     done_value();
 }
 
-void Utf8Check::begin_object() {
-    levels_.push_back({false, 0, {}});
-}
-
 void Utf8Check::key(std::string_view key) {
-    levels_.back().key.assign(key);
+    json::PathSink::key(key);
     if (!json::is_valid_utf8(key)) found();
-}
-
-void Utf8Check::end_object() {
-    levels_.pop_back();
-    done_value();
-}
-
-void Utf8Check::begin_array() {
-    levels_.push_back({true, 0, {}});
-}
-
-void Utf8Check::end_array() {
-    levels_.pop_back();
-    done_value();
 }
 
 void Utf8Check::value(const Json& value) {

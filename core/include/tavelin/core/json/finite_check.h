@@ -5,25 +5,13 @@
 #include <vector>
 
 #include "tavelin/core/json/codec.h"
+#include "tavelin/core/json/path_sink.h"
 
 namespace tavelin::core::json {
 
 // A sink that writes nothing and remembers where the first non-finite float field was.
-class FiniteCheck final : public Sink {
+class FiniteCheck final : public PathSink {
 public:
-    void null() override { done_value(); }
-    void boolean(bool) override { done_value(); }
-    void u64(std::uint64_t) override { done_value(); }
-    void i64(std::int64_t) override { done_value(); }
-    void f64(double) override { done_value(); }
-    void string(std::string_view) override { done_value(); }
-    void begin_object() override;
-    void key(std::string_view key) override;
-    void end_object() override;
-    void begin_array() override;
-    void end_array() override;
-    // Json values may hold null anywhere, so their floats need no check.
-    void value(const Json&) override { done_value(); }
     void f64_field(double value) override;
 
     // Empty when every float field was finite, else the path of the first one (a.b.3.c).
@@ -31,15 +19,6 @@ public:
     bool ok() const { return !found_; }
 
 private:
-    void done_value();
-    std::string path() const;
-
-    struct Level {
-        bool array;
-        std::size_t index;
-        std::string key;
-    };
-    std::vector<Level> levels_;
     bool found_ = false;
     std::string first_bad_;
 };

@@ -5,25 +5,17 @@
 #include <string>
 #include <string_view>
 
+#include "tavelin/core/json/path_sink.h"
 #include "tavelin/core/json/record.h"
 #include "tavelin/core/result.h"
 
 namespace tavelin::core {
 
 // A sink that writes nothing and remembers the first text or key that is not valid UTF-8.
-class Utf8Check final : public json::Sink {
+class Utf8Check final : public json::PathSink {
 public:
-    void null() override { done_value(); }
-    void boolean(bool) override { done_value(); }
-    void u64(std::uint64_t) override { done_value(); }
-    void i64(std::int64_t) override { done_value(); }
-    void f64(double) override { done_value(); }
     void string(std::string_view text) override;
-    void begin_object() override;
     void key(std::string_view key) override;
-    void end_object() override;
-    void begin_array() override;
-    void end_array() override;
     void value(const Json& value) override;
 
     bool ok() const { return !found_; }
@@ -32,14 +24,7 @@ public:
 
 private:
     void found();
-    void done_value();
 
-    struct Level {
-        bool array;
-        std::size_t index;
-        std::string key;
-    };
-    std::vector<Level> levels_;
     bool found_ = false;
     std::string first_bad_;
 };
