@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "ratio_reporter.h"
 #include "tavelin/core/json/text_reader.h"
 #include "tavelin/core/json/writer.h"
 
@@ -117,32 +118,15 @@ BENCHMARK(BM_ReadNlohmann)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteNlohmann)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time per iteration so the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     std::printf("document: %zu bytes\n", document_text().size());
-    RatioReporter reporter;
+    tavelin::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* ours, const char* theirs) {
-        auto a = reporter.times.find(ours);
-        auto b = reporter.times.find(theirs);
-        if (a == reporter.times.end() || b == reporter.times.end()) return;
-        std::printf("%s / %s = %.2f (below 1: ours is faster)\n", ours, theirs,
-                    a->second / b->second);
-    };
-    ratio("BM_ReadOurs", "BM_ReadNlohmann");
-    ratio("BM_WriteOurs", "BM_WriteNlohmann");
+    reporter.print_ratio("BM_ReadOurs", "BM_ReadNlohmann");
+    reporter.print_ratio("BM_WriteOurs", "BM_WriteNlohmann");
     benchmark::Shutdown();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 
+#include "ratio_reporter.h"
 #include "tavelin/core/project/ids.h"
 #include "tavelin/core/project/project.h"
 
@@ -127,30 +128,15 @@ BENCHMARK(BM_PeerParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeerDump)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     std::printf("project of %zu clips: %zu bytes\n", project().clips.size(), text().size());
-    RatioReporter reporter;
+    tavelin::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* ours, const char* peer) {
-        auto a = reporter.times.find(ours);
-        auto b = reporter.times.find(peer);
-        if (a == reporter.times.end() || b == reporter.times.end()) return;
-        std::printf("%s / %s = %.2f\n", ours, peer, a->second / b->second);
-    };
-    ratio("BM_LoadProject", "BM_PeerParse");
-    ratio("BM_SaveProject", "BM_PeerDump");
+    reporter.print_ratio("BM_LoadProject", "BM_PeerParse");
+    reporter.print_ratio("BM_SaveProject", "BM_PeerDump");
     benchmark::Shutdown();
     return 0;
 }
