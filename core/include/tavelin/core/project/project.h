@@ -2,10 +2,12 @@
 // The whole saved state of one edit, and its project file text.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tavelin/core/edit/edit_types.h"
 #include "tavelin/core/json/record.h"
 #include "tavelin/core/project/asset.h"
 #include "tavelin/core/project/clip.h"
@@ -39,6 +41,43 @@ struct Project {
     // The first track with this id, in list order.
     const Track* find_track(std::string_view id) const;
     Track* find_track(std::string_view id);
+
+    // Timeline queries and the main edits
+    // Frame grid and half-frame tolerance use the effective frame rate (stored 0 counts as 30).
+    double fps() const { return settings.effective_fps(); }
+    double snap(double t) const { return snap_to_frame(t, fps()); }
+    std::string add_track(TrackKind kind, std::size_t index);
+    // The last video track.
+    std::optional<std::string> main_track_id() const;
+    bool is_magnetic_main_track(std::string_view track_id) const;
+    double duration() const;
+    // Timeline order; equal starts keep id order.
+    std::vector<std::string> clips_on_track(std::string_view track_id,
+                                            const IdSet& excluded = {}) const;
+    std::vector<ClipSpan> main_track_spans() const;
+    bool clip_is_locked(std::string_view clip_id) const;
+    IdSet with_linked_clips(const std::vector<std::string>& ids) const;
+    IdSet with_linked_clips(const IdSet& ids) const;
+    std::vector<TrackKind> track_kinds_for_clip(const Clip& clip) const;
+    bool is_speech_source(std::string_view asset_id) const;
+
+    // Ids of unknown clips are kept.
+    IdSet unlocked_clip_ids(IdSet ids) const;
+    // Ids of unknown clips are dropped.
+    std::vector<std::string> unlocked_ids_on_track(const std::vector<std::string>& ids,
+                                                   std::string_view track_id) const;
+    std::vector<const Clip*> clips_of_track(std::string_view track_id,
+                                            const IdSet* excluded = nullptr) const;
+    // Every id must name a clip.
+    std::vector<PendingStart> moved_entries(const std::vector<PendingStart>& pending) const;
+    std::map<std::string, TrackFlags> track_flags_by_id() const;
+    std::vector<const Track*> locked_tracks() const;
+    std::vector<std::string> unlocked_track_ids() const;
+    std::vector<std::string> clip_ids_except(const IdSet* except = nullptr) const;
+    std::vector<std::string> music_clip_ids() const;
+    std::vector<std::string> clip_and_linked_ids(std::string_view clip_id,
+                                                 const std::optional<std::string>& link_id) const;
+    std::vector<std::string> manual_caption_ids() const;
 
     bool operator==(const Project&) const = default;
 };

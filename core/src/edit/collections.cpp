@@ -1,0 +1,128 @@
+#include "tavelin/core/edit/collections.h"
+
+#include <cmath>
+
+#include "tavelin/core/project/project.h"
+
+namespace tavelin::core {
+
+IdSet Project::unlocked_clip_ids(IdSet ids) const {
+    for (auto it = ids.begin(); it != ids.end();)
+        it = clip_is_locked(*it) ? ids.erase(it) : std::next(it);
+    return ids;
+}
+
+std::vector<std::string> Project::unlocked_ids_on_track(const std::vector<std::string>& ids,
+                                                        std::string_view track_id) const {
+    std::vector<std::string> out;
+    for (const auto& id : ids) {
+        auto it = clips.find(id);
+        if (it == clips.end() || it->second.track_id() != track_id) continue;
+        if (!clip_is_locked(id)) out.push_back(id);
+    }
+    return out;
+}
+
+std::vector<const Clip*> Project::clips_of_track(std::string_view track_id,
+                                                 const IdSet* excluded) const {
+    std::vector<const Clip*> out;
+    for (const auto& [id, clip] : clips) {
+        if (clip.track_id() != track_id) continue;
+        if (excluded != nullptr && excluded->contains(id)) continue;
+        out.push_back(&clip);
+    }
+    return out;
+}
+
+std::vector<PendingStart> Project::moved_entries(const std::vector<PendingStart>& pending) const {
+    std::vector<PendingStart> out;
+    for (const auto& entry : pending)
+        if (std::abs(clips.at(entry.clip_id).start() - entry.start) > time_epsilon)
+            out.push_back(entry);
+    return out;
+}
+
+std::map<std::string, TrackFlags> Project::track_flags_by_id() const {
+    std::map<std::string, TrackFlags> out;
+    for (const auto& t : tracks) out[t.id] = TrackFlags{t.muted, t.hidden, t.locked};
+    return out;
+}
+
+std::vector<const Track*> Project::locked_tracks() const {
+    std::vector<const Track*> out;
+    for (const auto& t : tracks)
+        if (t.locked) out.push_back(&t);
+    return out;
+}
+
+std::vector<std::string> Project::unlocked_track_ids() const {
+    std::vector<std::string> out;
+    for (const auto& t : tracks)
+        if (!t.locked) out.push_back(t.id);
+    return out;
+}
+
+std::vector<std::string> Project::clip_ids_except(const IdSet* except) const {
+    std::vector<std::string> out;
+    for (const auto& [id, clip] : clips)
+        if (except == nullptr || !except->contains(id)) out.push_back(id);
+    return out;
+}
+
+std::vector<std::string> Project::music_clip_ids() const {
+    std::vector<std::string> out;
+    for (const auto& [id, clip] : clips) {
+        const auto* media = clip.as<MediaClip>();
+        if (media == nullptr || media->link_id) continue;
+        auto asset = assets.find(media->asset_id);
+        if (asset == assets.end() || asset->second.kind != AssetKind::Audio) continue;
+        if (!is_speech_source(media->asset_id)) out.push_back(id);
+    }
+    return out;
+}
+
+std::vector<std::string> Project::clip_and_linked_ids(
+    std::string_view clip_id, const std::optional<std::string>& link_id) const {
+    std::vector<std::string> out;
+    for (const auto& [id, clip] : clips)
+        if (id == clip_id || (link_id && clip.link_id() == link_id)) out.push_back(id);
+    return out;
+}
+
+std::vector<std::string> Project::manual_caption_ids() const {
+    std::vector<std::string> out;
+    for (const auto& [id, clip] : clips)
+        if (const auto* caption = clip.as<CaptionClip>(); caption && !caption->is_automatic())
+            out.push_back(id);
+    return out;
+}
+
+std::vector<std::string> track_ids_of(const std::vector<Clip>& clips) {
+    std::vector<std::string> out;
+    out.reserve(clips.size());
+    for (const auto& c : clips) out.push_back(c.track_id());
+    return out;
+}
+
+std::vector<Span> snap_ranges_to_frames(const std::vector<Span>& ranges, double min_length,
+                                        double fps) {
+    std::vector<Span> out;
+    for (const auto& r : ranges) {
+        const Span snapped{snap_to_frame(r.start, fps), snap_to_frame(r.end, fps)};
+        if (snapped.end - snapped.start >= min_length - time_epsilon) out.push_back(snapped);
+    }
+    return out;
+}
+
+std::vector<HiddenWordEntry> read_hidden_word_entries(const Json& values) {
+    std::vector<HiddenWordEntry> out;
+    if (!values.is_array()) return out;
+    for (const auto& v : values) {
+        if (!v.is_array() || v.size() < 3) continue;
+        if (!v[0].is_string() || !v[1].is_number() || !v[2].is_number()) continue;
+        out.push_back({v[0].get<std::string>(), v[1].get<double>(), v[2].get<double>()});
+    }
+    return out;
+}
+
+}  // namespace tavelin::core

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "edit/edit_fixture.h"
+#include "tavelin/core/edit/collections.h"
+
+using namespace tavelin::core;
+using namespace tavelin::core::testing;
+
+namespace {
+
+Project locked_and_free() {
+    Project p = blank_project();
+    add_track(p, "L", TrackKind::Video, true);
+    add_track(p, "F", TrackKind::Video);
+    put(p, media("a", "L", 0, 1));
+    put(p, media("b", "F", 0, 1));
+    put(p, media("orphan", "gone", 0, 1));
+    return p;
+}
+
+TEST(Collections, LockFiltersKeepOrDropUnknownIds) {
+    const Project p = locked_and_free();
+    EXPECT_EQ(p.unlocked_clip_ids({"a", "b", "z", "orphan"}), (IdSet{"b", "orphan", "z"}));
+    const std::vector<std::string> ids = {"z", "b", "a"};
+    EXPECT_EQ(p.unlocked_ids_on_track(ids, "F"), std::vector<std::string>{"b"});
+    EXPECT_TRUE(p.unlocked_ids_on_track(ids, "L").empty());
+    ASSERT_EQ(p.locked_tracks().size(), 1u);
+    EXPECT_EQ(p.locked_tracks()[0]->id, "L");
+    EXPECT_EQ(p.unlocked_track_ids(), std::vector<std::string>{"F"});
+}
+
+TEST(Collections, MovedEntriesUseTheMicrosecondMargin) {
+    Project p = blank_project();
+    add_track(p, "F", TrackKind::Video);
+    put(p, media("a", "F", 2.0, 1));
+    const std::vector<PendingStart> pending = {{"a", 2.0000011}, {"a", 2.0000009}, {"a", 1.0}};
+    EXPECT_EQ(p.moved_entries(pending), (std::vector<PendingStart>{{"a", 2.0000011}, {"a", 1.0}}));
+}
+
+TEST(Collections, ClipSelections) {
+    Project p = blank_project();
+    add_track(p, "F", TrackKind::Video);
+    add_track(p, "C", TrackKind::Text);
+    add_track(p, "F", TrackKind::Audio, true);  // same id again: the later flags win the map
+    add_asset(p, "song", AssetKind::Audio, 9, true, "song.mp3");
+    add_asset(p, "vo", AssetKind::Audio, 9, true, "Voiceover 1");
+    put(p, media("m1", "F", 0, 1, "song"));
+    put(p, media("m2", "F", 0, 1, "song"), "L");
+    put(p, media("m3", "F", 0, 1, "vo"));
+    put(p, media("m4", "F", 0, 1, "missing"));
+    CaptionClip manual;
+    manual.id = "c1";
+    manual.track_id = "C";
+    put(p, manual, "L");
+    CaptionClip automatic = manual;
+    automatic.id = "c2";
+    automatic.origin = "auto";
+    put(p, automatic);
+    CaptionClip other = manual;
+    other.id = "c3";
+    other.origin = "Auto";
+    put(p, other);
+
+    EXPECT_EQ(p.music_clip_ids(), std::vector<std::string>{"m1"});
+    EXPECT_EQ(p.manual_caption_ids(), (std::vector<std::string>{"c1", "c3"}));
+    EXPECT_EQ(p.clip_and_linked_ids("m1", std::string("L")),
+              (std::vector<std::string>{"c1", "m1", "m2"}));
+    EXPECT_EQ(p.clip_and_linked_ids("m1", std::nullopt), std::vector<std::string>{"m1"});
+    const IdSet except = {"c1", "m2"};
+    EXPECT_EQ(p.clip_ids_except(&except), (std::vector<std::string>{"c2", "c3", "m1", "m3", "m4"}));
+    EXPECT_EQ(p.clip_ids_except().size(), 7u);
+    const IdSet excluded = {"m2"};
+    EXPECT_EQ(p.clips_of_track("F", &excluded).size(), 3u);
+    EXPECT_EQ(p.track_flags_by_id().at("F"), (TrackFlags{false, false, true}));
+    EXPECT_EQ(track_ids_of({Clip(media("x", "Q", 0, 1)), Clip(text("y", "R", 0, 1))}),
+              (std::vector<std::string>{"Q", "R"}));
+}
+
+TEST(Collections, SnapRangesToFrames) {
+    const std::vector<Span> in = {{1.0, 1.02}, {1.0, 1.01}, {2.0, 3.0}};
+    const auto out = snap_ranges_to_frames(in, 1.0 / 30, 30);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_DOUBLE_EQ(out[0].start, 1.0);
+    EXPECT_DOUBLE_EQ(out[0].end, 31.0 / 30);
+    EXPECT_DOUBLE_EQ(out[1].end, 3.0);
+}
+
+TEST(Collections, HiddenWordEntriesSkipMalformedValues) {
+    const Json values = Json::array({
+        Json::array({"a1", 1, 2.5}),
+        Json::array({"a2", "x", 2}),
+        Json::array({"a3", 1}),
+        Json(7),
+        Json::array({" a4 ", 1u, 2, 3}),
+    });
+    EXPECT_EQ(read_hidden_word_entries(values),
+              (std::vector<HiddenWordEntry>{{"a1", 1, 2.5}, {" a4 ", 1, 2}}));
+    EXPECT_TRUE(read_hidden_word_entries(Json::object()).empty());
+}
+
+}  // namespace
