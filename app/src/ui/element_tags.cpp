@@ -1,5 +1,7 @@
 #include "ui/element_tags.h"
 
+#include <algorithm>
+
 #include "ui/window.h"
 
 namespace tavelin::ui {
@@ -9,9 +11,17 @@ ElementTags& ElementTags::instance() {
     return t;
 }
 
+namespace {
+double ms_between(std::chrono::steady_clock::time_point a,
+                  std::chrono::steady_clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+}  // namespace
+
 void ElementTags::begin_frame() {
     std::lock_guard lock(mu_);
     frame_.clear();
+    frame_start_ = Clock::now();
 }
 
 void ElementTags::record(const std::string& id, Rect visible, Rect whole) {
@@ -24,6 +34,37 @@ void ElementTags::end_frame() {
     published_ = std::move(frame_);
     frame_.clear();
     ++published_count_;
+    if (frame_start_) {
+        double ms = ms_between(*frame_start_, Clock::now());
+        frame_start_.reset();
+        ++perf_.frames;
+        perf_.frame_total_ms += ms;
+        perf_.frame_worst_ms = std::max(perf_.frame_worst_ms, ms);
+    }
+}
+
+void ElementTags::note_picture() {
+    std::lock_guard lock(mu_);
+    auto now = Clock::now();
+    if (last_picture_)
+        perf_.picture_gap_worst_ms =
+            std::max(perf_.picture_gap_worst_ms, ms_between(*last_picture_, now));
+    ++perf_.pictures;
+    last_picture_ = now;
+}
+
+void ElementTags::note_tick(double interval_ms) {
+    std::lock_guard lock(mu_);
+    perf_.stall_worst_ms = std::max(perf_.stall_worst_ms, interval_ms);
+    if (interval_ms > kStallMs) ++perf_.stalls;
+}
+
+TagPerf ElementTags::take_perf() {
+    std::lock_guard lock(mu_);
+    TagPerf out = perf_;
+    perf_ = {};
+    last_picture_.reset();
+    return out;
 }
 
 std::unordered_map<std::string, TagBounds> ElementTags::published() const {

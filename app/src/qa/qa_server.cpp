@@ -1,0 +1,212 @@
+#include "qa/qa_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <pthread.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <system_error>
+#include <thread>
+
+#include "tavelin/core/json/writer.h"
+
+namespace tavelin::app {
+
+namespace {
+
+// Decodes the code point at i of valid UTF-8 text and its length.
+char32_t code_point_at(std::string_view s, std::size_t i, std::size_t& len) {
+    auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
+    unsigned char c = b(0);
+    if (c < 0x80) {
+        len = 1;
+        return c;
+    }
+    if (c < 0xE0) {
+        len = 2;
+        return ((c & 0x1Fu) << 6) | (b(1) & 0x3Fu);
+    }
+    if (c < 0xF0) {
+        len = 3;
+        return ((c & 0x0Fu) << 12) | ((b(1) & 0x3Fu) << 6) | (b(2) & 0x3Fu);
+    }
+    len = 4;
+    return ((c & 0x07u) << 18) | ((b(1) & 0x3Fu) << 12) | ((b(2) & 0x3Fu) << 6) | (b(3) & 0x3Fu);
+}
+
+// The Unicode White_Space property.
+bool is_white_space(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+           c == 0x205F || c == 0x3000;
+}
+
+bool is_continuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
+
+void set_thread_name(std::thread& t, const char* name) {
+    pthread_setname_np(t.native_handle(), name);
+}
+
+bool send_all(int fd, std::string_view data) {
+    while (!data.empty()) {
+        // No SIGPIPE: a client that went away must only end its own connection.
+        ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string qa_command_text(std::string_view line) {
+    if (!line.empty() && line.back() == '\n') {
+        line.remove_suffix(1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    }
+    // Leading white space.
+    while (!line.empty()) {
+        std::size_t len = 0;
+        if (!is_white_space(code_point_at(line, 0, len))) break;
+        line.remove_prefix(len);
+    }
+    // Trailing white space: step back to the start of the last code point.
+    while (!line.empty()) {
+        std::size_t start = line.size() - 1;
+        while (start > 0 && is_continuation(static_cast<unsigned char>(line[start]))) --start;
+        std::size_t len = 0;
+        if (!is_white_space(code_point_at(line, start, len))) break;
+        line.remove_suffix(line.size() - start);
+    }
+    return std::string(line);
+}
+
+int qa_open_listener(uint16_t port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    // Loopback only: the port answers clients on this computer and nowhere else.
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 16) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+uint16_t qa_bound_port(int fd) {
+    sockaddr_in addr{};
+    socklen_t len = sizeof addr;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) return 0;
+    return ntohs(addr.sin_port);
+}
+
+void qa_serve_connection(int fd, std::shared_ptr<QaCommandChannel> channel, std::size_t max_line) {
+    std::string pending;
+    char buf[8192];
+    bool input_ended = false;
+    for (;;) {
+        // One line at a time: the next is looked at only after the reply to this one is out.
+        std::size_t nl = pending.find('\n');
+        while (nl == std::string::npos && !input_ended) {
+            if (pending.size() > max_line + 1) break;  // room for a "\r" before the "\n"
+            ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                pending.clear();
+                input_ended = true;
+                break;
+            }
+            if (n == 0) {
+                input_ended = true;
+                break;
+            }
+            std::size_t from = pending.size();
+            pending.append(buf, static_cast<std::size_t>(n));
+            nl = pending.find('\n', from);
+        }
+        std::string line;
+        if (nl != std::string::npos) {
+            line = pending.substr(0, nl + 1);
+            pending.erase(0, nl + 1);
+        } else if (input_ended && !pending.empty()) {
+            line = std::move(pending);  // a last line ended by closing the sending side
+            pending.clear();
+        } else {
+            break;  // end of input, or a line past the limit
+        }
+        std::size_t body = line.size() - (line.back() == '\n' ? 1 : 0);
+        if (body > 0 && line[body - 1] == '\r') --body;
+        if (body > max_line) break;
+        if (!core::json::is_valid_utf8(line)) break;
+        auto slot = std::make_shared<QaReplySlot>();
+        if (!channel->send(QaRequest{qa_command_text(line), QaReplySender(slot)})) break;
+        auto reply = slot->wait();
+        if (!reply) break;
+        reply->push_back('\n');
+        if (!send_all(fd, *reply)) break;
+    }
+    ::close(fd);
+}
+
+void qa_serve(int listener, std::shared_ptr<QaCommandChannel> channel, QaServerLimits limits) {
+    auto open_connections = std::make_shared<std::atomic<int>>(0);
+    for (;;) {
+        int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EBADF || errno == EINVAL || errno == ENOTSOCK) break;  // shut down
+            // Out of descriptors or memory: wait a little instead of spinning.
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
+        if (open_connections->fetch_add(1) >= limits.max_connections) {
+            open_connections->fetch_sub(1);
+            ::close(fd);
+            continue;
+        }
+        try {
+            std::thread t([fd, channel, open_connections, max_line = limits.max_line] {
+                qa_serve_connection(fd, channel, max_line);
+                open_connections->fetch_sub(1);
+            });
+            set_thread_name(t, "qa-connection");
+            t.detach();
+        } catch (const std::system_error&) {
+            open_connections->fetch_sub(1);
+            ::close(fd);
+        }
+    }
+    ::close(listener);
+}
+
+bool qa_start_server(uint16_t port, std::shared_ptr<QaCommandChannel> channel,
+                     QaServerLimits limits) {
+    int fd = qa_open_listener(port);
+    if (fd < 0) return false;
+    try {
+        std::thread t(
+            [fd, channel = std::move(channel), limits] { qa_serve(fd, channel, limits); });
+        set_thread_name(t, "qa-port");
+        t.detach();
+    } catch (const std::system_error&) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tavelin::app
