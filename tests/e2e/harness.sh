@@ -1,0 +1,225 @@
+# Harness for end-to-end tests of the real `tavelin`: sourced by tests/e2e/*_test.sh.
+#
+# It starts the program in a temporary home with its own BREVEL_DATA_DIR and BREVEL_CACHE_DIR,
+# BREVEL_NO_WELCOME=1, BREVEL_NO_UPDATE_CHECK=1 and BREVEL_QA_PORT at a free port, waits for
+# the automation port, asks it, and stops the program. Without harness_xvfb the window is
+# offscreen; with it the program draws on a private Xvfb (xcb) so xdotool can click.
+#
+#   source "$(dirname "$0")/harness.sh"
+#   harness_xvfb                        # optional, before harness_start: real input needed
+#   harness_start [VAR=VALUE ...]       # extra environment, e.g. BREVEL_SCREEN=editor
+#   harness_ask state perf              # one connection, one reply line printed per command
+#   harness_send $'map\r\n' 1           # raw bytes, then read N reply lines
+#   s="$(harness_ask state)"
+#   harness_get "$s" screen             # a value of a reply: text bare, else compact JSON
+#   harness_get "$s" export.phase       # dotted keys and list indexes (mainClips.0)
+#   harness_click stage                 # xdotool at the centre of the "map" box "stage"
+#   harness_stop                        # SIGTERM; waits; $HARNESS_STATUS is its exit code
+#   harness_fail "message"              # prints the message and the program's log, exits 1
+#
+# After harness_start: $HARNESS_PID, $HARNESS_PORT, $HARNESS_LOG (the program's stderr),
+# $HARNESS_HOME, $HARNESS_DATA (BREVEL_DATA_DIR) and $HARNESS_CACHE. $HARNESS_TMP holds it
+# all and is removed on exit, with every process the harness started. Several programs may
+# run at once with harness_launch (no port wait; see there); harness_listeners PID lists
+# where a process listens.
+# Needs bash, python3 (JSON), ss from iproute2; Xvfb and xdotool for harness_xvfb.
+
+set -euo pipefail
+
+HARNESS_BIN="${TAVELIN_BIN:?TAVELIN_BIN must name the folder of the built programs}"
+HARNESS_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+HARNESS_TMP="$(mktemp -d /tmp/tavelin-e2e-XXXXXX)"
+HARNESS_PIDS=()
+HARNESS_PLATFORM=offscreen
+HARNESS_PID=""
+HARNESS_PORT=""
+HARNESS_STATUS=""
+
+harness_cleanup() {
+  local p
+  for p in "${HARNESS_PIDS[@]}"; do kill -TERM "$p" 2>/dev/null || true; done
+  for p in "${HARNESS_PIDS[@]}"; do
+    for _ in $(seq 50); do kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$p" 2>/dev/null || true
+  done
+  wait 2>/dev/null || true
+  rm -rf "$HARNESS_TMP"
+}
+trap harness_cleanup EXIT
+
+harness_fail() {
+  echo "FAIL: $*" >&2
+  if [ -n "${HARNESS_LOG:-}" ] && [ -f "$HARNESS_LOG" ]; then
+    echo "--- program log (last 40 lines)" >&2
+    tail -n 40 "$HARNESS_LOG" >&2
+  fi
+  exit 1
+}
+
+# A TCP port nobody listens on right now.
+harness_free_port() {
+  python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+# A private X server; later programs draw on it through xcb.
+harness_xvfb() {
+  local tool
+  for tool in Xvfb xdotool; do command -v "$tool" >/dev/null || harness_fail "missing $tool"; done
+  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$HARNESS_TMP/display" \
+    2>"$HARNESS_TMP/xvfb.log" &
+  HARNESS_PIDS+=($!)
+  for _ in $(seq 100); do [ -s "$HARNESS_TMP/display" ] && break; sleep 0.05; done
+  [ -s "$HARNESS_TMP/display" ] || harness_fail "Xvfb did not start: $(cat "$HARNESS_TMP/xvfb.log")"
+  export DISPLAY=":$(head -n1 "$HARNESS_TMP/display")"
+  HARNESS_PLATFORM=xcb
+}
+
+# Starts one program in a fresh home: $HARNESS_LAUNCHED_PID, $HARNESS_LAUNCHED_HOME. The
+# caller's VAR=VALUE words come last, so they override the defaults; "-VAR" unsets VAR.
+# Call it directly, not in $(...): the program must stay a child of the test's shell.
+harness_launch() {
+  local n=$(( ${#HARNESS_PIDS[@]} + 1 ))
+  local home="$HARNESS_TMP/run$n"
+  mkdir -p "$home/data" "$home/cache" "$home/xdg-run" "$home/config"
+  chmod 700 "$home/xdg-run"
+  local env_args=(
+    HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/share"
+    XDG_CACHE_HOME="$home/cache-xdg" XDG_RUNTIME_DIR="$home/xdg-run"
+    QT_QPA_PLATFORM="$HARNESS_PLATFORM"
+    BREVEL_DATA_DIR="$home/data" BREVEL_CACHE_DIR="$home/cache"
+    BREVEL_NO_WELCOME=1 BREVEL_NO_UPDATE_CHECK=1 OMP_WAIT_POLICY=passive
+  )
+  local unset_args=() a
+  for a in "$@"; do
+    if [[ "$a" == -* ]]; then unset_args+=(-u "${a#-}"); else env_args+=("$a"); fi
+  done
+  env "${unset_args[@]}" "${env_args[@]}" "$HARNESS_BIN/tavelin" \
+    >"$home/stdout.log" 2>"$home/stderr.log" &
+  HARNESS_PIDS+=($!)
+  HARNESS_LAUNCHED_PID=$!
+  HARNESS_LAUNCHED_HOME="$home"
+}
+
+# Waits until the port accepts a connection, while the program runs.
+harness_wait_port() {  # PORT PID
+  local port="$1" pid="$2"
+  for _ in $(seq 300); do
+    kill -0 "$pid" 2>/dev/null || return 1
+    if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+harness_start() {
+  local try
+  for try in 1 2 3; do
+    HARNESS_PORT="$(harness_free_port)"
+    harness_launch BREVEL_QA_PORT="$HARNESS_PORT" "$@"
+    HARNESS_PID="$HARNESS_LAUNCHED_PID"
+    HARNESS_HOME="$HARNESS_LAUNCHED_HOME"
+    HARNESS_DATA="$HARNESS_HOME/data"
+    HARNESS_CACHE="$HARNESS_HOME/cache"
+    HARNESS_LOG="$HARNESS_HOME/stderr.log"
+    if harness_wait_port "$HARNESS_PORT" "$HARNESS_PID"; then return 0; fi
+    kill -0 "$HARNESS_PID" 2>/dev/null || harness_fail "tavelin ended before its port opened"
+    # Someone took the port between picking and binding: try another.
+    kill -KILL "$HARNESS_PID" 2>/dev/null || true
+  done
+  harness_fail "the automation port did not open"
+}
+
+# Sends raw text on one connection and prints the first N reply lines.
+harness_send() {  # TEXT N
+  local text="$1" n="$2" line fd
+  exec {fd}<>"/dev/tcp/127.0.0.1/$HARNESS_PORT" || harness_fail "cannot connect to the port"
+  printf '%s' "$text" >&"$fd"
+  for ((i = 0; i < n; i++)); do
+    IFS= read -r -t 20 line <&"$fd" || { exec {fd}>&-; harness_fail "no reply $((i + 1)) of $n"; }
+    printf '%s\n' "$line"
+  done
+  exec {fd}>&-
+}
+
+# One reply line per command, in order.
+harness_ask() {
+  local text="" c
+  for c in "$@"; do text+="$c"$'\n'; done
+  harness_send "$text" "$#"
+}
+
+# A value of a JSON reply by dotted path: a text prints bare, anything else as compact JSON;
+# a missing key fails.
+harness_get() {  # JSON PATH
+  python3 - "$1" "$2" <<'EOF'
+import json, sys
+v = json.loads(sys.argv[1])
+for part in sys.argv[2].split(".") if sys.argv[2] else []:
+    if isinstance(v, list):
+        v = v[int(part)]
+    elif isinstance(v, dict) and part in v:
+        v = v[part]
+    else:
+        sys.exit(f"no key {part!r} in the reply")
+print(v if isinstance(v, str) else json.dumps(v, separators=(",", ":"), ensure_ascii=False))
+EOF
+}
+
+# The window of the program under Xvfb.
+harness_window() {
+  local wid
+  for _ in $(seq 100); do
+    wid="$(xdotool search --onlyvisible --pid "$HARNESS_PID" 2>/dev/null | head -n1 || true)"
+    [ -n "$wid" ] && { echo "$wid"; return 0; }
+    sleep 0.1
+  done
+  harness_fail "no window of tavelin on the X server"
+}
+
+# Waits until "map" lists the element id, then clicks the centre of its visible box.
+harness_click() {  # ID [BUTTON]
+  [ "$HARNESS_PLATFORM" = xcb ] || harness_fail "harness_click needs harness_xvfb"
+  local id="$1" button="${2:-1}" map xy
+  for _ in $(seq 100); do
+    map="$(harness_ask map)"
+    xy="$(python3 - "$map" "$id" <<'EOF'
+import json, sys
+m = json.loads(sys.argv[1])
+b = m["items"].get(sys.argv[2])
+if b and b[2] > 0 and b[3] > 0:
+    s = m["scale"]
+    print(int((b[0] + b[2] / 2) * s), int((b[1] + b[3] / 2) * s))
+EOF
+)"
+    [ -n "$xy" ] && break
+    sleep 0.1
+  done
+  [ -n "$xy" ] || harness_fail "no visible element \"$id\" in the map"
+  local wid
+  wid="$(harness_window)"
+  # shellcheck disable=SC2086
+  xdotool mousemove --window "$wid" $xy
+  sleep 0.05
+  xdotool click "$button"
+}
+
+# The local addresses (ADDRESS:PORT) the process listens on with TCP.
+harness_listeners() {  # PID
+  ss -Hltnp 2>/dev/null | awk -v pid="pid=$1," 'index($0, pid) { print $4 }'
+}
+
+# Asks the program to quit as the desktop would and waits for it.
+harness_stop() {
+  [ -n "$HARNESS_PID" ] || return 0
+  kill -TERM "$HARNESS_PID" 2>/dev/null || true
+  local code=0
+  for _ in $(seq 150); do kill -0 "$HARNESS_PID" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$HARNESS_PID" 2>/dev/null; then
+    kill -KILL "$HARNESS_PID" 2>/dev/null || true
+    HARNESS_STATUS=killed
+    return 0
+  fi
+  wait "$HARNESS_PID" 2>/dev/null || code=$?
+  HARNESS_STATUS="$code"
+  HARNESS_PID=""
+}
