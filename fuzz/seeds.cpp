@@ -1,16 +1,19 @@
 // Writes each fuzz target's seed corpus as <dir>/<target>/<n>: texts of the right shape, most
 // of them produced by core's own writers, so the fuzzers start inside the formats.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "golden_projects.h"
 #include "records_fuzz.h"
 #include "tavelin/core/json/record.h"
 #include "tavelin/core/json/value.h"
 #include "tavelin/core/json/writer.h"
+#include "tavelin/core/project/project.h"
 
 namespace {
 
@@ -43,6 +46,108 @@ std::string with_choice(std::size_t choice, std::string text) {
     return static_cast<char>(choice) + std::move(text);
 }
 
+template <class T>
+constexpr std::size_t index_of() {
+    constexpr std::size_t i = tavelin::fuzz::Records::index_of<T>();
+    static_assert(i < tavelin::fuzz::Records::size, "a record records_fuzz does not read");
+    return i;
+}
+
+// The file and download records with every field away from its default, so the fuzzer starts
+// with each key present.
+template <class Add>
+void filled_records(Add&& add) {
+    namespace core = tavelin::core;
+    core::BrandKit kit;
+    kit.logo = "/home/u/logo.png";
+    kit.name = "Tea \u00e9 \"shop\"";
+    kit.font = "inter";
+    kit.colors = {"#112233", "", "#ffffff"};
+    kit.intro = "/home/u/intro.mp4";
+    kit.outro = "";
+    kit.logo_corner = core::LogoCorner::BottomLeft;
+    kit.logo_size = core::LogoSize::Large;
+    kit.logo_opacity = 0.35f;
+    add(index_of<core::BrandKit>(), kit);
+
+    core::Memory memory{1700000000, "2.1.0", "crash-7", 12, true, true, 1690000000, true};
+    add(index_of<core::Memory>(), memory);
+
+    core::Outgoing review;
+    review.kind = "review";
+    review.rating = 5;
+    review.title = "Great";
+    review.message = "Line one\nline two";
+    review.display_name = "Ann";
+    review.allow_public = true;
+    review.app_version = "1.0.0";
+    review.os = "linux";
+    review.os_version = "6.1";
+    review.local_id = "l1";
+    core::Outgoing problem = review;
+    problem.kind = "problem";
+    problem.rating.reset();
+    problem.allow_public = false;
+    problem.contact_email = "ann@example.org";
+    problem.diagnostics = "log\n\u00e9";
+    problem.local_id = "l2";
+    add(index_of<core::Outgoing>(), problem);
+    add(index_of<std::vector<core::Outgoing>>(), std::vector<core::Outgoing>{review, problem});
+
+    add(index_of<core::AiSettings>(), core::AiSettings{core::AiProvider::Gemini, "model-x"});
+    add(index_of<core::CursorFx>(),
+        core::CursorFx{true, core::CursorSize::Huge, core::ClickFx::Spotlight, true, true});
+    add(index_of<core::RecordWith>(), core::RecordWith{true, true, false, false});
+
+    core::Title title;
+    title.text = "Day one";
+    title.start = 0.5;
+    title.duration = 2.25;
+    title.y = 0.8;
+    title.style.background = "#000000";
+    title.style.uppercase = true;
+    core::Template clip_row;
+    clip_row.key = "trip";
+    clip_row.name = "Trip";
+    clip_row.about = "Four shots";
+    clip_row.aspect = core::Aspect::preset(core::Aspect::Kind::Square);
+    clip_row.slots = {1.5, 2.0, 0.75, 3.0};
+    clip_row.transition = core::TransitionKind::Dissolve;
+    clip_row.filter = "warm";
+    clip_row.titles = {title, title};
+    clip_row.motion = "drift";
+    clip_row.category = "Travel";
+    add(index_of<core::Title>(), title);
+    add(index_of<core::Template>(), clip_row);
+    add(index_of<std::vector<core::Template>>(),
+        std::vector<core::Template>{clip_row, core::Template{}});
+
+    core::LibraryItem song{"Calm", "music/calm.mp3", "calm", "piano", 93.5, std::nullopt};
+    core::LibraryItem pop{"Pop", "sounds/pop.wav", "", "ui", 0.25, std::nullopt};
+    core::FreeLibrary library;
+    library.music = {song};
+    library.sounds = {pop, pop};
+    library.stickers = {core::LibraryItem{"Star", "stickers/star.png", "", "", 0.0, {}}};
+    add(index_of<core::LibraryItem>(), song);
+    add(index_of<core::FreeLibrary>(), library);
+
+    core::CatalogItem pack;
+    pack.id = "trip-pack";
+    pack.kind = core::ContentKind::Template;
+    pack.name = "Trip";
+    pack.about = "A template";
+    pack.data = json::to_value(clip_row);
+    pack.files = {"trip.json", "music/a.mp3"};
+    pack.license = "CC0";
+    pack.sha256 = {std::string(64, 'a'), std::string(64, '0')};
+    core::CatalogItem stickers = pack;
+    stickers.id = "stickers";
+    stickers.kind = core::ContentKind::Stickers;
+    stickers.data = nullptr;
+    add(index_of<core::CatalogItem>(), pack);
+    add(index_of<core::Catalog>(), core::Catalog{{pack, stickers}});
+}
+
 // Each record as it starts out, and a few settings that differ from it.
 std::vector<std::string> record_texts() {
     using tavelin::core::Aspect;
@@ -71,6 +176,7 @@ std::vector<std::string> record_texts() {
                       Aspect::Kind::Landscape})
         out.push_back(with_choice(aspect, Aspect::preset(kind).to_stored_text()));
     out.push_back(with_choice(aspect, Aspect::custom(2, 65535).to_stored_text()));
+    filled_records(both_layouts);
     return out;
 }
 
@@ -86,9 +192,31 @@ std::vector<std::string> request_texts() {
     return {json::write(one), json::write(two, json::Layout::Compact), "[]"};
 }
 
+// The project tests' files, and a new project as the program makes it.
+std::vector<std::string> project_texts() {
+    namespace core = tavelin::core;
+    namespace test_projects = tavelin::core::test_projects;
+    std::vector<std::string> out = {test_projects::golden_project,
+                                    test_projects::reordered_project};
+    for (const char* text : {test_projects::golden_project, test_projects::reordered_project}) {
+        auto project = core::parse_project_json(text);
+        if (!project) {
+            std::fprintf(stderr, "fuzz_seeds: a test project does not read: %s\n",
+                         project.error().message.c_str());
+            std::exit(1);
+        }
+        out.push_back(core::project_to_compact_json(*project));
+    }
+    const core::Project fresh = core::new_project("Tea");
+    out.push_back(core::project_to_json(fresh));
+    out.push_back(core::project_to_compact_json(fresh));
+    return out;
+}
+
 Seeds all_seeds() {
     Seeds seeds;
     seeds["json_text_fuzz"] = json_texts();
+    seeds["project_fuzz"] = project_texts();
     seeds["records_fuzz"] = record_texts();
     seeds["requests_fuzz"] = request_texts();
     return seeds;
