@@ -1,0 +1,166 @@
+#pragma once
+// The editor's root view: it owns the open project, its undo history, the selection, the
+// playhead and playback, the timeline's zoom and scroll and the state of the panels. Handlers
+// receive it inside updates on the main thread; the threads it starts never touch it.
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "brevel/project_store.h"
+#include "brevel/save_queue.h"
+#include "brevel/snapshot.h"
+#include "brevel/startup.h"
+#include "tavelin/core/project/project.h"
+#include "tavelin/media/audio/playback.h"
+#include "ui/ui.h"
+
+namespace tavelin::app {
+
+// The empty span of a track that the user selected.
+struct SelectedGap {
+    std::string track_id;
+    double start = 0.0;
+    double end = 0.0;
+};
+
+// The drawer of the left rail that is open.
+enum class OpenTool : std::uint8_t {
+    Media = 0,
+    Captions = 1,
+    Text = 2,
+    Words = 3,
+    Audio = 4,
+    Stickers = 5,
+    Infographic = 6,
+};
+inline constexpr std::uint8_t kNoContextTool = 255;
+
+class Brevel {
+public:
+    inline static constexpr std::size_t UNDO_LIMIT = 200;
+
+    // Builds the view inside the window's build step. Reads the start-up variables and
+    // ui.json, opens the sound output and registers the quit save with the application.
+    static ui::Entity<Brevel> create(ui::App& app, ui::Window* window);
+    // The same from explicit start-up values and folders (tests; create reads the process).
+    static ui::Entity<Brevel> create_with(ui::App& app, ui::Window* window, StartupEnv env);
+
+    explicit Brevel(StartupEnv env);
+    Brevel(Brevel&&) = default;
+    ~Brevel();
+
+    ui::AnyElement render(ui::Window& window, ui::Ctx<Brevel>& cx);
+
+    // ---- Edit transaction and undo (every change of the project is one of these).
+    // Runs op on the project; a real change becomes one undo step.
+    void edit(const std::function<void(core::Project&)>& op);
+    void undo();
+    void redo();
+    // Commits the snapshot of an inspector slider drag.
+    void finish_drag_edit();
+    // After the project was replaced (undo, redo, open): revision, gap, selection, playhead.
+    void mark_edited_and_resync();
+    // Drops the oldest snapshots beyond the limit (the main render does it too).
+    void trim_undo_stack();
+
+    // ---- Selection.
+    void select_clip(std::string id);
+    void select_clip_range(std::string anchor, std::string other);
+    void select_forward();
+    std::vector<std::string> selected_clip_ids() const;
+    void prune_selection();
+    void clear_selection();
+
+    // ---- Playhead and playback.
+    void seek_to(double t);
+    void start_playback(ui::Ctx<Brevel>& cx, double speed);
+    void stop_playback();
+    void jump_to_edit(bool forward);
+
+    // ---- Saving.
+    // Saves at once, in the background, when the project has edits not yet saved.
+    void autosave_if_dirty(ui::Ctx<Brevel>& cx);
+    // The render's step: a save 0.6 s after an edit of an open, non-empty project.
+    void maybe_start_autosave(ui::Ctx<Brevel>& cx);
+    // Quit: waits for a running save, then writes unsaved edits on this thread.
+    void save_before_quit();
+    bool has_unsaved_edits() const { return edit_revision != saved_revision; }
+    // Writes the editor's view state into the project's "view" key (no undo step).
+    void write_view_state();
+
+    // ---- Fields used across the view (start values as the view starts).
+    core::Project project;
+    std::deque<ProjectSnapshot> undo_stack;
+    std::deque<ProjectSnapshot> redo_stack;
+    std::uint64_t edit_revision = 0;
+    // The revision last written to disk; a failed save leaves it alone.
+    std::uint64_t saved_revision = 0;
+
+    std::optional<std::string> selected_clip;
+    std::set<std::string> selected_clips;
+    std::optional<std::pair<std::string, std::string>> selection_range;
+    std::optional<SelectedGap> selected_gap;
+    std::optional<std::pair<std::string, ProjectSnapshot>> slider_drag;
+
+    double playhead = 12.0;
+    double play_speed = 1.0;
+    bool playing = false;
+    ui::TaskHandle play_task;
+    std::optional<media::Playback> playback;
+    bool recording_voiceover = false;
+
+    float pixels_per_second = 28.0f;
+    float scroll_x = 0.0f;
+    float scroll_y = 0.0f;
+    float timeline_width = 0.0f;
+    std::optional<float> timeline_height;
+    bool fit_timeline_pending = true;
+    bool snapping = true;
+
+    bool project_open = false;
+    bool advanced_mode = false;
+    std::uint8_t open_tool = 0;
+    std::uint8_t context_tool = kNoContextTool;
+    bool format_chooser_open = false;
+    bool templates_open = false;
+    bool brand_kit_open = false;
+    bool shortcut_editor_open = false;
+    bool export_dialog_open = false;
+
+    std::filesystem::path projects_dir;
+    std::filesystem::path cache_root;
+    ui::FocusHandle focus_handle;
+
+    ui::TaskHandle autosave_task;
+    bool save_failed = false;
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> last_saved_at;
+    std::vector<ProjectSummary> recent_projects;
+    std::vector<ProjectSummary> deleted_projects;
+
+    // A message for the next render to show, from code with no window at hand.
+    std::optional<std::string> pending_status;
+    std::optional<std::string> status_message;
+
+    // Where the start-up values came from; kept for the deferred start-up steps.
+    StartupEnv startup;
+
+private:
+    void push_undo(ProjectSnapshot snapshot, bool trim);
+    ProjectSnapshot take_snapshot() const;
+    void restart_sound_if_playing();
+    void on_save_result(std::uint64_t revision, core::Result<void> result);
+    // Stamps the project and hands a copy of it to the save queue.
+    void submit_save(ui::Ctx<Brevel>& cx);
+    void show_status(std::string text);
+
+    std::shared_ptr<SaveQueue> save_queue_;
+    bool save_failed_shown_ = false;
+};
+
+}  // namespace tavelin::app

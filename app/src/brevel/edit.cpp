@@ -1,0 +1,93 @@
+#include "brevel/brevel.h"
+#include "brevel/preview_mix.h"
+#include "brevel/project_queries.h"
+
+namespace tavelin::app {
+
+ProjectSnapshot Brevel::take_snapshot() const {
+    // The newest undo entry differs from the project only by the last edit: share the rest.
+    return ProjectSnapshot::take(project, undo_stack.empty() ? nullptr : &undo_stack.back());
+}
+
+void Brevel::push_undo(ProjectSnapshot snapshot, bool trim) {
+    if (trim && undo_stack.size() >= UNDO_LIMIT) {
+        while (undo_stack.size() >= UNDO_LIMIT) undo_stack.pop_front();
+    }
+    undo_stack.push_back(std::move(snapshot));
+}
+
+void Brevel::trim_undo_stack() {
+    while (undo_stack.size() > UNDO_LIMIT) undo_stack.pop_front();
+}
+
+void Brevel::restart_sound_if_playing() {
+    if (!playing || !playback) return;
+    if (play_speed == 1.0 && !recording_voiceover)
+        playback->play(build_preview_mix(project), playhead);
+}
+
+void Brevel::edit(const std::function<void(core::Project&)>& op) {
+    ProjectSnapshot snapshot = take_snapshot();
+    selected_gap.reset();
+    op(project);
+    const auto change = snapshot.compare(project);
+    if (change.changed && !change.writable) {
+        // A number that is not finite would make the project impossible to save: the change
+        // is refused where it enters, not found later by the save.
+        project = snapshot.restore();
+        show_status("That change gave a value that isn't a number, so it wasn't made.");
+    } else if (change.changed) {
+        push_undo(std::move(snapshot), true);
+        redo_stack.clear();
+        ++edit_revision;
+    }
+    prune_selection();
+    restart_sound_if_playing();
+}
+
+void Brevel::finish_drag_edit() {
+    if (!slider_drag) return;
+    auto drag = std::move(*slider_drag);
+    slider_drag.reset();
+    const auto change = drag.second.compare(project);
+    if (!change.changed) return;
+    if (!change.writable) {
+        project = drag.second.restore();
+        show_status("That change gave a value that isn't a number, so it wasn't made.");
+        return;
+    }
+    push_undo(std::move(drag.second), false);
+    redo_stack.clear();
+    ++edit_revision;
+    restart_sound_if_playing();
+}
+
+void Brevel::undo() {
+    if (undo_stack.empty()) return;
+    ProjectSnapshot back = std::move(undo_stack.back());
+    undo_stack.pop_back();
+    redo_stack.push_back(ProjectSnapshot::take(project, &back));
+    project = back.restore();
+    mark_edited_and_resync();
+}
+
+void Brevel::redo() {
+    if (redo_stack.empty()) return;
+    ProjectSnapshot next = std::move(redo_stack.back());
+    redo_stack.pop_back();
+    undo_stack.push_back(ProjectSnapshot::take(project, &next));
+    project = next.restore();
+    mark_edited_and_resync();
+}
+
+void Brevel::mark_edited_and_resync() {
+    ++edit_revision;
+    selected_gap.reset();
+    if (selected_clip && !project.clips.contains(*selected_clip)) clear_selection();
+    const double d = timeline_length(project);
+    if (playhead > d) playhead = d;
+    if (playhead < 0.0) playhead = 0.0;
+    restart_sound_if_playing();
+}
+
+}  // namespace tavelin::app

@@ -1,0 +1,43 @@
+#include "brevel/layout.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "brevel/atomic_file.h"
+#include "brevel/float_text.h"
+#include "tavelin/core/json/text_reader.h"
+#include "tavelin/core/json/writer.h"
+
+namespace tavelin::app {
+
+std::optional<float> read_timeline_height(const std::filesystem::path& folder) {
+    if (folder.empty()) return std::nullopt;
+    std::ifstream in(folder / "ui.json", std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto value = core::json::parse(text.str());
+    if (!value || !value->is_object()) return std::nullopt;
+    auto it = value->find("timelineHeight");
+    if (it == value->end() || !it->is_number()) return std::nullopt;
+    return it->get<float>();
+}
+
+void write_ui_layout(const std::filesystem::path& folder, std::optional<float> timeline_height) {
+    if (folder.empty()) return;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    core::Json object = core::Json::object();
+    if (timeline_height && std::isfinite(*timeline_height))
+        object["timelineHeight"] = shortest_double_of(*timeline_height);
+    else
+        object["timelineHeight"] = nullptr;
+    core::json::TextWriter writer(core::json::Layout::Pretty);
+    writer.value(object);
+    const auto target = folder / "ui.json";
+    (void)replace_file(target, unique_temp_path(target, ".ui.json.", ".tmp"), writer.text());
+}
+
+}  // namespace tavelin::app

@@ -1,0 +1,225 @@
+#include "brevel/preview_mix.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+
+#include "tavelin/core/motion/ramp.h"
+#include "tavelin/media/audio/bleep.h"
+
+namespace tavelin::app {
+
+namespace {
+
+constexpr double kMinFade = 0.012;
+constexpr double kPieceFade = 0.004;
+constexpr double kBleepFade = 0.006;
+
+bool key_is_true(const core::json::OpenKeys& extra, std::string_view key) {
+    const auto* v = extra.find(key);
+    return v && v->is_boolean() && v->get<bool>();
+}
+
+std::shared_ptr<const media::DenoiseSettings> denoise_of(const core::json::OpenKeys& extra) {
+    const auto* d = extra.find("denoise");
+    if (!d || !d->is_object()) return nullptr;
+    auto bands = d->find("bands");
+    auto amount = d->find("amount");
+    if (bands == d->end() || !bands->is_array() || amount == d->end() || !amount->is_number())
+        return nullptr;
+    auto out = std::make_shared<media::DenoiseSettings>();
+    for (const auto& b : *bands) {
+        if (!b.is_number()) return nullptr;
+        out->bands.push_back(b.get<float>());
+    }
+    out->amount = amount->get<float>();
+    return out;
+}
+
+const core::MediaClip* media_of(const core::Clip& c) {
+    return c.as<core::MediaClip>();
+}
+
+bool has_transition(const core::MediaClip& c, double& length) {
+    if (!c.transition_in || !c.transition_in->is_object()) return false;
+    auto kind = c.transition_in->find("kind");
+    if (kind == c.transition_in->end() || !kind->is_string() || kind->get<std::string>() == "none")
+        return false;
+    auto d = c.transition_in->find("duration");
+    length = d != c.transition_in->end() && d->is_number() ? d->get<double>() : 0.0;
+    return true;
+}
+
+// The speed at the clip's end: the last ramp point when ramped.
+double speed_at_end(const core::MediaClip& c) {
+    if (auto ramp = c.speed_ramp_points()) return ramp->back();
+    return c.speed;
+}
+
+struct EdgeFades {
+    std::optional<media::MixRamp> in, out;
+};
+
+}  // namespace
+
+std::optional<media::MixSource> preview_mix_item(const core::Project& project,
+                                                 const core::MediaClip& clip) {
+    const core::Track* track = project.find_track(clip.track_id);
+    if (!track) return std::nullopt;
+    auto asset = project.assets.find(clip.asset_id);
+    if (asset == project.assets.end() || !asset->second.has_audio) return std::nullopt;
+    if (key_is_true(clip.extra, "disabled") || clip.audio_muted || track->muted)
+        return std::nullopt;
+    const bool any_solo = std::any_of(project.tracks.begin(), project.tracks.end(),
+                                      [](const core::Track& t) { return t.solo; });
+    if (any_solo && !track->solo) return std::nullopt;
+    if (!(clip.volume > 0.0)) return std::nullopt;
+    std::error_code ec;
+    if (!std::filesystem::exists(asset->second.src, ec)) return std::nullopt;
+
+    media::MixSource s;
+    s.path = asset->second.src;
+    s.start = clip.start;
+    s.duration = clip.duration;
+    s.in_point = clip.source_in;
+    s.speed = clip.speed;
+    s.fade_in = clip.fade_in;
+    s.fade_out = clip.fade_out;
+    s.volume = static_cast<float>(clip.volume);
+    s.reversed = clip.reversed.value_or(false);
+    s.keep_pitch = !key_is_true(clip.extra, "pitchShift");
+    s.noise = denoise_of(clip.extra);
+    core::Clip whole{clip};
+    auto points = whole.keyframes_of("volume");
+    if (!points.empty()) {
+        std::stable_sort(points.begin(), points.end(),
+                         [](const auto& a, const auto& b) { return a.time < b.time; });
+        auto keys = std::make_shared<std::vector<media::KeyframePoint>>();
+        for (const auto& p : points) keys->push_back({p.time, p.value, p.linear});
+        s.volume_keyframes = std::move(keys);
+    }
+    return s;
+}
+
+media::MixPlan build_preview_mix(const core::Project& project) {
+    media::MixPlan plan;
+    const double frame = 1.0 / project.settings.effective_fps();
+    std::map<std::string, EdgeFades> fades;
+
+    // Transitions: the outgoing clip keeps sounding under the incoming one.
+    for (const auto& [id, entry] : project.clips) {
+        const auto* c = media_of(entry);
+        if (!c || key_is_true(c->extra, "disabled")) continue;
+        const core::Track* track = project.find_track(c->track_id);
+        if (!track || track->kind != core::TrackKind::Video) continue;
+        double length = 0.0;
+        if (!has_transition(*c, length)) continue;
+        double d = std::max(std::min(length, c->duration), frame);
+        const core::MediaClip* p = nullptr;
+        for (const auto& [other_id, other] : project.clips) {
+            const auto* o = media_of(other);
+            if (!o || other_id == id || o->track_id != c->track_id ||
+                key_is_true(o->extra, "disabled"))
+                continue;
+            if (std::abs(o->end() - c->start) < frame) {
+                if (preview_mix_item(project, *o) && project.assets.contains(o->asset_id)) p = o;
+                break;
+            }
+        }
+        if (p) {
+            const double s = std::max(speed_at_end(*p), 0.05);
+            const double asset_duration = project.assets.at(p->asset_id).duration;
+            const bool reversed = p->reversed.value_or(false);
+            const double left = reversed
+                                    ? p->source_in / s
+                                    : (asset_duration - p->source_in - p->duration * p->speed) / s;
+            d = std::max(0.0, std::min(d, left));
+            if (d >= kMinFade && p->fade_out <= 0.0) {
+                auto tail = *preview_mix_item(project, *p);
+                tail.start = c->start;
+                tail.duration = d;
+                tail.in_point =
+                    reversed ? p->source_in - s * d : p->source_in + p->duration * p->speed;
+                tail.speed = s;
+                tail.volume = static_cast<float>(core::Clip{*p}.volume_at(p->duration));
+                tail.volume_keyframes = nullptr;
+                tail.fade_in = tail.fade_out = 0.0;
+                tail.ramp_a = {};
+                tail.ramp_b = {c->start, c->start + d, media::RampKind::Falling};
+                plan.sources.push_back(std::move(tail));
+            } else {
+                fades[p->id].out =
+                    media::MixRamp{c->start - kMinFade, c->start, media::RampKind::Falling};
+                d = kMinFade;
+            }
+        }
+        fades[id].in =
+            media::MixRamp{c->start, c->start + std::max(d, kMinFade), media::RampKind::Rising};
+    }
+
+    // Clip items, ramped clips as pieces of at most 0.2 s.
+    for (const auto& [id, entry] : project.clips) {
+        const auto* c = media_of(entry);
+        if (!c) continue;
+        auto item = preview_mix_item(project, *c);
+        if (!item) continue;
+        if (auto f = fades.find(id); f != fades.end()) {
+            if (f->second.in) item->ramp_a = *f->second.in;
+            if (f->second.out) item->ramp_b = *f->second.out;
+        }
+        auto ramp = c->speed_ramp_points();
+        if (!ramp) {
+            plan.sources.push_back(std::move(*item));
+            continue;
+        }
+        const double duration = c->duration;
+        const double span = duration * c->speed;
+        const int n = std::clamp(static_cast<int>(std::ceil(duration / 0.2)), 4, 400);
+        const bool reversed = c->reversed.value_or(false);
+        for (int i = 0; i < n; ++i) {
+            const double a = duration * i / n;
+            const double b = duration * (i + 1) / n;
+            const double s1 =
+                core::ramp_source_time(*ramp, span, duration, reversed ? duration - b : a);
+            const double s2 =
+                core::ramp_source_time(*ramp, span, duration, reversed ? duration - a : b);
+            if (!(b > a) || !(s2 > s1)) continue;
+            media::MixSource piece = *item;
+            piece.start = c->start + a;
+            piece.duration = b - a;
+            piece.in_point = c->source_in + s1;
+            piece.speed = (s2 - s1) / (b - a);
+            piece.fade_in = piece.fade_out = kPieceFade;
+            piece.volume_keyframes = nullptr;
+            piece.keep_pitch = false;
+            const double m = (a + b) / 2.0;
+            double v = entry.volume_at(m);
+            if (c->fade_in > 0.0) v *= std::min(m / c->fade_in, 1.0);
+            if (c->fade_out > 0.0) v *= std::min((duration - m) / c->fade_out, 1.0);
+            piece.volume = static_cast<float>(v);
+            plan.sources.push_back(std::move(piece));
+        }
+    }
+
+    // Bleeps after every clip; a silent bleep only mutes what lies under it.
+    for (const auto& [id, entry] : project.clips) {
+        const auto* b = entry.as<core::BleepClip>();
+        if (!b) continue;
+        const auto sound = media::bleep_sound_from_id(b->sound);
+        if (sound == media::BleepSound::Silence) continue;
+        media::MixSource s;
+        s.start = b->start;
+        s.duration = b->duration;
+        s.in_point = 0.0;
+        s.speed = 1.0;
+        s.fade_in = s.fade_out = kBleepFade;
+        s.volume = 1.0f;
+        s.keep_pitch = false;
+        s.bleep_sound = static_cast<std::uint8_t>(sound);
+        plan.sources.push_back(std::move(s));
+    }
+    return plan;
+}
+
+}  // namespace tavelin::app

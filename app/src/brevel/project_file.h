@@ -1,0 +1,25 @@
+#pragma once
+// The project file a user chose with Save As (its path kept in the project's "projectFile"
+// key), and the small file-name helpers of saving and opening.
+#include <array>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "tavelin/core/project/project.h"
+#include "tavelin/core/result.h"
+
+namespace tavelin::app {
+
+// Writes the project to its "projectFile" path through a temporary file beside it; without
+// that key (or when it is not a text) does nothing. Never creates folders.
+core::Result<void> write_project_file(const core::Project& project);
+
+// The file name without its extension; the whole path when there is no file name.
+std::string file_stem_string(const std::filesystem::path& path);
+// A project name made fit for a file name; "Untitled" when nothing is left.
+std::string safe_file_name(std::string_view name);
+// The text as given, with backslashes as slashes, and with slashes as backslashes.
+std::array<std::string, 3> path_spellings(std::string_view path);
+
+}  // namespace tavelin::app

@@ -1,0 +1,74 @@
+#include "brevel/project_store.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "brevel/atomic_file.h"
+#include "brevel/project_queries.h"
+#include "tavelin/core/project/timestamp.h"
+
+namespace tavelin::app {
+
+ProjectSummary project_summary_of(const core::Project& project) {
+    ProjectSummary s;
+    s.id = project.id;
+    s.name = project.name;
+    s.updated = core::parse_iso_timestamp(project.updated_at).value_or(0);
+    s.duration = timeline_length(project);
+    auto main = main_track_of(project);
+    if (!main) return s;
+    auto clips = track_clips_in_order(project, *main);
+    if (clips.empty()) return s;
+    const auto* media = std::get_if<core::MediaClip>(&clips.front()->value);
+    if (!media) return s;
+    auto asset = project.assets.find(media->asset_id);
+    if (asset == project.assets.end()) return s;
+    s.cover_source = asset->second.src;
+    s.cover_time = asset->second.kind == core::AssetKind::Image
+                       ? 0.0
+                       : media->source_in + std::min(media->duration * media->speed / 3.0, 1.0);
+    return s;
+}
+
+std::optional<ProjectSummary> project_entry_summary(const std::filesystem::directory_entry& entry) {
+    if (entry.path().extension() != ".json") return std::nullopt;
+    std::ifstream in(entry.path(), std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in.good() && !in.eof()) return std::nullopt;
+    auto project = core::parse_project_json(text.str());
+    if (!project) return std::nullopt;
+    return project_summary_of(*project);
+}
+
+core::Result<void> ProjectStore::save(const core::Project& project) const {
+    if (auto ok = core::check_project_writable(project); !ok) return core::fail(ok.error().message);
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) return core::fail("Couldn't make the folder " + dir.string() + ": " + ec.message());
+    const auto target = dir / (project.id + ".json");
+    // A name of its own per save: two saves never write the same temporary file.
+    const auto temp = unique_temp_path(target, "." + project.id + ".json.", ".tmp");
+    return replace_file(target, temp, core::project_to_json(project));
+}
+
+std::vector<ProjectSummary> ProjectStore::list(const std::filesystem::path& folder) {
+    std::vector<ProjectSummary> out;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    if (ec) return out;
+    for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        if (auto s = project_entry_summary(*it)) out.push_back(std::move(*s));
+    }
+    std::stable_sort(out.begin(), out.end(), [](const ProjectSummary& a, const ProjectSummary& b) {
+        if (a.updated != b.updated) return a.updated > b.updated;
+        return a.name < b.name;
+    });
+    return out;
+}
+
+}  // namespace tavelin::app

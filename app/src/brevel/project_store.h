@@ -1,0 +1,40 @@
+#pragma once
+// The projects folder: one pretty-printed JSON file per project, named by its id, and the
+// listing Home shows.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tavelin/core/project/project.h"
+#include "tavelin/core/result.h"
+
+namespace tavelin::app {
+
+struct ProjectSummary {
+    std::string id;
+    std::string name;
+    std::optional<std::string> cover_source;
+    double cover_time = 0.0;
+    std::int64_t updated = 0;
+    double duration = 0.0;
+};
+
+ProjectSummary project_summary_of(const core::Project& project);
+
+// One entry of the projects folder: its summary, or none for anything that is not a readable
+// project file with the extension "json" (a save's temporary files among them).
+std::optional<ProjectSummary> project_entry_summary(const std::filesystem::directory_entry& entry);
+
+struct ProjectStore {
+    std::filesystem::path dir;
+
+    // Creates the folder, then replaces "{id}.json" through a temporary file of its own name.
+    // A project holding a number that is not finite is refused and the old file kept.
+    core::Result<void> save(const core::Project& project) const;
+    // The summaries of a folder, newest first, then by name; never fails.
+    static std::vector<ProjectSummary> list(const std::filesystem::path& folder);
+};
+
+}  // namespace tavelin::app

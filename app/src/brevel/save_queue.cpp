@@ -1,0 +1,84 @@
+#include "brevel/save_queue.h"
+
+#include <pthread.h>
+
+#include "brevel/project_file.h"
+#include "brevel/project_store.h"
+
+namespace tavelin::app {
+
+core::Result<void> save_project_job(const std::filesystem::path& projects_dir,
+                                    const core::Project& project) {
+    auto folder = ProjectStore{projects_dir}.save(project);
+    auto file = write_project_file(project);
+    if (!folder) return folder;
+    return file;
+}
+
+SaveQueue::SaveQueue(SaveFn save) : save_(std::move(save)) {
+    thread_ = std::thread([this] {
+        pthread_setname_np(pthread_self(), "project-save");
+        run();
+    });
+}
+
+SaveQueue::~SaveQueue() {
+    {
+        std::lock_guard lock(mu_);
+        stopping_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+}
+
+void SaveQueue::submit(std::uint64_t revision, core::Project project, Done done) {
+    {
+        std::lock_guard lock(mu_);
+        if (waiting_ && waiting_->revision > revision) return;
+        waiting_ = Request{revision, std::move(project), std::move(done)};
+    }
+    cv_.notify_all();
+}
+
+core::Result<void> SaveQueue::save_now(const core::Project& project) {
+    std::unique_lock lock(mu_);
+    waiting_.reset();
+    cv_.wait(lock, [&] { return !running_; });
+    // Held as running so the thread starts nothing while this save writes.
+    running_ = true;
+    lock.unlock();
+    auto result = save_(project);
+    lock.lock();
+    running_ = false;
+    cv_.notify_all();
+    return result;
+}
+
+void SaveQueue::wait_idle() {
+    std::unique_lock lock(mu_);
+    cv_.wait(lock, [&] { return !running_ && !waiting_; });
+}
+
+bool SaveQueue::idle() const {
+    std::lock_guard lock(mu_);
+    return !running_ && !waiting_;
+}
+
+void SaveQueue::run() {
+    std::unique_lock lock(mu_);
+    for (;;) {
+        cv_.wait(lock, [&] { return (waiting_ && !running_) || (stopping_ && !waiting_); });
+        if (!waiting_) return;
+        Request r = std::move(*waiting_);
+        waiting_.reset();
+        running_ = true;
+        lock.unlock();
+        auto result = save_(r.project);
+        if (r.done) r.done(r.revision, std::move(result));
+        lock.lock();
+        running_ = false;
+        cv_.notify_all();
+    }
+}
+
+}  // namespace tavelin::app

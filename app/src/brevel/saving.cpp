@@ -1,0 +1,88 @@
+#include "brevel/brevel.h"
+#include "brevel/float_text.h"
+#include "brevel/project_queries.h"
+#include "tavelin/core/project/timestamp.h"
+
+namespace tavelin::app {
+
+namespace {
+
+constexpr double kAutosaveDelayMs = 600;
+// After a failed save the next attempt waits longer, without a new message.
+constexpr double kRetryDelayMs = 5000;
+
+const char* const kSaveFailed =
+    "Couldn't save your project. Check there is space on the disk; click \"Couldn't save\" at "
+    "the top to try again.";
+
+}  // namespace
+
+void Brevel::write_view_state() {
+    core::Json view = core::Json::object();
+    view["playhead"] = std::isfinite(playhead) ? playhead : 0.0;
+    view["zoom"] = shortest_double_of(std::isfinite(pixels_per_second) ? pixels_per_second : 28.0f);
+    view["scrollX"] = shortest_double_of(std::isfinite(scroll_x) ? scroll_x : 0.0f);
+    view["mode"] = advanced_mode ? "advanced" : "simple";
+    view["panel"] = std::string(panel_name(open_tool));
+    project.extra.put("view", std::move(view));
+}
+
+void Brevel::maybe_start_autosave(ui::Ctx<Brevel>& cx) {
+    if (!project_open || autosave_task.active() || !has_unsaved_edits()) return;
+    if (project.clips.empty() && project.assets.empty()) return;
+    const double delay = save_failed ? kRetryDelayMs : kAutosaveDelayMs;
+    autosave_task = cx.after(std::chrono::duration<double, std::milli>(delay),
+                             [](Brevel& b, ui::Ctx<Brevel>& acx) { b.submit_save(acx); });
+}
+
+void Brevel::autosave_if_dirty(ui::Ctx<Brevel>& cx) {
+    if (!has_unsaved_edits()) return;
+    autosave_task.cancel();
+    submit_save(cx);
+}
+
+void Brevel::submit_save(ui::Ctx<Brevel>& cx) {
+    project.updated_at = core::now_timestamp();
+    write_view_state();
+    const std::uint64_t revision = edit_revision;
+    auto weak = cx.weak();
+    ui::App* app = &cx.app();
+    // The task stays held while the save runs, so the render starts no second one.
+    autosave_task = ui::TaskHandle(std::make_shared<ui::detail::TaskState>());
+    save_queue_->submit(revision, project, [weak, app](std::uint64_t r, core::Result<void> result) {
+        app->post([weak, app, r, result = std::move(result)]() mutable {
+            weak.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& rcx) {
+                b.on_save_result(r, std::move(result));
+                rcx.notify();
+            });
+        });
+    });
+}
+
+void Brevel::on_save_result(std::uint64_t revision, core::Result<void> result) {
+    autosave_task = {};
+    if (!result) {
+        // The edits are still unsaved: the revision stays, and the next try comes later.
+        if (!save_failed) show_status(kSaveFailed);
+        save_failed = true;
+        return;
+    }
+    save_failed = false;
+    last_saved_at = core::local_time_of_day();
+    if (revision > saved_revision) saved_revision = revision;
+}
+
+void Brevel::save_before_quit() {
+    autosave_task = {};
+    if (!has_unsaved_edits()) {
+        save_queue_->wait_idle();
+        return;
+    }
+    project.updated_at = core::now_timestamp();
+    write_view_state();
+    const std::uint64_t revision = edit_revision;
+    auto result = save_queue_->save_now(project);
+    on_save_result(revision, std::move(result));
+}
+
+}  // namespace tavelin::app

@@ -1,0 +1,99 @@
+#include "brevel/startup.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+
+namespace tavelin::app {
+
+namespace {
+
+constexpr std::array<std::string_view, 7> kPanels = {"media", "captions", "text",       "words",
+                                                     "audio", "stickers", "infographic"};
+
+std::optional<std::string> process_env(const char* name) {
+    if (const char* v = std::getenv(name)) return std::string(v);
+    return std::nullopt;
+}
+
+std::filesystem::path temp_dir(const EnvLookup& env) {
+    auto t = env("TMPDIR");
+    return t && !t->empty() ? std::filesystem::path(*t) : std::filesystem::path("/tmp");
+}
+
+}  // namespace
+
+StartupEnv StartupEnv::from_process() {
+    return from(process_env);
+}
+
+StartupEnv StartupEnv::from(const EnvLookup& env) {
+    StartupEnv s;
+    s.aspect = env("BREVEL_ASPECT");
+    s.short_files = env("BREVEL_SHORT");
+    s.open_files = env("BREVEL_OPEN");
+    // The panel and the tool only act together with a list of files to open.
+    if (s.open_files && !split_file_list(*s.open_files).empty()) {
+        s.panel = env("BREVEL_PANEL");
+        s.tool = env("BREVEL_TOOL");
+    }
+    s.cache_dir = env("BREVEL_CACHE_DIR");
+    s.screen = env("BREVEL_SCREEN");
+    s.mode = env("BREVEL_MODE");
+    s.menu = env("BREVEL_MENU");
+    s.qa_port = env("BREVEL_QA_PORT");
+    s.projects_dir = projects_dir_from(env);
+    s.cache_root = cache_root_from(s.cache_dir, env);
+    return s;
+}
+
+std::vector<std::string> split_file_list(std::string_view text) {
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    while (from <= text.size()) {
+        auto comma = text.find(',', from);
+        if (comma == std::string_view::npos) comma = text.size();
+        if (comma > from) out.emplace_back(text.substr(from, comma - from));
+        from = comma + 1;
+    }
+    return out;
+}
+
+std::filesystem::path projects_dir_from(const EnvLookup& env) {
+    if (auto d = env("BREVEL_DATA_DIR")) return std::filesystem::path(*d);
+    std::filesystem::path data;
+    if (auto x = env("XDG_DATA_HOME"); x && std::filesystem::path(*x).is_absolute()) {
+        data = *x;
+    } else if (auto h = env("HOME"); h && !h->empty()) {
+        data = std::filesystem::path(*h) / ".local" / "share";
+    } else {
+        data = temp_dir(env);
+    }
+    return data / "Tavelin" / "Projects";
+}
+
+std::filesystem::path data_root_of(const std::filesystem::path& projects_dir) {
+    return projects_dir.parent_path();
+}
+
+std::filesystem::path cache_root_from(const std::optional<std::string>& cache_dir,
+                                      const EnvLookup& env) {
+    if (cache_dir) return std::filesystem::path(*cache_dir);
+    if (auto x = env("XDG_CACHE_HOME"); x && !x->empty())
+        return std::filesystem::path(*x) / "Tavelin";
+    if (auto h = env("HOME"); h && !h->empty())
+        return std::filesystem::path(*h) / ".cache" / "Tavelin";
+    return temp_dir(env) / "Tavelin";
+}
+
+std::uint8_t panel_from_name(std::string_view name) {
+    for (std::size_t i = 0; i < kPanels.size(); ++i)
+        if (kPanels[i] == name) return static_cast<std::uint8_t>(i);
+    return 255;
+}
+
+std::string_view panel_name(std::uint8_t panel) {
+    return panel < kPanels.size() ? kPanels[panel] : std::string_view("media");
+}
+
+}  // namespace tavelin::app

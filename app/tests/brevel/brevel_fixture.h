@@ -1,0 +1,78 @@
+#pragma once
+// A Brevel view in a test application, on a temporary projects folder and without sound.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <map>
+#include <string>
+
+#include "brevel/brevel.h"
+#include "tavelin_test/support.h"
+
+namespace tavelin::app::test {
+
+inline EnvLookup env_of(std::map<std::string, std::string> vars) {
+    return [vars = std::move(vars)](const char* name) -> std::optional<std::string> {
+        auto it = vars.find(name);
+        if (it == vars.end()) return std::nullopt;
+        return it->second;
+    };
+}
+
+// A media clip of a few seconds on the main track, with its asset.
+inline core::Project project_with_clips(int count) {
+    core::Project p = core::new_project("Test");
+    std::string video;
+    for (const auto& t : p.tracks)
+        if (t.kind == core::TrackKind::Video) video = t.id;
+    core::Asset a;
+    a.id = "asset-1";
+    a.src = "/nowhere/a.mp4";
+    a.duration = 1000;
+    a.has_audio = true;
+    p.assets.emplace(a.id, a);
+    for (int i = 0; i < count; ++i) {
+        core::MediaClip c;
+        c.id = "c" + std::to_string(100 + i);
+        c.track_id = video;
+        c.asset_id = a.id;
+        c.start = i * 2.0;
+        c.duration = 2.0;
+        p.clips.emplace(c.id, core::Clip(c));
+    }
+    return p;
+}
+
+inline core::MediaClip& media(core::Project& p, const std::string& id) {
+    return *p.clips.at(id).as<core::MediaClip>();
+}
+
+struct ViewFixture {
+    tavelin::test::TempDir dir;
+    ui::App app;
+    ui::Entity<Brevel> view;
+
+    explicit ViewFixture(std::map<std::string, std::string> vars = {}) {
+        vars.emplace("BREVEL_DATA_DIR", (dir.path() / "Projects").string());
+        StartupEnv env = StartupEnv::from(env_of(std::move(vars)));
+        env.no_sound = true;
+        view = Brevel::create_with(app, nullptr, std::move(env));
+    }
+    template <class F>
+    auto with(F f) {
+        return view.update(app, [&](Brevel& b, ui::Ctx<Brevel>& cx) { return f(b, cx); });
+    }
+    Brevel& b() { return const_cast<Brevel&>(view.read()); }
+    std::filesystem::path projects() const { return dir.path() / "Projects"; }
+
+    // Runs posted work until done() holds or the time is up.
+    template <class F>
+    bool pump_until(F done, int ms = 5000) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return done();
+    }
+};
+
+}  // namespace tavelin::app::test
