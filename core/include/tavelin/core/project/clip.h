@@ -60,6 +60,12 @@ struct MediaClip : ClipBase {
     void retime_focus_zooms(const MediaClip& before);
 
     bool operator==(const MediaClip&) const = default;
+
+    // Speed
+    // Re-times keyframes and focus zooms after a change of speed, ramp or duration; `before`
+    // is the clip as it was. With a motion preset the keyframes stretch with the clip,
+    // otherwise each stays on its file frame.
+    void retime_keyframes(const MediaClip& before);
 };
 const json::RecordSpec<MediaClip>& describe(json::Tag<MediaClip>);
 
@@ -96,6 +102,12 @@ struct CaptionClip : ClipBase {
 
     bool is_automatic() const { return origin && *origin == "auto"; }
     bool operator==(const CaptionClip&) const = default;
+
+    // Caption text
+    // Takes new typed text: words that stayed keep their times and keys, a word swapped for
+    // another takes its place, new words share the room before the next kept word. Start and
+    // duration never change; origin becomes "edited" unless the words are the same.
+    void set_text(std::string_view text);
 };
 const json::RecordSpec<CaptionClip>& describe(json::Tag<CaptionClip>);
 

@@ -18,6 +18,8 @@ namespace tavelin::core {
 
 inline constexpr std::uint32_t project_schema_version = 1;
 
+struct CaptionCue;
+
 struct Project {
     std::uint32_t schema_version = project_schema_version;
     std::string id;
@@ -80,6 +82,21 @@ struct Project {
     std::vector<std::string> manual_caption_ids() const;
 
     bool operator==(const Project&) const = default;
+
+    // Speed, linked settings, paste, captions, slip and roll, and helpers
+    // Drops every marker carrying the open key, whatever its value.
+    void remove_markers_with_key(std::string_view key);
+    // Bleeps tied to transcript words: they name an asset and both source times.
+    std::vector<std::string> word_bound_bleep_ids() const;
+    // Bleeps overlapping (s, e) by more than 1e-6 s.
+    std::vector<std::string> bleeps_overlapping(double s, double e) const;
+    std::vector<const BleepClip*> bleep_clips() const;
+    // Caption clips as timed lines of text, by start; equal starts keep id order.
+    std::vector<CaptionCue> caption_cues() const;
+    // Whether a video track lies below the clip's own track.
+    bool has_video_track_below(std::string_view clip_id) const;
+    // The clip on the same track whose start (after) or end (before) meets this clip's edge.
+    std::optional<std::string> touching_neighbour(std::string_view clip_id, bool after) const;
 };
 const json::RecordSpec<Project>& describe(json::Tag<Project>);
 

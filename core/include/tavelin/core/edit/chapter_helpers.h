@@ -1,0 +1,70 @@
+#pragma once
+// Word selections of the chapter builder and the timeline's word list. Section bounds carry a
+// 1e-9 s allowance so a word rounded just before a section's start still falls into it.
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "tavelin/core/transcript/words.h"
+
+namespace tavelin::core {
+
+// Drops the words whose text is only white space.
+void drop_blank_words(std::vector<TranscriptWord>& words);
+
+// For each section i in [i0, i1): the words starting in [b[i], b[i + 1]), the last section
+// running to the end. W needs a `start`.
+template <class W>
+std::vector<std::vector<const W*>> words_by_section(const std::vector<W>& words,
+                                                    const std::vector<double>& starts,
+                                                    std::size_t i0, std::size_t i1) {
+    std::vector<std::vector<const W*>> out;
+    for (std::size_t i = i0; i < i1 && i < starts.size(); ++i) {
+        const double from = starts[i] - 1e-9;
+        const double to =
+            i + 1 < starts.size() ? starts[i + 1] - 1e-9 : std::numeric_limits<double>::infinity();
+        auto& section = out.emplace_back();
+        for (const auto& w : words)
+            if (w.start >= from && w.start < to) section.push_back(&w);
+    }
+    return out;
+}
+
+// The trimmed texts of the words starting in [a, b).
+std::vector<std::string> section_word_texts(const std::vector<TranscriptWord>& words, double a,
+                                            double b);
+
+// (start, score) of the words in [i0, i1) that start at least 10 s from either end of a
+// video of length L.
+template <class W>
+std::vector<std::pair<double, double>> chapter_boundary_candidates(
+    const std::vector<W>& words, const std::vector<double>& scores, std::size_t i0, std::size_t i1,
+    double length) {
+    std::vector<std::pair<double, double>> out;
+    for (std::size_t i = i0; i < i1 && i < words.size() && i < scores.size(); ++i) {
+        const double s = words[i].start;
+        if (s >= 10.0 && s <= length - 10.0) out.emplace_back(s, scores[i]);
+    }
+    return out;
+}
+
+// Rarer words weigh more: ln((N + 1) / (count + 0.5)), never below 0.05.
+std::vector<std::pair<std::string, double>> word_weights(
+    const std::map<std::string, double>& counts, double n);
+
+template <class W>
+std::vector<W> flatten_section_words(const std::vector<std::vector<W>>& sections) {
+    std::vector<W> out;
+    for (const auto& s : sections) out.insert(out.end(), s.begin(), s.end());
+    return out;
+}
+
+std::vector<std::string> present_titles(const std::vector<std::optional<std::string>>& titles);
+
+}  // namespace tavelin::core

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include "tavelin/core/edit/captions.h"
+#include "tavelin/core/transcript/bleep_mask.h"
+
+using namespace tavelin::core;
+
+namespace {
+
+CaptionWord word(std::string text, double start, double end, const char* key = nullptr) {
+    CaptionWord w;
+    w.text = std::move(text);
+    w.start = start;
+    w.end = end;
+    if (key) w.extra.put(key, Json(1.5));
+    return w;
+}
+
+CaptionClip we_did_it() {
+    CaptionClip c;
+    c.id = "c";
+    c.duration = 2.0;
+    c.origin = "auto";
+    c.words = {word("we", 0, 0.3), word("did", 0.3, 0.6, "srcStart"), word("it", 0.6, 1.0)};
+    return c;
+}
+
+struct Expect {
+    std::string text;
+    double start;
+    double end;
+    bool keyed;
+};
+
+TEST(CaptionSetText, KeepsTimingOfWordsThatStay) {
+    struct Case {
+        const char* typed;
+        std::vector<Expect> words;
+    };
+    const Case cases[] = {
+        {"we made it", {{"we", 0, 0.3, false}, {"made", 0.3, 0.6, true}, {"it", 0.6, 1.0, false}}},
+        {"we did it again",
+         {{"we", 0, 0.3, false},
+          {"did", 0.3, 0.6, true},
+          {"it", 0.6, 1.0, false},
+          {"again", 1.0, 2.0, false}}},
+        {"we really did it",
+         {{"we", 0, 0.3, false},
+          {"really", 0.3, 0.3, false},
+          {"did", 0.3, 0.6, true},
+          {"it", 0.6, 1.0, false}}},
+        {"it", {{"it", 0.6, 1.0, false}}},
+        {"  ", {}},
+        // Two words in for one out: they share the room up to the next kept word.
+        {"we x y it",
+         {{"we", 0, 0.3, false},
+          {"x", 0.3, 0.45, false},
+          {"y", 0.45, 0.6, false},
+          {"it", 0.6, 1.0, false}}},
+        {"so we did it",
+         {{"so", 0, 0, false},
+          {"we", 0, 0.3, false},
+          {"did", 0.3, 0.6, true},
+          {"it", 0.6, 1.0, false}}},
+        // Unicode white space (ideographic space, no-break space) splits too.
+        {"we\u3000did\u00a0it!",
+         {{"we", 0, 0.3, false}, {"did", 0.3, 0.6, true}, {"it!", 0.6, 1.0, false}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        CaptionClip clip = we_did_it();
+        clip.set_text(c.typed);
+        ASSERT_EQ(clip.words.size(), c.words.size());
+        for (std::size_t i = 0; i < c.words.size(); ++i) {
+            EXPECT_EQ(clip.words[i].text, c.words[i].text);
+            EXPECT_DOUBLE_EQ(clip.words[i].start, c.words[i].start);
+            EXPECT_DOUBLE_EQ(clip.words[i].end, c.words[i].end);
+            EXPECT_EQ(clip.words[i].extra.contains("srcStart"), c.words[i].keyed);
+        }
+        EXPECT_EQ(clip.origin, "edited");
+        EXPECT_EQ(clip.start, 0.0);
+        EXPECT_EQ(clip.duration, 2.0);
+    }
+}
+
+TEST(CaptionSetText, SameWordsChangeNothing) {
+    CaptionClip clip = we_did_it();
+    clip.set_text("  we did\tit \n");
+    EXPECT_EQ(clip, we_did_it());
+    CaptionClip empty;
+    empty.set_text("");
+    EXPECT_FALSE(empty.origin.has_value());
+}
+
+Project with_bleep(double start, double duration) {
+    Project p;
+    BleepClip b;
+    b.id = "b";
+    b.start = start;
+    b.duration = duration;
+    p.clips["b"] = Clip(b);
+    return p;
+}
+
+TEST(BleepMask, CoverageIsHalfTheWord) {
+    CaptionClip c;
+    c.start = 10;
+    c.words = {word("one", 0, 1), word("two", 1, 2)};
+    struct Case {
+        double bleep_start, bleep_duration;
+        bool one, two;
+    };
+    const Case cases[] = {
+        {10.5 + 1e-7, 1.0, true, true},    // half of "one" less 1e-7: still counts (1e-6 slack)
+        {10.5 + 1e-5, 0.4, false, false},  // too little of either
+        {10.0, 0.5, true, false},
+        {12.0, 1.0, false, false},  // touches "two" at its end only
+        {0.0, 30.0, true, true},
+    };
+    for (const auto& k : cases) {
+        const Project p = with_bleep(k.bleep_start, k.bleep_duration);
+        EXPECT_EQ(bleep_covers_word(p, c, c.words[0]), k.one) << k.bleep_start;
+        EXPECT_EQ(bleep_covers_word(p, c, c.words[1]), k.two) << k.bleep_start;
+    }
+    // A word of no length counts as 1 ms long, so a bleep merely touching it never masks it.
+    const CaptionWord dot = word("x", 3, 3);
+    EXPECT_FALSE(bleep_covers_word(with_bleep(12.0, 2.0), c, dot));
+}
+
+TEST(BleepMask, MaskStyles) {
+    CaptionClip c;
+    c.words = {word("shit!", 0, 1), word("ok", 1, 2), word("a", 2, 3)};
+    Project p = with_bleep(0, 3);
+    p.clips.at("b").base().duration = 1.0;
+    EXPECT_EQ(mask_bleeped_words(p, c), (std::vector<std::string>{"s***!", "ok", "a"}));
+    p.extra.put("bleepMask", Json("tag"));
+    EXPECT_EQ(mask_bleeped_words(p, c), (std::vector<std::string>{"[bleep]", "ok", "a"}));
+    p.extra.put("bleepMask", Json("none"));
+    EXPECT_EQ(mask_bleeped_words(p, c), (std::vector<std::string>{"shit!", "ok", "a"}));
+    p.extra.put("bleepMask", Json(3));  // unreadable: the default style
+    EXPECT_EQ(mask_bleeped_words(p, c)[0], "s***!");
+    EXPECT_EQ(mask_bleeped_word("a", "first"), "*");
+    EXPECT_EQ(mask_bleeped_word("\u00e9t\u00e9", "first"), "\u00e9**");
+}
+
+TEST(CaptionCues, SkipsEmptyAndKeepsIdOrderOnTies) {
+    Project p;
+    auto caption = [&](const std::string& id, double start, std::vector<CaptionWord> words) {
+        CaptionClip c;
+        c.id = id;
+        c.start = start;
+        c.duration = 1;
+        c.words = std::move(words);
+        p.clips[id] = Clip(c);
+    };
+    caption("z", 1, {word("late", 0, 1)});
+    caption("b", 0.5, {word(" ", 0, 1), word("", 0, 1)});
+    caption("c", 0, {});
+    caption("a", 1, {word("hi", 0, 0.5), word("you ", 0.5, 1)});
+    caption("y", 0.2, {word("first", 0, 1)});
+    const auto cues = p.caption_cues();
+    ASSERT_EQ(cues.size(), 3u);
+    EXPECT_EQ(cues[0], (CaptionCue{0.2, 1.2, "first"}));
+    EXPECT_EQ(cues[1], (CaptionCue{1, 2, "hi you "}));  // kept untrimmed
+    EXPECT_EQ(cues[2].text, "late");
+}
+
+}  // namespace
