@@ -1,0 +1,51 @@
+#include "shell/app_main.h"
+
+#include <QGuiApplication>
+#include <string>
+#include <vector>
+
+#include "shell/crash_log.h"
+#include "shell/folder_move.h"
+#include "shell/launch.h"
+#include "shell/program_log.h"
+#include "shell/quit_signals.h"
+#include "shell/startup.h"
+#include "tavelin/captions/worker_command.h"
+#include "tavelin/captions/worker_main.h"
+#include "tavelin/core/channel.h"
+#include "tavelin/media/probe.h"
+
+namespace tavelin::app {
+
+namespace fs = std::filesystem;
+
+int app_main(int argc, char** argv) {
+    std::vector<std::string> args(argv, argv + argc);
+    if (is_captions_worker_invocation(args)) {
+        // Nothing of the editor happens in a worker: no handlers, no log, no window.
+        media::lower_thread_priority();
+        return captions::captions_worker_main();
+    }
+    captions::register_captions_worker_command();
+    set_log_folder(data_root_of(projects_folder()));
+    install_crash_handlers();
+    turn_on_app_log();
+    append_app_log(std::string(kProgramName) + " started on " + std::string(kSystemName));
+    migrate_old_data_folders();
+    choose_display_server();
+
+    auto [files, received] = core::make_channel<fs::path>();
+    for (auto& path : file_arguments(args)) files.send(path);
+
+    QGuiApplication qapp(argc, argv);
+    // Closing the last window quits through the same steps as every other way out.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    ui::App app;
+    QObject::connect(&qapp, &QGuiApplication::lastWindowClosed, &qapp,
+                     [&app] { app.post([&app] { app.quit(); }); });
+    route_quit_signals(&qapp, [&app] { app.quit(); });
+
+    return app.run([&](ui::App& a) { launch_app(a, std::move(received)); });
+}
+
+}  // namespace tavelin::app

@@ -1,0 +1,101 @@
+#include "shell/startup.h"
+
+#include <cstdlib>
+
+#include "tavelin/captions/worker_command.h"
+#include "tavelin/core/json/writer.h"
+
+namespace tavelin::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<fs::path> absolute_env(const char* name) {
+    const char* v = std::getenv(name);
+    if (v && *v && fs::path(v).is_absolute()) return fs::path(v);
+    return std::nullopt;
+}
+
+std::optional<fs::path> home_sub(const char* sub) {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) return std::nullopt;
+    return fs::path(home) / sub;
+}
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+bool is_captions_worker_invocation(const std::vector<std::string>& args) {
+    return args.size() >= 2 && args[1] == captions::kWorkerArgument;
+}
+
+std::vector<fs::path> file_arguments(const std::vector<std::string>& args) {
+    std::vector<fs::path> out;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        std::error_code ec;
+        if (fs::is_regular_file(args[i], ec)) out.emplace_back(args[i]);
+    }
+    return out;
+}
+
+void choose_display_server() {
+    if (std::getenv("DISPLAY") && !std::getenv("BREVEL_WAYLAND")) unsetenv("WAYLAND_DISPLAY");
+}
+
+std::optional<fs::path> file_url_to_path(std::string_view url) {
+    constexpr std::string_view scheme = "file://";
+    if (!url.starts_with(scheme)) return std::nullopt;
+    std::string_view rest = url.substr(scheme.size());
+    std::string out;
+    out.reserve(rest.size());
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] == '%' && i + 2 < rest.size()) {
+            std::string_view pair = rest.substr(i + 1, 2);
+            if (!core::json::is_valid_utf8(pair)) return std::nullopt;
+            int hi = hex_value(pair[0]), lo = hex_value(pair[1]);
+            if (hi >= 0 && lo >= 0) {
+                out += char(hi * 16 + lo);
+                i += 2;
+                continue;
+            }
+        }
+        out += rest[i];
+    }
+    if (!core::json::is_valid_utf8(out)) return std::nullopt;
+    return fs::path(out);
+}
+
+std::optional<fs::path> user_data_folder() {
+    if (auto p = absolute_env("XDG_DATA_HOME")) return p;
+    return home_sub(".local/share");
+}
+
+std::optional<fs::path> user_cache_folder() {
+    if (auto p = absolute_env("XDG_CACHE_HOME")) return p;
+    return home_sub(".cache");
+}
+
+fs::path projects_folder() {
+    if (const char* dir = std::getenv("BREVEL_DATA_DIR")) return fs::path(dir);
+    if (auto data = user_data_folder()) return *data / "Tavelin" / "Projects";
+    const char* tmp = std::getenv("TMPDIR");
+    return fs::path(tmp && *tmp ? tmp : "/tmp") / "Tavelin" / "Projects";
+}
+
+std::optional<fs::path> data_root_of(const fs::path& projects) {
+    fs::path p = projects;
+    // "a/b/" names the folder b, whose parent is a.
+    while (p.has_relative_path() && p.filename().empty()) p = p.parent_path();
+    fs::path parent = p.parent_path();
+    if (parent.empty() || parent == p) return std::nullopt;
+    return parent;
+}
+
+}  // namespace tavelin::app

@@ -1,0 +1,70 @@
+#include "shell/program_log.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "tavelin_test/support.h"
+
+using namespace tavelin::app;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_all(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+TEST(ProgramLog, LinesAreUtcTimeBlankMessage) {
+    tavelin::test::TempDir dir;
+    append_log_line(dir / "data", "Tavelin 1.0.0 started on linux");
+    append_log_line(dir / "data", "an export failed");
+    std::string text = read_all(dir / "data" / "app.log");
+    std::regex line(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.000Z Tavelin 1\.0\.0 started on linux\n)"
+                    R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.000Z an export failed\n)");
+    EXPECT_TRUE(std::regex_match(text, line)) << text;
+}
+
+TEST(ProgramLog, SetAsideOnlyOnceLargerThanTheLimit) {
+    struct Case {
+        std::uintmax_t size;
+        bool rotated;
+    };
+    for (Case c : {Case{kAppLogLimit, false}, Case{kAppLogLimit + 1, true}}) {
+        tavelin::test::TempDir dir;
+        std::ofstream(dir / "app.log", std::ios::binary) << std::string(c.size, 'a');
+        std::ofstream(dir / "app.log.1", std::ios::binary) << "older";
+        append_log_line(dir.path(), "next");
+        auto size = fs::file_size(dir / "app.log");
+        if (c.rotated) {
+            EXPECT_EQ(fs::file_size(dir / "app.log.1"), c.size);
+            EXPECT_EQ(size, 30u);  // 24 characters of time, a blank, "next", a line break
+        } else {
+            EXPECT_EQ(read_all(dir / "app.log.1"), "older");
+            EXPECT_EQ(size, c.size + 30);
+        }
+    }
+}
+
+TEST(ProgramLog, NothingIsWrittenWhileTheLogIsOff) {
+    tavelin::test::TempDir dir;
+    set_log_folder(dir.path());
+    ASSERT_FALSE(app_log_on());
+    append_app_log("not yet");
+    EXPECT_FALSE(fs::exists(dir / "app.log"));
+    set_log_folder(std::nullopt);
+}
+
+TEST(ProgramLog, AFolderThatCantBeMadeIsSwallowed) {
+    tavelin::test::TempDir dir;
+    std::ofstream(dir / "file") << "x";
+    append_log_line(dir / "file" / "below", "lost");
+    EXPECT_FALSE(fs::exists(dir / "file" / "below"));
+}

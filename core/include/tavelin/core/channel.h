@@ -1,0 +1,114 @@
+#pragma once
+// An unbounded multi-producer channel: senders may be copied and used from any thread; the
+// receiver sees the values in the order sent and learns when every sender is gone.
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace tavelin::core {
+
+namespace detail {
+template <class T>
+struct ChannelState {
+    std::mutex mu;
+    std::condition_variable cv;
+    std::deque<T> queue;
+    std::size_t senders = 0;
+    bool receiver_alive = true;
+};
+}  // namespace detail
+
+template <class T>
+class Sender {
+public:
+    Sender() = default;
+    explicit Sender(std::shared_ptr<detail::ChannelState<T>> s) : s_(std::move(s)) { attach(); }
+    Sender(const Sender& o) : s_(o.s_) { attach(); }
+    Sender(Sender&& o) noexcept : s_(std::move(o.s_)) {}
+    Sender& operator=(Sender o) noexcept {
+        std::swap(s_, o.s_);
+        return *this;
+    }
+    ~Sender() { reset(); }
+
+    // False when the receiver is gone (the value is dropped).
+    bool send(T value) const {
+        if (!s_) return false;
+        {
+            std::lock_guard lock(s_->mu);
+            if (!s_->receiver_alive) return false;
+            s_->queue.push_back(std::move(value));
+        }
+        s_->cv.notify_one();
+        return true;
+    }
+    void reset() {
+        if (!s_) return;
+        {
+            std::lock_guard lock(s_->mu);
+            --s_->senders;
+        }
+        s_->cv.notify_all();
+        s_.reset();
+    }
+
+private:
+    void attach() {
+        if (!s_) return;
+        std::lock_guard lock(s_->mu);
+        ++s_->senders;
+    }
+    std::shared_ptr<detail::ChannelState<T>> s_;
+};
+
+template <class T>
+class Receiver {
+public:
+    Receiver() = default;
+    explicit Receiver(std::shared_ptr<detail::ChannelState<T>> s) : s_(std::move(s)) {}
+    Receiver(Receiver&&) noexcept = default;
+    Receiver& operator=(Receiver&&) noexcept = default;
+    ~Receiver() {
+        if (!s_) return;
+        std::lock_guard lock(s_->mu);
+        s_->receiver_alive = false;
+    }
+
+    // The next value; none once the queue is empty and no sender is left.
+    std::optional<T> recv() { return take(std::nullopt); }
+    // Like recv, but also none when nothing came within the time.
+    std::optional<T> recv_for(std::chrono::milliseconds timeout) { return take(timeout); }
+    // Whatever is queued now, without waiting.
+    std::optional<T> try_recv() { return take(std::chrono::milliseconds(0)); }
+    bool disconnected() const {
+        std::lock_guard lock(s_->mu);
+        return s_->queue.empty() && s_->senders == 0;
+    }
+
+private:
+    std::optional<T> take(std::optional<std::chrono::milliseconds> timeout) {
+        std::unique_lock lock(s_->mu);
+        auto ready = [&] { return !s_->queue.empty() || s_->senders == 0; };
+        if (timeout) {
+            if (!s_->cv.wait_for(lock, *timeout, ready)) return std::nullopt;
+        } else {
+            s_->cv.wait(lock, ready);
+        }
+        if (s_->queue.empty()) return std::nullopt;
+        T v = std::move(s_->queue.front());
+        s_->queue.pop_front();
+        return v;
+    }
+    std::shared_ptr<detail::ChannelState<T>> s_;
+};
+
+template <class T>
+std::pair<Sender<T>, Receiver<T>> make_channel() {
+    auto s = std::make_shared<detail::ChannelState<T>>();
+    return {Sender<T>(s), Receiver<T>(s)};
+}
+
+}  // namespace tavelin::core
