@@ -65,7 +65,7 @@ wait_exit() {  # wait_exit PID: its exit status in $code; killed after 20 s
   for _ in $(seq 400); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
   if kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid"; fail "the editor did not end"; fi
   code=0
-  wait "$pid" || code=$?
+  { wait "$pid"; } 2>/dev/null || code=$?
 }
 
 start_editor first

@@ -1,9 +1,11 @@
 #include "shell/app_main.h"
 
 #include <QGuiApplication>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "brevel/startup.h"
 #include "shell/crash_log.h"
 #include "shell/folder_move.h"
 #include "shell/launch.h"
@@ -27,7 +29,11 @@ int app_main(int argc, char** argv) {
         return captions::captions_worker_main();
     }
     captions::register_captions_worker_command();
-    set_log_folder(data_root_of(projects_folder()));
+    fs::path data_root = data_root_of(projects_dir_from([](const char* name) {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    }));
+    set_log_folder(data_root.empty() ? std::nullopt : std::optional<fs::path>(data_root));
     install_crash_handlers();
     turn_on_app_log();
     append_app_log(std::string(kProgramName) + " started on " + std::string(kSystemName));

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "brevel/brevel.h"
 #include "shell/crash_log.h"
 #include "shell/window_place.h"
 #include "tavelin/captions/speech_model_lock.h"
@@ -17,19 +18,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The first window until the editor's own view takes its place.
-struct Welcome {
-    std::vector<fs::path> opened;
-    ui::AnyElement render(ui::Window&, ui::Ctx<Welcome>&) {
-        using namespace ui;
-        return div()
-            .size(full())
-            .center()
-            .bg(Color::rgb(0x111114))
-            .text_color(Color::rgb(0xf2f2f5))
-            .child(div().w(px(240)).h(px(48)).center().child(text("Tavelin")));
-    }
-    void open_path(const fs::path& p) { opened.push_back(p); }
+// The editor's view lives as long as the application, so the quit steps still reach it
+// after its window has closed.
+struct LaunchedView {
+    std::optional<ui::Entity<Brevel>> view;
+    // Files sent before the view can open them wait here.
+    std::shared_ptr<core::Receiver<fs::path>> files;
 };
 
 std::optional<ui::Rect> primary_display() {
@@ -73,29 +67,17 @@ void launch_app(ui::App& app, core::Receiver<fs::path> files) {
     options.origin = place.origin;
     options.min_size = kMinWindowSize;
 
-    auto view = app.make<Welcome>();
-    auto window =
-        app.open_window(options, [view](ui::Window&, ui::App& a) { return ui::view_of(a, view); });
+    auto receiver = std::make_shared<core::Receiver<fs::path>>(std::move(files));
+    auto window = app.open_window(options, [receiver](ui::Window& w, ui::App& a) {
+        auto view = Brevel::create(a, &w);
+        a.global<LaunchedView>().view = view;
+        a.global<LaunchedView>().files = receiver;
+        return ui::view_of(a, view);
+    });
     if (!window) {
         handle_panic("open window", window.error().message);
         std::_Exit(1);
     }
-
-    // Paths sent before the window existed wait in the channel; they are opened one by one,
-    // in order, until no sender is left or the view is gone.
-    auto receiver = std::make_shared<core::Receiver<fs::path>>(std::move(files));
-    auto task = std::make_shared<ui::TaskHandle>();
-    ui::Weak<Welcome> weak = view.weak();
-    ui::App* a = &app;
-    *task = app.every(20ms, [a, weak, receiver, task] {
-        while (auto path = receiver->try_recv()) {
-            if (!weak.update(*a, [&](Welcome& w, ui::Ctx<Welcome>&) { w.open_path(*path); })) {
-                task->cancel();
-                return;
-            }
-        }
-        if (receiver->disconnected()) task->cancel();
-    });
     if (auto* w = window->get()) w->activate();
 }
 

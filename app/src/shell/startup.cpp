@@ -82,20 +82,4 @@ std::optional<fs::path> user_cache_folder() {
     return home_sub(".cache");
 }
 
-fs::path projects_folder() {
-    if (const char* dir = std::getenv("BREVEL_DATA_DIR")) return fs::path(dir);
-    if (auto data = user_data_folder()) return *data / "Tavelin" / "Projects";
-    const char* tmp = std::getenv("TMPDIR");
-    return fs::path(tmp && *tmp ? tmp : "/tmp") / "Tavelin" / "Projects";
-}
-
-std::optional<fs::path> data_root_of(const fs::path& projects) {
-    fs::path p = projects;
-    // "a/b/" names the folder b, whose parent is a.
-    while (p.has_relative_path() && p.filename().empty()) p = p.parent_path();
-    fs::path parent = p.parent_path();
-    if (parent.empty() || parent == p) return std::nullopt;
-    return parent;
-}
-
 }  // namespace tavelin::app

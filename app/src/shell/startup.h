@@ -28,10 +28,5 @@ std::optional<std::filesystem::path> file_url_to_path(std::string_view url);
 std::optional<std::filesystem::path> user_data_folder();
 // The user's cache folder: XDG_CACHE_HOME when absolute, else ~/.cache.
 std::optional<std::filesystem::path> user_cache_folder();
-// The projects folder: BREVEL_DATA_DIR as given, else Tavelin/Projects in the data folder,
-// else in the temporary folder.
-std::filesystem::path projects_folder();
-// The folder of app.log and crash.log: the projects folder's parent, or none without one.
-std::optional<std::filesystem::path> data_root_of(const std::filesystem::path& projects);
 
 }  // namespace tavelin::app

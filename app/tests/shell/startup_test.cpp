@@ -87,29 +87,3 @@ TEST(Startup, WaylandIsLeftOnlyWhenAskedForOrWithoutX11) {
             << c.display.value_or("(none)") << " " << c.brevel_wayland.value_or("(none)");
     }
 }
-
-TEST(Startup, ProjectsFolderAndDataRoot) {
-    {
-        test::EnvGuard env;
-        env.set("BREVEL_DATA_DIR", "/tmp/t/Projects");
-        EXPECT_EQ(projects_folder(), fs::path("/tmp/t/Projects"));
-    }
-    {
-        test::EnvGuard env;
-        env.set("BREVEL_DATA_DIR", std::nullopt);
-        env.set("XDG_DATA_HOME", "relative/not/used");
-        env.set("HOME", "/home/me");
-        EXPECT_EQ(projects_folder(), fs::path("/home/me/.local/share/Tavelin/Projects"));
-        env.set("XDG_DATA_HOME", "/data");
-        EXPECT_EQ(projects_folder(), fs::path("/data/Tavelin/Projects"));
-        env.set("XDG_DATA_HOME", std::nullopt);
-        env.set("HOME", std::nullopt);
-        env.set("TMPDIR", "/scratch");
-        EXPECT_EQ(projects_folder(), fs::path("/scratch/Tavelin/Projects"));
-    }
-    EXPECT_EQ(data_root_of("/tmp/t/Projects"), fs::path("/tmp/t"));
-    EXPECT_EQ(data_root_of("/tmp/t/Projects/"), fs::path("/tmp/t"));
-    EXPECT_EQ(data_root_of("/Projects"), fs::path("/"));
-    EXPECT_EQ(data_root_of("/"), std::nullopt);
-    EXPECT_EQ(data_root_of("Projects"), std::nullopt);
-}
