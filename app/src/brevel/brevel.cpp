@@ -1,6 +1,9 @@
 #include "brevel/brevel.h"
 
 #include "brevel/layout.h"
+#include "brevel/qa_port.h"
+#include "demo/sample_project.h"
+#include "qa/qa_session.h"
 
 namespace tavelin::app {
 
@@ -25,7 +28,7 @@ Box label_box(const char* id, std::string text_value) {
 
 }  // namespace
 
-Brevel::Brevel(StartupEnv env) : project(core::new_project("Untitled")), startup(std::move(env)) {
+Brevel::Brevel(StartupEnv env) : project(build_sample_project()), startup(std::move(env)) {
     // The start-up project: the aspect of BREVEL_ASPECT when it reads as one.
     if (startup.aspect)
         if (auto a = core::Aspect::parse(*startup.aspect)) project.settings.aspect = *a;
@@ -61,7 +64,9 @@ ui::Entity<Brevel> Brevel::create_with(ui::App& app, ui::Window* window, Startup
     app.on_quit([weak](ui::App& a) {
         weak.update(a, [](Brevel& b, ui::Ctx<Brevel>&) { b.save_before_quit(); });
     });
-    (void)window;
+    entity.update(app, [&](Brevel& b, ui::Ctx<Brevel>&) {
+        b.qa_port_session = start_qa_port(app, window, entity);
+    });
     return entity;
 }
 

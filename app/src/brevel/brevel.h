@@ -41,6 +41,8 @@ enum class OpenTool : std::uint8_t {
 };
 inline constexpr std::uint8_t kNoContextTool = 255;
 
+class QaPortSession;
+
 class Brevel {
 public:
     inline static constexpr std::size_t UNDO_LIMIT = 200;
@@ -149,6 +151,9 @@ public:
 
     // Where the start-up values came from; kept for the deferred start-up steps.
     StartupEnv startup;
+
+    // The automation port while BREVEL_QA_PORT holds a port; it ends with the view.
+    std::shared_ptr<QaPortSession> qa_port_session;
 
 private:
     void push_undo(ProjectSnapshot snapshot, bool trim);

@@ -28,7 +28,7 @@ Json qa_state_object(const Brevel& v) {
     s["screen"] = v.project_open ? "Editor" : "Home";
     s["mode"] = v.advanced_mode ? "Advanced" : "Simple";
     s["tool"] = opt_text(context_tool_name(v.context_tool));
-    s["panel"] = std::string(panel_name(v.open_tool));
+    s["panel"] = std::string(panel_variant_name(v.open_tool));
     s["playing"] = v.playing;
     s["playhead"] = v.playhead;
     s["duration"] = p.duration();

@@ -60,8 +60,8 @@ double bars_inset(const LayerValues& v, float w, float h) {
 bool merges(const StageItem& a, const StageItem& b) {
     // NaN fails every comparison, so a value that is not a number never merges.
     const auto& p = b.placement;
-    return std::fabs(p[0] - p[2]) < 0.5f && std::fabs(p[1] - p[3]) < 0.5f && a.values.level[1] < 1.0f &&
-           b.values.level[0] >= b.values.level[1] - 0.0001f;
+    return std::fabs(p[0] - p[2]) < 0.5f && std::fabs(p[1] - p[3]) < 0.5f &&
+           a.values.level[1] < 1.0f && b.values.level[0] >= b.values.level[1] - 0.0001f;
 }
 
 }  // namespace

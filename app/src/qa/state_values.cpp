@@ -48,7 +48,7 @@ std::optional<std::string_view> context_tool_name(uint8_t tool) {
     return std::nullopt;
 }
 
-std::string_view panel_name(uint8_t panel) {
+std::string_view panel_variant_name(uint8_t panel) {
     static constexpr std::string_view names[] = {"Media", "Captions", "Text",       "Transcript",
                                                  "Audio", "Stickers", "Infographic"};
     return panel < std::size(names) ? names[panel] : names[0];

@@ -24,7 +24,7 @@ std::filesystem::path recordings_folder(const std::filesystem::path& projects_fo
 // The open context tool's name, none for 255 and for values no tool has.
 std::optional<std::string_view> context_tool_name(uint8_t tool);
 // The open left-rail panel's name ("Media" for values no panel has).
-std::string_view panel_name(uint8_t panel);
+std::string_view panel_variant_name(uint8_t panel);
 
 // The stage of the open feedback dialog as an optional value: "None", "Some(Form)", …, and
 // Some(Failed("…")) with the message escaped as a quoted literal.

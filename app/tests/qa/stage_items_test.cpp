@@ -57,8 +57,9 @@ TEST(StageItems, CinematicBarsAddTheirInsetToTheDrawingValue) {
     EXPECT_EQ(items[0].scaled_size, 1.0f);
     for (uint8_t kind : {0, 5}) {
         v.bars_kind = kind;
-        EXPECT_EQ(stage_item_boxes({{"a", v}}, {picture("a")}, true, 100, 100)[0].values.inset_value,
-                  0.25);
+        EXPECT_EQ(
+            stage_item_boxes({{"a", v}}, {picture("a")}, true, 100, 100)[0].values.inset_value,
+            0.25);
     }
     v.bars_kind = 1;
     v.size = 0;  // nothing to bar

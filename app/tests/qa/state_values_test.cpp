@@ -30,8 +30,8 @@ TEST(StateValues, ToolAndPanelNames) {
     EXPECT_EQ(context_tool_name(13), "Effect");
     EXPECT_EQ(context_tool_name(14), std::nullopt);
     EXPECT_EQ(context_tool_name(255), std::nullopt);
-    EXPECT_EQ(panel_name(3), "Transcript");
-    EXPECT_EQ(panel_name(6), "Infographic");
+    EXPECT_EQ(panel_variant_name(3), "Transcript");
+    EXPECT_EQ(panel_variant_name(6), "Infographic");
 }
 
 TEST(StateValues, AFailedFeedbackStageQuotesItsMessage) {
