@@ -81,6 +81,36 @@ struct Project {
                                                  const std::optional<std::string>& link_id) const;
     std::vector<std::string> manual_caption_ids() const;
 
+    // New starts that would lay a clip over another of its track by more than half a frame
+    // are dropped. Clips on the exempt track move untested; the overlay flag tests the
+    // video tracks above the main track too. Clips of locked tracks never move.
+    void apply_clip_starts(std::string_view exempt_track, const std::vector<PendingStart>& pairs,
+                           bool overlay);
+    // Lays the clips end to end from 0, in the given order, taking their linked clips along;
+    // held clips among those move without the overlap test.
+    void pack_clips(const std::vector<std::string>& ids, const IdSet* held = nullptr);
+    // Packs the main track while the magnet is on.
+    void apply_magnet();
+    // Swaps the selected main-track clips one place past their neighbour, then packs.
+    void nudge_main_track_clips(const std::vector<std::string>& ids, NudgeDirection direction);
+
+    // After main-track time was deleted: followers inside a span go, later ones, markers,
+    // cover time and marks move left by the time deleted before them.
+    void remove_main_track_spans(const std::vector<Span>& spans);
+    // After main-track clips moved: what lay over a moved clip moves with it.
+    void follow_main_track_spans(const std::vector<ClipSpan>& remembered);
+    // Notes the transcript words of a deleted caption clip so rebuilt captions leave them out.
+    void remember_hidden_caption_words(const Clip& removed);
+
+    // The new right part's id; none on a locked track or for a time not inside the clip.
+    std::optional<std::string> split_clip(std::string_view clip_id, double t);
+    // Splits the given clips and their linked clips (all clips when none are given) at the
+    // frame nearest t; right parts of a link group form a new group.
+    std::vector<std::string> split_at(double t, const std::vector<std::string>& ids);
+    // Moves one edge of the clip and its linked clips within what source, neighbours and
+    // timeline allow; gives that edge's new time.
+    double trim_clips_to_time(std::string_view clip_id, TrimEdge edge, double time);
+
     bool operator==(const Project&) const = default;
 
     // Speed, linked settings, paste, captions, slip and roll, and helpers
