@@ -6,6 +6,9 @@
 #include <QObject>
 #include <QTimer>
 #include <algorithm>
+#include <exception>
+
+#include "tavelin/core/thread.h"
 
 namespace tavelin::ui {
 
@@ -20,7 +23,7 @@ void TaskHandle::cancel() {
     s_.reset();
 }
 
-ThreadPool::ThreadPool(unsigned threads, const char* name) {
+ThreadPool::ThreadPool(unsigned threads, const char* name) : name_(name) {
     for (unsigned i = 0; i < threads; ++i) {
         threads_.emplace_back([this] { run(); });
         pthread_setname_np(threads_.back().native_handle(), name);
@@ -54,7 +57,14 @@ void ThreadPool::run() {
             job = std::move(jobs_.front());
             jobs_.pop_front();
         }
-        job();
+        // A job that throws is reported; the pool's thread goes on with the next one.
+        try {
+            job();
+        } catch (const std::exception& e) {
+            core::report_thread_failure(name_, e.what());
+        } catch (...) {
+            core::report_thread_failure(name_, "an unknown exception");
+        }
     }
 }
 

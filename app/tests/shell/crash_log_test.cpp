@@ -86,6 +86,26 @@ TEST_F(CrashLog, ASegmentationFaultIsReportedFromTheAlternateStack) {
     EXPECT_NE(read_all(dir / "crash.log").find("panicked at signal SIGSEGV:"), std::string::npos);
 }
 
+// Deep enough to run out of any thread stack; the volatile buffer keeps each frame real.
+int recurse_forever(int n) {
+    if (n < 0) return 0;
+    volatile char pad[1024];
+    pad[0] = char(n);
+    return recurse_forever(n + 1) + pad[0];
+}
+
+TEST_F(CrashLog, AThreadThatRunsOutOfStackIsStillReported) {
+    tavelin::test::TempDir dir;
+    EXPECT_EXIT(crash_child(dir.path(),
+                            [] {
+                                auto t = tavelin::core::start_thread(
+                                    "deep", [] { std::printf("%d", recurse_forever(0)); });
+                                t->join();
+                            }),
+                ::testing::KilledBySignal(SIGSEGV), "SIGSEGV");
+    EXPECT_NE(read_all(dir / "crash.log").find("panicked at signal SIGSEGV:"), std::string::npos);
+}
+
 TEST_F(CrashLog, AnUncaughtExceptionIsReportedOnceWithItsText) {
     tavelin::test::TempDir dir;
     auto throw_on_a_bare_thread = [] {

@@ -1,11 +1,13 @@
 #include "tavelin/core/thread.h"
 
 #include <pthread.h>
+#include <signal.h>
 
 #include <atomic>
 #include <cstdio>
 #include <exception>
 #include <system_error>
+#include <vector>
 
 namespace tavelin::core {
 
@@ -31,17 +33,35 @@ void set_thread_failure_handler(ThreadFailureHandler handler) {
     failure_handler = handler ? handler : &print_failure;
 }
 
+void report_thread_failure(std::string_view thread, std::string_view what) {
+    failure_handler.load()(thread, what);
+}
+
 Result<std::thread> start_thread(std::string name, std::function<void()> body) {
     std::string fitted = fit_thread_name(name);
     try {
         return std::thread([fitted, body = std::move(body)] {
             pthread_setname_np(pthread_self(), fitted.c_str());
+            // Its own signal stack, so a fault from running out of stack can still be
+            // reported by the program's signal handlers.
+            std::vector<char> signal_stack(64 * 1024);
+            stack_t ss{};
+            ss.ss_sp = signal_stack.data();
+            ss.ss_size = signal_stack.size();
+            sigaltstack(&ss, nullptr);
+            struct StackOff {
+                ~StackOff() {
+                    stack_t off{};
+                    off.ss_flags = SS_DISABLE;
+                    sigaltstack(&off, nullptr);
+                }
+            } stack_off;
             try {
                 body();
             } catch (const std::exception& e) {
-                failure_handler.load()(fitted, e.what());
+                report_thread_failure(fitted, e.what());
             } catch (...) {
-                failure_handler.load()(fitted, "an unknown exception");
+                report_thread_failure(fitted, "an unknown exception");
             }
         });
     } catch (const std::system_error&) {

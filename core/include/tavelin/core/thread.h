@@ -18,6 +18,8 @@ std::string fit_thread_name(std::string_view name);
 // that writes the crash log; until then the text goes to standard error.
 using ThreadFailureHandler = void (*)(std::string_view thread, std::string_view what);
 void set_thread_failure_handler(ThreadFailureHandler handler);
+// Hands a failure caught at a thread's root (or a pool's job) to that handler.
+void report_thread_failure(std::string_view thread, std::string_view what);
 
 // Runs body on a new thread named `name`; fails with "start <name> thread".
 Result<std::thread> start_thread(std::string name, std::function<void()> body);
