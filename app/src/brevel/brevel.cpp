@@ -75,6 +75,13 @@ ui::AnyElement Brevel::render(ui::Window& window, ui::Ctx<Brevel>& cx) {
     if (pending_status) show_status(*std::exchange(pending_status, std::nullopt));
     trim_undo_stack();
     maybe_start_autosave(cx);
+    if (status_message && !status_task.active()) {
+        // A message stays 7 seconds unless another takes its place.
+        status_task = cx.after(std::chrono::seconds(7), [](Brevel& b, ui::Ctx<Brevel>& scx) {
+            b.status_message.reset();
+            scx.notify();
+        });
+    }
 
     Box root = div()
                    .id("brevel")
@@ -119,6 +126,7 @@ ui::AnyElement Brevel::render(ui::Window& window, ui::Ctx<Brevel>& cx) {
 
 void Brevel::show_status(std::string text_value) {
     status_message = std::move(text_value);
+    status_task = {};
 }
 
 }  // namespace tavelin::app

@@ -78,6 +78,11 @@ public:
     std::vector<std::string> selected_clip_ids() const;
     void prune_selection();
     void clear_selection();
+    // Whether keyboard focus is on an element other than the editor itself.
+    bool text_field_has_focus(const ui::Window& window) const {
+        auto f = window.focused();
+        return f && !(*f == focus_handle);
+    }
 
     // ---- Playhead and playback.
     void seek_to(double t);
@@ -148,6 +153,7 @@ public:
     // A message for the next render to show, from code with no window at hand.
     std::optional<std::string> pending_status;
     std::optional<std::string> status_message;
+    ui::TaskHandle status_task;
 
     // Where the start-up values came from; kept for the deferred start-up steps.
     StartupEnv startup;

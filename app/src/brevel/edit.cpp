@@ -1,6 +1,5 @@
 #include "brevel/brevel.h"
 #include "brevel/preview_mix.h"
-#include "brevel/project_queries.h"
 
 namespace tavelin::app {
 
@@ -84,7 +83,7 @@ void Brevel::mark_edited_and_resync() {
     ++edit_revision;
     selected_gap.reset();
     if (selected_clip && !project.clips.contains(*selected_clip)) clear_selection();
-    const double d = timeline_length(project);
+    const double d = project.duration();
     if (playhead > d) playhead = d;
     if (playhead < 0.0) playhead = 0.0;
     restart_sound_if_playing();

@@ -1,5 +1,5 @@
 #pragma once
-// ui.json: the one piece of window layout that survives restarts, the timeline height the
+// ui.json: the one bit of window layout that survives restarts, the timeline height the
 // user dragged. It lies in the parent of the projects folder; nothing about it is reported.
 #include <filesystem>
 #include <optional>

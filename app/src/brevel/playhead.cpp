@@ -5,7 +5,6 @@
 
 #include "brevel/brevel.h"
 #include "brevel/preview_mix.h"
-#include "brevel/project_queries.h"
 
 namespace tavelin::app {
 
@@ -26,7 +25,7 @@ void Brevel::stop_playback() {
 void Brevel::seek_to(double t) {
     play_speed = 1.0;
     stop_playback();
-    const double d = timeline_length(project);
+    const double d = project.duration();
     if (!(d > 0.0)) {
         playhead = 0.0;
         return;
@@ -39,7 +38,7 @@ void Brevel::seek_to(double t) {
 void Brevel::start_playback(ui::Ctx<Brevel>& cx, double speed) {
     play_speed = 1.0;
     stop_playback();
-    const double d = timeline_length(project);
+    const double d = project.duration();
     if (!(d > 0.0)) return;
     if (speed > 0.0 && playhead >= d - 0.01) playhead = 0.0;
     if (speed < 0.0 && playhead <= 0.01) return;
@@ -66,7 +65,7 @@ void Brevel::start_playback(ui::Ctx<Brevel>& cx, double speed) {
                 else if (elapsed < kAudioGrace)
                     position = b.playhead;
             }
-            const double end = timeline_length(b.project);
+            const double end = b.project.duration();
             b.playhead = std::clamp(position, 0.0, std::max(end, 0.0));
             if ((speed > 0.0 && position >= end) || (speed < 0.0 && position <= 0.0))
                 b.stop_playback();

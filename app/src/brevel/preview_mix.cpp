@@ -13,7 +13,7 @@ namespace tavelin::app {
 namespace {
 
 constexpr double kMinFade = 0.012;
-constexpr double kPieceFade = 0.004;
+constexpr double kSliceFade = 0.004;
 constexpr double kBleepFade = 0.006;
 
 bool key_is_true(const core::json::OpenKeys& extra, std::string_view key) {
@@ -158,7 +158,7 @@ media::MixPlan build_preview_mix(const core::Project& project) {
             media::MixRamp{c->start, c->start + std::max(d, kMinFade), media::RampKind::Rising};
     }
 
-    // Clip items, ramped clips as pieces of at most 0.2 s.
+    // Clip items, ramped clips as slices of at most 0.2 s.
     for (const auto& [id, entry] : project.clips) {
         const auto* c = media_of(entry);
         if (!c) continue;
@@ -185,20 +185,20 @@ media::MixPlan build_preview_mix(const core::Project& project) {
             const double s2 =
                 core::ramp_source_time(*ramp, span, duration, reversed ? duration - a : b);
             if (!(b > a) || !(s2 > s1)) continue;
-            media::MixSource piece = *item;
-            piece.start = c->start + a;
-            piece.duration = b - a;
-            piece.in_point = c->source_in + s1;
-            piece.speed = (s2 - s1) / (b - a);
-            piece.fade_in = piece.fade_out = kPieceFade;
-            piece.volume_keyframes = nullptr;
-            piece.keep_pitch = false;
+            media::MixSource slice = *item;
+            slice.start = c->start + a;
+            slice.duration = b - a;
+            slice.in_point = c->source_in + s1;
+            slice.speed = (s2 - s1) / (b - a);
+            slice.fade_in = slice.fade_out = kSliceFade;
+            slice.volume_keyframes = nullptr;
+            slice.keep_pitch = false;
             const double m = (a + b) / 2.0;
             double v = entry.volume_at(m);
             if (c->fade_in > 0.0) v *= std::min(m / c->fade_in, 1.0);
             if (c->fade_out > 0.0) v *= std::min((duration - m) / c->fade_out, 1.0);
-            piece.volume = static_cast<float>(v);
-            plan.sources.push_back(std::move(piece));
+            slice.volume = static_cast<float>(v);
+            plan.sources.push_back(std::move(slice));
         }
     }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The plan of sounds the preview plays: one item per sounding media clip (speed-ramped clips
-// as short pieces), the tails and fades of transitions, and one item per bleep.
+// as short slices), the tails and fades of transitions, and one item per bleep.
 #include <optional>
 
 #include "tavelin/core/project/project.h"

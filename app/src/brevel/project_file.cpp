@@ -8,35 +8,49 @@ namespace tavelin::app {
 
 namespace {
 
+// The length of the valid UTF-8 sequence at i, 0 when there is none.
+std::size_t sequence_at(std::string_view s, std::size_t i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return 0;
+    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+    const unsigned char d = static_cast<unsigned char>(n > 1 ? s[i + 1] : 0);
+    if (n == 2 && c < 0xc2) return 0;
+    if (n == 3 && ((c == 0xe0 && d < 0xa0) || (c == 0xed && d >= 0xa0))) return 0;
+    if (n == 4 && ((c == 0xf0 && d < 0x90) || (c == 0xf4 && d >= 0x90) || c > 0xf4)) return 0;
+    return n;
+}
+
 bool valid_utf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        std::size_t n = c < 0x80         ? 1
-                        : (c >> 5) == 6  ? 2
-                        : (c >> 4) == 14 ? 3
-                        : (c >> 3) == 30 ? 4
-                                         : 0;
-        if (n == 0 || i + n > s.size()) return false;
-        for (std::size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t n = sequence_at(s, i);
+        if (n == 0) return false;
         i += n;
     }
     return true;
 }
 
-// Bytes that are not UTF-8 become U+FFFD.
+}  // namespace
+
 std::string lossy_utf8(std::string_view s) {
-    if (valid_utf8(s)) return std::string(s);
     std::string out;
-    for (unsigned char c : s) {
-        if (c < 0x80)
-            out += static_cast<char>(c);
-        else
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t n = sequence_at(s, i);
+        if (n == 0) {
             out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out.append(s, i, n);
+            i += n;
+        }
     }
     return out;
 }
+
+namespace {
 
 // Decodes one UTF-8 code point at i (the text is valid UTF-8); moves i past it.
 char32_t next_code_point(std::string_view s, std::size_t& i) {
@@ -92,12 +106,16 @@ std::string safe_file_name(std::string_view name) {
         else
             out.append(text, from, i - from);
     }
-    // Trim white space, then dots, at both ends (by code point).
+    // Trim white space, then dots, at both ends, until neither is left at an end: a name of
+    // spaces and dots ("  . . ") is no name at all.
     std::size_t lo = 0, hi = points.size();
-    while (lo < hi && is_white_space(points[lo].second)) ++lo;
-    while (hi > lo && is_white_space(points[hi - 1].second)) --hi;
-    while (lo < hi && points[lo].second == U'.') ++lo;
-    while (hi > lo && points[hi - 1].second == U'.') --hi;
+    for (std::size_t before = hi + 1; hi - lo != before;) {
+        before = hi - lo;
+        while (lo < hi && is_white_space(points[lo].second)) ++lo;
+        while (hi > lo && is_white_space(points[hi - 1].second)) --hi;
+        while (lo < hi && points[lo].second == U'.') ++lo;
+        while (hi > lo && points[hi - 1].second == U'.') --hi;
+    }
     if (lo == hi) return "Untitled";
     const std::size_t b = points[lo].first;
     const std::size_t e = hi < points.size() ? points[hi].first : out.size();

@@ -6,7 +6,6 @@
 #include <system_error>
 
 #include "brevel/atomic_file.h"
-#include "brevel/project_queries.h"
 #include "tavelin/core/project/timestamp.h"
 
 namespace tavelin::app {
@@ -16,12 +15,12 @@ ProjectSummary project_summary_of(const core::Project& project) {
     s.id = project.id;
     s.name = project.name;
     s.updated = core::parse_iso_timestamp(project.updated_at).value_or(0);
-    s.duration = timeline_length(project);
-    auto main = main_track_of(project);
+    s.duration = project.duration();
+    auto main = project.main_track_id();
     if (!main) return s;
-    auto clips = track_clips_in_order(project, *main);
+    auto clips = project.clips_on_track(*main);
     if (clips.empty()) return s;
-    const auto* media = std::get_if<core::MediaClip>(&clips.front()->value);
+    const auto* media = project.clips.at(clips.front()).as<core::MediaClip>();
     if (!media) return s;
     auto asset = project.assets.find(media->asset_id);
     if (asset == project.assets.end()) return s;

@@ -1,6 +1,5 @@
 #include "brevel/brevel.h"
 #include "brevel/float_text.h"
-#include "brevel/project_queries.h"
 #include "tavelin/core/project/timestamp.h"
 
 namespace tavelin::app {

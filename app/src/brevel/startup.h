@@ -32,7 +32,7 @@ struct StartupEnv {
     static StartupEnv from(const EnvLookup& env);
 };
 
-// The pieces of a comma-separated file list: split at every comma, empty pieces dropped,
+// The entries of a comma-separated file list: split at every comma, empty entries dropped,
 // nothing trimmed.
 std::vector<std::string> split_file_list(std::string_view text);
 

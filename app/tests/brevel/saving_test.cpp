@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <future>
+#include <thread>
+
+#include "brevel/project_file.h"
+#include "brevel/project_store.h"
+#include "brevel/save_queue.h"
+#include "brevel_fixture.h"
+
+namespace tavelin::app {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ViewFixture;
+
+std::vector<std::string> names_in(const fs::path& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string read_all(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A path that can't become a folder, whoever runs the test: its parent is a file.
+fs::path blocked_folder(const tavelin::test::TempDir& dir) {
+    std::ofstream(dir / "blocker") << "x";
+    return dir / "blocker" / "Projects";
+}
+
+TEST(ProjectSave, TheProjectFileIsWrittenEvenWhenTheFolderFails) {
+    tavelin::test::TempDir dir;
+    auto p = test::project_with_clips(1);
+    p.extra.put("projectFile", (dir / "talk.tavelin").string());
+    auto r = save_project_job(blocked_folder(dir), p);
+    EXPECT_FALSE(r);
+    EXPECT_EQ(read_all(dir / "talk.tavelin"), core::project_to_json(p));
+    // Only the target is left beside it.
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"blocker", "talk.tavelin"}));
+}
+
+TEST(ProjectSave, WithoutAProjectFileOnlyTheFolderIsWritten) {
+    tavelin::test::TempDir dir;
+    auto p = test::project_with_clips(1);
+    for (core::Json odd : {core::Json(3), core::Json(nullptr)}) {
+        p.extra.put("projectFile", odd);
+        ASSERT_TRUE(save_project_job(dir / "Projects", p));
+        EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"Projects"}));
+        EXPECT_EQ(names_in(dir / "Projects"), (std::vector<std::string>{p.id + ".json"}));
+        EXPECT_EQ(read_all(dir / "Projects" / (p.id + ".json")), core::project_to_json(p));
+    }
+}
+
+TEST(ProjectSave, AProjectFileInAMissingFolderFailsAndCreatesNothing) {
+    tavelin::test::TempDir dir;
+    auto p = test::project_with_clips(1);
+    p.extra.put("projectFile", (dir / "gone" / "a.tavelin").string());
+    EXPECT_FALSE(write_project_file(p));
+    EXPECT_FALSE(fs::exists(dir / "gone"));
+}
+
+TEST(ProjectSave, AProjectWithANonFiniteNumberIsRefusedAndTheOldFileKept) {
+    tavelin::test::TempDir dir;
+    auto p = test::project_with_clips(1);
+    ProjectStore store{dir / "Projects"};
+    ASSERT_TRUE(store.save(p));
+    const auto before = read_all(dir / "Projects" / (p.id + ".json"));
+    test::media(p, "c100").volume = std::nan("");
+    EXPECT_FALSE(store.save(p));
+    EXPECT_EQ(read_all(dir / "Projects" / (p.id + ".json")), before);
+}
+
+TEST(ProjectSave, SavesOfOneProjectAtOnceNeverShareATemporaryFile) {
+    tavelin::test::TempDir dir;
+    ProjectStore store{dir / "Projects"};
+    auto p = test::project_with_clips(200);
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 20; ++i)
+                if (!store.save(p)) ++failures;
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(names_in(dir / "Projects"), (std::vector<std::string>{p.id + ".json"}));
+    EXPECT_EQ(read_all(dir / "Projects" / (p.id + ".json")), core::project_to_json(p));
+}
+
+// A save function that waits for the test to let it finish, and records what it wrote.
+struct GatedSaves {
+    std::mutex mu;
+    std::condition_variable cv;
+    int open_gates = 0;
+    int running = 0, most_running = 0;
+    std::vector<std::string> written;
+
+    core::Result<void> save(const core::Project& p) {
+        std::unique_lock lock(mu);
+        most_running = std::max(most_running, ++running);
+        cv.notify_all();
+        cv.wait(lock, [&] { return open_gates > 0; });
+        --open_gates;
+        written.push_back(p.name);
+        --running;
+        cv.notify_all();
+        return {};
+    }
+    void open(int n = 1) {
+        std::lock_guard lock(mu);
+        open_gates += n;
+        cv.notify_all();
+    }
+    void wait_running() {
+        std::unique_lock lock(mu);
+        cv.wait(lock, [&] { return running > 0; });
+    }
+};
+
+core::Project named(std::string name) {
+    auto p = core::new_project(std::move(name));
+    return p;
+}
+
+TEST(SaveQueue, OneAtATimeAndTheNewestWaitingRevisionWins) {
+    GatedSaves gate;
+    std::vector<std::uint64_t> done;
+    std::mutex done_mu;
+    {
+        SaveQueue q([&](const core::Project& p) { return gate.save(p); });
+        auto record = [&](std::uint64_t r, core::Result<void>) {
+            std::lock_guard lock(done_mu);
+            done.push_back(r);
+        };
+        q.submit(1, named("one"), record);
+        gate.wait_running();
+        q.submit(2, named("two"), record);
+        q.submit(3, named("three"), record);
+        q.submit(2, named("stale"), record);
+        gate.open(5);
+        q.wait_idle();
+    }
+    EXPECT_EQ(gate.written, (std::vector<std::string>{"one", "three"}));
+    EXPECT_EQ(done, (std::vector<std::uint64_t>{1, 3}));
+    EXPECT_EQ(gate.most_running, 1);
+}
+
+TEST(SaveQueue, SaveNowWaitsForTheRunningSaveAndDropsTheWaitingOne) {
+    GatedSaves gate;
+    SaveQueue q([&](const core::Project& p) { return gate.save(p); });
+    q.submit(1, named("running"), nullptr);
+    gate.wait_running();
+    q.submit(2, named("waiting"), nullptr);
+    auto now = std::async(std::launch::async, [&] { return q.save_now(named("at quit")); });
+    EXPECT_EQ(now.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    gate.open(2);
+    EXPECT_TRUE(now.get());
+    q.wait_idle();
+    EXPECT_EQ(gate.written, (std::vector<std::string>{"running", "at quit"}));
+    EXPECT_EQ(gate.most_running, 1);
+}
+
+TEST(BrevelSave, AFailedSaveLeavesTheEditsUnsavedAndSaysSoOnce) {
+    tavelin::test::TempDir data;
+    const fs::path projects = blocked_folder(data);
+    ViewFixture f({{"BREVEL_SCREEN", "editor"}, {"BREVEL_DATA_DIR", projects.string()}});
+    Brevel& b = f.b();
+    b.project = test::project_with_clips(2);
+    b.edit([](core::Project& p) { test::media(p, "c100").start = 1; });
+
+    auto save_once = [&] {
+        f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { v.autosave_if_dirty(cx); });
+        return f.pump_until([&] { return !b.autosave_task.active(); });
+    };
+    ASSERT_TRUE(save_once());
+    EXPECT_TRUE(b.save_failed);
+    EXPECT_EQ(b.saved_revision, 0u);
+    EXPECT_TRUE(b.has_unsaved_edits());
+    ASSERT_TRUE(b.status_message);
+    EXPECT_NE(b.status_message->find("\"Couldn't save\""), std::string::npos);
+
+    b.status_message.reset();
+    ASSERT_TRUE(save_once());
+    EXPECT_FALSE(b.status_message);
+    EXPECT_EQ(b.saved_revision, 0u);
+    // The next render arms a later try by itself.
+    f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { v.maybe_start_autosave(cx); });
+    EXPECT_TRUE(b.autosave_task.active());
+
+    // Once the folder can be made, quitting writes the edit.
+    fs::remove(data / "blocker");
+    b.save_before_quit();
+    EXPECT_FALSE(b.save_failed);
+    EXPECT_EQ(b.saved_revision, b.edit_revision);
+    auto saved = core::parse_project_json(read_all(projects / (b.project.id + ".json")));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(test::media(*saved, "c100").start, 1.0);
+}
+
+TEST(BrevelSave, QuitWritesTheEditAtOnceWithTheViewState) {
+    ViewFixture f(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
+    Brevel& b = f.b();
+    b.project = test::project_with_clips(2);
+    b.edit([](core::Project& p) { p.clips.erase("c101"); });
+    b.playhead = 1.5;
+    b.advanced_mode = true;
+    b.open_tool = 4;
+    // The quit hook registered by the view runs the save.
+    f.app.quit();
+    auto saved = core::parse_project_json(read_all(f.projects() / (b.project.id + ".json")));
+    ASSERT_TRUE(saved);
+    EXPECT_FALSE(saved->clips.contains("c101"));
+    const auto* view = saved->extra.find("view");
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->dump(),
+              R"({"playhead":1.5,"zoom":28.0,"scrollX":0.0,"mode":"advanced","panel":"audio"})");
+    EXPECT_FALSE(b.has_unsaved_edits());
+}
+
+TEST(BrevelSave, AnAutosaveWritesTheEditSoonAfterIt) {
+    ViewFixture f(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
+    Brevel& b = f.b();
+    b.project = test::project_with_clips(1);
+    b.edit([](core::Project& p) { test::media(p, "c100").volume = 0.5; });
+    f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { v.maybe_start_autosave(cx); });
+    const fs::path file = f.projects() / (b.project.id + ".json");
+    ASSERT_TRUE(f.pump_until([&] { return !b.has_unsaved_edits(); }, 3000));
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_TRUE(b.last_saved_at);
+}
+
+}  // namespace
+}  // namespace tavelin::app
