@@ -2,48 +2,6 @@
 
 namespace tavelin::app {
 
-void QaReplySlot::put(std::string reply) {
-    {
-        std::lock_guard lock(mu_);
-        if (closed_ || reply_) return;
-        reply_ = std::move(reply);
-    }
-    cv_.notify_all();
-}
-
-void QaReplySlot::close() {
-    {
-        std::lock_guard lock(mu_);
-        closed_ = true;
-    }
-    cv_.notify_all();
-}
-
-std::optional<std::string> QaReplySlot::wait() {
-    std::unique_lock lock(mu_);
-    cv_.wait(lock, [this] { return reply_.has_value() || closed_; });
-    return std::move(reply_);
-}
-
-QaReplySender& QaReplySender::operator=(QaReplySender&& o) noexcept {
-    if (this != &o) {
-        if (slot_) slot_->close();
-        slot_ = std::move(o.slot_);
-    }
-    return *this;
-}
-
-QaReplySender::~QaReplySender() {
-    if (slot_) slot_->close();
-}
-
-void QaReplySender::send(std::string reply) {
-    if (!slot_) return;
-    slot_->put(std::move(reply));
-    slot_->close();
-    slot_.reset();
-}
-
 bool QaCommandChannel::send(QaRequest request) {
     std::lock_guard lock(mu_);
     if (closed_) return false;

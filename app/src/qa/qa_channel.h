@@ -1,7 +1,8 @@
 #pragma once
 // The meeting point of the automation port's connection threads and the main thread: each
-// connection sends one command with a one-reply slot and waits for the reply.
-#include <condition_variable>
+// connection sends one command with its reply channel and waits for the reply. Unlike a plain
+// channel it wakes the main thread's loop for every request, and once closed it can wake
+// nothing more, so no thread ever posts to an executor that is gone.
 #include <deque>
 #include <functional>
 #include <memory>
@@ -9,40 +10,15 @@
 #include <optional>
 #include <string>
 
+#include "tavelin/core/channel.h"
+
 namespace tavelin::app {
 
-class QaReplySlot {
-public:
-    void put(std::string reply);
-    // Closed without a reply once its sender is dropped unanswered.
-    void close();
-    // Blocks until the reply or the close; none for a close.
-    std::optional<std::string> wait();
-
-private:
-    std::mutex mu_;
-    std::condition_variable cv_;
-    std::optional<std::string> reply_;
-    bool closed_ = false;
-};
-
-// The sending end of one reply; dropping it unanswered closes the slot, so the waiting
-// connection never hangs on a request that the main thread discarded.
-class QaReplySender {
-public:
-    explicit QaReplySender(std::shared_ptr<QaReplySlot> slot) : slot_(std::move(slot)) {}
-    QaReplySender(QaReplySender&&) noexcept = default;
-    QaReplySender& operator=(QaReplySender&& o) noexcept;
-    ~QaReplySender();
-    void send(std::string reply);
-
-private:
-    std::shared_ptr<QaReplySlot> slot_;
-};
-
+// One command on its way to the main thread. Its reply goes back on a channel of its own;
+// dropping the request unanswered drops that sender, so the waiting connection never hangs.
 struct QaRequest {
     std::string command;
-    QaReplySender reply;
+    core::Sender<std::string> reply;
 };
 
 class QaCommandChannel {

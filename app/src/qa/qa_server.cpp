@@ -2,17 +2,16 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <system_error>
 #include <thread>
 
 #include "tavelin/core/json/writer.h"
+#include "tavelin/core/thread.h"
 
 namespace tavelin::app {
 
@@ -47,10 +46,6 @@ bool is_white_space(char32_t c) {
 
 bool is_continuation(unsigned char c) {
     return (c & 0xC0) == 0x80;
-}
-
-void set_thread_name(std::thread& t, const char* name) {
-    pthread_setname_np(t.native_handle(), name);
 }
 
 bool send_all(int fd, std::string_view data) {
@@ -152,9 +147,9 @@ void qa_serve_connection(int fd, std::shared_ptr<QaCommandChannel> channel, std:
         if (body > 0 && line[body - 1] == '\r') --body;
         if (body > max_line) break;
         if (!core::json::is_valid_utf8(line)) break;
-        auto slot = std::make_shared<QaReplySlot>();
-        if (!channel->send(QaRequest{qa_command_text(line), QaReplySender(slot)})) break;
-        auto reply = slot->wait();
+        auto [reply_to, replies] = core::make_channel<std::string>();
+        if (!channel->send(QaRequest{qa_command_text(line), std::move(reply_to)})) break;
+        auto reply = replies.recv();
         if (!reply) break;
         reply->push_back('\n');
         if (!send_all(fd, *reply)) break;
@@ -178,14 +173,15 @@ void qa_serve(int listener, std::shared_ptr<QaCommandChannel> channel, QaServerL
             ::close(fd);
             continue;
         }
-        try {
-            std::thread t([fd, channel, open_connections, max_line = limits.max_line] {
-                qa_serve_connection(fd, channel, max_line);
-                open_connections->fetch_sub(1);
-            });
-            set_thread_name(t, "qa-connection");
-            t.detach();
-        } catch (const std::system_error&) {
+        auto t = core::start_thread("qa-connection",
+                                    [fd, channel, open_connections, max_line = limits.max_line] {
+                                        qa_serve_connection(fd, channel, max_line);
+                                        open_connections->fetch_sub(1);
+                                    });
+        if (t) {
+            t->detach();
+        } else {
+            // No thread for this client: it is closed, the others go on.
             open_connections->fetch_sub(1);
             ::close(fd);
         }
@@ -197,15 +193,13 @@ bool qa_start_server(uint16_t port, std::shared_ptr<QaCommandChannel> channel,
                      QaServerLimits limits) {
     int fd = qa_open_listener(port);
     if (fd < 0) return false;
-    try {
-        std::thread t(
-            [fd, channel = std::move(channel), limits] { qa_serve(fd, channel, limits); });
-        set_thread_name(t, "qa-port");
-        t.detach();
-    } catch (const std::system_error&) {
+    auto t = core::start_thread(
+        "qa-port", [fd, channel = std::move(channel), limits] { qa_serve(fd, channel, limits); });
+    if (!t) {
         ::close(fd);
         return false;
     }
+    t->detach();
     return true;
 }
 

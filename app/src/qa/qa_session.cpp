@@ -18,7 +18,7 @@ std::shared_ptr<QaPortSession> QaPortSession::start(ui::App& app, uint16_t port,
             if (!channel) return;
             auto request = channel->try_receive();
             if (!request) return;
-            request->reply.send((*runner)(request->command));
+            (void)request->reply.send((*runner)(request->command));
         });
     });
     // The executor ends with the app: no post may reach it once quitting has begun.
