@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "edit/link_groups.h"
 #include "tavelin/core/edit/collections.h"
 #include "tavelin/core/project/project.h"
 
@@ -30,10 +31,9 @@ double deleted_before(const std::vector<Span>& spans, double t) {
 }
 
 // Enters the shift for the follower's whole link group; the first entry of an id stays.
-void enter_group(const Project& p, const std::string& id, double shift,
+void enter_group(const LinkGroups& groups, const std::string& id, double shift,
                  std::map<std::string, double>& shifts) {
-    for (const auto& member : p.with_linked_clips(std::vector<std::string>{id}))
-        shifts.try_emplace(member, shift);
+    for (const auto& member : groups.members(id)) shifts.try_emplace(member, shift);
 }
 
 void move_shifted_clips(Project& p, const std::map<std::string, double>& shifts, double sign) {
@@ -66,6 +66,7 @@ void move_marks(Project& p, Move move) {
 void Project::remove_main_track_spans(const std::vector<Span>& spans) {
     if (spans.empty()) return;
     const auto followers = main_track_followers(*this);
+    const LinkGroups groups(*this);
     IdSet inside;
     std::map<std::string, double> shifts;
     for (const auto& id : followers) {
@@ -78,7 +79,7 @@ void Project::remove_main_track_spans(const std::vector<Span>& spans) {
     for (const auto& id : followers) {
         if (inside.contains(id)) continue;
         const double shift = deleted_before(spans, clips.at(id).start());
-        if (shift > time_epsilon) enter_group(*this, id, shift, shifts);
+        if (shift > time_epsilon) enter_group(groups, id, shift, shifts);
     }
     // A clip linked to a deleted follower stays when its own track is locked.
     for (const auto& id : unlocked_clip_ids(with_linked_clips(inside))) {
@@ -109,10 +110,11 @@ void Project::follow_main_track_spans(const std::vector<ClipSpan>& remembered) {
             if (m.old_start - time_epsilon <= t && t < m.old_end - time_epsilon) return m.shift;
         return 0.0;
     };
+    const LinkGroups groups(*this);
     std::map<std::string, double> shifts;
     for (const auto& id : main_track_followers(*this)) {
         const double shift = shift_of(clips.at(id).start());
-        if (std::abs(shift) > time_epsilon) enter_group(*this, id, shift, shifts);
+        if (std::abs(shift) > time_epsilon) enter_group(groups, id, shift, shifts);
     }
     move_shifted_clips(*this, shifts, 1.0);
     move_marks(*this, [&](double t) { return std::max(0.0, t + shift_of(t)); });

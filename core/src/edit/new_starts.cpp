@@ -49,7 +49,7 @@ IdSet overlapping_moves(const std::vector<const Clip*>& clips,
 }  // namespace
 
 void Project::apply_clip_starts(std::string_view exempt_track,
-                                const std::vector<PendingStart>& pairs, bool overlay) {
+                                const std::vector<PendingStart>& pairs, bool /*overlay*/) {
     std::vector<PendingStart> known;
     known.reserve(pairs.size());
     for (const auto& pair : pairs)
@@ -66,18 +66,14 @@ void Project::apply_clip_starts(std::string_view exempt_track,
             ++it;
             continue;
         }
-        const Track* track = find_track(track_id);
-        if (track == nullptr || track->kind == TrackKind::Text) {
-            ++it;
-            continue;
-        }
-        const bool is_main = main && *main == track_id;
-        if (magnet && is_main) {
+        if (magnet && main && *main == track_id) {
             // The magnet keeps the main track in its packed places.
             it = pending.erase(it);
             continue;
         }
-        if (track->kind == TrackKind::Audio || is_main || overlay) to_test.insert(track_id);
+        // Every track is tested, titles and overlays too: a title carried along with the
+        // main track must not land on the next title.
+        if (find_track(track_id) != nullptr) to_test.insert(track_id);
         ++it;
     }
 

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "edit/link_groups.h"
 #include "tavelin/core/project/project.h"
 
 namespace tavelin::core {
@@ -8,13 +9,14 @@ void Project::pack_clips(const std::vector<std::string>& ids, const IdSet* held)
     const IdSet listed(ids.begin(), ids.end());
     std::map<std::string, double> direct;
     std::map<std::string, double> guarded;
+    const LinkGroups groups(*this);
     double cursor = 0.0;
     for (const auto& id : ids) {
         auto it = clips.find(id);
         if (it == clips.end()) continue;
         const double shift = cursor - it->second.start();
         if (std::abs(shift) > time_epsilon && !clip_is_locked(id)) {
-            for (const auto& member : with_linked_clips(std::vector<std::string>{id})) {
+            for (const auto& member : groups.members(id)) {
                 Clip& clip = clips.at(member);
                 const double moved = std::max(clip.start() + shift, 0.0);
                 if (member == id)

@@ -16,7 +16,7 @@ Marker marker(std::string id, double time) {
 
 TEST(Followers, RemovedSpansDeleteWhatLayInsideAndPullTheRest) {
     Project p = four_tracks(true);
-    put(p, text("late", "T", 6, 1));
+    put(p, text("late", "V", 6, 1));
     put(p, media("pic", "V", 1, 2));
     put(p, text("across", "T", 4, 2));
     put(p, text("inside", "T", 3, 1.5), "G");

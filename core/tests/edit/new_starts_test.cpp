@@ -43,7 +43,9 @@ TEST(ApplyClipStarts, DroppingOneMoveCanUncoverAnother) {
     EXPECT_EQ(start_of(p, "Z"), 4.0);
 }
 
-TEST(ApplyClipStarts, WhichTracksAreTested) {
+// Mend: text tracks and the video tracks above the main track are tested as well, with or
+// without the overlay flag; only the exempt track is not.
+TEST(ApplyClipStarts, EveryTrackButTheExemptOneIsTested) {
     Project p = four_tracks(false);
     put(p, media("M1", "M", 0, 2));
     put(p, media("M2", "M", 3, 2));
@@ -52,20 +54,15 @@ TEST(ApplyClipStarts, WhichTracksAreTested) {
     put(p, text("T1", "T", 0, 2));
     put(p, text("T2", "T", 3, 2));
     const std::vector<PendingStart> onto_neighbour = {{"M2", 1}, {"V2", 1}, {"T2", 1}};
-
-    Project plain = p;
-    plain.apply_clip_starts("", onto_neighbour, false);
-    EXPECT_EQ(start_of(plain, "M2"), 3.0);  // the main track is always tested
-    EXPECT_EQ(start_of(plain, "V2"), 1.0);  // overlay flag off
-    EXPECT_EQ(start_of(plain, "T2"), 1.0);  // text tracks never
-
-    Project overlay = p;
-    overlay.apply_clip_starts("", onto_neighbour, true);
-    EXPECT_EQ(start_of(overlay, "V2"), 3.0);
-
+    for (bool overlay : {false, true}) {
+        Project q = p;
+        q.apply_clip_starts("", onto_neighbour, overlay);
+        EXPECT_EQ(q.clips, p.clips) << overlay;
+    }
     Project exempt = p;
-    exempt.apply_clip_starts("M", onto_neighbour, true);
-    EXPECT_EQ(start_of(exempt, "M2"), 1.0);
+    exempt.apply_clip_starts("T", onto_neighbour, false);
+    EXPECT_EQ(start_of(exempt, "T2"), 1.0);
+    EXPECT_EQ(start_of(exempt, "V2"), 3.0);
 }
 
 TEST(ApplyClipStarts, MagnetHoldsTheMainTrackUnlessItIsExempt) {

@@ -216,7 +216,9 @@ TEST(TrimToTime, HeldFramesAndPicturesAreNotLimitedByTheirFile) {
         MediaClip m = media("a", "V", 4, 4, variant == 0 ? "vid" : "pic");
         m.source_in = 2;
         Clip& clip = p.clips["a"] = Clip(m);
-        if (variant == 0) ASSERT_TRUE(clip.set_extra("freeze", Json(true)));
+        if (variant == 0) {
+            ASSERT_TRUE(clip.set_extra("freeze", Json(true)));
+        }
         p.trim_clips_to_time("a", TrimEdge::Start, -1);
         EXPECT_EQ(start_of(p, "a"), 0.0) << variant;
     }

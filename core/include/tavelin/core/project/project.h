@@ -82,8 +82,8 @@ struct Project {
     std::vector<std::string> manual_caption_ids() const;
 
     // New starts that would lay a clip over another of its track by more than half a frame
-    // are dropped. Clips on the exempt track move untested; the overlay flag tests the
-    // video tracks above the main track too. Clips of locked tracks never move.
+    // are dropped. Clips on the exempt track move untested; every other track is tested,
+    // so the overlay flag no longer changes anything. Clips of locked tracks never move.
     void apply_clip_starts(std::string_view exempt_track, const std::vector<PendingStart>& pairs,
                            bool overlay);
     // Lays the clips end to end from 0, in the given order, taking their linked clips along;
@@ -110,6 +110,43 @@ struct Project {
     // Moves one edge of the clip and its linked clips within what source, neighbours and
     // timeline allow; gives that edge's new time.
     double trim_clips_to_time(std::string_view clip_id, TrimEdge edge, double time);
+
+    // Empties a..b on the track, cutting what reaches into it; locked tracks keep theirs.
+    void clear_range(std::string_view track_id, const IdSet& excluded, double a, double b);
+    // The track's clips from `at` on, and their linked clips, start later by `by`.
+    void shift_clips_from(std::string_view track_id, double at, double by);
+    // A media clip for the asset on the given or a suitable track, at t or (without
+    // `at_time`) after the track's last clip.
+    std::optional<std::string> add_asset_clip(std::string_view asset_id,
+                                              std::optional<std::string> track_id, double t,
+                                              bool at_time);
+    // A picture or video above the main track, smaller, in the top right.
+    std::optional<std::string> add_overlay_clip(std::string_view asset_id, double t);
+    std::optional<std::string> add_audio_clip(std::string_view asset_id, double t);
+    // A song that ends with the video and is quieter under speech.
+    std::optional<std::string> add_music_clip(std::string_view asset_id, double t);
+    bool has_audible_speech() const;
+    std::string add_text_clip(std::string text, double start, double duration);
+    // A held frame of a video clip inserted at t; none on a locked track.
+    std::optional<std::string> insert_freeze_frame(std::string_view clip_id, double t,
+                                                   double length);
+
+    // Deletes the clips and their linked clips; with the magnet on, what lay over their
+    // main-track time goes with them and the rest closes up.
+    void delete_clips(const std::vector<std::string>& ids);
+    // Deletes and closes the space left on every track they were on.
+    void ripple_delete_clips(const std::vector<std::string>& ids);
+    // Empty spans of at least a frame before the track's clips, in timeline order.
+    std::vector<Span> track_gaps(std::string_view track_id) const;
+    void close_track_gap(std::string_view track_id, double a, double b);
+
+    // Applies a drag or nudge: overwrites on ordinary tracks; on the magnetic main track
+    // reorders and packs, or opens a space (and turns the magnet off).
+    void move_clips(const std::vector<ClipMove>& moves);
+    // The order in which the main track is packed after its clips moved.
+    std::vector<std::string> main_track_order(
+        const std::vector<std::string>& main_ids, const IdSet& moved,
+        const std::map<std::string, double>& old_main_starts) const;
 
     bool operator==(const Project&) const = default;
 
