@@ -5,7 +5,8 @@
 //
 // Equality here is bitwise: two values are equal when their written forms are, with every
 // number compared by its bits. A NaN then equals itself, so one bad value cannot make every
-// command count as a change.
+// command count as a change. Snapshots keep a 64-bit digest of each entry's written form, so
+// an edit reads the live project twice (snapshot, change test) and never the stored copies.
 #include <map>
 #include <memory>
 #include <string>
@@ -50,13 +51,29 @@ private:
         core::json::OpenKeys extra;
     };
     static Head head_of(const core::Project& p);
-    static bool head_equals(const Head& a, const Head& b);
+
+    template <class T>
+    struct Held {
+        T value;
+        std::uint64_t digest;
+    };
+    template <class T>
+    using Ptr = std::shared_ptr<const Held<T>>;
+    // A keyed list in key order, cut into shared runs: a snapshot of a project with thousands
+    // of clips stores one pointer per run that did not change, not one per clip.
+    template <class T>
+    using Run = std::vector<std::pair<std::string, Ptr<T>>>;
+    template <class T>
+    using Runs = std::vector<std::shared_ptr<const Run<T>>>;
 
     std::shared_ptr<const Head> head_;
-    std::map<std::string, std::shared_ptr<const core::Asset>> assets_;
-    std::vector<std::shared_ptr<const core::Track>> tracks_;
-    std::map<std::string, std::shared_ptr<const core::Clip>> clips_;
-    std::map<std::string, std::shared_ptr<const core::Json>> transcripts_;
+    std::uint64_t head_digest_ = 0;
+    Runs<core::Asset> assets_;
+    std::vector<Ptr<core::Track>> tracks_;
+    Runs<core::Clip> clips_;
+    Runs<core::Json> transcripts_;
+
+    friend struct SnapshotAccess;
 };
 
 }  // namespace tavelin::app
