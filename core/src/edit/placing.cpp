@@ -8,12 +8,6 @@ namespace tavelin::core {
 
 namespace {
 
-bool has_room(const Project& p, const std::string& track_id, double a, double b) {
-    for (const Clip* c : p.clips_of_track(track_id))
-        if (c->start() < b - time_epsilon && a + time_epsilon < c->end()) return false;
-    return true;
-}
-
 double track_end(const Project& p, const std::string& track_id) {
     double end = 0.0;
     for (const Clip* c : p.clips_of_track(track_id)) end = std::max(end, c->end());
@@ -26,6 +20,12 @@ double placed_length(const Asset& asset) {
 }
 
 }  // namespace
+
+bool Project::track_has_room(std::string_view track_id, double a, double b) const {
+    for (const Clip* c : clips_of_track(track_id))
+        if (c->start() < b - time_epsilon && a + time_epsilon < c->end()) return false;
+    return true;
+}
 
 void Project::clear_range(std::string_view track_id, const IdSet& excluded, double a, double b) {
     // Caption rebuilding clears spans too; a locked track keeps what it holds.
@@ -124,7 +124,7 @@ std::optional<std::string> Project::add_overlay_clip(std::string_view asset_id, 
     std::optional<std::string> chosen;
     for (const auto& track : tracks) {
         if (track.kind != TrackKind::Video || track.locked || (main && track.id == *main)) continue;
-        if (has_room(*this, track.id, start, start + duration)) {
+        if (track_has_room(track.id, start, start + duration)) {
             chosen = track.id;
             break;
         }
@@ -150,7 +150,7 @@ std::optional<std::string> Project::add_audio_clip(std::string_view asset_id, do
     std::optional<std::string> chosen;
     for (const auto& track : tracks)
         if (track.kind == TrackKind::Audio && !track.locked &&
-            has_room(*this, track.id, start, end)) {
+            track_has_room(track.id, start, end)) {
             chosen = track.id;
             break;
         }
@@ -199,7 +199,7 @@ std::string Project::add_text_clip(std::string text, double start, double durati
     std::optional<std::string> chosen;
     for (const auto& track : tracks)
         if (track.kind == TrackKind::Text && !track.locked && track.name != "Bleeps" &&
-            has_room(*this, track.id, c.start, end)) {
+            track_has_room(track.id, c.start, end)) {
             chosen = track.id;
             break;
         }

@@ -10,6 +10,21 @@ namespace {
 
 constexpr double frame = 1.0 / 30;
 
+TEST(TrackHasRoom, MicrosecondMarginAtBothEnds) {
+    Project p = four_tracks(false);
+    put(p, media("a", "V", 2, 2));
+    struct Case {
+        double a, b;
+        bool room;
+    };
+    const Case cases[] = {{0, 2, true},   {0, 2.0000009, true}, {0, 2.000002, false},
+                          {4, 9, true},   {3.9999991, 9, true}, {3.999998, 9, false},
+                          {2.5, 3, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(p.track_has_room("V", c.a, c.b), c.room) << c.a << ".." << c.b;
+    EXPECT_TRUE(p.track_has_room("T", 0, 100));
+}
+
 TEST(ClearRange, CutsRemovesAndSplitsWhatLiesInTheSpan) {
     Project p = four_tracks(false);
     put(p, media("a", "V", 0, 3));

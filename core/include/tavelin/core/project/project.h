@@ -111,6 +111,8 @@ struct Project {
     // timeline allow; gives that edge's new time.
     double trim_clips_to_time(std::string_view clip_id, TrimEdge edge, double time);
 
+    // No clip of the track reaches more than 1e-6 s into a..b.
+    bool track_has_room(std::string_view track_id, double a, double b) const;
     // Empties a..b on the track, cutting what reaches into it; locked tracks keep theirs.
     void clear_range(std::string_view track_id, const IdSet& excluded, double a, double b);
     // The track's clips from `at` on, and their linked clips, start later by `by`.
