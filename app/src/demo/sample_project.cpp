@@ -1,5 +1,6 @@
 #include "demo/sample_project.h"
 
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -27,21 +28,14 @@ Asset sample_asset(const char* id, AssetKind kind, const char* name, double dura
     return a;
 }
 
-// A media clip as a new clip of the asset gets it, then placed and cut as the sample wants.
-void add_media_clip(Project& p, const std::string& asset, const std::string& track, double start,
-                    double duration, double source_in) {
-    MediaClip m;
-    m.id = new_id();
-    m.track_id = track;
-    m.start = start;
-    m.duration = duration;
-    m.origin = "user";
-    m.asset_id = asset;
-    m.source_in = source_in;
-    Clip c(std::move(m));
-    (void)c.set_extra("motionBlur", true);
-    std::string id = c.id();
-    p.clips.emplace(std::move(id), std::move(c));
+// A new clip of the asset, then cut as the sample wants.
+void add_media_clip(Project& p, const std::string& asset, const std::string& track,
+                    std::optional<double> at, double duration, std::optional<double> source_in) {
+    auto id = p.add_asset_clip(asset, track, at.value_or(0), at.has_value());
+    if (!id) return;
+    auto* m = p.clips.at(*id).as<MediaClip>();
+    m->duration = duration;
+    if (source_in) m->source_in = *source_in;
 }
 
 std::vector<std::string> words_of(const std::string& phrase) {
@@ -66,12 +60,15 @@ Project build_sample_project() {
     const std::string video_track = p.tracks[1].id;
     const std::string audio_track = p.tracks[2].id;
 
-    // Back to back on the main track, as the magnet packs them: 0, 9 and 20 s.
-    add_media_clip(p, "ep42", video_track, 0, 9, 1834);
-    add_media_clip(p, "ep42", video_track, 9, 11, 1900);
-    add_media_clip(p, "broll", video_track, 20, 7.5, 0);
-    // The music keeps the sourceIn a new clip gets and lasts the whole cut.
-    add_media_clip(p, "music", audio_track, 0, 27.5, 0);
+    // Added without a time and packed after each cut: back to back at 0, 9 and 20 s.
+    add_media_clip(p, "ep42", video_track, std::nullopt, 9, 1834);
+    p.apply_magnet();
+    add_media_clip(p, "ep42", video_track, std::nullopt, 11, 1900);
+    p.apply_magnet();
+    add_media_clip(p, "broll", video_track, std::nullopt, 7.5, 0);
+    p.apply_magnet();
+    // The music lasts the whole cut.
+    add_media_clip(p, "music", audio_track, 0.0, 27.5, std::nullopt);
 
     static const char* const phrases[] = {"So the real",     "thing is",       "this is insane",
                                           "honestly nobody", "talks about it", "until it's",
