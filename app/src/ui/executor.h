@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include <QPointer>
+
 class QObject;
 class QTimer;
 
@@ -20,7 +22,9 @@ namespace tavelin::ui {
 namespace detail {
 struct TaskState {
     std::atomic<bool> cancelled{false};
-    QTimer* timer = nullptr;
+    // Guarded: the timer dies with the executor's context, and a task that owns its own
+    // handle drops it from inside the timer's destructor.
+    QPointer<QTimer> timer;
 };
 }  // namespace detail
 
