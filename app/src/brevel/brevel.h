@@ -97,6 +97,9 @@ public:
     void maybe_start_autosave(ui::Ctx<Brevel>& cx);
     // Quit: waits for a running save, then writes unsaved edits on this thread.
     void save_before_quit();
+    // A path handed to the program: a project file is opened, a media file starts a new
+    // project holding it.
+    void open_path(const std::filesystem::path& path);
     bool has_unsaved_edits() const { return edit_revision != saved_revision; }
     // Writes the editor's view state into the project's "view" key (no undo step).
     void write_view_state();

@@ -7,6 +7,7 @@
 
 #include "brevel/brevel.h"
 #include "shell/crash_log.h"
+#include "shell/open_files_task.h"
 #include "shell/window_place.h"
 #include "tavelin/captions/speech_model_lock.h"
 #include "tavelin/captions/speech_models.h"
@@ -22,7 +23,6 @@ namespace {
 // after its window has closed.
 struct LaunchedView {
     std::optional<ui::Entity<Brevel>> view;
-    // Files sent before the view can open them wait here.
     std::shared_ptr<core::Receiver<fs::path>> files;
 };
 
@@ -72,6 +72,7 @@ void launch_app(ui::App& app, core::Receiver<fs::path> files) {
         auto view = Brevel::create(a, &w);
         a.global<LaunchedView>().view = view;
         a.global<LaunchedView>().files = receiver;
+        start_open_files_task(a, view, receiver);
         return ui::view_of(a, view);
     });
     if (!window) {

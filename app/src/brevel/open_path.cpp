@@ -1,0 +1,117 @@
+// Opening a path handed to the program: a project file is opened, a media file starts a new
+// project with that file in it.
+#include <fstream>
+#include <sstream>
+
+#include "brevel/brevel.h"
+#include "tavelin/core/project/ids.h"
+#include "tavelin/media/probe.h"
+
+namespace tavelin::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+core::AssetKind asset_kind(media::AssetKind k) {
+    switch (k) {
+        case media::AssetKind::Audio:
+            return core::AssetKind::Audio;
+        case media::AssetKind::Image:
+            return core::AssetKind::Image;
+        case media::AssetKind::Video:
+            break;
+    }
+    return core::AssetKind::Video;
+}
+
+// A picture has no length of its own; it shows this long when added.
+constexpr double kPictureSeconds = 5.0;
+
+std::optional<std::string> track_for(const core::Project& p, core::AssetKind kind) {
+    if (kind == core::AssetKind::Audio)
+        for (const auto& t : p.tracks)
+            if (t.kind == core::TrackKind::Audio) return t.id;
+    return p.main_track_id();
+}
+
+// The file as an asset with one clip at the end of its track; false when it can't be read.
+bool add_media_file(core::Project& p, const fs::path& path) {
+    auto info = media::probe_media_file(path);
+    if (!info) return false;
+    core::Asset asset;
+    asset.id = core::new_id();
+    asset.kind = asset_kind(info->kind);
+    asset.name = path.filename().string();
+    asset.duration = asset.kind == core::AssetKind::Image ? kPictureSeconds : info->duration;
+    if (info->width > 0 && info->height > 0) {
+        asset.width = std::uint32_t(info->width);
+        asset.height = std::uint32_t(info->height);
+    }
+    asset.has_audio = info->has_audio;
+    std::error_code ec;
+    fs::path absolute = fs::absolute(path, ec);
+    asset.src = (ec ? path : absolute).string();
+    if (auto size = fs::file_size(path, ec); !ec) asset.size = size;
+
+    auto track = track_for(p, asset.kind);
+    if (track) {
+        core::MediaClip clip;
+        clip.id = core::new_id();
+        clip.track_id = *track;
+        double end = 0.0;
+        for (const auto* c : p.clips_of_track(*track)) end = std::max(end, c->end());
+        clip.start = end;
+        clip.duration = asset.duration;
+        clip.asset_id = asset.id;
+        p.clips.emplace(clip.id, core::Clip(std::move(clip)));
+    }
+    p.assets.emplace(asset.id, std::move(asset));
+    return true;
+}
+
+bool is_project_file(const fs::path& path) {
+    auto ext = path.extension().string();
+    return ext == ".tavelin" || ext == ".quillmere" || ext == ".json";
+}
+
+}  // namespace
+
+void Brevel::open_path(const fs::path& path) {
+    std::string name = path.filename().string();
+    core::Project next;
+    if (is_project_file(path)) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        if (in) text << in.rdbuf();
+        auto parsed = in ? core::parse_project_json(text.str())
+                         : core::Result<core::Project>(core::fail("unreadable"));
+        if (!parsed) {
+            pending_status = name + " isn't a Tavelin project, or it's damaged.";
+            return;
+        }
+        next = std::move(*parsed);
+        if (path.extension() != ".json") next.extra.put("projectFile", path.string());
+    } else {
+        next = core::new_project("Untitled");
+        // The format is chosen later, from the first video.
+        next.extra.put("formatUndecided", true);
+        if (!add_media_file(next, path)) {
+            pending_status =
+                "Couldn't open " + name + ". It may not be a video, photo or audio file.";
+            return;
+        }
+    }
+    project = std::move(next);
+    undo_stack.clear();
+    redo_stack.clear();
+    stop_playback();
+    playhead = 0.0;
+    clear_selection();
+    project_open = true;
+    fit_timeline_pending = true;
+    // Counts as an edit, so the new or opened project is stored at once by the autosave.
+    mark_edited_and_resync();
+}
+
+}  // namespace tavelin::app
