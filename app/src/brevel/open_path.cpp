@@ -64,7 +64,8 @@ bool add_media_file(core::Project& p, const fs::path& path) {
         clip.start = end;
         clip.duration = asset.duration;
         clip.asset_id = asset.id;
-        p.clips.emplace(clip.id, core::Clip(std::move(clip)));
+        std::string id = clip.id;
+        p.clips.emplace(std::move(id), core::Clip(std::move(clip)));
     }
     p.assets.emplace(asset.id, std::move(asset));
     return true;

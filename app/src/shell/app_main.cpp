@@ -51,7 +51,9 @@ int app_main(int argc, char** argv) {
                      [&app] { app.post([&app] { app.quit(); }); });
     route_quit_signals(&qapp, [&app] { app.quit(); });
 
-    return app.run([&](ui::App& a) { launch_app(a, std::move(received)); });
+    int code = app.run([&](ui::App& a) { launch_app(a, std::move(received)); });
+    drop_launched_view(app);
+    return code;
 }
 
 }  // namespace tavelin::app

@@ -82,4 +82,8 @@ void launch_app(ui::App& app, core::Receiver<fs::path> files) {
     if (auto* w = window->get()) w->activate();
 }
 
+void drop_launched_view(ui::App& app) {
+    app.global<LaunchedView>() = LaunchedView{};
+}
+
 }  // namespace tavelin::app

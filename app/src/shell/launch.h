@@ -19,5 +19,8 @@ void rebind_keys(ui::App& app);
 
 // Opens the main window; a window that can't be opened stops the program with "open window".
 void launch_app(ui::App& app, core::Receiver<std::filesystem::path> files);
+// Lets go of the editor's view once the loop has ended, while the application's executor,
+// which the view's tasks point into, still exists.
+void drop_launched_view(ui::App& app);
 
 }  // namespace tavelin::app

@@ -1,0 +1,39 @@
+# Sourced after harness.sh by the editor's end-to-end tests: the harness's start with
+# arguments for the program, and media made at test time.
+
+# editor_start [VAR=VALUE ...] -- [ARGUMENT ...]: like harness_start, offscreen.
+editor_start() {
+  local envs=() a
+  while [ $# -gt 0 ]; do
+    a="$1"; shift
+    [ "$a" = -- ] && break
+    envs+=("$a")
+  done
+  HARNESS_PORT="$(harness_free_port)"
+  HARNESS_HOME="$(mktemp -d "$HARNESS_TMP/editor-XXXX")"
+  mkdir -p "$HARNESS_HOME/data" "$HARNESS_HOME/cache" "$HARNESS_HOME/xdg-run"
+  chmod 700 "$HARNESS_HOME/xdg-run"
+  HARNESS_LOG="$HARNESS_HOME/stderr.log"
+  HARNESS_DATA="$HARNESS_HOME/data"
+  env HOME="$HARNESS_HOME" XDG_CONFIG_HOME="$HARNESS_HOME/config" \
+    XDG_DATA_HOME="$HARNESS_HOME/share" XDG_CACHE_HOME="$HARNESS_HOME/cache-xdg" \
+    XDG_RUNTIME_DIR="$HARNESS_HOME/xdg-run" QT_QPA_PLATFORM=offscreen BREVEL_WINDOW=1440x900 \
+    BREVEL_QA_PORT="$HARNESS_PORT" BREVEL_DATA_DIR="$HARNESS_DATA" \
+    BREVEL_CACHE_DIR="$HARNESS_HOME/cache" BREVEL_NO_WELCOME=1 BREVEL_NO_UPDATE_CHECK=1 \
+    OMP_WAIT_POLICY=passive "${envs[@]}" \
+    "$HARNESS_BIN/tavelin" "$@" >"$HARNESS_HOME/stdout.log" 2>"$HARNESS_LOG" &
+  HARNESS_PIDS+=($!)
+  HARNESS_PID=$!
+  harness_wait_port "$HARNESS_PORT" "$HARNESS_PID" || harness_fail "the port did not open"
+}
+
+# editor_video PATH SECONDS [SIZE]: a small test video with sound.
+editor_video() {
+  ffmpeg -loglevel error -y -f lavfi -i "testsrc=size=${3:-320x240}:rate=30:duration=$2" \
+    -f lavfi -i "sine=frequency=440:duration=$2" -pix_fmt yuv420p -shortest "$1"
+}
+
+# editor_stored_with TEXT: whether a stored project in the projects folder mentions TEXT.
+editor_stored_with() {
+  grep -lF "$1" "$HARNESS_DATA"/*.json >/dev/null 2>&1
+}
