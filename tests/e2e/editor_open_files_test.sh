@@ -36,12 +36,14 @@ editor_stored_with "$media/b.mp4" || harness_fail "b's project was not stored"
 printf '{"id": "x", "tracks": [' >"$media/broken.tavelin"
 editor_start -- "$media/broken.tavelin"
 want="broken.tavelin isn't a Tavelin project, or it's damaged."
+# The notice clears itself after a few seconds: remember it when it shows.
+seen=""
 for _ in $(seq 100); do
-  [ "$(harness_get "$(harness_ask state)" notice)" = "$want" ] && break
+  s="$(harness_ask state)"
+  [ "$(harness_get "$s" notice)" = "$want" ] && { seen=yes; break; }
   sleep 0.1
 done
-s="$(harness_ask state)"
-[ "$(harness_get "$s" notice)" = "$want" ] || harness_fail "notice: $(harness_get "$s" notice)"
+[ -n "$seen" ] || harness_fail "notice: $(harness_get "$s" notice)"
 [ "$(harness_get "$s" screen)" = Home ] || harness_fail "a broken file left Home"
 harness_stop
 echo "ok"
