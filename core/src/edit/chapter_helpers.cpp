@@ -1,6 +1,12 @@
 #include "tavelin/core/edit/chapter_helpers.h"
 
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
 #include <algorithm>
+#include <cstdint>
+
+#include "tavelin/core/transcript/time_text.h"
 
 namespace tavelin::core {
 
@@ -30,6 +36,43 @@ std::vector<std::string> present_titles(const std::vector<std::optional<std::str
     std::vector<std::string> out;
     for (const auto& t : titles)
         if (t) out.push_back(*t);
+    return out;
+}
+
+namespace {
+
+// Byte range of the first Unicode white-space character, or none.
+std::optional<std::pair<std::size_t, std::size_t>> first_space(std::string_view s) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(s.data());
+    const auto n = static_cast<std::int32_t>(s.size());
+    for (std::int32_t i = 0; i < n;) {
+        const std::int32_t begin = i;
+        UChar32 c;
+        U8_NEXT(p, i, n, c);
+        if (c >= 0 && u_isUWhiteSpace(c)) return std::pair<std::size_t, std::size_t>(begin, i);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<ChapterLine> parse_chapter_lines(std::string_view text) {
+    std::vector<ChapterLine> out;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t to = text.find('\n', from);
+        if (to == std::string_view::npos) to = text.size();
+        std::string_view line = text.substr(from, to - from);
+        from = to + 1;
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        const std::string trimmed = trim_unicode_space(line);
+        const auto space = first_space(trimmed);
+        if (!space) continue;
+        const auto seconds = parse_timestamp(std::string_view(trimmed).substr(0, space->first));
+        if (!seconds) continue;
+        out.push_back(
+            {trim_unicode_space(std::string_view(trimmed).substr(space->second)), *seconds});
+    }
     return out;
 }
 

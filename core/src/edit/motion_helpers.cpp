@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "tavelin/core/motion/media_motion.h"
+
 namespace tavelin::core {
 
 namespace {
@@ -128,6 +130,17 @@ std::vector<CursorSample> collect_cursor_samples(const std::vector<CursorSample>
             total += weight;
         }
         out.push_back({s.time, sx / total, sy / total});
+    }
+    return out;
+}
+
+std::vector<CursorSample> cursor_samples_in_clip(const std::vector<CursorSample>& samples,
+                                                 const MediaClip& clip, double a, double b) {
+    std::vector<CursorSample> out;
+    for (const auto& s : samples) {
+        const auto c = clip_time_of_source(clip, s.time);
+        if (!c || !(a - 0.3 <= *c && *c <= b + 0.3)) continue;
+        out.push_back({*c, std::min(1.0, std::max(0.0, s.x)), std::min(1.0, std::max(0.0, s.y))});
     }
     return out;
 }

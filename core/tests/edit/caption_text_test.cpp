@@ -166,3 +166,38 @@ TEST(CaptionCues, SkipsEmptyAndKeepsIdOrderOnTies) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HiddenCaptionWords, ReadAndClear) {
+    Project p;
+    EXPECT_TRUE(p.hidden_caption_words().empty());
+    p.extra.put("hiddenCaptionWords",
+                Json::parse(R"([["um", 1.2, 1.4], ["x"], 5, ["uh", 2, 3, "extra"]])"));
+    const auto words = p.hidden_caption_words();
+    ASSERT_EQ(words.size(), 2u);
+    EXPECT_EQ(words[0], (HiddenCaptionWord{"um", 1.2, 1.4}));
+    EXPECT_EQ(words[1], (HiddenCaptionWord{"uh", 2, 3}));
+    p.extra.put("hiddenCaptionWords", Json("not a list"));
+    EXPECT_TRUE(p.hidden_caption_words().empty());
+    p.extra.put("other", Json(1));
+    p.clear_hidden_caption_words();
+    EXPECT_FALSE(p.extra.contains("hiddenCaptionWords"));
+    EXPECT_TRUE(p.extra.contains("other"));
+}
+
+TEST(ManualCaptionCount, CountsAllButAuto) {
+    Project p;
+    const std::optional<std::string> origins[] = {"auto", std::nullopt, "edited", "Auto"};
+    int n = 0;
+    for (const auto& o : origins) {
+        CaptionClip c;
+        c.id = "c" + std::to_string(n++);
+        c.origin = o;
+        p.clips[c.id] = Clip(c);
+    }
+    p.clips["t"] = Clip(TextClip{});
+    EXPECT_EQ(p.manual_caption_clip_count(), 3u);
+}
+
+}  // namespace

@@ -140,6 +140,17 @@ TEST(ChapterHelpers, BlankWordsFlattenTitles) {
     EXPECT_EQ(present_titles({"a", std::nullopt, "c"}), (std::vector<std::string>{"a", "c"}));
 }
 
+TEST(ChapterHelpers, ParseChapterLines) {
+    const auto lines = parse_chapter_lines(
+        "0:00 Intro\r\n1:05  Setup \nthree plain words\n2:00\n1:2:3\u3000End\n");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], (ChapterLine{"Intro", 0}));
+    EXPECT_EQ(lines[1], (ChapterLine{"Setup", 65}));
+    EXPECT_EQ(lines[2], (ChapterLine{"End", 3723}));
+    EXPECT_TRUE(parse_chapter_lines("5 \t ").empty());  // nothing after the time once trimmed
+    EXPECT_TRUE(parse_chapter_lines("").empty());
+}
+
 TEST(MotionHelpers, PresetNames) {
     EXPECT_EQ(preset_property_names("spin-in", "fade-out"),
               (std::vector<std::string>{"rotation", "scale", "opacity", "opacity"}));
@@ -179,6 +190,25 @@ TEST(MotionHelpers, CursorSmoothing) {
     EXPECT_NEAR(smooth[0].x, wt / (1 + wt), 1e-12);
     EXPECT_NEAR(smooth[1].y, 1 / (1 + wt), 1e-12);
     EXPECT_EQ(smooth[1].time, 0.15);
+}
+
+TEST(MotionHelpers, CursorSamplesInClip) {
+    MediaClip m;
+    m.source_in = 10;
+    m.duration = 4;
+    m.speed = 2;  // clip time c shows file time 10 + 2c
+    const std::vector<CursorSample> samples = {
+        {10 + 2 * 0.75, 1.2, -0.1},  // clip time 0.75: 0.25 before the span
+        {10 + 2 * 0.65, 0.5, 0.5},   // 0.35 before: dropped
+        {10 + 2 * 2.0, 0.4, 0.6},
+        {9.0, 0.5, 0.5},  // before the clip's file span
+    };
+    const auto out = cursor_samples_in_clip(samples, m, 1.0, 3.0);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_DOUBLE_EQ(out[0].time, 0.75);
+    EXPECT_EQ(out[0].x, 1.0);
+    EXPECT_EQ(out[0].y, 0.0);
+    EXPECT_DOUBLE_EQ(out[1].time, 2.0);
 }
 
 TEST(MotionHelpers, SteadyCentres) {

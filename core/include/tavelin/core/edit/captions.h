@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "tavelin/core/edit/edit_types.h"
 #include "tavelin/core/project/project.h"
+#include "tavelin/core/transcript/words.h"
 
 namespace tavelin::core {
 
@@ -16,5 +18,24 @@ struct CaptionCue {
 
     bool operator==(const CaptionCue&) const = default;
 };
+
+// Where a caption word came from: seconds in its asset's file.
+struct CaptionSource {
+    std::string asset_id;
+    double src_start = 0.0;
+    double src_end = 0.0;
+};
+
+// One line of automatic captions, times on the timeline. `sources` runs parallel to `words`
+// and may be shorter.
+struct CaptionLine {
+    std::vector<TimelineWord> words;
+    std::vector<CaptionSource> sources;
+    double start = 0.0;
+    double end = 0.0;
+};
+
+// A transcript word whose caption clip the user deleted.
+using HiddenCaptionWord = HiddenWordEntry;
 
 }  // namespace tavelin::core

@@ -67,4 +67,14 @@ std::vector<W> flatten_section_words(const std::vector<std::vector<W>>& sections
 
 std::vector<std::string> present_titles(const std::vector<std::optional<std::string>>& titles);
 
+struct ChapterLine {
+    std::string title;
+    double seconds = 0.0;
+
+    bool operator==(const ChapterLine&) const = default;
+};
+
+// The lines of a chapter list that read as a time, white space, then a title (maybe empty).
+std::vector<ChapterLine> parse_chapter_lines(std::string_view text);
+
 }  // namespace tavelin::core

@@ -44,6 +44,11 @@ struct CursorSample {
 std::vector<CursorSample> collect_cursor_samples(const std::vector<CursorSample>& samples,
                                                  double sigma, double w);
 
+// (clip time, x, y) of the samples the clip plays within [a - 0.3, b + 0.3] of clip time,
+// x and y held within the frame. Sample times are file seconds.
+std::vector<CursorSample> cursor_samples_in_clip(const std::vector<CursorSample>& samples,
+                                                 const MediaClip& clip, double a, double b);
+
 struct TrackPoint {
     double time = 0.0;
     double value = 0.0;

@@ -153,6 +153,25 @@ struct Project {
     bool operator==(const Project&) const = default;
 
     // Speed, linked settings, paste, captions, slip and roll, and helpers
+    // Mirror, play backwards and blend reach every media clip of the groups, except those on
+    // locked tracks; ungrouping reaches every clip.
+    void toggle_flip_h(const std::vector<std::string>& ids);
+    void toggle_reverse(const std::vector<std::string>& ids);
+    // None or "normal" removes the key.
+    void set_blend_mode(const std::vector<std::string>& ids,
+                        const std::optional<std::string>& mode);
+    void ungroup_clips(const std::vector<std::string>& ids);
+
+    // Shows earlier (negative) or later file under the clip and its linked clips, as far as
+    // every file allows; gives the amount applied. Locks are not looked at.
+    double slip_clip(std::string_view clip_id, double amount);
+
+    // Caption clips whose origin is absent or not "auto".
+    std::size_t manual_caption_clip_count() const;
+    // The readable entries of "hiddenCaptionWords".
+    std::vector<HiddenWordEntry> hidden_caption_words() const;
+    void clear_hidden_caption_words();
+
     // Drops every marker carrying the open key, whatever its value.
     void remove_markers_with_key(std::string_view key);
     // Bleeps tied to transcript words: they name an asset and both source times.
