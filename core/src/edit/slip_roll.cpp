@@ -3,6 +3,7 @@
 
 #include "tavelin/core/edit/edit_types.h"
 #include "tavelin/core/edit/queries.h"
+#include "tavelin/core/edit/split_trim.h"
 #include "tavelin/core/project/project.h"
 
 namespace tavelin::core {
@@ -58,6 +59,24 @@ double Project::slip_clip(std::string_view clip_id, double amount) {
         m->source_in = std::max(moved, 0.0);
     }
     return g;
+}
+
+double Project::roll_cut(std::string_view left_id, std::string_view right_id, double time) {
+    auto left = clips.find(std::string(left_id));
+    auto right = clips.find(std::string(right_id));
+    if (left == clips.end() || right == clips.end()) return time;
+    const double cut = left->second.end();
+    const double frame = 1.0 / fps();
+    const double grow_left = room_in_file(*this, left->second).after;
+    const double grow_right = room_in_file(*this, right->second).before;
+    const double lo = std::min(std::max(left->second.start() + frame, cut - grow_right), cut);
+    const double hi = std::max(std::min(right->second.end() - frame, cut + grow_left), cut);
+    const double n = std::min(hi, std::max(lo, snap(time)));
+    for (const auto& id : with_linked_clips(std::vector<std::string>{std::string(left_id)}))
+        if (auto it = clips.find(id); it != clips.end()) trim_end_to(it->second, n);
+    for (const auto& id : with_linked_clips(std::vector<std::string>{std::string(right_id)}))
+        if (auto it = clips.find(id); it != clips.end()) trim_start_to(it->second, n);
+    return n;
 }
 
 }  // namespace tavelin::core

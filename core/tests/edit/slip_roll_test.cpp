@@ -82,3 +82,58 @@ TEST(Slip, LinkedClipsMoveTogetherWithinTheSmallerRoom) {
 }
 
 }  // namespace
+
+namespace {
+
+// L 0..4 (sourceIn 0) and R 4..6 (sourceIn 3) of one 10 s file, speed 1.
+Project cut_at_four() {
+    Project p = with_files();
+    put(p, media("L", "V", 0, 4, "ten"));
+    put(p, media("R", "V", 4, 2, "ten")).source_in = 3;
+    return p;
+}
+
+TEST(Roll, KeepsTheCutWithinBothFiles) {
+    struct Case {
+        double time, cut;
+    };
+    const Case cases[] = {
+        {9, 6 - 1.0 / 30},  // the right clip keeps one frame
+        {0.5, 1},           // the right clip can show only 3 s more before its start
+        {5.01, 5},          // snapped to the frame grid before the limits
+        {4, 4},
+    };
+    for (const auto& c : cases) {
+        Project p = cut_at_four();
+        EXPECT_NEAR(p.roll_cut("L", "R", c.time), c.cut, 1e-9) << c.time;
+        EXPECT_NEAR(end_of(p, "L"), c.cut, 1e-9);
+        EXPECT_NEAR(start_of(p, "R"), c.cut, 1e-9);
+        EXPECT_NEAR(end_of(p, "R"), 6, 1e-9);  // total length unchanged
+        EXPECT_NEAR(source_in(p, "R"), 3 + (c.cut - 4), 1e-9);
+    }
+}
+
+TEST(Roll, TextClipOnTheLeftCannotGrow) {
+    for (const auto& [time, cut] : {std::pair{5.0, 4.0}, {2.0, 2.0}, {-3.0, 1.0 / 30}}) {
+        Project p = with_files();
+        put(p, text("T1", "T", 0, 4));
+        put(p, media("R", "T", 4, 2, "ten")).source_in = 5;
+        // Earlier only, and never closer than one frame after the text clip's start.
+        EXPECT_NEAR(p.roll_cut("T1", "R", time), cut, 1e-9) << time;
+    }
+}
+
+TEST(Roll, LinkedClipsAreCutAtTheSameTime) {
+    Project p = with_files();
+    put(p, media("L", "V", 0, 4, "ten"), "g");
+    put(p, media("La", "U", 0, 4, "ten"), "g");
+    put(p, media("R", "V", 4, 2, "ten"), "h").source_in = 3;
+    put(p, media("Ra", "U", 4, 2, "ten"), "h").source_in = 3;
+    EXPECT_EQ(p.roll_cut("L", "R", 5), 5);
+    EXPECT_EQ(end_of(p, "La"), 5);
+    EXPECT_EQ(start_of(p, "Ra"), 5);
+    EXPECT_EQ(p.roll_cut("L", "gone", 2.2), 2.2);
+    EXPECT_EQ(end_of(p, "L"), 5);
+}
+
+}  // namespace

@@ -165,6 +165,10 @@ struct Project {
     // Shows earlier (negative) or later file under the clip and its linked clips, as far as
     // every file allows; gives the amount applied. Locks are not looked at.
     double slip_clip(std::string_view clip_id, double amount);
+    // Moves the cut where the left clip ends and the right one starts (with their linked
+    // clips) to the frame nearest `time`, as far as both files allow and leaving each clip a
+    // frame; gives the cut's new time.
+    double roll_cut(std::string_view left_id, std::string_view right_id, double time);
 
     // Caption clips whose origin is absent or not "auto".
     std::size_t manual_caption_clip_count() const;
@@ -179,6 +183,9 @@ struct Project {
     // Bleeps overlapping (s, e) by more than 1e-6 s.
     std::vector<std::string> bleeps_overlapping(double s, double e) const;
     std::vector<const BleepClip*> bleep_clips() const;
+    // Puts another file of the project under a media clip and its linked clips, never making
+    // it longer; false, with nothing changed, when the file does not suit the clip's track.
+    bool replace_asset(std::string_view clip_id, std::string_view asset_id);
     // Caption clips as timed lines of text, by start; equal starts keep id order.
     std::vector<CaptionCue> caption_cues() const;
     // Whether a video track lies below the clip's own track.
