@@ -2,6 +2,7 @@
 
 #include "tavelin/core/edit/edit_types.h"
 #include "tavelin/core/motion/media_motion.h"
+#include "tavelin/core/project/ids.h"
 #include "tavelin/core/project/project.h"
 
 namespace tavelin::core {
@@ -71,6 +72,41 @@ void Project::set_blend_mode(const std::vector<std::string>& ids,
 void Project::ungroup_clips(const std::vector<std::string>& ids) {
     for (const auto& id : with_linked_clips(ids))
         if (auto it = clips.find(id); it != clips.end()) it->second.set_link_id(std::nullopt);
+}
+
+bool Project::track_has_room(std::string_view track_id, double a, double b) const {
+    for (const Clip* c : clips_of_track(track_id))
+        if (c->start() < b - time_epsilon && a + time_epsilon < c->end()) return false;
+    return true;
+}
+
+std::optional<std::string> Project::extract_audio(std::string_view clip_id) {
+    auto it = clips.find(std::string(clip_id));
+    if (it == clips.end()) return std::nullopt;
+    auto* video = it->second.as<MediaClip>();
+    if (!video || video->audio_muted) return std::nullopt;
+    auto asset = assets.find(video->asset_id);
+    if (asset == assets.end() || asset->second.kind != AssetKind::Video || !asset->second.has_audio)
+        return std::nullopt;
+    const Track* own = find_track(video->track_id);
+    if (!own || own->kind != TrackKind::Video) return std::nullopt;
+
+    const std::string group = video->link_id ? *video->link_id : new_id();
+    MediaClip sound = *video;
+    sound.id = new_id();
+    sound.link_id = group;
+    sound.transition_in.reset();
+    sound.focus_zooms.reset();
+    auto free = std::find_if(tracks.begin(), tracks.end(), [&](const Track& t) {
+        return t.kind == TrackKind::Audio && !t.locked &&
+               track_has_room(t.id, sound.start, sound.end());
+    });
+    sound.track_id = free != tracks.end() ? free->id : add_track(TrackKind::Audio, tracks.size());
+    video->audio_muted = true;
+    video->link_id = group;
+    const std::string id = sound.id;
+    clips[id] = Clip(std::move(sound));
+    return id;
 }
 
 }  // namespace tavelin::core

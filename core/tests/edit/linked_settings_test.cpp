@@ -113,3 +113,57 @@ TEST(Ungroup, EveryClipOfTheGroupLosesItsLinkLocksOrNot) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ExtractAudio, LinksTheSoundClipToItsVideo) {
+    Project p = four_tracks(false);
+    add_asset(p, "vid", AssetKind::Video, 20);
+    auto& v = put(p, media("v", "M", 1, 4, "vid"));
+    v.transition_in = Json::object();
+    v.focus_zooms = std::vector<FocusZoom>{FocusZoom{}};
+    v.volume = 0.4;
+    const auto id = p.extract_audio("v");
+    ASSERT_TRUE(id);
+    const auto& sound = m(p, *id);
+    EXPECT_EQ(sound.track_id, "U");
+    EXPECT_EQ(sound.start, 1);
+    EXPECT_EQ(sound.volume, 0.4);
+    EXPECT_FALSE(sound.transition_in || sound.focus_zooms);
+    EXPECT_TRUE(m(p, "v").audio_muted);
+    EXPECT_TRUE(sound.link_id);
+    EXPECT_EQ(sound.link_id, m(p, "v").link_id);
+    EXPECT_FALSE(p.extract_audio("v"));  // already muted
+}
+
+TEST(ExtractAudio, ReusesTheGroupAndAppendsATrackWhenBusy) {
+    Project p = four_tracks(false);
+    add_asset(p, "vid", AssetKind::Video, 20);
+    put(p, media("v", "M", 0, 4, "vid"), "g");
+    put(p, media("busy", "U", 3, 4, "vid"));
+    const auto id = p.extract_audio("v");
+    ASSERT_TRUE(id);
+    EXPECT_EQ(m(p, *id).link_id, "g");
+    EXPECT_EQ(p.tracks.size(), 5u);
+    EXPECT_EQ(p.tracks.back().name, "Audio 2");
+    EXPECT_EQ(m(p, *id).track_id, p.tracks.back().id);
+}
+
+TEST(ExtractAudio, RefusesWhatHasNoSoundToTake) {
+    Project p = four_tracks(false);
+    add_asset(p, "vid", AssetKind::Video, 20);
+    add_asset(p, "silent", AssetKind::Video, 20, false);
+    add_asset(p, "pic", AssetKind::Image, 0, false);
+    add_asset(p, "song", AssetKind::Audio, 20);
+    put(p, media("silent", "M", 0, 4, "silent"));
+    put(p, media("pic", "M", 4, 4, "pic"));
+    put(p, media("song", "U", 0, 4, "song"));
+    put(p, media("ontext", "T", 0, 4, "vid"));
+    put(p, text("t", "T", 5, 1));
+    const Project before = p;
+    for (const char* id : {"silent", "pic", "song", "ontext", "t", "nothing"})
+        EXPECT_FALSE(p.extract_audio(id)) << id;
+    EXPECT_EQ(p, before);
+}
+
+}  // namespace

@@ -19,6 +19,7 @@ namespace tavelin::core {
 inline constexpr std::uint32_t project_schema_version = 1;
 
 struct CaptionCue;
+struct CaptionLine;
 
 struct Project {
     std::uint32_t schema_version = project_schema_version;
@@ -153,6 +154,23 @@ struct Project {
     bool operator==(const Project&) const = default;
 
     // Speed, linked settings, paste, captions, slip and roll, and helpers
+    // Speed in 0.1..10, ramp speeds in 0.2..5, for the clip and its linked media clips off
+    // locked tracks; lengths, keyframes, zooms and fades follow, and room is made.
+    void set_clip_speed(std::string_view clip_id, double speed);
+    // None removes the ramp and changes nothing else.
+    void set_speed_ramp(std::string_view clip_id, const std::optional<std::vector<double>>& speeds);
+
+    // Copies at `time` on the frame grid, keeping their gaps; linked copies share new links.
+    // Copies with no suitable or only a locked track are left out of the result.
+    std::vector<std::string> paste_clips(const std::vector<Clip>& clips, double time);
+    // Copies of the clips and their linked clips at the first time after them where all fit.
+    std::vector<std::string> duplicate_clips(const std::vector<std::string>& ids);
+
+    // No clip on the track overlaps a..b by more than 1e-6 s.
+    bool track_has_room(std::string_view track_id, double a, double b) const;
+    // The video clip's sound as a linked clip on a free audio track; none when it has none.
+    std::optional<std::string> extract_audio(std::string_view clip_id);
+
     // Mirror, play backwards and blend reach every media clip of the groups, except those on
     // locked tracks; ungrouping reaches every clip.
     void toggle_flip_h(const std::vector<std::string>& ids);
@@ -170,6 +188,10 @@ struct Project {
     // frame; gives the cut's new time.
     double roll_cut(std::string_view left_id, std::string_view right_id, double time);
 
+    // Throws away the automatic caption clips (but not those on a locked track) and builds
+    // new ones on the "Captions" track, kept out of the hand-made captions' way; gives the
+    // track's id.
+    std::string replace_caption_clips(const std::vector<CaptionLine>& lines, const Json& style);
     // Caption clips whose origin is absent or not "auto".
     std::size_t manual_caption_clip_count() const;
     // The readable entries of "hiddenCaptionWords".
