@@ -74,12 +74,6 @@ void Project::ungroup_clips(const std::vector<std::string>& ids) {
         if (auto it = clips.find(id); it != clips.end()) it->second.set_link_id(std::nullopt);
 }
 
-bool Project::track_has_room(std::string_view track_id, double a, double b) const {
-    for (const Clip* c : clips_of_track(track_id))
-        if (c->start() < b - time_epsilon && a + time_epsilon < c->end()) return false;
-    return true;
-}
-
 std::optional<std::string> Project::extract_audio(std::string_view clip_id) {
     auto it = clips.find(std::string(clip_id));
     if (it == clips.end()) return std::nullopt;

@@ -166,8 +166,6 @@ struct Project {
     // Copies of the clips and their linked clips at the first time after them where all fit.
     std::vector<std::string> duplicate_clips(const std::vector<std::string>& ids);
 
-    // No clip on the track overlaps a..b by more than 1e-6 s.
-    bool track_has_room(std::string_view track_id, double a, double b) const;
     // The video clip's sound as a linked clip on a free audio track; none when it has none.
     std::optional<std::string> extract_audio(std::string_view clip_id);
 
