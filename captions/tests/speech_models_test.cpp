@@ -8,36 +8,8 @@
 #include "tavelin_test/support.h"
 
 using namespace tavelin::captions;
+using namespace tavelin::test;
 namespace fs = std::filesystem;
-
-namespace {
-
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
-void write_file(const fs::path& p, const std::string& content) {
-    std::ofstream(p, std::ios::binary) << content;
-}
-
-}  // namespace
 
 TEST(SpeechModels, TablesHoldTheKnownRows) {
     auto standard = standard_speech_models();

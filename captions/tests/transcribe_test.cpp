@@ -16,20 +16,6 @@ using namespace tavelin::test;
 
 namespace {
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() { unsetenv(name_); }
-
-private:
-    const char* name_;
-};
-
 class Transcribe : public ::testing::Test {
 protected:
     std::string model(TinyWhisper kind) {

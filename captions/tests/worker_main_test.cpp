@@ -9,35 +9,7 @@
 #include "tavelin_test/support.h"
 
 using namespace tavelin::captions;
-
-namespace {
-
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
-void write_file(const std::filesystem::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary) << text;
-}
-
-}  // namespace
+using namespace tavelin::test;
 
 TEST(WorkerRequest, UnusableRequestsAreRefused) {
     for (const char* text : {"", "not json", "[1,2]", "{\"sound\":\"s\"}", "{\"model\":\"m\"}",
