@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "tavelin/core/project/project.h"
 
@@ -55,20 +54,15 @@ void Project::ripple_delete_clips(const std::vector<std::string>& ids) {
         // span; text tracks close up wholly.
         const bool stops = track != nullptr && track->kind != TrackKind::Text;
         const double stop = earliest_overlapping_start(clips, remaining, spans, half, stops);
-        // A clip may touch a removed clip by up to half a frame; the span still lies before
-        // it. And no clip is pulled over the one before it, which a span it did not count
-        // could otherwise do.
-        double reach = -std::numeric_limits<double>::infinity();
+        // A clip may touch a removed clip by up to half a frame (moves allow that much); the
+        // removed span still lies before it, or the clips after it would be pulled over it.
         for (const auto& id : remaining) {
             Clip& clip = clips.at(id);
             if (!(clip.start() < stop - time_epsilon)) continue;
             double before = 0.0;
             for (const auto& s : spans)
                 if (s.end <= clip.start() + half) before += s.end - s.start;
-            double start = snap(clip.start() - before);
-            if (start < reach - half) start = std::min(std::max(start, snap(reach)), clip.start());
-            clip.base().start = start;
-            reach = std::max(reach, clip.end());
+            clip.base().start = std::max(0.0, snap(clip.start() - before));
         }
     }
     remove_main_track_spans(main_track_spans_of(tracks, removed));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "edit/edit_fixture.h"
 #include "tavelin/core/edit/deleting.h"
 
@@ -100,9 +102,33 @@ TEST(RippleDelete, StopsAtAClipLyingAcrossTheRemovedSpan) {
         put(p, media("R", track, 8, 1));
         p.ripple_delete_clips({"P"});
         EXPECT_EQ(start_of(p, "Q"), 3.0) << track;
-        // Mend: on a text track R closes up only to Q's end (6), not over Q to 4.
-        EXPECT_EQ(start_of(p, "R"), text_track ? 6.0 : 8.0) << track;
+        // A text track closes up wholly, even over Q.
+        EXPECT_EQ(start_of(p, "R"), text_track ? 4.0 : 8.0) << track;
     }
+}
+
+// A clip may start up to half a frame before the end of the clip under it; removing that
+// clip must still count its time before the clip, or the clip after would land on it.
+TEST(RippleDelete, ARemovedClipReachingHalfAFrameIntoTheNextCountsBeforeIt) {
+    for (const char* track : {"U", "T"}) {
+        Project p = abc(false);
+        put(p, media("x", track, 1, 2.01));
+        put(p, media("y", track, 3, 2));
+        put(p, media("z", track, 5, 1));
+        p.ripple_delete_clips({"x"});
+        EXPECT_NEAR(start_of(p, "y"), 1.0, 1e-9) << track;
+        EXPECT_NEAR(start_of(p, "z"), 3.0, 1e-9) << track;
+    }
+}
+
+TEST(RippleDelete, NeverMovesAClipBelowZero) {
+    Project p = abc(false);
+    // y starts just under half a frame before x ends: 0.5 s removed before it.
+    put(p, media("x", "U", 0, 0.5));
+    put(p, media("y", "U", 0.484, 1));
+    p.ripple_delete_clips({"x"});
+    EXPECT_EQ(start_of(p, "y"), 0.0);
+    EXPECT_FALSE(std::signbit(start_of(p, "y")));
 }
 
 TEST(RippleDelete, SnapsAndSumsTheRemovedTimeBeforeEachClip) {
