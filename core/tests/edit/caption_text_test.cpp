@@ -62,6 +62,10 @@ TEST(CaptionSetText, KeepsTimingOfWordsThatStay) {
           {"we", 0, 0.3, false},
           {"did", 0.3, 0.6, true},
           {"it", 0.6, 1.0, false}}},
+        // Two out, one in, and no kept word after them: it runs to the clip's end.
+        {"we z", {{"we", 0, 0.3, false}, {"z", 0.3, 2.0, false}}},
+        // On a tie the old words give way first: "it" is kept, "did" comes in after it.
+        {"it did", {{"it", 0.6, 1.0, false}, {"did", 1.0, 2.0, false}}},
         // Unicode white space (ideographic space, no-break space) splits too.
         {"we\u3000did\u00a0it!",
          {{"we", 0, 0.3, false}, {"did", 0.3, 0.6, true}, {"it!", 0.6, 1.0, false}}},
@@ -92,6 +96,19 @@ TEST(CaptionSetText, SameWordsChangeNothing) {
     EXPECT_FALSE(empty.origin.has_value());
 }
 
+TEST(CaptionSetText, WordsIntoAnEmptyClipShareItsLength) {
+    CaptionClip clip;
+    clip.start = 5;
+    clip.duration = 2;
+    clip.set_text("a b");
+    ASSERT_EQ(clip.words.size(), 2u);
+    EXPECT_EQ(clip.words[0].start, 0);
+    EXPECT_EQ(clip.words[0].end, 1);
+    EXPECT_EQ(clip.words[1].start, 1);
+    EXPECT_EQ(clip.words[1].end, 2);
+    EXPECT_EQ(clip.origin, "edited");
+}
+
 Project with_bleep(double start, double duration) {
     Project p;
     BleepClip b;
@@ -112,6 +129,8 @@ TEST(BleepMask, CoverageIsHalfTheWord) {
     };
     const Case cases[] = {
         {10.5 + 1e-7, 1.0, true, true},    // half of "one" less 1e-7: still counts (1e-6 slack)
+        {10.5 + 2e-6, 1.0, false, true},   // less than half by more than the slack
+        {10.6, 1.0, false, true},          // 40 % of "one"
         {10.5 + 1e-5, 0.4, false, false},  // too little of either
         {10.0, 0.5, true, false},
         {12.0, 1.0, false, false},  // touches "two" at its end only

@@ -147,6 +147,16 @@ TEST(ExtractAudio, ReusesTheGroupAndAppendsATrackWhenBusy) {
     EXPECT_EQ(p.tracks.size(), 5u);
     EXPECT_EQ(p.tracks.back().name, "Audio 2");
     EXPECT_EQ(m(p, *id).track_id, p.tracks.back().id);
+
+    // A locked audio track is passed over even when it has room.
+    Project q = four_tracks(false);
+    add_asset(q, "vid", AssetKind::Video, 20);
+    q.tracks[3].locked = true;
+    put(q, media("v", "M", 0, 4, "vid"));
+    const auto sound = q.extract_audio("v");
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(q.tracks.size(), 5u);
+    EXPECT_EQ(m(q, *sound).track_id, q.tracks.back().id);
 }
 
 TEST(ExtractAudio, RefusesWhatHasNoSoundToTake) {

@@ -104,6 +104,20 @@ TEST(Duplicate, LinkedPairFitsOnBothTracks) {
     EXPECT_EQ(p.clips.at(ids[0]).link_id(), p.clips.at(ids[1]).link_id());
 }
 
+TEST(Duplicate, TriesTheCandidateTimesInTimeOrder) {
+    Project p = four_tracks(false);
+    put(p, media("v", "V", 0, 2), "g");
+    put(p, media("a", "U", 0, 2), "g");
+    put(p, media("busy", "U", 2, 1));
+    put(p, media("far", "U", 12, 1));
+    put(p, media("near", "V", 2, 3));
+    // Candidates 2, 3, 13 (from U, the first copy) and 5 (from V): both fit at 13 and at 5,
+    // and 5 comes first in time.
+    const auto ids = p.duplicate_clips({"a"});
+    ASSERT_EQ(ids.size(), 2u);
+    for (const auto& id : ids) EXPECT_EQ(start_of(p, id), 5);
+}
+
 TEST(Duplicate, MainTrackInsertsAndUnknownOrLockedGiveNoCopy) {
     Project p = four_tracks(true);
     put(p, media("a", "M", 0, 2));

@@ -77,12 +77,15 @@ TEST(ReplaceAsset, LinkedSoundFollowsOrGoes) {
         put(p, media("v", "M", 0, 20, "old"), "g");
         put(p, media("a", "U", 0, 20, "old"), "g");
         put(p, media("x", "U", 20, 5, "old"));
+        put(p, text("t", "T", 0, 20), "g");
         ASSERT_TRUE(p.replace_asset("v", asset));
         if (std::string(asset) == "long") {
             EXPECT_EQ(m(p, "a").asset_id, "long");
             EXPECT_EQ(m(p, "a").duration, 12);
+            EXPECT_EQ(p.clips.at("t").duration(), 20);  // not a media clip: left as it is
         } else {
             EXPECT_FALSE(p.clips.contains("a"));
+            EXPECT_FALSE(p.clips.contains("t"));
         }
         EXPECT_TRUE(p.clips.contains("x"));
     }

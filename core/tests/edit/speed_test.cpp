@@ -140,6 +140,39 @@ TEST(ClipSpeed, LinkedAndLockedClips) {
     p.set_clip_speed("nothing", 2);
 }
 
+TEST(ClipSpeed, WhatLiesOverTheMainTrackFollows) {
+    Project p = four_tracks(true);
+    put(p, media("a", "M", 0, 2));
+    put(p, media("b", "M", 2, 2));
+    put(p, media("over", "V", 2.5, 1));
+    Marker mark;
+    mark.time = 3;
+    p.markers = {mark};
+    p.set_clip_speed("a", 0.5);
+    EXPECT_EQ(start_of(p, "b"), 4);
+    EXPECT_EQ(start_of(p, "over"), 4.5);
+    EXPECT_EQ(p.markers[0].time, 5);
+}
+
+TEST(SpeedRamp, MakesRoomOrLetsTheMagnetPush) {
+    // Speeds 0.5 throughout play 2 s of file in 4 s.
+    Project p = four_tracks(false);
+    put(p, media("a", "V", 0, 2));
+    put(p, media("b", "V", 2, 4));
+    p.set_speed_ramp("a", std::vector<double>{0.5, 0.5});
+    EXPECT_NEAR(mc(p, "a").duration, 4, 1e-9);
+    EXPECT_NEAR(mc(p, "a").speed, 0.5, 1e-12);
+    EXPECT_NEAR(start_of(p, "b"), 4, 1e-9);  // cut back to what the longer clip leaves
+    EXPECT_NEAR(end_of(p, "b"), 6, 1e-9);
+
+    Project q = four_tracks(true);
+    put(q, media("a", "M", 0, 2));
+    put(q, media("b", "M", 2, 4));
+    q.set_speed_ramp("a", std::vector<double>{0.5, 0.5});
+    EXPECT_NEAR(start_of(q, "b"), 4, 1e-9);
+    EXPECT_NEAR(mc(q, "b").duration, 4, 1e-9);  // pushed, not cut
+}
+
 TEST(SpeedRamp, ClampedStoredAndRemoved) {
     Project p = four_tracks(false);
     auto& c = put(p, media("c", "V", 0, 6));
