@@ -100,6 +100,9 @@ std::string qa_perf_reply(const QaPerf& perf) {
 }
 
 std::string qa_project_reply(const core::Project& project) {
+    // The file's writer refuses a value that is not finite; so does the reply, rather than
+    // hand out a text that would not read back as a project.
+    if (!core::check_project_writable(project)) return "{}";
     return core::project_to_compact_json(project);
 }
 

@@ -43,5 +43,11 @@ TEST(QaReplies, ProjectIsOneLineEvenWithLineBreaksInItsTexts) {
     EXPECT_EQ(core::parse_project_json(reply)->name, "two\nlines");
 }
 
+TEST(QaReplies, AProjectTheFileWriterWouldRefuseAnswersAnEmptyObject) {
+    core::Project p = core::new_project("n");
+    p.cover_time = std::nan("");
+    EXPECT_EQ(qa_project_reply(p), "{}");
+}
+
 }  // namespace
 }  // namespace tavelin::app
