@@ -64,7 +64,7 @@ Json qa_state_object(const Brevel& v) {
     s["exportFormat"] = nullptr;
     s["exportLevel"] = nullptr;
     s["templatePreview"] = false;
-    s["templatePicker"] = false;
+    s["templatePicker"] = v.templates_open;
     s["name"] = p.name;
     s["aspect"] = aspect_variant_name(p.settings.aspect);
     s["transcribing"] = false;

@@ -101,6 +101,7 @@ TEST(QaState, AFreshStartOnHomeHasEveryKeyInOrderWithItsEmptyValues) {
                           "exportSize", "recordMic", "busy", "tourStep"})
         EXPECT_TRUE(s[k].is_null()) << k;
     EXPECT_EQ(s["feedbackStage"], "None");
+    EXPECT_EQ(s["templatePicker"], false);
     EXPECT_EQ(s["saved"], true);
     EXPECT_EQ(s["recordingsDir"], (f.dir.path() / "Recordings").string());
     // The sample project is open behind Home.
@@ -158,6 +159,11 @@ TEST(QaState, OnlyAJsonTrueFormatUndecidedAndACustomFrameAreShown) {
     EXPECT_EQ(s["formatUndecided"], true);
     f.with([](Brevel& b, ui::Ctx<Brevel>&) { b.project.extra.put("formatUndecided", "true"); });
     EXPECT_EQ(qa_state_object(f.view.read())["formatUndecided"], false);
+}
+
+TEST(QaState, TheTemplatePickerOpenedAtStartIsReported) {
+    test::ViewFixture f(std::map<std::string, std::string>{{"BREVEL_MENU", "templates"}});
+    EXPECT_EQ(qa_state_object(f.view.read())["templatePicker"], true);
 }
 
 TEST(QaCommands, EachCommandAnswersOneCompactLineAndOthersGetAnEmptyObject) {
