@@ -2,6 +2,7 @@
 import json
 import socket
 import sys
+import time
 
 STATE_KEYS = (
     "screen mode tool panel playing playhead duration selection alsoSelected notice bigPreview "
@@ -140,6 +141,86 @@ def two_clients(port):
     bad.close()
 
 
+CENTRE = {"x": 0.5, "y": 0.5, "scale": 1.0, "rotation": 0.0, "opacity": 1.0}
+MAX_LINE = 4096
+MAX_CONNECTIONS = 16
+
+
+def closed_without_reply(f):
+    """The server closed the connection without writing anything more."""
+    try:
+        return f.readline() == b""
+    except ConnectionResetError:  # it closed with our bytes unread
+        return True
+
+
+def limits(port):
+    # A line at the limit (line end excluded) is still a command.
+    s, f = connect(port)
+    s.sendall(b" " * MAX_LINE + b"\r\nperf\n")
+    if read_line(f) != "{}" or kind_of(read_line(f)) != "perf":
+        fail("a line at the length limit was not answered")
+    s.close()
+    # An endless line is cut off once past the limit, without waiting for a line end.
+    s, f = connect(port)
+    try:
+        s.sendall(b"x" * (MAX_LINE * 64))
+    except (BrokenPipeError, ConnectionResetError):
+        pass
+    if not closed_without_reply(f):
+        fail("a line past the length limit kept its connection")
+    s.close()
+    # Connections past the limit are closed at once; the ones inside it go on being answered.
+    for _ in range(50):  # earlier clients' threads may still be ending
+        held = [connect(port) for _ in range(MAX_CONNECTIONS)]
+        for c, _f in held:
+            c.sendall(b"MAP\n")
+        try:
+            answered = all(fh.readline() == b"{}\n" for _c, fh in held)
+        except ConnectionResetError:
+            answered = False
+        if answered:
+            break
+        for c, fh in held:
+            fh.close()
+            c.close()
+        time.sleep(0.1)
+    else:
+        fail(f"{MAX_CONNECTIONS} clients at once were not all answered")
+    extra, fextra = connect(port)
+    try:
+        extra.sendall(b"MAP\n")
+    except (BrokenPipeError, ConnectionResetError):
+        pass
+    if not closed_without_reply(fextra):
+        fail("a connection past the limit was served")
+    fextra.close()
+    extra.close()
+    for c, fh in held:
+        c.sendall(b"perf\n")
+        if kind_of(read_line(fh)) != "perf":
+            fail("a client inside the limit stopped being answered")
+    held[0][1].close()
+    held[0][0].close()
+    for _ in range(50):  # once one has gone, a new client is served
+        c, fh = connect(port)
+        try:
+            c.sendall(b"MAP\n")
+            ok = fh.readline() == b"{}\n"
+        except (BrokenPipeError, ConnectionResetError):
+            ok = False
+        fh.close()
+        c.close()
+        if ok:
+            break
+        time.sleep(0.1)
+    else:
+        fail("no client was served after one of the many went")
+    for c, fh in held[1:]:
+        fh.close()
+        c.close()
+
+
 def sample_project(port):
     s, f = connect(port)
     s.sendall(b"project\n")
@@ -176,15 +257,31 @@ def sample_project(port):
             ("ep42", "Video 1", 9, 11, 1900), ("broll", "Video 1", 20, 7.5, 0)]
     if got != want:
         fail(f"media clips {got}")
+    for c in media:
+        if (c["origin"], c["transform"], c.get("motionBlur")) != ("user", CENTRE, True):
+            fail(f"media clip {c['id']}")
     captions = sorted((c for c in clips if c["type"] == "caption"), key=lambda c: c["start"])
     phrases = ["So the real", "thing is", "this is insane", "honestly nobody", "talks about it",
                "until it's", "too late"]
     if [" ".join(w["text"] for w in c["words"]) for c in captions] != phrases:
         fail("caption words differ")
-    for c in captions:
-        if (c["preset"], c["highlightColor"], tracks[c["trackId"]]["name"]) != (
-                "highlight", "#ffd400", "Captions"):
-            fail(f"caption {c['id']}")
+    start = 0.0
+    for n, c in enumerate(captions):
+        if (c["preset"], c["highlightColor"], tracks[c["trackId"]]["name"], c["origin"],
+                c["transform"]) != ("highlight", "#ffd400", "Captions", "ai",
+                                    dict(CENTRE, y=0.68)):
+            fail(f"caption {c['id']}: {c}")
+        # Back to back from 0; each word an equal share of its clip.
+        duration = 3 + 0.6 * (n % 3)
+        if c["start"] != start or c["duration"] != duration:
+            fail(f"caption {n} at {c['start']} for {c['duration']}")
+        share = duration / len(c["words"])
+        for i, w in enumerate(c["words"]):
+            if w["start"] != i * share or w["end"] != (i + 1) * share:
+                fail(f"caption {n} word {i}: {w}")
+        start += duration
+    if len({c["id"] for c in clips}) != len(clips) or len(clips) != 11:
+        fail(f"{len(clips)} clips")
     end = captions[-1]["start"] + captions[-1]["duration"]
     if abs(end - 24.6) > 1e-9:
         fail(f"captions end at {end}")
@@ -192,8 +289,9 @@ def sample_project(port):
 
 def main():
     name, port = sys.argv[1], int(sys.argv[2])
-    {"five-lines": five_lines, "two-clients": two_clients, "sample-project": sample_project}[name](
-        port)
+    checks = {"five-lines": five_lines, "two-clients": two_clients, "limits": limits,
+              "sample-project": sample_project}
+    checks[name](port)
     print("ok", name)
 
 

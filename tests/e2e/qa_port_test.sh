@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The automation port of the real program: which BREVEL_QA_PORT values open it, that it listens
 # on loopback only, the order and shape of its replies, several clients at once, a line that is
-# not UTF-8, and the sample project it answers with.
+# not UTF-8, the bounds on line length and on connections, and the sample project it answers
+# with.
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 checks="$HARNESS_DIR/qa_port_checks.py"
@@ -35,9 +36,13 @@ else
 fi
 
 harness_wait_port "$free" "${pid_of[plus]}" || harness_fail "+$free opened no port"
+# A port another program holds: no server, no message, and the editor runs on.
+launch busy none BREVEL_QA_PORT="$free"
+busy_log="$HARNESS_LAUNCHED_HOME/app.log"
 harness_wait_port "$zeros" "${pid_of[zeros]}" || harness_fail "0000$zeros opened no port"
 for _ in $(seq 100); do [ -n "$(harness_listeners "${pid_of[zero]}")" ] && break; sleep 0.1; done
-sleep 1  # the others started together with these; give any late listener time to appear
+for _ in $(seq 100); do grep -qs "started on" "$busy_log" && break; sleep 0.1; done
+sleep 2  # the others started together with these; give any late listener time to appear
 for name in "${!pid_of[@]}"; do
   pid="${pid_of[$name]}"
   kill -0 "$pid" 2>/dev/null || harness_fail "the program with value $name ended"
@@ -54,6 +59,7 @@ echo "ok port values"
 harness_start
 python3 "$checks" five-lines "$HARNESS_PORT" || harness_fail "five lines"
 python3 "$checks" two-clients "$HARNESS_PORT" || harness_fail "two clients"
+python3 "$checks" limits "$HARNESS_PORT" || harness_fail "line length and connection limits"
 # A last line ended by closing the sending side, without "\n", is a command too.
 reply="$(printf '\tmap ' | python3 -c '
 import socket, sys
