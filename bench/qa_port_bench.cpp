@@ -79,6 +79,9 @@ void frame_bench(benchmark::State& st, bool on) {
     for (auto _ : st) {
         w->refresh();
         benchmark::DoNotOptimize(w->draw_to_image());
+        // The previous frame's tree is freed by a posted task, as between frames of the
+        // program; without it the trees of every frame would pile up.
+        QCoreApplication::processEvents();
     }
     ElementTags::instance().set_enabled(false);
 }
