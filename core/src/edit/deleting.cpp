@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "tavelin/core/project/project.h"
 
@@ -56,13 +57,23 @@ void Project::ripple_delete_clips(const std::vector<std::string>& ids) {
         const double stop = earliest_overlapping_start(clips, remaining, spans, half, stops);
         // A clip may touch a removed clip by up to half a frame (moves allow that much); the
         // removed span still lies before it, or the clips after it would be pulled over it.
+        // Those half frames and the snapping still add up, so no clip is pulled further over
+        // the clips before it, except over one that lay across a removed span itself (a text
+        // track closes up wholly).
+        double reach = -std::numeric_limits<double>::infinity();
         for (const auto& id : remaining) {
             Clip& clip = clips.at(id);
             if (!(clip.start() < stop - time_epsilon)) continue;
             double before = 0.0;
             for (const auto& s : spans)
                 if (s.end <= clip.start() + half) before += s.end - s.start;
-            clip.base().start = std::max(0.0, snap(clip.start() - before));
+            double start = std::max(0.0, snap(clip.start() - before));
+            if (start < reach - half) start = std::min(std::max(start, snap(reach)), clip.start());
+            const bool across = std::any_of(spans.begin(), spans.end(), [&](const Span& s) {
+                return clip.start() < s.end - half && clip.end() > s.start + half;
+            });
+            clip.base().start = start;
+            if (!across) reach = std::max(reach, clip.end());
         }
     }
     remove_main_track_spans(main_track_spans_of(tracks, removed));

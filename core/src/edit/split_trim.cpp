@@ -193,18 +193,26 @@ double Project::trim_clips_to_time(std::string_view clip_id, TrimEdge edge, doub
         if (!at_end) {
             double low = 0.0;
             if (!on_main)
-                for (const Clip* other : clips_of_track(c.track_id()))
-                    if (other != &c && other->end() <= s + frame / 2)
+                for (const Clip* other : clips_of_track(c.track_id())) {
+                    if (other == &c) continue;
+                    if (other->end() <= s + frame / 2)
                         low = std::max(low, other->end());
+                    else if (other->end() < e - frame / 2)
+                        low = std::max(low, s);  // already reaches in: no further
+                }
             if (free_source) low = std::max(low, s - *free_source);
             lo = std::max(lo, low - s);
             hi = std::min(hi, (e - frame) - s);
         } else {
             double high = inf;
             if (!on_main)
-                for (const Clip* other : clips_of_track(c.track_id()))
-                    if (other != &c && other->start() >= e - frame / 2)
+                for (const Clip* other : clips_of_track(c.track_id())) {
+                    if (other == &c) continue;
+                    if (other->start() >= e - frame / 2)
                         high = std::min(high, other->start());
+                    else if (other->start() > s + frame / 2)
+                        high = std::min(high, e);  // already reaches in: no further
+                }
             if (free_source) high = std::min(high, e + *free_source);
             lo = std::max(lo, (s + frame) - e);
             hi = std::min(hi, high - e);

@@ -121,6 +121,18 @@ TEST(RippleDelete, ARemovedClipReachingHalfAFrameIntoTheNextCountsBeforeIt) {
     }
 }
 
+// The half frames by which a removed clip may reach into both its neighbours add up: the clip
+// after it is not pulled further over the clip before it than the grid needs.
+TEST(RippleDelete, NoClipIsPulledOverTheClipBeforeIt) {
+    Project p = abc(false);
+    put(p, media("a", "U", 0, 2));
+    put(p, media("x", "U", 1.99, 2.01));
+    put(p, media("b", "U", 3.99, 1));
+    p.ripple_delete_clips({"x"});
+    EXPECT_EQ(start_of(p, "a"), 0.0);
+    EXPECT_NEAR(start_of(p, "b"), 2.0, 1e-9);
+}
+
 TEST(RippleDelete, NeverMovesAClipBelowZero) {
     Project p = abc(false);
     // y starts just under half a frame before x ends: 0.5 s removed before it.

@@ -2,6 +2,7 @@
 // by more than half a frame, and no clip of a locked track has changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "edit/edit_fixture.h"
@@ -69,9 +70,11 @@ std::string overlap_on(const Project& p) {
             if (c.duration() <= 0) return "clip " + id + " has no length";
             // A sliver left by clearing a span counts as lying over nothing, as in the moves.
             if (c.duration() < 0.5 / 30) continue;
-            if (reach - tolerance - 1e-9 > c.start())
+            // A clip shorter than the tolerance may lie wholly within another.
+            const double overlap = std::min(reach, c.end()) - c.start();
+            if (overlap > tolerance + 1e-9)
                 return last + " lies over " + id + " on " + track.id + " by " +
-                       std::to_string(reach - c.start()) + " at " + std::to_string(c.start());
+                       std::to_string(overlap) + " at " + std::to_string(c.start());
             if (c.end() > reach) {
                 reach = c.end();
                 last = id;
@@ -94,7 +97,7 @@ std::string any_clip(const Project& p, std::mt19937& rng) {
 }
 
 std::string one_edit(Project& p, std::mt19937& rng) {
-    std::uniform_int_distribution<int> kind(0, 11);
+    std::uniform_int_distribution<int> kind(0, 14);
     std::uniform_real_distribution<double> when(0.0, 30.0);
     std::uniform_real_distribution<double> offset(-3.0, 3.0);
     std::uniform_int_distribution<int> track(0, 5);
@@ -164,6 +167,21 @@ std::string one_edit(Project& p, std::mt19937& rng) {
         case 10:
             p.add_text_clip("t", when(rng), offset(rng) + 3);
             return "text";
+        case 11: {
+            // Caption rebuilding and moves clear spans on any track, locked ones included.
+            const double a = when(rng);
+            p.clear_range(track_name(), {}, a, a + offset(rng) + 3);
+            return "clear";
+        }
+        case 12:
+            p.shift_clips_from(track_name(), when(rng), offset(rng) + 3);
+            return "shift";
+        case 13:
+            if (track(rng) % 2)
+                p.add_music_clip("snd", when(rng));
+            else
+                p.add_audio_clip("snd", when(rng));
+            return "sound";
         default:
             p.add_overlay_clip("pic", when(rng));
             return "overlay";

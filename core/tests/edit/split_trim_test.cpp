@@ -208,6 +208,20 @@ TEST(TrimToTime, LimitsOfSourceNeighboursAndLength) {
     }
 }
 
+// A neighbour that already reaches more than half a frame into the clip is not passed over:
+// the edge stays where it is instead of running on across it.
+TEST(TrimToTime, ANeighbourReachingInStopsTheEdgeWhereItIs) {
+    Project p = four_tracks(false);
+    put(p, media("a", "V", 4, 4));
+    put(p, media("before", "V", 1, 3.03));
+    put(p, media("after", "V", 7.97, 2));
+    EXPECT_EQ(p.trim_clips_to_time("a", TrimEdge::End, 20), 8.0);
+    EXPECT_EQ(p.trim_clips_to_time("a", TrimEdge::Start, 1), 4.0);
+    // Shortening still works.
+    EXPECT_EQ(p.trim_clips_to_time("a", TrimEdge::End, 7), 7.0);
+    EXPECT_EQ(p.trim_clips_to_time("a", TrimEdge::Start, 5), 5.0);
+}
+
 TEST(TrimToTime, HeldFramesAndPicturesAreNotLimitedByTheirFile) {
     for (int variant = 0; variant < 2; ++variant) {
         Project p = four_tracks(false);
