@@ -27,6 +27,22 @@ inline ui::Box& qa_tag(ui::Box& element, const ui::ElementId& id) {
 inline ui::Box& qa_tag(ui::Box&& element, const ui::ElementId& id) {
     return qa_tag(element, id);
 }
+// A text id becomes an element id only when the port is on, so a long one allocates nothing
+// with the port off.
+inline ui::Box& qa_tag(ui::Box& element, const char* id) {
+    if (!qa_port()) return element;
+    return ui::tag(element, ui::ElementId(id));
+}
+inline ui::Box& qa_tag(ui::Box&& element, const char* id) {
+    return qa_tag(element, id);
+}
+inline ui::Box& qa_tag(ui::Box& element, const std::string& id) {
+    if (!qa_port()) return element;
+    return ui::tag(element, ui::ElementId(id));
+}
+inline ui::Box& qa_tag(ui::Box&& element, const std::string& id) {
+    return qa_tag(element, id);
+}
 // An id made of a fixed prefix and a value (such as a clip id), joined only when the port is on.
 inline ui::Box& qa_tag(ui::Box& element, std::string_view prefix, std::string_view value) {
     if (!qa_port()) return element;

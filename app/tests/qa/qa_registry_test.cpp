@@ -107,6 +107,8 @@ TEST(QaTag, WithThePortOffTheElementIsUntouched) {
     ASSERT_FALSE(qa_port());
     ui::Box b = ui::div().id("x");
     qa_tag(b, "x");
+    qa_tag(b, std::string("a-text-id-too-long-to-be-kept-inline"));
+    qa_tag(b, ui::ElementId("row", 3));
     qa_tag(b, "clip-", "abc");
     EXPECT_TRUE(b.kids().empty());
 }
