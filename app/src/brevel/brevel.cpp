@@ -1,5 +1,7 @@
 #include "brevel/brevel.h"
 
+#include "brevel/actions.h"
+
 #include "brevel/layout.h"
 #include "brevel/qa_port.h"
 #include "demo/sample_project.h"
@@ -64,7 +66,16 @@ ui::Entity<Brevel> Brevel::create_with(ui::App& app, ui::Window* window, Startup
     app.on_quit([weak](ui::App& a) {
         weak.update(a, [](Brevel& b, ui::Ctx<Brevel>&) { b.save_before_quit(); });
     });
+    ui::App* a = &app;
     entity.update(app, [&](Brevel& b, ui::Ctx<Brevel>&) {
+        b.report_save_ = [weak, a](std::uint64_t r, core::Result<void> result, bool autosave) {
+            a->post([weak, a, r, autosave, result = std::move(result)]() mutable {
+                weak.update(*a, [&](Brevel& v, ui::Ctx<Brevel>& cx) {
+                    v.on_save_result(r, std::move(result), autosave);
+                    cx.notify();
+                });
+            });
+        };
         b.qa_port_session = start_qa_port(app, window, entity);
     });
     return entity;
@@ -91,6 +102,26 @@ ui::AnyElement Brevel::render(ui::Window& window, ui::Ctx<Brevel>& cx) {
                    .col()
                    .bg(Color::rgb(kPanelBg))
                    .text_color(Color::rgb(kText));
+    root.on_action<brevel::Undo>(
+        cx.listener<brevel::Undo>([](Brevel& b, const brevel::Undo&, Window&, Ctx<Brevel>& lcx) {
+            b.undo();
+            lcx.notify();
+        }));
+    root.on_action<brevel::Redo>(
+        cx.listener<brevel::Redo>([](Brevel& b, const brevel::Redo&, Window&, Ctx<Brevel>& lcx) {
+            b.redo();
+            lcx.notify();
+        }));
+    root.on_action<brevel::AddMarker>(cx.listener<brevel::AddMarker>(
+        [](Brevel& b, const brevel::AddMarker&, Window&, Ctx<Brevel>& lcx) {
+            b.add_marker();
+            lcx.notify();
+        }));
+    root.on_action<brevel::StepForward>(cx.listener<brevel::StepForward>(
+        [](Brevel& b, const brevel::StepForward&, Window&, Ctx<Brevel>& lcx) {
+            b.step_frames(1);
+            lcx.notify();
+        }));
     if (!project_open) {
         root.child(tagged(div()
                               .flex1()
@@ -120,6 +151,10 @@ ui::AnyElement Brevel::render(ui::Window& window, ui::Ctx<Brevel>& cx) {
             "timeline"));
         root.child(std::move(top)).child(std::move(middle)).child(std::move(timeline));
     }
+    if (crash_notice)
+        root.child(label_box("crash-notice",
+                             "Tavelin ran into a problem last time. Send a report so we can fix "
+                             "it? You'll see what is sent first."));
     if (status_message) root.child(label_box("notice", *status_message));
     return root;
 }

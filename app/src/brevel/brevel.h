@@ -89,6 +89,11 @@ public:
     void start_playback(ui::Ctx<Brevel>& cx, double speed);
     void stop_playback();
     void jump_to_edit(bool forward);
+    // Moves the playhead by whole frames of the project.
+    void step_frames(int frames);
+
+    // ---- Markers. A marker at the playhead, unless one lies within a millisecond of it.
+    void add_marker();
 
     // ---- Saving.
     // Saves at once, in the background, when the project has edits not yet saved.
@@ -103,6 +108,10 @@ public:
     bool has_unsaved_edits() const { return edit_revision != saved_revision; }
     // Writes the editor's view state into the project's "view" key (no undo step).
     void write_view_state();
+
+    // ---- Support. Unless BREVEL_NO_UPDATE_CHECK is on: the crash notice of the last run.
+    void run_startup_support_checks();
+    void check_last_crash();
 
     // ---- Fields used across the view (start values as the view starts).
     core::Project project;
@@ -153,6 +162,9 @@ public:
     std::vector<ProjectSummary> recent_projects;
     std::vector<ProjectSummary> deleted_projects;
 
+    // The header of the crash record the crash notice is about, while it shows.
+    std::optional<std::string> crash_notice;
+
     // A message for the next render to show, from code with no window at hand.
     std::optional<std::string> pending_status;
     std::optional<std::string> status_message;
@@ -168,12 +180,19 @@ private:
     void push_undo(ProjectSnapshot snapshot, bool trim);
     ProjectSnapshot take_snapshot() const;
     void restart_sound_if_playing();
-    void on_save_result(std::uint64_t revision, core::Result<void> result);
+    // autosave: the result of the view's own autosave, whose task it ends.
+    void on_save_result(std::uint64_t revision, core::Result<void> result, bool autosave);
     // Stamps the project and hands a copy of it to the save queue.
     void submit_save(ui::Ctx<Brevel>& cx);
+    void prepare_for_save();
+    // Before another project takes this one's place: its unsaved edits go to the save queue.
+    void save_before_replacing();
+    SaveQueue::Done save_done(bool autosave) const;
     void show_status(std::string text);
 
     std::shared_ptr<SaveQueue> save_queue_;
+    // Brings a save's outcome back to the view on the main thread; set by create_with.
+    std::function<void(std::uint64_t, core::Result<void>, bool)> report_save_;
     bool save_failed_shown_ = false;
 };
 

@@ -22,7 +22,10 @@ std::optional<float> read_timeline_height(const std::filesystem::path& folder) {
     if (!value || !value->is_object()) return std::nullopt;
     auto it = value->find("timelineHeight");
     if (it == value->end() || !it->is_number()) return std::nullopt;
-    return it->get<float>();
+    // A number past the float range would come in as infinity; it is no height.
+    const float height = it->get<float>();
+    if (!std::isfinite(height)) return std::nullopt;
+    return height;
 }
 
 void write_ui_layout(const std::filesystem::path& folder, std::optional<float> timeline_height) {

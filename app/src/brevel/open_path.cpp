@@ -103,6 +103,7 @@ void Brevel::open_path(const fs::path& path) {
             return;
         }
     }
+    save_before_replacing();
     project = std::move(next);
     undo_stack.clear();
     redo_stack.clear();

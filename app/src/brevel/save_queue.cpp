@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+#include <algorithm>
+
 #include "brevel/project_file.h"
 #include "brevel/project_store.h"
 
@@ -34,15 +36,20 @@ SaveQueue::~SaveQueue() {
 void SaveQueue::submit(std::uint64_t revision, core::Project project, Done done) {
     {
         std::lock_guard lock(mu_);
-        if (waiting_ && waiting_->revision > revision) return;
-        waiting_ = Request{revision, std::move(project), std::move(done)};
+        auto same = std::find_if(waiting_.begin(), waiting_.end(),
+                                 [&](const Request& r) { return r.project.id == project.id; });
+        if (same == waiting_.end()) {
+            waiting_.push_back(Request{revision, std::move(project), std::move(done)});
+        } else if (same->revision <= revision) {
+            *same = Request{revision, std::move(project), std::move(done)};
+        }
     }
     cv_.notify_all();
 }
 
 core::Result<void> SaveQueue::save_now(const core::Project& project) {
     std::unique_lock lock(mu_);
-    waiting_.reset();
+    std::erase_if(waiting_, [&](const Request& r) { return r.project.id == project.id; });
     cv_.wait(lock, [&] { return !running_; });
     // Held as running so the thread starts nothing while this save writes.
     running_ = true;
@@ -56,21 +63,23 @@ core::Result<void> SaveQueue::save_now(const core::Project& project) {
 
 void SaveQueue::wait_idle() {
     std::unique_lock lock(mu_);
-    cv_.wait(lock, [&] { return !running_ && !waiting_; });
+    cv_.wait(lock, [&] { return !running_ && waiting_.empty(); });
 }
 
 bool SaveQueue::idle() const {
     std::lock_guard lock(mu_);
-    return !running_ && !waiting_;
+    return !running_ && waiting_.empty();
 }
 
 void SaveQueue::run() {
     std::unique_lock lock(mu_);
     for (;;) {
-        cv_.wait(lock, [&] { return (waiting_ && !running_) || (stopping_ && !waiting_); });
-        if (!waiting_) return;
-        Request r = std::move(*waiting_);
-        waiting_.reset();
+        cv_.wait(lock, [&] {
+            return (!waiting_.empty() && !running_) || (stopping_ && waiting_.empty());
+        });
+        if (waiting_.empty()) return;
+        Request r = std::move(waiting_.front());
+        waiting_.erase(waiting_.begin());
         running_ = true;
         lock.unlock();
         auto result = save_(r.project);

@@ -1,7 +1,8 @@
 #pragma once
 // Project saves run one at a time on one thread of their own, so two saves never overlap.
-// While one runs, only the newest waiting request is kept: an older copy of the project is
-// never written after a newer one.
+// While one runs, only the newest waiting request of each project is kept: an older copy of a
+// project is never written after a newer one, and a waiting save of one project is never
+// dropped for another's.
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "tavelin/core/project/project.h"
 #include "tavelin/core/result.h"
@@ -32,9 +34,11 @@ public:
     SaveQueue(const SaveQueue&) = delete;
     SaveQueue& operator=(const SaveQueue&) = delete;
 
-    // Queues a save; replaces a waiting one of an older revision (its done is not called).
+    // Queues a save; replaces a waiting one of the same project and an older revision (its done
+    // is not called).
     void submit(std::uint64_t revision, core::Project project, Done done);
-    // Waits for the running save, drops the waiting one and saves on the calling thread.
+    // Waits for the running save, drops the waiting one of this project and saves on the
+    // calling thread.
     core::Result<void> save_now(const core::Project& project);
     void wait_idle();
     bool idle() const;
@@ -50,7 +54,8 @@ private:
     SaveFn save_;
     mutable std::mutex mu_;
     std::condition_variable cv_;
-    std::optional<Request> waiting_;
+    // In the order their projects were first queued; one request per project id.
+    std::vector<Request> waiting_;
     bool running_ = false;
     bool stopping_ = false;
     std::thread thread_;

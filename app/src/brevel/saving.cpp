@@ -41,25 +41,34 @@ void Brevel::autosave_if_dirty(ui::Ctx<Brevel>& cx) {
 }
 
 void Brevel::submit_save(ui::Ctx<Brevel>& cx) {
-    project.updated_at = core::now_timestamp();
-    write_view_state();
-    const std::uint64_t revision = edit_revision;
-    auto weak = cx.weak();
-    ui::App* app = &cx.app();
+    (void)cx;
+    prepare_for_save();
     // The task stays held while the save runs, so the render starts no second one.
     autosave_task = ui::TaskHandle(std::make_shared<ui::detail::TaskState>());
-    save_queue_->submit(revision, project, [weak, app](std::uint64_t r, core::Result<void> result) {
-        app->post([weak, app, r, result = std::move(result)]() mutable {
-            weak.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& rcx) {
-                b.on_save_result(r, std::move(result));
-                rcx.notify();
-            });
-        });
-    });
+    save_queue_->submit(edit_revision, project, save_done(true));
 }
 
-void Brevel::on_save_result(std::uint64_t revision, core::Result<void> result) {
-    autosave_task = {};
+void Brevel::prepare_for_save() {
+    project.updated_at = core::now_timestamp();
+    write_view_state();
+}
+
+SaveQueue::Done Brevel::save_done(bool autosave) const {
+    if (!report_save_) return nullptr;
+    return [report = report_save_, autosave](std::uint64_t r, core::Result<void> result) {
+        report(r, std::move(result), autosave);
+    };
+}
+
+void Brevel::save_before_replacing() {
+    if (!has_unsaved_edits() || (project.clips.empty() && project.assets.empty())) return;
+    prepare_for_save();
+    // The project being left goes to the queue beside the next one; neither replaces the other.
+    save_queue_->submit(edit_revision, project, save_done(false));
+}
+
+void Brevel::on_save_result(std::uint64_t revision, core::Result<void> result, bool autosave) {
+    if (autosave) autosave_task = {};
     if (!result) {
         // The edits are still unsaved: the revision stays, and the next try comes later.
         if (!save_failed) show_status(kSaveFailed);
@@ -77,11 +86,12 @@ void Brevel::save_before_quit() {
         save_queue_->wait_idle();
         return;
     }
-    project.updated_at = core::now_timestamp();
-    write_view_state();
+    prepare_for_save();
     const std::uint64_t revision = edit_revision;
     auto result = save_queue_->save_now(project);
-    on_save_result(revision, std::move(result));
+    on_save_result(revision, std::move(result), true);
+    // Saves of other projects still queued are written before the program ends.
+    save_queue_->wait_idle();
 }
 
 }  // namespace tavelin::app

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "brevel/actions.h"
 #include "brevel/brevel.h"
 #include "shell/crash_log.h"
 #include "shell/open_files_task.h"
@@ -34,7 +35,7 @@ std::optional<ui::Rect> primary_display() {
 }
 
 void make_bindings(ui::App& app) {
-    std::vector<ui::Binding> bindings;
+    std::vector<ui::Binding> bindings = brevel::editor_key_bindings();
     if (auto b = ui::Binding::make("secondary-q", Quit{})) bindings.push_back(std::move(*b));
     app.bind(std::move(bindings));
 }
@@ -70,6 +71,7 @@ void launch_app(ui::App& app, core::Receiver<fs::path> files) {
     auto receiver = std::make_shared<core::Receiver<fs::path>>(std::move(files));
     auto window = app.open_window(options, [receiver](ui::Window& w, ui::App& a) {
         auto view = Brevel::create(a, &w);
+        view.update(a, [](Brevel& b, ui::Ctx<Brevel>&) { b.run_startup_support_checks(); });
         a.global<LaunchedView>().view = view;
         a.global<LaunchedView>().files = receiver;
         start_open_files_task(a, view, receiver);

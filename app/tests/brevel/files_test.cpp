@@ -67,6 +67,8 @@ TEST(UiLayout, TimelineHeightIsReadOnlyFromANumber) {
         {R"({"timelineHeight": null})", std::nullopt},
         {R"([240])", std::nullopt},
         {R"({"timelineHeight": 240)", std::nullopt},
+        // Beyond the float range: no height rather than an endless one.
+        {R"({"timelineHeight": 1e39})", std::nullopt},
     };
     for (auto [text, want] : cases) {
         write(dir / "ui.json", text);

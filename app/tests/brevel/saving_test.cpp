@@ -138,11 +138,16 @@ TEST(SaveQueue, OneAtATimeAndTheNewestWaitingRevisionWins) {
             std::lock_guard lock(done_mu);
             done.push_back(r);
         };
-        q.submit(1, named("one"), record);
+        // Four copies of one project.
+        auto one = named("one"), two = one, three = one, stale = one;
+        two.name = "two";
+        three.name = "three";
+        stale.name = "stale";
+        q.submit(1, one, record);
         gate.wait_running();
-        q.submit(2, named("two"), record);
-        q.submit(3, named("three"), record);
-        q.submit(2, named("stale"), record);
+        q.submit(2, two, record);
+        q.submit(3, three, record);
+        q.submit(2, stale, record);
         gate.open(5);
         q.wait_idle();
     }
@@ -151,13 +156,34 @@ TEST(SaveQueue, OneAtATimeAndTheNewestWaitingRevisionWins) {
     EXPECT_EQ(gate.most_running, 1);
 }
 
+TEST(SaveQueue, WaitingSavesOfDifferentProjectsAreAllWritten) {
+    GatedSaves gate;
+    auto a = named("a"), b = named("b");
+    auto a_newer = a;
+    a_newer.name = "a newer";
+    {
+        SaveQueue q([&](const core::Project& p) { return gate.save(p); });
+        q.submit(1, named("running"), nullptr);
+        gate.wait_running();
+        q.submit(2, a, nullptr);
+        q.submit(3, b, nullptr);
+        q.submit(4, a_newer, nullptr);
+        gate.open(5);
+        q.wait_idle();
+    }
+    EXPECT_EQ(gate.written, (std::vector<std::string>{"running", "a newer", "b"}));
+}
+
 TEST(SaveQueue, SaveNowWaitsForTheRunningSaveAndDropsTheWaitingOne) {
     GatedSaves gate;
     SaveQueue q([&](const core::Project& p) { return gate.save(p); });
     q.submit(1, named("running"), nullptr);
     gate.wait_running();
-    q.submit(2, named("waiting"), nullptr);
-    auto now = std::async(std::launch::async, [&] { return q.save_now(named("at quit")); });
+    auto at_quit = named("at quit");
+    auto waiting = at_quit;
+    waiting.name = "waiting";
+    q.submit(2, waiting, nullptr);
+    auto now = std::async(std::launch::async, [&] { return q.save_now(at_quit); });
     EXPECT_EQ(now.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
     gate.open(2);
     EXPECT_TRUE(now.get());
@@ -221,6 +247,26 @@ TEST(BrevelSave, QuitWritesTheEditAtOnceWithTheViewState) {
     EXPECT_EQ(view->dump(),
               R"({"playhead":1.5,"zoom":28.0,"scrollX":0.0,"mode":"advanced","panel":"audio"})");
     EXPECT_FALSE(b.has_unsaved_edits());
+}
+
+TEST(BrevelSave, OpeningAnotherProjectStoresTheEditsOfTheOneItReplaces) {
+    ViewFixture f(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
+    Brevel& b = f.b();
+    b.project = test::project_with_clips(2);
+    b.edit([](core::Project& p) { p.clips.erase("c101"); });
+    const std::string left = b.project.id;
+    auto other = test::project_with_clips(1);
+    ASSERT_NE(other.id, left);
+    std::ofstream(f.dir / "other.json") << core::project_to_json(other);
+    b.open_path(f.dir / "other.json");
+    ASSERT_EQ(b.project.id, other.id);
+    const fs::path file = f.projects() / (left + ".json");
+    ASSERT_TRUE(f.pump_until([&] { return fs::exists(file); }, 3000));
+    auto saved = core::parse_project_json(read_all(file));
+    ASSERT_TRUE(saved);
+    EXPECT_FALSE(saved->clips.contains("c101"));
+    // The project opened next is unsaved until its own save.
+    EXPECT_TRUE(b.has_unsaved_edits());
 }
 
 TEST(BrevelSave, AnAutosaveWritesTheEditSoonAfterIt) {
