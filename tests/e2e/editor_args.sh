@@ -1,7 +1,8 @@
 # Sourced after harness.sh by the editor's end-to-end tests: the harness's start with
 # arguments for the program, and media made at test time.
 
-# editor_start [VAR=VALUE ...] -- [ARGUMENT ...]: like harness_start, offscreen.
+# editor_start [VAR=VALUE ...] -- [ARGUMENT ...]: like harness_start, offscreen. With
+# EDITOR_UNPRIVILEGED=1 a root caller runs the program as "nobody", for whom permissions hold.
 editor_start() {
   local envs=() a
   while [ $# -gt 0 ]; do
@@ -15,7 +16,13 @@ editor_start() {
   chmod 700 "$HARNESS_HOME/xdg-run"
   HARNESS_LOG="$HARNESS_HOME/stderr.log"
   HARNESS_DATA="$HARNESS_HOME/data"
-  env HOME="$HARNESS_HOME" XDG_CONFIG_HOME="$HARNESS_HOME/config" \
+  local run_as=()
+  if [ "${EDITOR_UNPRIVILEGED:-}" = 1 ] && [ "$(id -u)" = 0 ]; then
+    chmod 755 "$HARNESS_TMP"
+    chown -R nobody:nogroup "$HARNESS_HOME"
+    run_as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  fi
+  "${run_as[@]}" env HOME="$HARNESS_HOME" XDG_CONFIG_HOME="$HARNESS_HOME/config" \
     XDG_DATA_HOME="$HARNESS_HOME/share" XDG_CACHE_HOME="$HARNESS_HOME/cache-xdg" \
     XDG_RUNTIME_DIR="$HARNESS_HOME/xdg-run" QT_QPA_PLATFORM=offscreen BREVEL_WINDOW=1440x900 \
     BREVEL_QA_PORT="$HARNESS_PORT" BREVEL_DATA_DIR="$HARNESS_DATA" \

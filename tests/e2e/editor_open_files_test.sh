@@ -29,8 +29,10 @@ for _ in $(seq 100); do only_b_open && break; sleep 0.1; done
 only_b_open || harness_fail "b.mp4 alone is not the open project: $(harness_ask project)"
 harness_stop
 [ "$HARNESS_STATUS" = 0 ] || harness_fail "SIGTERM ended the editor with $HARNESS_STATUS"
-# The project that b started was stored before the program ended.
+# The project that b started was stored before the program ended, and so was the one that
+# a started before b took its place.
 editor_stored_with "$media/b.mp4" || harness_fail "b's project was not stored"
+editor_stored_with "$media/a.mp4" || harness_fail "a's project was not stored"
 
 # A project file that does not read as a project says so and leaves the sample open.
 printf '{"id": "x", "tracks": [' >"$media/broken.tavelin"
