@@ -21,6 +21,7 @@
 #include "qa/qa_replies.h"
 #include "qa/qa_server.h"
 #include "ratio_reporter.h"
+#include "tavelin_test/loopback.h"
 #include "tavelin_test/support.h"
 #include "ui/ui.h"
 
@@ -95,13 +96,7 @@ void BM_FrameTagsOff(benchmark::State& st) {
 BENCHMARK(BM_FrameTagsOff)->Unit(benchmark::kMillisecond);
 
 int connect_to(uint16_t port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return -1;
-    return fd;
+    return test::connect_loopback(port);
 }
 
 bool read_line(int fd, std::string& buf) {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "qa/qa_server.h"
+#include "tavelin_test/loopback.h"
 
 namespace tavelin::app {
 namespace {
@@ -68,18 +69,7 @@ public:
 };
 
 int connect_to(uint16_t port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    timeval tv{5, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    return fd;
+    return test::connect_loopback(port, 5);
 }
 
 void write_all(int fd, std::string_view s) {
@@ -91,16 +81,6 @@ std::string read_to_end(int fd) {
     std::string out;
     char buf[4096];
     for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) out.append(buf, n);
-    return out;
-}
-
-std::string read_lines(int fd, int lines) {
-    std::string out;
-    char c;
-    while (lines > 0 && ::recv(fd, &c, 1, 0) == 1) {
-        out += c;
-        if (c == '\n') --lines;
-    }
     return out;
 }
 
@@ -127,7 +107,7 @@ TEST(QaServer, TwoClientsGetTheirOwnRepliesInTheirOwnOrder) {
     });
     ta.join();
     tb.join();
-    std::string ra = read_lines(a, 50), rb = read_lines(b, 50);
+    std::string ra = test::read_lines(a, 50), rb = test::read_lines(b, 50);
     for (auto [text, letter] : {std::pair{ra, 'a'}, std::pair{rb, 'b'}}) {
         std::size_t pos = 0;
         for (int i = 0; i < 50; ++i) {
@@ -148,7 +128,7 @@ TEST(QaServer, ALineThatIsNotUtf8ClosesOnlyItsConnection) {
     write_all(bad, "map\nma\xffp\nperf\n");
     EXPECT_EQ(read_to_end(bad), "1:map\n");
     write_all(good, "state\n");
-    EXPECT_EQ(read_lines(good, 1).substr(1), ":state\n");
+    EXPECT_EQ(test::read_lines(good, 1).substr(1), ":state\n");
     ::close(bad);
     ::close(good);
 }
@@ -157,7 +137,7 @@ TEST(QaServer, ALineOverTheLimitClosesTheConnection) {
     Server s(QaServerLimits{.max_line = 300});
     int fd = connect_to(s.port);
     write_all(fd, std::string(300, ' ') + "\r\n");  // at the limit: answered
-    EXPECT_EQ(read_lines(fd, 1), "1:\n");
+    EXPECT_EQ(test::read_lines(fd, 1), "1:\n");
     // An endless line is cut off once it passes the limit, without waiting for its end.
     write_all(fd, std::string(2000, 'x'));
     EXPECT_EQ(read_to_end(fd), "");
@@ -169,8 +149,8 @@ TEST(QaServer, ConnectionsOverTheLimitAreClosedAtOnce) {
     int a = connect_to(s.port), b = connect_to(s.port);
     write_all(a, "ping\n");
     write_all(b, "ping\n");
-    EXPECT_EQ(read_lines(a, 1).substr(1), ":ping\n");
-    EXPECT_EQ(read_lines(b, 1).substr(1), ":ping\n");
+    EXPECT_EQ(test::read_lines(a, 1).substr(1), ":ping\n");
+    EXPECT_EQ(test::read_lines(b, 1).substr(1), ":ping\n");
     int c = connect_to(s.port);
     ASSERT_GE(c, 0);
     EXPECT_EQ(read_to_end(c), "");  // closed without a reply
@@ -181,7 +161,7 @@ TEST(QaServer, ConnectionsOverTheLimitAreClosedAtOnce) {
     for (int i = 0; i < 100 && !served; ++i) {
         int d = connect_to(s.port);
         ::send(d, "again\n", 6, MSG_NOSIGNAL);
-        served = read_lines(d, 1).find(":again\n") != std::string::npos;
+        served = test::read_lines(d, 1).find(":again\n") != std::string::npos;
         ::close(d);
         if (!served) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
