@@ -20,9 +20,6 @@ constexpr std::uint32_t kBarBg = 0x1a1a1f;
 Box tagged(Box& box, const char* id) {
     return Box(tag(box.id(id), id));
 }
-Box tagged(Box&& box, const char* id) {
-    return tagged(box, id);
-}
 
 Box label_box(const char* id, std::string text_value) {
     return tagged(div().p(px(8)).child(text(std::move(text_value))), id);
@@ -135,7 +132,7 @@ ui::AnyElement Brevel::render(ui::Window& window, ui::Ctx<Brevel>& cx) {
         Box top = div().row().h(px(48)).bg(Color::rgb(kBarBg)).items(Align::Center).gap(px(8));
         top.child(label_box("project-name", project.name));
         top.child(div().flex1());
-        top.child(label_box("save-status", save_failed ? "Couldn't save" : ""));
+        top.child(label_box("save-status", save_status()));
         top.child(label_box(advanced_mode ? "mode-advanced" : "mode-simple",
                             advanced_mode ? "Advanced" : "Simple"));
         top.child(label_box("export", "Export"));

@@ -106,6 +106,8 @@ public:
     // project holding it.
     void open_path(const std::filesystem::path& path);
     bool has_unsaved_edits() const { return edit_revision != saved_revision; }
+    // The top bar's save status, as the automation port reports it too.
+    std::string save_status() const;
     // Writes the editor's view state into the project's "view" key (no undo step).
     void write_view_state();
 

@@ -97,9 +97,7 @@ Json qa_state_object(const Brevel& v) {
     s["postPlatform"] = 0;
     s["postsWriting"] = false;
     s["voiceover"] = v.recording_voiceover;
-    bool empty = p.assets.empty() && p.clips.empty();
-    s["saveStatus"] = save_status_text(
-        SaveState{v.edit_revision, v.saved_revision, v.save_failed, v.last_saved_at}, empty);
+    s["saveStatus"] = v.save_status();
     s["exportSize"] = nullptr;
     return s;
 }

@@ -1,5 +1,6 @@
 #include "brevel/brevel.h"
 #include "brevel/float_text.h"
+#include "qa/view_texts.h"
 #include "tavelin/core/project/timestamp.h"
 
 namespace tavelin::app {
@@ -15,6 +16,12 @@ const char* const kSaveFailed =
     "the top to try again.";
 
 }  // namespace
+
+std::string Brevel::save_status() const {
+    bool empty = project.assets.empty() && project.clips.empty();
+    return save_status_text(SaveState{edit_revision, saved_revision, save_failed, last_saved_at},
+                            empty);
+}
 
 void Brevel::write_view_state() {
     core::Json view = core::Json::object();

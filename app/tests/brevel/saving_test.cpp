@@ -210,6 +210,7 @@ TEST(BrevelSave, AFailedSaveLeavesTheEditsUnsavedAndSaysSoOnce) {
     EXPECT_TRUE(b.has_unsaved_edits());
     ASSERT_TRUE(b.status_message);
     EXPECT_NE(b.status_message->find("\"Couldn't save\""), std::string::npos);
+    EXPECT_EQ(b.save_status(), "\u26a0 Couldn't save \u00b7 Retry");
 
     b.status_message.reset();
     ASSERT_TRUE(save_once());
@@ -224,6 +225,7 @@ TEST(BrevelSave, AFailedSaveLeavesTheEditsUnsavedAndSaysSoOnce) {
     b.save_before_quit();
     EXPECT_FALSE(b.save_failed);
     EXPECT_EQ(b.saved_revision, b.edit_revision);
+    EXPECT_EQ(b.save_status().rfind("Saved", 0), 0u) << b.save_status();
     auto saved = core::parse_project_json(read_all(projects / (b.project.id + ".json")));
     ASSERT_TRUE(saved);
     EXPECT_EQ(test::media(*saved, "c100").start, 1.0);
