@@ -30,8 +30,9 @@ projects="$HARNESS_DATA"
 chmod 555 "$projects"
 want="Couldn't save your project. Check there is space on the disk; click \"Couldn't save\" at the top to try again."
 shown=0 last=""
-# Two tries fail meanwhile (the second 5 s after the first); the message shows for 7 s.
-for _ in $(seq 130); do
+# Two tries fail within 13 s (the second 5 s after the first); the message shows for 7 s.
+watch_from=$(date +%s%N)
+while (( ($(date +%s%N) - watch_from) / 1000000 < 13000 )); do
   n="$(harness_get "$(harness_ask state)" notice)"
   if [ "$n" != "$last" ]; then
     [ "$n" = "$want" ] && shown=$((shown + 1))
