@@ -210,6 +210,17 @@ std::vector<std::string> project_texts() {
     const core::Project fresh = core::new_project("Tea");
     out.push_back(core::project_to_json(fresh));
     out.push_back(core::project_to_compact_json(fresh));
+    // Stored words of every shape the lenient word reader passes over or trims.
+    core::Project heard = fresh;
+    heard.transcripts["A1"] = Json::object(
+        {{"words",
+          Json::array(
+              {Json::object({{"text", " \u00a0tea\u2019s\u3000"}, {"start", 0.5}, {"end", 1}}),
+               Json::object({{"text", "\u2003"}, {"start", 1}, {"end", 2}}),
+               Json::object({{"text", "cup"}, {"start", "1"}, {"end", 2}}),
+               Json::object({{"text", "pot"}, {"end", 3}}), Json::array({1, 2}), nullptr})}});
+    heard.transcripts["A2"] = Json::array();
+    out.push_back(core::project_to_json(heard));
     return out;
 }
 
