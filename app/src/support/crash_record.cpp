@@ -4,8 +4,7 @@
 #include <sstream>
 #include <vector>
 
-#include "tavelin/core/json/text_reader.h"
-#include "tavelin/core/json/writer.h"
+#include "tavelin/core/records/support_state.h"
 
 namespace tavelin::app {
 
@@ -67,11 +66,9 @@ std::string handled_crash_header(const std::filesystem::path& data_root) {
     if (!in) return {};
     std::ostringstream text;
     text << in.rdbuf();
-    auto value = core::json::parse(text.str());
-    if (!value || !value->is_object()) return {};
-    auto it = value->find("crash_handled");
-    if (it == value->end() || !it->is_string()) return {};
-    return it->get<std::string>();
+    // A support file that doesn't read counts as a fresh one, as the support code treats it.
+    auto memory = core::json::from_text<core::Memory>(text.str());
+    return memory ? memory->crash_handled : std::string();
 }
 
 }  // namespace tavelin::app
