@@ -47,10 +47,16 @@ TEST(ProbeMediaFile, ReportsEachKindOfFile) {
         EXPECT_EQ(info->codec, c.codec) << c.file;
         EXPECT_EQ(info->width, c.width) << c.file;
         EXPECT_EQ(info->height, c.height) << c.file;
-        if (c.fps >= 0) EXPECT_DOUBLE_EQ(info->fps, c.fps) << c.file;
+        if (c.fps >= 0) {
+            EXPECT_DOUBLE_EQ(info->fps, c.fps) << c.file;
+        }
         EXPECT_EQ(info->has_audio, c.audio) << c.file;
-        if (c.duration == -1) EXPECT_GT(info->duration, 0.05) << c.file;
-        if (c.duration == 0) EXPECT_EQ(info->duration, 0.0) << c.file;
+        if (c.duration == -1) {
+            EXPECT_GT(info->duration, 0.05) << c.file;
+        }
+        if (c.duration == 0) {
+            EXPECT_EQ(info->duration, 0.0) << c.file;
+        }
     }
 }
 

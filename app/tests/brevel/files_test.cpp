@@ -16,11 +16,6 @@ namespace fs = std::filesystem;
 void write(const fs::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary) << text;
 }
-std::string read_all(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST(FileNames, SafeFileNames) {
     const std::pair<const char*, const char*> cases[] = {
         {"Q3: plan / notes.", "Q3- plan - notes"},
@@ -54,7 +49,7 @@ TEST(ProjectFile, WritesThroughATemporaryFileAndLeavesOnlyTheTarget) {
     p.extra.put("projectFile", (dir / "a.tavelin").string());
     write(dir / "a.tavelin", "old");
     ASSERT_TRUE(write_project_file(p));
-    EXPECT_EQ(read_all(dir / "a.tavelin"), core::project_to_json(p));
+    EXPECT_EQ(tavelin::test::read_file(dir / "a.tavelin"), core::project_to_json(p));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
@@ -82,11 +77,11 @@ TEST(UiLayout, WritesOnlyTheHeightOrNull) {
     tavelin::test::TempDir dir;
     write(dir / "ui.json", R"({"timelineHeight": 1, "other": 2})");
     write_ui_layout(dir.path(), std::nullopt);
-    EXPECT_EQ(read_all(dir / "ui.json"), "{\n  \"timelineHeight\": null\n}");
+    EXPECT_EQ(tavelin::test::read_file(dir / "ui.json"), "{\n  \"timelineHeight\": null\n}");
     write_ui_layout(dir.path(), 240.1f);
-    EXPECT_EQ(read_all(dir / "ui.json"), "{\n  \"timelineHeight\": 240.1\n}");
+    EXPECT_EQ(tavelin::test::read_file(dir / "ui.json"), "{\n  \"timelineHeight\": 240.1\n}");
     write_ui_layout(dir.path(), std::numeric_limits<float>::infinity());
-    EXPECT_EQ(read_all(dir / "ui.json"), "{\n  \"timelineHeight\": null\n}");
+    EXPECT_EQ(tavelin::test::read_file(dir / "ui.json"), "{\n  \"timelineHeight\": null\n}");
     // The folder is made when missing.
     write_ui_layout(dir / "new", 12.0f);
     EXPECT_EQ(read_timeline_height(dir / "new"), 12.0f);

@@ -23,11 +23,6 @@ std::vector<std::string> names_in(const fs::path& dir) {
     return out;
 }
 
-std::string read_all(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // A path that can't become a folder, whoever runs the test: its parent is a file.
 fs::path blocked_folder(const tavelin::test::TempDir& dir) {
     std::ofstream(dir / "blocker") << "x";
@@ -40,7 +35,7 @@ TEST(ProjectSave, TheProjectFileIsWrittenEvenWhenTheFolderFails) {
     p.extra.put("projectFile", (dir / "talk.tavelin").string());
     auto r = save_project_job(blocked_folder(dir), p);
     EXPECT_FALSE(r);
-    EXPECT_EQ(read_all(dir / "talk.tavelin"), core::project_to_json(p));
+    EXPECT_EQ(tavelin::test::read_file(dir / "talk.tavelin"), core::project_to_json(p));
     // Only the target is left beside it.
     EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"blocker", "talk.tavelin"}));
 }
@@ -53,7 +48,8 @@ TEST(ProjectSave, WithoutAProjectFileOnlyTheFolderIsWritten) {
         ASSERT_TRUE(save_project_job(dir / "Projects", p));
         EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"Projects"}));
         EXPECT_EQ(names_in(dir / "Projects"), (std::vector<std::string>{p.id + ".json"}));
-        EXPECT_EQ(read_all(dir / "Projects" / (p.id + ".json")), core::project_to_json(p));
+        EXPECT_EQ(tavelin::test::read_file(dir / "Projects" / (p.id + ".json")),
+                  core::project_to_json(p));
     }
 }
 
@@ -70,10 +66,10 @@ TEST(ProjectSave, AProjectWithANonFiniteNumberIsRefusedAndTheOldFileKept) {
     auto p = test::project_with_clips(1);
     ProjectStore store{dir / "Projects"};
     ASSERT_TRUE(store.save(p));
-    const auto before = read_all(dir / "Projects" / (p.id + ".json"));
+    const auto before = tavelin::test::read_file(dir / "Projects" / (p.id + ".json"));
     test::media(p, "c100").volume = std::nan("");
     EXPECT_FALSE(store.save(p));
-    EXPECT_EQ(read_all(dir / "Projects" / (p.id + ".json")), before);
+    EXPECT_EQ(tavelin::test::read_file(dir / "Projects" / (p.id + ".json")), before);
 }
 
 TEST(ProjectSave, SavesOfOneProjectAtOnceNeverShareATemporaryFile) {
@@ -90,7 +86,8 @@ TEST(ProjectSave, SavesOfOneProjectAtOnceNeverShareATemporaryFile) {
     for (auto& t : threads) t.join();
     EXPECT_EQ(failures, 0);
     EXPECT_EQ(names_in(dir / "Projects"), (std::vector<std::string>{p.id + ".json"}));
-    EXPECT_EQ(read_all(dir / "Projects" / (p.id + ".json")), core::project_to_json(p));
+    EXPECT_EQ(tavelin::test::read_file(dir / "Projects" / (p.id + ".json")),
+              core::project_to_json(p));
 }
 
 // A save function that waits for the test to let it finish, and records what it wrote.
@@ -226,7 +223,8 @@ TEST(BrevelSave, AFailedSaveLeavesTheEditsUnsavedAndSaysSoOnce) {
     EXPECT_FALSE(b.save_failed);
     EXPECT_EQ(b.saved_revision, b.edit_revision);
     EXPECT_EQ(b.save_status().rfind("Saved", 0), 0u) << b.save_status();
-    auto saved = core::parse_project_json(read_all(projects / (b.project.id + ".json")));
+    auto saved =
+        core::parse_project_json(tavelin::test::read_file(projects / (b.project.id + ".json")));
     ASSERT_TRUE(saved);
     EXPECT_EQ(test::media(*saved, "c100").start, 1.0);
 }
@@ -241,7 +239,8 @@ TEST(BrevelSave, QuitWritesTheEditAtOnceWithTheViewState) {
     b.open_tool = 4;
     // The quit hook registered by the view runs the save.
     f.app.quit();
-    auto saved = core::parse_project_json(read_all(f.projects() / (b.project.id + ".json")));
+    auto saved =
+        core::parse_project_json(tavelin::test::read_file(f.projects() / (b.project.id + ".json")));
     ASSERT_TRUE(saved);
     EXPECT_FALSE(saved->clips.contains("c101"));
     const auto* view = saved->extra.find("view");
@@ -264,7 +263,7 @@ TEST(BrevelSave, OpeningAnotherProjectStoresTheEditsOfTheOneItReplaces) {
     ASSERT_EQ(b.project.id, other.id);
     const fs::path file = f.projects() / (left + ".json");
     ASSERT_TRUE(f.pump_until([&] { return fs::exists(file); }, 3000));
-    auto saved = core::parse_project_json(read_all(file));
+    auto saved = core::parse_project_json(tavelin::test::read_file(file));
     ASSERT_TRUE(saved);
     EXPECT_FALSE(saved->clips.contains("c101"));
     // The project opened next is unsaved until its own save.

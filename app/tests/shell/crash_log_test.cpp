@@ -5,7 +5,6 @@
 #include <csignal>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -18,13 +17,6 @@ using namespace tavelin::app;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string read_all(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 int count(const std::string& text, const std::string& what) {
     int n = 0;
@@ -69,21 +61,22 @@ TEST_F(CrashLog, AFatalSignalLeavesAReportAndStillEndsTheProcess) {
     tavelin::test::TempDir dir;
     EXPECT_EXIT(crash_child(dir.path(), [] { std::abort(); }), ::testing::KilledBySignal(SIGABRT),
                 "Tavelin stopped: SIGABRT");
-    std::string report = read_all(dir / "crash.log");
+    std::string report = tavelin::test::read_file(dir / "crash.log");
     EXPECT_TRUE(std::regex_search(
         report, std::regex(std::string("^") + kHeader + "panicked at signal SIGABRT:\naborted\n")))
         << report;
     EXPECT_TRUE(report.ends_with("\n\n"));
     EXPECT_NE(report.find("tavelin_app_tests("), std::string::npos) << "no frame in the trace";
-    EXPECT_TRUE(
-        read_all(dir / "app.log").ends_with(" the app hit a problem (details are in crash.log)\n"));
+    EXPECT_TRUE(tavelin::test::read_file(dir / "app.log")
+                    .ends_with(" the app hit a problem (details are in crash.log)\n"));
 }
 
 TEST_F(CrashLog, ASegmentationFaultIsReportedFromTheAlternateStack) {
     tavelin::test::TempDir dir;
     EXPECT_EXIT(crash_child(dir.path(), [] { raise(SIGSEGV); }), ::testing::KilledBySignal(SIGSEGV),
                 "SIGSEGV");
-    EXPECT_NE(read_all(dir / "crash.log").find("panicked at signal SIGSEGV:"), std::string::npos);
+    EXPECT_NE(tavelin::test::read_file(dir / "crash.log").find("panicked at signal SIGSEGV:"),
+              std::string::npos);
 }
 
 // Deep enough to run out of any thread stack; the volatile buffer keeps each frame real.
@@ -103,7 +96,8 @@ TEST_F(CrashLog, AThreadThatRunsOutOfStackIsStillReported) {
                                 t->join();
                             }),
                 ::testing::KilledBySignal(SIGSEGV), "SIGSEGV");
-    EXPECT_NE(read_all(dir / "crash.log").find("panicked at signal SIGSEGV:"), std::string::npos);
+    EXPECT_NE(tavelin::test::read_file(dir / "crash.log").find("panicked at signal SIGSEGV:"),
+              std::string::npos);
 }
 
 TEST_F(CrashLog, AnUncaughtExceptionIsReportedOnceWithItsText) {
@@ -113,14 +107,14 @@ TEST_F(CrashLog, AnUncaughtExceptionIsReportedOnceWithItsText) {
     };
     EXPECT_EXIT(crash_child(dir.path(), throw_on_a_bare_thread), ::testing::KilledBySignal(SIGABRT),
                 "index 9 out of range");
-    std::string report = read_all(dir / "crash.log");
+    std::string report = tavelin::test::read_file(dir / "crash.log");
     EXPECT_TRUE(std::regex_search(
         report, std::regex(std::string("^") + kHeader +
                            "panicked at an uncaught exception:\nindex 9 out of range\n")))
         << report;
     // The abort that follows is not a second report.
     EXPECT_EQ(count(report, "Tavelin 1.0.0 on linux"), 1);
-    EXPECT_EQ(count(read_all(dir / "app.log"), "the app hit a problem"), 1);
+    EXPECT_EQ(count(tavelin::test::read_file(dir / "app.log"), "the app hit a problem"), 1);
 }
 
 TEST_F(CrashLog, ThreadFailuresAreReportedAndTheProgramGoesOn) {
@@ -137,10 +131,10 @@ TEST_F(CrashLog, ThreadFailuresAreReportedAndTheProgramGoesOn) {
                                 std::_Exit(0);
                             }),
                 ::testing::ExitedWithCode(0), "thread 'export' stopped: first(.|\n)*still here 1");
-    std::string report = read_all(dir / "crash.log");
+    std::string report = tavelin::test::read_file(dir / "crash.log");
     EXPECT_EQ(count(report, "Tavelin 1.0.0 on linux"), 2);
     EXPECT_NE(report.find("panicked at thread 'export':\nfirst\n"), std::string::npos);
     EXPECT_NE(report.find("\n\nTavelin 1.0.0 on linux"), std::string::npos);
     EXPECT_NE(report.find("panicked at thread 'export':\nsecond\n"), std::string::npos);
-    EXPECT_EQ(count(read_all(dir / "app.log"), "the app hit a problem"), 2);
+    EXPECT_EQ(count(tavelin::test::read_file(dir / "app.log"), "the app hit a problem"), 2);
 }

@@ -4,29 +4,17 @@
 
 #include <fstream>
 #include <regex>
-#include <sstream>
 
 #include "tavelin_test/support.h"
 
 using namespace tavelin::app;
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string read_all(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-}  // namespace
-
 TEST(ProgramLog, LinesAreUtcTimeBlankMessage) {
     tavelin::test::TempDir dir;
     append_log_line(dir / "data", "Tavelin 1.0.0 started on linux");
     append_log_line(dir / "data", "an export failed");
-    std::string text = read_all(dir / "data" / "app.log");
+    std::string text = tavelin::test::read_file(dir / "data" / "app.log");
     std::regex line(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.000Z Tavelin 1\.0\.0 started on linux\n)"
                     R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.000Z an export failed\n)");
     EXPECT_TRUE(std::regex_match(text, line)) << text;
@@ -47,7 +35,7 @@ TEST(ProgramLog, SetAsideOnlyOnceLargerThanTheLimit) {
             EXPECT_EQ(fs::file_size(dir / "app.log.1"), c.size);
             EXPECT_EQ(size, 30u);  // 24 characters of time, a blank, "next", a line break
         } else {
-            EXPECT_EQ(read_all(dir / "app.log.1"), "older");
+            EXPECT_EQ(tavelin::test::read_file(dir / "app.log.1"), "older");
             EXPECT_EQ(size, c.size + 30);
         }
     }
