@@ -8,17 +8,6 @@ using namespace tavelin::core::testing;
 
 namespace {
 
-CaptionClip caption(std::string id, std::string track, double start, double duration,
-                    std::optional<std::string> origin) {
-    CaptionClip c;
-    c.id = std::move(id);
-    c.track_id = std::move(track);
-    c.start = start;
-    c.duration = duration;
-    c.origin = std::move(origin);
-    return c;
-}
-
 CaptionLine line(double start, double end) {
     CaptionLine l;
     l.start = start;

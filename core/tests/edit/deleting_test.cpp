@@ -71,10 +71,7 @@ TEST(DeleteClips, NothingToDeleteStillPacks) {
 
 TEST(DeleteClips, DeletedCaptionWordsAreRemembered) {
     Project p = abc(false);
-    CaptionClip c;
-    c.id = "cap";
-    c.track_id = "T";
-    c.duration = 1;
+    CaptionClip c = caption("cap", "T", 0, 1);
     CaptionWord w{"hi", 0, 0.5, {}};
     w.extra.put("asset", Json("a1"));
     w.extra.put("srcStart", Json(1.0));

@@ -54,6 +54,17 @@ inline TextClip text(std::string id, std::string track, double start, double dur
     return t;
 }
 
+inline CaptionClip caption(std::string id, std::string track, double start, double duration,
+                           std::optional<std::string> origin = std::nullopt) {
+    CaptionClip c;
+    c.id = std::move(id);
+    c.track_id = std::move(track);
+    c.start = start;
+    c.duration = duration;
+    c.origin = std::move(origin);
+    return c;
+}
+
 template <class C>
 inline C& put(Project& p, C clip, std::optional<std::string> link = std::nullopt) {
     clip.link_id = std::move(link);

@@ -73,10 +73,7 @@ TEST(Split, RightPartsOfALinkedPairFormTheirOwnPair) {
 
 TEST(Split, CaptionWordsAreCutAtTheSplit) {
     Project p = four_tracks(false);
-    CaptionClip c;
-    c.id = "c";
-    c.track_id = "T";
-    c.duration = 6;
+    CaptionClip c = caption("c", "T", 0, 6);
     c.words = {{"a", 2.5, 3.4, {}}, {"b", 3.6, 4, {}}, {"c", 1, 3, {}}};
     put(p, c);
     const auto right_id = p.split_clip("c", 3);
