@@ -1,14 +1,18 @@
 #pragma once
-// Replacing a file in one step: the bytes go to a temporary file of a name no other writer
-// uses, in the target's folder, which is flushed to disk with its folder before and after the
-// rename, so a crash leaves the old file or the new one, never a part.
+// Reading a whole file, and replacing a file in one step: the bytes go to a temporary file of a
+// name no other writer uses, in the target's folder, which is flushed to disk with its folder
+// before and after the rename, so a crash leaves the old file or the new one, never a part.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "tavelin/core/result.h"
 
 namespace tavelin::app {
+
+// The file's bytes; none when it can't be opened or read to its end.
+std::optional<std::string> read_whole_file(const std::filesystem::path& path);
 
 // The temporary path: prefix + a random part + suffix, in the target's folder.
 std::filesystem::path unique_temp_path(const std::filesystem::path& target, std::string_view prefix,

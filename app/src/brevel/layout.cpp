@@ -1,8 +1,6 @@
 #include "brevel/layout.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "brevel/atomic_file.h"
@@ -14,11 +12,9 @@ namespace tavelin::app {
 
 std::optional<float> read_timeline_height(const std::filesystem::path& folder) {
     if (folder.empty()) return std::nullopt;
-    std::ifstream in(folder / "ui.json", std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto value = core::json::parse(text.str());
+    auto text = read_whole_file(folder / "ui.json");
+    if (!text) return std::nullopt;
+    auto value = core::json::parse(*text);
     if (!value || !value->is_object()) return std::nullopt;
     auto it = value->find("timelineHeight");
     if (it == value->end() || !it->is_number()) return std::nullopt;

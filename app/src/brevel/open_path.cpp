@@ -1,8 +1,7 @@
 // Opening a path handed to the program: a project file is opened, a media file starts a new
 // project with that file in it.
-#include <fstream>
-#include <sstream>
 
+#include "brevel/atomic_file.h"
 #include "brevel/brevel.h"
 #include "tavelin/core/project/ids.h"
 #include "tavelin/media/probe.h"
@@ -82,11 +81,9 @@ void Brevel::open_path(const fs::path& path) {
     std::string name = path.filename().string();
     core::Project next;
     if (is_project_file(path)) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        if (in) text << in.rdbuf();
-        auto parsed = in ? core::parse_project_json(text.str())
-                         : core::Result<core::Project>(core::fail("unreadable"));
+        auto text = read_whole_file(path);
+        auto parsed = text ? core::parse_project_json(*text)
+                           : core::Result<core::Project>(core::fail("unreadable"));
         if (!parsed) {
             pending_status = name + " isn't a Tavelin project, or it's damaged.";
             return;

@@ -1,8 +1,6 @@
 #include "brevel/project_store.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "brevel/atomic_file.h"
@@ -33,12 +31,9 @@ ProjectSummary project_summary_of(const core::Project& project) {
 
 std::optional<ProjectSummary> project_entry_summary(const std::filesystem::directory_entry& entry) {
     if (entry.path().extension() != ".json") return std::nullopt;
-    std::ifstream in(entry.path(), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in.good() && !in.eof()) return std::nullopt;
-    auto project = core::parse_project_json(text.str());
+    auto text = read_whole_file(entry.path());
+    if (!text) return std::nullopt;
+    auto project = core::parse_project_json(*text);
     if (!project) return std::nullopt;
     return project_summary_of(*project);
 }

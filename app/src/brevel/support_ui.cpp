@@ -1,8 +1,7 @@
 // The start-up support checks: for now the crash notice of a crash in the last run.
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
+#include "brevel/atomic_file.h"
 #include "brevel/brevel.h"
 #include "support/crash_record.h"
 #include "tavelin/core/json/writer.h"
@@ -16,12 +15,9 @@ void Brevel::run_startup_support_checks() {
 
 void Brevel::check_last_crash() {
     const auto root = data_root_of(projects_dir);
-    std::ifstream in(root / "crash.log", std::ios::binary);
-    if (!in) return;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad() || !core::json::is_valid_utf8(text.str())) return;
-    auto record = last_crash_record(text.str());
+    auto text = read_whole_file(root / "crash.log");
+    if (!text || !core::json::is_valid_utf8(*text)) return;
+    auto record = last_crash_record(*text);
     if (!record || record->header == handled_crash_header(root)) return;
     // The notice comes back at every start until the user answers it.
     crash_notice = record->header;

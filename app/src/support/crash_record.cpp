@@ -1,9 +1,8 @@
 #include "support/crash_record.h"
 
-#include <fstream>
-#include <sstream>
 #include <vector>
 
+#include "brevel/atomic_file.h"
 #include "tavelin/core/records/support_state.h"
 
 namespace tavelin::app {
@@ -62,12 +61,10 @@ bool update_check_switched_off(const char* value) {
 }
 
 std::string handled_crash_header(const std::filesystem::path& data_root) {
-    std::ifstream in(data_root / "support.json", std::ios::binary);
-    if (!in) return {};
-    std::ostringstream text;
-    text << in.rdbuf();
+    auto text = read_whole_file(data_root / "support.json");
+    if (!text) return {};
     // A support file that doesn't read counts as a fresh one, as the support code treats it.
-    auto memory = core::json::from_text<core::Memory>(text.str());
+    auto memory = core::json::from_text<core::Memory>(*text);
     return memory ? memory->crash_handled : std::string();
 }
 
