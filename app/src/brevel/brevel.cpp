@@ -1,7 +1,6 @@
 #include "brevel/brevel.h"
 
 #include "brevel/actions.h"
-
 #include "brevel/layout.h"
 #include "brevel/qa_port.h"
 #include "demo/sample_project.h"
@@ -19,6 +18,16 @@ constexpr std::uint32_t kBarBg = 0x1a1a1f;
 
 Box tagged(Box& box, const char* id) {
     return Box(tag(box.id(id), id));
+}
+
+// An action of the view's keys: the change, then a new frame.
+template <class A, class F>
+void on_key_action(Box& root, Ctx<Brevel>& cx, F change) {
+    root.on_action<A>(
+        cx.template listener<A>([change](Brevel& b, const A&, Window&, Ctx<Brevel>& lcx) {
+            change(b);
+            lcx.notify();
+        }));
 }
 
 Box label_box(const char* id, std::string text_value) {
@@ -99,26 +108,10 @@ ui::AnyElement Brevel::render(ui::Window& window, ui::Ctx<Brevel>& cx) {
                    .col()
                    .bg(Color::rgb(kPanelBg))
                    .text_color(Color::rgb(kText));
-    root.on_action<brevel::Undo>(
-        cx.listener<brevel::Undo>([](Brevel& b, const brevel::Undo&, Window&, Ctx<Brevel>& lcx) {
-            b.undo();
-            lcx.notify();
-        }));
-    root.on_action<brevel::Redo>(
-        cx.listener<brevel::Redo>([](Brevel& b, const brevel::Redo&, Window&, Ctx<Brevel>& lcx) {
-            b.redo();
-            lcx.notify();
-        }));
-    root.on_action<brevel::AddMarker>(cx.listener<brevel::AddMarker>(
-        [](Brevel& b, const brevel::AddMarker&, Window&, Ctx<Brevel>& lcx) {
-            b.add_marker();
-            lcx.notify();
-        }));
-    root.on_action<brevel::StepForward>(cx.listener<brevel::StepForward>(
-        [](Brevel& b, const brevel::StepForward&, Window&, Ctx<Brevel>& lcx) {
-            b.step_frames(1);
-            lcx.notify();
-        }));
+    on_key_action<brevel::Undo>(root, cx, [](Brevel& b) { b.undo(); });
+    on_key_action<brevel::Redo>(root, cx, [](Brevel& b) { b.redo(); });
+    on_key_action<brevel::AddMarker>(root, cx, [](Brevel& b) { b.add_marker(); });
+    on_key_action<brevel::StepForward>(root, cx, [](Brevel& b) { b.step_frames(1); });
     if (!project_open) {
         root.child(tagged(div()
                               .flex1()
