@@ -198,6 +198,7 @@ TEST_F(PenwrightRun, ErrorInTheThirdRequestKeepsTheFirstTwo) {
 // the signal that ended it.
 int run_with_output_gone(const std::string& model_path, const std::string& input) {
     int in[2], out[2];
+    test::ignore_broken_pipes();
     if (pipe(in) != 0 || pipe(out) != 0) return -1000;
     close(out[0]);
     const pid_t pid = fork();
@@ -207,16 +208,16 @@ int run_with_output_gone(const std::string& model_path, const std::string& input
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 2);
         for (int fd : {in[0], in[1], out[1], null}) close(fd);
-        execl(PENWRIGHT_PATH, PENWRIGHT_PATH, model_path.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
+        // With the default SIGPIPE, so only penwright's own handling keeps it alive.
+        test::exec_child({PENWRIGHT_PATH, model_path});
     }
     close(in[0]);
     close(out[1]);
-    if (write(in[1], input.data(), input.size()) != static_cast<ssize_t>(input.size()))
-        return -1001;
+    const bool fed = test::write_to_child(in[1], input);
     close(in[1]);
     int status = 0;
     waitpid(pid, &status, 0);
+    if (!fed) return -1001;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 

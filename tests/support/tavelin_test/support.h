@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -103,9 +104,45 @@ struct RunResult {
     std::string err;
 };
 
+// A child may exit without reading all it was given; writing to its pipe then must fail with
+// EPIPE instead of killing the test executable. Called by every helper that feeds a child.
+inline void ignore_broken_pipes() {
+    static const bool done = [] {
+        std::signal(SIGPIPE, SIG_IGN);
+        return true;
+    }();
+    (void)done;
+}
+
+// Writes all of `data` to a child's pipe; false when the child stopped reading (EPIPE) or the
+// write failed otherwise. Needs ignore_broken_pipes().
+inline bool write_to_child(int fd, const std::string& data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Starts argv[0] (a path or a name on PATH) in a forked child: the child must not inherit the
+// ignored SIGPIPE, or a program that relies on it would behave differently under the tests.
+[[noreturn]] inline void exec_child(const std::vector<std::string>& argv) {
+    std::signal(SIGPIPE, SIG_DFL);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+}
+
 // Runs argv (argv[0] a path or a name on PATH), feeding `input` to its standard input and
-// collecting both output streams.
+// collecting both output streams. A child that exits before reading all of `input` is not an
+// error here: its exit code and output say what happened.
 inline RunResult run_capture(const std::vector<std::string>& argv, const std::string& input = {}) {
+    ignore_broken_pipes();
     RunResult result;
     int in_pipe[2], out_pipe[2], err_pipe[2];
     if (pipe(in_pipe) || pipe(out_pipe) || pipe(err_pipe)) return result;
@@ -117,23 +154,14 @@ inline RunResult run_capture(const std::vector<std::string>& argv, const std::st
         dup2(err_pipe[1], 2);
         for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
             close(fd);
-        std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
+        exec_child(argv);
     }
     close(in_pipe[0]);
     close(out_pipe[1]);
     close(err_pipe[1]);
     // Write the input from a helper thread so a child that answers early can't deadlock us.
     std::thread writer([fd = in_pipe[1], &input] {
-        size_t done = 0;
-        while (done < input.size()) {
-            ssize_t n = write(fd, input.data() + done, input.size() - done);
-            if (n <= 0) break;
-            done += static_cast<size_t>(n);
-        }
+        (void)write_to_child(fd, input);
         close(fd);
     });
     std::thread err_reader([fd = err_pipe[0], &result] {
