@@ -1,0 +1,48 @@
+#include "tavelin/media/record/recording_bar.h"
+
+#include <cstdio>
+
+#include "tavelin/media/record/x11_library.h"
+
+namespace tavelin::media {
+
+namespace {
+
+int ignore_x11_error(XDisplayHandle*, void*) {
+    return 0;
+}
+
+}  // namespace
+
+std::string format_recording_time(std::uint64_t seconds) {
+    const std::uint64_t h = seconds / 3600;
+    const std::uint64_t m = (seconds / 60) % 60;
+    const std::uint64_t s = seconds % 60;
+    char text[48];
+    if (seconds <= 3599) {
+        std::snprintf(text, sizeof text, "%llu:%02llu", static_cast<unsigned long long>(m),
+                      static_cast<unsigned long long>(s));
+    } else {
+        std::snprintf(text, sizeof text, "%llu:%02llu:%02llu", static_cast<unsigned long long>(h),
+                      static_cast<unsigned long long>(m), static_cast<unsigned long long>(s));
+    }
+    return text;
+}
+
+void raise_x11_window(const NativeWindow& window) {
+    if (window.kind != NativeWindow::Kind::x11) return;
+    const auto x = load_x11_library();
+    if (!x) return;
+    XDisplayHandle* display = x->XOpenDisplay(nullptr);
+    if (!display) return;
+    // A window that has gone makes the server answer with an error, and Xlib's default
+    // handler ends the program; the errors are collected here, under an ignoring handler.
+    const XErrorHandlerFn previous = x->XSetErrorHandler(&ignore_x11_error);
+    x->XMapRaised(display, window.x11_window);
+    x->XFlush(display);
+    x->XSync(display, 0);
+    x->XSetErrorHandler(previous);
+    x->XCloseDisplay(display);
+}
+
+}  // namespace tavelin::media
