@@ -1,0 +1,18 @@
+#pragma once
+// The alignment's view of a recording: mono at 2000 Hz, its first 10 minutes, trailing zeros
+// removed.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tavelin/media/av_result.h"
+
+namespace tavelin::media::audio {
+
+inline constexpr std::uint32_t kAlignRate = 2000;
+inline constexpr std::size_t kAlignMostSamples = 1'200'000;
+
+AvResult<std::vector<float>> read_mono_sound(const std::string& path);
+
+}  // namespace tavelin::media::audio
