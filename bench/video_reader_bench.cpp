@@ -1,6 +1,7 @@
 // The video reader against the ffmpeg command line on a 1080p clip with a keyframe every 60
 // frames: random seeks (our frame_at against `ffmpeg -ss t -i f -frames:v 1` to a raw BGRA
-// picture, same times) and a forward decode (next_frame against `ffmpeg -i f -f null -`).
+// picture, same times) and a forward decode (next_frame against `ffmpeg -i f -f null -`, which
+// converts nothing, and against `ffmpeg -threads 4 -i f -pix_fmt bgra -f null -`, the same work).
 // Prints the ratio of the medians and of the frame rates.
 #include <benchmark/benchmark.h>
 
@@ -110,15 +111,20 @@ void BM_RandomSeek(benchmark::State& state) {
             theirs.push_back(since(t0));
         }
         const double a = median(ours), b = median(cold), c = median(theirs);
+        const double worst = *std::max_element(ours.begin(), ours.end());
+        const double worst_cold = *std::max_element(cold.begin(), cold.end());
         state.counters["ours_ms"] = a * 1000;
         state.counters["ours_cold_ms"] = b * 1000;
         state.counters["ffmpeg_ms"] = c * 1000;
+        state.counters["ours_worst_ms"] = worst * 1000;
+        state.counters["ours_cold_worst_ms"] = worst_cold * 1000;
         state.counters["ffmpeg_over_ours"] = c / a;
         state.counters["ffmpeg_over_cold"] = c / b;
         std::printf(
-            "random seek, median of %zu: reader %.1f ms, fresh reader %.1f ms, ffmpeg %.1f ms;"
-            " ffmpeg/reader %.2f, ffmpeg/fresh reader %.2f\n",
-            times.size(), a * 1000, b * 1000, c * 1000, c / a, c / b);
+            "random seek, median of %zu: reader %.1f ms (worst %.1f), fresh reader %.1f ms"
+            " (worst %.1f), ffmpeg %.1f ms; ffmpeg/reader %.2f, ffmpeg/fresh reader %.2f\n",
+            times.size(), a * 1000, worst * 1000, b * 1000, worst_cold * 1000, c * 1000, c / a,
+            c / b);
     }
 }
 
@@ -137,19 +143,28 @@ void BM_ForwardDecode(benchmark::State& state) {
             ++frames;
         }
         const double ours = since(t0);
+        // Decoding alone, and decoding with the same conversion to BGRA on as many threads.
         t0 = Clock::now();
         tavelin::test::run_quiet(
             {"ffmpeg", "-nostdin", "-loglevel", "error", "-i", clip(), "-f", "null", "-"});
-        const double theirs = since(t0);
+        const double decode_only = since(t0);
+        t0 = Clock::now();
+        tavelin::test::run_quiet({"ffmpeg", "-nostdin", "-loglevel", "error", "-threads", "4", "-i",
+                                  clip(), "-pix_fmt", "bgra", "-f", "null", "-"});
+        const double to_bgra = since(t0);
         const double fps_ours = frames / ours;
-        const double fps_theirs = frames / theirs;
+        const double fps_decode = frames / decode_only;
+        const double fps_bgra = frames / to_bgra;
         state.counters["ours_fps"] = fps_ours;
-        state.counters["ffmpeg_fps"] = fps_theirs;
-        state.counters["ours_over_ffmpeg"] = fps_ours / fps_theirs;
+        state.counters["ffmpeg_fps"] = fps_decode;
+        state.counters["ffmpeg_bgra_fps"] = fps_bgra;
+        state.counters["ours_over_ffmpeg"] = fps_ours / fps_decode;
+        state.counters["ours_over_ffmpeg_bgra"] = fps_ours / fps_bgra;
         std::printf(
-            "forward decode of %d frames: reader %.0f fps (to BGRA), ffmpeg -f null %.0f fps;"
-            " reader/ffmpeg %.2f\n",
-            frames, fps_ours, fps_theirs, fps_ours / fps_theirs);
+            "forward decode of %d frames: reader %.0f fps (to BGRA), ffmpeg -f null %.0f fps"
+            " (no conversion), ffmpeg -threads 4 -pix_fmt bgra -f null %.0f fps;"
+            " reader/ffmpeg %.2f, reader/ffmpeg to BGRA %.2f\n",
+            frames, fps_ours, fps_decode, fps_bgra, fps_ours / fps_decode, fps_ours / fps_bgra);
     }
 }
 

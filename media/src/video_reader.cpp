@@ -126,6 +126,7 @@ AvResult<NextDecoded> VideoReader::State::decode_next() {
         }
         if (read < 0) continue;
         if (packet->stream_index == stream_index) {
+            codec->skip_frame = skippable(packet.get()) ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
             const int sent = avcodec_send_packet(codec, packet.get());
             if (sent < 0 && sent != AVERROR(EAGAIN) && ++failures > kMaxFailures) {
                 av_packet_unref(packet.get());
@@ -136,19 +137,47 @@ AvResult<NextDecoded> VideoReader::State::decode_next() {
     }
 }
 
+// A frame nothing refers to is not worth decoding when a packet already sent will show at or
+// before the target after it: it can be neither the frame shown at the target nor the one after.
+// Each skipped frame has such a later one, decoded or itself skipped for a still later one, so
+// the frame shown is the one a full decode would show.
+bool VideoReader::State::skippable(const AVPacket* p) {
+    if (p->pts == AV_NOPTS_VALUE) return false;
+    const double time = static_cast<double>(p->pts) * time_base - start_offset;
+    bool skip = false;
+    if (skip_target) {
+        const double limit = *skip_target + kMargin;
+        const std::size_t n = std::min(sent_count, sent_times.size());
+        for (std::size_t i = 0; i < n && !skip; ++i) {
+            skip = sent_times[i] > time && sent_times[i] <= limit;
+        }
+    }
+    sent_times[sent_count++ % sent_times.size()] = time;
+    return skip;
+}
+
 AvResult<void> VideoReader::State::decode_until(double t) {
     const double limit = t + kMargin;
-    for (;;) {
-        if (pending && pending->time > limit) break;
-        if (pending) {
-            current = std::move(pending);
-            pending.reset();
+    // A lower target than one already decoded to could need a frame skipped for that one.
+    const bool lower = highest_target && t < *highest_target;
+    if (!lower) highest_target = t;
+    skip_target = lower ? std::nullopt : std::optional<double>(t);
+    auto result = [&]() -> AvResult<void> {
+        for (;;) {
+            if (pending && pending->time > limit) break;
+            if (pending) {
+                current = std::move(pending);
+                pending.reset();
+            }
+            auto next = decode_next();
+            if (!next) return std::unexpected(next.error());
+            if (!next->frame) break;
+            pending = std::move(next->frame);
         }
-        auto next = decode_next();
-        if (!next) return std::unexpected(next.error());
-        if (!next->frame) break;
-        pending = std::move(next->frame);
-    }
+        return {};
+    }();
+    skip_target.reset();
+    if (!result) return result;
     if (!current && pending) {
         current = std::move(pending);
         pending.reset();
@@ -161,6 +190,8 @@ void VideoReader::State::drop_frames() {
     current.reset();
     pending.reset();
     input_ended = false;
+    sent_count = 0;
+    highest_target.reset();
 }
 
 AvResult<void> VideoReader::State::seek(double t) {

@@ -1,5 +1,6 @@
 #pragma once
 // The reader's decoding state, shared by its positioning and its picture code.
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,10 +52,17 @@ struct VideoReader::State {
     bool nothing_read = true;
     bool record_first_frame = true;
     ReaderStats stats;
+    // While decoding up to a target: packet times sent since the last flush (the newest few),
+    // so a non-reference frame with a later frame still at or before the target can be skipped.
+    std::optional<double> skip_target;
+    std::optional<double> highest_target;
+    std::array<double, 16> sent_times{};
+    std::size_t sent_count = 0;
 
     AVStream* stream() const { return input->streams[stream_index]; }
     std::int64_t stream_ticks(double t) const;
     double frame_time(const AVFrame* frame);
+    bool skippable(const AVPacket* p);
 
     AvResult<NextDecoded> decode_next();
     AvResult<void> decode_until(double t);

@@ -97,6 +97,12 @@ inline std::string fixture(const std::string& name) {
         const std::string gop = name == "index.mp4" ? "12" : "300";
         ok = run(ffmpeg_args({"-f", "lavfi", "-i", index_src, "-c:v", "libx264rgb", "-qp", "0",
                               "-preset", "ultrafast", "-g", gop, "-bf", "2", out}));
+    } else if (name == "index-bframes.mp4") {
+        // Lossless coding has no B-frames; at qp 1 these flat pictures still decode exactly,
+        // and a pyramid of three B-frames leaves frames that nothing refers to.
+        ok = run(ffmpeg_args({"-f", "lavfi", "-i", index_src, "-c:v", "libx264rgb", "-qp", "1",
+                              "-preset", "ultrafast", "-bf", "3", "-b_strategy", "0", "-g", "300",
+                              "-x264-params", "b-pyramid=normal", out}));
     } else if (name == "index-ntsc.mp4") {
         ok = run(ffmpeg_args({"-f", "lavfi", "-i",
                               "nullsrc=s=64x48:r=30000/"

@@ -37,7 +37,7 @@ VideoReader open_or_die(const std::string& path, std::uint32_t w, std::uint32_t 
 }  // namespace
 
 TEST(VideoReader, ExactFrameAtRandomTimesForwardsAndBackwards) {
-    for (const char* name : {"index.mp4", "index-long-gop.mp4"}) {
+    for (const char* name : {"index.mp4", "index-long-gop.mp4", "index-bframes.mp4"}) {
         const std::string path = fixture(name);
         ASSERT_FALSE(path.empty());
         VideoReader reader = open_or_die(path, 64, 48);
@@ -88,6 +88,24 @@ TEST(VideoReader, ForwardStepsCostOneDecodeEach) {
     const ReaderStats end = reader.stats();
     EXPECT_EQ(end.seeks, start.seeks);
     EXPECT_EQ(end.decoded_frames - start.decoded_frames, 59u);
+}
+
+// Far into a long group of pictures, the frames that nothing refers to and that show before
+// the target are not decoded; the frame shown and every frame after it still are, in order.
+TEST(VideoReader, FarSeekSkipsUnreferencedFramesBeforeTheTarget) {
+    for (double t : {9.005, 4.505, 0.405}) {
+        VideoReader reader = open_or_die(fixture("index-bframes.mp4"), 64, 48);
+        auto frame = reader.frame_at(t);
+        ASSERT_TRUE(frame.has_value()) << t;
+        const int shown = shown_at(t, 30);
+        ASSERT_EQ(index_of(*frame), shown) << t;
+        EXPECT_LT(reader.stats().decoded_frames, std::uint64_t(shown * 0.8 + 8)) << t;
+        for (int n = shown + 1; n < shown + 8 && n < 300; ++n) {
+            auto next = reader.next_frame();
+            ASSERT_TRUE(next.has_value() && next->has_value()) << t;
+            ASSERT_EQ(index_of(**next), n) << t;
+        }
+    }
 }
 
 TEST(VideoReader, SmallBackwardStepsComeFromTheCache) {
