@@ -45,13 +45,13 @@ void lower_thread_priority() {
     (void)setpriority(PRIO_PROCESS, static_cast<id_t>(tid), 10);
 }
 
-std::string_view log_profile_name(LogProfile profile) {
+std::string_view log_profile_name(core::LogProfile profile) {
     switch (profile) {
-        case LogProfile::AppleLog:
+        case core::LogProfile::AppleLog:
             return "apple-log";
-        case LogProfile::SonySLog3:
+        case core::LogProfile::SonySLog3:
             return "sony-s-log3";
-        case LogProfile::CanonCLog3:
+        case core::LogProfile::CanonCLog3:
             return "canon-c-log3";
     }
     return "apple-log";
@@ -190,7 +190,7 @@ bool has(const std::string& text, const char* word) {
 
 }  // namespace
 
-std::optional<LogProfile> detect_log_profile(const std::filesystem::path& path) {
+std::optional<core::LogProfile> detect_log_profile(const std::filesystem::path& path) {
     ffmpeg_init();
     auto input = open_input(path.string());
     if (!input) return std::nullopt;
@@ -212,13 +212,13 @@ std::optional<LogProfile> detect_log_profile(const std::filesystem::path& path) 
     for (char& c : text) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
-    if (has(text, "apple log") || has(text, "applelog")) return LogProfile::AppleLog;
-    if (has(text, "apple") && has(text, "log")) return LogProfile::AppleLog;
+    if (has(text, "apple log") || has(text, "applelog")) return core::LogProfile::AppleLog;
+    if (has(text, "apple") && has(text, "log")) return core::LogProfile::AppleLog;
     if (has(text, "s-log3") || has(text, "slog3") || has(text, "s_log3")) {
-        return LogProfile::SonySLog3;
+        return core::LogProfile::SonySLog3;
     }
     if (has(text, "c-log3") || has(text, "clog3") || has(text, "canonlog3")) {
-        return LogProfile::CanonCLog3;
+        return core::LogProfile::CanonCLog3;
     }
     return std::nullopt;
 }

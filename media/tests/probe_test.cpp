@@ -11,6 +11,7 @@ extern "C" {
 }
 
 using namespace tavelin::media;
+using tavelin::core::LogProfile;
 using tavelin::media::test::fixture;
 
 TEST(ProbeMediaFile, ReportsEachKindOfFile) {

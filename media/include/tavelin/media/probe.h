@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "tavelin/core/records/look.h"
 #include "tavelin/media/av_result.h"
 #include "tavelin/media/frame.h"
 
@@ -24,10 +25,8 @@ struct MediaInfo {
     AssetKind kind = AssetKind::Video;
 };
 
-enum class LogProfile : std::uint8_t { AppleLog = 0, SonySLog3 = 1, CanonCLog3 = 2 };
-
 // "apple-log", "sony-s-log3", "canon-c-log3".
-std::string_view log_profile_name(LogProfile profile);
+std::string_view log_profile_name(core::LogProfile profile);
 
 // Starts FFmpeg once per process; later calls return at once.
 void ffmpeg_init();
@@ -37,7 +36,7 @@ void lower_thread_priority();
 
 AvResult<MediaInfo> probe_media_file(const std::filesystem::path& path);
 
-std::optional<LogProfile> detect_log_profile(const std::filesystem::path& path);
+std::optional<core::LogProfile> detect_log_profile(const std::filesystem::path& path);
 
 // Whether an FFmpeg input format name belongs to a still-picture demuxer.
 bool is_still_image_format(std::string_view name);
