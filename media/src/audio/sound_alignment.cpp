@@ -209,7 +209,8 @@ std::vector<CameraCut> who_talks_when(const std::vector<std::vector<float>>& tra
     std::size_t current = raw.front().camera;
     for (std::size_t f = 1; f < n; ++f) {
         const std::size_t g = loudest_at(f);
-        if (g != current && smooth[g][f] > 0.15f && smooth[g][f] > 1.5f * smooth[current][f]) {
+        const double level = smooth[g][f];
+        if (g != current && level > 0.15 && level > 1.5 * smooth[current][f]) {
             raw.push_back({f, g});
             current = g;
         }
