@@ -91,6 +91,26 @@ TEST(Beats, SilenceOrTooLittleSoundHasNoBeat) {
     }
 }
 
+TEST(Beats, FilesOfSilenceOrTooLittleSoundHaveNoBeat) {
+    tavelin::test::TempDir dir;
+    struct Case {
+        std::vector<std::string> sox;  // after "sox -n -r 44100 -c 1 FILE"
+        const char* why;
+    };
+    for (const Case& c : {Case{{"trim", "0", "10"}, "ten seconds of silence"},
+                          Case{{"synth", "0.3", "sine", "1000"}, "0.3 s of tone"},
+                          Case{{"synth", "0.01", "sine", "1000", "pad", "0", "0.09", "repeat", "2"},
+                               "0.3 s of clicks, then the decoder's silence"}}) {
+        const std::string path = (dir / "short.wav").string();
+        std::vector<std::string> argv = {"sox", "-n", "-r", "44100", "-c", "1", path};
+        argv.insert(argv.end(), c.sox.begin(), c.sox.end());
+        ASSERT_EQ(tavelin::test::run_quiet(argv), 0) << c.why;
+        const Beats b = beats_of(path, 60.0);
+        EXPECT_TRUE(b.times.empty()) << c.why;
+        EXPECT_EQ(b.tempo, 0.0) << c.why;
+    }
+}
+
 TEST(Beats, AQuietBridgeKeepsThePredictedGrid) {
     // Clicks every half second, with none from 8 s to 12 s.
     const auto samples = clicks_at(20.0, 0.5, [](double t) { return t < 7.9 || t > 12.1; });
