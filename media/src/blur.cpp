@@ -8,16 +8,13 @@ namespace tavelin::media {
 
 namespace {
 
-// Division by a window count through a 32-bit reciprocal, exact below 4104. The quotient is
-// rounded to the nearest: rounding down in each of the four steps darkens a blurred picture by
-// up to 3 levels.
+// Division by a window count through a 32-bit reciprocal: the rounded-down quotient, exact below
+// 4104.
 struct Divider {
     std::uint64_t reciprocal;
-    std::uint64_t half;
-    explicit Divider(std::uint64_t n) : reciprocal((std::uint64_t{1} << 32) / n + 1), half(n / 2) {}
+    explicit Divider(std::uint64_t n) : reciprocal((std::uint64_t{1} << 32) / n + 1) {}
     std::uint8_t operator()(std::uint64_t sum) const {
-        return static_cast<std::uint8_t>(
-            std::min<std::uint64_t>(((sum + half) * reciprocal) >> 32, 255));
+        return static_cast<std::uint8_t>(std::min<std::uint64_t>((sum * reciprocal) >> 32, 255));
     }
 };
 

@@ -27,10 +27,19 @@ CropRect crop_rect(std::uint32_t width, std::uint32_t height, const Crop& crop) 
 }
 
 BgraFrame crop_to_rect(const BgraFrame& frame, const CropRect& rect) {
-    BgraFrame out = blank_frame(rect.w, rect.h, frame.time);
-    const std::size_t bytes = std::size_t(rect.w) * 4;
-    for (std::uint32_t j = 0; j < rect.h; ++j) {
-        std::memcpy(out.row(j), frame.row(rect.y + j) + std::size_t(rect.x) * 4, bytes);
+    // Only whole rows present in the buffer count, so a short buffer is never read past its end.
+    const std::size_t row_bytes = std::size_t(frame.width) * 4;
+    const std::uint32_t rows = row_bytes == 0 ? 0
+                                              : static_cast<std::uint32_t>(std::min<std::size_t>(
+                                                    frame.height, frame.data.size() / row_bytes));
+    const std::uint32_t x = std::min(rect.x, frame.width);
+    const std::uint32_t y = std::min(rect.y, rows);
+    const std::uint32_t w = std::min(rect.w, frame.width - x);
+    const std::uint32_t h = std::min(rect.h, rows - y);
+    BgraFrame out = blank_frame(w, h, frame.time);
+    const std::size_t bytes = std::size_t(w) * 4;
+    for (std::uint32_t j = 0; j < h; ++j) {
+        std::memcpy(out.row(j), frame.row(y + j) + std::size_t(x) * 4, bytes);
     }
     return out;
 }

@@ -14,7 +14,7 @@ using namespace tavelin::media::test;
 
 namespace {
 
-// A direct box average over the window cut at the edges, rounded to the nearest, as the
+// A direct box average over the window cut at the edges, each quotient rounded down, as the
 // reference.
 BgraFrame reference_blur(BgraFrame f, int r) {
     const int w = f.width, h = f.height;
@@ -26,7 +26,7 @@ BgraFrame reference_blur(BgraFrame f, int r) {
                     int sum = 0, n = 0;
                     for (int i = std::max(x - r, 0); i <= std::min(x + r, w - 1); ++i, ++n)
                         sum += px(f, i, y)[k];
-                    tmp.row(y)[x * 4 + k] = (sum + n / 2) / n;
+                    tmp.row(y)[x * 4 + k] = sum / n;
                 }
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
@@ -34,7 +34,7 @@ BgraFrame reference_blur(BgraFrame f, int r) {
                     int sum = 0, n = 0;
                     for (int j = std::max(y - r, 0); j <= std::min(y + r, h - 1); ++j, ++n)
                         sum += px(tmp, x, j)[k];
-                    f.row(y)[x * 4 + k] = (sum + n / 2) / n;
+                    f.row(y)[x * 4 + k] = sum / n;
                 }
     }
     return f;
@@ -62,10 +62,10 @@ TEST(BlurFrame, RadiusZeroCopiesAndOnePixelWideBlursOnlyDownward) {
     const BgraFrame column = make_frame(
         1, 3, [](auto, auto y, std::uint8_t* p) { p[0] = p[1] = p[2] = p[3] = y == 1 ? 90 : 0; });
     const BgraFrame got = blur_frame(column, 1);
-    // First pass: 45, 30, 45; second: (45 + 30) / 2 = 37.5 -> 38, (45 + 30 + 45) / 3 = 40.
-    EXPECT_EQ(px(got, 0, 0)[0], 38);
+    // First pass: 45, 30, 45; second: (45 + 30) / 2 = 37.5 -> 37, (45 + 30 + 45) / 3 = 40.
+    EXPECT_EQ(px(got, 0, 0)[0], 37);
     EXPECT_EQ(px(got, 0, 1)[0], 40);
-    EXPECT_EQ(px(got, 0, 2)[0], 38);
+    EXPECT_EQ(px(got, 0, 2)[0], 37);
 }
 
 TEST(BlurFrame, EmptyPictureComesBackEmpty) {

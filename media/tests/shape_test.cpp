@@ -43,6 +43,38 @@ TEST(CropFrame, CopiesTheRowsAndColumnsOfTheRectangle) {
     EXPECT_EQ(crop_frame(src, {}).data, src.data);
 }
 
+TEST(CropFrame, RectangleReachingPastThePictureIsCutToIt) {
+    const BgraFrame src = noise_frame(10, 8);
+    constexpr std::uint32_t kMax = std::numeric_limits<std::uint32_t>::max();
+    struct Case {
+        CropRect rect;
+        CropRect kept;
+    };
+    const Case cases[] = {
+        {{7, 2, 6, 3}, {7, 2, 3, 3}},     // past the right edge
+        {{1, 6, 4, 9}, {1, 6, 4, 2}},     // past the bottom edge
+        {{0, 0, 99, 99}, {0, 0, 10, 8}},  // larger than the picture
+        {{12, 0, 2, 2}, {10, 0, 0, 2}},   // starts right of it: no columns
+        {{0, 8, 2, 2}, {0, 8, 2, 0}},     // starts below it: no rows
+        {{4, 3, kMax, kMax}, {4, 3, 6, 5}},
+    };
+    for (const Case& c : cases) {
+        const BgraFrame out = crop_to_rect(src, c.rect);
+        ASSERT_EQ(out.width, c.kept.w) << c.rect.x << "," << c.rect.y;
+        ASSERT_EQ(out.height, c.kept.h) << c.rect.x << "," << c.rect.y;
+        ASSERT_EQ(out.data.size(), std::size_t(out.width) * out.height * 4);
+        for (std::uint32_t y = 0; y < out.height; ++y)
+            for (std::uint32_t x = 0; x < out.width; ++x)
+                for (int k = 0; k < 4; ++k)
+                    ASSERT_EQ(px(out, x, y)[k], px(src, x + c.kept.x, y + c.kept.y)[k]);
+    }
+
+    // A buffer holding fewer rows than the height says is read only as far as it goes.
+    BgraFrame short_buffer = src;
+    short_buffer.data.resize(src.row_bytes() * 3);
+    EXPECT_EQ(crop_to_rect(short_buffer, {0, 1, 10, 7}).height, 2u);
+}
+
 TEST(RotateFrame, OutputSizes) {
     struct Case {
         std::uint32_t w, h;

@@ -27,7 +27,8 @@ struct CropRect {
 // The kept rectangle of a width x height picture (both at least 1); w and h are at least 1.
 CropRect crop_rect(std::uint32_t width, std::uint32_t height, const Crop& crop);
 
-// Rows y..y+h-1 and columns x..x+w-1 of the frame, which must lie inside it.
+// Rows y..y+h-1 and columns x..x+w-1 of the frame. A rectangle reaching past the picture is cut
+// to the part inside it, so the result may be smaller than w x h, or empty.
 BgraFrame crop_to_rect(const BgraFrame& frame, const CropRect& rect);
 
 // The crop applied, or a plain copy when nothing is cut.
