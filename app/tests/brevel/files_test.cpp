@@ -7,6 +7,7 @@
 #include "brevel/project_file.h"
 #include "brevel/project_store.h"
 #include "brevel_fixture.h"
+#include "engine/preview_copy_name.h"
 
 namespace tavelin::app {
 namespace {
@@ -124,15 +125,44 @@ TEST(FileFilters, TheProjectsListKeepsOnlyReadableProjectFiles) {
 
 TEST(FileFilters, OnlyFinishedPreviewCopiesAreListed) {
     tavelin::test::TempDir dir;
-    write(dir / "abc.mp4", "12345");
-    write(dir / "abc.part.mp4", "1");
+    write(dir / "0123456789abcdef.mp4", "12345");
+    write(dir / "0123456789abcdef.77-1.part.mp4", "1");
+    write(dir / "holiday.mp4", "a user's own video");
     write(dir / "notes.txt", "1");
     std::vector<PreviewCopyEntry> kept;
     for (const auto& e : fs::directory_iterator(dir.path()))
         if (auto c = preview_copy_entry(e)) kept.push_back(*c);
     ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(kept[0].path.filename(), "abc.mp4");
+    EXPECT_EQ(kept[0].path.filename(), "0123456789abcdef.mp4");
     EXPECT_EQ(kept[0].size, 5u);
+}
+
+TEST(PreviewCopyName, OnlyTheCopiesOwnNamesCount) {
+    const std::pair<const char*, PreviewCopyKind> cases[] = {
+        {"0123456789abcdef.mp4", PreviewCopyKind::Finished},
+        {"0123456789ABCDEF.mp4", PreviewCopyKind::Finished},
+        {"0123456789abcdef.4242-0.part.mp4", PreviewCopyKind::Unfinished},
+        {"ffffffffffffffff.1-17.part.mp4", PreviewCopyKind::Unfinished},
+        {"holiday.mp4", PreviewCopyKind::None},
+        {"holiday.part.mp4", PreviewCopyKind::None},
+        {"0123456789abcde.mp4", PreviewCopyKind::None},    // 15 digits
+        {"0123456789abcdef0.mp4", PreviewCopyKind::None},  // 17 digits
+        {"0123456789abcdeg.mp4", PreviewCopyKind::None},
+        {"0123456789abcdef.MP4", PreviewCopyKind::None},
+        {"0123456789abcdef.mp4.mp4", PreviewCopyKind::None},
+        {"0123456789abcdef.part.mp4", PreviewCopyKind::None},
+        {"0123456789abcdef.12.part.mp4", PreviewCopyKind::None},
+        {"0123456789abcdef.-3.part.mp4", PreviewCopyKind::None},
+        {"0123456789abcdef.3-.part.mp4", PreviewCopyKind::None},
+        {"0123456789abcdef.1x-3.part.mp4", PreviewCopyKind::None},
+        {"0123456789abcdef 1-3.part.mp4", PreviewCopyKind::None},
+        {".mp4", PreviewCopyKind::None},
+        {"", PreviewCopyKind::None},
+    };
+    for (const auto& [name, kind] : cases) {
+        EXPECT_EQ(preview_copy_file_kind(name), kind) << name;
+        EXPECT_EQ(is_preview_copy_name(name), kind != PreviewCopyKind::None) << name;
+    }
 }
 
 TEST(FileFilters, MissingBrandFilesAreNamedInOrder) {
