@@ -25,6 +25,11 @@ inline std::uint8_t round_byte(double v) {
     return to_byte(std::round(v));
 }
 
+// Limits to 0..1; not-a-number gives 0.
+inline double unit(double v) {
+    return !(v > 0.0) ? 0.0 : (v > 1.0 ? 1.0 : v);
+}
+
 inline std::uint32_t saturate_u32(double v) {
     if (!(v > 0.0)) return 0;
     if (v >= 4294967295.0) return std::numeric_limits<std::uint32_t>::max();

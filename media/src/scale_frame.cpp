@@ -160,16 +160,13 @@ void map_to_coded(CropRectF& r, std::int32_t rotation) {
     }
 }
 
-double unit(double v) {
-    return !(v > 0.0) ? 0.0 : (v > 1.0 ? 1.0 : v);
-}
-
 }  // namespace
 
 AvResult<BgraFrame> scale_frame(const AVFrame* frame, std::int32_t rotation, const CropRectF& rect,
                                 std::uint32_t width, std::uint32_t height, double time,
                                 ScalerSet& scalers, bool two_step) {
-    CropRectF r{unit(rect.x0), unit(rect.y0), unit(rect.x1), unit(rect.y1)};
+    CropRectF r{detail::unit(rect.x0), detail::unit(rect.y0), detail::unit(rect.x1),
+                detail::unit(rect.y1)};
     map_to_coded(r, rotation);
     const bool sideways = rotation % 180 == 90;
     const int out_w = static_cast<int>(std::max<std::uint32_t>(sideways ? height : width, 1));

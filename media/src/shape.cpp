@@ -143,10 +143,6 @@ double shape_distance(double dx, double dy, BubbleShape shape, double radius) {
     return std::sqrt(mx * mx + my * my) + std::min(std::max(qx, qy), 0.0) - k;
 }
 
-double clamp01(double v) {
-    return v < 0 ? 0 : (v > 1 ? 1 : v);
-}
-
 }  // namespace
 
 void rounded_shape_mask_row(std::span<std::uint8_t> row, std::uint32_t y, std::uint32_t ox,
@@ -159,16 +155,16 @@ void rounded_shape_mask_row(std::span<std::uint8_t> row, std::uint32_t y, std::u
         const double dx = double(x) + ox + 0.5 - cx;
         const double m = shape_distance(dx, dy, shape, radius);
         const double u = shape_distance(dx, dy - drop, shape, radius);
-        const double w = clamp01(0.5 - m);
+        const double w = detail::unit(0.5 - m);
         const double a0 = (p[3] / 255.0) * w;
-        const double s = clamp01((u + 0.3 * softness) / (1.3 * softness));
+        const double s = detail::unit((u + 0.3 * softness) / (1.3 * softness));
         const double q = (1.0 - s * s * (3.0 - 2.0 * s)) * 0.5;
         const double A = (1.0 - a0) * q + a0;
         if (!(A > 0.0)) {
             std::memset(p, 0, 4);
             continue;
         }
-        const double r = clamp01(0.5 - (rim + m));
+        const double r = detail::unit(0.5 - (rim + m));
         for (int k = 0; k < 3; ++k) {
             p[k] = detail::round_byte((p[k] * r + 255.0 * (1.0 - r)) * a0 / A);
         }
@@ -197,7 +193,7 @@ void spotlight_row(std::span<std::uint8_t> row, std::uint32_t y, double cx, doub
     for (std::size_t x = 0; x < pixels; ++x) {
         const double dx = x + 0.5 - cx;
         const double d = std::sqrt(dx * dx + dy * dy);
-        const double t = clamp01((d - r) / (0.6 * r));
+        const double t = detail::unit((d - r) / (0.6 * r));
         const double k = t * t * (3.0 - 2.0 * t) * s;
         if (!(k > 0.0)) continue;
         std::uint8_t* p = row.data() + x * 4;

@@ -15,13 +15,9 @@ namespace tavelin::media {
 
 namespace {
 
-double unit(double v) {
-    return !(v > 0.0) ? 0.0 : (v > 1.0 ? 1.0 : v);
-}
-
 // Screens one colour byte with amount a.
 std::uint8_t screen(std::uint8_t v, double a) {
-    a = unit(a);
+    a = detail::unit(a);
     return detail::to_byte((1.0 - (1.0 - a) * (1.0 - v / 255.0)) * 255.0 + 0.5);
 }
 
@@ -57,7 +53,7 @@ void film_burn(BgraFrame& picture, double burn) {
         for (std::uint32_t x = 0; x < picture.width; ++x, p += 4) {
             const double u = x / W;
             const double d = std::sqrt((u - 0.1) * (u - 0.1) + (v - 0.9) * (v - 0.9));
-            double k = unit(((0.15 * std::sin(11.0 * u) * cv + 1.0) * d / r - 1.0) / -0.8);
+            double k = detail::unit(((0.15 * std::sin(11.0 * u) * cv + 1.0) * d / r - 1.0) / -0.8);
             k = k * k * (3.0 - 2.0 * k);
             if (!(k > 0.0)) continue;
             p[2] = screen(p[2], k);
@@ -125,7 +121,7 @@ void shaped_wipe(BgraFrame& picture, WipeShape shape, double reveal, Direction d
                 case WipeShape::Straight:
                     break;
             }
-            c = unit(c);
+            c = detail::unit(c);
             if (c < 1.0) p[3] = detail::to_byte(c * p[3] + 0.5);
         }
     });

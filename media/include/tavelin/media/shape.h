@@ -4,17 +4,13 @@
 #include <optional>
 #include <span>
 
+#include "tavelin/core/project/transform.h"
 #include "tavelin/media/frame.h"
 
 namespace tavelin::media {
 
 // Fractions of the picture cut away on each side (0 = nothing cut).
-struct Crop {
-    double top = 0.0;
-    double right = 0.0;
-    double bottom = 0.0;
-    double left = 0.0;
-};
+using core::Crop;
 
 struct CropRect {
     std::uint32_t x = 0;

@@ -4,11 +4,12 @@
 // flash and the straight wipe are the compositor's.
 #include <cstdint>
 
+#include "tavelin/core/records/transition.h"
 #include "tavelin/media/frame.h"
 
 namespace tavelin::media {
 
-enum class Direction : std::uint8_t { Left = 0, Right = 1, Up = 2, Down = 3 };
+using core::Direction;
 
 enum class WipeShape : std::uint8_t {
     Straight = 0,
