@@ -1,5 +1,5 @@
 #include "brevel/brevel.h"
-#include "brevel/preview_mix.h"
+#include "tavelin/media/audio/mix_builder.h"
 
 namespace tavelin::app {
 
@@ -22,7 +22,7 @@ void Brevel::trim_undo_stack() {
 void Brevel::restart_sound_if_playing() {
     if (!playing || !playback) return;
     if (play_speed == 1.0 && !recording_voiceover)
-        playback->play(build_preview_mix(project), playhead);
+        playback->play(media::build_preview_mix(project), playhead);
 }
 
 void Brevel::edit(const std::function<void(core::Project&)>& op) {

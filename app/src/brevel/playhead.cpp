@@ -4,7 +4,7 @@
 #include <compare>
 
 #include "brevel/brevel.h"
-#include "brevel/preview_mix.h"
+#include "tavelin/media/audio/mix_builder.h"
 
 namespace tavelin::app {
 
@@ -45,7 +45,7 @@ void Brevel::start_playback(ui::Ctx<Brevel>& cx, double speed) {
     playing = true;
     play_speed = speed;
     const bool sound = speed == 1.0 && !recording_voiceover;
-    if (sound && playback) playback->play(build_preview_mix(project), playhead);
+    if (sound && playback) playback->play(media::build_preview_mix(project), playhead);
 
     const auto started = std::chrono::steady_clock::now();
     const double from = playhead;

@@ -2,9 +2,9 @@
 
 #include <fstream>
 
-#include "brevel/preview_mix.h"
 #include "brevel_fixture.h"
 #include "tavelin/media/audio/bleep.h"
+#include "tavelin/media/audio/mix_builder.h"
 
 namespace tavelin::app {
 namespace {
@@ -110,13 +110,13 @@ TEST(PreviewMix, ClipsThatCantBeHeardAreLeftOut) {
     for (const auto& c : cases) {
         MixFixture m;
         c.change(m.p);
-        auto plan = build_preview_mix(m.p);
+        auto plan = media::build_preview_mix(m.p);
         EXPECT_EQ(plan.sources.size(), 2u) << c.what;
     }
     MixFixture m;
-    EXPECT_EQ(build_preview_mix(m.p).sources.size(), 3u);
+    EXPECT_EQ(media::build_preview_mix(m.p).sources.size(), 3u);
     std::filesystem::remove(m.dir / "a.mp4");
-    EXPECT_TRUE(build_preview_mix(m.p).sources.empty());
+    EXPECT_TRUE(media::build_preview_mix(m.p).sources.empty());
 }
 
 TEST(PreviewMix, SoloSilencesTheOtherTracks) {
@@ -125,7 +125,7 @@ TEST(PreviewMix, SoloSilencesTheOtherTracks) {
     audio.solo = true;
     m.p.tracks.push_back(audio);
     media(m.p, "c102").track_id = audio.id;
-    auto plan = build_preview_mix(m.p);
+    auto plan = media::build_preview_mix(m.p);
     ASSERT_EQ(plan.sources.size(), 1u);
     EXPECT_EQ(plan.sources[0].start, 4.0);
 }
@@ -133,7 +133,7 @@ TEST(PreviewMix, SoloSilencesTheOtherTracks) {
 TEST(PreviewMix, ATransitionKeepsTheOutgoingClipUnderTheCut) {
     MixFixture m;
     media(m.p, "c101").transition_in = core::Json{{"kind", "fade"}, {"duration", 0.5}};
-    auto plan = build_preview_mix(m.p);
+    auto plan = media::build_preview_mix(m.p);
     // The tail first, then the three clips.
     ASSERT_EQ(plan.sources.size(), 4u);
     const auto& tail = plan.sources[0];
@@ -152,7 +152,7 @@ TEST(PreviewMix, ATransitionKeepsTheOutgoingClipUnderTheCut) {
 TEST(PreviewMix, ATransitionWithNothingBeforeItStillFadesIn) {
     MixFixture m;
     media(m.p, "c100").transition_in = core::Json{{"kind", "fade"}, {"duration", 0.001}};
-    auto plan = build_preview_mix(m.p);
+    auto plan = media::build_preview_mix(m.p);
     ASSERT_EQ(plan.sources.size(), 3u);
     EXPECT_EQ(plan.sources[0].ramp_a.kind, media::RampKind::Rising);
     // At least one frame, and at least 0.012 s.
@@ -167,7 +167,7 @@ TEST(PreviewMix, ARampedClipPlaysAsShortSlices) {
         m.p.clips.erase("c102");
         media(m.p, "c100").duration = length;
         media(m.p, "c100").speed_ramp = std::vector<double>{1.0, 2.0, 1.0};
-        auto plan = build_preview_mix(m.p);
+        auto plan = media::build_preview_mix(m.p);
         ASSERT_EQ(plan.sources.size(), slices) << length;
         for (const auto& s : plan.sources) {
             EXPECT_EQ(s.fade_in, 0.004);
@@ -189,7 +189,7 @@ TEST(PreviewMix, BleepsComeLastAndSilenceAddsNothing) {
     silence.sound = "silence";
     m.p.clips.emplace("b1", quack);
     m.p.clips.emplace("b2", silence);
-    auto plan = build_preview_mix(m.p);
+    auto plan = media::build_preview_mix(m.p);
     ASSERT_EQ(plan.sources.size(), 4u);
     EXPECT_EQ(plan.sources.back().bleep_sound, static_cast<std::uint8_t>(media::BleepSound::Quack));
     EXPECT_EQ(plan.sources.back().fade_in, 0.006);

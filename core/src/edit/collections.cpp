@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "tavelin/core/edit/marker_helpers.h"
 #include "tavelin/core/project/project.h"
 
 namespace tavelin::core {
@@ -73,10 +74,7 @@ std::vector<std::string> Project::music_clip_ids() const {
     std::vector<std::string> out;
     for (const auto& [id, clip] : clips) {
         const auto* media = clip.as<MediaClip>();
-        if (media == nullptr || media->link_id) continue;
-        auto asset = assets.find(media->asset_id);
-        if (asset == assets.end() || asset->second.kind != AssetKind::Audio) continue;
-        if (!is_speech_source(media->asset_id)) out.push_back(id);
+        if (media != nullptr && is_music_clip(*this, *media)) out.push_back(id);
     }
     return out;
 }

@@ -78,4 +78,15 @@ std::vector<Span> bleep_spans_of(const std::vector<const BleepClip*>& bleeps, bo
     return out;
 }
 
+bool is_music_clip(const Project& project, const MediaClip& clip) {
+    if (clip.link_id) return false;
+    auto asset = project.assets.find(clip.asset_id);
+    if (asset == project.assets.end() || asset->second.kind != AssetKind::Audio) return false;
+    return !project.is_speech_source(clip.asset_id);
+}
+
+std::vector<Span> bleep_mutes_of_clip(const Project& project, const MediaClip& clip) {
+    return bleep_spans_of(project.bleep_clips(), is_music_clip(project, clip));
+}
+
 }  // namespace tavelin::core

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "audio/sound_fixtures.h"
-#include "tavelin/media/audio/mixer.h"
 
 using namespace tavelin;
 using namespace tavelin::media;
@@ -70,31 +69,4 @@ TEST(FindAssetBySrc, ComparesAsPathsAndTakesTheFirstInIdOrder) {
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->id, "a1");
     EXPECT_FALSE(find_asset_by_src(p, "/media/other.wav").has_value());
-}
-
-TEST(MixPlanFromClips, ProjectClipsSoundWhereTheyStand) {
-    tavelin::test::TempDir dir;
-    const std::string path = (dir / "level.wav").string();
-    media::testing::make_sound("aevalsrc=0.5|0.5:s=48000:d=30", path, {"-c:a", "pcm_f32le"});
-    core::Project p = sample_project(path);
-    auto quiet = media_clip("quiet", "a1", 8.0, 1.0);
-    quiet.volume = 0.5;
-    p.clips["quiet"] = core::Clip(quiet);
-    core::Clip keyed(media_clip("keyed", "a1", 20.0, 2.0));
-    // Stored out of time order: the plan must hold them sorted.
-    keyed.replace_keyframes("volume", {{1.0, 1.0, true}, {0.0, 0.0, true}});
-    p.clips["keyed"] = keyed;
-    MixPlan plan = mix_plan_from_clips(p);
-    ASSERT_EQ(plan.sources.size(), 3u);  // the muted and the silent clip don't sound
-    ASSERT_TRUE(plan.sources[2].volume_keyframes);
-    EXPECT_DOUBLE_EQ((*plan.sources[2].volume_keyframes)[0].time, 0.0);
-    EXPECT_TRUE((*plan.sources[2].volume_keyframes)[0].linear);
-    EXPECT_DOUBLE_EQ(plan.sources[0].start, 1.0);
-    EXPECT_DOUBLE_EQ(plan.sources[0].speed, 2.0);
-    EXPECT_DOUBLE_EQ(plan.sources[0].in_point, 10.0);
-
-    Mixer mixer(plan, 48000, 8.5);
-    std::vector<float> chunk(1024);
-    mix_audio_chunk(mixer, chunk.data(), chunk.size());
-    EXPECT_FLOAT_EQ(chunk[0], 0.25f);
 }

@@ -26,4 +26,12 @@ std::vector<double> beats_after(const std::vector<double>& times, double t0, std
 // (start, end) of each bleep; with only_all, only of those that mute everything.
 std::vector<Span> bleep_spans_of(const std::vector<const BleepClip*>& bleeps, bool only_all);
 
+// Background music: a media clip with no linked clip whose asset is a sound file that is not
+// listened to for words.
+bool is_music_clip(const Project& project, const MediaClip& clip);
+
+// Where the clip's own sound is silenced by bleeps: under every bleep, or for background music
+// only under those that mute everything.
+std::vector<Span> bleep_mutes_of_clip(const Project& project, const MediaClip& clip);
+
 }  // namespace tavelin::core

@@ -1,14 +1,17 @@
-#include "brevel/preview_mix.h"
+#include "tavelin/media/audio/mix_builder.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
 
+#include "tavelin/core/edit/marker_helpers.h"
 #include "tavelin/core/motion/ramp.h"
+#include "tavelin/core/records/denoise.h"
+#include "tavelin/core/records/transition.h"
 #include "tavelin/media/audio/bleep.h"
 
-namespace tavelin::app {
+namespace tavelin::media {
 
 namespace {
 
@@ -21,19 +24,24 @@ bool key_is_true(const core::json::OpenKeys& extra, std::string_view key) {
     return v && v->is_boolean() && v->get<bool>();
 }
 
-std::shared_ptr<const media::DenoiseSettings> denoise_of(const core::json::OpenKeys& extra) {
+std::shared_ptr<const DenoiseSettings> denoise_of(const core::json::OpenKeys& extra) {
     const auto* d = extra.find("denoise");
-    if (!d || !d->is_object()) return nullptr;
-    auto bands = d->find("bands");
-    auto amount = d->find("amount");
-    if (bands == d->end() || !bands->is_array() || amount == d->end() || !amount->is_number())
-        return nullptr;
-    auto out = std::make_shared<media::DenoiseSettings>();
-    for (const auto& b : *bands) {
-        if (!b.is_number()) return nullptr;
-        out->bands.push_back(b.get<float>());
-    }
-    out->amount = amount->get<float>();
+    if (!d) return nullptr;
+    auto read = core::json::from_value<core::Denoise>(*d);
+    if (!read) return nullptr;
+    auto out = std::make_shared<DenoiseSettings>();
+    out->bands = std::move(read->bands);
+    out->amount = read->amount;
+    return out;
+}
+
+std::shared_ptr<const std::vector<MuteSpan>> mutes_of(const core::Project& project,
+                                                      const core::MediaClip& clip) {
+    const std::vector<core::Span> spans = core::bleep_mutes_of_clip(project, clip);
+    if (spans.empty()) return nullptr;
+    auto out = std::make_shared<std::vector<MuteSpan>>();
+    out->reserve(spans.size());
+    for (const core::Span& s : spans) out->push_back({s.start, s.end});
     return out;
 }
 
@@ -41,14 +49,12 @@ const core::MediaClip* media_of(const core::Clip& c) {
     return c.as<core::MediaClip>();
 }
 
-bool has_transition(const core::MediaClip& c, double& length) {
-    if (!c.transition_in || !c.transition_in->is_object()) return false;
-    auto kind = c.transition_in->find("kind");
-    if (kind == c.transition_in->end() || !kind->is_string() || kind->get<std::string>() == "none")
-        return false;
-    auto d = c.transition_in->find("duration");
-    length = d != c.transition_in->end() && d->is_number() ? d->get<double>() : 0.0;
-    return true;
+// The transition's length when the clip has one; a value the record refuses counts as none.
+std::optional<double> transition_length(const core::MediaClip& c) {
+    if (!c.transition_in) return std::nullopt;
+    auto t = core::json::from_value<core::TransitionIn>(*c.transition_in);
+    if (!t || t->kind == core::TransitionKind::None) return std::nullopt;
+    return t->duration;
 }
 
 // The speed at the clip's end: the last ramp point when ramped.
@@ -58,13 +64,13 @@ double speed_at_end(const core::MediaClip& c) {
 }
 
 struct EdgeFades {
-    std::optional<media::MixRamp> in, out;
+    std::optional<MixRamp> in, out;
 };
 
 }  // namespace
 
-std::optional<media::MixSource> preview_mix_item(const core::Project& project,
-                                                 const core::MediaClip& clip) {
+std::optional<MixSource> preview_mix_item(const core::Project& project,
+                                          const core::MediaClip& clip) {
     const core::Track* track = project.find_track(clip.track_id);
     if (!track) return std::nullopt;
     auto asset = project.assets.find(clip.asset_id);
@@ -78,7 +84,7 @@ std::optional<media::MixSource> preview_mix_item(const core::Project& project,
     std::error_code ec;
     if (!std::filesystem::exists(asset->second.src, ec)) return std::nullopt;
 
-    media::MixSource s;
+    MixSource s;
     s.path = asset->second.src;
     s.start = clip.start;
     s.duration = clip.duration;
@@ -90,20 +96,21 @@ std::optional<media::MixSource> preview_mix_item(const core::Project& project,
     s.reversed = clip.reversed.value_or(false);
     s.keep_pitch = !key_is_true(clip.extra, "pitchShift");
     s.noise = denoise_of(clip.extra);
+    s.mute_spans = mutes_of(project, clip);
     core::Clip whole{clip};
     auto points = whole.keyframes_of("volume");
     if (!points.empty()) {
         std::stable_sort(points.begin(), points.end(),
                          [](const auto& a, const auto& b) { return a.time < b.time; });
-        auto keys = std::make_shared<std::vector<media::KeyframePoint>>();
+        auto keys = std::make_shared<std::vector<KeyframePoint>>();
         for (const auto& p : points) keys->push_back({p.time, p.value, p.linear});
         s.volume_keyframes = std::move(keys);
     }
     return s;
 }
 
-media::MixPlan build_preview_mix(const core::Project& project) {
-    media::MixPlan plan;
+MixPlan build_preview_mix(const core::Project& project) {
+    MixPlan plan;
     const double frame = 1.0 / project.settings.effective_fps();
     std::map<std::string, EdgeFades> fades;
 
@@ -113,9 +120,9 @@ media::MixPlan build_preview_mix(const core::Project& project) {
         if (!c || key_is_true(c->extra, "disabled")) continue;
         const core::Track* track = project.find_track(c->track_id);
         if (!track || track->kind != core::TrackKind::Video) continue;
-        double length = 0.0;
-        if (!has_transition(*c, length)) continue;
-        double d = std::max(std::min(length, c->duration), frame);
+        const std::optional<double> length = transition_length(*c);
+        if (!length) continue;
+        double d = std::max(std::min(*length, c->duration), frame);
         const core::MediaClip* p = nullptr;
         for (const auto& [other_id, other] : project.clips) {
             const auto* o = media_of(other);
@@ -146,16 +153,14 @@ media::MixPlan build_preview_mix(const core::Project& project) {
                 tail.volume_keyframes = nullptr;
                 tail.fade_in = tail.fade_out = 0.0;
                 tail.ramp_a = {};
-                tail.ramp_b = {c->start, c->start + d, media::RampKind::Falling};
+                tail.ramp_b = {c->start, c->start + d, RampKind::Falling};
                 plan.sources.push_back(std::move(tail));
             } else {
-                fades[p->id].out =
-                    media::MixRamp{c->start - kMinFade, c->start, media::RampKind::Falling};
+                fades[p->id].out = MixRamp{c->start - kMinFade, c->start, RampKind::Falling};
                 d = kMinFade;
             }
         }
-        fades[id].in =
-            media::MixRamp{c->start, c->start + std::max(d, kMinFade), media::RampKind::Rising};
+        fades[id].in = MixRamp{c->start, c->start + std::max(d, kMinFade), RampKind::Rising};
     }
 
     // Clip items, ramped clips as slices of at most 0.2 s.
@@ -185,7 +190,7 @@ media::MixPlan build_preview_mix(const core::Project& project) {
             const double s2 =
                 core::ramp_source_time(*ramp, span, duration, reversed ? duration - a : b);
             if (!(b > a) || !(s2 > s1)) continue;
-            media::MixSource slice = *item;
+            MixSource slice = *item;
             slice.start = c->start + a;
             slice.duration = b - a;
             slice.in_point = c->source_in + s1;
@@ -206,9 +211,9 @@ media::MixPlan build_preview_mix(const core::Project& project) {
     for (const auto& [id, entry] : project.clips) {
         const auto* b = entry.as<core::BleepClip>();
         if (!b) continue;
-        const auto sound = media::bleep_sound_from_id(b->sound);
-        if (sound == media::BleepSound::Silence) continue;
-        media::MixSource s;
+        const auto sound = bleep_sound_from_id(b->sound);
+        if (sound == BleepSound::Silence) continue;
+        MixSource s;
         s.start = b->start;
         s.duration = b->duration;
         s.in_point = 0.0;
@@ -222,4 +227,4 @@ media::MixPlan build_preview_mix(const core::Project& project) {
     return plan;
 }
 
-}  // namespace tavelin::app
+}  // namespace tavelin::media

@@ -1,0 +1,18 @@
+#pragma once
+// The one mix plan of a project, for the preview player and the export alike: one item per
+// sounding media clip (speed-ramped clips as short slices), the tails and fades of
+// transitions, bleeps muting the sound under them, and one item per sounding bleep.
+#include <optional>
+
+#include "tavelin/core/project/project.h"
+#include "tavelin/media/audio/mix_plan.h"
+
+namespace tavelin::media {
+
+// None when the clip can't be heard: missing track, asset or file, no sound, disabled,
+// muted (itself or its track), another track soloed, or no volume.
+std::optional<MixSource> preview_mix_item(const core::Project& project,
+                                          const core::MediaClip& clip);
+MixPlan build_preview_mix(const core::Project& project);
+
+}  // namespace tavelin::media
