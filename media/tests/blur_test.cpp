@@ -122,13 +122,19 @@ TEST(BlurFrame, AgreesWithFfmpegBoxblurAwayFromTheEdges) {
     ASSERT_EQ(src.data.size(), std::size_t(w) * h * 4);
     ASSERT_EQ(theirs.size(), src.data.size());
     const BgraFrame ours = blur_frame(src, r);
-    int worst = 0;
+    // ffmpeg rounds each of the four averages to the nearest, this blur rounds them down: ours
+    // is never lighter and at most a level per average darker.
+    int lighter = 0, darker = 0;
     for (int y = 2 * r; y < h - 2 * r; ++y)
         for (int x = 2 * r; x < w - 2 * r; ++x)
             for (int k = 0; k < 3; ++k) {
                 const std::size_t i = (std::size_t(y) * w + x) * 4 + k;
-                worst = std::max(worst, std::abs(int(ours.data[i]) - int(theirs[i])));
+                const int d = int(ours.data[i]) - int(theirs[i]);
+                lighter = std::max(lighter, d);
+                darker = std::max(darker, -d);
             }
-    EXPECT_LE(worst, 1);
+    EXPECT_LE(lighter, 0);
+    EXPECT_LE(darker, 4);
+    const int worst = std::max(lighter, darker);
     std::printf("largest difference to ffmpeg's boxblur: %d\n", worst);
 }

@@ -102,16 +102,20 @@ ui::AnyElement Brevel::render(ui::Window& window, ui::Ctx<Brevel>& cx) {
 
     Box root = div()
                    .id("brevel")
-                   .key_context("Editor")
                    .track_focus(focus_handle)
                    .size(full())
                    .col()
                    .bg(Color::rgb(kPanelBg))
                    .text_color(Color::rgb(kText));
-    on_key_action<brevel::Undo>(root, cx, [](Brevel& b) { b.undo(); });
-    on_key_action<brevel::Redo>(root, cx, [](Brevel& b) { b.redo(); });
-    on_key_action<brevel::AddMarker>(root, cx, [](Brevel& b) { b.add_marker(); });
-    on_key_action<brevel::StepForward>(root, cx, [](Brevel& b) { b.step_frames(1); });
+    // On Home and behind the export dialog the editing keys must not reach the project that
+    // is not shown, so their context and handlers exist only while the editor is.
+    if (project_open && !export_dialog_open) {
+        root.key_context("Editor");
+        on_key_action<brevel::Undo>(root, cx, [](Brevel& b) { b.undo(); });
+        on_key_action<brevel::Redo>(root, cx, [](Brevel& b) { b.redo(); });
+        on_key_action<brevel::AddMarker>(root, cx, [](Brevel& b) { b.add_marker(); });
+        on_key_action<brevel::StepForward>(root, cx, [](Brevel& b) { b.step_frames(1); });
+    }
     if (!project_open) {
         root.child(tagged(div()
                               .flex1()
