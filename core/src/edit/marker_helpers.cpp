@@ -85,8 +85,4 @@ bool is_music_clip(const Project& project, const MediaClip& clip) {
     return !project.is_speech_source(clip.asset_id);
 }
 
-std::vector<Span> bleep_mutes_of_clip(const Project& project, const MediaClip& clip) {
-    return bleep_spans_of(project.bleep_clips(), is_music_clip(project, clip));
-}
-
 }  // namespace tavelin::core

@@ -35,15 +35,29 @@ std::shared_ptr<const DenoiseSettings> denoise_of(const core::json::OpenKeys& ex
     return out;
 }
 
-std::shared_ptr<const std::vector<MuteSpan>> mutes_of(const core::Project& project,
-                                                      const core::MediaClip& clip) {
-    const std::vector<core::Span> spans = core::bleep_mutes_of_clip(project, clip);
-    if (spans.empty()) return nullptr;
-    auto out = std::make_shared<std::vector<MuteSpan>>();
-    out->reserve(spans.size());
-    for (const core::Span& s : spans) out->push_back({s.start, s.end});
-    return out;
-}
+// The spans in which bleeps silence a clip's own sound, worked out once per plan: under every
+// bleep, or for background music only under those that mute everything.
+struct BleepMutes {
+    std::shared_ptr<const std::vector<MuteSpan>> every, muting_all;
+
+    explicit BleepMutes(const core::Project& project)
+        : every(spans(project, false)), muting_all(spans(project, true)) {}
+
+    std::shared_ptr<const std::vector<MuteSpan>> of(const core::Project& project,
+                                                    const core::MediaClip& clip) const {
+        return core::is_music_clip(project, clip) ? muting_all : every;
+    }
+
+    static std::shared_ptr<const std::vector<MuteSpan>> spans(const core::Project& project,
+                                                              bool only_all) {
+        const std::vector<core::Span> found = core::bleep_spans_of(project.bleep_clips(), only_all);
+        if (found.empty()) return nullptr;
+        auto out = std::make_shared<std::vector<MuteSpan>>();
+        out->reserve(found.size());
+        for (const core::Span& b : found) out->push_back({b.start, b.end});
+        return out;
+    }
+};
 
 const core::MediaClip* media_of(const core::Clip& c) {
     return c.as<core::MediaClip>();
@@ -69,8 +83,10 @@ struct EdgeFades {
 
 }  // namespace
 
-std::optional<MixSource> preview_mix_item(const core::Project& project,
-                                          const core::MediaClip& clip) {
+namespace {
+
+std::optional<MixSource> mix_item(const core::Project& project, const core::MediaClip& clip,
+                                  const BleepMutes& mutes) {
     const core::Track* track = project.find_track(clip.track_id);
     if (!track) return std::nullopt;
     auto asset = project.assets.find(clip.asset_id);
@@ -96,7 +112,7 @@ std::optional<MixSource> preview_mix_item(const core::Project& project,
     s.reversed = clip.reversed.value_or(false);
     s.keep_pitch = !key_is_true(clip.extra, "pitchShift");
     s.noise = denoise_of(clip.extra);
-    s.mute_spans = mutes_of(project, clip);
+    s.mute_spans = mutes.of(project, clip);
     core::Clip whole{clip};
     auto points = whole.keyframes_of("volume");
     if (!points.empty()) {
@@ -109,8 +125,16 @@ std::optional<MixSource> preview_mix_item(const core::Project& project,
     return s;
 }
 
+}  // namespace
+
+std::optional<MixSource> preview_mix_item(const core::Project& project,
+                                          const core::MediaClip& clip) {
+    return mix_item(project, clip, BleepMutes(project));
+}
+
 MixPlan build_preview_mix(const core::Project& project) {
     MixPlan plan;
+    const BleepMutes mutes(project);
     const double frame = 1.0 / project.settings.effective_fps();
     std::map<std::string, EdgeFades> fades;
 
@@ -130,7 +154,7 @@ MixPlan build_preview_mix(const core::Project& project) {
                 key_is_true(o->extra, "disabled"))
                 continue;
             if (std::abs(o->end() - c->start) < frame) {
-                if (preview_mix_item(project, *o) && project.assets.contains(o->asset_id)) p = o;
+                if (mix_item(project, *o, mutes) && project.assets.contains(o->asset_id)) p = o;
                 break;
             }
         }
@@ -143,7 +167,7 @@ MixPlan build_preview_mix(const core::Project& project) {
                                     : (asset_duration - p->source_in - p->duration * p->speed) / s;
             d = std::max(0.0, std::min(d, left));
             if (d >= kMinFade && p->fade_out <= 0.0) {
-                auto tail = *preview_mix_item(project, *p);
+                auto tail = *mix_item(project, *p, mutes);
                 tail.start = c->start;
                 tail.duration = d;
                 tail.in_point =
@@ -167,7 +191,7 @@ MixPlan build_preview_mix(const core::Project& project) {
     for (const auto& [id, entry] : project.clips) {
         const auto* c = media_of(entry);
         if (!c) continue;
-        auto item = preview_mix_item(project, *c);
+        auto item = mix_item(project, *c, mutes);
         if (!item) continue;
         if (auto f = fades.find(id); f != fades.end()) {
             if (f->second.in) item->ramp_a = *f->second.in;

@@ -30,8 +30,4 @@ std::vector<Span> bleep_spans_of(const std::vector<const BleepClip*>& bleeps, bo
 // listened to for words.
 bool is_music_clip(const Project& project, const MediaClip& clip);
 
-// Where the clip's own sound is silenced by bleeps: under every bleep, or for background music
-// only under those that mute everything.
-std::vector<Span> bleep_mutes_of_clip(const Project& project, const MediaClip& clip);
-
 }  // namespace tavelin::core
