@@ -2,8 +2,11 @@
 // path, with vignette), a random 33^3 LUT and a grade's wheels, against the ffmpeg command
 // line's trilinear lut3d alone on the same frames in the same run. Prints frames per second of
 // each stage, of the whole chain and of ffmpeg, and the ratio; writes the contact sheet of
-// every look, film look and a full grade as a PNG.
+// every look, film look and a full grade as a PNG. On a shared, loaded machine the wall-clock
+// rates swing with the load, so the same comparison is also made on one thread each (our pool
+// held to one worker, ffmpeg with one filter thread).
 #include <benchmark/benchmark.h>
+#include <tbb/task_arena.h>
 
 #include <chrono>
 #include <cstdio>
@@ -118,6 +121,30 @@ double rate(const std::vector<BgraFrame>& frames, const std::function<void(BgraF
     return double(frames.size()) / seconds;
 }
 
+struct Rates {
+    double look, lut, grade, chain, ffmpeg;
+};
+
+double ffmpeg_rate(const std::string& cube, bool one_thread) {
+    std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-loglevel", "error"};
+    if (one_thread) argv.insert(argv.end(), {"-threads", "1", "-filter_threads", "1"});
+    argv.insert(argv.end(),
+                {"-f", "rawvideo", "-pix_fmt", "bgra", "-s", "1920x1080", "-i", frames_path(),
+                 "-vf", "lut3d=file=" + cube + ":interp=trilinear", "-f", "null", "-"});
+    const auto t0 = Clock::now();
+    const int rc = tavelin::test::run_quiet(argv);
+    const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    return rc == 0 ? kFrames / seconds : 0.0;
+}
+
+void print_rates(const char* how, const Rates& r) {
+    std::printf(
+        "%s, %d frames of 1920x1080 BGRA: look (cinematic, kernel with vignette) %.1f fps,"
+        " LUT 33^3 %.1f fps, grade wheels %.1f fps; whole chain %.1f fps;"
+        " ffmpeg lut3d trilinear %.1f fps; chain/ffmpeg %.2f (target 1.0 or more)\n",
+        how, kFrames, r.look, r.lut, r.grade, r.chain, r.ffmpeg, r.chain / r.ffmpeg);
+}
+
 void BM_ColourChain(benchmark::State& state) {
     const std::vector<BgraFrame> frames = load_frames();
     const tavelin::media::CubeLut lut = random_lut();
@@ -128,34 +155,35 @@ void BM_ColourChain(benchmark::State& state) {
     auto do_look = [&](BgraFrame& f) { tavelin::media::apply_look(f, look); };
     auto do_lut = [&](BgraFrame& f) { tavelin::media::apply_lut(lut, f); };
     auto do_grade = [&](BgraFrame& f) { tavelin::media::apply_grade(grade, f, 0, 0, f.time); };
-    for (auto _ : state) {
-        const double look_fps = rate(frames, do_look);
-        const double lut_fps = rate(frames, do_lut);
-        const double grade_fps = rate(frames, do_grade);
-        const double chain_fps = rate(frames, [&](BgraFrame& f) {
+    auto measure = [&] {
+        Rates r{};
+        r.look = rate(frames, do_look);
+        r.lut = rate(frames, do_lut);
+        r.grade = rate(frames, do_grade);
+        r.chain = rate(frames, [&](BgraFrame& f) {
             do_look(f);
             do_lut(f);
             do_grade(f);
         });
-        const auto t0 = Clock::now();
-        const int rc = tavelin::test::run_quiet(
-            {"ffmpeg", "-nostdin", "-loglevel", "error", "-f", "rawvideo", "-pix_fmt", "bgra", "-s",
-             "1920x1080", "-i", frames_path(), "-vf", "lut3d=file=" + cube + ":interp=trilinear",
-             "-f", "null", "-"});
-        const double ffmpeg_fps =
-            kFrames / std::chrono::duration<double>(Clock::now() - t0).count();
-        if (rc != 0) {
+        return r;
+    };
+    for (auto _ : state) {
+        Rates pool = measure();
+        pool.ffmpeg = ffmpeg_rate(cube, false);
+        Rates single{};
+        tbb::task_arena one(1);
+        one.execute([&] { single = measure(); });
+        single.ffmpeg = ffmpeg_rate(cube, true);
+        if (pool.ffmpeg == 0.0 || single.ffmpeg == 0.0) {
             state.SkipWithError("ffmpeg lut3d failed");
             return;
         }
-        state.counters["chain_fps"] = chain_fps;
-        state.counters["ffmpeg_lut_fps"] = ffmpeg_fps;
-        state.counters["chain_over_ffmpeg"] = chain_fps / ffmpeg_fps;
-        std::printf(
-            "%d frames of 1920x1080 BGRA: look (cinematic, kernel with vignette) %.0f fps,"
-            " LUT 33^3 %.0f fps, grade wheels %.0f fps; whole chain %.1f fps;"
-            " ffmpeg lut3d trilinear %.1f fps; chain/ffmpeg %.2f (target 1.0 or more)\n",
-            kFrames, look_fps, lut_fps, grade_fps, chain_fps, ffmpeg_fps, chain_fps / ffmpeg_fps);
+        state.counters["chain_fps"] = pool.chain;
+        state.counters["ffmpeg_lut_fps"] = pool.ffmpeg;
+        state.counters["chain_over_ffmpeg"] = pool.chain / pool.ffmpeg;
+        state.counters["one_thread_chain_over_ffmpeg"] = single.chain / single.ffmpeg;
+        print_rates("all threads", pool);
+        print_rates("one thread", single);
     }
 }
 

@@ -16,9 +16,14 @@ namespace {
 constexpr std::uint32_t kRowsPerChunk = 16;
 constexpr std::size_t kBlock = 16;
 
+// Not a number gives 0; written with min and max so the block loops vectorise.
 float clamp01(float v) {
-    if (!(v > 0.0f)) return 0.0f;
-    return v < 1.0f ? v : 1.0f;
+    return std::min(std::max(0.0f, v), 1.0f);
+}
+
+// For a value already in 0..1.
+std::uint8_t unit_byte_of_clamped(float v) {
+    return static_cast<std::uint8_t>(std::min(v * 255.0f + 0.5f, 255.0f));
 }
 
 std::uint8_t unit_byte(float v) {
@@ -80,8 +85,11 @@ struct KernelValues {
     float full_height;
 };
 
-void look_block(float* R, float* G, float* B, std::size_t n, const KernelValues& k, float row_term,
+// Always a whole block: a fixed trip count lets the compiler run the loops four pixels at a
+// time. Lanes past the row's end hold zeros and are never written back.
+void look_block(float* R, float* G, float* B, const KernelValues& k, float row_term,
                 const float* cols) {
+    constexpr std::size_t n = kBlock;
     if (k.balance) {
         for (std::size_t j = 0; j < n; ++j) {
             const float y = 0.2126f * R[j] + 0.7152f * G[j] + 0.0722f * B[j];
@@ -147,11 +155,12 @@ void look_row(std::uint8_t* row, std::uint32_t width, std::uint32_t y, const Ker
             G[j] = clamp01(float(p[j * 4 + 1]) * k.tone.gain + k.tone.offset);
             R[j] = clamp01(float(p[j * 4 + 2]) * k.tone.gain + k.tone.offset);
         }
-        look_block(R, G, B, n, k, row_term, k.column_terms + x);
+        for (std::size_t j = n; j < kBlock; ++j) R[j] = G[j] = B[j] = 0.0f;
+        look_block(R, G, B, k, row_term, k.column_terms + x);
         for (std::size_t j = 0; j < n; ++j) {
-            p[j * 4] = unit_byte(B[j]);
-            p[j * 4 + 1] = unit_byte(G[j]);
-            p[j * 4 + 2] = unit_byte(R[j]);
+            p[j * 4] = unit_byte_of_clamped(B[j]);
+            p[j * 4 + 1] = unit_byte_of_clamped(G[j]);
+            p[j * 4 + 2] = unit_byte_of_clamped(R[j]);
         }
     }
 }
@@ -210,11 +219,12 @@ void apply_channel_tables(BgraFrame& frame, const ByteTable& blue, const ByteTab
 
 namespace detail {
 
-void run_look_kernel(BgraFrame& frame, const core::Look& look, std::uint32_t x0, std::uint32_t y0,
-                     std::uint32_t full_width, std::uint32_t full_height) {
+void look_kernel(BgraFrame& frame, const core::Look& look, std::uint32_t x0, std::uint32_t y0,
+                 std::uint32_t full_width, std::uint32_t full_height) {
     if (!frame_ok(frame)) return;
     const float fw = float(std::max<std::uint32_t>(full_width, 1));
-    std::vector<float> columns(frame.width);
+    // Padded to whole blocks for the last block of a row.
+    std::vector<float> columns((frame.width + kBlock - 1) / kBlock * kBlock, 0.0f);
     for (std::uint32_t x = 0; x < frame.width; ++x) {
         const float dx = float(std::uint64_t(x0) + x) / fw - 0.5f;
         columns[x] = dx * dx;
@@ -266,7 +276,7 @@ void apply_look_region(BgraFrame& frame, const core::Look& look, std::uint32_t x
         table_path(frame, look);
         return;
     }
-    detail::run_look_kernel(frame, look, x0, y0, full_width, full_height);
+    detail::look_kernel(frame, look, x0, y0, full_width, full_height);
 }
 
 void apply_look(BgraFrame& frame, const core::Look& look) {

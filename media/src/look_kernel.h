@@ -8,7 +8,7 @@
 
 namespace tavelin::media::detail {
 
-void run_look_kernel(BgraFrame& frame, const core::Look& look, std::uint32_t x0, std::uint32_t y0,
-                     std::uint32_t full_width, std::uint32_t full_height);
+void look_kernel(BgraFrame& frame, const core::Look& look, std::uint32_t x0, std::uint32_t y0,
+                 std::uint32_t full_width, std::uint32_t full_height);
 
 }  // namespace tavelin::media::detail

@@ -13,16 +13,18 @@ bool lut_ok(const CubeLut& lut) {
     return lut.size >= 2 && lut.size <= 256 && lut.entries.size() == lut.size * lut.size * lut.size;
 }
 
-struct Vec3 {
-    float r, g, b;
-};
+// Entries padded to four floats, so that one lerp handles a whole colour at once.
+using Vec4 = float __attribute__((vector_size(16)));
 
-Vec3 lerp(const Vec3& a, const Vec3& b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+std::vector<Vec4> padded_entries(const CubeLut& lut) {
+    std::vector<Vec4> out(lut.entries.size());
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = Vec4{lut.entries[i][0], lut.entries[i][1], lut.entries[i][2], 0.0f};
+    return out;
 }
 
-Vec3 at(const std::array<float, 3>* e, std::size_t i) {
-    return {e[i][0], e[i][1], e[i][2]};
+Vec4 lerp(Vec4 a, Vec4 b, float t) {
+    return a + (b - a) * t;
 }
 
 std::uint8_t unit_byte(float v) {
@@ -50,30 +52,36 @@ std::array<LutAxis, 3> lut_axis_tables(const CubeLut& lut) {
     return axes;
 }
 
-void lut_kernel(const CubeLut& lut, const std::array<LutAxis, 3>& axes,
+namespace {
+
+void map_pixels(const Vec4* e, std::size_t n, const std::array<LutAxis, 3>& axes,
                 std::span<std::uint8_t> pixels) {
-    if (!lut_ok(lut)) return;
-    const std::size_t n = lut.size, nn = n * n;
-    const std::array<float, 3>* e = lut.entries.data();
+    const std::size_t nn = n * n;
     const std::size_t len = pixels.size() & ~std::size_t(3);
     std::uint8_t* p = pixels.data();
     for (std::size_t i = 0; i < len; i += 4) {
         const LutAxisEntry& ar = axes[0][p[i + 2]];
         const LutAxisEntry& ag = axes[1][p[i + 1]];
         const LutAxisEntry& ab = axes[2][p[i]];
-        const std::size_t base = ar.index + n * ag.index + nn * ab.index;
+        const Vec4* c = e + (ar.index + n * ag.index + nn * ab.index);
         const float fr = ar.fraction, fg = ag.fraction, fb = ab.fraction;
-        const Vec3 c00 = lerp(at(e, base), at(e, base + 1), fr);
-        const Vec3 c10 = lerp(at(e, base + n), at(e, base + n + 1), fr);
-        const Vec3 c01 = lerp(at(e, base + nn), at(e, base + nn + 1), fr);
-        const Vec3 c11 = lerp(at(e, base + nn + n), at(e, base + nn + n + 1), fr);
-        const Vec3 c0 = lerp(c00, c10, fg);
-        const Vec3 c1 = lerp(c01, c11, fg);
-        const Vec3 o = lerp(c0, c1, fb);
-        p[i + 2] = unit_byte(o.r);
-        p[i + 1] = unit_byte(o.g);
-        p[i] = unit_byte(o.b);
+        // Red first, then green, then blue.
+        const Vec4 c0 = lerp(lerp(c[0], c[1], fr), lerp(c[n], c[n + 1], fr), fg);
+        const Vec4 c1 = lerp(lerp(c[nn], c[nn + 1], fr), lerp(c[nn + n], c[nn + n + 1], fr), fg);
+        const Vec4 o = lerp(c0, c1, fb);
+        p[i + 2] = unit_byte(o[0]);
+        p[i + 1] = unit_byte(o[1]);
+        p[i] = unit_byte(o[2]);
     }
+}
+
+}  // namespace
+
+void lut_kernel(const CubeLut& lut, const std::array<LutAxis, 3>& axes,
+                std::span<std::uint8_t> pixels) {
+    if (!lut_ok(lut)) return;
+    const std::vector<Vec4> entries = padded_entries(lut);
+    map_pixels(entries.data(), lut.size, axes, pixels);
 }
 
 void apply_lut(const CubeLut& lut, BgraFrame& frame) {
@@ -81,9 +89,10 @@ void apply_lut(const CubeLut& lut, BgraFrame& frame) {
     const std::size_t row_bytes = frame.row_bytes();
     const std::size_t len = std::min(frame.data.size(), row_bytes * frame.height);
     const auto axes = lut_axis_tables(lut);
+    const std::vector<Vec4> entries = padded_entries(lut);
     detail::for_each_chunk(frame.data.data(), len, row_bytes,
                            [&](std::uint8_t* p, std::size_t n, std::size_t) {
-                               lut_kernel(lut, axes, {p, n});
+                               map_pixels(entries.data(), lut.size, axes, {p, n});
                            });
 }
 

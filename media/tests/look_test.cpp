@@ -195,7 +195,7 @@ TEST(Look, TablePathGivesTheKernelsBytes) {
         cases[i](look);
         BgraFrame tables = source, kernel = source;
         apply_look(tables, look);
-        detail::run_look_kernel(kernel, look, 0, 0, 97, 19);
+        detail::look_kernel(kernel, look, 0, 0, 97, 19);
         EXPECT_EQ(tables.data, kernel.data) << "case " << i;
         EXPECT_NE(tables.data, source.data) << "case " << i;
         EXPECT_TRUE(same_alpha(tables, source));
