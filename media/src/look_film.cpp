@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "look_kernel.h"
 #include "tavelin/media/look.h"
 
 namespace tavelin::media {
@@ -35,7 +36,9 @@ float tone_curve(float y, float toe, float bend, float pivot, float knee, float 
     return t2 - 0.1f * (over * over) / span;
 }
 
-float skin_weight(float r, float g, float b) {
+}  // namespace
+
+float detail::film_skin_weight(float r, float g, float b) {
     const float cb = -0.1146f * r - 0.3854f * g + 0.5f * b;
     const float cr = 0.5f * r - 0.4542f * g - 0.0458f * b;
     const float u = 0.8192f * cr - 0.5736f * cb;
@@ -47,9 +50,11 @@ float skin_weight(float r, float g, float b) {
     return clamp01(hue * chroma * cone);
 }
 
+namespace {
+
 Rgb colour_film(Rgb in, const FilmConstants& k, bool soften, float s) {
     const float y = 0.2126f * in.r + 0.7152f * in.g + 0.0722f * in.b;
-    const float skin = skin_weight(in.r, in.g, in.b);
+    const float skin = detail::film_skin_weight(in.r, in.g, in.b);
     const float t3 = tone_curve(y, k.toe, k.bend, k.pivot, k.knee, k.span);
     const float q = t3 / std::max(y, 0.0001f);
     const float shade = 1.0f - t3;

@@ -77,6 +77,25 @@ TEST(FilmEmulation, GivesTheFilmBytesOfEachPreset) {
     EXPECT_EQ(bw[1], bw[2]);
 }
 
+TEST(FilmEmulation, SkinWeight) {
+    struct Case {
+        int r, g, b;
+        float lo, hi;
+    };
+    const Case cases[] = {
+        {204, 153, 128, 0.9f, 1.0f},  // skin
+        {128, 128, 128, 0.0f, 0.0f},  // grey has no chroma
+        {128, 153, 204, 0.0f, 0.0f},  // blue above red
+        {255, 0, 0, 0.0f, 0.0f},      // far too saturated
+        {0, 200, 0, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        const float k = detail::film_skin_weight(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f);
+        EXPECT_GE(k, c.lo) << c.r << "," << c.g << "," << c.b;
+        EXPECT_LE(k, c.hi) << c.r << "," << c.g << "," << c.b;
+    }
+}
+
 TEST(FilmEmulation, StrengthMixesWithTheInput) {
     const Rgb inputs[] = {{0.2f, 0.5f, 0.7f}, {0.8f, 0.6f, 0.5f}, {0.0f, 0.0f, 0.0f}, {1, 1, 1}};
     for (auto preset : {FilmLookPreset::WarmPrint, FilmLookPreset::SoftFilm,
