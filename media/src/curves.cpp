@@ -46,7 +46,7 @@ float curve_value(std::span<const core::CurvePoint> points, float x) {
         ys.push_back(q[1]);
     }
     const std::size_t n = xs.size();
-    if (n < 2) return std::clamp(ys.empty() ? x : ys[0], 0.0f, 1.0f);
+    if (n < 2) return detail::unit(ys.empty() ? x : ys[0]);
 
     std::vector<float> d(n - 1), m(n);
     for (std::size_t k = 0; k + 1 < n; ++k)
@@ -83,8 +83,7 @@ float curve_value(std::span<const core::CurvePoint> points, float x) {
     const float t2 = t * t, t3 = t2 * t;
     const float y = (2.0f * t3 - 3.0f * t2 + 1.0f) * ys[k] + (t3 - 2.0f * t2 + t) * h * m[k] +
                     (3.0f * t2 - 2.0f * t3) * ys[k + 1] + (t3 - t2) * h * m[k + 1];
-    if (!(y > 0.0f)) return 0.0f;
-    return std::min(y, 1.0f);
+    return detail::unit(y);
 }
 
 std::optional<CurveTables> curve_tables(const core::Curves& curves) {

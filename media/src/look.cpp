@@ -16,10 +16,7 @@ namespace {
 constexpr std::uint32_t kRowsPerChunk = 16;
 constexpr std::size_t kBlock = 16;
 
-// Not a number gives 0; written with min and max so the block loops vectorise.
-float clamp01(float v) {
-    return std::min(std::max(0.0f, v), 1.0f);
-}
+using detail::unit;
 
 // For a value already in 0..1.
 std::uint8_t unit_byte_of_clamped(float v) {
@@ -64,10 +61,10 @@ void table_path(BgraFrame& frame, const core::Look& l) {
     const Tone tone = tone_of(l);
     ByteTable red{}, green{}, blue{};
     for (int j = 0; j < 256; ++j) {
-        const float p = clamp01(float(j) * tone.gain + tone.offset);
-        red[j] = unit_byte(clamp01(p + 0.12f * l.temperature));
-        green[j] = unit_byte(clamp01(p - 0.08f * l.tint));
-        blue[j] = unit_byte(clamp01(p - 0.12f * l.temperature));
+        const float p = unit(float(j) * tone.gain + tone.offset);
+        red[j] = unit_byte(unit(p + 0.12f * l.temperature));
+        green[j] = unit_byte(unit(p - 0.08f * l.tint));
+        blue[j] = unit_byte(unit(p - 0.12f * l.temperature));
     }
     apply_channel_tables(frame, blue, green, red);
 }
@@ -130,15 +127,15 @@ void look_block(float* R, float* G, float* B, const KernelValues& k, float row_t
     if (k.vignette > 0.0f) {
         for (std::size_t j = 0; j < n; ++j) {
             const float m = 1.0f - 0.7f * k.vignette * std::min(2.0f * (cols[j] + row_term), 1.0f);
-            R[j] = clamp01(R[j] * m);
-            G[j] = clamp01(G[j] * m);
-            B[j] = clamp01(B[j] * m);
+            R[j] = unit(R[j] * m);
+            G[j] = unit(G[j] * m);
+            B[j] = unit(B[j] * m);
         }
     } else {
         for (std::size_t j = 0; j < n; ++j) {
-            R[j] = clamp01(R[j]);
-            G[j] = clamp01(G[j]);
-            B[j] = clamp01(B[j]);
+            R[j] = unit(R[j]);
+            G[j] = unit(G[j]);
+            B[j] = unit(B[j]);
         }
     }
 }
@@ -151,9 +148,9 @@ void look_row(std::uint8_t* row, std::uint32_t width, std::uint32_t y, const Ker
         const std::size_t n = std::min<std::size_t>(kBlock, width - x);
         std::uint8_t* p = row + std::size_t(x) * 4;
         for (std::size_t j = 0; j < n; ++j) {
-            B[j] = clamp01(float(p[j * 4]) * k.tone.gain + k.tone.offset);
-            G[j] = clamp01(float(p[j * 4 + 1]) * k.tone.gain + k.tone.offset);
-            R[j] = clamp01(float(p[j * 4 + 2]) * k.tone.gain + k.tone.offset);
+            B[j] = unit(float(p[j * 4]) * k.tone.gain + k.tone.offset);
+            G[j] = unit(float(p[j * 4 + 1]) * k.tone.gain + k.tone.offset);
+            R[j] = unit(float(p[j * 4 + 2]) * k.tone.gain + k.tone.offset);
         }
         for (std::size_t j = n; j < kBlock; ++j) R[j] = G[j] = B[j] = 0.0f;
         look_block(R, G, B, k, row_term, k.column_terms + x);
@@ -196,7 +193,7 @@ float log_to_display(core::LogProfile profile, float x) {
     if (!(l > 0.0f)) l = 0.0f;
     if (l > 1.0f) l = 1.0f + 0.5f * (l - 1.0f) / ((l - 1.0f) + 0.5f);
     const float e = l < 0.018f ? 4.5f * l : 1.099f * std::pow(l, 0.45f) - 0.099f;
-    return clamp01(e);
+    return unit(e);
 }
 
 void apply_channel_table(BgraFrame& frame, const ByteTable& table) {
@@ -268,7 +265,7 @@ void apply_look_region(BgraFrame& frame, const core::Look& look, std::uint32_t x
     if (look.log_profile) {
         ByteTable table{};
         for (int j = 0; j < 256; ++j)
-            table[j] = unit_byte(clamp01(log_to_display(*look.log_profile, float(j) / 255.0f)));
+            table[j] = unit_byte(unit(log_to_display(*look.log_profile, float(j) / 255.0f)));
         apply_channel_table(frame, table);
         if (rest_is_neutral(look)) return;
     }

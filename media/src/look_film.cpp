@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "look_kernel.h"
+#include "pixel_math.h"
 #include "tavelin/media/look.h"
 
 namespace tavelin::media {
@@ -23,10 +24,7 @@ constexpr FilmConstants kSoftFilm{0.035f, -0.06f, 0.5f, 0.78f, 0.22f, 0.85f, -0.
 constexpr FilmConstants kTealOrange{0.02f,  0.16f,  0.45f,  0.82f, 0.18f,  0.9f, -0.065f,
                                     0.025f, 0.075f, 0.065f, 0.02f, -0.06f, 0.35f};
 
-float clamp01(float v) {
-    if (!(v > 0.0f)) return 0.0f;
-    return v < 1.0f ? v : 1.0f;
-}
+using detail::unit;
 
 float tone_curve(float y, float toe, float bend, float pivot, float knee, float span) {
     const float inv = 1.0f - y;
@@ -47,7 +45,7 @@ float detail::film_skin_weight(float r, float g, float b) {
     const float hue = 1.0f - std::min(std::max(u - 0.28f, 0.0f) / 0.15f, 1.0f);
     const float chroma = std::clamp(u / 0.05f, 0.0f, 1.0f);
     const float cone = std::max(1.0f - std::fabs(v) / std::max(0.45f * u, 0.000001f), 0.0f);
-    return clamp01(hue * chroma * cone);
+    return unit(hue * chroma * cone);
 }
 
 namespace {
@@ -72,18 +70,18 @@ Rgb colour_film(Rgb in, const FilmConstants& k, bool soften, float s) {
     // fmax and fmin pass over a value that is not a number.
     const float d = std::fmax(std::fmax(r, g), b) - std::fmin(std::fmin(r, g), b);
     const float f = 1.0f - k.density * d * (1.0f - 0.5f * t3);
-    const float r3 = clamp01(r * f);
-    const float g3 = clamp01(g * f);
-    const float b3 = clamp01(b * f);
-    return {clamp01(s * r3 + (1.0f - s) * in.r), clamp01(s * g3 + (1.0f - s) * in.g),
-            clamp01(s * b3 + (1.0f - s) * in.b)};
+    const float r3 = unit(r * f);
+    const float g3 = unit(g * f);
+    const float b3 = unit(b * f);
+    return {unit(s * r3 + (1.0f - s) * in.r), unit(s * g3 + (1.0f - s) * in.g),
+            unit(s * b3 + (1.0f - s) * in.b)};
 }
 
 Rgb black_and_white(Rgb in, float s) {
     const float m = 0.25f * in.r + 0.65f * in.g + 0.1f * in.b;
     const float t3 = tone_curve(m, 0.03f, 0.22f, 0.45f, 0.82f, 0.18f);
     const float y = 0.2126f * in.r + 0.7152f * in.g + 0.0722f * in.b;
-    const float v = clamp01(s * t3 + (1.0f - s) * y);
+    const float v = unit(s * t3 + (1.0f - s) * y);
     return {v, v, v};
 }
 

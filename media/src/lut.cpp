@@ -28,8 +28,7 @@ Vec4 lerp(Vec4 a, Vec4 b, float t) {
 }
 
 std::uint8_t unit_byte(float v) {
-    const float c = !(v > 0.0f) ? 0.0f : std::min(v, 1.0f);
-    return detail::to_byte(c * 255.0f + 0.5f);
+    return detail::to_byte(detail::unit(v) * 255.0f + 0.5f);
 }
 
 }  // namespace
@@ -43,7 +42,7 @@ std::array<LutAxis, 3> lut_axis_tables(const CubeLut& lut) {
         const float range = std::max(lut.domain_max[c] - lut.domain_min[c], 0.000001f);
         for (int v = 0; v < 256; ++v) {
             float u = (float(v) / 255.0f - lo) / range;
-            u = !(u > 0.0f) ? 0.0f : std::min(u, 1.0f);  // not a number counts as 0
+            u = detail::unit(u);  // not a number counts as 0
             const float p = u * top;
             const std::uint64_t i = std::min<std::uint64_t>(std::uint64_t(p), n - 2);
             axes[c][v] = {i, p - float(i)};

@@ -1,6 +1,7 @@
 #pragma once
 // Saturating conversions and rounding shared by the pixel kernels: halves away from zero,
 // not-a-number as 0.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -28,6 +29,11 @@ inline std::uint8_t round_byte(double v) {
 // Limits to 0..1; not-a-number gives 0.
 inline double unit(double v) {
     return !(v > 0.0) ? 0.0 : (v > 1.0 ? 1.0 : v);
+}
+
+// The float form, written with min and max so that loops over it vectorise.
+inline float unit(float v) {
+    return std::min(std::max(0.0f, v), 1.0f);
 }
 
 inline std::uint32_t saturate_u32(double v) {
