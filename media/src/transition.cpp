@@ -149,25 +149,25 @@ void squeeze(BgraFrame& picture, float sx, float sy) {
 
 }  // namespace
 
-void render_transition(BgraFrame& picture, const TransitionFx& fx) {
+void render_transition(BgraFrame& picture, const TransitionState& fx) {
     if (picture.width < 2 || picture.height < 2 ||
         picture.data.size() < std::size_t(picture.width) * picture.height * 4) {
         return;
     }
-    const bool wipe_due = fx.wipe_shape != WipeShape::Straight && fx.reveal < 1.0f;
-    const bool squeezed = fx.squeeze_x < 1.0f || fx.squeeze_y < 1.0f;
-    if (!(fx.dim > 0) && !(fx.leak > 0) && !(fx.burn > 0) && !(fx.pixelate > 0) &&
-        !(fx.rgb_split > 0) && !(fx.glitch > 0) && !squeezed && !wipe_due) {
+    const bool wipe_due = fx.reveal_shape != WipeShape::Straight && fx.reveal < 1.0f;
+    const bool squeezed = fx.stretch_x < 1.0f || fx.stretch_y < 1.0f;
+    if (!(fx.darken > 0) && !(fx.leak > 0) && !(fx.burn > 0) && !(fx.pixelate > 0) &&
+        !(fx.split > 0) && !(fx.glitch > 0) && !squeezed && !wipe_due) {
         return;
     }
-    fade_black(picture.data, fx.dim);
-    if (fx.leak > 0) light_leak(picture, fx.leak, fx.leak_position);
+    fade_black(picture.data, fx.darken);
+    if (fx.leak > 0) light_leak(picture, fx.leak, fx.leak_pos);
     if (fx.burn > 0) film_burn(picture, fx.burn);
     pixelate_frame(picture, fx.pixelate);
-    rgb_split_frame(picture, fx.rgb_split);
+    rgb_split_frame(picture, fx.split);
     if (fx.glitch > 0) glitch(picture, fx.glitch, fx.glitch_seed);
-    if (wipe_due) shaped_wipe(picture, fx.wipe_shape, fx.reveal, fx.direction);
-    if (squeezed) squeeze(picture, fx.squeeze_x, fx.squeeze_y);
+    if (wipe_due) shaped_wipe(picture, fx.reveal_shape, fx.reveal, fx.direction);
+    if (squeezed) squeeze(picture, fx.stretch_x, fx.stretch_y);
 }
 
 }  // namespace tavelin::media

@@ -17,9 +17,9 @@ BgraFrame opaque(std::uint32_t w, std::uint32_t h, std::uint8_t v = 100) {
     });
 }
 
-TransitionFx wipe(WipeShape shape, float reveal, Direction d = Direction::Left) {
-    TransitionFx fx;
-    fx.wipe_shape = shape;
+TransitionState wipe(WipeShape shape, float reveal, Direction d = Direction::Left) {
+    TransitionState fx;
+    fx.reveal_shape = shape;
     fx.reveal = reveal;
     fx.direction = d;
     return fx;
@@ -30,12 +30,12 @@ TransitionFx wipe(WipeShape shape, float reveal, Direction d = Direction::Left) 
 TEST(RenderTransition, NeutralValuesAndThinPicturesChangeNothing) {
     BgraFrame f = noise_frame(20, 10);
     const BgraFrame before = f;
-    render_transition(f, TransitionFx{});
+    render_transition(f, TransitionState{});
     EXPECT_EQ(f.data, before.data);
-    TransitionFx busy = wipe(WipeShape::Circle, 0.0f);
-    busy.dim = 0.5f;
+    TransitionState busy = wipe(WipeShape::Circle, 0.0f);
+    busy.darken = 0.5f;
     busy.glitch = 1.0f;
-    busy.squeeze_x = 0.5f;
+    busy.stretch_x = 0.5f;
     for (auto [w, h] : {std::pair{1u, 30u}, std::pair{30u, 1u}}) {
         BgraFrame thin = noise_frame(w, h);
         const BgraFrame same = thin;
@@ -98,8 +98,8 @@ TEST(RenderTransition, ClockBlindsAndDoors) {
 
 TEST(RenderTransition, SqueezeCentresTheSmallerPicture) {
     BgraFrame f = opaque(100, 50, 200);
-    TransitionFx fx;
-    fx.squeeze_x = 0.5f;
+    TransitionState fx;
+    fx.stretch_x = 0.5f;
     render_transition(f, fx);
     ASSERT_EQ(f.width, 100u);
     EXPECT_EQ(px(f, 24, 10)[3], 0);
@@ -107,8 +107,8 @@ TEST(RenderTransition, SqueezeCentresTheSmallerPicture) {
     EXPECT_EQ(px(f, 74, 49)[0], 200);
     EXPECT_EQ(px(f, 75, 10)[3], 0);
     BgraFrame flat = opaque(100, 50);
-    fx.squeeze_x = 1.0f;
-    fx.squeeze_y = 0.0f;
+    fx.stretch_x = 1.0f;
+    fx.stretch_y = 0.0f;
     render_transition(flat, fx);
     for (std::uint8_t b : flat.data) ASSERT_EQ(b, 0);
 }
@@ -119,7 +119,7 @@ TEST(RenderTransition, GlitchShiftsWholeBands) {
         p[1] = p[2] = 0;
         p[3] = 255;
     });
-    TransitionFx fx;
+    TransitionState fx;
     fx.glitch_seed = 5;
     BgraFrame none = src;
     fx.glitch = 0.0f;
@@ -143,32 +143,32 @@ TEST(RenderTransition, GlitchShiftsWholeBands) {
 }
 
 TEST(RenderTransition, LeakBurnAndDim) {
-    auto run = [](TransitionFx fx) {
+    auto run = [](TransitionState fx) {
         BgraFrame f = opaque(100, 50, 0);
         render_transition(f, fx);
         return f;
     };
-    TransitionFx leak;
+    TransitionState leak;
     leak.leak = 1.0f;
-    leak.leak_position = 0.0f;
+    leak.leak_pos = 0.0f;
     const BgraFrame left = run(leak);
     EXPECT_GT(px(left, 5, 5)[2], px(left, 95, 5)[2]);
-    leak.leak_position = 1.0f;
+    leak.leak_pos = 1.0f;
     const BgraFrame right = run(leak);
     EXPECT_LT(px(right, 5, 5)[2], px(right, 95, 5)[2]);
     EXPECT_EQ(px(right, 5, 5)[3], 255);
     leak.leak = 0.0f;
     EXPECT_EQ(run(leak).data, opaque(100, 50, 0).data);
 
-    TransitionFx burn;
+    TransitionState burn;
     burn.burn = 1.0f;
     const BgraFrame burnt = run(burn);
     // The flash after the burn alone lifts black to 0.95 x 255 + 0.5 = 242.
     for (std::size_t i = 0; i < burnt.data.size(); i += 4) ASSERT_GE(burnt.data[i + 2], 242);
     EXPECT_EQ(px(burnt, 10, 45)[2], 255);
 
-    TransitionFx dim;
-    dim.dim = 0.5f;
+    TransitionState dim;
+    dim.darken = 0.5f;
     BgraFrame grey = opaque(10, 10, 255);
     render_transition(grey, dim);
     EXPECT_EQ(px(grey, 3, 3)[0], 128);

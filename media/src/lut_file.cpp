@@ -1,0 +1,149 @@
+// The .cube reader and the process-wide cache of loaded tables.
+#include <charconv>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+#include "tavelin/core/json/writer.h"
+#include "tavelin/media/clip_color.h"
+
+namespace tavelin::media {
+namespace {
+
+constexpr std::uint64_t kMaxSize = 256;
+constexpr std::uint64_t kMaxEntries = kMaxSize * kMaxSize * kMaxSize;
+// A 256-point table is about 200 MiB of text; anything far past that is not a LUT.
+constexpr std::uintmax_t kMaxFileBytes = 512ull << 20;
+
+constexpr const char* kNotCube = "That doesn't look like a 3D .cube LUT.";
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+bool starts_with(std::string_view s, std::string_view p) {
+    return s.substr(0, p.size()) == p;
+}
+
+std::optional<float> read_float(std::string_view word) {
+    if (!word.empty() && word.front() == '+') {
+        word.remove_prefix(1);
+        if (!word.empty() && word.front() == '-') return std::nullopt;
+    }
+    float v = 0.0f;
+    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+    if (word.empty() || end != word.data() + word.size()) return std::nullopt;
+    // Out-of-range words still read as numbers (the nearest float), like any float parser.
+    if (ec != std::errc{} && ec != std::errc::result_out_of_range) return std::nullopt;
+    return v;
+}
+
+// The numbers among the words of `s`; words that are not numbers are skipped.
+std::vector<float> numbers_of(std::string_view s) {
+    std::vector<float> out;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && is_space(s[i])) ++i;
+        std::size_t j = i;
+        while (j < s.size() && !is_space(s[j])) ++j;
+        if (j > i) {
+            if (auto v = read_float(s.substr(i, j - i))) out.push_back(*v);
+        }
+        i = j;
+    }
+    return out;
+}
+
+std::optional<std::uint64_t> read_size(std::string_view s) {
+    s = trim(s);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (s.empty()) return std::nullopt;
+    std::uint64_t v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return std::nullopt;
+        const std::uint64_t d = std::uint64_t(c - '0');
+        if (v > (UINT64_MAX - d) / 10) return std::nullopt;
+        v = v * 10 + d;
+    }
+    return v;
+}
+
+std::mutex cache_mutex;
+std::map<std::string, SharedLut>& cache() {
+    static std::map<std::string, SharedLut> c;
+    return c;
+}
+
+}  // namespace
+
+std::expected<CubeLut, std::string> parse_cube_lut(std::string_view text) {
+    CubeLut lut;
+    std::uint64_t size = 0;
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        std::size_t nl = text.find('\n', pos);
+        if (nl == std::string_view::npos) nl = text.size();
+        std::string_view line = text.substr(pos, nl - pos);
+        pos = nl + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        line = trim(line);
+        if (line.empty() || line.front() == '#' || starts_with(line, "TITLE")) continue;
+        if (starts_with(line, "LUT_3D_SIZE")) {
+            auto n = read_size(line.substr(11));
+            if (!n) return std::unexpected("The LUT's size isn't readable.");
+            size = *n;
+        } else if (starts_with(line, "LUT_1D_SIZE")) {
+            return std::unexpected("That's a 1D LUT; only 3D .cube LUTs are supported.");
+        } else if (starts_with(line, "DOMAIN_MIN") || starts_with(line, "DOMAIN_MAX")) {
+            const bool is_min = line[8] == 'I';
+            auto v = numbers_of(line.substr(10));
+            if (v.size() != 3)
+                return std::unexpected(is_min ? "The LUT's DOMAIN_MIN isn't readable."
+                                              : "The LUT's DOMAIN_MAX isn't readable.");
+            (is_min ? lut.domain_min : lut.domain_max) = {v[0], v[1], v[2]};
+        } else if ((line.front() >= '0' && line.front() <= '9') || line.front() == '-' ||
+                   line.front() == '.') {
+            auto v = numbers_of(line);
+            if (v.size() != 3) return std::unexpected("A line of the LUT isn't three numbers.");
+            // No size can take more entries than this; stop before memory runs away.
+            if (lut.entries.size() == kMaxEntries) return std::unexpected(kNotCube);
+            lut.entries.push_back({v[0], v[1], v[2]});
+        }
+    }
+    if (size < 2 || size > kMaxSize || lut.entries.size() != size * size * size)
+        return std::unexpected(kNotCube);
+    lut.size = size;
+    return lut;
+}
+
+std::expected<SharedLut, std::string> load_lut(const std::string& path) {
+    {
+        std::lock_guard lock(cache_mutex);
+        if (auto it = cache().find(path); it != cache().end()) return it->second;
+    }
+    constexpr const char* kUnreadable = "That LUT file can't be read.";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::unexpected(kUnreadable);
+    in.seekg(0, std::ios::end);
+    const std::streamoff length = in.tellg();
+    if (length < 0 || std::uintmax_t(length) > kMaxFileBytes) return std::unexpected(kUnreadable);
+    in.seekg(0, std::ios::beg);
+    std::string text(static_cast<std::size_t>(length), '\0');
+    if (!in.read(text.data(), length)) return std::unexpected(kUnreadable);
+    if (!core::json::is_valid_utf8(text)) return std::unexpected(kUnreadable);
+    auto parsed = parse_cube_lut(text);
+    if (!parsed) return std::unexpected(parsed.error());
+    auto shared = std::make_shared<const CubeLut>(std::move(*parsed));
+    std::lock_guard lock(cache_mutex);
+    cache()[path] = shared;
+    return shared;
+}
+
+}  // namespace tavelin::media
