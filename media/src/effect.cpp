@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "effects/renderers.h"
 #include "parallel.h"
 #include "tavelin/core/records/clip_effect.h"
 #include "tavelin/media/frame_ops.h"
@@ -89,7 +90,8 @@ float limit(float v, float lo, float hi) {
     return !(v >= lo) ? lo : std::min(v, hi);
 }
 
-void render(const ClipEffect& effect, BgraFrame& frame, float s, double t) {
+void render(const ClipEffect& effect, const EffectParams& p, BgraFrame& frame, float s, double t) {
+    using namespace effects;
     switch (effect.kind) {
         case K::Strobe: {
             const double u = t / 0.4;
@@ -103,9 +105,90 @@ void render(const ClipEffect& effect, BgraFrame& frame, float s, double t) {
         case K::RgbSplit:
             rgb_split_frame(frame, 0.012f * s);
             break;
-        default:
-            // The generated and picture effects have renderers of their own, not built yet:
-            // the frame stays as it is.
+        case K::Glitch:
+            render_glitch(frame, s, t);
+            break;
+        case K::Vhs:
+            render_vhs(frame, s, t);
+            break;
+        case K::CameraShake:
+            if (effect.handheld) {
+                render_handheld_shake(frame, s, t);
+            } else {
+                render_steady_shake(frame, s, t);
+            }
+            break;
+        case K::LightLeak:
+            render_light_leak(frame, p, s, t);
+            break;
+        case K::FilmBurn:
+            render_film_burn(frame, p, s, t);
+            break;
+        case K::OldFilm:
+            render_old_film(frame, s, t);
+            break;
+        case K::ZoomBlur:
+            render_zoom_blur(frame, s);
+            break;
+        case K::Mirror:
+            render_mirror(frame);
+            break;
+        case K::MirrorFour:
+            render_mirror_four(frame);
+            break;
+        case K::BwFlash:
+            render_bw_flash(frame.data, s, t);
+            break;
+        case K::Sparkle:
+            render_sparkle(frame, p, s, t);
+            break;
+        case K::ChromaticAberration:
+            render_chromatic_aberration(frame, s);
+            break;
+        case K::Posterize:
+            render_posterize(frame.data, s);
+            break;
+        case K::Duotone:
+            render_duotone(frame.data, p, s);
+            break;
+        case K::NeonGlow:
+            render_neon_glow(frame, p, s);
+            break;
+        case K::Rain:
+            render_rain(frame, p, s, t);
+            break;
+        case K::Snow:
+            render_snow(frame, p, s, t);
+            break;
+        case K::Heartbeat:
+            render_heartbeat(frame, s, t);
+            break;
+        case K::Ghost:
+            render_ghost(frame, s, t);
+            break;
+        case K::OldTv:
+            render_old_tv(frame, s, t);
+            break;
+        case K::BlurPulse:
+            render_blur_pulse(frame, s, t);
+            break;
+        case K::Lightning:
+            render_lightning(frame, p, s, t);
+            break;
+        case K::ElectricSparks:
+            render_electric_sparks(frame, p, s, t);
+            break;
+        case K::Embers:
+            render_embers(frame, p, s, t);
+            break;
+        case K::Smoke:
+            render_smoke(frame, p, s, t);
+            break;
+        case K::EnergyRing:
+            render_energy_ring(frame, p, s, t);
+            break;
+        case K::MagicParticles:
+            render_magic_particles(frame, p, s, t);
             break;
     }
 }
@@ -173,12 +256,17 @@ void apply_clip_effect(const ClipEffect& effect, BgraFrame& frame, double tau) {
     const float m = full_mix_only(effect.kind) ? 1.0f : limit(effect.mix, 0.0f, 1.0f);
     if (!(m > 0.0f)) return;
     if (frame.width < 2 || frame.height < 2) return;
+    // A buffer of another length than its size says would let the renderers read past it.
+    if (frame.data.size() != std::size_t(frame.width) * frame.height * 4) return;
     if (!(effect.strength > 0.0f)) return;
+    const EffectParams params = effect_params(effect);
     std::vector<std::uint8_t> untouched;
     if (m < 0.999f) untouched = frame.data;
     const float speed = limit(effect.speed, 0.25f, effect_speed_limit(effect.kind));
-    const double t = tau * static_cast<double>(speed);
-    render(effect, frame, std::min(effect.strength, 1.0f), t);
+    // A non-finite time would reach the renderers as NaN sizes and offsets.
+    double t = std::isfinite(tau) ? tau * static_cast<double>(speed) : 0.0;
+    if (!std::isfinite(t)) t = 0.0;
+    render(effect, params, frame, std::min(effect.strength, 1.0f), t);
     if (untouched.empty()) return;
     const auto w = static_cast<std::uint32_t>(m * 256.0f);
     const std::uint8_t* copy = untouched.data();

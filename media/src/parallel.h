@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "tavelin/media/frame.h"
+
 namespace tavelin::media::detail {
 
 inline constexpr std::size_t kColourChunk = 4096;
@@ -37,6 +39,15 @@ void for_each_index(std::size_t count, F&& f) {
         return;
     }
     tbb::parallel_for(std::size_t{0}, count, [&](std::size_t i) { f(i); });
+}
+
+// Calls fn(row pointer, row index) for every row of the picture, one row a job.
+template <class RowFn>
+void each_row(BgraFrame& picture, RowFn&& fn) {
+    const std::size_t row = picture.row_bytes();
+    for_each_chunk(
+        picture.data.data(), row * picture.height, row,
+        [&](std::uint8_t* p, std::size_t, std::size_t y) { fn(p, static_cast<std::uint32_t>(y)); });
 }
 
 }  // namespace tavelin::media::detail

@@ -42,6 +42,12 @@ inline std::uint32_t saturate_u32(double v) {
     return static_cast<std::uint32_t>(v);
 }
 
+inline std::uint64_t saturate_u64(double v) {
+    if (!(v > 0.0)) return 0;
+    if (v >= 18446744073709551615.0) return std::numeric_limits<std::uint64_t>::max();
+    return static_cast<std::uint64_t>(v);
+}
+
 inline std::int64_t saturate_i64(double v) {
     if (std::isnan(v)) return 0;
     if (v >= 9.2233720368547758e18) return std::numeric_limits<std::int64_t>::max();
@@ -61,6 +67,18 @@ inline std::uint32_t round_to_u32(double v) {
 }
 inline std::int64_t round_to_i64(double v) {
     return saturate_i64(std::round(v));
+}
+
+// Limits to 0..1 in 32-bit floats; not-a-number gives 0.
+inline float unit(float v) {
+    return !(v > 0.0f) ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
+
+// Screens one colour byte with weight a (limited to 0..1; not-a-number as 0), in 32-bit floats:
+// the light effects' blend, which can only brighten.
+inline std::uint8_t screen_f32(std::uint8_t v, float a) {
+    a = unit(a);
+    return to_byte((1.0f - (1.0f - a) * (1.0f - v / 255.0f)) * 255.0f + 0.5f);
 }
 
 }  // namespace tavelin::media::detail

@@ -21,18 +21,10 @@ std::uint8_t screen(std::uint8_t v, double a) {
     return detail::to_byte((1.0 - (1.0 - a) * (1.0 - v / 255.0)) * 255.0 + 0.5);
 }
 
-template <class RowFn>
-void each_row(BgraFrame& picture, RowFn&& fn) {
-    const std::size_t row = picture.row_bytes();
-    detail::for_each_chunk(
-        picture.data.data(), row * picture.height, row,
-        [&](std::uint8_t* p, std::size_t, std::size_t y) { fn(p, static_cast<std::uint32_t>(y)); });
-}
-
 void light_leak(BgraFrame& picture, double leak, double position) {
     const double W = picture.width, H = picture.height;
     const double q = 1.6 * position - 0.3;
-    each_row(picture, [&](std::uint8_t* p, std::uint32_t y) {
+    detail::each_row(picture, [&](std::uint8_t* p, std::uint32_t y) {
         for (std::uint32_t x = 0; x < picture.width; ++x, p += 4) {
             const double s = (x / W * 0.8 + y / H * 0.3 - q) / 0.28;
             const double g = std::exp(-s * s);
@@ -47,7 +39,7 @@ void light_leak(BgraFrame& picture, double leak, double position) {
 void film_burn(BgraFrame& picture, double burn) {
     const double W = picture.width, H = picture.height;
     const double r = 1.6 * burn + 0.15;
-    each_row(picture, [&](std::uint8_t* p, std::uint32_t y) {
+    detail::each_row(picture, [&](std::uint8_t* p, std::uint32_t y) {
         const double v = y / H;
         const double cv = std::cos(9.0 * v);
         for (std::uint32_t x = 0; x < picture.width; ++x, p += 4) {
@@ -66,7 +58,7 @@ void film_burn(BgraFrame& picture, double burn) {
 
 void glitch(BgraFrame& picture, double amount, std::uint32_t seed) {
     const std::uint32_t W = picture.width, H = picture.height;
-    each_row(picture, [&](std::uint8_t* p, std::uint32_t y) {
+    detail::each_row(picture, [&](std::uint8_t* p, std::uint32_t y) {
         const std::uint64_t band = std::uint64_t(y) * 30 / H;
         const std::uint64_t h = effect_hash(seed, band);
         if (!(double(h % 1000) < 600.0 * amount)) return;
@@ -89,7 +81,7 @@ void shaped_wipe(BgraFrame& picture, WipeShape shape, double reveal, Direction d
     const double turn = 2.0 * std::numbers::pi;
     const bool across = direction == Direction::Left || direction == Direction::Right;
     const bool forward = direction == Direction::Right || direction == Direction::Down;
-    each_row(picture, [&](std::uint8_t* p, std::uint32_t y) {
+    detail::each_row(picture, [&](std::uint8_t* p, std::uint32_t y) {
         const double py = y + 0.5;
         for (std::uint32_t x = 0; x < picture.width; ++x, p += 4) {
             const double px = x + 0.5;
