@@ -30,6 +30,9 @@ inline std::uint8_t round_byte(double v) {
 inline double unit(double v) {
     return !(v > 0.0) ? 0.0 : (v > 1.0 ? 1.0 : v);
 }
+inline float unit(float v) {
+    return !(v > 0.0f) ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
 
 // The float form, written with min and max so that loops over it vectorise.
 inline float unit(float v) {
@@ -69,13 +72,13 @@ inline std::int64_t round_to_i64(double v) {
     return saturate_i64(std::round(v));
 }
 
-// Limits to 0..1 in 32-bit floats; not-a-number gives 0.
-inline float unit(float v) {
-    return !(v > 0.0f) ? 0.0f : (v > 1.0f ? 1.0f : v);
+// Screens one colour byte with weight a (limited to 0..1): a blend that can only brighten.
+// The transitions blend in 64-bit floats, the clip effects in 32-bit ones.
+inline std::uint8_t screen_f64(std::uint8_t v, double a) {
+    a = unit(a);
+    return to_byte((1.0 - (1.0 - a) * (1.0 - v / 255.0)) * 255.0 + 0.5);
 }
 
-// Screens one colour byte with weight a (limited to 0..1; not-a-number as 0), in 32-bit floats:
-// the light effects' blend, which can only brighten.
 inline std::uint8_t screen_f32(std::uint8_t v, float a) {
     a = unit(a);
     return to_byte((1.0f - (1.0f - a) * (1.0f - v / 255.0f)) * 255.0f + 0.5f);

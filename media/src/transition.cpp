@@ -15,12 +15,6 @@ namespace tavelin::media {
 
 namespace {
 
-// Screens one colour byte with amount a.
-std::uint8_t screen(std::uint8_t v, double a) {
-    a = detail::unit(a);
-    return detail::to_byte((1.0 - (1.0 - a) * (1.0 - v / 255.0)) * 255.0 + 0.5);
-}
-
 void light_leak(BgraFrame& picture, double leak, double position) {
     const double W = picture.width, H = picture.height;
     const double q = 1.6 * position - 0.3;
@@ -29,9 +23,9 @@ void light_leak(BgraFrame& picture, double leak, double position) {
             const double s = (x / W * 0.8 + y / H * 0.3 - q) / 0.28;
             const double g = std::exp(-s * s);
             const double b = (0.7 * g + 0.3) * leak;
-            p[2] = screen(p[2], b);
-            p[1] = screen(p[1], (0.3 * g * leak + 0.6) * b);
-            p[0] = screen(p[0], (0.6 * g * leak + 0.2) * b);
+            p[2] = detail::screen_f64(p[2], b);
+            p[1] = detail::screen_f64(p[1], (0.3 * g * leak + 0.6) * b);
+            p[0] = detail::screen_f64(p[0], (0.6 * g * leak + 0.2) * b);
         }
     });
 }
@@ -48,9 +42,9 @@ void film_burn(BgraFrame& picture, double burn) {
             double k = detail::unit(((0.15 * std::sin(11.0 * u) * cv + 1.0) * d / r - 1.0) / -0.8);
             k = k * k * (3.0 - 2.0 * k);
             if (!(k > 0.0)) continue;
-            p[2] = screen(p[2], k);
-            p[1] = screen(p[1], (0.5 * k + 0.45) * k);
-            p[0] = screen(p[0], 0.9 * k * k);
+            p[2] = detail::screen_f64(p[2], k);
+            p[1] = detail::screen_f64(p[1], (0.5 * k + 0.45) * k);
+            p[0] = detail::screen_f64(p[0], 0.9 * k * k);
         }
     });
     flash_white(picture, static_cast<float>(burn * burn * burn * burn * 0.95));

@@ -165,6 +165,20 @@ TEST(Heartbeat, SwellsOnlyWithinItsBeats) {
     }
 }
 
+TEST(SteadyShakeAndHeartbeat, NonsenseInputNeverChangesTheFrameSize) {
+    const double nan = std::nan("");
+    for (auto render : {render_steady_shake, render_heartbeat}) {
+        for (auto [s, t] : {std::pair{float(nan), 0.1}, std::pair{1.0f, nan}, std::pair{-3.0f, 0.1},
+                            std::pair{float(nan), nan}}) {
+            BgraFrame f = noise_frame(40, 30);
+            render(f, s, t);
+            EXPECT_EQ(f.width, 40u);
+            EXPECT_EQ(f.height, 30u);
+            EXPECT_EQ(f.data.size(), 40u * 30 * 4);
+        }
+    }
+}
+
 TEST(ZoomBlur, SharpMiddleUntouchedAlphaAndSmallFrames) {
     const BgraFrame source = noise_frame(201, 201);
     BgraFrame f = source;

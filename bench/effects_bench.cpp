@@ -1,0 +1,203 @@
+// Every clip effect kind on one 1920 x 1080 picture, ms a frame, against ffmpeg filters of
+// similar work in the same run: the ffmpeg CLI filters 120 frames of the picture as raw BGRA,
+// and a `-vf null` run of the same frames is taken off, leaving the filter's time a frame.
+// Prints ours / peer for each pair (below 1: ours is faster).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tavelin/media/effect.h"
+#include "tavelin/media/effect_hash.h"
+#include "tavelin_test/support.h"
+
+namespace {
+
+using namespace tavelin::media;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::uint32_t kW = 1920, kH = 1080;
+constexpr int kPeerFrames = 120;
+
+BgraFrame picture() {
+    BgraFrame f = blank_frame(kW, kH);
+    for (std::uint32_t y = 0; y < kH; ++y) {
+        for (std::uint32_t x = 0; x < kW; ++x) {
+            std::uint8_t* p = f.row(y) + x * 4;
+            p[0] = static_cast<std::uint8_t>(40 + x * 150 / kW);
+            p[1] = static_cast<std::uint8_t>(30 + y * 160 / kH);
+            p[2] = static_cast<std::uint8_t>((x / 120 + y / 90) % 3 == 0 ? 210 : 90);
+            p[3] = 255;
+        }
+    }
+    return f;
+}
+
+const BgraFrame& source() {
+    static const BgraFrame f = picture();
+    return f;
+}
+
+// A time at which the kind draws (its bursts and beats are on), so each figure is its full cost.
+double busy_time(ClipEffectKind kind) {
+    if (kind != ClipEffectKind::Glitch) return 0.1;
+    std::uint64_t n = 0;
+    while (effect_hash(7, n) % 100 > 64) ++n;
+    return (double(n) + 0.5) / 12.0;
+}
+
+void run_effect(benchmark::State& state, ClipEffectKind kind, bool handheld) {
+    ClipEffect effect = effect_with_kind(kind, 1.0f);
+    effect.handheld = handheld;
+    const double tau = busy_time(kind);
+    BgraFrame frame = source();
+    for (auto _ : state) {
+        state.PauseTiming();
+        frame = source();
+        state.ResumeTiming();
+        apply_clip_effect(effect, frame, tau);
+        benchmark::DoNotOptimize(frame.data.data());
+    }
+}
+
+std::string raw_picture() {
+    const char* base = std::getenv("TMPDIR");
+    const std::filesystem::path dir =
+        std::filesystem::path(base && *base ? base : "/tmp") / "tavelin-effects-bench";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "picture.bgra").string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(source().data.data()),
+               std::streamsize(source().data.size()));
+    return path;
+}
+
+double ffmpeg_seconds(const std::string& raw, const std::string& graph) {
+    const auto t0 = Clock::now();
+    const int rc = tavelin::test::run_quiet({"ffmpeg", "-nostdin", "-loglevel", "error",
+                                             "-stream_loop", std::to_string(kPeerFrames - 1), "-f",
+                                             "rawvideo", "-pix_fmt", "bgra", "-s", "1920x1080",
+                                             "-i", raw, "-vf", graph, "-f", "null", "-"});
+    const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+    return rc == 0 ? s : -1.0;
+}
+
+// One iteration: the filter's run less the null run, a frame.
+void BM_Peer(benchmark::State& state, std::string graph) {
+    static const std::string raw = raw_picture();
+    for (auto _ : state) {
+        const double null_run = ffmpeg_seconds(raw, "null");
+        const double filtered = ffmpeg_seconds(raw, graph);
+        if (null_run < 0 || filtered < 0) {
+            state.SkipWithError(("ffmpeg failed on " + graph).c_str());
+            return;
+        }
+        state.SetIterationTime(std::max(filtered - null_run, 1e-6) / kPeerFrames);
+    }
+}
+
+struct Pair {
+    const char* ours;
+    const char* peer;
+};
+
+const std::pair<const char*, const char*> kPeers[] = {
+    {"lutrgb", "lutrgb=r='floor(val/85)*85':g='floor(val/85)*85':b='floor(val/85)*85'"},
+    {"rgbashift", "rgbashift=rh=-23:bh=23"},
+    {"vignette", "vignette"},
+    {"boxblur", "boxblur=6:2"},
+    {"edgedetect", "edgedetect"},
+    {"scale_crop", "scale=1978:1112,crop=1920:1080"},
+    {"noise", "noise=alls=22:allf=t"},
+    {"pixelize", "pixelize=64:64"},
+    {"crop_hflip_hstack",
+     "split[a][b];[a]crop=iw/2:ih:0:0[l];[b]crop=iw/2:ih:0:0,hflip[r];[l][r]hstack"},
+};
+
+const Pair kPairs[] = {
+    {"posterize", "lutrgb"},
+    {"rgb-split", "rgbashift"},
+    {"chromatic-aberration", "rgbashift"},
+    {"old-tv", "vignette"},
+    {"blur-pulse", "boxblur"},
+    {"neon-glow", "edgedetect"},
+    {"heartbeat", "scale_crop"},
+    {"camera-shake/steady", "scale_crop"},
+    {"old-film", "noise"},
+    {"pixelate", "pixelize"},
+    {"mirror", "crop_hflip_hstack"},
+};
+
+std::string ours_name(const std::string& kind) {
+    return "effect/" + kind;
+}
+
+// Keeps each benchmark's time a frame by its plain name (without the iteration and manual
+// time suffixes) and prints ours against its peer.
+class PairReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs) {
+            if (!run.error_occurred) ms_[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void print(const Pair& p) const {
+        const auto a = ms_.find(ours_name(p.ours));
+        const auto b = ms_.find(std::string("ffmpeg/") + p.peer);
+        if (a == ms_.end() || b == ms_.end()) return;
+        std::printf("%-22s %7.2f ms  vs ffmpeg %-18s %7.2f ms a frame: ratio %.2f (target <= 1)\n",
+                    p.ours, a->second, p.peer, b->second, a->second / b->second);
+    }
+    void print_over(double limit) const {
+        for (const auto& [name, ms] : ms_) {
+            if (name.rfind("effect/", 0) == 0 && ms > limit) {
+                std::printf("over %.0f ms a frame: %s %.2f ms\n", limit, name.c_str(), ms);
+            }
+        }
+    }
+
+private:
+    std::map<std::string, double> ms_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 0; i < kClipEffectKindCount; ++i) {
+        const auto kind = static_cast<ClipEffectKind>(i);
+        const std::string name(clip_effect_kind_name(kind));
+        auto add = [&](const std::string& label, bool handheld) {
+            benchmark::RegisterBenchmark(ours_name(label).c_str(), [kind,
+                                                                    handheld](benchmark::State& s) {
+                run_effect(s, kind, handheld);
+            })->Unit(benchmark::kMillisecond);
+        };
+        if (kind == ClipEffectKind::CameraShake) {
+            add(name + "/handheld", true);
+            add(name + "/steady", false);
+        } else {
+            add(name, true);
+        }
+    }
+    for (const auto& [name, graph] : kPeers) {
+        benchmark::RegisterBenchmark((std::string("ffmpeg/") + name).c_str(), BM_Peer, graph)
+            ->UseManualTime()
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    PairReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const Pair& p : kPairs) reporter.print(p);
+    reporter.print_over(33.0);
+    benchmark::Shutdown();
+    return 0;
+}
