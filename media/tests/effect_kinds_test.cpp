@@ -183,8 +183,6 @@ TEST(EffectKinds, DigestsMatchTheTableWithOnePoolWorkerAndWithAll) {
         std::size_t row = 0;
         for (int i = 0; i < kClipEffectKindCount; ++i) {
             const K k = kind_at(i);
-            // Blur pulse joins the table once blur_frame rounds its means down.
-            if (k == K::BlurPulse) continue;
             for (bool extras : {false, true}) {
                 if (extras && !reads_extras(k)) continue;
                 for (double tau : {0.0, 0.5, 1.7}) {
