@@ -87,17 +87,18 @@ std::shared_ptr<QTextLayout> layout_text(std::string_view utf8, const TextStyle&
     layout->setTextOption(opt);
     layout->setCacheEnabled(true);
     layout->beginLayout();
-    int row = 0;
     for (;;) {
         QTextLine line = layout->createLine();
         if (!line.isValid()) break;
         if (width >= 0) line.setLineWidth(width);
-        // Half-leading above and below, as CSS places a line in its line box.
-        double y = row * lh + (lh - line.height()) / 2;
-        line.setPosition(QPointF(0, y));
-        ++row;
     }
     layout->endLayout();
+    // Placed once laid out: an unwrapped line has no height until the layout ends.
+    for (int row = 0; row < layout->lineCount(); ++row) {
+        QTextLine line = layout->lineAt(row);
+        // Half-leading above and below, as CSS places a line in its line box.
+        line.setPosition(QPointF(0, row * lh + (lh - line.height()) / 2));
+    }
     c[h] = CacheEntry{std::string(utf8), fk, lh, width, layout, g_generation};
     return layout;
 }

@@ -106,6 +106,35 @@ TEST(Text, StyledRunsColourTheirBytes) {
     EXPECT_GT(red_second, 20);
 }
 
+TEST(Text, OneLineTextSitsInsideItsLineBox) {
+    // Unwrapped and wrapped text alike: the ink stays within the element's box, the caps and
+    // descender shared out about evenly above and below.
+    for (bool wrap : {false, true}) {
+        test::Harness h(
+            [&](Window&, Ctx<test::TestView>&) {
+                TextElement t = text("Hg");
+                t.text_size(20).text_color(Color::rgb(0xffffff));
+                if (!wrap) t.nowrap();
+                return AnyElement(div().size(full()).child(
+                    div().id("t").absolute().top(px(10)).left(px(10)).child(std::move(t))));
+            },
+            {100, 60});
+        QImage img = h.frame();
+        Rect b = h.bounds("t");
+        float top = -1, bottom = -1;
+        for (float y = 0; y < 60; ++y)
+            for (float x = 0; x < 60; ++x)
+                if (test::pixel(img, x, y).red() > 100) {
+                    if (top < 0) top = y;
+                    bottom = y;
+                }
+        ASSERT_GE(top, 0);
+        EXPECT_GE(top, b.y) << wrap;
+        EXPECT_LE(bottom, b.bottom()) << wrap;
+        EXPECT_NEAR(top - b.y, b.bottom() - bottom, 5) << wrap;
+    }
+}
+
 TEST(Tooltip, ShowsAfterTheDelayBelowThePointerAndHidesOnPress) {
     struct Tip {
         AnyElement render(Window&, Ctx<Tip>&) {
