@@ -8,6 +8,7 @@
 #include "brevel/startup.h"
 #include "shell/crash_log.h"
 #include "shell/folder_move.h"
+#include "shell/icon_assets.h"
 #include "shell/launch.h"
 #include "shell/program_log.h"
 #include "shell/quit_signals.h"
@@ -47,6 +48,7 @@ int app_main(int argc, char** argv) {
     // Closing the last window quits through the same steps as every other way out.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     ui::App app;
+    app.set_asset_source(icon_assets());
     QObject::connect(&qapp, &QGuiApplication::lastWindowClosed, &qapp,
                      [&app] { app.post([&app] { app.quit(); }); });
     route_quit_signals(&qapp, [&app] { app.quit(); });

@@ -8,6 +8,7 @@
 #include "brevel/actions.h"
 #include "brevel/brevel.h"
 #include "shell/crash_log.h"
+#include "shell/fonts.h"
 #include "shell/open_files_task.h"
 #include "shell/window_place.h"
 #include "tavelin/captions/speech_model_lock.h"
@@ -48,6 +49,7 @@ void rebind_keys(ui::App& app) {
 }
 
 void register_actions_and_bindings(ui::App& app) {
+    add_builtin_fonts(app);
     rebind_keys(app);
     app.on_action<Quit>([](const Quit&, ui::App& a) { a.quit(); });
 }

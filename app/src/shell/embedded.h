@@ -1,0 +1,19 @@
+#pragma once
+// Files linked into the program at build time (see cmake/TavelinEmbed.cmake): the icon
+// drawings and the fonts, each a name and bytes that live as long as the program.
+#include <span>
+#include <string_view>
+
+namespace tavelin::embedded {
+
+struct File {
+    std::string_view name;
+    std::span<const unsigned char> bytes;
+};
+
+// The 58 icons, in the order the asset source lists them.
+std::span<const File> icons();
+// The UI faces (Inter Regular, Medium, SemiBold), then the script fonts.
+std::span<const File> fonts();
+
+}  // namespace tavelin::embedded
