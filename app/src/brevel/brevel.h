@@ -16,6 +16,7 @@
 #include "brevel/save_queue.h"
 #include "brevel/snapshot.h"
 #include "brevel/startup.h"
+#include "brevel/timeline_tools.h"
 #include "tavelin/core/project/project.h"
 #include "tavelin/media/audio/playback.h"
 #include "ui/ui.h"
@@ -91,6 +92,21 @@ public:
     void jump_to_edit(bool forward);
     // Moves the playhead by whole frames of the project.
     void step_frames(int frames);
+
+    // ---- Timeline tools. Why the tool can't act now (none when it can).
+    std::optional<std::string> timeline_tool_problem(TimelineTool code) const;
+    // Runs the tool, or says in a status message why it can't.
+    void run_timeline_tool(TimelineTool code);
+    void split_at_playhead();
+    void delete_selected_clips();
+    // Holds the picture under the playhead of the first selected video there.
+    void freeze_frame();
+    void reverse_selected_clips();
+    void mirror_selected_clips();
+    void rotate_selected_clips();
+    void reset_crop();
+    // Opens the context tool, or closes it when it is the one open.
+    void select_tool(std::uint8_t tool);
 
     // ---- Markers. A marker at the playhead, unless one lies within a millisecond of it.
     void add_marker();
@@ -191,6 +207,8 @@ private:
     void save_before_replacing();
     SaveQueue::Done save_done(bool autosave) const;
     void show_status(std::string text);
+    // The locked-track notice for the next render when any of the clips is on a locked track.
+    void note_locked_targets(const std::vector<std::string>& ids);
 
     std::shared_ptr<SaveQueue> save_queue_;
     // Brings a save's outcome back to the view on the main thread; set by create_with.

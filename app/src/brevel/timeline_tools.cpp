@@ -1,0 +1,245 @@
+#include "brevel/timeline_tools.h"
+
+#include <array>
+#include <cmath>
+
+#include "brevel/brevel.h"
+#include "tavelin/core/project/clip_fit.h"
+
+namespace tavelin::app {
+
+namespace {
+
+constexpr std::array<std::string_view, kToolCount> kDescriptions = {
+    "Split at the playhead (S)",
+    "Delete the selected clips (\u232B)",
+    "Freeze frame: hold the picture under the playhead for 2 seconds",
+    "Reverse: play the selected clip backwards (click again for forwards)",
+    "Mirror: flip the selected picture left to right",
+    "Rotate the selected picture a quarter turn",
+    "Crop: cut away the edges of the selected picture",
+};
+
+constexpr double kFreezeSeconds = 2.0;
+
+const core::Asset* asset_of(const core::Project& p, const core::Clip& clip) {
+    const auto* m = clip.as<core::MediaClip>();
+    if (!m) return nullptr;
+    auto it = p.assets.find(m->asset_id);
+    return it == p.assets.end() ? nullptr : &it->second;
+}
+
+bool has_kind(const core::Project& p, const std::string& id,
+              std::initializer_list<core::AssetKind> kinds) {
+    auto it = p.clips.find(id);
+    if (it == p.clips.end()) return false;
+    const core::Asset* a = asset_of(p, it->second);
+    if (!a) return false;
+    for (auto k : kinds)
+        if (a->kind == k) return true;
+    return false;
+}
+
+bool has_picture(const core::Project& p, const std::string& id) {
+    return has_kind(p, id, {core::AssetKind::Video, core::AssetKind::Image});
+}
+
+}  // namespace
+
+std::string_view timeline_tool_description(TimelineTool code) {
+    return code < kToolCount ? kDescriptions[code] : std::string_view();
+}
+
+std::string timeline_tool_label(TimelineTool code) {
+    std::string_view d = timeline_tool_description(code);
+    if (auto colon = d.find(':'); colon != std::string_view::npos) d = d.substr(0, colon);
+    if (auto paren = d.find(" ("); paren != std::string_view::npos) d = d.substr(0, paren);
+    return std::string(d);
+}
+
+std::optional<std::string> Brevel::timeline_tool_problem(TimelineTool code) const {
+    const auto ids = selected_clip_ids();
+    const double t = playhead;
+    switch (code) {
+        case kToolSplit:
+            for (const auto& [id, clip] : project.clips)
+                if (clip.start() < t && t < clip.end() && !project.clip_is_locked(id))
+                    return std::nullopt;
+            return "put the playhead over a clip";
+        case kToolDelete:
+            if (ids.empty()) return "select a clip first";
+            return std::nullopt;
+        case kToolFreeze: {
+            if (ids.empty()) return "select a video clip first";
+            bool any_video = false;
+            for (const auto& id : ids) {
+                if (!has_kind(project, id, {core::AssetKind::Video})) continue;
+                any_video = true;
+                const auto& clip = project.clips.at(id);
+                if (clip.start() <= t && t < clip.end()) return std::nullopt;
+            }
+            if (!any_video) return "freezing works on videos, not photos or sound";
+            return "put the playhead on the clip first";
+        }
+        case kToolReverse:
+            if (ids.empty()) return "select a video or sound clip first";
+            for (const auto& id : ids)
+                if (has_kind(project, id, {core::AssetKind::Video, core::AssetKind::Audio}))
+                    return std::nullopt;
+            return "a photo can't be played backwards";
+        case kToolMirror:
+        case kToolRotate:
+        case kToolCrop:
+            if (ids.empty()) return "select a video or photo first";
+            for (const auto& id : ids)
+                if (has_picture(project, id)) return std::nullopt;
+            return "sound has no picture to change";
+        default:
+            // Not a tool: nothing is said and nothing runs.
+            return std::nullopt;
+    }
+}
+
+void Brevel::run_timeline_tool(TimelineTool code) {
+    if (code >= kToolCount) return;
+    if (auto reason = timeline_tool_problem(code)) {
+        show_status(timeline_tool_label(code) + ": " + *reason + ".");
+        return;
+    }
+    switch (code) {
+        case kToolSplit:
+            split_at_playhead();
+            break;
+        case kToolDelete:
+            delete_selected_clips();
+            break;
+        case kToolFreeze:
+            freeze_frame();
+            break;
+        case kToolReverse:
+            reverse_selected_clips();
+            break;
+        case kToolMirror:
+            mirror_selected_clips();
+            break;
+        case kToolRotate:
+            rotate_selected_clips();
+            break;
+        case kToolCrop:
+            select_tool(kCropContextTool);
+            break;
+        default:
+            break;
+    }
+}
+
+void Brevel::note_locked_targets(const std::vector<std::string>& ids) {
+    for (const auto& id : ids) {
+        if (project.clips.contains(id) && project.clip_is_locked(id)) {
+            pending_status = std::string(kLockedTrackNotice);
+            return;
+        }
+    }
+}
+
+void Brevel::split_at_playhead() {
+    const double t = playhead;
+    const auto ids = selected_clip_ids();
+    auto under = [&](const std::string& id) {
+        const auto& c = project.clips.at(id);
+        return c.start() < t && t < c.end();
+    };
+    std::vector<std::string> kept;
+    for (const auto& id : ids)
+        if (under(id)) kept.push_back(id);
+    if (!kept.empty()) {
+        edit([&](core::Project& p) { p.split_at(t, kept); });
+        note_locked_targets(kept);
+        return;
+    }
+    std::vector<std::string> made;
+    edit([&](core::Project& p) { made = p.split_at(t, {}); });
+    if (made.empty())
+        pending_status =
+            "There's nothing under the playhead to cut. Move the playhead over a clip "
+            "first.";
+}
+
+void Brevel::delete_selected_clips() {
+    const auto ids = selected_clip_ids();
+    if (ids.empty()) return;
+    edit([&](core::Project& p) { p.delete_clips(ids); });
+    note_locked_targets(ids);
+}
+
+void Brevel::freeze_frame() {
+    const double t = playhead;
+    for (const auto& id : selected_clip_ids()) {
+        if (!has_kind(project, id, {core::AssetKind::Video})) continue;
+        const auto& c = project.clips.at(id);
+        if (!(c.start() <= t && t < c.end())) continue;
+        edit([&](core::Project& p) { p.insert_freeze_frame(id, t, kFreezeSeconds); });
+        return;
+    }
+}
+
+void Brevel::reverse_selected_clips() {
+    const auto ids = selected_clip_ids();
+    if (ids.empty()) return;
+    edit([&](core::Project& p) { p.toggle_reverse(ids); });
+    note_locked_targets(ids);
+}
+
+void Brevel::mirror_selected_clips() {
+    const auto ids = selected_clip_ids();
+    if (ids.empty()) return;
+    edit([&](core::Project& p) {
+        for (const auto& id : ids) {
+            if (p.clip_is_locked(id)) continue;
+            if (!has_kind(p, id, {core::AssetKind::Video, core::AssetKind::Image})) continue;
+            p.toggle_flip_h({id});
+        }
+    });
+    note_locked_targets(ids);
+}
+
+// Changes each picture clip off a locked track, keeping a filling clip filling and a fitting
+// one fitting.
+template <class F>
+static void refit_pictures(core::Project& p, const std::vector<std::string>& ids, F change) {
+    for (const auto& id : ids) {
+        if (p.clip_is_locked(id) || !has_picture(p, id)) continue;
+        auto* m = p.clips.at(id).as<core::MediaClip>();
+        core::MediaClip next = *m;
+        const double fill = core::clip_fill_scale(p, next), fit = core::clip_fit_scale(p, next);
+        change(next);
+        core::refit_clip_scale(p, next, next.transform.scale, fill, fit);
+        *m = std::move(next);
+    }
+}
+
+void Brevel::rotate_selected_clips() {
+    const auto ids = selected_clip_ids();
+    if (ids.empty()) return;
+    edit([&](core::Project& p) {
+        refit_pictures(p, ids, [](core::MediaClip& m) {
+            m.transform.rotation = std::fmod(m.transform.rotation + 90.0, 360.0);
+        });
+    });
+    note_locked_targets(ids);
+}
+
+void Brevel::reset_crop() {
+    const auto ids = selected_clip_ids();
+    if (ids.empty()) return;
+    edit([&](core::Project& p) {
+        refit_pictures(p, ids, [](core::MediaClip& m) { m.crop = core::Crop{}; });
+    });
+    note_locked_targets(ids);
+}
+
+void Brevel::select_tool(std::uint8_t tool) {
+    context_tool = context_tool == tool ? kNoContextTool : tool;
+}
+
+}  // namespace tavelin::app
