@@ -1,0 +1,78 @@
+#include "tavelin/media/glyph_blend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+
+namespace tavelin::media {
+
+namespace {
+
+// The values to walk: never past the buffer, whatever the box claims.
+std::size_t walk_length(const GlyphBox& g) {
+    if (g.width == 0) return 0;
+    const std::size_t claimed = std::size_t(g.width) * g.height;
+    return std::min(claimed, g.coverage.size());
+}
+
+std::int64_t whole_origin(float v) {
+    if (!std::isfinite(v)) return 0;
+    constexpr float lo = float(std::numeric_limits<std::int32_t>::min());
+    constexpr float hi = float(std::numeric_limits<std::int32_t>::max());
+    return std::int64_t(std::clamp(std::trunc(v), lo, hi));
+}
+
+std::uint8_t rounded_byte(float v) {
+    return std::uint8_t(std::clamp(std::round(v), 0.0f, 255.0f));
+}
+
+}  // namespace
+
+void preview_glyph_blend(std::span<std::uint8_t> rgba, const GlyphBox& g) {
+    constexpr std::size_t side = kPreviewSide;
+    const std::size_t rows = std::min<std::size_t>(side, rgba.size() / (side * 4));
+    const std::size_t n = walk_length(g);
+    float s = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        s += g.coverage[i];
+        const float fx = g.x0 + float(i % g.width);
+        const float fy = g.y0 + float(i / g.width);
+        // Left of or above the picture is not drawn: truncation alone would fold those
+        // pixels into the first column and row.
+        if (!(fx >= 0) || !(fy >= 0)) continue;
+        const float tx = std::trunc(fx), ty = std::trunc(fy);
+        if (tx >= float(side) || ty >= float(rows)) continue;
+        std::uint8_t* px = rgba.data() + (std::size_t(ty) * side + std::size_t(tx)) * 4;
+        const float a = std::abs(s) * 0.92f;
+        for (int c = 0; c < 3; ++c) {
+            const float old = px[c];
+            px[c] = std::uint8_t(std::clamp((255.0f - old) * a + old, 0.0f, 255.0f));
+        }
+    }
+}
+
+void glyph_coverage_blend(std::span<std::uint8_t> rgba, std::uint32_t image_width,
+                          std::uint32_t image_height, const GlyphBox& g, const GlyphPaint& paint) {
+    if (image_width == 0) return;
+    const std::int64_t w = image_width;
+    const std::int64_t h =
+        std::min<std::int64_t>(image_height, std::int64_t(rgba.size() / (std::size_t(w) * 4)));
+    const std::size_t n = walk_length(g);
+    const std::int64_t ox = whole_origin(g.x0), oy = whole_origin(g.y0);
+    const float strength = paint.opacity * paint.color_alpha;
+    const float colour[3] = {float(paint.r), float(paint.g), float(paint.b)};
+    float s = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        s += g.coverage[i];
+        const std::int64_t x = ox + std::int64_t(i % g.width);
+        const std::int64_t y = oy + std::int64_t(i / g.width);
+        if (x < 0 || y < 0 || x >= w || y >= h || !(float(x) < paint.right_limit)) continue;
+        const float a = std::min(std::abs(s), 1.0f) * strength;
+        std::uint8_t* px = rgba.data() + (std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4;
+        for (int c = 0; c < 3; ++c) px[c] = rounded_byte(px[c] * (1 - a) + colour[c] * a);
+        px[3] = rounded_byte(255.0f - (255.0f - px[3]) * (1 - a));
+    }
+}
+
+}  // namespace tavelin::media
