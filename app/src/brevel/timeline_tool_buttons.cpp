@@ -24,6 +24,12 @@ constexpr std::array<ToolLook, kToolCount> kLooks = {{{"tl-split", "scissors"},
 
 }  // namespace
 
+SharedText timeline_tool_tooltip(TimelineTool code, const std::optional<std::string>& reason) {
+    std::string tip(timeline_tool_description(code));
+    if (reason) tip += " (not now: " + *reason + ")";
+    return key_label(tip);
+}
+
 void timeline_tool_click(ui::Weak<Brevel> handle, TimelineTool code, ui::Window& window) {
     handle.update(
         window.app(),
@@ -44,9 +50,7 @@ std::vector<ui::Box> timeline_tool_buttons(const Brevel& view, ui::Weak<Brevel> 
         const auto reason = view.timeline_tool_problem(code);
         ui::Box b = icon_button(kLooks[code].id, kLooks[code].icon, !reason);
         if (code == kToolCrop && crop_active) b.bg(rgba(palette::accent_tint));
-        std::string tip(timeline_tool_description(code));
-        if (reason) tip += " (not now: " + *reason + ")";
-        attach_tip(b, key_label(tip));
+        attach_tip(b, timeline_tool_tooltip(code, reason));
         b.on_click([handle, code](const ui::ClickEvent&, ui::Window& w) {
             timeline_tool_click(handle, code, w);
         });
