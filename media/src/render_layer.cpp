@@ -1,0 +1,119 @@
+#include "tavelin/media/render_layer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+
+#include "parallel.h"
+#include "tavelin/media/mask.h"
+
+namespace tavelin::media {
+
+BlendMode parse_blend_mode(std::string_view name) {
+    if (name == "screen") return BlendMode::Screen;
+    if (name == "multiply") return BlendMode::Multiply;
+    if (name == "overlay") return BlendMode::Overlay;
+    if (name == "add") return BlendMode::Add;
+    if (name == "darken") return BlendMode::Darken;
+    if (name == "softlight") return BlendMode::SoftLight;
+    return BlendMode::Normal;
+}
+
+std::optional<double> lane_value_at(const Lane& lane, double t) {
+    return keyframe_value_at(lane, t);
+}
+
+std::optional<SteadyOffset> steady_offset_at(const RenderLayer& layer, double t) {
+    if (!layer.steady || layer.still) return std::nullopt;
+    const double lt = t - layer.start;
+    const SteadyData& s = *layer.steady;
+    return SteadyOffset{lane_value_at(s.x, lt).value_or(0.0), lane_value_at(s.y, lt).value_or(0.0),
+                        lane_value_at(s.turn, lt).value_or(0.0), s.zoom};
+}
+
+BgraFrame steady_transform(const BgraFrame& picture, double x, double y, double turn, double zoom) {
+    if (picture.width == 0 || picture.height == 0) return picture;
+    BgraFrame out = blank_frame(picture.width, picture.height, picture.time);
+    const float w = float(picture.width);
+    const float h = float(picture.height);
+    const float cx = w / 2, cy = h / 2;
+    const float ox = float(x) * w, oy = float(y) * h;
+    const float th = float(turn * std::numbers::pi / 180.0);
+    const float c = std::cos(th), s = std::sin(th);
+    const float z = std::max(float(zoom), 0.01f);
+    const std::uint32_t W = picture.width, H = picture.height;
+    detail::for_each_index(H, [&](std::size_t j) {
+        std::uint8_t* o = out.row(std::uint32_t(j));
+        for (std::uint32_t i = 0; i < W; ++i, o += 4) {
+            const float X = float(i) + 0.5f - ox - cx;
+            const float Y = float(j) + 0.5f - oy - cy;
+            float sx = (X * c + Y * s) / z + cx - 0.5f;
+            float sy = (Y * c - X * s) / z + cy - 0.5f;
+            sx = std::clamp(sx, 0.0f, w - 1);
+            sy = std::clamp(sy, 0.0f, h - 1);
+            const std::uint32_t x0 = std::uint32_t(sx), y0 = std::uint32_t(sy);
+            const std::uint32_t x1 = std::min(x0 + 1, W - 1), y1 = std::min(y0 + 1, H - 1);
+            const float fx = sx - float(x0), fy = sy - float(y0);
+            const std::uint8_t* a = picture.row(y0) + x0 * 4;
+            const std::uint8_t* b = picture.row(y0) + x1 * 4;
+            const std::uint8_t* d = picture.row(y1) + x0 * 4;
+            const std::uint8_t* e = picture.row(y1) + x1 * 4;
+            for (int k = 0; k < 4; ++k) {
+                const float top = a[k] + (b[k] - a[k]) * fx;
+                const float bottom = d[k] + (e[k] - d[k]) * fx;
+                o[k] = std::uint8_t(std::clamp(top + (bottom - top) * fy + 0.5f, 0.0f, 255.0f));
+            }
+        }
+    });
+    return out;
+}
+
+KeptFraction crop_kept_fraction(const core::Crop& crop) {
+    return {std::clamp(1.0 - crop.left - crop.right, 0.02, 1.0),
+            std::clamp(1.0 - crop.top - crop.bottom, 0.02, 1.0)};
+}
+
+std::vector<core::Mask> more_masks_at(const RenderLayer& layer, double lt) {
+    std::vector<core::Mask> out;
+    for (const MovingMask& m : layer.more_masks) {
+        if (m.x.empty()) continue;
+        if (lt < m.x.front().time - 0.3 || lt > m.x.back().time + 0.3) continue;
+        core::Mask mask = m.mask;
+        mask.x = float(*lane_value_at(m.x, lt));
+        if (auto y = lane_value_at(m.y, lt)) mask.y = float(*y);
+        if (auto s = lane_value_at(m.scale, lt)) {
+            mask.w = std::clamp(float(mask.w * *s), 0.01f, 2.0f);
+            mask.h = std::clamp(float(mask.h * *s), 0.01f, 2.0f);
+        }
+        out.push_back(mask);
+    }
+    return out;
+}
+
+bool same_path(std::string_view a, std::string_view b) {
+    return std::filesystem::path(a) == std::filesystem::path(b);
+}
+
+bool same_source_timing(const RenderLayer& a, const RenderLayer& b) {
+    return same_path(a.path, b.path) && !a.still && !b.still && a.start == b.start &&
+           a.duration == b.duration && a.source_in == b.source_in && a.speed == b.speed &&
+           a.reversed == b.reversed && a.speed_ramp == b.speed_ramp;
+}
+
+void flip_horizontal(BgraFrame& picture) {
+    const std::uint32_t w = picture.width;
+    if (w == 0) return;
+    const std::size_t rows = picture.data.size() / (std::size_t(w) * 4);
+    detail::for_each_index(rows, [&](std::size_t j) {
+        std::uint8_t* row = picture.data.data() + j * w * 4;
+        for (std::uint32_t a = 0, b = w - 1; a < b; ++a, --b)
+            std::swap_ranges(row + a * 4, row + a * 4 + 4, row + b * 4);
+    });
+}
+
+void limit_colour_to_mask(BgraFrame& picture, const BgraFrame& clean, const core::Mask& mask) {
+    apply_colour_mask(picture, clean, mask, 0, 0, picture.width, picture.height);
+}
+
+}  // namespace tavelin::media
