@@ -30,10 +30,6 @@ inline std::uint8_t round_byte(double v) {
 inline double unit(double v) {
     return !(v > 0.0) ? 0.0 : (v > 1.0 ? 1.0 : v);
 }
-inline float unit(float v) {
-    return !(v > 0.0f) ? 0.0f : (v > 1.0f ? 1.0f : v);
-}
-
 // The float form, written with min and max so that loops over it vectorise.
 inline float unit(float v) {
     return std::min(std::max(0.0f, v), 1.0f);
