@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 #include "shell/icon_assets.h"
@@ -294,7 +295,10 @@ TEST_F(Gallery, HoverRepaintsWithoutARender) {
                                      hex(palette::text_muted), 6));
     EXPECT_EQ(h.renders(), renders);
 
-    const auto out = std::filesystem::path(TAVELIN_BINARY_DIR) / "widget-gallery.png";
+    // For a person to look at, and for the check of the same gallery on a real screen.
+    const char* asked = std::getenv("TAVELIN_GALLERY_PNG");
+    const auto out = asked ? std::filesystem::path(asked)
+                           : std::filesystem::path(TAVELIN_BINARY_DIR) / "widget-gallery.png";
     EXPECT_TRUE(img.save(QString::fromStdString(out.string())));
 }
 

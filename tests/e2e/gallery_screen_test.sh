@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The widget gallery drawn offscreen by its test and shown in a window on an X server: the
+# screen grab matches the offscreen picture.
+set -euo pipefail
+bin="${TAVELIN_BIN:?TAVELIN_BIN must name the folder of the built programs}"
+tests="$bin/../app/tavelin_app_tests"
+command -v Xvfb >/dev/null || { echo "missing Xvfb"; exit 1; }
+
+tmp="$(mktemp -d /tmp/tavelin-gallery-e2e-XXXXXX)"
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+TAVELIN_GALLERY_PNG="$tmp/offscreen.png" "$tests" \
+  --gtest_filter=Gallery.HoverRepaintsWithoutARender >"$tmp/test.log" 2>&1 \
+  || { cat "$tmp/test.log"; echo "FAIL: the gallery test failed"; exit 1; }
+[ -s "$tmp/offscreen.png" ] || { echo "FAIL: the gallery test wrote no picture"; exit 1; }
+
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.05; done
+[ -s "$tmp/display" ] || { cat "$tmp/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
+export DISPLAY=":$(head -n1 "$tmp/display")"
+export QT_QPA_PLATFORM=xcb
+export XDG_RUNTIME_DIR="$tmp"
+
+"$bin/tavelin_gallery_screen" "$tmp/offscreen.png" "$tmp/screen.png" \
+  || { echo "FAIL: the screen grab differs from the offscreen gallery"; exit 1; }
+echo "PASS"
