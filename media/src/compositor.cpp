@@ -1,0 +1,309 @@
+#include "tavelin/media/compositor.h"
+
+extern "C" {
+#include <libavutil/frame.h>
+#include <libavutil/pixdesc.h>
+}
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "parallel.h"
+#include "pixel_math.h"
+#include "tavelin/media/effect.h"
+#include "tavelin/media/effect_ease.h"
+#include "tavelin/media/film_bars.h"
+#include "tavelin/media/frame_ops.h"
+#include "tavelin/media/mask.h"
+#include "tavelin/media/shape.h"
+
+namespace tavelin::media {
+namespace {
+
+constexpr std::uint32_t kOpaqueBlack = 0xff000000u;
+
+void fill_black(std::vector<std::uint8_t>& bytes) {
+    for (std::size_t i = 0; i + 3 < bytes.size(); i += 4) {
+        bytes[i] = bytes[i + 1] = bytes[i + 2] = 0;
+        bytes[i + 3] = std::uint8_t(kOpaqueBlack >> 24);
+    }
+}
+
+void give_back(SpareCanvases& spares, std::vector<std::uint8_t>&& bytes, std::size_t length) {
+    if (bytes.size() == length && spares.size() < 2) spares.push_back(std::move(bytes));
+}
+
+std::vector<std::uint8_t> take_canvas(SpareCanvases& spares, std::size_t length) {
+    while (!spares.empty()) {
+        std::vector<std::uint8_t> b = std::move(spares.back());
+        spares.pop_back();
+        if (b.size() == length) return b;
+    }
+    return std::vector<std::uint8_t>(length, 0);
+}
+
+bool format_has_alpha(const AVFrame* f) {
+    if (!f) return false;
+    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(f->format));
+    return d && (d->flags & AV_PIX_FMT_FLAG_ALPHA);
+}
+
+bool all_opaque(const BgraFrame& p) {
+    for (std::size_t i = 3; i < p.data.size(); i += 4)
+        if (p.data[i] != 255) return false;
+    return true;
+}
+
+std::optional<BgraFrame> take_picture(LayerFrame& item, ScalerCache& scalers) {
+    const FramePlan& plan = item.plan;
+    if (auto* owned = std::get_if<BgraFrame>(&item.picture)) return std::move(*owned);
+    if (auto* still = std::get_if<std::shared_ptr<const BgraFrame>>(&item.picture)) {
+        if (!*still) return std::nullopt;
+        const BgraFrame& s = **still;
+        if (plan.src_x == 0 && plan.src_y == 0 && plan.src_w == s.width && plan.src_h == s.height)
+            return s;
+        return crop_to_rect(s, {plan.src_x, plan.src_y, plan.src_w, plan.src_h});
+    }
+    auto& d = std::get<DecodedPicture>(item.picture);
+    if (!d.frame) return std::nullopt;
+    auto it = scalers.find(item.layer);
+    if (it == scalers.end()) {
+        auto made = new_scaler_set();
+        if (!made) return std::nullopt;
+        it = scalers.emplace(item.layer, std::move(*made)).first;
+    }
+    auto converted = scale_frame(d.frame.get(), d.rotation, d.rect, d.width, d.height, d.time,
+                                 it->second, item.divisor >= 2);
+    if (!converted) return std::nullopt;
+    return std::move(*converted);
+}
+
+bool adjustment_effect_running(const RenderLayer& l, double t) {
+    return std::any_of(l.adjustments.begin(), l.adjustments.end(), [&](const auto& a) {
+        return a && a->effect && a->start <= t && t < a->end;
+    });
+}
+
+double bars_ratio(core::FilmBarRatio r) {
+    switch (r) {
+        case core::FilmBarRatio::Scope239:
+            return 2.39;
+        case core::FilmBarRatio::Univisium200:
+            return 2.0;
+        case core::FilmBarRatio::Flat185:
+            return 1.85;
+        case core::FilmBarRatio::Academy43:
+            return 4.0 / 3.0;
+        case core::FilmBarRatio::Classic:
+            break;
+    }
+    return 0.0;
+}
+
+std::uint32_t side_of(double v, std::uint32_t lo) {
+    return std::max(detail::saturate_u32(std::round(v)), lo);
+}
+
+bool same_transition(const std::optional<TransitionSide>& a,
+                     const std::optional<TransitionSide>& b) {
+    if (!a || !b) return !a && !b;
+    return a->start == b->start && a->duration == b->duration && a->kind == b->kind &&
+           a->direction == b->direction && a->outgoing == b->outgoing;
+}
+
+}  // namespace
+
+void compose_frame(const std::vector<RenderLayer>& layers, LayerFrame& item, std::uint32_t W,
+                   std::uint32_t H, double t, Canvas& canvas, SpareCanvases& spares,
+                   ScalerCache& scalers) {
+    if (item.layer >= layers.size()) return;
+    const RenderLayer& L = layers[item.layer];
+    const FramePlan& plan = item.plan;
+    const TransitionState& st = plan.transition;
+    const double lt = t - L.start;
+    const std::uint32_t d = std::max(item.divisor, 1u);
+    const std::uint32_t rx = plan.cut_x / d, ry = plan.cut_y / d;
+    const std::uint32_t rw = plan.crop_w / d, rh = plan.crop_h / d;
+    const bool source_alpha =
+        item.source_alpha || L.still ||
+        (std::holds_alternative<DecodedPicture>(item.picture) &&
+         format_has_alpha(std::get<DecodedPicture>(item.picture).frame.get()));
+
+    auto taken = take_picture(item, scalers);
+    if (!taken) return;
+    BgraFrame pic = std::move(*taken);
+
+    if (auto s = steady_offset_at(L, t)) {
+        pic = steady_transform(pic, s->x, s->y, s->turn, s->zoom);
+        if (!(plan.src_x == 0 && plan.src_y == 0 && plan.src_w == pic.width &&
+              plan.src_h == pic.height))
+            pic = crop_to_rect(pic, {plan.src_x, plan.src_y, plan.src_w, plan.src_h});
+    }
+    if (L.chroma_key) chroma_key(pic, *L.chroma_key);
+
+    const std::optional<core::Mask> mask = mask_at(L, t);
+    const bool colour_mask = mask && mask->effect == core::MaskEffect::Colour;
+    std::optional<BgraFrame> clean;
+    if (colour_mask) clean = pic;
+
+    apply_clip_color(L.color, pic, rx, ry, rw, rh, t);
+    if (L.effect) {
+        const core::ClipEffect e = eased_effect(*L.effect, lt, L.duration);
+        apply_clip_effect(e, pic, effect_clock(e, lt));
+    }
+    for (const RangedEffect& r : L.ranged_effects) {
+        if (!(r.start <= t && t < r.end)) continue;
+        if (auto e = effect_at(r, t)) apply_clip_effect(e->effect, pic, e->time);
+    }
+    if (colour_mask) apply_colour_mask(pic, *clean, *mask, rx, ry, rw, rh);
+
+    for (const auto& adj : L.adjustments) {
+        if (!adj || !(adj->start <= t && t < adj->end)) continue;
+        std::optional<TimedEffect> e;
+        if (adj->effect) {
+            const double at = t - adj->start;
+            const core::ClipEffect eased = eased_effect(*adj->effect, at, adj->end - adj->start);
+            e = TimedEffect{eased, effect_clock(eased, at)};
+        }
+        apply_clip_color(adj->color, pic, rx, ry, rw, rh, t, e);
+    }
+
+    if (mask) apply_mask(pic, *mask, rx, ry, rw, rh);
+    for (const core::Mask& m : more_masks_at(L, lt)) apply_mask(pic, m, rx, ry, rw, rh);
+    if (L.bubble) cut_bubble_shape(pic, rx, ry, rw, rh, L.bubble);
+    if (L.flip) flip_horizontal(pic);
+
+    if (st.flash > 0) flash_white(pic, st.flash);
+    render_transition(pic, st);
+
+    double a = std::fmod(st.turn + plan.view.rotation, 360.0);
+    if (a < 0) a += 360.0;
+    if (a >= 0.01) pic = rotate_frame(pic, a);
+
+    if (!plan.decoded_at_drawn_size) {
+        const double m = layer_max_scale(L);
+        const double s = plan.view.scale;
+        if (m - 0.000001 > s)
+            pic = resize_frame(pic, side_of(pic.width * s / m, 1), side_of(pic.height * s / m, 1));
+    }
+
+    double cx = plan.centre_x, cy = plan.centre_y;
+    const core::Look& look = L.color.look;
+    if (look.bars > 0 && H > 0 && look.bars_y_offset != 0 &&
+        look.bars_ratio != core::FilmBarRatio::Classic) {
+        const double r = bars_ratio(look.bars_ratio);
+        const double h = H;
+        cy += look.bars_y_offset * std::max(0.0, h - std::min(W / r, h)) / h * 0.5 * h;
+    }
+
+    const float b = st.blur + L.blur;
+    if (b > 0) {
+        const std::uint32_t radius = detail::saturate_u32(std::round(b * float(W)));
+        if (d == 1) {
+            pic = fast_blur(pic, radius);
+        } else {
+            pic = blur_frame(pic, std::max(radius / d, 1u));
+            const std::uint32_t fw = pic.width * d, fh = pic.height * d;
+            if (std::abs(st.zoom - 1.0) > 0.001) {
+                pic = resize_frame(pic, fw, fh);
+            } else {
+                // Only the part that lands on the canvas is scaled back up.
+                const long left = std::lround(cx - fw / 2.0);
+                const long top = std::lround(cy - fh / 2.0);
+                const long x0 = std::clamp(-left, 0L, long(fw));
+                const long x1 = std::clamp(long(W) - left, 0L, long(fw));
+                const long y0 = std::clamp(-top, 0L, long(fh));
+                const long y1 = std::clamp(long(H) - top, 0L, long(fh));
+                if (x1 <= x0 || y1 <= y0) return;
+                pic = scale_frame_region(pic, fw, fh, std::uint32_t(x0), std::uint32_t(x1),
+                                         std::uint32_t(y0), std::uint32_t(y1));
+                cx = double(left) + (x0 + x1) / 2.0;
+                cy = double(top) + (y0 + y1) / 2.0;
+            }
+        }
+    }
+    if (std::abs(st.zoom - 1.0) > 0.001)
+        pic = resize_frame(pic, side_of(pic.width * st.zoom, 0), side_of(pic.height * st.zoom, 0));
+
+    const float alpha = plan.view.opacity * st.fade;
+    const bool full_frame =
+        pic.width == W && pic.height == H && std::abs(cx - W / 2.0) < 0.000001 &&
+        std::abs(cy - H / 2.0) < 0.000001 && alpha >= 1 && st.reveal >= 1 && st.stretch_x >= 1 &&
+        st.stretch_y >= 1 && !L.chroma_key && !L.effect && !adjustment_effect_running(L, t) &&
+        (!L.bubble || *L.bubble == BubbleShape::Off) &&
+        (!L.mask || L.mask->mask.effect != core::MaskEffect::Hide) &&
+        (!source_alpha || all_opaque(pic));
+
+    const std::size_t length = std::size_t(W) * H * 4;
+    const RevealRect reveal =
+        st.reveal_shape != WipeShape::Straight ? RevealRect{} : reveal_rect(st);
+    const std::vector<Offset> offsets =
+        L.motion_blur ? motion_blur_offsets(L, t, W, H) : std::vector<Offset>{};
+    if (!offsets.empty()) {
+        if (!canvas.painted) fill_black(canvas.picture.data);
+        draw_layer_motion_blurred(canvas.picture.data, W, H, pic, reveal, cx, cy, alpha,
+                                  canvas.painted ? L.blend : BlendMode::Normal, offsets);
+    } else if (!canvas.painted && full_frame) {
+        give_back(spares, std::move(canvas.picture.data), length);
+        canvas.picture.data = std::move(pic.data);
+    } else {
+        const BlendMode mode = canvas.painted ? L.blend : BlendMode::Normal;
+        if (!canvas.painted) fill_black(canvas.picture.data);
+        draw_layer(canvas.picture.data, W, H, pic, reveal, cx, cy, alpha, mode);
+    }
+    draw_film_bars(canvas.picture.data, W, H, look.bars_ratio, look.bars * st.fade);
+    canvas.painted = true;
+}
+
+BgraFrame compose_layers(const std::vector<RenderLayer>& layers, std::vector<LayerFrame>& items,
+                         double t, std::uint32_t W, std::uint32_t H, const DrawCallback& draw,
+                         SpareCanvases& spares, ScalerCache& scalers) {
+    const std::size_t length = std::size_t(W) * H * 4;
+    Canvas canvas;
+    canvas.picture.width = W;
+    canvas.picture.height = H;
+    canvas.picture.time = t;
+    canvas.picture.data = take_canvas(spares, length);
+
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        LayerFrame& a = items[i];
+        const float fade = a.plan.transition.fade;
+        if (fade < 1 && i + 1 < items.size() && a.layer < layers.size() &&
+            items[i + 1].layer < layers.size()) {
+            LayerFrame& b = items[i + 1];
+            const RenderLayer& la = layers[a.layer];
+            const RenderLayer& lb = layers[b.layer];
+            const bool pair = la.blur > 0 && !(lb.blur > 0) && same_path(la.path, lb.path) &&
+                              la.start == lb.start && la.duration == lb.duration &&
+                              same_transition(la.transition, lb.transition);
+            if (pair) {
+                // The backdrop and its clip fade together, not each through the other.
+                Canvas scratch;
+                scratch.picture.width = W;
+                scratch.picture.height = H;
+                scratch.picture.data = take_canvas(spares, length);
+                a.plan.transition.fade = 1;
+                b.plan.transition.fade = 1;
+                compose_frame(layers, a, W, H, t, scratch, spares, scalers);
+                compose_frame(layers, b, W, H, t, scratch, spares, scalers);
+                if (scratch.painted) {
+                    if (!canvas.painted) fill_black(canvas.picture.data);
+                    const std::uint32_t w =
+                        std::uint32_t(std::lround(std::clamp(fade, 0.0f, 1.0f) * 256.0f));
+                    mix_frames(canvas.picture.data, scratch.picture.data, w);
+                    canvas.painted = true;
+                }
+                give_back(spares, std::move(scratch.picture.data), length);
+                ++i;
+                continue;
+            }
+        }
+        compose_frame(layers, a, W, H, t, canvas, spares, scalers);
+    }
+    if (!canvas.painted) fill_black(canvas.picture.data);
+    if (draw) draw(canvas.picture.data, W, H, t);
+    return std::move(canvas.picture);
+}
+
+}  // namespace tavelin::media
