@@ -1,6 +1,7 @@
 #include "tavelin/media/glyph_blend.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -23,8 +24,10 @@ std::int64_t whole_origin(float v) {
     return std::int64_t(std::clamp(std::trunc(v), lo, hi));
 }
 
+// Half away from zero; for the non-negative values left after the clamp that is adding a half
+// and truncating, which keeps the loop free of library calls.
 std::uint8_t rounded_byte(float v) {
-    return std::uint8_t(std::clamp(std::round(v), 0.0f, 255.0f));
+    return std::uint8_t(std::clamp(v, 0.0f, 255.0f) + 0.5f);
 }
 
 }  // namespace
@@ -62,16 +65,32 @@ void glyph_coverage_blend(std::span<std::uint8_t> rgba, std::uint32_t image_widt
     const std::int64_t ox = whole_origin(g.x0), oy = whole_origin(g.y0);
     const float strength = paint.opacity * paint.color_alpha;
     const float colour[3] = {float(paint.r), float(paint.g), float(paint.b)};
+    // The columns that may be drawn: inside the image and left of the limit.
+    // No x lies left of a limit that is not a number.
+    if (std::isnan(paint.right_limit)) return;
+    const std::int64_t x_end =
+        std::min<std::int64_t>(w, std::int64_t(std::clamp(std::ceil(double(paint.right_limit)),
+                                                          double(INT32_MIN), double(INT32_MAX))));
+    const std::int64_t gw = g.width;
     float s = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        s += g.coverage[i];
-        const std::int64_t x = ox + std::int64_t(i % g.width);
-        const std::int64_t y = oy + std::int64_t(i / g.width);
-        if (x < 0 || y < 0 || x >= w || y >= h || !(float(x) < paint.right_limit)) continue;
-        const float a = std::min(std::abs(s), 1.0f) * strength;
-        std::uint8_t* px = rgba.data() + (std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4;
-        for (int c = 0; c < 3; ++c) px[c] = rounded_byte(px[c] * (1 - a) + colour[c] * a);
-        px[3] = rounded_byte(255.0f - (255.0f - px[3]) * (1 - a));
+    std::size_t i = 0;
+    for (std::int64_t row = 0; i < n; ++row) {
+        const std::int64_t y = oy + row;
+        const std::size_t row_end = std::min(n, i + std::size_t(gw));
+        if (y < 0 || y >= h) {
+            // Off the picture: only the running sum moves on.
+            for (; i < row_end; ++i) s += g.coverage[i];
+            continue;
+        }
+        std::uint8_t* line = rgba.data() + std::size_t(y) * std::size_t(w) * 4;
+        for (std::int64_t x = ox; i < row_end; ++i, ++x) {
+            s += g.coverage[i];
+            if (x < 0 || x >= x_end) continue;
+            const float a = std::min(std::fabs(s), 1.0f) * strength;
+            std::uint8_t* px = line + std::size_t(x) * 4;
+            for (int c = 0; c < 3; ++c) px[c] = rounded_byte(px[c] * (1 - a) + colour[c] * a);
+            px[3] = rounded_byte(255.0f - (255.0f - px[3]) * (1 - a));
+        }
     }
 }
 

@@ -69,6 +69,11 @@ TEST(GlyphCoverageBlend, StopsAtTheRightLimit) {
         EXPECT_EQ(img.at(x, 1)[0], drawn ? 200 : 0) << x;
     }
     EXPECT_EQ(img.at(5, 0)[0], 0);
+    // A limit that is not a number leaves nothing left of it.
+    Image none(40, 4, 0);
+    glyph_coverage_blend(none.px, none.w, none.h, {10, 1, c, 5, 1},
+                         {200, 100, 50, 1, 1, std::numeric_limits<float>::quiet_NaN()});
+    EXPECT_EQ(none.px, Image(40, 4, 0).px);
 }
 
 TEST(GlyphCoverageBlend, SaturatesAtTheRequestedOpacity) {

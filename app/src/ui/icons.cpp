@@ -50,12 +50,19 @@ const QImage* icon_image(App& app, const std::string& name, Size size, double dp
     uint32_t ck = col.rgba();
     auto t = e.tinted.find(ck);
     if (t == e.tinted.end()) {
+        // The colour scaled by the mask's coverage, premultiplied; a painter pass here would
+        // cost more than drawing the icon.
         QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
-        img.fill(col);
-        QPainter p(&img);
-        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        p.drawImage(0, 0, *e.mask);
-        p.end();
+        const QRgb pre = qPremultiply(ck);
+        for (int y = 0; y < h; ++y) {
+            const auto* src = reinterpret_cast<const QRgb*>(e.mask->constScanLine(y));
+            auto* dst = reinterpret_cast<QRgb*>(img.scanLine(y));
+            for (int x = 0; x < w; ++x) {
+                const uint32_t cover = qAlpha(src[x]);
+                dst[x] = qRgba(qRed(pre) * cover / 255, qGreen(pre) * cover / 255,
+                               qBlue(pre) * cover / 255, qAlpha(pre) * cover / 255);
+            }
+        }
         img.setDevicePixelRatio(dpr);
         t = e.tinted.emplace(ck, std::move(img)).first;
     }
