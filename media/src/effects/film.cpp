@@ -37,6 +37,11 @@ void render_old_film(BgraFrame& frame, float s, double t) {
     }
     const float g = 22.0f * s;
     const float dark = 1.0f - 0.75f * s;
+    std::vector<float> ux2(w);
+    for (std::uint32_t x = 0; x < w; ++x) {
+        const float ux = float(x) / wf - 0.5f;
+        ux2[x] = ux * ux;
+    }
     detail::each_row(frame, [&](std::uint8_t* p, std::uint32_t y) {
         const float yf = float(y);
         const float vy = yf / hf - 0.5f;
@@ -46,8 +51,7 @@ void render_old_film(BgraFrame& frame, float s, double t) {
             const float xf = float(x);
             const auto L = float((29 * p[0] + 150 * p[1] + 77 * p[2]) >> 8);
             const float target[3] = {0.78f * L, 0.95f * L, std::min(1.08f * L, 255.0f)};
-            const float ux = xf / wf - 0.5f;
-            const float d = std::sqrt(ux * ux + vy2);
+            const float d = std::sqrt(ux2[x] + vy2);
             const float v = detail::unit((1.3f * d - 0.25f) * 2.0f);
             const float vig = 1.0f + v * v * (3.0f - 2.0f * v) * (-0.35f * s);
             const float grain = (effect_unit(grain_key, x) - 0.5f) * g;
@@ -85,15 +89,21 @@ void render_film_burn(BgraFrame& frame, const EffectParams& p, float s, double t
     const auto tf = static_cast<float>(t);
     const float pulse = 0.9f + std::sin(9.0f * tf) * 0.1f * std::cos(5.3f * tf);
     const float wf = float(frame.width), hf = float(frame.height);
+    // The wobble is a column term times a row term: each is worked out once.
+    std::vector<float> us(frame.width), wobble(frame.width);
+    for (std::uint32_t x = 0; x < frame.width; ++x) {
+        us[x] = float(x) / wf;
+        wobble[x] = std::sin(9.0f * us[x] + 1.7f * tf);
+    }
     detail::each_row(frame, [&](std::uint8_t* px, std::uint32_t y) {
         const float v = float(y) / hf;
         const float ey = std::min(v, 1.0f - v);
+        const float row_wobble = std::cos(7.0f * v - 1.3f * tf);
         for (std::uint32_t x = 0; x < frame.width; ++x, px += 4) {
-            const float u = float(x) / wf;
+            const float u = us[x];
             const float e = std::min({u, 1.0f - u, ey});
             if (e > 0.3f) continue;
-            const float reach = 0.26f * (0.65f + 0.35f * std::sin(9.0f * u + 1.7f * tf) *
-                                                     std::cos(7.0f * v - 1.3f * tf));
+            const float reach = 0.26f * (0.65f + 0.35f * wobble[x] * row_wobble);
             const float k = detail::unit((e - reach) / (0.0f - reach));
             const float a = k * k * (3.0f - 2.0f * k) * s * pulse;
             if (a <= 0.003f) continue;

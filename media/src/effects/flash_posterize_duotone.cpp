@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "effects/renderers.h"
 #include "parallel.h"
@@ -9,16 +10,41 @@ namespace tavelin::media::effects {
 
 namespace {
 
-template <class PixelFn>
-void each_pixel(std::span<std::uint8_t> pixels, PixelFn&& fn) {
-    detail::for_each_chunk(pixels.data(), pixels.size(), detail::kColourChunk,
-                           [&](std::uint8_t* p, std::size_t n, std::size_t) {
-                               for (std::size_t i = 0; i + 4 <= n; i += 4) fn(p + i);
-                           });
-}
-
 int luma(const std::uint8_t* p) {
     return (29 * p[0] + 150 * p[1] + 77 * p[2]) >> 8;
+}
+
+// A colour byte's new value from its luma and itself, per channel: the per-pixel formula is
+// worked out once for every pair, so a pixel costs its luma and three lookups.
+struct PairTable {
+    int channels;
+    std::vector<std::uint8_t> v = std::vector<std::uint8_t>(std::size_t(channels) * 256 * 256);
+    std::uint8_t* channel(int c, int l) {
+        return v.data() + ((channels == 1 ? 0 : c) * 256 + l) * 256;
+    }
+};
+
+// channels is 1 when the formula is the same for blue, green and red.
+template <class Fn>
+PairTable pair_table(int channels, Fn&& fn) {
+    PairTable t{channels};
+    for (int c = 0; c < channels; ++c) {
+        for (int l = 0; l < 256; ++l) {
+            std::uint8_t* row = t.channel(c, l);
+            for (int v = 0; v < 256; ++v) row[v] = fn(c, l, v);
+        }
+    }
+    return t;
+}
+
+void apply_pairs(std::span<std::uint8_t> pixels, PairTable& t) {
+    detail::for_each_chunk(pixels.data(), pixels.size(), detail::kColourChunk,
+                           [&](std::uint8_t* p, std::size_t n, std::size_t) {
+                               for (std::size_t i = 0; i + 4 <= n; i += 4) {
+                                   const int l = luma(p + i);
+                                   for (int c = 0; c < 3; ++c) p[i + c] = t.channel(c, l)[p[i + c]];
+                               }
+                           });
 }
 
 }  // namespace
@@ -27,22 +53,24 @@ void render_bw_flash(std::span<std::uint8_t> pixels, float s, double t) {
     const double wave = std::sin(6.0 * t);
     if (!(wave > 0.0)) return;
     const float a = std::min(static_cast<float>(wave) * 1.6f, 1.0f) * s;
-    each_pixel(pixels, [a](std::uint8_t* p) {
-        const auto L = float(luma(p));
-        for (int k = 0; k < 3; ++k) p[k] = detail::to_byte(p[k] + (L - p[k]) * a + 0.5f);
+    PairTable table = pair_table(1, [a](int, int l, int v) {
+        const auto L = float(l), c = float(v);
+        return detail::to_byte(c + (L - c) * a + 0.5f);
     });
+    apply_pairs(pixels, table);
 }
 
 void render_posterize(std::span<std::uint8_t> pixels, float s) {
     const float levels = 9.0f - 5.0f * s;
     const float step = 255.0f / (levels - 1.0f);
     const float k = 1.0f + 0.3f * s;
-    each_pixel(pixels, [=](std::uint8_t* p) {
-        const auto L = float(std::max(luma(p), 1));
+    PairTable table = pair_table(1, [=](int, int l, int v) {
+        const auto L = float(std::max(l, 1));
         const float q = std::max(std::round(L / step) * step, 0.0f);
         const float ratio = q / L;
-        for (int c = 0; c < 3; ++c) p[c] = detail::to_byte(((p[c] - L) * k + L) * ratio);
+        return detail::to_byte(((float(v) - L) * k + L) * ratio);
     });
+    apply_pairs(pixels, table);
 }
 
 void render_duotone(std::span<std::uint8_t> pixels, const EffectParams& params, float s) {
@@ -54,13 +82,13 @@ void render_duotone(std::span<std::uint8_t> pixels, const EffectParams& params, 
             light[k] = 255.0f * params.colour[k];
         }
     }
-    each_pixel(pixels, [&](std::uint8_t* p) {
-        const float l = float(luma(p)) / 255.0f;
-        for (int c = 0; c < 3; ++c) {
-            const float target = dark[c] + (light[c] - dark[c]) * l;
-            p[c] = detail::to_byte(p[c] + (target - p[c]) * s + 0.5f);
-        }
+    PairTable table = pair_table(3, [&](int c, int luma_value, int v) {
+        const float l = float(luma_value) / 255.0f;
+        const float target = dark[c] + (light[c] - dark[c]) * l;
+        const auto x = float(v);
+        return detail::to_byte(x + (target - x) * s + 0.5f);
     });
+    apply_pairs(pixels, table);
 }
 
 }  // namespace tavelin::media::effects

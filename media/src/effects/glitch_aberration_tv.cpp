@@ -52,8 +52,12 @@ void render_chromatic_aberration(BgraFrame& frame, float s) {
     const float k = float(w) * 0.012f * s;
     const std::size_t row = frame.row_bytes();
     const std::int64_t last = std::int64_t(w) - 1;
-    auto column = [last](float v) {
-        return std::clamp<std::int64_t>(detail::round_to_i64(v), 0, last);
+    // The rounded, limited column without a library call per pixel: v - trunc(v) is exact.
+    auto column = [last](float v) -> std::int64_t {
+        if (!(v > 0.0f)) return 0;
+        if (v >= float(last)) return last;
+        const auto i = static_cast<std::int64_t>(v);
+        return v - float(i) >= 0.5f ? i + 1 : i;
     };
     detail::each_row(frame, [&](std::uint8_t* p, std::uint32_t y) {
         const float dy = float(y) - cy;

@@ -44,20 +44,28 @@ void render_light_leak(BgraFrame& frame, const EffectParams& p, float s, double 
     }
     const float flicker = 0.85f + 0.15f * std::sin(1.3f * tf);
     const float wf = float(frame.width), hf = float(frame.height);
+    // Squared distances along each axis, once per column and leak.
+    std::vector<float> du2(std::size_t(frame.width) * 2);
+    for (std::uint32_t x = 0; x < frame.width; ++x) {
+        const float u = float(x) / wf;
+        for (int i = 0; i < 2; ++i) du2[x * 2 + i] = (u - leaks[i].x) * (u - leaks[i].x);
+    }
     detail::each_row(frame, [&](std::uint8_t* px, std::uint32_t y) {
         const float v = float(y) / hf;
+        float dv2[2];
+        for (int i = 0; i < 2; ++i) dv2[i] = (v - leaks[i].y) * (v - leaks[i].y);
         for (std::uint32_t x = 0; x < frame.width; ++x, px += 4) {
-            const float u = float(x) / wf;
             float L[2];
             for (int i = 0; i < 2; ++i) {
                 const Leak& k = leaks[i];
-                const float d = std::sqrt((u - k.x) * (u - k.x) + (v - k.y) * (v - k.y));
+                const float d = std::sqrt(du2[x * 2 + i] + dv2[i]);
                 const float f = std::max(1.0f - d / k.r, 0.0f);
                 L[i] = k.intensity * (f * f) * s * flicker;
             }
             float l[3];
-            for (int c = 0; c < 3; ++c)
+            for (int c = 0; c < 3; ++c) {
                 l[c] = leaks[0].colour[c] * L[0] + leaks[1].colour[c] * L[1];
+            }
             if (l[2] <= 0.002f) continue;
             px[0] = detail::screen_f32(px[0], detail::unit(l[0]));
             px[1] = detail::screen_f32(px[1], detail::unit(l[1]));
