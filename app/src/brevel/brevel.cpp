@@ -1,4 +1,5 @@
 #include "brevel/brevel.h"
+#include "brevel/layer_plan.h"
 
 #include "brevel/actions.h"
 #include "brevel/layout.h"
@@ -89,6 +90,7 @@ ui::Entity<Brevel> Brevel::create_with(ui::App& app, ui::Window* window, Startup
 
 ui::AnyElement Brevel::render(ui::Window& window, ui::Ctx<Brevel>& cx) {
     (void)window;
+    const LayerPlanRender plan_for_this_render(*this);
     if (pending_status) show_status(*std::exchange(pending_status, std::nullopt));
     trim_undo_stack();
     maybe_start_autosave(cx);

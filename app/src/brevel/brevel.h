@@ -43,6 +43,8 @@ enum class OpenTool : std::uint8_t {
 inline constexpr std::uint8_t kNoContextTool = 255;
 
 class QaPortSession;
+struct LayerItem;
+struct PlanLayer;
 
 class Brevel {
 public:
@@ -130,6 +132,14 @@ public:
     // ---- Support. Unless BREVEL_NO_UPDATE_CHECK is on: the crash notice of the last run.
     void run_startup_support_checks();
     void check_last_crash();
+
+    // ---- The render plan of the open project. While caching is on (one render long) the
+    // first call builds it and later ones share it; otherwise every call builds anew.
+    std::shared_ptr<const std::vector<LayerItem>> cached_layer_plan();
+    // The plan's entries as the stage lists them.
+    std::vector<PlanLayer> stage_plan();
+    bool layer_plan_caching = false;
+    std::shared_ptr<const std::vector<LayerItem>> layer_plan_cache;
 
     // ---- Fields used across the view (start values as the view starts).
     core::Project project;

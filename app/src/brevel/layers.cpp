@@ -1,0 +1,265 @@
+#include "brevel/layers.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "brevel/clip_records.h"
+#include "tavelin/core/edit/queries.h"
+#include "tavelin/core/project/clip_fit.h"
+#include "tavelin/core/records/transition.h"
+#include "tavelin/media/look_presets.h"
+
+namespace tavelin::app {
+namespace {
+
+using core::Clip;
+using core::MediaClip;
+using media::Lane;
+using media::RenderLayer;
+
+const core::Asset* asset_of(const core::Project& project, const MediaClip& clip) {
+    auto it = project.assets.find(clip.asset_id);
+    return it == project.assets.end() ? nullptr : &it->second;
+}
+
+bool key_is_true(const Clip& clip, std::string_view key) {
+    const core::Json* v = clip.extra().find(key);
+    return v && v->is_boolean() && v->get<bool>();
+}
+
+std::optional<double> key_number(const Clip& clip, std::string_view key) {
+    const core::Json* v = clip.extra().find(key);
+    if (!v || !v->is_number()) return std::nullopt;
+    return v->get<double>();
+}
+
+// Keyframes in time order, as the lane readers expect.
+Lane lane_of(const Clip& clip, std::string_view property) {
+    Lane lane;
+    for (const core::KeyPoint& k : clip.keyframes_of(property))
+        lane.push_back({k.time, k.value, k.linear});
+    std::stable_sort(lane.begin(), lane.end(),
+                     [](const auto& a, const auto& b) { return a.time < b.time; });
+    return lane;
+}
+
+bool has_transform_keyframes(const Clip& clip) {
+    for (const char* p : {"x", "y", "scale", "rotation", "opacity"})
+        if (!clip.keyframes_of(p).empty()) return true;
+    return false;
+}
+
+bool grade_is_neutral(const core::Grade& g) {
+    auto small = [](float v) { return std::abs(v) < 0.001f; };
+    for (const core::Wheel& w : {g.shadows, g.mids, g.highlights})
+        if (!small(w.x) || !small(w.y) || !small(w.level)) return false;
+    return small(g.grain) && small(g.glow) && small(g.halation);
+}
+
+std::vector<const Clip*> track_media_clips(const core::Project& project, const core::Track& t) {
+    std::vector<const Clip*> out;
+    for (const auto& [id, clip] : project.clips) {
+        if (clip.track_id() != t.id || !clip.as<MediaClip>() || key_is_true(clip, "disabled"))
+            continue;
+        out.push_back(&clip);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Clip* a, const Clip* b) {
+        return std::strong_order(a->start(), b->start()) < 0;
+    });
+    return out;
+}
+
+bool wants_backdrop(const core::Project& project, const Clip& clip, std::size_t track_index) {
+    if (key_is_true(clip, "blurFill")) return true;
+    if (track_index != 0 || project.assets.empty()) return false;
+    const core::Asset* asset = asset_of(project, *clip.as<MediaClip>());
+    return asset && asset->kind != core::AssetKind::Audio && clip_needs_blur_fill(project, clip);
+}
+
+std::optional<core::TransitionIn> transition_of(const MediaClip& clip) {
+    if (!clip.transition_in) return std::nullopt;
+    auto r = core::json::from_value<core::TransitionIn>(*clip.transition_in);
+    if (!r || r->kind == core::TransitionKind::None) return std::nullopt;
+    return *r;
+}
+
+// The clip before the cut, held at its last frame while the transition plays over it.
+RenderLayer held_copy(const Clip& prev, RenderLayer layer, const media::TransitionSide& side) {
+    const MediaClip& m = *prev.as<MediaClip>();
+    const double d = side.duration;
+    if (layer.reversed)
+        layer.source_in = std::max(0.0, m.source_in - m.speed * d);
+    else
+        layer.source_in = m.source_in + m.duration * m.speed;
+    const auto ramp = m.speed_ramp_points();
+    layer.speed = ramp ? ramp->back() : m.speed;
+    layer.speed_ramp.reset();
+    if (auto tr = prev.transform_at(m.duration)) {
+        layer.x = tr->x;
+        layer.y = tr->y;
+        layer.scale = tr->scale;
+        layer.rotation = tr->rotation;
+        layer.opacity = float(tr->opacity);
+    }
+    layer.keyframes.reset();
+    if (layer.effect && layer.effect->ease > 0) layer.effect.reset();
+    layer.fade_out = 0;
+    layer.start = side.start;
+    layer.duration = d;
+    layer.transition = side;
+    layer.transition->outgoing = true;
+    return layer;
+}
+
+}  // namespace
+
+std::optional<RenderLayer> build_clip_layer(const core::Project& project, const Clip& clip) {
+    const MediaClip* m = clip.as<MediaClip>();
+    if (!m || project.assets.empty() || m->asset_id == "adjustment-layer") return std::nullopt;
+    const core::Asset* asset = asset_of(project, *m);
+    if (!asset || asset->kind == core::AssetKind::Audio) return std::nullopt;
+
+    RenderLayer l;
+    l.path = asset->src;
+    l.start = m->start;
+    l.duration = m->duration;
+    l.source_in = m->source_in;
+    l.speed = m->speed;
+    l.speed_ramp = m->speed_ramp_points();
+    l.reversed = m->reversed.value_or(false);
+    l.still = asset->kind == core::AssetKind::Image || core::is_freeze_frame(clip);
+    l.x = m->transform.x;
+    l.y = m->transform.y;
+    l.scale = m->transform.scale;
+    l.rotation = m->transform.rotation;
+    l.opacity = float(m->transform.opacity);
+    if (has_transform_keyframes(clip)) {
+        l.keyframes =
+            media::TransformLanes{lane_of(clip, "x"), lane_of(clip, "y"), lane_of(clip, "scale"),
+                                  lane_of(clip, "rotation"), lane_of(clip, "opacity")};
+    }
+    l.flip = core::is_flipped_h(clip);
+    l.crop = m->crop;
+    if (l.flip) std::swap(l.crop.left, l.crop.right);
+    l.fade_out = std::min(m->duration, std::max(0.0, m->fade_out));
+
+    const core::ClipLook look = clip_look(clip);
+    l.color.look = media::find_look_preset(
+        look.adjust, look.filter ? std::optional<std::string_view>(*look.filter) : std::nullopt,
+        look.strength);
+    l.color.curves = read_clip_curves(clip);
+    if (const core::Json* lut = clip.extra().find("lut"); lut && lut->is_string())
+        l.color.lut = lut->get<std::string>();
+    if (auto g = read_clip_grade(clip); g && !grade_is_neutral(*g)) l.color.grade = g;
+    l.effect = read_clip_effect(clip);
+
+    if (auto mask = read_clip_mask(clip)) {
+        media::MovingMask mm;
+        mm.mask = *mask;
+        Lane x = lane_of(clip, "maskX"), y = lane_of(clip, "maskY");
+        if (!x.empty() || !y.empty()) {
+            mm.x = std::move(x);
+            mm.y = std::move(y);
+            mm.scale = lane_of(clip, "maskScale");
+        }
+        l.mask = std::move(mm);
+    }
+    l.shutter_angle = key_number(clip, "shutterAngle").value_or(180.0);
+    l.motion_blur = key_is_true(clip, "motionBlur");
+    l.blend = media::parse_blend_mode(core::blend_mode(clip).value_or(""));
+    return l;
+}
+
+bool clip_needs_blur_fill(const core::Project& project, const Clip& clip) {
+    const MediaClip* m = clip.as<MediaClip>();
+    if (!m || !has_transform_keyframes(clip)) return false;
+    const long n = std::clamp(long(std::ceil(m->duration / 0.1)), 2L, 400L);
+    if (project.assets.empty()) return false;
+    const core::Asset* asset = asset_of(project, *m);
+    if (!asset || !asset->width || !asset->height || *asset->height == 0) return false;
+    const auto [W, H] = project.settings.aspect.frame_size();
+    const double a = double(*asset->width) / *asset->height;
+    const double fa = H ? double(W) / H : 1.0;
+    const double fill = core::clip_fill_scale(project, *m);
+    for (long i = 0; i <= n; ++i) {
+        const auto tr = clip.transform_at(double(i) * m->duration / double(n));
+        if (!tr) continue;
+        double r = std::fmod(tr->rotation, 360.0);
+        if (r < 0) r += 360.0;
+        const double s = tr->scale;
+        const double cw = a > fa ? s : s / fill;
+        const double ch = a > fa ? s / fill : s;
+        const bool covers = std::min(r, 360.0 - r) <= 0.5 && cw >= 0.999 && ch >= 0.999 &&
+                            tr->opacity >= 0.999 &&
+                            std::abs(tr->x - 0.5) <= (cw - 1) * 0.5 + 0.001 &&
+                            std::abs(tr->y - 0.5) <= (ch - 1) * 0.5 + 0.001;
+        if (!covers) return true;
+    }
+    return false;
+}
+
+RenderLayer make_blur_fill_layer(const core::Project& project, const Clip& clip,
+                                 const RenderLayer& layer) {
+    RenderLayer b = layer;
+    b.x = b.y = 0.5;
+    const MediaClip* m = clip.as<MediaClip>();
+    b.scale = (m ? core::clip_fill_scale(project, *m) : 1.0) * 1.12;
+    b.keyframes.reset();
+    b.focus_zooms.reset();
+    b.bubble.reset();
+    b.mask.reset();
+    b.more_masks.clear();
+    b.chroma_key.reset();
+    b.opacity = 1.0f;
+    b.blur = float(key_number(clip, "blurFillAmount").value_or(0.022));
+    b.color.look.exposure -= 0.25f;
+    b.color.look.bars = 0.0f;
+    return b;
+}
+
+LayerPlan build_render_layers(const core::Project& project) {
+    LayerPlan plan;
+    const double frame = 1.0 / project.fps();
+    std::size_t track_index = 0;
+    for (auto t = project.tracks.rbegin(); t != project.tracks.rend(); ++t) {
+        if (t->kind != core::TrackKind::Video || t->hidden) continue;
+        const std::vector<const Clip*> clips = track_media_clips(project, *t);
+        for (std::size_t i = 0; i < clips.size(); ++i) {
+            const Clip& clip = *clips[i];
+            auto layer = build_clip_layer(project, clip);
+            if (!layer) continue;
+            const MediaClip& m = *clip.as<MediaClip>();
+            if (auto tr = transition_of(m)) {
+                using K = core::TransitionKind;
+                const double d = std::max(std::min(tr->duration, m.duration), frame);
+                const media::Direction dir = tr->direction.value_or(
+                    tr->kind == K::Wipe || tr->kind == K::Blinds ? media::Direction::Right
+                                                                 : media::Direction::Left);
+                media::TransitionSide side{m.start, d, tr->kind, dir, false};
+                const Clip* prev = i > 0 ? clips[i - 1] : nullptr;
+                const bool paired = prev && std::abs(prev->end() - m.start) < frame;
+                if (paired) {
+                    if (auto prev_layer = build_clip_layer(project, *prev)) {
+                        RenderLayer held = held_copy(*prev, *prev_layer, side);
+                        if (wants_backdrop(project, *prev, track_index))
+                            plan.push_back({make_blur_fill_layer(project, *prev, held), prev->id(),
+                                            true, true});
+                        plan.push_back({std::move(held), prev->id(), false, true});
+                    }
+                } else if (side.kind == K::Fade) {
+                    // Nothing to cross-fade with: the clip fades in over what lies below.
+                    side.kind = K::Dissolve;
+                }
+                layer->transition = side;
+            }
+            if (wants_backdrop(project, clip, track_index))
+                plan.push_back(
+                    {make_blur_fill_layer(project, clip, *layer), clip.id(), true, false});
+            plan.push_back({std::move(*layer), clip.id(), false, false});
+        }
+        ++track_index;
+    }
+    return plan;
+}
+
+}  // namespace tavelin::app

@@ -1,0 +1,36 @@
+#pragma once
+// The project as the compositor paints it: one layer per picture, back to front, covering
+// the whole timeline. Callers pick the items whose span holds the time they draw.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tavelin/core/project/project.h"
+#include "tavelin/media/render_layer.h"
+
+namespace tavelin::app {
+
+struct LayerItem {
+    media::RenderLayer layer;
+    std::string clip_id;
+    bool is_fill_backdrop = false;  // the blurred copy behind a clip that leaves room
+    bool is_outgoing = false;       // the held copy of the clip a transition leaves
+};
+
+using LayerPlan = std::vector<LayerItem>;
+
+// Media clips of visible video tracks, bottom track first, each track's clips by start.
+LayerPlan build_render_layers(const core::Project& project);
+
+// None for clips without a picture: audio, adjustment layers, missing assets.
+std::optional<media::RenderLayer> build_clip_layer(const core::Project& project,
+                                                   const core::Clip& clip);
+
+// Whether an animated clip ever leaves part of the frame uncovered.
+bool clip_needs_blur_fill(const core::Project& project, const core::Clip& clip);
+
+media::RenderLayer make_blur_fill_layer(const core::Project& project, const core::Clip& clip,
+                                        const media::RenderLayer& layer);
+
+}  // namespace tavelin::app

@@ -1,0 +1,186 @@
+#include "brevel/layers.h"
+
+#include <gtest/gtest.h>
+
+#include "brevel/clip_records.h"
+#include "brevel_fixture.h"
+
+namespace tavelin::app {
+namespace {
+
+using test::media;
+using test::project_with_clips;
+
+core::Json parse(const char* text) {
+    return core::Json::parse(text);
+}
+
+void set_key(core::Project& p, const std::string& id, const char* key, const char* json) {
+    ASSERT_TRUE(p.clips.at(id).set_extra(key, parse(json)));
+}
+
+TEST(BuildRenderLayers, OneLayerPerMediaClipInStartOrder) {
+    core::Project p = project_with_clips(3);
+    media(p, "c100").start = 5.0;  // now last
+    auto plan = build_render_layers(p);
+    ASSERT_EQ(plan.size(), 3u);
+    EXPECT_EQ(plan[0].clip_id, "c101");
+    EXPECT_EQ(plan[2].clip_id, "c100");
+    EXPECT_EQ(plan[0].layer.path, "/nowhere/a.mp4");
+    EXPECT_FALSE(plan[0].layer.transition);
+}
+
+TEST(BuildRenderLayers, HiddenTracksDisabledClipsAndNoAssetsGiveNothing) {
+    core::Project p = project_with_clips(2);
+    set_key(p, "c100", "disabled", "true");
+    EXPECT_EQ(build_render_layers(p).size(), 1u);
+    core::Project hidden = project_with_clips(2);
+    for (auto& t : hidden.tracks) t.hidden = true;
+    EXPECT_TRUE(build_render_layers(hidden).empty());
+    core::Project bare = project_with_clips(2);
+    bare.assets.clear();
+    EXPECT_TRUE(build_render_layers(bare).empty());
+    core::Project sound = project_with_clips(1);
+    sound.assets.begin()->second.kind = core::AssetKind::Audio;
+    EXPECT_TRUE(build_render_layers(sound).empty());
+}
+
+TEST(BuildRenderLayers, TouchingClipsWithASlideHoldTheFirstClip) {
+    core::Project p = project_with_clips(2);
+    media(p, "c101").start = 2.0 + 0.01;  // within a frame of the first clip's end
+    media(p, "c100").source_in = 1.0;
+    media(p, "c101").transition_in = parse(R"({"kind": "slide", "duration": 0.5})");
+    auto plan = build_render_layers(p);
+    ASSERT_EQ(plan.size(), 3u);
+    EXPECT_EQ(plan[0].clip_id, "c100");
+    EXPECT_FALSE(plan[0].is_outgoing);
+    const media::RenderLayer& held = plan[1].layer;
+    EXPECT_EQ(plan[1].clip_id, "c100");
+    EXPECT_TRUE(plan[1].is_outgoing);
+    EXPECT_DOUBLE_EQ(held.start, 2.01);
+    EXPECT_DOUBLE_EQ(held.duration, 0.5);
+    EXPECT_DOUBLE_EQ(held.source_in, 3.0);  // where the first clip ended
+    ASSERT_TRUE(held.transition);
+    EXPECT_TRUE(held.transition->outgoing);
+    EXPECT_EQ(held.transition->direction, media::Direction::Left);
+    ASSERT_TRUE(plan[2].layer.transition);
+    EXPECT_FALSE(plan[2].layer.transition->outgoing);
+    EXPECT_EQ(plan[2].layer.transition->kind, core::TransitionKind::Slide);
+}
+
+TEST(BuildRenderLayers, TransitionKindsDirectionsAndLengths) {
+    struct Case {
+        const char* json;
+        double gap;
+        core::TransitionKind kind;
+        media::Direction dir;
+        double duration;
+    };
+    using K = core::TransitionKind;
+    using D = media::Direction;
+    const Case cases[] = {
+        {R"({"kind": "fade", "duration": 0.5})", 0.0, K::Fade, D::Left, 0.5},
+        {R"({"kind": "fade", "duration": 0.5})", 0.5, K::Dissolve, D::Left, 0.5},
+        {R"({"kind": "wipe", "duration": 9})", 0.0, K::Wipe, D::Right, 2.0},
+        {R"({"kind": "blinds", "duration": 0.001})", 0.0, K::Blinds, D::Right, 1.0 / 30},
+        {R"({"kind": "slide", "duration": 0.5, "direction": "up"})", 0.0, K::Slide, D::Up, 0.5},
+    };
+    for (const Case& c : cases) {
+        core::Project p = project_with_clips(2);
+        media(p, "c101").start += c.gap;
+        media(p, "c101").transition_in = parse(c.json);
+        auto plan = build_render_layers(p);
+        const auto& tr = plan.back().layer.transition;
+        ASSERT_TRUE(tr) << c.json;
+        EXPECT_EQ(tr->kind, c.kind) << c.json;
+        EXPECT_EQ(tr->direction, c.dir) << c.json;
+        EXPECT_NEAR(tr->duration, c.duration, 1e-12) << c.json;
+        EXPECT_EQ(plan.size(), c.gap > 0 ? 2u : 3u) << c.json;
+    }
+    core::Project first = project_with_clips(1);
+    media(first, "c100").transition_in = parse(R"({"kind": "fade", "duration": 0.5})");
+    EXPECT_EQ(build_render_layers(first)[0].layer.transition->kind, K::Dissolve);
+    core::Project junk = project_with_clips(2);
+    media(junk, "c101").transition_in = parse("7");
+    auto plan = build_render_layers(junk);
+    EXPECT_EQ(plan.size(), 2u);
+    EXPECT_FALSE(plan[1].layer.transition);
+}
+
+TEST(BuildRenderLayers, BlurFillPutsTheBackdropFirst) {
+    core::Project p = project_with_clips(1);
+    set_key(p, "c100", "blurFill", "true");
+    media(p, "c100").transform.scale = 0.6;
+    auto plan = build_render_layers(p);
+    ASSERT_EQ(plan.size(), 2u);
+    EXPECT_TRUE(plan[0].is_fill_backdrop);
+    EXPECT_FLOAT_EQ(plan[0].layer.blur, 0.022f);
+    EXPECT_FLOAT_EQ(plan[0].layer.color.look.exposure, -0.25f);
+    EXPECT_DOUBLE_EQ(plan[0].layer.x, 0.5);
+    EXPECT_FALSE(plan[1].is_fill_backdrop);
+    EXPECT_DOUBLE_EQ(plan[1].layer.scale, 0.6);
+    set_key(p, "c100", "blurFillAmount", "0");
+    EXPECT_FLOAT_EQ(build_render_layers(p)[0].layer.blur, 0.0f);
+}
+
+TEST(BuildClipLayer, ReadsTheClipsKeys) {
+    core::Project p = project_with_clips(1);
+    p.assets.begin()->second.kind = core::AssetKind::Image;
+    set_key(p, "c100", "flipH", "true");
+    set_key(p, "c100", "look", R"({"filter": "bw", "strength": 1})");
+    set_key(p, "c100", "grade", R"({"grain_size": 2})");
+    set_key(p, "c100", "lut", R"("/luts/a.cube")");
+    set_key(p, "c100", "effect", R"("glitch")");
+    set_key(p, "c100", "blend", R"("screen")");
+    set_key(p, "c100", "mask", R"({"shape": "rect", "effect": "colour"})");
+    media(p, "c100").crop.left = 0.1;
+    media(p, "c100").fade_out = 9;
+    auto l = build_clip_layer(p, p.clips.at("c100"));
+    ASSERT_TRUE(l);
+    EXPECT_TRUE(l->still);
+    EXPECT_TRUE(l->flip);
+    EXPECT_DOUBLE_EQ(l->crop.right, 0.1);
+    EXPECT_DOUBLE_EQ(l->crop.left, 0.0);
+    EXPECT_DOUBLE_EQ(l->fade_out, 2.0);
+    EXPECT_FALSE(l->color.grade);  // only a grain size: nothing to draw
+    EXPECT_EQ(l->color.lut, "/luts/a.cube");
+    EXPECT_FALSE(l->effect);
+    EXPECT_EQ(l->blend, media::BlendMode::Screen);
+    ASSERT_TRUE(l->mask);
+    EXPECT_EQ(l->mask->mask.effect, core::MaskEffect::Colour);
+    EXPECT_DOUBLE_EQ(l->shutter_angle, 180.0);
+    // "bw" makes a grey picture: the look is not neutral.
+    EXPECT_NE(l->color.look, core::Look{});
+
+    core::MediaClip adj = media(p, "c100");
+    adj.asset_id = "adjustment-layer";
+    EXPECT_FALSE(build_clip_layer(p, core::Clip(adj)));
+}
+
+TEST(ClipNeedsBlurFill, OnlyAnimatedClipsThatLeaveRoom) {
+    core::Project p = project_with_clips(1);
+    auto& a = p.assets.begin()->second;
+    a.width = 1080;
+    a.height = 1920;  // fills a portrait frame
+    core::Clip& c = p.clips.at("c100");
+    EXPECT_FALSE(clip_needs_blur_fill(p, c));
+    c.replace_keyframes("scale", {{0.0, 1.0, false}, {2.0, 1.2, false}});
+    EXPECT_FALSE(clip_needs_blur_fill(p, c));
+    c.replace_keyframes("rotation", {{0.0, 0.0, false}, {2.0, 0.6, false}});
+    EXPECT_TRUE(clip_needs_blur_fill(p, c));
+}
+
+TEST(ClipRecords, UnreadableValuesReadAsNone) {
+    core::Project p = project_with_clips(1);
+    core::Clip& c = p.clips.at("c100");
+    ASSERT_TRUE(c.set_extra("effect", parse(R"("glitch")")));
+    EXPECT_FALSE(read_clip_effect(c));
+    ASSERT_TRUE(c.set_extra("curves", parse(R"({"master": [[0, 0], [1, 1]]})")));
+    EXPECT_FALSE(read_clip_curves(c));
+    ASSERT_TRUE(c.set_extra("curves", parse(R"({"red": [[0, 0], [0.5, 0.8], [1, 1]]})")));
+    EXPECT_TRUE(read_clip_curves(c));
+    EXPECT_FLOAT_EQ(clip_look(c).strength, 1.0f);
+}
+
+}  // namespace
+}  // namespace tavelin::app
