@@ -1,9 +1,11 @@
 // Every clip effect kind on one 1920 x 1080 picture, ms a frame, against ffmpeg filters of
 // similar work in the same run: the ffmpeg CLI filters 120 frames of the picture as raw BGRA,
 // and a `-vf null` run of the same frames is taken off, leaving the filter's time a frame.
-// Prints ours / peer for each pair (below 1: ours is faster).
+// Prints ours / peer for each pair (below 1: ours is faster), by wall time and by the processor
+// time of all threads (ours) or of the ffmpeg child: the second holds up on a loaded machine.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -46,6 +48,13 @@ const BgraFrame& source() {
 }
 
 // A time at which the kind draws (its bursts and beats are on), so each figure is its full cost.
+double cpu_seconds(int who) {
+    rusage u{};
+    getrusage(who, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
 double busy_time(ClipEffectKind kind) {
     if (kind != ClipEffectKind::Glitch) return 0.1;
     std::uint64_t n = 0;
@@ -58,13 +67,19 @@ void run_effect(benchmark::State& state, ClipEffectKind kind, bool handheld) {
     effect.handheld = handheld;
     const double tau = busy_time(kind);
     BgraFrame frame = source();
+    double cpu = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         frame = source();
+        const double c0 = cpu_seconds(RUSAGE_SELF);
         state.ResumeTiming();
         apply_clip_effect(effect, frame, tau);
         benchmark::DoNotOptimize(frame.data.data());
+        state.PauseTiming();
+        cpu += cpu_seconds(RUSAGE_SELF) - c0;
+        state.ResumeTiming();
     }
+    state.counters["cpu_ms"] = cpu * 1000.0 / double(state.iterations());
 }
 
 std::string raw_picture() {
@@ -79,28 +94,38 @@ std::string raw_picture() {
     return path;
 }
 
-double ffmpeg_seconds(const std::string& raw, const std::string& graph) {
+struct Took {
+    double wall = -1.0, cpu = 0.0;
+};
+
+Took ffmpeg_run(const std::string& raw, const std::string& graph) {
+    const double c0 = cpu_seconds(RUSAGE_CHILDREN);
     const auto t0 = Clock::now();
     const int rc = tavelin::test::run_quiet({"ffmpeg", "-nostdin", "-loglevel", "error",
                                              "-stream_loop", std::to_string(kPeerFrames - 1), "-f",
                                              "rawvideo", "-pix_fmt", "bgra", "-s", "1920x1080",
                                              "-i", raw, "-vf", graph, "-f", "null", "-"});
-    const double s = std::chrono::duration<double>(Clock::now() - t0).count();
-    return rc == 0 ? s : -1.0;
+    Took took;
+    if (rc == 0) took.wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    took.cpu = cpu_seconds(RUSAGE_CHILDREN) - c0;
+    return took;
 }
 
 // One iteration: the filter's run less the null run, a frame.
 void BM_Peer(benchmark::State& state, std::string graph) {
     static const std::string raw = raw_picture();
+    double cpu = 0.0;
     for (auto _ : state) {
-        const double null_run = ffmpeg_seconds(raw, "null");
-        const double filtered = ffmpeg_seconds(raw, graph);
-        if (null_run < 0 || filtered < 0) {
+        const Took null_run = ffmpeg_run(raw, "null");
+        const Took filtered = ffmpeg_run(raw, graph);
+        if (null_run.wall < 0 || filtered.wall < 0) {
             state.SkipWithError(("ffmpeg failed on " + graph).c_str());
             return;
         }
-        state.SetIterationTime(std::max(filtered - null_run, 1e-6) / kPeerFrames);
+        state.SetIterationTime(std::max(filtered.wall - null_run.wall, 1e-6) / kPeerFrames);
+        cpu += std::max(filtered.cpu - null_run.cpu, 1e-6) / kPeerFrames;
     }
+    state.counters["cpu_ms"] = cpu * 1000.0 / double(state.iterations());
 }
 
 struct Pair {
@@ -145,7 +170,10 @@ class PairReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& run : runs) {
-            if (!run.error_occurred) ms_[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (run.error_occurred) continue;
+            ms_[run.run_name.function_name] = run.GetAdjustedRealTime();
+            const auto c = run.counters.find("cpu_ms");
+            if (c != run.counters.end()) cpu_[run.run_name.function_name] = c->second.value;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -153,19 +181,25 @@ public:
         const auto a = ms_.find(ours_name(p.ours));
         const auto b = ms_.find(std::string("ffmpeg/") + p.peer);
         if (a == ms_.end() || b == ms_.end()) return;
-        std::printf("%-22s %7.2f ms  vs ffmpeg %-18s %7.2f ms a frame: ratio %.2f (target <= 1)\n",
-                    p.ours, a->second, p.peer, b->second, a->second / b->second);
+        const double ca = cpu_.count(a->first) ? cpu_.at(a->first) : 0.0;
+        const double cb = cpu_.count(b->first) ? cpu_.at(b->first) : 0.0;
+        std::printf(
+            "%-21s %6.2f ms vs ffmpeg %-17s %6.2f ms a frame: ratio %.2f; processor time "
+            "%6.2f vs %6.2f ms: ratio %.2f (target <= 1)\n",
+            p.ours, a->second, p.peer, b->second, a->second / b->second, ca, cb,
+            cb > 0 ? ca / cb : 0.0);
     }
     void print_over(double limit) const {
         for (const auto& [name, ms] : ms_) {
             if (name.rfind("effect/", 0) == 0 && ms > limit) {
-                std::printf("over %.0f ms a frame: %s %.2f ms\n", limit, name.c_str(), ms);
+                std::printf("over %.0f ms a frame: %s %.2f ms (processor time %.2f ms)\n", limit,
+                            name.c_str(), ms, cpu_.at(name));
             }
         }
     }
 
 private:
-    std::map<std::string, double> ms_;
+    std::map<std::string, double> ms_, cpu_;
 };
 
 }  // namespace

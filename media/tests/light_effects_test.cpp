@@ -193,6 +193,39 @@ TEST(Embers, BottomGlowBandAndCounts) {
     EXPECT_EQ(magic_particle_count(0.0001f, 0.25f), 6u);
 }
 
+TEST(ElectricSparks, AtTimeZeroEveryBurstFlashesAroundTheCentre) {
+    // Every source is at age 0: its flash at full 0.8 x s and its sparks still on the burst
+    // point, all within 2.5 % of the frame around the centre, so nothing is drawn farther than
+    // that plus the flash radius (0.05 x H).
+    EffectParams p;
+    p.has_centre = true;
+    p.centre_x = 0.25f;
+    p.centre_y = 0.5f;
+    const BgraFrame source = black(400, 200);
+    BgraFrame f = source;
+    render_electric_sparks(f, p, 1.0f, 0.0);
+    int lit = 0;
+    for (std::uint32_t y = 0; y < 200; ++y) {
+        for (std::uint32_t x = 0; x < 400; ++x) {
+            if (px(f, x, y)[0] == 0 && px(f, x, y)[1] == 0 && px(f, x, y)[2] == 0) continue;
+            ++lit;
+            ASSERT_LE(std::abs(float(x) - 100.0f), 10.0f + 10.0f + 1.0f) << x << "," << y;
+            ASSERT_LE(std::abs(float(y) - 100.0f), 5.0f + 10.0f + 1.0f) << x << "," << y;
+        }
+    }
+    EXPECT_GT(lit, 20);
+    // Later the sparks fly far from the bursts.
+    BgraFrame later = source;
+    render_electric_sparks(later, p, 1.0f, 0.3);
+    int far = 0;
+    for (std::uint32_t y = 0; y < 200; ++y) {
+        for (std::uint32_t x = 0; x < 400; ++x) {
+            far += px(later, x, y)[0] > 0 && std::abs(float(x) - 100.0f) > 20.0f;
+        }
+    }
+    EXPECT_GT(far, 0);
+}
+
 TEST(LightParticles, SameSettingsSamePictureAndAlphaStays) {
     using Renderer = void (*)(BgraFrame&, const EffectParams&, float, double);
     const Renderer renderers[] = {render_electric_sparks, render_embers, render_magic_particles};
