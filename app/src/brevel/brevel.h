@@ -110,6 +110,13 @@ public:
     // Opens the context tool, or closes it when it is the one open.
     void select_tool(std::uint8_t tool);
 
+    // ---- Option chips of the panels.
+    // How the primary selected media clip moves between keyframes: 0 smooth, 1 steady, else
+    // hold. One edit; any other clip, or none, keeps no undo step.
+    void set_key_graph_interpolation(std::uint8_t value);
+    // Lines the selected graphics up (0 left … 5 bottom); not built yet, so it changes nothing.
+    void align_graphics(std::uint8_t alignment);
+
     // ---- Markers. A marker at the playhead, unless one lies within a millisecond of it.
     void add_marker();
 

@@ -4,8 +4,10 @@
 
 #include "brevel/timeline_tool_buttons.h"
 #include "brevel_fixture.h"
+#include "shell/icon_assets.h"
 #include "shell/tooltips.h"
 #include "tavelin/core/project/clip_fit.h"
+#include "ui/harness.h"
 
 #include <cmath>
 
@@ -279,6 +281,43 @@ TEST(TimelineTool, ButtonsCarryTheReasonAndTheCropTint) {
     auto buttons = timeline_tool_buttons(f.b(), f.view.weak(), codes, false);
     buttons[2].interactivity()->click(ui::ClickEvent{}, *w->get());
     EXPECT_EQ(f.b().status_message, "Freeze frame: select a video clip first.");
+}
+
+// Drawn: the crop button carries the tint while crop is active, whether enabled or not; the
+// disabled icons are dim.
+TEST(TimelineTool, CropTintAndDimIconsOnScreen) {
+    Tools f;
+    f.select({}, 30.0);
+    const std::vector<TimelineTool> codes = {5, 6};
+    ui::test::Harness h(
+        [&](ui::Window&, ui::Ctx<ui::test::TestView>&) {
+            ui::Box row = ui::div();
+            row.row().gap(ui::px(10)).p(ui::px(10));
+            for (auto& b : timeline_tool_buttons(f.b(), f.view.weak(), codes, true))
+                row.child(std::move(b));
+            return ui::AnyElement(ui::div().size(ui::full()).child(std::move(row)));
+        },
+        {200, 80});
+    h.app.set_asset_source(icon_assets());
+    const QImage img = h.frame();
+    const ui::Rect crop = h.bounds("tl-crop"), rotate = h.bounds("tl-rotate");
+    ASSERT_EQ(crop.w, 34);
+    const QColor tint =
+        QColor::fromRgbF(0x7C / 255.0 * 36 / 255, 0x5C / 255.0 * 36 / 255, 1.0 * 36 / 255);
+    for (auto [dx, dy] : {std::pair{4.0f, 17.0f}, {17.0f, 4.0f}, {29.0f, 17.0f}, {17.0f, 29.0f}}) {
+        EXPECT_TRUE(ui::test::near_color(ui::test::pixel(img, crop.x + dx, crop.y + dy), tint, 3));
+        EXPECT_TRUE(
+            ui::test::near_color(ui::test::pixel(img, rotate.x + dx, rotate.y + dy), Qt::black, 3));
+    }
+    // The rounded corner is cut.
+    EXPECT_TRUE(
+        ui::test::near_color(ui::test::pixel(img, crop.x + 0.5f, crop.y + 0.5f), Qt::black, 8));
+    // The crop icon's strokes, where they cover a pixel, are the disabled colour.
+    int brightest = 0;
+    for (float y = crop.y + 8; y < crop.y + 26; ++y)
+        for (float x = crop.x + 8; x < crop.x + 26; ++x)
+            brightest = std::max(brightest, ui::test::pixel(img, x, y).red());
+    EXPECT_NEAR(brightest, 0x64, 12);
 }
 
 }  // namespace
