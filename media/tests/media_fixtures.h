@@ -126,6 +126,14 @@ inline std::string fixture(const std::string& name) {
         ok = run(ffmpeg_args({"-f", "lavfi", "-i", "testsrc2=size=128x72:rate=30", "-frames:v", "2",
                               "-pix_fmt", "yuv420p10le", "-c:v", "libx265", "-x265-params",
                               "log-level=error", out}));
+    } else if (name == "astronaut.mp4" || name == "camera.mp4" || name == "coffee.mp4") {
+        // A 2 s still clip of one of scikit-image's sample pictures.
+        const std::string png = "/usr/lib/python3/dist-packages/skimage/data/" +
+                                name.substr(0, name.size() - 4) + ".png";
+        ok = std::filesystem::exists(png) &&
+             run(ffmpeg_args({"-loop", "1", "-i", png, "-t", "2", "-r", "10", "-c:v", "libx264",
+                              "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-vf",
+                              "scale=trunc(iw/2)*2:trunc(ih/2)*2", out}));
     } else if (name == "alpha.mov") {
         ok = run(ffmpeg_args({"-f", "lavfi", "-i",
                               "testsrc2=size=64x48:rate=30,format=rgba,geq=r='r(X,Y)':g='g(X,Y)':b="
