@@ -38,11 +38,14 @@ PairTable pair_table(int channels, Fn&& fn) {
 }
 
 void apply_pairs(std::span<std::uint8_t> pixels, PairTable& t) {
+    const std::uint8_t* tables[3] = {t.channel(0, 0), t.channel(1, 0), t.channel(2, 0)};
     detail::for_each_chunk(pixels.data(), pixels.size(), detail::kColourChunk,
                            [&](std::uint8_t* p, std::size_t n, std::size_t) {
                                for (std::size_t i = 0; i + 4 <= n; i += 4) {
-                                   const int l = luma(p + i);
-                                   for (int c = 0; c < 3; ++c) p[i + c] = t.channel(c, l)[p[i + c]];
+                                   const int row = luma(p + i) * 256;
+                                   p[i] = tables[0][row + p[i]];
+                                   p[i + 1] = tables[1][row + p[i + 1]];
+                                   p[i + 2] = tables[2][row + p[i + 2]];
                                }
                            });
 }
@@ -64,11 +67,14 @@ void render_posterize(std::span<std::uint8_t> pixels, float s) {
     const float levels = 9.0f - 5.0f * s;
     const float step = 255.0f / (levels - 1.0f);
     const float k = 1.0f + 0.3f * s;
-    PairTable table = pair_table(1, [=](int, int l, int v) {
+    float ratio[256];
+    for (int l = 0; l < 256; ++l) {
         const auto L = float(std::max(l, 1));
-        const float q = std::max(std::round(L / step) * step, 0.0f);
-        const float ratio = q / L;
-        return detail::to_byte(((float(v) - L) * k + L) * ratio);
+        ratio[l] = std::max(std::round(L / step) * step, 0.0f) / L;
+    }
+    PairTable table = pair_table(1, [&](int, int l, int v) {
+        const auto L = float(std::max(l, 1));
+        return detail::to_byte(((float(v) - L) * k + L) * ratio[l]);
     });
     apply_pairs(pixels, table);
 }
