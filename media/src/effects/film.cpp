@@ -47,6 +47,12 @@ void render_old_film(BgraFrame& frame, float s, double t) {
         const float vy = yf / hf - 0.5f;
         const float vy2 = vy * vy;
         const std::uint64_t grain_key = n ^ (std::uint64_t(y) << 20);
+        // Only specks that reach this row can cover one of its pixels; their order is kept.
+        Speck here[5];
+        std::size_t specks = 0;
+        for (const Speck& sp : dust) {
+            if ((yf - sp.y) * (yf - sp.y) < sp.r * sp.r) here[specks++] = sp;
+        }
         for (std::uint32_t x = 0; x < w; ++x, p += 4) {
             const float xf = float(x);
             const auto L = float((29 * p[0] + 150 * p[1] + 77 * p[2]) >> 8);
@@ -67,7 +73,8 @@ void render_old_film(BgraFrame& frame, float s, double t) {
                 const float c1 = p[k] + (target[k] - p[k]) * 0.8f * s;
                 c[k] = c1 * flicker * vig + grain + add;
             }
-            for (const Speck& sp : dust) {
+            for (std::size_t i = 0; i < specks; ++i) {
+                const Speck& sp = here[i];
                 if ((xf - sp.x) * (xf - sp.x) + (yf - sp.y) * (yf - sp.y) < sp.r * sp.r) {
                     for (float& ck : c) ck *= dark;
                 }

@@ -81,6 +81,11 @@ void render_old_tv(BgraFrame& frame, float s, double t) {
     const auto roll = static_cast<float>((u - std::trunc(u)) * 1.2 - 0.1);
     const float period = old_tv_line_period(frame.height);
     const float wf = float(frame.width), hf = float(frame.height);
+    std::vector<float> vx(frame.width);
+    for (std::uint32_t x = 0; x < frame.width; ++x) {
+        const float dx = float(x) / wf - 0.5f;
+        vx[x] = 16.0f * (dx * dx) * (dx * dx);
+    }
     detail::each_row(frame, [&](std::uint8_t* p, std::uint32_t y) {
         const float yf = float(y);
         const float scan = 1.0f + (-0.22f * s) * (0.5f + 0.5f * std::cos(6.2831855f * yf / period));
@@ -89,9 +94,7 @@ void render_old_tv(BgraFrame& frame, float s, double t) {
         const float dy = ny - 0.5f;
         const float vy = 16.0f * (dy * dy) * (dy * dy);
         for (std::uint32_t x = 0; x < frame.width; ++x, p += 4) {
-            const float dx = float(x) / wf - 0.5f;
-            const float vx = 16.0f * (dx * dx) * (dx * dx);
-            const float v = std::min(vx + vy, 1.0f);
+            const float v = std::min(vx[x] + vy, 1.0f);
             const float f = (1.0f + (-0.6f * s) * v) * scan;
             for (int k = 0; k < 3; ++k) p[k] = detail::to_byte(p[k] * f + bar);
         }
