@@ -1,7 +1,7 @@
 #include "brevel/brevel.h"
 #include "brevel/layer_plan.h"
 
-#include "brevel/actions.h"
+#include "brevel/help_panel.h"
 #include "brevel/layout.h"
 #include "brevel/qa_port.h"
 #include "demo/sample_project.h"
@@ -19,16 +19,6 @@ constexpr std::uint32_t kBarBg = 0x1a1a1f;
 
 Box tagged(Box& box, const char* id) {
     return Box(tag(box.id(id), id));
-}
-
-// An action of the view's keys: the change, then a new frame.
-template <class A, class F>
-void on_key_action(Box& root, Ctx<Brevel>& cx, F change) {
-    root.on_action<A>(
-        cx.template listener<A>([change](Brevel& b, const A&, Window&, Ctx<Brevel>& lcx) {
-            change(b);
-            lcx.notify();
-        }));
 }
 
 Box label_box(const char* id, std::string text_value) {
@@ -109,15 +99,13 @@ ui::AnyElement Brevel::render(ui::Window& window, ui::Ctx<Brevel>& cx) {
                    .col()
                    .bg(Color::rgb(kPanelBg))
                    .text_color(Color::rgb(kText));
-    // On Home and behind the export dialog the editing keys must not reach the project that
-    // is not shown, so their context and handlers exist only while the editor is.
-    if (project_open && !export_dialog_open) {
-        root.key_context("Editor");
-        on_key_action<brevel::Undo>(root, cx, [](Brevel& b) { b.undo(); });
-        on_key_action<brevel::Redo>(root, cx, [](Brevel& b) { b.redo(); });
-        on_key_action<brevel::AddMarker>(root, cx, [](Brevel& b) { b.add_marker(); });
-        on_key_action<brevel::StepForward>(root, cx, [](Brevel& b) { b.step_frames(1); });
-    }
+    attach_actions(root, cx);
+    root.on_key_down(cx.listener<KeyDownEvent>(
+        [](Brevel& b, const KeyDownEvent& e, Window& w, Ctx<Brevel>& lcx) {
+            if (!b.on_shortcut_key(e.keystroke, w.app())) return;
+            w.stop_propagation();
+            lcx.notify();
+        }));
     if (!project_open) {
         root.child(tagged(div()
                               .flex1()
@@ -152,6 +140,7 @@ ui::AnyElement Brevel::render(ui::Window& window, ui::Ctx<Brevel>& cx) {
                              "Tavelin ran into a problem last time. Send a report so we can fix "
                              "it? You'll see what is sent first."));
     if (status_message) root.child(label_box("notice", *status_message));
+    if (shortcut_editor_open) root.child(render_help_panel(*this, cx));
     return root;
 }
 

@@ -14,6 +14,7 @@
 
 #include "brevel/project_store.h"
 #include "brevel/save_queue.h"
+#include "brevel/shortcuts.h"
 #include "brevel/snapshot.h"
 #include "brevel/startup.h"
 #include "brevel/timeline_tools.h"
@@ -117,6 +118,26 @@ public:
     // Lines the selected graphics up (0 left … 5 bottom); not built yet, so it changes nothing.
     void align_graphics(std::uint8_t alignment);
 
+    // ---- Commands of the keys and menus.
+    // The root element's handlers: the editing ones only while the editor shows without the
+    // export dialog, the rest always.
+    void attach_actions(ui::Box& root, ui::Ctx<Brevel>& cx);
+    // d is -1 or +1: again in the same direction plays twice as fast, up to 8.
+    void shuttle(ui::Ctx<Brevel>& cx, int d);
+    void zoom_by(float factor);
+    void zoom_to_fit();
+    void clamp_timeline_scroll();
+    void ripple_delete_selected();
+    void start_new_project();
+    void dismiss();
+
+    // ---- Shortcut recording.
+    void start_shortcut_recording(std::string id, ShortcutSlot slot, ui::Window& window,
+                                  ui::App& app);
+    // True when the key was taken by a recording.
+    bool on_shortcut_key(const ui::Keystroke& key, ui::App& app);
+    void cancel_shortcut_recording(ui::App& app);
+
     // ---- Markers. A marker at the playhead, unless one lies within a millisecond of it.
     void add_marker();
 
@@ -176,6 +197,11 @@ public:
     std::optional<float> timeline_height;
     bool fit_timeline_pending = true;
     bool snapping = true;
+    bool loop_playback = false;
+    bool big_preview = false;
+    std::optional<double> in_point;
+    std::optional<double> out_point;
+    std::optional<std::pair<std::string, ShortcutSlot>> shortcut_recording;
 
     bool project_open = false;
     bool advanced_mode = false;

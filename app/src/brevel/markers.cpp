@@ -3,7 +3,6 @@
 #include <compare>
 #include <string>
 
-#include "brevel/actions.h"
 #include "brevel/brevel.h"
 #include "tavelin/core/project/ids.h"
 
@@ -28,22 +27,5 @@ void Brevel::add_marker() {
 void Brevel::step_frames(int frames) {
     seek_to(playhead + frames / project.settings.effective_fps());
 }
-
-namespace brevel {
-
-std::vector<ui::Binding> editor_key_bindings() {
-    std::vector<ui::Binding> out;
-    auto add = [&](std::string_view keys, ui::ActionBox action) {
-        if (auto b = ui::Binding::make(keys, std::move(action), "Editor")) out.push_back(*b);
-    };
-    add("right", StepForward{});
-    add("m", AddMarker{});
-    add("secondary-z", Undo{});
-    add("secondary-shift-z", Redo{});
-    add("ctrl-y", Redo{});
-    return out;
-}
-
-}  // namespace brevel
 
 }  // namespace tavelin::app

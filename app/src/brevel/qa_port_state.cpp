@@ -35,7 +35,7 @@ Json qa_state_object(const Brevel& v) {
     s["selection"] = opt_text(v.selected_clip);
     s["alsoSelected"] = v.selected_clips.size();
     s["notice"] = opt_text(v.status_message);
-    s["bigPreview"] = false;
+    s["bigPreview"] = v.big_preview;
     s["undo"] = v.undo_stack.size();
     s["redo"] = v.redo_stack.size();
     s["importing"] = 0;

@@ -7,8 +7,12 @@
 
 #include "brevel/actions.h"
 #include "brevel/brevel.h"
+#include "brevel/shortcuts.h"
+#include "brevel/startup.h"
+#include "input/actions.h"
 #include "shell/crash_log.h"
 #include "shell/fonts.h"
+#include "shell/key_table.h"
 #include "shell/open_files_task.h"
 #include "shell/window_place.h"
 #include "tavelin/captions/speech_model_lock.h"
@@ -35,21 +39,18 @@ std::optional<ui::Rect> primary_display() {
     return ui::Rect{float(g.x()), float(g.y()), float(g.width()), float(g.height())};
 }
 
-void make_bindings(ui::App& app) {
-    std::vector<ui::Binding> bindings = brevel::editor_key_bindings();
-    if (auto b = ui::Binding::make("secondary-q", Quit{})) bindings.push_back(std::move(*b));
-    app.bind(std::move(bindings));
-}
-
 }  // namespace
 
 void rebind_keys(ui::App& app) {
     app.clear_bindings();
-    make_bindings(app);
+    app.bind(all_key_bindings(keymap_of(app)));
 }
 
 void register_actions_and_bindings(ui::App& app) {
     add_builtin_fonts(app);
+    brevel::register_actions();
+    text_input::register_actions();
+    ui::ActionRegistry::instance().add<Quit>();
     rebind_keys(app);
     app.on_action<Quit>([](const Quit&, ui::App& a) { a.quit(); });
 }
@@ -59,6 +60,8 @@ void launch_app(ui::App& app, core::Receiver<fs::path> files) {
     // A transcription still running at quit gets a short while to stop.
     app.on_quit([](ui::App&) { captions::shut_down_speech(10s); });
     captions::check_speech_gpu_markers(captions::model_dir());
+    const fs::path data_root = data_root_of(StartupEnv::from_process().projects_dir);
+    if (!data_root.empty()) load_shortcut_overrides(data_root / "shortcuts.json", app);
 
     const char* asked = std::getenv("BREVEL_WINDOW");
     WindowPlace place = compute_window_place(

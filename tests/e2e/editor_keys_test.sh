@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# The key table end to end: split, undo and redo, stepping, jumping, zoom, shuttle, the keys
+# on Home, a user's shortcut file, and the shortcut sheet's layouts and recording.
+set -euo pipefail
+source "$(dirname "$0")/harness.sh"
+
+harness_xvfb
+
+# Presses the keys, then moves the pointer to a place of its own and waits until the view has
+# seen it there: input reaches the window in order, so the keys were handled before.
+settle_n=0
+press() {  # KEY...
+  local wid x y
+  settle_n=$((settle_n + 1))
+  x=$((200 + settle_n % 50)) y=$((150 + settle_n / 50))
+  wid="$(harness_window)"
+  xdotool windowfocus --sync "$wid"
+  xdotool key --delay 20 "$@"
+  xdotool mousemove --window "$wid" "$x" "$y"
+  for _ in $(seq 200); do
+    harness_get "$(harness_ask map)" mouse | grep -qx "\[$x.0,$y.0\]" && return 0
+    sleep 0.05
+  done
+  harness_fail "the pointer never reached $x,$y"
+}
+main_count() { harness_get "$(harness_ask state)" mainClips | python3 -c 'import json,sys; print(len(json.load(sys.stdin)))'; }
+state() { harness_get "$(harness_ask state)" "$1"; }
+expect() {  # WHAT GOT WANT
+  [ "$2" = "$3" ] || harness_fail "$1: got $2, wanted $3"
+}
+
+harness_start BREVEL_WINDOW=1440x900 BREVEL_SCREEN=editor
+clips="$(main_count)"
+press s
+expect "s splits" "$(main_count)" "$((clips + 1))"
+expect "one undo step" "$(state undo)" 1
+press ctrl+z
+expect "ctrl+z" "$(main_count)" "$clips"
+expect "one redo step" "$(state redo)" 1
+press ctrl+shift+z ctrl+z ctrl+y
+expect "redo twice" "$(main_count)" "$((clips + 1))"
+press Home Right
+python3 -c "import sys; sys.exit(abs(float('$(state playhead)') - 1/30) > 1e-6)" ||
+  harness_fail "Home Right: playhead $(state playhead)"
+press End
+expect "End" "$(state playhead)" "$(state duration)"
+press ctrl+plus
+expect "zoom in" "$(state zoom)" 42.0
+press ctrl+minus
+expect "zoom out" "$(state zoom)" 28.0
+press Home l l l l
+expect "playing" "$(state playing)" true
+press k
+expect "k stops" "$(state playing)" false
+harness_stop
+
+# On Home the editing keys do nothing; the global ones work.
+harness_start BREVEL_WINDOW=1440x900
+press m s Right space ctrl+z
+expect "undo on Home" "$(state undo)" 0
+expect "playhead on Home" "$(state playhead)" 12.0
+press ctrl+n
+expect "ctrl+n" "$(state screen)" Editor
+harness_stop
+
+# A user's file moves split to x.
+root="$HARNESS_TMP/keys"
+mkdir -p "$root/Projects"
+printf '{"split":["x"]}' >"$root/shortcuts.json"
+harness_start BREVEL_WINDOW=1440x900 BREVEL_SCREEN=editor BREVEL_DATA_DIR="$root/Projects"
+clips="$(main_count)"
+press s
+expect "s is free" "$(main_count)" "$clips"
+press x
+expect "x splits" "$(main_count)" "$((clips + 1))"
+harness_stop
+
+# The sheet: a layout writes its file, the default layout removes it, and a recorded key
+# moves from the row that had it.
+rm -f "$root/shortcuts.json"
+harness_start BREVEL_WINDOW=1440x900 BREVEL_SCREEN=editor BREVEL_DATA_DIR="$root/Projects" \
+  BREVEL_MENU=shortcuts
+harness_click keys-preset-2
+press shift
+want='{
+  "big-preview": [
+    "secondary-shift-f"
+  ],
+  "disable": [
+    "v"
+  ],
+  "split": [
+    "secondary-b"
+  ],
+  "trim-end": [
+    "alt-]"
+  ],
+  "trim-start": [
+    "alt-["
+  ]
+}'
+[ "$(cat "$root/shortcuts.json")" = "$want" ] || harness_fail "layout 2 wrote $(cat "$root/shortcuts.json")"
+[ "$(tail -c1 "$root/shortcuts.json" | od -An -c | tr -d ' ')" = "}" ] || harness_fail "final newline"
+harness_click keys-preset-0
+press shift
+[ ! -e "$root/shortcuts.json" ] || harness_fail "the default layout left the file"
+harness_click key-split-0
+press n
+want='{
+  "snapping": [],
+  "split": [
+    "n",
+    "secondary-b",
+    "secondary-k"
+  ]
+}'
+[ "$(cat "$root/shortcuts.json")" = "$want" ] || harness_fail "recording wrote $(cat "$root/shortcuts.json")"
+press Escape
+clips="$(main_count)"
+press n
+expect "n splits" "$(main_count)" "$((clips + 1))"
+harness_stop
+echo "ok"
