@@ -7,6 +7,7 @@ extern "C" {
 #include <gtest/gtest.h>
 
 #include "frame_fixtures.h"
+#include "tavelin/media/film_bars.h"
 
 namespace tavelin::media {
 namespace {
@@ -289,6 +290,34 @@ TEST(ComposeLayers, TheColourMaskFollowsTheLayerCutAtTheFrameEdge) {
     std::get<BgraFrame>(items[0].picture) = solid(8, 4, 0, 0, 0);  // the decoder's cut part
     BgraFrame out = c.run({l}, std::move(items), 8, 4);
     for (std::uint32_t x = 0; x < 8; ++x) EXPECT_EQ(test::px(out, x, 1)[0], 0) << x;
+}
+
+}  // namespace
+}  // namespace tavelin::media
+
+namespace tavelin::media {
+namespace {
+
+TEST(ComposeLayers, MirrorAndLetterboxBars) {
+    Composer c;
+    RenderLayer l = layer();
+    l.flip = true;
+    l.color.look.bars = 1.0f;
+    l.color.look.bars_ratio = core::FilmBarRatio::Scope239;
+    const BgraFrame pic = test::make_frame(64, 64, [](auto x, auto, std::uint8_t* p) {
+        p[0] = p[1] = p[2] = x < 32 ? 255 : 0;
+        p[3] = 255;
+    });
+    std::vector<LayerFrame> items;
+    items.push_back(item(l, 0, pic, 64, 64));
+    BgraFrame out = c.run({l}, std::move(items), 64, 64);
+    const FilmBarSizes bars = film_bar_sizes(64, 64, core::FilmBarRatio::Scope239, 1.0f);
+    ASSERT_GT(bars.top, 0u);
+    const std::uint32_t mid = 32;
+    EXPECT_EQ(test::px(out, 60, mid)[0], 255);  // mirrored: white now on the right
+    EXPECT_EQ(test::px(out, 2, mid)[0], 0);
+    EXPECT_EQ(test::px(out, 60, 0)[0], 0);  // under the top bar
+    EXPECT_EQ(test::px(out, 60, std::uint32_t(bars.top))[0], 255);
 }
 
 }  // namespace
