@@ -134,6 +134,15 @@ inline std::string fixture(const std::string& name) {
              run(ffmpeg_args({"-loop", "1", "-i", png, "-t", "2", "-r", "10", "-c:v", "libx264",
                               "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-vf",
                               "scale=trunc(iw/2)*2:trunc(ih/2)*2", out}));
+    } else if (name == "shaken.mp4") {
+        // 10 s of a photo seen through a 1080p window that shakes by a known path.
+        const std::string png = "/usr/lib/python3/dist-packages/skimage/data/astronaut.png";
+        ok = std::filesystem::exists(png) &&
+             run(ffmpeg_args({"-loop", "1", "-framerate", "30", "-i", png, "-t", "10", "-vf",
+                              "scale=2112:1188,crop=1920:1080:96+40*sin(2*PI*1.3*t):"
+                              "54+30*sin(2*PI*0.9*t+1)",
+                              "-c:v", "libx264", "-preset", "ultrafast", "-crf", "18", "-pix_fmt",
+                              "yuv420p", out}));
     } else if (name == "alpha.mov") {
         ok = run(ffmpeg_args({"-f", "lavfi", "-i",
                               "testsrc2=size=64x48:rate=30,format=rgba,geq=r='r(X,Y)':g='g(X,Y)':b="
