@@ -1,6 +1,7 @@
 // The 58 icons rasterised at 18 and 22 px: through the asset source and the UI layer's icon
 // path (bytes fetched, parsed, drawn as a mask and tinted), against QSvgRenderer drawing the
-// same bytes straight into an image. Every round starts with nothing cached.
+// same bytes straight into an image (its images dropped, or kept as the layer keeps its own).
+// Every round starts with nothing cached.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -43,7 +44,9 @@ void BM_IconsThroughUiLayer(benchmark::State& state) {
 }
 BENCHMARK(BM_IconsThroughUiLayer)->Iterations(kRounds)->Unit(benchmark::kMillisecond);
 
-void BM_IconsQSvgRenderer(benchmark::State& state) {
+// keep: the images stay alive, as the layer keeps what it drew; otherwise each is dropped.
+void icons_qsvg(benchmark::State& state, bool keep) {
+    std::vector<QImage> kept;
     for (auto _ : state) {
         for (const auto& f : embedded::icons())
             for (int s : kSizes) {
@@ -56,11 +59,19 @@ void BM_IconsQSvgRenderer(benchmark::State& state) {
                 svg.render(&p, QRectF(0, 0, s, s));
                 p.end();
                 benchmark::DoNotOptimize(img.constBits());
+                if (keep) kept.push_back(std::move(img));
             }
     }
     state.SetItemsProcessed(state.iterations() * 58 * 2);
 }
+void BM_IconsQSvgRenderer(benchmark::State& state) {
+    icons_qsvg(state, false);
+}
 BENCHMARK(BM_IconsQSvgRenderer)->Iterations(kRounds)->Unit(benchmark::kMillisecond);
+void BM_IconsQSvgRendererKept(benchmark::State& state) {
+    icons_qsvg(state, true);
+}
+BENCHMARK(BM_IconsQSvgRendererKept)->Iterations(kRounds)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -73,5 +84,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     reporter.print_ratio("BM_IconsThroughUiLayer/iterations:40",
                          "BM_IconsQSvgRenderer/iterations:40");
+    reporter.print_ratio("BM_IconsThroughUiLayer/iterations:40",
+                         "BM_IconsQSvgRendererKept/iterations:40");
     return 0;
 }
