@@ -7,6 +7,7 @@
 
 #include "brevel/actions.h"
 #include "brevel/brevel.h"
+#include "brevel/menu.h"
 #include "brevel/shortcuts.h"
 #include "brevel/startup.h"
 #include "input/actions.h"
@@ -53,6 +54,7 @@ void register_actions_and_bindings(ui::App& app) {
     ui::ActionRegistry::instance().add<Quit>();
     rebind_keys(app);
     app.on_action<Quit>([](const Quit&, ui::App& a) { a.quit(); });
+    app.global<AppMenus>().menus = app_menus();
 }
 
 void launch_app(ui::App& app, core::Receiver<fs::path> files) {

@@ -1,0 +1,146 @@
+#include "brevel/menu.h"
+
+#include "brevel/actions.h"
+#include "brevel/brevel.h"
+#include "shell/launch.h"
+#include "shell/theme.h"
+#include "shell/tooltips.h"
+
+namespace tavelin::app {
+
+namespace {
+
+using namespace brevel;
+
+constexpr std::uint32_t kSeparator = 0x2A2E37;
+constexpr std::uint32_t kText = 0xECEEF3;
+constexpr std::uint32_t kDanger = 0xFF4D5E;
+constexpr std::uint32_t kDim = 0x646A78;
+
+MenuItem item(std::string label, ui::ActionBox action) {
+    return {std::move(label), std::move(action)};
+}
+MenuItem line() {
+    return {};
+}
+
+}  // namespace
+
+std::vector<Menu> app_menus() {
+    return {
+        {"File",
+         {item("New Project", NewProject{}), item("Open Project\u2026", OpenProject{}), line(),
+          item("Save", SaveProject{}), item("Save As\u2026", SaveProjectAs{}), line(),
+          item("Add Videos, Photos or Music\u2026", ImportMedia{}),
+          item("Export Video\u2026", ExportVideo{}), line(),
+          item("Show Projects Folder", ShowProjectsFolder{}), item("Back to Home", GoHome{}),
+          line(), item("Settings\u2026", ShowSettings{}), item("Exit", Quit{})}},
+        {"Edit",
+         {item("Undo", Undo{}), item("Redo", Redo{}), line(), item("Cut", CutClips{}),
+          item("Copy", CopyClips{}), item("Paste", PasteClips{}),
+          item("Duplicate", DuplicateClip{}), line(), item("Split at Playhead", Split{}),
+          item("Delete", DeleteSelection{}), item("Ripple Delete", RippleDelete{}),
+          item("Select All", SelectAll{})}},
+        {"View",
+         {item("Big Preview", ToggleBigPreview{}), line(), item("Zoom In", ZoomIn{}),
+          item("Zoom Out", ZoomOut{}), item("Zoom to Fit", ZoomToFit{})}},
+        {"Playback",
+         {item("Play / Pause", PlayPause{}), item("Go to Start", GoToStart{}),
+          item("Go to End", GoToEnd{})}},
+        {"Help",
+         {item("Features and Shortcuts", ShowShortcuts{}), item("Show the Tour Again", ShowTour{}),
+          line(), item("Rate Tavelin\u2026", RateTavelin{}),
+          item("Report a Problem\u2026", ReportProblem{}),
+          item("Contact Support\u2026", ContactSupport{}),
+          item("Check for Updates", CheckForUpdates{})}},
+    };
+}
+
+std::string menu_key_text(const ui::Keystroke& k) {
+    std::string out;
+    auto part = [&](std::string_view p) {
+        out += p;
+        out += '+';
+    };
+    if (k.mods.control) part("Ctrl");
+    if (k.mods.alt) part("Alt");
+    if (k.mods.shift) part("Shift");
+    if (k.mods.platform) part("Super");
+    static constexpr std::pair<std::string_view, std::string_view> kNames[] = {
+        {"=", "+"},         {"+", "+"},           {"end", "End"},    {"home", "Home"},
+        {"space", "Space"}, {"delete", "Delete"}, {"escape", "Esc"}, {"backspace", "Backspace"}};
+    for (const auto& [key, shown] : kNames)
+        if (k.key == key) return out + std::string(shown);
+    if (k.key.size() == 1) {
+        char c = k.key[0];
+        out += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        return out;
+    }
+    return out + k.key;
+}
+
+std::optional<std::string> menu_shortcut_text(const ui::Action& action, const ui::Window& window) {
+    for (const ui::Binding* b : window.bindings_for(action))
+        if (b->keys.size() == 1) return menu_key_text(b->keys[0]);
+    return std::nullopt;
+}
+
+std::string slug_element_id(std::string_view label) {
+    std::string out = "menu";
+    bool open = true;
+    for (char c : label) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        const bool upper = c >= 'A' && c <= 'Z';
+        if (letter || upper) {
+            if (open) out += '-';
+            out += upper ? static_cast<char>(c - 'A' + 'a') : c;
+            open = false;
+        } else {
+            open = true;
+        }
+    }
+    return out;
+}
+
+std::vector<ui::Box> context_menu_rows(const std::vector<ContextMenuItem>& items,
+                                       ui::Ctx<Brevel>& cx) {
+    using namespace ui;
+    std::vector<Box> rows;
+    for (const auto& it : items) {
+        if (!it.label) {
+            Box line = div().h(px(1)).m(px(4)).bg(Color::rgb(kSeparator));
+            rows.push_back(std::move(line));
+            continue;
+        }
+        const std::string id = slug_element_id(*it.label);
+        const std::uint32_t colour = !it.enabled ? kDim : it.danger ? kDanger : kText;
+        Box row = div()
+                      .id(id)
+                      .row()
+                      .items(Align::Center)
+                      .h(px(30))
+                      .px_(px(12))
+                      .child(div()
+                                 .flex1()
+                                 .text_size(13)
+                                 .text_color(Color::rgb(colour))
+                                 .child(text(*it.label)));
+        if (!it.hint.empty())
+            row.child(div()
+                          .text_size(11.5f)
+                          .text_color(Color::rgb(kDim))
+                          .child(text(shortcut_glyphs_to_words(it.hint))));
+        if (it.enabled) {
+            hover_bg_surface(row);
+            row.on_click(cx.listener<ClickEvent>(
+                [command = it.command](Brevel& b, const ClickEvent&, Window&, Ctx<Brevel>& lcx) {
+                    if (command) command(b);
+                    lcx.notify();
+                }));
+        }
+        rows.push_back(std::move(tag(row, id)));
+    }
+    return rows;
+}
+
+}  // namespace tavelin::app
