@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -68,6 +69,14 @@ double since(Clock::time_point t0) {
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
+// CPU time of the whole process (the decoder's threads too): steadier than wall time when the
+// machine is loaded.
+double cpu_now() {
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0.0 : v[v.size() / 2];
@@ -85,7 +94,7 @@ void BM_RandomSeek(benchmark::State& state) {
     const std::vector<double> times = seek_times();
     const std::string raw = bench_dir() + "/seek.bgra";
     for (auto _ : state) {
-        std::vector<double> ours, cold, theirs;
+        std::vector<double> ours, ours_cpu, cold, theirs;
         auto reader = tavelin::media::VideoReader::open(clip(), 1920, 1080);
         if (!reader) {
             state.SkipWithError("open failed");
@@ -93,8 +102,10 @@ void BM_RandomSeek(benchmark::State& state) {
         }
         for (double t : times) {
             auto t0 = Clock::now();
+            const double c0 = cpu_now();
             auto frame = reader->frame_at(t);
             ours.push_back(since(t0));
+            ours_cpu.push_back(cpu_now() - c0);
             benchmark::DoNotOptimize(frame);
 
             t0 = Clock::now();
@@ -113,10 +124,14 @@ void BM_RandomSeek(benchmark::State& state) {
         const double a = median(ours), b = median(cold), c = median(theirs);
         const double worst = *std::max_element(ours.begin(), ours.end());
         const double worst_cold = *std::max_element(cold.begin(), cold.end());
+        const double cpu = median(ours_cpu);
+        const double worst_cpu = *std::max_element(ours_cpu.begin(), ours_cpu.end());
         state.counters["ours_ms"] = a * 1000;
         state.counters["ours_cold_ms"] = b * 1000;
         state.counters["ffmpeg_ms"] = c * 1000;
         state.counters["ours_worst_ms"] = worst * 1000;
+        state.counters["ours_cpu_ms"] = cpu * 1000;
+        state.counters["ours_cpu_worst_ms"] = worst_cpu * 1000;
         state.counters["ours_cold_worst_ms"] = worst_cold * 1000;
         state.counters["ffmpeg_over_ours"] = c / a;
         state.counters["ffmpeg_over_cold"] = c / b;
@@ -125,6 +140,8 @@ void BM_RandomSeek(benchmark::State& state) {
             " (worst %.1f), ffmpeg %.1f ms; ffmpeg/reader %.2f, ffmpeg/fresh reader %.2f\n",
             times.size(), a * 1000, worst * 1000, b * 1000, worst_cold * 1000, c * 1000, c / a,
             c / b);
+        std::printf("random seek, reader CPU time (all its threads): median %.1f ms, worst %.1f\n",
+                    cpu * 1000, worst_cpu * 1000);
     }
 }
 
