@@ -4,6 +4,8 @@
 #include <QTextLayout>
 #include <atomic>
 #include <cmath>
+#include <typeinfo>
+#include <utility>
 
 #include "ui/app.h"
 #include "ui/element_tags.h"
@@ -28,6 +30,33 @@ QColor qcolor(Color c) {
 bool has_fields(const TextDelta& d) {
     return d.family || d.size || d.weight || d.line_height || d.color || d.align || d.ellipsis ||
            d.wrap;
+}
+
+// The last frame's element when it is of exactly this kind (cheaper than a dynamic_cast).
+template <class E>
+E* same_kind(Element* e) {
+    return e && typeid(*e) == typeid(E) ? static_cast<E*>(e) : nullptr;
+}
+
+// What a text's measured size depends on besides its content.
+bool same_metrics(const TextStyle& a, const TextStyle& b) {
+    return a.family == b.family && a.size == b.size && a.weight == b.weight &&
+           a.line_height == b.line_height && a.ellipsis == b.ellipsis && a.wrap == b.wrap;
+}
+
+// Sets a node's children unless it has exactly these already: an unchanged list leaves the
+// node clean, so Yoga keeps its cached layout.
+void set_children(YGNodeRef node, const YGNodeRef* kids, size_t count) {
+    bool same = YGNodeGetChildCount(node) == count;
+    for (size_t i = 0; same && i < count; ++i) same = YGNodeGetChild(node, i) == kids[i];
+    if (same) return;
+    // A node taken over from under another parent leaves it first, or freeing that parent
+    // later would detach it from this one.
+    for (size_t i = 0; i < count; ++i) {
+        YGNodeRef owner = YGNodeGetOwner(kids[i]);
+        if (owner && owner != node) YGNodeRemoveChild(owner, kids[i]);
+    }
+    YGNodeSetChildren(node, kids, count);
 }
 
 }  // namespace
@@ -60,7 +89,21 @@ void Element::prepaint(PrepaintCx& cx) {
     mask = cx.mask;
 }
 
+void Element::release_layout() {
+    if (node_) YGNodeFree(node_);
+    node_ = nullptr;
+}
+
 YGNodeRef Element::styled_node(LayoutCx& cx) {
+    Element* prev = cx.prev;
+    kept_node =
+        prev && prev->node_ && typeid(*prev) == typeid(*this) && same_layout(prev->style, style);
+    if (kept_node) {
+        ++cx.taken;
+        node_ = std::exchange(prev->node_, nullptr);
+        return node_;
+    }
+    ++cx.made;
     node_ = YGNodeNewWithConfig(cx.config);
     apply_style(node_, style, cx.rem);
     return node_;
@@ -155,7 +198,10 @@ Box& Box::tooltip(std::function<AnyView(Window&, App&)> f) {
     return *this;
 }
 Box& Box::child(AnyElement e) {
-    if (e) children_.push_back(std::move(e));
+    if (!e) return *this;
+    // Most boxes hold a few children: one allocation instead of growing 1, 2, 4.
+    if (children_.empty()) children_.reserve(4);
+    children_.push_back(std::move(e));
     return *this;
 }
 Box& Box::children(std::vector<AnyElement> es) {
@@ -164,20 +210,35 @@ Box& Box::children(std::vector<AnyElement> es) {
 }
 
 YGNodeRef Box::request_layout(LayoutCx& cx) {
+    Box* prev = same_kind<Box>(cx.prev);
     styled_node(cx);
     const TextStyle* outer = cx.text;
     if (has_fields(style.text)) {
         text_style_ = std::make_unique<TextStyle>(cx.text->refined(style.text));
         cx.text = text_style_.get();
     }
-    uint32_t i = 0;
-    for (auto& c : children_) {
-        YGNodeRef n = c->request_layout(cx);
-        // A scroll area's rows keep their size instead of shrinking into the viewport.
-        if (is_scroll() && YGNodeStyleGetPositionType(n) != YGPositionTypeAbsolute)
+    // Children meet the last frame's by place. Under a box that became or stopped being a
+    // scroll area their shrink differs, so none is taken over.
+    const std::vector<AnyElement>* before =
+        prev && prev->is_scroll() == is_scroll() ? &prev->children_ : nullptr;
+    // When this node and every child's are the last frame's, in the same places, the node
+    // already has exactly these children.
+    bool all_kept = kept_node && before && before->size() == children_.size();
+    const size_t base = cx.nodes.size();
+    for (size_t i = 0; i < children_.size(); ++i) {
+        cx.prev = before && i < before->size() ? (*before)[i].get() : nullptr;
+        YGNodeRef n = children_[i]->request_layout(cx);
+        const bool kept = children_[i]->kept_node;
+        all_kept = all_kept && kept;
+        // A scroll area's rows keep their size instead of shrinking into the viewport (a kept
+        // row was set so under the same scroll area last frame).
+        if (is_scroll() && !kept && YGNodeStyleGetPositionType(n) != YGPositionTypeAbsolute)
             YGNodeStyleSetFlexShrink(n, 0);
-        YGNodeInsertChild(node_, n, i++);
+        cx.nodes.push_back(n);
     }
+    cx.prev = nullptr;
+    if (!all_kept) set_children(node_, cx.nodes.data() + base, cx.nodes.size() - base);
+    cx.nodes.resize(base);
     cx.text = outer;
     return node_;
 }
@@ -190,13 +251,18 @@ void Box::commit_layout() {
         bottom = std::max(bottom, c->local.bottom());
     }
     content_h_ = bottom + (node_ ? YGNodeLayoutGetPadding(node_, YGEdgeBottom) : 0);
-    node_ = nullptr;
+}
+
+void Box::release_layout() {
+    Element::release_layout();
+    for (auto& c : children_) c->release_layout();
 }
 
 void Box::prepaint(PrepaintCx& cx) {
     Element::prepaint(cx);
     parent_ = cx.parent;
     path_ = id_ ? mix(cx.path, id_->hash()) : cx.path;
+    quiet_ = style.hidden;
     if (style.hidden) return;
     Window& w = cx.window;
     if (is_scroll()) {
@@ -217,10 +283,16 @@ void Box::prepaint(PrepaintCx& cx) {
     inner.parent = this;
     if (style.overflow != Overflow::Visible) inner.mask = mask.intersected(bounds);
     for (auto& c : children_) c->prepaint(inner);
+    // Paint leaves out a clipped box out of sight; an unclipped one only when every child
+    // draws nothing either (children may overflow it).
+    quiet_ = bounds.intersected(mask).empty() &&
+             (style.overflow != Overflow::Visible ||
+              std::all_of(children_.begin(), children_.end(),
+                          [](const AnyElement& c) { return c->paints_nothing(); }));
 }
 
 void Box::paint(Painter& p) {
-    if (style.hidden) return;
+    if (style.hidden || quiet_) return;
     const PaintDelta* d =
         hovered_ && inter_ && inter_->hover_style ? &*inter_->hover_style : nullptr;
     float outer = p.opacity();
@@ -276,6 +348,8 @@ YGSize TextElement::measure(YGNodeConstRef node, float w, YGMeasureMode wm, floa
 }
 
 YGNodeRef TextElement::request_layout(LayoutCx& cx) {
+    TextElement* prev = same_kind<TextElement>(cx.prev);
+    YGNodeRef had = prev ? prev->node_ : nullptr;
     styled_node(cx);
     resolved_ = cx.text;
     if (has_fields(style.text)) {
@@ -283,8 +357,17 @@ YGNodeRef TextElement::request_layout(LayoutCx& cx) {
         resolved_ = own_.get();
     }
     natural_ = -1;
+    if (had && node_ == had) {
+        // The same words in the same font measure the same: Yoga's cached sizes still hold.
+        if (prev->text_ == text_ && same_metrics(*prev->resolved_, *resolved_)) {
+            natural_ = prev->natural_;
+            natural_lines_ = prev->natural_lines_;
+        } else {
+            YGNodeMarkDirty(node_);
+        }
+    }
     YGNodeSetContext(node_, this);
-    YGNodeSetMeasureFunc(node_, &TextElement::measure);
+    if (node_ != had) YGNodeSetMeasureFunc(node_, &TextElement::measure);
     return node_;
 }
 
@@ -375,7 +458,10 @@ void CanvasElement::paint(Painter& p) {
 // ---- Deferred
 
 YGNodeRef DeferredElement::request_layout(LayoutCx& cx) {
+    DeferredElement* prev = same_kind<DeferredElement>(cx.prev);
+    cx.prev = prev ? prev->child_.get() : nullptr;
     node_ = child_->request_layout(cx);
+    kept_node = child_->kept_node;
     return node_;
 }
 
@@ -383,6 +469,10 @@ void DeferredElement::commit_layout() {
     child_->commit_layout();
     local = child_->local;
     node_ = nullptr;
+}
+
+void DeferredElement::release_layout() {
+    child_->release_layout();
 }
 
 void DeferredElement::prepaint(PrepaintCx& cx) {
@@ -403,12 +493,15 @@ void DeferredElement::paint(Painter& p) {
 // ---- Embedded view
 
 YGNodeRef ViewElement::request_layout(LayoutCx& cx) {
+    ViewElement* prev = same_kind<ViewElement>(cx.prev);
     if (view_) {
         tree_ = view_.render(cx.window);
         cx.window.note_rendered(view_.entity);
     }
     if (!tree_) tree_ = div();
+    cx.prev = prev && prev->tree_ ? prev->tree_.get() : nullptr;
     node_ = tree_->request_layout(cx);
+    kept_node = tree_->kept_node;
     return node_;
 }
 
@@ -416,6 +509,10 @@ void ViewElement::commit_layout() {
     tree_->commit_layout();
     local = tree_->local;
     node_ = nullptr;
+}
+
+void ViewElement::release_layout() {
+    if (tree_) tree_->release_layout();
 }
 
 void ViewElement::prepaint(PrepaintCx& cx) {

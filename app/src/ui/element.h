@@ -79,6 +79,13 @@ struct LayoutCx {
     float rem;
     // The inherited text style; owned by an ancestor box (or the window) for the whole frame.
     const TextStyle* text;
+    // The element in the same place of the last frame's tree, if any: its Yoga node is taken
+    // over when nothing Yoga reads has changed, so unchanged subtrees keep their layout.
+    Element* prev = nullptr;
+    // Scratch for boxes gathering their children's nodes.
+    std::vector<YGNodeRef> nodes;
+    // Nodes made new and taken over in this layout.
+    size_t made = 0, taken = 0;
 };
 
 struct Hitbox {
@@ -107,15 +114,22 @@ public:
     virtual YGNodeRef request_layout(LayoutCx& cx) = 0;
     // Reads the laid-out box of node_ (and of children) once Yoga has run.
     virtual void commit_layout();
+    // Frees the Yoga nodes this subtree still owns (those the next frame did not take over).
+    virtual void release_layout();
     virtual void prepaint(PrepaintCx& cx);
     virtual void paint(Painter& p) = 0;
+    // Whether paint would draw nothing and change nothing, from the last prepaint alone.
+    virtual bool paints_nothing() const { return false; }
 
     Style style;
+    // Whether the last request_layout took over the last frame's node for this place.
+    bool kept_node = false;
     Rect local;   // relative to the parent's box
     Rect bounds;  // window coordinates of the last prepaint
     Rect mask;    // the part of the window its ancestors leave visible
 
 protected:
+    // Owned from layout until the next frame takes it over or it is released.
     YGNodeRef node_ = nullptr;
     YGNodeRef styled_node(LayoutCx& cx);
 };
@@ -443,8 +457,10 @@ public:
     // Internal, for the window and the painter.
     YGNodeRef request_layout(LayoutCx& cx) override;
     void commit_layout() override;
+    void release_layout() override;
     void prepaint(PrepaintCx& cx) override;
     void paint(Painter& p) override;
+    bool paints_nothing() const override { return quiet_; }
 
     const std::optional<ElementId>& element_id() const { return id_; }
     const std::vector<std::string>& contexts() const { return contexts_; }
@@ -468,6 +484,8 @@ private:
     std::vector<AnyElement> children_;
     uint64_t path_ = 0;
     bool hovered_ = false;
+    // Out of sight with nothing inside that draws: paint skips the whole subtree.
+    bool quiet_ = false;
     float content_h_ = 0;
     ScrollHandle::State* scroll_ = nullptr;
     Box* parent_ = nullptr;
@@ -484,6 +502,9 @@ public:
     TextElement(std::string text, std::vector<Run> runs = {});
     YGNodeRef request_layout(LayoutCx& cx) override;
     void paint(Painter& p) override;
+    bool paints_nothing() const override {
+        return text_.empty() || bounds.intersected(mask).empty();
+    }
     const TextStyle& resolved() const { return *resolved_; }
     const std::string& content() const { return text_; }
 
@@ -517,6 +538,7 @@ public:
     }
     YGNodeRef request_layout(LayoutCx& cx) override;
     void paint(Painter& p) override;
+    bool paints_nothing() const override { return bounds.intersected(mask).empty(); }
 
 private:
     std::string name_;
@@ -557,6 +579,7 @@ public:
         : child_(std::move(child)), priority_(priority) {}
     YGNodeRef request_layout(LayoutCx& cx) override;
     void commit_layout() override;
+    void release_layout() override;
     void prepaint(PrepaintCx& cx) override;
     void paint(Painter& p) override;
     Element* child() const { return child_.get(); }
@@ -582,6 +605,7 @@ public:
     explicit ViewElement(AnyView v) : view_(std::move(v)) {}
     YGNodeRef request_layout(LayoutCx& cx) override;
     void commit_layout() override;
+    void release_layout() override;
     void prepaint(PrepaintCx& cx) override;
     void paint(Painter& p) override;
 

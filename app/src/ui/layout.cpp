@@ -50,6 +50,7 @@ const T& edge(const Edges<T>& e, int i) {
 
 }  // namespace
 
+// same_layout compares every field read here.
 void apply_style(YGNodeRef n, const Style& s, float rem) {
     auto len = [rem](Len l, auto set_px, auto set_pct, auto set_auto) {
         switch (l.kind) {
@@ -126,6 +127,17 @@ void apply_style(YGNodeRef n, const Style& s, float rem) {
     if (s.overflow == Overflow::Hidden) YGNodeStyleSetOverflow(n, YGOverflowHidden);
     if (s.overflow == Overflow::ScrollY) YGNodeStyleSetOverflow(n, YGOverflowScroll);
     if (s.hidden) YGNodeStyleSetDisplay(n, YGDisplayNone);
+}
+
+bool same_layout(const Style& a, const Style& b) {
+    return a.direction == b.direction && a.wrap == b.wrap && a.justify == b.justify &&
+           a.align_items == b.align_items && a.align_self == b.align_self &&
+           a.align_content == b.align_content && a.gap_x == b.gap_x && a.gap_y == b.gap_y &&
+           a.grow == b.grow && a.shrink == b.shrink && a.basis == b.basis && a.w == b.w &&
+           a.h == b.h && a.min_w == b.min_w && a.min_h == b.min_h && a.max_w == b.max_w &&
+           a.max_h == b.max_h && a.padding == b.padding && a.margin == b.margin &&
+           a.inset == b.inset && a.border == b.border && a.position == b.position &&
+           a.overflow == b.overflow && a.hidden == b.hidden;
 }
 
 YGConfigRef layout_config() {

@@ -55,14 +55,13 @@ Window::Window(App& app, uint64_t id, const WindowOptions& options,
 
 Window::~Window() {
     tooltip_timer_.cancel();
+    if (tree_) tree_->release_layout();
     tree_.reset();
     free_garbage();
 }
 
 void Window::free_garbage() {
     tree_garbage_.clear();
-    for (YGNodeRef n : yoga_garbage_) YGNodeFreeRecursive(n);
-    yoga_garbage_.clear();
 }
 
 QWindow* Window::qwindow() const {
@@ -173,12 +172,16 @@ void Window::render_and_layout() {
             note_rendered(root_.entity);
         }
         if (!el) el = div();
-        LayoutCx cx{*this, app_, layout_config(), rem(), &default_text_style()};
+        LayoutCx cx{*this, app_, layout_config(), rem(), &default_text_style(), nullptr, {}, 0, 0};
+        // The last tree's nodes serve again where nothing changed; the rest are freed.
+        if (layout_rem_ == cx.rem) cx.prev = tree_.get();
         YGNodeRef n = el->request_layout(cx);
         Size vp = viewport();
         YGNodeCalculateLayout(n, vp.w, vp.h, YGDirectionLTR);
         el->commit_layout();
-        yoga_garbage_.push_back(n);
+        if (tree_ && cx.taken < layout_nodes_) tree_->release_layout();
+        layout_nodes_ = cx.made + cx.taken;
+        layout_rem_ = cx.rem;
     }
     hovered_.clear();
     // The old tree and the Yoga nodes are freed after the frame is on screen.
@@ -192,12 +195,12 @@ namespace {
 std::shared_ptr<Element> layout_overlay(Window& w, App& app, AnyView& v, Size avail) {
     AnyElement el = v.render(w);
     if (!el) return nullptr;
-    LayoutCx cx{w, app, layout_config(), w.rem(), &default_text_style()};
+    LayoutCx cx{w, app, layout_config(), w.rem(), &default_text_style(), nullptr, {}, 0, 0};
     YGNodeRef n = el->request_layout(cx);
     YGNodeCalculateLayout(n, YGUndefined, YGUndefined, YGDirectionLTR);
     (void)avail;
     el->commit_layout();
-    YGNodeFreeRecursive(n);
+    el->release_layout();
     return std::shared_ptr<Element>(el.release());
 }
 
@@ -293,7 +296,7 @@ void Window::paint_frame(QPainter& q) {
     auto t3 = clock::now();
     timing_ = {rendered, ms(t0, t1), ms(t1, t2), ms(t2, t3)};
     ++frames_;
-    if (!tree_garbage_.empty() || !yoga_garbage_.empty()) {
+    if (!tree_garbage_.empty()) {
         App* app = &app_;
         uint64_t wid = id_;
         app_.post([app, wid] {

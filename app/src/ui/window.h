@@ -185,7 +185,9 @@ private:
     AnyView root_;
     std::shared_ptr<Element> tree_;
     std::vector<std::shared_ptr<Element>> tree_garbage_;
-    std::vector<YGNodeRef> yoga_garbage_;
+    float layout_rem_ = 0;
+    // Yoga nodes the current tree owns.
+    size_t layout_nodes_ = 0;
     std::vector<Hitbox> hitboxes_;
     std::vector<DeferredElement*> deferred_;
     std::unordered_map<uint64_t, ElementState> states_;

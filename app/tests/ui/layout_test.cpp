@@ -132,6 +132,163 @@ const LayoutCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Styles, Layout, ::testing::ValuesIn(kCases));
 
+// A second frame that keeps the first frame's Yoga nodes where it can must lay out exactly as
+// a window that only ever drew the second tree.
+struct RelayoutCase {
+    const char* name;
+    std::function<AnyElement(bool second)> tree;
+    std::vector<const char*> ids;
+};
+
+class Relayout : public ::testing::TestWithParam<RelayoutCase> {};
+
+TEST_P(Relayout, MatchesAFreshLayout) {
+    const auto& c = GetParam();
+    bool second = false;
+    test::Harness kept([&](Window&, Ctx<test::TestView>&) { return c.tree(second); });
+    kept.frame();
+    std::vector<Rect> first;
+    for (const char* id : c.ids) first.push_back(kept.bounds(id));
+    second = true;
+    kept.window->refresh();
+    kept.frame();
+    kept.window->refresh();
+    kept.frame();
+    test::Harness fresh([&](Window&, Ctx<test::TestView>&) { return c.tree(true); });
+    fresh.frame();
+    bool moved = false;
+    for (size_t i = 0; i < c.ids.size(); ++i) {
+        EXPECT_EQ(kept.bounds(c.ids[i]), fresh.bounds(c.ids[i])) << c.name << " " << c.ids[i];
+        moved = moved || first[i] != fresh.bounds(c.ids[i]);
+    }
+    EXPECT_TRUE(moved) << c.name << ": the change moves nothing";
+}
+
+Box sized(const char* id, float w, float h) {
+    return box(id).w(px(w)).h(px(h));
+}
+
+const RelayoutCase kRelayouts[] = {
+    {"a nested width",
+     [](bool s) {
+         return AnyElement(
+             div()
+                 .row()
+                 .items(Align::Start)
+                 .child(div().row().child(sized("a", s ? 50 : 20, 10)).child(sized("b", 10, 10))));
+     },
+     {"a", "b"}},
+    {"the words of a text",
+     [](bool s) {
+         return AnyElement(div()
+                               .row()
+                               .items(Align::Start)
+                               .child(box("t").child(text(s ? "a much longer label" : "short")))
+                               .child(sized("after", 10, 10)));
+     },
+     {"t", "after"}},
+    {"an inherited font size",
+     [](bool s) {
+         return AnyElement(div()
+                               .col()
+                               .items(Align::Start)
+                               .text_size(s ? 24 : 12)
+                               .child(box("t").child(text("Label"))));
+     },
+     {"t"}},
+    {"wrapping turned off",
+     [](bool s) {
+         Box row = div().row().w(px(100)).gap(px(4)).items(Align::Start);
+         if (!s) row.wrap();
+         return AnyElement(
+             row.child(sized("a", 40, 40)).child(sized("b", 40, 40)).child(sized("c", 40, 40)));
+     },
+     {"a", "b", "c"}},
+    {"a self alignment dropped",
+     [](bool s) {
+         Box a = sized("a", 10, 10);
+         if (!s) a.self_align(Align::End);
+         return AnyElement(box("p").row().h(px(40)).items(Align::Start).child(std::move(a)));
+     },
+     {"a"}},
+    {"an inset removed",
+     [](bool s) {
+         Box a = sized("a", 10, 10).absolute().left(px(5));
+         if (!s) a.top(px(20));
+         return AnyElement(div().relative().size(px(100)).child(std::move(a)));
+     },
+     {"a"}},
+    {"a parent's padding, its children kept",
+     [](bool s) {
+         return AnyElement(
+             div()
+                 .col()
+                 .items(Align::Start)
+                 .child(box("p").p(px(s ? 10 : 0)).child(box("q").child(sized("a", 10, 10)))));
+     },
+     {"p", "q", "a"}},
+    {"a child inserted in the middle",
+     [](bool s) {
+         Box row = div().row().items(Align::Start).child(sized("a", 10, 10));
+         if (s) row.child(sized("x", 30, 10));
+         return AnyElement(row.child(sized("b", 10, 10)).child(sized("c", 10, 10)));
+     },
+     {"a", "b", "c"}},
+    {"a child removed from the middle",
+     [](bool s) {
+         Box row = div().row().items(Align::Start).child(sized("a", 10, 10));
+         if (!s) row.child(sized("x", 30, 10));
+         return AnyElement(row.child(sized("b", 10, 10)).child(sized("c", 10, 10)));
+     },
+     {"a", "b", "c"}},
+    {"another kind of element in one place",
+     [](bool s) {
+         Box row = div().row().items(Align::Start);
+         if (s)
+             row.child(text("hello there"));
+         else
+             row.child(sized("a", 10, 10));
+         return AnyElement(row.child(sized("b", 10, 10)));
+     },
+     {"b"}},
+    {"a scroll area that stops scrolling",
+     [](bool s) {
+         Box list = box("list").col().h(px(100));
+         if (!s) list.scroll_y();
+         for (int i = 0; i < 5; ++i) list.child(box(i == 3 ? "r3" : "r").h(px(30)));
+         return AnyElement(div().col().child(std::move(list)));
+     },
+     {"r3"}},
+    {"a column that starts scrolling",
+     [](bool s) {
+         Box list = box("list").col().h(px(100));
+         if (s) list.scroll_y();
+         for (int i = 0; i < 5; ++i) list.child(box(i == 3 ? "r3" : "r").h(px(30)));
+         return AnyElement(div().col().child(std::move(list)));
+     },
+     {"r3"}},
+    {"a hidden box shown",
+     [](bool s) {
+         return AnyElement(div()
+                               .row()
+                               .items(Align::Start)
+                               .child(sized("a", 20, 10).hidden(!s))
+                               .child(sized("b", 10, 10)));
+     },
+     {"b"}},
+    {"a deferred box grows",
+     [](bool s) {
+         return AnyElement(div()
+                               .row()
+                               .items(Align::Start)
+                               .child(deferred(sized("d", s ? 30 : 10, 10)))
+                               .child(sized("b", 10, 10)));
+     },
+     {"d", "b"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Changes, Relayout, ::testing::ValuesIn(kRelayouts));
+
 TEST(Layout, ScrollAreaRowsKeepTheirHeightAndMoveByTheOffset) {
     ScrollHandle handle;
     test::Harness h([&](Window&, Ctx<test::TestView>&) {

@@ -22,6 +22,24 @@ QImage draw(std::function<void(Box&)> style, Size size = {140, 140}) {
     return h.frame();
 }
 
+// Boxes out of sight are left out of paint, but an unclipped one still paints what overflows
+// it into view, through any depth; a clipped one does not.
+TEST(Paint, OutOfSightBoxesStillPaintWhatOverflowsIntoView) {
+    test::Harness h([](Window&, Ctx<test::TestView>&) {
+        auto above = [](float left, bool clipped) {
+            Box b = div().absolute().left(px(left)).top(px(-50)).w(px(20)).h(px(10));
+            if (clipped) b.clip();
+            return b.child(
+                div().child(div().absolute().top(px(60)).left(px(0)).w(px(20)).h(px(20)).bg(
+                    Color::rgb(0xff0000))));
+        };
+        return AnyElement(div().size(full()).child(above(0, false)).child(above(40, true)));
+    });
+    QImage img = h.frame();
+    EXPECT_TRUE(near_color(pixel(img, 10, 20), Qt::red));
+    EXPECT_TRUE(near_color(pixel(img, 50, 20), Qt::black));
+}
+
 TEST(Paint, PerCornerRadiiCutOnlyTheirCorners) {
     QImage img = draw([](Box& b) {
         b.bg(Color::rgb(0xff0000)).radius(Corners<float>{40, 0, 0, 10});
