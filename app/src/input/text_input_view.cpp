@@ -1,0 +1,394 @@
+#include "input/text_input_view.h"
+
+#include <QPainter>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "input/actions.h"
+
+namespace tavelin::app {
+
+namespace {
+
+using namespace ui;
+
+constexpr std::uint32_t kFocusBorder = 0x7C5CFF;
+constexpr std::uint32_t kBorder = 0x3A3F4B;
+constexpr std::uint32_t kBackground = 0x1C1F25;
+constexpr std::uint32_t kText = 0xECEEF3;
+constexpr std::uint32_t kPlaceholder = 0x646A78;
+constexpr std::uint32_t kCursor = 0x9178FF;
+constexpr std::uint32_t kSelection = 0x7C5CFF5A;
+constexpr float kLineHeight = 20.0f;
+constexpr float kFontSize = 13.5f;
+
+TextStyle field_style(Color colour) {
+    TextStyle s;
+    s.family = "Inter";
+    s.size = kFontSize;
+    s.line_height = line_px(kLineHeight);
+    s.color = colour;
+    return s;
+}
+
+struct ViewClipboard : TextClipboard {
+    App& app;
+    explicit ViewClipboard(App& a) : app(a) {}
+    std::optional<std::string> read() override {
+        std::string t = app.clipboard_text();
+        if (t.empty()) return std::nullopt;
+        return t;
+    }
+    void write(const std::string& text) override { app.set_clipboard_text(text); }
+};
+
+// The window's way in for typed text and compositions.
+class FieldInputHandler : public InputHandler {
+public:
+    FieldInputHandler(Weak<TextInputView> view, App* app) : view_(std::move(view)), app_(app) {}
+    std::optional<Range16> selected16() override {
+        return read(
+            [](const TextInputView& v) { return v.model.offset_to_utf16(v.model.selected_range); });
+    }
+    std::optional<Range16> marked16() override {
+        std::optional<Range16> out;
+        view_.update(*app_, [&](TextInputView& v, Ctx<TextInputView>&) {
+            if (v.model.composing_range) out = v.model.offset_to_utf16(*v.model.composing_range);
+        });
+        return out;
+    }
+    std::optional<std::u16string> text_for16(Range16 range, Range16* adjusted) override {
+        std::optional<std::u16string> out;
+        view_.update(*app_, [&](TextInputView& v, Ctx<TextInputView>&) {
+            // A secret is never handed to the input method.
+            const std::string shown = v.model.secret ? std::string() : v.model.text();
+            TextInput probe(shown);
+            ByteRange b = probe.offset_from_utf16(range);
+            if (adjusted) *adjusted = probe.offset_to_utf16(b);
+            out = to_utf16(std::string_view(shown).substr(b.start, b.end - b.start));
+        });
+        return out;
+    }
+    void replace16(std::optional<Range16> range, std::u16string_view text) override {
+        view_.update(*app_, [&](TextInputView& v, Ctx<TextInputView>& cx) {
+            v.model.replace_text_in_range(range, to_utf8(text));
+            cx.notify();
+        });
+    }
+    void replace_and_mark16(std::optional<Range16> range, std::u16string_view text,
+                            std::optional<Range16> sel) override {
+        view_.update(*app_, [&](TextInputView& v, Ctx<TextInputView>& cx) {
+            v.model.replace_and_mark_text_in_range(range, to_utf8(text), sel);
+            cx.notify();
+        });
+    }
+    void unmark() override {
+        view_.update(
+            *app_, [](TextInputView& v, Ctx<TextInputView>&) { v.model.composing_range.reset(); });
+    }
+    std::optional<Rect> bounds_for16(Range16 range) override {
+        std::optional<Rect> out;
+        view_.update(*app_, [&](TextInputView& v, Ctx<TextInputView>&) {
+            const auto& r = *v.painted;
+            if (v.model.multiline || !r.last_layout || !r.last_bounds) return;
+            ByteRange b = v.model.offset_from_utf16(range);
+            const float x0 = r.last_layout->x_for(b.start), x1 = r.last_layout->x_for(b.end);
+            out = Rect{r.last_bounds->x + x0, r.last_bounds->y, x1 - x0, r.last_bounds->h};
+        });
+        return out;
+    }
+    std::optional<size_t> index_for_point16(Point p) override {
+        std::optional<size_t> out;
+        view_.update(*app_, [&](TextInputView& v, Ctx<TextInputView>&) {
+            const auto& r = *v.painted;
+            if (v.model.multiline || !r.last_layout || !r.last_bounds) return;
+            const Rect& b = *r.last_bounds;
+            if (p.x < b.x || p.x > b.x + b.w || p.y < b.y || p.y > b.y + b.h) return;
+            if (p.x - b.x > r.last_layout->width()) return;
+            const std::size_t i = r.last_layout->index_for_x(p.x - b.x);
+            out = utf16_offset(v.model.text(), i);
+        });
+        return out;
+    }
+
+private:
+    template <class F>
+    std::optional<Range16> read(F f) {
+        std::optional<Range16> out;
+        view_.update(*app_, [&](TextInputView& v, Ctx<TextInputView>&) { out = f(v); });
+        return out;
+    }
+    Weak<TextInputView> view_;
+    App* app_;
+};
+
+// What one frame draws, taken from the model at render time.
+struct FieldFrame {
+    std::string shown;
+    bool placeholder = false;
+    ByteRange selection;
+    std::size_t cursor = 0;
+    std::optional<ByteRange> composing;
+    bool multiline = false;
+    bool focused = false;
+};
+
+void draw_layout(QPainter& q, const std::shared_ptr<QTextLayout>& layout, float x, float y,
+                 Color colour, const std::optional<ByteRange>& underline, std::string_view text) {
+    QVector<QTextLayout::FormatRange> formats;
+    if (underline && !underline->empty()) {
+        QTextLayout::FormatRange f;
+        f.start = static_cast<int>(utf16_offset(text, underline->start));
+        f.length = static_cast<int>(utf16_offset(text, underline->end)) - f.start;
+        f.format.setFontUnderline(true);
+        formats.push_back(f);
+    }
+    q.setPen(QColor::fromRgbF(colour.r, colour.g, colour.b, colour.a));
+    layout->draw(&q, QPointF(x, y), formats);
+}
+
+}  // namespace
+
+std::size_t TextInputView::index_for_mouse_position(Point p) const {
+    const auto& r = *painted;
+    if (model.text().empty() || !r.last_bounds) return 0;
+    const Rect& b = *r.last_bounds;
+    if (model.multiline) {
+        if (p.y < b.y || r.lines.empty()) return 0;
+        const float y = p.y - b.y;
+        const TextLine* line = &r.lines.front();
+        for (const auto& l : r.lines)
+            if (l.top <= y) line = &l;
+        const float h = line->layout->height(r.line_height);
+        const float cy = std::clamp(y - line->top, 0.0f, std::max(h - 1.0f, 0.0f));
+        return line->start +
+               std::min(line->layout->index_for(Point{p.x - b.x, cy}, r.line_height), line->length);
+    }
+    if (!r.last_layout) return 0;
+    if (p.y < b.y) return 0;
+    if (p.y > b.y + b.h) return model.text().size();
+    return r.last_layout->index_for_x(p.x - b.x);
+}
+
+AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
+    const bool focused = window.is_focused(focus_handle);
+    FieldFrame frame;
+    frame.placeholder = model.text().empty();
+    frame.shown = frame.placeholder ? *model.placeholder : model.display_text();
+    frame.selection = model.selected_range;
+    frame.cursor = model.cursor_offset();
+    frame.composing = model.composing_range;
+    frame.multiline = model.multiline;
+    frame.focused = focused;
+    if (model.secret && !frame.placeholder) {
+        // Offsets of the bullets, not of the secret's bytes.
+        auto bullets = [&](std::size_t at) {
+            std::size_t n = 0;
+            for (std::size_t i = 0; i < at && i < model.text().size();
+                 i = next_grapheme(model.text(), i))
+                ++n;
+            return n * 3;
+        };
+        frame.selection = {bullets(frame.selection.start), bullets(frame.selection.end)};
+        frame.cursor = bullets(frame.cursor);
+        frame.composing.reset();
+    }
+    if (frame.placeholder) {
+        frame.selection = {};
+        frame.cursor = 0;
+        frame.composing.reset();
+    }
+
+    const float height =
+        frame.multiline ? std::max(5.0f * kLineHeight, painted->content_height) : kLineHeight;
+    auto record = painted;
+    auto weak = cx.weak();
+    App* app = &cx.app();
+    FocusHandle handle = focus_handle;
+    auto handler = std::make_shared<FieldInputHandler>(weak, app);
+
+    auto paint = [frame, record, weak, app, handle, handler](Rect b, std::any&, Painter& p) {
+        Window* w = p.window();
+        if (w) w->set_input_handler(handle, b, handler);
+        QPainter& q = p.qpainter();
+        const Color colour = Color::rgb(frame.placeholder ? kPlaceholder : kText);
+        const TextStyle style = field_style(colour);
+        const Color select = Color::rgba(kSelection);
+        const Color caret = Color::rgb(kCursor);
+        if (!frame.multiline) {
+            ShapedLine line = shape_line(frame.shown, style);
+            if (!frame.selection.empty()) {
+                const float x0 = line.x_for(frame.selection.start);
+                const float x1 = line.x_for(frame.selection.end);
+                p.quad(Rect{b.x + x0, b.y, x1 - x0, b.h}, {}, select);
+            }
+            draw_layout(q, detail::layout_text(frame.shown, style, -1), b.x, b.y, colour,
+                        frame.composing, frame.shown);
+            if (frame.focused && frame.selection.empty())
+                p.quad(Rect{b.x + line.x_for(frame.cursor), b.y, 2.0f, b.h}, {}, caret);
+            record->last_layout = std::move(line);
+            record->lines.clear();
+            record->last_bounds = b;
+            return;
+        }
+        std::vector<TextLine> lines;
+        std::size_t start = 0;
+        float top = 0.0f;
+        while (true) {
+            const std::size_t nl = frame.shown.find('\n', start);
+            const std::size_t end = nl == std::string::npos ? frame.shown.size() : nl;
+            TextLine l;
+            l.start = start;
+            l.top = top;
+            l.length = end - start;
+            l.layout = std::make_shared<ShapedText>(
+                shape_wrapped(std::string_view(frame.shown).substr(start, l.length), style, b.w));
+            top += std::max<std::size_t>(l.layout->rows(), 1) * kLineHeight;
+            lines.push_back(std::move(l));
+            if (nl == std::string::npos) break;
+            start = nl + 1;
+        }
+        auto pos = [&](std::size_t offset) {
+            const TextLine* line = &lines.front();
+            for (const auto& l : lines)
+                if (l.start <= offset) line = &l;
+            Point at =
+                line->layout->pos_for(std::min(offset - line->start, line->length), kLineHeight);
+            return Point{b.x + at.x, b.y + line->top + at.y};
+        };
+        if (!frame.selection.empty()) {
+            const Point s = pos(frame.selection.start), e = pos(frame.selection.end);
+            const float h = kLineHeight, left = b.x, right = b.x + b.w;
+            if (std::abs(e.y - s.y) < 1.0f) {
+                p.quad(Rect{s.x, s.y, std::max(e.x, s.x + 2.0f) - s.x, h}, {}, select);
+            } else {
+                p.quad(Rect{s.x, s.y, std::max(right, s.x + 2.0f) - s.x, h}, {}, select);
+                if (e.y - s.y > h + 1.0f)
+                    p.quad(Rect{left, s.y + h, b.w, e.y - (s.y + h)}, {}, select);
+                p.quad(Rect{left, e.y, std::max(e.x, left + 2.0f) - left, h}, {}, select);
+            }
+        }
+        for (const auto& l : lines) {
+            std::optional<ByteRange> under;
+            if (frame.composing && frame.composing->end > l.start &&
+                frame.composing->start < l.start + l.length)
+                under = ByteRange{std::max(frame.composing->start, l.start) - l.start,
+                                  std::min(frame.composing->end, l.start + l.length) - l.start};
+            const std::string_view text = std::string_view(frame.shown).substr(l.start, l.length);
+            draw_layout(q, detail::layout_text(text, style, b.w), b.x, b.y + l.top, colour, under,
+                        text);
+        }
+        if (frame.focused && frame.selection.empty()) {
+            const Point c = frame.shown.empty() ? Point{b.x, b.y} : pos(frame.cursor);
+            p.quad(Rect{c.x, c.y, 2.0f, kLineHeight}, {}, caret);
+        }
+        record->lines = std::move(lines);
+        record->last_layout.reset();
+        record->line_height = kLineHeight;
+        record->last_bounds = b;
+        const float old = record->content_height;
+        record->content_height = top;
+        // The element is laid out at the old height this frame; the next one takes the new.
+        if (std::abs(top - old) > 0.5f)
+            app->post([weak, app] {
+                weak.update(*app, [](TextInputView&, Ctx<TextInputView>& lcx) { lcx.notify(); });
+            });
+    };
+
+    Box field = div()
+                    .row()
+                    .cursor(Cursor::IBeam)
+                    .px_(px(12))
+                    .border(1, Color::rgb(focused ? kFocusBorder : kBorder))
+                    .radius(8)
+                    .bg(Color::rgb(kBackground))
+                    .track_focus(focus_handle)
+                    .key_context(model.multiline ? "TextInput TextArea" : "TextInput");
+    if (model.multiline)
+        field.items(Align::Start).p(Edges<Len>{px(8), px(12), px(0), px(12)});
+    else
+        field.h(px(34)).items(Align::Center);
+
+    auto on = [&]<class A>(A, auto op) {
+        field.on_action<A>(cx.template listener<A>(
+            [op](TextInputView& v, const A&, Window& w, Ctx<TextInputView>& lcx) {
+                op(v, w);
+                lcx.notify();
+            }));
+    };
+    using namespace text_input;
+    on(Up{}, [](TextInputView& v, Window&) { v.model.move_up(); });
+    on(Down{}, [](TextInputView& v, Window&) { v.model.move_down(); });
+    on(Backspace{}, [](TextInputView& v, Window&) { v.model.backspace(); });
+    on(Delete{}, [](TextInputView& v, Window&) { v.model.delete_forward(); });
+    on(Left{}, [](TextInputView& v, Window&) { v.model.left(); });
+    on(Right{}, [](TextInputView& v, Window&) { v.model.right(); });
+    on(SelectLeft{}, [](TextInputView& v, Window&) { v.model.select_left(); });
+    on(SelectRight{}, [](TextInputView& v, Window&) { v.model.select_right(); });
+    on(SelectAll{}, [](TextInputView& v, Window&) { v.model.select_all(); });
+    on(Home{}, [](TextInputView& v, Window&) { v.model.home(); });
+    on(End{}, [](TextInputView& v, Window&) { v.model.end(); });
+    on(Paste{}, [](TextInputView& v, Window& w) {
+        ViewClipboard c(w.app());
+        v.model.paste(c);
+    });
+    on(Cut{}, [](TextInputView& v, Window& w) {
+        ViewClipboard c(w.app());
+        v.model.cut(c);
+    });
+    on(Copy{}, [](TextInputView& v, Window& w) {
+        ViewClipboard c(w.app());
+        v.model.copy(c);
+    });
+    on(Submit{}, [](TextInputView& v, Window&) { v.model.submit(); });
+    on(Cancel{}, [](TextInputView& v, Window&) { v.model.cancel(); });
+    on(Undo{}, [](TextInputView& v, Window&) { v.model.undo(); });
+    on(Redo{}, [](TextInputView& v, Window&) { v.model.redo(); });
+
+    field.on_down(MouseButton::Left,
+                  cx.listener<MouseDownEvent>([](TextInputView& v, const MouseDownEvent& e,
+                                                 Window& w, Ctx<TextInputView>& lcx) {
+                      const bool had_focus = w.is_focused(v.focus_handle);
+                      w.focus(v.focus_handle);
+                      if (!had_focus && v.model.select_all_on_focus) {
+                          v.model.select_all();
+                      } else {
+                          v.is_selecting = true;
+                          const std::size_t at = v.index_for_mouse_position(e.position);
+                          if (e.mods.shift)
+                              v.model.select_to(at);
+                          else
+                              v.model.move_to(at);
+                      }
+                      w.stop_propagation();
+                      lcx.notify();
+                  }));
+    field.on_move(cx.listener<MouseMoveEvent>(
+        [](TextInputView& v, const MouseMoveEvent& e, Window&, Ctx<TextInputView>& lcx) {
+            if (!v.is_selecting) return;
+            v.model.select_to(v.index_for_mouse_position(e.position));
+            lcx.notify();
+        }));
+    auto release = cx.listener<MouseUpEvent>([](TextInputView& v, const MouseUpEvent&, Window&,
+                                                Ctx<TextInputView>&) { v.is_selecting = false; });
+    field.on_up(MouseButton::Left, release);
+    field.on_up_outside(MouseButton::Left, release);
+    field.on_blur(focus_handle, [weak, app](Window&) {
+        weak.update(*app, [](TextInputView& v, Ctx<TextInputView>& lcx) {
+            if (v.model.on_event) v.model.on_event(TextInputEvent::Blur);
+            lcx.notify();
+        });
+    });
+    field.child(canvas([](Rect, Window&) { return std::any{}; }, paint).w(full()).h(px(height)));
+    return field;
+}
+
+ui::Entity<TextInputView> make_text_input(ui::App& app, std::string text, std::string placeholder,
+                                          bool multiline) {
+    TextInput model(std::move(text), std::move(placeholder));
+    model.multiline = multiline;
+    return app.make<TextInputView>(std::move(model));
+}
+
+}  // namespace tavelin::app

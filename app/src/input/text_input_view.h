@@ -1,0 +1,48 @@
+#pragma once
+// The text field as a view of the UI kit: its container with the field's key contexts and
+// action listeners, the text drawn with its selection and cursor, the mouse and the input
+// method.
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "input/text_input.h"
+#include "ui/ui.h"
+
+namespace tavelin::app {
+
+// One line of a text area's text, as the last paint wrapped it.
+struct TextLine {
+    std::size_t start = 0;
+    float top = 0.0f;
+    std::shared_ptr<ui::ShapedText> layout;
+    std::size_t length = 0;
+};
+
+// What the last paint measured; read by hit tests, vertical moves and the input method.
+struct TextPaintRecord {
+    std::optional<ui::ShapedLine> last_layout;
+    std::vector<TextLine> lines;
+    std::optional<ui::Rect> last_bounds;
+    float content_height = 0.0f;
+    float line_height = 20.0f;
+};
+
+struct TextInputView {
+    TextInput model;
+    ui::FocusHandle focus_handle;
+    std::shared_ptr<TextPaintRecord> painted = std::make_shared<TextPaintRecord>();
+    bool is_selecting = false;
+
+    explicit TextInputView(TextInput m) : model(std::move(m)) {}
+    ui::AnyElement render(ui::Window& window, ui::Ctx<TextInputView>& cx);
+
+    // The byte offset under a window point, from the last paint.
+    std::size_t index_for_mouse_position(ui::Point p) const;
+};
+
+// A field view whose model reports to on_event; multiline makes it a text area.
+ui::Entity<TextInputView> make_text_input(ui::App& app, std::string text, std::string placeholder,
+                                          bool multiline = false);
+
+}  // namespace tavelin::app

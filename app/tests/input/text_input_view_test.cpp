@@ -1,0 +1,116 @@
+#include "input/text_input_view.h"
+
+#include <gtest/gtest.h>
+
+#include "../ui/harness.h"
+#include "brevel/actions.h"
+#include "shell/key_table.h"
+
+namespace tavelin::app {
+namespace {
+
+using ui::test::near_color;
+using ui::test::pixel;
+
+// A field inside an "Editor" root that counts the editor actions reaching it.
+struct Host {
+    ui::App* app_ptr = nullptr;
+    ui::Entity<TextInputView> field;
+    int played = 0, saved = 0, went_to_time = 0;
+    bool ready = false;
+    std::unique_ptr<ui::test::Harness> h;
+
+    explicit Host(bool multiline = false, std::string text = {}) {
+        h = std::make_unique<ui::test::Harness>(
+            [this](ui::Window&, ui::Ctx<ui::test::TestView>&) {
+                ui::Box root = ui::div().size(ui::full()).col().p(ui::px(10)).key_context("Editor");
+                root.on_action<brevel::PlayPause>([this](const auto&, ui::Window&) { ++played; });
+                root.on_action<brevel::SaveProject>([this](const auto&, ui::Window&) { ++saved; });
+                root.on_action<brevel::GoToTime>(
+                    [this](const auto&, ui::Window&) { ++went_to_time; });
+                if (ready)
+                    root.child(ui::div()
+                                   .id("field")
+                                   .w(ui::px(300))
+                                   .child(ui::view_element(ui::view_of(h->app, field))));
+                return ui::AnyElement(std::move(root));
+            },
+            ui::Size{400, 300});
+        field = make_text_input(h->app, std::move(text), "Name", multiline);
+        ready = true;
+        h->window->refresh();
+        h->app.bind(all_key_bindings(Keymap{}));
+        h->frame();
+    }
+    TextInputView& v() { return const_cast<TextInputView&>(field.read()); }
+    void focus() {
+        h->window->focus(v().focus_handle);
+        h->frame();
+    }
+};
+
+TEST(TextInputField, SpaceTypesAndOnlyGlobalKeysReachTheEditor) {
+    Host host;
+    host.focus();
+    host.h->key(Qt::Key_Space, {}, " ");
+    host.h->key(Qt::Key_A, {}, "a");
+    host.h->key(Qt::Key_S, Qt::ShiftModifier, "S");
+    EXPECT_EQ(host.v().model.text(), " aS");
+    EXPECT_EQ(host.played, 0);
+    host.h->key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(host.saved, 1);
+    host.h->key(Qt::Key_J, Qt::ControlModifier);
+    EXPECT_EQ(host.went_to_time, 0);
+    host.h->key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(host.v().model.text(), "");
+    host.h->key(Qt::Key_Backspace);
+    host.h->key(Qt::Key_Escape);
+}
+
+TEST(TextInputField, OutsideTheFieldTheSameKeysReachTheEditor) {
+    Host host;
+    host.h->key(Qt::Key_Space, {}, " ");
+    host.h->key(Qt::Key_J, Qt::ControlModifier);
+    EXPECT_EQ(host.played, 1);
+    EXPECT_EQ(host.went_to_time, 1);
+    EXPECT_EQ(host.v().model.text(), "");
+}
+
+TEST(TextInputField, PlaceholderAndFocusBorderColours) {
+    Host host;
+    QImage before = host.h->frame();
+    auto b = host.h->bounds("field");
+    // The border's left edge, halfway down the 34 px field.
+    const int x = static_cast<int>(b.x), y = static_cast<int>(b.y + 17);
+    EXPECT_TRUE(near_color(pixel(before, x, y), QColor(0x3A, 0x3F, 0x4B))) << x << "," << y;
+    host.focus();
+    QImage after = host.h->frame();
+    EXPECT_TRUE(near_color(pixel(after, x, y), QColor(0x7C, 0x5C, 0xFF)));
+    // Some pixel of the placeholder is drawn in its dim colour.
+    bool dim = false;
+    for (int px = x + 12; px < x + 60 && !dim; ++px)
+        for (int py = y - 8; py < y + 8 && !dim; ++py)
+            dim = near_color(pixel(after, px, py), QColor(0x64, 0x6A, 0x78), 12);
+    EXPECT_TRUE(dim);
+}
+
+TEST(TextInputField, ATextAreaGrowsOneLineAFrameLater) {
+    Host host(true, "1\n2\n3\n4\n5");
+    auto first = host.h->bounds("field");
+    EXPECT_NEAR(first.h, 100.0f + 8.0f + 2.0f, 0.5f);
+    host.focus();
+    host.field.update(host.h->app, [](TextInputView& v, ui::Ctx<TextInputView>& cx) {
+        v.model.end();
+        v.model.submit();
+        v.model.replace_text_in_range(std::nullopt, "6");
+        cx.notify();
+    });
+    host.h->frame();  // laid out at the old height, the paint measures six lines
+    EXPECT_NEAR(host.h->bounds("field").h, 110.0f, 0.5f);
+    host.h->pump(20);
+    host.h->frame();
+    EXPECT_NEAR(host.h->bounds("field").h, 120.0f + 8.0f + 2.0f, 0.5f);
+}
+
+}  // namespace
+}  // namespace tavelin::app
