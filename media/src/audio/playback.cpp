@@ -49,6 +49,10 @@ void raise_level(std::atomic<std::uint32_t>& level, float value) {
 
 }  // namespace
 
+void audio_output_error(std::string_view text) {
+    std::fprintf(stderr, "audio output error: %.*s\n", int(text.size()), text.data());
+}
+
 struct Playback::State {
     // Shared with the mixer thread and the device callback.
     audio::OutputRing ring;
@@ -170,7 +174,7 @@ int fill_output_buffer(const void*, void* output, unsigned long frame_count,
 
 void stream_finished(void* user) {
     auto& s = *static_cast<Playback::State*>(user);
-    if (!s.closing.load()) std::fprintf(stderr, "audio output error: the output stream stopped\n");
+    if (!s.closing.load()) audio_output_error("the output stream stopped");
 }
 
 }  // namespace

@@ -112,3 +112,9 @@ TEST(Playback, WithoutADeviceItRunsSilently) {
     playback.stop();
     playback.play(tone_plan(tone, 1.0), 0.0);
 }
+
+TEST(AudioOutputError, WritesTheErrorsOwnText) {
+    ::testing::internal::CaptureStderr();
+    tavelin::media::audio_output_error("device unplugged");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "audio output error: device unplugged\n");
+}

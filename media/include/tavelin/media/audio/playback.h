@@ -6,10 +6,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "tavelin/media/audio/mix_plan.h"
 
 namespace tavelin::media {
+
+// The line the sound output writes to standard error when its stream reports an error.
+void audio_output_error(std::string_view text);
 
 struct Levels {
     float left = 0.0f;
