@@ -1,0 +1,334 @@
+#include "tavelin/media/export.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <tbb/parallel_for.h>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/error.h>
+}
+
+#include "tavelin/media/probe.h"
+#include "tavelin_test/support.h"
+
+namespace tavelin::media {
+namespace {
+
+using tavelin::test::run_capture;
+using tavelin::test::run_quiet;
+using tavelin::test::ScopedEnv;
+using tavelin::test::TempDir;
+
+// A 2 s 320x180 picture with a 440 Hz tone, made once per test run.
+const std::string& source_clip() {
+    static TempDir dir;
+    static std::string path = [] {
+        const std::string p = (dir / "src.mp4").string();
+        run_quiet({"ffmpeg",
+                   "-nostdin",
+                   "-y",
+                   "-loglevel",
+                   "error",
+                   "-f",
+                   "lavfi",
+                   "-i",
+                   "testsrc2=size=320x180:rate=30:duration=2",
+                   "-f",
+                   "lavfi",
+                   "-i",
+                   "sine=frequency=440:sample_rate=48000:duration=2",
+                   "-c:v",
+                   "libx264",
+                   "-g",
+                   "30",
+                   "-c:a",
+                   "aac",
+                   "-shortest",
+                   p});
+        return p;
+    }();
+    return path;
+}
+
+ExportJob clip_job(const std::filesystem::path& out, double duration = 2.0) {
+    ExportJob job;
+    ExportSettings& s = job.settings;
+    s.output = out;
+    s.width = 320;
+    s.height = 180;
+    s.duration = duration;
+    RenderLayer layer;
+    layer.path = source_clip();
+    layer.duration = 2.0;
+    s.layers.push_back(layer);
+    MixSource sound;
+    sound.path = source_clip();
+    sound.duration = 2.0;
+    s.mix.sources.push_back(sound);
+    return job;
+}
+
+std::string probe(const std::filesystem::path& file, const std::string& entries,
+                  const std::string& streams = "") {
+    std::vector<std::string> argv = {"ffprobe", "-v", "error"};
+    if (!streams.empty()) argv.insert(argv.end(), {"-select_streams", streams});
+    argv.insert(argv.end(), {"-show_entries", entries, "-of", "default=nw=1:nk=1", file.string()});
+    return run_capture(argv).out;
+}
+
+std::set<std::string> folder_names(const std::filesystem::path& dir) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+TEST(EncoderChoice, BitRates) {
+    struct Case {
+        std::uint32_t w, h, num, den;
+        VideoCodec codec;
+        std::uint64_t want;
+    };
+    const Case cases[] = {
+        {1080, 1920, 30, 1, VideoCodec::H264, 12'000'000},
+        {1080, 1920, 30, 1, VideoCodec::Hevc, 7'200'000},
+        {1280, 720, 30000, 1001, VideoCodec::H264, 5'333'333},
+        {1080, 1920, 60, 1, VideoCodec::H264, 24'000'000},
+        {3840, 2160, 60, 1, VideoCodec::H264, 60'000'000},
+        {640, 360, 30, 1, VideoCodec::H264, 2'000'000},
+        {1920, 1080, 30, 0, VideoCodec::H264, 12'000'000},  // denominator 0 is taken as 1
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(video_bit_rate(c.w, c.h, c.num, c.den, c.codec), c.want)
+            << c.w << "x" << c.h << " " << c.num << "/" << c.den;
+    // The shared default does not round the rate up: 29 fps stays below 30 fps's rate.
+    EXPECT_EQ(default_video_bit_rate(1920, 1080, 30), 12'000'000u);
+    EXPECT_EQ(default_video_bit_rate(1920, 1080, 29), 11'600'000u);
+}
+
+TEST(EncoderChoice, GpuSwitch) {
+    const std::pair<const char*, bool> cases[] = {
+        {nullptr, true}, {"", true},   {"1", true},   {"OFF", true},
+        {" no", true},   {"0", false}, {"no", false}, {"off", false},
+    };
+    for (auto [value, allowed] : cases) {
+        ScopedEnv env("BREVEL_GPU", value);
+        EXPECT_EQ(gpu_encoders_allowed(), allowed) << (value ? value : "(unset)");
+    }
+}
+
+TEST(EncoderChoice, PartialPathKeepsTheLastExtension) {
+    EXPECT_EQ(partial_output_path("/videos/a.b.mp4"), "/videos/a.b.part.mp4");
+    EXPECT_EQ(partial_output_path("/videos/clip"), "/videos/clip.part");
+    EXPECT_EQ(partial_output_path("/videos/talk.mov"), "/videos/talk.part.mov");
+}
+
+TEST(EncoderChoice, NoVaapiCandidates) {
+    for (VideoCodec c : {VideoCodec::H264, VideoCodec::Hevc})
+        for (const auto& name : encoder_candidates(c))
+            EXPECT_EQ(name.find("vaapi"), std::string::npos);
+}
+
+TEST(EncoderChoice, ForcedNameOfAnotherCodecIsNotFound) {
+    ffmpeg_init();
+    TempDir dir;
+    AVFormatContext* out = nullptr;
+    ASSERT_GE(avformat_alloc_output_context2(&out, nullptr, nullptr, (dir / "x.mp4").c_str()), 0);
+    VideoEncoderChoice choice;
+    choice.encoder = "libx265";
+    auto enc = open_video_encoder(out, 64, 64, 30, 1, choice, 60);
+    ASSERT_FALSE(enc);
+    EXPECT_EQ(enc.error(), AVERROR_ENCODER_NOT_FOUND);
+    avformat_free_context(out);
+}
+
+TEST(EncoderChoice, QuietOpenLeavesTheRecordAlone) {
+    ffmpeg_init();
+    TempDir dir;
+    const auto before = last_encoder_label();
+    AVFormatContext* out = nullptr;
+    ASSERT_GE(avformat_alloc_output_context2(&out, nullptr, nullptr, (dir / "x.mov").c_str()), 0);
+    VideoEncoderChoice choice;
+    choice.codec = VideoCodec::ProRes;
+    choice.quiet = true;
+    auto enc = open_video_encoder(out, 64, 64, 30, 1, choice, 0);
+    ASSERT_TRUE(enc);
+    EXPECT_EQ(enc->name(), "prores_ks");
+    EXPECT_EQ(last_encoder_label(), before);
+    avformat_free_context(out);
+}
+
+TEST(ExportJob, FrameCountsAndThreads) {
+    EXPECT_EQ(export_frame_count(0.0, 30, 1), 1);
+    EXPECT_EQ(export_frame_count(10.0, 30000, 1001), 300);
+    EXPECT_EQ(export_frame_count(10.0, 30, 1), 300);
+    EXPECT_EQ(export_frame_count(1.0 / 30, 30, 1), 1);
+    EXPECT_EQ(export_draw_threads(8), 6u);
+    EXPECT_EQ(export_draw_threads(1), 1u);
+}
+
+TEST(ExportJob, WritesAPlayableFileAndReportsProgress) {
+    ASSERT_FALSE(source_clip().empty());
+    TempDir dir;
+    auto job = clip_job(dir / "talk.mp4");
+    auto [tx, rx] = core::make_channel<double>();
+    job.progress = tx;
+    tx.reset();
+    auto r = run_export(job);
+    ASSERT_TRUE(r) << av_error_text(r.error());
+    job.progress.reset();
+    std::vector<double> seen;
+    while (auto v = rx.try_recv()) seen.push_back(*v);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), 0.0);
+    EXPECT_EQ(seen.back(), 1.0);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+
+    EXPECT_EQ(folder_names(dir.path()), std::set<std::string>{"talk.mp4"});
+    const auto file = dir / "talk.mp4";
+    EXPECT_EQ(probe(file, "stream=codec_name,width,height,r_frame_rate", "v:0"),
+              "h264\n320\n180\n30/1\n");
+    EXPECT_EQ(probe(file, "stream=codec_name,sample_rate,channels", "a:0"), "aac\n48000\n2\n");
+    const double duration = std::stod(probe(file, "format=duration"));
+    EXPECT_NEAR(duration, 2.0, 0.034);
+    EXPECT_EQ(probe(file, "stream=nb_frames", "v:0"), "60\n");
+    // The index comes first so the file plays while it downloads.
+    const std::string bytes = tavelin::test::read_file(file);
+    EXPECT_LT(bytes.find("moov"), bytes.find("mdat"));
+    EXPECT_EQ(last_encoder_label(), std::optional<std::string>("libx264"));
+    EXPECT_FALSE(hardware_encoder_in_use());
+}
+
+TEST(ExportJob, AStopKeepsNothing) {
+    ASSERT_FALSE(source_clip().empty());
+    TempDir dir;
+    auto job = clip_job(dir / "talk.mp4");
+    auto stop = job.stop;
+    job.settings.draw = [stop](std::span<std::uint8_t>, std::uint32_t, std::uint32_t, double t) {
+        if (t >= 10.0 / 30) stop->store(true);
+    };
+    auto r = run_export(job);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), AVERROR_EXIT);
+    EXPECT_TRUE(folder_names(dir.path()).empty());
+}
+
+TEST(ExportJob, AFaultWhileDrawingFailsTheExport) {
+    ASSERT_FALSE(source_clip().empty());
+    TempDir dir;
+    auto job = clip_job(dir / "talk.mp4");
+    job.settings.draw = [](std::span<std::uint8_t>, std::uint32_t, std::uint32_t, double t) {
+        if (t > 0.5) throw std::runtime_error("text engine fault");
+    };
+    auto r = run_export(job);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), AVERROR_BUG);
+    EXPECT_TRUE(folder_names(dir.path()).empty());
+}
+
+TEST(ExportJob, AForeignPartialFileIsNeverTouched) {
+    ASSERT_FALSE(source_clip().empty());
+    TempDir dir;
+    tavelin::test::write_file(dir / "talk.part.mp4", "someone else's");
+    auto job = clip_job(dir / "talk.mp4", 0.2);
+    ASSERT_TRUE(run_export(job));
+    EXPECT_EQ(tavelin::test::read_file(dir / "talk.part.mp4"), "someone else's");
+    EXPECT_EQ(folder_names(dir.path()), (std::set<std::string>{"talk.mp4", "talk.part.mp4"}));
+}
+
+TEST(ExportJob, RedEncodesWithHdTelevisionCoefficients) {
+    TempDir dir;
+    ExportJob job;
+    job.settings.output = dir / "red.mp4";
+    job.settings.width = 64;
+    job.settings.height = 64;
+    job.settings.duration = 0.1;
+    job.settings.draw = [](std::span<std::uint8_t> px, std::uint32_t, std::uint32_t, double) {
+        for (std::size_t i = 0; i < px.size(); i += 4) {
+            px[i] = 0;
+            px[i + 1] = 0;
+            px[i + 2] = 255;
+            px[i + 3] = 255;
+        }
+    };
+    ASSERT_TRUE(run_export(job));
+    const auto y =
+        run_capture({"ffmpeg", "-nostdin", "-loglevel", "error", "-i", (dir / "red.mp4").string(),
+                     "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "yuv420p", "-"})
+            .out;
+    ASSERT_EQ(y.size(), 64u * 64u * 3 / 2);
+    EXPECT_NEAR(static_cast<unsigned char>(y[32 * 64 + 32]), 63, 1);  // BT.601 would give 81
+}
+
+TEST(ExportJob, ContainersAndCodecTags) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        VideoCodec codec;
+        const char* entries;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"clip.mp4", VideoCodec::Hevc, "stream=codec_name,codec_tag_string", "hevc\nhvc1\n"},
+        {"clip.mov", VideoCodec::ProRes, "stream=codec_name,profile", "prores\nStandard\n"},
+    };
+    for (const Case& c : cases) {
+        ExportJob job;
+        job.settings.output = dir / c.name;
+        job.settings.width = 64;
+        job.settings.height = 36;
+        job.settings.duration = 0.2;
+        job.settings.video.codec = c.codec;
+        auto r = run_export(job);
+        ASSERT_TRUE(r) << c.name << ": " << av_error_text(r.error());
+        EXPECT_EQ(probe(dir / c.name, c.entries, "v:0"), c.want) << c.name;
+    }
+    EXPECT_NE(tavelin::test::read_file(dir / "clip.mov").find("apl0"), std::string::npos);
+}
+
+TEST(ExportJob, SoundOnly) {
+    ASSERT_FALSE(source_clip().empty());
+    TempDir dir;
+    for (double duration : {0.0, 1.5}) {
+        auto job = clip_job(dir / "sound.m4a", duration);
+        job.settings.sound_only = true;
+        auto [tx, rx] = core::make_channel<double>();
+        job.progress = tx;
+        tx.reset();
+        ASSERT_TRUE(run_export(job)) << duration;
+        job.progress.reset();
+        std::optional<double> last;
+        while (auto v = rx.try_recv()) last = v;
+        EXPECT_EQ(last, 1.0);
+        ASSERT_TRUE(std::filesystem::exists(dir / "sound.m4a"));
+        if (duration > 0) {
+            EXPECT_EQ(probe(dir / "sound.m4a", "stream=codec_name,codec_type"), "aac\naudio\n");
+            EXPECT_NEAR(std::stod(probe(dir / "sound.m4a", "format=duration")), duration, 0.05);
+        }
+        std::filesystem::remove(dir / "sound.m4a");
+    }
+}
+
+TEST(ExportJob, ParallelLoopsKeepNormalPriorityAfterwards) {
+    ASSERT_FALSE(source_clip().empty());
+    TempDir dir;
+    ASSERT_TRUE(run_export(clip_job(dir / "talk.mp4", 0.3)));
+    std::mutex mu;
+    std::set<int> nice_values;
+    tbb::parallel_for(0, 256, [&](int) {
+        const int v = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
+        std::lock_guard lock(mu);
+        nice_values.insert(v);
+    });
+    EXPECT_EQ(nice_values, std::set<int>{0});
+}
+
+}  // namespace
+}  // namespace tavelin::media
