@@ -120,4 +120,28 @@ clips="$(main_count)"
 press n
 expect "n splits" "$(main_count)" "$((clips + 1))"
 harness_stop
+# Ctrl+Q right after a split: the program ends with 0 and the split is on disk.
+harness_start BREVEL_WINDOW=1440x900 BREVEL_SCREEN=editor
+first="$(harness_get "$(harness_ask state)" mainClips.0)"
+main_track="$(harness_ask project | python3 -c 'import json,sys
+c = json.load(sys.stdin)["clips"]
+c = c if isinstance(c, list) else list(c.values())
+print([x for x in c if x["id"] == sys.argv[1]][0]["trackId"])' "$first")"
+main_on_disk() { python3 -c 'import json,sys
+c = json.load(open(sys.argv[1]))["clips"]
+c = c if isinstance(c, list) else list(c.values())
+print(sum(1 for x in c if x["trackId"] == sys.argv[2]))' "$1" "$main_track"; }
+before="$(main_count)"
+wid="$(harness_window)"
+xdotool windowfocus --sync "$wid"
+xdotool key --delay 20 s ctrl+q
+for _ in $(seq 200); do kill -0 "$HARNESS_PID" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$HARNESS_PID" 2>/dev/null && harness_fail "ctrl+q did not end the program"
+code=0
+wait "$HARNESS_PID" || code=$?
+HARNESS_PID=""
+expect "exit status" "$code" 0
+saved="$(ls "$HARNESS_DATA"/*.json | head -n1)"
+[ -n "$saved" ] || harness_fail "no project was stored"
+expect "stored main clips" "$(main_on_disk "$saved")" "$((before + 1))"
 echo "ok"

@@ -1,0 +1,81 @@
+// 5,000 characters typed one by one into a text area, with a paint of the window after each,
+// against QTextCursor inserting the same characters into a QTextDocument laid out after each.
+#include <benchmark/benchmark.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QGuiApplication>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <string>
+
+#include "input/text_input_view.h"
+#include "ratio_reporter.h"
+#include "ui/ui.h"
+
+namespace {
+
+using namespace tavelin;
+
+constexpr int kChars = 5000;
+
+// Words with spaces and a line break every 80 characters.
+char char_at(int i) {
+    if (i % 80 == 79) return '\n';
+    if (i % 7 == 6) return ' ';
+    return static_cast<char>('a' + i % 26);
+}
+
+void BM_TextAreaTypingWithPaint(benchmark::State& state) {
+    ui::App app;
+    auto field = app::make_text_input(app, "", "", true);
+    ui::WindowOptions o;
+    o.size = {640, 2400};
+    o.show = false;
+    ui::Window* w =
+        app.open_window(o, [field](ui::Window&, ui::App& a) { return ui::view_of(a, field); })
+            ->get();
+    for (auto _ : state) {
+        field.update(app, [](app::TextInputView& v, ui::Ctx<app::TextInputView>& cx) {
+            v.model.clear();
+            cx.notify();
+        });
+        w->draw_to_image();
+        w->focus(field.read().focus_handle);
+        w->draw_to_image();
+        for (int i = 0; i < kChars; ++i) {
+            const char16_t c = static_cast<char16_t>(char_at(i));
+            w->input_handler()->replace16(std::nullopt, std::u16string_view(&c, 1));
+            w->draw_to_image();
+        }
+        benchmark::DoNotOptimize(field.read().model.text().size());
+    }
+}
+BENCHMARK(BM_TextAreaTypingWithPaint)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_QTextDocumentTypingWithLayout(benchmark::State& state) {
+    for (auto _ : state) {
+        QTextDocument doc;
+        doc.setTextWidth(616);
+        QTextCursor cursor(&doc);
+        for (int i = 0; i < kChars; ++i) {
+            cursor.insertText(
+                QString(QChar(char_at(i) == '\n' ? QChar::ParagraphSeparator : QChar(char_at(i)))));
+            benchmark::DoNotOptimize(doc.documentLayout()->documentSize());
+        }
+    }
+}
+BENCHMARK(BM_QTextDocumentTypingWithLayout)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication qapp(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    tavelin::bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.print_ratio("BM_TextAreaTypingWithPaint/iterations:3",
+                         "BM_QTextDocumentTypingWithLayout/iterations:3");
+    benchmark::Shutdown();
+    return 0;
+}
