@@ -4,6 +4,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "tavelin/core/transcript/time_text.h"
@@ -65,15 +66,58 @@ std::vector<ChapterLine> parse_chapter_lines(std::string_view text) {
         std::string_view line = text.substr(from, to - from);
         from = to + 1;
         if (line.ends_with('\r')) line.remove_suffix(1);
-        const std::string trimmed = trim_unicode_space(line);
-        const auto space = first_space(trimmed);
-        if (!space) continue;
-        const auto seconds = parse_timestamp(std::string_view(trimmed).substr(0, space->first));
-        if (!seconds) continue;
-        out.push_back(
-            {trim_unicode_space(std::string_view(trimmed).substr(space->second)), *seconds});
+        if (auto chapter = parse_chapter_line(line)) out.push_back(std::move(*chapter));
     }
     return out;
+}
+
+std::optional<ChapterLine> parse_chapter_line(std::string_view line) {
+    const std::string trimmed = trim_unicode_space(line);
+    const auto space = first_space(trimmed);
+    if (!space) return std::nullopt;
+    const auto seconds = parse_timestamp(std::string_view(trimmed).substr(0, space->first));
+    if (!seconds) return std::nullopt;
+    return ChapterLine{trim_unicode_space(std::string_view(trimmed).substr(space->second)),
+                       *seconds};
+}
+
+std::vector<std::string> check_youtube_chapters(const std::vector<ChapterLine>& chapters,
+                                                double video_seconds) {
+    std::vector<std::string> problems;
+    if (chapters.size() < 3) problems.emplace_back("YouTube needs at least 3 chapters.");
+    if (chapters.empty() || std::abs(chapters.front().seconds) > 0.000001)
+        problems.emplace_back("The first chapter must start at 0:00.");
+    for (std::size_t i = 0; i + 1 < chapters.size(); ++i) {
+        const double a = chapters[i].seconds;
+        const double b = chapters[i + 1].seconds;
+        if (!(a < b))
+            problems.push_back("Chapter " + std::to_string(i + 2) + " must come after chapter " +
+                               std::to_string(i + 1) + ".");
+        else if (b - a < 9.999999)
+            problems.push_back("Chapter " + std::to_string(i + 1) + " is shorter than 10 seconds.");
+    }
+    if (!chapters.empty() && video_seconds > 0.0 &&
+        video_seconds - chapters.back().seconds < 9.999999)
+        problems.emplace_back("The last chapter is shorter than 10 seconds.");
+    const bool untitled = std::any_of(chapters.begin(), chapters.end(), [](const auto& c) {
+        return trim_unicode_space(c.title).empty();
+    });
+    if (untitled) problems.emplace_back("Every chapter needs a title.");
+    return problems;
+}
+
+bool is_topic_candidate(std::string_view word) {
+    std::size_t count = 0;
+    bool non_ascii = false;
+    bool non_digit = false;
+    for (std::size_t i = 0; i < word.size(); ++count) {
+        UChar32 c = 0;
+        U8_NEXT(word.data(), i, word.size(), c);
+        if (c < 0 || c > 0x7F) non_ascii = true;
+        if (c < '0' || c > '9') non_digit = true;
+    }
+    const bool long_enough = count >= 3 || (count == 2 && non_ascii);
+    return long_enough && non_digit;
 }
 
 }  // namespace tavelin::core

@@ -76,5 +76,14 @@ struct ChapterLine {
 
 // The lines of a chapter list that read as a time, white space, then a title (maybe empty).
 std::vector<ChapterLine> parse_chapter_lines(std::string_view text);
+std::optional<ChapterLine> parse_chapter_line(std::string_view line);
+
+// One sentence for the user per rule the list breaks before it can go into a video
+// description; a video length of 0 or less skips the rule on the last chapter.
+std::vector<std::string> check_youtube_chapters(const std::vector<ChapterLine>& chapters,
+                                                double video_seconds);
+
+// At least 3 code points (2 when one is not ASCII), and not only digits.
+bool is_topic_candidate(std::string_view word);
 
 }  // namespace tavelin::core

@@ -1,0 +1,22 @@
+#pragma once
+// Words grouped into caption lines: short enough to read at a glance, broken at pauses and at
+// the punctuation that ends a phrase.
+#include <cstddef>
+#include <vector>
+
+#include "tavelin/captions/heard_words.h"
+
+namespace tavelin::captions {
+
+struct CaptionLine {
+    std::vector<HeardWord> words;
+    double start = 0.0;
+    double end = 0.0;
+};
+
+// Every word lands in exactly one line, in order. A gap under 0.3 s between lines is closed by
+// moving the earlier line's end to the next start, so captions don't flicker off between them.
+std::vector<CaptionLine> group_words_into_lines(const std::vector<HeardWord>& words,
+                                                std::size_t max_words, double max_seconds);
+
+}  // namespace tavelin::captions

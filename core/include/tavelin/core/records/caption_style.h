@@ -1,0 +1,28 @@
+#pragma once
+// Caption looks the user picks from: a name and a text style. Files of downloaded styles and
+// the style made from the brand kit.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "tavelin/core/records/brand_kit.h"
+#include "tavelin/core/records/text_style.h"
+
+namespace tavelin::core {
+
+struct CaptionStylePreset {
+    std::string name;
+    TextStyle style;
+
+    bool operator==(const CaptionStylePreset&) const = default;
+};
+
+// The default style at caption size, in capitals: what a downloaded style's keys lie over.
+TextStyle caption_base_style();
+
+// A JSON object with a string "name" and a "style"; none for anything else.
+std::optional<CaptionStylePreset> read_caption_style_file(const std::filesystem::path& file);
+
+TextStyle brand_caption_style(const BrandKit& kit);
+
+}  // namespace tavelin::core

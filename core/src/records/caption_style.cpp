@@ -1,0 +1,44 @@
+#include "tavelin/core/records/caption_style.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "tavelin/core/json/text_reader.h"
+
+namespace tavelin::core {
+
+TextStyle caption_base_style() {
+    TextStyle style = default_text_style();
+    style.size = 0.044f;
+    style.uppercase = true;
+    return style;
+}
+
+std::optional<CaptionStylePreset> read_caption_style_file(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    const auto parsed = json::parse(text.str());
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    const Json& value = *parsed;
+    const auto name = value.find("name");
+    const auto style = value.find("style");
+    if (name == value.end() || !name->is_string() || style == value.end()) return std::nullopt;
+    return CaptionStylePreset{name->get<std::string>(),
+                              text_style_over(caption_base_style(), *style)};
+}
+
+TextStyle brand_caption_style(const BrandKit& kit) {
+    TextStyle style = default_text_style();
+    style.font = kit.font.empty() ? "inter-black" : kit.font;
+    style.size = 0.044f;
+    style.color = !kit.colors.empty() && !kit.colors[0].empty() ? kit.colors[0] : "#ffffff";
+    if (kit.colors.size() >= 2 && !kit.colors[1].empty()) style.background = kit.colors[1];
+    style.outline = true;
+    style.uppercase = true;
+    return style;
+}
+
+}  // namespace tavelin::core
