@@ -11,6 +11,7 @@ extern "C" {
 
 #include "parallel.h"
 #include "pixel_math.h"
+#include "tavelin/media/cursor_overlay.h"
 #include "tavelin/media/effect.h"
 #include "tavelin/media/effect_ease.h"
 #include "tavelin/media/film_bars.h"
@@ -169,6 +170,10 @@ void compose_frame(const std::vector<RenderLayer>& layers, LayerFrame& item, std
         apply_clip_color(adj->color, pic, rx, ry, rw, rh, t, e);
     }
 
+    if (L.cursor) {
+        const double source = L.still ? L.source_in : source_time_for_export(L, t);
+        overlay_cursor(pic, rx, ry, rw, rh, L.crop, source, *L.cursor);
+    }
     if (mask) apply_mask(pic, *mask, rx, ry, rw, rh);
     for (const core::Mask& m : more_masks_at(L, lt)) apply_mask(pic, m, rx, ry, rw, rh);
     if (L.bubble) cut_bubble_shape(pic, rx, ry, rw, rh, L.bubble);

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "pixel_math.h"
+#include "tavelin/core/motion/focus_view.h"
 #include "tavelin/core/motion/ramp.h"
+#include "tavelin/core/motion/zoom_hide.h"
 #include "tavelin/media/effect_ease.h"
 
 namespace tavelin::media {
@@ -59,6 +61,19 @@ ClipView clip_view_at(const RenderLayer& layer, double t) {
         if (auto a = lane_value_at(k.rotation, lt)) v.rotation = *a;
         if (auto a = lane_value_at(k.opacity, lt)) v.opacity = float(*a);
     }
+    if (layer.focus_plan) {
+        const core::PictureView f = core::focus_view_at(*layer.focus_plan, {v.x, v.y, v.scale}, lt);
+        v.x = f.x;
+        v.y = f.y;
+        v.scale = f.scale;
+    }
+    double hide = 0.0;
+    for (const ZoomFade& z : layer.zoom_fades) {
+        if (!z.plan) continue;
+        const double h = core::zoom_hide_amount(*z.plan, z.start, z.end, z.hide, t);
+        if (!std::isnan(h)) hide = std::max(hide, h);
+    }
+    if (!layer.zoom_fades.empty()) v.opacity *= float(1.0 - hide);
     if (layer.fade_out > 0)
         v.opacity *=
             float(std::clamp((layer.start + layer.duration - t) / layer.fade_out, 0.0, 1.0));
@@ -71,6 +86,7 @@ double layer_max_scale(const RenderLayer& layer) {
         for (const KeyframePoint& k : layer.keyframes->scale)
             if (!std::isnan(k.value)) m = std::max(m, k.value);
     }
+    if (layer.focus_plan) m *= core::max_focus_zoom_factor(*layer.focus_plan);
     return m;
 }
 

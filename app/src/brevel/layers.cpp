@@ -205,7 +205,7 @@ RenderLayer make_blur_fill_layer(const core::Project& project, const Clip& clip,
     const MediaClip* m = clip.as<MediaClip>();
     b.scale = (m ? core::clip_fill_scale(project, *m) : 1.0) * 1.12;
     b.keyframes.reset();
-    b.focus_zooms.reset();
+    b.focus_plan.reset();
     b.bubble.reset();
     b.mask.reset();
     b.more_masks.clear();

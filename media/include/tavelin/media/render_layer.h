@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tavelin/core/motion/cursor_overlay.h"
+#include "tavelin/core/motion/focus_view.h"
 #include "tavelin/core/project/focus_zoom.h"
 #include "tavelin/core/project/transform.h"
 #include "tavelin/core/records/chroma_key.h"
@@ -75,7 +77,7 @@ struct RangedEffect {
 
 // A fade tied to another clip's focus zooms: one hide flag per zoom of the plan.
 struct ZoomFade {
-    std::vector<core::FocusZoom> plan;
+    std::shared_ptr<const core::FocusZoomPlan> plan;
     double start = 0.0;
     double end = 0.0;
     std::vector<bool> hide;
@@ -105,8 +107,10 @@ struct RenderLayer {
     double fade_out = 0.0;  // seconds
     core::Crop crop;
     std::optional<SteadyData> steady;
-    std::optional<std::vector<core::FocusZoom>> focus_zooms;
+    std::shared_ptr<const core::FocusZoomPlan> focus_plan;
     std::vector<ZoomFade> zoom_fades;
+    // A screen recording's pointer path with the clip's cursor settings.
+    std::shared_ptr<const core::CursorOverlaySource> cursor;
     double shutter_angle = 0.0;
     std::optional<MovingMask> mask;
     float blur = 0.0f;  // fraction of the output width
