@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <mutex>
 #include <opencv2/dnn.hpp>
+#include <optional>
 
 #include "pixel_math.h"
 
@@ -23,13 +25,19 @@ std::span<const std::uint8_t> model_bytes() {
 #endif
 }
 
-// A Net is not safe to run from two threads at once, so each thread keeps its own; the first
-// load decides for the whole run whether the model is usable.
-std::once_flag g_checked;
-bool g_usable = false;
+// A Net is not safe to run from two threads at once, so each thread keeps its own. The first
+// load decides whether the model is usable until the model is replaced; callers arriving
+// meanwhile wait for it.
+std::mutex g_lock;
+std::shared_ptr<const std::vector<std::uint8_t>> g_replacement;
+std::uint64_t g_generation = 0;
+std::optional<bool> g_usable;
 
-cv::dnn::Net load_net() {
-    const auto bytes = model_bytes();
+std::span<const std::uint8_t> current_bytes() {
+    return g_replacement ? std::span<const std::uint8_t>(*g_replacement) : model_bytes();
+}
+
+cv::dnn::Net load_net(std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) return {};
     try {
         cv::dnn::Net net =
@@ -43,9 +51,23 @@ cv::dnn::Net load_net() {
 }
 
 cv::dnn::Net* thread_net() {
-    std::call_once(g_checked, [] { g_usable = !load_net().empty(); });
-    if (!g_usable) return nullptr;
-    thread_local cv::dnn::Net net = load_net();
+    std::shared_ptr<const std::vector<std::uint8_t>> keep;
+    std::span<const std::uint8_t> bytes;
+    std::uint64_t generation;
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        if (!g_usable) g_usable = !load_net(current_bytes()).empty();
+        if (!*g_usable) return nullptr;
+        keep = g_replacement;
+        bytes = current_bytes();
+        generation = g_generation;
+    }
+    thread_local std::uint64_t loaded = ~std::uint64_t{0};
+    thread_local cv::dnn::Net net;
+    if (loaded != generation) {
+        net = load_net(bytes);
+        loaded = generation;
+    }
     return net.empty() ? nullptr : &net;
 }
 
@@ -53,6 +75,14 @@ cv::dnn::Net* thread_net() {
 
 bool person_model_available() {
     return thread_net() != nullptr;
+}
+
+void replace_person_model(std::optional<std::vector<std::uint8_t>> bytes) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_replacement =
+        bytes ? std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes)) : nullptr;
+    ++g_generation;
+    g_usable.reset();
 }
 
 std::vector<float> person_input(const BgraFrame& frame) {

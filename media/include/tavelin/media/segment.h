@@ -21,6 +21,10 @@ std::optional<std::vector<std::uint8_t>> person_coverage(const BgraFrame& frame)
 // Whether a network is compiled in and loaded; a failed load stays failed for the run.
 bool person_model_available();
 
+// Runs `bytes` as the person model from now on (none: back to the built-in one), for tests and
+// tools; every thread reloads it on its next use.
+void replace_person_model(std::optional<std::vector<std::uint8_t>> bytes);
+
 // The 256 x 256 network input, red, green and blue planes from nearest pixels, 0..1.
 std::vector<float> person_input(const BgraFrame& frame);
 
