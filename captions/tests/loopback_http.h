@@ -1,0 +1,97 @@
+#pragma once
+// A one-thread HTTP server on 127.0.0.1 for download tests: each connection's request head is
+// recorded and answered by the test's handler, which may also cut the connection short.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tavelin::test {
+
+class LoopbackHttp {
+public:
+    // Given the request head, returns the bytes to send; the connection is closed after them.
+    using Handler = std::function<std::string(const std::string& request)>;
+
+    explicit LoopbackHttp(Handler handler) : handler_(std::move(handler)) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(fd_, 16);
+        socklen_t len = sizeof addr;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~LoopbackHttp() {
+        done_ = true;
+        ::shutdown(fd_, SHUT_RDWR);
+        ::close(fd_);
+        thread_.join();
+    }
+
+    std::string url(const std::string& path = "/model.bin") const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+    std::vector<std::string> requests() {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
+
+private:
+    void serve() {
+        while (!done_) {
+            const int client = ::accept(fd_, nullptr, nullptr);
+            if (client < 0) return;
+            std::string head;
+            char buf[4096];
+            while (head.find("\r\n\r\n") == std::string::npos) {
+                const auto n = ::recv(client, buf, sizeof buf, 0);
+                if (n <= 0) break;
+                head.append(buf, static_cast<std::size_t>(n));
+            }
+            {
+                std::lock_guard lock(mutex_);
+                requests_.push_back(head);
+            }
+            const std::string reply = handler_(head);
+            std::size_t sent = 0;
+            while (sent < reply.size()) {
+                const auto n =
+                    ::send(client, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
+                if (n <= 0) break;
+                sent += static_cast<std::size_t>(n);
+            }
+            ::shutdown(client, SHUT_WR);
+            while (::recv(client, buf, sizeof buf, 0) > 0) {
+            }
+            ::close(client);
+        }
+    }
+
+    Handler handler_;
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> done_{false};
+    std::mutex mutex_;
+    std::vector<std::string> requests_;
+    std::thread thread_;
+};
+
+// The Range header's first byte, or -1 without one.
+inline long long range_start(const std::string& request) {
+    const auto at = request.find("Range: bytes=");
+    if (at == std::string::npos) return -1;
+    return std::stoll(request.substr(at + 13));
+}
+
+}  // namespace tavelin::test
