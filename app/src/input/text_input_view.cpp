@@ -171,6 +171,36 @@ std::size_t TextInputView::index_for_mouse_position(Point p) const {
     return r.last_layout->index_for_x(p.x - b.x);
 }
 
+void TextInputView::move_vertically(int direction) {
+    const auto& r = *painted;
+    const std::size_t cursor = model.cursor_offset();
+    if (r.lines.empty() || model.secret) {
+        model.move_to(cursor);
+        return;
+    }
+    const TextLine* line = &r.lines.front();
+    for (const auto& l : r.lines)
+        if (l.start <= cursor) line = &l;
+    const Point at =
+        line->layout->pos_for(std::min(cursor - line->start, line->length), r.line_height);
+    const float y = line->top + at.y + r.line_height / 2.0f + direction * r.line_height;
+    std::size_t target = 0;
+    if (y < 0.0f) {
+        target = 0;
+    } else if (y > r.content_height) {
+        target = model.text().size();
+    } else {
+        const TextLine* hit = &r.lines.front();
+        for (const auto& l : r.lines)
+            if (l.top <= y) hit = &l;
+        const float h = hit->layout->height(r.line_height);
+        const float cy = std::clamp(y - hit->top, 0.0f, std::max(h - 1.0f, 0.0f));
+        target = hit->start +
+                 std::min(hit->layout->index_for(Point{at.x, cy}, r.line_height), hit->length);
+    }
+    model.move_to(std::min(target, model.text().size()));
+}
+
 AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
     const bool focused = window.is_focused(focus_handle);
     FieldFrame frame;
@@ -318,8 +348,8 @@ AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
             }));
     };
     using namespace text_input;
-    on(Up{}, [](TextInputView& v, Window&) { v.model.move_up(); });
-    on(Down{}, [](TextInputView& v, Window&) { v.model.move_down(); });
+    on(Up{}, [](TextInputView& v, Window&) { v.move_vertically(-1); });
+    on(Down{}, [](TextInputView& v, Window&) { v.move_vertically(1); });
     on(Backspace{}, [](TextInputView& v, Window&) { v.model.backspace(); });
     on(Delete{}, [](TextInputView& v, Window&) { v.model.delete_forward(); });
     on(Left{}, [](TextInputView& v, Window&) { v.model.left(); });

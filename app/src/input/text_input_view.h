@@ -39,6 +39,8 @@ struct TextInputView {
 
     // The byte offset under a window point, from the last paint.
     std::size_t index_for_mouse_position(ui::Point p) const;
+    // Up (-1) or down (+1) a row of the last paint; without rows the selection collapses.
+    void move_vertically(int direction);
 };
 
 // A field view whose model reports to on_event; multiline makes it a text area.

@@ -112,5 +112,34 @@ TEST(TextInputField, ATextAreaGrowsOneLineAFrameLater) {
     EXPECT_NEAR(host.h->bounds("field").h, 120.0f + 8.0f + 2.0f, 0.5f);
 }
 
+TEST(TextInputField, UpAndDownMoveBetweenRowsOfAPaintedArea) {
+    Host host(true, "first\nsecond\nthird");
+    host.focus();
+    auto at = [&] { return host.v().model.cursor_offset(); };
+    host.h->key(Qt::Key_Home);
+    host.h->key(Qt::Key_Down);
+    EXPECT_EQ(at(), 6u);  // the start of "second"
+    host.h->key(Qt::Key_Down);
+    EXPECT_EQ(at(), 13u);
+    host.h->key(Qt::Key_Down);  // below the last row: the end of the text
+    EXPECT_EQ(at(), 18u);
+    host.h->key(Qt::Key_Home);
+    host.h->key(Qt::Key_Up);  // above the first row: offset 0
+    EXPECT_EQ(at(), 0u);
+    host.h->key(Qt::Key_End);
+    host.h->key(Qt::Key_Up);
+    EXPECT_GE(at(), 6u);
+    EXPECT_LE(at(), 12u);
+}
+
+TEST(TextInputField, UpAndDownDoNothingAsShortcutsInALineField) {
+    Host host(false, "abc");
+    host.focus();
+    host.h->key(Qt::Key_End);
+    host.h->key(Qt::Key_Up);
+    host.h->key(Qt::Key_Down);
+    EXPECT_EQ(host.v().model.cursor_offset(), 3u);
+}
+
 }  // namespace
 }  // namespace tavelin::app
