@@ -28,6 +28,7 @@ extern "C" {
 #include "tavelin/media/audio/mixer.h"
 #include "tavelin/media/frame_plan.h"
 #include "tavelin/media/probe.h"
+#include "tavelin/media/shape.h"
 #include "tavelin/media/video_reader.h"
 
 namespace tavelin::media {
@@ -232,20 +233,29 @@ public:
             LayerFrame item;
             item.layer = i;
             item.divisor = ls.divisor;
-            std::uint32_t w = 0, h = 0;
-            if (ls.still) {
-                w = ls.still->width;
-                h = ls.still->height;
-                item.picture = ls.still;
-            } else {
-                auto pic = ls.reader->frame_at(source_time_for_export(layer, t));
-                if (!pic) return std::unexpected(pic.error());
-                w = pic->width * ls.divisor;
-                h = pic->height * ls.divisor;
-                item.picture = std::move(*pic);
+            item.source_alpha = layer.still;
+            BgraFrame pic;
+            if (!ls.still) {
+                auto got = ls.reader->frame_at(source_time_for_export(layer, t));
+                if (!got) return std::unexpected(got.error());
+                pic = std::move(*got);
             }
-            auto plan = export_frame_plan(layer, w, h, s_.width, s_.height, t, false);
+            const BgraFrame& shown = ls.still ? *ls.still : pic;
+            const std::uint32_t d = ls.divisor;
+            auto plan = export_frame_plan(layer, shown.width * d, shown.height * d, s_.width,
+                                          s_.height, t, false);
             if (!plan) continue;
+            // The reader hands over the whole picture; the plan's rectangle is in full-size
+            // pixels and only that part is drawn.
+            const CropRect rect{plan->src_x / d, plan->src_y / d, std::max(plan->src_w / d, 1u),
+                                std::max(plan->src_h / d, 1u)};
+            const bool whole = rect == CropRect{0, 0, shown.width, shown.height};
+            if (whole && ls.still)
+                item.picture = ls.still;
+            else if (whole)
+                item.picture = std::move(pic);
+            else
+                item.picture = crop_to_rect(shown, rect);
             item.plan = *plan;
             job.layers.push_back(std::move(item));
         }

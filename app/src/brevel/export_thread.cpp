@@ -1,0 +1,102 @@
+#include "brevel/export_thread.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "brevel/layers.h"
+#include "graphic/title_layers.h"
+#include "tavelin/media/probe.h"
+#include "text/draw_text.h"
+
+namespace tavelin::app {
+
+namespace {
+
+std::uint32_t even_side(double side) {
+    const double half = std::clamp(std::round(side / 2.0), 0.0, 4294967295.0);
+    return static_cast<std::uint32_t>(std::min(half * 2.0, 4294967294.0));
+}
+
+std::uint64_t saturate_u64(double v) {
+    if (!(v > 0)) return 0;
+    if (v >= 18446744073709549568.0) return std::numeric_limits<std::uint64_t>::max();
+    return static_cast<std::uint64_t>(v);
+}
+
+}  // namespace
+
+std::pair<std::uint32_t, std::uint32_t> output_frame_size(const core::Aspect& aspect,
+                                                          std::uint32_t short_side) {
+    const auto [w, h] = aspect.frame_size();
+    const double s = double(short_side) / double(std::max(1u, std::min(w, h)));
+    return {even_side(w * s), even_side(h * s)};
+}
+
+std::uint64_t video_bit_rate(std::uint32_t width, std::uint32_t height, std::uint32_t rate_num,
+                             std::uint32_t rate_den, ExportFormat format, std::uint8_t level) {
+    const std::uint32_t den = std::max(1u, rate_den);
+    const std::uint32_t n = (rate_num + den - 1) / den;
+    const auto pixels = static_cast<std::uint32_t>(width * height);
+    if (format == ExportFormat::ProRes) return saturate_u64(double(pixels) * n * 2.36);
+    const double factor = level == 0 ? 0.6 : level == 1 ? 1.0 : 1.8;
+    double b = double(media::default_video_bit_rate(width, height, n)) * factor;
+    if (format == ExportFormat::Hevc) b *= 0.6;
+    return saturate_u64(b);
+}
+
+std::pair<std::uint32_t, std::uint32_t> export_frame_rate(const core::Project& project,
+                                                          std::uint32_t fps_choice) {
+    switch (fps_choice) {
+        case 0:
+            return {static_cast<std::uint32_t>(project.fps()), 1};
+        case 23976:
+            return {24000, 1001};
+        case 29970:
+            return {30000, 1001};
+        case 59940:
+            return {60000, 1001};
+        default:
+            return {fps_choice, 1};
+    }
+}
+
+media::ExportSettings build_export_settings(const core::Project& project, std::string output,
+                                            std::uint32_t short_side, std::uint32_t fps_choice,
+                                            ExportFormat format, std::uint8_t level,
+                                            media::MixPlan mix, std::optional<ExportRange> range) {
+    media::ExportSettings s;
+    s.output = std::move(output);
+    std::tie(s.width, s.height) = output_frame_size(project.settings.aspect, short_side);
+    std::tie(s.rate_num, s.rate_den) = export_frame_rate(project, fps_choice);
+    if (range) {
+        s.start = range->start;
+        s.duration = range->end - range->start;
+    } else {
+        s.duration = project.duration();
+    }
+    s.sound_only = format == ExportFormat::Audio;
+    // HEVC falls back to H.264 until the one-time HEVC check is in place.
+    s.video.codec =
+        format == ExportFormat::ProRes ? media::VideoCodec::ProRes : media::VideoCodec::H264;
+    if (format == ExportFormat::Hevc) s.video.codec = media::VideoCodec::Hevc;
+    s.video.bit_rate = video_bit_rate(s.width, s.height, s.rate_num, s.rate_den, format, level);
+    for (const auto& item : build_render_layers(project)) s.layers.push_back(item.layer);
+    s.mix = std::move(mix);
+    auto copy = std::make_shared<const core::Project>(project);
+    s.draw = [copy](std::span<std::uint8_t> canvas, std::uint32_t w, std::uint32_t h, double t) {
+        for (const core::TextClip* text : title_layers_at(*copy, t))
+            draw_text_element(canvas, w, h, *text);
+    };
+    return s;
+}
+
+std::optional<std::string> export_thread(const media::ExportJob& job) {
+    media::lower_thread_priority();
+    auto r = media::run_export(job);
+    if (r) return std::nullopt;
+    return media::av_error_text(r.error());
+}
+
+}  // namespace tavelin::app

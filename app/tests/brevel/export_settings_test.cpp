@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "brevel/export_thread.h"
+#include "graphic/title_layers.h"
+
+namespace tavelin::app {
+namespace {
+
+TEST(ExportSettings, OutputFrameSizeKeepsTheShapeWithEvenSides) {
+    struct Case {
+        const char* aspect;
+        std::uint32_t side, w, h;
+    };
+    const Case cases[] = {
+        {"9:16", 1080, 1080, 1920}, {"9:16", 720, 720, 1280},   {"9:16", 480, 480, 854},
+        {"16:9", 2160, 3840, 2160}, {"16:9", 1080, 1920, 1080}, {"1:1", 720, 720, 720},
+    };
+    for (const Case& c : cases) {
+        auto aspect = core::Aspect::parse(c.aspect);
+        ASSERT_TRUE(aspect) << c.aspect;
+        EXPECT_EQ(output_frame_size(*aspect, c.side), std::make_pair(c.w, c.h))
+            << c.aspect << " at " << c.side;
+    }
+}
+
+TEST(ExportSettings, BitRateByFormatAndLevel) {
+    EXPECT_EQ(video_bit_rate(1920, 1080, 30, 1, ExportFormat::Mp4, 1), 12'000'000u);
+    EXPECT_EQ(video_bit_rate(1920, 1080, 30, 1, ExportFormat::Mp4, 0), 7'200'000u);
+    EXPECT_EQ(video_bit_rate(1920, 1080, 30, 1, ExportFormat::Mp4, 2), 21'600'000u);
+    EXPECT_EQ(video_bit_rate(1920, 1080, 30, 1, ExportFormat::Hevc, 1), 7'200'000u);
+    // 29.97 rounds up to 30 frames a second.
+    EXPECT_EQ(video_bit_rate(1920, 1080, 30000, 1001, ExportFormat::Mp4, 1), 12'000'000u);
+    EXPECT_EQ(video_bit_rate(1920, 1080, 30, 1, ExportFormat::ProRes, 1),
+              std::uint64_t(1920.0 * 1080 * 30 * 2.36));
+}
+
+TEST(ExportSettings, FrameRateChoices) {
+    auto project = core::new_project("p");
+    project.settings.fps = 25;
+    const std::pair<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>> cases[] = {
+        {0, {25, 1}},           {23976, {24000, 1001}}, {29970, {30000, 1001}},
+        {59940, {60000, 1001}}, {50, {50, 1}},
+    };
+    for (auto [choice, want] : cases) EXPECT_EQ(export_frame_rate(project, choice), want) << choice;
+}
+
+TEST(ExportSettings, TitlesArePaintedFromACopyOfTheProject) {
+    auto project = core::new_project("p");
+    ASSERT_FALSE(project.tracks.empty());
+    core::TextClip title;
+    title.id = "t1";
+    title.track_id = project.tracks.front().id;
+    title.start = 1.0;
+    title.duration = 2.0;
+    title.text = "HELLO";
+    title.style = core::Json{{"color", "#ff0000"}, {"fontSize", 200}};
+    project.clips.emplace("t1", core::Clip(title));
+
+    auto s = build_export_settings(project, "/tmp/out.mp4", 360, 0, ExportFormat::Mp4, 1, {});
+    EXPECT_EQ(s.width, 360u);
+    EXPECT_EQ(s.height, 640u);
+    ASSERT_TRUE(s.draw);
+    ASSERT_EQ(title_layers_at(project, 1.5).size(), 1u);
+    EXPECT_TRUE(title_layers_at(project, 3.0).empty());
+    project.clips.clear();  // the painter keeps its own copy
+
+    auto red_pixels = [&](double t) {
+        std::vector<std::uint8_t> canvas(std::size_t(s.width) * s.height * 4, 0);
+        for (std::size_t i = 3; i < canvas.size(); i += 4) canvas[i] = 255;
+        s.draw(canvas, s.width, s.height, t);
+        int n = 0;
+        for (std::size_t i = 0; i < canvas.size(); i += 4)
+            if (canvas[i + 2] > 200 && canvas[i + 1] < 60 && canvas[i] < 60) ++n;
+        return n;
+    };
+    EXPECT_GT(red_pixels(1.5), 100);
+    EXPECT_EQ(red_pixels(0.5), 0);
+}
+
+}  // namespace
+}  // namespace tavelin::app
