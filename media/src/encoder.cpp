@@ -156,10 +156,10 @@ AvResult<VideoEncoder> open_video_encoder(AVFormatContext* output, std::uint32_t
         if (forced && name != *choice.encoder) continue;
         const AVCodec* codec = avcodec_find_encoder_by_name(name.c_str());
         if (!codec) continue;
-        // Hardware H.264 encoders are only used after a test export showed they work; none is
-        // trusted without one.
+        // Hardware H.264 encoders are listed whether or not this computer can run them.
         if (!forced && choice.codec == VideoCodec::H264 && !is_software_encoder(name) &&
-            !name.ends_with("_mf"))
+            !name.ends_with("_mf") &&
+            (choice.quiet || !gpu_encoders_allowed() || !probe_encoder(name)))
             continue;
         for (const Attempt& attempt : attempts_for(name, forced)) {
             AVCodecContext* ctx = avcodec_alloc_context3(codec);

@@ -71,6 +71,13 @@ std::uint64_t default_video_bit_rate(std::uint32_t width, std::uint32_t height,
 
 std::filesystem::path partial_output_path(const std::filesystem::path& path);
 
+// Whether a named H.264 encoder really works here, found by a short test export once per run.
+bool probe_encoder(const std::string& name);
+// Whether an HEVC export works at all; the first call runs the check and later ones wait for it.
+bool hevc_supported();
+// 2 while the HEVC check has not finished, else 1 (works) or 0; never waits.
+int hevc_support_state();
+
 // (time from the first packet in seconds, size in bytes) for each packet of the video stream.
 AvResult<std::vector<std::pair<double, std::int32_t>>> video_packet_sizes(
     const std::filesystem::path& path);
