@@ -7,6 +7,8 @@
 
 namespace tavelin::app::brevel {
 
+// The formatter moves these continuations back and forth on every run.
+// clang-format off
 #define TAVELIN_BREVEL_ACTIONS(X)                                                                  \
     X(PlayPause)                                                                                   \
     X(ShuttleBack) X(ShuttleStop) X(ShuttleForward) X(StepBack) X(StepForward) X(JumpBack)         \
@@ -34,6 +36,7 @@ namespace tavelin::app::brevel {
     };
 TAVELIN_BREVEL_ACTIONS(TAVELIN_DECLARE_ACTION)
 #undef TAVELIN_DECLARE_ACTION
+// clang-format on
 
 // Enters every action above in the toolkit's registry, so the shortcut file and the menus
 // can build them from their names. Safe to call more than once.

@@ -6,6 +6,8 @@
 
 namespace tavelin::app::text_input {
 
+// The formatter moves these continuations back and forth on every run.
+// clang-format off
 #define TAVELIN_TEXT_INPUT_ACTIONS(X)                                                    \
     X(Backspace)                                                                         \
     X(Delete) X(Left) X(Right) X(Up) X(Down) X(Home) X(End) X(SelectLeft) X(SelectRight) \
@@ -17,6 +19,7 @@ namespace tavelin::app::text_input {
     };
 TAVELIN_TEXT_INPUT_ACTIONS(TAVELIN_DECLARE_TEXT_ACTION)
 #undef TAVELIN_DECLARE_TEXT_ACTION
+// clang-format on
 
 void register_actions();
 
