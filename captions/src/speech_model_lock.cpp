@@ -18,6 +18,10 @@ bool speech_closing() {
     return g_speech_closing.load();
 }
 
+std::unique_lock<std::mutex> hold_speech_model_lock() {
+    return std::unique_lock(g_speech_model_lock);
+}
+
 bool speech_model_idle() {
     std::unique_lock lock(g_speech_model_lock, std::try_to_lock);
     return lock.owns_lock();

@@ -225,6 +225,11 @@ bool check_speech_gpu_markers(const fs::path& dir) {
     return leftover;
 }
 
+std::optional<fs::path> recorded_model_dir() {
+    std::lock_guard lock(g_marker_mutex);
+    return g_marker_dir;
+}
+
 void set_speech_gpu_allowed(bool allowed) {
     std::lock_guard lock(g_marker_mutex);
     g_gpu_allowed = allowed;

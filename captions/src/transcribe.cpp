@@ -228,6 +228,9 @@ core::Result<std::vector<HeardWord>> transcribe(const std::string& model_path,
                                                 double part_seconds, bool own_language,
                                                 const std::vector<SampleSpan>& skip,
                                                 const TranscribeCallback& progress) {
+    // A zero or NaN length would split the sound into endless empty parts.
+    if (!(part_seconds > 0.0) || !std::isfinite(part_seconds))
+        return core::fail("The part length for listening must be a positive number of seconds.");
     // Nothing thrown on this thread (a callback's exception, memory running out) may leave
     // the library; the workers are joined on the way out.
     try {

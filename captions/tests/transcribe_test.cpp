@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <limits>
 #include <thread>
 
 #include "tavelin/captions/speech_model_lock.h"
@@ -291,4 +293,15 @@ TEST_F(Transcribe, AThrowingCallbackBecomesTheCrashMessage) {
     ASSERT_FALSE(words.has_value());
     EXPECT_EQ(words.error().message, "Listening stopped unexpectedly. Please try again.");
     EXPECT_TRUE(speech_model_idle());
+}
+
+TEST_F(Transcribe, RefusesAPartLengthThatIsNotPositiveAndFinite) {
+    for (double bad : {0.0, -30.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
+        Recorder rec;
+        auto words = transcribe(model(TinyWhisper::eot), silence(1.0), "en", bad, false, {},
+                                rec.callback());
+        ASSERT_FALSE(words.has_value()) << bad;
+        EXPECT_NE(words.error().message.find("part length"), std::string::npos);
+        EXPECT_TRUE(rec.reports.empty());
+    }
 }

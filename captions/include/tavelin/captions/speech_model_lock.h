@@ -29,6 +29,9 @@ private:
 // Waits while another model is loaded anywhere in the process.
 core::Result<LoadedSpeechModel> load_speech_model(const std::string& path);
 
+// The lock alone, for a run that hears through the worker process instead of loading here.
+std::unique_lock<std::mutex> hold_speech_model_lock();
+
 bool speech_closing();
 bool speech_model_idle();
 

@@ -41,6 +41,8 @@ std::string speech_model_url(const SpeechModel& row);
 
 // Called once at launch; answers whether a leftover "graphics-in-use" was found.
 bool check_speech_gpu_markers(const std::filesystem::path& dir);
+// The folder given at launch, if any; the worker's log lives there.
+std::optional<std::filesystem::path> recorded_model_dir();
 void set_speech_gpu_allowed(bool allowed);
 bool speech_gpu_allowed();
 
