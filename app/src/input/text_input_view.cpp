@@ -150,6 +150,14 @@ void draw_layout(QPainter& q, const std::shared_ptr<QTextLayout>& layout, float 
 
 }  // namespace
 
+std::vector<Rect> area_selection_rects(Point s, Point e, float h, float left, float right) {
+    if (std::abs(e.y - s.y) < 1.0f) return {Rect{s.x, s.y, std::max(e.x, s.x + 2.0f) - s.x, h}};
+    std::vector<Rect> out{Rect{s.x, s.y, std::max(right, s.x + 2.0f) - s.x, h}};
+    if (e.y - s.y > h + 1.0f) out.push_back(Rect{left, s.y + h, right - left, e.y - (s.y + h)});
+    out.push_back(Rect{left, e.y, std::max(e.x, left + 2.0f) - left, h});
+    return out;
+}
+
 std::size_t TextInputView::index_for_mouse_position(Point p) const {
     const auto& r = *painted;
     if (model.text().empty() || !r.last_bounds) return 0;
@@ -287,18 +295,11 @@ AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
                 line->layout->pos_for(std::min(offset - line->start, line->length), kLineHeight);
             return Point{b.x + at.x, b.y + line->top + at.y};
         };
-        if (!frame.selection.empty()) {
-            const Point s = pos(frame.selection.start), e = pos(frame.selection.end);
-            const float h = kLineHeight, left = b.x, right = b.x + b.w;
-            if (std::abs(e.y - s.y) < 1.0f) {
-                p.quad(Rect{s.x, s.y, std::max(e.x, s.x + 2.0f) - s.x, h}, {}, select);
-            } else {
-                p.quad(Rect{s.x, s.y, std::max(right, s.x + 2.0f) - s.x, h}, {}, select);
-                if (e.y - s.y > h + 1.0f)
-                    p.quad(Rect{left, s.y + h, b.w, e.y - (s.y + h)}, {}, select);
-                p.quad(Rect{left, e.y, std::max(e.x, left + 2.0f) - left, h}, {}, select);
-            }
-        }
+        if (!frame.selection.empty())
+            for (const Rect& r :
+                 area_selection_rects(pos(frame.selection.start), pos(frame.selection.end),
+                                      kLineHeight, b.x, b.x + b.w))
+                p.quad(r, {}, select);
         for (const auto& l : lines) {
             std::optional<ByteRange> under;
             if (frame.composing && frame.composing->end > l.start &&

@@ -43,6 +43,12 @@ struct TextInputView {
     void move_vertically(int direction);
 };
 
+// The selection of a text area between the caret positions s and e (window points, rows h
+// high) in an element spanning left..right: one rectangle on one row, else the first row's
+// rest, the rows between as one block, and the last row's start.
+std::vector<ui::Rect> area_selection_rects(ui::Point s, ui::Point e, float h, float left,
+                                           float right);
+
 // A field view whose model reports to on_event; multiline makes it a text area.
 ui::Entity<TextInputView> make_text_input(ui::App& app, std::string text, std::string placeholder,
                                           bool multiline = false);

@@ -112,6 +112,27 @@ TEST(TextInputField, ATextAreaGrowsOneLineAFrameLater) {
     EXPECT_NEAR(host.h->bounds("field").h, 120.0f + 8.0f + 2.0f, 0.5f);
 }
 
+TEST(TextInputField, SelectionRectanglesOfATextArea) {
+    using ui::Point;
+    using ui::Rect;
+    // Left 10, right 310, rows 20 px.
+    auto one = area_selection_rects(Point{40, 0}, Point{90, 0}, 20, 10, 310);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].w, 50.0f);
+    auto empty_run = area_selection_rects(Point{40, 0}, Point{40, 0}, 20, 10, 310);
+    EXPECT_EQ(empty_run[0].w, 2.0f);
+    auto two = area_selection_rects(Point{40, 0}, Point{90, 20}, 20, 10, 310);
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[0].x + two[0].w, 310.0f);
+    EXPECT_EQ(two[1].x, 10.0f);
+    EXPECT_EQ(two[1].w, 80.0f);
+    auto three = area_selection_rects(Point{40, 0}, Point{90, 40}, 20, 10, 310);
+    ASSERT_EQ(three.size(), 3u);
+    EXPECT_EQ(three[1].y, 20.0f);
+    EXPECT_EQ(three[1].h, 20.0f);
+    EXPECT_EQ(three[1].w, 300.0f);
+}
+
 TEST(TextInputField, UpAndDownMoveBetweenRowsOfAPaintedArea) {
     Host host(true, "first\nsecond\nthird");
     host.focus();
