@@ -1,6 +1,8 @@
 #include "tavelin/captions/speech_model_lock.h"
 
 #include <atomic>
+#include <filesystem>
+#include <system_error>
 #include <thread>
 
 #include "tavelin/captions/step_thread.h"
@@ -31,7 +33,16 @@ core::Result<LoadedSpeechModel> load_speech_model(const std::string& path) {
     std::unique_lock lock(g_speech_model_lock);
     if (g_speech_closing.load()) return core::fail("The program is closing.");
     auto context = run_step_thread("captions-load", [&] { return load_whisper_context(path); });
-    if (!context) return core::fail(context.error().message);
+    if (!context) {
+        // A file that is there but is no model (a damaged download) would fail the same way
+        // on every run; without it the next run fetches it again.
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec) && std::filesystem::remove(path, ec))
+            return core::fail(context.error().message +
+                              " The broken model file was removed, so the next try downloads "
+                              "it again.");
+        return core::fail(context.error().message);
+    }
     return LoadedSpeechModel(std::move(lock), std::move(*context));
 }
 

@@ -269,6 +269,9 @@ TEST_F(Transcribe, AFileThatIsNotAModelFailsToLoad) {
         << words.error().message;
     EXPECT_GT(words.error().message.size(), std::string("couldn't load the speech model: ").size());
     EXPECT_TRUE(speech_model_idle());  // the lock is given back on failure too
+    EXPECT_NE(words.error().message.find("removed, so the next try downloads it again"),
+              std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST(EnglishAudioContext, FollowsThePartsLength) {
