@@ -1,0 +1,237 @@
+// The export's headline figure: a 54 s cut of a 60 s 1080p30 source exported by us, by the
+// ffmpeg command line and by melt, interleaved, medians of the rounds (wall seconds and the
+// children's processor seconds), with each output's SSIM against the source cut. Then the cut
+// with a look, a title throughout and a blurred fill behind a smaller picture, against plain
+// ffmpeg. export_bench [ROUNDS]
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sound_bench_support.h"
+#include "tavelin_test/support.h"
+
+namespace fs = std::filesystem;
+using tavelin::bench::cache_path;
+using tavelin::bench::make_once;
+
+namespace {
+
+struct Timing {
+    double wall = 0.0;
+    double cpu = 0.0;
+};
+
+double child_cpu() {
+    rusage r{};
+    getrusage(RUSAGE_CHILDREN, &r);
+    auto s = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return s(r.ru_utime) + s(r.ru_stime);
+}
+
+Timing timed(const std::vector<std::string>& argv) {
+    const double c0 = child_cpu();
+    const auto t0 = std::chrono::steady_clock::now();
+    if (tavelin::test::run_quiet(argv) != 0) {
+        std::fprintf(stderr, "%s failed\n", argv[0].c_str());
+        std::exit(1);
+    }
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(),
+            child_cpu() - c0};
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+bool on_path(const std::string& name) {
+    return tavelin::test::run_quiet({"sh", "-c", "command -v " + name}) == 0;
+}
+
+double ssim_to_cut(const std::string& file, const std::string& src) {
+    const auto r = tavelin::test::run_capture(
+        {"ffmpeg", "-nostdin", "-i", file, "-i", src, "-lavfi",
+         "[1:v]trim=0:27,setpts=PTS-STARTPTS[a];[1:v]trim=33:60,setpts=PTS-STARTPTS[b];"
+         "[a][b]concat=n=2:v=1:a=0[ref];[0:v][ref]ssim",
+         "-f", "null", "-"});
+    const auto at = r.err.rfind("All:");
+    return at == std::string::npos ? 0.0 : std::atof(r.err.c_str() + at + 4);
+}
+
+std::string project_json(const std::string& src, bool dressed) {
+    auto clip = [&](const char* id, double start, double in) {
+        std::string c =
+            std::string("\"") + id + "\": {\"type\": \"media\", \"id\": \"" + id +
+            "\", \"trackId\": \"v1\", \"start\": " + std::to_string(start) +
+            ", \"duration\": 27.0, \"assetId\": \"src\", \"sourceIn\": " + std::to_string(in) +
+            ", \"speed\": 1.0, \"volume\": 1.0, \"fadeIn\": 0.0, \"fadeOut\": 0.0, "
+            "\"audioMuted\": false, \"transform\": {\"x\": 0.5, \"y\": 0.5, "
+            "\"scale\": " +
+            (dressed ? "0.85" : "1") +
+            ", \"rotation\": 0.0, \"opacity\": 1.0}, \"crop\": {\"top\": 0.0, "
+            "\"right\": 0.0, \"bottom\": 0.0, \"left\": 0.0}";
+        if (dressed)
+            c += ", \"look\": {\"filter\": \"cinematic\", \"strength\": 1}, \"blurFill\": true";
+        return c + "}";
+    };
+    std::string clips = clip("a", 0.0, 0.0) + ", " + clip("b", 27.0, 33.0);
+    if (dressed)
+        clips +=
+            ", \"t\": {\"type\": \"text\", \"id\": \"t\", \"trackId\": \"t1\", \"start\": 0.0, "
+            "\"duration\": 54.0, \"text\": \"Our headline\", \"style\": {\"fontSize\": 96}, "
+            "\"transform\": {\"x\": 0.5, \"y\": 0.8, \"scale\": 1, \"rotation\": 0.0, "
+            "\"opacity\": 1.0}}";
+    return "{\"schemaVersion\": 1, \"id\": \"bench\", \"name\": \"bench\", \"createdAt\": "
+           "\"2026-01-01T00:00:00.000Z\", \"updatedAt\": \"2026-01-01T00:00:00.000Z\", "
+           "\"settings\": {\"aspect\": \"16:9\", \"fps\": 30, \"background\": \"#000000\", "
+           "\"magnetic\": true}, \"assets\": {\"src\": {\"id\": \"src\", \"kind\": \"video\", "
+           "\"name\": \"src.mp4\", \"duration\": 60.0, \"width\": 1920, \"height\": 1080, "
+           "\"hasAudio\": true, \"src\": \"" +
+           src +
+           "\"}}, \"tracks\": [{\"id\": \"t1\", \"kind\": \"text\", \"name\": \"Text\", \"muted\": "
+           "false, \"solo\": false, \"locked\": false, \"hidden\": false}, {\"id\": \"v1\", "
+           "\"kind\": \"video\", \"name\": \"Video 1\", \"muted\": false, \"solo\": false, "
+           "\"locked\": false, \"hidden\": false}], \"clips\": {" +
+           clips + "}, \"markers\": [], \"transcripts\": {}, \"coverTime\": 0.0}";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const fs::path self = fs::canonical("/proc/self/exe");
+    const std::string ours = (self.parent_path() / "export_project").string();
+    const std::string src = make_once(cache_path("export-src-60s.mp4"),
+                                      {"ffmpeg",
+                                       "-nostdin",
+                                       "-y",
+                                       "-loglevel",
+                                       "error",
+                                       "-f",
+                                       "lavfi",
+                                       "-i",
+                                       "testsrc2=size=1920x1080:rate=30:duration=60",
+                                       "-f",
+                                       "lavfi",
+                                       "-i",
+                                       "sine=frequency=440:sample_rate=48000:duration=60",
+                                       "-c:v",
+                                       "libx264",
+                                       "-preset",
+                                       "veryfast",
+                                       "-g",
+                                       "60",
+                                       "-pix_fmt",
+                                       "yuv420p",
+                                       "-c:a",
+                                       "aac",
+                                       "-shortest",
+                                       cache_path("export-src-60s.mp4")});
+    tavelin::test::TempDir dir;
+    const std::string plain = (dir / "plain.json").string();
+    const std::string dressed = (dir / "dressed.json").string();
+    std::ofstream(plain) << project_json(src, false);
+    std::ofstream(dressed) << project_json(src, true);
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    setenv("BREVEL_GPU", "0", 1);
+
+    struct Peer {
+        std::string name;
+        std::string out;
+        std::vector<std::string> argv;
+        std::vector<double> wall, cpu;
+    };
+    std::vector<Peer> peers;
+    peers.push_back({"ours", (dir / "ours.mp4").string(), {}, {}, {}});
+    peers.back().argv = {ours, plain, peers.back().out};
+    peers.push_back({"ffmpeg", (dir / "ffmpeg.mp4").string(), {}, {}, {}});
+    peers.back().argv = {"ffmpeg",
+                         "-nostdin",
+                         "-y",
+                         "-loglevel",
+                         "error",
+                         "-i",
+                         src,
+                         "-filter_complex",
+                         "[0:v]trim=0:27,setpts=PTS-STARTPTS[v0];[0:a]atrim=0:27,asetpts=PTS-"
+                         "STARTPTS[a0];[0:v]trim=33:60,setpts=PTS-STARTPTS[v1];[0:a]atrim=33:60,"
+                         "asetpts=PTS-STARTPTS[a1];[v0][a0][v1][a1]concat=n=2:v=1:a=1[v][a]",
+                         "-map",
+                         "[v]",
+                         "-map",
+                         "[a]",
+                         "-c:v",
+                         "libx264",
+                         "-preset",
+                         "fast",
+                         "-b:v",
+                         "12M",
+                         "-g",
+                         "60",
+                         "-c:a",
+                         "aac",
+                         "-b:a",
+                         "192k",
+                         "-movflags",
+                         "+faststart",
+                         peers.back().out};
+    if (on_path("melt")) {
+        peers.push_back({"melt", (dir / "melt.mp4").string(), {}, {}, {}});
+        peers.back().argv = {"melt",
+                             src,
+                             "in=0",
+                             "out=809",
+                             src,
+                             "in=990",
+                             "out=1799",
+                             "-consumer",
+                             "avformat:" + peers.back().out,
+                             "vcodec=libx264",
+                             "preset=fast",
+                             "vb=12M",
+                             "g=60",
+                             "acodec=aac",
+                             "ab=192k",
+                             "real_time=-" + std::to_string(cores)};
+    } else {
+        std::printf("melt is not installed: its row is left out\n");
+    }
+    Peer look{"ours, look + title + blur fill", (dir / "dressed.mp4").string(), {}, {}, {}};
+    look.argv = {ours, dressed, look.out};
+
+    for (int r = 0; r < rounds; ++r)
+        for (Peer* p : [&] {
+                 std::vector<Peer*> all;
+                 for (auto& q : peers) all.push_back(&q);
+                 all.push_back(&look);
+                 return all;
+             }()) {
+            fs::remove(p->out);
+            const Timing t = timed(p->argv);
+            p->wall.push_back(t.wall);
+            p->cpu.push_back(t.cpu);
+        }
+
+    auto row = [&](const Peer& p) {
+        std::printf("%-32s wall %7.2f s  cpu %7.2f s  SSIM %.4f\n", p.name.c_str(), median(p.wall),
+                    median(p.cpu), ssim_to_cut(p.out, src));
+    };
+    std::printf("54 s cut of a 60 s 1080p30 source, medians of %d, %u processors\n", rounds, cores);
+    for (const auto& p : peers) row(p);
+    row(look);
+    const double our_wall = median(peers[0].wall);
+    std::printf("ffmpeg / ours = %.2f (target >= 1.0)\n", median(peers[1].wall) / our_wall);
+    if (peers.size() > 2)
+        std::printf("melt / ours = %.2f (target >= 1.5)\n", median(peers[2].wall) / our_wall);
+    std::printf("ffmpeg plain / ours with look, title and fill = %.2f (target >= 0.8)\n",
+                median(peers[1].wall) / median(look.wall));
+    return 0;
+}
