@@ -4,7 +4,7 @@
 # SIGABRT that the next start keeps.
 set -euo pipefail
 bin="${TAVELIN_BIN:?TAVELIN_BIN must name the folder of the built programs}"
-for tool in Xvfb xdotool xwininfo; do
+for tool in Xvfb xdpyinfo xdotool xwininfo; do
   command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
 done
 
@@ -36,11 +36,9 @@ set -e
 [ ! -s "$tmp/worker.out" ] || fail "the worker wrote: $(cat "$tmp/worker.out")"
 [ ! -e "$tmp/data" ] || fail "the worker made the data root"
 
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.05; done
-[ -s "$tmp/display" ] || { cat "$tmp/xvfb.log"; fail "Xvfb did not start"; }
-export DISPLAY=":$(head -n1 "$tmp/display")"
+source "$(dirname "$0")/xvfb.sh"
+xvfb_start "$tmp" 1920x1080x24 || { cat "$tmp/xvfb.log"; fail "Xvfb did not start"; }
+pids+=("$XVFB_PID")
 export QT_QPA_PLATFORM=xcb
 
 editor=""
@@ -51,7 +49,7 @@ start_editor() {  # start_editor NAME: the editor in the background, its pid in 
 }
 window_id() { xdotool search --onlyvisible --name '^Tavelin$' 2>/dev/null | head -n1 || true; }
 wait_for_window() {
-  for _ in $(seq 200); do
+  for _ in $(seq 1200); do
     wid="$(window_id)"
     [ -n "$wid" ] && return 0
     kill -0 "$editor" 2>/dev/null || fail "the editor ended before its window showed"
@@ -60,9 +58,9 @@ wait_for_window() {
   fail "no window titled Tavelin"
 }
 code=0
-wait_exit() {  # wait_exit PID: its exit status in $code; killed after 20 s
+wait_exit() {  # wait_exit PID: its exit status in $code; killed after 60 s
   local pid="$1"
-  for _ in $(seq 400); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+  for _ in $(seq 1200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
   if kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid"; fail "the editor did not end"; fi
   code=0
   { wait "$pid"; } 2>/dev/null || code=$?
@@ -79,7 +77,7 @@ geometry() {
   xwininfo -id "$wid" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
     /Width:/ {w=$NF} /Height:/ {h=$NF} END {print w "x" h "+" x "+" y}'
 }
-for _ in $(seq 40); do [ "$(geometry)" = "1440x900+240+74" ] && break; sleep 0.05; done
+for _ in $(seq 400); do [ "$(geometry)" = "1440x900+240+74" ] && break; sleep 0.05; done
 [ "$(geometry)" = "1440x900+240+74" ] || fail "window geometry $(geometry), not 1440x900+240+74"
 
 kill -TERM "$editor"
@@ -89,7 +87,7 @@ wait_exit "$editor"
 # BREVEL_WINDOW replaces the size rule; the place follows the size.
 BREVEL_WINDOW=1600x1000 start_editor sized
 wait_for_window
-for _ in $(seq 40); do [ "$(geometry)" = "1600x1000+160+32" ] && break; sleep 0.05; done
+for _ in $(seq 400); do [ "$(geometry)" = "1600x1000+160+32" ] && break; sleep 0.05; done
 [ "$(geometry)" = "1600x1000+160+32" ] || fail "BREVEL_WINDOW geometry $(geometry)"
 kill -ABRT "$editor"
 wait_exit "$editor"

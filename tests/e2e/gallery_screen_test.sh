@@ -4,7 +4,9 @@
 set -euo pipefail
 bin="${TAVELIN_BIN:?TAVELIN_BIN must name the folder of the built programs}"
 tests="$bin/../app/tavelin_app_tests"
-command -v Xvfb >/dev/null || { echo "missing Xvfb"; exit 1; }
+for tool in Xvfb xdpyinfo; do
+  command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
+done
 
 tmp="$(mktemp -d /tmp/tavelin-gallery-e2e-XXXXXX)"
 pids=()
@@ -20,11 +22,9 @@ TAVELIN_GALLERY_PNG="$tmp/offscreen.png" "$tests" \
   || { cat "$tmp/test.log"; echo "FAIL: the gallery test failed"; exit 1; }
 [ -s "$tmp/offscreen.png" ] || { echo "FAIL: the gallery test wrote no picture"; exit 1; }
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.05; done
-[ -s "$tmp/display" ] || { cat "$tmp/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -n1 "$tmp/display")"
+source "$(dirname "$0")/xvfb.sh"
+xvfb_start "$tmp" 1280x800x24 || { cat "$tmp/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
+pids+=("$XVFB_PID")
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$tmp"
 

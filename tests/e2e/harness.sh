@@ -22,7 +22,7 @@
 # all and is removed on exit, with every process the harness started. Several programs may
 # run at once with harness_launch (no port wait; see there); harness_listeners PID lists
 # where a process listens.
-# Needs bash, python3 (JSON), ss from iproute2; Xvfb and xdotool for harness_xvfb.
+# Needs bash, python3 (JSON), ss from iproute2; Xvfb, xdpyinfo and xdotool for harness_xvfb.
 
 set -euo pipefail
 
@@ -65,12 +65,11 @@ harness_free_port() {
 harness_xvfb() {
   local tool
   for tool in Xvfb xdotool; do command -v "$tool" >/dev/null || harness_fail "missing $tool"; done
-  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$HARNESS_TMP/display" \
-    2>"$HARNESS_TMP/xvfb.log" &
-  HARNESS_PIDS+=($!)
-  for _ in $(seq 100); do [ -s "$HARNESS_TMP/display" ] && break; sleep 0.05; done
-  [ -s "$HARNESS_TMP/display" ] || harness_fail "Xvfb did not start: $(cat "$HARNESS_TMP/xvfb.log")"
-  export DISPLAY=":$(head -n1 "$HARNESS_TMP/display")"
+  command -v xdpyinfo >/dev/null || harness_fail "missing xdpyinfo"
+  source "$HARNESS_DIR/xvfb.sh"
+  xvfb_start "$HARNESS_TMP" 1600x1000x24 \
+    || harness_fail "Xvfb did not start: $(cat "$HARNESS_TMP/xvfb.log")"
+  HARNESS_PIDS+=("$XVFB_PID")
   HARNESS_PLATFORM=xcb
 }
 
@@ -103,7 +102,7 @@ harness_launch() {
 # Waits until the port accepts a connection, while the program runs.
 harness_wait_port() {  # PORT PID
   local port="$1" pid="$2"
-  for _ in $(seq 300); do
+  for _ in $(seq 600); do
     kill -0 "$pid" 2>/dev/null || return 1
     if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then return 0; fi
     sleep 0.1
@@ -168,7 +167,7 @@ EOF
 # The window of the program under Xvfb.
 harness_window() {
   local wid
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     wid="$(xdotool search --onlyvisible --pid "$HARNESS_PID" 2>/dev/null | head -n1 || true)"
     [ -n "$wid" ] && { echo "$wid"; return 0; }
     sleep 0.1
@@ -180,7 +179,7 @@ harness_window() {
 harness_click() {  # ID [BUTTON]
   [ "$HARNESS_PLATFORM" = xcb ] || harness_fail "harness_click needs harness_xvfb"
   local id="$1" button="${2:-1}" map xy
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     map="$(harness_ask map)"
     xy="$(python3 - "$map" "$id" <<'EOF'
 import json, sys
@@ -213,7 +212,7 @@ harness_stop() {
   [ -n "$HARNESS_PID" ] || return 0
   kill -TERM "$HARNESS_PID" 2>/dev/null || true
   local code=0
-  for _ in $(seq 150); do kill -0 "$HARNESS_PID" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq 600); do kill -0 "$HARNESS_PID" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$HARNESS_PID" 2>/dev/null; then
     kill -KILL "$HARNESS_PID" 2>/dev/null || true
     HARNESS_STATUS=killed

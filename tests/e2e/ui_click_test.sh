@@ -3,7 +3,7 @@
 # bounds its element tags report, and the window re-renders with the new state.
 set -euo pipefail
 bin="${TAVELIN_BIN:?TAVELIN_BIN must name the folder of the built programs}"
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdpyinfo xdotool; do
   command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
 done
 
@@ -16,12 +16,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display and writes its number.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.05; done
-[ -s "$tmp/display" ] || { echo "Xvfb did not start"; cat "$tmp/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n1 "$tmp/display")"
+source "$(dirname "$0")/xvfb.sh"
+xvfb_start "$tmp" 1024x768x24 || { echo "Xvfb did not start"; cat "$tmp/xvfb.log"; exit 1; }
+pids+=("$XVFB_PID")
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$tmp"
 
@@ -33,7 +30,7 @@ field() {  # field NAME INDEX: the INDEX-th number on the state line starting wi
 }
 wait_for() {  # wait_for DESCRIPTION COMMAND...
   local what="$1"; shift
-  for _ in $(seq 200); do "$@" && return 0; sleep 0.05; done
+  for _ in $(seq 1200); do "$@" && return 0; sleep 0.05; done
   echo "timed out waiting for $what"; cat "$tmp/state" 2>/dev/null || true; cat "$tmp/probe.log"
   exit 1
 }

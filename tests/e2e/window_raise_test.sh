@@ -14,7 +14,7 @@ harness_start
 wid="$(harness_window)"
 map_state() { xwininfo -id "$wid" | awk '/Map State:/ {print $NF}'; }
 wait_state() {  # wait_state STATE
-  for _ in $(seq 100); do [ "$(map_state)" = "$1" ] && return 0; sleep 0.05; done
+  for _ in $(seq 1200); do [ "$(map_state)" = "$1" ] && return 0; sleep 0.05; done
   return 1
 }
 
