@@ -40,13 +40,18 @@ harness_wait_port "$free" "${pid_of[plus]}" || harness_fail "+$free opened no po
 launch busy none BREVEL_QA_PORT="$free"
 busy_log="$HARNESS_LAUNCHED_HOME/app.log"
 harness_wait_port "$zeros" "${pid_of[zeros]}" || harness_fail "0000$zeros opened no port"
-for _ in $(seq 100); do [ -n "$(harness_listeners "${pid_of[zero]}")" ] && break; sleep 0.1; done
-for _ in $(seq 100); do grep -qs "started on" "$busy_log" && break; sleep 0.1; done
+for _ in $(seq 600); do [ -n "$(harness_listeners "${pid_of[zero]}")" ] && break; sleep 0.1; done
+for _ in $(seq 600); do grep -qs "started on" "$busy_log" && break; sleep 0.1; done
 sleep 2  # the others started together with these; give any late listener time to appear
 for name in "${!pid_of[@]}"; do
   pid="${pid_of[$name]}"
   kill -0 "$pid" 2>/dev/null || harness_fail "the program with value $name ended"
-  got="$(harness_listeners "$pid" | sort | tr '\n' ' ' | sed 's/ $//')"
+  # A program that should listen may still be on its way there on a loaded machine.
+  for _ in $(seq 600); do
+    got="$(harness_listeners "$pid" | sort | tr '\n' ' ' | sed 's/ $//')"
+    [ "${want_of[$name]}" = none ] || [ -n "$got" ] && break
+    sleep 0.1
+  done
   case "${want_of[$name]}" in
     none) [ -z "$got" ] || harness_fail "$name: listening on $got" ;;
     any) [[ "$got" =~ ^127\.0\.0\.1:[0-9]+$ ]] || harness_fail "$name: listening on '$got'" ;;
