@@ -20,7 +20,6 @@ extern "C" {
 #include <limits>
 #include <map>
 #include <optional>
-#include <semaphore>
 #include <thread>
 
 #include "ffmpeg_input.h"
@@ -375,28 +374,28 @@ AvResult<void> video_export(const ExportJob& job, const std::filesystem::path& p
     const std::uint32_t draw_count =
         export_draw_threads(std::max(1u, std::thread::hardware_concurrency()));
     tbb::task_arena arena(int(draw_count) + 1);
-    std::counting_semaphore<> permits(2 * draw_count);
+    // Permits bound the frames between the frame loop and the file to 2 x W.
+    auto [permit_tx, permit_rx] = core::make_channel<char>(2 * draw_count);
+    for (std::uint32_t i = 0; i < 2 * draw_count; ++i) permit_tx.send(0);
     std::atomic<bool> ended{false};
 
     auto [drawn_tx, drawn_rx] = core::make_channel<DrawnFrame>();
-    std::vector<core::Sender<FrameJob>> job_tx;
+    auto [jobs_tx, jobs_rx] = core::make_channel<FrameJob>();
     std::vector<std::thread> threads;
     std::optional<std::thread> loop;
     auto join_all = [&] {
         ended = true;
         if (loop && loop->joinable()) loop->join();
-        job_tx.clear();
+        jobs_tx.reset();
         for (auto& th : threads)
             if (th.joinable()) th.join();
     };
     for (std::uint32_t i = 0; i < draw_count; ++i) {
-        auto [tx, rx] = core::make_channel<FrameJob>();
-        job_tx.push_back(std::move(tx));
-        auto started = core::start_thread(
-            "export-draw-" + std::to_string(i),
-            [&s, fmt, rx = std::make_shared<core::Receiver<FrameJob>>(std::move(rx)),
-             drawn = drawn_tx,
-             &arena]() mutable { draw_stage(s, fmt, std::move(*rx), std::move(drawn), arena); });
+        auto started =
+            core::start_thread("export-draw-" + std::to_string(i),
+                               [&s, fmt, rx = jobs_rx, drawn = drawn_tx, &arena]() mutable {
+                                   draw_stage(s, fmt, std::move(rx), std::move(drawn), arena);
+                               });
         if (!started) {
             join_all();
             return std::unexpected(AVERROR_BUG);
@@ -404,39 +403,37 @@ AvResult<void> video_export(const ExportJob& job, const std::filesystem::path& p
         threads.push_back(std::move(*started));
     }
     drawn_tx.reset();
+    jobs_rx.reset();
 
-    // The frame loop: waits for a permit so at most 2 x W frames are between it and the file.
     std::optional<int> loop_error;
-    auto senders = std::make_shared<std::vector<core::Sender<FrameJob>>>(std::move(job_tx));
-    job_tx.clear();
-    auto started_loop = core::start_thread("export-frames", [&, senders] {
-        lower_thread_priority();
-        try {
-            FrameLoop frame_loop(s);
-            const double start = std::max(0.0, s.start);
-            for (std::int64_t n = 0; n < frames; ++n) {
-                while (!permits.try_acquire_for(std::chrono::milliseconds(100)))
-                    if (ended || job.stop->load()) break;
-                if (ended || job.stop->load()) break;
-                auto fj = frame_loop.frame(n, double(n) * per_frame + start);
-                if (!fj) {
-                    loop_error = fj.error();
-                    break;
+    auto started_loop = core::start_thread(
+        "export-frames", [&, tx = std::make_shared<core::Sender<FrameJob>>(std::move(jobs_tx))] {
+            lower_thread_priority();
+            try {
+                FrameLoop frame_loop(s);
+                const double start = std::max(0.0, s.start);
+                for (std::int64_t n = 0; n < frames; ++n) {
+                    bool permitted = false;
+                    while (!permitted && !ended && !job.stop->load())
+                        permitted = permit_rx.recv_for(std::chrono::milliseconds(100)).has_value();
+                    if (!permitted) break;
+                    auto fj = frame_loop.frame(n, double(n) * per_frame + start);
+                    if (!fj) {
+                        loop_error = fj.error();
+                        break;
+                    }
+                    tx->send(std::move(*fj));
                 }
-                (*senders)[std::size_t(n) % senders->size()].send(std::move(*fj));
+            } catch (...) {
+                loop_error = AVERROR_BUG;
             }
-        } catch (...) {
-            loop_error = AVERROR_BUG;
-        }
-        senders->clear();
-    });
+            tx->reset();
+        });
     if (!started_loop) {
-        senders->clear();
         join_all();
         return std::unexpected(AVERROR_BUG);
     }
     loop.emplace(std::move(*started_loop));
-    senders.reset();
 
     Mixer mixer(s.mix, kSoundRate, std::max(0.0, s.start));
     std::vector<float> scratch(std::size_t(sound->frame_size) * 2, 0.0f);
@@ -460,7 +457,7 @@ AvResult<void> video_export(const ExportJob& job, const std::filesystem::path& p
                 break;
             }
             result = write_encoded_packets(out.ctx, video->context(), video->stream_index());
-            permits.release();
+            permit_tx.send(0);
             ++next;
             const std::int64_t target =
                 std::min(total_samples, saturated(double(next) * per_frame * kSoundRate));

@@ -1,6 +1,7 @@
 #pragma once
-// An unbounded multi-producer channel: senders may be copied and used from any thread; the
-// receiver sees the values in the order sent and learns when every sender is gone.
+// A multi-producer, multi-consumer channel: senders and receivers may be copied and used from
+// any thread. Each value reaches exactly one receiver, in the order sent; receivers learn when
+// every sender is gone, senders when every receiver is. With a capacity, a send waits for room.
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -15,9 +16,11 @@ template <class T>
 struct ChannelState {
     std::mutex mu;
     std::condition_variable cv;
+    std::condition_variable room;
     std::deque<T> queue;
     std::size_t senders = 0;
-    bool receiver_alive = true;
+    std::size_t receivers = 1;
+    std::size_t capacity = 0;  // 0: unbounded
 };
 }  // namespace detail
 
@@ -34,12 +37,15 @@ public:
     }
     ~Sender() { reset(); }
 
-    // False when the receiver is gone (the value is dropped).
+    // False when every receiver is gone (the value is dropped). Waits while the channel is full.
     bool send(T value) const {
         if (!s_) return false;
         {
-            std::lock_guard lock(s_->mu);
-            if (!s_->receiver_alive) return false;
+            std::unique_lock lock(s_->mu);
+            s_->room.wait(lock, [&] {
+                return s_->receivers == 0 || s_->capacity == 0 || s_->queue.size() < s_->capacity;
+            });
+            if (s_->receivers == 0) return false;
             s_->queue.push_back(std::move(value));
         }
         s_->cv.notify_one();
@@ -69,12 +75,27 @@ class Receiver {
 public:
     Receiver() = default;
     explicit Receiver(std::shared_ptr<detail::ChannelState<T>> s) : s_(std::move(s)) {}
-    Receiver(Receiver&&) noexcept = default;
-    Receiver& operator=(Receiver&&) noexcept = default;
-    ~Receiver() {
+    Receiver(const Receiver& o) : s_(o.s_) {
         if (!s_) return;
         std::lock_guard lock(s_->mu);
-        s_->receiver_alive = false;
+        ++s_->receivers;
+    }
+    Receiver(Receiver&& o) noexcept : s_(std::move(o.s_)) {}
+    Receiver& operator=(Receiver o) noexcept {
+        std::swap(s_, o.s_);
+        return *this;
+    }
+    ~Receiver() { reset(); }
+
+    // Drops this end; when it was the last receiver, waiting and later sends fail.
+    void reset() {
+        if (!s_) return;
+        {
+            std::lock_guard lock(s_->mu);
+            --s_->receivers;
+        }
+        s_->room.notify_all();
+        s_.reset();
     }
 
     // The next value; none once the queue is empty and no sender is left.
@@ -100,14 +121,17 @@ private:
         if (s_->queue.empty()) return std::nullopt;
         T v = std::move(s_->queue.front());
         s_->queue.pop_front();
+        if (s_->capacity) s_->room.notify_one();
         return v;
     }
     std::shared_ptr<detail::ChannelState<T>> s_;
 };
 
+// capacity 0 makes an unbounded channel.
 template <class T>
-std::pair<Sender<T>, Receiver<T>> make_channel() {
+std::pair<Sender<T>, Receiver<T>> make_channel(std::size_t capacity = 0) {
     auto s = std::make_shared<detail::ChannelState<T>>();
+    s->capacity = capacity;
     return {Sender<T>(s), Receiver<T>(s)};
 }
 
