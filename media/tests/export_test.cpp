@@ -332,3 +332,25 @@ TEST(ExportJob, ParallelLoopsKeepNormalPriorityAfterwards) {
 
 }  // namespace
 }  // namespace tavelin::media
+
+namespace tavelin::media {
+namespace {
+
+TEST(ExportJob, OneFrameWithoutSoundStillGetsASoundStream) {
+    TempDir dir;
+    ExportJob job;
+    job.settings.output = dir / "one.mp4";
+    job.settings.width = 64;
+    job.settings.height = 64;
+    job.settings.duration = 1.0 / 30;
+    ASSERT_TRUE(run_export(job));
+    EXPECT_EQ(probe(dir / "one.mp4", "stream=nb_frames", "v:0"), "1\n");
+    EXPECT_EQ(probe(dir / "one.mp4", "stream=codec_name,sample_rate", "a:0"), "aac\n48000\n");
+    // 1600 samples are due for one frame at 30 fps; whole 1024-sample blocks cover them.
+    const double sound = std::stod(probe(dir / "one.mp4", "stream=duration", "a:0"));
+    EXPECT_GE(sound, 1600.0 / 48000 - 1e-6);
+    EXPECT_LE(sound, 3072.0 / 48000 + 1e-6);
+}
+
+}  // namespace
+}  // namespace tavelin::media
