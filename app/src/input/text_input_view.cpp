@@ -1,9 +1,11 @@
 #include "input/text_input_view.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "input/actions.h"
 
@@ -146,6 +148,62 @@ void draw_layout(QPainter& q, const std::shared_ptr<QTextLayout>& layout, float 
     }
     q.setPen(QColor::fromRgbF(colour.r, colour.g, colour.b, colour.a));
     layout->draw(&q, QPointF(x, y), formats);
+}
+
+// Drawn text of one paragraph on the field's background, at one sub-pixel x offset.
+struct TextTile {
+    std::shared_ptr<QTextLayout> layout;
+    Color colour;
+    float fraction = 0.0f;
+    QImage image;
+};
+
+// Horizontal room either side for ink past the line box, still on the field's plain fill.
+constexpr int kTileMargin = 4;
+
+}  // namespace
+
+struct TextTiles {
+    std::unordered_map<const QTextLayout*, TextTile> used, next;
+};
+
+namespace {
+
+// Draws a paragraph as the direct draw would, through an image kept while the paragraph's
+// layout is unchanged. Returns false where a copied image could differ from drawing in place.
+bool draw_tiled(QPainter& q, TextTiles& tiles, const std::shared_ptr<QTextLayout>& layout, float x,
+                float y, float w, float h, Color colour) {
+    const QTransform t = q.deviceTransform();
+    if (t.type() > QTransform::TxTranslate || q.opacity() < 1.0) return false;
+    for (int i = 0; i < layout->lineCount(); ++i)
+        if (layout->lineAt(i).height() > kLineHeight) return false;
+    const double dx = x + t.dx(), dy = y + t.dy();
+    // Rows must start on whole pixels so a tile never covers a neighbour's first pixel row.
+    if (dy != std::floor(dy) || h != std::floor(h)) return false;
+    const double ox = std::floor(dx) - kTileMargin;
+    const float fraction = static_cast<float>(dx - ox);
+    auto found = tiles.used.find(layout.get());
+    TextTile tile;
+    if (found != tiles.used.end() && found->second.colour == colour &&
+        found->second.fraction == fraction) {
+        tile = std::move(found->second);
+    } else {
+        tile.layout = layout;
+        tile.colour = colour;
+        tile.fraction = fraction;
+        tile.image = QImage(static_cast<int>(std::ceil(w + 2 * kTileMargin + 1)),
+                            static_cast<int>(h), QImage::Format_ARGB32_Premultiplied);
+        tile.image.fill(QColor(QRgb(0xFF000000u | kBackground)));
+        QPainter tp(&tile.image);
+        tp.setPen(QColor::fromRgbF(colour.r, colour.g, colour.b, colour.a));
+        layout->draw(&tp, QPointF(fraction, 0));
+    }
+    const auto mode = q.compositionMode();
+    q.setCompositionMode(QPainter::CompositionMode_Source);
+    q.drawImage(QPointF(ox - t.dx(), dy - t.dy()), tile.image);
+    q.setCompositionMode(mode);
+    tiles.next.emplace(layout.get(), std::move(tile));
+    return true;
 }
 
 }  // namespace
@@ -300,16 +358,31 @@ AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
                  area_selection_rects(pos(frame.selection.start), pos(frame.selection.end),
                                       kLineHeight, b.x, b.x + b.w))
                 p.quad(r, {}, select);
+        if (!record->tiles) record->tiles = std::make_shared<TextTiles>();
+        TextTiles& tiles = *record->tiles;
         for (const auto& l : lines) {
+            const auto layout = detail::layout_text(
+                std::string_view(frame.shown).substr(l.start, l.length), style, b.w);
+            // Selection quads lie under the text, so a line they touch is drawn in place.
+            const bool selected = !frame.selection.empty() &&
+                                  frame.selection.start <= l.start + l.length &&
+                                  frame.selection.end >= l.start;
+            const bool composing = frame.composing && frame.composing->end > l.start &&
+                                   frame.composing->start < l.start + l.length;
+            if (l.length > 0 && !selected && !composing &&
+                draw_tiled(q, tiles, layout, b.x, b.y + l.top, b.w,
+                           std::max<std::size_t>(l.layout->rows(), 1) * kLineHeight, colour))
+                continue;
             std::optional<ByteRange> under;
             if (frame.composing && frame.composing->end > l.start &&
                 frame.composing->start < l.start + l.length)
                 under = ByteRange{std::max(frame.composing->start, l.start) - l.start,
                                   std::min(frame.composing->end, l.start + l.length) - l.start};
             const std::string_view text = std::string_view(frame.shown).substr(l.start, l.length);
-            draw_layout(q, detail::layout_text(text, style, b.w), b.x, b.y + l.top, colour, under,
-                        text);
+            draw_layout(q, layout, b.x, b.y + l.top, colour, under, text);
         }
+        tiles.used = std::move(tiles.next);
+        tiles.next.clear();
         if (frame.focused && frame.selection.empty()) {
             const Point c = frame.shown.empty() ? Point{b.x, b.y} : pos(frame.cursor);
             p.quad(Rect{c.x, c.y, 2.0f, kLineHeight}, {}, caret);

@@ -26,6 +26,8 @@ struct TextPaintRecord {
     std::optional<ui::Rect> last_bounds;
     float content_height = 0.0f;
     float line_height = 20.0f;
+    // Paragraphs already drawn over the field's background, reused while unchanged.
+    std::shared_ptr<struct TextTiles> tiles;
 };
 
 struct TextInputView {

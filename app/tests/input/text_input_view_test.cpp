@@ -18,6 +18,7 @@ struct Host {
     ui::Entity<TextInputView> field;
     int played = 0, saved = 0, went_to_time = 0;
     bool ready = false;
+    float width = 300;
     std::unique_ptr<ui::test::Harness> h;
 
     explicit Host(bool multiline = false, std::string text = {}) {
@@ -31,7 +32,7 @@ struct Host {
                 if (ready)
                     root.child(ui::div()
                                    .id("field")
-                                   .w(ui::px(300))
+                                   .w(ui::px(width))
                                    .child(ui::view_element(ui::view_of(h->app, field))));
                 return ui::AnyElement(std::move(root));
             },
@@ -110,6 +111,87 @@ TEST(TextInputField, ATextAreaGrowsOneLineAFrameLater) {
     host.h->pump(20);
     host.h->frame();
     EXPECT_NEAR(host.h->bounds("field").h, 120.0f + 8.0f + 2.0f, 0.5f);
+}
+
+bool same_image(const QImage& a, const QImage& b) {
+    return a.size() == b.size() &&
+           a.convertToFormat(QImage::Format_ARGB32) == b.convertToFormat(QImage::Format_ARGB32);
+}
+
+// A field showing text with the caret at `at`, as a user who typed it would see it.
+std::unique_ptr<Host> fresh_area(const std::string& text, std::size_t at, float width) {
+    auto host = std::make_unique<Host>(true, text);
+    host->width = width;
+    host->field.update(host->h->app, [at](TextInputView& v, ui::Ctx<TextInputView>& cx) {
+        v.model.move_to(at);
+        cx.notify();
+    });
+    host->h->window->refresh();
+    host->h->pump(20);
+    return host;
+}
+
+// Paragraphs drawn once are reused; after edits, width and colour changes the area must look
+// exactly as a field that never drew anything before.
+TEST(TextInputField, ATextAreaRedrawnAfterChangesMatchesAFreshOne) {
+    const std::string start =
+        "first words here\nsecond paragraph wraps over a narrower width\nthird";
+    Host edited(true, start);
+    edited.h->frame();
+    edited.field.update(edited.h->app, [](TextInputView& v, ui::Ctx<TextInputView>& cx) {
+        v.model.move_to(10);
+        v.model.replace_text_in_range(std::nullopt, "X");
+        cx.notify();
+    });
+    edited.h->frame();
+    std::string text = edited.v().model.text();
+    ASSERT_EQ(text.substr(0, 11), "first wordX");
+
+    struct Case {
+        const char* name;
+        float width;
+    };
+    for (const Case& c : {Case{"same width", 300}, Case{"narrower", 180}, Case{"wider", 340}}) {
+        SCOPED_TRACE(c.name);
+        edited.width = c.width;
+        edited.h->window->refresh();
+        edited.h->pump(20);
+        QImage got = edited.h->frame();
+        QImage want = fresh_area(text, 11, c.width)->h->frame();
+        EXPECT_TRUE(same_image(got, want));
+    }
+
+    // Emptied, the placeholder's colour replaces the text's; typed again, the text's returns.
+    edited.field.update(edited.h->app, [](TextInputView& v, ui::Ctx<TextInputView>& cx) {
+        v.model.clear();
+        cx.notify();
+    });
+    edited.h->frame();
+    edited.field.update(edited.h->app, [&](TextInputView& v, ui::Ctx<TextInputView>& cx) {
+        v.model.replace_text_in_range(std::nullopt, "Name");
+        cx.notify();
+    });
+    edited.h->pump(20);
+    QImage got = edited.h->frame();
+    EXPECT_TRUE(same_image(got, fresh_area("Name", 4, edited.width)->h->frame()));
+}
+
+// A line under a composition is drawn in place; with nothing to underline it must match the
+// reused drawing of the same line pixel for pixel.
+TEST(TextInputField, AReusedParagraphLooksAsOneDrawnInPlace) {
+    Host host(true, "several words of text");
+    host.field.update(host.h->app, [](TextInputView& v, ui::Ctx<TextInputView>& cx) {
+        v.model.move_to(0);
+        cx.notify();
+    });
+    host.h->frame();
+    QImage reused = host.h->frame();
+    host.field.update(host.h->app, [](TextInputView& v, ui::Ctx<TextInputView>& cx) {
+        v.model.composing_range = ByteRange{4, 4};
+        cx.notify();
+    });
+    QImage in_place = host.h->frame();
+    EXPECT_TRUE(same_image(reused, in_place));
 }
 
 TEST(TextInputField, SelectionRectanglesOfATextArea) {
