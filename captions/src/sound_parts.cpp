@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tavelin::captions {
 
@@ -22,6 +23,8 @@ float rms(std::span<const float> samples) {
 std::uint64_t whole_samples(double seconds) {
     double v = seconds * kSampleRate;
     if (!(v > 0.0)) return 0;  // negative and NaN both give 0
+    // Casting a value past the type's range is undefined; such a length is unbounded.
+    if (v >= 18446744073709551615.0) return std::numeric_limits<std::uint64_t>::max();
     return static_cast<std::uint64_t>(v);
 }
 
@@ -41,6 +44,8 @@ std::vector<SpeechPart> split_into_parts(std::span<const float> sound, double pa
     const std::uint64_t length = sound.size();
     const std::uint64_t part_len = whole_samples(part_seconds);
     const std::uint64_t search_len = whole_samples(std::min(0.4 * part_seconds, 8.0));
+    // A part that holds no sample can't carry the cursor forward.
+    if (part_len == 0) return {};
 
     const auto flags = voice_window_flags(sound);
     struct Run {
@@ -61,7 +66,7 @@ std::vector<SpeechPart> split_into_parts(std::span<const float> sound, double pa
         const std::uint64_t end = std::min(length, run.e * kWindow + kMargin);
         std::uint64_t f = begin;
         while (f < end) {
-            if (f + part_len >= end) {
+            if (part_len >= end - f) {
                 parts.push_back({f, end, false});
                 break;
             }

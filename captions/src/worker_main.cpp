@@ -1,6 +1,7 @@
 #include "tavelin/captions/worker_main.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -44,8 +45,11 @@ std::optional<WorkerRequest> read_worker_request(std::string_view text) {
     r.sound = sound->get<std::string>();
     if (auto it = j.find("language"); it != j.end() && it->is_string())
         r.language = it->get<std::string>();
-    if (auto it = j.find("partSeconds"); it != j.end() && it->is_number())
+    if (auto it = j.find("partSeconds"); it != j.end() && it->is_number()) {
         r.part_seconds = it->get<double>();
+        // No part could be cut from the sound: the request can't be heard at all.
+        if (!std::isfinite(r.part_seconds) || !(r.part_seconds > 0.0)) return std::nullopt;
+    }
     if (auto it = j.find("ownLanguage"); it != j.end() && it->is_boolean())
         r.own_language = it->get<bool>();
     if (auto it = j.find("skip"); it != j.end() && it->is_array()) {

@@ -103,3 +103,14 @@ TEST(SoundParts, ShortPartSecondsSearchALittle) {
     ASSERT_FALSE(parts.empty());
     EXPECT_EQ(parts[0].end, at(8.0 - 3.2 + 0.05));
 }
+
+TEST(SoundParts, UnusablePartLengthsEndInsteadOfLooping) {
+    auto sound = silence(3.0);
+    loud_windows(sound, 10, 20);
+    for (double seconds : {0.0, -1.0, 1e-6, std::nan("")})
+        EXPECT_TRUE(split_into_parts(sound, seconds).empty()) << seconds;
+    auto whole = split_into_parts(sound, HUGE_VAL);
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_EQ(whole[0].start, at(0.7));
+    EXPECT_EQ(whole[0].end, at(2.3));
+}

@@ -18,6 +18,15 @@ TEST(WorkerRequest, UnusableRequestsAreRefused) {
         EXPECT_FALSE(read_worker_request(text)) << text;
 }
 
+TEST(WorkerRequest, PartLengthsThatCantCutSoundAreRefused) {
+    for (const char* seconds : {"0", "-0.0", "-8", "1e-400"}) {
+        std::string text =
+            std::string(R"({"model":"m","sound":"s","partSeconds":)") + seconds + "}";
+        EXPECT_FALSE(read_worker_request(text)) << seconds;
+    }
+    EXPECT_TRUE(read_worker_request(R"({"model":"m","sound":"s","partSeconds":0.5})"));
+}
+
 TEST(WorkerRequest, FallsBackToDefaultsAndDropsBadSkipItems) {
     auto r = read_worker_request(
         R"({"model":"m.bin","sound":"s.f32","language":5,"partSeconds":"x","ownLanguage":1,)"
@@ -87,6 +96,16 @@ TEST(WorkerMain, ExitsTwoWhenTheRequestCantBeUsed) {
     {
         ScopedEnv env("BREVEL_CAPTIONS_REQUEST", (dir / "bad.json").c_str());
         EXPECT_EQ(captions_worker_main(), kWorkerBadRequest);
+    }
+    // Refused before the sound is read or a model is loaded: no line at all.
+    write_file(dir / "sound.f32", std::string(64000, '\0'));
+    write_file(dir / "zero.json", "{\"model\":\"m\",\"sound\":\"" + (dir / "sound.f32").string() +
+                                      "\",\"partSeconds\":0}");
+    {
+        ScopedEnv env("BREVEL_CAPTIONS_REQUEST", (dir / "zero.json").c_str());
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(captions_worker_main(), kWorkerBadRequest);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     }
 }
 

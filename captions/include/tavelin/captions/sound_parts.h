@@ -24,6 +24,8 @@ struct SpeechPart {
 // One flag per 0.1 s window: its root mean square reaches 0.004.
 std::vector<bool> voice_window_flags(std::span<const float> sound);
 
+// A part length under one sample (zero, negative, NaN) gives no parts; an infinite one gives
+// one part per stretch of voice.
 std::vector<SpeechPart> split_into_parts(std::span<const float> sound, double part_seconds);
 
 }  // namespace tavelin::captions

@@ -24,8 +24,9 @@ struct WorkerRequest {
     std::vector<SampleSpan> skip;
 };
 
-// None when the text is not JSON or "model" or "sound" is not a text; other keys fall back
-// to their defaults, and skip items that are not pairs of non-negative integers are left out.
+// None when the text is not JSON, "model" or "sound" is not a text, or "partSeconds" is a
+// number that is not positive and finite; other keys fall back to their defaults, and skip
+// items that are not pairs of non-negative integers are left out.
 std::optional<WorkerRequest> read_worker_request(std::string_view text);
 
 // The compact event lines, without their line feed.
