@@ -18,7 +18,9 @@ std::optional<double> read_finite(std::string_view raw) {
     if (digits.empty() || digits.front() == '+') return std::nullopt;
     double value = 0.0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (ec != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value))
+    // The sign bit, not < 0: "-0" is a negative part too, and "-0:05" would otherwise read.
+    if (ec != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value) ||
+        std::signbit(value))
         return std::nullopt;
     return value;
 }

@@ -148,6 +148,7 @@ TEST(ChapterHelpers, ParseChapterLines) {
     EXPECT_EQ(lines[1], (ChapterLine{"Setup", 65}));
     EXPECT_EQ(lines[2], (ChapterLine{"End", 3723}));
     EXPECT_TRUE(parse_chapter_lines("5 \t ").empty());  // nothing after the time once trimmed
+    EXPECT_TRUE(parse_chapter_lines("-0:05 Negative\n0:-5 Also\n").empty());
     EXPECT_TRUE(parse_chapter_lines("").empty());
 }
 

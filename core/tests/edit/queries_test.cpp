@@ -225,7 +225,10 @@ TEST(TimeText, ParseTimestamp) {
         {"1:inf", std::nullopt},
         {"nan", std::nullopt},
         {"1e1", 10.0},
-        {"-5", -5.0},
+        {"-5", std::nullopt},
+        {"-0:05", std::nullopt},
+        {"1:-5", std::nullopt},
+        {"-0", std::nullopt},
         {"+2", 2.0},
         {"1:2x", std::nullopt},
     };
