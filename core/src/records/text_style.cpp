@@ -7,14 +7,10 @@ TextStyle default_text_style() {
 }
 
 TextStyle text_style_over(const TextStyle& base, const Json& stored) {
-    Result<TextStyle> style = std::unexpected(Error{});
-    if (stored.is_object()) {
-        Json laid = json::to_value(base);
+    Json laid = json::to_value(base);
+    if (laid.is_object() && stored.is_object())
         for (const auto& [key, value] : stored.items()) laid[key] = value;
-        style = json::from_value<TextStyle>(laid);
-    } else {
-        style = json::from_value<TextStyle>(stored);
-    }
+    auto style = json::from_value<TextStyle>(laid);
     return style ? *style : default_text_style();
 }
 

@@ -177,10 +177,11 @@ TEST(TextStyle, StoredKeysAreLaidOverTheBaseStyle) {
              s = base;
              s.background.reset();
          })},
-        // Not an object: read alone, so missing fields come from the default style.
-        {R"(["bebas"])", with<TextStyle>([](TextStyle& s) { s.font = "bebas"; })},
+        // Not an object: nothing is laid over the base, so a caption keeps its look.
+        {R"(["bebas"])", base},
+        {"null", base},
+        {"\"bold\"", base},
         {R"({"size":"big"})", default_text_style()},
-        {"null", default_text_style()},
     };
     for (const auto& c : cases) {
         auto stored = json::parse(c.stored);
