@@ -11,7 +11,7 @@
 
 namespace tavelin::app {
 
-// The file's bytes; none when it can't be opened or read to its end.
+// The file's bytes; none when it isn't a regular file or can't be opened or read to its end.
 std::optional<std::string> read_whole_file(const std::filesystem::path& path);
 
 // The temporary path: prefix + a random part + suffix, in the target's folder.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -113,6 +114,9 @@ TEST(FileFilters, TheProjectsListKeepsOnlyReadableProjectFiles) {
     write(dir / ".x.json.abc.tmp", core::project_to_json(newer));
     write(dir / "broken.json", "{");
     fs::create_directory(dir / "Recently deleted");
+    fs::create_directory(dir / "folder.json");
+    // A pipe has no writer: opening it for reading the usual way waits forever.
+    ASSERT_EQ(::mkfifo((dir / "pipe.json").c_str(), 0600), 0);
     auto list = ProjectStore::list(dir.path());
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0].id, newer.id);
