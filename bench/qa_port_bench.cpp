@@ -74,6 +74,7 @@ void frame_bench(benchmark::State& st, bool on) {
     WindowOptions o;
     o.size = {1440, 900};
     o.show = false;
+    o.publishes_tags = true;
     auto h = app.open_window(o, [view](Window&, App& a) { return view_of(a, view); });
     Window* w = h->get();
     ElementTags::instance().set_enabled(on);

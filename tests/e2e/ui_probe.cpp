@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
         o.title = "Tavelin probe";
         o.origin = Point{0, 0};
         o.size = {400, 300};
+        o.publishes_tags = true;
         auto h = a.open_window(o, [probe](Window&, App& ap) { return view_of(ap, probe); });
         if (!h) {
             fprintf(stderr, "%s\n", h.error().message.c_str());

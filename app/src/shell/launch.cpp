@@ -74,6 +74,7 @@ void launch_app(ui::App& app, core::Receiver<fs::path> files) {
     options.size = place.size;
     options.origin = place.origin;
     options.min_size = kMinWindowSize;
+    options.publishes_tags = true;
 
     auto receiver = std::make_shared<core::Receiver<fs::path>>(std::move(files));
     auto window = app.open_window(options, [receiver](ui::Window& w, ui::App& a) {

@@ -44,8 +44,9 @@ struct WindowOptions {
     bool movable = true;
     bool resizable = true;
     bool minimizable = true;
-    // Whether this window's frames begin and end the element-tag frames.
-    bool publishes_tags = true;
+    // Whether this window's frames begin and end the element-tag frames. Only the main window
+    // does: the bounds of a second window would replace the main window's.
+    bool publishes_tags = false;
 };
 
 // Decisions of the toolkit (see ui.h).

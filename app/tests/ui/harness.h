@@ -31,6 +31,7 @@ public:
         o.title = "test";
         o.size = size;
         o.show = false;
+        o.publishes_tags = true;
         auto v = view;
         auto h = app.open_window(o, [v](Window&, App& a) { return view_of(a, v); });
         window = h->get();

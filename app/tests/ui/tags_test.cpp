@@ -61,5 +61,26 @@ TEST(ElementTags, ElementsNotDrawnLeaveTheNextMap) {
     EXPECT_EQ(ElementTags::instance().published().count("panel"), 0u);
 }
 
+TEST(ElementTags, ASecondWindowLeavesTheMainWindowsMap) {
+    TagsOn on;
+    test::Harness h([](Window&, Ctx<test::TestView>&) {
+        return AnyElement(div().child(tag(div().id("panel").h(px(10)), "panel")));
+    });
+    h.frame();
+    auto view = h.app.make<test::TestView>(test::TestView{[](Window&, Ctx<test::TestView>&) {
+        return AnyElement(div().child(tag(div().id("menu").h(px(10)), "menu")));
+    }});
+    WindowOptions o;
+    o.show = false;
+    auto second = h.app.open_window(o, [view](Window&, App& a) { return view_of(a, view); });
+    ASSERT_TRUE(second);
+    auto before = ElementTags::instance().frames_published();
+    second->get()->draw_to_image();
+    EXPECT_EQ(ElementTags::instance().frames_published(), before);
+    auto map = ElementTags::instance().published();
+    EXPECT_EQ(map.count("panel"), 1u);
+    EXPECT_EQ(map.count("menu"), 0u);
+}
+
 }  // namespace
 }  // namespace tavelin::ui
