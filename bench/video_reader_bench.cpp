@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tavelin/media/picture_memory.h"
 #include "tavelin/media/video_reader.h"
 #include "tavelin_test/support.h"
 
@@ -189,4 +190,12 @@ void BM_ForwardDecode(benchmark::State& state) {
 
 BENCHMARK(BM_RandomSeek)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ForwardDecode)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // The reader is measured with the allocator settings the program starts with.
+    tavelin::media::keep_picture_memory();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

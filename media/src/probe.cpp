@@ -1,6 +1,5 @@
 #include "tavelin/media/probe.h"
 
-#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -32,11 +31,6 @@ void ffmpeg_init() {
         // Devices make the screen and camera capture formats openable by name.
         avdevice_register_all();
         av_log_set_level(AV_LOG_ERROR);
-        // Pictures take 8 to 33 MB each. glibc hands blocks that large back to the kernel on
-        // every free, and faulting them in again for the next frame costs far more than
-        // decoding it (150 ms against 1 ms for a 1080p conversion, measured).
-        mallopt(M_MMAP_THRESHOLD, 64 << 20);
-        mallopt(M_TRIM_THRESHOLD, 256 << 20);
     });
 }
 

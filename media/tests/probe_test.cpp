@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#include <cstdlib>
 #include <thread>
 
 #include "media_fixtures.h"
+#include "tavelin/media/picture_memory.h"
 #include "tavelin/media/probe.h"
 
 extern "C" {
@@ -59,6 +63,39 @@ TEST(ProbeMediaFile, ReportsEachKindOfFile) {
             EXPECT_EQ(info->duration, 0.0) << c.file;
         }
     }
+}
+
+namespace {
+
+// glibc never raises its own threshold past 32 MB, so a larger block is mapped on its own
+// unless the settings were changed.
+bool big_block_is_mapped() {
+    const auto before = mallinfo2().hblks;
+    void* volatile block = std::malloc(48 << 20);
+    const bool mapped = mallinfo2().hblks > before;
+    std::free(block);
+    return mapped;
+}
+
+}  // namespace
+
+// Each in a child of its own, since the settings outlive the test.
+TEST(PictureMemory, ProbingLeavesTheAllocatorAlone) {
+    EXPECT_EXIT(
+        {
+            (void)probe_media_file(fixture("clip.mp4"));
+            std::_Exit(big_block_is_mapped() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST(PictureMemory, KeptPicturesStayInTheHeap) {
+    EXPECT_EXIT(
+        {
+            keep_picture_memory();
+            std::_Exit(big_block_is_mapped() ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(ProbeMediaFile, FailuresAreFfmpegErrors) {

@@ -16,6 +16,7 @@
 #include "tavelin/captions/worker_command.h"
 #include "tavelin/captions/worker_main.h"
 #include "tavelin/core/channel.h"
+#include "tavelin/media/picture_memory.h"
 #include "tavelin/media/probe.h"
 
 namespace tavelin::app {
@@ -30,6 +31,7 @@ int app_main(int argc, char** argv) {
         return captions::captions_worker_main();
     }
     captions::register_captions_worker_command();
+    media::keep_picture_memory();
     fs::path data_root = data_root_of(projects_dir_from([](const char* name) {
         const char* v = std::getenv(name);
         return v ? std::optional<std::string>(v) : std::nullopt;

@@ -1,0 +1,12 @@
+#include "tavelin/media/picture_memory.h"
+
+#include <malloc.h>
+
+namespace tavelin::media {
+
+void keep_picture_memory() {
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+}
+
+}  // namespace tavelin::media
