@@ -6,33 +6,38 @@
 
 namespace tavelin::core::json {
 
+Json::object_t::Container& OpenKeys::members() {
+    return static_cast<Json::object_t::Container&>(map_.get_ref<Json::object_t&>());
+}
+
+const Json::object_t::Container& OpenKeys::members() const {
+    return static_cast<const Json::object_t::Container&>(map_.get_ref<const Json::object_t&>());
+}
+
 const Json* OpenKeys::find(std::string_view key) const {
-    for (const auto& [k, v] : map_.get_ref<const Json::object_t&>()) {
-        if (k == key) return &v;
-    }
-    return nullptr;
+    const std::size_t at = index_.find(members(), key);
+    return at == KeyIndex::npos ? nullptr : &members()[at].second;
 }
 
 bool OpenKeys::erase(std::string_view key) {
+    const std::size_t at = index_.find(members(), key);
+    if (at == KeyIndex::npos) return false;
+    // The map's own erase: its members hold const keys, which the vector's cannot move.
     auto& obj = map_.get_ref<Json::object_t&>();
-    for (auto it = obj.begin(); it != obj.end(); ++it) {
-        if (it->first == key) {
-            obj.erase(it);
-            return true;
-        }
-    }
-    return false;
+    obj.erase(obj.begin() + static_cast<std::ptrdiff_t>(at));
+    index_.rebuild(members());
+    return true;
 }
 
 void OpenKeys::put(std::string key, Json value) {
-    auto& obj = map_.get_ref<Json::object_t&>();
-    for (auto& member : obj) {
-        if (member.first == key) {
-            member.second = std::move(value);
-            return;
-        }
+    auto& list = members();
+    const std::size_t at = index_.find(list, key);
+    if (at != KeyIndex::npos) {
+        list[at].second = std::move(value);
+        return;
     }
-    static_cast<Json::object_t::Container&>(obj).emplace_back(std::move(key), std::move(value));
+    list.emplace_back(std::move(key), std::move(value));
+    index_.added(list);
 }
 
 bool sanitize_json(Json& value) {

@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cstring>
-#include <unordered_map>
+#include <string>
+
+#include "tavelin/core/json/key_index.h"
 
 namespace tavelin::core::json {
 
@@ -58,56 +60,29 @@ std::size_t utf8_sequence(const unsigned char* p, const unsigned char* end) {
 }
 
 // Puts a member into an object read from text: a repeated key keeps its first place and
-// takes the later value. Large objects get a hash index so reading stays linear.
+// takes the later value, or with keep_repeated is appended again for the reader to fold.
 class ObjectBuilder {
 public:
-    ObjectBuilder(Json::object_t& obj, bool keep_repeated) : obj_(obj), keep_(keep_repeated) {}
+    ObjectBuilder(Json::object_t& obj, bool keep_repeated)
+        : members_(static_cast<Json::object_t::Container&>(obj)), keep_(keep_repeated) {}
 
     // Gives true when the key was there already.
     bool put(std::string&& key, Json&& value) {
-        auto& base = static_cast<Json::object_t::Container&>(obj_);
-        const std::size_t n = base.size();
-        if (keep_) {
-            bool repeated = false;
-            for (auto& member : base) {
-                if (member.first == key) {
-                    repeated = true;
-                    break;
-                }
-            }
-            base.emplace_back(std::move(key), std::move(value));
-            return repeated;
+        const std::size_t at = index_.find(members_, key);
+        if (at != KeyIndex::npos && !keep_) {
+            members_[at].second = std::move(value);
+            return true;
         }
-        if (n < 16) {
-            for (auto& member : base) {
-                if (member.first == key) {
-                    member.second = std::move(value);
-                    return true;
-                }
-            }
-        } else {
-            if (index_.empty()) {
-                for (std::size_t i = 0; i < n; ++i)
-                    index_.emplace(std::hash<std::string_view>{}(base[i].first), i);
-            }
-            const std::size_t h = std::hash<std::string_view>{}(key);
-            auto [lo, hi] = index_.equal_range(h);
-            for (auto it = lo; it != hi; ++it) {
-                if (base[it->second].first == key) {
-                    base[it->second].second = std::move(value);
-                    return true;
-                }
-            }
-            index_.emplace(h, n);
-        }
-        base.emplace_back(std::move(key), std::move(value));
+        members_.emplace_back(std::move(key), std::move(value));
+        if (at != KeyIndex::npos) return true;
+        index_.added(members_);
         return false;
     }
 
 private:
-    Json::object_t& obj_;
+    Json::object_t::Container& members_;
     bool keep_;
-    std::unordered_multimap<std::size_t, std::size_t> index_;
+    KeyIndex index_;
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "tavelin/core/json/key_index.h"
+
 namespace tavelin::core::json {
 
 namespace {
@@ -142,16 +144,15 @@ Json fold_repeated_keys(const Json& value) {
     auto& dst = static_cast<Json::object_t::Container&>(out.get_ref<Json::object_t&>());
     const auto& src =
         static_cast<const Json::object_t::Container&>(value.get_ref<const Json::object_t&>());
+    KeyIndex index;
     for (const auto& [k, v] : src) {
-        bool found = false;
-        for (auto& member : dst) {
-            if (member.first == k) {
-                member.second = fold_repeated_keys(v);
-                found = true;
-                break;
-            }
+        const std::size_t at = index.find(dst, k);
+        if (at != KeyIndex::npos) {
+            dst[at].second = fold_repeated_keys(v);
+        } else {
+            dst.emplace_back(k, fold_repeated_keys(v));
+            index.added(dst);
         }
-        if (!found) dst.emplace_back(k, fold_repeated_keys(v));
     }
     return out;
 }

@@ -1,5 +1,7 @@
 #include "tavelin/core/project/clip.h"
 
+#include "tavelin/core/json/key_index.h"
+
 namespace tavelin::core {
 
 namespace {
@@ -190,6 +192,7 @@ Status Codec<Clip>::read(Source& in, Clip& out) {
     auto& list = static_cast<Json::object_t::Container&>(members.get_ref<Json::object_t&>());
     std::optional<ClipKind> tag;
     bool repeated = false;
+    KeyIndex index;
     for (;;) {
         auto key = in.next_key();
         if (!key) return std::unexpected(key.error());
@@ -206,13 +209,12 @@ Status Codec<Clip>::read(Source& in, Clip& out) {
         auto v = in.read_buffered(inner);
         if (!v) return std::unexpected(v.error());
         repeated = repeated || inner;
-        for (const auto& member : list) {
-            if (member.first == name) {
-                repeated = true;
-                break;
-            }
-        }
+        const bool again = index.find(list, name) != KeyIndex::npos;
         list.emplace_back(std::move(name), std::move(*v));
+        if (again)
+            repeated = true;
+        else
+            index.added(list);
     }
     if (!tag) return std::unexpected(in.error(missing_field("type")));
     switch (*tag) {

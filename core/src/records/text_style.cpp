@@ -1,5 +1,7 @@
 #include "tavelin/core/records/text_style.h"
 
+#include "tavelin/core/json/key_index.h"
+
 namespace tavelin::core {
 
 TextStyle default_text_style() {
@@ -8,8 +10,20 @@ TextStyle default_text_style() {
 
 TextStyle text_style_over(const TextStyle& base, const Json& stored) {
     Json laid = json::to_value(base);
-    if (laid.is_object() && stored.is_object())
-        for (const auto& [key, value] : stored.items()) laid[key] = value;
+    if (laid.is_object() && stored.is_object()) {
+        auto& members = static_cast<Json::object_t::Container&>(laid.get_ref<Json::object_t&>());
+        json::KeyIndex index;
+        index.rebuild(members);
+        for (const auto& [key, value] : stored.items()) {
+            const std::size_t at = index.find(members, key);
+            if (at != json::KeyIndex::npos) {
+                members[at].second = value;
+            } else {
+                members.emplace_back(key, value);
+                index.added(members);
+            }
+        }
+    }
     auto style = json::from_value<TextStyle>(laid);
     return style ? *style : default_text_style();
 }

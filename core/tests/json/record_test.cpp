@@ -262,6 +262,36 @@ TEST(JsonRecord, OpenKeySetterRefusesModelledKeys) {
     EXPECT_FALSE(json::set_open_key(pair, "x", Json(1)));  // no open keys at all
 }
 
+TEST(JsonOpenKeys, ManyKeysKeepTheirPlacesThroughPutEraseAndCopy) {
+    json::OpenKeys keys;
+    for (int i = 0; i < 100; ++i) keys.put("k" + std::to_string(i), Json(i));
+    keys.put("k50", Json("again"));
+    ASSERT_EQ(keys.size(), 100u);
+    EXPECT_EQ((keys.entries().begin() + 50).key(), "k50");
+    EXPECT_EQ(*keys.find("k50"), "again");
+    EXPECT_EQ(keys.find("k100"), nullptr);
+
+    // Erasing moves every later key one place down; each must still be found.
+    json::OpenKeys copy = keys;
+    ASSERT_TRUE(keys.erase("k10"));
+    EXPECT_FALSE(keys.erase("k10"));
+    EXPECT_EQ(keys.find("k10"), nullptr);
+    for (int i = 11; i < 100; ++i)
+        ASSERT_EQ(keys.find("k" + std::to_string(i)), &(keys.entries().begin() + (i - 1)).value())
+            << i;
+    keys.put("k10", Json("last"));
+    EXPECT_EQ((keys.entries().end() - 1).key(), "k10");
+    while (keys.size() > 3) keys.erase((keys.entries().begin()).key());
+    EXPECT_EQ(*keys.find("k10"), "last");
+
+    // The copy kept its own keys.
+    EXPECT_EQ(copy.size(), 100u);
+    EXPECT_EQ(*copy.find("k10"), 10);
+    copy.put("new", Json(1));
+    EXPECT_EQ(keys.find("new"), nullptr);
+    EXPECT_EQ(*copy.find("new"), 1);
+}
+
 TEST(JsonRecord, FiniteCheckFindsTheFirstNonFiniteFloatField) {
     std::vector<Item> items(3);
     items[2].t = std::numeric_limits<double>::infinity();

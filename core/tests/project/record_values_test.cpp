@@ -72,6 +72,32 @@ TEST(ClipValues, RepeatedKeysInsideAClipFromText) {
     EXPECT_EQ(compact(clip->extra.entries()), R"({"zeta":3,"alpha":2})");
 }
 
+TEST(ClipValues, ManyRepeatedKeysInsideAClipFoldToTheirFirstPlace) {
+    std::string style = "{";
+    std::string unknown;
+    for (int i = 0; i < 40; ++i) {
+        style += "\"s" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+        unknown += "\"u" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    }
+    style += R"("s3":"again","inner":{"a":1,"b":2,"a":3},"s39":true})";
+    unknown += R"("u3":"again","u39":true,)";
+    const std::string text = R"({"type":"text","id":"c","trackId":"t","start":0,"duration":1,)" +
+                             unknown + R"("text":"x","style":)" + style +
+                             R"(,"transform":[0,0,1,0,1]})";
+    auto clip = json::from_text<Clip>(text);
+    ASSERT_TRUE(clip) << clip.error().message;
+    const auto* t = clip->as<TextClip>();
+    ASSERT_EQ(t->style.size(), 41u);
+    EXPECT_EQ((t->style.begin() + 3).key(), "s3");
+    EXPECT_EQ(t->style["s3"], "again");
+    EXPECT_EQ(t->style["s39"], true);
+    EXPECT_EQ(compact(t->style["inner"]), R"({"a":3,"b":2})");
+    ASSERT_EQ(t->extra.size(), 40u);
+    EXPECT_EQ((t->extra.entries().begin() + 3).key(), "u3");
+    EXPECT_EQ(*t->extra.find("u3"), "again");
+    EXPECT_EQ(*t->extra.find("u39"), true);
+}
+
 TEST(ClipValues, WrittenAsValuesTheyMatchTheCompactText) {
     Project p = new_project("n");
     MediaClip m;

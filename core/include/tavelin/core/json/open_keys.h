@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "tavelin/core/json/key_index.h"
 #include "tavelin/core/json/value.h"
 
 namespace tavelin::core::json {
@@ -30,7 +31,11 @@ public:
     void put(std::string key, Json value);
 
 private:
+    Json::object_t::Container& members();
+    const Json::object_t::Container& members() const;
+
     Json map_ = Json::object();
+    KeyIndex index_;
 };
 
 // Makes a value fit for the model: floats that are not finite become null. Gives false when
