@@ -2,6 +2,7 @@
 
 #include "brevel/project_file.h"
 #include "engine/preview_copy_name.h"
+#include "tavelin/core/json/writer.h"
 
 namespace tavelin::app {
 
@@ -23,7 +24,7 @@ std::vector<std::string> missing_brand_file_names(
         if (!p) continue;
         std::error_code ec;
         if (std::filesystem::exists(*p, ec) && !ec) continue;
-        out.push_back(lossy_utf8(p->filename().string()));
+        out.push_back(core::json::repair_utf8(p->filename().string()));
     }
     return out;
 }

@@ -15,9 +15,6 @@ namespace tavelin::app {
 // that key (or when it is not a text) does nothing. Never creates folders.
 core::Result<void> write_project_file(const core::Project& project);
 
-// The text, with every byte of a sequence that is not UTF-8 as U+FFFD.
-std::string lossy_utf8(std::string_view text);
-
 // The file name without its extension; the whole path when there is no file name.
 std::string file_stem_string(const std::filesystem::path& path);
 // A project name made fit for a file name; "Untitled" when nothing is left.

@@ -12,37 +12,11 @@
 
 #include "tavelin/core/json/writer.h"
 #include "tavelin/core/thread.h"
+#include "tavelin/core/utf8.h"
 
 namespace tavelin::app {
 
 namespace {
-
-// Decodes the code point at i of valid UTF-8 text and its length.
-char32_t code_point_at(std::string_view s, std::size_t i, std::size_t& len) {
-    auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
-    unsigned char c = b(0);
-    if (c < 0x80) {
-        len = 1;
-        return c;
-    }
-    if (c < 0xE0) {
-        len = 2;
-        return ((c & 0x1Fu) << 6) | (b(1) & 0x3Fu);
-    }
-    if (c < 0xF0) {
-        len = 3;
-        return ((c & 0x0Fu) << 12) | ((b(1) & 0x3Fu) << 6) | (b(2) & 0x3Fu);
-    }
-    len = 4;
-    return ((c & 0x07u) << 18) | ((b(1) & 0x3Fu) << 12) | ((b(2) & 0x3Fu) << 6) | (b(3) & 0x3Fu);
-}
-
-// The Unicode White_Space property.
-bool is_white_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-           c == 0x205F || c == 0x3000;
-}
 
 bool is_continuation(unsigned char c) {
     return (c & 0xC0) == 0x80;
@@ -70,16 +44,19 @@ std::string qa_command_text(std::string_view line) {
     }
     // Leading white space.
     while (!line.empty()) {
-        std::size_t len = 0;
-        if (!is_white_space(code_point_at(line, 0, len))) break;
-        line.remove_prefix(len);
+        const core::Utf8Step step = core::utf8_step(line, 0);
+        if (step.kind != core::Utf8Step::Kind::Complete || !core::is_white_space(step.code_point))
+            break;
+        line.remove_prefix(step.length);
     }
     // Trailing white space: step back to the start of the last code point.
     while (!line.empty()) {
         std::size_t start = line.size() - 1;
         while (start > 0 && is_continuation(static_cast<unsigned char>(line[start]))) --start;
-        std::size_t len = 0;
-        if (!is_white_space(code_point_at(line, start, len))) break;
+        const core::Utf8Step step = core::utf8_step(line, start);
+        if (step.kind != core::Utf8Step::Kind::Complete || start + step.length != line.size() ||
+            !core::is_white_space(step.code_point))
+            break;
         line.remove_suffix(line.size() - start);
     }
     return std::string(line);

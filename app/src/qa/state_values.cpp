@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "tavelin/core/utf8.h"
+
 namespace tavelin::app {
 
 std::string aspect_variant_name(const core::Aspect& aspect) {
@@ -57,21 +59,18 @@ std::string_view panel_variant_name(uint8_t panel) {
 namespace {
 
 void append_code_point(std::string& out, std::string_view s, std::size_t& i) {
-    auto c = static_cast<unsigned char>(s[i]);
-    std::size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    if (i + len > s.size()) len = s.size() - i;
-    char32_t cp = len == 1 ? c : c & (0xFF >> (len + 1));
-    for (std::size_t k = 1; k < len; ++k)
-        cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    // Control characters cannot be printed; they are written by their code.
-    if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) {
+    const core::Utf8Step step = core::utf8_step(s, i);
+    const char32_t cp = step.code_point;
+    // Control characters cannot be printed; they are written by their code. Bytes that are no
+    // character are passed on as they are.
+    if (step.kind == core::Utf8Step::Kind::Complete && (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F))) {
         char buf[16];
         std::snprintf(buf, sizeof buf, "\\u{%x}", static_cast<unsigned>(cp));
         out += buf;
     } else {
-        out.append(s.substr(i, len));
+        out.append(s.substr(i, step.length));
     }
-    i += len;
+    i += step.length;
 }
 
 }  // namespace

@@ -31,6 +31,11 @@ TEST(QaCommandText, LineEndsAndUnicodeWhiteSpaceAreTrimmed) {
         {"x\u3000", "x"},
     };
     for (const auto& c : cases) EXPECT_EQ(qa_command_text(c.line), c.command) << c.line;
+    // A character cut off by the end of the line is read no further than the line, even
+    // where the bytes after it would complete a space (U+2000).
+    const std::string space = "\xE2\x80\x80";
+    EXPECT_EQ(qa_command_text(std::string_view(space).substr(0, 2)), "\xE2\x80");
+    EXPECT_EQ(qa_command_text("a \xE2"), "a \xE2");
 }
 
 // A server on a port the system picks, whose "main thread" answers "<n>:<command>".

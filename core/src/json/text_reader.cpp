@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tavelin/core/json/key_index.h"
+#include "tavelin/core/utf8.h"
 
 namespace tavelin::core::json {
 
@@ -33,30 +34,6 @@ void append_utf8(std::string& out, unsigned cp) {
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
-}
-
-// Length of a valid UTF-8 sequence at p (first byte >= 0x80), or 0.
-std::size_t utf8_sequence(const unsigned char* p, const unsigned char* end) {
-    const unsigned c = p[0];
-    std::size_t n;
-    unsigned cp;
-    unsigned min;
-    if (c >= 0xC2 && c <= 0xDF) {
-        n = 2, cp = c & 0x1F, min = 0x80;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3, cp = c & 0x0F, min = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4, cp = c & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (static_cast<std::size_t>(end - p) < n) return 0;
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((p[k] & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (p[k] & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return n;
 }
 
 // Puts a member into an object read from text: a repeated key keeps its first place and
@@ -297,7 +274,6 @@ Status TextReader::read_hex4(unsigned& out) {
 // Reads a string literal at pos_ (which holds the quote); out may be null to only check it.
 Status TextReader::scan_string(std::string* out) {
     const auto* s = reinterpret_cast<const unsigned char*>(text_.data());
-    const auto* end = s + text_.size();
     std::size_t p = pos_ + 1;
     std::size_t run = p;
     const std::size_t n = text_.size();
@@ -315,12 +291,12 @@ Status TextReader::scan_string(std::string* out) {
             return {};
         }
         if (c >= 0x80) {
-            const std::size_t len = utf8_sequence(s + p, end);
-            if (len == 0) {
+            const Utf8Step step = utf8_step(text_, p);
+            if (step.kind != Utf8Step::Kind::Complete) {
                 pos_ = p;
                 return std::unexpected(error_next("invalid unicode code point"));
             }
-            p += len;
+            p += step.length;
             continue;
         }
         if (c < 0x20) {
