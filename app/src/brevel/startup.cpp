@@ -11,17 +11,26 @@ namespace {
 constexpr std::array<std::string_view, 7> kPanels = {"media", "captions", "text",       "words",
                                                      "audio", "stickers", "infographic"};
 
-std::optional<std::string> process_env(const char* name) {
-    if (const char* v = std::getenv(name)) return std::string(v);
-    return std::nullopt;
-}
-
 std::filesystem::path temp_dir(const EnvLookup& env) {
     auto t = env("TMPDIR");
     return t && !t->empty() ? std::filesystem::path(*t) : std::filesystem::path("/tmp");
 }
 
 }  // namespace
+
+std::optional<std::string> process_env(const char* name) {
+    if (const char* v = std::getenv(name)) return std::string(v);
+    return std::nullopt;
+}
+
+std::optional<std::filesystem::path> xdg_folder(const EnvLookup& env, const char* variable,
+                                                const char* in_home) {
+    // A relative value would depend on the folder the program was started in.
+    if (auto x = env(variable); x && std::filesystem::path(*x).is_absolute())
+        return std::filesystem::path(*x);
+    if (auto h = env("HOME"); h && !h->empty()) return std::filesystem::path(*h) / in_home;
+    return std::nullopt;
+}
 
 StartupEnv StartupEnv::from_process() {
     return from(process_env);
@@ -61,14 +70,7 @@ std::vector<std::string> split_file_list(std::string_view text) {
 
 std::filesystem::path projects_dir_from(const EnvLookup& env) {
     if (auto d = env("BREVEL_DATA_DIR")) return std::filesystem::path(*d);
-    std::filesystem::path data;
-    if (auto x = env("XDG_DATA_HOME"); x && std::filesystem::path(*x).is_absolute()) {
-        data = *x;
-    } else if (auto h = env("HOME"); h && !h->empty()) {
-        data = std::filesystem::path(*h) / ".local" / "share";
-    } else {
-        data = temp_dir(env);
-    }
+    const auto data = xdg_folder(env, "XDG_DATA_HOME", ".local/share").value_or(temp_dir(env));
     return data / "Tavelin" / "Projects";
 }
 
@@ -79,11 +81,7 @@ std::filesystem::path data_root_of(const std::filesystem::path& projects_dir) {
 std::filesystem::path cache_root_from(const std::optional<std::string>& cache_dir,
                                       const EnvLookup& env) {
     if (cache_dir) return std::filesystem::path(*cache_dir);
-    if (auto x = env("XDG_CACHE_HOME"); x && !x->empty())
-        return std::filesystem::path(*x) / "Tavelin";
-    if (auto h = env("HOME"); h && !h->empty())
-        return std::filesystem::path(*h) / ".cache" / "Tavelin";
-    return temp_dir(env) / "Tavelin";
+    return xdg_folder(env, "XDG_CACHE_HOME", ".cache").value_or(temp_dir(env)) / "Tavelin";
 }
 
 std::uint8_t panel_from_name(std::string_view name) {

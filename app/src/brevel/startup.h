@@ -12,6 +12,14 @@ namespace tavelin::app {
 
 using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
 
+// The lookup of the running process's environment.
+std::optional<std::string> process_env(const char* name);
+
+// A folder of the user's: the XDG variable when it holds an absolute path, else in_home inside
+// HOME; none when HOME is unset or empty too.
+std::optional<std::filesystem::path> xdg_folder(const EnvLookup& env, const char* variable,
+                                                const char* in_home);
+
 struct StartupEnv {
     std::optional<std::string> aspect;
     std::optional<std::string> short_files;

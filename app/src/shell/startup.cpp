@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "brevel/startup.h"
 #include "tavelin/captions/worker_command.h"
 #include "tavelin/core/json/writer.h"
 
@@ -10,18 +11,6 @@ namespace tavelin::app {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::optional<fs::path> absolute_env(const char* name) {
-    const char* v = std::getenv(name);
-    if (v && *v && fs::path(v).is_absolute()) return fs::path(v);
-    return std::nullopt;
-}
-
-std::optional<fs::path> home_sub(const char* sub) {
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) return std::nullopt;
-    return fs::path(home) / sub;
-}
 
 int hex_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -73,13 +62,11 @@ std::optional<fs::path> file_url_to_path(std::string_view url) {
 }
 
 std::optional<fs::path> user_data_folder() {
-    if (auto p = absolute_env("XDG_DATA_HOME")) return p;
-    return home_sub(".local/share");
+    return xdg_folder(process_env, "XDG_DATA_HOME", ".local/share");
 }
 
 std::optional<fs::path> user_cache_folder() {
-    if (auto p = absolute_env("XDG_CACHE_HOME")) return p;
-    return home_sub(".cache");
+    return xdg_folder(process_env, "XDG_CACHE_HOME", ".cache");
 }
 
 }  // namespace tavelin::app

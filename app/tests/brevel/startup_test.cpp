@@ -86,6 +86,12 @@ TEST(BrevelStartup, CacheRootTakesAnEmptyVariableAsItStands) {
               std::filesystem::path("/c/Tavelin"));
     EXPECT_EQ(cache_root_from(std::nullopt, test::env_of({})),
               std::filesystem::path("/tmp/Tavelin"));
+    // A relative cache home is not used, as for the data home.
+    EXPECT_EQ(
+        cache_root_from(std::nullopt, test::env_of({{"XDG_CACHE_HOME", "c"}, {"HOME", "/h"}})),
+        std::filesystem::path("/h/.cache/Tavelin"));
+    EXPECT_EQ(cache_root_from(std::nullopt, test::env_of({{"XDG_CACHE_HOME", ""}})),
+              std::filesystem::path("/tmp/Tavelin"));
 }
 
 TEST(BrevelStartup, ProjectsFolderComesFromTheDataVariableOrTheDataHome) {
