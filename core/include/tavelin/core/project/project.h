@@ -13,6 +13,7 @@
 #include "tavelin/core/project/clip.h"
 #include "tavelin/core/project/settings.h"
 #include "tavelin/core/project/track.h"
+#include "tavelin/core/records/bubble.h"
 
 namespace tavelin::core {
 
@@ -212,7 +213,12 @@ struct Project {
     bool has_video_track_below(std::string_view clip_id) const;
     // The clip on the same track whose start (after) or end (before) meets this clip's edge.
     std::optional<std::string> touching_neighbour(std::string_view clip_id, bool after) const;
+    // The camera bubble of every media clip whose "bubble" key reads as one, by clip id.
+    std::vector<std::pair<std::string, Bubble>> clip_bubbles() const;
 };
+
+// The clip's "bubble" key read as a camera bubble; none when absent or unreadable.
+std::optional<Bubble> read_bubble(const Clip& clip);
 const json::RecordSpec<Project>& describe(json::Tag<Project>);
 
 // The project file text (pretty layout). Cannot fail.
