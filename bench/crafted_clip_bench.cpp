@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tavelin/core/json/text_reader.h"
 #include "tavelin/core/project/clip.h"
@@ -69,8 +70,16 @@ public:
     }
 
     void print() const {
-        std::printf("\nread time per member (ns):\n");
-        for (const auto& [name, by_count] : per_member_ns_) {
+        print("real", real_ns_);
+        print("cpu", cpu_ns_);
+    }
+
+private:
+    using Table = std::map<std::string, std::map<int, double>>;
+
+    static void print(const char* what, const Table& table) {
+        std::printf("\nread time per member (ns, %s):\n", what);
+        for (const auto& [name, by_count] : table) {
             auto small = by_count.find(1000);
             auto large = by_count.find(100000);
             if (small == by_count.end() || large == by_count.end()) continue;
@@ -79,8 +88,8 @@ public:
         }
     }
 
-private:
-    std::map<std::string, std::map<int, double>> per_member_ns_;
+    Table real_ns_;
+    Table cpu_ns_;
 };
 
 }  // namespace

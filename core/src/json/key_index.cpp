@@ -14,47 +14,65 @@ std::size_t hash_of(std::string_view key) {
 }  // namespace
 
 KeyIndex::KeyIndex(const KeyIndex& other)
-    : positions_(other.positions_ ? std::make_unique<Positions>(*other.positions_) : nullptr) {}
+    : table_(other.table_ ? std::make_unique<Table>(*other.table_) : nullptr) {}
 
 KeyIndex& KeyIndex::operator=(const KeyIndex& other) {
-    if (this != &other)
-        positions_ = other.positions_ ? std::make_unique<Positions>(*other.positions_) : nullptr;
+    if (this != &other) table_ = other.table_ ? std::make_unique<Table>(*other.table_) : nullptr;
     return *this;
 }
 
 std::size_t KeyIndex::find(const Members& members, std::string_view key) const {
-    if (!positions_) {
+    if (!table_) {
         for (std::size_t i = 0; i < members.size(); ++i)
             if (members[i].first == key) return i;
         return npos;
     }
-    auto [lo, hi] = positions_->equal_range(hash_of(key));
-    for (auto it = lo; it != hi; ++it)
-        if (members[it->second].first == key) return it->second;
-    return npos;
+    const std::size_t hash = hash_of(key);
+    const std::size_t mask = table_->slots.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = table_->slots[i];
+        if (slot.position == npos) return npos;
+        if (slot.hash == hash && members[slot.position].first == key) return slot.position;
+    }
 }
 
 void KeyIndex::added(const Members& members) {
-    if (positions_) {
-        positions_->emplace(hash_of(members.back().first), members.size() - 1);
+    if (table_) {
+        insert(hash_of(members.back().first), members.size() - 1);
     } else if (members.size() >= kScanLimit) {
         build(members);
     }
 }
 
 void KeyIndex::rebuild(const Members& members) {
-    positions_.reset();
+    table_.reset();
     if (members.size() >= kScanLimit) build(members);
 }
 
+void KeyIndex::insert(std::size_t hash, std::size_t position) {
+    if ((table_->used + 1) * 2 > table_->slots.size()) {
+        std::vector<Slot> old = std::move(table_->slots);
+        table_->slots.assign(old.size() * 2, Slot{});
+        table_->used = 0;
+        for (const Slot& slot : old)
+            if (slot.position != npos) insert(slot.hash, slot.position);
+    }
+    const std::size_t mask = table_->slots.size() - 1;
+    std::size_t i = hash & mask;
+    while (table_->slots[i].position != npos) i = (i + 1) & mask;
+    table_->slots[i] = {hash, position};
+    ++table_->used;
+}
+
 void KeyIndex::build(const Members& members) {
-    positions_ = std::make_unique<Positions>();
-    positions_->reserve(members.size() * 2);
+    table_ = std::make_unique<Table>();
+    std::size_t size = 64;
+    while (size < members.size() * 2) size *= 2;
+    table_->slots.assign(size, Slot{});
     // A list read with its repeated keys kept holds a key more than once: only its first
     // place is recorded, so find keeps answering the first.
     for (std::size_t i = 0; i < members.size(); ++i)
-        if (find(members, members[i].first) == npos)
-            positions_->emplace(hash_of(members[i].first), i);
+        if (find(members, members[i].first) == npos) insert(hash_of(members[i].first), i);
 }
 
 }  // namespace tavelin::core::json

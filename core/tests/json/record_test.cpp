@@ -267,7 +267,7 @@ TEST(JsonOpenKeys, ManyKeysKeepTheirPlacesThroughPutEraseAndCopy) {
     for (int i = 0; i < 100; ++i) keys.put("k" + std::to_string(i), Json(i));
     keys.put("k50", Json("again"));
     ASSERT_EQ(keys.size(), 100u);
-    EXPECT_EQ((keys.entries().begin() + 50).key(), "k50");
+    EXPECT_EQ(std::next(keys.entries().begin(), 50).key(), "k50");
     EXPECT_EQ(*keys.find("k50"), "again");
     EXPECT_EQ(keys.find("k100"), nullptr);
 
@@ -277,11 +277,12 @@ TEST(JsonOpenKeys, ManyKeysKeepTheirPlacesThroughPutEraseAndCopy) {
     EXPECT_FALSE(keys.erase("k10"));
     EXPECT_EQ(keys.find("k10"), nullptr);
     for (int i = 11; i < 100; ++i)
-        ASSERT_EQ(keys.find("k" + std::to_string(i)), &(keys.entries().begin() + (i - 1)).value())
+        ASSERT_EQ(keys.find("k" + std::to_string(i)),
+                  &std::next(keys.entries().begin(), (i - 1)).value())
             << i;
     keys.put("k10", Json("last"));
-    EXPECT_EQ((keys.entries().end() - 1).key(), "k10");
-    while (keys.size() > 3) keys.erase((keys.entries().begin()).key());
+    EXPECT_EQ(std::prev(keys.entries().end()).key(), "k10");
+    while (keys.size() > 3) keys.erase(keys.entries().begin().key());
     EXPECT_EQ(*keys.find("k10"), "last");
 
     // The copy kept its own keys.

@@ -88,12 +88,12 @@ TEST(ClipValues, ManyRepeatedKeysInsideAClipFoldToTheirFirstPlace) {
     ASSERT_TRUE(clip) << clip.error().message;
     const auto* t = clip->as<TextClip>();
     ASSERT_EQ(t->style.size(), 41u);
-    EXPECT_EQ((t->style.begin() + 3).key(), "s3");
+    EXPECT_EQ(std::next(t->style.begin(), 3).key(), "s3");
     EXPECT_EQ(t->style["s3"], "again");
     EXPECT_EQ(t->style["s39"], true);
     EXPECT_EQ(compact(t->style["inner"]), R"({"a":3,"b":2})");
     ASSERT_EQ(t->extra.size(), 40u);
-    EXPECT_EQ((t->extra.entries().begin() + 3).key(), "u3");
+    EXPECT_EQ(std::next(t->extra.entries().begin(), 3).key(), "u3");
     EXPECT_EQ(*t->extra.find("u3"), "again");
     EXPECT_EQ(*t->extra.find("u39"), true);
 }

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "tavelin/core/json/value.h"
 
@@ -32,10 +32,20 @@ public:
     void rebuild(const Members& members);
 
 private:
-    using Positions = std::unordered_multimap<std::size_t, std::size_t>;
+    // Open addressing with linear probing: one probe touches one slot, which keeps a lookup
+    // in a large object to about one cache miss.
+    struct Slot {
+        std::size_t hash = 0;
+        std::size_t position = npos;  // npos: empty
+    };
+    struct Table {
+        std::vector<Slot> slots;  // a power of two long, at most half full
+        std::size_t used = 0;
+    };
     void build(const Members& members);
+    void insert(std::size_t hash, std::size_t position);
 
-    std::unique_ptr<Positions> positions_;
+    std::unique_ptr<Table> table_;
 };
 
 }  // namespace tavelin::core::json
