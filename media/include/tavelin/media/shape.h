@@ -5,6 +5,7 @@
 #include <span>
 
 #include "tavelin/core/project/transform.h"
+#include "tavelin/core/records/bubble.h"
 #include "tavelin/media/frame.h"
 
 namespace tavelin::media {
@@ -35,7 +36,8 @@ BgraFrame crop_frame(const BgraFrame& frame, const Crop& crop);
 // 512 MiB.
 BgraFrame rotate_frame(const BgraFrame& frame, double degrees);
 
-enum class BubbleShape : std::uint8_t { Circle = 0, Rounded = 1, Off = 2 };
+// The camera bubble's shape as the clip record keeps it.
+using BubbleShape = core::Bubble::Shape;
 
 struct BubbleGeometry {
     double radius = 0.0;
