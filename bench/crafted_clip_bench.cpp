@@ -63,8 +63,9 @@ public:
             const auto slash = run.benchmark_name().find('/');
             const std::string name = run.benchmark_name().substr(0, slash);
             const double count = std::stod(run.benchmark_name().substr(slash + 1));
-            // Adjusted real time is in the benchmark's unit (milliseconds).
-            per_member_ns_[name][static_cast<int>(count)] = run.GetAdjustedRealTime() * 1e6 / count;
+            // Adjusted times are in the benchmark's unit (milliseconds).
+            real_ns_[name][static_cast<int>(count)] = run.GetAdjustedRealTime() * 1e6 / count;
+            cpu_ns_[name][static_cast<int>(count)] = run.GetAdjustedCPUTime() * 1e6 / count;
         }
         ConsoleReporter::ReportRuns(runs);
     }
