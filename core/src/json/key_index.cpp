@@ -28,9 +28,9 @@ std::size_t KeyIndex::find(const Members& members, std::string_view key) const {
         return npos;
     }
     const std::size_t hash = hash_of(key);
-    const std::size_t mask = table_->slots.size() - 1;
+    const std::size_t mask = table_->cells.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const Slot& slot = table_->slots[i];
+        const Slot& slot = table_->cells[i];
         if (slot.position == npos) return npos;
         if (slot.hash == hash && members[slot.position].first == key) return slot.position;
     }
@@ -50,17 +50,17 @@ void KeyIndex::rebuild(const Members& members) {
 }
 
 void KeyIndex::insert(std::size_t hash, std::size_t position) {
-    if ((table_->used + 1) * 2 > table_->slots.size()) {
-        std::vector<Slot> old = std::move(table_->slots);
-        table_->slots.assign(old.size() * 2, Slot{});
+    if ((table_->used + 1) * 2 > table_->cells.size()) {
+        std::vector<Slot> old = std::move(table_->cells);
+        table_->cells.assign(old.size() * 2, Slot{});
         table_->used = 0;
         for (const Slot& slot : old)
             if (slot.position != npos) insert(slot.hash, slot.position);
     }
-    const std::size_t mask = table_->slots.size() - 1;
+    const std::size_t mask = table_->cells.size() - 1;
     std::size_t i = hash & mask;
-    while (table_->slots[i].position != npos) i = (i + 1) & mask;
-    table_->slots[i] = {hash, position};
+    while (table_->cells[i].position != npos) i = (i + 1) & mask;
+    table_->cells[i] = {hash, position};
     ++table_->used;
 }
 
@@ -68,7 +68,7 @@ void KeyIndex::build(const Members& members) {
     table_ = std::make_unique<Table>();
     std::size_t size = 64;
     while (size < members.size() * 2) size *= 2;
-    table_->slots.assign(size, Slot{});
+    table_->cells.assign(size, Slot{});
     // A list read with its repeated keys kept holds a key more than once: only its first
     // place is recorded, so find keeps answering the first.
     for (std::size_t i = 0; i < members.size(); ++i)

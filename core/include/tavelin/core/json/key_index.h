@@ -39,7 +39,7 @@ private:
         std::size_t position = npos;  // npos: empty
     };
     struct Table {
-        std::vector<Slot> slots;  // a power of two long, at most half full
+        std::vector<Slot> cells;  // a power of two long, at most half full
         std::size_t used = 0;
     };
     void build(const Members& members);
