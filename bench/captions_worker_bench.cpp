@@ -74,8 +74,12 @@ BENCHMARK(BM_RunCaptionsWorker)->Unit(benchmark::kMillisecond)->Iterations(2);
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Passive OpenMP waiting in both processes, as the captions benchmark measures.
-    setenv("OMP_WAIT_POLICY", "passive", 0);
+    // Passive OpenMP waiting in both processes, as the captions benchmark measures; the
+    // runtime reads it when loaded, so the program starts again with it set.
+    if (std::getenv("OMP_WAIT_POLICY") == nullptr) {
+        setenv("OMP_WAIT_POLICY", "passive", 1);
+        execv("/proc/self/exe", argv);
+    }
     benchmark::Initialize(&argc, argv);
     tavelin::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
