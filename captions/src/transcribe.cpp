@@ -234,8 +234,10 @@ core::Result<std::vector<HeardWord>> transcribe(const std::string& model_path,
     // Nothing thrown on this thread (a callback's exception, memory running out) may leave
     // the library; the workers are joined on the way out.
     try {
+        // Without a callback nobody listens, so the run simply goes on.
+        static const TranscribeCallback go_on = [](const TranscribeProgress&) { return true; };
         return run_transcription(model_path, sound, language, part_seconds, own_language, skip,
-                                 progress);
+                                 progress ? progress : go_on);
     } catch (...) {
         return core::fail(kStepCrashed);
     }

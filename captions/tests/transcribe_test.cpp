@@ -301,10 +301,17 @@ TEST_F(Transcribe, AThrowingCallbackBecomesTheCrashMessage) {
 TEST_F(Transcribe, RefusesAPartLengthThatIsNotPositiveAndFinite) {
     for (double bad : {0.0, -30.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
         Recorder rec;
-        auto words = transcribe(model(TinyWhisper::eot), silence(1.0), "en", bad, false, {},
-                                rec.callback());
+        auto words =
+            transcribe(model(TinyWhisper::eot), silence(1.0), "en", bad, false, {}, rec.callback());
         ASSERT_FALSE(words.has_value()) << bad;
         EXPECT_NE(words.error().message.find("part length"), std::string::npos);
         EXPECT_TRUE(rec.reports.empty());
     }
+}
+
+TEST_F(Transcribe, WithoutACallbackTheRunGoesOn) {
+    ScopedEnv no_vad("BREVEL_CAPTION_NO_VAD", "1");
+    auto words = transcribe(model(TinyWhisper::eot), tones(1), "en", 30.0, false, {}, nullptr);
+    ASSERT_TRUE(words.has_value()) << words.error().message;
+    EXPECT_EQ(words->size(), 1u);
 }
