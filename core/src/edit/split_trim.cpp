@@ -230,7 +230,7 @@ double Project::trim_clips_to_time(std::string_view clip_id, TrimEdge edge, doub
             trim_end_to(c, c.end() + change);
         else
             trim_start_to(c, c.start() + change);
-        if (auto* m = c.as<MediaClip>()) rebake_motion_preset(*m);
+        c.reapply_motion_preset();
     }
     apply_magnet();
     if (settings.magnet_on() && main) follow_main_track_spans(remembered);

@@ -1,17 +1,39 @@
 #include "tavelin/core/motion/keyframe_curve.h"
 
+#include <algorithm>
+#include <array>
+
+#include "tavelin/core/edit/edit_types.h"
+#include "tavelin/core/project/clip.h"
+
 namespace tavelin::core {
 
-double evaluate_curve(const std::vector<KeyPoint>& p, double t) {
+std::optional<double> keyframe_value_at(std::span<const KeyPoint> p, double t) {
+    if (p.empty()) return std::nullopt;
     if (t <= p.front().time) return p.front().value;
-    std::size_t k = 1;
-    while (k < p.size() && !(p[k].time >= t)) ++k;
-    if (k == p.size()) return p.back().value;
-    const KeyPoint& a = p[k - 1];
-    const KeyPoint& b = p[k];
-    double u = b.time > a.time ? (t - a.time) / (b.time - a.time) : 1.0;
-    if (!a.linear) u = (3 - 2 * u) * u * u;
-    return a.value + (b.value - a.value) * u;
+    for (std::size_t i = 0; i + 1 < p.size(); ++i) {
+        const KeyPoint& a = p[i];
+        const KeyPoint& b = p[i + 1];
+        if (!(t <= b.time)) continue;
+        const double e = b.time > a.time ? (t - a.time) / (b.time - a.time) : 1.0;
+        const double w = a.linear ? e : (3 - 2 * e) * e * e;
+        return a.value + (b.value - a.value) * w;
+    }
+    // After the last keyframe, or t not a number.
+    return p.back().value;
+}
+
+std::vector<double> keyframe_times(const Clip& clip) {
+    static constexpr std::array<std::string_view, 6> names{"x",        "y",       "scale",
+                                                           "rotation", "opacity", "volume"};
+    std::vector<double> all;
+    for (auto name : names)
+        for (const auto& k : clip.keyframes_of(name)) all.push_back(k.time);
+    std::sort(all.begin(), all.end(), total_less);
+    std::vector<double> kept;
+    for (double t : all)
+        if (kept.empty() || !(t - kept.back() < keyframe_same_place)) kept.push_back(t);
+    return kept;
 }
 
 }  // namespace tavelin::core

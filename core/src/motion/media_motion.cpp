@@ -72,10 +72,4 @@ void mirror_focus_zooms(MediaClip& clip) {
     });
 }
 
-void rebake_motion_preset(MediaClip& clip) {
-    // Preset keyframes are made by the motion presets, which this build does not carry yet;
-    // a clip without a preset key has nothing to remake either way.
-    (void)clip;
-}
-
 }  // namespace tavelin::core

@@ -1,66 +1,9 @@
 #include <cmath>
 
-#include "tavelin/core/motion/keyframe_curve.h"
 #include "tavelin/core/motion/ramp.h"
 #include "tavelin/core/project/clip.h"
 
 namespace tavelin::core {
-
-std::vector<KeyPoint> Clip::keyframes_of(std::string_view property) const {
-    std::vector<KeyPoint> points;
-    const auto& map = base().keyframes;
-    if (!map) return points;
-    auto it = map->find(std::string(property));
-    if (it == map->end()) return points;
-    points.reserve(it->second.size());
-    for (const auto& k : it->second) points.push_back({k.t, k.v, k.is_linear()});
-    return points;
-}
-
-void Clip::replace_keyframes(const std::string& property, const std::vector<KeyPoint>& points) {
-    auto& map = base().keyframes;
-    if (!map) map.emplace();
-    KeyframeList list;
-    list.reserve(points.size());
-    for (const auto& p : points) {
-        Keyframe k;
-        k.t = p.time;
-        k.v = p.value;
-        if (p.linear) k.extra.put("linear", Json(true));
-        list.push_back(std::move(k));
-    }
-    (*map)[property] = std::move(list);
-}
-
-double Clip::volume_at(double t) const {
-    const auto points = keyframes_of("volume");
-    if (!points.empty()) return evaluate_curve(points, t);
-    if (const auto* media = as<MediaClip>()) return media->volume;
-    return 1.0;
-}
-
-std::optional<Transform> Clip::transform_at(double t) const {
-    const Transform* fixed = std::visit(
-        [](const auto& c) -> const Transform* {
-            if constexpr (requires { c.transform; })
-                return &c.transform;
-            else
-                return nullptr;
-        },
-        value);
-    if (fixed == nullptr) return std::nullopt;
-    Transform out = *fixed;
-    auto animate = [&](const char* name, double& field) {
-        const auto points = keyframes_of(name);
-        if (!points.empty()) field = evaluate_curve(points, t);
-    };
-    animate("x", out.x);
-    animate("y", out.y);
-    animate("scale", out.scale);
-    animate("rotation", out.rotation);
-    animate("opacity", out.opacity);
-    return out;
-}
 
 std::optional<std::vector<double>> MediaClip::speed_ramp_points() const {
     if (speed_ramp && speed_ramp->size() >= 2) return speed_ramp;

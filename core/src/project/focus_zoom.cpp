@@ -1,5 +1,6 @@
 #include "tavelin/core/project/focus_zoom.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -10,7 +11,9 @@ const json::EnumSpec<ZoomEase>& describe(json::Tag<ZoomEase>) {
     return spec;
 }
 
-double zoom_ease_curve(ZoomEase ease, double p) {
+double zoom_ease(ZoomEase ease, double u) {
+    // Callers pass raw fractions of an ease; outside 0..1 the curves would overshoot.
+    const double p = std::isnan(u) ? 0.0 : std::min(std::max(u, 0.0), 1.0);
     switch (ease) {
         case ZoomEase::Gentle:
             return 0.5 - 0.5 * std::cos(std::numbers::pi * p);

@@ -70,8 +70,8 @@ std::vector<KeyPoint> combine_motion_keyframes(const std::vector<double>& times,
     std::vector<KeyPoint> out;
     out.reserve(times.size());
     for (double t : times) {
-        const double a = first.empty() ? base : evaluate_curve(first, t);
-        const double b = second.empty() ? base : evaluate_curve(second, t);
+        const double a = first.empty() ? base : *keyframe_value_at(first, t);
+        const double b = second.empty() ? base : *keyframe_value_at(second, t);
         out.push_back({t, (a + b) - base, true});
     }
     return out;

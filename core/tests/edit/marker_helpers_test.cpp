@@ -177,7 +177,7 @@ TEST(MotionHelpers, PresetKeyframeListsAndTimes) {
     EXPECT_TRUE(preset_keyframe_lists(clip, {}, {}, {"rotation"}).empty());
 
     EXPECT_EQ(collect_keyframe_times(clip, {"scale", "x"}, "y"),
-              (std::vector<double>{3, 0.5, 0, 1, 2}));
+              (std::vector<double>{0.5, 3, 0, 1, 2}));
 }
 
 TEST(MotionHelpers, CursorSmoothing) {

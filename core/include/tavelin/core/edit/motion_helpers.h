@@ -26,7 +26,7 @@ std::vector<std::pair<std::string, std::vector<KeyPoint>>> preset_keyframe_lists
     const Clip& clip, const std::vector<std::string>& preset_names,
     const std::vector<std::string>& kept, const std::vector<std::string>& carried);
 
-// Keyframe times of the named properties, unsorted: name order, then keyframe order.
+// Keyframe times of the named properties: name order, each name's times ascending.
 std::vector<double> collect_keyframe_times(const Clip& clip, const std::vector<std::string>& names,
                                            std::optional<std::string_view> one_more = {});
 

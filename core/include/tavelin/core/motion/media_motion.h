@@ -15,7 +15,5 @@ void shift_focus_zooms(MediaClip& clip, double x);
 void clamp_focus_zooms(MediaClip& clip);
 // Zooms run the other way, for a clip played backwards.
 void mirror_focus_zooms(MediaClip& clip);
-// Makes the preset keyframes again for the clip's length.
-void rebake_motion_preset(MediaClip& clip);
 
 }  // namespace tavelin::core

@@ -55,6 +55,10 @@ struct MediaClip : ClipBase {
     std::optional<std::vector<double>> speed_ramp_points() const;
     // The file time shown at timeline time t.
     double source_time_at(double t) const;
+    // The offset from the clip's start at which it shows a file time.
+    double offset_at_source_time(double source_time) const;
+    // The playback speed at an offset from the clip's start.
+    double speed_at(double offset) const;
     // Moves the focus zooms so they show the same file frames after a change of speed or
     // ramp; `before` is the clip as it was.
     void retime_focus_zooms(const MediaClip& before);
@@ -174,15 +178,41 @@ public:
     json::Status set_extra(std::string key, Json value);
     bool erase_extra(std::string_view key);
 
-    // A property's keyframes as points, in stored order; linear from the open key "linear".
+    // Keyframes (their evaluation and edits live with the motion code). Times are clip-local;
+    // the six names with a fixed value are "x", "y", "scale", "rotation", "opacity", "volume".
+    // A property's stored keyframes sorted by time (stable, float total order).
     std::vector<KeyPoint> keyframes_of(std::string_view property) const;
-    // Stores the points, in order, as the property's keyframes.
-    void replace_keyframes(const std::string& property, const std::vector<KeyPoint>& points);
-    // The "volume" keyframes' value at a clip-local time, else the fixed volume (1 for clips
-    // without sound of their own).
+    // The list evaluation uses: the transform curves reshaped by the between mode.
+    std::vector<KeyPoint> keyframes_for_eval(std::string_view property) const;
+    BetweenMode between_mode() const;
+    // The curve's value at t, else the fixed value (0 for a name without one).
+    double value_at(std::string_view property, double t) const;
+    // The "volume" keyframes' value at t, else the fixed volume (1 for clips without sound of
+    // their own); the between mode never applies to volume.
     double volume_at(double t) const;
     // The transform with each animated value taken from its keyframes; none for bleeps.
     std::optional<Transform> transform_at(double t) const;
+    bool has_keyframes(std::string_view property) const;
+    bool has_transform_keyframes() const;
+    bool has_keyframe_at(std::string_view property, double t) const;
+    std::vector<double> keyframe_times_of(std::string_view property) const;
+    std::optional<double> adjacent_keyframe_time(std::string_view property, bool forward,
+                                                 double t) const;
+
+    void set_keyframe(std::string_view property, double t, double v);
+    void remove_keyframe_at(std::string_view property, double t);
+    void toggle_keyframe(std::string_view property, double t);
+    void toggle_transform_keyframe(double t);
+    void toggle_volume_keyframe(double t);
+    void set_keyframed_value(std::string_view property, double t, double v);
+    void set_volume_at(double t, double v);
+    // Stores the points in the order given; an empty list removes the property.
+    void replace_keyframes(const std::string& property, const std::vector<KeyPoint>& points);
+    void clear_motion_presets();
+    void set_motion_between(BetweenMode mode);
+    // Makes a motion preset's keyframes again for the clip's new length; every trim calls it.
+    // Presets are not baked yet, so it changes nothing for now.
+    void reapply_motion_preset();
 
     Json to_json_value() const;
     static Result<Clip> from_json_value(const Json& value);

@@ -11,8 +11,8 @@ namespace tavelin::core {
 enum class ZoomEase : unsigned char { Gentle, Normal, Snappy };
 const json::EnumSpec<ZoomEase>& describe(json::Tag<ZoomEase>);
 
-// The share of the way done after the fraction p (0..1) of the easing time.
-double zoom_ease_curve(ZoomEase ease, double p);
+// The share of the way done after the fraction u of the easing time, u held within 0..1.
+double zoom_ease(ZoomEase ease, double u);
 
 struct FocusZoom {
     std::string id;

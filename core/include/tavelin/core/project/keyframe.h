@@ -1,6 +1,6 @@
 #pragma once
-// Animated values of a clip: per property a list of keyframes, kept in stored order (never
-// sorted; callers that need time order sort a copy).
+// Animated values of a clip: per property a list of keyframes, kept in the order last written;
+// readers sort a copy (Clip::keyframes_of).
 #include <map>
 #include <string>
 #include <vector>
@@ -33,6 +33,9 @@ using KeyframeMap = std::map<std::string, KeyframeList>;
 Json keyframe_list_to_json_value(const KeyframeList& list);
 Result<KeyframeList> keyframe_list_from_json_value(const Json& value);
 Result<KeyframeMap> keyframe_map_from_json_value(const Json& value);
+
+// How a clip's transform curves run between keyframes: as stored, straight, or held.
+enum class BetweenMode { Smooth, Steady, Hold };
 
 // The form in which code evaluates and rewrites keyframes.
 struct KeyPoint {
