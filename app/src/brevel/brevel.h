@@ -68,6 +68,8 @@ public:
     void edit(const std::function<void(core::Project&)>& op);
     void undo();
     void redo();
+    // The transaction's bleep step: word-anchored bleeps follow their words.
+    void resync_bleeps_after_edit(const ProjectSnapshot& before);
     // Commits the snapshot of an inspector slider drag.
     void finish_drag_edit();
     // After the project was replaced (undo, redo, open): revision, gap, selection, playhead.
@@ -140,6 +142,8 @@ public:
 
     // ---- Markers. A marker at the playhead, unless one lies within a millisecond of it.
     void add_marker();
+    // ---- Bleeps. Over the range, else half a second at t; the new bleep is selected alone.
+    std::optional<std::string> add_bleep_at(std::optional<core::Span> range, double t);
 
     // ---- Saving.
     // Saves at once, in the background, when the project has edits not yet saved.

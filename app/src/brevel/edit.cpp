@@ -1,4 +1,5 @@
 #include "brevel/brevel.h"
+#include "tavelin/core/transcript/timeline_words.h"
 #include "tavelin/media/audio/mix_builder.h"
 
 namespace tavelin::app {
@@ -29,6 +30,8 @@ void Brevel::edit(const std::function<void(core::Project&)>& op) {
     ProjectSnapshot snapshot = take_snapshot();
     selected_gap.reset();
     op(project);
+    // Anchored bleeps follow their words; what that changes is part of this undo step.
+    resync_bleeps_after_edit(snapshot);
     const auto change = snapshot.compare(project);
     if (change.changed && !change.writable) {
         // A number that is not finite would make the project impossible to save: the change
@@ -42,6 +45,11 @@ void Brevel::edit(const std::function<void(core::Project&)>& op) {
     }
     prune_selection();
     restart_sound_if_playing();
+}
+
+void Brevel::resync_bleeps_after_edit(const ProjectSnapshot& before) {
+    if (project.word_bound_bleep_ids().empty()) return;
+    core::resync_bleeps_to_words(before.restore(), project);
 }
 
 void Brevel::finish_drag_edit() {

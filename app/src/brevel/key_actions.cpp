@@ -4,6 +4,7 @@
 #include "brevel/actions.h"
 #include "brevel/brevel.h"
 #include "shell/launch.h"
+#include "tavelin/core/transcript/timeline_words.h"
 
 namespace tavelin::app {
 
@@ -164,6 +165,9 @@ void Brevel::attach_actions(ui::Box& root, ui::Ctx<Brevel>& cx) {
         b.pending_status = "In and out points cleared";
     });
     handle<AddMarker>(root, cx, [](Brevel& b, auto&, auto&) { b.add_marker(); });
+    handle<BleepHere>(root, cx, [](Brevel& b, auto&, auto&) {
+        b.add_bleep_at(core::marked_range(b.project), b.playhead);
+    });
     handle<Undo>(root, cx, [](Brevel& b, auto&, auto&) { b.undo(); });
     handle<Redo>(root, cx, [](Brevel& b, auto&, auto&) { b.redo(); });
     handle<SelectForward>(root, cx, [](Brevel& b, auto&, auto&) { b.select_forward(); });

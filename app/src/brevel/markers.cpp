@@ -5,6 +5,7 @@
 
 #include "brevel/brevel.h"
 #include "tavelin/core/project/ids.h"
+#include "tavelin/core/transcript/timeline_words.h"
 
 namespace tavelin::app {
 
@@ -22,6 +23,14 @@ void Brevel::add_marker() {
             return std::strong_order(a.time, b.time) < 0;
         });
     });
+}
+
+std::optional<std::string> Brevel::add_bleep_at(std::optional<core::Span> range, double t) {
+    std::optional<std::string> id;
+    edit([&](core::Project& p) { id = p.bleep_range(range, std::nullopt, t); });
+    if (!id || !project.clips.contains(*id)) return std::nullopt;
+    select_clip(*id);
+    return id;
 }
 
 void Brevel::step_frames(int frames) {

@@ -5,6 +5,7 @@
 
 #include "tavelin/core/motion/ramp.h"
 #include "tavelin/core/project/project.h"
+#include "tavelin/core/transcript/words.h"
 
 namespace tavelin::core {
 
@@ -124,13 +125,26 @@ std::vector<TrackKind> Project::track_kinds_for_clip(const Clip& clip) const {
     return {TrackKind::Video, TrackKind::Audio};
 }
 
+namespace {
+
+// Recorded voice-overs are named by the recorder.
+bool is_voice_or_video(const Asset& a) {
+    return a.kind == AssetKind::Video || a.name.starts_with("Voiceover");
+}
+
+}  // namespace
+
 bool Project::is_speech_source(std::string_view asset_id) const {
     auto it = assets.find(std::string(asset_id));
     if (it == assets.end() || !it->second.has_audio) return false;
-    const Asset& asset = it->second;
-    if (asset.kind == AssetKind::Video) return true;
-    // Recorded voice-overs are named by the recorder.
-    return asset.name.size() > 8 && asset.name.starts_with("Voiceover");
+    if (is_voice_or_video(it->second)) return true;
+    if (auto t = transcripts.find(it->first);
+        t != transcripts.end() && !collect_transcript_words(t->second).empty())
+        return true;
+    // A sound-only project (a podcast) is listened to; beside other speech, sound is music.
+    return std::none_of(assets.begin(), assets.end(), [](const auto& entry) {
+        return entry.second.has_audio && is_voice_or_video(entry.second);
+    });
 }
 
 bool is_freeze_frame(const Clip& clip) {

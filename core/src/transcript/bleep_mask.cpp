@@ -10,15 +10,6 @@ namespace tavelin::core {
 
 namespace {
 
-std::string_view mask_mode(const Project& project) {
-    const Json* v = project.extra.find("bleepMask");
-    if (v && v->is_string()) {
-        const auto& s = v->get_ref<const std::string&>();
-        if (s == "none" || s == "tag") return s;
-    }
-    return "first";
-}
-
 bool alphanumeric(UChar32 c) {
     if (u_hasBinaryProperty(c, UCHAR_ALPHABETIC)) return true;
     const auto category = u_charType(c);
@@ -70,7 +61,7 @@ std::string mask_bleeped_word(std::string_view text, std::string_view mode) {
 }
 
 std::vector<std::string> mask_bleeped_words(const Project& project, const CaptionClip& clip) {
-    const std::string_view mode = mask_mode(project);
+    const std::string mode = project.bleep_mask();
     std::vector<std::string> out;
     out.reserve(clip.words.size());
     for (const auto& w : clip.words)

@@ -21,6 +21,16 @@ inline constexpr std::uint32_t project_schema_version = 1;
 
 struct CaptionCue;
 struct CaptionLine;
+struct CursorTrack;
+struct ZoomBox;
+struct TimelineWord;
+
+// The spoken words a bleep hides: seconds in one asset's own time.
+struct BleepAnchor {
+    std::string asset;
+    double src_start = 0.0;
+    double src_end = 0.0;
+};
 
 struct Project {
     std::uint32_t schema_version = project_schema_version;
@@ -153,6 +163,47 @@ struct Project {
         const std::map<std::string, double>& old_main_starts) const;
 
     bool operator==(const Project&) const = default;
+
+    // Focus zooms of a media clip (clip time). Each edit fails, changing nothing, for an
+    // unknown clip, another kind, a clip on a locked track, or an unknown zoom.
+    std::optional<std::string> add_focus_zoom(std::string_view clip_id, const ZoomBox& box,
+                                              double t);
+    bool set_focus_zoom_box(std::string_view clip_id, std::string_view zoom_id, const ZoomBox& box);
+    bool set_focus_zoom_amount(std::string_view clip_id, std::string_view zoom_id, double amount);
+    bool set_focus_zoom_ease(std::string_view clip_id, std::string_view zoom_id, ZoomEase ease);
+    bool set_focus_zoom_follow(std::string_view clip_id, std::string_view zoom_id,
+                               const CursorTrack* track, bool follow);
+    bool drag_focus_zoom_edge(std::string_view clip_id, std::string_view zoom_id, bool move_end,
+                              double t);
+    bool move_focus_zoom(std::string_view clip_id, std::string_view zoom_id, double start);
+    bool remove_focus_zoom(std::string_view clip_id, std::string_view zoom_id);
+    // Replaces the automatic zooms with one per group of clicks; the count added.
+    std::size_t auto_zoom_clicks(std::string_view clip_id, const CursorTrack& track, bool follow);
+
+    // Bleeps. A new bleep lands on the frame grid, at least a frame long, on the "Bleeps"
+    // track, swallowing the bleeps it overlaps (and then losing its anchor); none when the
+    // span is empty after snapping.
+    std::optional<std::string> add_bleep(std::optional<std::string_view> sound,
+                                         std::optional<BleepAnchor> anchor, double start,
+                                         double end);
+    // Over the range when it has length, else half a second at the playhead, pulled back to
+    // end with the timeline.
+    std::optional<std::string> bleep_range(std::optional<Span> range,
+                                           std::optional<std::string_view> sound, double playhead);
+    // One bleep per run of the words from..=to (a pause over 1 s starts a run); anchored when
+    // a run comes from one asset.
+    std::vector<std::string> bleep_words(const std::vector<TimelineWord>& words, std::size_t from,
+                                         std::size_t to, std::optional<std::string_view> sound);
+    // The first text track named "Bleeps", made at the top when missing.
+    std::string bleeps_track();
+    // Every bleep clip by start (equal starts in id order).
+    std::vector<const BleepClip*> bleep_spans() const;
+    // Merged ranges in which a clip's own sound is muted; only_all for music clips.
+    std::vector<Span> bleep_mix_plan(bool only_all) const;
+    std::string bleep_sound() const;
+    void set_default_bleep_sound(std::string_view id);
+    std::string bleep_mask() const;
+    void set_bleep_mask(std::string_view mode);
 
     // Speed, linked settings, paste, captions, slip and roll, and helpers
     // Speed in 0.1..10, ramp speeds in 0.2..5, for the clip and its linked media clips off

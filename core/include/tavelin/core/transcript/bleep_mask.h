@@ -14,6 +14,11 @@ namespace tavelin::core {
 // caption clip's start.
 bool bleep_covers_word(const Project& project, const CaptionClip& clip, const CaptionWord& word);
 
+// The five bleep sound ids, exactly ("tone", "silence", "boing", "quack", "scratch").
+bool is_bleep_sound(std::string_view id);
+// Display label of a sound id; any other text reads as the tone's "TV beep".
+std::string_view bleep_sound_label(std::string_view id);
+
 std::string mask_bleeped_word(std::string_view text, std::string_view mode);
 
 // The clip's word texts in word order, covered words masked.

@@ -1,12 +1,40 @@
 #pragma once
-// Timeline word lists made from overlapping transcripts repeat words; this drops the echoes.
+// The stored words where they are heard now, worked out afresh from the project on each
+// call; and the re-sync that keeps word-anchored bleeps on their words after an edit.
+#include <optional>
+#include <utility>
 #include <vector>
 
+#include "tavelin/core/project/project.h"
 #include "tavelin/core/transcript/words.h"
 
 namespace tavelin::core {
 
 // Drops a word equal in text to the last kept one and starting within 0.05 s of it.
 void dedupe_timeline_words(std::vector<TimelineWord>& words);
+
+// Words of media clips (not reversed, not freeze frames) by start; with all false only
+// audible clips count.
+std::vector<TimelineWord> timeline_words(const Project& project, bool all);
+// The audible words, or every word when none is audible.
+std::vector<TimelineWord> timeline_words_preferring_audible(const Project& project);
+// Indexes of words grouped where a pause is longer than 1.2 s.
+std::vector<std::vector<std::size_t>> words_into_paragraphs(const std::vector<TimelineWord>& words);
+
+// Where the words of asset inside [s0, s1] (1 ms slack) play: first start, last end.
+std::optional<std::pair<double, double>> anchor_word_span(const std::vector<TimelineWord>& words,
+                                                          std::string_view asset, double s0,
+                                                          double s1);
+// Anchored bleeps that sat on their words before the edit follow them in `after` (or go with
+// them); those found off their words lose the anchor.
+void resync_bleeps_to_words(const Project& before, Project& after);
+
+}  // namespace tavelin::core
+
+namespace tavelin::core {
+
+// The project's "markIn" .. "markOut", held within the timeline; none unless it is longer
+// than a millisecond.
+std::optional<Span> marked_range(const Project& project);
 
 }  // namespace tavelin::core

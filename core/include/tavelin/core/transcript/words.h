@@ -30,11 +30,18 @@ inline std::optional<TranscriptWord> read_transcript_word(const Json& value) {
 // The readable words of a stored transcript's "words" array, in order.
 std::vector<TranscriptWord> collect_transcript_words(const Json& transcript);
 
-// A transcript word placed on the timeline; times in seconds on the timeline.
+// A transcript word placed on the timeline; times in seconds on the timeline, and where it
+// was heard: the clip playing it and the seconds in that clip's asset.
 struct TimelineWord {
     std::string text;
     double start = 0.0;
     double end = 0.0;
+    std::string clip_id;
+    std::string asset_id;
+    double src_start = 0.0;
+    double src_end = 0.0;
+
+    bool operator==(const TimelineWord&) const = default;
 };
 
 struct WordTriple {

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "brevel_fixture.h"
+
+namespace tavelin::app {
+namespace {
+
+using test::media;
+using test::ViewFixture;
+
+// One 10 s clip of asset-1 whose words "bad" (4.0-4.5) and "word" (4.6-5.0) carry an
+// anchored bleep.
+core::Project bleeped_project() {
+    core::Project p = test::project_with_clips(1);
+    media(p, "c100").duration = 10;
+    core::Json words = core::Json::array();
+    for (auto [text, s, e] : std::initializer_list<std::tuple<const char*, double, double>>{
+             {"hello", 1.0, 1.4}, {"bad", 4.0, 4.5}, {"word", 4.6, 5.0}})
+        words.push_back({{"text", text}, {"start", s}, {"end", e}});
+    p.transcripts["asset-1"] = core::Json{{"words", words}};
+    p.add_bleep(std::nullopt, core::BleepAnchor{"asset-1", 4.0, 5.0}, 4.0, 5.0);
+    return p;
+}
+
+const core::BleepClip* the_bleep(const core::Project& p) {
+    const auto all = p.bleep_spans();
+    return all.empty() ? nullptr : all.front();
+}
+
+void cut_start(core::Project& p, double by) {
+    auto& m = media(p, "c100");
+    m.source_in += by;
+    m.duration -= by;
+}
+
+TEST(BleepEdits, ACutBeforeTheWordsMovesTheBleepInTheSameStep) {
+    ViewFixture f;
+    Brevel& b = f.b();
+    b.project = bleeped_project();
+    b.edit([](core::Project& p) { cut_start(p, 2.0); });
+    ASSERT_TRUE(the_bleep(b.project));
+    EXPECT_NEAR(the_bleep(b.project)->start, 2.0, 1e-9);
+    EXPECT_NEAR(the_bleep(b.project)->end(), 3.0, 1e-9);
+    EXPECT_EQ(b.undo_stack.size(), 1u);
+    b.undo();
+    EXPECT_NEAR(the_bleep(b.project)->start, 4.0, 1e-9);
+}
+
+TEST(BleepEdits, AColourChangeKeepsADraggedBleepAnchoredUntilTheNextCut) {
+    ViewFixture f;
+    Brevel& b = f.b();
+    b.project = bleeped_project();
+    const std::string id = the_bleep(b.project)->id;
+    b.edit([&](core::Project& p) {
+        p.clips.at(id).base().start = 7.0;
+        (void)p.clips.at("c100").set_extra("colour", core::Json("warm"));
+    });
+    EXPECT_TRUE(the_bleep(b.project)->asset);
+    b.edit([](core::Project& p) { cut_start(p, 0.5); });
+    EXPECT_FALSE(the_bleep(b.project)->asset);
+    EXPECT_EQ(the_bleep(b.project)->start, 7.0);
+}
+
+TEST(BleepEdits, ReversingRemovesTheBleepMutingKeepsIt) {
+    ViewFixture f;
+    Brevel& b = f.b();
+    b.project = bleeped_project();
+    b.edit([](core::Project& p) { media(p, "c100").audio_muted = true; });
+    EXPECT_TRUE(the_bleep(b.project));
+    b.edit([](core::Project& p) { media(p, "c100").reversed = true; });
+    EXPECT_FALSE(the_bleep(b.project));
+    EXPECT_EQ(b.undo_stack.size(), 2u);
+}
+
+TEST(BleepEdits, BleepAtCoversTheRangeOrHalfASecondAndSelectsIt) {
+    ViewFixture f;
+    Brevel& b = f.b();
+    b.project = test::project_with_clips(5);  // 10 s
+    const auto id = b.add_bleep_at(core::Span{2.0, 3.5}, 9.0);
+    ASSERT_TRUE(id);
+    EXPECT_EQ(b.selected_clip, id);
+    EXPECT_EQ(b.project.clips.at(*id).start(), 2.0);
+    EXPECT_EQ(b.project.clips.at(*id).duration(), 1.5);
+    const auto end = b.add_bleep_at(std::nullopt, 10.0);
+    EXPECT_NEAR(b.project.clips.at(*end).start(), 9.5, 1e-9);
+    EXPECT_NEAR(b.project.clips.at(*end).end(), 10.0, 1e-9);
+    EXPECT_EQ(b.undo_stack.size(), 2u);
+}
+
+}  // namespace
+}  // namespace tavelin::app

@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include "edit/edit_fixture.h"
+#include "tavelin/core/transcript/timeline_words.h"
+
+using namespace tavelin::core;
+using namespace tavelin::core::testing;
+
+namespace {
+
+Json transcript(std::vector<std::tuple<std::string, double, double>> words) {
+    Json list = Json::array();
+    for (const auto& [text, s, e] : words)
+        list.push_back({{"text", text}, {"start", s}, {"end", e}});
+    return Json{{"words", list}};
+}
+
+Project speech_project() {
+    Project p = blank_project();
+    add_track(p, "v", TrackKind::Video);
+    add_asset(p, "a", AssetKind::Video, 60);
+    p.transcripts["a"] = transcript(
+        {{"one", 1.0, 1.5}, {"two", 2.2, 2.8}, {"three", 4.0, 4.5}, {"four", 10.0, 11.0}});
+    return p;
+}
+
+TEST(TimelineWords, PlacesWordsThroughSpeedAndTrim) {
+    Project p = speech_project();
+    MediaClip m = media("c", "v", 5, 4, "a");
+    m.source_in = 8;
+    m.speed = 2;
+    put(p, m);
+    const auto words = timeline_words(p, false);
+    ASSERT_EQ(words.size(), 1u);
+    EXPECT_EQ(words[0].text, "four");
+    EXPECT_DOUBLE_EQ(words[0].start, 6.0);
+    EXPECT_DOUBLE_EQ(words[0].end, 6.5);
+    EXPECT_EQ(words[0].clip_id, "c");
+    EXPECT_EQ(words[0].asset_id, "a");
+    EXPECT_EQ(words[0].src_start, 10.0);
+}
+
+TEST(TimelineWords, KeepsEnoughOfAWordOnly) {
+    Project p = blank_project();
+    add_track(p, "v", TrackKind::Video);
+    add_asset(p, "a", AssetKind::Video, 60);
+    p.transcripts["a"] = transcript({{"long", 0.85, 1.25}, {"short", 2.96, 3.06}});
+    MediaClip m = media("c", "v", 0, 2, "a");
+    m.source_in = 1.0;  // cuts 0.15 s off "long"; "short" keeps 0.04 s
+    put(p, m);
+    const auto words = timeline_words(p, true);
+    ASSERT_EQ(words.size(), 1u);
+    EXPECT_EQ(words[0].text, "long");
+    EXPECT_EQ(words[0].start, 0.0);
+    EXPECT_EQ(words[0].src_start, 0.85);
+}
+
+TEST(TimelineWords, AudibilityReversedAndFrozenClips) {
+    Project p = speech_project();
+    add_track(p, "muted", TrackKind::Video);
+    p.tracks.back().muted = true;
+    put(p, media("c", "muted", 0, 5, "a"));
+    EXPECT_TRUE(timeline_words(p, false).empty());
+    EXPECT_EQ(timeline_words(p, true).size(), 3u);
+    EXPECT_EQ(timeline_words_preferring_audible(p).size(), 3u);
+
+    for (auto change : {0, 1, 2}) {
+        Project q = speech_project();
+        MediaClip m = media("c", "v", 0, 5, "a");
+        Clip c(m);
+        if (change == 0) c.as<MediaClip>()->reversed = true;
+        if (change == 1) (void)c.set_extra("freeze", Json(true));
+        if (change == 2) (void)c.set_extra("freeze", Json("yes"));
+        q.clips["c"] = c;
+        EXPECT_EQ(timeline_words(q, true).size(), change == 2 ? 3u : 0u) << change;
+    }
+}
+
+TEST(TimelineWords, EchoesOfOverlappingCopiesAndParagraphs) {
+    Project p = speech_project();
+    add_track(p, "v2", TrackKind::Video);
+    put(p, media("c1", "v", 0, 5, "a"));
+    put(p, media("c2", "v2", 0.01, 5, "a"));
+    EXPECT_EQ(timeline_words(p, true).size(), 3u);
+    p.clips.at("c2").base().start = 0.06;
+    const auto twice = timeline_words(p, true);
+    ASSERT_EQ(twice.size(), 6u);
+    EXPECT_EQ(twice[0].clip_id, "c1");
+    const auto paragraphs = words_into_paragraphs(timeline_words(speech_project(), true));
+    EXPECT_TRUE(paragraphs.empty());
+    const std::vector<TimelineWord> ws = {{"a", 0, 1}, {"b", 2.1, 3}, {"c", 4.3, 5}};
+    EXPECT_EQ(words_into_paragraphs(ws), (std::vector<std::vector<std::size_t>>{{0, 1}, {2}}));
+}
+
+TEST(SpeechSources, SoundIsSpeechOnlyWithoutOtherSpeech) {
+    Project p = blank_project();
+    add_asset(p, "song", AssetKind::Audio, 60);
+    EXPECT_TRUE(p.is_speech_source("song"));  // a sound-only podcast
+    add_asset(p, "vid", AssetKind::Video, 60);
+    EXPECT_FALSE(p.is_speech_source("song"));
+    add_asset(p, "vo", AssetKind::Audio, 60, true, "Voiceover 1");
+    add_asset(p, "lower", AssetKind::Audio, 60, true, "voiceover 2");
+    EXPECT_TRUE(p.is_speech_source("vo"));
+    EXPECT_FALSE(p.is_speech_source("lower"));
+    p.transcripts["song"] = transcript({{"la", 1, 2}});
+    EXPECT_TRUE(p.is_speech_source("song"));
+}
+
+BleepClip anchored(std::string id, double start, double end, double s0, double s1) {
+    BleepClip b;
+    b.id = std::move(id);
+    b.track_id = "b";
+    b.start = start;
+    b.duration = end - start;
+    b.asset = "a";
+    b.src_start = s0;
+    b.src_end = s1;
+    return b;
+}
+
+// Words "one" 1-1.5, "two" 2.2-2.8, "three" 4-4.5 on a clip playing the file from 0.
+Project bleeped(double bleep_start, double bleep_end) {
+    Project p = speech_project();
+    add_track(p, "b", TrackKind::Text);
+    put(p, media("c", "v", 0, 10, "a"));
+    put(p, anchored("bl", bleep_start, bleep_end, 2.2, 4.5));
+    return p;
+}
+
+const BleepClip* bleep_of(const Project& p) {
+    auto it = p.clips.find("bl");
+    return it == p.clips.end() ? nullptr : it->second.as<BleepClip>();
+}
+
+TEST(BleepResync, FollowsItsWordsThroughACut) {
+    const Project before = bleeped(2.2, 4.5);
+    Project after = before;
+    auto& m = *after.clips.at("c").as<MediaClip>();
+    m.source_in = 1.6;  // cuts 1.6 s before the words
+    m.duration = 8.4;
+    resync_bleeps_to_words(before, after);
+    const auto* b = bleep_of(after);
+    ASSERT_TRUE(b);
+    EXPECT_NEAR(b->start, std::round(0.6 * 30) / 30, 1e-12);
+    EXPECT_NEAR(b->end(), std::round(2.9 * 30) / 30, 1e-12);
+    EXPECT_EQ(b->asset, "a");
+}
+
+TEST(BleepResync, CasesOfSittingDetachingAndRemoval) {
+    struct Case {
+        const char* what;
+        double bleep_start;  // before the edit; the bleep ends 2.3 s later
+        double source_in;    // the edit: the clip's new source in (its start stays 0)
+        enum { Moved, Detached, Removed } outcome;
+    };
+    const Case cases[] = {
+        {"dragged 0.05 s still follows", 2.25, 1.0, Case::Moved},
+        {"dragged 0.1 s is detached", 2.3, 1.0, Case::Detached},
+        {"its words cut away", 2.2, 5.0, Case::Removed},
+    };
+    for (const auto& c : cases) {
+        const Project before = bleeped(c.bleep_start, c.bleep_start + 2.3);
+        Project after = before;
+        after.clips.at("c").as<MediaClip>()->source_in = c.source_in;
+        resync_bleeps_to_words(before, after);
+        const auto* b = bleep_of(after);
+        switch (c.outcome) {
+            case Case::Moved:
+                ASSERT_TRUE(b) << c.what;
+                EXPECT_NEAR(b->start, 1.2, 1e-9) << c.what;
+                break;
+            case Case::Detached:
+                ASSERT_TRUE(b) << c.what;
+                EXPECT_FALSE(b->asset) << c.what;
+                EXPECT_EQ(b->start, c.bleep_start) << c.what;
+                break;
+            case Case::Removed:
+                EXPECT_FALSE(b) << c.what;
+                break;
+        }
+    }
+}
+
+TEST(BleepResync, NoWordChangeLeavesEvenADraggedBleep) {
+    const Project before = bleeped(2.2, 4.5);
+    Project after = before;
+    after.clips.at("bl").base().start = 6.0;  // dragged off, with a change that moves no word
+    resync_bleeps_to_words(before, after);
+    EXPECT_EQ(bleep_of(after)->asset, "a");
+    // The next edit that moves words detaches it where it was put.
+    Project later = after;
+    later.clips.at("c").as<MediaClip>()->source_in = 1.0;
+    resync_bleeps_to_words(after, later);
+    EXPECT_FALSE(bleep_of(later)->asset);
+    EXPECT_EQ(bleep_of(later)->start, 6.0);
+}
+
+TEST(BleepResync, ReversingRemovesMutingKeepsAndNewBleepsStay) {
+    const Project before = bleeped(2.2, 4.5);
+    Project reversed = before;
+    reversed.clips.at("c").as<MediaClip>()->reversed = true;
+    resync_bleeps_to_words(before, reversed);
+    EXPECT_FALSE(bleep_of(reversed));
+
+    Project muted = before;
+    muted.clips.at("c").as<MediaClip>()->audio_muted = true;
+    muted.clips.at("c").as<MediaClip>()->source_in = 0.5;
+    resync_bleeps_to_words(before, muted);
+    ASSERT_TRUE(bleep_of(muted));
+    EXPECT_NEAR(bleep_of(muted)->start, 1.7, 1e-9);
+
+    Project fresh = speech_project();
+    add_track(fresh, "b", TrackKind::Text);
+    put(fresh, media("c", "v", 0, 10, "a"));
+    Project added = fresh;
+    added.clips.at("c").as<MediaClip>()->source_in = 1.0;
+    put(added, anchored("bl", 7, 8, 2.2, 4.5));
+    resync_bleeps_to_words(fresh, added);
+    EXPECT_EQ(bleep_of(added)->start, 7.0);
+}
+
+TEST(BleepResync, SlowingStretchesAndDurationKeepsAFrame) {
+    const Project before = bleeped(2.2, 4.5);
+    Project slow = before;
+    auto& m = *slow.clips.at("c").as<MediaClip>();
+    m.speed = 0.5;
+    m.duration = 20;
+    resync_bleeps_to_words(before, slow);
+    EXPECT_NEAR(bleep_of(slow)->start, 4.4, 1e-9);
+    EXPECT_NEAR(bleep_of(slow)->end(), 9.0, 1e-9);
+
+    Project tiny = speech_project();
+    add_track(tiny, "b", TrackKind::Text);
+    tiny.transcripts["a"] = transcript({{"x", 2.0, 2.01}});
+    put(tiny, media("c", "v", 0, 10, "a"));
+    put(tiny, anchored("bl", 2.0, 2.01, 2.0, 2.01));
+    Project moved = tiny;
+    moved.clips.at("c").base().start = 1.0;
+    resync_bleeps_to_words(tiny, moved);
+    EXPECT_NEAR(bleep_of(moved)->duration, 1.0 / 30, 1e-12);
+}
+
+}  // namespace
