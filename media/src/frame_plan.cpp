@@ -83,7 +83,7 @@ ClipView clip_view_at(const RenderLayer& layer, double t) {
 double layer_max_scale(const RenderLayer& layer) {
     double m = layer.scale;
     if (layer.keyframes) {
-        for (const KeyframePoint& k : layer.keyframes->scale)
+        for (const core::KeyPoint& k : layer.keyframes->scale)
             if (!std::isnan(k.value)) m = std::max(m, k.value);
     }
     if (layer.focus_plan) m *= core::max_focus_zoom_factor(*layer.focus_plan);

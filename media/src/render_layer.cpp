@@ -21,7 +21,7 @@ BlendMode parse_blend_mode(std::string_view name) {
 }
 
 std::optional<double> lane_value_at(const Lane& lane, double t) {
-    return keyframe_value_at(lane, t);
+    return core::keyframe_value_at(lane, t);
 }
 
 std::optional<SteadyOffset> steady_offset_at(const RenderLayer& layer, double t) {

@@ -68,8 +68,10 @@ public:
     void edit(const std::function<void(core::Project&)>& op);
     void undo();
     void redo();
-    // The transaction's bleep step: word-anchored bleeps follow their words.
-    void resync_bleeps_after_edit(const ProjectSnapshot& before);
+    // The transaction's caption step: kept caption clips follow the words they show.
+    void rechunk_captions_after_edit(const core::Project& before);
+    // The caption step, then (for edits, not drags) the bleep step, against the snapshot.
+    void after_edit_steps(const ProjectSnapshot& snapshot, bool bleeps);
     // Commits the snapshot of an inspector slider drag.
     void finish_drag_edit();
     // After the project was replaced (undo, redo, open): revision, gap, selection, playhead.

@@ -1,4 +1,7 @@
 #include "brevel/brevel.h"
+
+#include <algorithm>
+
 #include "tavelin/core/transcript/timeline_words.h"
 #include "tavelin/media/audio/mix_builder.h"
 
@@ -30,8 +33,7 @@ void Brevel::edit(const std::function<void(core::Project&)>& op) {
     ProjectSnapshot snapshot = take_snapshot();
     selected_gap.reset();
     op(project);
-    // Anchored bleeps follow their words; what that changes is part of this undo step.
-    resync_bleeps_after_edit(snapshot);
+    after_edit_steps(snapshot, true);
     const auto change = snapshot.compare(project);
     if (change.changed && !change.writable) {
         // A number that is not finite would make the project impossible to save: the change
@@ -47,15 +49,40 @@ void Brevel::edit(const std::function<void(core::Project&)>& op) {
     restart_sound_if_playing();
 }
 
-void Brevel::resync_bleeps_after_edit(const ProjectSnapshot& before) {
-    if (project.word_bound_bleep_ids().empty()) return;
-    core::resync_bleeps_to_words(before.restore(), project);
+namespace {
+
+bool has_caption_clips(const core::Project& p) {
+    return std::any_of(p.clips.begin(), p.clips.end(),
+                       [](const auto& e) { return e.second.template as<core::CaptionClip>(); });
+}
+
+}  // namespace
+
+void Brevel::rechunk_captions_after_edit(const core::Project& before) {
+    if (!has_caption_clips(project)) return;
+    // New transcripts are handled where they arrive, not by following the old words.
+    if (before.transcripts != project.transcripts) return;
+    if (core::timeline_words_preferring_audible(before) ==
+        core::timeline_words_preferring_audible(project))
+        return;
+    project.retime_caption_clips();
+}
+
+void Brevel::after_edit_steps(const ProjectSnapshot& snapshot, bool bleeps) {
+    const bool captions = has_caption_clips(project);
+    const bool anchored = bleeps && !project.word_bound_bleep_ids().empty();
+    if (!captions && !anchored) return;
+    // Both steps compare with the project as it was; what they change joins this undo step.
+    const core::Project before = snapshot.restore();
+    if (captions) rechunk_captions_after_edit(before);
+    if (anchored) core::resync_bleeps_to_words(before, project);
 }
 
 void Brevel::finish_drag_edit() {
     if (!slider_drag) return;
     auto drag = std::move(*slider_drag);
     slider_drag.reset();
+    after_edit_steps(drag.second, false);
     const auto change = drag.second.compare(project);
     if (!change.changed) return;
     if (!change.writable) {

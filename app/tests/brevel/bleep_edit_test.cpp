@@ -18,6 +18,25 @@ core::Project bleeped_project() {
              {"hello", 1.0, 1.4}, {"bad", 4.0, 4.5}, {"word", 4.6, 5.0}})
         words.push_back({{"text", text}, {"start", s}, {"end", e}});
     p.transcripts["asset-1"] = core::Json{{"words", words}};
+    // A kept caption over "bad word".
+    core::CaptionClip c;
+    c.id = "cap";
+    c.track_id = p.tracks.front().id;
+    c.start = 4.0;
+    c.duration = 1.0;
+    c.origin = "user";
+    for (auto [text, s, e, src] :
+         std::initializer_list<std::tuple<const char*, double, double, double>>{
+             {"bad", 0.0, 0.5, 4.0}, {"word", 0.6, 1.0, 4.6}}) {
+        core::CaptionWord w;
+        w.text = text;
+        w.start = s;
+        w.end = e;
+        w.extra.put("asset", core::Json("asset-1"));
+        w.extra.put("srcStart", core::Json(src));
+        c.words.push_back(std::move(w));
+    }
+    p.clips.emplace(c.id, core::Clip(c));
     p.add_bleep(std::nullopt, core::BleepAnchor{"asset-1", 4.0, 5.0}, 4.0, 5.0);
     return p;
 }
@@ -41,9 +60,11 @@ TEST(BleepEdits, ACutBeforeTheWordsMovesTheBleepInTheSameStep) {
     ASSERT_TRUE(the_bleep(b.project));
     EXPECT_NEAR(the_bleep(b.project)->start, 2.0, 1e-9);
     EXPECT_NEAR(the_bleep(b.project)->end(), 3.0, 1e-9);
+    EXPECT_NEAR(b.project.clips.at("cap").start(), 2.0, 1e-9);
     EXPECT_EQ(b.undo_stack.size(), 1u);
     b.undo();
     EXPECT_NEAR(the_bleep(b.project)->start, 4.0, 1e-9);
+    EXPECT_NEAR(b.project.clips.at("cap").start(), 4.0, 1e-9);
 }
 
 TEST(BleepEdits, AColourChangeKeepsADraggedBleepAnchoredUntilTheNextCut) {

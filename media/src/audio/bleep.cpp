@@ -123,22 +123,6 @@ std::string_view bleep_sound_id(BleepSound sound) {
     return "tone";
 }
 
-std::string_view bleep_sound_name(BleepSound sound) {
-    switch (sound) {
-        case BleepSound::Silence:
-            return "Silence";
-        case BleepSound::Boing:
-            return "Boing";
-        case BleepSound::Quack:
-            return "Quack";
-        case BleepSound::Scratch:
-            return "Record scratch";
-        case BleepSound::Tone:
-            break;
-    }
-    return "TV beep";
-}
-
 std::vector<float> render_bleep(BleepSound sound, std::uint32_t rate, double length) {
     if (rate == 0 || !(length > 0.0)) return {};
     const double r = rate;

@@ -50,7 +50,7 @@ struct BleepMutes {
 
     static std::shared_ptr<const std::vector<MuteSpan>> spans(const core::Project& project,
                                                               bool only_all) {
-        const std::vector<core::Span> found = core::bleep_spans_of(project.bleep_clips(), only_all);
+        const std::vector<core::Span> found = project.bleep_mix_plan(only_all);
         if (found.empty()) return nullptr;
         auto out = std::make_shared<std::vector<MuteSpan>>();
         out->reserve(found.size());
@@ -116,9 +116,7 @@ std::optional<MixSource> mix_item(const core::Project& project, const core::Medi
     core::Clip whole{clip};
     auto points = whole.keyframes_of("volume");
     if (!points.empty()) {
-        std::stable_sort(points.begin(), points.end(),
-                         [](const auto& a, const auto& b) { return a.time < b.time; });
-        auto keys = std::make_shared<std::vector<KeyframePoint>>();
+        auto keys = std::make_shared<std::vector<core::KeyPoint>>();
         for (const auto& p : points) keys->push_back({p.time, p.value, p.linear});
         s.volume_keyframes = std::move(keys);
     }
@@ -232,9 +230,7 @@ MixPlan build_preview_mix(const core::Project& project) {
     }
 
     // Bleeps after every clip; a silent bleep only mutes what lies under it.
-    for (const auto& [id, entry] : project.clips) {
-        const auto* b = entry.as<core::BleepClip>();
-        if (!b) continue;
+    for (const core::BleepClip* b : project.bleep_spans()) {
         const auto sound = bleep_sound_from_id(b->sound);
         if (sound == BleepSound::Silence) continue;
         MixSource s;

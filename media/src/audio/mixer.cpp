@@ -183,7 +183,7 @@ void mix_audio_chunk(Mixer& mixer, float* buffer, std::size_t n) {
             fade = std::clamp(fade, 0.0, 1.0);
             float gain = src.volume;
             if (src.volume_keyframes) {
-                if (auto v = keyframe_value_at(*src.volume_keyframes, e))
+                if (auto v = core::keyframe_value_at(*src.volume_keyframes, e))
                     gain = static_cast<float>(*v);
             }
             const float mute = src.mute_spans ? mute_factor(*src.mute_spans, t) : 1.0f;

@@ -111,6 +111,5 @@ TEST(Bleep, IdsMapToKinds) {
                    Case{"Quack", BleepSound::Tone}}) {
         EXPECT_EQ(bleep_sound_from_id(c.id), c.kind) << c.id;
     }
-    EXPECT_EQ(bleep_sound_name(BleepSound::Scratch), "Record scratch");
     EXPECT_EQ(bleep_sound_id(BleepSound::Boing), "boing");
 }

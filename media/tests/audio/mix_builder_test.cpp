@@ -88,6 +88,27 @@ float largest_between(const std::vector<float>& left, double from, double to) {
     return m;
 }
 
+TEST(MixBuilder, MuteSpansComeMergedFromTheProjectsBleepPlan) {
+    SoundProject s;
+    s.add_clip("song", "music", s.audio_track, 0.0, 4.0);
+    s.add_bleep("b2", 1.5, 2.5, "silence");
+    s.add_bleep("b1", 0.5, 1.5, "silence", "all");  // touches b2: one span for speech
+    s.add_bleep("b3", 3.0, 3.5, "silence");
+    const MixPlan plan = build_preview_mix(s.p);
+    ASSERT_EQ(plan.sources.size(), 2u);
+    for (const auto& src : plan.sources) {
+        ASSERT_TRUE(src.mute_spans);
+        const bool music = src.start == 0.0 && src.mute_spans->size() == 1;
+        if (music) {
+            EXPECT_EQ(src.mute_spans->at(0).end, 1.5);  // only the bleep muting all
+            continue;
+        }
+        ASSERT_EQ(src.mute_spans->size(), 2u);
+        EXPECT_EQ(src.mute_spans->at(0).start, 0.5);
+        EXPECT_EQ(src.mute_spans->at(0).end, 2.5);
+    }
+}
+
 TEST(MixBuilder, SpeechUnderASilenceBleepIsSilentAndComesBackAfterIt) {
     SoundProject s;
     s.add_bleep("b1", 1.0, 2.0, "silence");

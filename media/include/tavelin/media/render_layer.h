@@ -10,12 +10,12 @@
 
 #include "tavelin/core/motion/cursor_overlay.h"
 #include "tavelin/core/motion/focus_view.h"
+#include "tavelin/core/motion/keyframe_curve.h"
 #include "tavelin/core/project/focus_zoom.h"
 #include "tavelin/core/project/transform.h"
 #include "tavelin/core/records/chroma_key.h"
 #include "tavelin/core/records/clip_effect.h"
 #include "tavelin/core/records/mask.h"
-#include "tavelin/media/audio/keyframe_value.h"
 #include "tavelin/media/clip_color.h"
 #include "tavelin/media/frame.h"
 #include "tavelin/media/shape.h"
@@ -37,7 +37,7 @@ enum class BlendMode : std::uint8_t {
 BlendMode parse_blend_mode(std::string_view name);
 
 // Keyframes of one animated value, sorted by time; empty when the value is fixed.
-using Lane = std::vector<KeyframePoint>;
+using Lane = std::vector<core::KeyPoint>;
 
 struct AdjustmentLayer {
     ClipColor color;

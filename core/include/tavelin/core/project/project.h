@@ -204,6 +204,13 @@ struct Project {
     void set_default_bleep_sound(std::string_view id);
     std::string bleep_mask() const;
     void set_bleep_mask(std::string_view mode);
+    // Removes the time ranges from the whole project as one ripple cut: snapped to frames,
+    // merged, cut from the last to the first; background music is trimmed to the new end.
+    // Gives the seconds removed.
+    double cut_time_ranges(std::vector<Span> ranges);
+    // Caption clips not made automatically follow the timeline words their words show; a
+    // clip whose linked words are all gone is removed.
+    void retime_caption_clips();
 
     // Speed, linked settings, paste, captions, slip and roll, and helpers
     // Speed in 0.1..10, ramp speeds in 0.2..5, for the clip and its linked media clips off

@@ -38,3 +38,10 @@ namespace tavelin::core {
 std::optional<Span> marked_range(const Project& project);
 
 }  // namespace tavelin::core
+
+namespace tavelin::core {
+
+// (asset, srcStart) of a caption word made from a timeline word, from its open keys.
+std::optional<std::pair<std::string, double>> caption_word_source(const CaptionWord& word);
+
+}  // namespace tavelin::core

@@ -11,7 +11,6 @@ enum class BleepSound : std::uint8_t { Tone = 0, Silence = 1, Boing = 2, Quack =
 // Unknown ids mean the tone.
 BleepSound bleep_sound_from_id(std::string_view id);
 std::string_view bleep_sound_id(BleepSound sound);
-std::string_view bleep_sound_name(BleepSound sound);
 
 // round(length × rate) samples, levelled to a peak of 0.2512 with 6 ms fades at both ends.
 // The same arguments always give the same samples.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tavelin/media/audio/keyframe_value.h"
+#include "tavelin/core/motion/keyframe_curve.h"
 #include "tavelin/media/audio/noise_reducer.h"
 
 namespace tavelin::media {
@@ -40,7 +40,7 @@ struct MixSource {
     double fade_out = 0.0;
     std::shared_ptr<const DenoiseSettings> noise;
     // Time from the clip's start; replaces volume when present.
-    std::shared_ptr<const std::vector<KeyframePoint>> volume_keyframes;
+    std::shared_ptr<const std::vector<core::KeyPoint>> volume_keyframes;
     std::shared_ptr<const std::vector<MuteSpan>> mute_spans;  // timeline seconds
     float volume = 1.0f;
     bool reversed = false;

@@ -1,0 +1,87 @@
+// Timeline words and the edit transaction's bleep step on a 2-hour transcribed project.
+// Timeline words are worked out afresh from the stored transcripts on every call; the peer is
+// nlohmann::json::parse of the same transcripts' text. The bleep step after one cut that
+// moves 100 anchored bleeps is set beside one copy of the project, which every transaction
+// makes anyway.
+#include <benchmark/benchmark.h>
+
+#include <nlohmann/json.hpp>
+
+#include "ratio_reporter.h"
+#include "tavelin/core/transcript/timeline_words.h"
+#include "two_hour_project.h"
+
+using namespace tavelin;
+
+namespace {
+
+constexpr int kBleeps = 100;
+
+// The project with 100 bleeps anchored on words spread over the two hours.
+core::Project bleeped_project() {
+    core::Project p = bench::two_hour_project();
+    const auto words = core::timeline_words(p, true);
+    for (int i = 0; i < kBleeps; ++i) {
+        const auto& w = words[static_cast<std::size_t>(i) * words.size() / kBleeps + 7];
+        p.add_bleep(std::nullopt, core::BleepAnchor{w.asset_id, w.src_start, w.src_end}, w.start,
+                    w.end);
+    }
+    return p;
+}
+
+// Cuts 1 s out of the first clip and closes the gap: every later word moves.
+void cut_one_second(core::Project& p) {
+    auto& first = *p.clips.at("cut10000").as<core::MediaClip>();
+    first.source_in += 1.0;
+    first.duration -= 1.0;
+    for (auto& [id, clip] : p.clips)
+        if (id != "cut10000" && clip.start() >= 10.0 - 1e-9) clip.base().start -= 1.0;
+}
+
+void BM_TimelineWords(benchmark::State& state) {
+    const core::Project p = bench::two_hour_project();
+    for (auto _ : state) benchmark::DoNotOptimize(core::timeline_words_preferring_audible(p));
+}
+
+void BM_ParseTranscriptText(benchmark::State& state) {
+    const core::Project p = bench::two_hour_project();
+    const std::string text = p.transcripts.at("talk").dump();
+    for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(text));
+}
+
+void BM_BleepStepAfterACut(benchmark::State& state) {
+    const core::Project before = bleeped_project();
+    core::Project cut = before;
+    cut_one_second(cut);
+    for (auto _ : state) {
+        state.PauseTiming();
+        core::Project after = cut;
+        state.ResumeTiming();
+        core::resync_bleeps_to_words(before, after);
+        benchmark::DoNotOptimize(after);
+    }
+}
+
+void BM_OneProjectCopy(benchmark::State& state) {
+    const core::Project p = bleeped_project();
+    for (auto _ : state) {
+        core::Project copy = p;
+        benchmark::DoNotOptimize(copy);
+    }
+}
+
+BENCHMARK(BM_TimelineWords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseTranscriptText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BleepStepAfterACut)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneProjectCopy)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    tavelin::bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.print_ratio("BM_TimelineWords", "BM_ParseTranscriptText");
+    reporter.print_ratio("BM_BleepStepAfterACut", "BM_OneProjectCopy");
+    benchmark::Shutdown();
+}

@@ -1,0 +1,106 @@
+#include <algorithm>
+#include <cmath>
+
+#include "tavelin/core/transcript/timeline_words.h"
+
+namespace tavelin::core {
+
+namespace {
+
+constexpr double same_word = 0.001;
+constexpr double per_missing_word = 0.05;
+
+using Place = std::optional<std::pair<double, double>>;
+
+// Words without a place share [a, b] evenly.
+void spread(std::vector<Place>& places, std::size_t from, std::size_t to, double a, double b) {
+    const std::size_t n = to - from;
+    const double step = std::max(b - a, 0.0) / static_cast<double>(n);
+    for (std::size_t i = 0; i < n; ++i)
+        places[from + i] = std::pair{a + i * step, a + (i + 1) * step};
+}
+
+}  // namespace
+
+std::optional<std::pair<std::string, double>> caption_word_source(const CaptionWord& word) {
+    const Json* asset = word.extra.find("asset");
+    const Json* start = word.extra.find("srcStart");
+    if (!asset || !asset->is_string() || !start || !start->is_number()) return std::nullopt;
+    return std::pair{asset->get<std::string>(), start->get<double>()};
+}
+
+void Project::retime_caption_clips() {
+    const auto words = timeline_words_preferring_audible(*this);
+    std::vector<std::string> ids;
+    for (const auto& [id, clip] : clips)
+        if (const auto* c = clip.as<CaptionClip>(); c && !c->is_automatic()) ids.push_back(id);
+    const double rate = fps();
+    for (const auto& id : ids) {
+        auto it = clips.find(id);
+        if (it == clips.end()) continue;
+        auto* c = it->second.as<CaptionClip>();
+        if (c == nullptr) continue;
+        std::vector<Place> places(c->words.size());
+        bool linked = false;
+        for (std::size_t i = 0; i < c->words.size(); ++i) {
+            const auto source = caption_word_source(c->words[i]);
+            if (!source) continue;
+            linked = true;
+            for (const auto& w : words)
+                if (w.asset_id == source->first &&
+                    std::abs(w.src_start - source->second) < same_word) {
+                    places[i] = std::pair{w.start, w.end};
+                    break;
+                }
+        }
+        if (!linked) continue;
+        const auto first = std::find_if(places.begin(), places.end(),
+                                        [](const Place& p) { return p.has_value(); });
+        if (first == places.end()) {
+            clips.erase(it);
+            continue;
+        }
+        const std::size_t k = static_cast<std::size_t>(first - places.begin());
+        std::size_t z = k;
+        for (std::size_t i = k; i < places.size(); ++i)
+            if (places[i]) z = i;
+        const double lead = c->words[k].start;
+        const double tail = std::max(c->duration - c->words[z].end, 0.0);
+        for (std::size_t j = 0; j < places.size();) {
+            if (places[j]) {
+                ++j;
+                continue;
+            }
+            std::size_t end = j;
+            while (end < places.size() && !places[end]) ++end;
+            const double n = static_cast<double>(end - j);
+            if (end <= k) {
+                const double p = places[k]->first;
+                spread(places, j, end, p - std::max(lead, per_missing_word * n), p);
+            } else if (j > z) {
+                const double q = places[z]->second;
+                spread(places, j, end, q, q + std::max(tail, per_missing_word * n));
+            } else {
+                spread(places, j, end, places[j - 1]->second, places[end]->first);
+            }
+            j = end;
+        }
+        double lo = places[0]->first, hi = 0.0;
+        for (const auto& p : places) {
+            lo = std::min(lo, p->first);
+            hi = std::max(hi, p->second);
+        }
+        const double new_start = std::round(std::max(lo, 0.0) * rate) / rate;
+        double new_end = std::round(hi * rate) / rate;
+        new_end = std::max(new_end, new_start + 0.000001);
+        const double length = new_end - new_start;
+        c->start = new_start;
+        c->duration = length;
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            c->words[i].start = std::max(places[i]->first - new_start, 0.0);
+            c->words[i].end = std::min(length, std::max(places[i]->second - new_start, 0.0));
+        }
+    }
+}
+
+}  // namespace tavelin::core
