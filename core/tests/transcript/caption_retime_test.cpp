@@ -62,7 +62,7 @@ TEST(CaptionRetime, FollowsWordsMovedByACut) {
 
 TEST(CaptionRetime, LostWordsTakeTheOldLeadBeforeTheFirstFoundOne) {
     Project p = captioned();
-    trim_front(p, 2.95);  // "one" and "two" are gone
+    trim_front(p, 2.95);                  // "one" and "two" are gone
     p.clips.at("m").base().start = 4.95;  // "three" now plays at 5.0
     p.retime_caption_clips();
     ASSERT_TRUE(cap(p));

@@ -156,8 +156,8 @@ TEST(Mixer, VolumeKeyframesReplaceTheVolume) {
     tavelin::test::TempDir dir;
     MixSource s = clip(make_level(dir, 0.5, 3.0), 1.0, 2.0);
     s.volume = 0.1f;
-    s.volume_keyframes = std::make_shared<std::vector<core::KeyPoint>>(
-        std::vector<core::KeyPoint>{{0.0, 0.0, true}, {1.0, 1.0, true}});
+    s.volume_keyframes = std::make_shared<std::vector<tavelin::core::KeyPoint>>(
+        std::vector<tavelin::core::KeyPoint>{{0.0, 0.0, true}, {1.0, 1.0, true}});
     auto mix = render({{s}}, 1.0, 2.0);
     EXPECT_NEAR(at(mix, 1.0, 1.5), 0.25, 1e-4);
     EXPECT_NEAR(at(mix, 1.0, 2.5), 0.5, 1e-4);
