@@ -8,13 +8,10 @@ void Brevel::set_key_graph_interpolation(std::uint8_t value) {
     edit([&](core::Project& p) {
         auto it = p.clips.find(id);
         if (it == p.clips.end()) return;
-        auto* m = it->second.as<core::MediaClip>();
-        if (!m) return;
-        m->extra.erase("motionSteady");
-        if (value == 0)
-            m->extra.erase("motionBetween");
-        else
-            m->extra.put("motionBetween", core::Json(value == 1 ? "steady" : "hold"));
+        if (!it->second.as<core::MediaClip>()) return;
+        it->second.set_motion_between(value == 0   ? core::BetweenMode::Smooth
+                                      : value == 1 ? core::BetweenMode::Steady
+                                                   : core::BetweenMode::Hold);
     });
 }
 
