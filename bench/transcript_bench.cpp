@@ -1,14 +1,16 @@
-// Timeline words and the edit transaction's bleep step on a 2-hour transcribed project.
-// Timeline words are worked out afresh from the stored transcripts on every call; the peer is
-// nlohmann::json::parse of the same transcripts' text. The bleep step after one cut that
-// moves 100 anchored bleeps is set beside one copy of the project, which every transaction
+// Timeline words and the edit transaction's caption and bleep steps on a 2-hour transcribed
+// project. Timeline words are worked out afresh from the stored transcripts on every call; the
+// peer is nlohmann::json::parse of the same transcripts' text. The two steps after one cut that
+// moves 100 anchored bleeps are set beside one copy of the project, which every transaction
 // makes anyway.
 #include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>
 
+#include "brevel/brevel.h"
 #include "ratio_reporter.h"
 #include "tavelin/core/transcript/timeline_words.h"
+#include "tavelin_test/support.h"
 #include "two_hour_project.h"
 
 using namespace tavelin;
@@ -49,16 +51,22 @@ void BM_ParseTranscriptText(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(text));
 }
 
-void BM_BleepStepAfterACut(benchmark::State& state) {
+void BM_CaptionAndBleepStepsAfterACut(benchmark::State& state) {
+    tavelin::test::TempDir dir;
+    app::StartupEnv env;
+    env.projects_dir = dir.path() / "Projects";
+    env.no_sound = true;
+    app::Brevel view(env);
     const core::Project before = bleeped_project();
     core::Project cut = before;
     cut_one_second(cut);
     for (auto _ : state) {
         state.PauseTiming();
-        core::Project after = cut;
+        view.project = cut;
         state.ResumeTiming();
-        core::resync_bleeps_to_words(before, after);
-        benchmark::DoNotOptimize(after);
+        view.rechunk_captions_after_edit(before);
+        core::resync_bleeps_to_words(before, view.project);
+        benchmark::DoNotOptimize(view.project);
     }
 }
 
@@ -72,7 +80,7 @@ void BM_OneProjectCopy(benchmark::State& state) {
 
 BENCHMARK(BM_TimelineWords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseTranscriptText)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BleepStepAfterACut)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaptionAndBleepStepsAfterACut)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneProjectCopy)->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -82,6 +90,6 @@ int main(int argc, char** argv) {
     tavelin::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.print_ratio("BM_TimelineWords", "BM_ParseTranscriptText");
-    reporter.print_ratio("BM_BleepStepAfterACut", "BM_OneProjectCopy");
+    reporter.print_ratio("BM_CaptionAndBleepStepsAfterACut", "BM_OneProjectCopy");
     benchmark::Shutdown();
 }
