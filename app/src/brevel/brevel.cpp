@@ -1,31 +1,13 @@
 #include "brevel/brevel.h"
 #include "brevel/layer_plan.h"
 
-#include "brevel/help_panel.h"
 #include "brevel/layout.h"
+#include "brevel/preview_engine.h"
 #include "brevel/qa_port.h"
 #include "demo/sample_project.h"
 #include "qa/qa_session.h"
 
 namespace tavelin::app {
-
-namespace {
-
-using namespace tavelin::ui;
-
-constexpr std::uint32_t kPanelBg = 0x111114;
-constexpr std::uint32_t kText = 0xf2f2f5;
-constexpr std::uint32_t kBarBg = 0x1a1a1f;
-
-Box tagged(Box& box, const char* id) {
-    return Box(tag(box.id(id), id));
-}
-
-Box label_box(const char* id, std::string text_value) {
-    return tagged(div().p(px(8)).child(text(std::move(text_value))), id);
-}
-
-}  // namespace
 
 Brevel::Brevel(StartupEnv env) : project(build_sample_project()), startup(std::move(env)) {
     // The start-up project: the aspect of BREVEL_ASPECT when it reads as one.
@@ -46,6 +28,8 @@ Brevel::Brevel(StartupEnv env) : project(build_sample_project()), startup(std::m
     recent_projects = ProjectStore::list(projects_dir);
     deleted_projects = ProjectStore::list(projects_dir / "Recently deleted");
     timeline_height = read_timeline_height(data_root_of(projects_dir));
+    stage_engine = std::make_shared<PreviewEngine>();
+    camera_engine = std::make_shared<PreviewEngine>();
     save_queue_ = std::make_shared<SaveQueue>(
         [dir = projects_dir](const core::Project& p) { return save_project_job(dir, p); });
 }
@@ -76,72 +60,6 @@ ui::Entity<Brevel> Brevel::create_with(ui::App& app, ui::Window* window, Startup
         b.qa_port_session = start_qa_port(app, window, entity);
     });
     return entity;
-}
-
-ui::AnyElement Brevel::render(ui::Window& window, ui::Ctx<Brevel>& cx) {
-    (void)window;
-    const LayerPlanRender plan_for_this_render(*this);
-    if (pending_status) show_status(*std::exchange(pending_status, std::nullopt));
-    trim_undo_stack();
-    maybe_start_autosave(cx);
-    if (status_message && !status_task.active()) {
-        // A message stays 7 seconds unless another takes its place.
-        status_task = cx.after(std::chrono::seconds(7), [](Brevel& b, ui::Ctx<Brevel>& scx) {
-            b.status_message.reset();
-            scx.notify();
-        });
-    }
-
-    Box root = div()
-                   .id("brevel")
-                   .track_focus(focus_handle)
-                   .size(full())
-                   .col()
-                   .bg(Color::rgb(kPanelBg))
-                   .text_color(Color::rgb(kText));
-    attach_actions(root, cx);
-    root.on_key_down(cx.listener<KeyDownEvent>(
-        [](Brevel& b, const KeyDownEvent& e, Window& w, Ctx<Brevel>& lcx) {
-            if (!b.on_shortcut_key(e.keystroke, w.app())) return;
-            w.stop_propagation();
-            lcx.notify();
-        }));
-    if (!project_open) {
-        root.child(tagged(div()
-                              .flex1()
-                              .col()
-                              .center()
-                              .gap(px(12))
-                              .child(text("Drop videos here to start"))
-                              .child(label_box("home-open-file", "Open a file")),
-                          "home-drop-area"));
-    } else {
-        Box top = div().row().h(px(48)).bg(Color::rgb(kBarBg)).items(Align::Center).gap(px(8));
-        top.child(label_box("project-name", project.name));
-        top.child(div().flex1());
-        top.child(label_box("save-status", save_status()));
-        top.child(label_box(advanced_mode ? "mode-advanced" : "mode-simple",
-                            advanced_mode ? "Advanced" : "Simple"));
-        top.child(label_box("export", "Export"));
-        Box middle = div().row().flex1();
-        middle.child(tagged(div().w(px(64)).h(full()).bg(Color::rgb(kBarBg)), "rail"));
-        middle.child(tagged(
-            div().flex1().center().child(tagged(div().w(px(160)).h(px(120)), "preview")), "stage"));
-        Box timeline = div().col().h(px(timeline_height.value_or(240.0f))).bg(Color::rgb(kBarBg));
-        timeline.child(div().row().h(px(32)).child(label_box("play", playing ? "Pause" : "Play")));
-        timeline.child(tagged(
-            div().relative().flex1().child(tagged(
-                div().absolute().top(px(0)).w(px(2)).h(full()).bg(Color::rgb(kText)), "playhead")),
-            "timeline"));
-        root.child(std::move(top)).child(std::move(middle)).child(std::move(timeline));
-    }
-    if (crash_notice)
-        root.child(label_box("crash-notice",
-                             "Tavelin ran into a problem last time. Send a report so we can fix "
-                             "it? You'll see what is sent first."));
-    if (status_message) root.child(label_box("notice", *status_message));
-    if (shortcut_editor_open) root.child(render_help_panel(*this, cx));
-    return root;
 }
 
 void Brevel::show_status(std::string text_value) {

@@ -2,6 +2,7 @@
 // The editor's root view: it owns the open project, its undo history, the selection, the
 // playhead and playback, the timeline's zoom and scroll and the state of the panels. Handlers
 // receive it inside updates on the main thread; the threads it starts never touch it.
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "brevel/project_store.h"
 #include "brevel/save_queue.h"
@@ -43,7 +45,41 @@ enum class OpenTool : std::uint8_t {
 };
 inline constexpr std::uint8_t kNoContextTool = 255;
 
+// The window's layers from bottom to top; a later one paints above an earlier one.
+enum class WindowLayer : std::uint8_t {
+    MenuBar = 1,
+    NoticeBanner,
+    MainContent,
+    ExportDialog,
+    TemplatePicker,
+    BrandKit,
+    RecordingPanel,
+    ContextMenu,
+    RenameDialog,
+    HomeProjectMenu,
+    EditorProjectMenu,
+    GoToTime,
+    HelpPanel,
+    PasteLook,
+    AddOns,
+    PostsPanel,
+    BestMoments,
+    PodcastDialog,
+    Welcome,
+    FormatChooser,
+    Tour,
+    DownloadAsk,
+    Settings,
+    CaptionLanguage,
+    ScreenRecordingSetup,
+    ReviewCard,
+    Feedback,
+    OpenMenu,
+    StatusNotice,
+};
+
 class QaPortSession;
+struct PreviewEngine;
 struct LayerItem;
 struct PlanLayer;
 
@@ -62,6 +98,25 @@ public:
     ~Brevel();
 
     ui::AnyElement render(ui::Window& window, ui::Ctx<Brevel>& cx);
+
+    // ---- Pieces of the render pass (each absent piece adds nothing to the window).
+    // Brings derived state up to date before anything is built.
+    void render_prologue(ui::Window& window, ui::Ctx<Brevel>& cx);
+    // Home, the big preview or the editor.
+    ui::AnyElement render_main_content(ui::Ctx<Brevel>& cx);
+    ui::Box render_rail(ui::Ctx<Brevel>& cx);
+    ui::Box render_home(ui::Ctx<Brevel>& cx);
+    ui::Box render_top_bar(ui::Ctx<Brevel>& cx);
+    ui::Box render_stage(ui::Ctx<Brevel>& cx);
+    // Stores the height it is drawn with in timeline_drawn_height.
+    ui::Box render_timeline(ui::Ctx<Brevel>& cx);
+    ui::Box render_library_drawer(ui::Box row, ui::Ctx<Brevel>& cx);
+    ui::Box render_inspector(ui::Ctx<Brevel>& cx);
+    ui::Box render_bottom_bar(ui::Ctx<Brevel>& cx);
+    std::optional<ui::Box> render_notice_banner();
+    std::optional<ui::Box> render_status_notice();
+    // The pieces that are shown, bottom to top.
+    std::vector<std::pair<WindowLayer, ui::AnyElement>> render_layers(ui::Ctx<Brevel>& cx);
 
     // ---- Edit transaction and undo (every change of the project is one of these).
     // Runs op on the project; a real change becomes one undo step.
@@ -208,6 +263,25 @@ public:
     std::optional<double> in_point;
     std::optional<double> out_point;
     std::optional<std::pair<std::string, ShortcutSlot>> shortcut_recording;
+
+    // Usable viewport (less the in-window menu bar) as of the last render.
+    float window_width = 0.0f;
+    float window_height = 0.0f;
+    bool menu_bar_shown = false;
+    std::string window_description;
+    std::string graphics_device_name;
+    // Held sound peaks (left, right); too_loud stays set once a peak passed the threshold.
+    std::array<float, 2> meter_peaks{0.0f, 0.0f};
+    bool too_loud = false;
+    bool in_render = false;
+    float timeline_drawn_height = 0.0f;
+    float window_scale = 1.0f;
+    std::shared_ptr<PreviewEngine> stage_engine;
+    std::shared_ptr<PreviewEngine> camera_engine;
+    // Holds the larger of each taken peak and the decayed held one.
+    void hold_peaks(float left, float right);
+    // The project frame's size fitted into the stage, in logical pixels.
+    std::pair<float, float> preview_frame_rect() const;
 
     bool project_open = false;
     bool advanced_mode = false;

@@ -18,9 +18,9 @@ std::optional<float> read_timeline_height(const std::filesystem::path& folder) {
     if (!value || !value->is_object()) return std::nullopt;
     auto it = value->find("timelineHeight");
     if (it == value->end() || !it->is_number()) return std::nullopt;
-    // A number past the float range would come in as infinity; it is no height.
+    // A number past the float range comes in as infinity; neither it nor a negative is a height.
     const float height = it->get<float>();
-    if (!std::isfinite(height)) return std::nullopt;
+    if (!std::isfinite(height) || height < 0) return std::nullopt;
     return height;
 }
 

@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QMouseEvent>
+#include <QWindow>
+#include <cmath>
+
+#include "brevel/editor_layout.h"
+#include "brevel/layout.h"
+#include "brevel/preview_engine.h"
 #include "brevel_fixture.h"
 
 namespace tavelin::app {
@@ -8,9 +15,10 @@ namespace {
 struct Shown {
     test::ViewFixture f;
     ui::Window* w = nullptr;
-    explicit Shown(std::map<std::string, std::string> vars) : f(std::move(vars)) {
+    explicit Shown(std::map<std::string, std::string> vars, ui::Size size = {1280, 800})
+        : f(std::move(vars)) {
         ui::WindowOptions o;
-        o.size = {1280, 800};
+        o.size = size;
         o.show = false;
         auto view = f.view;
         w = f.app.open_window(o, [view](ui::Window&, ui::App& a) { return ui::view_of(a, view); })
@@ -18,13 +26,36 @@ struct Shown {
         w->draw_to_image();
     }
     bool has(const char* id) const { return w->element_bounds(id).has_value(); }
+    ui::Rect at(const char* id) const { return w->element_bounds(id).value_or(ui::Rect{}); }
+    void redraw() {
+        w->refresh();
+        w->draw_to_image();
+    }
+    void click(const char* id) {
+        const ui::Rect r = at(id);
+        const QPointF p(r.x + r.w / 2, r.y + r.h / 2);
+        QMouseEvent down(QEvent::MouseButtonPress, p, p, Qt::LeftButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(w->qwindow(), &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, p, p, Qt::LeftButton, Qt::NoButton, {});
+        QCoreApplication::sendEvent(w->qwindow(), &up);
+        redraw();
+    }
 };
+
+std::vector<WindowLayer> layers_of(test::ViewFixture& f) {
+    return f.with([](Brevel& b, ui::Ctx<Brevel>& cx) {
+        std::vector<WindowLayer> out;
+        for (auto& [layer, element] : b.render_layers(cx)) out.push_back(layer);
+        return out;
+    });
+}
 
 TEST(BrevelRender, HomeUntilTheEditorIsAskedFor) {
     Shown home({});
     EXPECT_TRUE(home.has("home-drop-area"));
     EXPECT_TRUE(home.has("home-open-file"));
     EXPECT_FALSE(home.has("timeline"));
+    EXPECT_FALSE(home.has("rail"));
 
     Shown editor({{"BREVEL_SCREEN", "editor"}, {"BREVEL_MODE", "advanced"}});
     for (const char* id : {"project-name", "save-status", "mode-advanced", "export", "rail",
@@ -49,6 +80,147 @@ TEST(BrevelRender, ARenderTrimsTheUndoStackAndShowsAWaitingMessage) {
     EXPECT_FALSE(b.pending_status);
     EXPECT_EQ(b.status_message, "Copied");
     EXPECT_TRUE(s.has("notice"));
+}
+
+TEST(BrevelRender, LayersStackInTheirFixedOrderWhateverIsOpen) {
+    test::ViewFixture f(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
+    EXPECT_EQ(layers_of(f), std::vector<WindowLayer>{WindowLayer::MainContent});
+    f.with([](Brevel& b, auto&) {
+        b.status_message = "Saved";
+        b.shortcut_editor_open = true;
+        b.crash_notice = "crash";
+    });
+    EXPECT_EQ(layers_of(f),
+              (std::vector<WindowLayer>{WindowLayer::NoticeBanner, WindowLayer::MainContent,
+                                        WindowLayer::HelpPanel, WindowLayer::StatusNotice}));
+    EXPECT_EQ(static_cast<int>(WindowLayer::StatusNotice), 29);
+}
+
+TEST(BrevelRender, AStatusNoticeLiesOverTheEditorWithoutShrinkingIt) {
+    Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
+    const ui::Rect stage = s.at("stage");
+    const ui::Rect timeline = s.at("timeline");
+    s.f.b().status_message = "Copied";
+    s.redraw();
+    ASSERT_TRUE(s.has("notice"));
+    EXPECT_EQ(s.at("stage").h, stage.h);
+    EXPECT_EQ(s.at("timeline").y, timeline.y);
+    // It stands above the timeline, not over it.
+    EXPECT_LE(s.at("notice").bottom(), timeline.y);
+}
+
+TEST(BrevelLayout, CompactWindowsAreThoseBelow1080) {
+    EXPECT_TRUE(is_compact_window(1079.0f));
+    EXPECT_TRUE(is_compact_window(1.0f));
+    EXPECT_FALSE(is_compact_window(1080.0f));
+    EXPECT_FALSE(is_compact_window(0.0f));
+    EXPECT_FALSE(is_compact_window(std::nanf("")));
+}
+
+TEST(BrevelLayout, TimelineHeightFollowsModeAndWindow) {
+    struct Case {
+        bool advanced;
+        float h;
+        std::optional<float> user;
+        float want;
+    };
+    for (const Case& c :
+         {Case{false, 1200, {}, 236}, Case{false, 700, {}, 189}, Case{false, 400, {}, 140},
+          Case{true, 1200, {}, 290}, Case{true, 800, {}, 240}, Case{false, 900, 9999.0f, 584},
+          Case{false, 900, 50.0f, 140}})
+        EXPECT_NEAR(timeline_height_for(c.advanced, c.h, c.user), c.want, 0.01)
+            << c.advanced << " " << c.h;
+}
+
+TEST(BrevelLayout, UiJsonHeightThatIsNoHeightIsIgnored) {
+    tavelin::test::TempDir dir;
+    for (const char* text : {"{\"timelineHeight\": -40}", "{\"timelineHeight\": 1e400}",
+                             "{\"timelineHeight\": \"300\"}"}) {
+        tavelin::test::write_file(dir.path() / "ui.json", text);
+        EXPECT_FALSE(read_timeline_height(dir.path())) << text;
+    }
+    tavelin::test::write_file(dir.path() / "ui.json", "{\"timelineHeight\": 9999}");
+    EXPECT_EQ(read_timeline_height(dir.path()), 9999.0f);
+}
+
+TEST(BrevelLayout, ModesChooseTheirRegions) {
+    Shown simple({{"BREVEL_SCREEN", "editor"}}, {1440, 1200});
+    EXPECT_TRUE(simple.has("context-bar"));
+    EXPECT_FALSE(simple.has("inspector"));
+    EXPECT_EQ(simple.at("rail").w, 76);
+
+    Shown advanced({{"BREVEL_SCREEN", "editor"}, {"BREVEL_MODE", "advanced"}}, {1440, 1200});
+    EXPECT_TRUE(advanced.has("inspector"));
+    EXPECT_FALSE(advanced.has("context-bar"));
+    EXPECT_EQ(advanced.at("rail").w, 72);
+    EXPECT_NEAR(advanced.at("timeline-divider").y, 1200 - 290, 1.0);
+
+    advanced.f.b().big_preview = true;
+    advanced.redraw();
+    EXPECT_TRUE(advanced.has("stage"));
+    for (const char* gone : {"rail", "timeline", "inspector", "drawer"})
+        EXPECT_FALSE(advanced.has(gone)) << gone;
+    advanced.f.b().big_preview = false;
+    advanced.redraw();
+    EXPECT_TRUE(advanced.has("inspector"));
+}
+
+TEST(BrevelLayout, RailItemsStandInOrderAndAClickOpensTheirDrawer) {
+    Shown s({{"BREVEL_SCREEN", "editor"}}, {1440, 1200});
+    const char* order[] = {"rail-media", "rail-audio",       "rail-stickers",  "rail-captions",
+                           "rail-text",  "rail-infographic", "rail-transcript"};
+    float y = -1;
+    for (const char* id : order) {
+        ASSERT_TRUE(s.has(id)) << id;
+        EXPECT_GT(s.at(id).y, y) << id;
+        y = s.at(id).y;
+    }
+    const float tall = s.at("rail-audio").h;
+    s.click("rail-audio");
+    EXPECT_EQ(s.f.b().open_tool, 4);
+    s.click("rail-audio");
+    EXPECT_EQ(s.f.b().open_tool, 4);
+
+    // A compact window uses the smaller items.
+    Shown compact({{"BREVEL_SCREEN", "editor"}}, {1440, 1079});
+    EXPECT_LT(compact.at("rail-audio").h, tall);
+}
+
+TEST(BrevelRender, StageAsksForTheSmallestTierThatCoversTheFrame) {
+    EXPECT_EQ(preview_height_tier(240, 427, 1), 720u);
+    EXPECT_EQ(preview_height_tier(240, 427, 2), 1080u);
+    EXPECT_EQ(preview_height_tier(100, 240, 1), 360u);
+    EXPECT_EQ(preview_height_tier(100, 360, 1), 540u);
+
+    PreviewEngine engine;
+    EXPECT_TRUE(engine.set_height(720));
+    engine.cached_frames = {1.0, 2.0};
+    EXPECT_FALSE(engine.set_height(720));
+    EXPECT_EQ(engine.cached_frames.size(), 2u);
+    EXPECT_TRUE(engine.set_height(1080));
+    EXPECT_TRUE(engine.cached_frames.empty());
+}
+
+TEST(BrevelRender, ALoudPeakSetsTheWarningWhichStays) {
+    Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
+    Brevel& b = s.f.b();
+    b.hold_peaks(0.5f, 0.9f);
+    EXPECT_TRUE(b.too_loud);
+    b.hold_peaks(0.0f, 0.0f);
+    EXPECT_NEAR(b.meter_peaks[1], 0.9f * 0.82f, 1e-5);
+    EXPECT_TRUE(b.too_loud);
+    s.redraw();  // not playing: the held peaks drop, the warning does not
+    EXPECT_EQ(b.meter_peaks[1], 0.0f);
+    EXPECT_TRUE(b.too_loud);
+}
+
+TEST(BrevelRender, MenuBarTakesItsRowFromTheUsableHeight) {
+    Shown s({{"BREVEL_SCREEN", "editor"}}, {1280, 900});
+    EXPECT_EQ(s.f.b().window_height, 900);
+    s.f.b().menu_bar_shown = true;
+    s.redraw();
+    EXPECT_EQ(s.f.b().window_height, 870);
+    EXPECT_NE(s.f.b().window_description.find("1280x900 window, scale "), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,121 @@
+#include "brevel/editor_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "brevel/brevel.h"
+#include "qa/qa_registry.h"
+#include "shell/theme.h"
+
+namespace tavelin::app {
+
+using ui::Box;
+using ui::div;
+using ui::px;
+
+bool is_compact_window(float usable_height) {
+    // NaN fails both comparisons, so an unknown height is not compact.
+    return usable_height > 0.0f && usable_height < 1080.0f;
+}
+
+float timeline_height_for(bool advanced, float h, std::optional<float> user_height) {
+    float preferred = advanced ? 290.0f : 236.0f;
+    if (is_compact_window(h))
+        preferred = std::min(preferred, std::max(160.0f, h < 760.0f ? h * 0.27f : h * 0.30f));
+    if (user_height && std::isfinite(*user_height) && *user_height >= 0.0f)
+        preferred = *user_height;
+    const float most = std::isfinite(h) ? std::max(h - 316.0f, 140.0f) : 140.0f;
+    return std::clamp(preferred, 140.0f, std::max(most, 140.0f));
+}
+
+std::uint32_t preview_height_tier(float w, float h, float scale) {
+    const float m = std::max(w, h) * scale * 1.5f;
+    if (m <= 360.0f) return 360;
+    if (m <= 540.0f) return 540;
+    if (m <= 720.0f) return 720;
+    return 1080;
+}
+
+namespace {
+
+Box region(const char* id) {
+    Box b = div();
+    b.id(id);
+    qa_tag(b, id);
+    return b;
+}
+
+}  // namespace
+
+ui::AnyElement Brevel::render_main_content(ui::Ctx<Brevel>& cx) {
+    if (!project_open) return render_home(cx);
+    if (big_preview) {
+        Box column = div().size(ui::full()).col();
+        column.child(render_top_bar(cx));
+        column.child(div().flex1().min_h(px(0)).col().child(render_stage(cx)));
+        return column;
+    }
+    Box editor = div().size(ui::full()).col();
+    editor.child(render_top_bar(cx));
+    Box row = div().row().flex1().min_h(px(0));
+    row.child(render_rail(cx));
+    row = render_library_drawer(std::move(row), cx);
+    row.child(render_stage(cx));
+    if (advanced_mode) row.child(render_inspector(cx));
+    editor.child(std::move(row));
+    if (!advanced_mode) editor.child(render_bottom_bar(cx));
+    editor.child(render_timeline(cx));
+    return editor;
+}
+
+// Least forms of the panels other views own; each is a tagged region of the right size.
+
+Box Brevel::render_stage(ui::Ctx<Brevel>&) {
+    Box stage = region("stage");
+    stage.flex1().min_w(px(0)).center();
+    stage.child(region("preview").w(px(160)).h(px(120)));
+    return stage;
+}
+
+Box Brevel::render_library_drawer(Box row, ui::Ctx<Brevel>&) {
+    Box drawer = region("drawer");
+    drawer.w(px(280)).shrink(0).bg(rgb(palette::panel));
+    row.child(std::move(drawer));
+    return row;
+}
+
+Box Brevel::render_inspector(ui::Ctx<Brevel>&) {
+    Box inspector = region("inspector");
+    inspector.w(px(300)).shrink(0).bg(rgb(palette::panel));
+    return inspector;
+}
+
+Box Brevel::render_bottom_bar(ui::Ctx<Brevel>&) {
+    Box bar = region("context-bar");
+    bar.h(px(56)).shrink(0).bg(rgb(palette::panel));
+    return bar;
+}
+
+Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
+    timeline_drawn_height = timeline_height_for(advanced_mode, window_height, timeline_height);
+    Box timeline = div().col().shrink(0).h(px(timeline_drawn_height)).bg(rgb(palette::panel));
+    Box divider = region("timeline-divider");
+    divider.h(px(6)).cursor(ui::Cursor::ResizeUpDown);
+    (void)cx;
+    timeline.child(std::move(divider));
+    Box bar = div().row().h(px(32));
+    bar.child(region("play").p(px(8)).child(ui::text(playing ? "Pause" : "Play")));
+    timeline.child(std::move(bar));
+    Box lanes = region("timeline");
+    lanes.relative().flex1();
+    lanes.child(region("playhead")
+                    .absolute()
+                    .top(px(0))
+                    .w(px(2))
+                    .h(ui::full())
+                    .bg(rgb(palette::text_bright)));
+    timeline.child(std::move(lanes));
+    return timeline;
+}
+
+}  // namespace tavelin::app

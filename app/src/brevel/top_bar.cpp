@@ -1,0 +1,37 @@
+#include "brevel/brevel.h"
+#include "qa/qa_registry.h"
+#include "shell/theme.h"
+
+namespace tavelin::app {
+
+namespace {
+
+ui::Box label_box(const char* id, std::string value) {
+    ui::Box b = ui::div();
+    b.id(id).p(ui::px(8)).child(ui::text(std::move(value)));
+    qa_tag(b, id);
+    return b;
+}
+
+}  // namespace
+
+ui::Box Brevel::render_top_bar(ui::Ctx<Brevel>&) {
+    ui::Box top = ui::div();
+    top.row()
+        .h(ui::px(48))
+        .shrink(0)
+        .bg(rgb(palette::panel))
+        .items(ui::Align::Center)
+        .gap(ui::px(8));
+    top.child(label_box("project-name", project.name));
+    top.child(ui::div().flex1());
+    ui::Box status = label_box("save-status", save_status());
+    if (save_failed) status.text_color(rgb(0xF87171));
+    top.child(std::move(status));
+    top.child(label_box(advanced_mode ? "mode-advanced" : "mode-simple",
+                        advanced_mode ? "Advanced" : "Simple"));
+    top.child(label_box("export", "Export"));
+    return top;
+}
+
+}  // namespace tavelin::app
