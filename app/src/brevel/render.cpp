@@ -96,11 +96,6 @@ void Brevel::render_prologue(ui::Window& window, ui::Ctx<Brevel>& cx) {
 
     maybe_start_autosave(cx);
 
-    if (fit_timeline_pending && window_width > 0.0f) {
-        if (timeline_width <= 0.0f) timeline_width = window_width;
-        zoom_to_fit();
-        fit_timeline_pending = false;
-    }
     in_render = true;
 
     // The stage's decoder works at the smallest tier that still covers the frame's pixels.
