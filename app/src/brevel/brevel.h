@@ -325,7 +325,13 @@ private:
     void on_save_result(std::uint64_t revision, core::Result<void> result, bool autosave);
     // Stamps the project and hands a copy of it to the save queue.
     void submit_save(ui::Ctx<Brevel>& cx);
-    void prepare_for_save();
+    // The copy a save writes: stamped and holding the view, while the live project is not.
+    core::Project copy_for_save() const;
+    void write_view_state_into(core::Project& target) const;
+    // An empty project that was never stored.
+    bool nothing_to_save() const;
+    // Applies a stored "view", field by field.
+    void restore_view_state(const core::Project& opened);
     // Before another project takes this one's place: its unsaved edits go to the save queue.
     void save_before_replacing();
     SaveQueue::Done save_done(bool autosave) const;

@@ -1,8 +1,12 @@
 // Opening a path handed to the program: a project file is opened, a media file starts a new
 // project with that file in it.
 
+#include <algorithm>
+#include <cmath>
 #include "brevel/atomic_file.h"
+
 #include "brevel/brevel.h"
+#include "brevel/project_store.h"
 #include "tavelin/core/project/ids.h"
 #include "tavelin/media/probe.h"
 
@@ -89,7 +93,15 @@ void Brevel::open_path(const fs::path& path) {
             return;
         }
         next = std::move(*parsed);
-        if (path.extension() != ".json") next.extra.put("projectFile", path.string());
+        // Only the file actually opened is the project's file; a copy of the projects folder
+        // keeps none, whatever it says.
+        next.extra.erase("projectFile");
+        if (path.extension() != ".json") {
+            std::error_code ec;
+            const fs::path absolute = fs::absolute(path, ec);
+            next.extra.put("projectFile", (ec ? path : absolute).lexically_normal().string());
+        }
+        if (!is_plain_file_name(next.id)) next.id = core::new_id();
     } else {
         next = core::new_project("Untitled");
         // The format is chosen later, from the first video.
@@ -109,8 +121,41 @@ void Brevel::open_path(const fs::path& path) {
     clear_selection();
     project_open = true;
     fit_timeline_pending = true;
+    restore_view_state(project);
     // Counts as an edit, so the new or opened project is stored at once by the autosave.
     mark_edited_and_resync();
+}
+
+void Brevel::restore_view_state(const core::Project& opened) {
+    const core::Json* view = opened.extra.find("view");
+    if (!view || !view->is_object()) return;
+    auto number = [&](const char* key) -> std::optional<double> {
+        auto it = view->find(key);
+        if (it == view->end() || !it->is_number()) return std::nullopt;
+        return it->get<double>();
+    };
+    auto text = [&](const char* key) -> std::optional<std::string> {
+        auto it = view->find(key);
+        if (it == view->end() || !it->is_string()) return std::nullopt;
+        return it->get<std::string>();
+    };
+    if (auto t = number("playhead"); t && std::isfinite(*t))
+        playhead = std::clamp(*t, 0.0, std::max(opened.duration(), 0.0));
+    auto zoom = number("zoom");
+    auto scroll = number("scrollX");
+    if (zoom && scroll && *zoom > 0.0 && std::isfinite(*zoom) && std::isfinite(*scroll)) {
+        pixels_per_second = static_cast<float>(*zoom);
+        scroll_x = static_cast<float>(std::max(*scroll, 0.0));
+        fit_timeline_pending = false;
+    }
+    if (auto mode = text("mode")) {
+        if (*mode == "advanced") advanced_mode = true;
+        if (*mode == "simple") advanced_mode = false;
+    }
+    if (auto panel = text("panel")) {
+        const std::uint8_t tool = panel_from_name(*panel);
+        if (tool != 255) open_tool = tool;
+    }
 }
 
 }  // namespace tavelin::app

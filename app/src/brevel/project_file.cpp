@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "brevel/atomic_file.h"
+#include "tavelin/core/json/text_reader.h"
 #include "tavelin/core/json/writer.h"
 #include "tavelin/core/utf8.h"
 
@@ -12,6 +13,18 @@ core::Result<void> write_project_file(const core::Project& project) {
     const auto* key = project.extra.find("projectFile");
     if (!key || !key->is_string()) return {};
     const std::filesystem::path target(key->get<std::string>());
+    const auto ext = target.extension();
+    if (ext != ".tavelin" && ext != ".quillmere")
+        return core::fail("Not a project file: " + target.string());
+    // Another project's file is never overwritten by this one.
+    if (auto old = read_whole_file(target)) {
+        auto json = core::json::parse(*old);
+        if (json && json->is_object()) {
+            auto id = json->find("id");
+            if (id != json->end() && id->is_string() && id->get<std::string>() != project.id)
+                return core::fail(target.string() + " holds another project.");
+        }
+    }
     std::string name = target.filename().string();
     if (name.empty() || !core::json::is_valid_utf8(name)) name = "tavelin";
     if (auto ok = core::check_project_writable(project); !ok) return ok;

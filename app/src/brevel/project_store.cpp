@@ -38,7 +38,20 @@ std::optional<ProjectSummary> project_entry_summary(const std::filesystem::direc
     return project_summary_of(*project);
 }
 
+bool is_plain_file_name(std::string_view id) {
+    return !id.empty() && id != "." && id != ".." && id.find('/') == std::string_view::npos &&
+           id.find('\0') == std::string_view::npos;
+}
+
+bool ProjectStore::exists(const std::filesystem::path& folder, std::string_view id) {
+    if (!is_plain_file_name(id)) return false;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(folder / (std::string(id) + ".json"), ec);
+}
+
 core::Result<void> ProjectStore::save(const core::Project& project) const {
+    if (!is_plain_file_name(project.id))
+        return core::fail("The project's id can't name a file: " + project.id);
     if (auto ok = core::check_project_writable(project); !ok) return core::fail(ok.error().message);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);

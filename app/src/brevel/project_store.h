@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tavelin/core/project/project.h"
@@ -27,6 +28,10 @@ ProjectSummary project_summary_of(const core::Project& project);
 // project file with the extension "json" (a save's temporary files among them).
 std::optional<ProjectSummary> project_entry_summary(const std::filesystem::directory_entry& entry);
 
+// Whether an id can name a file of the projects folder: not empty, not "." or "..", and
+// without a slash or a NUL.
+bool is_plain_file_name(std::string_view id);
+
 struct ProjectStore {
     std::filesystem::path dir;
 
@@ -35,6 +40,8 @@ struct ProjectStore {
     core::Result<void> save(const core::Project& project) const;
     // The summaries of a folder, newest first, then by name; never fails.
     static std::vector<ProjectSummary> list(const std::filesystem::path& folder);
+    // Whether the folder holds the project's file.
+    static bool exists(const std::filesystem::path& folder, std::string_view id);
 };
 
 }  // namespace tavelin::app

@@ -24,18 +24,38 @@ std::string Brevel::save_status() const {
 }
 
 void Brevel::write_view_state() {
+    write_view_state_into(project);
+}
+
+void Brevel::write_view_state_into(core::Project& target) const {
     core::Json view = core::Json::object();
     view["playhead"] = std::isfinite(playhead) ? playhead : 0.0;
     view["zoom"] = shortest_double_of(std::isfinite(pixels_per_second) ? pixels_per_second : 28.0f);
     view["scrollX"] = shortest_double_of(std::isfinite(scroll_x) ? scroll_x : 0.0f);
     view["mode"] = advanced_mode ? "advanced" : "simple";
     view["panel"] = std::string(panel_name(open_tool));
-    project.extra.put("view", std::move(view));
+    target.extra.put("view", std::move(view));
+}
+
+core::Project Brevel::copy_for_save() const {
+    core::Project copy = project;
+    copy.updated_at = core::now_timestamp();
+    write_view_state_into(copy);
+    return copy;
+}
+
+bool Brevel::nothing_to_save() const {
+    // Emptying a project that is stored is an edit worth saving.
+    return project.clips.empty() && project.assets.empty() &&
+           !ProjectStore::exists(projects_dir, project.id);
 }
 
 void Brevel::maybe_start_autosave(ui::Ctx<Brevel>& cx) {
     if (!project_open || autosave_task.active() || !has_unsaved_edits()) return;
-    if (project.clips.empty() && project.assets.empty()) return;
+    if (nothing_to_save()) {
+        saved_revision = edit_revision;
+        return;
+    }
     const double delay = save_failed ? kRetryDelayMs : kAutosaveDelayMs;
     autosave_task = cx.after(std::chrono::duration<double, std::milli>(delay),
                              [](Brevel& b, ui::Ctx<Brevel>& acx) { b.submit_save(acx); });
@@ -49,15 +69,9 @@ void Brevel::autosave_if_dirty(ui::Ctx<Brevel>& cx) {
 
 void Brevel::submit_save(ui::Ctx<Brevel>& cx) {
     (void)cx;
-    prepare_for_save();
     // The task stays held while the save runs, so the render starts no second one.
     autosave_task = ui::TaskHandle(std::make_shared<ui::detail::TaskState>());
-    save_queue_->submit(edit_revision, project, save_done(true));
-}
-
-void Brevel::prepare_for_save() {
-    project.updated_at = core::now_timestamp();
-    write_view_state();
+    save_queue_->submit(edit_revision, copy_for_save(), save_done(true));
 }
 
 SaveQueue::Done Brevel::save_done(bool autosave) const {
@@ -68,10 +82,9 @@ SaveQueue::Done Brevel::save_done(bool autosave) const {
 }
 
 void Brevel::save_before_replacing() {
-    if (!has_unsaved_edits() || (project.clips.empty() && project.assets.empty())) return;
-    prepare_for_save();
+    if (!has_unsaved_edits() || nothing_to_save()) return;
     // The project being left goes to the queue beside the next one; neither replaces the other.
-    save_queue_->submit(edit_revision, project, save_done(false));
+    save_queue_->submit(edit_revision, copy_for_save(), save_done(false));
 }
 
 void Brevel::on_save_result(std::uint64_t revision, core::Result<void> result, bool autosave) {
@@ -89,13 +102,12 @@ void Brevel::on_save_result(std::uint64_t revision, core::Result<void> result, b
 
 void Brevel::save_before_quit() {
     autosave_task = {};
-    if (!has_unsaved_edits()) {
+    if (!has_unsaved_edits() || nothing_to_save()) {
         save_queue_->wait_idle();
         return;
     }
-    prepare_for_save();
     const std::uint64_t revision = edit_revision;
-    auto result = save_queue_->save_now(project);
+    auto result = save_queue_->save_now(copy_for_save());
     on_save_result(revision, std::move(result), true);
     // Saves of other projects still queued are written before the program ends.
     save_queue_->wait_idle();

@@ -248,6 +248,8 @@ TEST(BrevelSave, QuitWritesTheEditAtOnceWithTheViewState) {
     EXPECT_EQ(view->dump(),
               R"({"playhead":1.5,"zoom":28.0,"scrollX":0.0,"mode":"advanced","panel":"audio"})");
     EXPECT_FALSE(b.has_unsaved_edits());
+    // The stamp and the view went into the copy written, not into the project being edited.
+    EXPECT_FALSE(b.project.extra.find("view"));
 }
 
 TEST(BrevelSave, OpeningAnotherProjectStoresTheEditsOfTheOneItReplaces) {

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "brevel/project_file.h"
+#include "brevel/project_store.h"
+#include "brevel_fixture.h"
+#include "tavelin/core/json/text_reader.h"
+
+namespace tavelin::app {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ViewFixture;
+
+std::vector<std::string> names_in(const fs::path& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(BrevelSave, AnEmptiedStoredProjectIsSavedAndANewEmptyOneIsNot) {
+    ViewFixture f(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
+    Brevel& b = f.b();
+    b.project = test::project_with_clips(1);
+    b.edit([](core::Project& p) { p.clips.erase("c100"); });
+    f.with([](Brevel& v, auto&) { v.save_before_quit(); });
+    const fs::path file = f.projects() / (b.project.id + ".json");
+    ASSERT_TRUE(fs::exists(file));
+    // Emptied now, after it was stored: that edit is written.
+    b.edit([](core::Project& p) { p.assets.clear(); });
+    f.with([](Brevel& v, auto&) { v.save_before_quit(); });
+    auto saved = core::parse_project_json(tavelin::test::read_file(file));
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->assets.empty());
+    EXPECT_FALSE(b.has_unsaved_edits());
+
+    b.project = core::new_project("Blank");
+    b.edit([](core::Project& p) { p.name = "Still blank"; });
+    f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { v.maybe_start_autosave(cx); });
+    EXPECT_FALSE(b.has_unsaved_edits());
+    EXPECT_FALSE(b.autosave_task.active());
+    b.edit([](core::Project& p) { p.name = "Blank again"; });
+    f.with([](Brevel& v, auto&) { v.save_before_quit(); });
+    EXPECT_FALSE(fs::exists(f.projects() / (b.project.id + ".json")));
+}
+
+TEST(ProjectSave, TheProjectFileIsOnlyATavelinFileOfThisProject) {
+    tavelin::test::TempDir dir;
+    auto p = test::project_with_clips(1);
+    for (const char* name : {"a.json", "a.txt", "a"}) {
+        p.extra.put("projectFile", (dir / name).string());
+        EXPECT_FALSE(write_project_file(p)) << name;
+        EXPECT_FALSE(fs::exists(dir / name)) << name;
+    }
+    auto other = test::project_with_clips(1);
+    ASSERT_NE(other.id, p.id);
+    tavelin::test::write_file(dir / "theirs.tavelin", core::project_to_json(other));
+    p.extra.put("projectFile", (dir / "theirs.tavelin").string());
+    EXPECT_FALSE(write_project_file(p));
+    EXPECT_EQ(tavelin::test::read_file(dir / "theirs.tavelin"), core::project_to_json(other));
+
+    p.extra.put("projectFile", (dir / "mine.tavelin").string());
+    ASSERT_TRUE(write_project_file(p));
+    ASSERT_TRUE(write_project_file(p));  // its own file is replaced
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"mine.tavelin", "theirs.tavelin"}));
+}
+
+TEST(ProjectSave, AnIdThatIsNoFileNameNamesNoFile) {
+    for (const std::string& bad : {std::string(""), std::string("."), std::string(".."),
+                                   std::string("../x"), std::string("a/b"), std::string("a\0b", 3)})
+        EXPECT_FALSE(is_plain_file_name(bad)) << bad;
+    EXPECT_TRUE(is_plain_file_name("p-123"));
+    tavelin::test::TempDir dir;
+    auto p = test::project_with_clips(1);
+    p.id = "../escape";
+    EXPECT_FALSE(ProjectStore{dir / "Projects"}.save(p));
+    EXPECT_FALSE(fs::exists(dir / "escape.json"));
+}
+
+TEST(BrevelOpen, AnOpenedFileNamesOnlyItselfAndABadIdIsReplaced) {
+    ViewFixture f(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
+    Brevel& b = f.b();
+    auto p = test::project_with_clips(1);
+    p.extra.put("projectFile", "/somewhere/else.tavelin");
+    tavelin::test::write_file(f.dir / "copy.json", core::project_to_json(p));
+    b.open_path(f.dir / "copy.json");
+    EXPECT_FALSE(b.project.extra.find("projectFile"));
+
+    p.id = "..";
+    tavelin::test::write_file(f.dir / "talk.tavelin", core::project_to_json(p));
+    const auto here = fs::current_path();
+    fs::current_path(f.dir.path());
+    b.open_path("talk.tavelin");
+    fs::current_path(here);
+    const auto* file = b.project.extra.find("projectFile");
+    ASSERT_TRUE(file && file->is_string());
+    EXPECT_EQ(fs::path(file->get<std::string>()),
+              fs::path(f.dir / "talk.tavelin").lexically_normal());
+    EXPECT_TRUE(is_plain_file_name(b.project.id));
+}
+
+TEST(BrevelOpen, TheStoredViewIsRestoredFieldByField) {
+    struct Case {
+        const char* view;
+        double playhead;
+        float zoom, scroll;
+        int tool;
+    };
+    // Before opening: zoom 28, scroll 5, drawer 2; the project is 30 s long.
+    for (const Case& c : {
+             Case{R"({"zoom":0,"scrollX":10})", 0, 28, 5, 2},
+             Case{R"({"zoom":80})", 0, 28, 5, 2},
+             Case{R"({"zoom":80,"scrollX":-40})", 0, 80, 0, 2},
+             Case{R"({"playhead":9999})", 30, 28, 5, 2},
+             Case{R"({"playhead":-3,"panel":"Media"})", 0, 28, 5, 2},
+             Case{R"({"panel":"audio","mode":7})", 0, 28, 5, 4},
+             Case{R"("not an object")", 0, 28, 5, 2},
+         }) {
+        ViewFixture f(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
+        Brevel& b = f.b();
+        auto p = test::project_with_clips(15);
+        auto view = core::json::parse(c.view);
+        ASSERT_TRUE(view) << c.view;
+        p.extra.put("view", *view);
+        tavelin::test::write_file(f.dir / "v.json", core::project_to_json(p));
+        b.pixels_per_second = 28;
+        b.scroll_x = 5;
+        b.open_tool = 2;
+        b.open_path(f.dir / "v.json");
+        EXPECT_DOUBLE_EQ(b.playhead, c.playhead) << c.view;
+        EXPECT_EQ(b.pixels_per_second, c.zoom) << c.view;
+        EXPECT_EQ(b.scroll_x, c.scroll) << c.view;
+        EXPECT_EQ(b.open_tool, c.tool) << c.view;
+    }
+}
+
+}  // namespace
+}  // namespace tavelin::app
