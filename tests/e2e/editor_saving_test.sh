@@ -21,6 +21,11 @@ until editor_stored_with "$media/a.mp4"; do
   sleep 0.02
 done
 echo "stored $(( ($(date +%s%N) - opened) / 1000000 )) ms after the edit showed"
+# The file is complete before the main thread hears that the save ended.
+for _ in $(seq 600); do
+  [ "$(harness_get "$(harness_ask state)" saved)" = true ] && break
+  sleep 0.05
+done
 [ "$(harness_get "$(harness_ask state)" saved)" = true ] || harness_fail "state does not say saved"
 harness_stop
 

@@ -54,6 +54,12 @@ wait_value redo 0
 # The last edit, then quitting straight away: the quit saves it before the program ends.
 id="$(harness_get "$(harness_ask project)" id)"
 xdotool key m
+# The key reaches the program through the X server; the quit must come after the edit, not
+# before the program has read the key.
+for _ in $(seq 600); do
+  [ "$(harness_get "$(harness_ask project)" markers.201.label 2>/dev/null)" = "Marker 202" ] && break
+  sleep 0.05
+done
 kill -TERM "$HARNESS_PID"
 harness_stop
 [ "$HARNESS_STATUS" = 0 ] || harness_fail "SIGTERM ended the editor with $HARNESS_STATUS"
