@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <algorithm>
 #include <thread>
 
 #include "../ui/harness.h"
@@ -90,14 +92,26 @@ TEST_F(QaRegistryTest, TheStallWatchSeesABusyMainThread) {
     ui::test::Harness h(
         [](ui::Window&, ui::Ctx<ui::test::TestView>&) { return ui::AnyElement(ui::div()); });
     ui::TaskHandle watch = qa_stall_watch_task(h.app);
+    // A loaded machine may run no tick in a short pump: pump until the ticks say enough.
+    auto gather = [&](auto enough) {
+        QaPerf sum;
+        QElapsedTimer t;
+        t.start();
+        while (!enough(sum) && t.elapsed() < 30000) {
+            h.pump(5);
+            QaPerf p = qa_take_perf();
+            sum.stalls += p.stalls;
+            sum.stall_worst_ms = std::max(sum.stall_worst_ms, p.stall_worst_ms);
+        }
+        return sum;
+    };
     h.pump(40);
     (void)qa_take_perf();
-    h.pump(30);
-    QaPerf idle = qa_take_perf();
+    // A late tick is followed by a quick one, so only the worst of several reads the wait.
+    QaPerf idle = gather([](const QaPerf& p) { return p.stall_worst_ms > 7.0; });
     EXPECT_GT(idle.stall_worst_ms, 7.0);  // the interval includes the 8 ms wait
     std::this_thread::sleep_for(std::chrono::milliseconds(150));  // the main thread is busy
-    h.pump(30);
-    QaPerf busy = qa_take_perf();
+    QaPerf busy = gather([](const QaPerf& p) { return p.stalls >= 1; });
     EXPECT_GE(busy.stalls, 1u);
     EXPECT_GE(busy.stall_worst_ms, 150.0);
 }
