@@ -55,6 +55,14 @@ inline ui::Box& qa_tag(ui::Box&& element, std::string_view prefix, std::string_v
     return qa_tag(element, prefix, value);
 }
 
+// A box carrying the id for its state and, with the port on, for the automation map.
+inline ui::Box tagged_div(const ui::ElementId& id) {
+    ui::Box b = ui::div();
+    b.id(id);
+    qa_tag(b, id);
+    return b;
+}
+
 // Called each time the main view takes in a preview picture for the stage.
 inline void qa_note_picture() {
     if (qa_port()) QaRegistry::instance().note_picture();

@@ -10,19 +10,8 @@ using ui::Box;
 using ui::px;
 using ui::rem;
 
-namespace {
-
-Box tagged(const ui::ElementId& id) {
-    Box b = ui::div();
-    b.id(id);
-    qa_tag(b, id);
-    return b;
-}
-
-}  // namespace
-
 Box button(const ui::ElementId& id, Icon icon, std::string label) {
-    Box b = tagged(id);
+    Box b = tagged_div(id);
     b.row().center().gap(rem(0.5f)).h(px(34)).px_(rem(1)).radius(6).weight(500).cursor(
         ui::Cursor::PointingHand);
     // The icon keeps its own colour whatever the label's.
@@ -54,7 +43,7 @@ Box danger_button(const ui::ElementId& id, Icon icon, std::string label) {
 }
 
 Box chip(const ui::ElementId& id, std::string label, bool selected) {
-    Box b = tagged(id);
+    Box b = tagged_div(id);
     b.py(px(5))
         .px_(rem(0.625f))
         .radius(7)
@@ -76,7 +65,7 @@ Box option_chip(const ui::ElementId& id, std::string label, bool selected) {
 }
 
 Box icon_button(const ui::ElementId& id, std::string_view icon, bool enabled) {
-    Box b = tagged(id);
+    Box b = tagged_div(id);
     b.size(px(34)).center().radius(6);
     if (enabled) {
         b.cursor(ui::Cursor::PointingHand);
@@ -90,7 +79,7 @@ Box icon_button(const ui::ElementId& id, std::string_view icon, bool enabled) {
 Box toolbar_icon_button(const ui::ElementId& id, std::string_view icon, std::string label,
                         bool enabled) {
     const uint32_t colour = enabled ? palette::text_muted : palette::text_dim;
-    Box b = tagged(id);
+    Box b = tagged_div(id);
     b.min_w(px(64))
         .col()
         .items(ui::Align::Center)

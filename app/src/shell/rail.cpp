@@ -10,17 +10,6 @@ using ui::Box;
 using ui::px;
 using ui::rem;
 
-namespace {
-
-Box tagged(const ui::ElementId& id) {
-    Box b = ui::div();
-    b.id(id);
-    qa_tag(b, id);
-    return b;
-}
-
-}  // namespace
-
 Box rail_column(bool advanced) {
     Box b = ui::div();
     b.w(px(advanced ? 72 : 76))
@@ -39,7 +28,7 @@ Box rail_button(bool compact, const ui::ElementId& id, std::string_view icon, st
                 bool active) {
     const uint32_t colour = active ? palette::text_bright : palette::text_muted;
     const float icon_size = compact ? 18 : 22;
-    Box b = tagged(id);
+    Box b = tagged_div(id);
     b.col()
         .items(ui::Align::Center)
         .gap(px(compact ? 1 : 4))
@@ -59,7 +48,7 @@ Box rail_button(bool compact, const ui::ElementId& id, std::string_view icon, st
 
 Box nav_item(const ui::ElementId& id, std::string_view icon, std::string label, bool active) {
     const uint32_t colour = active ? palette::text_bright : palette::text_muted;
-    Box b = tagged(id);
+    Box b = tagged_div(id);
     b.row()
         .items(ui::Align::Center)
         .gap(rem(0.75f))
@@ -77,7 +66,7 @@ Box nav_item(const ui::ElementId& id, std::string_view icon, std::string label, 
 
 Box start_card(const ui::ElementId& id, std::string_view icon, std::string title,
                std::string description, bool featured) {
-    Box b = tagged(id);
+    Box b = tagged_div(id);
     b.relative()
         .flex1()
         .min_w(px(0))
