@@ -13,9 +13,11 @@ using namespace tavelin::media;
 using tavelin::core::FilmLookPreset;
 using tavelin::core::LogProfile;
 using tavelin::core::Look;
+using tavelin::media::test::crop;
 using tavelin::media::test::make_frame;
 using tavelin::media::test::noise_frame;
 using tavelin::media::test::px;
+using tavelin::media::test::same_alpha;
 
 namespace {
 
@@ -34,19 +36,6 @@ Look film(FilmLookPreset preset, float strength = 1.0f) {
     l.film_look = preset;
     l.film_strength = strength;
     return l;
-}
-
-bool same_alpha(const BgraFrame& a, const BgraFrame& b) {
-    for (std::size_t i = 3; i < a.data.size(); i += 4)
-        if (a.data[i] != b.data[i]) return false;
-    return true;
-}
-
-BgraFrame crop(const BgraFrame& f, std::uint32_t x0, std::uint32_t y0, std::uint32_t w,
-               std::uint32_t h) {
-    BgraFrame out = blank_frame(w, h, f.time);
-    for (std::uint32_t y = 0; y < h; ++y) std::copy_n(f.row(y0 + y) + x0 * 4, w * 4, out.row(y));
-    return out;
 }
 
 }  // namespace
