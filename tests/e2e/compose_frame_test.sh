@@ -14,12 +14,8 @@ mkdir -p "$media"
 ffmpeg -loglevel error -y -f lavfi -i "testsrc2=size=640x360:rate=30:duration=2" \
   -pix_fmt yuv420p "$media/clip.mp4"
 
-harness_xvfb
-editor_start QT_QPA_PLATFORM=xcb -- "$media/clip.mp4"
-for _ in $(seq 100); do editor_stored_with "$media/clip.mp4" && break; sleep 0.1; done
-harness_stop
-editor_stored_with "$media/clip.mp4" || harness_fail "the project was not stored"
-stored="$(grep -lF "$media/clip.mp4" "$HARNESS_DATA"/*.json | head -1)"
+editor_store_opened "$media/clip.mp4"
+stored="$EDITOR_STORED"
 
 python3 - "$stored" "$media" <<'PY'
 import json, sys

@@ -44,3 +44,15 @@ editor_video() {
 editor_stored_with() {
   grep -lF "$1" "$HARNESS_DATA"/*.json >/dev/null 2>&1
 }
+
+# editor_store_opened FILE: opens FILE in the editor under the X server, waits until the
+# project that holds it is stored, stops the editor and sets EDITOR_STORED to that project's
+# path (no subshell: the X server and the editor stay the harness's to clean up).
+editor_store_opened() {
+  harness_xvfb
+  editor_start QT_QPA_PLATFORM=xcb -- "$1"
+  for _ in $(seq 100); do editor_stored_with "$1" && break; sleep 0.1; done
+  harness_stop
+  editor_stored_with "$1" || harness_fail "the project was not stored"
+  EDITOR_STORED="$(grep -lF "$1" "$HARNESS_DATA"/*.json | head -1)"
+}

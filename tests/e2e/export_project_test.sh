@@ -16,12 +16,8 @@ ffmpeg -loglevel error -y -f lavfi -i "testsrc2=size=1920x1080:rate=30:duration=
   -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=10" \
   -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac -shortest "$media/clip.mp4"
 
-harness_xvfb
-editor_start QT_QPA_PLATFORM=xcb -- "$media/clip.mp4"
-for _ in $(seq 100); do editor_stored_with "$media/clip.mp4" && break; sleep 0.1; done
-harness_stop
-editor_stored_with "$media/clip.mp4" || harness_fail "the project was not stored"
-stored="$(grep -lF "$media/clip.mp4" "$HARNESS_DATA"/*.json | head -1)"
+editor_store_opened "$media/clip.mp4"
+stored="$EDITOR_STORED"
 
 python3 - "$stored" "$media" <<'PY'
 import json, sys

@@ -2,13 +2,25 @@
 // A Brevel view in a test application, on a temporary projects folder and without sound.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "brevel/brevel.h"
 #include "tavelin_test/support.h"
 
 namespace tavelin::app::test {
+
+// The names in a folder, sorted.
+inline std::vector<std::string> names_in(const std::filesystem::path& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 inline EnvLookup env_of(std::map<std::string, std::string> vars) {
     return [vars = std::move(vars)](const char* name) -> std::optional<std::string> {

@@ -9,14 +9,8 @@ namespace tavelin::app {
 namespace {
 
 namespace fs = std::filesystem;
+using test::names_in;
 using test::ViewFixture;
-
-std::vector<std::string> names_in(const fs::path& dir) {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
-}
 
 TEST(BrevelSave, AnEmptiedStoredProjectIsSavedAndANewEmptyOneIsNot) {
     ViewFixture f(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});

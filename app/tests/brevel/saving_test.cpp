@@ -14,14 +14,8 @@ namespace tavelin::app {
 namespace {
 
 namespace fs = std::filesystem;
+using test::names_in;
 using test::ViewFixture;
-
-std::vector<std::string> names_in(const fs::path& dir) {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
-}
 
 // A path that can't become a folder, whoever runs the test: its parent is a file.
 fs::path blocked_folder(const tavelin::test::TempDir& dir) {
