@@ -1,7 +1,7 @@
 // The image analysis against ffmpeg in one run: steadying a shaken 10 s 1080p clip against
 // `vidstabdetect` on the same file (times real time, and ours / theirs), the chroma key on a
 // 1080p picture against `chromakey` (ms a frame, the ffmpeg figure less a `null` run of the same
-// frames), and person coverage ms a 1080p frame (without a model it is the fallback's cost).
+// frames), and person coverage ms a 1080p frame.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -105,9 +105,16 @@ int main() {
     }
 
     const BgraFrame frame = screen;
+    (void)person_coverage(frame);  // the first call loads the network
+    t0 = Clock::now();
+    for (int i = 0; i < 5; ++i) (void)segment_person(frame);
+    const double net_ms = since(t0) / 5 * 1e3;
     t0 = Clock::now();
     for (int i = 0; i < 5; ++i) (void)person_coverage(frame);
-    std::printf("person_coverage 1080p: %.2f ms a frame (%s)\n", since(t0) / 5 * 1e3,
-                person_model_available() ? "model" : "no model: nothing to compute");
+    std::printf(
+        "person_coverage 1080p: %.2f ms a frame, of which the network and clean-up "
+        "%.2f ms (%s)\n",
+        since(t0) / 5 * 1e3, net_ms,
+        person_model_available() ? "model" : "no model: nothing to compute");
     return 0;
 }

@@ -1,7 +1,7 @@
 # tavelin_embed(TARGET TABLE NAME1 FILE1 NAME2 FILE2 ...): links the files' bytes into TARGET
 # with generated .incbin assembly (no hex arrays, no copy at start-up) and a generated table
 # `tavelin::embedded::TABLE()` of {name, bytes} in the order given. A file's change rebuilds
-# the assembly.
+# the assembly; a file may be the output of a custom command in the same folder.
 function(tavelin_embed target table)
   set(asm "${CMAKE_CURRENT_BINARY_DIR}/embedded_${table}.S")
   set(cpp "${CMAKE_CURRENT_BINARY_DIR}/embedded_${table}.cpp")
@@ -15,7 +15,8 @@ function(tavelin_embed target table)
     list(GET ARGN ${i} name)
     math(EXPR j "${i} + 1")
     list(GET ARGN ${j} file)
-    if(NOT EXISTS "${file}")
+    get_source_file_property(made "${file}" GENERATED)
+    if(NOT EXISTS "${file}" AND NOT made)
       message(FATAL_ERROR "embedded file missing: ${file}")
     endif()
     math(EXPR k "${i} / 2")

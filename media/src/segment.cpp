@@ -6,8 +6,17 @@
 #include <mutex>
 #include <opencv2/dnn.hpp>
 #include <optional>
+#include <string_view>
 
 #include "pixel_math.h"
+
+namespace tavelin::embedded {
+struct File {
+    std::string_view name;
+    std::span<const unsigned char> bytes;
+};
+std::span<const File> person_model();
+}  // namespace tavelin::embedded
 
 namespace tavelin::media {
 namespace {
@@ -15,14 +24,9 @@ namespace {
 constexpr std::uint32_t N = kPersonGrid;
 constexpr std::size_t kCells = std::size_t(N) * N;
 
-// The network's bytes, when one is compiled in.
 std::span<const std::uint8_t> model_bytes() {
-#ifdef TAVELIN_PERSON_MODEL
-#include TAVELIN_PERSON_MODEL
-    return {kPersonModel, sizeof kPersonModel};
-#else
-    return {};
-#endif
+    const auto files = embedded::person_model();
+    return files.empty() ? std::span<const std::uint8_t>{} : files[0].bytes;
 }
 
 // A Net is not safe to run from two threads at once, so each thread keeps its own. The first
@@ -191,13 +195,10 @@ void clean_person_scores(std::vector<float>& p) {
     }
 }
 
-std::optional<std::vector<float>> segment_person(const BgraFrame& frame) {
-    if (frame.width == 0 || frame.height == 0 ||
-        frame.data.size() < std::size_t(frame.width) * frame.height * 4)
-        return std::nullopt;
+std::optional<std::vector<float>> person_scores(std::vector<float> in) {
+    if (in.size() != 3 * kCells) return std::nullopt;
     cv::dnn::Net* net = thread_net();
     if (!net) return std::nullopt;
-    std::vector<float> in = person_input(frame);
     std::vector<float> p;
     try {
         const int shape[] = {1, 3, int(N), int(N)};
@@ -211,7 +212,16 @@ std::optional<std::vector<float>> segment_person(const BgraFrame& frame) {
     } catch (const cv::Exception&) {
         return std::nullopt;
     }
-    clean_person_scores(p);
+    return p;
+}
+
+std::optional<std::vector<float>> segment_person(const BgraFrame& frame) {
+    if (frame.width == 0 || frame.height == 0 ||
+        frame.data.size() < std::size_t(frame.width) * frame.height * 4)
+        return std::nullopt;
+    if (!person_model_available()) return std::nullopt;
+    auto p = person_scores(person_input(frame));
+    if (p) clean_person_scores(*p);
     return p;
 }
 

@@ -102,7 +102,8 @@ TEST(ApplyMask, PixelateBlocksAreAnchoredAtThePictureOrigin) {
 }
 
 TEST(ApplyMask, PersonMaskWithoutModelCoversEverything) {
-    if (person_model_available()) GTEST_SKIP() << "a person model is compiled in";
+    replace_person_model(std::vector<std::uint8_t>{});  // as if none were compiled in
+    ASSERT_FALSE(person_model_available());
     core::Mask m = ellipse(core::MaskEffect::Blur);
     m.shape = core::MaskShape::Person;
     m.feather = 0.0f;
@@ -115,6 +116,7 @@ TEST(ApplyMask, PersonMaskWithoutModelCoversEverything) {
     BgraFrame g = source;
     apply_mask(g, m, 0, 0, 32, 32);
     EXPECT_EQ(g.data, source.data);
+    replace_person_model(std::nullopt);
 }
 
 TEST(PersonMask, OnlyForPersonShapesAndFeatherSoftensTheMap) {

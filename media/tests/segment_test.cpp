@@ -108,8 +108,10 @@ TEST(PersonSegmentation, InputSamplesNearestPixelsAndEmptyFramesGiveNone) {
 }
 
 TEST(PersonSegmentation, WithoutAModelEveryCallGivesNone) {
-    if (person_model_available()) GTEST_SKIP() << "a person model is compiled in";
+    replace_person_model(std::vector<std::uint8_t>{});  // as if none were compiled in
+    ASSERT_FALSE(person_model_available());
     const BgraFrame f = noise_frame(32, 32);
     EXPECT_FALSE(segment_person(f));
     EXPECT_FALSE(segment_person(f));
+    replace_person_model(std::nullopt);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Person segmentation: scores on a 256 x 256 grid from a small built-in network, cleaned up on
+// Person segmentation: scores on a 256 x 256 grid from the built-in network, cleaned up on
 // that grid, and a coverage byte a pixel that follows the picture's edges.
 #include <cstdint>
 #include <optional>
@@ -14,6 +14,10 @@ inline constexpr std::uint32_t kPersonGrid = 256;
 
 // 256 x 256 scores in 0..1; none without a model, for an empty picture or a bad output.
 std::optional<std::vector<float>> segment_person(const BgraFrame& frame);
+
+// The network's raw 256 x 256 output for a `person_input`; none without a model or for an
+// input of another size.
+std::optional<std::vector<float>> person_scores(std::vector<float> input);
 
 // One byte a pixel of the frame's size; none exactly when segment_person gives none.
 std::optional<std::vector<std::uint8_t>> person_coverage(const BgraFrame& frame);
