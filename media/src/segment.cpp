@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "parallel.h"
 #include "pixel_math.h"
 
 namespace tavelin::embedded {
@@ -225,41 +226,66 @@ std::optional<std::vector<float>> segment_person(const BgraFrame& frame) {
     return p;
 }
 
-std::vector<float> box_mean(std::span<const float> v, std::uint32_t w, std::uint32_t h,
-                            std::uint32_t r) {
-    std::vector<float> rows(v.size()), out(v.size());
-    std::vector<double> pre(std::max(w, h) + 1);
-    for (std::uint32_t y = 0; y < h; ++y) {
-        const float* src = v.data() + std::size_t(y) * w;
-        pre[0] = 0.0;
-        for (std::uint32_t x = 0; x < w; ++x) pre[x + 1] = pre[x] + src[x];
+namespace {
+
+// The box mean written over its input: a row is all in its sums before it is written back, and
+// so is a strip of columns.
+void box_mean_in_place(std::span<float> v, std::uint32_t w, std::uint32_t h, std::uint32_t r) {
+    detail::for_each_index(h, [&](std::size_t y) {
+        std::vector<double> pre(std::size_t(w) + 1);
+        float* row = v.data() + y * w;
+        for (std::uint32_t x = 0; x < w; ++x) pre[x + 1] = pre[x] + row[x];
         for (std::uint32_t x = 0; x < w; ++x) {
             const std::uint32_t a = x < r ? 0 : x - r, b = std::min(x + r, w - 1);
-            rows[std::size_t(y) * w + x] = float((pre[b + 1] - pre[a]) / double(b - a + 1));
+            row[x] = float((pre[b + 1] - pre[a]) / double(b - a + 1));
         }
-    }
-    for (std::uint32_t x = 0; x < w; ++x) {
-        pre[0] = 0.0;
-        for (std::uint32_t y = 0; y < h; ++y) pre[y + 1] = pre[y] + rows[std::size_t(y) * w + x];
+    });
+    // Columns in strips, so each step down reads a run of neighbouring values rather than one
+    // value a cache line; every column still has its own prefix sums in the same order.
+    constexpr std::uint32_t kStrip = 64;
+    detail::for_each_index((w + kStrip - 1) / kStrip, [&](std::size_t s) {
+        const std::uint32_t x0 = std::uint32_t(s) * kStrip, n = std::min(kStrip, w - x0);
+        std::vector<double> pre((std::size_t(h) + 1) * n);
+        for (std::uint32_t y = 0; y < h; ++y) {
+            const float* src = v.data() + std::size_t(y) * w + x0;
+            const double* above = pre.data() + std::size_t(y) * n;
+            double* here = pre.data() + std::size_t(y + 1) * n;
+            for (std::uint32_t k = 0; k < n; ++k) here[k] = above[k] + src[k];
+        }
         for (std::uint32_t y = 0; y < h; ++y) {
             const std::uint32_t a = y < r ? 0 : y - r, b = std::min(y + r, h - 1);
-            out[std::size_t(y) * w + x] = float((pre[b + 1] - pre[a]) / double(b - a + 1));
+            const double* lo = pre.data() + std::size_t(a) * n;
+            const double* hi = pre.data() + std::size_t(b + 1) * n;
+            float* dst = v.data() + std::size_t(y) * w + x0;
+            for (std::uint32_t k = 0; k < n; ++k)
+                dst[k] = float((hi[k] - lo[k]) / double(b - a + 1));
         }
-    }
+    });
+}
+
+}  // namespace
+
+std::vector<float> box_mean(std::span<const float> v, std::uint32_t w, std::uint32_t h,
+                            std::uint32_t r) {
+    std::vector<float> out(v.begin(), v.end());
+    box_mean_in_place(out, w, h, r);
     return out;
 }
 
 std::vector<float> guided_filter(std::span<const float> I, std::span<const float> P,
                                  std::uint32_t w, std::uint32_t h, float eps, std::uint32_t r) {
-    // Buffers are reused as the filter goes, so it holds about six planes at its peak.
+    // Every mean is taken in place, so the filter holds four planes besides its inputs.
     const std::size_t n = std::size_t(w) * h;
-    std::vector<float> tmp(n);
-    for (std::size_t i = 0; i < n; ++i) tmp[i] = I[i] * P[i];
-    std::vector<float> mean_ip = box_mean(tmp, w, h, r);
-    for (std::size_t i = 0; i < n; ++i) tmp[i] = I[i] * I[i];
-    std::vector<float> mean_ii = box_mean(tmp, w, h, r);
-    const std::vector<float> mean_i = box_mean(I, w, h, r);
-    std::vector<float> mean_p = box_mean(P, w, h, r);
+    std::vector<float> mean_i(I.begin(), I.end()), mean_p(P.begin(), P.end()), mean_ip(n),
+        mean_ii(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        mean_ip[i] = I[i] * P[i];
+        mean_ii[i] = I[i] * I[i];
+    }
+    box_mean_in_place(mean_i, w, h, r);
+    box_mean_in_place(mean_p, w, h, r);
+    box_mean_in_place(mean_ip, w, h, r);
+    box_mean_in_place(mean_ii, w, h, r);
     // a into mean_ip, b into mean_p.
     for (std::size_t i = 0; i < n; ++i) {
         const float a =
@@ -268,11 +294,11 @@ std::vector<float> guided_filter(std::span<const float> I, std::span<const float
         mean_p[i] = mean_p[i] - a * mean_i[i];
     }
     mean_ii = {};
-    std::vector<float> ma = box_mean(mean_ip, w, h, r);
-    mean_ip = {};
-    const std::vector<float> mb = box_mean(mean_p, w, h, r);
-    for (std::size_t i = 0; i < n; ++i) ma[i] = ma[i] * I[i] + mb[i];
-    return ma;
+    mean_i = {};
+    box_mean_in_place(mean_ip, w, h, r);
+    box_mean_in_place(mean_p, w, h, r);
+    for (std::size_t i = 0; i < n; ++i) mean_ip[i] = mean_ip[i] * I[i] + mean_p[i];
+    return mean_ip;
 }
 
 std::vector<float> luma_guide(const BgraFrame& f) {
