@@ -1,4 +1,4 @@
-#include "brevel/atomic_file.h"
+#include "tavelin/media/atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 
 #include "tavelin/core/project/ids.h"
 
-namespace tavelin::app {
+namespace tavelin::media {
 
 std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
     // Without O_NONBLOCK a named pipe left in a folder blocks the open until a writer comes,
@@ -99,4 +99,4 @@ core::Result<void> replace_file(const std::filesystem::path& target,
     return {};
 }
 
-}  // namespace tavelin::app
+}  // namespace tavelin::media

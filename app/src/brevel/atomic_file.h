@@ -1,26 +1,11 @@
 #pragma once
-// Reading a whole file, and replacing a file in one step: the bytes go to a temporary file of a
-// name no other writer uses, in the target's folder, which is flushed to disk with its folder
-// before and after the rename, so a crash leaves the old file or the new one, never a part.
-#include <filesystem>
-#include <optional>
-#include <string>
-#include <string_view>
-
-#include "tavelin/core/result.h"
+// The editor's files go through media's whole-file reading and one-step replacing.
+#include "tavelin/media/atomic_file.h"
 
 namespace tavelin::app {
 
-// The file's bytes; none when it isn't a regular file or can't be opened or read to its end.
-std::optional<std::string> read_whole_file(const std::filesystem::path& path);
-
-// The temporary path: prefix + a random part + suffix, in the target's folder.
-std::filesystem::path unique_temp_path(const std::filesystem::path& target, std::string_view prefix,
-                                       std::string_view suffix);
-
-// Writes bytes to temp, flushes it, renames it over target and flushes the folder. The
-// folder must exist. A failure removes the temporary file and leaves the target as it was.
-core::Result<void> replace_file(const std::filesystem::path& target,
-                                const std::filesystem::path& temp, std::string_view bytes);
+using media::read_whole_file;
+using media::replace_file;
+using media::unique_temp_path;
 
 }  // namespace tavelin::app

@@ -1,0 +1,9 @@
+#include "tavelin/media/filler_review.h"
+
+namespace tavelin::media {
+
+ReviewRow filler_review_row(const core::FillerRun& run, core::Span span) {
+    return {"\u201C" + run.text + "\u201D", span, !run.ambiguous};
+}
+
+}  // namespace tavelin::media
