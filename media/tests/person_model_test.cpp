@@ -57,3 +57,18 @@ TEST(PersonModel, FindsTheAstronautAndNotTheSky) {
 TEST(PersonModel, AnInputOfAnotherSizeGivesNoScores) {
     EXPECT_FALSE(person_scores(std::vector<float>(100, 0.5f)));
 }
+
+TEST(PersonModel, CoverageHoldsTheAstronautAtFullSize) {
+    const auto frame = astronaut();
+    if (!frame) GTEST_SKIP() << "scikit-image's pictures are not installed";
+    const auto cov = person_coverage(*frame);
+    ASSERT_TRUE(cov);
+    ASSERT_EQ(cov->size(), std::size_t(frame->width) * frame->height);
+    const auto at = [&](double u, double v) {
+        return (
+            *cov)[std::size_t(v * frame->height) * frame->width + std::size_t(u * frame->width)];
+    };
+    EXPECT_EQ(at(0.437, 0.220), 255);  // the face
+    EXPECT_EQ(at(0.45, 0.8), 255);     // the suit
+    EXPECT_EQ(at(0.98, 0.02), 0);      // the sky behind, top right
+}
