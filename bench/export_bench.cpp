@@ -2,7 +2,8 @@
 // ffmpeg command line and by melt, interleaved, medians of the rounds (wall seconds and the
 // children's processor seconds), with each output's SSIM against the source cut. Then the cut
 // with a look, a title throughout and a blurred fill behind a smaller picture, against plain
-// ffmpeg. export_bench [ROUNDS]
+// ffmpeg. export_bench [ROUNDS], or export_bench --projects DIR to write the two project files
+// (plain.json, dressed.json) for timing by hand.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -106,7 +107,8 @@ std::string project_json(const std::string& src, bool dressed) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const bool projects_only = argc > 2 && std::string(argv[1]) == "--projects";
+    const int rounds = argc > 1 && !projects_only ? std::max(1, std::atoi(argv[1])) : 3;
     const fs::path self = fs::canonical("/proc/self/exe");
     const std::string ours = (self.parent_path() / "export_project").string();
     const std::string src = make_once(cache_path("export-src-60s.mp4"),
@@ -135,6 +137,11 @@ int main(int argc, char** argv) {
                                        "aac",
                                        "-shortest",
                                        cache_path("export-src-60s.mp4")});
+    if (projects_only) {
+        std::ofstream(fs::path(argv[2]) / "plain.json") << project_json(src, false);
+        std::ofstream(fs::path(argv[2]) / "dressed.json") << project_json(src, true);
+        return 0;
+    }
     tavelin::test::TempDir dir;
     const std::string plain = (dir / "plain.json").string();
     const std::string dressed = (dir / "dressed.json").string();

@@ -186,10 +186,13 @@ TEST(ExportJob, WritesAPlayableFileAndReportsProgress) {
     job.progress.reset();
     std::vector<double> seen;
     while (auto v = rx.try_recv()) seen.push_back(*v);
-    ASSERT_FALSE(seen.empty());
-    EXPECT_EQ(seen.front(), 0.0);
+    // Throttled to steps of a hundredth; the last 1 comes once the file is in place.
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_GE(seen.front(), 0.01);
     EXPECT_EQ(seen.back(), 1.0);
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    for (std::size_t i = 1; i + 1 < seen.size(); ++i)
+        EXPECT_GE(seen[i] - seen[i - 1], 0.01 - 1e-12) << i;
 
     EXPECT_EQ(folder_names(dir.path()), std::set<std::string>{"talk.mp4"});
     const auto file = dir / "talk.mp4";

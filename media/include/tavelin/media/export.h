@@ -35,7 +35,7 @@ struct ExportSettings {
     DrawCallback draw;
 };
 
-// Progress 0..1 as the frames are written; 1 is only sent once the file is in place.
+// Progress 0..1 as frames are handed on; 1 is only sent once the file is in place.
 using ProgressSender = core::Sender<double>;
 
 struct ExportJob {
@@ -44,14 +44,67 @@ struct ExportJob {
     ProgressSender progress;
 };
 
-// Frames in the export: ceil(duration x rate), at least 1.
+// Passes a fraction on only when it reaches 1 or has grown by a hundredth since the last one
+// passed on, so a long export sends about a hundred messages. Without a sink it reports nothing.
+class ExportProgress {
+public:
+    using Sink = std::function<void(double)>;
+    ExportProgress() = default;
+    ExportProgress(Sink sink, double last) : sink_(std::move(sink)), last_(last) {}
+
+    void report(double fraction);
+    // Sends 1 whatever was sent before.
+    void finish();
+
+private:
+    Sink sink_;
+    double last_ = 0.0;
+};
+
+// The export job's reporter: fractions on the job's channel, starting from 0.
+ExportProgress job_progress(ProgressSender sender);
+
+// Which Short of a batch is being made, and how far it is.
+struct ShortsProgress {
+    std::uint32_t index = 0;
+    std::uint32_t count = 0;
+    double fraction = 0.0;
+};
+// Starts from -1, so every Short's first report is sent, 0 included.
+ExportProgress shorts_progress(core::Sender<ShortsProgress> sender, std::uint32_t index,
+                               std::uint32_t count);
+
+// Where an export's time went, summed over every export of the process, in nanoseconds.
+struct ExportTiming {
+    std::atomic<std::uint64_t> decode_wait{0};
+    std::atomic<std::uint64_t> compose{0};
+    std::atomic<std::uint64_t> titles{0};
+    std::atomic<std::uint64_t> blocked_on_writer{0};
+    std::atomic<std::uint64_t> convert{0};
+    std::atomic<std::uint64_t> encode{0};
+    std::atomic<std::uint64_t> audio{0};
+    std::atomic<std::uint64_t> writer_waiting{0};
+};
+// The process's record; null unless BREVEL_EXPORT_TIMING was set (any value) when first asked.
+ExportTiming* export_timing();
+// "export timing (12.3s): decode wait …", without the line break.
+std::string export_timing_line(const ExportTiming& timing, double total_seconds);
+
+// Frames in the export: round(duration x rate), at least 1.
 std::int64_t export_frame_count(double duration, std::uint32_t rate_num, std::uint32_t rate_den);
 // Draw threads for a processor count: processors - 2, at least 1.
 std::uint32_t export_draw_threads(std::uint32_t processors);
+// Frames that may be in flight between the frame loop and the file: 2 x draw threads, at
+// least 4.
+std::uint32_t export_permits(std::uint32_t draw_threads);
 
 // A free partial name beside the target, created exclusively so no other file is touched.
 AvResult<std::filesystem::path> claim_partial_path(const std::filesystem::path& target);
 
+// Blocking. Progress goes through the reporter; the file is in place when this succeeds.
+AvResult<void> run_export(const ExportSettings& settings, const std::atomic<bool>& stop,
+                          ExportProgress& progress);
+// The export job: progress on its channel, then 1 once the file is in place.
 AvResult<void> run_export(const ExportJob& job);
 
 }  // namespace tavelin::media

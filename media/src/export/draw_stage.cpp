@@ -1,0 +1,111 @@
+// The draw threads: each composes frames and converts them to the encoder's pixel format.
+extern "C" {
+#include <libavutil/frame.h>
+#include <libswscale/swscale.h>
+}
+
+#include <new>
+
+#include "export/stages.h"
+#include "tavelin/media/probe.h"
+
+namespace tavelin::media::exporting {
+
+namespace {
+
+struct SwsFree {
+    void operator()(SwsContext* c) const { sws_freeContext(c); }
+};
+
+bool rgb_format(AVPixelFormat f) {
+    return f == AV_PIX_FMT_RGBA || f == AV_PIX_FMT_BGRA || f == AV_PIX_FMT_GBRP16LE;
+}
+
+}  // namespace
+
+void draw_stage(const DrawArgs& a, core::Receiver<FrameJob> jobs, core::Sender<DrawnFrame> drawn,
+                tbb::task_arena* pool) {
+    lower_thread_priority();
+    const ExportSettings& s = *a.settings;
+    const auto fmt = static_cast<AVPixelFormat>(a.pixel_format);
+    const int w = int(a.width), h = int(a.height);
+    std::unique_ptr<SwsContext, SwsFree> sws(
+        sws_getContext(w, h, AV_PIX_FMT_BGRA, w, h, fmt, SWS_BILINEAR, nullptr, nullptr, nullptr));
+    if (sws && !rgb_format(fmt)) {
+        // This swscale ignores the frames' colour tags: BT.709 and limited range are set here.
+        const int* coeffs = sws_getCoefficients(SWS_CS_ITU709);
+        sws_setColorspaceDetails(sws.get(), coeffs, 1, coeffs, 0, 0, 1 << 16, 1 << 16);
+    }
+    // The titles' share of composing is counted apart.
+    DrawCallback draw = s.draw;
+    if (draw && a.timing)
+        draw = [&s, timing = a.timing](std::span<std::uint8_t> px, std::uint32_t pw,
+                                       std::uint32_t ph, double t) {
+            TimingSpan span(timing, &ExportTiming::titles);
+            s.draw(px, pw, ph, t);
+        };
+    SpareCanvases spares;
+    ScalerCache scalers;
+    while (auto job = jobs.recv()) {
+        DrawnFrame out;
+        out.index = job->index;
+        try {
+            if (!sws) throw std::bad_alloc();
+            BgraFrame pic;
+            const std::uint64_t titles_before = a.timing ? a.timing->titles.load() : 0;
+            const auto t0 = std::chrono::steady_clock::now();
+            auto compose = [&] {
+                pic = compose_layers(s.layers, job->layers, job->time, a.width, a.height, draw,
+                                     spares, scalers);
+            };
+            if (pool)
+                pool->execute(compose);
+            else
+                compose();
+            if (a.timing) {
+                const auto ns = std::uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                  std::chrono::steady_clock::now() - t0)
+                                                  .count());
+                // Other threads' titles may land in between; the split is a measure, not a ledger.
+                const std::uint64_t titles = a.timing->titles.load() - titles_before;
+                a.timing->compose.fetch_add(ns > titles ? ns - titles : 0);
+            }
+            TimingSpan convert(a.timing, &ExportTiming::convert);
+            detail::FramePtr dst(av_frame_alloc());
+            if (!dst) throw std::bad_alloc();
+            dst->format = fmt;
+            dst->width = w;
+            dst->height = h;
+            if (rgb_format(fmt)) {
+                dst->color_range = AVCOL_RANGE_JPEG;
+            } else {
+                dst->color_range = AVCOL_RANGE_MPEG;
+                dst->color_primaries = AVCOL_PRI_BT709;
+                dst->color_trc = AVCOL_TRC_BT709;
+                dst->colorspace = AVCOL_SPC_BT709;
+            }
+            if (int rc = av_frame_get_buffer(dst.get(), 32); rc < 0) {
+                out.error = rc;
+            } else {
+                const std::uint8_t* src[1] = {pic.data.data()};
+                const int stride[1] = {w * 4};
+                const int rc2 = sws_scale(sws.get(), src, stride, 0, h, dst->data, dst->linesize);
+                if (rc2 < 0) out.error = rc2;
+                dst->pts = job->index;
+                out.frame = std::move(dst);
+            }
+            convert.stop();
+            if (spares.size() < 2) spares.push_back(std::move(pic.data));
+        } catch (const std::bad_alloc&) {
+            out.error = AVERROR(ENOMEM);
+            out.frame.reset();
+        } catch (...) {
+            // A fault while drawing fails this frame, so the export ends instead of waiting.
+            out.error = AVERROR_BUG;
+            out.frame.reset();
+        }
+        if (!drawn.send(std::move(out))) return;
+    }
+}
+
+}  // namespace tavelin::media::exporting

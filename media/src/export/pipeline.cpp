@@ -1,0 +1,207 @@
+// The export job: a partial file beside the target, the pipeline's threads and channels, and
+// the move into place once every stage has succeeded.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <thread>
+
+#include "export/stages.h"
+#include "tavelin/core/thread.h"
+#include "tavelin/media/probe.h"
+
+namespace tavelin::media {
+
+namespace {
+
+using namespace exporting;
+
+// The finished file reaches the disk before it takes the target's name, and the rename too.
+AvResult<void> move_into_place(const std::filesystem::path& part,
+                               const std::filesystem::path& target) {
+    if (int fd = ::open(part.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    if (::rename(part.c_str(), target.c_str()) != 0) {
+        const int err = errno;
+        std::fprintf(stderr, "couldn't move the finished video into place: %s\n",
+                     std::strerror(err));
+        return std::unexpected(AVERROR(err ? err : EIO));
+    }
+    const auto dir =
+        target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+    if (int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    return {};
+}
+
+std::uint32_t processors() {
+    const unsigned p = std::thread::hardware_concurrency();
+    return p ? p : 4;
+}
+
+AvResult<void> video_pipeline(const ExportSettings& s, const std::atomic<bool>& stop,
+                              ExportProgress& progress, tbb::task_arena* pool,
+                              std::uint32_t draw_count) {
+    const std::uint32_t width = s.width & ~1u, height = s.height & ~1u;
+    const std::uint32_t num = std::max(1u, s.rate_num), den = std::max(1u, s.rate_den);
+    const std::int64_t frames = export_frame_count(s.duration, num, den);
+    ExportTiming* timing = export_timing();
+    const std::uint32_t permit_count = export_permits(draw_count);
+
+    auto [jobs_tx, jobs_rx] = core::make_channel<FrameJob>();
+    auto [drawn_tx, drawn_rx] = core::make_channel<DrawnFrame>();
+    auto [permits_tx, permits_rx] = core::make_channel<Permit>(permit_count);
+    auto [started_tx, started_rx] = core::make_channel<AvResult<int>>(1);
+    for (std::uint32_t i = 0; i < permit_count; ++i) permits_tx.send(Permit{});
+
+    MuxArgs mux{&s, width, height, num, den, frames, timing};
+    std::optional<AvResult<void>> mux_result;
+    auto writer = core::start_thread(
+        "export-writer", [&, rx = std::move(drawn_rx), tx = std::move(permits_tx),
+                          st = std::move(started_tx)]() mutable {
+            mux_result = mux_stage(mux, std::move(rx), std::move(tx), std::move(st));
+        });
+    if (!writer) return std::unexpected(AVERROR_BUG);
+    AvResult<void> result;
+    auto report = started_rx.recv();
+    if (!report) {
+        result = std::unexpected(AVERROR_BUG);
+    } else if (!*report) {
+        result = std::unexpected(report->error());
+    } else {
+        DrawArgs draw{&s, width, height, **report, timing};
+        std::vector<std::thread> drawers;
+        for (std::uint32_t i = 0; i < draw_count && result; ++i) {
+            auto t = core::start_thread("export-draw-" + std::to_string(i),
+                                        [&draw, rx = jobs_rx, tx = drawn_tx, pool]() mutable {
+                                            draw_stage(draw, std::move(rx), std::move(tx), pool);
+                                        });
+            if (t)
+                drawers.push_back(std::move(*t));
+            else
+                result = std::unexpected(AVERROR_BUG);
+        }
+        drawn_tx.reset();
+        if (result) {
+            std::optional<AvResult<void>> loop_result;
+            FrameLoopArgs args;
+            args.layers = &s.layers;
+            args.start = s.start;
+            args.width = width;
+            args.height = height;
+            args.fps = double(num) / double(den);
+            args.frames = frames;
+            args.depth = std::int64_t(draw_count) + 2;
+            args.stop = &stop;
+            args.progress = &progress;
+            args.timing = timing;
+            auto loop = core::start_thread("export-frames", [&, tx = std::move(jobs_tx),
+                                                             rx = std::move(permits_rx)]() mutable {
+                lower_thread_priority();
+                loop_result = export_frame_loop(args, tx, rx);
+            });
+            if (loop) {
+                loop->join();
+                result = loop_result.value_or(std::unexpected(AVERROR_BUG));
+            } else {
+                result = std::unexpected(AVERROR_BUG);
+            }
+        }
+        jobs_tx.reset();
+        jobs_rx.reset();
+        for (auto& t : drawers) t.join();
+    }
+    drawn_tx.reset();
+    jobs_tx.reset();
+    jobs_rx.reset();
+    permits_rx.reset();
+    writer->join();
+    if (!result) return result;
+    return mux_result.value_or(std::unexpected(AVERROR_BUG));
+}
+
+}  // namespace
+
+std::int64_t export_frame_count(double duration, std::uint32_t rate_num, std::uint32_t rate_den) {
+    const double fps = double(std::max(1u, rate_num)) / double(std::max(1u, rate_den));
+    const double f = std::round(fps * duration);
+    if (std::isnan(f)) return 1;
+    return std::max<std::int64_t>(1, saturated(f));
+}
+
+std::uint32_t export_draw_threads(std::uint32_t processors) {
+    return processors > 3 ? processors - 2 : 1;
+}
+
+std::uint32_t export_permits(std::uint32_t draw_threads) {
+    return 2 * draw_threads < 5 ? 4 : 2 * draw_threads;
+}
+
+AvResult<std::filesystem::path> claim_partial_path(const std::filesystem::path& target) {
+    const auto first = partial_output_path(target);
+    for (int i = 1; i < 1000; ++i) {
+        std::filesystem::path p = first;
+        if (i > 1) {
+            auto name = target.stem().string() + "-" + std::to_string(i) + ".part" +
+                        target.extension().string();
+            p = target.parent_path() / name;
+        }
+        const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            ::close(fd);
+            return p;
+        }
+        if (errno != EEXIST) return std::unexpected(AVERROR(errno));
+    }
+    return std::unexpected(AVERROR(EEXIST));
+}
+
+AvResult<void> run_export(const ExportSettings& settings, const std::atomic<bool>& stop,
+                          ExportProgress& progress) {
+    ffmpeg_init();
+    const auto t0 = std::chrono::steady_clock::now();
+    const auto& target = settings.output;
+    auto part = claim_partial_path(target);
+    if (!part) return std::unexpected(part.error());
+    ExportSettings s = settings;
+    s.output = *part;
+    AvResult<void> r;
+    if (s.sound_only) {
+        r = sound_only_export(s, stop, progress);
+    } else {
+        const std::uint32_t draw_count = export_draw_threads(processors());
+        // The compositor's parallel loops run in the export's own arena; its workers are
+        // shared with the rest of the program and so are never niced.
+        tbb::task_arena pool(int(draw_count) + 1);
+        r = video_pipeline(s, stop, progress, &pool, draw_count);
+    }
+    if (ExportTiming* timing = export_timing()) {
+        const double total =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        std::fprintf(stderr, "%s\n", export_timing_line(*timing, total).c_str());
+    }
+    if (r) r = move_into_place(*part, target);
+    if (!r) {
+        std::error_code ec;
+        std::filesystem::remove(*part, ec);
+    }
+    return r;
+}
+
+AvResult<void> run_export(const ExportJob& job) {
+    ExportProgress progress = job_progress(job.progress);
+    auto r = run_export(job.settings, *job.stop, progress);
+    if (r) progress.finish();
+    return r;
+}
+
+}  // namespace tavelin::media

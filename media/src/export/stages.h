@@ -1,0 +1,175 @@
+#pragma once
+// The stages of a video export and the messages between them: decoder threads answer the
+// frame loop's requests ahead of time, the loop hands each frame's pictures to the draw threads,
+// which compose and convert, and the writer puts the frames back in order, encodes them and
+// interleaves the sound thread's packets.
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include <tbb/task_arena.h>
+
+#include "ffmpeg_input.h"
+#include "tavelin/core/channel.h"
+#include "tavelin/media/av_result.h"
+#include "tavelin/media/compositor.h"
+#include "tavelin/media/export.h"
+#include "tavelin/media/frame.h"
+#include "tavelin/media/render_layer.h"
+#include "tavelin/media/video_reader.h"
+
+namespace tavelin::media::exporting {
+
+inline constexpr int kSoundRate = 48000;
+inline constexpr std::size_t kSoundPacketRoom = 512;
+
+// Adds the time since construction to a counter of the timing record, when there is one.
+class TimingSpan {
+public:
+    TimingSpan(ExportTiming* timing, std::atomic<std::uint64_t> ExportTiming::*counter)
+        : timing_(timing), counter_(counter) {
+        if (timing_) t0_ = std::chrono::steady_clock::now();
+    }
+    ~TimingSpan() { stop(); }
+    void stop() {
+        if (!timing_) return;
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+            std::chrono::steady_clock::now() - t0_);
+        (timing_->*counter_).fetch_add(std::uint64_t(ns.count()), std::memory_order_relaxed);
+        timing_ = nullptr;
+    }
+    TimingSpan(const TimingSpan&) = delete;
+    TimingSpan& operator=(const TimingSpan&) = delete;
+
+private:
+    ExportTiming* timing_;
+    std::atomic<std::uint64_t> ExportTiming::*counter_;
+    std::chrono::steady_clock::time_point t0_{};
+};
+
+std::int64_t saturated(double v);
+
+// A decoder's frame as it came out, shared by the loop, its tables and the draw threads.
+struct NativeFrame {
+    std::shared_ptr<const AVFrame> frame;
+    double time = 0.0;
+    std::int32_t rotation = 0;
+};
+
+struct DecodeRequest {
+    std::optional<ReaderRegion> region;
+    double time = 0.0;
+};
+
+// One per request, in request order; monostate when the picture could not be read.
+using DecodeReply = std::variant<std::monostate, BgraFrame, NativeFrame>;
+
+struct DecoderStart {
+    bool opened = false;
+    bool native = false;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+
+// The loop's handle on one decoder thread; dropping it closes the requests and joins the
+// thread, which finishes at most its current request.
+class ExportDecoder {
+public:
+    ExportDecoder() = default;
+    ExportDecoder(ExportDecoder&&) noexcept = default;
+    ExportDecoder& operator=(ExportDecoder&& o) noexcept;
+    ~ExportDecoder();
+
+    core::Sender<DecodeRequest> requests;
+    core::Receiver<DecodeReply> replies;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    bool native = false;
+    std::thread thread;
+
+private:
+    void close();
+};
+
+std::optional<ExportDecoder> start_export_decoder(const std::string& path, std::uint32_t box_w,
+                                                  std::uint32_t box_h, bool forward);
+
+struct FrameJob {
+    std::vector<LayerFrame> layers;
+    std::int64_t index = 0;
+    double time = 0.0;
+};
+
+struct DrawnFrame {
+    std::int64_t index = 0;
+    detail::FramePtr frame;
+    int error = 0;
+};
+
+using Permit = char;
+
+// Counted for tests of decoder sharing.
+struct FrameLoopStats {
+    std::size_t decoders_started = 0;
+    std::size_t requests_sent = 0;
+};
+
+struct FrameLoopArgs {
+    const std::vector<RenderLayer>* layers = nullptr;
+    double start = 0.0;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    double fps = 30.0;
+    std::int64_t frames = 0;
+    std::int64_t depth = 1;  // frames decoded ahead
+    const std::atomic<bool>* stop = nullptr;
+    ExportProgress* progress = nullptr;
+    ExportTiming* timing = nullptr;
+    FrameLoopStats* stats = nullptr;
+};
+
+// Success also when the draw side or the writer went away; their failure is reported by them.
+// AVERROR_EXIT when stopped.
+AvResult<void> export_frame_loop(const FrameLoopArgs& args, const core::Sender<FrameJob>& jobs,
+                                 core::Receiver<Permit>& permits);
+
+struct DrawArgs {
+    const ExportSettings* settings = nullptr;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    int pixel_format = -1;
+    ExportTiming* timing = nullptr;
+};
+
+// Composes and converts frames until the jobs are closed or the writer is gone. The pool
+// runs the compositor's parallel loops.
+void draw_stage(const DrawArgs& args, core::Receiver<FrameJob> jobs, core::Sender<DrawnFrame> drawn,
+                tbb::task_arena* pool);
+
+struct MuxArgs {
+    const ExportSettings* settings = nullptr;  // output is the partial path
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t rate_num = 1;
+    std::uint32_t rate_den = 1;
+    std::int64_t frames = 1;
+    ExportTiming* timing = nullptr;
+};
+
+// The writer: opens the output and both encoders and reports the video encoder's pixel format
+// (or the error) on `started` before any frame is drawn; then writes the frames in index order
+// with the sound interleaved, and the trailer only when all frames came.
+AvResult<void> mux_stage(const MuxArgs& args, core::Receiver<DrawnFrame> drawn,
+                         core::Sender<Permit> permits, core::Sender<AvResult<int>> started);
+
+AvResult<void> sound_only_export(const ExportSettings& settings, const std::atomic<bool>& stop,
+                                 ExportProgress& progress);
+
+}  // namespace tavelin::media::exporting
