@@ -1,0 +1,343 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+
+extern "C" {
+#include <libavutil/error.h>
+#include <libavutil/frame.h>
+}
+
+#include "export/stages.h"
+#include "tavelin_test/support.h"
+
+namespace tavelin::media::exporting {
+namespace {
+
+using tavelin::test::run_capture;
+using tavelin::test::run_quiet;
+using tavelin::test::TempDir;
+
+// 1 s of 64x36 pictures at 30 fps, made once per test run.
+const std::string& short_clip() {
+    static TempDir dir;
+    static std::string path = [] {
+        const std::string p = (dir / "short.mp4").string();
+        run_quiet({"ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-f", "lavfi", "-i",
+                   "testsrc2=size=64x36:rate=30:duration=1", "-c:v", "libx264", "-g", "10", p});
+        return p;
+    }();
+    return path;
+}
+
+RenderLayer clip_layer(double start, double duration) {
+    RenderLayer layer;
+    layer.path = short_clip();
+    layer.start = start;
+    layer.duration = duration;
+    return layer;
+}
+
+struct LoopRun {
+    AvResult<void> result;
+    std::vector<FrameJob> jobs;
+    FrameLoopStats stats;
+};
+
+// The loop with every permit it needs and nobody drawing: its jobs are collected.
+LoopRun run_loop(const std::vector<RenderLayer>& layers, std::int64_t frames,
+                 std::int64_t depth = 4) {
+    LoopRun run;
+    std::atomic<bool> stop{false};
+    FrameLoopArgs args;
+    args.layers = &layers;
+    args.width = 64;
+    args.height = 36;
+    args.fps = 30.0;
+    args.frames = frames;
+    args.depth = depth;
+    args.stop = &stop;
+    args.stats = &run.stats;
+    auto [jobs_tx, jobs_rx] = core::make_channel<FrameJob>();
+    auto [permits_tx, permits_rx] = core::make_channel<Permit>();
+    for (std::int64_t i = 0; i < frames; ++i) permits_tx.send(Permit{});
+    run.result = export_frame_loop(args, jobs_tx, permits_rx);
+    jobs_tx.reset();
+    while (auto job = jobs_rx.recv()) run.jobs.push_back(std::move(*job));
+    return run;
+}
+
+const AVFrame* native_of(const LayerFrame& item) {
+    const auto* d = std::get_if<DecodedPicture>(&item.picture);
+    return d ? d->frame.get() : nullptr;
+}
+
+TEST(ExportFrameLoop, AClipAndItsCopyShareOneDecoderAReversedPairDoesNot) {
+    ASSERT_FALSE(short_clip().empty());
+    {
+        auto run = run_loop({clip_layer(0, 0.5), clip_layer(0, 0.5)}, 15);
+        ASSERT_TRUE(run.result);
+        EXPECT_EQ(run.stats.decoders_started, 1u);
+        EXPECT_EQ(run.stats.requests_sent, 15u);
+        ASSERT_EQ(run.jobs.size(), 15u);
+        for (const FrameJob& job : run.jobs) {
+            ASSERT_EQ(job.layers.size(), 2u) << job.index;
+            // One decoded frame between them, handed over unconverted.
+            ASSERT_NE(native_of(job.layers[0]), nullptr);
+            EXPECT_EQ(native_of(job.layers[0]), native_of(job.layers[1]));
+        }
+    }
+    {
+        std::vector<RenderLayer> layers = {clip_layer(0, 0.5), clip_layer(0, 0.5)};
+        for (auto& l : layers) l.reversed = true;
+        auto run = run_loop(layers, 15);
+        ASSERT_TRUE(run.result);
+        EXPECT_EQ(run.stats.decoders_started, 2u);
+        EXPECT_EQ(run.stats.requests_sent, 30u);
+        for (const FrameJob& job : run.jobs) {
+            ASSERT_EQ(job.layers.size(), 2u) << job.index;
+            EXPECT_TRUE(std::holds_alternative<BgraFrame>(job.layers[0].picture));
+        }
+    }
+    {
+        // Another timing is another decoder.
+        auto run = run_loop({clip_layer(0, 0.5), clip_layer(0.1, 0.4)}, 15);
+        ASSERT_TRUE(run.result);
+        EXPECT_EQ(run.stats.decoders_started, 2u);
+    }
+}
+
+TEST(ExportFrameLoop, FramesComeInOrderWithTheirTimesAndTheDecodedPictures) {
+    ASSERT_FALSE(short_clip().empty());
+    // Fewer frames than the look-ahead: everything is asked for before the first frame.
+    auto run = run_loop({clip_layer(0, 1.0)}, 4, 6);
+    ASSERT_TRUE(run.result);
+    EXPECT_EQ(run.stats.requests_sent, 4u);
+    ASSERT_EQ(run.jobs.size(), 4u);
+    for (std::int64_t n = 0; n < 4; ++n) {
+        EXPECT_EQ(run.jobs[n].index, n);
+        EXPECT_DOUBLE_EQ(run.jobs[n].time, n / 30.0);
+        ASSERT_EQ(run.jobs[n].layers.size(), 1u);
+        const auto& d = std::get<DecodedPicture>(run.jobs[n].layers[0].picture);
+        EXPECT_NEAR(d.time, n / 30.0, 1e-6);
+        EXPECT_EQ(d.width, 64u);
+        EXPECT_EQ(d.height, 36u);
+    }
+}
+
+TEST(ExportFrameLoop, ALayerOutlastingItsFileKeepsItsLastPicture) {
+    ASSERT_FALSE(short_clip().empty());
+    for (bool reversed : {false, true}) {
+        RenderLayer layer = clip_layer(0, 1.5);
+        layer.reversed = reversed;
+        auto run = run_loop({layer}, 45);
+        ASSERT_TRUE(run.result);
+        ASSERT_EQ(run.jobs.size(), 45u);
+        for (const FrameJob& job : run.jobs)
+            EXPECT_EQ(job.layers.size(), 1u) << "reversed " << reversed << " frame " << job.index;
+    }
+}
+
+TEST(ExportFrameLoop, AMissingFileLeavesItsLayerOutWithoutStoppingTheExport) {
+    RenderLayer missing = clip_layer(0, 0.5);
+    missing.path = "/nonexistent/clip.mp4";
+    RenderLayer photo = missing;
+    photo.still = true;
+    auto run = run_loop({missing, photo}, 10);
+    ASSERT_TRUE(run.result);
+    ASSERT_EQ(run.jobs.size(), 10u);
+    for (const FrameJob& job : run.jobs) EXPECT_TRUE(job.layers.empty());
+    EXPECT_EQ(run.stats.decoders_started, 0u);
+}
+
+TEST(ExportFrameLoop, AStopWhileWaitingForAPermitEndsTheLoop) {
+    std::vector<RenderLayer> none;
+    std::atomic<bool> stop{true};
+    FrameLoopArgs args;
+    args.layers = &none;
+    args.width = 64;
+    args.height = 36;
+    args.frames = 100;
+    args.stop = &stop;
+    auto [jobs_tx, jobs_rx] = core::make_channel<FrameJob>();
+    // The writer is still there but has no permit to give.
+    auto [permits_tx, permits_rx] = core::make_channel<Permit>(1);
+    auto r = export_frame_loop(args, jobs_tx, permits_rx);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), AVERROR_EXIT);
+    EXPECT_FALSE(jobs_rx.try_recv());
+
+    // With the writer gone the loop ends quietly: the writer reports its own failure.
+    stop = false;
+    permits_tx.reset();
+    EXPECT_TRUE(export_frame_loop(args, jobs_tx, permits_rx));
+}
+
+// A frame of the encoder's format whose picture is one grey level.
+detail::FramePtr grey_frame(int format, int level, std::int64_t index) {
+    detail::FramePtr f(av_frame_alloc());
+    f->format = format;
+    f->width = 64;
+    f->height = 64;
+    EXPECT_GE(av_frame_get_buffer(f.get(), 32), 0);
+    for (int y = 0; y < 64; ++y) std::memset(f->data[0] + y * f->linesize[0], level, 64);
+    for (int p = 1; p < 3 && f->data[p]; ++p)
+        for (int y = 0; y < 32; ++y) std::memset(f->data[p] + y * f->linesize[p], 128, 64);
+    f->pts = index;
+    return f;
+}
+
+TEST(ExportWriter, FramesArrivingOutOfOrderAreWrittenInOrder) {
+    TempDir dir;
+    ExportSettings s;
+    s.output = dir / "order.mp4";
+    s.video.encoder = "libx264";
+    s.video.quiet = true;
+    MuxArgs args{&s, 64, 64, 30, 1, 3, nullptr};
+    auto [drawn_tx, drawn_rx] = core::make_channel<DrawnFrame>();
+    auto [permits_tx, permits_rx] = core::make_channel<Permit>();
+    auto [started_tx, started_rx] = core::make_channel<AvResult<int>>(1);
+    std::thread writer;
+    AvResult<void> result;
+    writer = std::thread([&, rx = std::move(drawn_rx), tx = std::move(permits_tx),
+                          st = std::move(started_tx)]() mutable {
+        result = mux_stage(args, std::move(rx), std::move(tx), std::move(st));
+    });
+    auto format = started_rx.recv();
+    ASSERT_TRUE(format && *format);
+    const int levels[] = {40, 120, 200};
+    for (std::int64_t index : {2, 0, 1})
+        drawn_tx.send(DrawnFrame{index, grey_frame(**format, levels[index], index), 0});
+    drawn_tx.reset();
+    writer.join();
+    ASSERT_TRUE(result) << av_error_text(result.error());
+    int permits = 0;
+    while (permits_rx.try_recv()) ++permits;
+    EXPECT_EQ(permits, 3);
+
+    const std::string y =
+        run_capture({"ffmpeg", "-nostdin", "-loglevel", "error", "-i", s.output.string(), "-f",
+                     "rawvideo", "-pix_fmt", "yuv420p", "-"})
+            .out;
+    const std::size_t frame_bytes = 64 * 64 * 3 / 2;
+    ASSERT_EQ(y.size(), 3 * frame_bytes);
+    for (int n = 0; n < 3; ++n)
+        EXPECT_NEAR(static_cast<unsigned char>(y[n * frame_bytes + 32 * 64 + 32]), levels[n], 3)
+            << n;
+}
+
+TEST(ExportWriter, FewerFramesThanDueIsAStopAndADrawingErrorEndsAtOnce) {
+    TempDir dir;
+    ExportSettings s;
+    s.output = dir / "short.mp4";
+    s.video.encoder = "libx264";
+    s.video.quiet = true;
+    MuxArgs args{&s, 64, 64, 30, 1, 3, nullptr};
+    for (int error : {0, AVERROR(ENOMEM)}) {
+        auto [drawn_tx, drawn_rx] = core::make_channel<DrawnFrame>();
+        auto [permits_tx, permits_rx] = core::make_channel<Permit>();
+        auto [started_tx, started_rx] = core::make_channel<AvResult<int>>(1);
+        AvResult<void> result;
+        std::thread writer([&, rx = std::move(drawn_rx), tx = std::move(permits_tx),
+                            st = std::move(started_tx)]() mutable {
+            result = mux_stage(args, std::move(rx), std::move(tx), std::move(st));
+        });
+        auto format = started_rx.recv();
+        ASSERT_TRUE(format && *format);
+        drawn_tx.send(DrawnFrame{0, grey_frame(**format, 100, 0), 0});
+        if (error) drawn_tx.send(DrawnFrame{2, nullptr, error});
+        drawn_tx.reset();
+        writer.join();
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error(), error ? error : AVERROR_EXIT);
+    }
+}
+
+TEST(ExportProgress, PassesOnHundredthsAndTheEnd) {
+    struct Case {
+        const char* name;
+        bool shorts;
+        std::vector<double> reported;
+        std::vector<double> sent;
+    };
+    const Case cases[] = {
+        {"job",
+         false,
+         {0.0, 0.005, 0.01, 0.015, 0.021, 0.5, 0.505, 1.0, 1.0},
+         {0.01, 0.021, 0.5, 1.0, 1.0}},
+        {"short", true, {0.0, 0.005, 0.01, 0.5, 1.0}, {0.0, 0.01, 0.5, 1.0}},
+    };
+    for (const Case& c : cases) {
+        std::vector<double> sent;
+        auto [tx, rx] = core::make_channel<double>();
+        auto [stx, srx] = core::make_channel<ShortsProgress>();
+        ExportProgress p = c.shorts ? shorts_progress(stx, 2, 5) : job_progress(tx);
+        tx.reset();
+        stx.reset();
+        for (double f : c.reported) p.report(f);
+        while (auto v = rx.try_recv()) sent.push_back(*v);
+        while (auto v = srx.try_recv()) {
+            EXPECT_EQ(v->index, 2u);
+            EXPECT_EQ(v->count, 5u);
+            sent.push_back(v->fraction);
+        }
+        EXPECT_EQ(sent, c.sent) << c.name;
+    }
+    // The end is sent whatever came before.
+    auto [tx, rx] = core::make_channel<double>();
+    ExportProgress p = job_progress(tx);
+    p.report(1.0);
+    p.finish();
+    EXPECT_EQ(rx.try_recv(), 1.0);
+    EXPECT_EQ(rx.try_recv(), 1.0);
+    ExportProgress silent;
+    silent.report(0.5);
+    silent.finish();
+}
+
+TEST(ExportTimingReport, OneLineOfSeconds) {
+    ExportTiming t;
+    t.decode_wait = 1'250'000'000;
+    t.compose = 2'000'000'000;
+    t.titles = 50'000'000;
+    t.blocked_on_writer = 3'000'000'000;
+    t.convert = 400'000'000;
+    t.encode = 5'000'000'000;
+    t.audio = 0;
+    t.writer_waiting = 6'000'000'000;
+    EXPECT_EQ(export_timing_line(t, 12.34),
+              "export timing (12.3s): decode wait 1.2, compose 2.0, titles/captions 0.1, blocked "
+              "on writer 3.0 | writer: waiting for pictures 6.0, convert 0.4, encode 5.0, audio "
+              "0.0");
+}
+
+// The switch is read once per process, so the check runs in a child of its own.
+TEST(ExportTimingReport, AnEmptySwitchStillReportsAndTheSumsGrowAcrossExports) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("BREVEL_EXPORT_TIMING", "", 1);
+            TempDir dir;
+            ExportJob job;
+            job.settings.output = dir / "a.mp4";
+            job.settings.width = 64;
+            job.settings.height = 36;
+            job.settings.duration = 0.2;
+            job.settings.video.encoder = "libx264";
+            job.settings.video.quiet = true;
+            if (!run_export(job)) std::exit(2);
+            ExportTiming* t = export_timing();
+            if (!t) std::exit(3);
+            const std::uint64_t first = t->encode.load();
+            job.settings.output = dir / "b.mp4";
+            if (!run_export(job)) std::exit(2);
+            std::exit(first > 0 && t->encode.load() > first ? 0 : 4);
+        },
+        testing::ExitedWithCode(0),
+        "export timing \\([0-9.]+s\\): decode wait [0-9.]+, compose [0-9.]+, titles/captions "
+        "[0-9.]+, blocked on writer [0-9.]+ \\| writer: waiting for pictures [0-9.]+, convert "
+        "[0-9.]+, encode [0-9.]+, audio [0-9.]+\n(.|\n)*export timing");
+}
+
+}  // namespace
+}  // namespace tavelin::media::exporting
