@@ -1,6 +1,7 @@
 #include "brevel/export_thread.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -90,6 +91,46 @@ media::ExportSettings build_export_settings(const core::Project& project, std::s
             draw_text_element(canvas, w, h, *text);
     };
     return s;
+}
+
+std::string_view export_extension(ExportFormat format) {
+    switch (format) {
+        case ExportFormat::Audio:
+            return "m4a";
+        case ExportFormat::ProRes:
+            return "mov";
+        case ExportFormat::Mp4:
+        case ExportFormat::Hevc:
+            break;
+    }
+    return "mp4";
+}
+
+std::filesystem::path export_output_path(const std::filesystem::path& chosen, ExportFormat format) {
+    const std::string ext(export_extension(format));
+    std::string e = chosen.extension().string();
+    if (!e.empty()) e.erase(0, 1);
+    std::transform(e.begin(), e.end(), e.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    static constexpr std::string_view kMediaExtensions[] = {"mp4", "mov", "m4a", "m4v", "mkv",
+                                                            "avi", "mp3", "wav", "webm"};
+    std::filesystem::path path = chosen;
+    if (e == ext || (e == "m4v" && ext == "mp4")) {
+    } else if (std::find(std::begin(kMediaExtensions), std::end(kMediaExtensions), e) !=
+               std::end(kMediaExtensions)) {
+        path.replace_extension(ext);
+    } else {
+        path += "." + ext;
+    }
+    const std::string stem = path.stem().string();
+    auto taken = [](const std::filesystem::path& p) {
+        std::error_code ec;
+        const auto st = std::filesystem::symlink_status(p, ec);
+        return !ec && st.type() != std::filesystem::file_type::not_found;
+    };
+    for (int n = 2; taken(path); ++n)
+        path.replace_filename(stem + " (" + std::to_string(n) + ")." + ext);
+    return path;
 }
 
 std::optional<std::string> export_thread(const media::ExportJob& job) {

@@ -1,8 +1,10 @@
 #pragma once
 // What the editor hands the engine for an export, and the export's own thread.
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "tavelin/core/project/project.h"
@@ -34,6 +36,13 @@ media::ExportSettings build_export_settings(const core::Project& project, std::s
                                             ExportFormat format, std::uint8_t level,
                                             media::MixPlan mix,
                                             std::optional<ExportRange> range = std::nullopt);
+
+// "mp4", "mp4", "m4a", "mov".
+std::string_view export_extension(ExportFormat format);
+
+// The chosen path with the format's extension, numbered " (2)", " (3)", … until nothing exists
+// there: an export never overwrites a file.
+std::filesystem::path export_output_path(const std::filesystem::path& chosen, ExportFormat format);
 
 // Runs the export at low priority; the error's text on failure.
 std::optional<std::string> export_thread(const media::ExportJob& job);

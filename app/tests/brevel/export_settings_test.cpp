@@ -2,6 +2,7 @@
 
 #include "brevel/export_thread.h"
 #include "graphic/title_layers.h"
+#include "tavelin_test/support.h"
 
 namespace tavelin::app {
 namespace {
@@ -42,6 +43,35 @@ TEST(ExportSettings, FrameRateChoices) {
         {59940, {60000, 1001}}, {50, {50, 1}},
     };
     for (auto [choice, want] : cases) EXPECT_EQ(export_frame_rate(project, choice), want) << choice;
+}
+
+TEST(ExportSettings, OutputPathTakesTheFormatsExtensionAndNeverAnExistingName) {
+    struct Case {
+        const char* chosen;
+        ExportFormat format;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"/videos/trip.MP4", ExportFormat::Mp4, "/videos/trip.MP4"},
+        {"/videos/trip.MP4", ExportFormat::Audio, "/videos/trip.m4a"},
+        {"/videos/trip", ExportFormat::ProRes, "/videos/trip.mov"},
+        {"/videos/trip.m4v", ExportFormat::Hevc, "/videos/trip.m4v"},
+        {"/videos/trip.webm", ExportFormat::Mp4, "/videos/trip.mp4"},
+        {"/videos/clip.final", ExportFormat::Mp4, "/videos/clip.final.mp4"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(export_output_path(c.chosen, c.format), c.want) << c.chosen;
+
+    tavelin::test::TempDir dir;
+    tavelin::test::write_file(dir / "My video.mp4", "kept");
+    EXPECT_EQ(export_output_path(dir / "My video.mp4", ExportFormat::Mp4),
+              dir / "My video (2).mp4");
+    tavelin::test::write_file(dir / "My video (2).mp4", "kept");
+    EXPECT_EQ(export_output_path(dir / "My video.mov", ExportFormat::Mp4),
+              dir / "My video (3).mp4");
+    // A dangling link is something there too.
+    std::filesystem::create_symlink(dir / "gone", dir / "link.mp4");
+    EXPECT_EQ(export_output_path(dir / "link.mp4", ExportFormat::Mp4), dir / "link (2).mp4");
 }
 
 TEST(ExportSettings, TitlesArePaintedFromACopyOfTheProject) {
