@@ -299,12 +299,12 @@ TEST(ExportTimingReport, OneLineOfSeconds) {
     ExportTiming t;
     t.decode_wait = 1'250'000'000;
     t.compose = 2'000'000'000;
-    t.titles = 50'000'000;
+    t.titles_captions = 50'000'000;
     t.blocked_on_writer = 3'000'000'000;
     t.convert = 400'000'000;
     t.encode = 5'000'000'000;
     t.audio = 0;
-    t.writer_waiting = 6'000'000'000;
+    t.waiting_for_pictures = 6'000'000'000;
     EXPECT_EQ(export_timing_line(t, 12.34),
               "export timing (12.3s): decode wait 1.2, compose 2.0, titles/captions 0.1, blocked "
               "on writer 3.0 | writer: waiting for pictures 6.0, convert 0.4, encode 5.0, audio "
@@ -326,8 +326,8 @@ TEST(ExportTimingReport, AnEmptySwitchStillReportsAndTheSumsGrowAcrossExports) {
             job.settings.video.encoder = "libx264";
             job.settings.video.quiet = true;
             if (!run_export(job)) std::exit(2);
-            ExportTiming* t = export_timing();
-            if (!t) std::exit(3);
+            ExportTiming* t = &export_timing();
+            if (!t->enabled) std::exit(3);
             const std::uint64_t first = t->encode.load();
             job.settings.output = dir / "b.mp4";
             if (!run_export(job)) std::exit(2);

@@ -41,7 +41,7 @@ void draw_stage(const DrawArgs& a, core::Receiver<FrameJob> jobs, core::Sender<D
     if (draw && a.timing)
         draw = [&s, timing = a.timing](std::span<std::uint8_t> px, std::uint32_t pw,
                                        std::uint32_t ph, double t) {
-            TimingSpan span(timing, &ExportTiming::titles);
+            TimingSpan span(timing, &ExportTiming::titles_captions);
             s.draw(px, pw, ph, t);
         };
     SpareCanvases spares;
@@ -52,7 +52,7 @@ void draw_stage(const DrawArgs& a, core::Receiver<FrameJob> jobs, core::Sender<D
         try {
             if (!sws) throw std::bad_alloc();
             BgraFrame pic;
-            const std::uint64_t titles_before = a.timing ? a.timing->titles.load() : 0;
+            const std::uint64_t titles_before = a.timing ? a.timing->titles_captions.load() : 0;
             const auto t0 = std::chrono::steady_clock::now();
             auto compose = [&] {
                 pic = compose_layers(s.layers, job->layers, job->time, a.width, a.height, draw,
@@ -67,7 +67,7 @@ void draw_stage(const DrawArgs& a, core::Receiver<FrameJob> jobs, core::Sender<D
                                                   std::chrono::steady_clock::now() - t0)
                                                   .count());
                 // Other threads' titles may land in between; the split is a measure, not a ledger.
-                const std::uint64_t titles = a.timing->titles.load() - titles_before;
+                const std::uint64_t titles = a.timing->titles_captions.load() - titles_before;
                 a.timing->compose.fetch_add(ns > titles ? ns - titles : 0);
             }
             TimingSpan convert(a.timing, &ExportTiming::convert);

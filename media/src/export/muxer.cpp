@@ -210,7 +210,7 @@ AvResult<void> write_loop(const MuxArgs& a, Opened& o, core::Receiver<DrawnFrame
     for (;;) {
         std::optional<DrawnFrame> d;
         {
-            TimingSpan span(a.timing, &ExportTiming::writer_waiting);
+            TimingSpan span(a.timing, &ExportTiming::waiting_for_pictures);
             d = drawn.recv();
         }
         if (!d) break;

@@ -43,6 +43,12 @@ AvResult<void> move_into_place(const std::filesystem::path& part,
     return {};
 }
 
+// Null while the timing switch is off, so the stages skip their clocks.
+ExportTiming* timing_record() {
+    ExportTiming& t = export_timing();
+    return t.enabled ? &t : nullptr;
+}
+
 std::uint32_t processors() {
     const unsigned p = std::thread::hardware_concurrency();
     return p ? p : 4;
@@ -54,7 +60,7 @@ AvResult<void> video_pipeline(const ExportSettings& s, const std::atomic<bool>& 
     const std::uint32_t width = s.width & ~1u, height = s.height & ~1u;
     const std::uint32_t num = std::max(1u, s.rate_num), den = std::max(1u, s.rate_den);
     const std::int64_t frames = export_frame_count(s.duration, num, den);
-    ExportTiming* timing = export_timing();
+    ExportTiming* timing = timing_record();
     const std::uint32_t permit_count = export_permits(draw_count);
 
     auto [jobs_tx, jobs_rx] = core::make_channel<FrameJob>();
@@ -184,7 +190,7 @@ AvResult<void> run_export(const ExportSettings& settings, const std::atomic<bool
         tbb::task_arena pool(int(draw_count) + 1);
         r = video_pipeline(s, stop, progress, &pool, draw_count);
     }
-    if (ExportTiming* timing = export_timing()) {
+    if (ExportTiming* timing = timing_record()) {
         const double total =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         std::fprintf(stderr, "%s\n", export_timing_line(*timing, total).c_str());

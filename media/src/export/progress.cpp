@@ -30,11 +30,6 @@ ExportProgress shorts_progress(core::Sender<ShortsProgress> sender, std::uint32_
         -1.0);
 }
 
-ExportTiming* export_timing() {
-    static ExportTiming* record = std::getenv("BREVEL_EXPORT_TIMING") ? new ExportTiming : nullptr;
-    return record;
-}
-
 std::string export_timing_line(const ExportTiming& t, double total_seconds) {
     auto s = [](const std::atomic<std::uint64_t>& ns) { return double(ns.load()) / 1e9; };
     char line[400];
@@ -42,8 +37,8 @@ std::string export_timing_line(const ExportTiming& t, double total_seconds) {
                   "export timing (%.1fs): decode wait %.1f, compose %.1f, titles/captions %.1f, "
                   "blocked on writer %.1f | writer: waiting for pictures %.1f, convert %.1f, "
                   "encode %.1f, audio %.1f",
-                  total_seconds, s(t.decode_wait), s(t.compose), s(t.titles),
-                  s(t.blocked_on_writer), s(t.writer_waiting), s(t.convert), s(t.encode),
+                  total_seconds, s(t.decode_wait), s(t.compose), s(t.titles_captions),
+                  s(t.blocked_on_writer), s(t.waiting_for_pictures), s(t.convert), s(t.encode),
                   s(t.audio));
     return line;
 }

@@ -15,6 +15,7 @@
 #include "tavelin/media/av_result.h"
 #include "tavelin/media/compositor.h"
 #include "tavelin/media/encoder.h"
+#include "tavelin/media/export_timing.h"
 #include "tavelin/media/render_layer.h"
 
 namespace tavelin::media {
@@ -74,19 +75,6 @@ struct ShortsProgress {
 ExportProgress shorts_progress(core::Sender<ShortsProgress> sender, std::uint32_t index,
                                std::uint32_t count);
 
-// Where an export's time went, summed over every export of the process, in nanoseconds.
-struct ExportTiming {
-    std::atomic<std::uint64_t> decode_wait{0};
-    std::atomic<std::uint64_t> compose{0};
-    std::atomic<std::uint64_t> titles{0};
-    std::atomic<std::uint64_t> blocked_on_writer{0};
-    std::atomic<std::uint64_t> convert{0};
-    std::atomic<std::uint64_t> encode{0};
-    std::atomic<std::uint64_t> audio{0};
-    std::atomic<std::uint64_t> writer_waiting{0};
-};
-// The process's record; null unless BREVEL_EXPORT_TIMING was set (any value) when first asked.
-ExportTiming* export_timing();
 // "export timing (12.3s): decode wait …", without the line break.
 std::string export_timing_line(const ExportTiming& timing, double total_seconds);
 
