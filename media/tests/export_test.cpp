@@ -357,3 +357,44 @@ TEST(ExportJob, OneFrameWithoutSoundStillGetsASoundStream) {
 
 }  // namespace
 }  // namespace tavelin::media
+
+namespace tavelin::media {
+namespace {
+
+// What was at a name before the export: a file, a link to nothing, or nothing.
+TEST(ExportJob, TheFinishedFileNeverReplacesWhatTookItsNameMeanwhile) {
+    ASSERT_FALSE(source_clip().empty());
+    struct Case {
+        const char* target;
+        std::vector<const char*> taken;
+        bool dangling_link;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"talk.m4a", {}, false, "talk.m4a"},
+        {"talk.m4a", {"talk.m4a"}, false, "talk (2).m4a"},
+        {"talk.m4a", {"talk.m4a", "talk (2).m4a"}, false, "talk (3).m4a"},
+        {"talk.m4a", {}, true, "talk (2).m4a"},
+        {"talk (2).m4a", {"talk (2).m4a"}, false, "talk (3).m4a"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        for (const char* name : c.taken) tavelin::test::write_file(dir / name, name);
+        if (c.dangling_link) std::filesystem::create_symlink(dir / "nowhere", dir / c.target);
+        ExportJob job = clip_job(dir / c.target, 0.2);
+        job.settings.sound_only = true;
+        auto written = run_export(job);
+        ASSERT_TRUE(written) << c.target;
+        EXPECT_EQ(*written, dir / c.want) << c.target;
+        EXPECT_GT(std::filesystem::file_size(*written), 0u);
+        for (const char* name : c.taken)
+            EXPECT_EQ(tavelin::test::read_file(dir / name), name) << name;
+        if (c.dangling_link) EXPECT_TRUE(std::filesystem::is_symlink(dir / c.target));
+        for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+            EXPECT_EQ(e.path().string().find(".part"), std::string::npos) << e.path();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tavelin::media

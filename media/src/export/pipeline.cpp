@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "export/stages.h"
@@ -21,26 +22,65 @@ namespace {
 
 using namespace exporting;
 
-// The finished file reaches the disk before it takes the target's name, and the rename too.
-AvResult<void> move_into_place(const std::filesystem::path& part,
-                               const std::filesystem::path& target) {
+// " (n)" names after the target's, continuing its own number: "clip (2)" goes on to "clip (3)".
+std::filesystem::path numbered_name(const std::filesystem::path& target, int n) {
+    std::string stem = target.stem().string();
+    if (const auto open = stem.rfind(" (");
+        open != std::string::npos && stem.back() == ')' && open + 3 < stem.size() &&
+        stem.size() - open < 12 &&
+        stem.find_first_not_of("0123456789", open + 2) == stem.size() - 1) {
+        n += std::stoi(stem.substr(open + 2)) - 1;
+        stem.erase(open);
+    }
+    return target.parent_path() /
+           (stem + " (" + std::to_string(n) + ")" + target.extension().string());
+}
+
+// Takes the name without ever replacing a file; false when something is already there.
+AvResult<bool> rename_no_replace(const std::filesystem::path& from,
+                                 const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    int err = errno;
+    if (err == EINVAL || err == ENOSYS) {
+        // A file system without the flag: a hard link is just as exclusive.
+        if (::link(from.c_str(), to.c_str()) == 0) {
+            ::unlink(from.c_str());
+            return true;
+        }
+        err = errno;
+    }
+    if (err == EEXIST) return false;
+    return std::unexpected(AVERROR(err ? err : EIO));
+}
+
+// The finished file reaches the disk before it takes a free name, and the rename too. Another
+// export may have taken the target meanwhile: the next free " (n)" is used instead.
+AvResult<std::filesystem::path> move_into_place(const std::filesystem::path& part,
+                                                const std::filesystem::path& target) {
     if (int fd = ::open(part.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
         ::fsync(fd);
         ::close(fd);
     }
-    if (::rename(part.c_str(), target.c_str()) != 0) {
-        const int err = errno;
-        std::fprintf(stderr, "couldn't move the finished video into place: %s\n",
-                     std::strerror(err));
-        return std::unexpected(AVERROR(err ? err : EIO));
+    std::filesystem::path written = target;
+    for (int n = 2;; ++n) {
+        auto moved = rename_no_replace(part, written);
+        if (!moved) {
+            std::fprintf(stderr, "couldn't move the finished video into place: %s\n",
+                         std::strerror(AVUNERROR(moved.error())));
+            return std::unexpected(moved.error());
+        }
+        if (*moved) break;
+        if (n > 100000) return std::unexpected(AVERROR(EEXIST));
+        written = numbered_name(target, n);
     }
     const auto dir =
-        target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+        written.parent_path().empty() ? std::filesystem::path(".") : written.parent_path();
     if (int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
         ::fsync(fd);
         ::close(fd);
     }
-    return {};
+    return written;
 }
 
 // Null while the timing switch is off, so the stages skip their clocks.
@@ -171,8 +211,9 @@ AvResult<std::filesystem::path> claim_partial_path(const std::filesystem::path& 
     return std::unexpected(AVERROR(EEXIST));
 }
 
-AvResult<void> run_export(const ExportSettings& settings, const std::atomic<bool>& stop,
-                          ExportProgress& progress) {
+AvResult<std::filesystem::path> run_export(const ExportSettings& settings,
+                                           const std::atomic<bool>& stop,
+                                           ExportProgress& progress) {
     ffmpeg_init();
     const auto t0 = std::chrono::steady_clock::now();
     const auto& target = settings.output;
@@ -195,15 +236,16 @@ AvResult<void> run_export(const ExportSettings& settings, const std::atomic<bool
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         std::fprintf(stderr, "%s\n", export_timing_line(*timing, total).c_str());
     }
-    if (r) r = move_into_place(*part, target);
-    if (!r) {
+    AvResult<std::filesystem::path> written =
+        r ? move_into_place(*part, target) : std::unexpected(r.error());
+    if (!written) {
         std::error_code ec;
         std::filesystem::remove(*part, ec);
     }
-    return r;
+    return written;
 }
 
-AvResult<void> run_export(const ExportJob& job) {
+AvResult<std::filesystem::path> run_export(const ExportJob& job) {
     ExportProgress progress = job_progress(job.progress);
     auto r = run_export(job.settings, *job.stop, progress);
     if (r) progress.finish();

@@ -89,10 +89,12 @@ std::uint32_t export_permits(std::uint32_t draw_threads);
 // A free partial name beside the target, created exclusively so no other file is touched.
 AvResult<std::filesystem::path> claim_partial_path(const std::filesystem::path& target);
 
-// Blocking. Progress goes through the reporter; the file is in place when this succeeds.
-AvResult<void> run_export(const ExportSettings& settings, const std::atomic<bool>& stop,
-                          ExportProgress& progress);
+// Blocking. Progress goes through the reporter; the file is in place when this succeeds, under
+// the path returned: the target's name, or its next free " (n)" when the target was taken
+// meanwhile (no file is ever replaced).
+AvResult<std::filesystem::path> run_export(const ExportSettings& settings,
+                                           const std::atomic<bool>& stop, ExportProgress& progress);
 // The export job: progress on its channel, then 1 once the file is in place.
-AvResult<void> run_export(const ExportJob& job);
+AvResult<std::filesystem::path> run_export(const ExportJob& job);
 
 }  // namespace tavelin::media
