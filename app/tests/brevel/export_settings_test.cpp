@@ -13,8 +13,9 @@ TEST(ExportSettings, OutputFrameSizeKeepsTheShapeWithEvenSides) {
         std::uint32_t side, w, h;
     };
     const Case cases[] = {
-        {"9:16", 1080, 1080, 1920}, {"9:16", 720, 720, 1280},   {"9:16", 480, 480, 854},
-        {"16:9", 2160, 3840, 2160}, {"16:9", 1080, 1920, 1080}, {"1:1", 720, 720, 720},
+        {"9:16", 1080, 1080, 1920},     {"9:16", 720, 720, 1280},        {"9:16", 480, 480, 854},
+        {"16:9", 2160, 3840, 2160},     {"16:9", 1080, 1920, 1080},      {"1:1", 720, 720, 720},
+        {"1000x700", 1080, 1542, 1080}, {"1081x1921", 1080, 1080, 1920}, {"4:5", 720, 720, 900},
     };
     for (const Case& c : cases) {
         auto aspect = core::Aspect::parse(c.aspect);
@@ -33,6 +34,10 @@ TEST(ExportSettings, BitRateByFormatAndLevel) {
     EXPECT_EQ(video_bit_rate(1920, 1080, 30000, 1001, ExportFormat::Mp4, 1), 12'000'000u);
     EXPECT_EQ(video_bit_rate(1920, 1080, 30, 1, ExportFormat::ProRes, 1),
               std::uint64_t(1920.0 * 1080 * 30 * 2.36));
+    EXPECT_EQ(video_bit_rate(1080, 1920, 30000, 1001, ExportFormat::ProRes, 0), 146'810'880u);
+    EXPECT_EQ(video_bit_rate(2160, 3840, 30, 1, ExportFormat::Mp4, 2), 86'400'000u);
+    // The floor, before the level's factor.
+    EXPECT_EQ(video_bit_rate(480, 854, 24, 1, ExportFormat::Mp4, 1), 2'000'000u);
 }
 
 TEST(ExportSettings, FrameRateChoices) {

@@ -1,0 +1,75 @@
+#include "export_dialog/size_estimate.h"
+
+#include <gtest/gtest.h>
+
+namespace tavelin::app {
+namespace {
+
+// A sampler that writes down what it was asked and answers 1000 bytes at each 0.5 s, with a
+// 5000-byte first packet, so head and settled rate differ.
+struct FakeSampler {
+    std::vector<std::pair<double, double>> asked;
+    bool fail = false;
+    std::optional<std::vector<PacketRecord>> operator()(double s, double e) {
+        asked.emplace_back(s, e);
+        if (fail) return std::nullopt;
+        std::vector<PacketRecord> out;
+        for (double t = 0.0; t < e - s - 1e-9; t += 0.5)
+            out.push_back({t, t == 0.0 ? 5000.0 : 1000.0});
+        return out;
+    }
+};
+
+TEST(SizeEstimate, SamplesByRangeLength) {
+    struct Case {
+        double a, b;
+        std::vector<std::pair<double, double>> asked;
+        double want;
+    };
+    // head of a 6 s sample: 5000 + 3 x 1000; rate: 4 packets in 4..6 s x 0.5 = 2000 B/s.
+    const Case cases[] = {
+        {5.0, 15.0, {{5.0, 15.0}}, 5000.0 + 19 * 1000.0},
+        {0.0, 20.0, {{0.0, 6.0}}, 8000.0 + 18 * 2000.0},
+        {2.0, 62.0, {{2.0, 8.0}, {39.8, 45.8}}, 8000.0 + 58 * 2000.0},
+    };
+    for (const Case& c : cases) {
+        FakeSampler fake;
+        auto got = measure_export_size(c.a, c.b, std::ref(fake));
+        ASSERT_EQ(fake.asked.size(), c.asked.size()) << c.b - c.a;
+        for (std::size_t i = 0; i < c.asked.size(); ++i) {
+            EXPECT_NEAR(fake.asked[i].first, c.asked[i].first, 1e-9);
+            EXPECT_NEAR(fake.asked[i].second, c.asked[i].second, 1e-9);
+        }
+        ASSERT_TRUE(got);
+        EXPECT_DOUBLE_EQ(*got, c.want) << c.b - c.a;
+    }
+}
+
+TEST(SizeEstimate, AFailedSampleGivesNoMeasure) {
+    FakeSampler fake;
+    fake.fail = true;
+    EXPECT_EQ(measure_export_size(0.0, 60.0, std::ref(fake)), std::nullopt);
+    EXPECT_EQ(fake.asked.size(), 1u);
+}
+
+TEST(SizeEstimate, KeysChangeWithOptionsRangeAndEdits) {
+    const ExportOptions o;
+    const auto k = size_estimate_key(o, 0, 10, 3);
+    EXPECT_EQ(k, size_estimate_key(o, 0.0001, 10, 3));
+    EXPECT_NE(k, size_estimate_key(o, 0, 10, 4));
+    EXPECT_NE(k, size_estimate_key(o, 0, 10.5, 3));
+    EXPECT_NE(k, size_estimate_key(ExportOptions{720}, 0, 10, 3));
+    EXPECT_NE(k, size_estimate_key(ExportOptions{1080, 0, 1, ExportFormat::Hevc}, 0, 10, 3));
+}
+
+TEST(SizeEstimate, RoughBytesLeaveSoundOut) {
+    auto p = core::new_project("p");
+    p.settings.aspect = *core::Aspect::parse("9:16");
+    p.settings.fps = 30;
+    // (12,000,000 + 192,000) / 8 - 24,000 bytes a second.
+    EXPECT_DOUBLE_EQ(rough_video_bytes(p, ExportOptions{}, 10.0), 1'500'000.0 * 10);
+    EXPECT_DOUBLE_EQ(rough_video_bytes(p, ExportOptions{1080, 0, 1, ExportFormat::Audio}, 10.0), 0);
+}
+
+}  // namespace
+}  // namespace tavelin::app
