@@ -321,6 +321,8 @@ TEST(ExportJob, SoundOnly) {
 
 TEST(ExportJob, ParallelLoopsKeepNormalPriorityAfterwards) {
     ASSERT_FALSE(source_clip().empty());
+    // The suite may itself run under nice: what matters is that the pool comes back to it.
+    const int before = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
     TempDir dir;
     ASSERT_TRUE(run_export(clip_job(dir / "talk.mp4", 0.3)));
     std::mutex mu;
@@ -330,7 +332,7 @@ TEST(ExportJob, ParallelLoopsKeepNormalPriorityAfterwards) {
         std::lock_guard lock(mu);
         nice_values.insert(v);
     });
-    EXPECT_EQ(nice_values, std::set<int>{0});
+    EXPECT_EQ(nice_values, std::set<int>{before});
 }
 
 }  // namespace
