@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <set>
 
 extern "C" {
 #include <libavutil/error.h>
 #include <libavutil/frame.h>
+#include <libswscale/swscale.h>
 }
 
+#include "export/picture_convert.h"
 #include "export/stages.h"
 #include "tavelin_test/support.h"
 
@@ -251,6 +254,86 @@ TEST(ExportWriter, FewerFramesThanDueIsAStopAndADrawingErrorEndsAtOnce) {
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error(), error ? error : AVERROR_EXIT);
     }
+}
+
+detail::FramePtr blank_frame(int format, int w, int h) {
+    detail::FramePtr f(av_frame_alloc());
+    f->format = format;
+    f->width = w;
+    f->height = h;
+    EXPECT_GE(av_frame_get_buffer(f.get(), 32), 0);
+    return f;
+}
+
+// Y, U, V at picture position (x, y) of a YUV420P or NV12 frame.
+std::array<int, 3> yuv_at(const AVFrame* f, int x, int y) {
+    const int y_ = f->data[0][y * f->linesize[0] + x];
+    if (f->format == AV_PIX_FMT_NV12) {
+        const std::uint8_t* uv = f->data[1] + (y / 2) * f->linesize[1] + (x / 2) * 2;
+        return {y_, uv[0], uv[1]};
+    }
+    return {y_, f->data[1][(y / 2) * f->linesize[1] + x / 2],
+            f->data[2][(y / 2) * f->linesize[2] + x / 2]};
+}
+
+TEST(ExportConvert, PureColoursGetHdTelevisionLimitedRangeValues) {
+    struct Case {
+        const char* name;
+        std::uint8_t b, g, r;
+        std::array<int, 3> yuv;
+    };
+    const Case cases[] = {
+        {"white", 255, 255, 255, {235, 128, 128}}, {"black", 0, 0, 0, {16, 128, 128}},
+        {"red", 0, 0, 255, {63, 102, 240}},        {"green", 0, 255, 0, {173, 42, 26}},
+        {"blue", 255, 0, 0, {32, 240, 118}},
+    };
+    for (int format : {AV_PIX_FMT_YUV420P, AV_PIX_FMT_NV12})
+        for (const Case& c : cases) {
+            std::vector<std::uint8_t> px;
+            for (int i = 0; i < 8 * 4; ++i) px.insert(px.end(), {c.b, c.g, c.r, 255});
+            auto f = blank_frame(format, 8, 4);
+            ASSERT_TRUE(bgra_to_yuv420(px.data(), 8, 4, f.get()));
+            for (auto [x, y] : {std::pair{0, 0}, {7, 3}, {3, 2}})
+                EXPECT_EQ(yuv_at(f.get(), x, y), c.yuv) << c.name << " format " << format;
+        }
+    auto deep = blank_frame(AV_PIX_FMT_YUV422P10LE, 8, 4);
+    std::vector<std::uint8_t> px(8 * 4 * 4, 0);
+    EXPECT_FALSE(bgra_to_yuv420(px.data(), 8, 4, deep.get()));
+}
+
+TEST(ExportConvert, AGradientMatchesTheScaler) {
+    const int w = 96, h = 64;
+    std::vector<std::uint8_t> px(std::size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = &px[(std::size_t(y) * w + x) * 4];
+            p[0] = std::uint8_t(x * 2);
+            p[1] = std::uint8_t(y * 3);
+            p[2] = std::uint8_t(255 - x - y);
+            p[3] = 255;
+        }
+    auto ours = blank_frame(AV_PIX_FMT_YUV420P, w, h);
+    ASSERT_TRUE(bgra_to_yuv420(px.data(), w, h, ours.get()));
+    auto ref = blank_frame(AV_PIX_FMT_YUV420P, w, h);
+    SwsContext* sws = sws_getContext(w, h, AV_PIX_FMT_BGRA, w, h, AV_PIX_FMT_YUV420P,
+                                     SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+    ASSERT_NE(sws, nullptr);
+    const int* coeffs = sws_getCoefficients(SWS_CS_ITU709);
+    sws_setColorspaceDetails(sws, coeffs, 1, coeffs, 0, 0, 1 << 16, 1 << 16);
+    const std::uint8_t* src[1] = {px.data()};
+    const int stride[1] = {w * 4};
+    sws_scale(sws, src, stride, 0, h, ref->data, ref->linesize);
+    sws_freeContext(sws);
+    int worst_y = 0, worst_c = 0;
+    // The scaler's edge columns are filtered differently; the inside is what must agree.
+    for (int y = 2; y < h - 2; ++y)
+        for (int x = 2; x < w - 2; ++x) {
+            const auto a = yuv_at(ours.get(), x, y), b = yuv_at(ref.get(), x, y);
+            worst_y = std::max(worst_y, std::abs(a[0] - b[0]));
+            worst_c = std::max({worst_c, std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+        }
+    EXPECT_LE(worst_y, 1);
+    EXPECT_LE(worst_c, 3);
 }
 
 TEST(ExportProgress, PassesOnHundredthsAndTheEnd) {

@@ -6,6 +6,7 @@ extern "C" {
 
 #include <new>
 
+#include "export/picture_convert.h"
 #include "export/stages.h"
 #include "tavelin/media/probe.h"
 
@@ -87,10 +88,13 @@ void draw_stage(const DrawArgs& a, core::Receiver<FrameJob> jobs, core::Sender<D
             if (int rc = av_frame_get_buffer(dst.get(), 32); rc < 0) {
                 out.error = rc;
             } else {
-                const std::uint8_t* src[1] = {pic.data.data()};
-                const int stride[1] = {w * 4};
-                const int rc2 = sws_scale(sws.get(), src, stride, 0, h, dst->data, dst->linesize);
-                if (rc2 < 0) out.error = rc2;
+                if (!bgra_to_yuv420(pic.data.data(), a.width, a.height, dst.get())) {
+                    const std::uint8_t* src[1] = {pic.data.data()};
+                    const int stride[1] = {w * 4};
+                    const int rc2 =
+                        sws_scale(sws.get(), src, stride, 0, h, dst->data, dst->linesize);
+                    if (rc2 < 0) out.error = rc2;
+                }
                 dst->pts = job->index;
                 out.frame = std::move(dst);
             }

@@ -1,0 +1,15 @@
+#pragma once
+// The composed picture to the encoder's 4:2:0 formats in one pass: swscale's packed-RGB input
+// road costs several times the rest of a frame's conversion.
+#include <cstdint>
+
+struct AVFrame;
+
+namespace tavelin::media::exporting {
+
+// BT.709 coefficients, limited range, each chroma sample the mean of its 2 x 2 pixels. The
+// destination is YUV420P or NV12 of the same even size; false for any other format.
+bool bgra_to_yuv420(const std::uint8_t* bgra, std::uint32_t width, std::uint32_t height,
+                    AVFrame* dst);
+
+}  // namespace tavelin::media::exporting
