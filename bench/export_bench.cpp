@@ -2,8 +2,10 @@
 // ffmpeg command line and by melt, interleaved, medians of the rounds (wall seconds and the
 // children's processor seconds), with each output's SSIM against the source cut. Then the cut
 // with a look, a title throughout and a blurred fill behind a smaller picture, against plain
-// ffmpeg. export_bench [ROUNDS], or export_bench --projects DIR to write the two project files
-// (plain.json, dressed.json) for timing by hand.
+// ffmpeg. Our export runs its threads at nice 10 so the editor stays responsive; on a shared
+// machine the peers would win on priority alone, so they run at nice 10 too. The processor
+// seconds are the steadier figure there. export_bench [ROUNDS], or export_bench --projects DIR to
+// write the two project files (plain.json, dressed.json) for timing by hand.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -160,7 +162,10 @@ int main(int argc, char** argv) {
     peers.push_back({"ours", (dir / "ours.mp4").string(), {}, {}, {}});
     peers.back().argv = {ours, plain, peers.back().out};
     peers.push_back({"ffmpeg", (dir / "ffmpeg.mp4").string(), {}, {}, {}});
-    peers.back().argv = {"ffmpeg",
+    peers.back().argv = {"nice",
+                         "-n",
+                         "10",
+                         "ffmpeg",
                          "-nostdin",
                          "-y",
                          "-loglevel",
@@ -192,7 +197,10 @@ int main(int argc, char** argv) {
                          peers.back().out};
     if (on_path("melt")) {
         peers.push_back({"melt", (dir / "melt.mp4").string(), {}, {}, {}});
-        peers.back().argv = {"melt",
+        peers.back().argv = {"nice",
+                             "-n",
+                             "10",
+                             "melt",
                              src,
                              "in=0",
                              "out=809",
@@ -231,14 +239,22 @@ int main(int argc, char** argv) {
         std::printf("%-32s wall %7.2f s  cpu %7.2f s  SSIM %.4f\n", p.name.c_str(), median(p.wall),
                     median(p.cpu), ssim_to_cut(p.out, src));
     };
-    std::printf("54 s cut of a 60 s 1080p30 source, medians of %d, %u processors\n", rounds, cores);
+    std::printf("54 s cut of a 60 s 1080p30 source, medians of %d, %u processors, all at nice 10\n",
+                rounds, cores);
     for (const auto& p : peers) row(p);
     row(look);
-    const double our_wall = median(peers[0].wall);
-    std::printf("ffmpeg / ours = %.2f (target >= 1.0)\n", median(peers[1].wall) / our_wall);
-    if (peers.size() > 2)
-        std::printf("melt / ours = %.2f (target >= 1.5)\n", median(peers[2].wall) / our_wall);
-    std::printf("ffmpeg plain / ours with look, title and fill = %.2f (target >= 0.8)\n",
-                median(peers[1].wall) / median(look.wall));
+    auto ratio = [](const char* name, const Peer& a, const Peer& b, const char* target) {
+        std::printf("%s = %.2f wall, %.2f cpu (target %s)\n", name, median(a.wall) / median(b.wall),
+                    median(a.cpu) / median(b.cpu), target);
+    };
+    ratio("ffmpeg / ours", peers[1], peers[0], ">= 1.0");
+    if (peers.size() > 2) ratio("melt / ours", peers[2], peers[0], ">= 1.5");
+    ratio("ffmpeg plain / ours with look, title and fill", peers[1], look, ">= 0.8");
+    for (const Peer* p : {&peers[0], &peers[1], &look}) {
+        std::printf("%s rounds:", p->name.c_str());
+        for (std::size_t i = 0; i < p->wall.size(); ++i)
+            std::printf(" %.1f/%.1f", p->wall[i], p->cpu[i]);
+        std::printf(" (wall/cpu s)\n");
+    }
     return 0;
 }
