@@ -270,6 +270,34 @@ TEST(ExportJob, RedEncodesWithHdTelevisionCoefficients) {
     EXPECT_NEAR(static_cast<unsigned char>(y[32 * 64 + 32]), 63, 1);  // BT.601 would give 81
 }
 
+TEST(ExportJob, OddSidesAreEvenedAndAZeroFrameRateIsOneASecond) {
+    TempDir dir;
+    struct Case {
+        std::uint32_t w, h, num, den;
+        double duration;
+        const char* want;  // width, height, frame rate, frames
+    };
+    const Case cases[] = {
+        {65, 37, 30, 1, 0.2, "64\n36\n30/1\n6\n"},
+        {64, 36, 0, 0, 2.0, "64\n36\n1/1\n2\n"},
+    };
+    for (const Case& c : cases) {
+        ExportJob job;
+        job.settings.output = dir / "odd.mp4";
+        job.settings.width = c.w;
+        job.settings.height = c.h;
+        job.settings.rate_num = c.num;
+        job.settings.rate_den = c.den;
+        job.settings.duration = c.duration;
+        auto r = run_export(job);
+        ASSERT_TRUE(r) << c.w << "x" << c.h << ": " << av_error_text(r.error());
+        EXPECT_EQ(probe(dir / "odd.mp4", "stream=width,height,r_frame_rate,nb_frames", "v:0"),
+                  c.want)
+            << c.w << "x" << c.h << " at " << c.num << "/" << c.den;
+        std::filesystem::remove(dir / "odd.mp4");
+    }
+}
+
 TEST(ExportJob, ContainersAndCodecTags) {
     TempDir dir;
     struct Case {
