@@ -28,6 +28,7 @@ Brevel::Brevel(StartupEnv env) : project(build_sample_project()), startup(std::m
     recent_projects = ProjectStore::list(projects_dir);
     deleted_projects = ProjectStore::list(projects_dir / "Recently deleted");
     timeline_height = read_timeline_height(data_root_of(projects_dir));
+    load_caption_settings();
     stage_engine = std::make_shared<PreviewEngine>();
     camera_engine = std::make_shared<PreviewEngine>();
     save_queue_ = std::make_shared<SaveQueue>(

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "brevel/captions.h"
 #include "brevel/project_store.h"
 #include "brevel/save_queue.h"
 #include "brevel/shortcuts.h"
@@ -123,7 +124,8 @@ public:
     void edit(const std::function<void(core::Project&)>& op);
     void undo();
     void redo();
-    // The transaction's caption step: kept caption clips follow the words they show.
+    // The transaction's caption step: when the words on the timeline moved, the automatic
+    // captions are made again from them.
     void rechunk_captions_after_edit(const core::Project& before);
     // The caption step, then (for edits, not drags) the bleep step, against the snapshot.
     void after_edit_steps(const ProjectSnapshot& snapshot, bool bleeps);
@@ -217,6 +219,35 @@ public:
     std::string save_status() const;
     // Writes the editor's view state into the project's "view" key (no undo step).
     void write_view_state();
+
+    // ---- Captions and listening (captions*.cpp).
+    // Listens for the speech without words, or rebuilds the captions when every word is known.
+    void make_captions(ui::Ctx<Brevel>& cx);
+    // With inside_edit the caller handles undo; otherwise the rebuild is an edit of its own.
+    void rebuild_captions(bool inside_edit);
+    std::vector<std::string> stale_transcripts() const;
+    void start_transcription(ui::Ctx<Brevel>& cx);
+    void stop_listening();
+    void apply_transcript_message(TranscriptMessage message, const captions::SpeechModel& row,
+                                  const std::optional<std::string>& language);
+    std::vector<ListenJob> collect_untranscribed_speech() const;
+    // Whether a clip that can be heard plays a speech source whose file exists.
+    bool count_untranscribed_speech() const;
+    // True when the caller must wait for the user's yes on the download sheet.
+    bool ask_before_download(bool present, std::string name, std::uint64_t megabytes);
+    void resume_pending_download(ui::Ctx<Brevel>& cx);
+    void resume_after_transcript();
+    void end_busy_with_status(const std::string& text);
+    void select_caption_language(std::size_t index);
+    void answer_language_ask(const std::string& code, ui::Ctx<Brevel>& cx);
+    void decline_language_ask();
+    void load_caption_settings();
+    void save_caption_settings() const;
+    std::string speech_model_download_name() const;
+    ui::Box render_captions_drawer(ui::Ctx<Brevel>& cx);
+    std::optional<ui::Box> render_download_ask(ui::Ctx<Brevel>& cx);
+    std::optional<ui::Box> render_language_ask(ui::Ctx<Brevel>& cx);
+    CaptionsState captions;
 
     // ---- Support. Unless BREVEL_NO_UPDATE_CHECK is on: the crash notice of the last run.
     void run_startup_support_checks();

@@ -58,16 +58,6 @@ bool has_caption_clips(const core::Project& p) {
 
 }  // namespace
 
-void Brevel::rechunk_captions_after_edit(const core::Project& before) {
-    if (!has_caption_clips(project)) return;
-    // New transcripts are handled where they arrive, not by following the old words.
-    if (before.transcripts != project.transcripts) return;
-    if (core::timeline_words_preferring_audible(before) ==
-        core::timeline_words_preferring_audible(project))
-        return;
-    project.retime_caption_clips();
-}
-
 void Brevel::after_edit_steps(const ProjectSnapshot& snapshot, bool bleeps) {
     const bool captions = has_caption_clips(project);
     const bool anchored = bleeps && !project.word_bound_bleep_ids().empty();

@@ -77,9 +77,13 @@ Box Brevel::render_stage(ui::Ctx<Brevel>&) {
     return stage;
 }
 
-Box Brevel::render_library_drawer(Box row, ui::Ctx<Brevel>&) {
+Box Brevel::render_library_drawer(Box row, ui::Ctx<Brevel>& cx) {
     Box drawer = region("drawer");
-    drawer.w(px(280)).shrink(0).bg(rgb(palette::panel));
+    drawer.shrink(0).bg(rgb(palette::panel));
+    if (open_tool == static_cast<std::uint8_t>(OpenTool::Captions))
+        drawer.child(render_captions_drawer(cx));
+    else
+        drawer.w(px(280));
     row.child(std::move(drawer));
     return row;
 }

@@ -50,9 +50,9 @@ Json qa_state_object(const Brevel& v) {
     if (auto track = p.main_track_id())
         for (const auto& id : p.clips_on_track(*track)) main.push_back(id);
     s["mainClips"] = std::move(main);
-    s["captionsPending"] = false;
-    s["captionsError"] = nullptr;
-    s["transcriptError"] = nullptr;
+    s["captionsPending"] = v.captions.wanted;
+    s["captionsError"] = opt_text(v.captions.notice);
+    s["transcriptError"] = opt_text(v.captions.listening_notice);
     s["posts"] = Json::array();
     s["postsError"] = nullptr;
     s["moments"] = 0;
@@ -67,7 +67,7 @@ Json qa_state_object(const Brevel& v) {
     s["templatePicker"] = v.templates_open;
     s["name"] = p.name;
     s["aspect"] = aspect_variant_name(p.settings.aspect);
-    s["transcribing"] = false;
+    s["transcribing"] = v.captions.listening.has_value();
     auto busy = busy_activity_text(BusyJobs{});
     s["busy"] = busy ? Json(busy->text) : Json(nullptr);
     s["framingOffer"] = false;

@@ -150,6 +150,10 @@ std::vector<std::pair<WindowLayer, ui::AnyElement>> Brevel::render_layers(ui::Ct
         help.child(render_help_panel(*this, cx));
         layers.emplace_back(WindowLayer::HelpPanel, std::move(help));
     }
+    if (auto sheet = render_download_ask(cx))
+        layers.emplace_back(WindowLayer::DownloadAsk, std::move(*sheet));
+    if (auto sheet = render_language_ask(cx))
+        layers.emplace_back(WindowLayer::CaptionLanguage, std::move(*sheet));
     if (auto notice = render_status_notice())
         layers.emplace_back(WindowLayer::StatusNotice, std::move(*notice));
     return layers;

@@ -1,0 +1,107 @@
+#include <algorithm>
+#include <filesystem>
+
+#include "brevel/brevel.h"
+#include "brevel/captions.h"
+#include "tavelin/core/transcript/transcript_store.h"
+
+namespace tavelin::app {
+
+namespace {
+
+const char* const kNothingToHear =
+    "None of the clips on the timeline have any sound, so there's nothing to listen to.";
+
+bool file_exists(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::exists(path, ec);
+}
+
+bool can_be_heard(const core::Project& p, const core::MediaClip& c) {
+    if (c.audio_muted || !(c.volume > 0.0)) return false;
+    const core::Track* t = p.find_track(c.track_id);
+    return t && !t->muted;
+}
+
+}  // namespace
+
+std::vector<ListenJob> Brevel::collect_untranscribed_speech() const {
+    std::vector<ListenJob> jobs;
+    for (const auto& [id, clip] : project.clips) {
+        const auto* c = clip.as<core::MediaClip>();
+        if (!c || !project.is_speech_source(c->asset_id)) continue;
+        if (project.transcripts.contains(c->asset_id)) continue;
+        if (std::any_of(jobs.begin(), jobs.end(),
+                        [&](const ListenJob& j) { return j.asset_id == c->asset_id; }))
+            continue;
+        const core::Asset& a = project.assets.at(c->asset_id);
+        if (!file_exists(a.src)) continue;
+        jobs.push_back({a.id, a.src, a.duration, std::nullopt});
+    }
+    return jobs;
+}
+
+bool Brevel::count_untranscribed_speech() const {
+    for (const auto& [id, clip] : project.clips) {
+        const auto* c = clip.as<core::MediaClip>();
+        if (!c || !can_be_heard(project, *c) || !project.is_speech_source(c->asset_id)) continue;
+        if (auto a = project.assets.find(c->asset_id);
+            a != project.assets.end() && file_exists(a->second.src))
+            return true;
+    }
+    return false;
+}
+
+std::vector<std::string> Brevel::stale_transcripts() const {
+    const auto code = chosen_language_code(captions.settings).value_or("detect");
+    const std::string model = chosen_speech_model(captions.settings).id;
+    const bool audible_only = count_untranscribed_speech();
+    std::vector<std::string> out;
+    for (const auto& [id, clip] : project.clips) {
+        const auto* c = clip.as<core::MediaClip>();
+        if (!c || !project.assets.contains(c->asset_id) ||
+            !project.transcripts.contains(c->asset_id))
+            continue;
+        if (std::find(out.begin(), out.end(), c->asset_id) != out.end()) continue;
+        if (audible_only && !can_be_heard(project, *c)) continue;
+        if (!project.is_speech_source(c->asset_id)) continue;
+        const auto made = core::transcript_made_with(project, c->asset_id);
+        const bool stale = made ? made->first != code || made->second != model
+                                : !(code == "detect" && model == "base");
+        if (stale) out.push_back(c->asset_id);
+    }
+    return out;
+}
+
+void Brevel::make_captions(ui::Ctx<Brevel>& cx) {
+    if (captions.wanted) return;
+    bool sound = false;
+    for (const auto& [id, clip] : project.clips) {
+        const auto* c = clip.as<core::MediaClip>();
+        if (!c || !project.is_speech_source(c->asset_id)) continue;
+        auto a = project.assets.find(c->asset_id);
+        if (a != project.assets.end() && file_exists(a->second.src)) {
+            sound = true;
+            break;
+        }
+    }
+    if (!sound || !(project.duration() > 0.0)) {
+        captions.notice = kNothingToHear;
+        return;
+    }
+    captions.notice.reset();
+    if (const auto stale = stale_transcripts(); !stale.empty())
+        edit([&](core::Project& p) {
+            for (const auto& id : stale) p.transcripts.erase(id);
+        });
+    if (!collect_untranscribed_speech().empty()) {
+        captions.wanted = true;
+        start_transcription(cx);
+        // A run that did not start (a download to agree to, no thread) leaves nothing waiting.
+        if (!captions.listening && !captions.pending_download) captions.wanted = false;
+    } else {
+        rebuild_captions(false);
+    }
+}
+
+}  // namespace tavelin::app

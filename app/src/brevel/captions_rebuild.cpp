@@ -1,0 +1,148 @@
+#include <algorithm>
+#include <cmath>
+
+#include "brevel/brevel.h"
+#include "brevel/captions.h"
+#include "tavelin/captions/caption_lines.h"
+#include "tavelin/core/edit/captions.h"
+#include "tavelin/core/transcript/timeline_words.h"
+
+namespace tavelin::app {
+
+namespace {
+
+constexpr WordsAtATime kWordsAtATime[] = {{"1 word", 1}, {"3 words", 3}, {"Full lines", 6}};
+
+bool has_caption_clips(const core::Project& p) {
+    return std::any_of(p.clips.begin(), p.clips.end(),
+                       [](const auto& e) { return e.second.template as<core::CaptionClip>(); });
+}
+
+bool is_hidden(const core::TimelineWord& w, const std::vector<core::HiddenWordEntry>& hidden) {
+    return std::any_of(hidden.begin(), hidden.end(), [&](const core::HiddenWordEntry& h) {
+        return h.asset_id == w.asset_id && std::abs(h.start - w.src_start) < 0.001 &&
+               std::abs(h.end - w.src_end) < 0.001;
+    });
+}
+
+// Bitwise-exact field comparison; a NaN never equals anything.
+bool same_words(const std::vector<core::TimelineWord>& a,
+                const std::vector<core::TimelineWord>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!(a[i] == b[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+std::span<const WordsAtATime> words_at_a_time_choices() {
+    return kWordsAtATime;
+}
+
+std::size_t rebuild_caption_clips(core::Project& project, std::size_t max_words,
+                                  bool clear_hidden) {
+    if (clear_hidden) project.clear_hidden_caption_words();
+    const auto hidden = project.hidden_caption_words();
+    project.retime_caption_clips();
+
+    std::vector<core::Span> kept;
+    for (const auto& [id, clip] : project.clips)
+        if (const auto* c = clip.as<core::CaptionClip>(); c && !c->is_automatic())
+            kept.push_back({c->start, c->start + c->duration});
+
+    auto words = core::timeline_words_preferring_audible(project);
+    std::stable_sort(words.begin(), words.end(),
+                     [](const auto& a, const auto& b) { return a.start < b.start; });
+
+    // A hidden or covered word splits the words around it, so no caption joins across it.
+    std::vector<std::vector<core::TimelineWord>> groups(1);
+    for (auto& w : words) {
+        const double mid = (w.start + w.end) / 2;
+        const bool covered = std::any_of(kept.begin(), kept.end(), [&](const core::Span& s) {
+            return s.start <= mid && mid < s.end;
+        });
+        if (covered || is_hidden(w, hidden)) {
+            if (!groups.back().empty()) groups.emplace_back();
+            continue;
+        }
+        groups.back().push_back(std::move(w));
+    }
+
+    const double max_seconds = max_words == 1 ? 0.8 : 2.2;
+    std::vector<core::CaptionLine> lines;
+    for (const auto& group : groups) {
+        std::vector<captions::HeardWord> heard;
+        heard.reserve(group.size());
+        for (const auto& w : group) heard.push_back({w.text, w.start, w.end});
+        std::size_t next = 0;
+        for (const auto& line : captions::group_words_into_lines(heard, max_words, max_seconds)) {
+            core::CaptionLine out;
+            out.start = line.start;
+            out.end = line.end;
+            for (std::size_t i = 0; i < line.words.size() && next < group.size(); ++i, ++next) {
+                core::TimelineWord tw = group[next];
+                tw.start = line.words[i].start;
+                tw.end = line.words[i].end;
+                out.sources.push_back({tw.asset_id, tw.src_start, tw.src_end});
+                out.words.push_back(std::move(tw));
+            }
+            lines.push_back(std::move(out));
+        }
+    }
+
+    core::Json style = core::Json::object();
+    for (const auto& [id, clip] : project.clips)
+        if (const auto* c = clip.as<core::CaptionClip>()) {
+            style = c->style;
+            break;
+        }
+    project.replace_caption_clips(lines, style);
+    return project.manual_caption_clip_count();
+}
+
+void Brevel::rechunk_captions_after_edit(const core::Project& before) {
+    if (!has_caption_clips(project)) return;
+    // New transcripts are handled where they arrive, not by following the old words.
+    if (before.transcripts != project.transcripts) return;
+    if (same_words(core::timeline_words_preferring_audible(before),
+                   core::timeline_words_preferring_audible(project)))
+        return;
+    rebuild_caption_clips(project, words_at_a_time_choices()[captions.words_at_a_time].words,
+                          false);
+}
+
+void Brevel::rebuild_captions(bool inside_edit) {
+    if (core::timeline_words_preferring_audible(project).empty()) {
+        captions.notice = "No speech was heard.";
+        return;
+    }
+    const std::size_t max_words = words_at_a_time_choices()[captions.words_at_a_time].words;
+    std::size_t count = 0;
+    if (inside_edit)
+        count = rebuild_caption_clips(project, max_words, true);
+    else
+        edit([&](core::Project& p) { count = rebuild_caption_clips(p, max_words, true); });
+    captions.kept_count = count;
+}
+
+std::vector<SpokenWord> spoken_words_on_timeline(const core::Project& project) {
+    std::vector<SpokenWord> out;
+    for (const auto& [id, clip] : project.clips)
+        if (const auto* c = clip.as<core::CaptionClip>())
+            for (const auto& w : c->words)
+                out.push_back({w.text, w.start + c->start, w.end + c->start});
+    if (out.empty()) {
+        auto words = core::timeline_words(project, false);
+        if (words.empty()) words = core::timeline_words(project, true);
+        for (auto& w : words) out.push_back({std::move(w.text), w.start, w.end});
+    }
+    std::erase_if(out,
+                  [](const SpokenWord& w) { return core::trim_unicode_space(w.text).empty(); });
+    std::stable_sort(out.begin(), out.end(), [](const SpokenWord& a, const SpokenWord& b) {
+        return std::strong_order(a.start, b.start) < 0;
+    });
+    return out;
+}
+
+}  // namespace tavelin::app

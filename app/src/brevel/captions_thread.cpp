@@ -1,0 +1,122 @@
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+
+#include "brevel/captions.h"
+#include "tavelin/captions/model_download.h"
+#include "tavelin/captions/worker_run.h"
+#include "tavelin/media/audio/audio_decoder.h"
+#include "tavelin/media/probe.h"
+
+namespace tavelin::app {
+
+core::Result<std::vector<float>> read_speech_sound(const std::string& path, std::uint32_t rate,
+                                                   double start, double end) {
+    auto decoder = media::open_audio_decoder(path, rate);
+    if (!decoder) return core::fail(media::av_error_text(decoder.error()));
+    if (start > 0)
+        if (auto s = media::audio_seek(*decoder, start); !s)
+            return core::fail(media::av_error_text(s.error()));
+    const double seconds = std::max(0.0, end - start);
+    const std::size_t wanted =
+        std::isfinite(seconds) ? static_cast<std::size_t>(seconds * rate) : SIZE_MAX;
+    std::vector<float> mono;
+    std::vector<float> stereo(2 * 8192);
+    while (mono.size() < wanted && !decoder->at_end()) {
+        const std::size_t n = std::min<std::size_t>(8192, wanted - mono.size());
+        if (auto r = media::decode_audio(*decoder, stereo.data(), 2 * n); !r)
+            return core::fail(media::av_error_text(r.error()));
+        for (std::size_t i = 0; i < n; ++i)
+            mono.push_back(0.5f * (stereo[2 * i] + stereo[2 * i + 1]));
+    }
+    return mono;
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+}  // namespace
+
+void transcript_thread(const std::vector<ListenJob>& jobs, const TranscriptSender& send,
+                       const captions::SpeechModel& row,
+                       const std::shared_ptr<std::atomic<bool>>& stop,
+                       const std::optional<std::string>& language) {
+    namespace fs = std::filesystem;
+    const fs::path dir = captions::model_dir();
+    fs::path model = captions::speech_model_path(dir, row);
+    std::error_code ec;
+    if (!fs::exists(model, ec)) {
+        auto got = captions::download_speech_model(dir, row, *stop, [&](double f) {
+            send(listen::Stage{0, f});
+        });
+        if (!got) {
+            send(listen::Failed{got.error().message});
+            return;
+        }
+        model = *got;
+    }
+    std::vector<ListenResult> results;
+    const std::size_t n = jobs.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const ListenJob& job = jobs[i];
+        send(listen::Stage{1, 0.0});
+        const double from = job.range ? job.range->first : 0.0;
+        const double to = job.range ? job.range->second : job.duration;
+        auto sound = read_speech_sound(job.path, 16000, from, to);
+        if (!sound) {
+            send(listen::Failed{"couldn't read the sound: " + sound.error().message});
+            return;
+        }
+        if (i == 0 && !language) {
+            auto guesses = captions::detect_language_step(model.string(), *sound);
+            if (guesses && !guesses->empty() &&
+                captions::is_south_asian_language(guesses->front().code)) {
+                send(listen::AskLanguage{guesses->front().code});
+                return;
+            }
+        }
+        const auto started = Clock::now();
+        captions::TranscribeCallback report = [&](const captions::TranscribeProgress& p) {
+            listen::Progress m;
+            if (p.seconds_done > 0 && p.done < p.total) {
+                const double spent = std::chrono::duration<double>(Clock::now() - started).count();
+                m.seconds_left = (p.seconds_total - p.seconds_done) * (spent / p.seconds_done);
+            }
+            m.asset_id = job.asset_id;
+            for (auto w : p.words) {
+                w.start += from;
+                w.end += from;
+                m.words.push_back(std::move(w));
+            }
+            m.done = p.done;
+            m.total = p.total;
+            m.fraction =
+                captions::overall_listening_fraction(i, n, p.seconds_done, p.seconds_total);
+            send(std::move(m));
+            return !stop->load();
+        };
+        const bool own = row.language.has_value();
+        auto heard = captions::run_captions_worker(model.string(), *sound, language,
+                                                   row.part_seconds, own, report);
+        if (!heard)
+            heard = captions::transcribe(model.string(), *sound, language, row.part_seconds, own,
+                                         {}, report);
+        if (!*heard) {
+            send(listen::Failed{heard->error().message});
+            return;
+        }
+        ListenResult r{job.asset_id, std::move(**heard)};
+        for (auto& w : r.words) {
+            w.start += from;
+            w.end += from;
+        }
+        results.push_back(std::move(r));
+        if (stop->load()) break;
+    }
+    send(listen::Done{std::move(results)});
+}
+
+}  // namespace tavelin::app

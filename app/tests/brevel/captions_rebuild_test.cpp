@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+#include "brevel/captions.h"
+#include "brevel_fixture.h"
+#include "edit/edit_fixture.h"
+
+namespace tavelin::app {
+namespace {
+
+using namespace core::testing;
+using core::Json;
+using Words = std::vector<std::tuple<std::string, double, double>>;
+
+Json transcript(const Words& words) {
+    Json list = Json::array();
+    for (const auto& [text, s, e] : words)
+        list.push_back({{"text", text}, {"start", s}, {"end", e}});
+    return Json{{"words", list}};
+}
+
+// One video clip from 0 s playing asset "a" as heard, 30 fps; no text track yet.
+core::Project speech(const Words& words) {
+    core::Project p = blank_project();
+    add_track(p, "v", core::TrackKind::Video);
+    add_asset(p, "a", core::AssetKind::Video, 60);
+    p.transcripts["a"] = transcript(words);
+    put(p, core::testing::media("c", "v", 0, 20, "a"));
+    return p;
+}
+
+const Words kFour = {{"w1", 1.0, 1.2}, {"w2", 1.4, 1.6}, {"w3", 1.8, 2.0}, {"w4", 2.2, 2.4}};
+
+// Automatic captions by start: (start, end, words joined by blanks).
+std::vector<std::tuple<double, double, std::string>> auto_captions(const core::Project& p) {
+    std::vector<std::tuple<double, double, std::string>> out;
+    for (const auto& [id, clip] : p.clips)
+        if (const auto* c = clip.as<core::CaptionClip>(); c && c->is_automatic()) {
+            std::string text;
+            for (const auto& w : c->words) text += (text.empty() ? "" : " ") + w.text;
+            out.emplace_back(c->start, c->start + c->duration, text);
+        }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<std::string> texts(const core::Project& p) {
+    std::vector<std::string> out;
+    for (const auto& c : auto_captions(p)) out.push_back(std::get<2>(c));
+    return out;
+}
+
+TEST(RebuildCaptionClips, GroupsThreeWordsAndAddsTheCaptionsTrackFirst) {
+    core::Project p = speech(kFour);
+    EXPECT_EQ(rebuild_caption_clips(p, 3, false), 0u);
+    EXPECT_EQ(texts(p), (std::vector<std::string>{"w1 w2 w3", "w4"}));
+    ASSERT_FALSE(p.tracks.empty());
+    EXPECT_EQ(p.tracks.front().name, "Captions");
+    EXPECT_EQ(p.tracks.front().kind, core::TrackKind::Text);
+    for (const auto& [id, clip] : p.clips)
+        if (const auto* c = clip.as<core::CaptionClip>()) {
+            EXPECT_EQ(c->track_id, p.tracks.front().id);
+            EXPECT_EQ(c->style, Json::object());
+            EXPECT_EQ(c->transform.y, 0.75);
+            // Each word says where it was heard, so later edits can find it again.
+            EXPECT_EQ(c->words.front().extra.find("asset")->get<std::string>(), "a");
+        }
+}
+
+TEST(RebuildCaptionClips, HiddenAndCoveredWordsStayOutAndSplitTheirNeighbours) {
+    struct Case {
+        const char* name;
+        bool hide_w2;
+        bool keep_over_w2;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"nothing left out", false, false, {"w1 w2 w3", "w4"}},
+        {"a hidden word", true, false, {"w1", "w3 w4"}},
+        {"a kept clip over it", false, true, {"w1", "w3 w4"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::Project p = speech(kFour);
+        if (c.hide_w2) p.extra.put("hiddenCaptionWords", Json::parse(R"([["a", 1.4, 1.6]])"));
+        if (c.keep_over_w2) {
+            add_track(p, "t", core::TrackKind::Text);
+            auto& kept = put(p, caption("kept", "t", 1.3, 0.4, std::string("edited")));
+            kept.words.push_back({"fixed", 0.0, 0.4, {}});
+        }
+        EXPECT_EQ(rebuild_caption_clips(p, 3, false), c.keep_over_w2 ? 1u : 0u);
+        EXPECT_EQ(texts(p), c.expected);
+        if (c.keep_over_w2) EXPECT_TRUE(p.clips.contains("kept"));
+    }
+}
+
+TEST(RebuildCaptionClips, ClearingTheHiddenListBringsTheWordsBack) {
+    core::Project p = speech(kFour);
+    p.extra.put("hiddenCaptionWords", Json::parse(R"([["a", 1.4, 1.6]])"));
+    rebuild_caption_clips(p, 3, true);
+    EXPECT_EQ(texts(p), (std::vector<std::string>{"w1 w2 w3", "w4"}));
+    EXPECT_EQ(p.extra.find("hiddenCaptionWords"), nullptr);
+}
+
+TEST(RebuildCaptionClips, LineTimesLandOnTheFrameGrid) {
+    core::Project p = speech({{"a", 1.01, 1.5}, {"b", 1.6, 2.49}});
+    rebuild_caption_clips(p, 3, false);
+    const auto caps = auto_captions(p);
+    ASSERT_EQ(caps.size(), 1u);
+    EXPECT_NEAR(std::get<0>(caps[0]), 1.0, 1e-9);
+    EXPECT_NEAR(std::get<1>(caps[0]), 2.5, 1e-9);
+}
+
+TEST(RebuildCaptionClips, TheFirstCaptionClipGivesStyleAndHeight) {
+    core::Project p = speech(kFour);
+    add_track(p, "t", core::TrackKind::Text);
+    auto& first = put(p, caption("0first", "t", 30, 1, std::string("auto")));
+    first.style = Json{{"font", "anton"}};
+    first.transform.y = 0.3;
+    rebuild_caption_clips(p, 1, false);
+    EXPECT_EQ(texts(p), (std::vector<std::string>{"w1", "w2", "w3", "w4"}));
+    EXPECT_FALSE(p.clips.contains("0first"));  // automatic, so replaced
+    for (const auto& [id, clip] : p.clips)
+        if (const auto* c = clip.as<core::CaptionClip>()) {
+            EXPECT_EQ(c->style, (Json{{"font", "anton"}}));
+            EXPECT_EQ(c->transform.y, 0.3);
+        }
+}
+
+// ---- The caption step of every edit.
+
+struct RechunkFixture : test::ViewFixture {
+    RechunkFixture() {
+        b().project = speech(kFour);
+        rebuild_caption_clips(b().project, 3, false);
+    }
+    std::vector<std::string> caption_ids() {
+        std::vector<std::string> out;
+        for (const auto& [id, clip] : b().project.clips)
+            if (clip.as<core::CaptionClip>()) out.push_back(id);
+        return out;
+    }
+};
+
+TEST(RechunkCaptions, WordsThatMoveAreCaptionedAgainInTheSameUndoStep) {
+    RechunkFixture f;
+    f.b().edit([](core::Project& p) { p.clips.at("c").as<core::MediaClip>()->start = 5; });
+    const auto caps = auto_captions(f.b().project);
+    ASSERT_EQ(caps.size(), 2u);
+    EXPECT_NEAR(std::get<0>(caps[0]), 6.0, 1e-9);
+    EXPECT_EQ(f.b().undo_stack.size(), 1u);
+    f.b().undo();
+    EXPECT_NEAR(std::get<0>(auto_captions(f.b().project)[0]), 1.0, 1e-9);
+}
+
+TEST(RechunkCaptions, StopsWhenNothingAboutTheWordsChanged) {
+    struct Case {
+        const char* name;
+        std::function<void(core::Project&)> op;
+    };
+    const Case cases[] = {
+        {"same words", [](core::Project& p) { p.name = "Renamed"; }},
+        // New transcripts are the listening results' business.
+        {"changed transcripts",
+         [](core::Project& p) {
+             p.transcripts["a"] = transcript({{"new", 3.0, 3.5}});
+             p.clips.at("c").as<core::MediaClip>()->start = 5;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RechunkFixture f;
+        const auto before = f.caption_ids();
+        f.b().edit(c.op);
+        EXPECT_EQ(f.caption_ids(), before);
+    }
+    // Without caption clips nothing is made.
+    test::ViewFixture plain;
+    plain.b().project = speech(kFour);
+    plain.b().edit([](core::Project& p) { p.clips.at("c").as<core::MediaClip>()->start = 5; });
+    EXPECT_TRUE(auto_captions(plain.b().project).empty());
+}
+
+TEST(RechunkCaptions, ADeletedCaptionsWordsStayOutAfterLaterEdits) {
+    RechunkFixture f;
+    std::string last;
+    for (const auto& [id, clip] : f.b().project.clips)
+        if (const auto* c = clip.as<core::CaptionClip>(); c && c->words.front().text == "w4")
+            last = id;
+    f.b().edit([&](core::Project& p) { p.delete_clips({last}); });
+    EXPECT_EQ(texts(f.b().project), (std::vector<std::string>{"w1 w2 w3"}));
+    f.b().edit([](core::Project& p) { p.clips.at("c").as<core::MediaClip>()->start = 2; });
+    EXPECT_EQ(texts(f.b().project), (std::vector<std::string>{"w1 w2 w3"}));
+    // Making the captions on request brings it back.
+    f.b().rebuild_captions(false);
+    EXPECT_EQ(texts(f.b().project), (std::vector<std::string>{"w1 w2 w3", "w4"}));
+}
+
+TEST(RebuildCaptions, WithoutWordsOnlyTheNoticeChanges) {
+    test::ViewFixture f;
+    f.b().project = speech({});
+    const auto undo = f.b().undo_stack.size();
+    f.b().rebuild_captions(false);
+    EXPECT_EQ(f.b().captions.notice, "No speech was heard.");
+    EXPECT_EQ(f.b().undo_stack.size(), undo);
+    EXPECT_TRUE(auto_captions(f.b().project).empty());
+}
+
+// ---- Spoken words on the timeline.
+
+TEST(SpokenWords, CaptionWordsWinOverTheTranscript) {
+    core::Project p = speech(kFour);
+    add_track(p, "t", core::TrackKind::Text);
+    auto& c = put(p, caption("x", "t", 12, 2));
+    c.words = {{"hello", 0.5, 0.9, {}}, {"there", 1.0, 1.4, {}}};
+    EXPECT_EQ(spoken_words_on_timeline(p),
+              (std::vector<SpokenWord>{{"hello", 12.5, 12.9}, {"there", 13.0, 13.4}}));
+}
+
+TEST(SpokenWords, BlankCaptionWordsGiveNothingAndDoNotFallBack) {
+    core::Project p = speech(kFour);
+    add_track(p, "t", core::TrackKind::Text);
+    put(p, caption("x", "t", 0, 2)).words = {{" ", 0.0, 0.5, {}}, {"", 0.5, 1.0, {}}};
+    EXPECT_TRUE(spoken_words_on_timeline(p).empty());
+}
+
+TEST(SpokenWords, MutedMediaStillGivesItsWordsAndOverlapsMergeByStart) {
+    core::Project p = speech({{"one", 1.0, 1.5}});
+    p.clips.at("c").as<core::MediaClip>()->audio_muted = true;
+    EXPECT_EQ(spoken_words_on_timeline(p), (std::vector<SpokenWord>{{"one", 1.0, 1.5}}));
+
+    add_track(p, "t", core::TrackKind::Text);
+    put(p, caption("x", "t", 0, 3)).words = {{"a", 0.0, 0.5, {}}, {"c", 2.0, 2.5, {}}};
+    put(p, caption("y", "t", 1, 3)).words = {{"b", 0.0, 0.5, {}}};
+    std::vector<std::string> order;
+    for (const auto& w : spoken_words_on_timeline(p)) order.push_back(w.text);
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c"}));
+}
+
+}  // namespace
+}  // namespace tavelin::app
