@@ -1,0 +1,332 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "brevel/captions.h"
+#include "brevel_fixture.h"
+#include "edit/edit_fixture.h"
+#include "tavelin/captions/caption_choices.h"
+#include "tavelin/core/transcript/transcript_store.h"
+
+namespace tavelin::app {
+namespace {
+
+using namespace core::testing;
+using captions::HeardWord;
+using core::Json;
+
+constexpr std::size_t kHindi = 2;  // index in the caption languages
+
+void touch(const std::filesystem::path& file) {
+    std::ofstream(file) << "x";
+}
+
+// A view over a project whose one video clip plays asset "a" (a file that exists, no words
+// yet), with the models folder holding the standard and the Hindi model, so no run asks
+// before a download. Started threads are only counted.
+struct ListenFixture : test::ViewFixture {
+    tavelin::test::TempDir models;
+    tavelin::test::ScopedEnv model_dir{"BREVEL_MODEL_DIR", models.path().c_str()};
+    std::vector<std::function<void()>> started;
+
+    ListenFixture() {
+        for (const auto& row : captions::standard_speech_models()) touch(models.path() / row.file);
+        touch(models.path() / captions::language_speech_model("hi")->file);
+        core::Project p = blank_project();
+        add_track(p, "v", core::TrackKind::Video);
+        add_asset(p, "a", core::AssetKind::Video, 20);
+        p.assets["a"].src = (dir.path() / "talk.mp4").string();
+        touch(p.assets["a"].src);
+        put(p, core::testing::media("c", "v", 0, 20, "a"));
+        b().project = p;
+        b().captions.start_thread = [this](std::function<void()> body) {
+            started.push_back(std::move(body));
+            return true;
+        };
+    }
+    const captions::SpeechModel& base() { return captions::standard_speech_models()[0]; }
+    void apply(TranscriptMessage m, std::optional<std::string> language = std::nullopt) {
+        b().apply_transcript_message(std::move(m), chosen_speech_model(b().captions.settings),
+                                     language);
+    }
+    // A run as start_transcription leaves it, without its thread.
+    void start() {
+        with([](Brevel& v, ui::Ctx<Brevel>& cx) { v.start_transcription(cx); });
+    }
+    void make() {
+        with([](Brevel& v, ui::Ctx<Brevel>& cx) { v.make_captions(cx); });
+    }
+    listen::Progress words(std::vector<HeardWord> w) {
+        listen::Progress p;
+        p.asset_id = "a";
+        p.words = std::move(w);
+        p.done = 1;
+        p.total = 2;
+        p.fraction = 0.5;
+        return p;
+    }
+    std::size_t auto_captions() {
+        std::size_t n = 0;
+        for (const auto& [id, clip] : b().project.clips)
+            if (const auto* c = clip.as<core::CaptionClip>(); c && c->is_automatic()) ++n;
+        return n;
+    }
+};
+
+TEST(ListeningRun, WordsShowAsTheyArriveAndTheRunIsOneUndoStep) {
+    ListenFixture f;
+    f.make();
+    ASSERT_EQ(f.started.size(), 1u);
+    ASSERT_TRUE(f.b().captions.wanted);
+    ASSERT_TRUE(f.b().captions.listening);
+
+    f.apply(f.words({{"hello", 1.0, 1.4}, {"there", 1.5, 1.9}}));
+    EXPECT_EQ(f.b().captions.listening->kind, ListeningPhase::Kind::Listening);
+    EXPECT_EQ(core::collect_transcript_words(f.b().project.transcripts.at("a")).size(), 2u);
+    EXPECT_EQ(core::transcript_made_with(f.b().project, "a"),
+              (std::pair<std::string, std::string>{"detect", "base"}));
+    EXPECT_EQ(f.auto_captions(), 1u);
+    EXPECT_TRUE(f.b().undo_stack.empty());
+
+    f.apply(listen::Done{{{"a", {{"hello", 1.0, 1.4}, {"there", 1.5, 1.9}, {"all", 5.0, 5.3}}}}});
+    EXPECT_FALSE(f.b().captions.listening);
+    EXPECT_FALSE(f.b().captions.wanted);
+    EXPECT_EQ(f.auto_captions(), 2u);
+    ASSERT_EQ(f.b().undo_stack.size(), 1u);
+    f.b().undo();
+    EXPECT_FALSE(f.b().project.transcripts.contains("a"));
+    EXPECT_EQ(f.auto_captions(), 0u);
+}
+
+TEST(ListeningRun, UndoOfARunKeepsEditsMadeWhileItListened) {
+    ListenFixture f;
+    f.make();
+    f.apply(f.words({{"hello", 1.0, 1.4}}));
+    f.b().edit([](core::Project& p) { p.name = "Renamed while listening"; });
+    f.apply(listen::Done{{{"a", {{"hello", 1.0, 1.4}}}}});
+    ASSERT_EQ(f.b().undo_stack.size(), 2u);
+    f.b().undo();
+    EXPECT_EQ(f.b().project.name, "Renamed while listening");
+    EXPECT_FALSE(f.b().project.transcripts.contains("a"));
+    EXPECT_EQ(f.auto_captions(), 0u);
+}
+
+TEST(ListeningRun, StoppingKeepsWhatWasHeardAsOneUndoStep) {
+    {
+        ListenFixture f;
+        f.make();
+        f.b().stop_listening();
+        EXPECT_EQ(f.b().status_message, "Stopped.");
+        EXPECT_TRUE(f.b().undo_stack.empty());
+        EXPECT_FALSE(f.b().captions.listening);
+        EXPECT_FALSE(f.b().captions.wanted);
+    }
+    ListenFixture f;
+    f.make();
+    const auto stop = f.b().captions.stop;
+    f.apply(f.words({{"hello", 1.0, 1.4}}));
+    f.b().stop_listening();
+    EXPECT_TRUE(stop->load());
+    EXPECT_EQ(f.b().status_message,
+              "Stopped. The words and captions heard so far are kept (Undo takes them away).");
+    EXPECT_EQ(f.auto_captions(), 1u);
+    ASSERT_EQ(f.b().undo_stack.size(), 1u);
+    f.b().undo();
+    EXPECT_EQ(f.auto_captions(), 0u);
+}
+
+TEST(ListeningRun, AFailureAfterWordsKeepsThemAndSaysWhy) {
+    ListenFixture f;
+    f.make();
+    f.apply(f.words({{"hello", 1.0, 1.4}}));
+    f.apply(listen::Failed{"Listening stopped unexpectedly. Please try again."});
+    EXPECT_FALSE(f.b().captions.listening);
+    EXPECT_EQ(f.b().captions.notice, "Listening stopped unexpectedly. Please try again.");
+    EXPECT_EQ(f.b().captions.listening_notice, f.b().captions.notice);
+    EXPECT_EQ(f.auto_captions(), 1u);
+    EXPECT_EQ(f.b().undo_stack.size(), 1u);
+}
+
+TEST(ListeningRun, AnOwnModelThatCantBeFetchedFallsBackToBest) {
+    ListenFixture f;
+    f.b().select_caption_language(kHindi);
+    ASSERT_TRUE(f.b().captions.settings.use_language_model);
+    f.make();
+    f.apply(listen::Failed{"Couldn't download the model (404)."}, std::string("hi"));
+    EXPECT_EQ(f.b().captions.settings.model, 2u);
+    EXPECT_FALSE(f.b().captions.settings.use_language_model);
+    EXPECT_EQ(f.b().captions.notice,
+              "Couldn't get the Hindi model, so Best accuracy is chosen instead. Press Make "
+              "captions again to use it.");
+    std::ifstream in(captions::caption_settings_path(f.b().projects_dir));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+              R"({"language":"hi","model":"turbo"})");
+}
+
+TEST(ListeningRun, DetectedSouthAsianSpeechAsksAndThePickStartsAgain) {
+    ListenFixture f;
+    f.make();
+    f.apply(listen::AskLanguage{"hi"});
+    EXPECT_FALSE(f.b().captions.listening);
+    EXPECT_EQ(f.b().captions.language_to_ask, "hi");
+    f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { v.answer_language_ask("hi", cx); });
+    EXPECT_FALSE(f.b().captions.language_to_ask);
+    EXPECT_EQ(f.b().captions.settings.language, kHindi);
+    EXPECT_TRUE(f.b().captions.settings.use_language_model);
+    EXPECT_EQ(f.started.size(), 2u);
+    EXPECT_TRUE(f.b().captions.listening);
+
+    // Declining takes the question away and leaves nothing waiting.
+    f.apply(listen::AskLanguage{"ta"});
+    f.b().decline_language_ask();
+    EXPECT_FALSE(f.b().captions.language_to_ask);
+    EXPECT_FALSE(f.b().captions.wanted);
+}
+
+TEST(ListeningRun, AThreadThatCantStartEndsTheRunWithAMessage) {
+    ListenFixture f;
+    f.b().captions.start_thread = [](std::function<void()>) { return false; };
+    f.make();
+    EXPECT_FALSE(f.b().captions.listening);
+    EXPECT_FALSE(f.b().captions.wanted);
+    ASSERT_TRUE(f.b().captions.notice);
+    EXPECT_NE(f.b().captions.notice->find("start transcript thread"), std::string::npos);
+    // The next press tries again.
+    f.b().captions.start_thread = [&](std::function<void()> body) {
+        f.started.push_back(std::move(body));
+        return true;
+    };
+    f.make();
+    EXPECT_TRUE(f.b().captions.listening);
+}
+
+TEST(ListeningRun, StartingTwiceOrWithNothingToHearStartsNothing) {
+    ListenFixture f;
+    f.start();
+    f.start();
+    EXPECT_EQ(f.started.size(), 1u);
+
+    ListenFixture silent;
+    silent.b().project.assets["a"].has_audio = false;
+    silent.start();
+    EXPECT_TRUE(silent.started.empty());
+    EXPECT_EQ(silent.b().captions.listening_notice,
+              "None of the clips on the timeline have any sound, so there's nothing to listen to.");
+}
+
+TEST(ListeningRun, ALargeMissingModelWaitsForTheUsersYes) {
+    ListenFixture f;
+    std::filesystem::remove(f.models.path() / f.base().file);
+    f.make();
+    EXPECT_TRUE(f.started.empty());
+    ASSERT_TRUE(f.b().captions.pending_download);
+    EXPECT_EQ(f.b().captions.pending_download->megabytes, f.base().megabytes);
+    f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { v.resume_pending_download(cx); });
+    EXPECT_EQ(f.started.size(), 1u);
+    EXPECT_EQ(f.b().captions.listening->kind, ListeningPhase::Kind::Downloading);
+    EXPECT_FALSE(f.b().captions.pending_download);
+}
+
+// ---- Make captions.
+
+TEST(MakeCaptions, NothingToHearShowsTheNotice) {
+    struct Case {
+        const char* name;
+        std::function<void(core::Project&)> change;
+    };
+    const Case cases[] = {
+        {"a missing file", [](core::Project& p) { p.assets["a"].src = "/nowhere/talk.mp4"; }},
+        {"a picture",
+         [](core::Project& p) {
+             p.assets["a"].kind = core::AssetKind::Image;
+             p.assets["a"].has_audio = false;
+         }},
+        {"no clips", [](core::Project& p) { p.clips.clear(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListenFixture f;
+        c.change(f.b().project);
+        f.make();
+        EXPECT_EQ(f.b().captions.notice,
+                  "None of the clips on the timeline have any sound, so there's nothing to "
+                  "listen to.");
+        EXPECT_TRUE(f.started.empty());
+    }
+}
+
+TEST(MakeCaptions, PressedAgainWhileListeningForCaptionsDoesNothing) {
+    ListenFixture f;
+    f.make();
+    f.b().captions.notice = "kept";
+    f.make();
+    EXPECT_EQ(f.started.size(), 1u);
+    EXPECT_EQ(f.b().captions.notice, "kept");
+}
+
+TEST(MakeCaptions, WithEveryWordKnownTheCaptionsAreRebuiltAtOnceAsOneEdit) {
+    ListenFixture f;
+    core::store_transcript(f.b().project, "a", {{"one", 1.0, 1.3}, {"two", 1.4, 1.7}},
+                           std::nullopt);
+    core::set_transcript_made_with(f.b().project, "a", std::nullopt, "base");
+    f.b().project.extra.put("hiddenCaptionWords", Json::parse(R"([["a", 1.0, 1.3]])"));
+    f.make();
+    EXPECT_TRUE(f.started.empty());
+    EXPECT_EQ(f.auto_captions(), 1u);
+    EXPECT_EQ(f.b().project.extra.find("hiddenCaptionWords"), nullptr);
+    EXPECT_EQ(f.b().undo_stack.size(), 1u);
+}
+
+TEST(MakeCaptions, AnotherLanguageThrowsDetectedTranscriptsAwayAndListensAgain) {
+    ListenFixture f;
+    core::store_transcript(f.b().project, "a", {{"one", 1.0, 1.3}}, std::nullopt);
+    core::set_transcript_made_with(f.b().project, "a", std::nullopt, "base");
+    f.b().select_caption_language(kHindi);
+    EXPECT_EQ(f.b().stale_transcripts(), (std::vector<std::string>{"a"}));
+    f.make();
+    EXPECT_FALSE(f.b().project.transcripts.contains("a"));
+    EXPECT_EQ(f.b().undo_stack.size(), 1u);
+    EXPECT_EQ(f.started.size(), 1u);
+}
+
+TEST(StaleTranscripts, ATranscriptWithoutARecordCountsAsDetectAndStandard) {
+    ListenFixture f;
+    core::store_transcript(f.b().project, "a", {{"one", 1.0, 1.3}}, std::nullopt);
+    EXPECT_TRUE(f.b().stale_transcripts().empty());
+    f.b().captions.settings.model = 1;
+    EXPECT_EQ(f.b().stale_transcripts(), (std::vector<std::string>{"a"}));
+    f.b().captions.settings.model = 0;
+    f.b().captions.settings.language = 1;
+    EXPECT_EQ(f.b().stale_transcripts(), (std::vector<std::string>{"a"}));
+}
+
+// ---- The thread's own failures, without a model being heard.
+
+TEST(TranscriptThread, UnreadableSoundAndAFailedDownloadEndTheRun) {
+    tavelin::test::TempDir models;
+    tavelin::test::ScopedEnv env("BREVEL_MODEL_DIR", models.path().c_str());
+    const auto& row = captions::standard_speech_models()[1];
+    touch(models.path() / row.file);
+    std::vector<TranscriptMessage> got;
+    TranscriptSender send = [&](TranscriptMessage m) { got.push_back(std::move(m)); };
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    transcript_thread({{"a", (models.path() / "missing.mp4").string(), 5, std::nullopt}}, send, row,
+                      stop, std::string("en"));
+    ASSERT_FALSE(got.empty());
+    const auto* failed = std::get_if<listen::Failed>(&got.back());
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->text.rfind("couldn't read the sound: ", 0), 0u);
+
+    // A model that is missing and can't be fetched fails before any sound is read.
+    got.clear();
+    captions::SpeechModel nowhere = row;
+    nowhere.file = "not-here.bin";
+    nowhere.url = "http://127.0.0.1:1/none.bin";
+    stop->store(true);
+    transcript_thread({{"a", "x", 5, std::nullopt}}, send, nowhere, stop, std::string("en"));
+    ASSERT_FALSE(got.empty());
+    EXPECT_TRUE(std::get_if<listen::Failed>(&got.back()));
+}
+
+}  // namespace
+}  // namespace tavelin::app
