@@ -147,6 +147,9 @@ struct CaptionsState {
     ~CaptionsState();
 };
 
+// The drawer's line under the progress bar of a run.
+std::string captions_progress_line(const CaptionsState& state);
+
 // The model a run with these settings uses: the language's own one when chosen and usable,
 // else the standard row.
 const captions::SpeechModel& chosen_speech_model(const captions::CaptionSettings& settings);

@@ -40,7 +40,9 @@ std::string percent(double fraction) {
     return std::to_string(static_cast<long long>(std::isfinite(v) ? v : 0.0));
 }
 
-std::string progress_line(const CaptionsState& c) {
+}  // namespace
+
+std::string captions_progress_line(const CaptionsState& c) {
     using K = ListeningPhase::Kind;
     switch (c.listening->kind) {
         case K::Downloading:
@@ -53,6 +55,8 @@ std::string progress_line(const CaptionsState& c) {
     return captions::listening_status_text(c.progress) + " (" + percent(c.listening->fraction) +
            "%). Captions appear as each part is heard.";
 }
+
+namespace {
 
 Box sheet_card(const char* id) {
     Box card = div();
@@ -93,7 +97,7 @@ Box Brevel::render_captions_drawer(ui::Ctx<Brevel>& cx) {
                       .radius(4)
                       .bg(rgb(palette::accent)));
         d.child(std::move(bar));
-        d.child(grey(progress_line(captions)));
+        d.child(grey(captions_progress_line(captions)));
         Box stop = secondary_button("captions-stop", std::nullopt, "Stop");
         stop.on_click(cx.listener<ui::ClickEvent>(
             [](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
