@@ -172,6 +172,12 @@ TEST(ExportJob, FrameCountsAndThreads) {
     EXPECT_EQ(export_frame_count(1.0 / 30, 30, 1), 1);
     EXPECT_EQ(export_draw_threads(8), 6u);
     EXPECT_EQ(export_draw_threads(1), 1u);
+    EXPECT_EQ(export_draw_threads(2), 1u);
+    // Frames in flight: twice the draw threads, never fewer than 4.
+    EXPECT_EQ(export_permits(6), 12u);
+    EXPECT_EQ(export_permits(2), 4u);
+    EXPECT_EQ(export_permits(1), 4u);
+    EXPECT_EQ(export_permits(3), 6u);
 }
 
 TEST(ExportJob, WritesAPlayableFileAndReportsProgress) {
