@@ -49,11 +49,12 @@ struct LoopRun {
 
 // The loop with every permit it needs and nobody drawing: its jobs are collected.
 LoopRun run_loop(const std::vector<RenderLayer>& layers, std::int64_t frames,
-                 std::int64_t depth = 4) {
+                 std::int64_t depth = 4, double start = 0.0) {
     LoopRun run;
     std::atomic<bool> stop{false};
     FrameLoopArgs args;
     args.layers = &layers;
+    args.start = start;
     args.width = 64;
     args.height = 36;
     args.fps = 30.0;
@@ -126,6 +127,27 @@ TEST(ExportFrameLoop, FramesComeInOrderWithTheirTimesAndTheDecodedPictures) {
         EXPECT_EQ(d.width, 64u);
         EXPECT_EQ(d.height, 36u);
     }
+}
+
+TEST(ExportFrameLoop, FrameTimesStartAtTheRangeNeverBeforeZero) {
+    std::vector<RenderLayer> none;
+    auto late = run_loop(none, 90, 4, 2.5);
+    ASSERT_EQ(late.jobs.size(), 90u);
+    EXPECT_DOUBLE_EQ(late.jobs.front().time, 2.5);
+    EXPECT_DOUBLE_EQ(late.jobs.back().time, 2.5 + 89 / 30.0);
+    auto early = run_loop(none, 3, 4, -1.0);
+    ASSERT_EQ(early.jobs.size(), 3u);
+    EXPECT_DOUBLE_EQ(early.jobs.front().time, 0.0);
+}
+
+TEST(ExportFrameLoop, ALayerWhollyOutsideTheFrameIsNeitherAskedForNorDrawn) {
+    ASSERT_FALSE(short_clip().empty());
+    RenderLayer outside = clip_layer(0, 0.5);
+    outside.x = 3.0;
+    auto run = run_loop({outside}, 10);
+    ASSERT_TRUE(run.result);
+    EXPECT_EQ(run.stats.requests_sent, 0u);
+    for (const FrameJob& job : run.jobs) EXPECT_TRUE(job.layers.empty()) << job.index;
 }
 
 TEST(ExportFrameLoop, ALayerOutlastingItsFileKeepsItsLastPicture) {
