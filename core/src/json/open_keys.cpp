@@ -1,6 +1,7 @@
 #include "tavelin/core/json/open_keys.h"
 
 #include <cmath>
+#include <memory>
 
 #include "tavelin/core/json/writer.h"
 
@@ -22,10 +23,18 @@ const Json* OpenKeys::find(std::string_view key) const {
 bool OpenKeys::erase(std::string_view key) {
     const std::size_t at = index_.find(members(), key);
     if (at == KeyIndex::npos) return false;
-    // The map's own erase: its members hold const keys, which the vector's cannot move.
-    auto& obj = map_.get_ref<Json::object_t&>();
-    obj.erase(obj.begin() + static_cast<std::ptrdiff_t>(at));
-    index_.rebuild(members());
+    // The last key takes the removed key's place; the others keep theirs.
+    auto& list = members();
+    const std::size_t last = list.size() - 1;
+    if (at != last) {
+        // Members hold const keys: the place is rebuilt rather than assigned.
+        auto moved = std::move(list[last].second);
+        std::string moved_key = list[last].first;
+        std::destroy_at(&list[at]);
+        std::construct_at(&list[at], std::move(moved_key), std::move(moved));
+    }
+    list.pop_back();
+    index_.rebuild(list);
     return true;
 }
 

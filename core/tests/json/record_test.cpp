@@ -271,18 +271,23 @@ TEST(JsonOpenKeys, ManyKeysKeepTheirPlacesThroughPutEraseAndCopy) {
     EXPECT_EQ(*keys.find("k50"), "again");
     EXPECT_EQ(keys.find("k100"), nullptr);
 
-    // Erasing moves every later key one place down; each must still be found.
+    // Erasing moves the last key into the erased key's place; the others stay.
     json::OpenKeys copy = keys;
     ASSERT_TRUE(keys.erase("k10"));
     EXPECT_FALSE(keys.erase("k10"));
     EXPECT_EQ(keys.find("k10"), nullptr);
-    for (int i = 11; i < 100; ++i)
-        ASSERT_EQ(keys.find("k" + std::to_string(i)),
-                  &std::next(keys.entries().begin(), (i - 1)).value())
-            << i;
+    EXPECT_EQ(std::next(keys.entries().begin(), 10).key(), "k99");
+    for (int i = 0; i < 99; ++i)
+        if (i != 10)
+            ASSERT_EQ(keys.find("k" + std::to_string(i)),
+                      &std::next(keys.entries().begin(), i).value())
+                << i;
+    EXPECT_EQ(keys.find("k99"), &std::next(keys.entries().begin(), 10).value());
     keys.put("k10", Json("last"));
     EXPECT_EQ(std::prev(keys.entries().end()).key(), "k10");
-    while (keys.size() > 3) keys.erase(keys.entries().begin().key());
+    // Erasing next to the end: "k10" moves up into each erased place and stays last.
+    while (keys.size() > 3)
+        keys.erase(std::string(std::next(keys.entries().begin(), keys.size() - 2).key()));
     EXPECT_EQ(*keys.find("k10"), "last");
 
     // The copy kept its own keys.
@@ -291,6 +296,45 @@ TEST(JsonOpenKeys, ManyKeysKeepTheirPlacesThroughPutEraseAndCopy) {
     copy.put("new", Json(1));
     EXPECT_EQ(keys.find("new"), nullptr);
     EXPECT_EQ(*copy.find("new"), 1);
+}
+
+TEST(JsonOpenKeys, ErasingMovesTheLastKeyInSmallAndIndexedMaps) {
+    // Below and above the size at which the keys are indexed; each erase checked against a
+    // plain list doing the same moves, every remaining key looked up after each erase.
+    for (int n : {5, 40, 300}) {
+        json::OpenKeys keys;
+        std::vector<std::string> order;
+        for (int i = 0; i < n; ++i) {
+            order.push_back("k" + std::to_string(i));
+            keys.put(order.back(), Json(i));
+        }
+        unsigned pick = 7;
+        bool late_put = false;
+        while (!order.empty()) {
+            pick = pick * 1103515245u + 12345u;
+            const std::size_t at = (pick >> 8) % order.size();
+            const std::string gone = order[at];
+            order[at] = order.back();
+            order.pop_back();
+            ASSERT_TRUE(keys.erase(gone)) << n << " " << gone;
+            ASSERT_EQ(keys.find(gone), nullptr) << n << " " << gone;
+            ASSERT_EQ(keys.size(), order.size());
+            for (std::size_t i = 0; i < order.size(); ++i) {
+                ASSERT_EQ(std::next(keys.entries().begin(), i).key(), order[i]) << n;
+                ASSERT_EQ(keys.find(order[i]), &std::next(keys.entries().begin(), i).value())
+                    << n << " " << order[i];
+            }
+            if (!late_put && order.size() == static_cast<std::size_t>(n) / 2) {
+                late_put = true;
+                // Keys put after erasing are found, and put twice keep one place.
+                keys.put("late", Json(1));
+                keys.put("late", Json(2));
+                order.push_back("late");
+                ASSERT_EQ(*keys.find("late"), 2);
+            }
+        }
+        EXPECT_TRUE(keys.empty());
+    }
 }
 
 TEST(JsonRecord, FiniteCheckFindsTheFirstNonFiniteFloatField) {
