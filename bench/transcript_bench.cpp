@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "brevel/brevel.h"
+#include "brevel/edit_words.h"
 #include "ratio_reporter.h"
 #include "tavelin/core/transcript/timeline_words.h"
 #include "tavelin_test/support.h"
@@ -64,8 +65,7 @@ void BM_CaptionAndBleepStepsAfterACut(benchmark::State& state) {
         state.PauseTiming();
         view.project = cut;
         state.ResumeTiming();
-        view.rechunk_captions_after_edit(before);
-        core::resync_bleeps_to_words(before, view.project);
+        app::word_steps_after_edit(view, before, true);
         benchmark::DoNotOptimize(view.project);
     }
 }

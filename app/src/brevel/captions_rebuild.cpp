@@ -3,6 +3,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/captions.h"
+#include "brevel/edit_words.h"
 #include "tavelin/captions/caption_lines.h"
 #include "tavelin/core/edit/captions.h"
 #include "tavelin/core/transcript/timeline_words.h"
@@ -103,13 +104,16 @@ std::size_t rebuild_caption_clips(core::Project& project, std::size_t max_words,
 
 void Brevel::rechunk_captions_after_edit(const core::Project& before) {
     if (!has_caption_clips(project)) return;
+    rechunk_captions_with(*this, core::edit_word_lists(before, project));
+}
+
+void rechunk_captions_with(Brevel& view, const core::EditWordLists& words) {
+    if (!has_caption_clips(view.project)) return;
     // New transcripts are handled where they arrive, not by following the old words.
-    if (before.transcripts != project.transcripts) return;
-    if (same_words(core::timeline_words_preferring_audible(before),
-                   core::timeline_words_preferring_audible(project)))
-        return;
-    rebuild_caption_clips(project, words_at_a_time_choices()[captions.words_at_a_time].words,
-                          false);
+    if (!words.same_transcripts) return;
+    if (same_words(words.before.preferring_audible(), words.after.preferring_audible())) return;
+    rebuild_caption_clips(view.project,
+                          words_at_a_time_choices()[view.captions.words_at_a_time].words, false);
 }
 
 void Brevel::rebuild_captions(bool inside_edit) {

@@ -1,4 +1,5 @@
 #include "brevel/brevel.h"
+#include "brevel/edit_words.h"
 
 #include <algorithm>
 
@@ -59,13 +60,19 @@ bool has_caption_clips(const core::Project& p) {
 }  // namespace
 
 void Brevel::after_edit_steps(const ProjectSnapshot& snapshot, bool bleeps) {
+    if (!has_caption_clips(project) && (!bleeps || project.word_bound_bleep_ids().empty())) return;
+    // Both steps compare with the project as it was; what they change joins this undo step.
+    word_steps_after_edit(*this, snapshot.restore(), bleeps);
+}
+
+void word_steps_after_edit(Brevel& view, const core::Project& before, bool bleeps) {
+    core::Project& project = view.project;
     const bool captions = has_caption_clips(project);
     const bool anchored = bleeps && !project.word_bound_bleep_ids().empty();
     if (!captions && !anchored) return;
-    // Both steps compare with the project as it was; what they change joins this undo step.
-    const core::Project before = snapshot.restore();
-    if (captions) rechunk_captions_after_edit(before);
-    if (anchored) core::resync_bleeps_to_words(before, project);
+    const auto words = core::edit_word_lists(before, project);
+    if (captions) rechunk_captions_with(view, words);
+    if (anchored) core::resync_bleeps_to_words(before, project, words.before.all, words.after.all);
 }
 
 void Brevel::finish_drag_edit() {

@@ -3,6 +3,7 @@
 
 #include "brevel/actions.h"
 #include "brevel/brevel.h"
+#include "brevel/edit_words.h"
 #include "shell/launch.h"
 #include "tavelin/core/transcript/timeline_words.h"
 
@@ -77,8 +78,6 @@ void Brevel::start_new_project() {
     undo_stack.clear();
     redo_stack.clear();
     clear_selection();
-    in_point.reset();
-    out_point.reset();
     playhead = 0.0;
     ++edit_revision;
     saved_revision = edit_revision;
@@ -156,12 +155,15 @@ void Brevel::attach_actions(ui::Box& root, ui::Ctx<Brevel>& cx) {
     handle<RippleDelete>(root, cx, [](Brevel& b, ui::Window& w, auto&) {
         if (!b.text_field_has_focus(w)) b.ripple_delete_selected();
     });
-    handle<MarkIn>(root, cx, [](Brevel& b, auto&, auto&) { b.in_point = b.playhead; });
-    handle<MarkOut>(root, cx, [](Brevel& b, auto&, auto&) { b.out_point = b.playhead; });
+    handle<TrimStartToPlayhead>(
+        root, cx, [](Brevel& b, auto&, auto&) { trim_selected_to_playhead(b, false); });
+    handle<TrimEndToPlayhead>(root, cx,
+                              [](Brevel& b, auto&, auto&) { trim_selected_to_playhead(b, true); });
+    handle<MarkIn>(root, cx, [](Brevel& b, auto&, auto&) { set_mark_in(b); });
+    handle<MarkOut>(root, cx, [](Brevel& b, auto&, auto&) { set_mark_out(b); });
     handle<ClearInOut>(root, cx, [](Brevel& b, auto&, auto&) {
-        if (!b.in_point && !b.out_point) return;
-        b.in_point.reset();
-        b.out_point.reset();
+        if (!core::has_mark_in(b.project) && !core::has_mark_out(b.project)) return;
+        clear_marks(b);
         b.pending_status = "In and out points cleared";
     });
     handle<AddMarker>(root, cx, [](Brevel& b, auto&, auto&) { b.add_marker(); });

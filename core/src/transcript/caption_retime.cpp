@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "tavelin/core/transcript/timeline_words.h"
+#include "word_index.h"
 
 namespace tavelin::core {
 
@@ -30,11 +31,17 @@ std::optional<std::pair<std::string, double>> caption_word_source(const CaptionW
 }
 
 void Project::retime_caption_clips() {
-    const auto words = timeline_words_preferring_audible(*this);
+    core::retime_caption_clips(*this, timeline_words_preferring_audible(*this));
+}
+
+void retime_caption_clips(Project& project, const std::vector<TimelineWord>& words) {
+    auto& clips = project.clips;
     std::vector<std::string> ids;
     for (const auto& [id, clip] : clips)
         if (const auto* c = clip.as<CaptionClip>(); c && !c->is_automatic()) ids.push_back(id);
-    const double rate = fps();
+    if (ids.empty()) return;
+    const detail::WordSourceIndex index(words);
+    const double rate = project.fps();
     for (const auto& id : ids) {
         auto it = clips.find(id);
         if (it == clips.end()) continue;
@@ -46,12 +53,8 @@ void Project::retime_caption_clips() {
             const auto source = caption_word_source(c->words[i]);
             if (!source) continue;
             linked = true;
-            for (const auto& w : words)
-                if (w.asset_id == source->first &&
-                    std::abs(w.src_start - source->second) < same_word) {
-                    places[i] = std::pair{w.start, w.end};
-                    break;
-                }
+            if (const auto* w = index.first_near(source->first, source->second, same_word))
+                places[i] = std::pair{w->start, w->end};
         }
         if (!linked) continue;
         const auto first = std::find_if(places.begin(), places.end(),

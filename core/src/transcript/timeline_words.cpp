@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "tavelin/core/edit/queries.h"
 #include "tavelin/core/motion/ramp.h"
+#include "word_index.h"
 
 namespace tavelin::core {
 
@@ -12,7 +14,6 @@ namespace {
 
 constexpr double echo_window = 0.05;
 constexpr double paragraph_pause = 1.2;
-constexpr double anchor_slack = 0.001;
 constexpr double sits_within = 0.07;
 
 bool audible(const Project& p, const MediaClip& m) {
@@ -35,14 +36,62 @@ void dedupe_timeline_words(std::vector<TimelineWord>& words) {
     words = std::move(kept);
 }
 
-std::vector<TimelineWord> timeline_words(const Project& project, bool all) {
-    std::vector<TimelineWord> out;
+namespace {
+
+// One asset's stored words, read once per call and shared by every clip that plays them.
+struct StoredWords {
+    std::vector<TranscriptWord> words;
+    // Running furthest end; kept only when the words are finite and in start order, so a
+    // clip's words can be found by binary search instead of a walk over all of them.
+    std::vector<double> reach;
+};
+
+StoredWords read_stored(const Json& transcript) {
+    StoredWords s{collect_transcript_words(transcript), {}};
+    bool ordered = true;
+    for (std::size_t i = 0; i < s.words.size() && ordered; ++i) {
+        const auto& w = s.words[i];
+        ordered = std::isfinite(w.start) && std::isfinite(w.end) &&
+                  (i == 0 || s.words[i - 1].start <= w.start);
+    }
+    if (ordered) {
+        s.reach.reserve(s.words.size());
+        for (const auto& w : s.words)
+            s.reach.push_back(s.reach.empty() ? w.end : std::max(s.reach.back(), w.end));
+    }
+    return s;
+}
+
+// Stored words by asset id, read on first use.
+class StoredWordsCache {
+public:
+    const StoredWords& of(const std::string& asset, const Json& transcript) {
+        auto it = read_.find(asset);
+        if (it == read_.end()) it = read_.emplace(asset, read_stored(transcript)).first;
+        return it->second;
+    }
+
+private:
+    std::map<std::string, StoredWords, std::less<>> read_;
+};
+
+struct Placed {
+    TimelineWord word;
+    bool heard;
+};
+
+// Every clip's words in clip-id order, each marked with whether its clip is audible; with
+// heard_only the others are left out.
+std::vector<Placed> place_words(const Project& project, bool heard_only, StoredWordsCache& cache) {
+    std::vector<Placed> out;
     for (const auto& [id, clip] : project.clips) {
         const auto* m = clip.as<MediaClip>();
         if (m == nullptr || m->reversed.value_or(false) || is_freeze_frame(clip)) continue;
-        if (!all && !audible(project, *m)) continue;
+        const bool heard = audible(project, *m);
+        if (heard_only && !heard) continue;
         auto t = project.transcripts.find(m->asset_id);
         if (t == project.transcripts.end()) continue;
+        const StoredWords& stored = cache.of(m->asset_id, t->second);
         const double in = m->source_in;
         const double src_end = in + m->duration * m->speed;
         const auto ramp = m->speed_ramp_points();
@@ -50,25 +99,86 @@ std::vector<TimelineWord> timeline_words(const Project& project, bool all) {
             if (ramp) return ramp_timeline_time(*ramp, m->speed * m->duration, m->duration, x - in);
             return (x - in) / m->speed;
         };
-        for (const auto& w : collect_transcript_words(t->second)) {
+        const auto& words = stored.words;
+        std::size_t first = 0, last = words.size();
+        const bool search = !stored.reach.empty() && std::isfinite(in) && std::isfinite(src_end);
+        if (search) {
+            // Words before first all end by in; from the first start at src_end on, none begins
+            // inside the span.
+            first = static_cast<std::size_t>(
+                std::upper_bound(stored.reach.begin(), stored.reach.end(), in) -
+                stored.reach.begin());
+            last = first;
+            while (last < words.size() && words[last].start < src_end) ++last;
+        }
+        for (std::size_t i = first; i < last; ++i) {
+            const auto& w = words[i];
             if (in >= w.end || w.start >= src_end) continue;
             const double vs = std::max(w.start, in), ve = std::min(w.end, src_end);
             if (ve - vs < std::min(0.5 * (w.end - w.start), 0.08)) continue;
-            out.push_back({w.text, m->start + offset(vs), m->start + offset(ve), id, m->asset_id,
-                           w.start, w.end});
+            out.push_back({{w.text, m->start + offset(vs), m->start + offset(ve), id, m->asset_id,
+                            w.start, w.end},
+                           heard});
         }
     }
-    std::stable_sort(out.begin(), out.end(), [](const TimelineWord& a, const TimelineWord& b) {
-        return total_less(a.start, b.start);
+    std::stable_sort(out.begin(), out.end(), [](const Placed& a, const Placed& b) {
+        return total_less(a.word.start, b.word.start);
     });
-    dedupe_timeline_words(out);
     return out;
 }
 
+std::vector<TimelineWord> without_echoes(const std::vector<Placed>& placed, bool heard_only) {
+    std::vector<TimelineWord> out;
+    out.reserve(placed.size());
+    for (const auto& p : placed) {
+        if (heard_only && !p.heard) continue;
+        if (!out.empty() && out.back().text == p.word.text &&
+            std::abs(out.back().start - p.word.start) < echo_window)
+            continue;
+        out.push_back(p.word);
+    }
+    return out;
+}
+
+TimelineWordLists word_lists(const Project& project, StoredWordsCache& cache) {
+    const auto placed = place_words(project, false, cache);
+    TimelineWordLists lists{without_echoes(placed, true), without_echoes(placed, false)};
+    if (lists.preferring_audible.empty()) lists.preferring_audible = lists.all;
+    return lists;
+}
+
+}  // namespace
+
+std::vector<TimelineWord> timeline_words(const Project& project, bool all) {
+    StoredWordsCache cache;
+    return without_echoes(place_words(project, !all, cache), false);
+}
+
 std::vector<TimelineWord> timeline_words_preferring_audible(const Project& project) {
-    auto words = timeline_words(project, false);
-    if (words.empty()) words = timeline_words(project, true);
+    StoredWordsCache cache;
+    const auto placed = place_words(project, false, cache);
+    auto words = without_echoes(placed, true);
+    if (words.empty()) words = without_echoes(placed, false);
     return words;
+}
+
+TimelineWordLists timeline_word_lists(const Project& project) {
+    StoredWordsCache cache;
+    return word_lists(project, cache);
+}
+
+EditWordLists edit_word_lists(const Project& before, const Project& after) {
+    EditWordLists out;
+    out.same_transcripts = before.transcripts == after.transcripts;
+    StoredWordsCache cache;
+    out.before = word_lists(before, cache);
+    if (out.same_transcripts) {
+        out.after = word_lists(after, cache);
+    } else {
+        StoredWordsCache own;
+        out.after = word_lists(after, own);
+    }
+    return out;
 }
 
 std::vector<std::vector<std::size_t>> words_into_paragraphs(
@@ -84,25 +194,21 @@ std::vector<std::vector<std::size_t>> words_into_paragraphs(
 std::optional<std::pair<double, double>> anchor_word_span(const std::vector<TimelineWord>& words,
                                                           std::string_view asset, double s0,
                                                           double s1) {
-    std::optional<std::pair<double, double>> span;
-    for (const auto& w : words) {
-        if (w.asset_id != asset || !(w.src_start >= s0 - anchor_slack) ||
-            !(w.src_end <= s1 + anchor_slack))
-            continue;
-        if (!span)
-            span = std::pair{w.start, w.end};
-        else
-            span = std::pair{std::min(span->first, w.start), std::max(span->second, w.end)};
-    }
-    return span;
+    return detail::WordSourceIndex(words).anchor_span(asset, s0, s1);
 }
 
 void resync_bleeps_to_words(const Project& before, Project& after) {
+    if (after.word_bound_bleep_ids().empty()) return;
+    resync_bleeps_to_words(before, after, timeline_words(before, true),
+                           timeline_words(after, true));
+}
+
+void resync_bleeps_to_words(const Project& before, Project& after,
+                            const std::vector<TimelineWord>& w0,
+                            const std::vector<TimelineWord>& w1) {
     const auto candidates = after.word_bound_bleep_ids();
-    if (candidates.empty()) return;
-    const auto w0 = timeline_words(before, true);
-    const auto w1 = timeline_words(after, true);
-    if (w0 == w1) return;
+    if (candidates.empty() || w0 == w1) return;
+    const detail::WordSourceIndex at0(w0), at1(w1);
     const double rate = after.fps();
     for (const auto& id : candidates) {
         auto* b = after.clips.at(id).as<BleepClip>();
@@ -113,7 +219,7 @@ void resync_bleeps_to_words(const Project& before, Project& after) {
         if (was == nullptr) continue;
         const std::string asset = *b->asset;
         const double s0 = *b->src_start, s1 = *b->src_end;
-        const auto span0 = anchor_word_span(w0, asset, s0, s1);
+        const auto span0 = at0.anchor_span(asset, s0, s1);
         const bool sat = span0 && std::abs(was->start - span0->first) <= sits_within &&
                          std::abs(was->end() - span0->second) <= sits_within;
         if (!sat) {
@@ -122,7 +228,7 @@ void resync_bleeps_to_words(const Project& before, Project& after) {
             b->src_end.reset();
             continue;
         }
-        const auto span1 = anchor_word_span(w1, asset, s0, s1);
+        const auto span1 = at1.anchor_span(asset, s0, s1);
         if (!span1) {
             after.clips.erase(id);
             continue;
@@ -147,6 +253,16 @@ std::optional<Span> marked_range(const Project& project) {
     const double b = hold_within(out->get<double>(), 0.0, d);
     if (!(b - a > 0.001)) return std::nullopt;
     return Span{a, b};
+}
+
+bool has_mark_in(const Project& project) {
+    const Json* in = project.extra.find("markIn");
+    return in != nullptr && in->is_number();
+}
+
+bool has_mark_out(const Project& project) {
+    const Json* out = project.extra.find("markOut");
+    return out != nullptr && out->is_number();
 }
 
 }  // namespace tavelin::core

@@ -55,6 +55,9 @@ double number_of(const Json& v) {
 }  // namespace
 
 std::string trim_unicode_space(std::string_view text) {
+    // Most stored words begin and end with a visible ASCII character: nothing to trim.
+    auto visible = [](char c) { return c > ' ' && c < 0x7F; };
+    if (!text.empty() && visible(text.front()) && visible(text.back())) return std::string(text);
     const auto points = code_points(text);
     std::size_t first = 0;
     std::size_t last = points.size();
@@ -85,6 +88,7 @@ std::vector<TranscriptWord> collect_transcript_words(const Json& transcript) {
     if (!transcript.is_object()) return out;
     auto words = transcript.find("words");
     if (words == transcript.end() || !words->is_array()) return out;
+    out.reserve(words->size());
     for (const auto& element : *words)
         if (auto w = read_transcript_word(element)) out.push_back(std::move(*w));
     return out;

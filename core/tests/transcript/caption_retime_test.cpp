@@ -108,6 +108,17 @@ TEST(CaptionRetime, ClipsWithoutLinksOrAutomaticStayAndFullyCutGo) {
     EXPECT_FALSE(cap(gone));
 }
 
+TEST(CaptionRetime, AWordHeardTwiceFollowsItsEarlierPlace) {
+    Project p = captioned();
+    add_track(p, "v2", TrackKind::Video);
+    MediaClip copy = media("m2", "v2", 30, 10, "a");
+    put(p, copy);
+    p.clips.at("m").base().start = 50;
+    p.retime_caption_clips();
+    ASSERT_TRUE(cap(p));
+    EXPECT_NEAR(cap(p)->start, 32.0, 1e-9);
+}
+
 TEST(CaptionRetime, SourceMatchesWithinAMillisecond) {
     for (auto [offset, kept] : {std::pair{0.0005, true}, std::pair{0.002, false}}) {
         Project p = captioned();

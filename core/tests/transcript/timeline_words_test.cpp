@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "edit/edit_fixture.h"
 #include "tavelin/core/transcript/timeline_words.h"
 
@@ -90,6 +92,79 @@ TEST(TimelineWords, EchoesOfOverlappingCopiesAndParagraphs) {
     EXPECT_TRUE(paragraphs.empty());
     const std::vector<TimelineWord> ws = {{"a", 0, 1}, {"b", 2.1, 3}, {"c", 4.3, 5}};
     EXPECT_EQ(words_into_paragraphs(ws), (std::vector<std::vector<std::size_t>>{{0, 1}, {2}}));
+}
+
+TEST(TimelineWords, EachClipFindsItsWordsWhateverTheStoredOrder) {
+    // "long" covers most of the file, so a clip deep inside it must still list it; the same
+    // words stored out of order must give the same list.
+    const std::vector<std::tuple<std::string, double, double>> stored = {
+        {"long", 0.0, 10.0}, {"a", 1.0, 1.3}, {"b", 5.5, 5.8}, {"c", 6.9, 7.2}, {"d", 8.0, 8.3}};
+    auto shuffled = stored;
+    std::swap(shuffled[0], shuffled[3]);
+    std::swap(shuffled[1], shuffled[4]);
+    for (const auto& words : {stored, shuffled}) {
+        Project p = blank_project();
+        add_track(p, "v", TrackKind::Video);
+        add_asset(p, "a", AssetKind::Video, 60);
+        p.transcripts["a"] = transcript(words);
+        MediaClip deep = media("c1", "v", 0, 2, "a");
+        deep.source_in = 5.0;
+        put(p, deep);
+        put(p, media("c2", "v", 20, 1.2, "a"));
+        std::vector<std::pair<std::string, double>> got;
+        for (const auto& w : timeline_words(p, true)) got.emplace_back(w.text, w.start);
+        const std::vector<std::pair<std::string, double>> want = {
+            {"long", 0.0}, {"b", 0.5}, {"c", 1.9}, {"long", 20.0}, {"a", 21.0}};
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            EXPECT_EQ(got[i].first, want[i].first) << i;
+            EXPECT_NEAR(got[i].second, want[i].second, 1e-9) << i;
+        }
+    }
+}
+
+TEST(TimelineWords, ListsOfAnEditMatchTheOnesMadeApart) {
+    Project before = speech_project();
+    add_track(before, "muted", TrackKind::Video);
+    before.tracks.back().muted = true;
+    put(before, media("c", "v", 0, 3, "a"));
+    put(before, media("quiet", "muted", 20, 15, "a"));
+    Project after = before;
+    after.clips.at("c").base().start = 1.0;
+    const auto lists = edit_word_lists(before, after);
+    EXPECT_TRUE(lists.same_transcripts);
+    for (const auto* p : {&before, &after}) {
+        const auto& l = p == &before ? lists.before : lists.after;
+        EXPECT_EQ(l.preferring_audible, timeline_words_preferring_audible(*p));
+        EXPECT_EQ(l.all, timeline_words(*p, true));
+    }
+    EXPECT_NE(lists.before.preferring_audible, lists.before.all);
+
+    // A changed transcript is read for itself, not taken from the project before.
+    after.transcripts["a"] = transcript({{"new", 1.0, 1.5}});
+    const auto changed = edit_word_lists(before, after);
+    EXPECT_FALSE(changed.same_transcripts);
+    EXPECT_EQ(changed.after.all, timeline_words(after, true));
+    // Nothing audible: every word is preferred.
+    after.tracks[0].muted = true;
+    EXPECT_EQ(timeline_word_lists(after).preferring_audible, timeline_words(after, true));
+}
+
+TEST(AnchorWordSpan, TakesWordsOfTheAssetWithinTheSpanOnly) {
+    auto w = [](std::string asset, double start, double s0, double s1) {
+        return TimelineWord{"w", start, start + 0.5, "c", std::move(asset), s0, s1};
+    };
+    // The last word ends before it starts: it still lies within [4.5, 5.5] by both tests.
+    const std::vector<TimelineWord> words = {w("a", 1, 4.5, 4.9), w("b", 2, 4.6, 4.8),
+                                             w("a", 3, 5.2, 5.6), w("a", 7, 6.0, 4.0),
+                                             w("a", 0.5, 4.4995, 5.0)};
+    const auto span = anchor_word_span(words, "a", 4.5, 5.5);
+    ASSERT_TRUE(span);
+    EXPECT_EQ(span->first, 0.5);
+    EXPECT_EQ(span->second, 7.5);
+    EXPECT_FALSE(anchor_word_span(words, "a", 8, 9));
+    EXPECT_FALSE(anchor_word_span(words, "z", 4.5, 5.5));
+    EXPECT_FALSE(anchor_word_span(words, "a", std::nan(""), 5.5));
 }
 
 TEST(SpeechSources, SoundIsSpeechOnlyWithoutOtherSpeech) {

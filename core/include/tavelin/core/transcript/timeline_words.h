@@ -1,6 +1,7 @@
 #pragma once
 // The stored words where they are heard now, worked out afresh from the project on each
-// call; and the re-sync that keeps word-anchored bleeps on their words after an edit.
+// call (each stored transcript read once per call); and the re-sync that keeps word-anchored bleeps
+// on their words after an edit.
 #include <optional>
 #include <utility>
 #include <vector>
@@ -18,6 +19,24 @@ void dedupe_timeline_words(std::vector<TimelineWord>& words);
 std::vector<TimelineWord> timeline_words(const Project& project, bool all);
 // The audible words, or every word when none is audible.
 std::vector<TimelineWord> timeline_words_preferring_audible(const Project& project);
+// The two lists nearly every reader wants, from one reading of the stored words.
+struct TimelineWordLists {
+    std::vector<TimelineWord> preferring_audible;
+    std::vector<TimelineWord> all;
+};
+TimelineWordLists timeline_word_lists(const Project& project);
+// The lists of the projects before and after one edit; a transcript both hold unchanged is
+// read once.
+struct EditWordLists {
+    TimelineWordLists before;
+    TimelineWordLists after;
+    bool same_transcripts = false;
+};
+EditWordLists edit_word_lists(const Project& before, const Project& after);
+
+// Project::retime_caption_clips with timeline_words_preferring_audible of the project at hand.
+void retime_caption_clips(Project& project, const std::vector<TimelineWord>& words);
+
 // Indexes of words grouped where a pause is longer than 1.2 s.
 std::vector<std::vector<std::size_t>> words_into_paragraphs(const std::vector<TimelineWord>& words);
 
@@ -28,6 +47,10 @@ std::optional<std::pair<double, double>> anchor_word_span(const std::vector<Time
 // Anchored bleeps that sat on their words before the edit follow them in `after` (or go with
 // them); those found off their words lose the anchor.
 void resync_bleeps_to_words(const Project& before, Project& after);
+// The same with the projects' timeline_words(…, true) already at hand.
+void resync_bleeps_to_words(const Project& before, Project& after,
+                            const std::vector<TimelineWord>& words_before,
+                            const std::vector<TimelineWord>& words_after);
 
 }  // namespace tavelin::core
 
@@ -36,6 +59,9 @@ namespace tavelin::core {
 // The project's "markIn" .. "markOut", held within the timeline; none unless it is longer
 // than a millisecond.
 std::optional<Span> marked_range(const Project& project);
+// Whether "markIn" / "markOut" hold a number.
+bool has_mark_in(const Project& project);
+bool has_mark_out(const Project& project);
 
 }  // namespace tavelin::core
 
