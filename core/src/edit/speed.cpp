@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "tavelin/core/edit/edit_types.h"
+#include "tavelin/core/motion/motion_presets.h"
 #include "tavelin/core/motion/ramp.h"
 #include "tavelin/core/project/clip.h"
 #include "tavelin/core/project/project.h"
@@ -15,6 +16,7 @@ void MediaClip::retime_keyframes(const MediaClip& before) {
     const auto old_ramp = before.speed_ramp_points();
     const auto new_ramp = speed_ramp_points();
     const double stretch = duration / std::max(before.duration, 1e-9);
+    if (preset) move_motion_follow(extra, stretch, 0.0);
     for (auto& [name, list] : *keyframes) {
         for (auto& k : list) {
             if (preset) {

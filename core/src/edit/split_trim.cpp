@@ -6,6 +6,7 @@
 
 #include "tavelin/core/edit/queries.h"
 #include "tavelin/core/motion/media_motion.h"
+#include "tavelin/core/motion/motion_presets.h"
 #include "tavelin/core/motion/ramp.h"
 #include "tavelin/core/project/ids.h"
 #include "tavelin/core/project/project.h"
@@ -73,6 +74,7 @@ void trim_start_to(Clip& clip, double t) {
             m->source_in += m->speed * d;
         }
         limit_fades(*m);
+        move_motion_follow(m->extra, 1.0, -d);
         shift_focus_zooms(*m, d);
         clamp_focus_zooms(*m);
     }

@@ -281,8 +281,4 @@ void Clip::set_motion_between(BetweenMode mode) {
         keys->erase("motionBetween");
 }
 
-void Clip::reapply_motion_preset() {
-    // Least form: presets are not baked into keyframes yet, so there is nothing to remake.
-}
-
 }  // namespace tavelin::core
