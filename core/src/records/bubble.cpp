@@ -26,6 +26,10 @@ const json::RecordSpec<Bubble>& describe(json::Tag<Bubble>) {
                                  .optional("at", &Bubble::at)
                                  .defaulted("zoom", &Bubble::zoom)
                                  .defaulted("pan", &Bubble::pan)
+                                 .omit_if([](const Bubble& b) {
+                                     // A pan that is not a number is not 0 either.
+                                     return b.pan[0] == 0 && b.pan[1] == 0;
+                                 })
                                  .array_form()
                                  .whole_default([] { return Bubble{}; });
     return spec;

@@ -55,9 +55,8 @@ TEST(Bubble, WrittenBubblesReadBackEqual) {
     EXPECT_EQ(written(b),
               R"({"shape":"circle","size":"M","corner":"top-left","at":[0.5,0.5],"zoom":1.0,)"
               R"("pan":[0.2,0.3]})");
-    EXPECT_EQ(
-        written(Bubble{}),
-        R"({"shape":"circle","size":"M","corner":"bottom-right","zoom":1.0,"pan":[0.0,0.0]})");
+    EXPECT_EQ(written(Bubble{}),
+              R"({"shape":"circle","size":"M","corner":"bottom-right","zoom":1.0})");
     auto back = json::from_value<Bubble>(json::to_value(b));
     ASSERT_TRUE(back);
     EXPECT_TRUE(*back == b);

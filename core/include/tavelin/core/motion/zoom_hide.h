@@ -6,7 +6,8 @@
 
 namespace tavelin::core {
 
-// Not worked out yet: 0, nothing hidden.
+// 0..1 at timeline time t for a layer over a clip spanning start..end whose zooms hide it
+// where the flag is set: eased in and out with the zoom, blended between two zooms.
 double zoom_hide_amount(const FocusZoomPlan& plan, double start, double end,
                         const std::vector<bool>& hide, double t);
 
