@@ -78,11 +78,13 @@ void time_exploded_parts(const std::vector<double>& delays, double t0, core::Pro
 }
 
 void drop_legacy_mask_keys(core::json::OpenKeys& keys) {
-    std::vector<std::string> gone;
+    // Copied rather than erased: erasing moves the last key into each gap, and these keep
+    // their order.
+    core::json::OpenKeys kept;
     for (const auto& [key, value] : keys.entries().items())
-        if (key.starts_with("maskX") || key.starts_with("maskY") || key.starts_with("maskScale"))
-            gone.push_back(key);
-    for (const auto& key : gone) keys.erase(key);
+        if (!key.starts_with("maskX") && !key.starts_with("maskY") && !key.starts_with("maskScale"))
+            kept.put(key, value);
+    keys = std::move(kept);
 }
 
 std::vector<core::Clip> remove_track_clips(std::map<std::string, core::Clip>& clips,
