@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <type_traits>
 
 #include "tavelin/core/edit/queries.h"
 #include "tavelin/core/motion/ramp.h"
@@ -84,6 +85,11 @@ struct Placed {
 // heard_only the others are left out.
 std::vector<Placed> place_words(const Project& project, bool heard_only, StoredWordsCache& cache) {
     std::vector<Placed> out;
+    std::size_t stored = 0;
+    for (const auto& [asset, t] : project.transcripts)
+        if (const auto words = t.find("words"); t.is_object() && words != t.end())
+            stored += words->size();
+    out.reserve(stored);  // a clip's words are usually heard once
     for (const auto& [id, clip] : project.clips) {
         const auto* m = clip.as<MediaClip>();
         if (m == nullptr || m->reversed.value_or(false) || is_freeze_frame(clip)) continue;
@@ -121,29 +127,41 @@ std::vector<Placed> place_words(const Project& project, bool heard_only, StoredW
                            heard});
         }
     }
-    std::stable_sort(out.begin(), out.end(), [](const Placed& a, const Placed& b) {
+    auto by_start = [](const Placed& a, const Placed& b) {
         return total_less(a.word.start, b.word.start);
-    });
+    };
+    // Clips in id order are usually in time order too: nothing to move then.
+    if (!std::is_sorted(out.begin(), out.end(), by_start))
+        std::stable_sort(out.begin(), out.end(), by_start);
     return out;
 }
 
-std::vector<TimelineWord> without_echoes(const std::vector<Placed>& placed, bool heard_only) {
+// Taken from placed when it is an rvalue, copied otherwise.
+template <class Placements>
+std::vector<TimelineWord> without_echoes(Placements&& placed, bool heard_only) {
     std::vector<TimelineWord> out;
     out.reserve(placed.size());
-    for (const auto& p : placed) {
+    for (auto& p : placed) {
         if (heard_only && !p.heard) continue;
         if (!out.empty() && out.back().text == p.word.text &&
             std::abs(out.back().start - p.word.start) < echo_window)
             continue;
-        out.push_back(p.word);
+        if constexpr (std::is_const_v<std::remove_reference_t<Placements>> ||
+                      std::is_lvalue_reference_v<Placements>)
+            out.push_back(p.word);
+        else
+            out.push_back(std::move(p.word));
     }
     return out;
 }
 
 TimelineWordLists word_lists(const Project& project, StoredWordsCache& cache) {
-    const auto placed = place_words(project, false, cache);
-    TimelineWordLists lists{without_echoes(placed, true), without_echoes(placed, false)};
-    if (lists.preferring_audible.empty()) lists.preferring_audible = lists.all;
+    auto placed = place_words(project, false, cache);
+    TimelineWordLists lists;
+    lists.all_heard =
+        std::all_of(placed.begin(), placed.end(), [](const Placed& p) { return p.heard; });
+    if (!lists.all_heard) lists.heard = without_echoes(placed, true);
+    lists.all = without_echoes(std::move(placed), false);
     return lists;
 }
 
@@ -156,9 +174,9 @@ std::vector<TimelineWord> timeline_words(const Project& project, bool all) {
 
 std::vector<TimelineWord> timeline_words_preferring_audible(const Project& project) {
     StoredWordsCache cache;
-    const auto placed = place_words(project, false, cache);
+    auto placed = place_words(project, false, cache);
     auto words = without_echoes(placed, true);
-    if (words.empty()) words = without_echoes(placed, false);
+    if (words.empty()) words = without_echoes(std::move(placed), false);
     return words;
 }
 

@@ -21,9 +21,10 @@ WordSourceIndex::WordSourceIndex(const std::vector<TimelineWord>& words) : words
         if (!std::isnan(w.src_start)) it->by_start.emplace_back(w.src_start, i);
         if (!(w.src_start <= w.src_end)) it->odd.push_back(i);
     }
+    auto by_start = [](const auto& x, const auto& y) { return x.first < y.first; };
     for (auto& a : assets_)
-        std::sort(a.by_start.begin(), a.by_start.end(),
-                  [](const auto& x, const auto& y) { return x.first < y.first; });
+        if (!std::is_sorted(a.by_start.begin(), a.by_start.end(), by_start))
+            std::sort(a.by_start.begin(), a.by_start.end(), by_start);
 }
 
 const WordSourceIndex::Asset* WordSourceIndex::find(std::string_view asset) const {

@@ -135,10 +135,10 @@ TEST(TimelineWords, ListsOfAnEditMatchTheOnesMadeApart) {
     EXPECT_TRUE(lists.same_transcripts);
     for (const auto* p : {&before, &after}) {
         const auto& l = p == &before ? lists.before : lists.after;
-        EXPECT_EQ(l.preferring_audible, timeline_words_preferring_audible(*p));
+        EXPECT_EQ(l.preferring_audible(), timeline_words_preferring_audible(*p));
         EXPECT_EQ(l.all, timeline_words(*p, true));
     }
-    EXPECT_NE(lists.before.preferring_audible, lists.before.all);
+    EXPECT_NE(lists.before.preferring_audible(), lists.before.all);
 
     // A changed transcript is read for itself, not taken from the project before.
     after.transcripts["a"] = transcript({{"new", 1.0, 1.5}});
@@ -147,7 +147,7 @@ TEST(TimelineWords, ListsOfAnEditMatchTheOnesMadeApart) {
     EXPECT_EQ(changed.after.all, timeline_words(after, true));
     // Nothing audible: every word is preferred.
     after.tracks[0].muted = true;
-    EXPECT_EQ(timeline_word_lists(after).preferring_audible, timeline_words(after, true));
+    EXPECT_EQ(timeline_word_lists(after).preferring_audible(), timeline_words(after, true));
 }
 
 TEST(AnchorWordSpan, TakesWordsOfTheAssetWithinTheSpanOnly) {

@@ -19,10 +19,18 @@ void dedupe_timeline_words(std::vector<TimelineWord>& words);
 std::vector<TimelineWord> timeline_words(const Project& project, bool all);
 // The audible words, or every word when none is audible.
 std::vector<TimelineWord> timeline_words_preferring_audible(const Project& project);
-// The two lists nearly every reader wants, from one reading of the stored words.
+// The two lists nearly every reader wants, from one reading of the stored words. When every
+// word is heard the two are the same list, kept once.
 struct TimelineWordLists {
-    std::vector<TimelineWord> preferring_audible;
     std::vector<TimelineWord> all;
+    // The heard words when some are not heard; else empty.
+    std::vector<TimelineWord> heard;
+    bool all_heard = true;
+
+    // What timeline_words_preferring_audible gives.
+    const std::vector<TimelineWord>& preferring_audible() const {
+        return all_heard || heard.empty() ? all : heard;
+    }
 };
 TimelineWordLists timeline_word_lists(const Project& project);
 // The lists of the projects before and after one edit; a transcript both hold unchanged is
