@@ -245,6 +245,7 @@ public:
     void save_caption_settings() const;
     std::string speech_model_download_name() const;
     ui::Box render_captions_drawer(ui::Ctx<Brevel>& cx);
+    ui::Box render_caption_options(ui::Ctx<Brevel>& cx);
     std::optional<ui::Box> render_download_ask(ui::Ctx<Brevel>& cx);
     std::optional<ui::Box> render_language_ask(ui::Ctx<Brevel>& cx);
     CaptionsState captions;

@@ -122,6 +122,7 @@ struct CaptionsState {
     std::size_t words_at_a_time = 1;
     std::size_t kept_count = 0;
     bool wanted = false;
+    bool options_open = false;
     std::optional<std::string> notice;
 
     std::optional<ListeningPhase> listening;

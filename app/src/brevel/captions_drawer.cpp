@@ -74,7 +74,127 @@ Box over_window(Box card) {
     return back;
 }
 
+Box section_label(const char* text) {
+    Box b = div();
+    b.text_size(11).weight(600).text_color(rgb(palette::text_dim)).child(ui::text(text));
+    return b;
+}
+
+Box note(std::string text) {
+    Box b = div();
+    b.text_size(11.5f).text_color(rgb(palette::text_dim)).child(ui::text(std::move(text)));
+    return b;
+}
+
+Box chip_row() {
+    Box b = div();
+    b.row().wrap().gap(rem(0.375f));
+    return b;
+}
+
 }  // namespace
+
+// Language, words at a time, bleep mask and accuracy; each choice is saved or applied at once.
+Box Brevel::render_caption_options(ui::Ctx<Brevel>& cx) {
+    Box block = div();
+    block.col().gap(rem(0.5f));
+    const auto langs = captions::caption_languages();
+    const auto& s = captions.settings;
+    block.child(section_label("Language"));
+    Box lang_row = chip_row();
+    for (std::size_t i = 0; i < langs.size(); ++i) {
+        Box c =
+            option_chip("lang-" + std::to_string(i), std::string(langs[i].label), s.language == i);
+        c.on_click(cx.listener<ui::ClickEvent>(
+            [i](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+                v.select_caption_language(i);
+                lcx.notify();
+            }));
+        lang_row.child(std::move(c));
+    }
+    block.child(std::move(lang_row));
+
+    const auto code = chosen_language_code(s);
+    const captions::SpeechModel* own = code ? captions::language_speech_model(*code) : nullptr;
+    if (own && !(captions::is_speech_model_present(*own) || own->can_download())) own = nullptr;
+    const auto& in_use = chosen_speech_model(s);
+    const std::string label = std::string(langs[std::min(s.language, langs.size() - 1)].label);
+    if (in_use.language) {
+        block.child(note(label + " has its own speech model, trained on " + label +
+                         " speech. It hears the language better than the most accurate setting, "
+                         "and is a smaller one-time download (" +
+                         std::to_string(in_use.megabytes) + " MB)."));
+    } else if (code && captions::standard_model_for_language(*code)) {
+        block.child(note(label +
+                         " needs the most accurate setting (a one-time 574 MB download), which is "
+                         "slower than Standard. The smaller ones get this language wrong."));
+    }
+
+    block.child(section_label("Words at a time"));
+    Box length_row = chip_row();
+    const auto choices = words_at_a_time_choices();
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        Box c = option_chip("length-" + std::to_string(i), choices[i].label,
+                            captions.words_at_a_time == i);
+        c.on_click(cx.listener<ui::ClickEvent>(
+            [i](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+                v.captions.words_at_a_time = i;
+                lcx.notify();
+            }));
+        length_row.child(std::move(c));
+    }
+    block.child(std::move(length_row));
+
+    block.child(section_label("Bleeped words"));
+    Box mask_row = chip_row();
+    static constexpr std::pair<const char*, const char*> kMasks[] = {
+        {"first", "f***"}, {"tag", "[bleep]"}, {"none", "As said"}};
+    const std::string mask = project.bleep_mask();
+    for (const auto& [key, text] : kMasks) {
+        Box c = option_chip(std::string("bleep-mask-") + key, text, mask == key);
+        c.on_click(cx.listener<ui::ClickEvent>(
+            [key](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+                v.edit([&](core::Project& p) { p.set_bleep_mask(key); });
+                lcx.notify();
+            }));
+        mask_row.child(std::move(c));
+    }
+    block.child(std::move(mask_row));
+
+    block.child(section_label("Accuracy"));
+    Box model_row = chip_row();
+    if (own) {
+        const bool present = captions::is_speech_model_present(*own);
+        Box c = option_chip(
+            "model-trained",
+            label + " (trained for " + label +
+                (present ? std::string(")") : ", " + std::to_string(own->megabytes) + " MB)"),
+            in_use.language.has_value());
+        c.on_click(cx.listener<ui::ClickEvent>(
+            [](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+                v.captions.settings.use_language_model = true;
+                v.save_caption_settings();
+                lcx.notify();
+            }));
+        model_row.child(std::move(c));
+    }
+    const auto standard = captions::standard_speech_models();
+    for (std::size_t i = 0; i < standard.size(); ++i) {
+        Box c = option_chip("model-" + std::to_string(i),
+                            captions::speech_model_choice_label(standard[i]),
+                            !in_use.language && std::min<std::size_t>(s.model, 2) == i);
+        c.on_click(cx.listener<ui::ClickEvent>(
+            [i](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+                v.captions.settings.model = i;
+                v.captions.settings.use_language_model = false;
+                v.save_caption_settings();
+                lcx.notify();
+            }));
+        model_row.child(std::move(c));
+    }
+    block.child(std::move(model_row));
+    return block;
+}
 
 Box Brevel::render_captions_drawer(ui::Ctx<Brevel>& cx) {
     Box d = div();
@@ -133,6 +253,15 @@ Box Brevel::render_captions_drawer(ui::Ctx<Brevel>& cx) {
                          : std::to_string(captions.kept_count) +
                                " captions you had edited were kept as they were."));
     if (captions.notice) d.child(red(*captions.notice));
+    Box options = secondary_button("captions-options", std::nullopt,
+                                   captions.options_open ? "Hide options" : "Options");
+    options.on_click(cx.listener<ui::ClickEvent>(
+        [](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+            v.captions.options_open = !v.captions.options_open;
+            lcx.notify();
+        }));
+    d.child(std::move(options));
+    if (captions.options_open) d.child(render_caption_options(cx));
     return d;
 }
 

@@ -71,3 +71,29 @@ TEST(CaptionsDrawer, TheProgressLineFollowsThePhase) {
 
 }  // namespace
 }  // namespace tavelin::app
+
+namespace tavelin::app {
+namespace {
+
+TEST(CaptionsDrawer, OptionsChooseTheLanguageTheLengthAndTheModel) {
+    tavelin::test::TempDir models;
+    tavelin::test::ScopedEnv env("BREVEL_MODEL_DIR", models.path().c_str());
+    Drawn d;
+    EXPECT_FALSE(d.has("lang-0"));
+    d.f.b().captions.options_open = true;
+    for (const char* id : {"lang-0", "lang-13", "length-0", "length-2", "bleep-mask-first",
+                           "bleep-mask-none", "model-0", "model-2"})
+        EXPECT_TRUE(d.has(id)) << id;
+    // Marathi has no model of its own: Best is chosen for it, and no own-model chip shows.
+    d.f.b().select_caption_language(3);
+    EXPECT_FALSE(d.has("model-trained"));
+    EXPECT_EQ(d.f.b().captions.settings.model, 2u);
+    // Hindi's own model can be fetched, so it is used and its chip shows.
+    d.f.b().select_caption_language(2);
+    EXPECT_TRUE(d.has("model-trained"));
+    EXPECT_TRUE(d.f.b().captions.settings.use_language_model);
+    EXPECT_EQ(chosen_speech_model(d.f.b().captions.settings).language, "hi");
+}
+
+}  // namespace
+}  // namespace tavelin::app
