@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "tavelin/core/edit/captions.h"
 #include "tavelin/core/edit/collections.h"
@@ -49,6 +50,49 @@ std::string Project::replace_caption_clips(const std::vector<CaptionLine>& lines
     }
     if (find_track(track_id)->locked) return track_id;
 
+    // What lies on the track, by start, with the furthest end so far: a line that meets none of
+    // it needs no room made. Walking the whole track for every line made one edit of a long
+    // captioned project take seconds.
+    std::vector<Span> taken;
+    std::vector<double> reach;
+    bool exact = true;
+    auto collect = [&] {
+        taken.clear();
+        for (const auto& [id, c] : clips)
+            if (c.track_id() == track_id) taken.push_back({c.start(), c.end()});
+        exact = std::none_of(taken.begin(), taken.end(), [](const Span& t) {
+            return std::isnan(t.start) || std::isnan(t.end);
+        });
+        reach.clear();
+        if (!exact) return;  // a time that is no number: clear_range decides every line
+        std::sort(taken.begin(), taken.end(),
+                  [](const Span& x, const Span& y) { return x.start < y.start; });
+        for (const auto& t : taken)
+            reach.push_back(reach.empty() ? t.end : std::max(reach.back(), t.end));
+    };
+    // As clear_range tests each clip: starts before b and ends after a, by more than epsilon.
+    auto meets = [&](double a, double b) {
+        if (!exact) return true;
+        const auto k = std::lower_bound(taken.begin(), taken.end(), b - time_epsilon,
+                                        [](const Span& t, double v) { return t.start < v; }) -
+                       taken.begin();
+        return k > 0 && reach[static_cast<std::size_t>(k - 1)] > a + time_epsilon;
+    };
+    auto add_taken = [&](double a, double b) {
+        if (!exact || std::isnan(a) || std::isnan(b)) {
+            exact = false;
+            return;
+        }
+        const auto at = std::upper_bound(taken.begin(), taken.end(), a,
+                                         [](double v, const Span& t) { return v < t.start; });
+        const auto k = static_cast<std::size_t>(at - taken.begin());
+        taken.insert(at, Span{a, b});
+        reach.resize(taken.size());
+        for (std::size_t i = k; i < taken.size(); ++i)
+            reach[i] = i == 0 ? taken[i].end : std::max(reach[i - 1], taken[i].end);
+    };
+    collect();
+
     for (const auto& line : lines) {
         double start = snap(line.start);
         double end = snap(line.end);
@@ -60,7 +104,10 @@ std::string Project::replace_caption_clips(const std::vector<CaptionLine>& lines
                     start = span.end;
             }
         if (!(start < end)) continue;
-        clear_range(track_id, {}, start, end);
+        if (meets(start, end)) {
+            clear_range(track_id, {}, start, end);
+            collect();
+        }
         CaptionClip clip;
         clip.id = new_id();
         clip.track_id = track_id;
@@ -85,6 +132,7 @@ std::string Project::replace_caption_clips(const std::vector<CaptionLine>& lines
             clip.words.push_back(std::move(word));
         }
         const std::string id = clip.id;
+        add_taken(clip.start, clip.start + clip.duration);
         clips[id] = Clip(std::move(clip));
     }
     return track_id;

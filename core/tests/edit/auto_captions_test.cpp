@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "edit_fixture.h"
 #include "tavelin/core/edit/captions.h"
 
@@ -22,6 +24,28 @@ std::vector<const CaptionClip*> automatic(const Project& p) {
         if (const auto* c = entry.second.as<CaptionClip>(); c && c->is_automatic())
             out.push_back(c);
     return out;
+}
+
+TEST(ReplaceCaptions, LinesMakeRoomOnlyWhereSomethingLies) {
+    // A text clip at 1-3 s on the captions track: the first line trims its start, the second
+    // its end; the third meets nothing; the fourth overlaps the third and trims it.
+    Project p = four_tracks(false);
+    const std::string id = p.replace_caption_clips({}, Json::object());
+    put(p, text("t", id, 1, 2));
+    (void)p.replace_caption_clips({line(0, 2), line(2.5, 4), line(5, 6), line(5.5, 7)},
+                                  Json::object());
+    ASSERT_TRUE(p.clips.contains("t"));
+    EXPECT_NEAR(p.clips.at("t").start(), 2.0, 1e-9);
+    EXPECT_NEAR(p.clips.at("t").end(), 2.5, 1e-9);
+    std::vector<std::pair<double, double>> spans;
+    for (const auto* c : automatic(p)) spans.emplace_back(c->start, c->end());
+    std::sort(spans.begin(), spans.end());
+    ASSERT_EQ(spans.size(), 4u);
+    EXPECT_NEAR(spans[0].second, 2.0, 1e-9);
+    EXPECT_NEAR(spans[1].first, 2.5, 1e-9);
+    EXPECT_NEAR(spans[2].first, 5.0, 1e-9);
+    EXPECT_NEAR(spans[2].second, 5.5, 1e-9);
+    EXPECT_NEAR(spans[3].first, 5.5, 1e-9);
 }
 
 TEST(ReplaceCaptions, MakesTheCaptionsTrackOnceOnTop) {
