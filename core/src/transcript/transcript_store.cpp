@@ -1,6 +1,36 @@
 #include "tavelin/core/transcript/transcript_store.h"
 
+#include <algorithm>
+#include <memory>
+
 namespace tavelin::core {
+
+namespace {
+
+// A transcript the setters may change: an object, or null, which becomes one.
+Json* settable(Project& project, std::string_view asset_id) {
+    auto it = project.transcripts.find(std::string(asset_id));
+    if (it == project.transcripts.end()) return nullptr;
+    if (it->second.is_null()) it->second = Json::object();
+    return it->second.is_object() ? &it->second : nullptr;
+}
+
+// The object's last key moves into the removed key's place, as every open map removes.
+void remove_moving_last(Json& object, std::string_view key) {
+    auto& members = static_cast<Json::object_t::Container&>(object.get_ref<Json::object_t&>());
+    auto it =
+        std::find_if(members.begin(), members.end(), [&](const auto& m) { return m.first == key; });
+    if (it == members.end()) return;
+    if (it + 1 != members.end()) {
+        auto last_key = members.back().first;
+        auto last_value = std::move(members.back().second);
+        std::destroy_at(&*it);
+        std::construct_at(&*it, std::move(last_key), std::move(last_value));
+    }
+    members.pop_back();
+}
+
+}  // namespace
 
 void store_transcript(Project& project, std::string_view asset_id,
                       const std::vector<TranscriptWord>& words,
@@ -21,26 +51,28 @@ void store_transcript(Project& project, std::string_view asset_id,
 
 void set_transcript_made_with(Project& project, std::string_view asset_id,
                               const std::optional<std::string>& language, std::string_view model) {
-    auto it = project.transcripts.find(std::string(asset_id));
-    if (it == project.transcripts.end() || !it->second.is_object()) return;
+    Json* t = settable(project, asset_id);
+    if (t == nullptr) return;
     Json made = Json::object();
     made["language"] = language ? *language : std::string("detect");
     made["model"] = std::string(model);
-    it->second["madeWith"] = std::move(made);
+    (*t)["madeWith"] = std::move(made);
 }
 
 void set_transcript_covers(Project& project, std::string_view asset_id,
                            std::optional<std::pair<double, double>> range) {
-    auto it = project.transcripts.find(std::string(asset_id));
-    if (it == project.transcripts.end() || !it->second.is_object()) return;
     if (!range) {
-        it->second.erase("covers");
+        auto it = project.transcripts.find(std::string(asset_id));
+        if (it != project.transcripts.end() && it->second.is_object())
+            remove_moving_last(it->second, "covers");
         return;
     }
+    Json* t = settable(project, asset_id);
+    if (t == nullptr) return;
     Json covers = Json::array();
     covers.push_back(range->first);
     covers.push_back(range->second);
-    it->second["covers"] = std::move(covers);
+    (*t)["covers"] = std::move(covers);
 }
 
 std::optional<std::pair<std::string, std::string>> transcript_made_with(const Project& project,
@@ -54,6 +86,25 @@ std::optional<std::pair<std::string, std::string>> transcript_made_with(const Pr
     if (l == made->end() || m == made->end() || !l->is_string() || !m->is_string())
         return std::nullopt;
     return std::pair{l->get<std::string>(), m->get<std::string>()};
+}
+
+std::optional<std::pair<double, double>> transcript_covers(const Project& project,
+                                                           std::string_view asset_id) {
+    auto it = project.transcripts.find(std::string(asset_id));
+    if (it == project.transcripts.end() || !it->second.is_object()) return std::nullopt;
+    auto covers = it->second.find("covers");
+    if (covers == it->second.end() || !covers->is_array() || covers->size() < 2)
+        return std::nullopt;
+    const Json& a = (*covers)[0];
+    const Json& b = (*covers)[1];
+    if (!a.is_number() || !b.is_number()) return std::nullopt;
+    return std::pair{a.get<double>(), b.get<double>()};
+}
+
+std::vector<TranscriptWord> transcript_words_of(const Project& project, std::string_view asset_id) {
+    auto it = project.transcripts.find(std::string(asset_id));
+    if (it == project.transcripts.end()) return {};
+    return collect_transcript_words(it->second);
 }
 
 }  // namespace tavelin::core

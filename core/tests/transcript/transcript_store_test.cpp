@@ -40,4 +40,45 @@ TEST(TranscriptStore, MadeWithAndCoversNeedATranscript) {
     EXPECT_FALSE(transcript_made_with(p, "a"));
 }
 
+std::vector<std::string> keys_of(const Json& object) {
+    std::vector<std::string> out;
+    for (const auto& [k, v] : object.items()) out.push_back(k);
+    return out;
+}
+
+TEST(TranscriptStore, KeysInOrderRemovalMovesTheLastKeyAndReadersRefuseBadValues) {
+    Project p = blank_project();
+    store_transcript(p, "a", {{"hi", 1, 1.5}, {"there", 2, 2.5}}, "en");
+    set_transcript_made_with(p, "a", std::nullopt, "base.en");
+    set_transcript_covers(p, "a", std::pair{5.0, 65.0});
+    EXPECT_EQ(keys_of(p.transcripts.at("a")),
+              (std::vector<std::string>{"words", "language", "madeWith", "covers"}));
+    EXPECT_EQ(transcript_covers(p, "a"), (std::pair{5.0, 65.0}));
+    EXPECT_EQ(transcript_words_of(p, "a").size(), 2u);
+    EXPECT_TRUE(transcript_words_of(p, "none").empty());
+
+    p.transcripts.at("a")["later"] = 1;
+    set_transcript_made_with(p, "a", "de", "small");  // in place
+    set_transcript_covers(p, "a", std::nullopt);
+    EXPECT_EQ(keys_of(p.transcripts.at("a")),
+              (std::vector<std::string>{"words", "language", "madeWith", "later"}));
+    set_transcript_covers(p, "a", std::nullopt);  // nothing to remove
+    EXPECT_FALSE(transcript_covers(p, "a"));
+
+    p.transcripts["null"] = nullptr;
+    set_transcript_covers(p, "null", std::pair{1.0, 2.0});
+    EXPECT_EQ(p.transcripts.at("null").dump(), R"({"covers":[1.0,2.0]})");
+    p.transcripts["list"] = Json::array({1});
+    set_transcript_made_with(p, "list", "en", "m");
+    set_transcript_covers(p, "list", std::nullopt);
+    EXPECT_EQ(p.transcripts.at("list").dump(), "[1]");
+
+    for (const char* covers : {"[5]", R"(["a",2])", "{}", "null"}) {
+        p.transcripts["c"] = Json{{"covers", Json::parse(covers)}};
+        EXPECT_FALSE(transcript_covers(p, "c")) << covers;
+    }
+    p.transcripts["c"] = Json::parse(R"({"covers":[1,2,"x"]})");
+    EXPECT_EQ(transcript_covers(p, "c"), (std::pair{1.0, 2.0}));
+}
+
 }  // namespace

@@ -16,14 +16,22 @@ namespace tavelin::core {
 void store_transcript(Project& project, std::string_view asset_id,
                       const std::vector<TranscriptWord>& words,
                       const std::optional<std::string>& language);
-// "madeWith": {"language": code or "detect", "model": id}; nothing without a transcript.
+// "madeWith": {"language": code or "detect", "model": id}; nothing without a transcript; a
+// stored null becomes an object holding it.
 void set_transcript_made_with(Project& project, std::string_view asset_id,
                               const std::optional<std::string>& language, std::string_view model);
-// "covers": [start, end], removed without a range; nothing without a transcript.
+// "covers": [start, end], removed without a range (the last key moves into its place); nothing
+// without a transcript. A stored null takes the key as a new object; other values stay.
 void set_transcript_covers(Project& project, std::string_view asset_id,
                            std::optional<std::pair<double, double>> range);
 // (language, model) of "madeWith" when both are texts.
 std::optional<std::pair<std::string, std::string>> transcript_made_with(const Project& project,
                                                                         std::string_view asset_id);
+
+// (start, end) of "covers" when its first two elements are numbers.
+std::optional<std::pair<double, double>> transcript_covers(const Project& project,
+                                                           std::string_view asset_id);
+// The readable words of the asset's transcript; empty without one.
+std::vector<TranscriptWord> transcript_words_of(const Project& project, std::string_view asset_id);
 
 }  // namespace tavelin::core
