@@ -11,10 +11,10 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <map>
 #include <vector>
 
+#include "frame_clock.h"
 #include "ui/ui.h"
 
 namespace {
@@ -89,26 +89,16 @@ Fixture& fixture() {
 
 std::map<std::string, std::vector<double>> g_samples;
 
-// This thread's CPU time: steadier than wall time on a loaded machine.
-double cpu_ms() {
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using tavelin::bench::median;
+using tavelin::bench::thread_cpu_ms;
 
 void BM_FullFrame(benchmark::State& state) {
     auto& f = fixture();
     for (auto _ : state) {
         f.window->refresh();
-        double c0 = cpu_ms();
+        double c0 = thread_cpu_ms();
         f.window->draw_into(f.target);
-        g_samples["full frame cpu"].push_back(cpu_ms() - c0);
+        g_samples["full frame cpu"].push_back(thread_cpu_ms() - c0);
         const auto& t = f.window->last_frame_timing();
         g_samples["render+layout"].push_back(t.render_layout_ms);
         g_samples["prepaint+paint"].push_back(t.prepaint_ms + t.paint_ms);
@@ -126,10 +116,10 @@ void BM_HoverRepaint(benchmark::State& state) {
     for (auto _ : state) {
         QPointF p(100, 14 + 28 * (i++ % 20));
         QMouseEvent e(QEvent::MouseMove, p, p, Qt::NoButton, Qt::NoButton, {});
-        double c0 = cpu_ms();
+        double c0 = thread_cpu_ms();
         QCoreApplication::sendEvent(f.window->qwindow(), &e);
         f.window->draw_into(f.target);
-        g_samples["hover cpu"].push_back(cpu_ms() - c0);
+        g_samples["hover cpu"].push_back(thread_cpu_ms() - c0);
         const auto& t = f.window->last_frame_timing();
         if (t.rendered) state.SkipWithError("hover re-rendered the view");
         g_samples["hover repaint"].push_back(t.prepaint_ms + t.paint_ms);
@@ -145,7 +135,7 @@ void BM_PlainQPainter(benchmark::State& state) {
     font.setPixelSize(13);
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
-        double c0 = cpu_ms();
+        double c0 = thread_cpu_ms();
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing);
         p.fillRect(img.rect(), QColor(0x15, 0x17, 0x1b));
@@ -164,7 +154,7 @@ void BM_PlainQPainter(benchmark::State& state) {
         double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
                         .count();
         g_samples["plain QPainter"].push_back(ms);
-        g_samples["plain QPainter cpu"].push_back(cpu_ms() - c0);
+        g_samples["plain QPainter cpu"].push_back(thread_cpu_ms() - c0);
         state.SetIterationTime(ms / 1000);
     }
 }
@@ -173,11 +163,7 @@ BENCHMARK(BM_PlainQPainter)->UseManualTime()->Unit(benchmark::kMillisecond)->Min
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication qapp(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    tavelin::bench::run_offscreen(argc, argv);
     std::printf("\nmedian ms per frame, 1440x900, %d elements:\n", kRows * 5);
     for (const char* k : {"render+layout", "prepaint+paint", "full frame", "hover repaint",
                           "plain QPainter", "full frame cpu", "hover cpu", "plain QPainter cpu"})

@@ -56,3 +56,31 @@ editor_store_opened() {
   editor_stored_with "$1" || harness_fail "the project was not stored"
   EDITOR_STORED="$(grep -lF "$1" "$HARNESS_DATA"/*.json | head -1)"
 }
+
+# editor_one_clip_project FILE ID NAME [KEY=JSON ...]: a project file holding one 10-second
+# clip of a file that is not there, with the extra top-level keys given.
+editor_one_clip_project() {
+  python3 - "$@" <<'PY'
+import json, sys
+path, pid, name = sys.argv[1:4]
+transform = {"x": 0.5, "y": 0.5, "scale": 1.0, "rotation": 0.0, "opacity": 1.0}
+project = {
+    "schemaVersion": 1, "id": pid, "name": name,
+    "createdAt": "2024-01-01T00:00:00.000Z", "updatedAt": "2024-01-01T00:00:00.000Z",
+    "settings": {"aspect": "1920x1080", "fps": 30, "background": "#000000"},
+    "assets": {"a1": {"id": "a1", "kind": "video", "name": "talk.mp4", "duration": 10.0,
+                      "hasAudio": True, "src": "/nowhere/talk.mp4"}},
+    "tracks": [{"id": "video00001", "kind": "video", "name": "Video 1", "muted": False,
+                "solo": False, "locked": False, "hidden": False}],
+    "clips": {"clip000001": {"type": "media", "id": "clip000001", "trackId": "video00001",
+                             "start": 0.0, "duration": 10.0, "assetId": "a1", "sourceIn": 0.0,
+                             "speed": 1.0, "volume": 1.0, "fadeIn": 0.0, "fadeOut": 0.0,
+                             "audioMuted": False, "transform": transform,
+                             "crop": {"top": 0.0, "right": 0.0, "bottom": 0.0, "left": 0.0}}},
+}
+for extra in sys.argv[4:]:
+    key, value = extra.split("=", 1)
+    project[key] = json.loads(value)
+json.dump(project, open(path, "w"))
+PY
+}

@@ -15,26 +15,10 @@ for k in ("perf", "fps", "frames"): s.pop(k, None)
 print(json.dumps([s, p], sort_keys=True))' "$(harness_ask state)" "$(harness_ask project)"
 }
 
-# Presses the keys, then moves the pointer to a place of its own and waits until the view has
-# seen it there: input reaches the window in order, so the keys were handled before.
-press_and_settle() {  # X Y KEY...
-  local x="$1" y="$2" wid
-  shift 2
-  wid="$(harness_window)"
-  xdotool windowfocus --sync "$wid"
-  xdotool key --delay 20 "$@"
-  xdotool mousemove --window "$wid" "$x" "$y"
-  for _ in $(seq 200); do
-    harness_get "$(harness_ask map)" mouse | grep -qx "\[$x.0,$y.0\]" && return 0
-    sleep 0.05
-  done
-  harness_fail "the pointer never reached $x,$y: $(harness_get "$(harness_ask map)" mouse)"
-}
-
 unchanged_by_keys() {  # LABEL X Y
   local before
   before="$(snapshot)"
-  press_and_settle "$2" "$3" m Right ctrl+z m
+  harness_press "$2" "$3" m Right ctrl+z m
   [ "$(snapshot)" = "$before" ] || harness_fail "$1: the editing keys changed the project or state"
 }
 
@@ -50,7 +34,7 @@ harness_stop
 # The same keys and the same wait in the editor: they arrive and edit.
 harness_start BREVEL_WINDOW=1440x900 BREVEL_SCREEN=editor
 playhead="$(harness_get "$(harness_ask state)" playhead)"
-press_and_settle 309 211 m Right
+harness_press 309 211 m Right
 s="$(harness_ask state)"
 [ "$(harness_get "$s" undo)" = 1 ] || harness_fail "m in the editor made no undo step"
 [ "$(harness_get "$s" playhead)" != "$playhead" ] || harness_fail "Right did not move the playhead"

@@ -6,22 +6,10 @@ source "$(dirname "$0")/harness.sh"
 
 harness_xvfb
 
-# Presses the keys, then moves the pointer to a place of its own and waits until the view has
-# seen it there: input reaches the window in order, so the keys were handled before.
 settle_n=0
-press() {  # KEY...
-  local wid x y
+press() {  # KEY...: each press settles at a pointer place of its own
   settle_n=$((settle_n + 1))
-  x=$((200 + settle_n % 50)) y=$((150 + settle_n / 50))
-  wid="$(harness_window)"
-  xdotool windowfocus --sync "$wid"
-  xdotool key --delay 20 "$@"
-  xdotool mousemove --window "$wid" "$x" "$y"
-  for _ in $(seq 200); do
-    harness_get "$(harness_ask map)" mouse | grep -qx "\[$x.0,$y.0\]" && return 0
-    sleep 0.05
-  done
-  harness_fail "the pointer never reached $x,$y"
+  harness_press $((200 + settle_n % 50)) $((150 + settle_n / 50)) "$@"
 }
 main_count() { harness_get "$(harness_ask state)" mainClips | python3 -c 'import json,sys; print(len(json.load(sys.stdin)))'; }
 state() { harness_get "$(harness_ask state)" "$1"; }

@@ -3,19 +3,10 @@
 # log line, the window's title, size and place, quitting on SIGTERM, and a crash log left by
 # SIGABRT that the next start keeps.
 set -euo pipefail
-bin="${TAVELIN_BIN:?TAVELIN_BIN must name the folder of the built programs}"
-for tool in Xvfb xdpyinfo xdotool xwininfo; do
-  command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
-done
-
-tmp="$(mktemp -d /tmp/tavelin-editor-e2e-XXXXXX)"
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/harness.sh"
+bin="$HARNESS_BIN"
+tmp="$HARNESS_TMP"
+harness_need xwininfo
 fail() { echo "FAIL: $*"; for f in "$tmp"/*.err; do [ -f "$f" ] && { echo "== $f"; cat "$f"; }; done; exit 1; }
 
 # A private home: nothing of the user's own folders is read or written.
@@ -36,16 +27,14 @@ set -e
 [ ! -s "$tmp/worker.out" ] || fail "the worker wrote: $(cat "$tmp/worker.out")"
 [ ! -e "$tmp/data" ] || fail "the worker made the data root"
 
-source "$(dirname "$0")/xvfb.sh"
-xvfb_start "$tmp" 1920x1080x24 || { cat "$tmp/xvfb.log"; fail "Xvfb did not start"; }
-pids+=("$XVFB_PID")
+harness_xvfb 1920x1080x24
 export QT_QPA_PLATFORM=xcb
 
 editor=""
 start_editor() {  # start_editor NAME: the editor in the background, its pid in $editor
   "$bin/tavelin" 2>"$tmp/$1.err" &
   editor=$!
-  pids+=("$editor")
+  HARNESS_PIDS+=("$editor")
 }
 window_id() { xdotool search --onlyvisible --name '^Tavelin$' 2>/dev/null | head -n1 || true; }
 wait_for_window() {

@@ -9,26 +9,20 @@ harness_xvfb
 harness_start BREVEL_SCREEN=editor
 wid="$(harness_window)"
 xdotool windowfocus --sync "$wid"
-value() { harness_get "$(harness_ask state)" "$1"; }
-# Keys arrive through the event loop: wait until the state shows their effect.
-wait_value() {  # KEY WANT
-  for _ in $(seq 100); do [ "$(value "$1")" = "$2" ] && return 0; sleep 0.05; done
-  harness_fail "$1 is $(value "$1"), not $2"
-}
 
 # A marker where one already lies is no change.
 xdotool key m
-wait_value undo 1
+harness_wait_state undo 1
 xdotool key m Right
-wait_value playhead 12.033333333333333
-[ "$(value undo)" = 1 ] || harness_fail "a second marker at the same time made a step"
+harness_wait_state playhead 12.033333333333333
+[ "$(harness_state undo)" = 1 ] || harness_fail "a second marker at the same time made a step"
 
 # 200 more markers, one frame apart: 201 edits in all, and the oldest can't be undone.
 keys=()
 for _ in $(seq 200); do keys+=(m Right); done
 xdotool key --delay 4 "${keys[@]}"
-wait_value playhead 18.7
-[ "$(value undo)" = 200 ] || harness_fail "201 edits keep $(value undo) steps"
+harness_wait_state playhead 18.7
+[ "$(harness_state undo)" = 200 ] || harness_fail "201 edits keep $(harness_state undo) steps"
 [ "$(harness_get "$(harness_ask project)" markers.200.label)" = "Marker 201" ] \
   || harness_fail "the 201st marker is missing"
 
@@ -40,16 +34,16 @@ print(json.dumps(p, sort_keys=True))' "$(harness_ask project)"
 }
 before="$(edited_part)"
 xdotool key ctrl+z
-wait_value redo 1
-[ "$(value undo)" = 199 ] || harness_fail "undo left $(value undo) steps"
+harness_wait_state redo 1
+[ "$(harness_state undo)" = 199 ] || harness_fail "undo left $(harness_state undo) steps"
 [ "$(edited_part)" != "$before" ] || harness_fail "undo changed nothing"
 xdotool key ctrl+shift+z
-wait_value redo 0
+harness_wait_state redo 0
 [ "$(edited_part)" = "$before" ] || harness_fail "undo then redo changed the project"
 xdotool key ctrl+z
-wait_value redo 1
+harness_wait_state redo 1
 xdotool key ctrl+y
-wait_value redo 0
+harness_wait_state redo 0
 
 # The last edit, then quitting straight away: the quit saves it before the program ends.
 id="$(harness_get "$(harness_ask project)" id)"

@@ -6,7 +6,8 @@
 # offscreen; with it the program draws on a private Xvfb (xcb) so xdotool can click.
 #
 #   source "$(dirname "$0")/harness.sh"
-#   harness_xvfb                        # optional, before harness_start: real input needed
+#   harness_need ffmpeg xwininfo        # fails unless each program is on the PATH
+#   harness_xvfb [WxHxD]                # optional, before harness_start: real input needed
 #   harness_start [VAR=VALUE ...]       # extra environment, e.g. BREVEL_SCREEN=editor
 #   harness_ask state perf              # one connection, one reply line printed per command
 #   harness_send $'map\r\n' 1           # raw bytes, then read N reply lines
@@ -14,6 +15,9 @@
 #   harness_get "$s" screen             # a value of a reply: text bare, else compact JSON
 #   harness_get "$s" export.phase       # dotted keys and list indexes (mainClips.0)
 #   harness_click stage                 # xdotool at the centre of the "map" box "stage"
+#   harness_state playhead              # one value of "state"
+#   harness_wait_state undo 1           # polls "state" until the value is the one wanted
+#   harness_press X Y KEY...            # keys, then waits until the view saw the pointer at X,Y
 #   harness_stop                        # SIGTERM; waits; $HARNESS_STATUS is its exit code
 #   harness_fail "message"              # prints the message and the program's log, exits 1
 #
@@ -61,13 +65,16 @@ harness_free_port() {
   python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }
 
-# A private X server; later programs draw on it through xcb.
-harness_xvfb() {
+harness_need() {  # PROGRAM...
   local tool
-  for tool in Xvfb xdotool; do command -v "$tool" >/dev/null || harness_fail "missing $tool"; done
-  command -v xdpyinfo >/dev/null || harness_fail "missing xdpyinfo"
+  for tool in "$@"; do command -v "$tool" >/dev/null || harness_fail "missing $tool"; done
+}
+
+# A private X server; later programs draw on it through xcb.
+harness_xvfb() {  # [WxHxD]
+  harness_need Xvfb xdpyinfo xdotool
   source "$HARNESS_DIR/xvfb.sh"
-  xvfb_start "$HARNESS_TMP" 1600x1000x24 \
+  xvfb_start "$HARNESS_TMP" "${1:-1600x1000x24}" \
     || harness_fail "Xvfb did not start: $(cat "$HARNESS_TMP/xvfb.log")"
   HARNESS_PIDS+=("$XVFB_PID")
   HARNESS_PLATFORM=xcb
@@ -200,6 +207,32 @@ EOF
   xdotool mousemove --window "$wid" $xy
   sleep 0.05
   xdotool click "$button"
+}
+
+harness_state() {  # KEY
+  harness_get "$(harness_ask state)" "$1"
+}
+
+# Keys and clicks arrive through the event loop: wait until the state shows their effect.
+harness_wait_state() {  # KEY WANT
+  for _ in $(seq 100); do [ "$(harness_state "$1")" = "$2" ] && return 0; sleep 0.05; done
+  harness_fail "$1 is $(harness_state "$1"), not $2"
+}
+
+# Presses the keys, then moves the pointer to a place of its own and waits until the view has
+# seen it there: input reaches the window in order, so the keys were handled before.
+harness_press() {  # X Y KEY...
+  local x="$1" y="$2" wid
+  shift 2
+  wid="$(harness_window)"
+  xdotool windowfocus --sync "$wid"
+  [ $# -eq 0 ] || xdotool key --delay 20 "$@"
+  xdotool mousemove --window "$wid" "$x" "$y"
+  for _ in $(seq 200); do
+    harness_get "$(harness_ask map)" mouse | grep -qx "\[$x.0,$y.0\]" && return 0
+    sleep 0.05
+  done
+  harness_fail "the pointer never reached $x,$y: $(harness_get "$(harness_ask map)" mouse)"
 }
 
 # The local addresses (ADDRESS:PORT) the process listens on with TCP.

@@ -2,28 +2,14 @@
 # The UI layer on a real X server: a probe window's button is clicked with xdotool at the
 # bounds its element tags report, and the window re-renders with the new state.
 set -euo pipefail
-bin="${TAVELIN_BIN:?TAVELIN_BIN must name the folder of the built programs}"
-for tool in Xvfb xdpyinfo xdotool; do
-  command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
-done
-
-tmp="$(mktemp -d /tmp/tavelin-ui-e2e-XXXXXX)"
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-source "$(dirname "$0")/xvfb.sh"
-xvfb_start "$tmp" 1024x768x24 || { echo "Xvfb did not start"; cat "$tmp/xvfb.log"; exit 1; }
-pids+=("$XVFB_PID")
+source "$(dirname "$0")/harness.sh"
+tmp="$HARNESS_TMP"
+harness_xvfb 1024x768x24
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$tmp"
 
-"$bin/tavelin_ui_probe" "$tmp/state" 2>"$tmp/probe.log" &
-pids+=($!)
+"$HARNESS_BIN/tavelin_ui_probe" "$tmp/state" 2>"$tmp/probe.log" &
+HARNESS_PIDS+=($!)
 
 field() {  # field NAME INDEX: the INDEX-th number on the state line starting with NAME
   awk -v n="$1" -v i="$2" '$1 == n { print $(i + 1) }' "$tmp/state" 2>/dev/null

@@ -18,15 +18,14 @@ Brevel::Brevel(StartupEnv env) : project(build_sample_project()), startup(std::m
     cache_root = startup.cache_root;
     if (startup.menu) {
         format_chooser_open = *startup.menu == "format";
-        export_dialog_open = *startup.menu == "export";
+        if (*startup.menu == "export") export_dialog.emplace();
         templates_open = *startup.menu == "templates";
         brand_kit_open = *startup.menu == "brand";
         shortcut_editor_open = *startup.menu == "shortcuts";
     }
     if (!startup.no_sound) playback = media::Playback::start();
     projects_dir = startup.projects_dir;
-    recent_projects = ProjectStore::list(projects_dir);
-    deleted_projects = ProjectStore::list(projects_dir / "Recently deleted");
+    home_lists_stale = true;
     timeline_height = read_timeline_height(data_root_of(projects_dir));
     load_caption_settings();
     stage_engine = std::make_shared<PreviewEngine>();

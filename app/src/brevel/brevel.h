@@ -15,12 +15,14 @@
 #include <vector>
 
 #include "brevel/captions.h"
+#include "brevel/export_dialog_state.h"
 #include "brevel/project_store.h"
 #include "brevel/save_queue.h"
 #include "brevel/shortcuts.h"
 #include "brevel/snapshot.h"
 #include "brevel/startup.h"
 #include "brevel/timeline_tools.h"
+#include "tavelin/core/channel.h"
 #include "tavelin/core/project/project.h"
 #include "tavelin/media/audio/playback.h"
 #include "ui/ui.h"
@@ -189,8 +191,24 @@ public:
     void zoom_to_fit();
     void clamp_timeline_scroll();
     void ripple_delete_selected();
+    // A new "Untitled" project whose format is chosen later, from its first video.
     void start_new_project();
+    // Closes the topmost overlay; false when none was open.
+    bool dismiss_overlay(ui::App& app);
+    // Esc in the editor once no overlay took it: the first of its steps that finds something.
     void dismiss();
+    // Saves what is unsaved and shows Home, whose lists are read again.
+    void go_home(ui::Ctx<Brevel>& cx);
+    // The root's pointer listeners: they carry a drag on even outside its element.
+    void on_root_mouse_move(const ui::MouseMoveEvent& e, ui::Ctx<Brevel>& cx);
+    void on_root_mouse_up(ui::Ctx<Brevel>& cx);
+    void begin_timeline_resize(float pointer_y);
+    // Keeps the dragged height in ui.json.
+    void end_timeline_resize();
+    // Files dropped from outside: on Home they start a new project first.
+    void import_dropped(std::vector<std::filesystem::path> paths);
+    // Adds each readable media file at the end of its track, as one edit.
+    void import_files(const std::vector<std::filesystem::path>& paths);
 
     // ---- Shortcut recording.
     void start_shortcut_recording(std::string id, ShortcutSlot slot, ui::Window& window,
@@ -250,6 +268,28 @@ public:
     std::optional<ui::Box> render_language_ask(ui::Ctx<Brevel>& cx);
     CaptionsState captions;
 
+    // ---- Background tasks of the view.
+    // Home's lists, read on the pool while Home shows and they are stale.
+    void maybe_read_home_lists(ui::Ctx<Brevel>& cx);
+    void on_project_lists_read(std::vector<ProjectSummary> recent,
+                               std::vector<ProjectSummary> deleted);
+
+    // ---- Export results (each is dropped once the dialog is closed).
+    // Waits on the export's replies until the channel closes.
+    void watch_export(ui::Ctx<Brevel>& cx, core::Receiver<ExportReply> replies);
+    void on_export_progress(double fraction, ui::Ctx<Brevel>& cx);
+    // finished: a progress of 1 came; error: the last error text that came.
+    void on_export_finished(std::optional<std::string> error, bool finished, ui::Ctx<Brevel>& cx);
+    void on_export_files_checked(std::vector<MissingFile> missing, std::uint64_t revision,
+                                 ui::Ctx<Brevel>& cx);
+    void on_export_size_estimated(std::string key, const ExportOptions& options, double start,
+                                  double end, std::optional<double> measured, ui::Ctx<Brevel>& cx);
+    // Counts a finished export towards asking for a rating; now in seconds since 1970.
+    void count_export_for_review(std::int64_t now_seconds);
+    ui::TaskHandle export_task;
+    std::uint32_t exports_for_review = 0;
+    std::int64_t last_export_counted_at = 0;
+
     // ---- Support. Unless BREVEL_NO_UPDATE_CHECK is on: the crash notice of the last run.
     void run_startup_support_checks();
     void check_last_crash();
@@ -287,7 +327,16 @@ public:
     float scroll_x = 0.0f;
     float scroll_y = 0.0f;
     float timeline_width = 0.0f;
+    // The height the user dragged the timeline to (kept in ui.json).
     std::optional<float> timeline_height;
+    struct TimelineResize {
+        float start_y = 0.0f;
+        float start_height = 0.0f;
+    };
+    std::optional<TimelineResize> timeline_resize;
+    std::optional<ui::Rect> stage_bounds;
+    bool pointer_over_stage = false;
+    std::optional<std::uint32_t> tour_step;
     bool fit_timeline_pending = true;
     bool snapping = true;
     bool loop_playback = false;
@@ -323,7 +372,8 @@ public:
     bool templates_open = false;
     bool brand_kit_open = false;
     bool shortcut_editor_open = false;
-    bool export_dialog_open = false;
+    // Present while the export dialog is open.
+    std::optional<ExportDialogState> export_dialog;
 
     std::filesystem::path projects_dir;
     std::filesystem::path cache_root;
@@ -332,6 +382,9 @@ public:
     ui::TaskHandle autosave_task;
     bool save_failed = false;
     std::optional<std::pair<std::uint32_t, std::uint32_t>> last_saved_at;
+    // Home's lists are read again, off the main thread, before Home is drawn next.
+    bool home_lists_stale = false;
+    ui::TaskHandle home_lists_task;
     std::vector<ProjectSummary> recent_projects;
     std::vector<ProjectSummary> deleted_projects;
 

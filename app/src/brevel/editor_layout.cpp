@@ -105,7 +105,12 @@ Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
     Box timeline = div().col().shrink(0).h(px(timeline_drawn_height)).bg(rgb(palette::panel));
     Box divider = region("timeline-divider");
     divider.h(px(6)).cursor(ui::Cursor::ResizeUpDown);
-    (void)cx;
+    // The root carries the drag on from here, wherever the pointer goes.
+    divider.on_down(ui::MouseButton::Left,
+                    cx.listener<ui::MouseDownEvent>(
+                        [](Brevel& b, const ui::MouseDownEvent& e, ui::Window&, ui::Ctx<Brevel>&) {
+                            b.begin_timeline_resize(e.position.y);
+                        }));
     timeline.child(std::move(divider));
     Box bar = div().row().h(px(32));
     bar.child(region("play").p(px(8)).child(ui::text(playing ? "Pause" : "Play")));

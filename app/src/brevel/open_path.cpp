@@ -126,6 +126,17 @@ void Brevel::open_path(const fs::path& path) {
     mark_edited_and_resync();
 }
 
+void Brevel::import_files(const std::vector<fs::path>& paths) {
+    std::vector<std::string> unreadable;
+    edit([&](core::Project& p) {
+        for (const auto& path : paths)
+            if (!add_media_file(p, path)) unreadable.push_back(path.filename().string());
+    });
+    if (!unreadable.empty())
+        pending_status =
+            "Couldn't open " + unreadable.front() + ". It may not be a video, photo or audio file.";
+}
+
 void Brevel::restore_view_state(const core::Project& opened) {
     const core::Json* view = opened.extra.find("view");
     if (!view || !view->is_object()) return;

@@ -4,6 +4,7 @@
 #include <compare>
 
 #include "brevel/brevel.h"
+#include "tavelin/core/transcript/timeline_words.h"
 #include "tavelin/media/audio/mix_builder.h"
 
 namespace tavelin::app {
@@ -67,6 +68,17 @@ void Brevel::start_playback(ui::Ctx<Brevel>& cx, double speed) {
             }
             const double end = b.project.duration();
             b.playhead = std::clamp(position, 0.0, std::max(end, 0.0));
+            if (speed > 0.0 && b.loop_playback) {
+                const auto marked = core::marked_range(b.project);
+                const double loop_end = marked ? marked->end : end;
+                // A start already past the loop's end plays on instead of jumping back.
+                if (position >= loop_end && from < loop_end) {
+                    b.playhead = marked ? marked->start : 0.0;
+                    b.start_playback(tcx, speed);
+                    tcx.notify();
+                    return;
+                }
+            }
             if ((speed > 0.0 && position >= end) || (speed < 0.0 && position <= 0.0))
                 b.stop_playback();
             tcx.notify();

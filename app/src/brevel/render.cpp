@@ -95,6 +95,7 @@ void Brevel::render_prologue(ui::Window& window, ui::Ctx<Brevel>& cx) {
     window_height = menu_bar_shown ? viewport.h - kMenuBarHeight : viewport.h;
 
     maybe_start_autosave(cx);
+    maybe_read_home_lists(cx);
 
     in_render = true;
 
@@ -169,16 +170,10 @@ ui::AnyElement Brevel::render(ui::Window& window, ui::Ctx<Brevel>& cx) {
                    .size(ui::full())
                    .relative()
                    .col()
-                   .bg(rgb(0x111114))
+                   .bg(rgb(0x0E0F12))
                    .text_color(rgb(palette::text_bright));
     qa_tag(root, "Editor");
     attach_actions(root, cx);
-    root.on_key_down(cx.listener<ui::KeyDownEvent>(
-        [](Brevel& b, const ui::KeyDownEvent& e, ui::Window& w, ui::Ctx<Brevel>& lcx) {
-            if (!b.on_shortcut_key(e.keystroke, w.app())) return;
-            w.stop_propagation();
-            lcx.notify();
-        }));
     for (auto& [layer, element] : render_layers(cx)) {
         if (layer == WindowLayer::MainContent) {
             root.child(div().flex1().min_h(px(0)).w(ui::full()).col().child(std::move(element)));

@@ -1,3 +1,4 @@
+#include "brevel/actions.h"
 #include "brevel/brevel.h"
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
@@ -15,7 +16,7 @@ ui::Box label_box(const char* id, std::string value) {
 
 }  // namespace
 
-ui::Box Brevel::render_top_bar(ui::Ctx<Brevel>&) {
+ui::Box Brevel::render_top_bar(ui::Ctx<Brevel>& cx) {
     ui::Box top = ui::div();
     top.row()
         .h(ui::px(48))
@@ -23,6 +24,12 @@ ui::Box Brevel::render_top_bar(ui::Ctx<Brevel>&) {
         .bg(rgb(palette::panel))
         .items(ui::Align::Center)
         .gap(ui::px(8));
+    ui::Box home = label_box("top-home", "Home");
+    // Through the root, so the button and the menu's Home take one road.
+    home.on_click(
+        cx.listener<ui::ClickEvent>([](Brevel&, const ui::ClickEvent&, ui::Window& w,
+                                       ui::Ctx<Brevel>&) { w.dispatch(brevel::GoHome{}); }));
+    top.child(std::move(home));
     top.child(label_box("project-name", project.name));
     top.child(ui::div().flex1());
     ui::Box status = label_box("save-status", save_status());

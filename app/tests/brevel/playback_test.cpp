@@ -67,6 +67,37 @@ TEST(Playhead, TicksMoveThePlayheadAndStopAtTheEnd) {
     EXPECT_FALSE(b.play_task.active());
 }
 
+TEST(Playhead, LoopingJumpsBackToInOrToTheStartAndPlaysOn) {
+    struct Case {
+        const char* name;
+        std::optional<std::pair<double, double>> marks;
+        double from;
+        double back_below;
+    };
+    const Case cases[] = {
+        {"in and out marked", std::pair{0.5, 1.0}, 0.8, 0.8},
+        {"nothing marked", std::nullopt, 1.9, 1.0},
+    };
+    for (const Case& c : cases) {
+        ViewFixture f;
+        Brevel& b = f.b();
+        b.project = test::project_with_clips(1);  // 2 s
+        if (c.marks) {
+            b.project.extra.put("markIn", c.marks->first);
+            b.project.extra.put("markOut", c.marks->second);
+        }
+        b.loop_playback = true;
+        f.with([&](Brevel& v, ui::Ctx<Brevel>& cx) {
+            v.playhead = c.from;
+            v.start_playback(cx, 2.0);
+        });
+        EXPECT_TRUE(f.pump_until([&] { return b.playing && b.playhead < c.back_below; }, 5000))
+            << c.name;
+        EXPECT_EQ(b.play_speed, 2.0) << c.name;
+        b.stop_playback();
+    }
+}
+
 TEST(Playhead, EditPointsAreClipEdgesMarkersAndZero) {
     ViewFixture f;
     Brevel& b = f.b();

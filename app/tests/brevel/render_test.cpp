@@ -1,46 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <QMouseEvent>
-#include <QWindow>
 #include <cmath>
 
 #include "brevel/editor_layout.h"
 #include "brevel/layout.h"
 #include "brevel/preview_engine.h"
 #include "brevel_fixture.h"
+#include "shown_window.h"
 
 namespace tavelin::app {
 namespace {
 
-struct Shown {
-    test::ViewFixture f;
-    ui::Window* w = nullptr;
-    explicit Shown(std::map<std::string, std::string> vars, ui::Size size = {1280, 800})
-        : f(std::move(vars)) {
-        ui::WindowOptions o;
-        o.size = size;
-        o.show = false;
-        auto view = f.view;
-        w = f.app.open_window(o, [view](ui::Window&, ui::App& a) { return ui::view_of(a, view); })
-                ->get();
-        w->draw_to_image();
-    }
-    bool has(const char* id) const { return w->element_bounds(id).has_value(); }
-    ui::Rect at(const char* id) const { return w->element_bounds(id).value_or(ui::Rect{}); }
-    void redraw() {
-        w->refresh();
-        w->draw_to_image();
-    }
-    void click(const char* id) {
-        const ui::Rect r = at(id);
-        const QPointF p(r.x + r.w / 2, r.y + r.h / 2);
-        QMouseEvent down(QEvent::MouseButtonPress, p, p, Qt::LeftButton, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(w->qwindow(), &down);
-        QMouseEvent up(QEvent::MouseButtonRelease, p, p, Qt::LeftButton, Qt::NoButton, {});
-        QCoreApplication::sendEvent(w->qwindow(), &up);
-        redraw();
-    }
-};
+using test::Shown;
 
 std::vector<WindowLayer> layers_of(test::ViewFixture& f) {
     return f.with([](Brevel& b, ui::Ctx<Brevel>& cx) {

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <QMimeData>
+#include <QUrl>
+
+#include "brevel/actions.h"
+#include "brevel/layout.h"
+#include "shown_window.h"
+#include "tavelin_test/png.h"
+
+namespace tavelin::app {
+namespace {
+
+using test::Shown;
+using Vars = std::map<std::string, std::string>;
+
+// What an editing key could have changed.
+struct Trace {
+    std::size_t clips = 0, undo = 0, markers = 0;
+    double playhead = 0.0;
+    bool playing = false;
+    std::optional<std::string> selected;
+    bool operator==(const Trace&) const = default;
+};
+
+Trace trace_of(const Brevel& b) {
+    return {b.project.clips.size(),
+            b.undo_stack.size(),
+            b.project.markers.size(),
+            b.playhead,
+            b.playing,
+            b.selected_clip};
+}
+
+void run_editing_keys(Shown& s) {
+    s.act(brevel::PlayPause{});
+    s.act(brevel::AddMarker{});
+    s.act(brevel::Split{});
+    s.act(brevel::DeleteSelection{});
+    s.act(brevel::JumpForward{});
+    s.act(brevel::Undo{});
+}
+
+TEST(BrevelRoot, EditingKeysActOnlyInTheEditorWithoutTheExportDialog) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> vars;
+        bool acts;
+    };
+    const Case cases[] = {
+        {"home", {}, false},
+        {"export dialog", {{"BREVEL_SCREEN", "editor"}, {"BREVEL_MENU", "export"}}, false},
+        {"editor", {{"BREVEL_SCREEN", "editor"}}, true},
+    };
+    for (const Case& c : cases) {
+        Shown s(c.vars);
+        Brevel& b = s.f.b();
+        b.seek_to(1.0);
+        b.select_clip(b.project.clips.begin()->first);
+        s.redraw();
+        const Trace before = trace_of(b);
+        run_editing_keys(s);
+        EXPECT_EQ(trace_of(b) == before, !c.acts) << c.name;
+        s.f.b().stop_playback();
+    }
+}
+
+TEST(BrevelRoot, GlobalActionsWorkOnHomeAndASecondExportKeepsTheDialog) {
+    Shown s({});
+    Brevel& b = s.f.b();
+    EXPECT_TRUE(s.act(brevel::ShowShortcuts{}));
+    EXPECT_TRUE(b.shortcut_editor_open);
+    EXPECT_TRUE(s.act(brevel::NewProject{}));
+    EXPECT_TRUE(b.project_open);
+    EXPECT_EQ(b.project.name, "Untitled");
+    const core::Json* undecided = b.project.extra.find("formatUndecided");
+    ASSERT_TRUE(undecided);
+    EXPECT_TRUE(undecided->is_boolean() && undecided->get<bool>());
+
+    s.act(brevel::ExportVideo{});
+    ASSERT_TRUE(b.export_dialog);
+    b.export_dialog->estimates["mp4"] = 5.0;
+    s.act(brevel::ExportVideo{});
+    ASSERT_TRUE(b.export_dialog);
+    EXPECT_EQ(b.export_dialog->estimates.count("mp4"), 1u);
+
+    b.export_dialog.reset();
+    s.redraw();
+    s.act(brevel::GoHome{});
+    EXPECT_FALSE(b.project_open);
+}
+
+TEST(BrevelRoot, EscClosesTheTopOverlayFirstAndThenWalksTheEditorsChain) {
+    Shown s(Vars{{"BREVEL_SCREEN", "editor"}});
+    Brevel& b = s.f.b();
+    const std::string clip = b.project.clips.begin()->first;
+    b.select_clip(clip);
+    b.shortcut_editor_open = true;
+    b.big_preview = true;
+    s.redraw();
+
+    s.act(brevel::Dismiss{});
+    EXPECT_FALSE(b.shortcut_editor_open);
+    EXPECT_TRUE(b.big_preview);
+    s.act(brevel::Dismiss{});
+    EXPECT_FALSE(b.big_preview);
+    EXPECT_EQ(b.selected_clip, clip);
+    b.selected_gap = SelectedGap{"t", 1.0, 2.0};
+    s.act(brevel::Dismiss{});
+    EXPECT_FALSE(b.selected_gap);
+    EXPECT_EQ(b.selected_clip, clip);
+    s.act(brevel::Dismiss{});
+    EXPECT_FALSE(b.selected_clip);
+
+    // On Home only the overlay step exists.
+    Shown home({});
+    home.f.b().shortcut_editor_open = true;
+    home.redraw();
+    home.act(brevel::Dismiss{});
+    EXPECT_FALSE(home.f.b().shortcut_editor_open);
+}
+
+TEST(BrevelRoot, DeleteWithASelectedGapRemovesNoClip) {
+    Shown s(Vars{{"BREVEL_SCREEN", "editor"}});
+    Brevel& b = s.f.b();
+    b.select_clip(b.project.clips.begin()->first);
+    b.selected_gap = SelectedGap{"t", 1.0, 2.0};
+    const std::size_t clips = b.project.clips.size();
+    s.act(brevel::DeleteSelection{});
+    EXPECT_EQ(b.project.clips.size(), clips);
+    EXPECT_FALSE(b.selected_gap);
+    s.act(brevel::DeleteSelection{});
+    EXPECT_EQ(b.project.clips.size(), clips - 1);
+}
+
+TEST(BrevelRoot, TheTimelineDividerDragEndsOutsideTheWindowAndIsKept) {
+    Shown s(Vars{{"BREVEL_SCREEN", "editor"}}, {1440, 900});
+    Brevel& b = s.f.b();
+    const ui::Rect d = s.at("timeline-divider");
+    const float start = b.timeline_drawn_height;
+    const QPointF at(d.x + 40, d.y + d.h / 2);
+    s.mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    s.mouse(QEvent::MouseMove, at - QPointF(0, 60), Qt::NoButton, Qt::LeftButton);
+    s.mouse(QEvent::MouseMove, at - QPointF(0, 100), Qt::NoButton, Qt::LeftButton);
+    ASSERT_TRUE(b.timeline_height);
+    EXPECT_FLOAT_EQ(*b.timeline_height, start + 100);
+    // Far above the window: the height stops where the stage keeps its room.
+    s.mouse(QEvent::MouseMove, QPointF(at.x(), -2000), Qt::NoButton, Qt::LeftButton);
+    EXPECT_FLOAT_EQ(*b.timeline_height, 900 - 316);
+    s.mouse(QEvent::MouseMove, at - QPointF(0, 100), Qt::NoButton, Qt::LeftButton);
+    s.mouse(QEvent::MouseButtonRelease, QPointF(-50, -50), Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(b.timeline_resize);
+    EXPECT_EQ(read_timeline_height(data_root_of(b.projects_dir)), start + 100);
+    s.redraw();
+    EXPECT_FLOAT_EQ(b.timeline_drawn_height, start + 100);
+
+    // A move after the release changes nothing.
+    s.mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    EXPECT_FLOAT_EQ(*b.timeline_height, start + 100);
+}
+
+TEST(BrevelRoot, FilesDroppedOnHomeStartAProjectHoldingThem) {
+    Shown s({});
+    const auto picture = s.f.dir.path() / "dot.png";
+    const std::vector<std::uint8_t> bgra(4 * 4 * 4, 0x80);
+    ASSERT_TRUE(tavelin::test::write_png(picture, bgra.data(), 4, 4));
+    const auto junk = s.f.dir.path() / "notes.txt";
+    tavelin::test::write_file(junk, "not a picture");
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(picture.string())),
+                  QUrl::fromLocalFile(QString::fromStdString(junk.string()))});
+    const QPointF at(300, 300);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(s.w->qwindow(), &drop);
+
+    Brevel& b = s.f.b();
+    EXPECT_TRUE(b.project_open);
+    ASSERT_EQ(b.project.assets.size(), 1u);
+    EXPECT_EQ(b.project.assets.begin()->second.name, "dot.png");
+    EXPECT_EQ(b.project.clips.size(), 1u);
+    EXPECT_EQ(b.pending_status,
+              "Couldn't open notes.txt. It may not be a video, photo or audio file.");
+}
+
+}  // namespace
+}  // namespace tavelin::app

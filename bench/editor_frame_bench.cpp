@@ -1,0 +1,161 @@
+// One frame of the editor at 1440x900 (render, layout and paint of the whole window), against
+// plain QPainter drawing the same boxes and texts at the places the frame laid them out.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+#include "brevel/brevel.h"
+#include "frame_clock.h"
+#include "shell/icon_assets.h"
+#include "shell/theme.h"
+#include "tavelin_test/support.h"
+
+namespace {
+
+using namespace tavelin;
+
+struct Fixture {
+    tavelin::test::TempDir dir;
+    ui::App app;
+    ui::Window* window = nullptr;
+    QImage target;
+    Fixture() {
+        app.set_asset_source(app::icon_assets());
+        app::StartupEnv env = app::StartupEnv::from([&](const char* name) {
+            std::optional<std::string> v;
+            if (std::string_view(name) == "BREVEL_SCREEN") v = "editor";
+            if (std::string_view(name) == "BREVEL_DATA_DIR") v = (dir.path() / "P").string();
+            return v;
+        });
+        env.no_sound = true;
+        auto view = app::Brevel::create_with(app, nullptr, std::move(env));
+        ui::WindowOptions o;
+        o.size = {1440, 900};
+        o.show = false;
+        window =
+            app.open_window(o, [view](ui::Window&, ui::App& a) { return ui::view_of(a, view); })
+                ->get();
+        window->draw_into(target);
+    }
+    ui::Rect at(const char* id) const { return window->element_bounds(id).value_or(ui::Rect{}); }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+std::map<std::string, std::vector<double>> g_samples;
+
+using tavelin::bench::median;
+using tavelin::bench::thread_cpu_ms;
+
+void BM_EditorFrame(benchmark::State& state) {
+    auto& f = fixture();
+    for (auto _ : state) {
+        f.window->refresh();
+        const double c0 = thread_cpu_ms();
+        f.window->draw_into(f.target);
+        g_samples["editor frame cpu"].push_back(thread_cpu_ms() - c0);
+        const auto& t = f.window->last_frame_timing();
+        if (!t.rendered) state.SkipWithError("the frame was not rendered anew");
+        const double ms = t.render_layout_ms + t.prepaint_ms + t.paint_ms;
+        g_samples["render+layout"].push_back(t.render_layout_ms);
+        g_samples["prepaint+paint"].push_back(t.prepaint_ms + t.paint_ms);
+        g_samples["editor frame"].push_back(ms);
+        state.SetIterationTime(ms / 1000);
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_EditorFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// The peer: the frame's regions, rail items and labels drawn straight, where the frame put them.
+void BM_PlainQPainter(benchmark::State& state) {
+    auto& f = fixture();
+    struct Label {
+        ui::Rect r;
+        QString text;
+    };
+    const char* rail_ids[] = {"rail-media", "rail-audio",       "rail-stickers",  "rail-captions",
+                              "rail-text",  "rail-infographic", "rail-transcript"};
+    const char* rail_labels[] = {"Media", "Audio",       "Stickers", "Captions",
+                                 "Text",  "Infographic", "Words"};
+    std::vector<Label> rail;
+    for (int i = 0; i < 7; ++i) rail.push_back({f.at(rail_ids[i]), rail_labels[i]});
+    const std::vector<Label> top = {{f.at("top-home"), "Home"},
+                                    {f.at("project-name"), "Sample project"},
+                                    {f.at("save-status"), "All changes saved"},
+                                    {f.at("mode-simple"), "Simple"},
+                                    {f.at("export"), "Export"},
+                                    {f.at("play"), "Play"}};
+    const ui::Rect rail_box = f.at("rail"), drawer = f.at("drawer"), preview = f.at("preview"),
+                   bar = f.at("context-bar"), divider = f.at("timeline-divider"),
+                   lanes = f.at("timeline"), playhead = f.at("playhead");
+    auto q = [](const ui::Rect& r) { return QRectF(r.x, r.y, r.w, r.h); };
+    auto colour = [](std::uint32_t hex) { return QColor::fromRgb(hex); };
+    QImage img(1440, 900, QImage::Format_ARGB32_Premultiplied);
+    QFont font("Inter");
+    font.setPixelSize(14);
+    QFont small("Inter");
+    small.setPixelSize(11);
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = thread_cpu_ms();
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(img.rect(), colour(0x0E0F12));
+        p.fillRect(QRectF(0, 0, 1440, 48), colour(app::palette::panel));
+        p.fillRect(q(rail_box), colour(app::palette::panel));
+        p.fillRect(q(drawer), colour(app::palette::panel));
+        p.fillRect(q(bar), colour(app::palette::panel));
+        p.fillRect(QRectF(0, divider.y, 1440, 900 - divider.y), colour(app::palette::panel));
+        p.fillRect(q(preview), colour(app::palette::raised));
+        p.fillRect(q(lanes), colour(app::palette::panel));
+        p.fillRect(q(playhead), colour(app::palette::text_bright));
+        p.setFont(font);
+        p.setPen(colour(app::palette::text_bright));
+        for (const Label& l : top) p.drawText(q(l.r), Qt::AlignCenter, l.text);
+        p.setFont(small);
+        for (const Label& l : rail) {
+            QPainterPath path;
+            path.addRoundedRect(QRectF(l.r.x + l.r.w / 2 - 9, l.r.y + 4, 18, 18), 3, 3);
+            p.setPen(QPen(colour(app::palette::text_muted), 1.5));
+            p.drawPath(path);
+            p.drawText(q(l.r).adjusted(0, 22, 0, 0), Qt::AlignHCenter | Qt::AlignTop, l.text);
+        }
+        p.end();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count();
+        g_samples["plain QPainter"].push_back(ms);
+        g_samples["plain QPainter cpu"].push_back(thread_cpu_ms() - c0);
+        state.SetIterationTime(ms / 1000);
+    }
+}
+BENCHMARK(BM_PlainQPainter)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    tavelin::bench::run_offscreen(argc, argv);
+    std::printf("\nmedian ms per editor frame, 1440x900:\n");
+    for (const char* k : {"render+layout", "prepaint+paint", "editor frame", "plain QPainter",
+                          "editor frame cpu", "plain QPainter cpu"})
+        std::printf("  %-18s %8.3f\n", k, median(g_samples[k]));
+    const double peer = median(g_samples["plain QPainter"]);
+    const double peer_cpu = median(g_samples["plain QPainter cpu"]);
+    if (peer > 0 && peer_cpu > 0)
+        std::printf(
+            "  editor frame / plain QPainter = %.2fx (wall), %.2fx (cpu); target <= 4, "
+            "frame under 8 ms\n",
+            median(g_samples["editor frame"]) / peer,
+            median(g_samples["editor frame cpu"]) / peer_cpu);
+    return 0;
+}
