@@ -43,7 +43,7 @@ harness_wait_state saved true
 before="$(writes_of_project)"
 keys=()
 for _ in $(seq 10); do keys+=(Right m); done
-xdotool key --delay 10 "${keys[@]}"
+xdotool key --delay 1 "${keys[@]}"
 for _ in $(seq 400); do stored_has 11 && break; sleep 0.05; done
 stored_has 11 || harness_fail "the burst's markers are not stored"
 harness_wait_state saved true

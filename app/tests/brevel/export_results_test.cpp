@@ -118,6 +118,18 @@ TEST(ExportResults, DroppingTheWaitingTaskLetsNothingMoreIn) {
     EXPECT_DOUBLE_EQ(e.f.b().export_dialog->progress, 0.0);
 }
 
+TEST(ExportResults, AnExportEndingAfterTheViewIsGoneIsDroppedQuietly) {
+    Exporting e;
+    auto [tx, rx] = core::make_channel<ExportReply>();
+    e.f.with([&](Brevel& b, ui::Ctx<Brevel>& cx) { b.watch_export(cx, std::move(rx)); });
+    tx.send(0.5);
+    e.f.view = {};
+    ASSERT_TRUE(e.f.pump_until([&] { return !tx.send(1.0); }));
+    tx = {};
+    QCoreApplication::processEvents();
+    EXPECT_EQ(e.log().find("an export"), std::string::npos);
+}
+
 TEST(ExportEstimates, SoundOnlyIsFreeOfVideoAndVideoPaysItsRate) {
     EXPECT_DOUBLE_EQ(estimated_export_bytes(10.0, ExportFormat::Audio, 8'000'000), 0.0);
     EXPECT_DOUBLE_EQ(estimated_export_bytes(10.0, ExportFormat::Mp4, 8'000'000), 10'000'000.0);
