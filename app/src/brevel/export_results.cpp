@@ -6,14 +6,12 @@
 #include "brevel/brevel.h"
 #include "brevel/export_dialog_state.h"
 #include "brevel/results.h"
+#include "export_dialog/size_estimate.h"
 #include "shell/program_log.h"
 
 namespace tavelin::app {
 
 namespace {
-
-constexpr double kSoundOnlyBytesPerSecond = 24000.0;
-constexpr double kSoundBitsPerSecond = 192000.0;
 
 const char* const kCutShort = "The export stopped before it finished. Please try again.";
 
@@ -23,21 +21,6 @@ std::int64_t seconds_since_1970() {
 }
 
 }  // namespace
-
-double estimated_export_bytes(double seconds, ExportFormat format,
-                              std::uint64_t video_bits_per_second) {
-    const double rate = format == ExportFormat::Audio
-                            ? kSoundOnlyBytesPerSecond
-                            : (double(video_bits_per_second) + kSoundBitsPerSecond) * 0.125;
-    const double bytes = seconds * rate - kSoundOnlyBytesPerSecond * seconds;
-    return bytes > 0.0 ? bytes : 0.0;
-}
-
-std::uint64_t video_bitrate_for(const core::Project& project, const ExportOptions& options) {
-    const auto [w, h] = output_frame_size(project.settings.aspect, options.short_side);
-    const auto [num, den] = export_frame_rate(project, options.fps_choice);
-    return video_bit_rate(w, h, num, den, options.format, options.level);
-}
 
 void Brevel::watch_export(ui::Ctx<Brevel>& cx, core::Receiver<ExportReply> replies) {
     // Only the waiting task sees every message: it keeps the last error and whether the
@@ -108,9 +91,8 @@ void Brevel::on_export_size_estimated(std::string key, const ExportOptions& opti
                                       ui::Ctx<Brevel>& cx) {
     if (export_dialog) {
         export_dialog->pending_estimate_key.reset();
-        const double bytes = measured ? *measured
-                                      : estimated_export_bytes(end - start, options.format,
-                                                               video_bitrate_for(project, options));
+        const double bytes =
+            measured ? *measured : rough_video_bytes(project, options, end - start);
         export_dialog->estimates[std::move(key)] = bytes;
     }
     cx.notify();

@@ -130,14 +130,6 @@ TEST(ExportResults, AnExportEndingAfterTheViewIsGoneIsDroppedQuietly) {
     EXPECT_EQ(e.log().find("an export"), std::string::npos);
 }
 
-TEST(ExportEstimates, SoundOnlyIsFreeOfVideoAndVideoPaysItsRate) {
-    EXPECT_DOUBLE_EQ(estimated_export_bytes(10.0, ExportFormat::Audio, 8'000'000), 0.0);
-    EXPECT_DOUBLE_EQ(estimated_export_bytes(10.0, ExportFormat::Mp4, 8'000'000), 10'000'000.0);
-    EXPECT_DOUBLE_EQ(estimated_export_bytes(0.0, ExportFormat::Mp4, 8'000'000), 0.0);
-    // A range that runs backwards never gives a negative size.
-    EXPECT_DOUBLE_EQ(estimated_export_bytes(-3.0, ExportFormat::Mp4, 8'000'000), 0.0);
-}
-
 TEST(ExportEstimates, AnEstimateIsStoredUnderItsKeyAndAMeasuredSizeWins) {
     test::ViewFixture f;
     f.b().export_dialog.emplace();
@@ -149,7 +141,16 @@ TEST(ExportEstimates, AnEstimateIsStoredUnderItsKeyAndAMeasuredSizeWins) {
         b.on_export_size_estimated("mp4", ExportOptions{}, 0.0, 10.0, 1234.0, cx);
         b.on_export_size_estimated("mp4", ExportOptions{}, 0.0, 10.0, 4321.0, cx);
     });
+    // 1080 lines at 20 frames a second is 8,000,000 b/s of video: ten seconds take
+    // (8,000,000 + 192,000) / 8 a second, less the 24,000 of sound.
+    f.b().project.settings.aspect = *core::Aspect::parse("1920x1080");
+    const ExportOptions rate_of_8m{1080, 20, 1, ExportFormat::Mp4};
+    ASSERT_EQ(video_bit_rate(1920, 1080, 20, 1, ExportFormat::Mp4, 1), 8'000'000u);
+    f.with([&](Brevel& b, ui::Ctx<Brevel>& cx) {
+        b.on_export_size_estimated("8m", rate_of_8m, 5.0, 15.0, std::nullopt, cx);
+    });
     const auto& d = *f.b().export_dialog;
+    EXPECT_DOUBLE_EQ(d.estimates.at("8m"), 10'000'000.0);
     EXPECT_EQ(d.estimates.at("audio"), 0.0);
     EXPECT_EQ(d.estimates.at("mp4"), 4321.0);
     EXPECT_FALSE(d.pending_estimate_key);
@@ -164,7 +165,7 @@ TEST(ExportEstimates, AnEstimateIsStoredUnderItsKeyAndAMeasuredSizeWins) {
 TEST(ExportFileCheck, TheSameMissingFilesChangeNothingButTheCheckTime) {
     test::ViewFixture f;
     f.b().export_dialog.emplace();
-    const std::vector<MissingFile> missing{{"a.mp4", "/gone/a.mp4"}};
+    const std::vector<MissingFile> missing{{"a1", "a.mp4"}};
     f.with([&](Brevel& b, ui::Ctx<Brevel>& cx) { b.on_export_files_checked(missing, 4, cx); });
     auto& d = *f.b().export_dialog;
     EXPECT_EQ(d.missing_files, missing);
@@ -178,7 +179,7 @@ TEST(ExportFileCheck, TheSameMissingFilesChangeNothingButTheCheckTime) {
     EXPECT_EQ(d.checked_revision, 5u);
     EXPECT_GE(*d.checked_at, first);
 
-    const std::vector<MissingFile> other{{"a.mp4", "/gone/elsewhere/a.mp4"}};
+    const std::vector<MissingFile> other{{"a2", "a.mp4"}};
     f.with([&](Brevel& b, ui::Ctx<Brevel>& cx) { b.on_export_files_checked(other, 6, cx); });
     EXPECT_EQ(d.missing_files, other);
 }
