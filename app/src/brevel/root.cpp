@@ -52,6 +52,16 @@ bool Brevel::dismiss_overlay(ui::App& app) {
         cancel_shortcut_recording(app);
         return true;
     }
+    // Topmost first, as the layers stack; Esc answers a sheet as its "Not now" does.
+    if (captions.language_to_ask) {
+        decline_language_ask();
+        return true;
+    }
+    if (captions.pending_download) {
+        captions.pending_download.reset();
+        captions.wanted = false;
+        return true;
+    }
     if (shortcut_editor_open) {
         shortcut_editor_open = false;
         return true;

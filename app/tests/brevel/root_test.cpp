@@ -112,6 +112,14 @@ TEST(BrevelRoot, EscClosesTheTopOverlayFirstAndThenWalksTheEditorsChain) {
     s.act(brevel::Dismiss{});
     EXPECT_FALSE(b.selected_clip);
 
+    // The sheet on top goes first.
+    b.shortcut_editor_open = true;
+    b.captions.language_to_ask = "en";
+    s.redraw();
+    s.act(brevel::Dismiss{});
+    EXPECT_FALSE(b.captions.language_to_ask);
+    EXPECT_TRUE(b.shortcut_editor_open);
+
     // On Home only the overlay step exists.
     Shown home({});
     home.f.b().shortcut_editor_open = true;
