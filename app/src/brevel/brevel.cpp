@@ -2,9 +2,9 @@
 #include "brevel/layer_plan.h"
 
 #include "brevel/layout.h"
-#include "brevel/preview_engine.h"
 #include "brevel/qa_port.h"
 #include "demo/sample_project.h"
+#include "engine/view_engines.h"
 #include "qa/qa_session.h"
 
 namespace tavelin::app {
@@ -28,8 +28,6 @@ Brevel::Brevel(StartupEnv env) : project(build_sample_project()), startup(std::m
     home_lists_stale = true;
     timeline_height = read_timeline_height(data_root_of(projects_dir));
     load_caption_settings();
-    stage_engine = std::make_shared<PreviewEngine>();
-    camera_engine = std::make_shared<PreviewEngine>();
     save_queue_ = std::make_shared<SaveQueue>(
         [dir = projects_dir](const core::Project& p) { return save_project_job(dir, p); });
 }
@@ -42,6 +40,7 @@ ui::Entity<Brevel> Brevel::create(ui::App& app, ui::Window* window) {
 
 ui::Entity<Brevel> Brevel::create_with(ui::App& app, ui::Window* window, StartupEnv env) {
     auto entity = app.make<Brevel>(std::move(env));
+    start_engines(app, entity, entity.read().startup.free_space);
     // Quitting saves what is not saved yet, and waits for a save under way.
     auto weak = entity.weak();
     app.on_quit([weak](ui::App& a) {

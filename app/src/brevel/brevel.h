@@ -7,6 +7,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -22,6 +23,8 @@
 #include "brevel/snapshot.h"
 #include "brevel/startup.h"
 #include "brevel/timeline_tools.h"
+#include "engine/engine_threads.h"
+#include "engine/preview_engine.h"
 #include "tavelin/core/channel.h"
 #include "tavelin/core/project/project.h"
 #include "tavelin/media/audio/playback.h"
@@ -82,7 +85,7 @@ enum class WindowLayer : std::uint8_t {
 };
 
 class QaPortSession;
-struct PreviewEngine;
+struct ViewEngines;
 struct LayerItem;
 struct PlanLayer;
 
@@ -359,6 +362,25 @@ public:
     float window_scale = 1.0f;
     std::shared_ptr<PreviewEngine> stage_engine;
     std::shared_ptr<PreviewEngine> camera_engine;
+    // ---- The media engine's other threads and what their replies left (engine results).
+    std::unique_ptr<ViewEngines> engines;
+    PreviewFrame stage_shown;
+    PreviewFrame camera_tiles;
+    std::map<std::string, std::shared_ptr<const ui::Picture>> thumbnail_cache;
+    std::map<std::string, std::shared_ptr<const std::vector<float>>> waveform_cache;
+    // Sources being copied and their progress 0..1, in the order they started.
+    std::vector<std::pair<std::string, double>> preview_copies;
+    // Starts the engine's threads and the loops that apply their replies (create does it).
+    static void start_engines(ui::App& app, const ui::Entity<Brevel>& view,
+                              media::FreeSpaceQuery free_space = nullptr);
+    // Each returns whether the view changed.
+    bool on_stage_preview_reply(PreviewFrame frame, ui::App& app);
+    bool on_camera_preview_reply(PreviewFrame frame, ui::App& app);
+    bool on_tile_reply(TileReply reply);
+    bool on_waveform_reply(WaveformReply reply);
+    bool on_preview_copy_reply(const media::PreviewCopyProgress& reply);
+    // Thumbnail, filmstrip, waveform and preview-copy requests for every asset of the project.
+    void request_asset_media();
     // Holds the larger of each taken peak and the decayed held one.
     void hold_peaks(float left, float right);
     // The project frame's size fitted into the stage, in logical pixels.

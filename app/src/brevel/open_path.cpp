@@ -124,6 +124,7 @@ void Brevel::open_path(const fs::path& path) {
     restore_view_state(project);
     // Counts as an edit, so the new or opened project is stored at once by the autosave.
     mark_edited_and_resync();
+    request_asset_media();
 }
 
 void Brevel::import_files(const std::vector<fs::path>& paths) {

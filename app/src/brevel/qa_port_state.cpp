@@ -39,7 +39,7 @@ Json qa_state_object(const Brevel& v) {
     s["undo"] = v.undo_stack.size();
     s["redo"] = v.redo_stack.size();
     s["importing"] = 0;
-    s["copying"] = nullptr;
+    s["copying"] = v.preview_copies.empty() ? Json() : Json(v.preview_copies.front().second);
     // No stage picture is asked for until the preview engine runs.
     s["pictures"] = stage_item_boxes({}, {}, false, 0, 0).size();
     s["recents"] = v.recent_projects.size();

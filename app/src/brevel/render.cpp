@@ -5,7 +5,6 @@
 #include "brevel/editor_layout.h"
 #include "brevel/help_panel.h"
 #include "brevel/layer_plan.h"
-#include "brevel/preview_engine.h"
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
 
@@ -104,14 +103,13 @@ void Brevel::render_prologue(ui::Window& window, ui::Ctx<Brevel>& cx) {
     window_scale = scale;
     const auto [fw, fh] = preview_frame_rect();
     if (stage_engine) {
-        stage_engine->set_height(preview_height_tier(fw, fh, scale));
-        std::vector<std::string> layers;
-        if (project_open)
-            for (const auto& [id, clip] : project.clips) layers.push_back(id);
-        stage_engine->request(std::move(layers), {});
+        stage_engine->set_preview_size(preview_height_tier(fw, fh, scale));
+        // The stage's own layers arrive with the stage view; until then it asks for none.
+        stage_engine->send_render_if_changed({});
+        stage_engine->send_prefetch_if_changed({});
     }
     // The camera angles are not on screen: their decoder gets nothing to do.
-    if (camera_engine) camera_engine->request({}, {});
+    if (camera_engine) camera_engine->send_render_if_changed({});
 }
 
 std::optional<Box> Brevel::render_notice_banner() {

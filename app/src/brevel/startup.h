@@ -1,6 +1,7 @@
 #pragma once
 // The start-up variables the editor reads once when its view is built, and the folders they
 // lead to. Read through a lookup so tests can give their own.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -35,6 +36,8 @@ struct StartupEnv {
     std::filesystem::path cache_root;
     // Only for tests: no sound output is opened.
     bool no_sound = false;
+    // Only for tests: the free disk space the preview copies see.
+    std::function<std::optional<std::uint64_t>(const std::filesystem::path&)> free_space;
 
     static StartupEnv from_process();
     static StartupEnv from(const EnvLookup& env);

@@ -4,8 +4,8 @@
 
 #include "brevel/editor_layout.h"
 #include "brevel/layout.h"
-#include "brevel/preview_engine.h"
 #include "brevel_fixture.h"
+#include "engine/preview_engine.h"
 #include "shown_window.h"
 
 namespace tavelin::app {
@@ -163,13 +163,26 @@ TEST(BrevelRender, StageAsksForTheSmallestTierThatCoversTheFrame) {
     EXPECT_EQ(preview_height_tier(100, 240, 1), 360u);
     EXPECT_EQ(preview_height_tier(100, 360, 1), 540u);
 
-    PreviewEngine engine;
-    EXPECT_TRUE(engine.set_height(720));
-    engine.cached_frames = {1.0, 2.0};
-    EXPECT_FALSE(engine.set_height(720));
-    EXPECT_EQ(engine.cached_frames.size(), 2u);
-    EXPECT_TRUE(engine.set_height(1080));
-    EXPECT_TRUE(engine.cached_frames.empty());
+    // 500 to 600 units stays in its class; 300 to 200 moves from 540 to 360.
+    EXPECT_EQ(preview_height_tier(500, 100, 1), 1080u);
+    EXPECT_EQ(preview_height_tier(600, 100, 1), 1080u);
+    EXPECT_EQ(preview_height_tier(300, 100, 1), 540u);
+    EXPECT_EQ(preview_height_tier(200, 100, 1), 360u);
+
+    // A new class forgets the layers last asked for, so the next request redraws everything.
+    auto [tx, rx] = core::make_channel<PreviewRequest>();
+    PreviewEngine engine(tx, core::make_channel<PreviewFrame>(2).second,
+                         std::make_shared<PreviewShared>());
+    EXPECT_TRUE(engine.set_preview_size(540));
+    engine.send_render_if_changed({});
+    EXPECT_FALSE(engine.set_preview_size(540));
+    engine.send_render_if_changed({});
+    EXPECT_TRUE(engine.set_preview_size(360));
+    EXPECT_EQ(engine.shared().preview_size.load(), 360u);
+    engine.send_render_if_changed({});
+    int sent = 0;
+    while (rx.try_recv()) ++sent;
+    EXPECT_EQ(sent, 2);
 }
 
 TEST(BrevelRender, ALoudPeakSetsTheWarningWhichStays) {

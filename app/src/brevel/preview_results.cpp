@@ -1,0 +1,189 @@
+// The engine's threads as the view starts them, and what the view does with their replies.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <set>
+
+#include "brevel/brevel.h"
+#include "brevel/storage_settings.h"
+#include "engine/view_engines.h"
+#include "qa/qa_registry.h"
+
+namespace tavelin::app {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void release_everywhere(ui::App& app, const LayerPicture& pic) {
+    if (!pic.picture || !pic.release()) return;
+    for (ui::Window* w : app.windows()) w->release_image(pic.picture->id);
+}
+
+// Releases each picture of `old` that `kept` does not show; a picture listed twice once.
+void release_unless_kept(ui::App& app, const std::vector<LayerPicture>& old,
+                         const std::vector<LayerPicture>& kept) {
+    std::set<const ui::Picture*> keep, seen;
+    for (const auto& p : kept) keep.insert(p.picture.get());
+    for (const auto& p : old) {
+        if (keep.contains(p.picture.get()) || !seen.insert(p.picture.get()).second) continue;
+        release_everywhere(app, p);
+    }
+}
+
+// A reply is taken or dropped; either way only the shown pictures stay in memory.
+bool apply_preview_reply(PreviewFrame frame, bool taken, PreviewFrame& shown, ui::App& app) {
+    if (!taken) {
+        release_unless_kept(app, frame.pictures, shown.pictures);
+        return false;
+    }
+    release_unless_kept(app, shown.pictures, frame.pictures);
+    shown = std::move(frame);
+    return true;
+}
+
+// Whether the reply answers the engine's latest request.
+bool asked_for(const PreviewEngine* engine, const PreviewFrame& frame) {
+    if (!engine || !engine->last_render_layers()) return false;
+    return *engine->last_render_layers() == frame.layers;
+}
+
+std::int32_t whole_percent(double progress) {
+    const double p = std::trunc(progress * 100.0);
+    if (!(p == p)) return 0;
+    return static_cast<std::int32_t>(std::clamp(p, double(std::numeric_limits<std::int32_t>::min()),
+                                                double(std::numeric_limits<std::int32_t>::max())));
+}
+
+template <class T>
+void loop_into(ReplyLoops& loops, std::string name, core::Receiver<T> rx, ui::Weak<Brevel> weak,
+               ui::App* app, bool (Brevel::*handler)(T)) {
+    loops.start<T>(std::move(name), std::move(rx), [weak, app, handler](T reply) {
+        weak.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& cx) {
+            if ((b.*handler)(std::move(reply))) cx.notify();
+        });
+    });
+}
+
+}  // namespace
+
+void Brevel::start_engines(ui::App& app, const ui::Entity<Brevel>& view,
+                           media::FreeSpaceQuery free_space) {
+    auto settings = load_storage_settings(view.read().cache_root, std::move(free_space));
+    media::PreviewCopyCache cache = start_preview_copy_threads(std::move(settings));
+    auto stage = std::make_shared<PreviewEngine>(start_preview_thread(cache.shared));
+    auto cameras = std::make_shared<PreviewEngine>(start_preview_thread(cache.shared));
+    TileThreads tiles = start_tile_threads();
+    WaveformThread waves = start_waveform_thread();
+
+    auto e = std::make_unique<ViewEngines>();
+    e->copies = cache.shared;
+    e->copy_requests = std::move(cache.requests);
+    e->thumbnails = std::move(tiles.thumbnails);
+    e->filmstrips = std::move(tiles.filmstrips);
+    e->waveforms = std::move(waves.requests);
+    e->loops = std::make_unique<ReplyLoops>(app.executor());
+    ui::App* a = &app;
+    auto weak = view.weak();
+    loop_into(*e->loops, "waveform-reply", std::move(waves.replies), weak, a,
+              &Brevel::on_waveform_reply);
+    e->loops->start<PreviewFrame>("stage-reply", std::move(stage->replies()),
+                                  [weak, a](PreviewFrame f) {
+                                      weak.update(*a, [&](Brevel& b, ui::Ctx<Brevel>& cx) {
+                                          if (b.on_stage_preview_reply(std::move(f), *a))
+                                              cx.notify();
+                                      });
+                                  });
+    e->loops->start<PreviewFrame>("camera-reply", std::move(cameras->replies()),
+                                  [weak, a](PreviewFrame f) {
+                                      weak.update(*a, [&](Brevel& b, ui::Ctx<Brevel>& cx) {
+                                          if (b.on_camera_preview_reply(std::move(f), *a))
+                                              cx.notify();
+                                      });
+                                  });
+    e->loops->start<media::PreviewCopyProgress>(
+        "copy-reply", std::move(cache.progress), [weak, a](media::PreviewCopyProgress p) {
+            weak.update(*a, [&](Brevel& b, ui::Ctx<Brevel>& cx) {
+                if (b.on_preview_copy_reply(p)) cx.notify();
+            });
+        });
+    loop_into(*e->loops, "tile-reply", std::move(tiles.replies), weak, a, &Brevel::on_tile_reply);
+
+    view.update(app, [&](Brevel& b, ui::Ctx<Brevel>&) {
+        b.stage_engine = std::move(stage);
+        b.camera_engine = std::move(cameras);
+        b.engines = std::move(e);
+    });
+}
+
+bool Brevel::on_stage_preview_reply(PreviewFrame frame, ui::App& app) {
+    if (engines && engines->copies) engines->copies->retry_pending_deletes();
+    const bool taken = playing || asked_for(stage_engine.get(), frame);
+    if (taken) qa_note_picture();
+    return apply_preview_reply(std::move(frame), taken, stage_shown, app);
+}
+
+bool Brevel::on_camera_preview_reply(PreviewFrame frame, ui::App& app) {
+    const bool taken = asked_for(camera_engine.get(), frame);
+    return apply_preview_reply(std::move(frame), taken, camera_tiles, app);
+}
+
+bool Brevel::on_tile_reply(TileReply reply) {
+    thumbnail_cache[reply.key] = std::move(reply.image);
+    return true;
+}
+
+bool Brevel::on_waveform_reply(WaveformReply reply) {
+    waveform_cache[reply.key] = std::move(reply.peaks);
+    return true;
+}
+
+bool Brevel::on_preview_copy_reply(const media::PreviewCopyProgress& reply) {
+    if (reply.progress < 0.0) {
+        show_status(
+            "Your disk is nearly full (under 5 GB free), so Tavelin is previewing from the "
+            "original video. Editing works as usual; free some space for smoother previews.");
+        return true;
+    }
+    auto it = std::find_if(preview_copies.begin(), preview_copies.end(), [&](const auto& e) {
+        return fs::path(e.first) == fs::path(reply.source);
+    });
+    if (reply.progress >= 1.0) {
+        std::erase_if(preview_copies,
+                      [&](const auto& e) { return fs::path(e.first) == fs::path(reply.source); });
+        // The next stage request is sent even if unchanged, so its pictures come from the copy.
+        if (stage_engine) stage_engine->forget_render_layers();
+        return true;
+    }
+    if (it == preview_copies.end()) {
+        preview_copies.emplace_back(reply.source, reply.progress);
+        return true;
+    }
+    if (whole_percent(it->second) == whole_percent(reply.progress)) return false;
+    it->second = reply.progress;
+    return true;
+}
+
+void Brevel::request_asset_media() {
+    if (!engines) return;
+    for (const auto& [id, asset] : project.assets) {
+        const bool video = asset.kind == core::AssetKind::Video;
+        if (video) {
+            engines->thumbnails.send({id, asset.src, std::min(asset.duration / 3.0, 1.0)});
+            engines->filmstrips.send({id, asset.src, asset.duration});
+        } else if (asset.kind == core::AssetKind::Image) {
+            engines->thumbnails.send({id, asset.src, 0.0});
+        }
+        if (asset.kind == core::AssetKind::Audio || (video && asset.has_audio))
+            engines->waveforms.send({id, asset.src});
+        std::error_code ec;
+        if (!video || !fs::is_regular_file(asset.src, ec)) continue;
+        const core::Json* smooth = asset.extra.find("smoothPreview");
+        const std::string choice =
+            smooth && smooth->is_string() ? smooth->get<std::string>() : std::string();
+        if (choice == "off") continue;
+        engines->copy_requests.send({asset.src, choice == "on"});
+    }
+}
+
+}  // namespace tavelin::app

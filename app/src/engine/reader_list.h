@@ -1,0 +1,31 @@
+#pragma once
+// The preview engine's open readers, most recently used first, and the two filters the view
+// and the copy cache need on them.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tavelin/media/video_reader.h"
+
+namespace tavelin::app {
+
+struct ReaderEntry {
+    std::string path;
+    std::uint32_t box = 0;
+    media::VideoReader reader;
+};
+
+using ReaderList = std::vector<ReaderEntry>;
+
+inline constexpr std::size_t kMaxPreviewReaders = 6;
+
+// Closes readers of preview copies that the copy index no longer lists.
+void release_stale_copy_readers(ReaderList& readers, const std::vector<std::string>& copies);
+// Closes every reader of the path.
+void drop_readers_of_path(ReaderList& readers, const std::string& path);
+// The reader of the path at this box, moved to the front, or a newly opened one; none when
+// the file can't be opened.
+media::VideoReader* open_clip_reader(ReaderList& readers, const std::string& path,
+                                     std::uint32_t box);
+
+}  // namespace tavelin::app

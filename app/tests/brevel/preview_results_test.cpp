@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "brevel/storage_settings.h"
+#include "brevel_fixture.h"
+#include "engine/clips.h"
+#include "engine/view_engines.h"
+
+namespace tavelin::app {
+namespace {
+
+using test::ViewFixture;
+
+LayerPicture picture(std::string id) {
+    LayerPicture p;
+    p.id = std::move(id);
+    p.picture = wrap_picture(media::blank_frame(2, 2));
+    p.released = std::make_shared<std::atomic<bool>>(false);
+    return p;
+}
+
+PreviewLayer layer(std::string id) {
+    PreviewLayer l;
+    l.id = std::move(id);
+    return l;
+}
+
+TEST(PreviewResults, CopyProgressRedrawsOncePerWholePercentAndEndsAtOne) {
+    ViewFixture f;
+    Brevel& b = f.b();
+    const struct {
+        double progress;
+        bool changes;
+    } steps[] = {{0.0, true}, {0.101, true}, {0.104, false}, {0.109, false}, {0.11, true}};
+    for (const auto& s : steps)
+        EXPECT_EQ(b.on_preview_copy_reply({"/v/a.mp4", s.progress}), s.changes) << s.progress;
+    ASSERT_EQ(b.preview_copies.size(), 1u);
+    EXPECT_EQ(b.preview_copies[0].second, 0.11);
+
+    b.stage_engine->send_render_if_changed({layer("x")});
+    ASSERT_TRUE(b.stage_engine->last_render_layers());
+    EXPECT_TRUE(b.on_preview_copy_reply({"/v/a.mp4", 1.0}));
+    EXPECT_TRUE(b.preview_copies.empty());
+    // The next request is sent even unchanged, so the stage's picture comes from the copy.
+    EXPECT_FALSE(b.stage_engine->last_render_layers());
+
+    EXPECT_TRUE(b.on_preview_copy_reply({"/v/b.mp4", -1.0}));
+    EXPECT_TRUE(b.preview_copies.empty());
+    ASSERT_TRUE(b.status_message);
+    EXPECT_TRUE(b.status_message->starts_with("Your disk is nearly full (under 5 GB free)"));
+}
+
+TEST(PreviewResults, AStaleStagePictureIsDroppedAndFreedUnlessPlaying) {
+    ViewFixture f;
+    Brevel& b = f.b();
+    b.stage_engine->send_render_if_changed({layer("first")});
+    b.stage_engine->send_render_if_changed({layer("second")});
+
+    PreviewFrame stale{{layer("first")}, {picture("first")}};
+    const LayerPicture old = stale.pictures[0];
+    EXPECT_FALSE(b.on_stage_preview_reply(stale, f.app));
+    EXPECT_TRUE(old.released->load());
+    EXPECT_TRUE(b.stage_shown.pictures.empty());
+
+    PreviewFrame fresh{{layer("second")}, {picture("second")}};
+    const LayerPicture shown = fresh.pictures[0];
+    EXPECT_TRUE(b.on_stage_preview_reply(fresh, f.app));
+    ASSERT_EQ(b.stage_shown.pictures.size(), 1u);
+    EXPECT_FALSE(shown.released->load());
+
+    // A newer set frees the shown pictures it does not reuse, and keeps those it does.
+    PreviewFrame again{{layer("second")}, {shown, picture("more")}};
+    EXPECT_TRUE(b.on_stage_preview_reply(again, f.app));
+    EXPECT_FALSE(shown.released->load());
+    b.playing = true;
+    PreviewFrame other{{layer("third")}, {picture("third")}};
+    EXPECT_TRUE(b.on_stage_preview_reply(other, f.app));
+    EXPECT_TRUE(shown.released->load());
+    b.playing = false;
+
+    // The cameras take only an answer to their own latest request, even while playing.
+    b.playing = true;
+    b.camera_engine->send_render_if_changed({layer("camera-0")});
+    EXPECT_FALSE(b.on_camera_preview_reply({{layer("camera-9")}, {picture("c")}}, f.app));
+    EXPECT_TRUE(b.on_camera_preview_reply({{layer("camera-0")}, {picture("c")}}, f.app));
+    EXPECT_EQ(b.camera_tiles.pictures.size(), 1u);
+}
+
+TEST(PreviewResults, OpeningAVideoFillsTheThumbnailFilmstripAndWaveformCaches) {
+    const std::string clip = test::small_clip();
+    ASSERT_FALSE(clip.empty());
+    ViewFixture f;
+    f.with([&](Brevel& b, auto&) { b.open_path(clip); });
+    std::string asset;
+    f.with([&](Brevel& b, auto&) {
+        ASSERT_EQ(b.project.assets.size(), 1u);
+        asset = b.project.assets.begin()->first;
+    });
+    EXPECT_TRUE(f.pump_until(
+        [&] {
+            const Brevel& b = f.b();
+            return b.thumbnail_cache.contains(asset) &&
+                   b.thumbnail_cache.contains("strip:" + asset + ":1") &&
+                   b.waveform_cache.contains(asset);
+        },
+        30000));
+    const Brevel& b = f.b();
+    EXPECT_EQ(b.thumbnail_cache.at(asset)->height, 160);
+    EXPECT_EQ(b.thumbnail_cache.at("strip:" + asset + ":0")->height, 100);
+    EXPECT_FALSE(b.thumbnail_cache.contains("strip:" + asset + ":2"));
+    // 2 s of sound; the encoder's padding may add one window.
+    EXPECT_NEAR(double(b.waveform_cache.at(asset)->size()), 40.0, 1.0);
+}
+
+TEST(PreviewResults, FreeSpaceIsAskedOfTheNearestFolderThatExists) {
+    tavelin::test::TempDir dir;
+    const auto deep = free_disk_space(dir / "not" / "yet" / "made");
+    ASSERT_TRUE(deep);
+    EXPECT_GT(*deep, 0u);
+    auto settings = load_storage_settings(dir.path());
+    EXPECT_EQ(settings->folder, dir / "Preview copies");
+    EXPECT_EQ(settings->size_limit, std::uint64_t{8} << 30);
+    EXPECT_EQ(settings->min_free, std::uint64_t{5} << 30);
+    auto small = load_storage_settings(dir.path(), [](const auto&) {
+        return std::optional<std::uint64_t>(std::uint64_t{4} << 30);
+    });
+    EXPECT_EQ(small->free_space(dir.path()), std::uint64_t{4} << 30);
+}
+
+}  // namespace
+}  // namespace tavelin::app
