@@ -381,6 +381,9 @@ public:
     bool on_preview_copy_reply(const media::PreviewCopyProgress& reply);
     // Thumbnail, filmstrip, waveform and preview-copy requests for every asset of the project.
     void request_asset_media();
+    // While playing forward: the sources of clips starting within the next 2 x max(speed, 1)
+    // seconds, each once, so their readers are open before the cut.
+    std::vector<PrefetchItem> stage_prefetch();
     // Holds the larger of each taken peak and the decayed held one.
     void hold_peaks(float left, float right);
     // The project frame's size fitted into the stage, in logical pixels.

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "brevel/brevel.h"
+#include "brevel/layers.h"
 #include "brevel/storage_settings.h"
 #include "engine/view_engines.h"
 #include "qa/qa_registry.h"
@@ -162,6 +163,21 @@ bool Brevel::on_preview_copy_reply(const media::PreviewCopyProgress& reply) {
     if (whole_percent(it->second) == whole_percent(reply.progress)) return false;
     it->second = reply.progress;
     return true;
+}
+
+std::vector<PrefetchItem> Brevel::stage_prefetch() {
+    std::vector<PrefetchItem> items;
+    if (!project_open || !playing || !(play_speed > 0.0)) return items;
+    const double until = playhead + 2.0 * std::max(play_speed, 1.0);
+    for (const LayerItem& item : *cached_layer_plan()) {
+        const media::RenderLayer& l = item.layer;
+        if (!(l.start > playhead && l.start <= until)) continue;
+        if (std::any_of(items.begin(), items.end(),
+                        [&](const PrefetchItem& p) { return p.source == l.path; }))
+            continue;
+        items.push_back({l.path, l.source_in});
+    }
+    return items;
 }
 
 void Brevel::request_asset_media() {

@@ -106,7 +106,7 @@ void Brevel::render_prologue(ui::Window& window, ui::Ctx<Brevel>& cx) {
         stage_engine->set_preview_size(preview_height_tier(fw, fh, scale));
         // The stage's own layers arrive with the stage view; until then it asks for none.
         stage_engine->send_render_if_changed({});
-        stage_engine->send_prefetch_if_changed({});
+        stage_engine->send_prefetch_if_changed(stage_prefetch());
     }
     // The camera angles are not on screen: their decoder gets nothing to do.
     if (camera_engine) camera_engine->send_render_if_changed({});

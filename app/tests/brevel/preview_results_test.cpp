@@ -111,6 +111,32 @@ TEST(PreviewResults, OpeningAVideoFillsTheThumbnailFilmstripAndWaveformCaches) {
     EXPECT_NEAR(double(b.waveform_cache.at(asset)->size()), 40.0, 1.0);
 }
 
+TEST(PreviewResults, PlaybackPrefetchesClipsAboutToStartOncePerSource) {
+    ViewFixture f;
+    Brevel& b = f.b();
+    b.project = test::project_with_clips(4);  // one source, clips at 0, 2, 4 and 6 s
+    core::Asset other = b.project.assets.at("asset-1");
+    other.id = "asset-2";
+    other.src = "/nowhere/b.mp4";
+    b.project.assets.emplace(other.id, other);
+    test::media(b.project, "c102").asset_id = "asset-2";
+    test::media(b.project, "c102").source_in = 7.0;
+    b.project_open = true;
+    b.playhead = 1.0;
+    EXPECT_TRUE(b.stage_prefetch().empty());  // not playing
+
+    b.playing = true;
+    b.play_speed = 1.0;
+    ASSERT_EQ(b.stage_prefetch().size(), 1u);
+    EXPECT_EQ(b.stage_prefetch()[0], (PrefetchItem{"/nowhere/a.mp4", 0.0}));
+    // Twice as fast looks twice as far ahead; the first source is listed once.
+    b.play_speed = 2.0;
+    EXPECT_EQ(b.stage_prefetch(),
+              (std::vector<PrefetchItem>{{"/nowhere/a.mp4", 0.0}, {"/nowhere/b.mp4", 7.0}}));
+    b.play_speed = -1.0;
+    EXPECT_TRUE(b.stage_prefetch().empty());
+}
+
 TEST(PreviewResults, FreeSpaceIsAskedOfTheNearestFolderThatExists) {
     tavelin::test::TempDir dir;
     const auto deep = free_disk_space(dir / "not" / "yet" / "made");
