@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "brevel/snapshot.h"
 #include "brevel/startup.h"
 #include "brevel/timeline_tools.h"
+#include "brevel/timeline_types.h"
 #include "engine/engine_threads.h"
 #include "engine/preview_engine.h"
 #include "tavelin/core/channel.h"
@@ -136,6 +138,10 @@ public:
     void after_edit_steps(const ProjectSnapshot& snapshot, bool bleeps);
     // Commits the snapshot of an inspector slider drag.
     void finish_drag_edit();
+    // The last step every change of the project shares (edit, slider drag, timeline drag):
+    // the caption step (and the bleep step for edits), the change test, the undo step with
+    // redo cleared and the revision counted, then the selection repair. True on a change.
+    bool commit_change(ProjectSnapshot snapshot, bool bleeps, bool trim);
     // After the project was replaced (undo, redo, open): revision, gap, selection, playhead.
     void mark_edited_and_resync();
     // Drops the oldest snapshots beyond the limit (the main render does it too).
@@ -204,7 +210,7 @@ public:
     void go_home(ui::Ctx<Brevel>& cx);
     // The root's pointer listeners: they carry a drag on even outside its element.
     void on_root_mouse_move(const ui::MouseMoveEvent& e, ui::Ctx<Brevel>& cx);
-    void on_root_mouse_up(ui::Ctx<Brevel>& cx);
+    void on_root_mouse_up(float x, ui::Ctx<Brevel>& cx);
     void begin_timeline_resize(float pointer_y);
     // Keeps the dragged height in ui.json.
     void end_timeline_resize();
@@ -212,6 +218,67 @@ public:
     void import_dropped(std::vector<std::filesystem::path> paths);
     // Adds each readable media file at the end of its track, as one edit.
     void import_files(const std::vector<std::filesystem::path>& paths);
+
+    // ---- Timeline geometry (window px; times in seconds).
+    float track_header_width() const { return advanced_mode ? 194.0f : 100.0f; }
+    // Rows are compact while the window is known and under 760 px high.
+    bool compact_rows() const { return window_height > 0.0f && window_height < 760.0f; }
+    float row_height(core::TrackKind kind) const;
+    // Rows' pitches added up, plus the last gap.
+    float rows_height() const;
+    // Width of the track content that shows.
+    float visible_content_width() const;
+    std::optional<std::string> track_at_y(float y) const;
+    double pointer_time(float x) const;
+    // Where time t lies in the window.
+    float time_x(double t) const;
+    // Only while a fit is pending and the width is known; then the follow steps and the clamp.
+    void fit_timeline_zoom();
+    void on_timeline_scroll_wheel(const ui::ScrollWheelEvent& e);
+    // The area's window bounds, from its measuring canvas; true when a fit ran.
+    bool on_timeline_bounds(ui::Rect r);
+
+    // ---- Timeline gestures.
+    void begin_clip_drag(std::string clip_id, ClipDragKind kind, float x, float y);
+    void begin_move_drag(std::string clip_id, double grab, float x, float y);
+    void drag_timeline(float x, float y);
+    // The release; true when the magnet notice is due.
+    bool end_timeline_drag();
+    bool cancel_clip_press();
+    void click_timeline_row(float press_x, float press_y, float release_x);
+    std::pair<bool, double> snap_time(const core::Project& snapshot, const std::string& pressed,
+                                      double t) const;
+    // The left press on a clip's body, by modifiers and click count.
+    void press_clip_body(const std::string& clip_id, float x, float y, ui::Modifiers mods,
+                         int click_count);
+    void press_trim_handle(const std::string& clip_id, bool end, float x, float y, bool alt);
+    void press_timeline_background(float x, float y, ui::Modifiers mods);
+    void timeline_pointer_move(float x, float y, bool left_held);
+    // The left release over the timeline (inside) or anywhere else.
+    void timeline_release(float x, bool inside);
+    void show_magnet_notice();
+
+    // ---- Selection commands.
+    void toggle_clip_in_selection(const std::string& clip_id);
+    void select_all_clips();
+    void update_box_selection(float x, float y);
+    void group_selected_clips();
+    void ungroup_clips();
+    bool selection_has_group() const;
+    void select_focus_zoom(const std::string& clip_id, const std::string& zoom_id);
+
+    // ---- Timeline commands and the clip menu.
+    void apply_timeline_command(TimelineCommand command);
+    void open_clip_menu(std::string clip_id, float x, float y);
+    bool copy_selected_clips();
+    void paste_clips();
+    void duplicate_selected_clips();
+    void toggle_clips_disabled();
+    void extract_audio_of_selected();
+    bool can_extract_audio() const;
+    bool can_paste_look() const;
+    void delete_marker(const std::string& marker_id);
+    void close_gap(const std::string& track_id, double a, double b);
 
     // ---- Shortcut recording.
     void start_shortcut_recording(std::string id, ShortcutSlot slot, ui::Window& window,
@@ -388,6 +455,31 @@ public:
     void hold_peaks(float left, float right);
     // The project frame's size fitted into the stage, in logical pixels.
     std::pair<float, float> preview_frame_rect() const;
+
+    // ---- Timeline state.
+    float timeline_left = 0.0f;
+    float timeline_top = 0.0f;
+    float timeline_area_height = 0.0f;
+    std::optional<ClipPress> clip_press;
+    std::optional<double> snap_line;
+    std::optional<PendingClick> pending_click;
+    bool scrubbing_playhead = false;
+    BoxSelection box_selection;
+    std::optional<std::pair<std::string, std::string>> selected_focus_zoom;
+    std::optional<ContextMenu> context_menu;
+    bool clip_menu_expanded = false;
+    std::optional<core::Clip> copied_look;
+    bool paste_look_chooser_open = false;
+    std::vector<core::Clip> clip_clipboard;
+    std::optional<TrackRename> track_rename;
+    bool file_pickers_allowed = false;
+    // Filled by the preview engine: posters under the asset id, strip frames under
+    // "strip:<asset>:<index>"; peaks (one per 1/20 s) by asset id.
+    std::unordered_map<std::string, std::shared_ptr<const ui::Picture>> picture_cache;
+    std::unordered_map<std::string, std::shared_ptr<const std::vector<float>>> waveform_cache;
+    // What the follow steps saw last time.
+    std::size_t tracks_seen = 0;
+    double playhead_seen = -1.0;
 
     bool project_open = false;
     bool advanced_mode = false;

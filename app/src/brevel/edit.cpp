@@ -30,23 +30,30 @@ void Brevel::restart_sound_if_playing() {
         playback->play(media::build_preview_mix(project), playhead);
 }
 
-void Brevel::edit(const std::function<void(core::Project&)>& op) {
-    ProjectSnapshot snapshot = take_snapshot();
-    selected_gap.reset();
-    op(project);
-    after_edit_steps(snapshot, true);
+bool Brevel::commit_change(ProjectSnapshot snapshot, bool bleeps, bool trim) {
+    after_edit_steps(snapshot, bleeps);
     const auto change = snapshot.compare(project);
+    bool committed = false;
     if (change.changed && !change.writable) {
         // A number that is not finite would make the project impossible to save: the change
         // is refused where it enters, not found later by the save.
         project = snapshot.restore();
         show_status("That change gave a value that isn't a number, so it wasn't made.");
     } else if (change.changed) {
-        push_undo(std::move(snapshot), true);
+        push_undo(std::move(snapshot), trim);
         redo_stack.clear();
         ++edit_revision;
+        committed = true;
     }
     prune_selection();
+    return committed;
+}
+
+void Brevel::edit(const std::function<void(core::Project&)>& op) {
+    ProjectSnapshot snapshot = take_snapshot();
+    selected_gap.reset();
+    op(project);
+    commit_change(std::move(snapshot), true, true);
     restart_sound_if_playing();
 }
 
@@ -79,18 +86,7 @@ void Brevel::finish_drag_edit() {
     if (!slider_drag) return;
     auto drag = std::move(*slider_drag);
     slider_drag.reset();
-    after_edit_steps(drag.second, false);
-    const auto change = drag.second.compare(project);
-    if (!change.changed) return;
-    if (!change.writable) {
-        project = drag.second.restore();
-        show_status("That change gave a value that isn't a number, so it wasn't made.");
-        return;
-    }
-    push_undo(std::move(drag.second), false);
-    redo_stack.clear();
-    ++edit_revision;
-    restart_sound_if_playing();
+    if (commit_change(std::move(drag.second), false, false)) restart_sound_if_playing();
 }
 
 void Brevel::undo() {

@@ -100,31 +100,4 @@ Box Brevel::render_bottom_bar(ui::Ctx<Brevel>&) {
     return bar;
 }
 
-Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
-    timeline_drawn_height = timeline_height_for(advanced_mode, window_height, timeline_height);
-    Box timeline = div().col().shrink(0).h(px(timeline_drawn_height)).bg(rgb(palette::panel));
-    Box divider = region("timeline-divider");
-    divider.h(px(6)).cursor(ui::Cursor::ResizeUpDown);
-    // The root carries the drag on from here, wherever the pointer goes.
-    divider.on_down(ui::MouseButton::Left,
-                    cx.listener<ui::MouseDownEvent>(
-                        [](Brevel& b, const ui::MouseDownEvent& e, ui::Window&, ui::Ctx<Brevel>&) {
-                            b.begin_timeline_resize(e.position.y);
-                        }));
-    timeline.child(std::move(divider));
-    Box bar = div().row().h(px(32));
-    bar.child(region("play").p(px(8)).child(ui::text(playing ? "Pause" : "Play")));
-    timeline.child(std::move(bar));
-    Box lanes = region("timeline");
-    lanes.relative().flex1();
-    lanes.child(region("playhead")
-                    .absolute()
-                    .top(px(0))
-                    .w(px(2))
-                    .h(ui::full())
-                    .bg(rgb(palette::text_bright)));
-    timeline.child(std::move(lanes));
-    return timeline;
-}
-
 }  // namespace tavelin::app

@@ -23,16 +23,6 @@ void Brevel::shuttle(ui::Ctx<Brevel>& cx, int d) {
     start_playback(cx, speed);
 }
 
-void Brevel::clamp_timeline_scroll() {
-    float max_scroll = 0.0f;
-    if (timeline_width > 0.0f)
-        max_scroll = std::max(0.0f, static_cast<float>(project.duration()) * pixels_per_second -
-                                        timeline_width * 0.5f);
-    else
-        max_scroll = std::max(0.0f, static_cast<float>(project.duration()) * pixels_per_second);
-    scroll_x = std::clamp(std::isfinite(scroll_x) ? scroll_x : 0.0f, 0.0f, max_scroll);
-}
-
 void Brevel::zoom_by(float factor) {
     const float p = pixels_per_second;
     const float next = std::clamp(p * factor, kMinZoom, kMaxZoom);
@@ -41,14 +31,6 @@ void Brevel::zoom_by(float factor) {
     scroll_x = next * t - (p * t - scroll_x);
     pixels_per_second = next;
     clamp_timeline_scroll();
-}
-
-void Brevel::zoom_to_fit() {
-    const float header = advanced_mode ? 194.0f : 100.0f;
-    const float w = timeline_width - header - 12.0f;
-    const float length = std::max(static_cast<float>(project.duration()), 5.0f);
-    pixels_per_second = std::clamp((std::max(w, 100.0f) - 40.0f) / length, kMinZoom, kMaxZoom);
-    scroll_x = 0.0f;
 }
 
 void Brevel::ripple_delete_selected() {

@@ -18,6 +18,7 @@ void Brevel::add_marker() {
         m.id = core::new_id();
         m.time = t;
         m.label = "Marker " + std::to_string(p.markers.size() + 1);
+        m.color = "#ffb020";
         p.markers.push_back(std::move(m));
         std::stable_sort(p.markers.begin(), p.markers.end(), [](const auto& a, const auto& b) {
             return std::strong_order(a.time, b.time) < 0;

@@ -119,6 +119,7 @@ std::vector<ui::Box> context_menu_rows(const std::vector<ContextMenuItem>& items
                       .row()
                       .items(Align::Center)
                       .h(px(30))
+                      .radius(6)
                       .px_(px(12))
                       .child(div()
                                  .flex1()
@@ -134,7 +135,7 @@ std::vector<ui::Box> context_menu_rows(const std::vector<ContextMenuItem>& items
             hover_bg_surface(row);
             row.on_click(cx.listener<ClickEvent>(
                 [command = it.command](Brevel& b, const ClickEvent&, Window&, Ctx<Brevel>& lcx) {
-                    if (command) command(b);
+                    b.apply_timeline_command(command.clone());
                     lcx.notify();
                 }));
         }

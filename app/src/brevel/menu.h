@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "brevel/timeline_types.h"
 #include "ui/ui.h"
 
 namespace tavelin::app {
@@ -39,15 +40,7 @@ std::optional<std::string> menu_shortcut_text(const ui::Action& action, const ui
 // one "-", empty pieces dropped: "Save As…" gives "menu-save-as".
 std::string slug_element_id(std::string_view label);
 
-// One row of a right-click menu; a row without label is a separator.
-struct ContextMenuItem {
-    std::optional<std::string> label;
-    std::function<void(Brevel&)> command;
-    std::string hint;
-    bool enabled = true;
-    bool danger = false;
-};
-
+// The rows of a right-click menu; a click on an enabled row runs a copy of its command.
 std::vector<ui::Box> context_menu_rows(const std::vector<ContextMenuItem>& items,
                                        ui::Ctx<Brevel>& cx);
 

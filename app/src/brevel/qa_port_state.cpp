@@ -45,7 +45,7 @@ Json qa_state_object(const Brevel& v) {
     s["recents"] = v.recent_projects.size();
     s["zoom"] = static_cast<double>(v.pixels_per_second);
     s["timeX0"] = static_cast<double>(
-        timeline_time_x0(v.pixels_per_second, v.advanced_mode, v.scroll_x, 0.0f));
+        timeline_time_x0(v.pixels_per_second, v.advanced_mode, v.scroll_x, v.timeline_left));
     Json main = Json::array();
     if (auto track = p.main_track_id())
         for (const auto& id : p.clips_on_track(*track)) main.push_back(id);

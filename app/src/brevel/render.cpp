@@ -5,6 +5,7 @@
 #include "brevel/editor_layout.h"
 #include "brevel/help_panel.h"
 #include "brevel/layer_plan.h"
+#include "brevel/timeline_view.h"
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
 
@@ -97,6 +98,7 @@ void Brevel::render_prologue(ui::Window& window, ui::Ctx<Brevel>& cx) {
     maybe_read_home_lists(cx);
 
     in_render = true;
+    fit_timeline_zoom();
 
     // The stage's decoder works at the smallest tier that still covers the frame's pixels.
     timeline_drawn_height = timeline_height_for(advanced_mode, window_height, timeline_height);
@@ -144,6 +146,7 @@ std::vector<std::pair<WindowLayer, ui::AnyElement>> Brevel::render_layers(ui::Ct
     if (auto banner = render_notice_banner())
         layers.emplace_back(WindowLayer::NoticeBanner, std::move(*banner));
     layers.emplace_back(WindowLayer::MainContent, render_main_content(cx));
+    if (context_menu) layers.emplace_back(WindowLayer::ContextMenu, render_context_menu(*this, cx));
     if (shortcut_editor_open) {
         Box help = overlay();
         help.child(render_help_panel(*this, cx));

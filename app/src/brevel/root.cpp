@@ -126,11 +126,20 @@ void Brevel::on_root_mouse_move(const ui::MouseMoveEvent& e, ui::Ctx<Brevel>& cx
         finish_drag_edit();
         cx.notify();
     }
+    // A timeline press follows the pointer past the area; a move without the button ends it.
+    const bool timeline_busy = clip_press || pending_click || scrubbing_playhead ||
+                               box_selection.state != BoxSelection::State::None;
+    if (timeline_busy) {
+        timeline_pointer_move(e.position.x, e.position.y, held);
+        cx.notify();
+    }
 }
 
-void Brevel::on_root_mouse_up(ui::Ctx<Brevel>& cx) {
+void Brevel::on_root_mouse_up(float x, ui::Ctx<Brevel>& cx) {
     end_timeline_resize();
     finish_drag_edit();
+    // The area has taken a release over it already; this ends one made anywhere else.
+    timeline_release(x, false);
     cx.notify();
 }
 
@@ -151,9 +160,11 @@ void Brevel::attach_actions(ui::Box& root, ui::Ctx<Brevel>& cx) {
             b.on_root_mouse_move(e, lcx);
         }));
     // The root hears every release, also one outside the window after a press inside it.
-    root.on_up(ui::MouseButton::Left, cx.listener<ui::MouseUpEvent>(
-                                          [](Brevel& b, const ui::MouseUpEvent&, ui::Window&,
-                                             ui::Ctx<Brevel>& lcx) { b.on_root_mouse_up(lcx); }));
+    root.on_up(ui::MouseButton::Left,
+               cx.listener<ui::MouseUpEvent>(
+                   [](Brevel& b, const ui::MouseUpEvent& e, ui::Window&, ui::Ctx<Brevel>& lcx) {
+                       b.on_root_mouse_up(e.position.x, lcx);
+                   }));
 
     handle_later<ShowSettings>(root, cx);
     handle_later<ContactSupport>(root, cx);

@@ -50,6 +50,8 @@ void Brevel::prune_selection() {
     if (selected_clip && !project.clips.contains(*selected_clip)) selected_clip.reset();
     std::erase_if(selected_clips,
                   [&](const std::string& id) { return !project.clips.contains(id); });
+    // The primary is never also one of the further clips.
+    if (selected_clip) selected_clips.erase(*selected_clip);
     if (!selected_clip && !selected_clips.empty()) {
         selected_clip = *selected_clips.begin();
         selected_clips.erase(selected_clips.begin());
@@ -60,6 +62,7 @@ void Brevel::clear_selection() {
     selected_clip.reset();
     selected_clips.clear();
     selection_range.reset();
+    selected_gap.reset();
 }
 
 }  // namespace tavelin::app

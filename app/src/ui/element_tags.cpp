@@ -81,6 +81,9 @@ Box& tag(Box& element, const ElementId& id) {
     auto& tags = ElementTags::instance();
     if (!tags.enabled()) return element;
     std::string text = id.text();
+    // Absolute children are placed inside the border: reach over it, so the recorded box is
+    // the element's whole box (the border as set when it is tagged).
+    const Edges<float> border = element.style.border;
     element.child(canvas(
                       [text](Rect box, Window& w) {
                           ElementTags::instance().record(text, box.intersected(w.content_mask()),
@@ -89,10 +92,10 @@ Box& tag(Box& element, const ElementId& id) {
                       },
                       nullptr)
                       .absolute()
-                      .top(px(0))
-                      .left(px(0))
-                      .w(pct(100))
-                      .h(pct(100)));
+                      .top(px(-border.top))
+                      .left(px(-border.left))
+                      .right(px(-border.right))
+                      .bottom(px(-border.bottom)));
     return element;
 }
 

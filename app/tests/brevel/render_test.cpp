@@ -124,7 +124,8 @@ TEST(BrevelLayout, ModesChooseTheirRegions) {
     EXPECT_TRUE(advanced.has("inspector"));
     EXPECT_FALSE(advanced.has("context-bar"));
     EXPECT_EQ(advanced.at("rail").w, 72);
-    EXPECT_NEAR(advanced.at("timeline-divider").y, 1200 - 290, 1.0);
+    // The divider straddles the panel's top edge.
+    EXPECT_NEAR(advanced.at("timeline-divider").y, 1200 - 290 - 4, 1.0);
 
     advanced.f.b().big_preview = true;
     advanced.redraw();

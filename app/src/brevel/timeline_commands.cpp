@@ -1,0 +1,321 @@
+// The editing commands of the context menus and the track header buttons.
+#include <algorithm>
+
+#include "brevel/brevel.h"
+#include "brevel/timeline_view.h"
+
+namespace tavelin::app {
+
+namespace {
+
+using Kind = TimelineCommand::Kind;
+
+bool is_true(const core::Json* v) {
+    return v && v->is_boolean() && v->get<bool>();
+}
+
+}  // namespace
+
+bool Brevel::copy_selected_clips() {
+    const auto ids = selected_clip_ids();
+    if (ids.empty()) return false;
+    clip_clipboard.clear();
+    for (const auto& id : project.with_linked_clips(ids))
+        clip_clipboard.push_back(project.clips.at(id));
+    return true;
+}
+
+void Brevel::paste_clips() {
+    if (clip_clipboard.empty()) return;
+    std::vector<std::string> made;
+    edit([&](core::Project& p) { made = p.paste_clips(clip_clipboard, playhead); });
+    std::erase_if(made, [&](const std::string& id) { return !project.clips.contains(id); });
+    if (!made.empty()) {
+        select_clip(made.front());
+        selected_clips.insert(made.begin() + 1, made.end());
+    }
+}
+
+void Brevel::duplicate_selected_clips() {
+    const auto ids = selected_clip_ids();
+    if (ids.empty()) return;
+    std::vector<std::string> made;
+    edit([&](core::Project& p) { made = p.duplicate_clips(ids); });
+    std::erase_if(made, [&](const std::string& id) { return !project.clips.contains(id); });
+    if (!made.empty()) {
+        select_clip(made.front());
+        selected_clips.insert(made.begin() + 1, made.end());
+    }
+}
+
+void Brevel::toggle_clips_disabled() {
+    const auto ids = selected_clip_ids();
+    std::vector<std::string> media;
+    bool all_hidden = true;
+    for (const auto& id : ids)
+        if (const auto* m = project.clips.at(id).as<core::MediaClip>()) {
+            media.push_back(id);
+            all_hidden = all_hidden && is_true(m->extra.find("disabled"));
+        }
+    if (media.empty()) return;
+    edit([&](core::Project& p) {
+        for (const auto& id : media) {
+            if (p.clip_is_locked(id)) continue;
+            core::Clip& c = p.clips.at(id);
+            if (all_hidden)
+                c.erase_extra("disabled");
+            else
+                (void)c.set_extra("disabled", true);
+        }
+    });
+    note_locked_targets(media);
+}
+
+bool Brevel::can_extract_audio() const {
+    for (const auto& id : selected_clip_ids()) {
+        const auto* m = project.clips.at(id).as<core::MediaClip>();
+        if (!m || m->audio_muted) continue;
+        auto a = project.assets.find(m->asset_id);
+        if (a != project.assets.end() && a->second.kind == core::AssetKind::Video &&
+            a->second.has_audio)
+            return true;
+    }
+    return false;
+}
+
+void Brevel::extract_audio_of_selected() {
+    const auto ids = selected_clip_ids();
+    std::optional<std::string> made;
+    edit([&](core::Project& p) {
+        for (const auto& id : ids)
+            if (auto n = p.extract_audio(id); n && !made) made = n;
+    });
+    if (made && project.clips.contains(*made)) select_clip(*made);
+}
+
+bool Brevel::can_paste_look() const {
+    if (!copied_look) return false;
+    for (const auto& id : selected_clip_ids())
+        if (project.clips.at(id).as<core::MediaClip>()) return true;
+    return false;
+}
+
+void Brevel::delete_marker(const std::string& marker_id) {
+    edit([&](core::Project& p) {
+        std::erase_if(p.markers, [&](const core::Marker& m) { return m.id == marker_id; });
+    });
+}
+
+void Brevel::close_gap(const std::string& track_id, double a, double b) {
+    edit([&](core::Project& p) { p.close_track_gap(track_id, a, b); });
+}
+
+void Brevel::apply_timeline_command(TimelineCommand c) {
+    std::optional<ContextMenu> menu = std::move(context_menu);
+    context_menu.reset();
+    auto select_new = [&](const std::optional<std::string>& id) {
+        if (id && project.clips.contains(*id)) select_clip(*id);
+    };
+    switch (c.kind) {
+        case Kind::SetSmoothPreview:
+            edit([&](core::Project& p) {
+                auto it = p.assets.find(c.id);
+                if (it == p.assets.end()) return;
+                if (c.smooth == SmoothPreviewMode::Automatic)
+                    it->second.extra.erase("smoothPreview");
+                else
+                    it->second.extra.put("smoothPreview",
+                                         c.smooth == SmoothPreviewMode::On ? "on" : "off");
+            });
+            break;
+        case Kind::Split:
+            split_at_playhead();
+            break;
+        case Kind::Cut:
+            if (copy_selected_clips()) delete_selected_clips();
+            break;
+        case Kind::Copy:
+            copy_selected_clips();
+            break;
+        case Kind::PasteAt:
+            playhead = c.time;
+            paste_clips();
+            break;
+        case Kind::Paste:
+            paste_clips();
+            break;
+        case Kind::Duplicate:
+            duplicate_selected_clips();
+            break;
+        case Kind::Delete:
+            delete_selected_clips();
+            break;
+        case Kind::RippleDelete:
+            ripple_delete_selected();
+            break;
+        case Kind::ExtractAudio:
+            extract_audio_of_selected();
+            break;
+        case Kind::Ungroup:
+            ungroup_clips();
+            break;
+        case Kind::FreezeFrame:
+            freeze_frame();
+            break;
+        case Kind::PlayBackwards:
+            reverse_selected_clips();
+            break;
+        case Kind::SelectAll:
+            select_all_clips();
+            break;
+        case Kind::CloseGap:
+            close_gap(c.id, c.time, c.end);
+            break;
+        case Kind::AddTrack:
+            edit([&](core::Project& p) {
+                std::size_t at = p.tracks.size();
+                if (c.track_kind == core::TrackKind::Text) at = 0;
+                if (c.track_kind == core::TrackKind::Video) {
+                    at = 0;
+                    for (std::size_t i = 0; i < p.tracks.size(); ++i)
+                        if (p.tracks[i].kind == core::TrackKind::Video) {
+                            at = i;
+                            break;
+                        }
+                }
+                p.add_track(c.track_kind, at);
+            });
+            break;
+        case Kind::ToggleTrackMuted:
+        case Kind::ToggleTrackLocked:
+        case Kind::ToggleTrackHidden:
+            edit([&](core::Project& p) {
+                core::Track* t = p.find_track(c.id);
+                if (!t) return;
+                bool& flag = c.kind == Kind::ToggleTrackMuted    ? t->muted
+                             : c.kind == Kind::ToggleTrackLocked ? t->locked
+                                                                 : t->hidden;
+                flag = !flag;
+            });
+            break;
+        case Kind::DeleteTrack: {
+            const core::Track* t = project.find_track(c.id);
+            if (t && t->locked) {
+                // Clips on a locked track are left as they are, like every other edit does.
+                bool holds = false;
+                for (const auto& [id, clip] : project.clips)
+                    holds = holds || clip.track_id() == c.id;
+                if (holds) {
+                    show_status(std::string(kLockedTrackNotice));
+                    break;
+                }
+            }
+            bool stays = false;
+            if (t && t->kind == core::TrackKind::Video) {
+                stays = true;
+                for (const auto& other : project.tracks)
+                    if (&other != t && other.kind == core::TrackKind::Video) stays = false;
+            }
+            edit([&](core::Project& p) {
+                std::erase_if(p.clips, [&](const auto& e) { return e.second.track_id() == c.id; });
+                if (!stays)
+                    if (auto it = std::find_if(p.tracks.begin(), p.tracks.end(),
+                                               [&](const core::Track& k) { return k.id == c.id; });
+                        it != p.tracks.end())
+                        p.tracks.erase(it);
+                p.apply_magnet();
+            });
+            prune_selection();
+            show_status(stays ? "The main track is emptied (a video needs one to put clips on). "
+                                "Undo (Ctrl/Cmd+Z) brings its clips back."
+                              : "Track deleted. Undo (Ctrl/Cmd+Z) brings it back.");
+            break;
+        }
+        case Kind::AddAssetAtPlayhead:
+        case Kind::InsertAssetAtPlayhead: {
+            std::optional<std::string> made;
+            edit([&](core::Project& p) {
+                made = p.add_asset_clip(c.id, std::nullopt, playhead, true);
+            });
+            select_new(made);
+            break;
+        }
+        case Kind::AddAssetAtEnd: {
+            std::optional<std::string> made;
+            edit(
+                [&](core::Project& p) { made = p.add_asset_clip(c.id, std::nullopt, 0.0, false); });
+            select_new(made);
+            break;
+        }
+        case Kind::AddAssetOnTop: {
+            std::optional<std::string> made;
+            edit([&](core::Project& p) { made = p.add_overlay_clip(c.id, playhead); });
+            select_new(made);
+            break;
+        }
+        case Kind::AddAssetSound: {
+            std::optional<std::string> made;
+            edit([&](core::Project& p) { made = p.add_audio_clip(c.id, playhead); });
+            select_new(made);
+            break;
+        }
+        case Kind::RemoveAsset:
+            // Its clips go with it: a clip whose file is gone from the project can't be shown.
+            edit([&](core::Project& p) {
+                if (!p.assets.erase(c.id)) return;
+                std::vector<std::string> users;
+                for (const auto& [id, clip] : p.clips)
+                    if (const auto* m = clip.as<core::MediaClip>(); m && m->asset_id == c.id)
+                        users.push_back(id);
+                if (!users.empty()) p.delete_clips(users);
+            });
+            break;
+        case Kind::ToggleDisabled:
+            toggle_clips_disabled();
+            break;
+        case Kind::MoreItems:
+            if (menu && selected_clip && project.clips.contains(*selected_clip)) {
+                clip_menu_expanded = true;
+                open_clip_menu(*selected_clip, menu->x, menu->y);
+            }
+            break;
+        case Kind::BleepHere:
+            add_bleep_at(marked_range(project), playhead);
+            break;
+        case Kind::BleepAt:
+            add_bleep_at(std::nullopt, c.time);
+            break;
+        case Kind::Group:
+            group_selected_clips();
+            break;
+        case Kind::CopyLook:
+            if (selected_clip)
+                if (auto it = project.clips.find(*selected_clip);
+                    it != project.clips.end() && it->second.as<core::MediaClip>())
+                    copied_look = it->second;
+            break;
+        case Kind::PasteLook:
+            if (can_paste_look()) paste_look_chooser_open = true;
+            break;
+        case Kind::ReplaceSelectedWithAsset:
+            if (selected_clip) {
+                const std::string id = *selected_clip;
+                edit([&](core::Project& p) { p.replace_asset(id, c.id); });
+            }
+            break;
+        case Kind::RenameTrack:
+            track_rename = TrackRename{c.id, menu ? menu->x : 0.0f, menu ? menu->y : 0.0f};
+            break;
+        case Kind::MakeCompound:
+        case Kind::OpenCompound:
+        case Kind::BreakApart:
+        case Kind::AddAdjustmentLayer:
+        case Kind::RelinkAsset:
+        case Kind::ReplaceClipFile:
+            // Compound clips, adjustment layers and file pickers come with their own views.
+            break;
+    }
+    restart_sound_if_playing();
+}
+
+}  // namespace tavelin::app

@@ -1,0 +1,94 @@
+#include "brevel/timeline_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "tavelin/core/transcript/bleep_mask.h"
+
+namespace tavelin::app {
+
+double ruler_step(float pixels_per_second) {
+    static constexpr double steps[] = {1.0 / 30.0, 0.1, 0.5, 1, 2, 5, 10, 15, 30, 60, 120, 300};
+    for (double s : steps)
+        if (s * pixels_per_second >= 64.0) return s;
+    return 600.0;
+}
+
+RulerTicks ruler_ticks(float pixels_per_second, float scroll_x, float timeline_width) {
+    RulerTicks r;
+    r.step = ruler_step(pixels_per_second);
+    const double spacing = r.step * pixels_per_second;
+    const double first = std::floor(scroll_x / pixels_per_second / r.step);
+    r.first = std::isfinite(first) ? std::max(0LL, static_cast<long long>(first)) : 0;
+    const double count = std::ceil(std::max(timeline_width, 800.0f) / spacing);
+    // A zoom that is no number gives no ticks rather than billions.
+    r.count = std::isfinite(count) ? std::clamp(static_cast<long long>(count), 0LL, 4096LL) : 0;
+    return r;
+}
+
+std::string ruler_tick_label(double t, double step) {
+    const double m = std::floor(t / 60.0);
+    const double s = t - 60.0 * m;
+    char buf[64];
+    if (step < 1.0)
+        std::snprintf(buf, sizeof buf, "%.0f:%04.1f", m, s);
+    else
+        std::snprintf(buf, sizeof buf, "%.0f:%02.0f", m, std::round(s));
+    return buf;
+}
+
+std::string marker_time_text(double t) {
+    const double whole = std::round(std::max(t, 0.0));
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%02.0f:%02.0f", std::floor(whole / 60.0),
+                  std::fmod(whole, 60.0));
+    return buf;
+}
+
+StripFrames strip_frames(double asset_duration) {
+    StripFrames f;
+    const double d = std::isfinite(asset_duration) ? std::max(asset_duration, 0.0) : 0.0;
+    f.step = std::max(d / 48.0, 1.0);
+    f.count = std::max(static_cast<long long>(std::ceil(d / f.step)), 1LL);
+    return f;
+}
+
+float volume_strip_top(double volume, float row_height) {
+    const float v = static_cast<float>(std::clamp(volume / 2.0, 0.0, 1.0));
+    return std::clamp((1.0f - v) * (row_height - 2.0f) - 4.0f, 0.0f, row_height - 9.0f);
+}
+
+std::optional<core::Span> marked_range(const core::Project& project) {
+    const core::Json* in = project.extra.find("markIn");
+    const core::Json* out = project.extra.find("markOut");
+    if (!in || !out || !in->is_number() || !out->is_number()) return std::nullopt;
+    const double d = project.duration();
+    const double a = std::clamp(in->get<double>(), 0.0, d);
+    const double b = std::clamp(out->get<double>(), 0.0, d);
+    if (!(b - a > 0.001)) return std::nullopt;
+    return core::Span{a, b};
+}
+
+std::string clip_label(const core::Project& project, const core::Clip& clip) {
+    if (const auto* m = clip.as<core::MediaClip>()) {
+        auto a = project.assets.find(m->asset_id);
+        if (a == project.assets.end()) return "Missing media";
+        return a->second.name;
+    }
+    if (const auto* t = clip.as<core::TextClip>()) return t->text.empty() ? "Text" : t->text;
+    if (const auto* c = clip.as<core::CaptionClip>()) {
+        std::string line;
+        for (const auto& w : c->words) {
+            if (!line.empty()) line += ' ';
+            line += w.text;
+        }
+        return line.empty() ? "Caption" : line;
+    }
+    if (clip.as<core::ShapeClip>()) return "Shape";
+    if (const auto* b = clip.as<core::BleepClip>())
+        return std::string(core::bleep_sound_label(b->sound));
+    return {};
+}
+
+}  // namespace tavelin::app

@@ -1,0 +1,54 @@
+#pragma once
+// Pieces of the timeline panel that are worked out rather than drawn, kept apart so they can
+// be checked on their own.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "tavelin/core/project/project.h"
+#include "ui/ui.h"
+
+namespace tavelin::app {
+
+class Brevel;
+
+// The ruler's tick step for a zoom, the first tick index and the tick count less two.
+double ruler_step(float pixels_per_second);
+struct RulerTicks {
+    double step = 1.0;
+    long long first = 0;
+    long long count = 0;
+};
+RulerTicks ruler_ticks(float pixels_per_second, float scroll_x, float timeline_width);
+std::string ruler_tick_label(double t, double step);
+// "MM:SS" of a time rounded to whole seconds, for marker tooltips.
+std::string marker_time_text(double t);
+
+// Frames of an asset's picture strip: one every `step` seconds, `count` of them.
+struct StripFrames {
+    double step = 1.0;
+    long long count = 1;
+};
+StripFrames strip_frames(double asset_duration);
+// Top of the volume strip in a row of the given height.
+float volume_strip_top(double volume, float row_height);
+
+// The project's "markIn".."markOut" within 0..duration, when it is longer than a millisecond.
+std::optional<core::Span> marked_range(const core::Project& project);
+
+std::string clip_label(const core::Project& project, const core::Clip& clip);
+std::uint32_t clip_box_color(const core::Clip& clip, core::TrackKind track_kind);
+std::string_view transition_display_name(int kind);
+// The fixed word a track shows in Simple mode.
+std::string simple_track_word(const core::Project& project, const core::Track& track);
+
+// The clip box's children: picture strip, waveform, volume line, fades, keyframe marks,
+// focus zooms and the label.
+ui::Box render_clip_face(Brevel& view, ui::Ctx<Brevel>& cx, const core::Clip& clip,
+                         std::string label, core::TrackKind track_kind, float row_height,
+                         bool selected, ui::Box clip_box);
+// The open context menu: its full-window catcher and the panel of rows.
+ui::Box render_context_menu(Brevel& view, ui::Ctx<Brevel>& cx);
+
+}  // namespace tavelin::app

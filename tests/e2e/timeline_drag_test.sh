@@ -1,0 +1,170 @@
+#!/usr/bin/env bash
+# The timeline under a real pointer: a project written here with two clips on the main track
+# (a gap before the second, which has a transition), a beat marker and a flag marker, the
+# magnet off. The boxes stand where the zoom puts them, a drag moves a clip by what the
+# pointer moved and is one undo step, a right-click menu splits at the playhead, and a double
+# click on the divider gives the panel its default height back.
+set -euo pipefail
+source "$(dirname "$0")/harness.sh"
+source "$(dirname "$0")/editor_args.sh"
+command -v ffmpeg >/dev/null || harness_fail "missing ffmpeg"
+
+media="$HARNESS_TMP/media"
+mkdir -p "$media"
+editor_video "$media/a.mp4" 3
+ffmpeg -loglevel error -y -f lavfi -i "color=red:size=320x240:rate=30:duration=3" \
+  -pix_fmt yuv420p "$media/b.mp4"
+
+editor_store_opened "$media/a.mp4"
+python3 - "$EDITOR_STORED" "$media" <<'PY'
+import json, sys
+p = json.load(open(sys.argv[1]))
+media = sys.argv[2]
+p["settings"]["magnetic"] = False
+p.pop("view", None)
+a = next(iter(p["clips"].values()))
+a_asset = p["assets"][a["assetId"]]
+b_asset = dict(a_asset, id="assetB", name="b.mp4", src=media + "/b.mp4", hasAudio=False)
+p["assets"]["assetB"] = b_asset
+b = dict(a, id="clipB", assetId="assetB", start=5.0)
+b["transitionIn"] = {"kind": "fade", "duration": 0.5}
+p["clips"]["clipB"] = b
+p["markers"] = [
+    {"id": "m1", "time": 1.0, "label": "Beat", "color": "#ffb020", "beat": True},
+    {"id": "m2", "time": 4.0, "label": "Marker 2", "color": "#ffb020"},
+]
+json.dump(p, open(media + "/timeline.tavelin", "w"))
+open(media + "/a.id", "w").write(a["id"])
+PY
+A="$(cat "$media/a.id")"
+B=clipB
+
+editor_start QT_QPA_PLATFORM=xcb -- "$media/timeline.tavelin"
+wid="$(harness_window)"
+
+state_of() { harness_ask state; }
+# Waits until the python expression over the state `s` holds.
+wait_state() {  # EXPR
+  local s
+  for _ in $(seq 300); do
+    s="$(state_of)"
+    if python3 - "$s" "$1" <<'PY'
+import json, sys
+s = json.loads(sys.argv[1])
+sys.exit(0 if eval(sys.argv[2]) else 1)
+PY
+    then return 0; fi
+    sleep 0.1
+  done
+  harness_fail "state never met: $1 (last: $s)"
+}
+# x y of a map item's point at fractions (fx, fy) of its box, in screen pixels.
+point_of() {  # ID FX FY
+  local map
+  for _ in $(seq 300); do
+    map="$(harness_ask map)"
+    if xy="$(python3 - "$map" "$1" "$2" "$3" <<'PY'
+import json, sys
+m = json.loads(sys.argv[1])
+b = m["items"].get(sys.argv[2])
+if not b or b[2] <= 0:
+    sys.exit(1)
+s = m["scale"]
+print(int((b[0] + b[2] * float(sys.argv[3])) * s), int((b[1] + b[3] * float(sys.argv[4])) * s))
+PY
+)"; then echo "$xy"; return 0; fi
+    sleep 0.1
+  done
+  harness_fail "no element $1 in the map"
+}
+
+wait_state "len(s['mainClips']) == 2 and s['screen'] == 'Editor'"
+# The timeline measured itself and the zoom was fitted to the 8 s project.
+wait_state "s['zoom'] != 28.0"
+point_of "clip-$B" 0.5 0.5 >/dev/null
+shot="${TAVELIN_SHOT:-$HARNESS_TMP/shot.png}"
+ffmpeg -loglevel error -y -f x11grab -window_id "$wid" -i "$DISPLAY" -frames:v 1 "$shot"
+
+map="$(harness_ask map)"
+state="$(state_of)"
+python3 - "$map" "$state" "$A" "$B" <<'PY' || harness_fail "the timeline's boxes are not where the zoom puts them"
+import json, sys
+m, s, a, b = json.loads(sys.argv[1]), json.loads(sys.argv[2]), sys.argv[3], sys.argv[4]
+items, zoom, x0 = m["items"], s["zoom"], s["timeX0"]
+for id in [f"clip-{a}", f"clip-{b}", "gap-1-0", "marker-1", f"transition-end-{b}",
+           f"trim-start-{a}", "timeline-divider", "timeline"]:
+    assert id in items, (id, sorted(items))
+assert "marker-0" not in items, "a beat marker is a tick, not a flag"
+for id, start, dur in [(a, 0.0, 3.0), (b, 5.0, 3.0)]:
+    x, y, w, h = items[f"clip-{id}"][4:8]
+    assert abs(x - (x0 + start * zoom)) <= 1, (id, x, x0, zoom)
+    assert abs(w - max(4, dur * zoom - 2)) <= 1, (id, w, zoom)
+PY
+
+# A screenshot: the video clip's box is drawn in its colour.
+read -r ax ay <<<"$(point_of "clip-$A" 0.5 0.8)"
+ffmpeg -loglevel error -y -i "$shot" -f rawvideo -pix_fmt rgb24 "$HARNESS_TMP/shot.rgb"
+width="$(ffprobe -v error -select_streams v:0 -show_entries stream=width -of csv=p=0 "$shot")"
+python3 - "$HARNESS_TMP/shot.rgb" "$ax" "$ay" "$width" <<'PY' || harness_fail "the clip box is not drawn in #2C3F63"
+import sys
+data = open(sys.argv[1], "rb").read()
+x, y, width = int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+i = (y * width + x) * 3
+r, g, b = data[i:i + 3]
+assert abs(r - 0x2C) <= 3 and abs(g - 0x3F) <= 3 and abs(b - 0x63) <= 3, (x, y, r, g, b)
+PY
+
+# Drag B 120 px to the right.
+zoom="$(harness_get "$(state_of)" zoom)"
+read -r bx by <<<"$(point_of "clip-$B" 0.6 0.7)"
+xdotool mousemove --window "$wid" --sync "$bx" "$by" mousedown 1
+for step in 20 40 60 80 100 120; do xdotool mousemove --window "$wid" --sync $((bx + step)) "$by"; done
+xdotool mouseup 1
+wait_state "s['undo'] == 1"
+harness_ask project >"$HARNESS_TMP/after.json"
+python3 - "$HARNESS_TMP/after.json" "$B" "$zoom" <<'PY' || harness_fail "the drag did not move the clip by what the pointer moved"
+import json, sys
+p = json.loads(open(sys.argv[1]).read())
+clips = p["clips"] if isinstance(p["clips"], dict) else {c["id"]: c for c in p["clips"]}
+start, zoom = clips[sys.argv[2]]["start"], float(sys.argv[3])
+want = 5.0 + 120.0 / zoom
+assert abs(start - want) <= 1.0 / 30 + 1.5 / zoom, (start, want)
+assert abs(start * 30 - round(start * 30)) < 1e-6, ("not on the frame grid", start)
+PY
+
+xdotool key --window "$wid" ctrl+z
+wait_state "s['undo'] == 0 and s['redo'] == 1"
+harness_ask project >"$HARNESS_TMP/undone.json"
+python3 - "$HARNESS_TMP/undone.json" "$B" <<'PY' || harness_fail "Ctrl+Z did not put the clip back"
+import json, sys
+p = json.loads(open(sys.argv[1]).read())
+clips = p["clips"] if isinstance(p["clips"], dict) else {c["id"]: c for c in p["clips"]}
+assert clips[sys.argv[2]]["start"] == 5.0, clips[sys.argv[2]]["start"]
+PY
+
+# A click on the ruler over A puts the playhead there; A's menu splits it.
+read -r tx ty <<<"$(point_of timeline 0 0)"
+x0="$(harness_get "$(state_of)" timeX0)"
+scale="$(harness_get "$(harness_ask map)" scale)"
+rx="$(python3 -c "print(int(($x0 + 1.5 * $zoom) * $scale))")"
+xdotool mousemove --window "$wid" --sync "$rx" $((ty + 12)) click 1
+wait_state "abs(s['playhead'] - 1.5) < 0.1"
+read -r ax ay <<<"$(point_of "clip-$A" 0.7 0.8)"
+xdotool mousemove --window "$wid" --sync "$ax" "$ay" click 3
+point_of context-menu 0.5 0.5 >/dev/null
+read -r mx my <<<"$(point_of menu-split-at-playhead 0.5 0.5)"
+xdotool mousemove --window "$wid" --sync "$mx" "$my" click 1
+wait_state "len(s['mainClips']) == 3"
+
+# A double click on the divider forgets the chosen height.
+read -r dx dy <<<"$(point_of timeline-divider 0.5 0.5)"
+xdotool mousemove --window "$wid" --sync "$dx" "$dy" click --repeat 2 --delay 80 1
+ui="$HARNESS_HOME/ui.json"
+for _ in $(seq 100); do [ -f "$ui" ] && break; sleep 0.1; done
+python3 - "$ui" <<'PY' || harness_fail "ui.json does not say the height is the default"
+import json, sys
+v = json.load(open(sys.argv[1]))
+assert "timelineHeight" in v and v["timelineHeight"] is None, v
+PY
+harness_stop
+echo "ok"
