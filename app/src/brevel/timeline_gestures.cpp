@@ -90,7 +90,7 @@ bool Brevel::end_timeline_drag() {
         }
         return false;
     }
-    const bool notice = press.base.settings.magnetic && !project.settings.magnetic;
+    const bool notice = press.base.settings.magnet_on() && !project.settings.magnet_on();
     if (!commit_change(std::move(press.snapshot), false, false)) return notice;
     if (!press.duplicates.empty()) {
         std::string pressed_copy;

@@ -309,6 +309,8 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
                 .text_size(10.5f)
                 .col()
                 .p(ui::Edges<ui::Len>{px(3), px(6), px(3), px(selected ? 12.0f : 6.0f)});
+            // Padding would widen a narrow box past its time; such boxes show no face anyway.
+            if (std::max(4.0f, w - 2.0f) < (selected ? 22.0f : 14.0f)) box.p(px(0));
             if (selected)
                 box.border(2, rgb(palette::text_bright));
             else
@@ -431,7 +433,7 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
                                                                       : "cc";
             label.child(ui::icon(icon, 14, 14).color(rgb(palette::text_dim)));
             label.child(ui::text(track.name).nowrap());
-            if (project.settings.magnetic && project.main_track_id() == track.id)
+            if (project.settings.magnet_on() && project.main_track_id() == track.id)
                 label.child(div()
                                 .px_(px(4))
                                 .radius(3)

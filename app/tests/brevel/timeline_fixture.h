@@ -73,3 +73,25 @@ struct TimelineWindow {
 };
 
 }  // namespace tavelin::app::test
+
+namespace tavelin::app::test {
+
+// A view without a window whose timeline area is at the window's top-left corner, 1000 px
+// wide, in Simple mode (time t lies at x = 112 + t × zoom) with rows Text 24..56, Video 56..122
+// and Audio 122..164.
+inline void place_timeline(Brevel& b, float zoom = 100.0f) {
+    b.timeline_left = 0.0f;
+    b.timeline_top = 0.0f;
+    b.timeline_width = 1000.0f;
+    b.timeline_area_height = 200.0f;
+    b.window_height = 900.0f;
+    b.window_width = 1200.0f;
+    b.pixels_per_second = zoom;
+    b.scroll_x = 0.0f;
+    b.scroll_y = 0.0f;
+    b.advanced_mode = false;
+    b.fit_timeline_pending = false;
+}
+inline constexpr float kVideoRowY = 90.0f;
+
+}  // namespace tavelin::app::test

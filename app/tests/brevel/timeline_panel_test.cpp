@@ -36,5 +36,53 @@ TEST(TimelinePanel, ClipBoxesGapsMarkersAndHandlesStandWhereTheZoomPutsThem) {
     // The playhead is right of the header column.
     EXPECT_TRUE(tw.has("playhead"));
 }
+TEST(TimelinePanel, FacesShowKeyframeMarksUnderEightyOneAndNothingOnTinyClips) {
+    for (int count : {80, 81}) {
+        TimelineWindow tw;
+        Brevel& b = tw.b();
+        b.project = test::two_clips_with_a_gap();
+        for (int i = 0; i < count; ++i) b.project.clips.at("A").set_keyframe("x", i * 0.03, 0.5);
+        // A clip about 10 px wide, with a keyframe of its own.
+        core::Clip tiny(test::media_clip("N", b.project.clips.at("A").track_id(), 3.2, 0.06));
+        tiny.set_keyframe("x", 0.01, 0.5);
+        b.project.clips.emplace("N", tiny);
+        b.fit_timeline_pending = true;
+        tw.redraw();
+        tw.redraw();
+        EXPECT_EQ(tw.has("keyframe-mark-0"), count == 80) << count;
+        EXPECT_EQ(tw.has("keyframe-mark-79"), count == 80) << count;
+        const ui::Rect n = tw.at("clip-N");
+        EXPECT_NEAR(n.w, 0.06f * b.pixels_per_second - 2.0f, 0.5f);
+        EXPECT_TRUE(tw.has("trim-start-N"));
+        // N's only keyframe would be mark 0 of its face; with count 81 A shows none either.
+        if (count == 81) EXPECT_FALSE(tw.has("keyframe-mark-0"));
+    }
+}
+
+TEST(TimelinePanel, ASelectedClipShowsFadeAndVolumeHandles) {
+    TimelineWindow tw;
+    Brevel& b = tw.b();
+    b.project = test::two_clips_with_a_gap();
+    b.fit_timeline_pending = true;
+    tw.redraw();
+    EXPECT_FALSE(tw.has("fade-in-A"));
+    b.select_clip("A");
+    tw.redraw();
+    // Handles are placed from the inside of the box's 2-px selected border.
+    const ui::Rect box = tw.at("clip-A");
+    const float inner_x = box.x + 2.0f, inner_y = box.y + 2.0f;
+    // Without fades each handle sits 10 px from its end of the clip.
+    EXPECT_NEAR(tw.at("fade-in-A").x - inner_x, 10.0f, 0.5f);
+    EXPECT_NEAR(tw.at("fade-out-A").x - inner_x, box.w - 22.0f, 0.5f);
+    // Volume 1 on a 60-px row: the strip's top is 25 px down.
+    EXPECT_NEAR(tw.at("volume-line-A").y - inner_y, 25.0f, 0.5f);
+    // A fade longer than half the clip stops its handle at the middle.
+    b.project.clips.at("A").as<core::MediaClip>()->fade_in = 2.9;
+    tw.redraw();
+    EXPECT_NEAR(tw.at("fade-in-A").x - inner_x, (box.w) / 2.0f - 6.0f, 0.5f);
+    // Unselected clips keep their line but show no handle.
+    EXPECT_FALSE(tw.has("volume-line-B"));
+}
+
 }  // namespace
 }  // namespace tavelin::app

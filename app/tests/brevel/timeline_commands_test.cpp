@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include "brevel/timeline_tools.h"
+#include "timeline_fixture.h"
+
+namespace tavelin::app {
+namespace {
+
+using test::ViewFixture;
+using Kind = TimelineCommand::Kind;
+
+struct Commands {
+    ViewFixture f;
+    Brevel& b = f.b();
+    Commands() {
+        b.project = test::two_clips_with_a_gap();
+        test::place_timeline(b);
+    }
+    void run(Kind k, std::string id = {}) { b.apply_timeline_command(TimelineCommand::of(k, id)); }
+    std::vector<std::string> track_names() const {
+        std::vector<std::string> out;
+        for (const auto& t : b.project.tracks) out.push_back(t.name);
+        return out;
+    }
+    std::string track(core::TrackKind k) const { return test::track_of_kind(b.project, k); }
+    std::vector<std::string> labels() const {
+        std::vector<std::string> out;
+        for (const auto& it : b.context_menu->items) out.push_back(it.label.value_or("-"));
+        return out;
+    }
+    const ContextMenuItem& item(const std::string& label) const {
+        for (const auto& it : b.context_menu->items)
+            if (it.label == label) return it;
+        throw std::runtime_error("no item " + label);
+    }
+};
+
+TEST(TimelineCommands, DeletingTheOnlyVideoTrackEmptiesItAndKeepsIt) {
+    Commands c;
+    const std::string video = c.track(core::TrackKind::Video);
+    c.run(Kind::DeleteTrack, video);
+    EXPECT_TRUE(c.b.project.find_track(video));
+    EXPECT_TRUE(c.b.project.clips.empty());
+    EXPECT_EQ(c.b.status_message,
+              "The main track is emptied (a video needs one to put clips on). Undo (Ctrl/Cmd+Z) "
+              "brings its clips back.");
+    c.b.undo();
+    EXPECT_EQ(c.b.project.clips.size(), 2u);
+}
+
+TEST(TimelineCommands, DeletingOtherTracksRemovesThemAndPacksTheMainTrack) {
+    Commands c;
+    c.b.project.settings.magnetic = true;
+    c.run(Kind::AddTrack);  // a second video track, above the main one
+    const std::string layer = c.b.project.tracks[1].id;
+    ASSERT_EQ(c.track_names(), (std::vector<std::string>{"Text", "Layer 2", "Video 1", "Audio 1"}));
+    c.b.project.clips.at("B").base().start = 6.0;
+    c.run(Kind::DeleteTrack, layer);
+    EXPECT_EQ(c.track_names(), (std::vector<std::string>{"Text", "Video 1", "Audio 1"}));
+    EXPECT_EQ(c.b.status_message, "Track deleted. Undo (Ctrl/Cmd+Z) brings it back.");
+    EXPECT_DOUBLE_EQ(c.b.project.clips.at("B").start(), 3.0);
+    c.run(Kind::DeleteTrack, c.track(core::TrackKind::Audio));
+    EXPECT_EQ(c.track_names(), (std::vector<std::string>{"Text", "Video 1"}));
+}
+
+TEST(TimelineCommands, AddTrackPlacesEachKindWhereItBelongs) {
+    Commands c;
+    for (auto [kind, want] :
+         {std::pair{core::TrackKind::Video,
+                    std::vector<std::string>{"Text", "Layer 2", "Video 1", "Audio 1"}},
+          std::pair{core::TrackKind::Text,
+                    std::vector<std::string>{"Text 2", "Text", "Layer 2", "Video 1", "Audio 1"}},
+          std::pair{core::TrackKind::Audio,
+                    std::vector<std::string>{"Text 2", "Text", "Layer 2", "Video 1", "Audio 1",
+                                             "Audio 2"}}}) {
+        TimelineCommand add = TimelineCommand::of(Kind::AddTrack);
+        add.track_kind = kind;
+        c.b.apply_timeline_command(add);
+        EXPECT_EQ(c.track_names(), want);
+    }
+    EXPECT_EQ(c.b.project.find_track(*c.b.project.main_track_id())->name, "Video 1");
+}
+
+TEST(TimelineCommands, ToggleOfAnUnknownTrackRecordsNothing) {
+    Commands c;
+    c.run(Kind::ToggleTrackMuted, "nope");
+    EXPECT_TRUE(c.b.undo_stack.empty());
+    c.run(Kind::ToggleTrackMuted, c.track(core::TrackKind::Audio));
+    EXPECT_TRUE(c.b.project.find_track(c.track(core::TrackKind::Audio))->muted);
+    EXPECT_EQ(c.b.undo_stack.size(), 1u);
+}
+
+TEST(TimelineCommands, LockedTracksKeepTheirClipsThroughDeleteHideAndGroup) {
+    Commands c;
+    const std::string video = c.track(core::TrackKind::Video);
+    c.b.project.find_track(video)->locked = true;
+    c.run(Kind::DeleteTrack, video);
+    EXPECT_EQ(c.b.project.clips.size(), 2u);
+    EXPECT_EQ(c.b.status_message, std::string(kLockedTrackNotice));
+    EXPECT_TRUE(c.b.undo_stack.empty());
+
+    c.b.select_clip("A");
+    c.b.selected_clips = {"B"};
+    c.run(Kind::ToggleDisabled);
+    EXPECT_FALSE(c.b.project.clips.at("A").extra().contains("disabled"));
+    c.run(Kind::Group);
+    EXPECT_FALSE(c.b.project.clips.at("A").link_id());
+    EXPECT_EQ(c.b.pending_status, std::string(kLockedTrackNotice));
+    EXPECT_TRUE(c.b.undo_stack.empty());
+}
+
+TEST(TimelineCommands, RemovingAnAssetTakesItsClipsInTheSameStep) {
+    Commands c;
+    c.run(Kind::RemoveAsset, "asset-1");
+    EXPECT_TRUE(c.b.project.assets.empty());
+    EXPECT_TRUE(c.b.project.clips.empty());
+    EXPECT_EQ(c.b.undo_stack.size(), 1u);
+    c.b.undo();
+    EXPECT_EQ(c.b.project.clips.size(), 2u);
+}
+
+TEST(TimelineCommands, PasteAtMovesThePlayheadEvenWithNothingToPaste) {
+    Commands c;
+    TimelineCommand at = TimelineCommand::of(Kind::PasteAt);
+    at.time = 2.5;
+    c.b.apply_timeline_command(at);
+    EXPECT_EQ(c.b.playhead, 2.5);
+    EXPECT_TRUE(c.b.undo_stack.empty());
+}
+
+TEST(ClipMenu, ShortAndFullListsAndWhatIsEnabled) {
+    Commands c;
+    c.b.playhead = 5.0;  // B's first frame
+    c.b.open_clip_menu("B", 300, 400);
+    EXPECT_EQ(c.b.selected_clip, "B");
+    EXPECT_EQ(c.labels(),
+              (std::vector<std::string>{"Split at playhead", "-", "Cut", "Copy", "Paste",
+                                        "Duplicate", "-", "Delete", "-", "More\u2026"}));
+    EXPECT_FALSE(c.item("Split at playhead").enabled);
+    EXPECT_FALSE(c.item("Paste").enabled);
+    // "More…" reopens the menu at the same place with every item.
+    c.b.apply_timeline_command(c.item("More\u2026").command.clone());
+    ASSERT_TRUE(c.b.context_menu);
+    EXPECT_EQ(c.b.context_menu->items.size(), 24u);
+    EXPECT_EQ(c.b.context_menu->x, 300);
+    EXPECT_TRUE(c.item("Freeze frame (2 s)").enabled);
+    EXPECT_EQ(c.b.context_menu->items.back().label, "Ripple delete");
+    // The next right press is short again.
+    c.b.open_clip_menu("B", 300, 400);
+    EXPECT_EQ(c.b.context_menu->items.size(), 10u);
+}
+
+TEST(ClipMenu, AMultiSelectionKeepsItsClipsAndCountsThem) {
+    Commands c;
+    c.b.advanced_mode = true;
+    c.b.project.clips.emplace(
+        "C", core::Clip(test::media_clip("C", c.track(core::TrackKind::Audio), 0, 2)));
+    c.b.select_clip("A");
+    c.b.selected_clips = {"B", "C"};
+    c.b.playhead = 1.0;
+    c.b.open_clip_menu("C", 10, 10);
+    EXPECT_EQ(c.b.selected_clip, "A");
+    EXPECT_EQ(c.b.context_menu->items.size(), 24u);
+    EXPECT_TRUE(c.item("Delete 3 clips").danger);
+    EXPECT_TRUE(c.item("Group (move together)").enabled);
+    EXPECT_TRUE(c.item("Split at playhead").enabled);
+    EXPECT_FALSE(c.item("Unlink / ungroup").enabled);
+    EXPECT_TRUE(c.item("Hide this clip (keeps it)").enabled);
+    // A choice closes the menu before its command runs.
+    c.b.apply_timeline_command(c.item("Group (move together)").command.clone());
+    EXPECT_FALSE(c.b.context_menu);
+    EXPECT_TRUE(c.b.project.clips.at("C").link_id());
+    EXPECT_EQ(c.b.project.clips.at("A").link_id(), c.b.project.clips.at("C").link_id());
+}
+
+TEST(ClipMenu, ChoosingSplitSplitsAtThePlayhead) {
+    Commands c;
+    c.b.playhead = 1.5;
+    c.b.open_clip_menu("A", 10, 10);
+    c.b.apply_timeline_command(c.item("Split at playhead").command.clone());
+    EXPECT_EQ(c.b.project.clips.size(), 3u);
+    EXPECT_EQ(c.b.undo_stack.size(), 1u);
+}
+
+TEST(Selection, SelectAllAndTheBoxNeverListThePrimaryTwice) {
+    Commands c;
+    c.b.select_all_clips();
+    EXPECT_EQ(c.b.selected_clip, "A");
+    EXPECT_EQ(c.b.selected_clips, (std::set<std::string>{"B"}));
+    // Every track locked: nothing is selected.
+    for (auto& t : c.b.project.tracks) t.locked = true;
+    c.b.select_all_clips();
+    EXPECT_FALSE(c.b.selected_clip);
+    EXPECT_TRUE(c.b.selected_clips.empty());
+    for (auto& t : c.b.project.tracks) t.locked = false;
+
+    // A box over the video row from 2.5 s to 5.5 s, started with Shift over a selected B.
+    c.b.select_clip("B");
+    c.b.press_timeline_background(c.b.time_x(2.5), 60, {.shift = true});
+    c.b.timeline_pointer_move(c.b.time_x(2.5) + 3.0f, 61, true);  // under 4 px: nothing yet
+    EXPECT_EQ(c.b.box_selection.state, BoxSelection::State::Pressed);
+    c.b.timeline_pointer_move(c.b.time_x(5.5), 100, true);
+    EXPECT_EQ(c.b.selected_clip, "B");
+    EXPECT_EQ(c.b.selected_clips, (std::set<std::string>{"A"}));
+    // A box that only reaches where A ends does not take A.
+    c.b.timeline_release(c.b.time_x(5.5), true);
+    c.b.press_timeline_background(c.b.time_x(3.0), 60, {});
+    c.b.timeline_pointer_move(c.b.time_x(4.0), 100, true);
+    EXPECT_FALSE(c.b.selected_clip);
+}
+
+}  // namespace
+}  // namespace tavelin::app
