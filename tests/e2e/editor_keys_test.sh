@@ -32,10 +32,15 @@ python3 -c "import sys; sys.exit(abs(float('$(state playhead)') - 1/30) > 1e-6)"
   harness_fail "Home Right: playhead $(state playhead)"
 press End
 expect "End" "$(state playhead)" "$(state duration)"
+# The zoom starts fitted to the timeline's width; the keys scale it by 3/2 and 2/3.
+zoom0="$(state zoom)"
+near() {  # WHAT GOT WANT
+  python3 -c "import sys; sys.exit(abs($2 - $3) > 1e-3 * $3)" || harness_fail "$1: got $2, wanted $3"
+}
 press ctrl+plus
-expect "zoom in" "$(state zoom)" 42.0
+near "zoom in" "$(state zoom)" "$(python3 -c "print(min($zoom0 * 1.5, 400))")"
 press ctrl+minus
-expect "zoom out" "$(state zoom)" 28.0
+near "zoom out" "$(state zoom)" "$(python3 -c "print(min($zoom0 * 1.5, 400) * 2 / 3)")"
 press Home l l l l
 expect "playing" "$(state playing)" true
 press k

@@ -279,6 +279,9 @@ public:
     bool can_paste_look() const;
     void delete_marker(const std::string& marker_id);
     void close_gap(const std::string& track_id, double a, double b);
+    // An asset dragged over the timeline, and dropped there.
+    void update_drop_target(const DraggedAsset& asset, ui::Point pointer);
+    void drop_asset_on_timeline(const DraggedAsset& asset);
 
     // ---- Shortcut recording.
     void start_shortcut_recording(std::string id, ShortcutSlot slot, ui::Window& window,
@@ -465,6 +468,7 @@ public:
     std::optional<PendingClick> pending_click;
     bool scrubbing_playhead = false;
     BoxSelection box_selection;
+    std::optional<DropTarget> drop_target;
     std::optional<std::pair<std::string, std::string>> selected_focus_zoom;
     std::optional<ContextMenu> context_menu;
     bool clip_menu_expanded = false;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "brevel/brevel.h"
+#include "brevel/clip_records.h"
 #include "tavelin/core/records/transition.h"
 
 namespace tavelin::app {
@@ -173,7 +174,7 @@ void Brevel::drag_timeline(float x, float y) {
             if (core::MediaClip* m = media_of(w, press.clip_id); m && m->transition_in) {
                 const double d = std::max(clip_duration, 0.1);
                 const double length = std::min(d, std::max(t - clip_start, 0.1));
-                auto tr = core::json::from_value<core::TransitionIn>(*m->transition_in);
+                auto tr = transition_in_from_json(*m);
                 if (tr) {
                     tr->duration = std::round(length * 20.0) / 20.0;
                     m->transition_in = core::transition_in_to_json(*tr);

@@ -47,4 +47,11 @@ core::ClipLook clip_look(const core::Clip& clip) {
     return neutral;
 }
 
+std::optional<core::TransitionIn> transition_in_from_json(const core::MediaClip& clip) {
+    if (!clip.transition_in) return std::nullopt;
+    auto r = core::json::from_value<core::TransitionIn>(*clip.transition_in);
+    if (!r) return std::nullopt;
+    return *r;
+}
+
 }  // namespace tavelin::app

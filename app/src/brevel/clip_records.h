@@ -10,6 +10,7 @@
 #include "tavelin/core/records/grade.h"
 #include "tavelin/core/records/look.h"
 #include "tavelin/core/records/mask.h"
+#include "tavelin/core/records/transition.h"
 
 namespace tavelin::app {
 
@@ -20,6 +21,8 @@ std::optional<core::Grade> read_clip_grade(const core::Clip& clip);
 std::optional<core::ChromaKey> read_clip_chroma_key(const core::Clip& clip);
 // None also for curves that change nothing.
 std::optional<core::Curves> read_clip_curves(const core::Clip& clip);
+// The clip's transition in as read, "none" kind included.
+std::optional<core::TransitionIn> transition_in_from_json(const core::MediaClip& clip);
 // The clip's look, or no filter at full strength with neutral adjustments.
 core::ClipLook clip_look(const core::Clip& clip);
 

@@ -77,10 +77,9 @@ bool wants_backdrop(const core::Project& project, const Clip& clip, std::size_t 
 }
 
 std::optional<core::TransitionIn> transition_of(const MediaClip& clip) {
-    if (!clip.transition_in) return std::nullopt;
-    auto r = core::json::from_value<core::TransitionIn>(*clip.transition_in);
+    auto r = transition_in_from_json(clip);
     if (!r || r->kind == core::TransitionKind::None) return std::nullopt;
-    return *r;
+    return r;
 }
 
 // The clip before the cut, held at its last frame while the transition plays over it.

@@ -70,6 +70,16 @@ bool Brevel::dismiss_overlay(ui::App& app) {
 }
 
 void Brevel::dismiss() {
+    // A press in progress is undone before anything it may have opened is closed.
+    if (cancel_clip_press()) return;
+    if (paste_look_chooser_open) {
+        paste_look_chooser_open = false;
+        return;
+    }
+    if (context_menu) {
+        context_menu.reset();
+        return;
+    }
     if (big_preview) {
         big_preview = false;
         return;

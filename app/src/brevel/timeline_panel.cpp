@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "brevel/brevel.h"
+#include "brevel/clip_records.h"
 #include "brevel/editor_layout.h"
 #include "brevel/layout.h"
 #include "brevel/timeline_view.h"
@@ -44,10 +45,9 @@ bool culled(float x, float w, float timeline_width) {
 }
 
 std::optional<core::TransitionIn> transition_of(const core::MediaClip& m) {
-    if (!m.transition_in) return std::nullopt;
-    auto r = core::json::from_value<core::TransitionIn>(*m.transition_in);
+    auto r = transition_in_from_json(m);
     if (!r || r->kind == core::TransitionKind::None) return std::nullopt;
-    return *r;
+    return r;
 }
 
 bool is_disabled(const core::Clip& clip) {
@@ -163,6 +163,31 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
             b.on_timeline_scroll_wheel(e);
             lcx.notify();
         }));
+
+    {
+        auto weak = cx.weak();
+        ui::App* app = &cx.app();
+        area.on_drag_over<DraggedAsset>(
+            [weak, app](const DraggedAsset& asset, ui::Point p, ui::Window& w) {
+                weak.update(
+                    *app,
+                    [&](Brevel& b, ui::Ctx<Brevel>& dcx) {
+                        b.update_drop_target(asset, p);
+                        dcx.notify();
+                    },
+                    &w);
+            });
+        area.on_drop<DraggedAsset>(
+            [weak, app](const DraggedAsset& asset, ui::Point, ui::Window& w) {
+                weak.update(
+                    *app,
+                    [&](Brevel& b, ui::Ctx<Brevel>& dcx) {
+                        b.drop_asset_on_timeline(asset);
+                        dcx.notify();
+                    },
+                    &w);
+            });
+    }
 
     // 1. The measuring canvas: the area's window bounds, every time it is laid out.
     {
@@ -545,6 +570,33 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
                        .text_size(12.5f)
                        .text_color(rgb(palette::text_dim))
                        .child(ui::text("Drag videos, photos or music here — or use Add files")));
+
+    // 7. The drop indicator.
+    if (drop_target) {
+        const DropTarget& d = *drop_target;
+        std::optional<std::pair<float, float>> band;
+        float above = 0.0f;
+        for (std::size_t i = 0; i < project.tracks.size() && i < d.track_index; ++i)
+            above += row_height(project.tracks[i].kind) + kRowGap;
+        if (d.kind == DropTarget::Kind::NewAbove) {
+            band = std::make_pair(25.0f, 6.0f);
+        } else if (d.kind == DropTarget::Kind::NewBelow) {
+            band = std::make_pair(kRuler - scroll_y + rows_height(), 30.0f);
+        } else if (d.track_index < project.tracks.size()) {
+            band = std::make_pair(kRuler - scroll_y + above + kRowGap,
+                                  row_height(project.tracks[d.track_index].kind));
+        }
+        if (band)
+            area.child(tagged(div(), "drop-indicator")
+                           .absolute()
+                           .left(px(area_x(d.start)))
+                           .top(px(band->first))
+                           .h(px(band->second))
+                           .w(px(std::max(6.0f, static_cast<float>(d.duration) * pps)))
+                           .radius(6)
+                           .border(2, rgb(palette::accent), ui::Stroke::Dashed)
+                           .bg(rgba(0x7C5CFF32)));
+    }
 
     // 8. The snap line.
     if (snap_line)

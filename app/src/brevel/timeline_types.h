@@ -96,6 +96,20 @@ struct BoxSelection {
     std::optional<std::vector<std::string>> kept;
 };
 
+// What an asset dragged from the media bin carries.
+struct DraggedAsset {
+    std::string asset_id;
+};
+
+// Where a dragged asset would land: on a track, or on a new track above or below the rows.
+struct DropTarget {
+    enum class Kind : std::uint8_t { OnTrack, NewAbove, NewBelow };
+    Kind kind = Kind::OnTrack;
+    std::size_t track_index = 0;
+    double start = 0.0;
+    double duration = 0.0;
+};
+
 enum class SmoothPreviewMode : std::uint8_t { Automatic, Off, On };
 
 // An editing command of the context menus and the track header buttons.

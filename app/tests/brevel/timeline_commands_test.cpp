@@ -211,3 +211,68 @@ TEST(Selection, SelectAllAndTheBoxNeverListThePrimaryTwice) {
 
 }  // namespace
 }  // namespace tavelin::app
+
+namespace tavelin::app {
+namespace {
+
+TEST(TimelineDrop, AnAssetLandsOnASuitableRowOrOnANewTrack) {
+    struct Case {
+        const char* asset;
+        float y;
+        std::optional<DropTarget::Kind> kind;
+        std::size_t tracks_after;
+    };
+    for (const Case& c : {Case{"asset-1", 10.0f, DropTarget::Kind::NewAbove, 4},
+                          Case{"asset-1", test::kVideoRowY, DropTarget::Kind::OnTrack, 3},
+                          Case{"asset-1", 140.0f, std::nullopt, 3},  // an audio row
+                          Case{"asset-1", 300.0f, DropTarget::Kind::NewBelow, 4},
+                          Case{"song", 140.0f, DropTarget::Kind::OnTrack, 3}}) {
+        test::ViewFixture f;
+        Brevel& b = f.b();
+        b.project = test::two_clips_with_a_gap();
+        core::Asset song;
+        song.id = "song";
+        song.kind = core::AssetKind::Audio;
+        song.duration = 4;
+        song.has_audio = true;
+        b.project.assets.emplace(song.id, song);
+        test::place_timeline(b);
+        b.update_drop_target(DraggedAsset{c.asset}, {b.time_x(10.0), c.y});
+        ASSERT_EQ(b.drop_target.has_value(), c.kind.has_value()) << c.y;
+        if (!c.kind) continue;
+        EXPECT_EQ(b.drop_target->kind, *c.kind) << c.y;
+        EXPECT_NEAR(b.drop_target->start, 10.0, 1e-4);
+        b.drop_asset_on_timeline(DraggedAsset{c.asset});
+        EXPECT_FALSE(b.drop_target);
+        EXPECT_EQ(b.project.tracks.size(), c.tracks_after) << c.y;
+        ASSERT_TRUE(b.selected_clip) << c.y;
+        EXPECT_NEAR(b.project.clips.at(*b.selected_clip).start(), 10.0, 1.0 / 30);
+        EXPECT_EQ(b.undo_stack.size(), 1u);
+    }
+}
+
+TEST(TimelineDismiss, EscapeCancelsADragThenClosesTheMenuThenTheGap) {
+    test::ViewFixture f;
+    Brevel& b = f.b();
+    b.project = test::two_clips_with_a_gap();
+    test::place_timeline(b);
+    const core::Project before = b.project;
+    b.press_clip_body("B", b.time_x(5.5), test::kVideoRowY, {}, 1);
+    b.timeline_pointer_move(b.time_x(7.0), test::kVideoRowY, true);
+    b.context_menu = ContextMenu{};
+    b.selected_gap = SelectedGap{"t", 3, 5};
+    b.dismiss();
+    EXPECT_EQ(b.project, before);
+    EXPECT_TRUE(b.context_menu);
+    b.dismiss();
+    EXPECT_FALSE(b.context_menu);
+    EXPECT_TRUE(b.selected_gap);
+    b.dismiss();
+    EXPECT_FALSE(b.selected_gap);
+    EXPECT_TRUE(b.selected_clip);
+    b.dismiss();
+    EXPECT_FALSE(b.selected_clip);
+}
+
+}  // namespace
+}  // namespace tavelin::app
