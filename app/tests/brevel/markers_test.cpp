@@ -20,6 +20,7 @@ TEST(Markers, OneAtThePlayheadNumberedAndSortedByTime) {
     EXPECT_EQ(b.project.markers[0].time, 1.0);
     EXPECT_EQ(b.project.markers[0].label, "Marker 2");
     EXPECT_EQ(b.project.markers[1].label, "Marker 1");
+    EXPECT_EQ(b.project.markers[0].color, "#ffb020");
     EXPECT_EQ(b.undo_stack.size(), 2u);
 
     // Within a millisecond of a marker: nothing, not even an undo step.

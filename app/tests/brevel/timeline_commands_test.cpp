@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "brevel/qa_port.h"
 #include "brevel/timeline_tools.h"
 #include "timeline_fixture.h"
 
@@ -272,6 +273,22 @@ TEST(TimelineDismiss, EscapeCancelsADragThenClosesTheMenuThenTheGap) {
     EXPECT_TRUE(b.selected_clip);
     b.dismiss();
     EXPECT_FALSE(b.selected_clip);
+}
+
+}  // namespace
+}  // namespace tavelin::app
+
+namespace tavelin::app {
+namespace {
+
+TEST(TimelineState, TimeZeroIsReportedWhereTheTimelineAreaWasMeasured) {
+    test::ViewFixture f;
+    Brevel& b = f.b();
+    test::place_timeline(b);
+    b.timeline_left = 76.0f;
+    b.scroll_x = 30.0f;
+    EXPECT_EQ(qa_state_object(b).at("timeX0").get<double>(), 76.0 + 112.0 - 30.0);
+    EXPECT_EQ(qa_state_object(b).at("timeX0").get<double>(), b.time_x(0.0));
 }
 
 }  // namespace
