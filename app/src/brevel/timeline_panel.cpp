@@ -633,15 +633,14 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
     divider.absolute().top(px(-4)).left(px(0)).right(px(0)).h(px(8)).cursor(
         ui::Cursor::ResizeUpDown);
     hover_bg_accent_tint(divider);
-    divider.on_down(
-        ui::MouseButton::Left,
-        cx.listener<ui::MouseDownEvent>(
-            [](Brevel& b, const ui::MouseDownEvent& e, ui::Window& w, ui::Ctx<Brevel>& lcx) {
-                // The root carries the drag on from here, wherever the pointer goes.
-                b.begin_timeline_resize(e.position.y);
-                w.stop_propagation();
-                lcx.notify();
-            }));
+    divider.on_down(ui::MouseButton::Left,
+                    cx.listener<ui::MouseDownEvent>([](Brevel& b, const ui::MouseDownEvent& e,
+                                                       ui::Window& w, ui::Ctx<Brevel>& lcx) {
+                        // The root carries the drag on from here, wherever the pointer goes.
+                        b.begin_timeline_resize(e.position.y);
+                        w.stop_propagation();
+                        lcx.notify();
+                    }));
     divider.on_click(cx.listener<ui::ClickEvent>(
         [](Brevel& b, const ui::ClickEvent& e, ui::Window&, ui::Ctx<Brevel>& lcx) {
             if (e.click_count < 2) return;

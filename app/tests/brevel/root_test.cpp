@@ -7,6 +7,7 @@
 #include "brevel/layout.h"
 #include "shown_window.h"
 #include "tavelin_test/png.h"
+#include "timeline_fixture.h"
 
 namespace tavelin::app {
 namespace {
@@ -165,6 +166,39 @@ TEST(BrevelRoot, TheTimelineDividerDragEndsOutsideTheWindowAndIsKept) {
     // A move after the release changes nothing.
     s.mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
     EXPECT_FLOAT_EQ(*b.timeline_height, start + 100);
+}
+
+// The root, not the timeline area, carries a clip drag: it goes on past the window and ends
+// at a release anywhere, or at the first move in the window that comes without the button.
+TEST(BrevelRoot, AClipDragGoesOnOutsideTheWindowAndEndsAsOneStep) {
+    for (const bool release_lost : {false, true}) {
+        Shown s(Vars{{"BREVEL_SCREEN", "editor"}}, {1440, 900});
+        Brevel& b = s.f.b();
+        b.project = test::two_clips_with_a_gap();
+        b.fit_timeline_pending = true;
+        s.redraw();
+        s.redraw();
+        const ui::Rect clip = s.at("clip-B");
+        ASSERT_GT(clip.w, 0.0f);
+        const float zoom = b.pixels_per_second;
+        const QPointF at(clip.x + clip.w / 2, clip.y + clip.h / 2);
+        s.mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        s.mouse(QEvent::MouseMove, at + QPointF(60, 0), Qt::NoButton, Qt::LeftButton);
+        // Below the window, 120 px right of the press: the clip keeps its row.
+        s.mouse(QEvent::MouseMove, at + QPointF(120, 2000), Qt::NoButton, Qt::LeftButton);
+        ASSERT_TRUE(b.clip_press) << release_lost;
+        // A release the window never heard: the pointer comes back without the button.
+        if (release_lost)
+            s.mouse(QEvent::MouseMove, at - QPointF(300, 200), Qt::NoButton, Qt::NoButton);
+        else
+            s.mouse(QEvent::MouseButtonRelease, at + QPointF(300, 2000), Qt::LeftButton,
+                    Qt::NoButton);
+        EXPECT_FALSE(b.clip_press) << release_lost;
+        EXPECT_EQ(b.undo_stack.size(), 1u) << release_lost;
+        EXPECT_NEAR(b.project.clips.at("B").start(), 5.0 + 120.0 / zoom, 1.0 / 30 + 1e-6)
+            << release_lost;
+        EXPECT_EQ(b.project.clips.at("B").track_id(), b.project.clips.at("A").track_id());
+    }
 }
 
 TEST(BrevelRoot, FilesDroppedOnHomeStartAProjectHoldingThem) {
