@@ -88,9 +88,9 @@ struct Fixture {
             b.fit_timeline_pending = false;
             b.pixels_per_second = 28.0f;
             b.playhead = 0.0;
-            b.picture_cache["asset"] = picture(96, 54, 90);
+            b.thumbnail_cache["asset"] = picture(96, 54, 90);
             for (int k = 0; k < 48; ++k)
-                b.picture_cache["strip:asset:" + std::to_string(k)] = picture(96, 54, 40 + k);
+                b.thumbnail_cache["strip:asset:" + std::to_string(k)] = picture(96, 54, 40 + k);
             auto peaks = std::make_shared<std::vector<float>>(6000 * 20);
             for (std::size_t i = 0; i < peaks->size(); ++i) (*peaks)[i] = (i % 17) / 17.0f;
             b.waveform_cache["asset"] = peaks;

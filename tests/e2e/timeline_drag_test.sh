@@ -82,8 +82,6 @@ wait_state "len(s['mainClips']) == 2 and s['screen'] == 'Editor'"
 # The timeline measured itself and the zoom was fitted to the 8 s project.
 wait_state "s['zoom'] != 28.0"
 point_of "clip-$B" 0.5 0.5 >/dev/null
-shot="${TAVELIN_SHOT:-$HARNESS_TMP/shot.png}"
-ffmpeg -loglevel error -y -f x11grab -window_id "$wid" -i "$DISPLAY" -frames:v 1 "$shot"
 
 map="$(harness_ask map)"
 state="$(state_of)"
@@ -101,18 +99,26 @@ for id, start, dur in [(a, 0.0, 3.0), (b, 5.0, 3.0)]:
     assert abs(w - max(4, dur * zoom - 2)) <= 1, (id, w, zoom)
 PY
 
-# A screenshot: the video clip's box is drawn in its colour.
-read -r ax ay <<<"$(point_of "clip-$A" 0.5 0.8)"
-ffmpeg -loglevel error -y -i "$shot" -f rawvideo -pix_fmt rgb24 "$HARNESS_TMP/shot.rgb"
-width="$(ffprobe -v error -select_streams v:0 -show_entries stream=width -of csv=p=0 "$shot")"
-python3 - "$HARNESS_TMP/shot.rgb" "$ax" "$ay" "$width" <<'PY' || harness_fail "the clip box is not drawn in #2C3F63"
+# Screenshots until the engine's filmstrip reaches B's face: B's video is plain red.
+read -r bx by <<<"$(point_of "clip-$B" 0.5 0.5)"
+shot="${TAVELIN_SHOT:-$HARNESS_TMP/shot.png}"
+red=0
+for _ in $(seq 300); do
+  ffmpeg -loglevel error -y -f x11grab -window_id "$wid" -i "$DISPLAY" -frames:v 1 "$shot"
+  ffmpeg -loglevel error -y -i "$shot" -f rawvideo -pix_fmt rgb24 "$HARNESS_TMP/shot.rgb"
+  width="$(ffprobe -v error -select_streams v:0 -show_entries stream=width -of csv=p=0 "$shot")"
+  if python3 - "$HARNESS_TMP/shot.rgb" "$bx" "$by" "$width" <<'PY'
 import sys
 data = open(sys.argv[1], "rb").read()
 x, y, width = int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
 i = (y * width + x) * 3
 r, g, b = data[i:i + 3]
-assert abs(r - 0x2C) <= 3 and abs(g - 0x3F) <= 3 and abs(b - 0x63) <= 3, (x, y, r, g, b)
+sys.exit(0 if r > 180 and g < 70 and b < 70 else 1)
 PY
+  then red=1; break; fi
+  sleep 0.1
+done
+[ "$red" = 1 ] || harness_fail "B's face never showed its red filmstrip tile"
 
 # Drag B 120 px to the right.
 zoom="$(harness_get "$(state_of)" zoom)"

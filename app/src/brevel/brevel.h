@@ -477,10 +477,6 @@ public:
     std::vector<core::Clip> clip_clipboard;
     std::optional<TrackRename> track_rename;
     bool file_pickers_allowed = false;
-    // Filled by the preview engine: posters under the asset id, strip frames under
-    // "strip:<asset>:<index>"; peaks (one per 1/20 s) by asset id.
-    std::unordered_map<std::string, std::shared_ptr<const ui::Picture>> picture_cache;
-    std::unordered_map<std::string, std::shared_ptr<const std::vector<float>>> waveform_cache;
     // What the follow steps saw last time.
     std::size_t tracks_seen = 0;
     double playhead_seen = -1.0;

@@ -34,8 +34,8 @@ Box tip(Box b, const std::string& text) {
 }
 
 const std::shared_ptr<const ui::Picture>* cached(const Brevel& v, const std::string& key) {
-    auto it = v.picture_cache.find(key);
-    return it == v.picture_cache.end() || !it->second ? nullptr : &it->second;
+    auto it = v.thumbnail_cache.find(key);
+    return it == v.thumbnail_cache.end() || !it->second ? nullptr : &it->second;
 }
 
 // The strip's tiles that lie in the visible width.
