@@ -5,6 +5,7 @@
 #include "engine/preview_run.h"
 #include "tavelin/media/cursor_overlay.h"
 #include "tavelin/media/curves.h"
+#include "tavelin/media/effect_ease.h"
 #include "tavelin/media/frame_ops.h"
 #include "tavelin/media/grade.h"
 #include "tavelin/media/look.h"
@@ -16,22 +17,9 @@ namespace tavelin::app {
 
 namespace {
 
+// A timeless effect without easing looks the same on every frame.
 bool cacheable_effect(const media::ClipEffect& e) {
-    using K = media::ClipEffectKind;
-    switch (e.kind) {
-        case K::RgbSplit:
-        case K::ZoomBlur:
-        case K::Mirror:
-        case K::MirrorFour:
-        case K::ChromaticAberration:
-        case K::Pixelate:
-        case K::Posterize:
-        case K::Duotone:
-        case K::NeonGlow:
-            return e.ease <= 0.0f;
-        default:
-            return false;
-    }
+    return media::effect_is_timeless(e.kind) && e.ease <= 0.0f;
 }
 
 // Layers whose picture depends only on their settings and the frame shown.
