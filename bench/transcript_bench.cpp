@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "brevel/brevel.h"
+#include "brevel/captions.h"
 #include "brevel/edit_words.h"
 #include "ratio_reporter.h"
 #include "tavelin/core/transcript/timeline_words.h"
@@ -70,8 +71,39 @@ void BM_CaptionAndBleepStepsAfterACut(benchmark::State& state) {
     }
 }
 
+// The same with the captions the program makes: each word says where it was heard, so a
+// caption whose words only moved is taken back.
+void BM_CaptionAndBleepStepsAfterACutMadeCaptions(benchmark::State& state) {
+    tavelin::test::TempDir dir;
+    app::StartupEnv env;
+    env.projects_dir = dir.path() / "Projects";
+    env.no_sound = true;
+    app::Brevel view(env);
+    core::Project before = bleeped_project();
+    app::rebuild_caption_clips(
+        before, app::words_at_a_time_choices()[view.captions.words_at_a_time].words, false);
+    core::Project cut = before;
+    cut_one_second(cut);
+    for (auto _ : state) {
+        state.PauseTiming();
+        view.project = cut;
+        state.ResumeTiming();
+        app::word_steps_after_edit(view, before, true);
+        benchmark::DoNotOptimize(view.project);
+    }
+}
+
 void BM_OneProjectCopy(benchmark::State& state) {
     const core::Project p = bleeped_project();
+    for (auto _ : state) {
+        core::Project copy = p;
+        benchmark::DoNotOptimize(copy);
+    }
+}
+
+void BM_OneProjectCopyMadeCaptions(benchmark::State& state) {
+    core::Project p = bleeped_project();
+    app::rebuild_caption_clips(p, app::words_at_a_time_choices()[1].words, false);
     for (auto _ : state) {
         core::Project copy = p;
         benchmark::DoNotOptimize(copy);
@@ -81,7 +113,9 @@ void BM_OneProjectCopy(benchmark::State& state) {
 BENCHMARK(BM_TimelineWords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseTranscriptText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CaptionAndBleepStepsAfterACut)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaptionAndBleepStepsAfterACutMadeCaptions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneProjectCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneProjectCopyMadeCaptions)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -91,5 +125,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.print_ratio("BM_TimelineWords", "BM_ParseTranscriptText");
     reporter.print_ratio("BM_CaptionAndBleepStepsAfterACut", "BM_OneProjectCopy");
+    reporter.print_ratio("BM_CaptionAndBleepStepsAfterACutMadeCaptions",
+                         "BM_OneProjectCopyMadeCaptions");
     benchmark::Shutdown();
 }

@@ -43,49 +43,65 @@ std::span<const WordsAtATime> words_at_a_time_choices() {
 
 std::size_t rebuild_caption_clips(core::Project& project, std::size_t max_words,
                                   bool clear_hidden) {
+    const auto words = core::timeline_words_preferring_audible(project);
+    return rebuild_caption_clips(project, max_words, clear_hidden, words);
+}
+
+std::size_t rebuild_caption_clips(core::Project& project, std::size_t max_words,
+                                  bool clear_hidden, const std::vector<core::TimelineWord>& words) {
     if (clear_hidden) project.clear_hidden_caption_words();
     const auto hidden = project.hidden_caption_words();
-    project.retime_caption_clips();
+    core::retime_caption_clips(project, words);
 
     std::vector<core::Span> kept;
     for (const auto& [id, clip] : project.clips)
         if (const auto* c = clip.as<core::CaptionClip>(); c && !c->is_automatic())
             kept.push_back({c->start, c->start + c->duration});
 
-    auto words = core::timeline_words_preferring_audible(project);
-    std::stable_sort(words.begin(), words.end(),
-                     [](const auto& a, const auto& b) { return a.start < b.start; });
+    // The lists come sorted in the float total order; only a NaN start makes them differ.
+    std::vector<const core::TimelineWord*> order;
+    order.reserve(words.size());
+    for (const auto& w : words) order.push_back(&w);
+    auto earlier = [](const core::TimelineWord* a, const core::TimelineWord* b) {
+        return a->start < b->start;
+    };
+    if (!std::is_sorted(order.begin(), order.end(), earlier))
+        std::stable_sort(order.begin(), order.end(), earlier);
 
     // A hidden or covered word splits the words around it, so no caption joins across it.
-    std::vector<std::vector<core::TimelineWord>> groups(1);
-    for (auto& w : words) {
-        const double mid = (w.start + w.end) / 2;
+    std::vector<std::vector<const core::TimelineWord*>> groups(1);
+    for (const core::TimelineWord* w : order) {
+        const double mid = (w->start + w->end) / 2;
         const bool covered = std::any_of(kept.begin(), kept.end(), [&](const core::Span& s) {
             return s.start <= mid && mid < s.end;
         });
-        if (covered || is_hidden(w, hidden)) {
+        if (covered || (!hidden.empty() && is_hidden(*w, hidden))) {
             if (!groups.back().empty()) groups.emplace_back();
             continue;
         }
-        groups.back().push_back(std::move(w));
+        groups.back().push_back(w);
     }
 
     const double max_seconds = max_words == 1 ? 0.8 : 2.2;
     std::vector<core::CaptionLine> lines;
+    std::vector<captions::HeardWord> heard;
     for (const auto& group : groups) {
-        std::vector<captions::HeardWord> heard;
-        heard.reserve(group.size());
-        for (const auto& w : group) heard.push_back({w.text, w.start, w.end});
+        heard.clear();
+        for (const core::TimelineWord* w : group) heard.push_back({w->text, w->start, w->end});
         std::size_t next = 0;
-        for (const auto& line : captions::group_words_into_lines(heard, max_words, max_seconds)) {
+        for (auto& line : captions::group_words_into_lines(heard, max_words, max_seconds)) {
             core::CaptionLine out;
             out.start = line.start;
             out.end = line.end;
+            out.words.reserve(line.words.size());
+            out.sources.reserve(line.words.size());
             for (std::size_t i = 0; i < line.words.size() && next < group.size(); ++i, ++next) {
-                core::TimelineWord tw = group[next];
+                const core::TimelineWord& source = *group[next];
+                core::TimelineWord tw;
+                tw.text = std::move(line.words[i].text);
                 tw.start = line.words[i].start;
                 tw.end = line.words[i].end;
-                out.sources.push_back({tw.asset_id, tw.src_start, tw.src_end});
+                out.sources.push_back({source.asset_id, source.src_start, source.src_end});
                 out.words.push_back(std::move(tw));
             }
             lines.push_back(std::move(out));
@@ -113,20 +129,22 @@ void rechunk_captions_with(Brevel& view, const core::EditWordLists& words) {
     if (!words.same_transcripts) return;
     if (same_words(words.before.preferring_audible(), words.after.preferring_audible())) return;
     rebuild_caption_clips(view.project,
-                          words_at_a_time_choices()[view.captions.words_at_a_time].words, false);
+                          words_at_a_time_choices()[view.captions.words_at_a_time].words, false,
+                          words.after.preferring_audible());
 }
 
 void Brevel::rebuild_captions(bool inside_edit) {
-    if (core::timeline_words_preferring_audible(project).empty()) {
+    const auto words = core::timeline_words_preferring_audible(project);
+    if (words.empty()) {
         captions.notice = "No speech was heard.";
         return;
     }
     const std::size_t max_words = words_at_a_time_choices()[captions.words_at_a_time].words;
     std::size_t count = 0;
     if (inside_edit)
-        count = rebuild_caption_clips(project, max_words, true);
+        count = rebuild_caption_clips(project, max_words, true, words);
     else
-        edit([&](core::Project& p) { count = rebuild_caption_clips(p, max_words, true); });
+        edit([&](core::Project& p) { count = rebuild_caption_clips(p, max_words, true, words); });
     captions.kept_count = count;
 }
 

@@ -7,6 +7,9 @@
 
 namespace tavelin::app {
 
+// rebuild_caption_clips with the project's timeline_words_preferring_audible at hand.
+std::size_t rebuild_caption_clips(core::Project& project, std::size_t max_words, bool clear_hidden,
+                                  const std::vector<core::TimelineWord>& words);
 // The caption step with the words of the project before and now at hand.
 void rechunk_captions_with(Brevel& view, const core::EditWordLists& words);
 // The caption step, then (for edits, not drags) the bleep step, against the project as it was;

@@ -5,6 +5,7 @@
 
 #include "brevel/clip_records.h"
 #include "tavelin/core/edit/queries.h"
+#include "tavelin/core/motion/bubble.h"
 #include "tavelin/core/project/clip_fit.h"
 #include "tavelin/core/records/transition.h"
 #include "tavelin/media/look_presets.h"
@@ -47,6 +48,47 @@ bool has_transform_keyframes(const Clip& clip) {
     for (const char* p : {"x", "y", "scale", "rotation", "opacity"})
         if (!clip.keyframes_of(p).empty()) return true;
     return false;
+}
+
+// The clip's zooms with its picture's fitted size on the frame; none without zooms or asset.
+std::shared_ptr<const core::FocusZoomPlan> focus_plan_of(const core::Project& project,
+                                                         const MediaClip& m) {
+    if (!m.focus_zooms || m.focus_zooms->empty()) return nullptr;
+    const core::Asset* asset = asset_of(project, m);
+    if (!asset) return nullptr;
+    const double w = asset->width ? double(*asset->width) : 16.0;
+    const double h = asset->height ? double(*asset->height) : 9.0;
+    const double fx = std::min(1.0, std::max(0.02, 1 - m.crop.left - m.crop.right));
+    const double fy = std::min(1.0, std::max(0.02, 1 - m.crop.top - m.crop.bottom));
+    const auto [W, H] = project.settings.aspect.frame_size();
+    const double by_width = W / (w * fx), by_height = H / (h * fy);
+    const double fit = std::isnan(by_height) ? by_width : std::min(by_width, by_height);
+    auto plan = core::focus_zoom_plan(m, fit * w * fx / W, fit * h * fy / H);
+    if (!plan) return nullptr;
+    return std::make_shared<const core::FocusZoomPlan>(std::move(*plan));
+}
+
+// The zooms of clips playing under the bubble that look at the part of the picture it hides.
+std::vector<media::ZoomFade> bubble_dodges(const core::Project& project, const Clip& clip,
+                                           const core::Bubble& bubble) {
+    std::vector<media::ZoomFade> out;
+    const auto box = core::bubble_canvas_rect(bubble, project.settings.aspect);
+    const double start = clip.start(), end = clip.end();
+    for (const auto& [id, other] : project.clips) {
+        const MediaClip* o = other.as<MediaClip>();
+        if (!o || id == clip.id() || core::clip_has_bubble(other)) continue;
+        if (!(o->start < end && start < o->end())) continue;
+        auto plan = focus_plan_of(project, *o);
+        if (!plan) continue;
+        const double sw = std::max(plan->picture_width * o->transform.scale, 1e-9);
+        const double sh = std::max(plan->picture_height * o->transform.scale, 1e-9);
+        const std::array<double, 4> rect{
+            (box[0] - o->transform.x) / sw + 0.5, (box[1] - o->transform.y) / sh + 0.5,
+            (box[2] - o->transform.x) / sw + 0.5, (box[3] - o->transform.y) / sh + 0.5};
+        auto cover = core::zoom_cover_for_rect(std::move(plan), rect, o->start, o->end());
+        out.push_back({std::move(cover.plan), cover.start, cover.end, std::move(cover.covers)});
+    }
+    return out;
 }
 
 bool grade_is_neutral(const core::Grade& g) {
@@ -166,6 +208,12 @@ std::optional<RenderLayer> build_clip_layer(const core::Project& project, const 
     l.shutter_angle = key_number(clip, "shutterAngle").value_or(180.0);
     l.motion_blur = key_is_true(clip, "motionBlur");
     l.blend = media::parse_blend_mode(core::blend_mode(clip).value_or(""));
+    l.focus_plan = focus_plan_of(project, *m);
+    if (auto bubble = core::read_bubble(clip)) {
+        l.bubble = bubble->shape;
+        if (bubble->shape != core::Bubble::Shape::Off)
+            l.zoom_fades = bubble_dodges(project, clip, *bubble);
+    }
     return l;
 }
 
@@ -206,6 +254,7 @@ RenderLayer make_blur_fill_layer(const core::Project& project, const Clip& clip,
     b.keyframes.reset();
     b.focus_plan.reset();
     b.bubble.reset();
+    b.zoom_fades.clear();
     b.mask.reset();
     b.more_masks.clear();
     b.chroma_key.reset();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
 #include <tuple>
 
 #include "brevel/captions.h"
@@ -126,6 +128,111 @@ TEST(RebuildCaptionClips, TheFirstCaptionClipGivesStyleAndHeight) {
             EXPECT_EQ(c->style, (Json{{"font", "anton"}}));
             EXPECT_EQ(c->transform.y, 0.3);
         }
+}
+
+// Two clips of one recording (words every 0.4 s, a comma now and then) on track "v", with
+// captions made from them.
+core::Project captioned_talk() {
+    Words words;
+    for (int i = 0; i < 100; ++i)
+        words.emplace_back("w" + std::to_string(i) + (i % 7 == 6 ? "," : ""), 0.1 + 0.4 * i,
+                           0.4 + 0.4 * i);
+    core::Project p = speech(words);
+    p.clips.at("c").as<core::MediaClip>()->duration = 10;
+    put(p, core::testing::media("d", "v", 10, 10, "a")).source_in = 20;
+    rebuild_caption_clips(p, 3, false);
+    return p;
+}
+
+// Every caption clip as written to the file, without its id, in a stable order.
+std::vector<std::string> captions_without_ids(const core::Project& p) {
+    std::vector<std::string> out;
+    for (const auto& [id, clip] : p.clips)
+        if (clip.as<core::CaptionClip>()) {
+            Json j = clip.to_json_value();
+            j.erase("id");
+            out.push_back(j.dump());
+        }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(RebuildCaptionClips, TakingOldCaptionsBackGivesWhatAFreshRebuildGives) {
+    using core::MediaClip;
+    struct Case {
+        const char* name;
+        std::function<void(core::Project&)> edit;
+        std::size_t max_words = 3;
+        // Whether some captions only move, so their clips are taken back; none: either.
+        std::optional<bool> reuses = true;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](core::Project&) {}},
+        {"a second cut out", [](core::Project& p) { p.cut_time_ranges({{4.0, 5.0}}); }},
+        {"the second clip later", [](core::Project& p) { p.clips.at("d").base().start = 13.3; }},
+        {"the second clip at double speed",
+         [](core::Project& p) {
+             auto& d = *p.clips.at("d").as<MediaClip>();
+             d.speed = 2;
+             d.duration = 5;
+         }},
+        {"the first clip muted",
+         [](core::Project& p) { p.clips.at("c").as<MediaClip>()->audio_muted = true; }},
+        {"a kept caption over some words",
+         [](core::Project& p) {
+             put(p, caption("kept", p.tracks.front().id, 2.05, 0.9, std::string("edited")))
+                 .words.push_back({"fixed", 0.0, 0.9, {}});
+         }},
+        {"a hidden word",
+         [](core::Project& p) {
+             p.extra.put("hiddenCaptionWords", Json::parse(R"([["a", 2.1, 2.4]])"));
+         }},
+        {"another style on the first caption",
+         [](core::Project& p) {
+             for (auto& [id, clip] : p.clips)
+                 if (auto* c = clip.as<core::CaptionClip>()) {
+                     c->style = Json{{"font", "anton"}};
+                     c->transform.y = 0.2;
+                     break;
+                 }
+         }},
+        {"a word heard differently",
+         [](core::Project& p) { p.transcripts["a"]["words"][12]["text"] = "other"; }},
+        {"one word at a time", [](core::Project&) {}, 1, std::nullopt},
+        // Lines of the two clips overlap, so later lines cut into earlier ones.
+        {"the clips over each other",
+         [](core::Project& p) {
+             add_track(p, "v2", core::TrackKind::Video);
+             auto& d = *p.clips.at("d").as<MediaClip>();
+             d.track_id = "v2";
+             d.start = 3.05;
+         },
+         3, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::Project p = captioned_talk();
+        c.edit(p);
+        std::set<std::string> before;
+        for (const auto& [id, clip] : p.clips)
+            if (const auto* caption = clip.as<core::CaptionClip>(); caption && caption->is_automatic())
+                before.insert(id);
+        // No old caption can be taken back once its words lost their sources.
+        core::Project fresh = p;
+        for (auto& [id, clip] : fresh.clips)
+            if (auto* caption = clip.as<core::CaptionClip>(); caption && caption->is_automatic())
+                for (auto& w : caption->words) w.extra = {};
+
+        EXPECT_EQ(rebuild_caption_clips(p, c.max_words, false),
+                  rebuild_caption_clips(fresh, c.max_words, false));
+        EXPECT_EQ(captions_without_ids(p), captions_without_ids(fresh));
+        for (const auto& [id, clip] : p.clips)
+            if (!clip.as<core::CaptionClip>()) EXPECT_EQ(clip, fresh.clips.at(id)) << id;
+        std::size_t taken_back = 0;
+        for (const auto& [id, clip] : p.clips)
+            taken_back += clip.as<core::CaptionClip>() && before.contains(id);
+        if (c.reuses) EXPECT_EQ(taken_back > 0, *c.reuses) << taken_back;
+    }
 }
 
 // ---- The caption step of every edit.

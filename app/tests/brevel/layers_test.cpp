@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "brevel/clip_records.h"
+#include "tavelin/media/frame_plan.h"
 #include "brevel_fixture.h"
 
 namespace tavelin::app {
@@ -155,6 +156,64 @@ TEST(BuildClipLayer, ReadsTheClipsKeys) {
     core::MediaClip adj = media(p, "c100");
     adj.asset_id = "adjustment-layer";
     EXPECT_FALSE(build_clip_layer(p, core::Clip(adj)));
+}
+
+core::FocusZoom zoom_box(const char* id, double start, double end, double x, double y, double w,
+                         double h) {
+    core::FocusZoom z;
+    z.id = id;
+    z.start = start;
+    z.end = end;
+    z.x = x;
+    z.y = y;
+    z.w = w;
+    z.h = h;
+    z.zoom_in = z.zoom_out = 0.1;
+    return z;
+}
+
+TEST(BuildClipLayer, ABubbleFadesWhileAZoomUnderItLooksAtWhatItHides) {
+    // A landscape screen recording c100 with a zoom on the bottom-right corner (where the
+    // bubble sits) and one on the top-left; the camera c101 plays over it as a bubble.
+    core::Project p = project_with_clips(3);
+    p.settings.aspect = core::Aspect::preset(core::Aspect::Kind::Landscape);
+    auto& a = p.assets.begin()->second;
+    a.width = 1920;
+    a.height = 1080;
+    p.tracks.insert(p.tracks.begin(), core::Track::create(core::TrackKind::Video, "Camera"));
+    media(p, "c100").focus_zooms = {{zoom_box("corner", 0.2, 0.8, 0.8, 0.75, 0.2, 0.25),
+                                     zoom_box("far", 1.0, 1.6, 0.0, 0.0, 0.3, 0.3)}};
+    media(p, "c101").start = 0;
+    media(p, "c101").track_id = p.tracks.front().id;
+    set_key(p, "c101", "bubble", "{}");
+    // Zooms of a clip that plays later, or that is a bubble itself, are never under it.
+    media(p, "c102").start = 5;
+    media(p, "c102").focus_zooms = media(p, "c100").focus_zooms;
+
+    auto camera = build_clip_layer(p, p.clips.at("c101"));
+    ASSERT_TRUE(camera);
+    EXPECT_EQ(camera->bubble, core::Bubble::Shape::Circle);
+    ASSERT_EQ(camera->zoom_fades.size(), 1u);
+    EXPECT_EQ(camera->zoom_fades[0].hide, (std::vector<bool>{true, false}));
+    EXPECT_DOUBLE_EQ(camera->zoom_fades[0].end, 2.0);
+    EXPECT_NEAR(media::clip_view_at(*camera, 0.5).opacity, 0.0, 1e-6);  // the corner zoom holds
+    EXPECT_DOUBLE_EQ(media::clip_view_at(*camera, 1.3).opacity, 1.0);   // the far one
+    EXPECT_DOUBLE_EQ(media::clip_view_at(*camera, 1.9).opacity, 1.0);
+
+    auto screen = build_clip_layer(p, p.clips.at("c100"));
+    ASSERT_TRUE(screen && screen->focus_plan);
+    EXPECT_EQ(screen->focus_plan->zooms.size(), 2u);
+    EXPECT_FALSE(screen->bubble);
+    EXPECT_TRUE(screen->zoom_fades.empty());
+
+    set_key(p, "c100", "bubble", R"({"size": "S"})");
+    EXPECT_TRUE(build_clip_layer(p, p.clips.at("c101"))->zoom_fades.empty());
+    set_key(p, "c101", "bubble", R"({"shape": "off"})");
+    auto full = build_clip_layer(p, p.clips.at("c101"));
+    EXPECT_EQ(full->bubble, core::Bubble::Shape::Off);
+    EXPECT_TRUE(full->zoom_fades.empty());
+    set_key(p, "c101", "bubble", R"({"shape": "star"})");  // unreadable: no bubble
+    EXPECT_FALSE(build_clip_layer(p, p.clips.at("c101"))->bubble);
 }
 
 TEST(ClipNeedsBlurFill, OnlyAnimatedClipsThatLeaveRoom) {
