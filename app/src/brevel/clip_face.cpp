@@ -111,6 +111,9 @@ void add_waveform(Brevel& v, const core::Clip& clip, const core::MediaClip& m,
     }
     if (columns.empty()) return;
     const ui::Color fill = rgba(audio_row ? 0xFFFFFF6E : 0xFFFFFF46);
+    ui::PaintKey key(0x3A7E);
+    key.add(fill);
+    for (const auto& [x, bar] : columns) key.add(x).add(bar);
     box.child(
         ui::canvas([](ui::Rect, ui::Window&) -> std::any { return {}; },
                    [columns = std::move(columns), fill](ui::Rect r, std::any&, ui::Painter& p) {
@@ -122,6 +125,7 @@ void add_waveform(Brevel& v, const core::Clip& clip, const core::MediaClip& m,
                        path.close().fill();
                        p.path(path, fill);
                    })
+            .parts(key.value())
             .absolute()
             .left(px(0))
             .right(px(0))
@@ -214,6 +218,7 @@ ui::Box render_clip_face(Brevel& v, ui::Ctx<Brevel>& cx, const core::Clip& clip,
                                      p.path(b, shade);
                                  }
                              })
+                      .parts(ui::PaintKey(0xFADE).add(fi).add(fo).value())
                       .absolute()
                       .top(px(0))
                       .left(px(0))

@@ -201,6 +201,7 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
                            return {};
                        },
                        [](ui::Rect, std::any&, ui::Painter&) {})
+                       .parts([](ui::Rect, const std::any&, std::vector<ui::PaintItem>&) {})
                        .absolute()
                        .top(px(0))
                        .left(px(0))

@@ -136,6 +136,13 @@ struct FieldFrame {
     bool focused = false;
 };
 
+// Where this frame's selection, caret and (single line) text lie, from prepaint.
+struct FieldShapes {
+    std::vector<Rect> selection;
+    std::optional<Rect> caret;
+    Rect text;
+};
+
 void draw_layout(QPainter& q, const std::shared_ptr<QTextLayout>& layout, float x, float y,
                  Color colour, const std::optional<ByteRange>& underline, std::string_view text) {
     QVector<QTextLayout::FormatRange> formats;
@@ -304,42 +311,49 @@ AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
     FocusHandle handle = focus_handle;
     auto handler = std::make_shared<FieldInputHandler>(weak, app);
 
-    auto paint = [frame, record, weak, app, handle, handler](Rect b, std::any&, Painter& p) {
-        Window* w = p.window();
-        if (w) w->set_input_handler(handle, b, handler);
-        QPainter& q = p.qpainter();
-        const Color colour = Color::rgb(frame.placeholder ? kPlaceholder : kText);
-        const TextStyle style = field_style(colour);
-        const Color select = Color::rgba(kSelection);
-        const Color caret = Color::rgb(kCursor);
+    // Measured in prepaint: hit tests, the input method and the parts see this frame's rows
+    // even where paint leaves them as they were.
+    auto shared = std::make_shared<const FieldFrame>(std::move(frame));
+    auto measure = [shared, record, weak, app, handle, handler](Rect b, Window& w) -> std::any {
+        const FieldFrame& frame = *shared;
+        w.set_input_handler(handle, b, handler);
+        const TextStyle style = field_style(Color::rgb(frame.placeholder ? kPlaceholder : kText));
+        FieldShapes out;
         if (!frame.multiline) {
             ShapedLine line = shape_line(frame.shown, style);
             if (!frame.selection.empty()) {
                 const float x0 = line.x_for(frame.selection.start);
                 const float x1 = line.x_for(frame.selection.end);
-                p.quad(Rect{b.x + x0, b.y, x1 - x0, b.h}, {}, select);
+                out.selection.push_back(Rect{b.x + x0, b.y, x1 - x0, b.h});
             }
-            draw_layout(q, detail::layout_text(frame.shown, style, -1), b.x, b.y, colour,
-                        frame.composing, frame.shown);
             if (frame.focused && frame.selection.empty())
-                p.quad(Rect{b.x + line.x_for(frame.cursor), b.y, 2.0f, b.h}, {}, caret);
+                out.caret = Rect{b.x + line.x_for(frame.cursor), b.y, 2.0f, b.h};
+            out.text = Rect{b.x, b.y, std::max(b.w, line.width()), b.h};
             record->last_layout = std::move(line);
             record->lines.clear();
             record->last_bounds = b;
-            return;
+            return out;
         }
+        const bool same_width = record->last_bounds && record->last_bounds->w == b.w;
+        std::vector<TextLine> old = std::move(record->lines);
         std::vector<TextLine> lines;
         std::size_t start = 0;
         float top = 0.0f;
         while (true) {
             const std::size_t nl = frame.shown.find('\n', start);
             const std::size_t end = nl == std::string::npos ? frame.shown.size() : nl;
+            const std::string_view text = std::string_view(frame.shown).substr(start, end - start);
             TextLine l;
             l.start = start;
             l.top = top;
             l.length = end - start;
-            l.layout = std::make_shared<ShapedText>(
-                shape_wrapped(std::string_view(frame.shown).substr(start, l.length), style, b.w));
+            // Typing changes one paragraph: the others keep last frame's shapes.
+            const std::size_t i = lines.size();
+            if (same_width && i < old.size() && old[i].text == text)
+                l.layout = std::move(old[i].layout);
+            else
+                l.layout = std::make_shared<ShapedText>(shape_wrapped(text, style, b.w));
+            l.text = std::string(text);
             top += std::max<std::size_t>(l.layout->rows(), 1) * kLineHeight;
             lines.push_back(std::move(l));
             if (nl == std::string::npos) break;
@@ -354,50 +368,110 @@ AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
             return Point{b.x + at.x, b.y + line->top + at.y};
         };
         if (!frame.selection.empty())
-            for (const Rect& r :
-                 area_selection_rects(pos(frame.selection.start), pos(frame.selection.end),
-                                      kLineHeight, b.x, b.x + b.w))
-                p.quad(r, {}, select);
-        if (!record->tiles) record->tiles = std::make_shared<TextTiles>();
-        TextTiles& tiles = *record->tiles;
-        for (const auto& l : lines) {
-            const auto layout = detail::layout_text(
-                std::string_view(frame.shown).substr(l.start, l.length), style, b.w);
-            // Selection quads lie under the text, so a line they touch is drawn in place.
-            const bool selected = !frame.selection.empty() &&
-                                  frame.selection.start <= l.start + l.length &&
-                                  frame.selection.end >= l.start;
-            const bool composing = frame.composing && frame.composing->end > l.start &&
-                                   frame.composing->start < l.start + l.length;
-            if (l.length > 0 && !selected && !composing &&
-                draw_tiled(q, tiles, layout, b.x, b.y + l.top, b.w,
-                           std::max<std::size_t>(l.layout->rows(), 1) * kLineHeight, colour))
-                continue;
-            std::optional<ByteRange> under;
-            if (frame.composing && frame.composing->end > l.start &&
-                frame.composing->start < l.start + l.length)
-                under = ByteRange{std::max(frame.composing->start, l.start) - l.start,
-                                  std::min(frame.composing->end, l.start + l.length) - l.start};
-            const std::string_view text = std::string_view(frame.shown).substr(l.start, l.length);
-            draw_layout(q, layout, b.x, b.y + l.top, colour, under, text);
-        }
-        tiles.used = std::move(tiles.next);
-        tiles.next.clear();
+            out.selection = area_selection_rects(pos(frame.selection.start),
+                                                 pos(frame.selection.end), kLineHeight, b.x,
+                                                 b.x + b.w);
         if (frame.focused && frame.selection.empty()) {
             const Point c = frame.shown.empty() ? Point{b.x, b.y} : pos(frame.cursor);
-            p.quad(Rect{c.x, c.y, 2.0f, kLineHeight}, {}, caret);
+            out.caret = Rect{c.x, c.y, 2.0f, kLineHeight};
         }
         record->lines = std::move(lines);
         record->last_layout.reset();
         record->line_height = kLineHeight;
         record->last_bounds = b;
-        const float old = record->content_height;
+        const float was = record->content_height;
         record->content_height = top;
         // The element is laid out at the old height this frame; the next one takes the new.
-        if (std::abs(top - old) > 0.5f)
+        if (std::abs(top - was) > 0.5f)
             app->post([weak, app] {
                 weak.update(*app, [](TextInputView&, Ctx<TextInputView>& lcx) { lcx.notify(); });
             });
+        return out;
+    };
+
+    // A row's pixels follow from its paragraph, its place and whether a selection or a
+    // composition touches it; the selection and the caret are parts of their own.
+    auto row_rect = [](Rect b, const TextLine& l) {
+        return Rect{b.x - kTileMargin, b.y + l.top, b.w + 2 * kTileMargin + 1,
+                    std::max<std::size_t>(l.layout->rows(), 1) * kLineHeight};
+    };
+    auto touches = [](const FieldFrame& frame, const TextLine& l) {
+        const bool selected = !frame.selection.empty() &&
+                              frame.selection.start <= l.start + l.length &&
+                              frame.selection.end >= l.start;
+        const bool composing = frame.composing && frame.composing->end > l.start &&
+                               frame.composing->start < l.start + l.length;
+        return std::pair{selected, composing};
+    };
+    auto parts = [shared, record, row_rect, touches](Rect b, const std::any& st,
+                                                      std::vector<PaintItem>& out) {
+        const FieldFrame& frame = *shared;
+        const auto& s = std::any_cast<const FieldShapes&>(st);
+        const uint64_t base = PaintKey(0x7E).add(frame.placeholder).add(b.x).add(b.w).value();
+        for (const Rect& r : s.selection) out.push_back({r, PaintKey(base).add(r).add(1).value()});
+        if (s.caret) out.push_back({*s.caret, PaintKey(base).add(*s.caret).add(2).value()});
+        if (!frame.multiline) {
+            PaintKey k(base);
+            k.add(s.text).add(std::string_view(frame.shown)).add(frame.composing.has_value());
+            if (frame.composing)
+                k.add(static_cast<uint64_t>(frame.composing->start))
+                    .add(static_cast<uint64_t>(frame.composing->end));
+            out.push_back({s.text, k.value()});
+            return;
+        }
+        for (const auto& l : record->lines) {
+            const auto [selected, composing] = touches(frame, l);
+            const Rect row = row_rect(b, l);
+            PaintKey k(base);
+            k.add(row).add(std::string_view(l.text)).add(selected).add(composing);
+            if (composing)
+                k.add(static_cast<uint64_t>(frame.composing->start))
+                    .add(static_cast<uint64_t>(frame.composing->end));
+            out.push_back({row, k.value()});
+        }
+    };
+
+    auto paint = [shared, record, row_rect, touches](Rect b, std::any& st, Painter& p) {
+        const FieldFrame& frame = *shared;
+        const auto& s = std::any_cast<const FieldShapes&>(st);
+        QPainter& q = p.qpainter();
+        const Color colour = Color::rgb(frame.placeholder ? kPlaceholder : kText);
+        const TextStyle style = field_style(colour);
+        for (const Rect& r : s.selection)
+            if (p.wants(r)) p.quad(r, {}, Color::rgba(kSelection));
+        if (!frame.multiline) {
+            draw_layout(q, detail::layout_text(frame.shown, style, -1), b.x, b.y, colour,
+                        frame.composing, frame.shown);
+            if (s.caret) p.quad(*s.caret, {}, Color::rgb(kCursor));
+            return;
+        }
+        if (!record->tiles) record->tiles = std::make_shared<TextTiles>();
+        TextTiles& tiles = *record->tiles;
+        for (const auto& l : record->lines) {
+            const std::string_view text = std::string_view(frame.shown).substr(l.start, l.length);
+            const auto& layout = l.layout->layout();
+            if (!p.wants(row_rect(b, l))) {
+                // Not drawn this pass: its tile is kept for when it is.
+                if (auto t = tiles.used.find(layout.get()); t != tiles.used.end())
+                    tiles.next.insert(tiles.used.extract(t));
+                continue;
+            }
+            // Paragraphs untouched by selection and composition are copied from their tiles;
+            // a line they touch is drawn in place.
+            const auto [selected, composing] = touches(frame, l);
+            if (l.length > 0 && !selected && !composing &&
+                draw_tiled(q, tiles, layout, b.x, b.y + l.top, b.w,
+                           std::max<std::size_t>(l.layout->rows(), 1) * kLineHeight, colour))
+                continue;
+            std::optional<ByteRange> under;
+            if (composing)
+                under = ByteRange{std::max(frame.composing->start, l.start) - l.start,
+                                  std::min(frame.composing->end, l.start + l.length) - l.start};
+            draw_layout(q, layout, b.x, b.y + l.top, colour, under, text);
+        }
+        tiles.used = std::move(tiles.next);
+        tiles.next.clear();
+        if (s.caret && p.wants(*s.caret)) p.quad(*s.caret, {}, Color::rgb(kCursor));
     };
 
     Box field = div()
@@ -484,7 +558,7 @@ AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
             lcx.notify();
         });
     });
-    field.child(canvas([](Rect, Window&) { return std::any{}; }, paint).w(full()).h(px(height)));
+    field.child(canvas(measure, paint).parts(parts).w(full()).h(px(height)));
     return field;
 }
 

@@ -11,15 +11,16 @@
 
 namespace tavelin::app {
 
-// One line of a text area's text, as the last paint wrapped it.
+// One paragraph of a text area's text, as the last frame wrapped it.
 struct TextLine {
     std::size_t start = 0;
     float top = 0.0f;
     std::shared_ptr<ui::ShapedText> layout;
     std::size_t length = 0;
+    std::string text;
 };
 
-// What the last paint measured; read by hit tests, vertical moves and the input method.
+// What the last frame measured; read by hit tests, vertical moves and the input method.
 struct TextPaintRecord {
     std::optional<ui::ShapedLine> last_layout;
     std::vector<TextLine> lines;

@@ -37,6 +37,7 @@ Window* WindowHandle::get() const {
 }
 
 App::App() {
+    resources_changed();
     if (qApp) {
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, executor_.context(), [this] {
             if (quitting_) return;
@@ -103,8 +104,14 @@ bool App::dispatch_global(const Action& a) {
     return any;
 }
 
+void App::resources_changed() {
+    static std::atomic<uint64_t> next{0};
+    resources_ = ++next;
+}
+
 core::Result<std::vector<std::string>> App::add_fonts(
     std::span<const std::span<const uint8_t>> fonts) {
+    resources_changed();
     std::vector<std::string> families;
     for (auto f : fonts) {
         QByteArray bytes(reinterpret_cast<const char*>(f.data()), static_cast<qsizetype>(f.size()));

@@ -92,8 +92,14 @@ public:
         return executor_.every(d, std::move(fn));
     }
 
-    void set_asset_source(std::shared_ptr<const AssetSource> s) { assets_ = std::move(s); }
+    void set_asset_source(std::shared_ptr<const AssetSource> s) {
+        assets_ = std::move(s);
+        resources_changed();
+    }
     const AssetSource* assets() const { return assets_.get(); }
+    // Changes whenever the asset source or the fonts change, unique across apps: what was
+    // drawn from the old ones is stale.
+    uint64_t resources() const { return resources_; }
     // Registers fonts held in memory; gives the family names they add.
     core::Result<std::vector<std::string>> add_fonts(
         std::span<const std::span<const uint8_t>> fonts);
@@ -127,7 +133,9 @@ private:
     std::vector<std::pair<std::type_index, std::function<void(const Action&, App&)>>> actions_;
     std::vector<std::function<void(App&)>> quit_hooks_;
     bool quitting_ = false;
+    void resources_changed();
     std::shared_ptr<const AssetSource> assets_;
+    uint64_t resources_ = 0;
     std::map<std::type_index, std::shared_ptr<void>> globals_;
     Executor executor_;
 };

@@ -89,6 +89,12 @@ void Element::prepaint(PrepaintCx& cx) {
     mask = cx.mask;
 }
 
+void Element::list(ListCx& cx) {
+    static uint64_t fresh = 0;
+    reach = paints_nothing() ? Rect{} : paint_cover(bounds, 2, mask);
+    if (!reach.empty()) cx.items->push_back({reach, PaintKey(++fresh).add(uint64_t{0xF0}).value()});
+}
+
 void Element::release_layout() {
     if (node_) YGNodeFree(node_);
     node_ = nullptr;
@@ -291,8 +297,79 @@ void Box::prepaint(PrepaintCx& cx) {
                           [](const AnyElement& c) { return c->paints_nothing(); }));
 }
 
-void Box::paint(Painter& p) {
+namespace {
+
+// How far a box's shadows reach past it.
+float shadow_reach(const std::vector<Shadow>& shadows) {
+    float m = 0;
+    for (const auto& sh : shadows)
+        m = std::max(m, std::max(std::abs(sh.dx), std::abs(sh.dy)) + sh.spread + 2 * sh.blur);
+    return m;
+}
+
+void add_background(PaintKey& k, const Background& bg) {
+    k.add(static_cast<uint64_t>(bg.index()));
+    if (auto* c = std::get_if<Color>(&bg)) k.add(*c);
+    if (auto* g = std::get_if<Gradient>(&bg)) k.add(g->deg).add(g->c0).add(g->p0).add(g->c1).add(g->p1);
+}
+
+}  // namespace
+
+void Box::list(ListCx& cx) {
+    reach = own_ = {};
     if (style.hidden || quiet_) return;
+    const PaintDelta* d =
+        hovered_ && inter_ && inter_->hover_style ? &*inter_->hover_style : nullptr;
+    const float op = d && d->opacity ? *d->opacity : style.opacity;
+    if (op <= 0) return;
+    const bool visible = !bounds.intersected(mask).empty();
+    const bool clips = style.overflow != Overflow::Visible;
+    if (!visible && clips) return;
+    ListCx inner = cx;
+    inner.opacity = cx.opacity * op;
+    if (style.text.color) inner.text_color = *style.text.color;
+    if (d && d->text_color) inner.text_color = *d->text_color;
+    const Background& bg = d && d->bg ? *d->bg : style.bg;
+    const Color bc = d && d->border_color ? *d->border_color : style.border_color;
+    const Edges<float>& b = style.border;
+    const bool border = (b.top > 0 || b.right > 0 || b.bottom > 0 || b.left > 0) && bc.visible();
+    if (visible && bounds.w > 0 && bounds.h > 0 &&
+        (border || !style.shadows.empty() || !std::holds_alternative<std::monostate>(bg))) {
+        own_ = paint_cover(bounds, 1 + shadow_reach(style.shadows), mask);
+        if (!own_.empty()) {
+            PaintKey k(1);
+            k.add(bounds).add(inner.opacity).add(cx.clip);
+            add_background(k, bg);
+            k.add(border);
+            if (border)
+                k.add(b.top).add(b.right).add(b.bottom).add(b.left).add(bc).add(
+                    static_cast<int>(style.border_style));
+            const auto& r = style.radius;
+            k.add(r.top_left).add(r.top_right).add(r.bottom_right).add(r.bottom_left);
+            for (const auto& sh : style.shadows)
+                k.add(sh.dx).add(sh.dy).add(sh.blur).add(sh.spread).add(sh.color);
+            cx.items->push_back({own_, k.value()});
+        }
+    }
+    reach = own_;
+    if (clips) {
+        const auto& r = style.radius;
+        inner.clip = PaintKey(cx.clip)
+                         .add(bounds)
+                         .add(r.top_left)
+                         .add(r.top_right)
+                         .add(r.bottom_right)
+                         .add(r.bottom_left)
+                         .value();
+    }
+    for (auto& c : children_) {
+        c->list(inner);
+        reach = united(reach, c->reach);
+    }
+}
+
+void Box::paint(Painter& p) {
+    if (style.hidden || quiet_ || !p.wants(reach)) return;
     const PaintDelta* d =
         hovered_ && inter_ && inter_->hover_style ? &*inter_->hover_style : nullptr;
     float outer = p.opacity();
@@ -307,7 +384,7 @@ void Box::paint(Painter& p) {
     Color outer_text = p.text_color;
     if (style.text.color) p.text_color = *style.text.color;
     if (d && d->text_color) p.text_color = *d->text_color;
-    if (visible) p.box(bounds, style, d);
+    if (visible && p.wants(own_)) p.box(bounds, style, d);
     if (clips) p.push_clip(bounds, style.radius);
     for (auto& c : children_) c->paint(p);
     if (clips) p.pop_clip();
@@ -371,27 +448,53 @@ YGNodeRef TextElement::request_layout(LayoutCx& cx) {
     return node_;
 }
 
-void TextElement::paint(Painter& p) {
-    if (bounds.intersected(mask).empty() || text_.empty()) return;
+void TextElement::list(ListCx& cx) {
+    reach = {};
+    shown_.reset();
+    if (paints_nothing()) return;
     const TextStyle& st = *resolved_;
-    std::shared_ptr<QTextLayout> layout;
-    std::string elided;
-    bool one_line = st.ellipsis || !st.wrap;
     if (st.ellipsis) {
-        elided = elide(text_, st, bounds.w);
-        layout = detail::layout_text(elided, st, -1);
-    } else if (!one_line) {
+        elided_ = elide(text_, st, bounds.w);
+        shown_ = detail::layout_text(elided_, st, -1);
+    } else if (st.wrap) {
         // The width measured at layout, unless everything fitted on one line.
         auto single = detail::layout_text(text_, st, -1);
         bool fits =
             single->lineCount() <= 1 && std::ceil(single->lineAt(0).naturalTextWidth()) <= bounds.w;
-        layout = fits ? single : detail::layout_text(text_, st, bounds.w);
+        shown_ = fits ? single : detail::layout_text(text_, st, bounds.w);
     } else {
-        layout = detail::layout_text(text_, st, -1);
+        shown_ = detail::layout_text(text_, st, -1);
     }
+    colour_ = style.text.color ? *style.text.color : cx.text_color;
+    // Lines may run past the box (no wrap, a box shorter than its lines, centred overflow)
+    // and ink past the line boxes.
+    float widest = 0;
+    for (int i = 0; i < shown_->lineCount(); ++i)
+        widest = std::max(widest, static_cast<float>(shown_->lineAt(i).naturalTextWidth()));
+    const float over = std::max(0.0f, widest - bounds.w);
+    const float lines = st.line_height_px() * static_cast<float>(shown_->lineCount());
+    Rect ink{bounds.x - over, bounds.y, bounds.w + 2 * over, std::max(bounds.h, lines)};
+    reach = paint_cover(ink, 2 + st.size * 0.5f, mask);
+    if (reach.empty()) return;
+    PaintKey k(2);
+    k.add(bounds).add(cx.opacity).add(cx.clip).add(colour_).add(std::string_view(text_));
+    k.add(std::string_view(st.family)).add(st.size).add(st.weight).add(st.line_height_px());
+    k.add(static_cast<int>(st.align)).add(st.ellipsis).add(st.wrap);
+    for (const auto& r : runs_) {
+        k.add(static_cast<uint64_t>(r.start)).add(static_cast<uint64_t>(r.len)).add(r.underline);
+        k.add(r.color.value_or(Color{})).add(r.color.has_value());
+        k.add(r.background.value_or(Color{})).add(r.background.has_value());
+    }
+    cx.items->push_back({reach, k.value()});
+}
+
+void TextElement::paint(Painter& p) {
+    if (!shown_ || !p.wants(reach)) return;
+    const TextStyle& st = *resolved_;
+    const std::shared_ptr<QTextLayout>& layout = shown_;
+    const std::string& elided = elided_;
     QPainter& q = p.qpainter();
-    Color c = style.text.color ? *style.text.color : p.text_color;
-    q.setPen(qcolor(c));
+    q.setPen(qcolor(colour_));
     QVector<QTextLayout::FormatRange> formats;
     if (!runs_.empty()) {
         const std::string& s = st.ellipsis ? elided : text_;
@@ -431,8 +534,18 @@ YGNodeRef IconElement::request_layout(LayoutCx& cx) {
     return styled_node(cx);
 }
 
+void IconElement::list(ListCx& cx) {
+    reach = paints_nothing() ? Rect{} : paint_cover(bounds, 1, mask);
+    if (reach.empty()) return;
+    inherited_ = cx.text_color;
+    PaintKey k(3);
+    k.add(bounds).add(cx.opacity).add(cx.clip).add(std::string_view(name_));
+    k.add(color_ ? *color_ : inherited_);
+    cx.items->push_back({reach, k.value()});
+}
+
 void IconElement::paint(Painter& p) {
-    if (bounds.intersected(mask).empty() || !p.window()) return;
+    if (bounds.intersected(mask).empty() || !p.window() || !p.wants(reach)) return;
     Color c = color_ ? *color_ : p.text_color;
     const QImage* img = icon_image(p.window()->app(), name_, bounds.size(),
                                    p.qpainter().device()->devicePixelRatioF(), c);
@@ -451,8 +564,32 @@ void CanvasElement::prepaint(PrepaintCx& cx) {
     state_ = pre_ ? pre_(bounds, cx.window) : std::any{};
 }
 
+CanvasElement& CanvasElement::parts(uint64_t key) {
+    parts_ = [key](Rect b, const std::any&, std::vector<PaintItem>& out) {
+        out.push_back({b, PaintKey(key).add(b).value()});
+    };
+    return *this;
+}
+
+void CanvasElement::list(ListCx& cx) {
+    reach = {};
+    if (!paint_) return;
+    if (!parts_) {
+        Element::list(cx);
+        return;
+    }
+    scratch_.clear();
+    parts_(bounds, state_, scratch_);
+    for (const PaintItem& part : scratch_) {
+        const Rect r = paint_cover(part.rect, 1, mask);
+        if (r.empty()) continue;
+        cx.items->push_back({r, PaintKey(5).add(part.key).add(cx.opacity).add(cx.clip).value()});
+        reach = united(reach, r);
+    }
+}
+
 void CanvasElement::paint(Painter& p) {
-    if (paint_) paint_(bounds, state_, p);
+    if (paint_ && p.wants(reach)) paint_(bounds, state_, p);
 }
 
 // ---- Deferred
@@ -485,10 +622,14 @@ void DeferredElement::prepaint_later() {
     if (saved_) child_->prepaint(*saved_);
 }
 
-void DeferredElement::paint(Painter& p) {
-    text_color = p.text_color;
-    paint_opacity = p.opacity();
+void DeferredElement::list(ListCx& cx) {
+    // The child is listed and painted after the whole tree, in this state.
+    reach = {};
+    text_color = cx.text_color;
+    paint_opacity = cx.opacity;
 }
+
+void DeferredElement::paint(Painter&) {}
 
 // ---- Embedded view
 
@@ -519,6 +660,11 @@ void ViewElement::prepaint(PrepaintCx& cx) {
     tree_->prepaint(cx);
     bounds = tree_->bounds;
     mask = cx.mask;
+}
+
+void ViewElement::list(ListCx& cx) {
+    tree_->list(cx);
+    reach = tree_->reach;
 }
 
 void ViewElement::paint(Painter& p) {

@@ -16,6 +16,7 @@
 
 #include "ui/action.h"
 #include "ui/events.h"
+#include "ui/paint_list.h"
 #include "ui/style.h"
 #include "ui/text.h"
 
@@ -120,6 +121,9 @@ public:
     virtual void paint(Painter& p) = 0;
     // Whether paint would draw nothing and change nothing, from the last prepaint alone.
     virtual bool paints_nothing() const { return false; }
+    // After prepaint: adds what paint will draw to cx's list and sets reach. An element of
+    // unknown kind is painted again every frame.
+    virtual void list(ListCx& cx);
 
     Style style;
     // Whether the last request_layout took over the last frame's node for this place.
@@ -127,6 +131,8 @@ public:
     Rect local;   // relative to the parent's box
     Rect bounds;  // window coordinates of the last prepaint
     Rect mask;    // the part of the window its ancestors leave visible
+    // The pixels this element and its subtree may paint, from the last list pass.
+    Rect reach;
 
 protected:
     // Owned from layout until the next frame takes it over or it is released.
@@ -461,6 +467,7 @@ public:
     void prepaint(PrepaintCx& cx) override;
     void paint(Painter& p) override;
     bool paints_nothing() const override { return quiet_; }
+    void list(ListCx& cx) override;
 
     const std::optional<ElementId>& element_id() const { return id_; }
     const std::vector<std::string>& contexts() const { return contexts_; }
@@ -487,6 +494,8 @@ private:
     // Out of sight with nothing inside that draws: paint skips the whole subtree.
     bool quiet_ = false;
     float content_h_ = 0;
+    // The pixels of this box's own background, border and shadows.
+    Rect own_;
     ScrollHandle::State* scroll_ = nullptr;
     Box* parent_ = nullptr;
     std::unique_ptr<TextStyle> text_style_;
@@ -505,6 +514,7 @@ public:
     bool paints_nothing() const override {
         return text_.empty() || bounds.intersected(mask).empty();
     }
+    void list(ListCx& cx) override;
     const TextStyle& resolved() const { return *resolved_; }
     const std::string& content() const { return text_; }
 
@@ -518,6 +528,10 @@ private:
     // The one-line width, measured once per layout.
     float natural_ = -1;
     int natural_lines_ = 1;
+    // What the list pass laid out for paint.
+    std::shared_ptr<QTextLayout> shown_;
+    std::string elided_;
+    Color colour_;
 };
 
 inline TextElement text(std::string s) {
@@ -539,6 +553,7 @@ public:
     YGNodeRef request_layout(LayoutCx& cx) override;
     void paint(Painter& p) override;
     bool paints_nothing() const override { return bounds.intersected(mask).empty(); }
+    void list(ListCx& cx) override;
 
 private:
     std::string name_;
@@ -556,15 +571,28 @@ class CanvasElement : public Element, public Styled<CanvasElement> {
 public:
     using PrepaintFn = std::function<std::any(Rect, Window&)>;
     using PaintFn = std::function<void(Rect, std::any&, Painter&)>;
+    // Adds the canvas's parts (window coordinates) with keys over what decides their pixels;
+    // handed the bounds and what prepaint returned.
+    using PartsFn = std::function<void(Rect, const std::any&, std::vector<PaintItem>&)>;
     CanvasElement(PrepaintFn pre, PaintFn paint) : pre_(std::move(pre)), paint_(std::move(paint)) {}
+    // Without parts a canvas is painted again every frame, over its bounds.
+    CanvasElement& parts(PartsFn f) {
+        parts_ = std::move(f);
+        return *this;
+    }
+    // One part over the bounds whose pixels depend on key alone.
+    CanvasElement& parts(uint64_t key);
     YGNodeRef request_layout(LayoutCx& cx) override;
     void prepaint(PrepaintCx& cx) override;
     void paint(Painter& p) override;
+    void list(ListCx& cx) override;
 
 private:
     PrepaintFn pre_;
     PaintFn paint_;
+    PartsFn parts_;
     std::any state_;
+    std::vector<PaintItem> scratch_;
 };
 
 inline CanvasElement canvas(CanvasElement::PrepaintFn pre, CanvasElement::PaintFn paint) {
@@ -582,6 +610,7 @@ public:
     void release_layout() override;
     void prepaint(PrepaintCx& cx) override;
     void paint(Painter& p) override;
+    void list(ListCx& cx) override;
     Element* child() const { return child_.get(); }
     int priority() const { return priority_; }
     // Prepaints the child with the context it was reached in, after the main tree.
@@ -608,6 +637,7 @@ public:
     void release_layout() override;
     void prepaint(PrepaintCx& cx) override;
     void paint(Painter& p) override;
+    void list(ListCx& cx) override;
 
 private:
     AnyView view_;

@@ -41,9 +41,10 @@ YGNodeRef ImageElement::request_layout(LayoutCx& cx) {
     return styled_node(cx);
 }
 
-void ImageElement::paint(Painter& p) {
-    if (bounds.intersected(mask).empty() || !p.window()) return;
-    Window& w = *p.window();
+void ImageElement::list(ListCx& cx) {
+    reach = {};
+    if (bounds.intersected(mask).empty() || !cx.window) return;
+    Window& w = *cx.window;
     uint64_t id = image_id(src_);
     if (id == 0) return;
     auto& cache = w.image_cache();
@@ -78,6 +79,21 @@ void ImageElement::paint(Painter& p) {
             return;
         }
     }
+    if (it->second.isNull()) return;
+    reach = paint_cover(bounds, 1, mask);
+    if (reach.empty()) return;
+    const auto& r = style.radius;
+    PaintKey k(4);
+    k.add(bounds).add(cx.opacity).add(cx.clip).add(id).add(static_cast<uint64_t>(it->second.cacheKey()));
+    k.add(static_cast<int>(fit_)).add(r.top_left).add(r.top_right).add(r.bottom_right).add(r.bottom_left);
+    cx.items->push_back({reach, k.value()});
+}
+
+void ImageElement::paint(Painter& p) {
+    if (!p.window() || !p.wants(reach)) return;
+    auto& cache = p.window()->image_cache();
+    auto it = cache.find(image_id(src_));
+    if (it == cache.end()) return;
     const QImage& img = it->second;
     if (img.isNull()) return;
     QRectF src(0, 0, img.width(), img.height());

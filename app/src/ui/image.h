@@ -38,6 +38,7 @@ public:
     ImageElement(ImageSource src, Fit fit) : src_(std::move(src)), fit_(fit) {}
     YGNodeRef request_layout(LayoutCx& cx) override;
     void paint(Painter& p) override;
+    void list(ListCx& cx) override;
 
 private:
     ImageSource src_;

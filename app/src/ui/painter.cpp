@@ -112,6 +112,7 @@ Painter::Painter(QPainter& p, Window* window) : p_(p), window_(window) {
     auto* dev = p.device();
     mask_ = {0, 0, static_cast<float>(dev->width() / dev->devicePixelRatioF()),
              static_cast<float>(dev->height() / dev->devicePixelRatioF())};
+    damage_ = mask_;
     p_.setRenderHint(QPainter::Antialiasing, true);
     p_.setRenderHint(QPainter::SmoothPixmapTransform, true);
 }
@@ -189,16 +190,37 @@ void Painter::box(Rect r, const Style& s, const PaintDelta* d) {
         }
     }
 
+    const Edges<float>& b = s.border;
+    // A rounded box much larger than the repainted part is outlined only around that part:
+    // its corners lie beyond the clip, where they change no pixel, and its straight edges
+    // rasterise the same at any length. The brush still spans the whole box.
+    Rect shape = r;
+    if (rounded && s.border_style == Stroke::Solid) {
+        const float reach =
+            std::max({radii.top_left, radii.top_right, radii.bottom_right, radii.bottom_left,
+                      b.top, b.right, b.bottom, b.left}) +
+            4;
+        const Rect band{damage_.x - reach, damage_.y - reach, damage_.w + 2 * reach,
+                        damage_.h + 2 * reach};
+        const Rect cut = r.intersected(band);
+        if (cut.empty()) return;
+        shape = cut;
+        // Only the corners at the box's own edges stay round.
+        if (cut.y > r.y) radii.top_left = radii.top_right = 0;
+        if (cut.bottom() < r.bottom()) radii.bottom_left = radii.bottom_right = 0;
+        if (cut.x > r.x) radii.top_left = radii.bottom_left = 0;
+        if (cut.right() < r.right()) radii.top_right = radii.bottom_right = 0;
+    }
+
     if (!std::holds_alternative<std::monostate>(bg)) {
         QBrush brush = brush_for(r, bg);
         if (rounded) {
-            p_.fillPath(rounded_path(r, radii), brush);
+            p_.fillPath(rounded_path(shape, radii), brush);
         } else {
             p_.fillRect(qrect(r), brush);
         }
     }
 
-    const Edges<float>& b = s.border;
     bool any = b.top > 0 || b.right > 0 || b.bottom > 0 || b.left > 0;
     if (!any || !bc.visible()) return;
     bool uniform = b.top == b.right && b.top == b.bottom && b.top == b.left;
@@ -228,8 +250,9 @@ void Painter::box(Rect r, const Style& s, const PaintDelta* d) {
         return;
     }
     // The ring between the outer box and the box inset by each side's width.
-    Rect in{r.x + b.left, r.y + b.top, r.w - b.left - b.right, r.h - b.top - b.bottom};
-    QPainterPath ring = rounded_path(r, radii);
+    Rect in{shape.x + b.left, shape.y + b.top, shape.w - b.left - b.right,
+            shape.h - b.top - b.bottom};
+    QPainterPath ring = rounded_path(shape, radii);
     if (in.w > 0 && in.h > 0) ring.addPath(rounded_path(in, inner_radii(radii, b)));
     ring.setFillRule(Qt::OddEvenFill);
     p_.fillPath(ring, qcolor(bc));

@@ -54,6 +54,11 @@ public:
     void pop_clip();
     float opacity() const { return opacity_; }
     void set_opacity(float o);
+    // The part of the window this pass repaints (all of it unless told); drawing outside it
+    // is clipped away, so elements outside are skipped.
+    Rect damage() const { return damage_; }
+    void set_damage(Rect r) { damage_ = r; }
+    bool wants(Rect r) const { return !r.intersected(damage_).empty(); }
     Color text_color;
 
     void quad(Rect r, Corners<float> radii, Color fill, Edges<float> borders = {},
@@ -67,6 +72,7 @@ private:
     QPainter& p_;
     Window* window_;
     Rect mask_;
+    Rect damage_;
     std::vector<Rect> masks_;
     float opacity_ = 1;
 };

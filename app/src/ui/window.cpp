@@ -120,7 +120,8 @@ void Window::refresh() {
 
 // A paint-device window paints on an update request only once marked dirty; update() does
 // both.
-void Window::repaint() {
+void Window::repaint(Repaint how) {
+    if (how == Repaint::Whole) needs_whole_ = true;
     native_->update();
 }
 
@@ -253,7 +254,21 @@ void Window::prepaint_all() {
     }
 }
 
-void Window::paint_frame(QPainter& q) {
+void Window::list_all() {
+    items_.clear();
+    ListCx cx{this, &items_, 1, TextStyle{}.color, 0};
+    if (tree_) tree_->list(cx);
+    for (DeferredElement* d : deferred_) {
+        ListCx dcx{this, &items_, d->paint_opacity, d->text_color, PaintKey(7).add(d->mask).value()};
+        d->child()->list(dcx);
+    }
+    for (auto& o : overlays_) {
+        ListCx ocx{this, &items_, 1, TextStyle{}.color, 0};
+        o->list(ocx);
+    }
+}
+
+void Window::draw_frame() {
     auto& tags = ElementTags::instance();
     bool tagging = options_.publishes_tags && tags.enabled();
     if (tagging) tags.begin_frame();
@@ -265,36 +280,78 @@ void Window::paint_frame(QPainter& q) {
     bool rendered = needs_render_ || !tree_;
     if (rendered) render_and_layout();
     auto t1 = clock::now();
+    // Whoever holds the input method registers again in this prepaint.
+    bool had_input = input_.has_value();
+    input_.reset();
     prepaint_all();
     auto t2 = clock::now();
     // State of elements that the new tree no longer has is dropped.
     if (rendered)
         std::erase_if(states_, [this](const auto& kv) { return kv.second.frame != frame_number_; });
     update_hover(false);
+    list_all();
 
-    bool had_input = input_.has_value();
-    input_.reset();
-    q.setCompositionMode(QPainter::CompositionMode_Source);
-    q.fillRect(QRectF(0, 0, viewport().w, viewport().h), Qt::black);
-    q.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    Painter p(q, this);
-    p.text_color = TextStyle{}.color;
-    if (tree_) tree_->paint(p);
-    for (DeferredElement* d : deferred_) {
-        p.set_opacity(d->paint_opacity);
-        p.text_color = d->text_color;
-        p.push_clip(d->mask);
-        d->child()->paint(p);
-        p.pop_clip();
+    Size vp = viewport();
+    qreal dpr = native_->devicePixelRatio();
+    QSize want(static_cast<int>(std::lround(vp.w * dpr)),
+               static_cast<int>(std::lround(vp.h * dpr)));
+    if (kept_.size() != want || kept_.devicePixelRatio() != dpr) {
+        kept_ = QImage(want, QImage::Format_ARGB32_Premultiplied);
+        kept_.setDevicePixelRatio(dpr);
+        needs_whole_ = true;
     }
-    p.set_opacity(1);
-    for (auto& o : overlays_) {
-        p.text_color = TextStyle{}.color;
-        o->paint(p);
+    if (resources_seen_ != app_.resources()) {
+        resources_seen_ = app_.resources();
+        needs_whole_ = true;
     }
+    const Rect whole{0, 0, static_cast<float>(want.width() / dpr),
+                     static_cast<float>(want.height() / dpr)};
+    std::vector<Rect> damage;
+    if (needs_whole_) {
+        damage = {whole};
+    } else {
+        damage = damaged_rects(last_items_, items_, whole);
+        float area = 0;
+        for (const Rect& r : damage) area += r.w * r.h;
+        // Past most of the window one pass costs less than several.
+        if (area > 0.6f * whole.w * whole.h) damage = {whole};
+    }
+    const bool all = needs_whole_ || (damage.size() == 1 && damage[0] == whole);
+    needs_whole_ = false;
+
+    if (!damage.empty()) {
+        QPainter q(&kept_);
+        Painter p(q, this);
+        for (const Rect& r : damage) {
+            const QRect clip(static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w),
+                             static_cast<int>(r.h));
+            q.setClipRect(clip);
+            q.setCompositionMode(QPainter::CompositionMode_Source);
+            q.fillRect(clip, Qt::black);
+            q.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            p.set_damage(r);
+            p.set_opacity(1);
+            p.text_color = TextStyle{}.color;
+            if (tree_) tree_->paint(p);
+            for (DeferredElement* d : deferred_) {
+                p.set_opacity(d->paint_opacity);
+                p.text_color = d->text_color;
+                p.push_clip(d->mask);
+                d->child()->paint(p);
+                p.pop_clip();
+            }
+            p.set_opacity(1);
+            for (auto& o : overlays_) {
+                p.text_color = TextStyle{}.color;
+                o->paint(p);
+            }
+        }
+        q.end();
+    }
+    std::swap(last_items_, items_);
     if (tagging) tags.end_frame();
     auto t3 = clock::now();
-    timing_ = {rendered, ms(t0, t1), ms(t1, t2), ms(t2, t3)};
+    timing_ = {rendered, ms(t0, t1), ms(t1, t2), ms(t2, t3), std::move(damage), all};
     ++frames_;
     if (!tree_garbage_.empty()) {
         App* app = &app_;
@@ -321,6 +378,13 @@ void Window::paint_frame(QPainter& q) {
     }
 }
 
+void Window::paint_frame(QPainter& q) {
+    draw_frame();
+    q.setCompositionMode(QPainter::CompositionMode_Source);
+    q.drawImage(QPointF(0, 0), kept_);
+    q.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
 QImage Window::draw_to_image() {
     QImage img;
     draw_into(img);
@@ -328,16 +392,10 @@ QImage Window::draw_to_image() {
 }
 
 void Window::draw_into(QImage& img) {
-    Size vp = viewport();
-    qreal dpr = native_->devicePixelRatio();
-    QSize want(static_cast<int>(std::lround(vp.w * dpr)),
-               static_cast<int>(std::lround(vp.h * dpr)));
-    if (img.size() != want || img.format() != QImage::Format_ARGB32_Premultiplied)
-        img = QImage(want, QImage::Format_ARGB32_Premultiplied);
-    img.setDevicePixelRatio(dpr);
-    QPainter q(&img);
-    paint_frame(q);
-    q.end();
+    // Let go of the last frame first, or painting over it would copy it.
+    img = QImage();
+    draw_frame();
+    img = kept_;
 }
 
 std::optional<Rect> Window::element_bounds(std::string_view id_text) const {

@@ -96,8 +96,10 @@ public:
     void set_title(const std::string& title);
     // Renders the root view again on the next frame.
     void refresh();
-    // Paints the kept tree again on the next frame without a new render.
-    void repaint();
+    // Paints the kept tree again on the next frame without a new render: only what changed,
+    // or the whole window when something the elements can't see changed its pixels.
+    enum class Repaint { Changed, Whole };
+    void repaint(Repaint how = Repaint::Changed);
     // Runs after the next frame is painted.
     void next_frame(std::function<void(Window&)> f);
     // Calls f(active) whenever the window gains or loses activation, while held.
@@ -135,6 +137,9 @@ public:
     struct FrameTiming {
         bool rendered = false;
         double render_layout_ms = 0, prepaint_ms = 0, paint_ms = 0;
+        // The parts of the window painted again (whole pixels); the rest kept the last frame.
+        std::vector<Rect> painted;
+        bool whole = false;
     };
     const FrameTiming& last_frame_timing() const { return timing_; }
     // Laid-out bounds of the element whose id text is given, from the last frame.
@@ -161,6 +166,9 @@ private:
     };
     void render_and_layout();
     void prepaint_all();
+    void list_all();
+    // Brings the kept picture up to date with the tree.
+    void draw_frame();
     void update_hover(bool repaint_on_change);
     std::vector<Box*> hit_test(Point p) const;
     void mouse_press(QMouseEvent* e);
@@ -195,6 +203,11 @@ private:
     std::unordered_map<std::string, Rect> id_bounds_;
     std::vector<uint64_t> rendered_;
     bool needs_render_ = true;
+    bool needs_whole_ = true;
+    // The last frame's picture and what it painted.
+    QImage kept_;
+    std::vector<PaintItem> items_, last_items_;
+    uint64_t resources_seen_ = 0;
     uint64_t frames_ = 0;
     FrameTiming timing_;
     uint64_t frame_number_ = 0;

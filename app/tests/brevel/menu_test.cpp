@@ -5,6 +5,7 @@
 #include "brevel/actions.h"
 #include "brevel/shortcuts.h"
 #include "brevel_fixture.h"
+#include "timeline_fixture.h"
 #include "shell/launch.h"
 
 namespace tavelin::app {
@@ -78,6 +79,65 @@ TEST(Menus, RowIdsFromLabels) {
                                      {"Cut to camera 2", "menu-cut-to-camera-2"},
                                      {"", "menu"}})
         EXPECT_EQ(slug_element_id(label), id) << label;
+}
+
+}  // namespace
+}  // namespace tavelin::app
+
+namespace tavelin::app {
+namespace {
+
+// A danger row that cannot act is drawn dim rather than red, and a click on it runs nothing
+// and leaves the menu open; enabled, the same row deletes the clip.
+TEST(Menus, ADisabledDangerRowIsDimAndIgnoresClicks) {
+    test::TimelineWindow t;
+    t.b().project = test::two_clips_with_a_gap();
+    t.b().select_clip("A");
+    auto open = [&](bool enabled) {
+        ContextMenuItem del;
+        del.label = "Delete";
+        del.command = TimelineCommand::of(TimelineCommand::Kind::Delete);
+        del.hint = "\u232B";
+        del.enabled = enabled;
+        del.danger = true;
+        t.b().context_menu = ContextMenu{{del}, 300, 300};
+        t.redraw();
+        return t.at("menu-delete");
+    };
+    auto click = [&](ui::Rect r) {
+        const QPointF p(r.x + 20, r.y + r.h / 2);
+        for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, p, p, Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {});
+            QCoreApplication::sendEvent(t.w->qwindow(), &e);
+        }
+        t.w->draw_to_image();
+    };
+    // How many pixels of the row's label are near each colour.
+    auto inked = [&](ui::Rect r, QColor c) {
+        const QImage img = t.w->draw_to_image();
+        int n = 0;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.bottom()); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + 80); ++x)
+                n += ui::test::near_color(img.pixelColor(x, y), c, 10);
+        return n;
+    };
+    const QColor dim(0x64, 0x6A, 0x78), red(0xFF, 0x4D, 0x5E);
+
+    ui::Rect row = open(false);
+    ASSERT_GT(row.w, 0);
+    EXPECT_GT(inked(row, dim), 5);
+    EXPECT_EQ(inked(row, red), 0);
+    click(row);
+    EXPECT_TRUE(t.b().project.clips.contains("A"));
+    EXPECT_TRUE(t.b().context_menu);
+    EXPECT_EQ(t.b().undo_stack.size(), 0u);
+
+    row = open(true);
+    EXPECT_GT(inked(row, red), 5);
+    click(row);
+    EXPECT_FALSE(t.b().project.clips.contains("A"));
+    EXPECT_FALSE(t.b().context_menu);
 }
 
 }  // namespace

@@ -215,6 +215,93 @@ TEST(TextInputField, SelectionRectanglesOfATextArea) {
     EXPECT_EQ(three[1].w, 300.0f);
 }
 
+// A selection over three rows, as a picture: the first row's rest, the middle row whole and
+// the last row's start are tinted with the selection colour over the field; nothing else
+// changes.
+TEST(TextInputField, AThreeRowSelectionTintsThreeRectangles) {
+    const std::string text = "one\ntwo\nthree words";
+    Host plain(true, text), selected(true, text);
+    selected.field.update(selected.h->app, [](TextInputView& v, ui::Ctx<TextInputView>& cx) {
+        v.model.move_to(1);
+        v.model.select_to(11);
+        cx.notify();
+    });
+    const QImage before = plain.h->frame().copy();
+    const QImage after = selected.h->frame();
+    const ui::Rect field = selected.h->bounds("field");
+    // The text starts inside the 1 px border and the 12 px (8 px at the top) padding.
+    const ui::Rect b{field.x + 13, field.y + 9, field.w - 26, 60};
+    ui::TextStyle style;
+    style.family = "Inter";
+    style.size = 13.5f;
+    style.line_height = ui::line_px(20);
+    const float x0 = ui::shape_line("one", style).x_for(1);
+    const float x2 = ui::shape_line("three words", style).x_for(3);
+    const ui::Rect rows[] = {{b.x + x0, b.y, b.w - x0, 20},
+                             {b.x, b.y + 20, b.w, 20},
+                             {b.x, b.y + 40, x2, 20}};
+    const QColor bg(0x1C, 0x1F, 0x25);
+    const float a = 0x5A / 255.0f;
+    auto over = [&](int s, int d) { return static_cast<int>(std::lround(s * a + d * (1 - a))); };
+    const QColor tint(over(0x7C, bg.red()), over(0x5C, bg.green()), over(0xFF, bg.blue()));
+    auto inside = [](ui::Rect r, int x, int y, float grow) {
+        return x + 0.5f > r.x - grow && x + 0.5f < r.right() + grow && y + 0.5f > r.y - grow &&
+               y + 0.5f < r.bottom() + grow;
+    };
+    int tinted[3] = {0, 0, 0}, changed_outside = 0, wrong_inside = 0;
+    for (int y = static_cast<int>(b.y) - 4; y < static_cast<int>(b.bottom()) + 4; ++y)
+        for (int x = static_cast<int>(b.x) - 4; x < static_cast<int>(b.right()) + 4; ++x) {
+            const QColor was = before.pixelColor(x, y), now = after.pixelColor(x, y);
+            bool near_edge = false, in = false;
+            for (int i = 0; i < 3; ++i) {
+                if (inside(rows[i], x, y, -1.0f)) {
+                    in = true;
+                    if (was == bg) {
+                        ++tinted[i];
+                        wrong_inside += !near_color(now, tint, 2);
+                    }
+                } else if (inside(rows[i], x, y, 1.0f)) {
+                    near_edge = true;
+                }
+            }
+            if (!in && !near_edge) changed_outside += was != now;
+        }
+    EXPECT_EQ(wrong_inside, 0);
+    EXPECT_EQ(changed_outside, 0);
+    for (int i = 0; i < 3; ++i) EXPECT_GT(tinted[i], 200) << "row " << i;
+}
+
+// Typing paints the edited row and the caret again, nothing else; the picture equals a whole
+// repaint, and the field keeps the input method on frames that paint none of it.
+TEST(TextInputField, TypingRepaintsTheEditedRowAsAWholeRepaintWould) {
+    Host host(true, "first line\nsecond line\nthird line\nfourth");
+    host.focus();
+    host.field.update(host.h->app, [](TextInputView& v, ui::Ctx<TextInputView>& cx) {
+        v.model.move_to(17);
+        cx.notify();
+    });
+    host.h->frame();
+    for (const char* typed : {"x", "yz", " ", "\xC3\xA9"}) {
+        SCOPED_TRACE(typed);
+        host.field.update(host.h->app, [typed](TextInputView& v, ui::Ctx<TextInputView>& cx) {
+            v.model.replace_text_in_range(std::nullopt, typed);
+            cx.notify();
+        });
+        const QImage partial = host.h->frame().copy();
+        const auto timing = host.h->window->last_frame_timing();
+        EXPECT_FALSE(timing.whole);
+        ASSERT_FALSE(timing.painted.empty());
+        for (const ui::Rect& r : timing.painted) EXPECT_LE(r.h, 32.0f);
+        host.h->window->repaint(ui::Window::Repaint::Whole);
+        EXPECT_TRUE(same_image(partial, host.h->frame()));
+    }
+    EXPECT_EQ(host.v().model.text().substr(11, 12), "secondxyz \xC3\xA9");
+    host.h->window->repaint();
+    host.h->frame();
+    EXPECT_TRUE(host.h->window->last_frame_timing().painted.empty());
+    ASSERT_NE(host.h->window->input_handler(), nullptr);
+}
+
 TEST(TextInputField, UpAndDownMoveBetweenRowsOfAPaintedArea) {
     Host host(true, "first\nsecond\nthird");
     host.focus();
