@@ -6,6 +6,7 @@
 #include "demo/sample_project.h"
 #include "engine/view_engines.h"
 #include "qa/qa_session.h"
+#include "shell/tooltips.h"
 
 namespace tavelin::app {
 
@@ -48,6 +49,7 @@ ui::Entity<Brevel> Brevel::create_with(ui::App& app, ui::Window* window, Startup
     });
     ui::App* a = &app;
     entity.update(app, [&](Brevel& b, ui::Ctx<Brevel>&) {
+        b.clock = executor_clock(app, weak);
         b.report_save_ = [weak, a](std::uint64_t r, core::Result<void> result, bool autosave) {
             a->post([weak, a, r, autosave, result = std::move(result)]() mutable {
                 weak.update(*a, [&](Brevel& v, ui::Ctx<Brevel>& cx) {
@@ -62,8 +64,21 @@ ui::Entity<Brevel> Brevel::create_with(ui::App& app, ui::Window* window, Startup
 }
 
 void Brevel::show_status(std::string text_value) {
-    status_message = std::move(text_value);
+    status_message = shortcut_glyphs_to_words(text_value);
+    status_offers_format_change = false;
     status_task = {};
+    // The message's own 7 seconds start now; a newer message drops this timer.
+    if (clock)
+        status_task = clock->after(std::chrono::seconds(7), [](Brevel& b, ui::Ctx<Brevel>& cx) {
+            b.status_message.reset();
+            b.status_offers_format_change = false;
+            b.status_task = {};
+            cx.notify();
+        });
+}
+
+void Brevel::show_status_str(std::string_view text) {
+    show_status(std::string(text));
 }
 
 }  // namespace tavelin::app

@@ -25,6 +25,7 @@
 #include "brevel/startup.h"
 #include "brevel/timeline_tools.h"
 #include "brevel/timeline_types.h"
+#include "brevel/view_clock.h"
 #include "engine/engine_threads.h"
 #include "engine/preview_engine.h"
 #include "tavelin/core/channel.h"
@@ -258,6 +259,42 @@ public:
     void timeline_release(float x, bool inside);
     void show_magnet_notice();
 
+    // ---- Handlers of the keys, the pointer and the view's timers.
+    // Ends the drag the pointer holds: committed as its release would, or (cancel) put back
+    // as it was at the press. True when one was held.
+    bool end_held_drags(bool cancel);
+    // One edit each, by whole frames of the project: the selected clips with their linked
+    // clips (main-track clips trade places while the magnet is on), or the primary clip's
+    // source under it.
+    void nudge_selected_clips(int direction);
+    void slip_selected_clip(int direction);
+    // The selected clip when the playhead is inside it, else the media clip under the
+    // playhead (the main track first), trimmed to it as one edit and then selected; false
+    // without one.
+    bool trim_selected_to_playhead(bool end);
+    // A status message that clears itself after 7 seconds.
+    void show_status_str(std::string_view text);
+    // The selected media clip, kept as the source of a look; false without one.
+    bool copy_look();
+    // The Words drawer's selected words cut as one edit; the seconds removed.
+    double cut_selected_words();
+    // Puts back the project a template preview replaced; false when none was shown.
+    bool exit_template_preview() { return false; }
+    void switch_camera_at_playhead(int camera);
+    void add_default_transition();
+    // One step of the playback clock.
+    PlaybackTick playback_tick(const PlaybackRun& run, ViewClock::Time now, HeardSound heard);
+    // The help panel's rows to show of total; while some are held back, the next step is due.
+    std::size_t reveal_help_rows(std::size_t total);
+
+    // The view's timers; made at the first update that needs one.
+    std::shared_ptr<ViewClock> clock;
+    std::optional<WordSelection> word_selection;
+    // The status message carries the "Change format" button.
+    bool status_offers_format_change = false;
+    std::size_t help_rows_shown = 0;
+    ui::TaskHandle help_reveal_task;
+
     // ---- Selection commands.
     void toggle_clip_in_selection(const std::string& clip_id);
     void select_all_clips();
@@ -402,11 +439,13 @@ public:
     float timeline_width = 0.0f;
     // The height the user dragged the timeline to (kept in ui.json).
     std::optional<float> timeline_height;
-    struct TimelineResize {
+    struct DividerDrag {
         float start_y = 0.0f;
         float start_height = 0.0f;
+        // The height kept before the press, which a cancelled drag puts back.
+        std::optional<float> before;
     };
-    std::optional<TimelineResize> timeline_resize;
+    std::optional<DividerDrag> timeline_divider_drag;
     std::optional<ui::Rect> stage_bounds;
     bool pointer_over_stage = false;
     std::optional<std::uint32_t> tour_step;

@@ -1,6 +1,6 @@
 #pragma once
 // Edits of the main view that follow the words and the playhead: the transaction's caption and
-// bleep steps with word lists built once, trims at the playhead and the In and Out marks (kept
+// bleep steps with word lists built once, and the In and Out marks (kept
 // in the project as "markIn" and "markOut", so the bleep key, cuts and undo all see them).
 #include "brevel/brevel.h"
 #include "tavelin/core/transcript/timeline_words.h"
@@ -12,10 +12,6 @@ void rechunk_captions_with(Brevel& view, const core::EditWordLists& words);
 // The caption step, then (for edits, not drags) the bleep step, against the project as it was;
 // neither step changes the words, so both read the same lists.
 void word_steps_after_edit(Brevel& view, const core::Project& before, bool bleeps);
-
-// The selected clip when the playhead is inside it, else the media clip under the playhead
-// (the main track first), trimmed to it as one edit and then selected; false without one.
-bool trim_selected_to_playhead(Brevel& view, bool end);
 
 // Each one edit; setting one drops the other when it would no longer lie on its side.
 void set_mark_in(Brevel& view);

@@ -3,6 +3,8 @@
 
 #include "brevel/actions.h"
 #include "brevel/brevel.h"
+#include "brevel/clip_records.h"
+#include "tavelin/core/records/transition.h"
 #include "shell/launch.h"
 #include "tavelin/core/transcript/timeline_words.h"
 
@@ -38,6 +40,46 @@ void Brevel::ripple_delete_selected() {
     if (ids.empty()) return;
     edit([&](core::Project& p) { p.ripple_delete_clips(ids); });
     note_locked_targets(ids);
+}
+
+double Brevel::cut_selected_words() {
+    // The Words drawer's cut comes with the drawer; until then nothing is removed.
+    return 0.0;
+}
+
+void Brevel::switch_camera_at_playhead(int) {
+    // No project holds camera shots until the podcast cut makes them.
+    show_status_str("Put the playhead on one of the camera shots, then press the camera's number.");
+}
+
+void Brevel::add_default_transition() {
+    std::vector<std::string> targets = selected_clip_ids();
+    if (targets.empty())
+        if (const auto main = project.main_track_id())
+            for (const auto& [id, clip] : project.clips)
+                if (clip.track_id() == *main && clip.start() <= playhead && playhead < clip.end())
+                    targets.push_back(id);
+    std::erase_if(targets,
+                  [&](const std::string& id) { return !project.clips.at(id).as<core::MediaClip>(); });
+    if (targets.empty()) {
+        show_status_str("Select a clip (or put the playhead on one) to add the default transition "
+                        "into it.");
+        return;
+    }
+    // A second press takes them off again, as long as every target still has one.
+    const bool all_have = std::all_of(targets.begin(), targets.end(), [&](const std::string& id) {
+        return transition_in_from_json(*project.clips.at(id).as<core::MediaClip>()).has_value();
+    });
+    const core::TransitionIn dissolve{core::TransitionKind::Dissolve, 0.5, std::nullopt};
+    edit([&](core::Project& p) {
+        for (const auto& id : targets) {
+            auto* m = p.clips.at(id).as<core::MediaClip>();
+            if (all_have)
+                m->transition_in.reset();
+            else
+                m->transition_in = core::transition_in_to_json(dissolve);
+        }
+    });
 }
 
 void Brevel::start_new_project() {

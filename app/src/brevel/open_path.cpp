@@ -7,6 +7,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/project_store.h"
+#include "tavelin/core/motion/bubble.h"
 #include "tavelin/core/project/ids.h"
 #include "tavelin/media/probe.h"
 
@@ -132,6 +133,8 @@ void Brevel::import_files(const std::vector<fs::path>& paths) {
     edit([&](core::Project& p) {
         for (const auto& path : paths)
             if (!add_media_file(p, path)) unreadable.push_back(path.filename().string());
+        // A new clip under a camera bubble is placed by the bubble like the clips before it.
+        core::reapply_bubbles(p);
     });
     if (!unreadable.empty())
         pending_status =

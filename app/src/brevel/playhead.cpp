@@ -11,7 +11,8 @@ namespace tavelin::app {
 
 namespace {
 
-constexpr double kTickMs = 16.667;
+// A sixtieth of a second.
+constexpr ViewClock::Span kTick = std::chrono::nanoseconds(16'667'000);
 // Until the sound reports where it is, the first half second keeps the playhead still.
 constexpr double kAudioGrace = 0.5;
 
@@ -48,41 +49,55 @@ void Brevel::start_playback(ui::Ctx<Brevel>& cx, double speed) {
     const bool sound = speed == 1.0 && !recording_voiceover;
     if (sound && playback) playback->play(media::build_preview_mix(project), playhead);
 
-    const auto started = std::chrono::steady_clock::now();
-    const double from = playhead;
-    play_task = cx.every(
-        std::chrono::duration<double, std::milli>(kTickMs),
-        [started, from, speed, sound](Brevel& b, ui::Ctx<Brevel>& tcx) {
-            if (!b.playing) {
+    if (!clock) clock = executor_clock(cx.app(), cx.weak());
+    const PlaybackRun run{clock->now(), playhead, speed, sound};
+    play_task = clock->every(kTick, [run](Brevel& b, ui::Ctx<Brevel>& tcx) {
+        if (!b.playing) {
+            b.play_task.cancel();
+            return;
+        }
+        HeardSound heard;
+        if (run.sound && b.playback) heard = {true, b.playback->position()};
+        switch (b.playback_tick(run, b.clock->now(), heard)) {
+            case PlaybackTick::Continue:
+                break;
+            case PlaybackTick::Stop:
                 b.play_task.cancel();
-                return;
-            }
-            const double elapsed =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-            double position = from + elapsed * speed;
-            if (sound && b.playback) {
-                if (auto heard = b.playback->position())
-                    position = *heard;
-                else if (elapsed < kAudioGrace)
-                    position = b.playhead;
-            }
-            const double end = b.project.duration();
-            b.playhead = std::clamp(position, 0.0, std::max(end, 0.0));
-            if (speed > 0.0 && b.loop_playback) {
-                const auto marked = core::marked_range(b.project);
-                const double loop_end = marked ? marked->end : end;
-                // A start already past the loop's end plays on instead of jumping back.
-                if (position >= loop_end && from < loop_end) {
-                    b.playhead = marked ? marked->start : 0.0;
-                    b.start_playback(tcx, speed);
-                    tcx.notify();
-                    return;
-                }
-            }
-            if ((speed > 0.0 && position >= end) || (speed < 0.0 && position <= 0.0))
-                b.stop_playback();
-            tcx.notify();
-        });
+                break;
+            case PlaybackTick::Loop:
+                // Replaces this task with a new run from the loop's start.
+                b.start_playback(tcx, run.speed);
+                break;
+        }
+        tcx.notify();
+    });
+}
+
+PlaybackTick Brevel::playback_tick(const PlaybackRun& run, ViewClock::Time now, HeardSound heard) {
+    const double elapsed = std::chrono::duration<double>(now - run.started).count();
+    double position = run.from + elapsed * run.speed;
+    if (heard.asked) {
+        if (heard.at)
+            position = *heard.at;
+        else if (elapsed < kAudioGrace)
+            position = playhead;
+    }
+    const double end = project.duration();
+    playhead = std::clamp(position, 0.0, std::max(end, 0.0));
+    if (run.speed > 0.0 && loop_playback) {
+        const auto marked = core::marked_range(project);
+        const double loop_end = marked ? marked->end : end;
+        // A start already past the loop's end plays on instead of jumping back.
+        if (position >= loop_end && loop_end > run.from) {
+            playhead = marked ? marked->start : 0.0;
+            return PlaybackTick::Loop;
+        }
+    }
+    if ((run.speed > 0.0 && position >= end) || (run.speed < 0.0 && position <= 0.0)) {
+        if (playback) playback->stop();
+        playing = false;
+    }
+    return playing ? PlaybackTick::Continue : PlaybackTick::Stop;
 }
 
 void Brevel::jump_to_edit(bool forward) {

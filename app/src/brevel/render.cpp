@@ -73,14 +73,10 @@ void Brevel::render_prologue(ui::Window& window, ui::Ctx<Brevel>& cx) {
                          plain_number(scale) + "x" + screen;
     if (graphics_device_name.empty()) graphics_device_name = window.device_name();
 
+    if (!clock) clock = executor_clock(cx.app(), cx.weak());
     if (pending_status) show_status(*std::exchange(pending_status, std::nullopt));
-    if (status_message && !status_task.active()) {
-        // A message stays 7 seconds unless another takes its place.
-        status_task = cx.after(std::chrono::seconds(7), [](Brevel& b, ui::Ctx<Brevel>& scx) {
-            b.status_message.reset();
-            scx.notify();
-        });
-    }
+    // A message set straight into the field still clears itself.
+    if (status_message && !status_task.active()) show_status(*status_message);
     trim_undo_stack();
 
     if (playing) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
+#include <utility>
 
 #include "brevel/actions.h"
 #include "brevel/brevel.h"
@@ -22,27 +24,49 @@ constexpr float kZoomOut = 0.6666667f;
 constexpr float kLeastTimeline = 140.0f;
 constexpr float kRoomAboveTimeline = 316.0f;
 
+// How an action's listener treats what is going on when it runs.
+struct Rule {
+    // The keyboard's repeat of a held key runs it again (steps, jumps, shuttle, zoom).
+    bool repeats = false;
+    // A focused text field keeps the key: nothing runs, nothing redraws.
+    bool unless_typing = false;
+    // A held drag is put back as at its press rather than committed first.
+    bool cancels_drag = false;
+};
+
+constexpr Rule kOnce{};
+constexpr Rule kRepeats{.repeats = true};
+constexpr Rule kUnlessTyping{.unless_typing = true};
+constexpr Rule kCancelsDrag{.cancels_drag = true};
+
+// change(b, w, cx) returns whether the view changed, or nothing when it always does.
 template <class A, class F>
-void handle(ui::Box& root, ui::Ctx<Brevel>& cx, F change) {
-    root.on_action<A>(
-        cx.template listener<A>([change](Brevel& b, const A&, ui::Window& w, ui::Ctx<Brevel>& lcx) {
-            change(b, w, lcx);
-            lcx.notify();
+void handle(ui::Box& root, ui::Ctx<Brevel>& cx, Rule rule, F change) {
+    root.on_action<A>(cx.template listener<A>(
+        [rule, change](Brevel& b, const A&, ui::Window& w, ui::Ctx<Brevel>& lcx) {
+            // A held S, M or Delete would repeat its edit many times a second.
+            if (w.key_is_held() && !rule.repeats) return;
+            if (rule.unless_typing && b.text_field_has_focus(w)) return;
+            // Each action starts from a settled project, so no drag's undo step is lost.
+            const bool ended = b.end_held_drags(rule.cancels_drag);
+            if constexpr (std::is_void_v<decltype(change(b, w, lcx))>) {
+                change(b, w, lcx);
+                lcx.notify();
+            } else {
+                if (change(b, w, lcx) || ended) lcx.notify();
+            }
         }));
 }
 
-// A key that belongs to the focused text field is left to it.
 template <class A, class F>
-void handle_unless_typing(ui::Box& root, ui::Ctx<Brevel>& cx, F change) {
-    handle<A>(root, cx, [change](Brevel& b, ui::Window& w, ui::Ctx<Brevel>& lcx) {
-        if (!b.text_field_has_focus(w)) change(b, w, lcx);
-    });
+void handle(ui::Box& root, ui::Ctx<Brevel>& cx, F change) {
+    handle<A>(root, cx, kOnce, change);
 }
 
 // Nothing behind it yet: attached so keys and menus already find it.
 template <class A>
 void handle_later(ui::Box& root, ui::Ctx<Brevel>& cx) {
-    handle<A>(root, cx, [](Brevel&, ui::Window&, ui::Ctx<Brevel>&) {});
+    handle<A>(root, cx, [](Brevel&, ui::Window&, ui::Ctx<Brevel>&) { return false; });
 }
 
 }  // namespace
@@ -62,7 +86,8 @@ bool Brevel::dismiss_overlay(ui::App& app) {
         captions.wanted = false;
         return true;
     }
-    if (shortcut_editor_open) {
+    // In the editor the sheet waits for its turn in the editor's own chain.
+    if (shortcut_editor_open && !project_open) {
         shortcut_editor_open = false;
         return true;
     }
@@ -71,7 +96,20 @@ bool Brevel::dismiss_overlay(ui::App& app) {
 
 void Brevel::dismiss() {
     // A press in progress is undone before anything it may have opened is closed.
-    if (cancel_clip_press()) return;
+    if (end_held_drags(true)) return;
+    if (big_preview) {
+        big_preview = false;
+        return;
+    }
+    if (exit_template_preview()) return;
+    if (box_selection.state != BoxSelection::State::None) {
+        box_selection = {};
+        return;
+    }
+    if (shortcut_editor_open) {
+        shortcut_editor_open = false;
+        return;
+    }
     if (paste_look_chooser_open) {
         paste_look_chooser_open = false;
         return;
@@ -80,19 +118,44 @@ void Brevel::dismiss() {
         context_menu.reset();
         return;
     }
-    if (big_preview) {
-        big_preview = false;
-        return;
-    }
-    if (shortcut_editor_open) {
-        shortcut_editor_open = false;
-        return;
-    }
     if (selected_gap) {
         selected_gap.reset();
         return;
     }
     clear_selection();
+}
+
+bool Brevel::end_held_drags(bool cancel) {
+    bool held = false;
+    if (clip_press) {
+        held = true;
+        if (cancel)
+            cancel_clip_press();
+        else if (end_timeline_drag())
+            show_magnet_notice();
+    }
+    if (slider_drag) {
+        held = true;
+        if (cancel) {
+            project = std::exchange(slider_drag, std::nullopt)->second.restore();
+        } else {
+            finish_drag_edit();
+        }
+    }
+    if (timeline_divider_drag) {
+        held = true;
+        if (cancel)
+            timeline_height = std::exchange(timeline_divider_drag, std::nullopt)->before;
+        else
+            end_timeline_resize();
+    }
+    if (box_selection.state != BoxSelection::State::None || pending_click || scrubbing_playhead) {
+        held = true;
+        box_selection = {};
+        pending_click.reset();
+        scrubbing_playhead = false;
+    }
+    return held;
 }
 
 void Brevel::go_home(ui::Ctx<Brevel>& cx) {
@@ -103,12 +166,12 @@ void Brevel::go_home(ui::Ctx<Brevel>& cx) {
 }
 
 void Brevel::begin_timeline_resize(float pointer_y) {
-    timeline_resize = TimelineResize{pointer_y, timeline_drawn_height};
+    timeline_divider_drag = DividerDrag{pointer_y, timeline_drawn_height, timeline_height};
 }
 
 void Brevel::end_timeline_resize() {
-    if (!timeline_resize) return;
-    timeline_resize.reset();
+    if (!timeline_divider_drag) return;
+    timeline_divider_drag.reset();
     write_ui_layout(data_root_of(projects_dir), timeline_height);
 }
 
@@ -121,12 +184,12 @@ void Brevel::on_root_mouse_move(const ui::MouseMoveEvent& e, ui::Ctx<Brevel>& cx
         cx.notify();
     }
     const bool held = e.pressed == ui::MouseButton::Left;
-    if (timeline_resize) {
+    if (timeline_divider_drag) {
         if (held) {
             const float most = std::max(kLeastTimeline, window_height - kRoomAboveTimeline);
-            timeline_height = std::clamp(
-                timeline_resize->start_height + (timeline_resize->start_y - e.position.y),
-                kLeastTimeline, most);
+            timeline_height = std::clamp(timeline_divider_drag->start_height +
+                                             (timeline_divider_drag->start_y - e.position.y),
+                                         kLeastTimeline, most);
         } else {
             end_timeline_resize();
         }
@@ -146,16 +209,35 @@ void Brevel::on_root_mouse_move(const ui::MouseMoveEvent& e, ui::Ctx<Brevel>& cx
 }
 
 void Brevel::on_root_mouse_up(float x, ui::Ctx<Brevel>& cx) {
-    end_timeline_resize();
-    finish_drag_edit();
+    bool changed = std::exchange(drop_target, std::nullopt).has_value();
+    if (timeline_divider_drag) {
+        end_timeline_resize();
+        changed = true;
+    }
+    if (slider_drag) {
+        finish_drag_edit();
+        changed = true;
+    }
     // The area has taken a release over it already; this ends one made anywhere else.
-    timeline_release(x, false);
-    cx.notify();
+    if (clip_press || pending_click || scrubbing_playhead ||
+        box_selection.state != BoxSelection::State::None) {
+        timeline_release(x, false);
+        changed = true;
+    }
+    if (changed) cx.notify();
 }
 
 void Brevel::import_dropped(std::vector<std::filesystem::path> paths) {
     if (!project_open) start_new_project();
     import_files(paths);
+}
+
+bool Brevel::copy_look() {
+    if (!selected_clip) return false;
+    auto it = project.clips.find(*selected_clip);
+    if (it == project.clips.end() || !it->second.as<core::MediaClip>()) return false;
+    copied_look = it->second;
+    return true;
 }
 
 void Brevel::attach_actions(ui::Box& root, ui::Ctx<Brevel>& cx) {
@@ -195,9 +277,11 @@ void Brevel::attach_actions(ui::Box& root, ui::Ctx<Brevel>& cx) {
                 c.notify();
             });
         });
+        return false;
     });
     handle<SaveProject>(root, cx, [](Brevel& b, auto&, auto& lcx) {
         if (b.project_open) b.autosave_if_dirty(lcx);
+        return false;
     });
     handle_later<SaveProjectAs>(root, cx);
     handle<ImportMedia>(root, cx, [](Brevel& b, ui::Window& w, ui::Ctx<Brevel>& lcx) {
@@ -218,12 +302,19 @@ void Brevel::attach_actions(ui::Box& root, ui::Ctx<Brevel>& cx) {
     });
     handle<ExportVideo>(root, cx, [](Brevel& b, auto&, auto&) {
         // A second press must not reset a dialog that is open.
-        if (b.project_open && !b.export_dialog) b.export_dialog.emplace();
+        if (!b.project_open || b.export_dialog) return false;
+        b.stop_playback();
+        b.export_dialog.emplace();
+        return true;
     });
-    handle<ShowProjectsFolder>(
-        root, cx, [](Brevel& b, ui::Window& w, auto&) { (void)ui::reveal(&w, b.projects_dir); });
+    handle<ShowProjectsFolder>(root, cx, [](Brevel& b, ui::Window& w, auto&) {
+        (void)ui::reveal(&w, b.projects_dir);
+        return false;
+    });
     handle<GoHome>(root, cx, [](Brevel& b, auto&, auto& lcx) {
-        if (b.project_open) b.go_home(lcx);
+        if (!b.project_open) return false;
+        b.go_home(lcx);
+        return true;
     });
     handle<ShowShortcuts>(root, cx, [](Brevel& b, auto&, auto&) { b.shortcut_editor_open = true; });
     handle<ShowTour>(root, cx, [](Brevel& b, auto&, auto&) {
@@ -232,9 +323,15 @@ void Brevel::attach_actions(ui::Box& root, ui::Ctx<Brevel>& cx) {
         b.tour_step = 0;
         b.open_tool = static_cast<std::uint8_t>(OpenTool::Media);
     });
-    handle<Dismiss>(root, cx, [](Brevel& b, ui::Window& w, auto&) {
-        if (!b.dismiss_overlay(w.app())) w.propagate();
-    });
+    // Esc first lets go of a held drag, putting it back; then the topmost overlay closes.
+    root.on_action<Dismiss>(cx.listener<Dismiss>(
+        [](Brevel& b, const Dismiss&, ui::Window& w, ui::Ctx<Brevel>& lcx) {
+            if (w.key_is_held()) return;
+            if (b.end_held_drags(true) || b.dismiss_overlay(w.app()))
+                lcx.notify();
+            else
+                w.propagate();
+        }));
     root.on_paths_dropped(cx.listener<ui::PathsDroppedEvent>(
         [](Brevel& b, const ui::PathsDroppedEvent& e, ui::Window&, ui::Ctx<Brevel>& lcx) {
             b.import_dropped(e.paths);
@@ -254,66 +351,98 @@ void Brevel::attach_actions(ui::Box& root, ui::Ctx<Brevel>& cx) {
         }
     });
     handle<Split>(root, cx, [](Brevel& b, auto&, auto&) { b.split_at_playhead(); });
-    handle_later<CopyLook>(root, cx);
-    handle_later<PasteLook>(root, cx);
-    handle_unless_typing<DeleteSelection>(root, cx, [](Brevel& b, auto&, auto&) {
+    handle<CopyLook>(root, cx, [](Brevel& b, auto&, auto&) {
+        if (b.copy_look()) b.show_status_str("Look copied. Select clips and press ⌥⌘V to paste it.");
+    });
+    handle<PasteLook>(root, cx, [](Brevel& b, auto&, auto&) {
+        if (b.can_paste_look()) b.paste_look_chooser_open = true;
+    });
+    handle<DeleteSelection>(root, cx, kUnlessTyping, [](Brevel& b, auto&, auto&) {
+        if (b.open_tool == static_cast<std::uint8_t>(OpenTool::Words) && b.word_selection &&
+            b.word_selection->revision == b.edit_revision) {
+            (void)b.cut_selected_words();
+            return;
+        }
         // A selected gap is taken before any clip: Delete never removes clips then.
-        if (std::exchange(b.selected_gap, std::nullopt)) return;
+        if (auto gap = std::exchange(b.selected_gap, std::nullopt)) {
+            b.close_gap(gap->track_id, gap->start, gap->end);
+            return;
+        }
         b.delete_selected_clips();
     });
-    handle<Undo>(root, cx, [](Brevel& b, auto&, auto&) { b.undo(); });
-    handle<Redo>(root, cx, [](Brevel& b, auto&, auto&) { b.redo(); });
-    handle<StepBack>(root, cx, [](Brevel& b, auto&, auto&) { b.step_frames(-1); });
-    handle<StepForward>(root, cx, [](Brevel& b, auto&, auto&) { b.step_frames(1); });
-    handle<JumpBack>(root, cx, [](Brevel& b, auto&, auto&) { b.seek_to(b.playhead - 1.0); });
-    handle<JumpForward>(root, cx, [](Brevel& b, auto&, auto&) { b.seek_to(b.playhead + 1.0); });
+    handle<Undo>(root, cx, kCancelsDrag, [](Brevel& b, auto&, auto&) { b.undo(); });
+    handle<Redo>(root, cx, kCancelsDrag, [](Brevel& b, auto&, auto&) { b.redo(); });
+    handle<StepBack>(root, cx, kRepeats, [](Brevel& b, auto&, auto&) { b.step_frames(-1); });
+    handle<StepForward>(root, cx, kRepeats, [](Brevel& b, auto&, auto&) { b.step_frames(1); });
+    handle<JumpBack>(root, cx, kRepeats,
+                     [](Brevel& b, auto&, auto&) { b.seek_to(b.playhead - 1.0); });
+    handle<JumpForward>(root, cx, kRepeats,
+                        [](Brevel& b, auto&, auto&) { b.seek_to(b.playhead + 1.0); });
     handle<GoToStart>(root, cx, [](Brevel& b, auto&, auto&) { b.seek_to(0.0); });
     handle<GoToEnd>(root, cx,
                     [](Brevel& b, auto&, auto&) { b.seek_to(std::numeric_limits<double>::max()); });
-    handle_later<CopyClips>(root, cx);
-    handle_later<PasteClips>(root, cx);
-    handle<ShuttleBack>(root, cx, [](Brevel& b, auto&, auto& lcx) { b.shuttle(lcx, -1); });
-    handle<ShuttleStop>(root, cx, [](Brevel& b, auto&, auto&) {
+    handle<CopyClips>(root, cx, kUnlessTyping,
+                      [](Brevel& b, auto&, auto&) { return b.copy_selected_clips(); });
+    handle<PasteClips>(root, cx, kUnlessTyping, [](Brevel& b, auto&, auto&) { b.paste_clips(); });
+    handle<ShuttleBack>(root, cx, kRepeats, [](Brevel& b, auto&, auto& lcx) { b.shuttle(lcx, -1); });
+    handle<ShuttleStop>(root, cx, kRepeats, [](Brevel& b, auto&, auto&) {
         b.stop_playback();
         b.play_speed = 1.0;
     });
-    handle<ShuttleForward>(root, cx, [](Brevel& b, auto&, auto& lcx) { b.shuttle(lcx, 1); });
-    handle<PrevEdit>(root, cx, [](Brevel& b, auto&, auto&) { b.jump_to_edit(false); });
-    handle<NextEdit>(root, cx, [](Brevel& b, auto&, auto&) { b.jump_to_edit(true); });
+    handle<ShuttleForward>(root, cx, kRepeats,
+                           [](Brevel& b, auto&, auto& lcx) { b.shuttle(lcx, 1); });
+    handle<PrevEdit>(root, cx, kRepeats, [](Brevel& b, auto&, auto&) { b.jump_to_edit(false); });
+    handle<NextEdit>(root, cx, kRepeats, [](Brevel& b, auto&, auto&) { b.jump_to_edit(true); });
     handle<AddMarker>(root, cx, [](Brevel& b, auto&, auto&) { b.add_marker(); });
     handle<ToggleSnapping>(root, cx, [](Brevel& b, auto&, auto&) { b.snapping = !b.snapping; });
-    handle_later<CutClips>(root, cx);
-    handle_unless_typing<RippleDelete>(root, cx,
-                                       [](Brevel& b, auto&, auto&) { b.ripple_delete_selected(); });
-    handle_later<SelectAll>(root, cx);
-    handle_later<DuplicateClip>(root, cx);
-    handle<ZoomIn>(root, cx, [](Brevel& b, auto&, auto&) { b.zoom_by(kZoomIn); });
-    handle<ZoomOut>(root, cx, [](Brevel& b, auto&, auto&) { b.zoom_by(kZoomOut); });
-    handle<ZoomToFit>(root, cx, [](Brevel& b, auto&, auto&) { b.zoom_to_fit(); });
-    handle_later<DefaultTransition>(root, cx);
-    handle_later<ToggleDisabled>(root, cx);
-    handle_later<GroupClips>(root, cx);
+    handle<CutClips>(root, cx, kUnlessTyping, [](Brevel& b, auto&, auto&) {
+        if (b.copy_selected_clips()) b.delete_selected_clips();
+    });
+    handle<RippleDelete>(root, cx, kUnlessTyping, [](Brevel& b, auto&, auto&) {
+        if (b.word_selection && b.word_selection->revision == b.edit_revision)
+            (void)b.cut_selected_words();
+        else
+            b.ripple_delete_selected();
+    });
+    handle<SelectAll>(root, cx, kUnlessTyping, [](Brevel& b, auto&, auto&) {
+        if (b.open_tool != static_cast<std::uint8_t>(OpenTool::Words)) {
+            b.select_all_clips();
+            return true;
+        }
+        const std::size_t words = core::timeline_words_preferring_audible(b.project).size();
+        if (words == 0) return false;
+        b.word_selection = WordSelection{0, words - 1, b.edit_revision};
+        return true;
+    });
+    handle<DuplicateClip>(root, cx, [](Brevel& b, auto&, auto&) { b.duplicate_selected_clips(); });
+    handle<ZoomIn>(root, cx, kRepeats, [](Brevel& b, auto&, auto&) { b.zoom_by(kZoomIn); });
+    handle<ZoomOut>(root, cx, kRepeats, [](Brevel& b, auto&, auto&) { b.zoom_by(kZoomOut); });
+    handle<ZoomToFit>(root, cx, kRepeats, [](Brevel& b, auto&, auto&) { b.zoom_to_fit(); });
+    handle<DefaultTransition>(root, cx,
+                              [](Brevel& b, auto&, auto&) { b.add_default_transition(); });
+    handle<ToggleDisabled>(root, cx, [](Brevel& b, auto&, auto&) { b.toggle_clips_disabled(); });
+    handle<GroupClips>(root, cx, [](Brevel& b, auto&, auto&) { b.group_selected_clips(); });
     handle_later<MakeCompound>(root, cx);
     handle_later<BreakApart>(root, cx);
-    handle_later<UngroupClips>(root, cx);
-    handle_later<Camera1>(root, cx);
-    handle_later<Camera2>(root, cx);
-    handle_later<Camera3>(root, cx);
-    handle_later<Camera4>(root, cx);
+    handle<UngroupClips>(root, cx, [](Brevel& b, auto&, auto&) { b.ungroup_clips(); });
+    handle<Camera1>(root, cx, [](Brevel& b, auto&, auto&) { b.switch_camera_at_playhead(0); });
+    handle<Camera2>(root, cx, [](Brevel& b, auto&, auto&) { b.switch_camera_at_playhead(1); });
+    handle<Camera3>(root, cx, [](Brevel& b, auto&, auto&) { b.switch_camera_at_playhead(2); });
+    handle<Camera4>(root, cx, [](Brevel& b, auto&, auto&) { b.switch_camera_at_playhead(3); });
     handle_later<GoToTime>(root, cx);
     handle<SelectForward>(root, cx, [](Brevel& b, auto&, auto&) { b.select_forward(); });
     handle<ToggleLoop>(root, cx, [](Brevel& b, auto&, auto&) {
         b.loop_playback = !b.loop_playback;
-        b.pending_status = b.loop_playback
-                               ? "Loop on: playback repeats (the In\u2013Out part, if marked)."
-                               : "Loop off.";
+        b.show_status_str(b.loop_playback
+                              ? "Loop on: playback repeats (the In\u2013Out part, if marked)."
+                              : "Loop off.");
     });
-    handle<TrimStartToPlayhead>(
-        root, cx, [](Brevel& b, auto&, auto&) { trim_selected_to_playhead(b, false); });
+    handle<TrimStartToPlayhead>(root, cx,
+                                [](Brevel& b, auto&, auto&) { b.trim_selected_to_playhead(false); });
     handle<TrimEndToPlayhead>(root, cx,
-                              [](Brevel& b, auto&, auto&) { trim_selected_to_playhead(b, true); });
-    handle_later<SlipLeft>(root, cx);
-    handle_later<SlipRight>(root, cx);
+                              [](Brevel& b, auto&, auto&) { b.trim_selected_to_playhead(true); });
+    handle<SlipLeft>(root, cx, [](Brevel& b, auto&, auto&) { b.slip_selected_clip(-1); });
+    handle<SlipRight>(root, cx, [](Brevel& b, auto&, auto&) { b.slip_selected_clip(1); });
     handle<BleepHere>(root, cx, [](Brevel& b, auto&, auto&) {
         b.add_bleep_at(core::marked_range(b.project), b.playhead);
     });
@@ -322,13 +451,15 @@ void Brevel::attach_actions(ui::Box& root, ui::Ctx<Brevel>& cx) {
     handle<ClearInOut>(root, cx, [](Brevel& b, auto&, auto&) {
         if (!core::has_mark_in(b.project) && !core::has_mark_out(b.project)) return;
         clear_marks(b);
-        b.pending_status = "In and out points cleared";
+        b.show_status_str("In and out points cleared");
     });
-    handle_later<NudgeLeft>(root, cx);
-    handle_later<NudgeRight>(root, cx);
+    handle<NudgeLeft>(root, cx, [](Brevel& b, auto&, auto&) { b.nudge_selected_clips(-1); });
+    handle<NudgeRight>(root, cx, [](Brevel& b, auto&, auto&) { b.nudge_selected_clips(1); });
     handle<ToggleBigPreview>(root, cx,
                              [](Brevel& b, auto&, auto&) { b.big_preview = !b.big_preview; });
-    handle<Dismiss>(root, cx, [](Brevel& b, auto&, auto&) { b.dismiss(); });
+    handle<Dismiss>(root, cx, kCancelsDrag, [](Brevel& b, ui::Window& w, auto&) {
+        if (!b.dismiss_overlay(w.app())) b.dismiss();
+    });
 }
 
 }  // namespace tavelin::app

@@ -172,8 +172,16 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
                 weak.update(
                     *app,
                     [&](Brevel& b, ui::Ctx<Brevel>& dcx) {
+                        const auto before = b.drop_target;
                         b.update_drop_target(asset, p);
-                        dcx.notify();
+                        // The landing moves a few times a second, the pointer at every event.
+                        auto same = [](const DropTarget& x, const DropTarget& y) {
+                            return x.kind == y.kind && x.track_index == y.track_index &&
+                                   x.start == y.start && x.duration == y.duration;
+                        };
+                        if (before.has_value() != b.drop_target.has_value() ||
+                            (before && !same(*before, *b.drop_target)))
+                            dcx.notify();
                     },
                     &w);
             });
@@ -644,7 +652,7 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
     divider.on_click(cx.listener<ui::ClickEvent>(
         [](Brevel& b, const ui::ClickEvent& e, ui::Window&, ui::Ctx<Brevel>& lcx) {
             if (e.click_count < 2) return;
-            b.timeline_resize.reset();
+            b.timeline_divider_drag.reset();
             b.timeline_height.reset();
             write_ui_layout(data_root_of(b.projects_dir), b.timeline_height);
             lcx.notify();

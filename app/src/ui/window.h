@@ -119,6 +119,8 @@ public:
     void dispatch(ActionBox a);
     // Now: along the focus path, then to the app; whether something handled it.
     bool dispatch_now(const Action& a);
+    // While an action runs: whether the key behind it is the keyboard's repeat of a held key.
+    bool key_is_held() const { return key_held_; }
     std::vector<const Binding*> bindings_for(const Action& a) const;
     std::vector<ContextSet> context_path() const;
 
@@ -211,6 +213,7 @@ private:
     Cursor cursor_ = Cursor::Arrow;
     bool propagation_stopped_ = false;
     bool action_propagates_ = false;
+    bool key_held_ = false;
 
     // Focus, from the last frame.
     std::optional<FocusHandle> focused_;

@@ -433,7 +433,10 @@ void Window::key_press(QKeyEvent* e) {
         const Binding* b = app_.keymap().resolve(k, context_path());
         if (b && b->action && !b->action.is<NoAction>()) {
             ActionBox a = b->action;
-            if (dispatch_now(*a)) return;
+            key_held_ = e->isAutoRepeat();
+            const bool handled = dispatch_now(*a);
+            key_held_ = false;
+            if (handled) return;
         }
         KeyDownEvent ev{k, e->isAutoRepeat()};
         for (size_t i = path.size(); i-- > 0;) {

@@ -94,12 +94,12 @@ TEST(TrimToPlayhead, FindsItsClipAndReBakesItsPreset) {
     refresh_motion_preset(b.project.clips.at("c101"), core::MotionPreset::ZoomIn);
     // On an edge: no target, no edit.
     b.playhead = 2.0;
-    EXPECT_FALSE(trim_selected_to_playhead(b, true));
+    EXPECT_FALSE(b.trim_selected_to_playhead(true));
     EXPECT_TRUE(b.undo_stack.empty());
 
     b.select_clip("c100");  // elsewhere: the clip under the playhead is taken
     b.playhead = 3.0;
-    ASSERT_TRUE(trim_selected_to_playhead(b, true));
+    ASSERT_TRUE(b.trim_selected_to_playhead(true));
     EXPECT_EQ(b.selected_clip, "c101");
     EXPECT_EQ(b.undo_stack.size(), 1u);
     const auto scale = b.project.clips.at("c101").keyframes_of("scale");
@@ -108,7 +108,7 @@ TEST(TrimToPlayhead, FindsItsClipAndReBakesItsPreset) {
     EXPECT_NEAR(scale[1].value, 1.2, 1e-12);
 
     b.playhead = 0.5;
-    ASSERT_TRUE(trim_selected_to_playhead(b, false));
+    ASSERT_TRUE(b.trim_selected_to_playhead(false));
     EXPECT_EQ(b.selected_clip, "c100");
     EXPECT_EQ(b.playhead, b.project.clips.at("c100").start());
 }

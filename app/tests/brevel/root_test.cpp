@@ -100,11 +100,12 @@ TEST(BrevelRoot, EscClosesTheTopOverlayFirstAndThenWalksTheEditorsChain) {
     b.big_preview = true;
     s.redraw();
 
-    s.act(brevel::Dismiss{});
-    EXPECT_FALSE(b.shortcut_editor_open);
-    EXPECT_TRUE(b.big_preview);
+    // In the editor the big preview goes before the sheet.
     s.act(brevel::Dismiss{});
     EXPECT_FALSE(b.big_preview);
+    EXPECT_TRUE(b.shortcut_editor_open);
+    s.act(brevel::Dismiss{});
+    EXPECT_FALSE(b.shortcut_editor_open);
     EXPECT_EQ(b.selected_clip, clip);
     b.selected_gap = SelectedGap{"t", 1.0, 2.0};
     s.act(brevel::Dismiss{});
@@ -158,7 +159,7 @@ TEST(BrevelRoot, TheTimelineDividerDragEndsOutsideTheWindowAndIsKept) {
     EXPECT_FLOAT_EQ(*b.timeline_height, 900 - 316);
     s.mouse(QEvent::MouseMove, at - QPointF(0, 100), Qt::NoButton, Qt::LeftButton);
     s.mouse(QEvent::MouseButtonRelease, QPointF(-50, -50), Qt::LeftButton, Qt::NoButton);
-    EXPECT_FALSE(b.timeline_resize);
+    EXPECT_FALSE(b.timeline_divider_drag);
     EXPECT_EQ(read_timeline_height(data_root_of(b.projects_dir)), start + 100);
     s.redraw();
     EXPECT_FLOAT_EQ(b.timeline_drawn_height, start + 100);

@@ -1,0 +1,80 @@
+// Frame-by-frame edits of the selected clips from the keyboard, and trims at the playhead.
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "brevel/brevel.h"
+
+namespace tavelin::app {
+
+void Brevel::slip_selected_clip(int direction) {
+    if (!selected_clip) return;
+    const double delta = direction * (1.0 / project.settings.effective_fps());
+    const std::string id = *selected_clip;
+    edit([&](core::Project& p) { (void)p.slip_clip(id, delta); });
+}
+
+void Brevel::nudge_selected_clips(int direction) {
+    const auto ids = selected_clip_ids();
+    if (ids.empty()) return;
+    const double step = direction * (1.0 / project.settings.effective_fps());
+    edit([&](core::Project& p) {
+        // On the magnetic main track a frame would only be packed away again: those clips
+        // trade places with their neighbour instead.
+        std::vector<std::string> main_ids;
+        if (const auto main = p.main_track_id(); main && p.is_magnetic_main_track(*main))
+            for (const auto& id : ids)
+                if (p.clips.at(id).track_id() == *main) main_ids.push_back(id);
+        const core::IdSet traded = p.with_linked_clips(main_ids);
+        if (!main_ids.empty())
+            p.nudge_main_track_clips(main_ids, direction > 0 ? core::NudgeDirection::Forward
+                                                             : core::NudgeDirection::Backward);
+        std::vector<core::ClipMove> moves;
+        for (const auto& id : p.with_linked_clips(ids)) {
+            if (traded.contains(id)) continue;
+            auto it = p.clips.find(id);
+            if (it == p.clips.end()) continue;
+            moves.push_back(
+                {id, it->second.track_id(), std::max(it->second.start() + step, 0.0)});
+        }
+        if (!moves.empty()) p.move_clips(moves);
+    });
+    for (const auto& id : ids)
+        if (project.clip_is_locked(id)) {
+            pending_status = std::string(kLockedTrackNotice);
+            break;
+        }
+}
+
+bool Brevel::trim_selected_to_playhead(bool end) {
+    const double t = playhead;
+    // A playhead on a clip's edge doesn't make it a target.
+    auto under = [t](const core::Clip& c) { return c.start() < t - 1e-9 && c.end() > t + 1e-9; };
+    std::optional<std::string> target;
+    if (selected_clip)
+        if (auto it = project.clips.find(*selected_clip);
+            it != project.clips.end() && under(it->second))
+            target = *selected_clip;
+    if (!target) {
+        const auto main = project.main_track_id();
+        std::vector<const core::Clip*> candidates;
+        for (const auto& [id, clip] : project.clips)
+            if (clip.as<core::MediaClip>() && under(clip)) candidates.push_back(&clip);
+        std::stable_sort(candidates.begin(), candidates.end(), [&](const auto* a, const auto* b) {
+            return main && a->track_id() == *main && b->track_id() != *main;
+        });
+        if (candidates.empty()) return false;
+        target = candidates.front()->id();
+    }
+    const auto edge = end ? core::TrimEdge::End : core::TrimEdge::Start;
+    edit([&](core::Project& p) { (void)p.trim_clips_to_time(*target, edge, t); });
+    // With the magnet on the clip may have moved left to close up: the playhead follows it.
+    if (!end)
+        if (auto it = project.clips.find(*target); it != project.clips.end())
+            seek_to(it->second.start());
+    selected_clip = *target;
+    return true;
+}
+
+}  // namespace tavelin::app

@@ -1,0 +1,166 @@
+// Pointer moves over the editor: 10,000 with nothing in progress, and 10,000 while a clip is
+// dragged (each move followed by the frame it asks for), beside a bare Qt window that gets
+// the same mouse events in the same run. Idle moves must render nothing and stay within 2x
+// the bare window; a drag move (its frame included) must fit in 8 ms.
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QWindow>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "brevel/brevel.h"
+#include "tavelin_test/support.h"
+#include "ui/ui.h"
+
+namespace {
+
+using namespace tavelin;
+using app::Brevel;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kMoves = 10000;
+
+// Clips A (0..3 s) and B (5..8 s) on the main track of a new project, magnet off.
+core::Project two_clips() {
+    core::Project p = core::new_project("Bench");
+    p.settings.magnetic = false;
+    core::Asset a;
+    a.id = "asset";
+    a.name = "a.mp4";
+    a.src = "/nowhere/a.mp4";
+    a.duration = 100;
+    p.assets.emplace(a.id, a);
+    const std::string main = *p.main_track_id();
+    for (auto [id, start] : {std::pair{"A", 0.0}, std::pair{"B", 5.0}}) {
+        core::MediaClip c;
+        c.id = id;
+        c.track_id = main;
+        c.asset_id = a.id;
+        c.start = start;
+        c.duration = 3.0;
+        p.clips.emplace(c.id, core::Clip(c));
+    }
+    return p;
+}
+
+// A window that only counts what reaches it.
+class BareWindow : public QWindow {
+public:
+    long moves = 0;
+
+protected:
+    void mouseMoveEvent(QMouseEvent* e) override {
+        moves += e->position().x() > -1e9 ? 1 : 0;
+        e->accept();
+    }
+};
+
+void move(QWindow* w, QPointF p, Qt::MouseButtons held) {
+    QMouseEvent e(QEvent::MouseMove, p, p, Qt::NoButton, held, {});
+    QCoreApplication::sendEvent(w, &e);
+}
+
+double ms_since(Clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// The pointer's path: a sweep over the middle of the window, away from the timeline.
+QPointF idle_point(int i) {
+    return QPointF(300 + (i % 400), 120 + (i / 400) % 200);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication qapp(argc, argv);
+
+    tavelin::test::TempDir dir;
+    ui::App app;
+    const std::string data = (dir.path() / "Projects").string();
+    app::StartupEnv env =
+        app::StartupEnv::from([data](const char* n) -> std::optional<std::string> {
+            if (std::string_view(n) == "BREVEL_DATA_DIR") return data;
+            if (std::string_view(n) == "BREVEL_SCREEN") return std::string("editor");
+            return std::nullopt;
+        });
+    env.no_sound = true;
+    auto view = Brevel::create_with(app, nullptr, std::move(env));
+    view.update(app, [](Brevel& b, ui::Ctx<Brevel>&) {
+        b.project = two_clips();
+        b.playhead = 0.0;
+    });
+    ui::WindowOptions o;
+    o.size = {1440, 900};
+    o.show = false;
+    ui::Window* w =
+        app.open_window(o, [view](ui::Window&, ui::App& a) { return ui::view_of(a, view); })->get();
+    QImage target;
+    w->draw_into(target);
+    w->draw_into(target);
+
+    BareWindow bare;
+    bare.resize(1440, 900);
+
+    // Idle: the editor and the bare window, interleaved in rounds so load hits both alike.
+    double editor_idle = 0, bare_idle = 0;
+    int renders = 0;
+    for (int round = 0; round < 10; ++round) {
+        auto t0 = Clock::now();
+        for (int i = 0; i < kMoves / 10; ++i) move(w->qwindow(), idle_point(i), Qt::NoButton);
+        editor_idle += ms_since(t0);
+        w->draw_into(target);
+        renders += w->last_frame_timing().rendered ? 1 : 0;
+        t0 = Clock::now();
+        for (int i = 0; i < kMoves / 10; ++i) move(&bare, idle_point(i), Qt::NoButton);
+        bare_idle += ms_since(t0);
+    }
+
+    // A drag of B: each move, then the frame it asks for.
+    float px = 0, py = 0;
+    view.update(app, [&](Brevel& b, ui::Ctx<Brevel>&) {
+        px = b.time_x(6.0);
+        py = b.timeline_top + 24 + 6 + 40;
+        b.begin_clip_drag("B", app::ClipDragKind::move(1.0), px, py);
+    });
+    std::vector<double> steps;
+    steps.reserve(kMoves);
+    double bare_drag = 0;
+    for (int i = 0; i < kMoves; ++i) {
+        const QPointF p(px + 10 + (i % 300), py);
+        auto t0 = Clock::now();
+        move(w->qwindow(), p, Qt::LeftButton);
+        w->draw_into(target);
+        steps.push_back(ms_since(t0));
+        t0 = Clock::now();
+        move(&bare, p, Qt::LeftButton);
+        bare_drag += ms_since(t0);
+        if (i % 500 == 0) QCoreApplication::processEvents();
+    }
+    bool dragged = false;
+    view.update(app, [&](Brevel& b, ui::Ctx<Brevel>&) {
+        dragged = b.clip_press && b.clip_press->moved;
+        b.cancel_clip_press();
+    });
+
+    std::sort(steps.begin(), steps.end());
+    double drag_total = 0;
+    for (double s : steps) drag_total += s;
+    const double median = steps[steps.size() / 2];
+    const double p99 = steps[steps.size() * 99 / 100];
+    std::printf("%d pointer moves each, 1440x900 editor, two clips, offscreen:\n", kMoves);
+    std::printf("  idle:  editor %.2f ms, bare window %.2f ms, frames rendered %d\n", editor_idle,
+                bare_idle, renders);
+    std::printf("  idle editor / bare window = %.2f (target <= 2), %s\n", editor_idle / bare_idle,
+                renders == 0 ? "nothing rendered" : "RENDERED");
+    std::printf("  drag:  editor %.2f ms with frames, bare window %.2f ms; clip moved: %s\n",
+                drag_total, bare_drag, dragged ? "yes" : "no");
+    std::printf("  drag editor / bare window = %.1f\n", drag_total / bare_drag);
+    std::printf("  drag move with its frame: median %.3f ms, p99 %.3f ms; %s 8 ms\n", median, p99,
+                p99 <= 8.0 ? "fits in" : "does not fit in");
+    return 0;
+}
