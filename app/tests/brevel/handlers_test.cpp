@@ -12,6 +12,7 @@
 #include "fake_clock.h"
 #include "shell/launch.h"
 #include "shown_window.h"
+#include "tavelin/core/transcript/timeline_words.h"
 #include "tavelin_test/png.h"
 #include "timeline_fixture.h"
 
