@@ -40,8 +40,8 @@ Json qa_state_object(const Brevel& v) {
     s["redo"] = v.redo_stack.size();
     s["importing"] = 0;
     s["copying"] = v.preview_copies.empty() ? Json() : Json(v.preview_copies.front().second);
-    // No stage picture is asked for until the preview engine runs.
-    s["pictures"] = stage_item_boxes({}, {}, false, 0, 0).size();
+    // The count walks the render plan, which the view caches while it renders.
+    s["pictures"] = const_cast<Brevel&>(v).stage_picture_count();
     s["recents"] = v.recent_projects.size();
     s["zoom"] = static_cast<double>(v.pixels_per_second);
     s["timeX0"] = static_cast<double>(
@@ -92,7 +92,7 @@ Json qa_state_object(const Brevel& v) {
     s["recording"] = false;
     s["countdown"] = nullptr;
     s["bar"] = nullptr;
-    s["zoomBoxArmed"] = false;
+    s["zoomBoxArmed"] = v.zoom_box_mode != ZoomBoxMode::Off;
     s["feedbackStage"] = feedback_stage_text(std::nullopt);
     s["postPlatform"] = 0;
     s["postsWriting"] = false;

@@ -71,7 +71,12 @@ bool Brevel::dismiss_overlay(ui::App& app) {
 
 void Brevel::dismiss() {
     // A press in progress is undone before anything it may have opened is closed.
-    if (cancel_clip_press()) return;
+    if (cancel_clip_press() || cancel_stage_drag()) return;
+    if (zoom_box_mode != ZoomBoxMode::Off) {
+        zoom_box_mode = ZoomBoxMode::Off;
+        zoom_box_dragging = false;
+        return;
+    }
     if (paste_look_chooser_open) {
         paste_look_chooser_open = false;
         return;
@@ -136,6 +141,14 @@ void Brevel::on_root_mouse_move(const ui::MouseMoveEvent& e, ui::Ctx<Brevel>& cx
         finish_drag_edit();
         cx.notify();
     }
+    // A stage drag too; a move without the button is a release made outside the window.
+    if (stage_drag || (zoom_box_mode != ZoomBoxMode::Off && zoom_box_dragging)) {
+        if (held)
+            stage_pointer_move(e.position);
+        else
+            finish_zoom_box();
+        cx.notify();
+    }
     // A timeline press follows the pointer past the area; a move without the button ends it.
     const bool timeline_busy = clip_press || pending_click || scrubbing_playhead ||
                                box_selection.state != BoxSelection::State::None;
@@ -148,6 +161,7 @@ void Brevel::on_root_mouse_move(const ui::MouseMoveEvent& e, ui::Ctx<Brevel>& cx
 void Brevel::on_root_mouse_up(float x, ui::Ctx<Brevel>& cx) {
     end_timeline_resize();
     finish_drag_edit();
+    if (stage_drag || (zoom_box_mode != ZoomBoxMode::Off && zoom_box_dragging)) finish_zoom_box();
     // The area has taken a release over it already; this ends one made anywhere else.
     timeline_release(x, false);
     cx.notify();

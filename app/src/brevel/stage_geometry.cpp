@@ -1,0 +1,60 @@
+#include <algorithm>
+#include <cmath>
+
+#include "brevel/brevel.h"
+#include "brevel/stage.h"
+
+namespace tavelin::app {
+
+std::pair<float, float> frame_pixels(const core::Aspect& aspect) {
+    const auto [w, h] = aspect.frame_size();
+    return {float(w), float(h)};
+}
+
+std::pair<float, float> fit_frame(std::pair<float, float> frame, float avail_w, float avail_h) {
+    const auto [fw, fh] = frame;
+    const float sw = avail_w / fw, sh = avail_h / fh;
+    const float s = std::isnan(sh) ? sw : std::min(sw, sh);
+    return {fw * s, fh * s};
+}
+
+float stage_vertical_reserve(float window_height, bool big_preview, bool advanced,
+                             float text_tool_height) {
+    // NaN fails both comparisons, so an unknown height counts as tall.
+    const bool short_window = window_height > 0.0f && window_height < 1080.0f;
+    if (short_window) {
+        if (big_preview) return 98.0f;
+        return 32.0f + (advanced ? text_tool_height : 0.0f);
+    }
+    return 98.0f + (big_preview ? 0.0f : text_tool_height);
+}
+
+std::pair<float, float> Brevel::preview_frame_rect() const {
+    const auto frame = frame_pixels(project.settings.aspect);
+    if (!(stage_area.first > 0.0f)) return fit_frame(frame, 520.0f, 484.0f);
+    const float reserve =
+        stage_vertical_reserve(window_height, big_preview, advanced_mode, stage_text_tool_height());
+    const float avail_w = std::max(stage_area.first - 48.0f, 160.0f);
+    const float avail_h = std::max(stage_area.second - reserve, 120.0f);
+    return fit_frame(frame, avail_w, avail_h);
+}
+
+float Brevel::stage_text_tool_height() const {
+    std::size_t graphics = 0;
+    for (const std::string& id : selected_clip_ids()) {
+        const core::TextClip* t = project.clips.at(id).as<core::TextClip>();
+        if (!t) continue;
+        const core::TextStyle style = core::text_style_over(core::default_text_style(), t->style);
+        if (style.graphic) ++graphics;
+    }
+    if (graphics >= 2) return 200.0f;
+    return graphics == 1 ? 160.0f : 104.0f;
+}
+
+bool Brevel::on_stage_area(float w, float h) {
+    if (stage_area.first == w && stage_area.second == h) return false;
+    stage_area = {w, h};
+    return true;
+}
+
+}  // namespace tavelin::app
