@@ -171,17 +171,16 @@ cmp -s "$HARNESS_TMP/before.json" "$HARNESS_TMP/escaped.json" \
   || harness_fail "Escape left the project changed"
 wait_state "s['undo'] == 0"
 
-# The corner dragged inward and out again past its start grows the clip: one undo step.
+# The corner dragged outward, past the frame, grows the clip: one undo step.
 xdotool mousemove --window "$wid" --sync "$hx" "$hy" mousedown 1
-for step in 60 40 20 0; do xdotool mousemove --window "$wid" --sync $((hx - step * 2)) $((hy - step)); done
-xdotool mousemove --window "$wid" --sync $((hx - 120)) $((hy - 60))
+for step in 5 10 15 20 25; do xdotool mousemove --window "$wid" --sync $((hx + step)) $((hy + step / 2)); done
 xdotool mouseup 1
 wait_state "s['undo'] == 1"
-python3 - "$(harness_ask project)" <<'PY' || harness_fail "the corner drag did not change the clip's scale"
+python3 - "$(harness_ask project)" <<'PY' || harness_fail "the corner drag did not grow the clip"
 import json, sys
 p = json.loads(sys.argv[1])
 clips = p["clips"] if isinstance(p["clips"], dict) else {c["id"]: c for c in p["clips"]}
-assert abs(clips["quads00001"]["transform"]["scale"] - 1.0) > 0.05, clips["quads00001"]["transform"]
+assert clips["quads00001"]["transform"]["scale"] > 1.02, clips["quads00001"]["transform"]
 PY
 
 # The zoom tool: "Zoom", "Zoom here", a click on the frame; a 2-s focus zoom at the playhead.

@@ -22,7 +22,6 @@
 #include "brevel/save_queue.h"
 #include "brevel/shortcuts.h"
 #include "brevel/snapshot.h"
-#include "brevel/stage.h"
 #include "brevel/startup.h"
 #include "brevel/timeline_tools.h"
 #include "brevel/timeline_types.h"
@@ -459,57 +458,6 @@ public:
     void hold_peaks(float left, float right);
     // The project frame's size fitted into the stage, in logical pixels.
     std::pair<float, float> preview_frame_rect() const;
-
-    // ---- The stage (stage_*.cpp).
-    // Height kept under the frame for the text tool: 104, 160 or 200 px.
-    float stage_text_tool_height() const;
-    // The stage column's painted size; true when it changed.
-    bool on_stage_area(float w, float h);
-    // Media pictures at the playhead, lowest track first.
-    std::vector<StageMediaLayer> stage_layers_at_playhead();
-    std::vector<PreviewLayer> stage_preview_layers();
-    // How many stage layers have a picture that came for them.
-    std::size_t stage_picture_count();
-    std::vector<LayerBox> preview_layer_boxes();
-    std::vector<TitleLayer> stage_title_layers(double t) const;
-    // The stage text image for the image layers at frame size W × H; none when there is none.
-    std::shared_ptr<const ui::Picture> refresh_stage_text_image(
-        const std::vector<TitleLayer>& layers, float W, float H);
-    std::optional<MaskBox> selected_mask_box();
-    bool show_selection_handles();
-    void stage_pointer_down(ui::Point p, int clicks, bool additive);
-    void stage_pointer_move(ui::Point p);
-    void begin_stage_drag(const std::string& clip_id, StageDragKind kind, ui::Point press,
-                          std::uint8_t second = 0, std::uint8_t index = 0);
-    bool cancel_stage_drag();
-    // The stage's release: a zoom box becomes a focus zoom, a layer drag one undo step.
-    void finish_zoom_box();
-    std::optional<std::string> add_focus_zoom_at_playhead(const core::ZoomBox& box);
-    // The selected media clip and the playhead's time inside it.
-    std::optional<std::pair<std::string, double>> selected_clip_time_at_playhead() const;
-    void arm_zoom_box();
-    void redraw_selected_zoom();
-    std::optional<std::pair<core::MediaClip, core::FocusZoom>> find_selected_focus_zoom() const;
-    void change_focus_zoom_amount(double delta);
-    void set_selected_zoom_ease(std::uint8_t ease);
-    bool remove_selected_focus_zoom();
-    ui::Box render_canvas_overlay(float W, float H);
-    ui::Box render_zoom_tool(ui::Ctx<Brevel>& cx);
-    // The "Zoom" button of a selected media clip, and the zoom tool while it is open.
-    ui::Box render_zoom_host(ui::Ctx<Brevel>& cx);
-    std::pair<float, float> stage_area{0.0f, 0.0f};
-    ui::Point stage_origin{};
-    bool stage_hovered = false;
-    std::optional<StageDrag> stage_drag;
-    bool centre_guide_x = false;
-    bool centre_guide_y = false;
-    ZoomBoxMode zoom_box_mode = ZoomBoxMode::Off;
-    // The zoom a Redraw aims again.
-    std::string zoom_redraw_id;
-    bool zoom_box_dragging = false;
-    ui::Point zoom_box_start{}, zoom_box_end{};
-    StageTextCache stage_text_cache;
-    std::vector<std::shared_ptr<const ui::Picture>> images_to_release;
 
     // ---- Timeline state.
     float timeline_left = 0.0f;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "brevel/brevel.h"
+#include "brevel/stage.h"
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
 
@@ -90,7 +91,7 @@ Box Brevel::render_inspector(ui::Ctx<Brevel>&) {
 Box Brevel::render_bottom_bar(ui::Ctx<Brevel>& cx) {
     Box bar = region("context-bar");
     bar.h(px(56)).shrink(0).bg(rgb(palette::panel));
-    bar.row().items(ui::Align::Center).px_(px(8)).child(render_zoom_host(cx));
+    bar.row().items(ui::Align::Center).px_(px(8)).child(render_zoom_host(*this, cx));
     return bar;
 }
 

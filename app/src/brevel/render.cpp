@@ -5,6 +5,7 @@
 #include "brevel/editor_layout.h"
 #include "brevel/help_panel.h"
 #include "brevel/layer_plan.h"
+#include "brevel/stage.h"
 #include "brevel/timeline_view.h"
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
@@ -93,7 +94,7 @@ void Brevel::render_prologue(ui::Window& window, ui::Ctx<Brevel>& cx) {
     const auto [fw, fh] = preview_frame_rect();
     if (stage_engine) {
         stage_engine->set_preview_size(preview_height_tier(fw, fh, scale));
-        stage_engine->send_render_if_changed(stage_preview_layers());
+        stage_engine->send_render_if_changed(stage_preview_layers(*this));
         stage_engine->send_prefetch_if_changed(stage_prefetch());
     }
     // The camera angles are not on screen: their decoder gets nothing to do.

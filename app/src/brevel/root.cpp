@@ -6,6 +6,7 @@
 
 #include "brevel/actions.h"
 #include "brevel/brevel.h"
+#include "brevel/stage.h"
 #include "brevel/edit_words.h"
 #include "brevel/layout.h"
 #include "tavelin/core/transcript/timeline_words.h"
@@ -71,12 +72,7 @@ bool Brevel::dismiss_overlay(ui::App& app) {
 
 void Brevel::dismiss() {
     // A press in progress is undone before anything it may have opened is closed.
-    if (cancel_clip_press() || cancel_stage_drag()) return;
-    if (zoom_box_mode != ZoomBoxMode::Off) {
-        zoom_box_mode = ZoomBoxMode::Off;
-        zoom_box_dragging = false;
-        return;
-    }
+    if (cancel_clip_press() || dismiss_stage_gesture(*this)) return;
     if (paste_look_chooser_open) {
         paste_look_chooser_open = false;
         return;
@@ -142,11 +138,11 @@ void Brevel::on_root_mouse_move(const ui::MouseMoveEvent& e, ui::Ctx<Brevel>& cx
         cx.notify();
     }
     // A stage drag too; a move without the button is a release made outside the window.
-    if (stage_drag || (zoom_box_mode != ZoomBoxMode::Off && zoom_box_dragging)) {
+    if (stage_gesture_held(*this)) {
         if (held)
-            stage_pointer_move(e.position);
+            stage_pointer_move(*this, e.position);
         else
-            finish_zoom_box();
+            finish_zoom_box(*this);
         cx.notify();
     }
     // A timeline press follows the pointer past the area; a move without the button ends it.
@@ -161,7 +157,7 @@ void Brevel::on_root_mouse_move(const ui::MouseMoveEvent& e, ui::Ctx<Brevel>& cx
 void Brevel::on_root_mouse_up(float x, ui::Ctx<Brevel>& cx) {
     end_timeline_resize();
     finish_drag_edit();
-    if (stage_drag || (zoom_box_mode != ZoomBoxMode::Off && zoom_box_dragging)) finish_zoom_box();
+    if (stage_gesture_held(*this)) finish_zoom_box(*this);
     // The area has taken a release over it already; this ends one made anywhere else.
     timeline_release(x, false);
     cx.notify();

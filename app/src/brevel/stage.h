@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "brevel/brevel.h"
 #include "brevel/snapshot.h"
 #include "tavelin/core/motion/focus_view.h"
 #include "tavelin/core/project/project.h"
@@ -103,6 +104,75 @@ struct StageTextCache {
     std::uint32_t width = 0, height = 0;
     std::shared_ptr<const ui::Picture> image;
 };
+
+// What the stage keeps between renders: its measured sizes, the drag or zoom box in
+// progress, the picture of its titles. Never saved.
+struct StageState {
+    // The stage column's size as last painted; (0, 0) until then.
+    std::pair<float, float> stage_area{0.0f, 0.0f};
+    // The frame's top-left corner in window px as last painted.
+    ui::Point stage_origin{};
+    bool stage_hovered = false;
+    std::optional<StageDrag> stage_drag;
+    bool centre_guide_x = false;
+    bool centre_guide_y = false;
+    ZoomBoxMode zoom_box_mode = ZoomBoxMode::Off;
+    // The zoom a Redraw aims again.
+    std::string zoom_redraw_id;
+    bool zoom_box_dragging = false;
+    ui::Point zoom_box_start{}, zoom_box_end{};
+    StageTextCache stage_text_cache;
+    // Pictures no longer shown, released from the windows by the next stage render.
+    std::vector<std::shared_ptr<const ui::Picture>> images_to_release;
+};
+
+// The view's stage state, made on first use and dropped with the view (main thread only).
+StageState& stage_state(const Brevel& view);
+void forget_stage_state(const Brevel* view);
+
+// ---- The stage of a view.
+// Height kept under the frame for the text tool: 104, 160 or 200 px.
+float stage_text_tool_height(const Brevel& b);
+// The stage column's painted size; true when it changed.
+bool on_stage_area(Brevel& b, float w, float h);
+// Media pictures at the playhead, lowest track first.
+std::vector<StageMediaLayer> stage_layers_at_playhead(Brevel& b);
+std::vector<PreviewLayer> stage_preview_layers(Brevel& b);
+// How many stage layers have a picture that came for them.
+std::size_t stage_picture_count(Brevel& b);
+std::vector<LayerBox> preview_layer_boxes(Brevel& b);
+std::vector<TitleLayer> stage_title_layers(const Brevel& b, double t);
+// The stage text image for the image layers at frame size W × H; none when there is none.
+std::shared_ptr<const ui::Picture> refresh_stage_text_image(Brevel& b,
+                                                            const std::vector<TitleLayer>& layers,
+                                                            float W, float H);
+std::optional<MaskBox> selected_mask_box(Brevel& b);
+bool show_selection_handles(Brevel& b);
+void stage_pointer_down(Brevel& b, ui::Point p, int clicks, bool additive);
+void stage_pointer_move(Brevel& b, ui::Point p);
+void begin_stage_drag(Brevel& b, const std::string& clip_id, StageDragKind kind, ui::Point press,
+                      std::uint8_t second = 0, std::uint8_t index = 0);
+bool cancel_stage_drag(Brevel& b);
+// Whether a drag or a drawn zoom box waits for the pointer's release.
+bool stage_gesture_held(const Brevel& b);
+// The stage's release: a zoom box becomes a focus zoom, a layer drag one undo step.
+void finish_zoom_box(Brevel& b);
+std::optional<std::string> add_focus_zoom_at_playhead(Brevel& b, const core::ZoomBox& box);
+// The selected media clip and the playhead's time inside it.
+std::optional<std::pair<std::string, double>> selected_clip_time_at_playhead(const Brevel& b);
+void arm_zoom_box(Brevel& b);
+void redraw_selected_zoom(Brevel& b);
+std::optional<std::pair<core::MediaClip, core::FocusZoom>> find_selected_focus_zoom(
+    const Brevel& b);
+void change_focus_zoom_amount(Brevel& b, double delta);
+void set_selected_zoom_ease(Brevel& b, std::uint8_t ease);
+bool remove_selected_focus_zoom(Brevel& b);
+// Esc: a held drag is undone, else an armed zoom box put away; false when neither was there.
+bool dismiss_stage_gesture(Brevel& b);
+ui::Box render_canvas_overlay(Brevel& b, float W, float H);
+ui::Box render_zoom_tool(Brevel& b, ui::Ctx<Brevel>& cx);
+// The "Zoom" button of a selected media clip, and the zoom tool while it is open.
+ui::Box render_zoom_host(Brevel& b, ui::Ctx<Brevel>& cx);
 
 // ---- Geometry of the frame.
 // The frame in project pixels for the aspect.

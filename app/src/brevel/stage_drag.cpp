@@ -6,8 +6,8 @@
 #include <numbers>
 #include <utility>
 
-#include "brevel/brevel.h"
 #include "brevel/stage.h"
+#include "brevel/timeline_tools.h"
 #include "tavelin/core/motion/bubble.h"
 
 namespace tavelin::app {
@@ -95,11 +95,11 @@ void set_text_size(core::Clip& clip, float size) {
     if (auto* c = clip.as<core::CaptionClip>()) c->style = std::move(value);
 }
 
-void Brevel::begin_stage_drag(const std::string& clip_id, StageDragKind kind, ui::Point press,
-                              std::uint8_t second, std::uint8_t index) {
-    auto it = project.clips.find(clip_id);
-    if (it == project.clips.end() || !draggable(it->second)) return;
-    const double t = playhead - it->second.start();
+void begin_stage_drag(Brevel& b, const std::string& clip_id, StageDragKind kind, ui::Point press,
+                      std::uint8_t second, std::uint8_t index) {
+    auto it = b.project.clips.find(clip_id);
+    if (it == b.project.clips.end() || !draggable(it->second)) return;
+    const double t = b.playhead - it->second.start();
     StageDrag d;
     d.clip_id = clip_id;
     d.kind = kind;
@@ -109,64 +109,84 @@ void Brevel::begin_stage_drag(const std::string& clip_id, StageDragKind kind, ui
     d.start = *drag_start_transform(it->second, t);
     if (auto style = effective_text_style(it->second)) d.text_size = style->size;
     if (kind == StageDragKind::Move)
-        for (const std::string& id : selected_clip_ids()) {
+        for (const std::string& id : b.selected_clip_ids()) {
             if (id == clip_id) continue;
-            const core::Clip& other = project.clips.at(id);
-            if (auto tr = drag_start_transform(other, playhead - other.start()))
+            const core::Clip& other = b.project.clips.at(id);
+            if (auto tr = drag_start_transform(other, b.playhead - other.start()))
                 d.others.emplace_back(id, *tr);
         }
-    d.snapshot = ProjectSnapshot::take(project, undo_stack.empty() ? nullptr : &undo_stack.back());
-    d.base = project;
-    stage_drag = std::move(d);
+    d.snapshot =
+        ProjectSnapshot::take(b.project, b.undo_stack.empty() ? nullptr : &b.undo_stack.back());
+    d.base = b.project;
+    stage_state(b).stage_drag = std::move(d);
 }
 
-bool Brevel::cancel_stage_drag() {
-    centre_guide_x = centre_guide_y = false;
-    if (!stage_drag) return false;
-    project = std::move(stage_drag->base);
-    stage_drag.reset();
+bool cancel_stage_drag(Brevel& b) {
+    StageState& st = stage_state(b);
+    st.centre_guide_x = st.centre_guide_y = false;
+    if (!st.stage_drag) return false;
+    b.project = std::move(st.stage_drag->base);
+    st.stage_drag.reset();
     return true;
 }
 
-void Brevel::stage_pointer_down(ui::Point window_p, int /*clicks*/, bool additive) {
-    play_speed = 1.0;
-    stop_playback();
-    context_menu.reset();
-    if (zoom_box_mode != ZoomBoxMode::Off) {
-        zoom_box_dragging = true;
-        zoom_box_start = zoom_box_end = window_p;
+bool stage_gesture_held(const Brevel& b) {
+    const StageState& st = stage_state(b);
+    return st.stage_drag || (st.zoom_box_mode != ZoomBoxMode::Off && st.zoom_box_dragging);
+}
+
+bool dismiss_stage_gesture(Brevel& b) {
+    if (cancel_stage_drag(b)) return true;
+    StageState& st = stage_state(b);
+    if (st.zoom_box_mode == ZoomBoxMode::Off) return false;
+    st.zoom_box_mode = ZoomBoxMode::Off;
+    st.zoom_redraw_id.clear();
+    st.zoom_box_dragging = false;
+    return true;
+}
+
+void stage_pointer_down(Brevel& b, ui::Point window_p, int /*clicks*/, bool additive) {
+    StageState& st = stage_state(b);
+    b.play_speed = 1.0;
+    b.stop_playback();
+    b.context_menu.reset();
+    if (st.zoom_box_mode != ZoomBoxMode::Off) {
+        st.zoom_box_dragging = true;
+        st.zoom_box_start = st.zoom_box_end = window_p;
         return;
     }
-    const ui::Point p = window_p - stage_origin;
-    const auto [W, H] = preview_frame_rect();
-    const bool selected_locked = selected_clip && project.clips.contains(*selected_clip) &&
-                                 project.clip_is_locked(*selected_clip);
+    const ui::Point p = window_p - st.stage_origin;
+    const auto [W, H] = b.preview_frame_rect();
+    const core::Project& project = b.project;
+    const bool selected_locked = b.selected_clip && project.clips.contains(*b.selected_clip) &&
+                                 project.clip_is_locked(*b.selected_clip);
     if (!selected_locked)
-        if (auto mask = selected_mask_box()) {
+        if (auto mask = selected_mask_box(b)) {
             const ui::Point c = corner_handle_position(mask->geometry, W, H);
             const ItemGeometry& g = mask->geometry;
             const bool on_corner = std::fabs(p.x - c.x) <= 10 && std::fabs(p.y - c.y) <= 10;
             const bool inside = std::fabs(p.x - g.cx) <= g.w / 2 && std::fabs(p.y - g.cy) <= g.h / 2;
             if (on_corner || inside) {
-                begin_stage_drag(mask->clip_id,
+                begin_stage_drag(b, mask->clip_id,
                                  on_corner ? StageDragKind::MaskCorner : StageDragKind::MaskMove,
                                  window_p);
-                if (stage_drag)
-                    stage_drag->mask_start = {mask->mask.x, mask->mask.y, mask->mask.w, mask->mask.h};
+                if (st.stage_drag)
+                    st.stage_drag->mask_start = {mask->mask.x, mask->mask.y, mask->mask.w,
+                                                 mask->mask.h};
                 return;
             }
         }
-    const std::vector<LayerBox> boxes = preview_layer_boxes();
-    const auto ids = selected_clip_ids();
+    const std::vector<LayerBox> boxes = preview_layer_boxes(b);
+    const auto ids = b.selected_clip_ids();
     // Handles of a clip on a locked track start nothing: the press falls through to the body,
     // which selects it and says why it does not move.
     if (ids.size() == 1 && !selected_locked) {
         auto sel = std::find_if(boxes.begin(), boxes.end(),
-                                [&](const LayerBox& b) { return b.id == ids[0]; });
+                                [&](const LayerBox& x) { return x.id == ids[0]; });
         if (sel != boxes.end()) {
             const ItemGeometry& g = sel->geometry;
             auto start = [&](StageDragKind k, std::uint8_t second = 0, std::uint8_t index = 0) {
-                begin_stage_drag(sel->id, k, window_p, second, index);
+                begin_stage_drag(b, sel->id, k, window_p, second, index);
             };
             const auto corners = rotated_item_boxes(g, W, H);
             const ui::Point rot[] = {rotation_handle_position(g, W, H)};
@@ -194,53 +214,57 @@ void Brevel::stage_pointer_down(ui::Point window_p, int /*clicks*/, bool additiv
         }
     }
     for (auto it = boxes.rbegin(); it != boxes.rend(); ++it) {
-        const auto b = item_bounds(it->geometry);
-        if (!(p.x >= b[0] && p.x <= b[2] && p.y >= b[1] && p.y <= b[3])) continue;
+        const auto bounds = item_bounds(it->geometry);
+        if (!(p.x >= bounds[0] && p.x <= bounds[2] && p.y >= bounds[1] && p.y <= bounds[3]))
+            continue;
         const std::string id = it->id;
         if (additive)
-            toggle_clip_in_selection(id);
-        else if (!(selected_clip == id || selected_clips.contains(id)))
-            select_clip(id);
+            b.toggle_clip_in_selection(id);
+        else if (!(b.selected_clip == id || b.selected_clips.contains(id)))
+            b.select_clip(id);
         if (project.clip_is_locked(id)) {
-            note_locked_targets({id});
+            b.pending_status = std::string(kLockedTrackNotice);
             return;
         }
-        begin_stage_drag(id, StageDragKind::Move, window_p);
+        begin_stage_drag(b, id, StageDragKind::Move, window_p);
         return;
     }
-    if (!additive) clear_selection();
+    if (!additive) b.clear_selection();
 }
 
-void Brevel::stage_pointer_move(ui::Point window_p) {
-    if (zoom_box_mode != ZoomBoxMode::Off && zoom_box_dragging) {
-        zoom_box_end = window_p;
+void stage_pointer_move(Brevel& b, ui::Point window_p) {
+    StageState& st = stage_state(b);
+    if (st.zoom_box_mode != ZoomBoxMode::Off && st.zoom_box_dragging) {
+        st.zoom_box_end = window_p;
         return;
     }
-    if (!stage_drag) return;
-    StageDrag& d = *stage_drag;
+    if (!st.stage_drag) return;
+    StageDrag& d = *st.stage_drag;
     if (!d.moved) {
         if (std::fabs(window_p.x - d.press.x) < kMoveSlop &&
             std::fabs(window_p.y - d.press.y) < kMoveSlop)
             return;
         d.moved = true;
     }
-    const auto [W, H] = preview_frame_rect();
+    const auto [W, H] = b.preview_frame_rect();
     if (!(W > 0) || !(H > 0)) return;
-    project = d.base;
+    b.project = d.base;
+    core::Project& project = b.project;
     auto it = project.clips.find(d.clip_id);
     if (it == project.clips.end()) return;
     core::Clip& clip = it->second;
-    const double t = playhead - clip.start();
-    const ui::Point centre = stage_origin + ui::Point{float(d.start.x) * W, float(d.start.y) * H};
+    const double t = b.playhead - clip.start();
+    const ui::Point centre =
+        st.stage_origin + ui::Point{float(d.start.x) * W, float(d.start.y) * H};
     core::Transform next = d.start;
-    centre_guide_x = centre_guide_y = false;
+    st.centre_guide_x = st.centre_guide_y = false;
     switch (d.kind) {
         case StageDragKind::Move: {
             const double dx = (window_p.x - d.press.x) / W, dy = (window_p.y - d.press.y) / H;
             next.x = d.start.x + dx;
             next.y = d.start.y + dy;
-            if (std::fabs(next.x - 0.5) * W < kCentreSnap) next.x = 0.5, centre_guide_x = true;
-            if (std::fabs(next.y - 0.5) * H < kCentreSnap) next.y = 0.5, centre_guide_y = true;
+            if (std::fabs(next.x - 0.5) * W < kCentreSnap) next.x = 0.5, st.centre_guide_x = true;
+            if (std::fabs(next.y - 0.5) * H < kCentreSnap) next.y = 0.5, st.centre_guide_y = true;
             const double mx = next.x - d.start.x, my = next.y - d.start.y;
             for (const auto& [id, start] : d.others) {
                 auto o = project.clips.find(id);
@@ -248,7 +272,7 @@ void Brevel::stage_pointer_move(ui::Point window_p) {
                 core::Transform moved = start;
                 moved.x += mx;
                 moved.y += my;
-                set_transform_at(o->second, playhead - o->second.start(), moved);
+                set_transform_at(o->second, b.playhead - o->second.start(), moved);
             }
             break;
         }
@@ -306,63 +330,65 @@ core::Bubble::Size bubble_size_for_scale(double scale) {
     return best.second;
 }
 
-void Brevel::finish_zoom_box() {
-    centre_guide_x = centre_guide_y = false;
-    if (zoom_box_mode != ZoomBoxMode::Off && zoom_box_dragging) {
-        const ZoomBoxMode mode = std::exchange(zoom_box_mode, ZoomBoxMode::Off);
-        const std::string redraw = std::exchange(zoom_redraw_id, {});
-        zoom_box_dragging = false;
-        if (!selected_clip) return;
-        auto it = project.clips.find(*selected_clip);
-        if (it == project.clips.end()) return;
+void finish_zoom_box(Brevel& b) {
+    StageState& st = stage_state(b);
+    st.centre_guide_x = st.centre_guide_y = false;
+    if (st.zoom_box_mode != ZoomBoxMode::Off && st.zoom_box_dragging) {
+        const ZoomBoxMode mode = std::exchange(st.zoom_box_mode, ZoomBoxMode::Off);
+        const std::string redraw = std::exchange(st.zoom_redraw_id, {});
+        st.zoom_box_dragging = false;
+        if (!b.selected_clip) return;
+        auto it = b.project.clips.find(*b.selected_clip);
+        if (it == b.project.clips.end()) return;
         const core::MediaClip* m = it->second.as<core::MediaClip>();
         if (!m) return;
-        const auto boxes = preview_layer_boxes();
-        auto b = std::find_if(boxes.begin(), boxes.end(),
-                              [&](const LayerBox& x) { return x.id == *selected_clip; });
-        if (b == boxes.end()) return;
-        const ItemGeometry& g = b->geometry;
-        auto box = zoom_box_from_drag(zoom_box_start - stage_origin, zoom_box_end - stage_origin,
-                                      {g.cx, g.cy}, {g.w, g.h}, m->crop);
+        const auto boxes = preview_layer_boxes(b);
+        auto box_it = std::find_if(boxes.begin(), boxes.end(),
+                                   [&](const LayerBox& x) { return x.id == *b.selected_clip; });
+        if (box_it == boxes.end()) return;
+        const ItemGeometry& g = box_it->geometry;
+        auto box = zoom_box_from_drag(st.zoom_box_start - st.stage_origin,
+                                      st.zoom_box_end - st.stage_origin, {g.cx, g.cy}, {g.w, g.h},
+                                      m->crop);
         if (!box) return;
         if (mode == ZoomBoxMode::NewZoom) {
-            add_focus_zoom_at_playhead(*box);
-        } else if (selected_focus_zoom) {
-            const auto [clip_id, _] = *selected_focus_zoom;
-            edit([&](core::Project& p) { p.set_focus_zoom_box(clip_id, redraw, *box); });
+            add_focus_zoom_at_playhead(b, *box);
+        } else if (b.selected_focus_zoom) {
+            const std::string clip_id = b.selected_focus_zoom->first;
+            b.edit([&](core::Project& p) { p.set_focus_zoom_box(clip_id, redraw, *box); });
         }
         return;
     }
-    if (!stage_drag) return;
-    StageDrag d = std::move(*stage_drag);
-    stage_drag.reset();
+    if (!st.stage_drag) return;
+    StageDrag d = std::move(*st.stage_drag);
+    st.stage_drag.reset();
     if (!d.moved) return;
-    auto it = project.clips.find(d.clip_id);
-    if (it != project.clips.end())
+    auto it = b.project.clips.find(d.clip_id);
+    if (it != b.project.clips.end())
         if (const auto* m = it->second.as<core::MediaClip>())
             if (auto bubble = core::read_bubble(it->second)) {
                 bubble->size = bubble_size_for_scale(m->transform.scale);
                 const core::Bubble placed = core::bubble_moved_to(
-                    *bubble, project.settings.aspect, {m->transform.x, m->transform.y});
-                core::apply_bubble(project, d.clip_id, placed);
+                    *bubble, b.project.settings.aspect, {m->transform.x, m->transform.y});
+                core::apply_bubble(b.project, d.clip_id, placed);
             }
-    commit_change(std::move(d.snapshot), false, false);
+    b.commit_change(std::move(d.snapshot), false, false);
 }
 
-std::optional<std::pair<std::string, double>> Brevel::selected_clip_time_at_playhead() const {
-    if (!selected_clip) return std::nullopt;
-    auto it = project.clips.find(*selected_clip);
-    if (it == project.clips.end() || !it->second.as<core::MediaClip>()) return std::nullopt;
+std::optional<std::pair<std::string, double>> selected_clip_time_at_playhead(const Brevel& b) {
+    if (!b.selected_clip) return std::nullopt;
+    auto it = b.project.clips.find(*b.selected_clip);
+    if (it == b.project.clips.end() || !it->second.as<core::MediaClip>()) return std::nullopt;
     const core::Clip& c = it->second;
-    return std::pair{c.id(), std::clamp(playhead - c.start(), 0.0, std::max(c.duration(), 0.0))};
+    return std::pair{c.id(), std::clamp(b.playhead - c.start(), 0.0, std::max(c.duration(), 0.0))};
 }
 
-std::optional<std::string> Brevel::add_focus_zoom_at_playhead(const core::ZoomBox& box) {
-    auto at = selected_clip_time_at_playhead();
+std::optional<std::string> add_focus_zoom_at_playhead(Brevel& b, const core::ZoomBox& box) {
+    auto at = selected_clip_time_at_playhead(b);
     if (!at) return std::nullopt;
     std::optional<std::string> id;
-    edit([&](core::Project& p) { id = p.add_focus_zoom(at->first, box, at->second); });
-    if (id) selected_focus_zoom = std::pair{at->first, *id};
+    b.edit([&](core::Project& p) { id = p.add_focus_zoom(at->first, box, at->second); });
+    if (id) b.selected_focus_zoom = std::pair{at->first, *id};
     return id;
 }
 

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 
 #include "brevel/brevel.h"
 #include "brevel/stage.h"
@@ -31,18 +33,19 @@ float stage_vertical_reserve(float window_height, bool big_preview, bool advance
 
 std::pair<float, float> Brevel::preview_frame_rect() const {
     const auto frame = frame_pixels(project.settings.aspect);
-    if (!(stage_area.first > 0.0f)) return fit_frame(frame, 520.0f, 484.0f);
-    const float reserve =
-        stage_vertical_reserve(window_height, big_preview, advanced_mode, stage_text_tool_height());
-    const float avail_w = std::max(stage_area.first - 48.0f, 160.0f);
-    const float avail_h = std::max(stage_area.second - reserve, 120.0f);
+    const auto area = stage_state(*this).stage_area;
+    if (!(area.first > 0.0f)) return fit_frame(frame, 520.0f, 484.0f);
+    const float reserve = stage_vertical_reserve(window_height, big_preview, advanced_mode,
+                                                 stage_text_tool_height(*this));
+    const float avail_w = std::max(area.first - 48.0f, 160.0f);
+    const float avail_h = std::max(area.second - reserve, 120.0f);
     return fit_frame(frame, avail_w, avail_h);
 }
 
-float Brevel::stage_text_tool_height() const {
+float stage_text_tool_height(const Brevel& b) {
     std::size_t graphics = 0;
-    for (const std::string& id : selected_clip_ids()) {
-        const core::TextClip* t = project.clips.at(id).as<core::TextClip>();
+    for (const std::string& id : b.selected_clip_ids()) {
+        const core::TextClip* t = b.project.clips.at(id).as<core::TextClip>();
         if (!t) continue;
         const core::TextStyle style = core::text_style_over(core::default_text_style(), t->style);
         if (style.graphic) ++graphics;
@@ -51,10 +54,29 @@ float Brevel::stage_text_tool_height() const {
     return graphics == 1 ? 160.0f : 104.0f;
 }
 
-bool Brevel::on_stage_area(float w, float h) {
-    if (stage_area.first == w && stage_area.second == h) return false;
-    stage_area = {w, h};
+bool on_stage_area(Brevel& b, float w, float h) {
+    auto& area = stage_state(b).stage_area;
+    if (area.first == w && area.second == h) return false;
+    area = {w, h};
     return true;
 }
+
+namespace {
+
+// The views are few and live long; each keeps its record here until it is destroyed.
+std::map<const Brevel*, std::unique_ptr<StageState>>& stage_states() {
+    static std::map<const Brevel*, std::unique_ptr<StageState>> states;
+    return states;
+}
+
+}  // namespace
+
+StageState& stage_state(const Brevel& view) {
+    auto& slot = stage_states()[&view];
+    if (!slot) slot = std::make_unique<StageState>();
+    return *slot;
+}
+
+void forget_stage_state(const Brevel* view) { stage_states().erase(view); }
 
 }  // namespace tavelin::app

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "brevel/brevel.h"
 #include "brevel/clip_records.h"
 #include "brevel/stage.h"
 
@@ -85,28 +84,29 @@ bool find_handle_near(std::span<const ui::Point> points, ui::Point p) {
     return position_of_handle_near(points, p).has_value();
 }
 
-std::optional<MaskBox> Brevel::selected_mask_box() {
+std::optional<MaskBox> selected_mask_box(Brevel& b) {
     constexpr std::uint8_t kMaskTool = 8;
-    if (!(context_tool == kMaskTool || advanced_mode) || !selected_clip) return std::nullopt;
+    if (!(b.context_tool == kMaskTool || b.advanced_mode) || !b.selected_clip) return std::nullopt;
+    const std::string& selected = *b.selected_clip;
     std::optional<core::Mask> mask;
     bool found = false;
-    for (const StageMediaLayer& l : stage_layers_at_playhead())
-        if (l.id == *selected_clip) {
+    for (const StageMediaLayer& l : stage_layers_at_playhead(b))
+        if (l.id == selected) {
             mask = l.mask;
             found = true;
             break;
         }
     if (!found || !mask || mask->shape == core::MaskShape::Person) return std::nullopt;
-    for (const LayerBox& b : preview_layer_boxes()) {
-        if (b.id != *selected_clip) continue;
-        const ItemGeometry& c = b.geometry;
+    for (const LayerBox& box : preview_layer_boxes(b)) {
+        if (box.id != selected) continue;
+        const ItemGeometry& c = box.geometry;
         const float left = c.cx - c.w / 2, top = c.cy - c.h / 2;
         ItemGeometry g;
         g.cx = left + mask->x * c.w;
         g.cy = top + mask->y * c.h;
         g.w = mask->w * c.w;
         g.h = mask->h * c.h;
-        return MaskBox{b.id, c, *mask, g};
+        return MaskBox{box.id, c, *mask, g};
     }
     return std::nullopt;
 }

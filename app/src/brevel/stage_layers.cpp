@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "brevel/brevel.h"
+#include "brevel/stage.h"
 #include "brevel/clip_records.h"
 #include "brevel/layers.h"
 #include "graphic/title_layers.h"
@@ -23,11 +23,12 @@ std::optional<core::Mask> stage_mask_at(const media::RenderLayer& l, double loca
 
 }  // namespace
 
-std::vector<StageMediaLayer> Brevel::stage_layers_at_playhead() {
+std::vector<StageMediaLayer> stage_layers_at_playhead(Brevel& b) {
     std::vector<StageMediaLayer> out;
-    if (!project_open) return out;
-    const double t = playhead;
-    for (const LayerItem& item : *cached_layer_plan()) {
+    if (!b.project_open) return out;
+    const double t = b.playhead;
+    const core::Project& project = b.project;
+    for (const LayerItem& item : *b.cached_layer_plan()) {
         if (item.is_fill_backdrop || item.is_outgoing || !item.layer.active_at(t)) continue;
         auto it = project.clips.find(item.clip_id);
         if (it == project.clips.end()) continue;
@@ -46,9 +47,9 @@ std::vector<StageMediaLayer> Brevel::stage_layers_at_playhead() {
     return out;
 }
 
-std::vector<PreviewLayer> Brevel::stage_preview_layers() {
+std::vector<PreviewLayer> stage_preview_layers(Brevel& b) {
     std::vector<PreviewLayer> out;
-    for (StageMediaLayer& s : stage_layers_at_playhead()) {
+    for (StageMediaLayer& s : stage_layers_at_playhead(b)) {
         PreviewLayer l;
         l.id = std::move(s.id);
         l.source = std::move(s.source);
@@ -61,15 +62,16 @@ std::vector<PreviewLayer> Brevel::stage_preview_layers() {
     return out;
 }
 
-std::size_t Brevel::stage_picture_count() {
+std::size_t stage_picture_count(Brevel& b) {
+    const auto& engine = b.stage_engine;
     const bool requested =
-        stage_engine && stage_engine->last_render_layers() && !stage_engine->last_render_layers()->empty();
+        engine && engine->last_render_layers() && !engine->last_render_layers()->empty();
     std::vector<StageLayer> layers;
-    for (const StageMediaLayer& l : stage_layers_at_playhead())
+    for (const StageMediaLayer& l : stage_layers_at_playhead(b))
         layers.push_back({l.id, LayerValues{1.0f, {1.0f, 1.0f}}});
     std::vector<StagePicture> pictures;
-    for (const LayerPicture& p : stage_shown.pictures) pictures.push_back({p.id, nullptr, {}});
-    const auto [w, h] = preview_frame_rect();
+    for (const LayerPicture& p : b.stage_shown.pictures) pictures.push_back({p.id, nullptr, {}});
+    const auto [w, h] = b.preview_frame_rect();
     return stage_item_boxes(layers, pictures, requested, w, h).size();
 }
 
@@ -139,12 +141,11 @@ ItemGeometry text_item_geometry(const TitleLayer& l, float fit, float W, float H
     return g;
 }
 
-std::vector<TitleLayer> Brevel::stage_title_layers(double t) const {
+std::vector<TitleLayer> stage_title_layers(const Brevel& b, double t) {
     std::vector<TitleLayer> out;
-    const bool at_rest = !playing && !selected_clip_ids().empty();
-    for (const core::TextClip* c : title_layers_at(project, t)) {
+    for (const core::TextClip* c : title_layers_at(b.project, t)) {
         const double local = t - c->start;
-        const core::Clip& clip = project.clips.at(c->id);
+        const core::Clip& clip = b.project.clips.at(c->id);
         TitleLayer l;
         l.clip_id = c->id;
         l.text = c->text;
@@ -154,25 +155,24 @@ std::vector<TitleLayer> Brevel::stage_title_layers(double t) const {
         l.scale = float(c->transform.scale);
         l.opacity = float(std::clamp(c->transform.opacity, 0.0, 1.0));
         l.rotation = float(c->transform.rotation);
-        (void)at_rest;  // no animation yet: every title is already at rest
         out.push_back(std::move(l));
     }
     return out;
 }
 
-std::vector<LayerBox> Brevel::preview_layer_boxes() {
+std::vector<LayerBox> preview_layer_boxes(Brevel& b) {
     std::vector<LayerBox> out;
-    const auto [W, H] = preview_frame_rect();
-    for (const StageMediaLayer& l : stage_layers_at_playhead()) {
-        const core::MediaClip* m = project.clips.at(l.id).as<core::MediaClip>();
-        auto a = project.assets.find(m->asset_id);
-        if (a == project.assets.end()) continue;
+    const auto [W, H] = b.preview_frame_rect();
+    for (const StageMediaLayer& l : stage_layers_at_playhead(b)) {
+        const core::MediaClip* m = b.project.clips.at(l.id).as<core::MediaClip>();
+        auto a = b.project.assets.find(m->asset_id);
+        if (a == b.project.assets.end()) continue;
         const float aw = a->second.width ? float(*a->second.width) : 16.0f;
         const float ah = a->second.height ? float(*a->second.height) : 9.0f;
         out.push_back({l.id, media_item_geometry(float(l.transform.x), float(l.transform.y),
                                                  float(l.transform.scale), aw, ah, l.crop, W, H)});
     }
-    for (const TitleLayer& l : stage_title_layers(playhead)) {
+    for (const TitleLayer& l : stage_title_layers(b, b.playhead)) {
         if (l.style.paper) continue;
         if (l.style.graphic)
             out.push_back({l.clip_id, canvas_item_geometry(*l.style.graphic, l.rotation, l.x,

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "brevel/brevel.h"
 #include "brevel/stage.h"
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
@@ -77,21 +76,25 @@ ui::AnyElement canvas_polyline(std::vector<ui::Point> points, bool closed, ui::C
         .size(ui::full());
 }
 
-bool Brevel::show_selection_handles() {
-    if (playing || !selected_clip) return false;
-    if (stage_drag || stage_hovered) return true;
-    for (const LayerBox& b : preview_layer_boxes())
-        if ((b.geometry.text || b.geometry.graphic) &&
-            (b.id == *selected_clip || selected_clips.contains(b.id)))
+bool show_selection_handles(Brevel& b) {
+    if (b.playing || !b.selected_clip) return false;
+    const StageState& st = stage_state(b);
+    if (st.stage_drag || st.stage_hovered) return true;
+    for (const LayerBox& box : preview_layer_boxes(b))
+        if ((box.geometry.text || box.geometry.graphic) &&
+            (box.id == *b.selected_clip || b.selected_clips.contains(box.id)))
             return true;
     return false;
 }
 
-Box Brevel::render_canvas_overlay(float W, float H) {
+Box render_canvas_overlay(Brevel& b, float W, float H) {
+    const StageState& st = stage_state(b);
+    const auto& selected_clip = b.selected_clip;
+    const auto& selected_clips = b.selected_clips;
     Box overlay = div();
     overlay.absolute().top(px(0)).left(px(0)).size(ui::full());
 
-    if (zoom_box_mode != ZoomBoxMode::Off) {
+    if (st.zoom_box_mode != ZoomBoxMode::Off) {
         Box row = tagged_at("zoom-hint", 0, 10, W, 0);
         row.h(ui::auto_len()).row().justify(ui::Justify::Center);
         Box pill = div();
@@ -100,8 +103,8 @@ Box Brevel::render_canvas_overlay(float W, float H) {
         pill.child(ui::text("Drag a box over what to zoom into (Esc to cancel)"));
         row.child(std::move(pill));
         overlay.child(std::move(row));
-        if (zoom_box_dragging) {
-            const ui::Point s = zoom_box_start, e = zoom_box_end, o = stage_origin;
+        if (st.zoom_box_dragging) {
+            const ui::Point s = st.zoom_box_start, e = st.zoom_box_end, o = st.stage_origin;
             Box box = tagged_at("zoom-box", std::min(s.x, e.x) - o.x, std::min(s.y, e.y) - o.y,
                                 std::fabs(e.x - s.x), std::fabs(e.y - s.y));
             box.border(2, rgba(0xFFFFFFEB)).bg(rgba(0xFFFFFF1C));
@@ -109,16 +112,16 @@ Box Brevel::render_canvas_overlay(float W, float H) {
         }
     }
 
-    const std::vector<LayerBox> boxes = preview_layer_boxes();
+    const std::vector<LayerBox> boxes = preview_layer_boxes(b);
     const LayerBox* selected = nullptr;
     if (selected_clip)
-        for (const LayerBox& b : boxes)
-            if (b.id == *selected_clip) {
-                selected = &b;
+        for (const LayerBox& box : boxes)
+            if (box.id == *selected_clip) {
+                selected = &box;
                 break;
             }
 
-    if (!playing && selected && selected->geometry.text && H > W) {
+    if (!b.playing && selected && selected->geometry.text && H > W) {
         overlay.child(safe_zone_label("App top bar", W, H, 0, 0, 1, 0.09f));
         overlay.child(safe_zone_label("Captions & username", W, H, 0, 0.8f, 1, 0.2f));
         overlay.child(safe_zone_label("Buttons", W, H, 0.86f, 0.42f, 0.14f, 0.38f));
@@ -126,10 +129,10 @@ Box Brevel::render_canvas_overlay(float W, float H) {
                           .border(1, rgba(0xFFFFFF5A), ui::Stroke::Dashed));
     }
 
-    if (centre_guide_x) overlay.child(placed(0.5f * W, 0, 1, H).bg(rgb(0x32D4FF)));
-    if (centre_guide_y) overlay.child(placed(0, 0.5f * H, W, 1).bg(rgb(0x32D4FF)));
+    if (st.centre_guide_x) overlay.child(placed(0.5f * W, 0, 1, H).bg(rgb(0x32D4FF)));
+    if (st.centre_guide_y) overlay.child(placed(0, 0.5f * H, W, 1).bg(rgb(0x32D4FF)));
 
-    if (auto mask = selected_mask_box()) {
+    if (auto mask = selected_mask_box(b)) {
         const ItemGeometry& g = mask->geometry;
         Box outline = tagged_at("mask-outline", g.cx - g.w / 2, g.cy - g.h / 2, g.w, g.h);
         outline.border(2, rgb(0xFFD400), ui::Stroke::Dashed);
@@ -142,16 +145,16 @@ Box Brevel::render_canvas_overlay(float W, float H) {
                           .border(1, rgb(0x000000)));
     }
 
-    if (!show_selection_handles()) return overlay;
+    if (!show_selection_handles(b)) return overlay;
     std::vector<const LayerBox*> chosen;
-    for (const LayerBox& b : boxes)
-        if (b.id == *selected_clip || selected_clips.contains(b.id)) chosen.push_back(&b);
+    for (const LayerBox& box : boxes)
+        if (box.id == *selected_clip || selected_clips.contains(box.id)) chosen.push_back(&box);
     if (chosen.size() >= 2) {
         float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
         for (std::size_t i = 0; i < chosen.size(); ++i) {
-            const auto b = item_bounds(chosen[i]->geometry);
-            x0 = std::min(x0, b[0]), y0 = std::min(y0, b[1]);
-            x1 = std::max(x1, b[2]), y1 = std::max(y1, b[3]);
+            const auto r = item_bounds(chosen[i]->geometry);
+            x0 = std::min(x0, r[0]), y0 = std::min(y0, r[1]);
+            x1 = std::max(x1, r[2]), y1 = std::max(y1, r[3]);
             overlay.child(bounds_box("canvas-also-" + std::to_string(i), chosen[i]->geometry)
                               .border(1, rgba(0xFFFFFF96)));
         }

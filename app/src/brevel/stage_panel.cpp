@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <limits>
 
-#include "brevel/brevel.h"
 #include "brevel/stage.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
@@ -72,19 +71,21 @@ Box live_text_layer(const TitleLayer& l, float W, float H) {
 }
 
 Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
+    StageState& st = stage_state(*this);
     const auto [W, H] = preview_frame_rect();
     const bool tall = !short_window(window_height);
     const bool text_tool_area = !big_preview && (advanced_mode || tall);
 
     // Titles: those drawn live, and the picture of the rest.
     std::vector<TitleLayer> live, pictured;
-    for (TitleLayer& l : stage_title_layers(playhead))
+    for (TitleLayer& l : stage_title_layers(*this, playhead))
         (needs_text_image(l) ? pictured : live).push_back(std::move(l));
-    std::shared_ptr<const ui::Picture> text_image = refresh_stage_text_image(pictured, W, H);
+    std::shared_ptr<const ui::Picture> text_image =
+        refresh_stage_text_image(*this, pictured, W, H);
 
-    for (const auto& pic : images_to_release)
+    for (const auto& pic : st.images_to_release)
         for (ui::Window* w : cx.app().windows()) w->release_image(pic->id);
-    images_to_release.clear();
+    st.images_to_release.clear();
 
     Box stage = tagged_div("stage");
     stage.flex1()
@@ -104,7 +105,7 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
         stage.child(ui::canvas(
                         [weak, app](ui::Rect r, ui::Window&) -> std::any {
                             weak.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& mcx) {
-                                if (b.on_stage_area(r.w, r.h)) mcx.notify();
+                                if (on_stage_area(b, r.w, r.h)) mcx.notify();
                             });
                             return {};
                         },
@@ -142,7 +143,7 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
         frame.child(ui::canvas(
                         [weak, app](ui::Rect r, ui::Window&) -> std::any {
                             weak.update(*app, [&](Brevel& b, ui::Ctx<Brevel>&) {
-                                b.stage_origin = {r.x, r.y};
+                                stage_state(b).stage_origin = {r.x, r.y};
                             });
                             return {};
                         },
@@ -155,20 +156,22 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
     frame.on_down(ui::MouseButton::Left,
                   cx.listener<ui::MouseDownEvent>([](Brevel& b, const ui::MouseDownEvent& e,
                                                      ui::Window& w, ui::Ctx<Brevel>& lcx) {
-                      b.stage_hovered = true;
-                      b.stage_pointer_down(e.position, e.click_count, e.mods.control || e.mods.shift);
+                      stage_state(b).stage_hovered = true;
+                      stage_pointer_down(b, e.position, e.click_count,
+                                         e.mods.control || e.mods.shift);
                       w.stop_propagation();
                       lcx.notify();
                   }));
     frame.on_hover(cx.listener<bool>([](Brevel& b, const bool& over, ui::Window&, ui::Ctx<Brevel>& lcx) {
-        if (b.stage_hovered == over) return;
-        b.stage_hovered = over;
+        bool& hovered = stage_state(b).stage_hovered;
+        if (hovered == over) return;
+        hovered = over;
         lcx.notify();
     }));
 
     // Pictures, lowest layer first; each shown at its box, the rotated picture's bounds.
-    const std::vector<LayerBox> boxes = preview_layer_boxes();
-    for (const StageMediaLayer& l : stage_layers_at_playhead()) {
+    const std::vector<LayerBox> boxes = preview_layer_boxes(*this);
+    for (const StageMediaLayer& l : stage_layers_at_playhead(*this)) {
         auto pic = std::find_if(stage_shown.pictures.begin(), stage_shown.pictures.end(),
                                 [&](const LayerPicture& p) { return p.id == l.id; });
         auto box = std::find_if(boxes.begin(), boxes.end(),
@@ -226,7 +229,7 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
                         .left(px(0))
                         .w(px(W))
                         .h(px(H)));
-    frame.child(render_canvas_overlay(W, H));
+    frame.child(render_canvas_overlay(*this, W, H));
     stage.child(std::move(frame));
 
     if (!short_window(window_height) || big_preview) {
@@ -271,7 +274,7 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
 
     stage.child(div().flex1());
     if (text_tool_area)
-        stage.child(div().w(ui::full()).h(px(stage_text_tool_height())).shrink(0).grow(0).col()
+        stage.child(div().w(ui::full()).h(px(stage_text_tool_height(*this))).shrink(0).grow(0).col()
                         .justify(ui::Justify::End));
     return stage;
 }

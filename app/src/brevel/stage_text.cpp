@@ -113,20 +113,22 @@ std::vector<std::uint8_t> rasterize_text_layers(std::uint32_t w, std::uint32_t h
     return buf;
 }
 
-std::shared_ptr<const ui::Picture> Brevel::refresh_stage_text_image(
-    const std::vector<TitleLayer>& layers, float W, float H) {
+std::shared_ptr<const ui::Picture> refresh_stage_text_image(Brevel& b,
+                                                            const std::vector<TitleLayer>& layers,
+                                                            float W, float H) {
+    StageState& st = stage_state(b);
+    StageTextCache& cache = st.stage_text_cache;
     const std::uint32_t w = saturate_u32(std::round(2.0 * W)), h = saturate_u32(std::round(2.0 * H));
     auto drop_cached = [&] {
-        if (stage_text_cache.image) images_to_release.push_back(stage_text_cache.image);
-        stage_text_cache = {};
+        if (cache.image) st.images_to_release.push_back(cache.image);
+        cache = {};
     };
     if (w < 2 || h < 2 || layers.empty()) {
         drop_cached();
         return nullptr;
     }
-    if (stage_text_cache.layers && *stage_text_cache.layers == layers &&
-        stage_text_cache.width == w && stage_text_cache.height == h)
-        return stage_text_cache.image;
+    if (cache.layers && *cache.layers == layers && cache.width == w && cache.height == h)
+        return cache.image;
     // The toolkit takes the premultiplied drawing as it is, with no round trip through
     // straight alpha.
     auto pic = std::make_shared<ui::Picture>();
@@ -137,7 +139,7 @@ std::shared_ptr<const ui::Picture> Brevel::refresh_stage_text_image(
     pic->premultiplied = true;
     pic->bytes = draw_premultiplied(w, h, layers);
     drop_cached();
-    stage_text_cache = {layers, w, h, pic};
+    cache = {layers, w, h, pic};
     return pic;
 }
 

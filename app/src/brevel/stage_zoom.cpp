@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "brevel/brevel.h"
 #include "brevel/stage.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
@@ -38,29 +37,32 @@ double stepped_zoom_factor(double factor, double delta) {
     return std::round((factor + delta) * 4.0) * 0.25;
 }
 
-void Brevel::arm_zoom_box() {
-    if (!selected_clip_time_at_playhead()) return;
-    stop_for_zoom_box(*this);
-    zoom_box_mode = ZoomBoxMode::NewZoom;
-    zoom_redraw_id.clear();
-    zoom_box_dragging = false;
+void arm_zoom_box(Brevel& b) {
+    if (!selected_clip_time_at_playhead(b)) return;
+    stop_for_zoom_box(b);
+    StageState& st = stage_state(b);
+    st.zoom_box_mode = ZoomBoxMode::NewZoom;
+    st.zoom_redraw_id.clear();
+    st.zoom_box_dragging = false;
 }
 
-void Brevel::redraw_selected_zoom() {
-    auto found = find_selected_focus_zoom();
+void redraw_selected_zoom(Brevel& b) {
+    auto found = find_selected_focus_zoom(b);
     if (!found) return;
-    stop_for_zoom_box(*this);
-    zoom_box_mode = ZoomBoxMode::Redraw;
-    zoom_redraw_id = found->second.id;
-    zoom_box_dragging = false;
+    stop_for_zoom_box(b);
+    StageState& st = stage_state(b);
+    st.zoom_box_mode = ZoomBoxMode::Redraw;
+    st.zoom_redraw_id = found->second.id;
+    st.zoom_box_dragging = false;
 }
 
-std::optional<std::pair<core::MediaClip, core::FocusZoom>> Brevel::find_selected_focus_zoom()
-    const {
-    if (!selected_focus_zoom || !selected_clip || *selected_clip != selected_focus_zoom->first)
+std::optional<std::pair<core::MediaClip, core::FocusZoom>> find_selected_focus_zoom(
+    const Brevel& b) {
+    const auto& selected_focus_zoom = b.selected_focus_zoom;
+    if (!selected_focus_zoom || !b.selected_clip || *b.selected_clip != selected_focus_zoom->first)
         return std::nullopt;
-    auto it = project.clips.find(*selected_clip);
-    if (it == project.clips.end()) return std::nullopt;
+    auto it = b.project.clips.find(*b.selected_clip);
+    if (it == b.project.clips.end()) return std::nullopt;
     const core::MediaClip* m = it->second.as<core::MediaClip>();
     if (!m || !m->focus_zooms) return std::nullopt;
     for (const core::FocusZoom& z : *m->focus_zooms)
@@ -68,48 +70,50 @@ std::optional<std::pair<core::MediaClip, core::FocusZoom>> Brevel::find_selected
     return std::nullopt;
 }
 
-void Brevel::change_focus_zoom_amount(double delta) {
-    auto found = find_selected_focus_zoom();
+void change_focus_zoom_amount(Brevel& b, double delta) {
+    auto found = find_selected_focus_zoom(b);
     if (!found) return;
     const double target = stepped_zoom_factor(core::focus_zoom_factor(found->second), delta);
-    const auto [clip_id, zoom_id] = *selected_focus_zoom;
-    edit([&](core::Project& p) { p.set_focus_zoom_amount(clip_id, zoom_id, target); });
+    const auto [clip_id, zoom_id] = *b.selected_focus_zoom;
+    b.edit([&](core::Project& p) { p.set_focus_zoom_amount(clip_id, zoom_id, target); });
 }
 
-void Brevel::set_selected_zoom_ease(std::uint8_t ease) {
-    if (!selected_focus_zoom || ease > 2) return;
-    const auto [clip_id, zoom_id] = *selected_focus_zoom;
-    edit([&](core::Project& p) {
+void set_selected_zoom_ease(Brevel& b, std::uint8_t ease) {
+    if (!b.selected_focus_zoom || ease > 2) return;
+    const auto [clip_id, zoom_id] = *b.selected_focus_zoom;
+    b.edit([&](core::Project& p) {
         p.set_focus_zoom_ease(clip_id, zoom_id, static_cast<core::ZoomEase>(ease));
     });
 }
 
-bool Brevel::remove_selected_focus_zoom() {
-    if (!selected_focus_zoom || !find_selected_focus_zoom()) return false;
-    const auto [clip_id, zoom_id] = *selected_focus_zoom;
-    edit([&](core::Project& p) { p.remove_focus_zoom(clip_id, zoom_id); });
-    selected_focus_zoom.reset();
+bool remove_selected_focus_zoom(Brevel& b) {
+    if (!b.selected_focus_zoom || !find_selected_focus_zoom(b)) return false;
+    const auto [clip_id, zoom_id] = *b.selected_focus_zoom;
+    b.edit([&](core::Project& p) { p.remove_focus_zoom(clip_id, zoom_id); });
+    b.selected_focus_zoom.reset();
     return true;
 }
 
-Box Brevel::render_zoom_tool(ui::Ctx<Brevel>& cx) {
+Box render_zoom_tool(Brevel& b, ui::Ctx<Brevel>& cx) {
+    const StageState& st = stage_state(b);
     Box row = div();
     row.row().items(ui::Align::Center).gap(px(4));
-    const bool armed = zoom_box_mode == ZoomBoxMode::NewZoom;
+    const bool armed = st.zoom_box_mode == ZoomBoxMode::NewZoom;
     Box here = option_chip("zoom-here", armed ? "Drag a box on the preview\u2026" : "Zoom here", armed);
     here.on_click(cx.listener<ui::ClickEvent>([](Brevel& b, const ui::ClickEvent&, ui::Window&,
                                                  ui::Ctx<Brevel>& lcx) {
-        if (b.zoom_box_mode == ZoomBoxMode::Off) {
-            b.arm_zoom_box();
+        StageState& s = stage_state(b);
+        if (s.zoom_box_mode == ZoomBoxMode::Off) {
+            arm_zoom_box(b);
         } else {
-            b.zoom_box_mode = ZoomBoxMode::Off;
-            b.zoom_redraw_id.clear();
+            s.zoom_box_mode = ZoomBoxMode::Off;
+            s.zoom_redraw_id.clear();
         }
         lcx.notify();
     }));
     row.child(std::move(here));
 
-    auto found = find_selected_focus_zoom();
+    auto found = find_selected_focus_zoom(b);
     if (!found) return row;
     row.child(div().w(px(1)).h(px(24)).m(ui::Edges<ui::Len>{px(0), px(4), px(0), px(4)})
                   .bg(rgb(palette::border)));
@@ -117,43 +121,43 @@ Box Brevel::render_zoom_tool(ui::Ctx<Brevel>& cx) {
     auto chip_with = [&](const char* id, std::string label, bool chosen, auto action) {
         Box c = option_chip(id, std::move(label), chosen);
         c.on_click(cx.listener<ui::ClickEvent>(
-            [action](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-                action(b);
+            [action](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+                action(v);
                 lcx.notify();
             }));
         return c;
     };
-    row.child(chip_with("zoom-less", "\u2212", false, [](Brevel& b) { b.change_focus_zoom_amount(-0.25); }));
+    row.child(chip_with("zoom-less", "\u2212", false, [](Brevel& v) { change_focus_zoom_amount(v, -0.25); }));
     Box amount = div();
     amount.id("zoom-amount").text_size(12);
     qa_tag(amount, "zoom-amount");
     amount.child(ui::text(factor_label(core::focus_zoom_factor(found->second))));
     row.child(std::move(amount));
-    row.child(chip_with("zoom-more", "+", false, [](Brevel& b) { b.change_focus_zoom_amount(0.25); }));
-    row.child(chip_with("zoom-redraw", "Redraw box", zoom_box_mode == ZoomBoxMode::Redraw,
-                        [](Brevel& b) { b.redraw_selected_zoom(); }));
+    row.child(chip_with("zoom-more", "+", false, [](Brevel& v) { change_focus_zoom_amount(v, 0.25); }));
+    row.child(chip_with("zoom-redraw", "Redraw box", st.zoom_box_mode == ZoomBoxMode::Redraw,
+                        [](Brevel& v) { redraw_selected_zoom(v); }));
     const auto ease = static_cast<std::uint8_t>(found->second.ease);
-    row.child(chip_with("zoom-gentle", "Gentle", ease == 0, [](Brevel& b) { b.set_selected_zoom_ease(0); }));
-    row.child(chip_with("zoom-normal", "Normal", ease == 1, [](Brevel& b) { b.set_selected_zoom_ease(1); }));
-    row.child(chip_with("zoom-snappy", "Snappy", ease == 2, [](Brevel& b) { b.set_selected_zoom_ease(2); }));
+    row.child(chip_with("zoom-gentle", "Gentle", ease == 0, [](Brevel& v) { set_selected_zoom_ease(v, 0); }));
+    row.child(chip_with("zoom-normal", "Normal", ease == 1, [](Brevel& v) { set_selected_zoom_ease(v, 1); }));
+    row.child(chip_with("zoom-snappy", "Snappy", ease == 2, [](Brevel& v) { set_selected_zoom_ease(v, 2); }));
     row.child(chip_with("zoom-delete", "Delete zoom", false,
-                        [](Brevel& b) { b.remove_selected_focus_zoom(); }));
+                        [](Brevel& v) { remove_selected_focus_zoom(v); }));
     return row;
 }
 
-Box Brevel::render_zoom_host(ui::Ctx<Brevel>& cx) {
+Box render_zoom_host(Brevel& b, ui::Ctx<Brevel>& cx) {
     constexpr std::uint8_t kZoomTool = 7;
     Box host = div();
     host.row().items(ui::Align::Center).gap(px(8));
-    if (!selected_clip_time_at_playhead()) return host;
-    Box open = option_chip("ctx-zoom", "Zoom", context_tool == kZoomTool);
+    if (!selected_clip_time_at_playhead(b)) return host;
+    Box open = option_chip("ctx-zoom", "Zoom", b.context_tool == kZoomTool);
     open.on_click(cx.listener<ui::ClickEvent>(
-        [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-            b.select_tool(kZoomTool);
+        [](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+            v.select_tool(kZoomTool);
             lcx.notify();
         }));
     host.child(std::move(open));
-    if (context_tool == kZoomTool) host.child(render_zoom_tool(cx));
+    if (b.context_tool == kZoomTool) host.child(render_zoom_tool(b, cx));
     return host;
 }
 
