@@ -3,6 +3,7 @@
 
 #include "brevel/layout.h"
 #include "brevel/qa_port.h"
+#include "brevel/stage.h"
 #include "demo/sample_project.h"
 #include "engine/view_engines.h"
 #include "qa/qa_session.h"
@@ -33,7 +34,7 @@ Brevel::Brevel(StartupEnv env) : project(build_sample_project()), startup(std::m
         [dir = projects_dir](const core::Project& p) { return save_project_job(dir, p); });
 }
 
-Brevel::~Brevel() = default;
+Brevel::~Brevel() { forget_stage_state(this); }
 
 ui::Entity<Brevel> Brevel::create(ui::App& app, ui::Window* window) {
     return create_with(app, window, StartupEnv::from_process());

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "brevel/brevel.h"
+#include "brevel/stage.h"
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
 
@@ -70,13 +71,6 @@ ui::AnyElement Brevel::render_main_content(ui::Ctx<Brevel>& cx) {
 
 // Least forms of the panels other views own; each is a tagged region of the right size.
 
-Box Brevel::render_stage(ui::Ctx<Brevel>&) {
-    Box stage = region("stage");
-    stage.flex1().min_w(px(0)).center();
-    stage.child(region("preview").w(px(160)).h(px(120)));
-    return stage;
-}
-
 Box Brevel::render_library_drawer(Box row, ui::Ctx<Brevel>& cx) {
     Box drawer = region("drawer");
     drawer.shrink(0).bg(rgb(palette::panel));
@@ -94,9 +88,10 @@ Box Brevel::render_inspector(ui::Ctx<Brevel>&) {
     return inspector;
 }
 
-Box Brevel::render_bottom_bar(ui::Ctx<Brevel>&) {
+Box Brevel::render_bottom_bar(ui::Ctx<Brevel>& cx) {
     Box bar = region("context-bar");
     bar.h(px(56)).shrink(0).bg(rgb(palette::panel));
+    bar.row().items(ui::Align::Center).px_(px(8)).child(render_zoom_host(*this, cx));
     return bar;
 }
 

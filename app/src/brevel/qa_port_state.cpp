@@ -1,5 +1,6 @@
 #include "brevel/brevel.h"
 #include "brevel/qa_port.h"
+#include "brevel/stage.h"
 #include "qa/stage_items.h"
 #include "qa/state_values.h"
 #include "qa/view_texts.h"
@@ -40,8 +41,9 @@ Json qa_state_object(const Brevel& v) {
     s["redo"] = v.redo_stack.size();
     s["importing"] = 0;
     s["copying"] = v.preview_copies.empty() ? Json() : Json(v.preview_copies.front().second);
-    // No stage picture is asked for until the preview engine runs.
-    s["pictures"] = stage_item_boxes({}, {}, false, 0, 0).size();
+    // The count walks the render plan, which the view caches while it renders.
+    // The count walks the render plan, which only a view that may cache it can do.
+    s["pictures"] = stage_picture_count(const_cast<Brevel&>(v));
     s["recents"] = v.recent_projects.size();
     s["zoom"] = static_cast<double>(v.pixels_per_second);
     s["timeX0"] = static_cast<double>(
@@ -92,7 +94,7 @@ Json qa_state_object(const Brevel& v) {
     s["recording"] = false;
     s["countdown"] = nullptr;
     s["bar"] = nullptr;
-    s["zoomBoxArmed"] = false;
+    s["zoomBoxArmed"] = stage_state(v).zoom_box_mode != ZoomBoxMode::Off;
     s["feedbackStage"] = feedback_stage_text(std::nullopt);
     s["postPlatform"] = 0;
     s["postsWriting"] = false;

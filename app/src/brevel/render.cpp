@@ -5,6 +5,7 @@
 #include "brevel/editor_layout.h"
 #include "brevel/help_panel.h"
 #include "brevel/layer_plan.h"
+#include "brevel/stage.h"
 #include "brevel/timeline_view.h"
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
@@ -48,19 +49,6 @@ void Brevel::hold_peaks(float left, float right) {
     if (std::max(meter_peaks[0], meter_peaks[1]) > kLoudPeak) too_loud = true;
 }
 
-std::pair<float, float> Brevel::preview_frame_rect() const {
-    // The room the editor leaves the stage; the frame is fitted inside it.
-    float room_w = window_width - (advanced_mode ? 72.0f + 300.0f : 76.0f) - 280.0f - 32.0f;
-    float room_h =
-        window_height - 48.0f - timeline_drawn_height - (advanced_mode ? 0.0f : 56.0f) - 32.0f;
-    room_w = std::max(room_w, 1.0f);
-    room_h = std::max(room_h, 1.0f);
-    const auto [aw, ah] = project.settings.aspect.frame_size();
-    const float ratio = ah > 0 ? static_cast<float>(aw) / static_cast<float>(ah) : 1.0f;
-    if (room_w / room_h > ratio) return {room_h * ratio, room_h};
-    return {room_w, room_w / ratio};
-}
-
 void Brevel::render_prologue(ui::Window& window, ui::Ctx<Brevel>& cx) {
     const ui::Size viewport = window.viewport();
     const float scale = window.scale();
@@ -102,8 +90,7 @@ void Brevel::render_prologue(ui::Window& window, ui::Ctx<Brevel>& cx) {
     const auto [fw, fh] = preview_frame_rect();
     if (stage_engine) {
         stage_engine->set_preview_size(preview_height_tier(fw, fh, scale));
-        // The stage's own layers arrive with the stage view; until then it asks for none.
-        stage_engine->send_render_if_changed({});
+        stage_engine->send_render_if_changed(stage_preview_layers(*this));
         stage_engine->send_prefetch_if_changed(stage_prefetch());
     }
     // The camera angles are not on screen: their decoder gets nothing to do.

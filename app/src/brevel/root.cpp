@@ -8,6 +8,7 @@
 
 #include "brevel/actions.h"
 #include "brevel/brevel.h"
+#include "brevel/stage.h"
 #include "brevel/edit_words.h"
 #include "brevel/layout.h"
 #include "tavelin/core/transcript/timeline_words.h"
@@ -96,7 +97,7 @@ bool Brevel::dismiss_overlay(ui::App& app) {
 
 void Brevel::dismiss() {
     // A press in progress is undone before anything it may have opened is closed.
-    if (end_held_drags(true)) return;
+    if (end_held_drags(true) || dismiss_stage_gesture(*this)) return;
     if (big_preview) {
         big_preview = false;
         return;
@@ -199,6 +200,14 @@ void Brevel::on_root_mouse_move(const ui::MouseMoveEvent& e, ui::Ctx<Brevel>& cx
         finish_drag_edit();
         cx.notify();
     }
+    // A stage drag too; a move without the button is a release made outside the window.
+    if (stage_gesture_held(*this)) {
+        if (held)
+            stage_pointer_move(*this, e.position);
+        else
+            finish_zoom_box(*this);
+        cx.notify();
+    }
     // A timeline press follows the pointer past the area; a move without the button ends it.
     const bool timeline_busy = clip_press || pending_click || scrubbing_playhead ||
                                box_selection.state != BoxSelection::State::None;
@@ -216,6 +225,10 @@ void Brevel::on_root_mouse_up(float x, ui::Ctx<Brevel>& cx) {
     }
     if (slider_drag) {
         finish_drag_edit();
+        changed = true;
+    }
+    if (stage_gesture_held(*this)) {
+        finish_zoom_box(*this);
         changed = true;
     }
     // The area has taken a release over it already; this ends one made anywhere else.

@@ -1,0 +1,230 @@
+#pragma once
+// The stage: the project frame fitted into the middle column, the boxes of what is on it at
+// the playhead, the handles drawn over the selection and the drags they start. Positions are
+// stage px (from the frame's top-left corner) unless a name says window px.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "brevel/brevel.h"
+#include "brevel/snapshot.h"
+#include "tavelin/core/motion/focus_view.h"
+#include "tavelin/core/project/project.h"
+#include "tavelin/core/records/bubble.h"
+#include "tavelin/core/records/mask.h"
+#include "tavelin/core/records/text_style.h"
+#include "ui/geometry.h"
+#include "ui/image.h"
+
+namespace tavelin::app {
+
+enum class ZoomBoxMode : std::uint8_t { Off, NewZoom, Redraw };
+
+struct ItemGeometry {
+    enum Kind : std::uint32_t { Box = 0, Line = 1 };
+    Kind kind = Box;
+    ui::Point line_start, line_end, bend;
+    float cx = 0, cy = 0, w = 0, h = 0;
+    float rotation = 0;  // degrees, clockwise on screen; graphics only
+    bool text = false;
+    bool graphic = false;
+    bool unfilled = false;
+};
+
+struct LayerBox {
+    std::string id;
+    ItemGeometry geometry;
+};
+
+// A media clip's picture on the stage at the playhead.
+struct StageMediaLayer {
+    std::string id;  // the clip's id
+    std::string source;
+    double source_time = 0;
+    core::Transform transform;
+    core::Crop crop;
+    std::optional<core::Mask> mask;
+};
+
+enum class StageDragKind : std::uint8_t {
+    Move,
+    CornerScale,
+    Rotate,
+    MaskMove,
+    MaskCorner,
+    GraphicCorner,
+    GraphicEdge,
+    LineEnd,
+    LineBend,
+};
+
+struct StageDrag {
+    std::string clip_id;
+    // The undo step of the release, and the project each move starts again from.
+    ProjectSnapshot snapshot;
+    core::Project base;
+    std::vector<std::pair<std::string, core::Transform>> others;
+    StageDragKind kind = StageDragKind::Move;
+    std::uint8_t second = 0;
+    std::uint8_t index = 0;
+    ui::Point press;
+    core::Transform start;
+    std::array<float, 4> mask_start{0.5f, 0.5f, 0.5f, 0.5f};
+    float text_size = 0;
+    bool moved = false;
+};
+
+struct MaskBox {
+    std::string clip_id;
+    ItemGeometry clip;
+    core::Mask mask;
+    ItemGeometry geometry;
+};
+
+// One title on the stage at a time, in place (no animation yet).
+struct TitleLayer {
+    std::string clip_id;
+    std::string text;
+    core::TextStyle style;
+    float x = 0.5f, y = 0.5f;
+    float opacity = 1.0f;
+    float scale = 1.0f;
+    float shift = 0.0f;  // vertical offset, fraction of the frame height
+    float rotation = 0.0f;
+    bool operator==(const TitleLayer&) const = default;
+};
+
+struct StageTextCache {
+    std::optional<std::vector<TitleLayer>> layers;
+    std::uint32_t width = 0, height = 0;
+    std::shared_ptr<const ui::Picture> image;
+};
+
+// What the stage keeps between renders: its measured sizes, the drag or zoom box in
+// progress, the picture of its titles. Never saved.
+struct StageState {
+    // The stage column's size as last painted; (0, 0) until then.
+    std::pair<float, float> stage_area{0.0f, 0.0f};
+    // The frame's top-left corner in window px as last painted.
+    ui::Point stage_origin{};
+    bool stage_hovered = false;
+    std::optional<StageDrag> stage_drag;
+    bool centre_guide_x = false;
+    bool centre_guide_y = false;
+    ZoomBoxMode zoom_box_mode = ZoomBoxMode::Off;
+    // The zoom a Redraw aims again.
+    std::string zoom_redraw_id;
+    bool zoom_box_dragging = false;
+    ui::Point zoom_box_start{}, zoom_box_end{};
+    StageTextCache stage_text_cache;
+    // Pictures no longer shown, released from the windows by the next stage render.
+    std::vector<std::shared_ptr<const ui::Picture>> images_to_release;
+};
+
+// The view's stage state, made on first use and dropped with the view (main thread only).
+StageState& stage_state(const Brevel& view);
+void forget_stage_state(const Brevel* view);
+
+// ---- The stage of a view.
+// Height kept under the frame for the text tool: 104, 160 or 200 px.
+float stage_text_tool_height(const Brevel& b);
+// The stage column's painted size; true when it changed.
+bool on_stage_area(Brevel& b, float w, float h);
+// Media pictures at the playhead, lowest track first.
+std::vector<StageMediaLayer> stage_layers_at_playhead(Brevel& b);
+std::vector<PreviewLayer> stage_preview_layers(Brevel& b);
+// How many stage layers have a picture that came for them.
+std::size_t stage_picture_count(Brevel& b);
+std::vector<LayerBox> preview_layer_boxes(Brevel& b);
+std::vector<TitleLayer> stage_title_layers(const Brevel& b, double t);
+// The stage text image for the image layers at frame size W × H; none when there is none.
+std::shared_ptr<const ui::Picture> refresh_stage_text_image(Brevel& b,
+                                                            const std::vector<TitleLayer>& layers,
+                                                            float W, float H);
+std::optional<MaskBox> selected_mask_box(Brevel& b);
+bool show_selection_handles(Brevel& b);
+void stage_pointer_down(Brevel& b, ui::Point p, int clicks, bool additive);
+void stage_pointer_move(Brevel& b, ui::Point p);
+void begin_stage_drag(Brevel& b, const std::string& clip_id, StageDragKind kind, ui::Point press,
+                      std::uint8_t second = 0, std::uint8_t index = 0);
+bool cancel_stage_drag(Brevel& b);
+// Whether a drag or a drawn zoom box waits for the pointer's release.
+bool stage_gesture_held(const Brevel& b);
+// The stage's release: a zoom box becomes a focus zoom, a layer drag one undo step.
+void finish_zoom_box(Brevel& b);
+std::optional<std::string> add_focus_zoom_at_playhead(Brevel& b, const core::ZoomBox& box);
+// The selected media clip and the playhead's time inside it.
+std::optional<std::pair<std::string, double>> selected_clip_time_at_playhead(const Brevel& b);
+void arm_zoom_box(Brevel& b);
+void redraw_selected_zoom(Brevel& b);
+std::optional<std::pair<core::MediaClip, core::FocusZoom>> find_selected_focus_zoom(
+    const Brevel& b);
+void change_focus_zoom_amount(Brevel& b, double delta);
+void set_selected_zoom_ease(Brevel& b, std::uint8_t ease);
+bool remove_selected_focus_zoom(Brevel& b);
+// Esc: a held drag is undone, else an armed zoom box put away; false when neither was there.
+bool dismiss_stage_gesture(Brevel& b);
+ui::Box render_canvas_overlay(Brevel& b, float W, float H);
+ui::Box render_zoom_tool(Brevel& b, ui::Ctx<Brevel>& cx);
+// The "Zoom" button of a selected media clip, and the zoom tool while it is open.
+ui::Box render_zoom_host(Brevel& b, ui::Ctx<Brevel>& cx);
+
+// ---- Geometry of the frame.
+// The frame in project pixels for the aspect.
+std::pair<float, float> frame_pixels(const core::Aspect& aspect);
+// The frame fitted into the available area (see Brevel::preview_frame_rect).
+std::pair<float, float> fit_frame(std::pair<float, float> frame, float avail_w, float avail_h);
+// The part of a stage column's height the frame may not use.
+float stage_vertical_reserve(float window_height, bool big_preview, bool advanced,
+                             float text_tool_height);
+
+// ---- Boxes.
+// fw, fh: the visible fractions of the picture; (aw, ah) its size, 16:9 when unknown.
+ItemGeometry media_item_geometry(float x, float y, float scale, float aw, float ah,
+                                 const core::Crop& crop, float W, float H);
+ItemGeometry canvas_item_geometry(const core::Graphic& g, float rotation, float x, float y,
+                                  float W, float H);
+// A text or caption item; fit is the text fit factor.
+ItemGeometry text_item_geometry(const TitleLayer& layer, float fit, float W, float H);
+
+// ---- Handles.
+std::array<float, 4> item_bounds(const ItemGeometry& g);
+std::array<ui::Point, 4> rotated_item_boxes(const ItemGeometry& g, float W, float H);
+std::array<ui::Point, 2> rotated_box_on_stage(const ItemGeometry& g, float W, float H);
+ui::Point rotation_handle_position(const ItemGeometry& g, float W, float H);
+ui::Point corner_handle_position(const ItemGeometry& g, float W, float H);
+bool find_handle_near(std::span<const ui::Point> points, ui::Point p);
+std::optional<std::size_t> position_of_handle_near(std::span<const ui::Point> points, ui::Point p);
+
+// ---- Edits of the drags and the zoom box.
+// The clip's transform at clip-local time t as a drag starts from it; none for clips that
+// can't be dragged.
+std::optional<core::Transform> drag_start_transform(const core::Clip& clip, double t);
+void set_transform_at(core::Clip& clip, double t, const core::Transform& value);
+void set_text_size(core::Clip& clip, float size);
+std::optional<core::TextStyle> effective_text_style(const core::Clip& clip);
+// A box drawn from a to b (stage px) over a picture boxed at centre c and size s, as
+// fractions of the whole picture; none when it is too small to mean anything.
+std::optional<core::ZoomBox> zoom_box_from_drag(ui::Point a, ui::Point b, ui::Point c,
+                                                ui::Point s, const core::Crop& crop);
+// The size of a camera bubble dragged to a transform scale.
+core::Bubble::Size bubble_size_for_scale(double scale);
+// The next quarter step of a focus zoom's factor.
+double stepped_zoom_factor(double factor, double delta);
+
+// ---- Text.
+// Straight RGBA at w × h.
+std::vector<std::uint8_t> rasterize_text_layers(std::uint32_t w, std::uint32_t h,
+                                                const std::vector<TitleLayer>& layers);
+void unpremultiply(std::span<std::uint8_t> rgba);
+// Live layers are drawn as toolkit text; the others go into the stage text image.
+bool needs_text_image(const TitleLayer& layer);
+// The text fit factor: 1, or 0.88·W over the widest line when that is wider.
+float measure_text_block(const TitleLayer& layer, float W, float H);
+
+}  // namespace tavelin::app

@@ -1,0 +1,395 @@
+// Pressing, dragging and releasing on the stage: a layer moved, scaled or turned by its
+// handles, or a zoom box drawn over a recording. A drag changes the project live and the
+// release records it as one undo step; Escape puts the press's project back.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+#include "brevel/stage.h"
+#include "brevel/timeline_tools.h"
+#include "tavelin/core/motion/bubble.h"
+
+namespace tavelin::app {
+
+namespace {
+
+constexpr float kMoveSlop = 3.0f;
+// How close to the frame's middle a dragged item snaps onto it.
+constexpr float kCentreSnap = 4.0f;
+
+bool draggable(const core::Clip& c) {
+    return c.kind() != core::ClipKind::Shape && c.kind() != core::ClipKind::Bleep;
+}
+
+core::Transform* fixed_transform(core::Clip& clip) {
+    if (auto* t = clip.as<core::TextClip>()) return &t->transform;
+    if (auto* c = clip.as<core::CaptionClip>()) return &c->transform;
+    return nullptr;
+}
+
+float distance(ui::Point a, ui::Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+}  // namespace
+
+std::optional<core::Transform> drag_start_transform(const core::Clip& clip, double t) {
+    if (const auto* m = clip.as<core::MediaClip>()) return clip.transform_at(t).value_or(m->transform);
+    if (const auto* x = clip.as<core::TextClip>()) {
+        core::Transform tr = x->transform;
+        tr.x = clip.value_at("x", t);
+        tr.y = clip.value_at("y", t);
+        return tr;
+    }
+    if (const auto* c = clip.as<core::CaptionClip>()) return c->transform;
+    return std::nullopt;
+}
+
+void set_transform_at(core::Clip& clip, double t, const core::Transform& v) {
+    if (clip.as<core::MediaClip>()) {
+        const core::Transform cur = *drag_start_transform(clip, t);
+        const std::pair<const char*, double> props[] = {{"x", v.x - cur.x},
+                                                        {"y", v.y - cur.y},
+                                                        {"scale", v.scale - cur.scale},
+                                                        {"rotation", v.rotation - cur.rotation},
+                                                        {"opacity", v.opacity - cur.opacity}};
+        const double values[] = {v.x, v.y, v.scale, v.rotation, v.opacity};
+        for (std::size_t i = 0; i < 5; ++i)
+            if (std::fabs(props[i].second) > 1e-9)
+                clip.set_keyframed_value(props[i].first, t, values[i]);
+        return;
+    }
+    if (auto* text = clip.as<core::TextClip>()) {
+        const double dx = v.x - clip.value_at("x", t), dy = v.y - clip.value_at("y", t);
+        // The whole path moves with the item, so its motion keeps its shape.
+        const std::array<std::pair<const char*, double>, 2> moves{{{"x", dx}, {"y", dy}}};
+        for (auto [name, d] : moves) {
+            auto points = clip.keyframes_of(name);
+            if (points.empty()) continue;
+            for (auto& k : points) k.value += d;
+            clip.replace_keyframes(name, points);
+        }
+        text->transform = v;
+        return;
+    }
+    if (auto* c = clip.as<core::CaptionClip>()) c->transform = v;
+}
+
+std::optional<core::TextStyle> effective_text_style(const core::Clip& clip) {
+    if (const auto* t = clip.as<core::TextClip>())
+        return core::text_style_over(core::default_text_style(), t->style);
+    if (const auto* c = clip.as<core::CaptionClip>()) {
+        core::TextStyle base = core::default_text_style();
+        base.size = 0.044f;
+        base.uppercase = true;
+        return core::text_style_over(base, c->style);
+    }
+    return std::nullopt;
+}
+
+void set_text_size(core::Clip& clip, float size) {
+    auto style = effective_text_style(clip);
+    if (!style) return;
+    style->size = std::clamp(size, 0.015f, 0.25f);
+    core::Json value = core::json::to_value(*style);
+    if (auto* t = clip.as<core::TextClip>()) t->style = std::move(value);
+    if (auto* c = clip.as<core::CaptionClip>()) c->style = std::move(value);
+}
+
+void begin_stage_drag(Brevel& b, const std::string& clip_id, StageDragKind kind, ui::Point press,
+                      std::uint8_t second, std::uint8_t index) {
+    auto it = b.project.clips.find(clip_id);
+    if (it == b.project.clips.end() || !draggable(it->second)) return;
+    const double t = b.playhead - it->second.start();
+    StageDrag d;
+    d.clip_id = clip_id;
+    d.kind = kind;
+    d.second = second;
+    d.index = index;
+    d.press = press;
+    d.start = *drag_start_transform(it->second, t);
+    if (auto style = effective_text_style(it->second)) d.text_size = style->size;
+    if (kind == StageDragKind::Move)
+        for (const std::string& id : b.selected_clip_ids()) {
+            if (id == clip_id) continue;
+            const core::Clip& other = b.project.clips.at(id);
+            if (auto tr = drag_start_transform(other, b.playhead - other.start()))
+                d.others.emplace_back(id, *tr);
+        }
+    d.snapshot =
+        ProjectSnapshot::take(b.project, b.undo_stack.empty() ? nullptr : &b.undo_stack.back());
+    d.base = b.project;
+    stage_state(b).stage_drag = std::move(d);
+}
+
+bool cancel_stage_drag(Brevel& b) {
+    StageState& st = stage_state(b);
+    st.centre_guide_x = st.centre_guide_y = false;
+    if (!st.stage_drag) return false;
+    b.project = std::move(st.stage_drag->base);
+    st.stage_drag.reset();
+    return true;
+}
+
+bool stage_gesture_held(const Brevel& b) {
+    const StageState& st = stage_state(b);
+    return st.stage_drag || (st.zoom_box_mode != ZoomBoxMode::Off && st.zoom_box_dragging);
+}
+
+bool dismiss_stage_gesture(Brevel& b) {
+    if (cancel_stage_drag(b)) return true;
+    StageState& st = stage_state(b);
+    if (st.zoom_box_mode == ZoomBoxMode::Off) return false;
+    st.zoom_box_mode = ZoomBoxMode::Off;
+    st.zoom_redraw_id.clear();
+    st.zoom_box_dragging = false;
+    return true;
+}
+
+void stage_pointer_down(Brevel& b, ui::Point window_p, int /*clicks*/, bool additive) {
+    StageState& st = stage_state(b);
+    b.play_speed = 1.0;
+    b.stop_playback();
+    b.context_menu.reset();
+    if (st.zoom_box_mode != ZoomBoxMode::Off) {
+        st.zoom_box_dragging = true;
+        st.zoom_box_start = st.zoom_box_end = window_p;
+        return;
+    }
+    const ui::Point p = window_p - st.stage_origin;
+    const auto [W, H] = b.preview_frame_rect();
+    const core::Project& project = b.project;
+    const bool selected_locked = b.selected_clip && project.clips.contains(*b.selected_clip) &&
+                                 project.clip_is_locked(*b.selected_clip);
+    if (!selected_locked)
+        if (auto mask = selected_mask_box(b)) {
+            const ui::Point c = corner_handle_position(mask->geometry, W, H);
+            const ItemGeometry& g = mask->geometry;
+            const bool on_corner = std::fabs(p.x - c.x) <= 10 && std::fabs(p.y - c.y) <= 10;
+            const bool inside = std::fabs(p.x - g.cx) <= g.w / 2 && std::fabs(p.y - g.cy) <= g.h / 2;
+            if (on_corner || inside) {
+                begin_stage_drag(b, mask->clip_id,
+                                 on_corner ? StageDragKind::MaskCorner : StageDragKind::MaskMove,
+                                 window_p);
+                if (st.stage_drag)
+                    st.stage_drag->mask_start = {mask->mask.x, mask->mask.y, mask->mask.w,
+                                                 mask->mask.h};
+                return;
+            }
+        }
+    const std::vector<LayerBox> boxes = preview_layer_boxes(b);
+    const auto ids = b.selected_clip_ids();
+    // Handles of a clip on a locked track start nothing: the press falls through to the body,
+    // which selects it and says why it does not move.
+    if (ids.size() == 1 && !selected_locked) {
+        auto sel = std::find_if(boxes.begin(), boxes.end(),
+                                [&](const LayerBox& x) { return x.id == ids[0]; });
+        if (sel != boxes.end()) {
+            const ItemGeometry& g = sel->geometry;
+            auto start = [&](StageDragKind k, std::uint8_t second = 0, std::uint8_t index = 0) {
+                begin_stage_drag(b, sel->id, k, window_p, second, index);
+            };
+            const auto corners = rotated_item_boxes(g, W, H);
+            const ui::Point rot[] = {rotation_handle_position(g, W, H)};
+            if (g.kind == ItemGeometry::Line) {
+                const ui::Point mid{0.25f * g.line_start.x + 0.5f * g.bend.x + 0.25f * g.line_end.x,
+                                    0.25f * g.line_start.y + 0.5f * g.bend.y + 0.25f * g.line_end.y};
+                const ui::Point ends[] = {g.line_start, g.line_end};
+                if (auto i = position_of_handle_near(ends, p))
+                    return start(StageDragKind::LineEnd, *i == 0 ? 1 : 0);
+                const ui::Point bend[] = {mid};
+                if (find_handle_near(bend, p)) return start(StageDragKind::LineBend);
+            } else if (g.graphic) {
+                if (find_handle_near(rot, p)) return start(StageDragKind::Rotate);
+                if (auto i = position_of_handle_near(corners, p))
+                    return start(StageDragKind::GraphicCorner, 0, std::uint8_t(*i));
+                const auto edges = rotated_box_on_stage(g, W, H);
+                if (auto i = position_of_handle_near(edges, p))
+                    return start(StageDragKind::GraphicEdge, *i == 0 ? 1 : 0);
+            } else if (!g.text) {
+                if (find_handle_near(rot, p)) return start(StageDragKind::Rotate);
+                if (find_handle_near(corners, p)) return start(StageDragKind::CornerScale);
+            } else if (find_handle_near(corners, p)) {
+                return start(StageDragKind::CornerScale);
+            }
+        }
+    }
+    for (auto it = boxes.rbegin(); it != boxes.rend(); ++it) {
+        const auto bounds = item_bounds(it->geometry);
+        if (!(p.x >= bounds[0] && p.x <= bounds[2] && p.y >= bounds[1] && p.y <= bounds[3]))
+            continue;
+        const std::string id = it->id;
+        if (additive)
+            b.toggle_clip_in_selection(id);
+        else if (!(b.selected_clip == id || b.selected_clips.contains(id)))
+            b.select_clip(id);
+        if (project.clip_is_locked(id)) {
+            b.pending_status = std::string(kLockedTrackNotice);
+            return;
+        }
+        begin_stage_drag(b, id, StageDragKind::Move, window_p);
+        return;
+    }
+    if (!additive) b.clear_selection();
+}
+
+void stage_pointer_move(Brevel& b, ui::Point window_p) {
+    StageState& st = stage_state(b);
+    if (st.zoom_box_mode != ZoomBoxMode::Off && st.zoom_box_dragging) {
+        st.zoom_box_end = window_p;
+        return;
+    }
+    if (!st.stage_drag) return;
+    StageDrag& d = *st.stage_drag;
+    if (!d.moved) {
+        if (std::fabs(window_p.x - d.press.x) < kMoveSlop &&
+            std::fabs(window_p.y - d.press.y) < kMoveSlop)
+            return;
+        d.moved = true;
+    }
+    const auto [W, H] = b.preview_frame_rect();
+    if (!(W > 0) || !(H > 0)) return;
+    b.project = d.base;
+    core::Project& project = b.project;
+    auto it = project.clips.find(d.clip_id);
+    if (it == project.clips.end()) return;
+    core::Clip& clip = it->second;
+    const double t = b.playhead - clip.start();
+    const ui::Point centre =
+        st.stage_origin + ui::Point{float(d.start.x) * W, float(d.start.y) * H};
+    core::Transform next = d.start;
+    st.centre_guide_x = st.centre_guide_y = false;
+    switch (d.kind) {
+        case StageDragKind::Move: {
+            const double dx = (window_p.x - d.press.x) / W, dy = (window_p.y - d.press.y) / H;
+            next.x = d.start.x + dx;
+            next.y = d.start.y + dy;
+            if (std::fabs(next.x - 0.5) * W < kCentreSnap) next.x = 0.5, st.centre_guide_x = true;
+            if (std::fabs(next.y - 0.5) * H < kCentreSnap) next.y = 0.5, st.centre_guide_y = true;
+            const double mx = next.x - d.start.x, my = next.y - d.start.y;
+            for (const auto& [id, start] : d.others) {
+                auto o = project.clips.find(id);
+                if (o == project.clips.end() || project.clip_is_locked(id)) continue;
+                core::Transform moved = start;
+                moved.x += mx;
+                moved.y += my;
+                set_transform_at(o->second, b.playhead - o->second.start(), moved);
+            }
+            break;
+        }
+        case StageDragKind::CornerScale: {
+            const float from = std::max(distance(d.press, centre), 1.0f);
+            const double ratio = distance(window_p, centre) / from;
+            if (fixed_transform(clip) && d.text_size > 0) {
+                set_text_size(clip, float(d.text_size * ratio));
+                return;
+            }
+            next.scale = std::clamp(d.start.scale * ratio, 0.05, 10.0);
+            break;
+        }
+        case StageDragKind::Rotate: {
+            const double a0 = std::atan2(d.press.y - centre.y, d.press.x - centre.x);
+            const double a1 = std::atan2(window_p.y - centre.y, window_p.x - centre.x);
+            next.rotation = d.start.rotation + (a1 - a0) * 180.0 / std::numbers::pi;
+            break;
+        }
+        default:
+            // The mask, graphic and line drags come with their own tools.
+            return;
+    }
+    set_transform_at(clip, t, next);
+}
+
+std::optional<core::ZoomBox> zoom_box_from_drag(ui::Point a, ui::Point b, ui::Point c, ui::Point s,
+                                                const core::Crop& crop) {
+    double lo[2] = {std::min(a.x, b.x), std::min(a.y, b.y)};
+    double hi[2] = {std::max(a.x, b.x), std::max(a.y, b.y)};
+    const double size[2] = {s.x, s.y};
+    const double at[2] = {a.x, a.y};
+    if (hi[0] - lo[0] < 12 && hi[1] - lo[1] < 12)
+        for (int i = 0; i < 2; ++i) lo[i] = at[i] - size[i] / 4, hi[i] = at[i] + size[i] / 4;
+    const double corner[2] = {c.x - s.x / 2.0, c.y - s.y / 2.0};
+    const double vis[2] = {1 - crop.left - crop.right, 1 - crop.top - crop.bottom};
+    double u0[2], len[2];
+    for (int i = 0; i < 2; ++i) {
+        const double d = std::max(size[i], 1.0);
+        u0[i] = std::clamp((lo[i] - corner[i]) / d, 0.0, 1.0);
+        const double u1 = std::clamp((hi[i] - corner[i]) / d, 0.0, 1.0);
+        len[i] = (u1 - u0[i]) * vis[i];
+    }
+    if (!(len[0] > 0.005 && len[1] > 0.005)) return std::nullopt;
+    return core::ZoomBox{crop.left + vis[0] * u0[0], crop.top + vis[1] * u0[1], len[0], len[1]};
+}
+
+core::Bubble::Size bubble_size_for_scale(double scale) {
+    const double t = scale * 0.86;
+    const std::pair<double, core::Bubble::Size> sizes[] = {
+        {0.16, core::Bubble::Size::S}, {0.22, core::Bubble::Size::M}, {0.30, core::Bubble::Size::L}};
+    auto best = sizes[0];
+    for (const auto& s : sizes)
+        if (std::fabs(t - s.first) < std::fabs(t - best.first)) best = s;
+    return best.second;
+}
+
+void finish_zoom_box(Brevel& b) {
+    StageState& st = stage_state(b);
+    st.centre_guide_x = st.centre_guide_y = false;
+    if (st.zoom_box_mode != ZoomBoxMode::Off && st.zoom_box_dragging) {
+        const ZoomBoxMode mode = std::exchange(st.zoom_box_mode, ZoomBoxMode::Off);
+        const std::string redraw = std::exchange(st.zoom_redraw_id, {});
+        st.zoom_box_dragging = false;
+        if (!b.selected_clip) return;
+        auto it = b.project.clips.find(*b.selected_clip);
+        if (it == b.project.clips.end()) return;
+        const core::MediaClip* m = it->second.as<core::MediaClip>();
+        if (!m) return;
+        const auto boxes = preview_layer_boxes(b);
+        auto box_it = std::find_if(boxes.begin(), boxes.end(),
+                                   [&](const LayerBox& x) { return x.id == *b.selected_clip; });
+        if (box_it == boxes.end()) return;
+        const ItemGeometry& g = box_it->geometry;
+        auto box = zoom_box_from_drag(st.zoom_box_start - st.stage_origin,
+                                      st.zoom_box_end - st.stage_origin, {g.cx, g.cy}, {g.w, g.h},
+                                      m->crop);
+        if (!box) return;
+        if (mode == ZoomBoxMode::NewZoom) {
+            add_focus_zoom_at_playhead(b, *box);
+        } else if (b.selected_focus_zoom) {
+            const std::string clip_id = b.selected_focus_zoom->first;
+            b.edit([&](core::Project& p) { p.set_focus_zoom_box(clip_id, redraw, *box); });
+        }
+        return;
+    }
+    if (!st.stage_drag) return;
+    StageDrag d = std::move(*st.stage_drag);
+    st.stage_drag.reset();
+    if (!d.moved) return;
+    auto it = b.project.clips.find(d.clip_id);
+    if (it != b.project.clips.end())
+        if (const auto* m = it->second.as<core::MediaClip>())
+            if (auto bubble = core::read_bubble(it->second)) {
+                bubble->size = bubble_size_for_scale(m->transform.scale);
+                const core::Bubble placed = core::bubble_moved_to(
+                    *bubble, b.project.settings.aspect, {m->transform.x, m->transform.y});
+                core::apply_bubble(b.project, d.clip_id, placed);
+            }
+    b.commit_change(std::move(d.snapshot), false, false);
+}
+
+std::optional<std::pair<std::string, double>> selected_clip_time_at_playhead(const Brevel& b) {
+    if (!b.selected_clip) return std::nullopt;
+    auto it = b.project.clips.find(*b.selected_clip);
+    if (it == b.project.clips.end() || !it->second.as<core::MediaClip>()) return std::nullopt;
+    const core::Clip& c = it->second;
+    return std::pair{c.id(), std::clamp(b.playhead - c.start(), 0.0, std::max(c.duration(), 0.0))};
+}
+
+std::optional<std::string> add_focus_zoom_at_playhead(Brevel& b, const core::ZoomBox& box) {
+    auto at = selected_clip_time_at_playhead(b);
+    if (!at) return std::nullopt;
+    std::optional<std::string> id;
+    b.edit([&](core::Project& p) { id = p.add_focus_zoom(at->first, box, at->second); });
+    if (id) b.selected_focus_zoom = std::pair{at->first, *id};
+    return id;
+}
+
+}  // namespace tavelin::app

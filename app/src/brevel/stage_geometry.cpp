@@ -1,0 +1,82 @@
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+
+#include "brevel/brevel.h"
+#include "brevel/stage.h"
+
+namespace tavelin::app {
+
+std::pair<float, float> frame_pixels(const core::Aspect& aspect) {
+    const auto [w, h] = aspect.frame_size();
+    return {float(w), float(h)};
+}
+
+std::pair<float, float> fit_frame(std::pair<float, float> frame, float avail_w, float avail_h) {
+    const auto [fw, fh] = frame;
+    const float sw = avail_w / fw, sh = avail_h / fh;
+    const float s = std::isnan(sh) ? sw : std::min(sw, sh);
+    return {fw * s, fh * s};
+}
+
+float stage_vertical_reserve(float window_height, bool big_preview, bool advanced,
+                             float text_tool_height) {
+    // NaN fails both comparisons, so an unknown height counts as tall.
+    const bool short_window = window_height > 0.0f && window_height < 1080.0f;
+    if (short_window) {
+        if (big_preview) return 98.0f;
+        return 32.0f + (advanced ? text_tool_height : 0.0f);
+    }
+    return 98.0f + (big_preview ? 0.0f : text_tool_height);
+}
+
+std::pair<float, float> Brevel::preview_frame_rect() const {
+    const auto frame = frame_pixels(project.settings.aspect);
+    const auto area = stage_state(*this).stage_area;
+    if (!(area.first > 0.0f)) return fit_frame(frame, 520.0f, 484.0f);
+    const float reserve = stage_vertical_reserve(window_height, big_preview, advanced_mode,
+                                                 stage_text_tool_height(*this));
+    const float avail_w = std::max(area.first - 48.0f, 160.0f);
+    const float avail_h = std::max(area.second - reserve, 120.0f);
+    return fit_frame(frame, avail_w, avail_h);
+}
+
+float stage_text_tool_height(const Brevel& b) {
+    std::size_t graphics = 0;
+    for (const std::string& id : b.selected_clip_ids()) {
+        const core::TextClip* t = b.project.clips.at(id).as<core::TextClip>();
+        if (!t) continue;
+        const core::TextStyle style = core::text_style_over(core::default_text_style(), t->style);
+        if (style.graphic) ++graphics;
+    }
+    if (graphics >= 2) return 200.0f;
+    return graphics == 1 ? 160.0f : 104.0f;
+}
+
+bool on_stage_area(Brevel& b, float w, float h) {
+    auto& area = stage_state(b).stage_area;
+    if (area.first == w && area.second == h) return false;
+    area = {w, h};
+    return true;
+}
+
+namespace {
+
+// The views are few and live long; each keeps its record here until it is destroyed.
+std::map<const Brevel*, std::unique_ptr<StageState>>& stage_states() {
+    static std::map<const Brevel*, std::unique_ptr<StageState>> states;
+    return states;
+}
+
+}  // namespace
+
+StageState& stage_state(const Brevel& view) {
+    auto& slot = stage_states()[&view];
+    if (!slot) slot = std::make_unique<StageState>();
+    return *slot;
+}
+
+void forget_stage_state(const Brevel* view) { stage_states().erase(view); }
+
+}  // namespace tavelin::app

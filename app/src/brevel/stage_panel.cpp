@@ -1,0 +1,282 @@
+// The stage column: the project frame at the playhead with its pictures, titles and the
+// overlay of handles, the play controls under it and the full-screen switch.
+#include <algorithm>
+#include <cmath>
+#include <cctype>
+#include <cstdio>
+#include <limits>
+
+#include "brevel/stage.h"
+#include "qa/qa_registry.h"
+#include "shell/buttons.h"
+#include "shell/theme.h"
+#include "shell/tooltips.h"
+#include "ui/portal.h"
+
+namespace tavelin::app {
+
+namespace {
+
+using ui::Box;
+using ui::div;
+using ui::px;
+
+bool short_window(float h) { return h > 0.0f && h < 1080.0f; }
+
+// Whole seconds of the playhead as mm:ss; minutes are never split into hours.
+std::string stage_timecode(double playhead) {
+    const double r = std::round(std::max(playhead, 0.0));
+    const auto s = static_cast<long long>(std::min(r, 9.0e15));
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%02lld:%02lld", s / 60, s % 60);
+    return buf;
+}
+
+ui::Color style_colour(const std::string& hex) {
+    unsigned v = 0xFFFFFF;
+    if (hex.size() == 7 && hex[0] == '#') std::sscanf(hex.c_str() + 1, "%x", &v);
+    return ui::Color::rgb(v);
+}
+
+Box with_tip(Box b, const char* text) {
+    attach_tip(b, key_label(text));
+    return b;
+}
+
+}  // namespace
+
+std::string stage_timecode_text(double playhead) { return stage_timecode(playhead); }
+
+// A title the toolkit draws as text at its place, size and opacity.
+Box live_text_layer(const TitleLayer& l, float W, float H) {
+    const ItemGeometry g = text_item_geometry(l, measure_text_block(l, W, H), W, H);
+    const float f = l.style.size * std::min(1.6f * W, H) * l.scale * measure_text_block(l, W, H);
+    Box b = div();
+    b.absolute()
+        .left(px(g.cx - g.w / 2))
+        .top(px(g.cy - g.h / 2))
+        .w(px(g.w))
+        .h(px(g.h))
+        .center()
+        .opacity(l.opacity)
+        .text_size(std::max(f, 1.0f))
+        .weight(900)
+        .text_center()
+        .text_color(style_colour(l.style.color));
+    std::string text = l.text;
+    if (l.style.uppercase)
+        for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+    b.child(ui::text(std::move(text)));
+    return b;
+}
+
+Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
+    StageState& st = stage_state(*this);
+    const auto [W, H] = preview_frame_rect();
+    const bool tall = !short_window(window_height);
+    const bool text_tool_area = !big_preview && (advanced_mode || tall);
+
+    // Titles: those drawn live, and the picture of the rest.
+    std::vector<TitleLayer> live, pictured;
+    for (TitleLayer& l : stage_title_layers(*this, playhead))
+        (needs_text_image(l) ? pictured : live).push_back(std::move(l));
+    std::shared_ptr<const ui::Picture> text_image =
+        refresh_stage_text_image(*this, pictured, W, H);
+
+    for (const auto& pic : st.images_to_release)
+        for (ui::Window* w : cx.app().windows()) w->release_image(pic->id);
+    st.images_to_release.clear();
+
+    Box stage = tagged_div("stage");
+    stage.flex1()
+        .min_w(px(0))
+        .min_h(px(0))
+        .clip()
+        .relative()
+        .col()
+        .items(ui::Align::Center)
+        .gap(px(12))
+        .p(ui::Edges<ui::Len>{px(16), px(0), px(0), px(0)})
+        .bg(rgb(0x0E0F12));
+
+    {
+        auto weak = cx.weak();
+        ui::App* app = &cx.app();
+        stage.child(ui::canvas(
+                        [weak, app](ui::Rect r, ui::Window&) -> std::any {
+                            weak.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& mcx) {
+                                if (on_stage_area(b, r.w, r.h)) mcx.notify();
+                            });
+                            return {};
+                        },
+                        [](ui::Rect, std::any&, ui::Painter&) {})
+                        .absolute()
+                        .top(px(0))
+                        .left(px(0))
+                        .size(ui::full()));
+    }
+
+    Box toggle = big_preview ? button("big-preview", "shrink", "Exit full screen")
+                             : icon_button("big-preview", "expand", true);
+    if (big_preview)
+        toggle.text_color(rgb(palette::text_bright))
+            .bg(rgb(palette::raised))
+            .border(1, rgb(palette::border_strong));
+    toggle = with_tip(std::move(toggle), big_preview
+                                             ? "Back to editing (F or Esc)"
+                                             : "Full screen preview: just the video and play controls (F)");
+    toggle.absolute().top(px(6)).right(px(10));
+    toggle.on_click(cx.listener<ui::ClickEvent>(
+        [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+            b.big_preview = !b.big_preview;
+            lcx.notify();
+        }));
+    stage.child(std::move(toggle));
+
+    // The frame.
+    Box frame = tagged_div("preview");
+    frame.relative().w(px(W)).h(px(H)).shrink(0).radius(14).clip().border(1, rgb(palette::border))
+        .bg(rgb(0x000000));
+    {
+        auto weak = cx.weak();
+        ui::App* app = &cx.app();
+        frame.child(ui::canvas(
+                        [weak, app](ui::Rect r, ui::Window&) -> std::any {
+                            weak.update(*app, [&](Brevel& b, ui::Ctx<Brevel>&) {
+                                stage_state(b).stage_origin = {r.x, r.y};
+                            });
+                            return {};
+                        },
+                        [](ui::Rect, std::any&, ui::Painter&) {})
+                        .absolute()
+                        .top(px(0))
+                        .left(px(0))
+                        .size(ui::full()));
+    }
+    frame.on_down(ui::MouseButton::Left,
+                  cx.listener<ui::MouseDownEvent>([](Brevel& b, const ui::MouseDownEvent& e,
+                                                     ui::Window& w, ui::Ctx<Brevel>& lcx) {
+                      stage_state(b).stage_hovered = true;
+                      stage_pointer_down(b, e.position, e.click_count,
+                                         e.mods.control || e.mods.shift);
+                      w.stop_propagation();
+                      lcx.notify();
+                  }));
+    frame.on_hover(cx.listener<bool>([](Brevel& b, const bool& over, ui::Window&, ui::Ctx<Brevel>& lcx) {
+        bool& hovered = stage_state(b).stage_hovered;
+        if (hovered == over) return;
+        hovered = over;
+        lcx.notify();
+    }));
+
+    // Pictures, lowest layer first; each shown at its box, the rotated picture's bounds.
+    const std::vector<LayerBox> boxes = preview_layer_boxes(*this);
+    for (const StageMediaLayer& l : stage_layers_at_playhead(*this)) {
+        auto pic = std::find_if(stage_shown.pictures.begin(), stage_shown.pictures.end(),
+                                [&](const LayerPicture& p) { return p.id == l.id; });
+        auto box = std::find_if(boxes.begin(), boxes.end(),
+                                [&](const LayerBox& b) { return b.id == l.id; });
+        if (pic == stage_shown.pictures.end() || box == boxes.end() || !pic->picture) continue;
+        const ItemGeometry& g = box->geometry;
+        const float sx = pic->content_width > 0 ? pic->box_width / pic->content_width : 1.0f;
+        const float sy = pic->content_height > 0 ? pic->box_height / pic->content_height : 1.0f;
+        const float w = g.w * sx, h = g.h * sy;
+        frame.child(ui::image(pic->picture, ui::Fit::Fill)
+                        .absolute()
+                        .left(px(g.cx - w / 2))
+                        .top(px(g.cy - h / 2))
+                        .w(px(w))
+                        .h(px(h))
+                        .opacity(float(std::clamp(l.transform.opacity, 0.0, 1.0))));
+    }
+
+    if (project.clips.empty()) {
+        Box hint = div();
+        hint.absolute().top(px(0)).left(px(0)).size(ui::full()).col().center().gap(px(12))
+            .p(px(16)).text_center().text_color(rgb(palette::text_muted));
+        hint.child(ui::icon("film", 32, 32).color(rgb(palette::text_dim)));
+        hint.child(ui::text("Add a video, photo or song to get started"));
+        Box add = primary_button("stage-import", "plus", "Add files");
+        add.on_click(cx.listener<ui::ClickEvent>(
+            [](Brevel& b, const ui::ClickEvent&, ui::Window& w, ui::Ctx<Brevel>& lcx) {
+                w.stop_propagation();
+                if (!b.file_pickers_allowed) return;
+                ui::PickOptions o;
+                o.title = "Add";
+                o.accept_label = "Add";
+                o.multiple = true;
+                auto weak = lcx.weak();
+                ui::App* app = &lcx.app();
+                ui::pick_paths(*app, &w, o, [weak, app](ui::PickedPaths picked) {
+                    if (!picked || !*picked) return;
+                    weak.update(*app, [&](Brevel& v, ui::Ctx<Brevel>& c) {
+                        v.import_files(**picked);
+                        c.notify();
+                    });
+                });
+            }));
+        add.on_down(ui::MouseButton::Left,
+                    [](const ui::MouseDownEvent&, ui::Window& w) { w.stop_propagation(); });
+        hint.child(std::move(add));
+        frame.child(std::move(hint));
+    }
+
+    for (const TitleLayer& l : live) frame.child(live_text_layer(l, W, H));
+    if (text_image)
+        frame.child(ui::image(text_image, ui::Fit::Fill)
+                        .absolute()
+                        .top(px(0))
+                        .left(px(0))
+                        .w(px(W))
+                        .h(px(H)));
+    frame.child(render_canvas_overlay(*this, W, H));
+    stage.child(std::move(frame));
+
+    if (!short_window(window_height) || big_preview) {
+        Box controls = div();
+        controls.row().items(ui::Align::Center).gap(px(12)).w(px(std::max(W, 420.0f))).shrink(0);
+        controls.child(div().family("Inter").text_color(rgb(palette::text_muted))
+                           .child(ui::text(stage_timecode(playhead))));
+        controls.child(div().flex1());
+        Box start = with_tip(icon_button("to-start", "prev", true), "Go to the start (Home)");
+        start.on_click(cx.listener<ui::ClickEvent>(
+            [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+                b.seek_to(0.0);
+                lcx.notify();
+            }));
+        controls.child(std::move(start));
+        Box play = tagged_div("play");
+        play.size(px(46)).radius(9999).bg(rgb(palette::text_bright)).center().shrink(0)
+            .cursor(ui::Cursor::PointingHand);
+        play = with_tip(std::move(play), "Play / pause (Space)");
+        play.child(ui::icon(playing ? "pause" : "play", 18, 18).color(rgb(0x0E0F12)));
+        play.on_click(cx.listener<ui::ClickEvent>(
+            [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+                if (b.playing) {
+                    b.play_speed = 1.0;
+                    b.stop_playback();
+                } else {
+                    b.start_playback(lcx, 1.0);
+                }
+                lcx.notify();
+            }));
+        controls.child(std::move(play));
+        Box end = with_tip(icon_button("to-end", "next", true), "Go to the end (End)");
+        end.on_click(cx.listener<ui::ClickEvent>(
+            [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+                b.seek_to(std::numeric_limits<double>::max());
+                lcx.notify();
+            }));
+        controls.child(std::move(end));
+        controls.child(div().flex1());
+        stage.child(std::move(controls));
+    }
+
+    stage.child(div().flex1());
+    if (text_tool_area)
+        stage.child(div().w(ui::full()).h(px(stage_text_tool_height(*this))).shrink(0).grow(0).col()
+                        .justify(ui::Justify::End));
+    return stage;
+}
+
+}  // namespace tavelin::app
