@@ -94,10 +94,4 @@ Box Brevel::render_inspector(ui::Ctx<Brevel>&) {
     return inspector;
 }
 
-Box Brevel::render_bottom_bar(ui::Ctx<Brevel>&) {
-    Box bar = region("context-bar");
-    bar.h(px(56)).shrink(0).bg(rgb(palette::panel));
-    return bar;
-}
-
 }  // namespace tavelin::app
