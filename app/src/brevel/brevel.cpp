@@ -37,7 +37,10 @@ Brevel::Brevel(StartupEnv env) : project(build_sample_project()), startup(std::m
 Brevel::~Brevel() { forget_stage_state(this); }
 
 ui::Entity<Brevel> Brevel::create(ui::App& app, ui::Window* window) {
-    return create_with(app, window, StartupEnv::from_process());
+    auto entity = create_with(app, window, StartupEnv::from_process());
+    // No system menu bar here: the window draws its own.
+    entity.update(app, [](Brevel& b, ui::Ctx<Brevel>&) { b.menu_bar_shown = true; });
+    return entity;
 }
 
 ui::Entity<Brevel> Brevel::create_with(ui::App& app, ui::Window* window, StartupEnv env) {
@@ -66,6 +69,7 @@ ui::Entity<Brevel> Brevel::create_with(ui::App& app, ui::Window* window, Startup
 
 void Brevel::show_status(std::string text_value) {
     status_message = shortcut_glyphs_to_words(text_value);
+    // Only the message that set the project's shape offers to change it.
     status_offers_format_change = false;
     status_task = {};
     // The message's own 7 seconds start now; a newer message drops this timer.

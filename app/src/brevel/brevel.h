@@ -18,6 +18,7 @@
 
 #include "brevel/captions.h"
 #include "brevel/export_dialog_state.h"
+#include "brevel/home_state.h"
 #include "brevel/project_store.h"
 #include "brevel/save_queue.h"
 #include "brevel/shortcuts.h"
@@ -122,8 +123,8 @@ public:
     ui::Box render_library_drawer(ui::Box row, ui::Ctx<Brevel>& cx);
     ui::Box render_inspector(ui::Ctx<Brevel>& cx);
     ui::Box render_bottom_bar(ui::Ctx<Brevel>& cx);
-    std::optional<ui::Box> render_notice_banner();
-    std::optional<ui::Box> render_status_notice();
+    std::optional<ui::Box> render_notice_banner(ui::Ctx<Brevel>& cx);
+    std::optional<ui::Box> render_status_notice(ui::Ctx<Brevel>& cx);
     // The pieces that are shown, bottom to top.
     std::vector<std::pair<WindowLayer, ui::AnyElement>> render_layers(ui::Ctx<Brevel>& cx);
 
@@ -403,6 +404,56 @@ public:
     // ---- Support. Unless BREVEL_NO_UPDATE_CHECK is on: the crash notice of the last run.
     void run_startup_support_checks();
     void check_last_crash();
+
+    // ---- Home, menus, notices and the tour (home.cpp, menu.cpp, support_ui.cpp, tour.cpp).
+    void start_new_project(NewProjectRequest request);
+    // The stored project of that id, opened; a notice when it can't be read.
+    void open_project_by_id(const std::string& id);
+    // Opens a project that was read (from the projects folder or a file).
+    void open_project(core::Project next);
+    void restore_project(const std::string& id);
+    void delete_project(const std::string& id);
+    void duplicate_project(const std::string& id);
+    void refresh_project_lists();
+    void dismiss_tour();
+    void change_project_format(core::Aspect aspect);
+    // Whether the clip tool can act on the primary selection.
+    bool tool_applies(std::uint8_t tool) const;
+    void answer_crash_notice(bool send);
+    // later: false; skip: true, which remembers the version.
+    void answer_update_notice(bool skip);
+    void download_update();
+    // 0 rate, 1 not now, 2 never.
+    void answer_review_card(std::uint8_t answer);
+    void open_report_dialog(std::string text, std::optional<std::string> crash_header = {});
+    void record_first_seen(std::uint64_t now);
+    ui::Box render_context_toolbar(ui::Ctx<Brevel>& cx);
+    std::optional<ui::Box> render_menu_bar(ui::Ctx<Brevel>& cx);
+    std::optional<ui::Box> render_open_menu(ui::Ctx<Brevel>& cx);
+    std::optional<ui::Box> render_format_chooser(ui::Ctx<Brevel>& cx);
+    std::optional<ui::Box> render_project_menu(ui::Ctx<Brevel>& cx);
+    std::optional<ui::Box> render_tour(ui::Ctx<Brevel>& cx);
+    std::optional<ui::Box> render_review_card(ui::Ctx<Brevel>& cx);
+    std::optional<ui::Box> render_report_form(ui::Ctx<Brevel>& cx);
+    // Stores an element's window bounds under a tour anchor; true when they changed.
+    bool store_tour_anchor(const std::string& name, ui::Rect bounds);
+
+    bool tools_expanded = false;
+    float bottom_bar_height = 0.0f;
+    std::optional<std::size_t> open_menu;
+    std::vector<float> menu_title_lefts;
+    bool status_offers_format_change = false;
+    bool format_menu_open = false;
+    std::optional<ProjectMenuTarget> project_menu;
+    std::optional<std::string> delete_confirmation;
+    bool deleted_expanded = false;
+    std::map<std::string, ui::Rect> tour_anchor_bounds;
+    std::optional<PendingUpdate> pending_update;
+    bool review_card_shown = false;
+    bool rate_link_visible = false;
+    std::optional<ReportForm> report_form;
+    // The system's opener by default; tests hand a fake one.
+    UrlOpener url_opener;
 
     // ---- The render plan of the open project. While caching is on (one render long) the
     // first call builds it and later ones share it; otherwise every call builds anew.

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "brevel/brevel.h"
+#include "brevel/home_builders.h"
 #include "brevel/menu.h"
 #include "brevel/timeline_view.h"
 #include "qa/qa_registry.h"
@@ -110,23 +111,33 @@ void Brevel::open_clip_menu(std::string clip_id, float x, float y) {
     context_menu = ContextMenu{std::move(items), x, y};
 }
 
+MenuPlace context_menu_place(const std::vector<ContextMenuItem>& items, float x, float y, float w,
+                             float h) {
+    MenuPlace m;
+    m.height = 10.0f;
+    float widest = 240.0f;
+    for (const auto& it : items) {
+        if (!it.label) {
+            m.height += 9.0f;
+            continue;
+        }
+        m.height += 30.0f;
+        widest = std::max(widest, 7.2f * static_cast<float>(characters(*it.label)) +
+                                      7.5f * static_cast<float>(characters(it.hint)) + 48.0f);
+    }
+    m.width = items.empty() ? std::min(w - 16.0f, 240.0f) : std::min({widest, 440.0f, w - 16.0f});
+    // std::min keeps its first argument when the bound is not a number.
+    m.left = std::max(4.0f, std::min(x, w - m.width - 8.0f));
+    m.top = std::max(4.0f, std::min(y, h - m.height - 8.0f));
+    return m;
+}
+
 ui::Box render_context_menu(Brevel& v, ui::Ctx<Brevel>& cx) {
     using ui::px;
     const ContextMenu& menu = *v.context_menu;
-    float width = 240.0f, height = 10.0f;
-    for (const auto& it : menu.items) {
-        if (!it.label) {
-            height += 9.0f;
-            continue;
-        }
-        height += 30.0f;
-        width = std::max(width, 7.2f * static_cast<float>(characters(*it.label)) +
-                                    7.5f * static_cast<float>(characters(it.hint)) + 48.0f);
-    }
-    width = std::min({width, 440.0f, v.window_width - 16.0f});
-    if (menu.items.empty()) width = std::min(240.0f, v.window_width - 16.0f);
-    const float x = std::max(4.0f, std::min(menu.x, v.window_width - width - 8.0f));
-    const float y = std::max(4.0f, std::min(menu.y, v.window_height - height - 8.0f));
+    const MenuPlace place =
+        context_menu_place(menu.items, menu.x, menu.y, v.window_width, v.window_height);
+    const float x = place.left, y = place.top, width = place.width, height = place.height;
 
     ui::Box layer = ui::div();
     layer.absolute().top(px(0)).left(px(0)).size(ui::full());

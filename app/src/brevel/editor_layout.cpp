@@ -88,11 +88,4 @@ Box Brevel::render_inspector(ui::Ctx<Brevel>&) {
     return inspector;
 }
 
-Box Brevel::render_bottom_bar(ui::Ctx<Brevel>& cx) {
-    Box bar = region("context-bar");
-    bar.h(px(56)).shrink(0).bg(rgb(palette::panel));
-    bar.row().items(ui::Align::Center).px_(px(8)).child(render_zoom_host(*this, cx));
-    return bar;
-}
-
 }  // namespace tavelin::app

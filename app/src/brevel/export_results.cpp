@@ -98,9 +98,4 @@ void Brevel::on_export_size_estimated(std::string key, const ExportOptions& opti
     cx.notify();
 }
 
-void Brevel::count_export_for_review(std::int64_t now_seconds) {
-    ++exports_for_review;
-    last_export_counted_at = now_seconds;
-}
-
 }  // namespace tavelin::app

@@ -1,19 +1,385 @@
-#include "brevel/brevel.h"
+// Home: the ways to start, the recent projects as cards with their menu, and "Recently
+// deleted" with its rows to bring a project back.
+#include <algorithm>
+#include <cmath>
+
+#include "brevel/actions.h"
+#include "brevel/home_builders.h"
 #include "qa/qa_registry.h"
+#include "shell/buttons.h"
+#include "shell/marks.h"
+#include "shell/theme.h"
+#include "shell/tooltips.h"
+#include "tavelin/core/project/timestamp.h"
 
 namespace tavelin::app {
 
-// The least Home screen: the drop area and the open button the editor's tests reach.
-ui::Box Brevel::render_home(ui::Ctx<Brevel>&) {
-    ui::Box home = ui::div();
-    home.id("home-drop-area").flex1().size(ui::full()).col().center().gap(ui::px(12));
+namespace {
+
+using ui::Box;
+using ui::div;
+using ui::px;
+using ui::rem;
+
+template <class F>
+ui::Handler<ui::ClickEvent> on_click_do(ui::Ctx<Brevel>& cx, F f) {
+    return cx.listener<ui::ClickEvent>(
+        [f](Brevel& b, const ui::ClickEvent& e, ui::Window& w, ui::Ctx<Brevel>& lcx) {
+            f(b, e, w);
+            lcx.notify();
+        });
+}
+
+Box section_title(std::string text) {
+    return std::move(div().text_size(13).weight(600).text_color(rgb(palette::text_muted)).child(
+        ui::text(std::move(text))));
+}
+
+Box project_menu_item(const char* id, std::string label) {
+    Box row = div();
+    row.id(id).h(px(30)).row().items(ui::Align::Center).px_(px(6)).radius(6).text_size(13).cursor(
+        ui::Cursor::PointingHand);
+    hover_bg_surface(row);
+    qa_tag(row, id);
+    row.child(ui::text(std::move(label)));
+    return row;
+}
+
+}  // namespace
+
+std::string minutes_seconds_label(double seconds) {
+    const double r = std::isfinite(seconds) ? std::round(std::max(seconds, 0.0)) : 0.0;
+    const auto total = static_cast<long long>(std::min(r, 1e15));
+    const long long m = total / 60, s = total % 60;
+    std::string out = (m < 10 ? "0" : "") + std::to_string(m) + ":";
+    return out + (s < 10 ? "0" : "") + std::to_string(s);
+}
+
+Box aspect_swatch(core::Aspect aspect, float size) {
+    auto [w, h] = aspect.frame_size();
+    const float big = static_cast<float>(std::max({w, h, 1u}));
+    Box b = div();
+    b.w(px(std::max(2.0f, size * static_cast<float>(w) / big)))
+        .h(px(std::max(2.0f, size * static_cast<float>(h) / big)))
+        .shrink(0)
+        .radius(2)
+        .border(1.5f, rgb(palette::text_muted));
+    return b;
+}
+
+Box recent_project_card(const ProjectSummary& project, std::size_t index,
+                        const std::map<std::string, std::shared_ptr<const ui::Picture>>& covers,
+                        std::int64_t now, ui::Ctx<Brevel>& cx) {
+    Box card = div();
+    card.id(ui::ElementId("recent", index)).w(px(150)).col().gap(px(6)).cursor(
+        ui::Cursor::PointingHand);
+    qa_tag(card, "recent-", std::to_string(index));
+    card.on_click(on_click_do(cx, [id = project.id](Brevel& b, const ui::ClickEvent&, ui::Window&) {
+        b.open_project_by_id(id);
+    }));
+
+    Box cover = div();
+    cover.relative()
+        .w(px(150))
+        .h(px(266))
+        .radius(10)
+        .border(1, rgb(palette::border))
+        .bg(placeholder_gradient(static_cast<unsigned>(index)))
+        .clip();
+    if (!covers.empty())
+        if (auto it = covers.find("project:" + project.id); it != covers.end() && it->second)
+            cover.child(div().absolute().top(px(0)).left(px(0)).size(ui::full()).child(
+                ui::image(it->second, ui::Fit::Cover).size(ui::full())));
+
+    Box menu = div();
+    menu.id(ui::ElementId("recent-menu", index))
+        .absolute()
+        .top(px(6))
+        .right(px(6))
+        .px_(rem(0.5f))
+        .radius(6)
+        .text_size(15)
+        .bg(ui::Color::rgba(0x000000A6))
+        .child(ui::text("\u2026"));
+    hover_bg_scrim(menu);
+    attach_tip(menu, key_label("Rename, duplicate or delete this project"));
+    qa_tag(menu, "recent-menu-", std::to_string(index));
+    menu.on_click(on_click_do(
+        cx, [id = project.id](Brevel& b, const ui::ClickEvent& e, ui::Window& w) {
+            // The card under the button must not open the project.
+            w.stop_propagation();
+            b.project_menu = ProjectMenuTarget{id, e.position.x, e.position.y};
+        }));
+    cover.child(std::move(menu));
+
+    Box badge = div();
+    badge.absolute()
+        .right(px(6))
+        .bottom(px(6))
+        .px_(rem(0.375f))
+        .radius(4)
+        .text_size(11)
+        .bg(ui::Color::rgba(0x000000A6))
+        .child(ui::text(minutes_seconds_label(project.duration)));
+    cover.child(std::move(badge));
+    card.child(std::move(cover));
+
+    card.child(div().text_size(12.5f).nowrap().ellipsis().child(ui::text(project.name)));
+    card.child(div().text_size(11).text_color(rgb(palette::text_dim)).child(
+        ui::text(relative_time_label(project.updated, now))));
+    return card;
+}
+
+Box recently_deleted_row(const ProjectSummary& project, std::size_t index, ui::Ctx<Brevel>& cx) {
+    Box row = div().row().gap(rem(0.75f)).items(ui::Align::Center);
+    row.child(div().text_size(12.5f).child(ui::text(project.name)));
+    Box back = secondary_button(ui::ElementId("restore", index), std::nullopt, "Bring back");
+    qa_tag(back, "restore-", std::to_string(index));
+    back.on_click(on_click_do(cx, [id = project.id](Brevel& b, const ui::ClickEvent&, ui::Window&) {
+        b.restore_project(id);
+    }));
+    row.child(std::move(back));
+    return row;
+}
+
+Box quick_start_chip(std::size_t index, ui::Ctx<Brevel>& cx) {
+    static const std::pair<const char*, core::Aspect> kChips[] = {
+        {"Short / Reel", core::Aspect::preset(core::Aspect::Kind::Portrait)},
+        {"YouTube video", core::Aspect::preset(core::Aspect::Kind::Landscape)},
+    };
+    const auto& [label, aspect] = kChips[std::min<std::size_t>(index, 1)];
+    Box chip = div();
+    chip.id(ui::ElementId("quick", index))
+        .row()
+        .items(ui::Align::Center)
+        .gap(px(8))
+        .p(ui::Edges<ui::Len>{rem(0.5f), rem(0.75f), rem(0.5f), rem(0.75f)})
+        .radius(8)
+        .border(1, rgb(palette::border))
+        .bg(rgb(palette::panel))
+        .text_size(12.5f)
+        .cursor(ui::Cursor::PointingHand);
+    hover_border_strong_bg_raised(chip);
+    qa_tag(chip, "quick-", std::to_string(index));
+    chip.child(aspect_swatch(aspect, 16));
+    chip.child(ui::text(label));
+    chip.on_click(on_click_do(cx, [a = aspect](Brevel& b, const ui::ClickEvent&, ui::Window&) {
+        b.start_new_project(NewProjectRequest::of(a));
+    }));
+    return chip;
+}
+
+Box Brevel::render_home(ui::Ctx<Brevel>& cx) {
+    Box home = div();
+    home.id("home-drop-area").flex1().size(ui::full()).col().scroll_y().bg(rgb(0x0E0F12));
     qa_tag(home, "home-drop-area");
-    home.child(ui::text("Drop videos here to start"));
-    ui::Box open = ui::div();
-    open.id("home-open-file").p(ui::px(8)).child(ui::text("Open a file"));
-    qa_tag(open, "home-open-file");
-    home.child(std::move(open));
+    Box page = div().col().gap(px(28)).p(px(32)).w(ui::full());
+
+    Box start = div().col().gap(px(12));
+    start.child(div().text_size(22).weight(600).child(ui::text("What do you want to make?")));
+    Box ways = div().row().wrap().gap(px(12)).items(ui::Align::Center);
+    Box blank = primary_button("start-blank", "plus", "New project");
+    blank.on_click(on_click_do(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) {
+        b.format_chooser_open = true;
+    }));
+    ways.child(std::move(blank));
+    Box open = secondary_button("home-open-file", "folder", "Open a file");
+    open.border(1, rgb(palette::border));
+    open.on_click(on_click_do(cx, [](Brevel&, const ui::ClickEvent&, ui::Window& w) {
+        w.dispatch(brevel::OpenProject{});
+    }));
+    ways.child(std::move(open));
+    ways.child(div().text_size(12).text_color(rgb(palette::text_dim)).child(
+        ui::text("Drop videos here to start")));
+    start.child(std::move(ways));
+    Box quick = div().row().wrap().gap(px(8)).items(ui::Align::Center);
+    quick.child(div().text_size(12).text_color(rgb(palette::text_muted)).child(
+        ui::text("Quick start:")));
+    for (std::size_t i = 0; i < 2; ++i) quick.child(quick_start_chip(i, cx));
+    start.child(std::move(quick));
+    page.child(std::move(start));
+
+    const std::int64_t now = core::parse_iso_timestamp(core::now_timestamp()).value_or(0);
+    if (!recent_projects.empty()) {
+        Box recent = div().col().gap(px(12));
+        recent.child(section_title("Your projects"));
+        Box cards = div().row().wrap().gap(rem(1));
+        for (std::size_t i = 0; i < recent_projects.size(); ++i)
+            cards.child(recent_project_card(recent_projects[i], i, thumbnail_cache, now, cx));
+        recent.child(std::move(cards));
+        page.child(std::move(recent));
+    }
+    if (!deleted_projects.empty()) {
+        Box deleted = div().col().gap(px(8));
+        Box head = div();
+        head.id("recently-deleted").row().gap(px(6)).cursor(ui::Cursor::PointingHand);
+        qa_tag(head, "recently-deleted");
+        head.child(section_title(std::string(deleted_expanded ? "\u25BE" : "\u25B8") +
+                                 " Recently deleted (" +
+                                 std::to_string(deleted_projects.size()) + ")"));
+        head.on_click(on_click_do(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) {
+            b.deleted_expanded = !b.deleted_expanded;
+        }));
+        deleted.child(std::move(head));
+        if (deleted_expanded)
+            for (std::size_t i = 0; i < deleted_projects.size(); ++i)
+                deleted.child(recently_deleted_row(deleted_projects[i], i, cx));
+        page.child(std::move(deleted));
+    }
+    home.child(std::move(page));
     return home;
+}
+
+std::optional<Box> Brevel::render_project_menu(ui::Ctx<Brevel>& cx) {
+    if (project_open || (!project_menu && !delete_confirmation)) return std::nullopt;
+    Box layer = div();
+    layer.absolute().top(px(0)).left(px(0)).size(ui::full());
+    if (project_menu) {
+        Box scrim = div();
+        scrim.id("project-menu-scrim").absolute().top(px(0)).left(px(0)).size(ui::full()).occlude();
+        qa_tag(scrim, "project-menu-scrim");
+        scrim.on_click(on_click_do(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) {
+            b.project_menu.reset();
+        }));
+        layer.child(std::move(scrim));
+        const float left = std::max(4.0f, std::min(project_menu->x, window_width - 190.0f));
+        const float top = std::max(4.0f, std::min(project_menu->y, window_height - 120.0f));
+        Box menu = div();
+        menu.id("project-menu")
+            .absolute()
+            .left(px(left))
+            .top(px(top))
+            .w(px(180))
+            .col()
+            .p(px(4))
+            .radius(8)
+            .bg(rgb(palette::raised))
+            .border(1, rgb(palette::border_strong))
+            .occlude();
+        with_soft_shadow(menu);
+        qa_tag(menu, "project-menu");
+        const std::string id = project_menu->id;
+        Box rename = project_menu_item("project-rename", "Rename");
+        // The rename box is not built yet: the menu just closes.
+        rename.on_click(on_click_do(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) {
+            b.project_menu.reset();
+        }));
+        menu.child(std::move(rename));
+        Box dup = project_menu_item("project-duplicate", "Duplicate");
+        dup.on_click(on_click_do(cx, [id](Brevel& b, const ui::ClickEvent&, ui::Window&) {
+            b.duplicate_project(id);
+        }));
+        menu.child(std::move(dup));
+        Box del = project_menu_item("project-delete", "Delete\u2026");
+        del.text_color(rgb(palette::danger));
+        del.on_click(on_click_do(cx, [id](Brevel& b, const ui::ClickEvent&, ui::Window&) {
+            b.project_menu.reset();
+            b.delete_confirmation = id;
+        }));
+        menu.child(std::move(del));
+        layer.child(std::move(menu));
+    }
+    if (delete_confirmation) {
+        Box scrim = div();
+        scrim.id("delete-project-scrim")
+            .absolute()
+            .top(px(0))
+            .left(px(0))
+            .size(ui::full())
+            .center()
+            .bg(ui::Color::rgba(0x00000099))
+            .occlude();
+        scrim.on_click(on_click_do(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) {
+            b.delete_confirmation.reset();
+        }));
+        std::string name;
+        for (const auto& p : recent_projects)
+            if (p.id == *delete_confirmation) name = p.name;
+        Box card = div();
+        card.id("delete-project-card")
+            .w(px(420))
+            .col()
+            .gap(px(12))
+            .p(px(20))
+            .radius(14)
+            .bg(rgb(palette::panel))
+            .border(1, rgb(palette::border))
+            .occlude();
+        with_soft_shadow(card);
+        card.on_click(on_click_do(cx, [](Brevel&, const ui::ClickEvent&, ui::Window& w) {
+            w.stop_propagation();
+        }));
+        card.child(div().text_size(17).weight(600).child(
+            ui::text("Delete \u201C" + name + "\u201D?")));
+        card.child(div().text_size(13).text_color(rgb(palette::text_muted)).child(ui::text(
+            "It moves to Recently deleted at the bottom of Home, where you can bring it back. "
+            "Your video files aren't touched.")));
+        Box row = div().row().gap(px(8)).justify(ui::Justify::End);
+        Box keep = secondary_button("delete-cancel", std::nullopt, "Keep it");
+        keep.on_click(on_click_do(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window& w) {
+            w.stop_propagation();
+            b.delete_confirmation.reset();
+        }));
+        row.child(std::move(keep));
+        Box yes = primary_button("delete-confirm", std::nullopt, "Delete");
+        yes.on_click(on_click_do(cx, [id = *delete_confirmation](
+                                         Brevel& b, const ui::ClickEvent&, ui::Window& w) {
+            w.stop_propagation();
+            b.delete_project(id);
+        }));
+        row.child(std::move(yes));
+        card.child(std::move(row));
+        scrim.child(std::move(card));
+        layer.child(std::move(scrim));
+    }
+    return layer;
+}
+
+void Brevel::refresh_project_lists() {
+    const ProjectStore store{projects_dir};
+    on_project_lists_read(ProjectStore::list(store.dir), ProjectStore::list(store.recently_deleted()));
+}
+
+void Brevel::open_project_by_id(const std::string& id) {
+    auto loaded = ProjectStore{projects_dir}.load(id);
+    if (!loaded) {
+        show_status("That project couldn't be opened. The file may be damaged.");
+        return;
+    }
+    open_project(std::move(*loaded));
+}
+
+void Brevel::restore_project(const std::string& id) {
+    if (!ProjectStore{projects_dir}.restore(id)) {
+        show_status("Couldn't bring that project back.");
+        return;
+    }
+    refresh_project_lists();
+    show_status("Brought back.");
+}
+
+void Brevel::delete_project(const std::string& id) {
+    delete_confirmation.reset();
+    std::string name;
+    for (const auto& p : recent_projects)
+        if (p.id == id) name = p.name;
+    if (!ProjectStore{projects_dir}.move_to_recently_deleted(id)) {
+        show_status("Couldn't delete that project.");
+        return;
+    }
+    refresh_project_lists();
+    show_status("Deleted \u201C" + name + "\u201D. You can bring it back from Recently deleted.");
+}
+
+void Brevel::duplicate_project(const std::string& id) {
+    project_menu.reset();
+    auto copy = ProjectStore{projects_dir}.duplicate(id);
+    if (!copy) {
+        show_status("Couldn't make a copy of that project.");
+        return;
+    }
+    refresh_project_lists();
+    show_status("Made a copy: \u201C" + copy->name + "\u201D.");
 }
 
 }  // namespace tavelin::app

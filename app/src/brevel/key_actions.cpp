@@ -94,6 +94,7 @@ void Brevel::start_new_project() {
     ++edit_revision;
     saved_revision = edit_revision;
     project_open = true;
+    format_chooser_open = false;
     fit_timeline_pending = true;
 }
 

@@ -1,5 +1,7 @@
 #include "brevel/menu.h"
 
+#include <QString>
+
 #include "brevel/actions.h"
 #include "brevel/brevel.h"
 #include "shell/launch.h"
@@ -88,18 +90,74 @@ std::optional<std::string> menu_shortcut_text(const ui::Action& action, const ui
 std::string slug_element_id(std::string_view label) {
     std::string out = "menu";
     bool open = true;
-    for (char c : label) {
-        const bool letter = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-        const bool upper = c >= 'A' && c <= 'Z';
-        if (letter || upper) {
+    for (std::size_t i = 0; i < label.size();) {
+        const auto c = static_cast<unsigned char>(label[i]);
+        std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+        if (i + n > label.size()) n = 1;
+        bool keep;
+        if (c < 0x80) {
+            keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        } else {
+            const QString q = QString::fromUtf8(label.data() + i, static_cast<qsizetype>(n));
+            const auto points = q.toUcs4();
+            keep = points.size() == 1 && points[0] != 0xFFFD && QChar::isLetterOrNumber(points[0]);
+        }
+        if (keep) {
             if (open) out += '-';
-            out += upper ? static_cast<char>(c - 'A' + 'a') : c;
+            if (c >= 'A' && c <= 'Z')
+                out += static_cast<char>(c - 'A' + 'a');
+            else
+                out.append(label.substr(i, n));
             open = false;
         } else {
             open = true;
         }
+        i += n;
     }
     return out;
+}
+
+std::string menu_item_id(std::string_view label) {
+    std::string out = "menu-item-";
+    const std::string lower = QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size()))
+                                  .toLower()
+                                  .toStdString();
+    for (std::size_t i = 0; i < lower.size();) {
+        if (lower.compare(i, 3, "\u2026") == 0) {
+            out += '-';
+            i += 3;
+        } else if (lower[i] == ' ' || lower[i] == '/') {
+            out += '-';
+            ++i;
+        } else {
+            out += lower[i++];
+        }
+    }
+    return out;
+}
+
+std::vector<ContextMenuItem> smooth_preview_menu_items(const core::Asset* asset) {
+    if (!asset || asset->kind != core::AssetKind::Video) return {};
+    SmoothPreviewMode current = SmoothPreviewMode::Automatic;
+    if (const core::Json* v = asset->extra.find("smoothPreview"); v && v->is_string()) {
+        const auto& text = v->get_ref<const std::string&>();
+        if (text == "on") current = SmoothPreviewMode::On;
+        if (text == "off") current = SmoothPreviewMode::Off;
+    }
+    std::vector<ContextMenuItem> items;
+    const std::pair<const char*, SmoothPreviewMode> kChoices[] = {
+        {"Automatic", SmoothPreviewMode::Automatic},
+        {"Off", SmoothPreviewMode::Off},
+        {"On", SmoothPreviewMode::On}};
+    for (const auto& [label, mode] : kChoices) {
+        ContextMenuItem it;
+        it.label = (mode == current ? "\u2713 " : "") + std::string(label);
+        it.command = TimelineCommand::of(TimelineCommand::Kind::SetSmoothPreview, asset->id);
+        it.command.smooth = mode;
+        items.push_back(std::move(it));
+    }
+    items.push_back(ContextMenuItem{std::nullopt, {}, {}, false, false});
+    return items;
 }
 
 std::vector<ui::Box> context_menu_rows(const std::vector<ContextMenuItem>& items,

@@ -40,6 +40,10 @@ std::optional<std::string> menu_shortcut_text(const ui::Action& action, const ui
 // one "-", empty pieces dropped: "Save As…" gives "menu-save-as".
 std::string slug_element_id(std::string_view label);
 
+// A video asset's three smooth-preview choices, the current one ticked, then a separator;
+// nothing for no asset or one that is not a video.
+std::vector<ContextMenuItem> smooth_preview_menu_items(const core::Asset* asset);
+
 // The rows of a right-click menu; a click on an enabled row runs a copy of its command.
 std::vector<ui::Box> context_menu_rows(const std::vector<ContextMenuItem>& items,
                                        ui::Ctx<Brevel>& cx);

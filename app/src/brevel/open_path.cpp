@@ -113,6 +113,10 @@ void Brevel::open_path(const fs::path& path) {
             return;
         }
     }
+    open_project(std::move(next));
+}
+
+void Brevel::open_project(core::Project next) {
     save_before_replacing();
     project = std::move(next);
     undo_stack.clear();

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "brevel/atomic_file.h"
+#include "tavelin/core/project/ids.h"
 #include "tavelin/core/project/timestamp.h"
 
 namespace tavelin::app {
@@ -76,6 +77,102 @@ std::vector<ProjectSummary> ProjectStore::list(const std::filesystem::path& fold
         return a.name < b.name;
     });
     return out;
+}
+
+namespace {
+
+core::Result<void> refuse_id(std::string_view id) {
+    return core::fail("That isn't a project id: " + std::string(id));
+}
+
+core::Result<void> make_folder(const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) return core::fail("Couldn't make the folder " + dir.string() + ": " + ec.message());
+    return {};
+}
+
+core::Result<void> move_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::error_code ec;
+    std::filesystem::rename(from, to, ec);
+    if (ec) return core::fail("Couldn't move " + from.string() + ": " + ec.message());
+    return {};
+}
+
+std::int64_t utc_day(std::int64_t t) {
+    return t >= 0 ? t / 86400 : -((-t + 86399) / 86400);
+}
+
+}  // namespace
+
+core::Result<core::Project> ProjectStore::load(std::string_view id) const {
+    if (!is_plain_file_name(id)) return std::unexpected(refuse_id(id).error());
+    const auto path = dir / (std::string(id) + ".json");
+    auto text = read_whole_file(path);
+    if (!text) return core::fail("Couldn't read " + path.string());
+    auto project = core::parse_project_json(*text);
+    if (!project) return core::fail("invalid data: " + project.error().message);
+    return project;
+}
+
+core::Result<void> ProjectStore::move_to_recently_deleted(std::string_view id) const {
+    if (!is_plain_file_name(id)) return refuse_id(id);
+    if (auto ok = make_folder(recently_deleted()); !ok) return ok;
+    const std::string name = std::string(id) + ".json";
+    return move_file(dir / name, recently_deleted() / name);
+}
+
+core::Result<void> ProjectStore::restore(std::string_view id) const {
+    if (!is_plain_file_name(id)) return refuse_id(id);
+    if (auto ok = make_folder(dir); !ok) return ok;
+    const std::string name = std::string(id) + ".json";
+    return move_file(recently_deleted() / name, dir / name);
+}
+
+core::Result<void> ProjectStore::rename(std::string_view id, const std::string& name) const {
+    auto project = load(id);
+    if (!project) return std::unexpected(project.error());
+    project->name = name;
+    // Saved under the id it was loaded by, whatever the file says inside.
+    project->id = std::string(id);
+    return save(*project);
+}
+
+core::Result<core::Project> ProjectStore::duplicate(std::string_view id) const {
+    auto project = load(id);
+    if (!project) return project;
+    project->id = core::new_id();
+    project->name += " copy";
+    project->updated_at = core::now_timestamp();
+    project->extra.erase("projectFile");
+    if (auto ok = save(*project); !ok) return std::unexpected(ok.error());
+    return project;
+}
+
+std::string relative_time_label(std::int64_t then, std::int64_t now) {
+    const std::int64_t d = now - then;
+    if (d < 60) return "Just now";
+    if (d < 3600) return std::to_string(d / 60) + " min ago";
+    const std::int64_t day_then = utc_day(then);
+    const std::int64_t k = utc_day(now) - day_then;
+    if (k == 0) return std::to_string(d / 3600) + (d < 7200 ? " hour ago" : " hours ago");
+    if (k == 1) return "Yesterday";
+    if (k >= 2 && k <= 6) {
+        static constexpr const char* kDays[] = {"Thu", "Fri", "Sat", "Sun", "Mon", "Tue", "Wed"};
+        return kDays[((day_then % 7) + 7) % 7];
+    }
+    // The civil date of a day count (days from 1970-01-01), proleptic Gregorian.
+    const std::int64_t z = day_then + 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    const std::int64_t dom = doy - (153 * mp + 2) / 5 + 1;
+    const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
+    static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    return std::string(kMonths[month - 1]) + " " + std::to_string(dom);
 }
 
 }  // namespace tavelin::app

@@ -42,6 +42,22 @@ struct ProjectStore {
     static std::vector<ProjectSummary> list(const std::filesystem::path& folder);
     // Whether the folder holds the project's file.
     static bool exists(const std::filesystem::path& folder, std::string_view id);
+
+    // The folder deleted projects wait in until they are brought back.
+    std::filesystem::path recently_deleted() const { return dir / "Recently deleted"; }
+    // Ids must be plain file names: one that is not never reaches the file system.
+    core::Result<core::Project> load(std::string_view id) const;
+    core::Result<void> move_to_recently_deleted(std::string_view id) const;
+    // Replaces a stored project of the same id.
+    core::Result<void> restore(std::string_view id) const;
+    // The name is stored as given; "updatedAt" keeps its value.
+    core::Result<void> rename(std::string_view id, const std::string& name) const;
+    // A stored copy under a new id, "{name} copy", stamped now, tied to no project file.
+    core::Result<core::Project> duplicate(std::string_view id) const;
 };
+
+// The label under a Home card: "Just now", "5 min ago", "2 hours ago", "Yesterday", a
+// weekday within the week, else "Mar 4". Days end at UTC midnight.
+std::string relative_time_label(std::int64_t then, std::int64_t now);
 
 }  // namespace tavelin::app

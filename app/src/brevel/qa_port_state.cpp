@@ -74,7 +74,7 @@ Json qa_state_object(const Brevel& v) {
     s["busy"] = busy ? Json(busy->text) : Json(nullptr);
     s["framingOffer"] = false;
     s["formatUndecided"] = format_undecided(p.extra.find("formatUndecided"));
-    s["tourStep"] = nullptr;
+    s["tourStep"] = v.tour_step ? Json(*v.tour_step) : Json(nullptr);
     s["sampleBar"] = false;
     s["podcastWindow"] = false;
     s["captionsOptions"] = false;
@@ -95,7 +95,8 @@ Json qa_state_object(const Brevel& v) {
     s["countdown"] = nullptr;
     s["bar"] = nullptr;
     s["zoomBoxArmed"] = stage_state(v).zoom_box_mode != ZoomBoxMode::Off;
-    s["feedbackStage"] = feedback_stage_text(std::nullopt);
+    s["feedbackStage"] = feedback_stage_text(
+        v.report_form ? std::optional(FeedbackStageKind::Form) : std::nullopt);
     s["postPlatform"] = 0;
     s["postsWriting"] = false;
     s["voiceover"] = v.recording_voiceover;

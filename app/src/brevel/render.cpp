@@ -8,6 +8,7 @@
 #include "brevel/stage.h"
 #include "brevel/timeline_view.h"
 #include "qa/qa_registry.h"
+#include "shell/buttons.h"
 #include "shell/theme.h"
 
 namespace tavelin::app {
@@ -97,50 +98,82 @@ void Brevel::render_prologue(ui::Window& window, ui::Ctx<Brevel>& cx) {
     if (camera_engine) camera_engine->send_render_if_changed({});
 }
 
-std::optional<Box> Brevel::render_notice_banner() {
-    if (!crash_notice) return std::nullopt;
-    Box b = div();
-    b.id("crash-notice").p(px(8)).shrink(0).bg(rgb(palette::raised));
-    qa_tag(b, "crash-notice");
-    b.child(
-        ui::text("Tavelin ran into a problem last time. Send a report so we can fix it? "
-                 "You'll see what is sent first."));
-    return b;
-}
-
-std::optional<Box> Brevel::render_status_notice() {
+std::optional<Box> Brevel::render_status_notice(ui::Ctx<Brevel>& cx) {
     if (!status_message) return std::nullopt;
-    Box layer = overlay();
-    layer.col().justify(ui::Justify::End).items(ui::Align::Center);
-    // Above the timeline and the bottom bar, which the notice must not hide.
+    Box layer = div();
+    layer.absolute().left(px(0)).right(px(0)).row().justify(ui::Justify::Center);
+    // Home has no timeline, whatever height the editor left behind.
     const float above =
-        project_open ? timeline_drawn_height + (advanced_mode ? 12.0f : 64.0f) : 24.0f;
-    layer.p(ui::Edges<ui::Len>{px(0), px(0), px(above), px(0)});
-    Box b = div();
-    b.id("notice").p(px(8)).radius(8).bg(rgb(palette::raised));
-    qa_tag(b, "notice");
-    b.child(ui::text(*status_message));
-    layer.child(std::move(b));
+        project_open ? timeline_drawn_height + (advanced_mode ? 0.0f : bottom_bar_height) + 12.0f
+                     : 24.0f;
+    layer.bottom(px(above));
+    Box pill = div();
+    pill.id("notice")
+        .row()
+        .items(ui::Align::Center)
+        .gap(px(12))
+        .p(ui::Edges<ui::Len>{px(8), px(16), px(8), px(16)})
+        .radius(10)
+        .bg(rgb(palette::surface))
+        .border(1, rgb(palette::border_strong))
+        .text_size(13)
+        .max_w(px(window_width > 0.0f ? window_width * 0.8f : 520.0f))
+        .occlude();
+    pill.shadows({ui::Shadow{0, 10, 30, -6, ui::Color::rgba(0x00000066)}});
+    qa_tag(pill, "notice");
+    Box text = div();
+    text.id("notice-text").shrink(1).min_w(px(0)).child(ui::text(*status_message));
+    qa_tag(text, "notice-text");
+    pill.child(std::move(text));
+    if (status_offers_format_change) {
+        Box change = button("notice-change-format", std::nullopt, "Change format");
+        change.text_color(rgb(palette::text_muted)).border(1, rgb(palette::border_strong));
+        hover_bg_surface_text_bright(change);
+        change.on_click(cx.listener<ui::ClickEvent>(
+            [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+                b.status_message.reset();
+                b.status_offers_format_change = false;
+                b.format_menu_open = true;
+                lcx.notify();
+            }));
+        pill.child(std::move(change));
+    }
+    Box close = icon_button("notice-close", "x", true);
+    close.on_click(cx.listener<ui::ClickEvent>(
+        [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+            b.status_message.reset();
+            b.status_offers_format_change = false;
+            b.status_task = {};
+            lcx.notify();
+        }));
+    pill.child(std::move(close));
+    layer.child(std::move(pill));
     return layer;
 }
 
 std::vector<std::pair<WindowLayer, ui::AnyElement>> Brevel::render_layers(ui::Ctx<Brevel>& cx) {
     std::vector<std::pair<WindowLayer, ui::AnyElement>> layers;
-    if (auto banner = render_notice_banner())
-        layers.emplace_back(WindowLayer::NoticeBanner, std::move(*banner));
+    auto add = [&](WindowLayer layer, std::optional<Box> element) {
+        if (element) layers.emplace_back(layer, std::move(*element));
+    };
+    add(WindowLayer::MenuBar, render_menu_bar(cx));
+    add(WindowLayer::NoticeBanner, render_notice_banner(cx));
     layers.emplace_back(WindowLayer::MainContent, render_main_content(cx));
     if (context_menu) layers.emplace_back(WindowLayer::ContextMenu, render_context_menu(*this, cx));
+    add(WindowLayer::HomeProjectMenu, render_project_menu(cx));
     if (shortcut_editor_open) {
         Box help = overlay();
         help.child(render_help_panel(*this, cx));
         layers.emplace_back(WindowLayer::HelpPanel, std::move(help));
     }
-    if (auto sheet = render_download_ask(cx))
-        layers.emplace_back(WindowLayer::DownloadAsk, std::move(*sheet));
-    if (auto sheet = render_language_ask(cx))
-        layers.emplace_back(WindowLayer::CaptionLanguage, std::move(*sheet));
-    if (auto notice = render_status_notice())
-        layers.emplace_back(WindowLayer::StatusNotice, std::move(*notice));
+    add(WindowLayer::FormatChooser, render_format_chooser(cx));
+    add(WindowLayer::Tour, render_tour(cx));
+    add(WindowLayer::DownloadAsk, render_download_ask(cx));
+    add(WindowLayer::CaptionLanguage, render_language_ask(cx));
+    add(WindowLayer::ReviewCard, render_review_card(cx));
+    add(WindowLayer::Feedback, render_report_form(cx));
+    add(WindowLayer::OpenMenu, render_open_menu(cx));
+    add(WindowLayer::StatusNotice, render_status_notice(cx));
     return layers;
 }
 

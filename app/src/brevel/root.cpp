@@ -77,6 +77,10 @@ bool Brevel::dismiss_overlay(ui::App& app) {
         cancel_shortcut_recording(app);
         return true;
     }
+    if (open_menu) {
+        open_menu.reset();
+        return true;
+    }
     // Topmost first, as the layers stack; Esc answers a sheet as its "Not now" does.
     if (captions.language_to_ask) {
         decline_language_ask();
@@ -85,6 +89,23 @@ bool Brevel::dismiss_overlay(ui::App& app) {
     if (captions.pending_download) {
         captions.pending_download.reset();
         captions.wanted = false;
+        return true;
+    }
+    if (project_menu || delete_confirmation) {
+        project_menu.reset();
+        delete_confirmation.reset();
+        return true;
+    }
+    if (format_chooser_open && !project_open) {
+        format_chooser_open = false;
+        return true;
+    }
+    if (tour_step && project_open) {
+        dismiss_tour();
+        return true;
+    }
+    if (report_form) {
+        report_form.reset();
         return true;
     }
     // In the editor the sheet waits for its turn in the editor's own chain.

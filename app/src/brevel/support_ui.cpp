@@ -1,16 +1,97 @@
-// The start-up support checks: for now the crash notice of a crash in the last run.
+// The support side of the main view: the start-up checks, the crash and update notices, the
+// review card and their answers, all remembered in support.json.
+#include <QUrl>
+#include <chrono>
 #include <cstdlib>
 
 #include "brevel/atomic_file.h"
 #include "brevel/brevel.h"
+#include "qa/qa_registry.h"
+#include "shell/buttons.h"
+#include "shell/crash_log.h"
+#include "shell/theme.h"
 #include "support/crash_record.h"
+#include "support/support_state.h"
 #include "tavelin/core/json/writer.h"
+#include "ui/portal.h"
 
 namespace tavelin::app {
 
+namespace {
+
+using ui::Box;
+using ui::div;
+using ui::px;
+using ui::rem;
+
+constexpr std::int64_t kReviewAfterSeconds = 259199;
+
+std::uint64_t clock_seconds() {
+    const auto s = std::chrono::duration_cast<std::chrono::seconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count();
+    return s > 0 ? static_cast<std::uint64_t>(s) : 0;
+}
+
+bool update_check_off() {
+    return update_check_switched_off(std::getenv("BREVEL_NO_UPDATE_CHECK"));
+}
+
+template <class F>
+ui::Handler<ui::ClickEvent> click(ui::Ctx<Brevel>& cx, F f) {
+    return cx.listener<ui::ClickEvent>(
+        [f](Brevel& b, const ui::ClickEvent&, ui::Window& w, ui::Ctx<Brevel>& lcx) {
+            f(b, w);
+            lcx.notify();
+        });
+}
+
+Box grey_button(const char* id, std::string label) {
+    Box b = button(id, std::nullopt, std::move(label));
+    b.text_color(rgb(palette::text_muted));
+    hover_bg_surface_text_bright(b);
+    return b;
+}
+
+}  // namespace
+
+bool is_openable_update_page(const std::string& url) {
+    if (url.empty() || url.front() == '-') return false;
+    for (unsigned char c : url)
+        if (c <= 0x20 || c == 0x7F) return false;
+    const QUrl parsed(QString::fromStdString(url), QUrl::StrictMode);
+    return parsed.isValid() && parsed.scheme() == QStringLiteral("https") &&
+           !parsed.host().isEmpty() && parsed.isRelative() == false;
+}
+
+Box notice_bar(const char* id) {
+    Box b = div();
+    b.id(id)
+        .w(ui::full())
+        .shrink(0)
+        .row()
+        .items(ui::Align::Center)
+        .gap(px(8))
+        .p(ui::Edges<ui::Len>{px(6), px(16), px(6), px(16)})
+        .bg(rgba(palette::accent_tint))
+        .border(ui::Edges<float>{0, 0, 1, 0}, rgb(palette::border))
+        .text_size(13);
+    qa_tag(b, id);
+    return b;
+}
+
 void Brevel::run_startup_support_checks() {
-    if (update_check_switched_off(std::getenv("BREVEL_NO_UPDATE_CHECK"))) return;
+    record_first_seen(clock_seconds());
+    if (update_check_off()) return;
     check_last_crash();
+}
+
+void Brevel::record_first_seen(std::uint64_t now) {
+    const auto path = support_state_path(projects_dir);
+    core::Memory m = read_support_state(path);
+    if (m.first_seen != 0) return;
+    m.first_seen = now;
+    write_support_state(m, path);
 }
 
 void Brevel::check_last_crash() {
@@ -21,6 +102,208 @@ void Brevel::check_last_crash() {
     if (!record || record->header == handled_crash_header(root)) return;
     // The notice comes back at every start until the user answers it.
     crash_notice = record->header;
+}
+
+void Brevel::answer_crash_notice(bool send) {
+    auto header = std::exchange(crash_notice, std::nullopt);
+    if (!header) return;
+    if (send) {
+        // The report shows what it would send: the crash's own lines when they still read.
+        std::string excerpt = *header;
+        if (auto text = read_whole_file(data_root_of(projects_dir) / "crash.log"))
+            if (auto record = last_crash_record(*text); record && record->header == *header)
+                excerpt = record->excerpt;
+        open_report_dialog(std::move(excerpt), *header);
+        return;
+    }
+    const auto path = support_state_path(projects_dir);
+    core::Memory m = read_support_state(path);
+    m.crash_handled = *header;
+    write_support_state(m, path);
+}
+
+void Brevel::answer_update_notice(bool skip) {
+    auto update = std::exchange(pending_update, std::nullopt);
+    if (!update || !skip) return;
+    const auto path = support_state_path(projects_dir);
+    core::Memory m = read_support_state(path);
+    m.skip_version = update->version;
+    write_support_state(m, path);
+}
+
+void Brevel::download_update() {
+    auto update = std::exchange(pending_update, std::nullopt);
+    // The address comes from the network: only a plain https page reaches the opener.
+    if (!update || !update->page || !is_openable_update_page(*update->page)) return;
+    if (url_opener)
+        (void)url_opener(*update->page);
+    else
+        (void)ui::open_url(nullptr, *update->page);
+}
+
+void Brevel::count_export_for_review(std::int64_t now_seconds) {
+    ++exports_for_review;
+    last_export_counted_at = now_seconds;
+    const std::uint64_t now = now_seconds > 0 ? static_cast<std::uint64_t>(now_seconds) : 0;
+    const auto path = support_state_path(projects_dir);
+    core::Memory m = read_support_state(path);
+    if (m.exports < UINT32_MAX) ++m.exports;
+    if (m.first_seen == 0) m.first_seen = now;
+    if (!update_check_off()) {
+        if (m.exports >= 3 && !m.review_done && !m.rate_link_shown) {
+            m.rate_link_shown = true;
+            rate_link_visible = true;
+        }
+        if (!hit_problem_this_run() && m.exports >= 3 && !m.review_done && !m.review_asked &&
+            m.first_seen != 0 && m.first_seen <= now &&
+            now - m.first_seen > static_cast<std::uint64_t>(kReviewAfterSeconds)) {
+            m.review_asked = true;
+            review_card_shown = true;
+        }
+    }
+    write_support_state(m, path);
+}
+
+void Brevel::answer_review_card(std::uint8_t answer) {
+    review_card_shown = false;
+    if (answer == 0) {
+        // The Rate dialog is not built yet; the card closes all the same.
+        return;
+    }
+    if (answer != 2) return;
+    const auto path = support_state_path(projects_dir);
+    core::Memory m = read_support_state(path);
+    m.review_done = true;
+    write_support_state(m, path);
+}
+
+void Brevel::open_report_dialog(std::string text, std::optional<std::string> crash_header) {
+    report_form = ReportForm{std::move(text), std::move(crash_header)};
+}
+
+std::optional<Box> Brevel::render_notice_banner(ui::Ctx<Brevel>& cx) {
+    Brevel& v = *this;
+    if (v.crash_notice) {
+        Box bar = notice_bar("crash-notice");
+        bar.child(div().flex1().min_w(px(200)).child(ui::text(
+            "Tavelin ran into a problem last time. Send a report so we can fix it? You'll see "
+            "what is sent first.")));
+        Box send = primary_button("crash-send", std::nullopt, "Review and send");
+        send.on_click(click(cx, [](Brevel& b, ui::Window&) { b.answer_crash_notice(true); }));
+        bar.child(std::move(send));
+        Box no = grey_button("crash-no", "No thanks");
+        no.on_click(click(cx, [](Brevel& b, ui::Window&) { b.answer_crash_notice(false); }));
+        bar.child(std::move(no));
+        return bar;
+    }
+    const bool rendering =
+        v.export_dialog && std::holds_alternative<ExportRunning>(v.export_dialog->run);
+    if (!v.pending_update || rendering) return std::nullopt;
+    const PendingUpdate& u = *v.pending_update;
+    Box bar = notice_bar("update-notice");
+    std::string text = u.notes.empty() ? "Tavelin " + u.version + " is ready."
+                                       : "Tavelin " + u.version + " is ready \u2014 " + u.notes;
+    bar.child(div().flex1().min_w(px(200)).child(ui::text(std::move(text))));
+    if (u.page) {
+        Box get = primary_button("update-download", std::nullopt, "Download");
+        get.on_click(click(cx, [](Brevel& b, ui::Window&) { b.download_update(); }));
+        bar.child(std::move(get));
+    }
+    Box later = grey_button("update-later", "Later");
+    later.on_click(click(cx, [](Brevel& b, ui::Window&) { b.answer_update_notice(false); }));
+    bar.child(std::move(later));
+    Box skip = grey_button("update-skip", "Skip this version");
+    skip.on_click(click(cx, [](Brevel& b, ui::Window&) { b.answer_update_notice(true); }));
+    bar.child(std::move(skip));
+    return bar;
+}
+
+std::optional<Box> Brevel::render_review_card(ui::Ctx<Brevel>& cx) {
+    if (!review_card_shown || export_dialog || report_form || hit_problem_this_run())
+        return std::nullopt;
+    Box holder = div();
+    holder.absolute().right(px(24)).bottom(px(24));
+    Box card = div();
+    card.id("review-card")
+        .w(px(300))
+        .col()
+        .gap(px(8))
+        .p(px(14))
+        .radius(12)
+        .bg(rgb(palette::panel))
+        .border(1, rgb(palette::border_strong))
+        .occlude();
+    with_soft_shadow(card);
+    qa_tag(card, "review-card");
+    Box head = div().row().items(ui::Align::Center);
+    head.child(div().flex1().text_size(14).weight(600).child(ui::text("Enjoying Tavelin?")));
+    Box x = icon_button("review-x", "x", true);
+    x.on_click(click(cx, [](Brevel& b, ui::Window&) { b.review_card_shown = false; }));
+    head.child(std::move(x));
+    card.child(std::move(head));
+    card.child(div().text_size(12).text_color(rgb(palette::text_muted)).child(ui::text(
+        "A quick rating tells us what to keep and what to fix. This is the only time we'll "
+        "ask.")));
+    Box buttons = div().row().wrap().gap(px(8));
+    Box yes = primary_button("review-yes", std::nullopt, "Rate Tavelin");
+    yes.on_click(click(cx, [](Brevel& b, ui::Window&) { b.answer_review_card(0); }));
+    buttons.child(std::move(yes));
+    Box no = grey_button("review-no", "Not now");
+    no.on_click(click(cx, [](Brevel& b, ui::Window&) { b.answer_review_card(1); }));
+    buttons.child(std::move(no));
+    Box never = grey_button("review-never", "Don't ask again");
+    never.on_click(click(cx, [](Brevel& b, ui::Window&) { b.answer_review_card(2); }));
+    buttons.child(std::move(never));
+    card.child(std::move(buttons));
+    holder.child(std::move(card));
+    return holder;
+}
+
+std::optional<Box> Brevel::render_report_form(ui::Ctx<Brevel>& cx) {
+    if (!report_form) return std::nullopt;
+    Box scrim = div();
+    scrim.id("report-scrim")
+        .absolute()
+        .top(px(0))
+        .left(px(0))
+        .size(ui::full())
+        .center()
+        .bg(ui::Color::rgba(0x00000099));
+    Box card = div();
+    card.id("report-card")
+        .w(px(520))
+        .max_w(ui::pct(96))
+        .col()
+        .gap(px(12))
+        .p(px(20))
+        .radius(14)
+        .bg(rgb(palette::panel))
+        .border(1, rgb(palette::border))
+        .occlude();
+    with_soft_shadow(card);
+    qa_tag(card, "report-form");
+    card.child(div().text_size(18).weight(600).child(ui::text("Report a problem")));
+    card.child(div().text_size(12).text_color(rgb(palette::text_muted)).child(
+        ui::text("This is what the report would send:")));
+    Box excerpt = div();
+    excerpt.id("report-text")
+        .max_h(px(260))
+        .scroll_y()
+        .p(px(10))
+        .radius(8)
+        .bg(rgb(palette::raised))
+        .text_size(11.5f)
+        .child(ui::text(report_form->text));
+    qa_tag(excerpt, "report-text");
+    card.child(std::move(excerpt));
+    Box row = div().row().gap(px(8)).justify(ui::Justify::End);
+    Box close = grey_button("report-cancel", "Close");
+    // A report that is not handed over leaves its crash unanswered, so the notice comes back.
+    close.on_click(click(cx, [](Brevel& b, ui::Window&) { b.report_form.reset(); }));
+    row.child(std::move(close));
+    card.child(std::move(row));
+    scrim.child(std::move(card));
+    return scrim;
 }
 
 }  // namespace tavelin::app

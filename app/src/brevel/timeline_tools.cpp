@@ -238,8 +238,4 @@ void Brevel::reset_crop() {
     note_locked_targets(ids);
 }
 
-void Brevel::select_tool(std::uint8_t tool) {
-    context_tool = context_tool == tool ? kNoContextTool : tool;
-}
-
 }  // namespace tavelin::app

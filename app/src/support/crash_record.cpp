@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "brevel/atomic_file.h"
-#include "tavelin/core/records/support_state.h"
+#include "support/support_state.h"
 
 namespace tavelin::app {
 
@@ -61,11 +61,7 @@ bool update_check_switched_off(const char* value) {
 }
 
 std::string handled_crash_header(const std::filesystem::path& data_root) {
-    auto text = read_whole_file(data_root / "support.json");
-    if (!text) return {};
-    // A support file that doesn't read counts as a fresh one, as the support code treats it.
-    auto memory = core::json::from_text<core::Memory>(*text);
-    return memory ? memory->crash_handled : std::string();
+    return read_support_state(data_root / "support.json").crash_handled;
 }
 
 }  // namespace tavelin::app

@@ -1,0 +1,278 @@
+// The bottom bar of Simple mode: the clip tools of the selection, with the further tools
+// folded behind "More", and in a compact window the text tool of a selected text.
+#include <algorithm>
+#include <cmath>
+
+#include "brevel/actions.h"
+#include "brevel/home_builders.h"
+#include "brevel/stage.h"
+#include "qa/qa_registry.h"
+#include "shell/buttons.h"
+#include "shell/theme.h"
+#include "tavelin/core/transcript/timeline_words.h"
+
+namespace tavelin::app {
+
+namespace {
+
+using ui::Box;
+using ui::div;
+using ui::px;
+using ui::rem;
+
+enum Tool : std::uint8_t {
+    kSpeed = 0,
+    kVolume = 1,
+    kFraming = 2,
+    kLook = 3,
+    kTransition = 4,
+    kBeats = 5,
+    kAnimate = 6,
+    kZoom = 7,
+    kMask = 8,
+    kCinematic = 9,
+    kBubble = 10,
+    kCursor = 11,
+    kEffects = 13,
+};
+
+struct ToolEntry {
+    const char* id;
+    const char* icon;
+    const char* label;
+    std::uint8_t tool;
+};
+
+constexpr ToolEntry kMainTools[] = {
+    {"ctx-framing", "crop", "Fit & Fill", kFraming},
+    {"ctx-zoom", "zoomin", "Zoom", kZoom},
+    {"ctx-speed", "speed", "Speed", kSpeed},
+    {"ctx-volume", "volume", "Volume", kVolume},
+};
+constexpr ToolEntry kFurtherTools[] = {
+    {"ctx-look", "palette", "Filters", kLook},
+    {"ctx-effect", "wand", "Effects", kEffects},
+    {"ctx-cinematic", "film", "Cinematic", kCinematic},
+    {"ctx-transition", "sparkle", "Transition", kTransition},
+    {"ctx-animate", "sparkle", "Animate", kAnimate},
+    {"ctx-mask", "eye-off", "Mask", kMask},
+    {"ctx-beats", "music", "Beats", kBeats},
+};
+constexpr ToolEntry kExtraTools[] = {
+    {"ctx-bubble", "smile", "Bubble", kBubble},
+    {"ctx-cursor", "wand", "Cursor", kCursor},
+};
+
+template <class F>
+ui::Handler<ui::ClickEvent> on_click_do(ui::Ctx<Brevel>& cx, F f) {
+    return cx.listener<ui::ClickEvent>(
+        [f](Brevel& b, const ui::ClickEvent&, ui::Window& w, ui::Ctx<Brevel>& lcx) {
+            f(b, w);
+            lcx.notify();
+        });
+}
+
+bool expanded(const Brevel& v) {
+    return v.tools_expanded || is_further_tool(v.context_tool);
+}
+
+}  // namespace
+
+bool is_further_tool(std::uint8_t tool) {
+    return tool <= 13 && ((0x2378u >> tool) & 1u) != 0;
+}
+
+const char* tool_refusal(std::uint8_t tool) {
+    switch (tool) {
+        case kSpeed:
+            return "Select a video clip on the timeline first.";
+        case kVolume:
+        case kBeats:
+            return "Select a clip with sound first.";
+        case kBubble:
+            return "Select a camera bubble first.";
+        case kCursor:
+            return "Select a clip with cursor tracking first.";
+        default:
+            return "Select a video or photo on the timeline first.";
+    }
+}
+
+bool Brevel::tool_applies(std::uint8_t tool) const {
+    if (!selected_clip) return false;
+    auto it = project.clips.find(*selected_clip);
+    if (it == project.clips.end()) return false;
+    const core::Clip& clip = it->second;
+    const auto* m = clip.as<core::MediaClip>();
+    const core::Asset* asset = nullptr;
+    if (m)
+        if (auto a = project.assets.find(m->asset_id); a != project.assets.end())
+            asset = &a->second;
+    const bool picture = asset && asset->kind == core::AssetKind::Image;
+    const bool sound_only = asset && asset->kind == core::AssetKind::Audio;
+    const bool has_sound = m && asset && !picture && (sound_only || asset->has_audio);
+    switch (tool) {
+        case kSpeed:
+            return m && asset && !picture;
+        case kVolume:
+            return has_sound;
+        case kBeats:
+            return has_sound && !picture;
+        case kBubble:
+            return core::read_bubble(clip).has_value();
+        case kCursor:
+            return m && ((asset && asset->extra.contains("cursorTrack")) ||
+                         clip.extra().contains("cursorFx"));
+        case kEffects:
+            return !sound_only && !(m && m->asset_id == "adjustment-layer");
+        default:
+            return !sound_only;
+    }
+}
+
+void Brevel::select_tool(std::uint8_t tool) {
+    if (!tool_applies(tool)) {
+        show_status(tool_refusal(tool));
+        return;
+    }
+    context_tool = context_tool == tool ? kNoContextTool : tool;
+}
+
+void fold_context_toolbar(Brevel& v) {
+    if (expanded(v)) {
+        v.tools_expanded = false;
+        if (is_further_tool(v.context_tool)) v.context_tool = kNoContextTool;
+    } else {
+        v.tools_expanded = true;
+    }
+}
+
+std::string context_toolbar_title(const Brevel& v) {
+    if (!v.selected_clip) return "Nothing selected \u2014 click a clip";
+    auto it = v.project.clips.find(*v.selected_clip);
+    if (it == v.project.clips.end()) return "Nothing selected \u2014 click a clip";
+    const core::Clip& c = it->second;
+    if (const auto* m = c.as<core::MediaClip>()) {
+        auto a = v.project.assets.find(m->asset_id);
+        return a != v.project.assets.end() && a->second.kind == core::AssetKind::Audio
+                   ? "Music"
+                   : "Video clip";
+    }
+    if (c.as<core::TextClip>()) return "Text";
+    if (c.as<core::CaptionClip>()) return "Caption";
+    if (c.as<core::ShapeClip>()) return "Shape";
+    return "Bleep";
+}
+
+Box context_tool_button(const Brevel& v, const char* id, const char* icon, std::string label,
+                        std::uint8_t tool, ui::Ctx<Brevel>& cx) {
+    Box b = toolbar_icon_button(id, icon, std::move(label), v.tool_applies(tool));
+    if (v.context_tool == tool) b.bg(rgb(palette::surface)).text_color(rgb(palette::text_bright));
+    // A dimmed tool still answers, with the reason it can't act.
+    b.on_click(on_click_do(cx, [tool](Brevel& view, ui::Window&) { view.select_tool(tool); }));
+    return b;
+}
+
+Box Brevel::render_context_toolbar(ui::Ctx<Brevel>& cx) {
+    const bool open = expanded(*this);
+    Box row = div();
+    row.id("context-bar")
+        .row()
+        .wrap()
+        .items(ui::Align::Center)
+        .gap(rem(0.25f))
+        .p(rem(0.5f))
+        .bg(rgb(palette::panel))
+        .border(ui::Edges<float>{1, 0, 0, 0}, rgb(palette::border))
+        .shrink(0);
+    qa_tag(row, "context-bar");
+    if (!open)
+        row.child(div()
+                      .w(px(180))
+                      .shrink(0)
+                      .m(ui::Edges<ui::Len>{px(0), rem(0.75f), px(0), px(0)})
+                      .text_size(11)
+                      .text_color(rgb(palette::text_dim))
+                      .child(ui::text(context_toolbar_title(*this))));
+    Box split = toolbar_icon_button("ctx-split", "scissors", "Split", true);
+    split.on_click(on_click_do(cx, [](Brevel& b, ui::Window&) { b.split_at_playhead(); }));
+    row.child(std::move(split));
+    for (const auto& t : kMainTools)
+        row.child(context_tool_button(*this, t.id, t.icon, t.label, t.tool, cx));
+    if (open) {
+        Box group = div().row().items(ui::Align::Center).gap(rem(0.25f));
+        for (const auto& t : kFurtherTools)
+            group.child(context_tool_button(*this, t.id, t.icon, t.label, t.tool, cx));
+        Box bleep = toolbar_icon_button("ctx-bleep", "volume", "Bleep", true);
+        bleep.on_click(on_click_do(cx, [](Brevel& b, ui::Window&) {
+            b.add_bleep_at(core::marked_range(b.project), b.playhead);
+        }));
+        group.child(std::move(bleep));
+        row.child(std::move(group));
+    }
+    Box more = toolbar_icon_button("ctx-more", "layers", open ? "Less \u25B4" : "More \u25BE", true);
+    if (open) more.bg(rgb(palette::raised));
+    more.on_click(on_click_do(cx, [](Brevel& b, ui::Window&) { fold_context_toolbar(b); }));
+    row.child(std::move(more));
+    for (const auto& t : kExtraTools)
+        if (tool_applies(t.tool))
+            row.child(context_tool_button(*this, t.id, t.icon, t.label, t.tool, cx));
+    row.child(div().w(px(1)).h(px(32)).m(ui::Edges<ui::Len>::xy(rem(0.5f), px(0))).bg(rgb(palette::border)));
+    Box del = toolbar_icon_button("ctx-delete", "trash", "Delete", selected_clip.has_value());
+    del.on_click(on_click_do(cx, [](Brevel& b, ui::Window&) {
+        if (b.selected_clip) b.delete_selected_clips();
+    }));
+    row.child(std::move(del));
+
+    if (tour_step) {
+        auto weak = cx.weak();
+        ui::App* app = &cx.app();
+        row.relative().child(ui::canvas(
+                                 [weak, app](ui::Rect r, ui::Window&) -> std::any {
+                                     weak.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& mcx) {
+                                         if (b.store_tour_anchor("tools", r)) mcx.notify();
+                                     });
+                                     return {};
+                                 },
+                                 [](ui::Rect, std::any&, ui::Painter&) {})
+                                 .absolute()
+                                 .top(px(0))
+                                 .left(px(0))
+                                 .size(ui::full()));
+    }
+    return row;
+}
+
+Box Brevel::render_bottom_bar(ui::Ctx<Brevel>& cx) {
+    Box column = div().col().shrink(0).relative();
+    column.child(render_context_toolbar(cx));
+    if (context_tool == kZoom) column.child(render_zoom_tool(*this, cx));
+    auto weak = cx.weak();
+    ui::App* app = &cx.app();
+    // The status notice stands above the bar at its measured height.
+    column.child(ui::canvas(
+                     [weak, app](ui::Rect r, ui::Window&) -> std::any {
+                         weak.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& mcx) {
+                             if (std::abs(r.h - b.bottom_bar_height) > 0.5f) {
+                                 b.bottom_bar_height = r.h;
+                                 mcx.notify();
+                             }
+                         });
+                         return {};
+                     },
+                     [](ui::Rect, std::any&, ui::Painter&) {})
+                     .absolute()
+                     .top(px(0))
+                     .left(px(0))
+                     .size(ui::full()));
+    return column;
+}
+
+bool Brevel::store_tour_anchor(const std::string& name, ui::Rect bounds) {
+    auto [it, fresh] = tour_anchor_bounds.try_emplace(name, bounds);
+    if (!fresh && it->second == bounds) return false;
+    it->second = bounds;
+    return true;
+}
+
+}  // namespace tavelin::app

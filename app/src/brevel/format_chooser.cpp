@@ -1,0 +1,252 @@
+// The new project's shape: the format chooser, its cards and the rows of the format menu,
+// and changing the shape of the open project.
+#include "brevel/actions.h"
+#include "brevel/home_builders.h"
+#include "export_dialog/format_picture.h"
+#include "qa/qa_registry.h"
+#include "shell/buttons.h"
+#include "shell/theme.h"
+#include "shell/tooltips.h"
+#include "tavelin/core/project/clip_fit.h"
+
+namespace tavelin::app {
+
+namespace {
+
+using ui::Box;
+using ui::div;
+using ui::px;
+using Kind = core::Aspect::Kind;
+
+struct CardText {
+    const char* id;
+    const char* tip;
+};
+
+CardText card_text(Kind kind) {
+    switch (kind) {
+        case Kind::Portrait:
+            return {"fmt-shorts", "For YouTube Shorts, Instagram Reels and TikTok."};
+        case Kind::Square:
+            return {"fmt-square", "For square posts."};
+        case Kind::Feed:
+            return {"fmt-portrait", "For tall posts in the Instagram or Facebook feed."};
+        case Kind::Landscape:
+            return {"fmt-youtube", "For YouTube and normal widescreen video."};
+        case Kind::Custom:
+            break;
+    }
+    return {"fmt-same", "The shape of your own video."};
+}
+
+const char* preset_name(core::Aspect a) {
+    switch (a.kind()) {
+        case Kind::Portrait:
+            return "Shorts / Reels / TikTok";
+        case Kind::Square:
+            return "Square post";
+        case Kind::Feed:
+            return "Portrait post";
+        case Kind::Landscape:
+            return "YouTube video";
+        case Kind::Custom:
+            break;
+    }
+    return "Same as my video";
+}
+
+template <class F>
+ui::Handler<ui::ClickEvent> on_click_do(ui::Ctx<Brevel>& cx, F f) {
+    return cx.listener<ui::ClickEvent>(
+        [f](Brevel& b, const ui::ClickEvent&, ui::Window& w, ui::Ctx<Brevel>& lcx) {
+            f(b, w);
+            lcx.notify();
+        });
+}
+
+bool shows_picture(const core::Project& p, const core::MediaClip& m) {
+    auto a = p.assets.find(m.asset_id);
+    return a != p.assets.end() && a->second.kind != core::AssetKind::Audio;
+}
+
+}  // namespace
+
+const std::vector<FormatPreset>& format_presets() {
+    static const std::vector<FormatPreset> kPresets = {
+        {"YouTube video", core::Aspect::preset(Kind::Landscape), "Widescreen, 16:9"},
+        {"Shorts / Reels / TikTok", core::Aspect::preset(Kind::Portrait),
+         "Full-screen vertical, 9:16"},
+        {"Square post", core::Aspect::preset(Kind::Square), "Square, 1:1"},
+        {"Portrait post", core::Aspect::preset(Kind::Feed), "Tall feed post, 4:5"},
+    };
+    return kPresets;
+}
+
+void Brevel::start_new_project(NewProjectRequest request) {
+    start_new_project();
+    format_chooser_open = false;
+    switch (request.kind) {
+        case NewProjectRequest::Kind::Undecided:
+            break;
+        case NewProjectRequest::Kind::SameAsVideo:
+            project.extra.put("formatSameAsVideo", true);
+            break;
+        case NewProjectRequest::Kind::Aspect:
+            project.extra.erase("formatUndecided");
+            project.settings.aspect = request.aspect;
+            break;
+    }
+}
+
+void Brevel::change_project_format(core::Aspect aspect) {
+    format_menu_open = false;
+    edit([&](core::Project& p) {
+        const core::Project before = p;
+        p.settings.aspect = aspect;
+        p.extra.erase("formatUndecided");
+        p.extra.erase("formatSameAsVideo");
+        for (auto& [id, clip] : p.clips) {
+            auto* m = clip.as<core::MediaClip>();
+            if (!m || !shows_picture(p, *m)) continue;
+            const auto& old = *before.clips.at(id).as<core::MediaClip>();
+            const double fill = core::clip_fill_scale(before, old);
+            const double fit = core::clip_fit_scale(before, old);
+            // A picture that filled or fitted the old frame does the same in the new one.
+            core::refit_clip_scale(p, *m, old.transform.scale, fill, fit);
+            if (m->transform.scale != old.transform.scale) {
+                m->transform.x = 0.5;
+                m->transform.y = 0.5;
+            }
+        }
+    });
+}
+
+Box format_card(const FormatPreset& preset, ui::Ctx<Brevel>& cx) {
+    const CardText t = card_text(preset.aspect.kind());
+    Box card = div();
+    card.id(t.id)
+        .w(px(180))
+        .col()
+        .items(ui::Align::Center)
+        .gap(px(8))
+        .p(ui::Edges<ui::Len>{px(16), px(12), px(16), px(12)})
+        .radius(12)
+        .border(1, rgb(palette::border))
+        .bg(rgb(palette::raised))
+        .cursor(ui::Cursor::PointingHand);
+    hover_border_accent_bg_surface(card);
+    attach_tip(card, key_label(t.tip));
+    qa_tag(card, t.id);
+    card.child(div().h(px(84)).center().child(format_picture(preset.aspect)));
+    card.child(div().text_size(13.5f).weight(600).text_center().child(ui::text(preset.name)));
+    card.child(div().text_size(11.5f).text_color(rgb(palette::text_dim)).child(
+        ui::text(preset.description)));
+    card.on_click(on_click_do(cx, [a = preset.aspect](Brevel& b, ui::Window&) {
+        b.start_new_project(NewProjectRequest::of(a));
+    }));
+    return card;
+}
+
+Box format_choice_row(const FormatPreset& preset, core::Aspect current, bool ratio_labels,
+                      ui::Ctx<Brevel>& cx) {
+    const std::string id = "format-" + preset.aspect.label();
+    Box row = div();
+    row.id(id).row().items(ui::Align::Center).gap(px(10)).p(px(8)).radius(8).cursor(
+        ui::Cursor::PointingHand);
+    if (preset.aspect == current) row.bg(rgb(palette::surface));
+    hover_bg_surface(row);
+    qa_tag(row, id);
+    row.child(div().w(px(24)).center().child(aspect_swatch(preset.aspect, 18)));
+    Box words = div().col();
+    words.child(div().text_size(12.5f).child(
+        ui::text(ratio_labels ? preset.aspect.label() : std::string(preset_name(preset.aspect)))));
+    words.child(div().text_size(11).text_color(rgb(palette::text_dim)).child(
+        ui::text(preset.description)));
+    row.child(std::move(words));
+    row.on_click(on_click_do(cx, [a = preset.aspect](Brevel& b, ui::Window&) {
+        b.change_project_format(a);
+    }));
+    return row;
+}
+
+std::optional<Box> Brevel::render_format_chooser(ui::Ctx<Brevel>& cx) {
+    if (!format_chooser_open || project_open) return std::nullopt;
+    Box scrim = div();
+    scrim.id("format-chooser-scrim")
+        .absolute()
+        .top(px(0))
+        .left(px(0))
+        .size(ui::full())
+        .center()
+        .bg(ui::Color::rgba(0x00000099))
+        .occlude();
+    scrim.on_click(on_click_do(cx, [](Brevel& b, ui::Window&) { b.format_chooser_open = false; }));
+    Box card = div();
+    card.id("format-chooser-card")
+        .col()
+        .gap(px(16))
+        .p(px(24))
+        .max_w(ui::pct(96))
+        .radius(16)
+        .bg(rgb(palette::panel))
+        .border(1, rgb(palette::border))
+        .occlude();
+    with_soft_shadow(card);
+    qa_tag(card, "format-chooser");
+    card.on_click(cx.listener<ui::ClickEvent>(
+        [](Brevel&, const ui::ClickEvent&, ui::Window& w, ui::Ctx<Brevel>&) {
+            w.stop_propagation();
+        }));
+    card.child(div().text_size(20).weight(600).child(ui::text("What are you making?")));
+    card.child(div().text_size(13).text_color(rgb(palette::text_muted)).child(ui::text(
+        "Pick the shape of your video. You can change it any time with the format button.")));
+    Box cards = div().row().wrap().gap(px(12));
+    for (const auto& preset : format_presets()) cards.child(format_card(preset, cx));
+
+    Box same = div();
+    same.id("fmt-same")
+        .w(px(180))
+        .col()
+        .items(ui::Align::Center)
+        .gap(px(8))
+        .p(ui::Edges<ui::Len>{px(16), px(12), px(16), px(12)})
+        .radius(12)
+        .border(1, rgb(palette::border_strong))
+        .bg(rgb(palette::raised))
+        .cursor(ui::Cursor::PointingHand);
+    hover_border_accent_bg_surface(same);
+    attach_tip(same, key_label("Pick your video: the project takes its exact shape (16:9, 4:3, a "
+                               "phone's tall shape\u2026) and frame rate."));
+    qa_tag(same, "fmt-same");
+    same.child(div().h(px(84)).center().child(same_video_picture(80)));
+    same.child(div().text_size(13.5f).weight(600).child(ui::text("Same as my video")));
+    same.child(div().text_size(11.5f).text_color(rgb(palette::text_dim)).text_center().child(
+        ui::text("Your video's own shape and frame rate")));
+    same.on_click(on_click_do(cx, [](Brevel& b, ui::Window& w) {
+        b.start_new_project(NewProjectRequest{NewProjectRequest::Kind::SameAsVideo, {}});
+        if (b.file_pickers_allowed) w.dispatch(brevel::ImportMedia{});
+    }));
+    cards.child(std::move(same));
+    card.child(std::move(cards));
+
+    Box bottom = div().row().items(ui::Align::Center).gap(px(8));
+    bottom.child(div().text_size(12).text_color(rgb(palette::text_dim)).child(
+        ui::text("Not sure yet?")));
+    Box later = button("fmt-later", std::nullopt, "Decide later");
+    later.text_color(rgb(palette::text_muted)).border(1, rgb(palette::border_strong));
+    hover_bg_surface_text_bright(later);
+    attach_tip(later, key_label("The first video you add sets the shape to match it."));
+    later.on_click(on_click_do(cx, [](Brevel& b, ui::Window&) {
+        b.start_new_project(NewProjectRequest{});
+    }));
+    bottom.child(std::move(later));
+    bottom.child(div().flex1());
+    Box cancel = secondary_button("fmt-cancel", std::nullopt, "Cancel");
+    cancel.on_click(on_click_do(cx, [](Brevel& b, ui::Window&) { b.format_chooser_open = false; }));
+    bottom.child(std::move(cancel));
+    card.child(std::move(bottom));
+    scrim.child(std::move(card));
+    return scrim;
+}
+
+}  // namespace tavelin::app

@@ -1,0 +1,55 @@
+#pragma once
+// State of Home's menus, the new-project format chooser, the notices and the tour that the
+// main view keeps between renders.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "tavelin/core/project/frame_shape.h"
+#include "ui/ui.h"
+
+namespace tavelin::app {
+
+// How a new project gets its frame shape.
+struct NewProjectRequest {
+    enum class Kind : std::uint8_t {
+        // Marked undecided: the first video added sets the shape.
+        Undecided,
+        // Undecided too, and the file picker opens at once for that video.
+        SameAsVideo,
+        Aspect,
+    };
+    Kind kind = Kind::Undecided;
+    core::Aspect aspect;
+    static NewProjectRequest of(core::Aspect a) { return {Kind::Aspect, a}; }
+};
+
+// A newer version the update check found.
+struct PendingUpdate {
+    std::string version;
+    std::string notes;
+    std::optional<std::string> page;
+};
+
+// The Report-a-problem form while it is open; a report about a crash carries its header, which
+// becomes the answered crash once the report is handed over.
+struct ReportForm {
+    std::string text;
+    std::optional<std::string> crash_header;
+};
+
+// The recent project whose "…" menu is open, and where it was opened.
+struct ProjectMenuTarget {
+    std::string id;
+    float x = 0.0f, y = 0.0f;
+};
+
+// Opens an address with the system's opener; true when it was handed over.
+using UrlOpener = std::function<bool(const std::string&)>;
+
+// True for an absolute https address with a host, which the update notice may open.
+bool is_openable_update_page(const std::string& url);
+
+}  // namespace tavelin::app

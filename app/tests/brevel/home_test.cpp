@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "brevel/actions.h"
+#include "brevel/home_builders.h"
+#include "brevel_fixture.h"
+#include "shown_window.h"
+#include "support/support_state.h"
+
+namespace tavelin::app {
+namespace {
+
+using test::Shown;
+
+TEST(HomeCards, LengthBadgeRoundsToTheSecond) {
+    struct Case {
+        double seconds;
+        const char* label;
+    };
+    for (const Case& c : std::initializer_list<Case>{{0.4, "00:00"},
+                                                     {59.5, "01:00"},
+                                                     {187, "03:07"},
+                                                     {4500, "75:00"},
+                                                     {-3, "00:00"},
+                                                     {std::nan(""), "00:00"}})
+        EXPECT_EQ(minutes_seconds_label(c.seconds), c.label) << c.seconds;
+}
+
+core::Project stored(const std::filesystem::path& dir, const std::string& id,
+                     const std::string& name, const std::string& updated) {
+    core::Project p = core::new_project(name);
+    p.id = id;
+    p.updated_at = updated;
+    EXPECT_TRUE(ProjectStore{dir}.save(p));
+    return p;
+}
+
+struct HomeWindow : Shown {
+    HomeWindow() : Shown({}) {}
+    Brevel& b() { return f.b(); }
+    void refresh() {
+        b().refresh_project_lists();
+        redraw();
+    }
+};
+
+TEST(Home, TheNewerCardComesFirstAndItsMenuDoesNotOpenIt) {
+    HomeWindow h;
+    stored(h.f.projects(), "old", "Older", "2026-01-01T00:00:00.000Z");
+    stored(h.f.projects(), "new", "Newer", "2026-02-01T00:00:00.000Z");
+    h.refresh();
+    ASSERT_TRUE(h.has("recent-0"));
+    ASSERT_TRUE(h.has("recent-1"));
+    EXPECT_LT(h.at("recent-0").x, h.at("recent-1").x);
+
+    h.click("recent-menu-0");
+    EXPECT_FALSE(h.b().project_open);
+    ASSERT_TRUE(h.b().project_menu);
+    EXPECT_EQ(h.b().project_menu->id, "new");
+    EXPECT_TRUE(h.has("project-menu-scrim"));
+    EXPECT_TRUE(h.has("project-delete"));
+    h.click("project-menu-scrim");
+    EXPECT_FALSE(h.b().project_menu);
+    EXPECT_FALSE(h.b().project_open);
+
+    h.click("recent-0");
+    EXPECT_TRUE(h.b().project_open);
+    EXPECT_EQ(h.b().project.id, "new");
+    EXPECT_EQ(h.b().project.name, "Newer");
+}
+
+TEST(Home, ADamagedProjectStaysOnHomeWithANotice) {
+    HomeWindow h;
+    std::filesystem::create_directories(h.f.projects());
+    h.b().open_project_by_id("missing");
+    EXPECT_FALSE(h.b().project_open);
+    EXPECT_EQ(h.b().status_message, "That project couldn't be opened. The file may be damaged.");
+}
+
+TEST(Home, DeleteMovesToRecentlyDeletedAndBringBackReturnsIt) {
+    HomeWindow h;
+    stored(h.f.projects(), "p1", "Talk", "2026-01-01T00:00:00.000Z");
+    h.refresh();
+    h.click("recent-menu-0");
+    h.click("project-delete");
+    ASSERT_TRUE(h.has("delete-confirm"));
+    h.click("delete-confirm");
+    EXPECT_TRUE(h.b().recent_projects.empty());
+    EXPECT_EQ(h.b().status_message,
+              "Deleted \u201CTalk\u201D. You can bring it back from Recently deleted.");
+    ASSERT_TRUE(h.has("recently-deleted"));
+    EXPECT_FALSE(h.has("restore-0")) << "the section starts folded";
+    h.click("recently-deleted");
+    ASSERT_TRUE(h.has("restore-0"));
+    h.click("restore-0");
+    EXPECT_EQ(h.b().status_message, "Brought back.");
+    ASSERT_EQ(h.b().recent_projects.size(), 1u);
+    EXPECT_TRUE(h.b().deleted_projects.empty());
+    h.b().restore_project("p1");
+    EXPECT_EQ(h.b().status_message, "Couldn't bring that project back.");
+}
+
+TEST(Home, DuplicateStoresACopy) {
+    HomeWindow h;
+    stored(h.f.projects(), "p1", "Talk", "2026-01-01T00:00:00.000Z");
+    h.refresh();
+    h.click("recent-menu-0");
+    h.click("project-duplicate");
+    EXPECT_FALSE(h.b().project_menu);
+    EXPECT_EQ(h.b().recent_projects.size(), 2u);
+    EXPECT_EQ(h.b().status_message, "Made a copy: \u201CTalk copy\u201D.");
+}
+
+TEST(Home, QuickChipsStartTheirShape) {
+    struct Case {
+        const char* chip;
+        core::Aspect::Kind kind;
+    };
+    for (const Case& c : {Case{"quick-0", core::Aspect::Kind::Portrait},
+                          Case{"quick-1", core::Aspect::Kind::Landscape}}) {
+        HomeWindow h;
+        h.click(c.chip);
+        EXPECT_TRUE(h.b().project_open) << c.chip;
+        EXPECT_EQ(h.b().project.settings.aspect.kind(), c.kind) << c.chip;
+        EXPECT_FALSE(h.b().project.extra.contains("formatUndecided")) << c.chip;
+    }
+}
+
+TEST(FormatChooser, FivePresetsInOrderThenLaterLeavesTheShapeOpen) {
+    HomeWindow h;
+    h.click("start-blank");
+    ASSERT_TRUE(h.b().format_chooser_open);
+    const char* order[] = {"fmt-youtube", "fmt-shorts", "fmt-square", "fmt-portrait", "fmt-same"};
+    for (std::size_t i = 1; i < 5; ++i) {
+        ASSERT_TRUE(h.has(order[i])) << order[i];
+        EXPECT_LT(h.at(order[i - 1]).x, h.at(order[i]).x) << order[i];
+        EXPECT_EQ(h.at(order[i - 1]).y, h.at(order[i]).y) << order[i];
+    }
+    h.click("fmt-later");
+    EXPECT_TRUE(h.b().project_open);
+    EXPECT_FALSE(h.b().format_chooser_open);
+    EXPECT_TRUE(h.b().project.extra.contains("formatUndecided"));
+    EXPECT_FALSE(h.has("format-chooser-card"));
+}
+
+TEST(FormatChooser, CancelScrimAndEscCloseItOnHome) {
+    HomeWindow h;
+    h.b().format_chooser_open = true;
+    h.redraw();
+    h.click("fmt-cancel");
+    EXPECT_FALSE(h.b().format_chooser_open);
+    h.b().format_chooser_open = true;
+    h.redraw();
+    // The card swallows its own clicks; the scrim around it closes.
+    const ui::Rect card = h.at("format-chooser-card");
+    const QPointF corner(card.x + 4, card.y + 4);
+    h.mouse(QEvent::MouseButtonPress, corner, Qt::LeftButton, Qt::LeftButton);
+    h.mouse(QEvent::MouseButtonRelease, corner, Qt::LeftButton, Qt::NoButton);
+    h.redraw();
+    EXPECT_TRUE(h.b().format_chooser_open);
+    EXPECT_FALSE(h.b().project_open);
+    h.act(brevel::Dismiss{});
+    EXPECT_FALSE(h.b().format_chooser_open);
+    EXPECT_FALSE(h.b().project_open);
+    h.b().format_chooser_open = true;
+    h.redraw();
+    h.click("fmt-square");
+    EXPECT_EQ(h.b().project.settings.aspect.kind(), core::Aspect::Kind::Square);
+}
+
+TEST(FormatChooser, SameAsMyVideoMarksTheProject) {
+    HomeWindow h;
+    h.b().format_chooser_open = true;
+    h.redraw();
+    h.click("fmt-same");
+    EXPECT_TRUE(h.b().project_open);
+    EXPECT_TRUE(h.b().project.extra.contains("formatUndecided"));
+    EXPECT_TRUE(h.b().project.extra.contains("formatSameAsVideo"));
+}
+
+TEST(StatusNotice, SitsAboveTheBarInTheEditorAnd24PxUpOnHome) {
+    HomeWindow h;
+    h.b().status_message = "Hello";
+    h.redraw();
+    EXPECT_FLOAT_EQ(h.at("notice").bottom(), 800 - 24);
+    h.b().start_new_project();
+    h.b().status_message = "Hello";
+    h.redraw();
+    h.redraw();
+    const float bar = h.b().bottom_bar_height;
+    EXPECT_GT(bar, 30);
+    EXPECT_NEAR(h.at("notice").bottom(), 800 - (h.b().timeline_drawn_height + bar + 12), 0.5);
+    EXPECT_LE(h.at("notice").bottom(), h.at("context-bar").y);
+    // Back on Home the editor's timeline height no longer counts.
+    h.b().project_open = false;
+    h.redraw();
+    EXPECT_FLOAT_EQ(h.at("notice").bottom(), 800 - 24);
+}
+
+TEST(StatusNotice, CloseAndTheFormatOfferEndWithANewerMessage) {
+    HomeWindow h;
+    h.b().start_new_project();
+    h.b().status_message = "Project set to 16:9 to match your video.";
+    h.b().status_offers_format_change = true;
+    h.redraw();
+    ASSERT_TRUE(h.has("notice-change-format"));
+    h.click("notice-change-format");
+    EXPECT_FALSE(h.b().status_message);
+    EXPECT_TRUE(h.b().format_menu_open);
+    h.b().status_offers_format_change = true;
+    h.b().pending_status = "Saved";
+    h.redraw();
+    EXPECT_FALSE(h.b().status_offers_format_change);
+    EXPECT_FALSE(h.has("notice-change-format"));
+    h.click("notice-close");
+    EXPECT_FALSE(h.b().status_message);
+    EXPECT_FALSE(h.has("notice"));
+}
+
+TEST(SupportNotices, CrashFirstThenTheUpdateWithItsButtons) {
+    HomeWindow h;
+    h.b().crash_notice = "Tavelin 1.0.0 on linux \xc2\xb7 x";
+    h.b().pending_update = PendingUpdate{"1.2.0", "", std::nullopt};
+    h.redraw();
+    ASSERT_TRUE(h.has("crash-notice"));
+    EXPECT_FALSE(h.has("update-notice"));
+    EXPECT_TRUE(h.has("crash-send"));
+    EXPECT_LE(h.at("crash-notice").bottom(), h.at("home-drop-area").y);
+    h.click("crash-no");
+    EXPECT_FALSE(h.has("crash-notice"));
+    EXPECT_EQ(read_support_state(h.f.dir.path() / "support.json").crash_handled,
+              "Tavelin 1.0.0 on linux \xc2\xb7 x");
+    ASSERT_TRUE(h.has("update-notice"));
+    EXPECT_FALSE(h.has("update-download")) << "no page";
+    h.click("update-later");
+    EXPECT_FALSE(h.b().pending_update);
+    h.b().pending_update = PendingUpdate{"1.2.0", "Faster", "https://tavelin.app/get"};
+    h.b().export_dialog.emplace();
+    h.b().export_dialog->run = ExportRunning{};
+    h.redraw();
+    EXPECT_FALSE(h.has("update-notice")) << "hidden while an export renders";
+    h.b().export_dialog.reset();
+    h.redraw();
+    EXPECT_TRUE(h.has("update-download"));
+}
+
+TEST(SupportNotices, ReviewCardWaitsForTheExportDialog) {
+    HomeWindow h;
+    h.b().review_card_shown = true;
+    h.b().export_dialog.emplace();
+    h.redraw();
+    EXPECT_FALSE(h.has("review-card"));
+    h.b().export_dialog.reset();
+    h.redraw();
+    ASSERT_TRUE(h.has("review-card"));
+    h.click("review-never");
+    EXPECT_FALSE(h.b().review_card_shown);
+    EXPECT_TRUE(read_support_state(h.f.dir.path() / "support.json").review_done);
+}
+
+}  // namespace
+}  // namespace tavelin::app

@@ -1,0 +1,162 @@
+#include "support/support_state.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "brevel/brevel_fixture.h"
+#include "brevel/home_state.h"
+#include "support/crash_record.h"
+#include "tavelin/core/records/file_text.h"
+
+namespace tavelin::app {
+namespace {
+
+std::string file(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct SupportFixture : ::testing::Test {
+    test::ViewFixture f;
+    std::filesystem::path json() { return f.dir.path() / "support.json"; }
+    core::Memory state() { return read_support_state(json()); }
+    void put(const std::string& text) { std::ofstream(json()) << text; }
+};
+
+TEST_F(SupportFixture, AnythingButTheExactShapeReadsAsDefaults) {
+    EXPECT_EQ(state(), core::Memory{}) << "missing";
+    for (const char* text : {R"({"exports":-1,"skip_version":"2.0"})",
+                             R"({"exports":"3","skip_version":"2.0"})",
+                             R"({"exports":1.5,"skip_version":"2.0"})",
+                             R"({"exports":4294967296,"skip_version":"2.0"})",
+                             R"({"exports":1,"exports":2,"skip_version":"2.0"})",
+                             R"({"skip_version":"2.0"} x)", "{\"skip_version\":\"\xff\"}"}) {
+        put(text);
+        EXPECT_EQ(state(), core::Memory{}) << text;
+    }
+    put(R"( {"skip_version":"2.0","other":[1,2]} )");
+    EXPECT_EQ(state().skip_version, "2.0");
+}
+
+TEST_F(SupportFixture, WritesEveryKeyThroughATemporaryFile) {
+    put(R"({"other":1,"exports":2})");
+    core::Memory m = state();
+    m.crash_handled = "Tavelin 1.0.0 on linux \xc2\xb7 x";
+    write_support_state(m, json());
+    EXPECT_EQ(file(json()), *core::support_state_file_text(m));
+    EXPECT_EQ(test::names_in(f.dir.path()), std::vector<std::string>{"support.json"});
+    // A folder not made yet is made first.
+    write_support_state(m, f.dir.path() / "a" / "b" / "support.json");
+    EXPECT_EQ(read_support_state(f.dir.path() / "a" / "b" / "support.json"), m);
+}
+
+TEST_F(SupportFixture, NoThanksRemembersTheCrashAndReviewWaitsForTheReport) {
+    const std::string header = "Tavelin 1.0.0 on linux \xc2\xb7 2026-01-02T03:04:05.000Z";
+    std::ofstream(f.dir.path() / "crash.log") << header << "\npanicked at a:1:\nboom\n\n";
+    Brevel& b = f.b();
+    b.check_last_crash();
+    ASSERT_EQ(b.crash_notice, header);
+    b.answer_crash_notice(true);
+    EXPECT_FALSE(b.crash_notice);
+    ASSERT_TRUE(b.report_form);
+    EXPECT_EQ(b.report_form->text, header + "\npanicked at a:1:\nboom");
+    EXPECT_EQ(state().crash_handled, "") << "only a report handed over answers the crash";
+    // Closing the report unsent brings the notice back at the next start.
+    b.report_form.reset();
+    b.check_last_crash();
+    ASSERT_EQ(b.crash_notice, header);
+    b.answer_crash_notice(false);
+    EXPECT_FALSE(b.report_form);
+    EXPECT_EQ(state().crash_handled, header);
+    b.check_last_crash();
+    EXPECT_FALSE(b.crash_notice);
+}
+
+TEST_F(SupportFixture, FirstSeenIsWrittenOnce) {
+    Brevel& b = f.b();
+    b.record_first_seen(100);
+    b.record_first_seen(200);
+    EXPECT_EQ(state().first_seen, 100u);
+}
+
+TEST_F(SupportFixture, TheReviewCardComesOnceAfterThreeExportsAndThreeDays) {
+    Brevel& b = f.b();
+    core::Memory m;
+    m.first_seen = 1000;
+    m.exports = 1;
+    write_support_state(m, json());
+    b.count_export_for_review(1000 + 2 * 86400);
+    EXPECT_FALSE(b.rate_link_visible);
+    b.count_export_for_review(1000 + 259199);
+    EXPECT_TRUE(b.rate_link_visible) << "third export: the link";
+    EXPECT_FALSE(b.review_card_shown) << "one second short of three days";
+    b.rate_link_visible = false;
+    b.count_export_for_review(1000 + 259200);
+    EXPECT_TRUE(b.review_card_shown);
+    EXPECT_FALSE(b.rate_link_visible) << "the link is offered once";
+    EXPECT_EQ(state().exports, 4u);
+    b.answer_review_card(1);
+    b.count_export_for_review(1000 + 900000);
+    EXPECT_FALSE(b.review_card_shown) << "asked once only";
+    b.answer_review_card(2);
+    EXPECT_TRUE(state().review_done);
+}
+
+TEST_F(SupportFixture, AStateThatDoesNotReadCountsFromZero) {
+    put(R"({"exports":-1})");
+    f.b().count_export_for_review(5000);
+    EXPECT_EQ(state().exports, 1u);
+    EXPECT_EQ(state().first_seen, 5000u);
+}
+
+TEST_F(SupportFixture, SkippingRemembersTheVersionAndLaterDoesNot) {
+    Brevel& b = f.b();
+    b.pending_update = PendingUpdate{"1.2.0", "", std::nullopt};
+    b.answer_update_notice(false);
+    EXPECT_FALSE(b.pending_update);
+    EXPECT_EQ(state().skip_version, "");
+    b.pending_update = PendingUpdate{"1.2.0", "", std::nullopt};
+    b.answer_update_notice(true);
+    EXPECT_EQ(state().skip_version, "1.2.0");
+}
+
+TEST_F(SupportFixture, DownloadOpensOnlyAPlainHttpsPage) {
+    Brevel& b = f.b();
+    std::vector<std::string> opened;
+    b.url_opener = [&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    };
+    struct Case {
+        const char* page;
+        bool opens;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"https://tavelin.app/download", true},
+             {"https://example.org:8443/a?b=c#d", true},
+             {"http://tavelin.app/download", false},
+             {"-https://tavelin.app", false},
+             {"--help", false},
+             {"https:///nohost", false},
+             {"https://", false},
+             {"file:///etc/passwd", false},
+             {"javascript:alert(1)", false},
+             {"/tmp/x", false},
+             {"https://tavelin.app/a b", false},
+             {"https://tavelin.app/\n", false},
+             {"", false},
+         }) {
+        opened.clear();
+        b.pending_update = PendingUpdate{"1.2.0", "", std::string(c.page)};
+        b.download_update();
+        EXPECT_FALSE(b.pending_update) << c.page;
+        EXPECT_EQ(opened.size(), c.opens ? 1u : 0u) << c.page;
+    }
+    b.pending_update = PendingUpdate{"1.2.0", "", std::nullopt};
+    b.download_update();
+    EXPECT_TRUE(opened.empty());
+}
+
+}  // namespace
+}  // namespace tavelin::app
