@@ -146,6 +146,8 @@ std::vector<std::pair<WindowLayer, ui::AnyElement>> Brevel::render_layers(ui::Ct
     if (auto banner = render_notice_banner())
         layers.emplace_back(WindowLayer::NoticeBanner, std::move(*banner));
     layers.emplace_back(WindowLayer::MainContent, render_main_content(cx));
+    if (auto dialog = render_export_dialog(cx))
+        layers.emplace_back(WindowLayer::ExportDialog, std::move(*dialog));
     if (context_menu) layers.emplace_back(WindowLayer::ContextMenu, render_context_menu(*this, cx));
     if (shortcut_editor_open) {
         Box help = overlay();
