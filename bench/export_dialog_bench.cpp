@@ -9,11 +9,12 @@
 #include <filesystem>
 
 #include "brevel/export_thread.h"
+#include "export_dialog/export_texts.h"
 #include "export_dialog/size_estimate.h"
 #include "ratio_reporter.h"
 #include "sound_bench_support.h"
 #include "tavelin/core/project/ids.h"
-#include "tavelin/media/audio/mix_builder.h"
+#include "tavelin/media/encoder.h"
 #include "tavelin/media/probe.h"
 
 using namespace tavelin;
