@@ -78,15 +78,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "can't read the project %s\n", argv[1]);
         return 1;
     }
-    media::ExportJob job;
+    auto [reply, events] = core::make_channel<app::ExportEvent>();
+    app::ExportJob job;
     job.settings = app::build_export_settings(*project, argv[2], height, 0, format, level,
                                               media::build_preview_mix(*project));
-    g_stop = job.stop.get();
+    job.reply = std::move(reply);
+    auto cancel = job.cancel;
+    g_stop = cancel.get();
     std::signal(SIGINT, on_interrupt);
 
     const auto t0 = std::chrono::steady_clock::now();
     const double c0 = cpu_seconds();
-    auto error = app::export_thread(job);
+    app::export_thread(std::move(job));
+    std::optional<std::string> error;
+    while (auto event = events.try_recv())
+        if (auto* failed = std::get_if<app::export_event::Failed>(&*event)) error = failed->text;
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     const double cpu = cpu_seconds() - c0;

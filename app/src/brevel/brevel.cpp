@@ -20,7 +20,7 @@ Brevel::Brevel(StartupEnv env) : project(build_sample_project()), startup(std::m
     cache_root = startup.cache_root;
     if (startup.menu) {
         format_chooser_open = *startup.menu == "format";
-        if (*startup.menu == "export") export_dialog.emplace();
+        if (*startup.menu == "export") open_export_dialog();
         templates_open = *startup.menu == "templates";
         brand_kit_open = *startup.menu == "brand";
         shortcut_editor_open = *startup.menu == "shortcuts";

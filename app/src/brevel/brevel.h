@@ -19,6 +19,7 @@
 #include "brevel/captions.h"
 #include "brevel/export_dialog_state.h"
 #include "brevel/home_state.h"
+#include "brevel/export_workers.h"
 #include "brevel/project_store.h"
 #include "brevel/save_queue.h"
 #include "brevel/shortcuts.h"
@@ -29,6 +30,7 @@
 #include "brevel/view_clock.h"
 #include "engine/engine_threads.h"
 #include "engine/preview_engine.h"
+#include "export_dialog/file_check.h"
 #include "tavelin/core/channel.h"
 #include "tavelin/core/project/project.h"
 #include "tavelin/media/audio/playback.h"
@@ -385,21 +387,54 @@ public:
     void on_project_lists_read(std::vector<ProjectSummary> recent,
                                std::vector<ProjectSummary> deleted);
 
-    // ---- Export results (each is dropped once the dialog is closed).
-    // Waits on the export's replies until the channel closes.
-    void watch_export(ui::Ctx<Brevel>& cx, core::Receiver<ExportReply> replies);
+    // ---- Export dialog (export_dialog.cpp, export_results.cpp, export_view.cpp).
+    // A fresh dialog in its Choose phase, replacing any other; playback stops.
+    void open_export_dialog();
+    // Stops a running export and any size sample, and drops the dialog.
+    void close_export_dialog();
+    // Asks the desktop's save dialog for the file, then exports to it.
+    void ask_export_path(ui::Window& window, ui::Ctx<Brevel>& cx);
+    void export_to_path(const std::filesystem::path& path, ui::Ctx<Brevel>& cx);
+    // Also without a dialog: then the default options, and a dialog that follows it.
+    void start_export(const std::filesystem::path& path, ui::Ctx<Brevel>& cx);
+    // Waits on the export's events until the channel closes; dropping the task stops that.
+    ui::TaskHandle follow_export(ui::Ctx<Brevel>& cx, core::Receiver<ExportEvent> events);
+    core::Project project_for_export() const;
+    std::vector<MediaFileEntry> export_media_files() const;
+    // Why an export can't start now: nothing on the timeline, or files that can't be read
+    // (opened here).
+    std::optional<std::string> missing_files_message() const;
+    std::optional<double> cached_size_estimate(const ExportOptions& options, double start,
+                                               double end) const;
+    // "00:10 long · about 4.2 MB"; none without a dialog.
+    std::optional<std::string> export_summary_text() const;
+    // The dialog's range: the marks unless the whole timeline is asked for or there are none.
+    ExportRange export_dialog_range() const;
+    // The Choose phase's background work when it is due: the size estimate, the file check.
+    void start_export_checks(ui::Ctx<Brevel>& cx);
+    std::optional<ui::Box> render_export_dialog(ui::Ctx<Brevel>& cx);
+    ExportWorkers& export_workers();
     void on_export_progress(double fraction, ui::Ctx<Brevel>& cx);
-    // finished: a progress of 1 came; error: the last error text that came.
-    void on_export_finished(std::optional<std::string> error, bool finished, ui::Ctx<Brevel>& cx);
+    // finished: a progress of 1 came; error: the last error text; written: the file's name.
+    void on_export_finished(std::optional<std::string> error, bool finished,
+                            std::optional<std::string> written, ui::Ctx<Brevel>& cx);
     void on_export_files_checked(std::vector<MissingFile> missing, std::uint64_t revision,
                                  ui::Ctx<Brevel>& cx);
     void on_export_size_estimated(std::string key, const ExportOptions& options, double start,
                                   double end, std::optional<double> measured, ui::Ctx<Brevel>& cx);
     // Counts a finished export towards asking for a rating; now in seconds since 1970.
     void count_export_for_review(std::int64_t now_seconds);
-    ui::TaskHandle export_task;
     std::uint32_t exports_for_review = 0;
     std::int64_t last_export_counted_at = 0;
+    // The Done phase offers the rating link; cleared whenever the dialog closes.
+    bool rate_link_pending = false;
+    // A status message from a fixed text.
+    void show_status_str(std::string text) { show_status(std::move(text)); }
+    // The project's frame shape as one undoable edit.
+    void change_project_format(const core::Aspect& aspect);
+    // Asks for the file of an asset that can't be found and points the asset at it.
+    void choose_file_for_missing_media(const std::string& asset_id, ui::Window& window,
+                                       ui::Ctx<Brevel>& cx);
 
     // ---- Support. Unless BREVEL_NO_UPDATE_CHECK is on: the crash notice of the last run.
     void run_startup_support_checks();
@@ -580,7 +615,7 @@ public:
     bool brand_kit_open = false;
     bool shortcut_editor_open = false;
     // Present while the export dialog is open.
-    std::optional<ExportDialogState> export_dialog;
+    std::optional<ExportDialog> export_dialog;
 
     std::filesystem::path projects_dir;
     std::filesystem::path cache_root;
@@ -608,6 +643,9 @@ public:
 
     // The automation port while BREVEL_QA_PORT holds a port; it ends with the view.
     std::shared_ptr<QaPortSession> qa_port_session;
+
+    // Its threads are stopped and joined when the view ends.
+    std::shared_ptr<ExportWorkers> export_workers_;
 
 private:
     void push_undo(ProjectSnapshot snapshot, bool trim);

@@ -14,42 +14,64 @@
 #include "brevel/export_thread.h"
 #include "export_dialog/export_options.h"
 #include "export_dialog/export_texts.h"
+#include "ui/executor.h"
 
 namespace tavelin::app {
 
-// Shared with the export thread while it runs.
-struct ExportShared {
-    std::atomic<bool> cancel{false};
-};
+using CancelFlag = std::shared_ptr<std::atomic<bool>>;
 
-struct ExportIdle {};
-struct ExportRunning {
+inline CancelFlag new_cancel_flag() {
+    return std::make_shared<std::atomic<bool>>(false);
+}
+
+namespace export_phase {
+struct Choose {};
+struct Exporting {
     std::string output;
-    std::shared_ptr<ExportShared> shared;
+    std::chrono::steady_clock::time_point started;
+    // Shared with the running export thread.
+    CancelFlag cancel;
+    double progress = 0.0;
 };
-struct ExportStopped {};
-struct ExportDone {
+struct Done {
     std::string output;
 };
-struct ExportFailed {
+struct Failed {
     std::string text;
 };
-using ExportRun = std::variant<ExportIdle, ExportRunning, ExportStopped, ExportDone, ExportFailed>;
+}  // namespace export_phase
 
-// One message of the export's reply channel: a progress fraction or an error text.
-using ExportReply = std::variant<double, std::string>;
+using ExportPhase = std::variant<export_phase::Choose, export_phase::Exporting, export_phase::Done,
+                                 export_phase::Failed>;
 
-struct ExportDialogState {
+struct ExportDialog {
     std::vector<MissingFile> missing_files;
     std::uint64_t checked_revision = 0;
     std::optional<std::chrono::steady_clock::time_point> checked_at;
-    bool checking = false;
-    std::map<std::string, double> estimates;
-    std::optional<std::string> pending_estimate_key;
+    ui::TaskHandle file_check_task;
+    bool file_check_running = false;
+    // The estimate in flight.
+    std::optional<std::string> size_key;
+    ui::TaskHandle size_task;
+    // Video bytes by key; sound is added when one is read.
+    std::map<std::string, double> size_estimates;
+    CancelFlag size_cancel = new_cancel_flag();
+    // About the last chosen file name.
+    std::optional<std::string> notice;
+    ExportPhase phase;
+    ui::TaskHandle export_task;
+    std::uint32_t preset = 0;
     ExportOptions options;
-    ExportRun run;
-    double progress = 0.0;
-    bool stop_question = false;
+    bool more_choices = false;
+    bool whole_timeline = false;
+    bool confirm_stop = false;
+    bool show_details = false;
+
+    bool choosing() const { return std::holds_alternative<export_phase::Choose>(phase); }
+    export_phase::Exporting* exporting() { return std::get_if<export_phase::Exporting>(&phase); }
+    const export_phase::Exporting* exporting() const {
+        return std::get_if<export_phase::Exporting>(&phase);
+    }
 };
 
 }  // namespace tavelin::app

@@ -22,63 +22,72 @@ std::int64_t seconds_since_1970() {
 
 }  // namespace
 
-void Brevel::watch_export(ui::Ctx<Brevel>& cx, core::Receiver<ExportReply> replies) {
-    // Only the waiting task sees every message: it keeps the last error and whether the
-    // export reached its end, and hands both over when the channel closes.
+ui::TaskHandle Brevel::follow_export(ui::Ctx<Brevel>& cx, core::Receiver<ExportEvent> events) {
+    // Only the waiting task sees every event: it keeps the last error, the name written and
+    // whether the export reached its end, and hands them over when the channel closes.
     struct Seen {
         std::optional<std::string> error;
+        std::optional<std::string> written;
         bool finished = false;
     };
     auto seen = std::make_shared<Seen>();
-    export_task = watch_replies<ExportReply>(
-        cx, std::move(replies),
-        [seen](Brevel& b, ExportReply reply, ui::Ctx<Brevel>& c) {
-            if (const double* x = std::get_if<double>(&reply)) {
-                if (*x >= 1.0) seen->finished = true;
-                b.on_export_progress(*x, c);
+    return watch_replies<ExportEvent>(
+        cx, std::move(events),
+        [seen](Brevel& b, ExportEvent event, ui::Ctx<Brevel>& c) {
+            if (auto* p = std::get_if<export_event::Progress>(&event)) {
+                if (p->fraction >= 1.0) seen->finished = true;
+                b.on_export_progress(p->fraction, c);
+            } else if (auto* w = std::get_if<export_event::Written>(&event)) {
+                seen->written = std::move(w->path);
             } else {
-                seen->error = std::get<std::string>(std::move(reply));
+                seen->error = std::get<export_event::Failed>(std::move(event)).text;
             }
         },
         [seen](Brevel& b, ui::Ctx<Brevel>& c) {
-            b.on_export_finished(std::move(seen->error), seen->finished, c);
+            b.on_export_finished(std::move(seen->error), seen->finished, std::move(seen->written),
+                                 c);
         });
 }
 
 void Brevel::on_export_progress(double fraction, ui::Ctx<Brevel>& cx) {
-    if (!export_dialog || !std::holds_alternative<ExportRunning>(export_dialog->run)) return;
-    export_dialog->progress = fraction;
+    auto* running = export_dialog ? export_dialog->exporting() : nullptr;
+    if (!running) return;
+    running->progress = fraction;
     cx.notify();
 }
 
 void Brevel::on_export_finished(std::optional<std::string> error, bool finished,
-                                ui::Ctx<Brevel>& cx) {
-    export_task = {};
-    if (!export_dialog) return;
-    auto* running = std::get_if<ExportRunning>(&export_dialog->run);
+                                std::optional<std::string> written, ui::Ctx<Brevel>& cx) {
+    cx.notify();
+    auto* running = export_dialog ? export_dialog->exporting() : nullptr;
     if (!running) return;
-    if (running->shared && running->shared->cancel) {
-        export_dialog->run = ExportStopped{};
-        export_dialog->stop_question = false;
+    // A stop wins over whatever the export said before it noticed.
+    if (running->cancel && running->cancel->load()) {
+        export_dialog->phase = export_phase::Choose{};
+        export_dialog->confirm_stop = false;
         show_status("Export stopped. Nothing was saved.");
-        cx.notify();
         return;
     }
-    const bool ok = !error && finished;
-    append_app_log(ok ? "an export finished" : "an export failed");
-    if (ok) {
-        export_dialog->run = ExportDone{running->output};
-        count_export_for_review(seconds_since_1970());
-    } else {
-        export_dialog->run = ExportFailed{error ? std::move(*error) : std::string(kCutShort)};
+    if (error) {
+        append_app_log("an export failed");
+        export_dialog->phase = export_phase::Failed{std::move(*error)};
+        return;
     }
-    cx.notify();
+    if (finished) {
+        append_app_log("an export finished");
+        std::string output = written ? std::move(*written) : running->output;
+        export_dialog->phase = export_phase::Done{std::move(output)};
+        count_export_for_review(seconds_since_1970());
+        return;
+    }
+    append_app_log("an export failed");
+    export_dialog->phase = export_phase::Failed{kCutShort};
 }
 
 void Brevel::on_export_files_checked(std::vector<MissingFile> missing, std::uint64_t revision,
                                      ui::Ctx<Brevel>& cx) {
     if (!export_dialog) return;
-    export_dialog->checking = false;
+    export_dialog->file_check_running = false;
     export_dialog->checked_revision = revision;
     export_dialog->checked_at = std::chrono::steady_clock::now();
     if (missing == export_dialog->missing_files) return;
@@ -90,10 +99,11 @@ void Brevel::on_export_size_estimated(std::string key, const ExportOptions& opti
                                       double end, std::optional<double> measured,
                                       ui::Ctx<Brevel>& cx) {
     if (export_dialog) {
-        export_dialog->pending_estimate_key.reset();
+        export_dialog->size_key.reset();
+        // Every key ends with a value, so a failed sample is not tried again and again.
         const double bytes =
             measured ? *measured : rough_video_bytes(project, options, end - start);
-        export_dialog->estimates[std::move(key)] = bytes;
+        export_dialog->size_estimates[std::move(key)] = bytes;
     }
     cx.notify();
 }

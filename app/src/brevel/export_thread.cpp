@@ -8,6 +8,8 @@
 
 #include "brevel/layers.h"
 #include "graphic/title_layers.h"
+#include "shell/program_log.h"
+#include "tavelin/media/encoder.h"
 #include "tavelin/media/probe.h"
 #include "text/draw_text.h"
 
@@ -78,10 +80,10 @@ media::ExportSettings build_export_settings(const core::Project& project, std::s
         s.duration = project.duration();
     }
     s.sound_only = format == ExportFormat::Audio;
-    // HEVC falls back to H.264 until the one-time HEVC check is in place.
     s.video.codec =
         format == ExportFormat::ProRes ? media::VideoCodec::ProRes : media::VideoCodec::H264;
-    if (format == ExportFormat::Hevc) s.video.codec = media::VideoCodec::Hevc;
+    if (format == ExportFormat::Hevc && media::hevc_supported())
+        s.video.codec = media::VideoCodec::Hevc;
     s.video.bit_rate = video_bit_rate(s.width, s.height, s.rate_num, s.rate_den, format, level);
     for (const auto& item : build_render_layers(project)) s.layers.push_back(item.layer);
     s.mix = std::move(mix);
@@ -133,11 +135,24 @@ std::filesystem::path export_output_path(const std::filesystem::path& chosen, Ex
     return path;
 }
 
-std::optional<std::string> export_thread(const media::ExportJob& job) {
-    media::lower_thread_priority();
-    auto r = media::run_export(job);
-    if (r) return std::nullopt;
-    return media::av_error_text(r.error());
+void export_thread(ExportJob job) {
+    try {
+        media::lower_thread_priority();
+        auto reply = job.reply;
+        // 1.0 waits until the file is in place, so "finished" always means a file exists.
+        media::ExportProgress progress(
+            [reply](double f) { reply.send(export_event::Progress{std::min(f, 0.999)}); }, 0.0);
+        auto written = media::run_export(job.settings, *job.cancel, progress);
+        if (written) {
+            reply.send(export_event::Written{written->string()});
+            reply.send(export_event::Progress{1.0});
+        } else {
+            reply.send(export_event::Failed{media::av_error_text(written.error())});
+        }
+    } catch (...) {
+        append_app_log("an export hit a problem");
+        job.reply.send(export_event::Failed{kExportPanicText});
+    }
 }
 
 }  // namespace tavelin::app

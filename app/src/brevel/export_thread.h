@@ -1,12 +1,16 @@
 #pragma once
 // What the editor hands the engine for an export, and the export's own thread.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 
+#include "tavelin/core/channel.h"
 #include "tavelin/core/project/project.h"
 #include "tavelin/media/export.h"
 
@@ -30,7 +34,8 @@ struct ExportRange {
     double end = 0.0;
 };
 
-// Titles are painted by a copy of the project, so the export never reads the live one.
+// Titles are painted by a copy of the project, so the export never reads the live one. HEVC
+// is asked for only when an HEVC encoder works here (the first ask runs the check).
 media::ExportSettings build_export_settings(const core::Project& project, std::string output,
                                             std::uint32_t short_side, std::uint32_t fps_choice,
                                             ExportFormat format, std::uint8_t level,
@@ -44,7 +49,36 @@ std::string_view export_extension(ExportFormat format);
 // there: an export never overwrites a file.
 std::filesystem::path export_output_path(const std::filesystem::path& chosen, ExportFormat format);
 
-// Runs the export at low priority; the error's text on failure.
-std::optional<std::string> export_thread(const media::ExportJob& job);
+namespace export_event {
+// 1.0 only once the file is in place.
+struct Progress {
+    double fraction = 0.0;
+};
+// The name the file was written under, which a clash may have changed; sent before 1.0.
+struct Written {
+    std::string path;
+};
+struct Failed {
+    std::string text;
+};
+}  // namespace export_event
+
+using ExportEvent =
+    std::variant<export_event::Progress, export_event::Written, export_event::Failed>;
+
+// What the export thread owns while it runs.
+struct ExportJob {
+    media::ExportSettings settings;
+    core::Sender<ExportEvent> reply;
+    std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
+};
+
+inline constexpr const char* kExportPanicText =
+    "Tavelin ran into a problem while making the video. You can send a report from Help \u2192 "
+    "Report a problem.";
+
+// The body of the "export" thread: progress, then the path written and 1.0, or the failure.
+// Nothing escapes it: an exception becomes the failure above.
+void export_thread(ExportJob job);
 
 }  // namespace tavelin::app

@@ -17,13 +17,50 @@ Json opt_text(const std::optional<T>& v) {
     return v ? Json(std::string(*v)) : Json(nullptr);
 }
 
+Json export_stage_of(const ExportDialog& d) {
+    Json e = Json::object();
+    if (const auto* run = d.exporting()) {
+        e["phase"] = "rendering";
+        e["progress"] = run->progress;
+        e["path"] = core::json::repair_utf8(run->output);
+    } else if (const auto* done = std::get_if<export_phase::Done>(&d.phase)) {
+        e["phase"] = "done";
+        e["path"] = core::json::repair_utf8(done->output);
+    } else if (const auto* failed = std::get_if<export_phase::Failed>(&d.phase)) {
+        e["phase"] = "failed";
+        e["why"] = failed->text;
+    } else {
+        e["phase"] = "choose";
+    }
+    return e;
+}
+
+const char* format_name(ExportFormat f) {
+    switch (f) {
+        case ExportFormat::Hevc:
+            return "Hevc";
+        case ExportFormat::Audio:
+            return "Audio";
+        case ExportFormat::ProRes:
+            return "ProRes";
+        case ExportFormat::Mp4:
+            break;
+    }
+    return "Mp4";
+}
+
+const char* level_name(std::uint8_t level) {
+    return level == 0 ? "Smaller" : level == 1 ? "Standard" : "High";
+}
+
 }  // namespace
 
 // Keys whose subsystem the view does not hold yet answer their empty value (null, false, 0
 // or []), so a client always finds every key in its place.
 Json qa_state_object(const Brevel& v) {
     const core::Project& p = v.project;
-    Json export_stage = nullptr;
+    const ExportDialog* dialog = v.export_dialog ? &*v.export_dialog : nullptr;
+    Json export_stage = dialog ? export_stage_of(*dialog) : Json(nullptr);
 
     Json s = Json::object();
     s["screen"] = v.project_open ? "Editor" : "Home";
@@ -61,10 +98,10 @@ Json qa_state_object(const Brevel& v) {
     s["momentsError"] = nullptr;
     s["export"] = export_stage;
     s["saved"] = v.edit_revision == v.saved_revision;
-    s["exportSide"] = nullptr;
-    s["exportFps"] = nullptr;
-    s["exportFormat"] = nullptr;
-    s["exportLevel"] = nullptr;
+    s["exportSide"] = dialog ? Json(dialog->options.short_side) : Json(nullptr);
+    s["exportFps"] = dialog ? Json(dialog->options.fps) : Json(nullptr);
+    s["exportFormat"] = dialog ? Json(format_name(dialog->options.format)) : Json(nullptr);
+    s["exportLevel"] = dialog ? Json(level_name(dialog->options.level)) : Json(nullptr);
     s["templatePreview"] = false;
     s["templatePicker"] = v.templates_open;
     s["name"] = p.name;
@@ -101,7 +138,7 @@ Json qa_state_object(const Brevel& v) {
     s["postsWriting"] = false;
     s["voiceover"] = v.recording_voiceover;
     s["saveStatus"] = v.save_status();
-    s["exportSize"] = nullptr;
+    s["exportSize"] = opt_text(v.export_summary_text());
     return s;
 }
 

@@ -113,6 +113,11 @@ bool Brevel::dismiss_overlay(ui::App& app) {
         shortcut_editor_open = false;
         return true;
     }
+    // Only while choosing: an export under way, or its outcome, stays on screen.
+    if (export_dialog && export_dialog->choosing()) {
+        close_export_dialog();
+        return true;
+    }
     return false;
 }
 
@@ -337,8 +342,7 @@ void Brevel::attach_actions(ui::Box& root, ui::Ctx<Brevel>& cx) {
     handle<ExportVideo>(root, cx, [](Brevel& b, auto&, auto&) {
         // A second press must not reset a dialog that is open.
         if (!b.project_open || b.export_dialog) return false;
-        b.stop_playback();
-        b.export_dialog.emplace();
+        b.open_export_dialog();
         return true;
     });
     handle<ShowProjectsFolder>(root, cx, [](Brevel& b, ui::Window& w, auto&) {

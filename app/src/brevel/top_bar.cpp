@@ -37,7 +37,11 @@ ui::Box Brevel::render_top_bar(ui::Ctx<Brevel>& cx) {
     top.child(std::move(status));
     top.child(label_box(advanced_mode ? "mode-advanced" : "mode-simple",
                         advanced_mode ? "Advanced" : "Simple"));
-    top.child(label_box("export", "Export"));
+    ui::Box exporting = label_box("export", "Export");
+    exporting.on_click(
+        cx.listener<ui::ClickEvent>([](Brevel&, const ui::ClickEvent&, ui::Window& w,
+                                       ui::Ctx<Brevel>&) { w.dispatch(brevel::ExportVideo{}); }));
+    top.child(std::move(exporting));
     return top;
 }
 

@@ -9,28 +9,38 @@
 namespace tavelin::app {
 namespace {
 
+using export_event::Failed;
+using export_event::Progress;
+using export_event::Written;
+
 // A view with the export dialog open and an export running into out.mp4, and app.log on.
 struct Exporting {
     test::ViewFixture f;
-    std::shared_ptr<ExportShared> shared = std::make_shared<ExportShared>();
+    CancelFlag cancel = new_cancel_flag();
 
     Exporting() {
         set_log_folder(f.dir.path());
         turn_on_app_log();
         f.b().export_dialog.emplace();
-        f.b().export_dialog->run = ExportRunning{"/out/out.mp4", shared};
+        f.b().export_dialog->phase =
+            export_phase::Exporting{"/out/out.mp4", std::chrono::steady_clock::now(), cancel, 0.0};
     }
     ~Exporting() { set_log_folder(std::nullopt); }
 
-    // Stands in for the export thread: sends the replies from its own thread, then closes.
-    void run_fake_job(std::vector<ExportReply> replies) {
-        auto [tx, rx] = core::make_channel<ExportReply>();
-        f.with([&](Brevel& b, ui::Ctx<Brevel>& cx) { b.watch_export(cx, std::move(rx)); });
-        std::thread([tx = std::move(tx), replies = std::move(replies)]() mutable {
-            for (auto& r : replies) tx.send(std::move(r));
+    ExportDialog& d() { return *f.b().export_dialog; }
+    void follow(core::Receiver<ExportEvent> rx) {
+        f.with([&](Brevel& b, ui::Ctx<Brevel>& cx) {
+            b.export_dialog->export_task = b.follow_export(cx, std::move(rx));
+        });
+    }
+    // Stands in for the export thread: sends the events from its own thread, then closes.
+    void run_fake_job(std::vector<ExportEvent> events) {
+        auto [tx, rx] = core::make_channel<ExportEvent>();
+        follow(std::move(rx));
+        std::thread([tx = std::move(tx), events = std::move(events)]() mutable {
+            for (auto& e : events) tx.send(std::move(e));
         }).join();
-        ASSERT_TRUE(f.pump_until(
-            [&] { return !std::holds_alternative<ExportRunning>(f.b().export_dialog->run); }));
+        ASSERT_TRUE(f.pump_until([&] { return !d().exporting(); }));
     }
     std::string log() const {
         std::error_code ec;
@@ -39,37 +49,47 @@ struct Exporting {
     }
 };
 
-TEST(ExportResults, AnExportThatReachesItsEndIsDoneLoggedAndCounted) {
+TEST(ExportResults, AnExportThatReachesItsEndIsDoneUnderTheNameWrittenLoggedAndCounted) {
     Exporting e;
-    e.run_fake_job({0.2, 0.7, 1.0});
-    const auto* done = std::get_if<ExportDone>(&e.f.b().export_dialog->run);
+    e.run_fake_job({Progress{0.2}, Progress{0.7}, Written{"/out/out (2).mp4"}, Progress{1.0}});
+    const auto* done = std::get_if<export_phase::Done>(&e.d().phase);
     ASSERT_NE(done, nullptr);
-    EXPECT_EQ(done->output, "/out/out.mp4");
-    EXPECT_DOUBLE_EQ(e.f.b().export_dialog->progress, 1.0);
+    // A clash found at the last moment moved the file: Done names what is on disk.
+    EXPECT_EQ(done->output, "/out/out (2).mp4");
     EXPECT_NE(e.log().find("an export finished"), std::string::npos);
     EXPECT_EQ(e.f.b().exports_for_review, 1u);
     EXPECT_GT(e.f.b().last_export_counted_at, 1600000000);
-    EXPECT_FALSE(e.f.b().export_task.active());
+    EXPECT_FALSE(e.d().export_task.active());
+}
+
+TEST(ExportResults, ProgressIsCopiedIntoThePhaseAsItComes) {
+    Exporting e;
+    auto [tx, rx] = core::make_channel<ExportEvent>();
+    e.follow(std::move(rx));
+    tx.send(Progress{0.42});
+    ASSERT_TRUE(e.f.pump_until([&] { return e.d().exporting()->progress == 0.42; }));
+    tx = {};
+    ASSERT_TRUE(e.f.pump_until([&] { return !e.d().exporting(); }));
 }
 
 TEST(ExportResults, AnExportThatStopsShortOrSaysWhyFails) {
     struct Case {
         const char* name;
-        std::vector<ExportReply> replies;
+        std::vector<ExportEvent> events;
         const char* text;
     };
     const Case cases[] = {
-        {"cut short", {0.2}, "The export stopped before it finished. Please try again."},
+        {"cut short", {Progress{0.2}}, "The export stopped before it finished. Please try again."},
         {"nothing at all", {}, "The export stopped before it finished. Please try again."},
         // An error wins even over full progress, and the later error over the earlier.
         {"error",
-         {0.5, std::string("disk full"), 1.0, std::string("no space left")},
+         {Progress{0.5}, Failed{"disk full"}, Progress{1.0}, Failed{"no space left"}},
          "no space left"},
     };
     for (const Case& c : cases) {
         Exporting e;
-        e.run_fake_job(c.replies);
-        const auto* failed = std::get_if<ExportFailed>(&e.f.b().export_dialog->run);
+        e.run_fake_job(c.events);
+        const auto* failed = std::get_if<export_phase::Failed>(&e.d().phase);
         ASSERT_NE(failed, nullptr) << c.name;
         EXPECT_EQ(failed->text, c.text) << c.name;
         EXPECT_NE(e.log().find("an export failed"), std::string::npos) << c.name;
@@ -78,53 +98,54 @@ TEST(ExportResults, AnExportThatStopsShortOrSaysWhyFails) {
     }
 }
 
-TEST(ExportResults, AStoppedExportSaysSoAndLogsNothing) {
+TEST(ExportResults, AStopAfterAFailureReturnsToChoosingAndSaysNothingWasSaved) {
     Exporting e;
-    e.f.b().export_dialog->stop_question = true;
-    e.shared->cancel = true;
-    e.run_fake_job({0.2, 1.0});
-    EXPECT_TRUE(std::holds_alternative<ExportStopped>(e.f.b().export_dialog->run));
-    EXPECT_FALSE(e.f.b().export_dialog->stop_question);
+    e.d().confirm_stop = true;
+    e.cancel->store(true);
+    e.run_fake_job({Progress{0.2}, Failed{"Immediate exit requested"}});
+    EXPECT_TRUE(e.d().choosing());
+    EXPECT_FALSE(e.d().confirm_stop);
     EXPECT_EQ(e.f.b().status_message, "Export stopped. Nothing was saved.");
     EXPECT_EQ(e.log().find("an export"), std::string::npos);
     EXPECT_EQ(e.f.b().exports_for_review, 0u);
 }
 
-TEST(ExportResults, ResultsForAClosedDialogOrAnotherRunAreDropped) {
+TEST(ExportResults, ResultsForAClosedOrReopenedDialogAreDropped) {
     Exporting e;
-    // The dialog was closed and opened again: its run is no longer the one that reports.
+    auto [tx, rx] = core::make_channel<ExportEvent>();
+    ui::TaskHandle task;
+    e.f.with([&](Brevel& b, ui::Ctx<Brevel>& cx) { task = b.follow_export(cx, std::move(rx)); });
+    // Opened again: the new dialog chooses, and the old export's end must not show in it.
     e.f.b().export_dialog.emplace();
-    auto [tx, rx] = core::make_channel<ExportReply>();
-    e.f.with([&](Brevel& b, ui::Ctx<Brevel>& cx) { b.watch_export(cx, std::move(rx)); });
-    tx.send(0.5);
-    tx.send(1.0);
+    tx.send(Progress{0.5});
+    tx.send(Progress{1.0});
     tx = {};
-    ASSERT_TRUE(e.f.pump_until([&] { return !e.f.b().export_task.active(); }));
-    EXPECT_TRUE(std::holds_alternative<ExportIdle>(e.f.b().export_dialog->run));
-    EXPECT_DOUBLE_EQ(e.f.b().export_dialog->progress, 0.0);
+    ASSERT_TRUE(e.f.pump_until([&] { return !task.active(); }));
+    EXPECT_TRUE(e.d().choosing());
     EXPECT_EQ(e.log().find("an export"), std::string::npos);
+    EXPECT_EQ(e.f.b().exports_for_review, 0u);
 }
 
 TEST(ExportResults, DroppingTheWaitingTaskLetsNothingMoreIn) {
     Exporting e;
-    auto [tx, rx] = core::make_channel<ExportReply>();
-    e.f.with([&](Brevel& b, ui::Ctx<Brevel>& cx) { b.watch_export(cx, std::move(rx)); });
-    e.f.b().export_task = {};
+    auto [tx, rx] = core::make_channel<ExportEvent>();
+    e.follow(std::move(rx));
+    e.d().export_task = {};
     // Once the reader has let go of its end, a send fails; whatever it read before is queued
     // on the main thread by then and must be dropped there.
-    ASSERT_TRUE(e.f.pump_until([&] { return !tx.send(1.0); }));
+    ASSERT_TRUE(e.f.pump_until([&] { return !tx.send(Progress{1.0}); }));
     QCoreApplication::processEvents();
-    EXPECT_TRUE(std::holds_alternative<ExportRunning>(e.f.b().export_dialog->run));
-    EXPECT_DOUBLE_EQ(e.f.b().export_dialog->progress, 0.0);
+    ASSERT_TRUE(e.d().exporting());
+    EXPECT_DOUBLE_EQ(e.d().exporting()->progress, 0.0);
 }
 
 TEST(ExportResults, AnExportEndingAfterTheViewIsGoneIsDroppedQuietly) {
     Exporting e;
-    auto [tx, rx] = core::make_channel<ExportReply>();
-    e.f.with([&](Brevel& b, ui::Ctx<Brevel>& cx) { b.watch_export(cx, std::move(rx)); });
-    tx.send(0.5);
+    auto [tx, rx] = core::make_channel<ExportEvent>();
+    e.follow(std::move(rx));
+    tx.send(Progress{0.5});
     e.f.view = {};
-    ASSERT_TRUE(e.f.pump_until([&] { return !tx.send(1.0); }));
+    ASSERT_TRUE(e.f.pump_until([&] { return !tx.send(Progress{1.0}); }));
     tx = {};
     QCoreApplication::processEvents();
     EXPECT_EQ(e.log().find("an export"), std::string::npos);
@@ -133,7 +154,7 @@ TEST(ExportResults, AnExportEndingAfterTheViewIsGoneIsDroppedQuietly) {
 TEST(ExportEstimates, AnEstimateIsStoredUnderItsKeyAndAMeasuredSizeWins) {
     test::ViewFixture f;
     f.b().export_dialog.emplace();
-    f.b().export_dialog->pending_estimate_key = "mp4";
+    f.b().export_dialog->size_key = "mp4";
     ExportOptions sound;
     sound.format = ExportFormat::Audio;
     f.with([&](Brevel& b, ui::Ctx<Brevel>& cx) {
@@ -150,10 +171,10 @@ TEST(ExportEstimates, AnEstimateIsStoredUnderItsKeyAndAMeasuredSizeWins) {
         b.on_export_size_estimated("8m", rate_of_8m, 5.0, 15.0, std::nullopt, cx);
     });
     const auto& d = *f.b().export_dialog;
-    EXPECT_DOUBLE_EQ(d.estimates.at("8m"), 10'000'000.0);
-    EXPECT_EQ(d.estimates.at("audio"), 0.0);
-    EXPECT_EQ(d.estimates.at("mp4"), 4321.0);
-    EXPECT_FALSE(d.pending_estimate_key);
+    EXPECT_DOUBLE_EQ(d.size_estimates.at("8m"), 10'000'000.0);
+    EXPECT_EQ(d.size_estimates.at("audio"), 0.0);
+    EXPECT_EQ(d.size_estimates.at("mp4"), 4321.0);
+    EXPECT_FALSE(d.size_key);
 
     f.b().export_dialog.reset();
     f.with([&](Brevel& b, ui::Ctx<Brevel>& cx) {
@@ -173,9 +194,9 @@ TEST(ExportFileCheck, TheSameMissingFilesChangeNothingButTheCheckTime) {
     ASSERT_TRUE(d.checked_at);
     const auto first = *d.checked_at;
 
-    d.checking = true;
+    d.file_check_running = true;
     f.with([&](Brevel& b, ui::Ctx<Brevel>& cx) { b.on_export_files_checked(missing, 5, cx); });
-    EXPECT_FALSE(d.checking);
+    EXPECT_FALSE(d.file_check_running);
     EXPECT_EQ(d.checked_revision, 5u);
     EXPECT_GE(*d.checked_at, first);
 

@@ -80,10 +80,10 @@ TEST(BrevelRoot, GlobalActionsWorkOnHomeAndASecondExportKeepsTheDialog) {
 
     s.act(brevel::ExportVideo{});
     ASSERT_TRUE(b.export_dialog);
-    b.export_dialog->estimates["mp4"] = 5.0;
+    b.export_dialog->size_estimates["mp4"] = 5.0;
     s.act(brevel::ExportVideo{});
     ASSERT_TRUE(b.export_dialog);
-    EXPECT_EQ(b.export_dialog->estimates.count("mp4"), 1u);
+    EXPECT_EQ(b.export_dialog->size_estimates.count("mp4"), 1u);
 
     b.export_dialog.reset();
     s.redraw();

@@ -1,0 +1,65 @@
+#include "brevel/export_workers.h"
+
+#include <pthread.h>
+
+#include <system_error>
+
+#include "export_dialog/size_estimate.h"
+#include "tavelin/media/encoder.h"
+
+namespace tavelin::app {
+
+ExportWorkers::ExportWorkers()
+    : measure([](const core::Project& p, const ExportOptions& o, double a, double b,
+                 CancelFlag cancel) { return measure_export_size(p, o, a, b, std::move(cancel)); }),
+      run_export([](ExportJob job) { export_thread(std::move(job)); }),
+      spawn([](std::function<void()> body) -> std::optional<std::thread> {
+          try {
+              return std::thread(std::move(body));
+          } catch (const std::system_error&) {
+              return std::nullopt;
+          }
+      }) {}
+
+ExportWorkers::~ExportWorkers() {
+    for (Worker& w : workers_)
+        if (w.stop) w.stop->store(true);
+    for (Worker& w : workers_)
+        if (w.thread.joinable()) w.thread.join();
+}
+
+bool ExportWorkers::start(const char* name, CancelFlag stop, std::function<void()> body) {
+    reap();
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    auto thread = spawn([name, finished, body = std::move(body)] {
+        if (name) pthread_setname_np(pthread_self(), name);
+        body();
+        finished->store(true);
+    });
+    if (!thread) return false;
+    workers_.push_back({std::move(*thread), std::move(stop), std::move(finished)});
+    return true;
+}
+
+std::size_t ExportWorkers::alive() {
+    reap();
+    return workers_.size();
+}
+
+void ExportWorkers::reap() {
+    std::erase_if(workers_, [](Worker& w) {
+        if (!w.finished->load()) return false;
+        if (w.thread.joinable()) w.thread.join();
+        return true;
+    });
+}
+
+void start_hevc_check(ExportWorkers& workers) {
+    static std::atomic<bool> started{false};
+    if (media::hevc_support_state() != 2 || started.exchange(true)) return;
+    // Its answer is kept by the media engine; nothing here waits for it.
+    if (!workers.start(nullptr, nullptr, [] { (void)media::hevc_supported(); }))
+        started.store(false);
+}
+
+}  // namespace tavelin::app

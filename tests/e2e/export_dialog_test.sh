@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# The export dialog end to end, on a private session bus whose file chooser answers from the
+# environment: a wide clip opened as a new tall project, ctrl+e, the Shorts choice and its
+# size line, then Export: the file is the clip's middle band between black bars, with sound.
+# A second export of the same name goes beside the first without touching it; a third one,
+# stopped while it runs, leaves nothing.
+set -euo pipefail
+if [ -z "${TAVELIN_E2E_BUS:-}" ]; then
+  exec env TAVELIN_E2E_BUS=1 dbus-run-session -- bash "$0" "$@"
+fi
+source "$(dirname "$0")/harness.sh"
+source "$(dirname "$0")/editor_args.sh"
+harness_need ffmpeg ffprobe dbus-send sha256sum
+export BREVEL_GPU=0
+
+media="$HARNESS_TMP/media"
+out="$HARNESS_TMP/out"
+mkdir -p "$media" "$out"
+ffmpeg -loglevel error -y -f lavfi -i "testsrc2=size=1920x1080:rate=30:duration=10" \
+  -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=10" \
+  -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac -shortest "$media/c.mp4"
+
+FAKE_PORTAL_SAVE="$out/c.mp4" FAKE_PORTAL_LOG="$HARNESS_TMP/portal.log" \
+  "$HARNESS_BIN/tavelin_fake_portal" 2>"$HARNESS_TMP/portal.err" &
+HARNESS_PIDS+=($!)
+owned() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.portal.Desktop 2>/dev/null |
+    grep -q "boolean true"
+}
+for _ in $(seq 100); do owned && break; sleep 0.1; done
+owned || harness_fail "the fake portal did not take its name: $(cat "$HARNESS_TMP/portal.err")"
+
+harness_xvfb 1600x1000x24
+editor_start QT_QPA_PLATFORM=xcb BREVEL_WINDOW=1440x900 -- "$media/c.mp4"
+state() { harness_get "$(harness_ask state)" "$1"; }
+expect() {  # WHAT GOT WANT
+  [ "$2" = "$3" ] || harness_fail "$1: got $2, wanted $3"
+}
+for _ in $(seq 200); do [ "$(state duration)" != 0 ] && break; sleep 0.05; done
+expect "the clip's project" "$(state aspect)" Portrait
+
+harness_press 300 200 ctrl+e
+harness_wait_state export '{"phase":"choose"}'
+s="$(harness_ask state)"
+expect exportSide "$(harness_get "$s" exportSide)" 1080
+expect exportFps "$(harness_get "$s" exportFps)" 0
+expect exportFormat "$(harness_get "$s" exportFormat)" Mp4
+expect exportLevel "$(harness_get "$s" exportLevel)" High
+size=""
+for _ in $(seq 600); do
+  size="$(state exportSize)"
+  [[ "$size" =~ ^"00:10 long · about "[0-9.]+" MB"$ ]] && break
+  [ "$size" = "00:10 long · working out the size…" ] || harness_fail "size line: $size"
+  sleep 0.1
+done
+[[ "$size" =~ ^"00:10 long · about "[0-9.]+" MB"$ ]] || harness_fail "no estimate: $size"
+
+# The dialog as drawn: five tiles, the chosen one with the accent border.
+map="$(harness_ask map)"
+wid="$(harness_window)"
+ffmpeg -loglevel error -y -f x11grab -window_id "$wid" -i "$DISPLAY" -frames:v 1 \
+  "$out/choose.png"
+if [ -n "${EXPORT_SHOT_DIR:-}" ]; then cp "$out/choose.png" "$EXPORT_SHOT_DIR/"; fi
+ffmpeg -loglevel error -y -i "$out/choose.png" -f rawvideo -pix_fmt rgb24 "$HARNESS_TMP/shot.rgb"
+python3 - "$map" "$HARNESS_TMP/shot.rgb" "$(xdotool getwindowgeometry "$wid" |
+  sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')" <<'PY' || harness_fail "the tiles as drawn"
+import json, sys
+m = json.loads(sys.argv[1])
+raw = open(sys.argv[2], "rb").read()
+width = int(sys.argv[3])
+items, s = m["items"], m["scale"]
+tiles = [k for k in items if k.startswith("platform-")]
+assert sorted(tiles) == [f"platform-{i}" for i in range(5)], tiles
+def pixel(x, y):
+    i = (int(y * s) * width + int(x * s)) * 3
+    return tuple(raw[i:i + 3])
+def near(a, b):
+    return all(abs(p - q) <= 24 for p, q in zip(a, b))
+for i in range(5):
+    x, y, w, h = items[f"platform-{i}"]
+    top = pixel(x + w / 2, y + 0.5)
+    want = (0x7C, 0x5C, 0xFF) if i == 1 else (0x2A, 0x2E, 0x37)
+    assert near(top, want), (i, top)
+PY
+
+# Rising progress, then the finished file.
+harness_click export-go
+harness_wait_state export.phase rendering
+last=0
+rose=""
+for _ in $(seq 1200); do
+  s="$(harness_ask state)"
+  phase="$(harness_get "$s" export.phase)"
+  [ "$phase" = rendering ] || break
+  p="$(harness_get "$s" export.progress)"
+  python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) >= float(sys.argv[2]) else 1)" \
+    "$p" "$last" || harness_fail "progress fell from $last to $p"
+  python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) > float(sys.argv[2]) else 1)" \
+    "$p" "$last" && rose=yes
+  last="$p"
+  sleep 0.05
+done
+expect "the first export" "$(harness_get "$s" export)" "{\"phase\":\"done\",\"path\":\"$out/c.mp4\"}"
+[ -n "$rose" ] || harness_fail "the progress never rose"
+grep -q "SaveFile c.mp4" "$HARNESS_TMP/portal.log" || harness_fail "the proposed name: $(cat "$HARNESS_TMP/portal.log")"
+
+probe() { ffprobe -v error -select_streams "$2" -show_entries "$3" -of default=nw=1:nk=1 "$1"; }
+f="$out/c.mp4"
+expect video "$(probe "$f" v:0 stream=codec_name,width,height,r_frame_rate | tr '\n' ' ')" \
+  "h264 1080 1920 30/1 "
+expect sound "$(probe "$f" a:0 stream=codec_name,sample_rate,channels | tr '\n' ' ')" "aac 48000 2 "
+python3 -c "import sys; sys.exit(0 if abs(float(sys.argv[1]) - 10) <= 0.05 else 1)" \
+  "$(ffprobe -v error -show_entries format=duration -of default=nw=1:nk=1 "$f")" ||
+  harness_fail "it lasts $(ffprobe -v error -show_entries format=duration -of csv=p=0 "$f") s"
+python3 - "$f" <<'PY' || harness_fail "moov is not before mdat"
+import sys
+b = open(sys.argv[1], "rb").read()
+sys.exit(0 if 0 <= b.find(b"moov") < b.find(b"mdat") else 1)
+PY
+# The wide picture fills the width: 1080 x 607.5 in the middle, black above and below.
+ssim="$(ffmpeg -nostdin -ss 5 -i "$f" -ss 5 -i "$media/c.mp4" -frames:v 1 -lavfi \
+  "[0:v]crop=1080:600:0:660[a];[1:v]scale=1080:608,crop=1080:600:0:4[b];[a][b]ssim" \
+  -f null - 2>&1 | sed -n 's/.*All:\([0-9.]*\).*/\1/p')"
+python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) >= 0.9 else 1)" "${ssim:-0}" ||
+  harness_fail "SSIM of the middle band is $ssim"
+for band in "1080:600:0:0" "1080:600:0:1320"; do
+  luma="$(ffmpeg -nostdin -ss 5 -i "$f" -frames:v 1 -vf "crop=$band,signalstats,metadata=print" \
+    -f null - 2>&1 | sed -n 's/.*lavfi.signalstats.YAVG=\([0-9.]*\).*/\1/p' | head -1)"
+  python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) < 24 else 1)" "${luma:-255}" ||
+    harness_fail "the bar $band is not black (mean luma $luma)"
+done
+first_sum="$(sha256sum "$f" | cut -d' ' -f1)"
+
+# Again under the same name: the new file goes beside the first.
+harness_click export-another
+harness_wait_state export '{"phase":"choose"}'
+harness_click export-go
+for _ in $(seq 1200); do
+  [ "$(state export.phase)" = done ] && break
+  sleep 0.05
+done
+expect "the second export" "$(state export.path)" "$out/c (2).mp4"
+expect "the first file" "$(sha256sum "$f" | cut -d' ' -f1)" "$first_sum"
+
+# A third one, stopped while it runs: 4K, so it is still running when the stop comes.
+harness_click export-another
+harness_wait_state export '{"phase":"choose"}'
+harness_click export-more
+harness_click quality-4k
+harness_wait_state exportSide 2160
+harness_click export-go
+harness_wait_state export.phase rendering
+harness_click export-x
+harness_click export-stop-close
+harness_wait_state export null
+expect notice "$(state notice)" "Export stopped. Nothing was saved."
+for _ in $(seq 100); do
+  ls "$out" | grep -q part || break
+  sleep 0.1
+done
+expect "files left" "$(LC_ALL=C ls "$out" | grep -v '\.png$' | tr '\n' '|')" "c (2).mp4|c.mp4|"
+harness_stop
+echo ok
