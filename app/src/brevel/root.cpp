@@ -300,7 +300,7 @@ void Brevel::attach_actions(ui::Box& root, ui::Ctx<Brevel>& cx) {
     handle_later<Camera2>(root, cx);
     handle_later<Camera3>(root, cx);
     handle_later<Camera4>(root, cx);
-    handle_later<GoToTime>(root, cx);
+    handle<GoToTime>(root, cx, [](Brevel& b, auto&, auto&) { b.open_go_to_time(); });
     handle<SelectForward>(root, cx, [](Brevel& b, auto&, auto&) { b.select_forward(); });
     handle<ToggleLoop>(root, cx, [](Brevel& b, auto&, auto&) {
         b.loop_playback = !b.loop_playback;
