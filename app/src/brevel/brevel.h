@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -31,8 +32,10 @@
 #include "engine/engine_threads.h"
 #include "engine/preview_engine.h"
 #include "export_dialog/file_check.h"
+#include "input/text_input.h"
 #include "tavelin/core/channel.h"
 #include "tavelin/core/project/project.h"
+#include "tavelin/core/records/text_style.h"
 #include "tavelin/media/audio/playback.h"
 #include "ui/ui.h"
 
@@ -91,6 +94,7 @@ enum class WindowLayer : std::uint8_t {
 };
 
 class QaPortSession;
+struct TextInputView;
 struct ViewEngines;
 struct LayerItem;
 struct PlanLayer;
@@ -142,6 +146,10 @@ public:
     void after_edit_steps(const ProjectSnapshot& snapshot, bool bleeps);
     // Commits the snapshot of an inspector slider drag.
     void finish_drag_edit();
+    // A held slider drag or clip press becomes its own undo step and ends.
+    void commit_held_drag();
+    // A held slider drag or clip press is undone and ends.
+    void cancel_held_drag();
     // The last step every change of the project shares (edit, slider drag, timeline drag):
     // the caption step (and the bleep step for edits), the change test, the undo step with
     // redo cleared and the revision counted, then the selection repair. True on a change.
@@ -313,6 +321,9 @@ public:
     bool copy_selected_clips();
     void paste_clips();
     void duplicate_selected_clips();
+    // The main track's clip edge (or 0) nearest to t, the earlier one on a tie; t itself
+    // without a main track.
+    double nearest_main_track_edge(double t) const;
     void toggle_clips_disabled();
     void extract_audio_of_selected();
     bool can_extract_audio() const;
@@ -323,6 +334,21 @@ public:
     void update_drop_target(const DraggedAsset& asset, ui::Point pointer);
     void drop_asset_on_timeline(const DraggedAsset& asset);
 
+    // ---- The go-to-time and track-rename fields, floating over the window.
+    // Each opening starts with a new, empty field.
+    void open_go_to_time();
+    // A rename field at a window point (0, 0 without a menu) holding the track's name.
+    void open_track_rename(std::string track_id, float x, float y);
+    // A field's event; true when the view changed. Events of a field already closed are
+    // dropped.
+    bool on_go_to_time_event(std::uint64_t field_id, TextInputEvent e, ui::Window* window);
+    bool on_track_rename_event(std::uint64_t field_id, TextInputEvent e, ui::Window* window);
+    std::optional<ui::Box> render_go_to_time(ui::Ctx<Brevel>& cx);
+    std::optional<ui::Box> render_track_rename(ui::Ctx<Brevel>& cx);
+    bool go_to_time_open = false;
+    ui::Entity<TextInputView> go_to_time_input;
+    ui::Entity<TextInputView> rename_input;
+
     // ---- Shortcut recording.
     void start_shortcut_recording(std::string id, ShortcutSlot slot, ui::Window& window,
                                   ui::App& app);
@@ -332,6 +358,14 @@ public:
 
     // ---- Markers. A marker at the playhead, unless one lies within a millisecond of it.
     void add_marker();
+    // Every marker with the key "beat", whatever its label.
+    void clear_beat_markers();
+    // Trimmed of white space; an empty name keeps the old one.
+    void rename_track(const std::string& track_id, std::string_view name);
+    // The add-track menu at a window point, in place of any open menu.
+    void open_add_track_menu(float x, float y);
+    // The selected text clip, or every caption clip when a caption is selected.
+    void set_text_position_y(double y);
     // ---- Bleeps. Over the range, else half a second at t; the new bleep is selected alone.
     std::optional<std::string> add_bleep_at(std::optional<core::Span> range, double t);
 
@@ -600,6 +634,8 @@ public:
     std::optional<core::Clip> copied_look;
     bool paste_look_chooser_open = false;
     std::vector<core::Clip> clip_clipboard;
+    // The assets of the copied media clips, by id, for a paste into a project without them.
+    std::map<std::string, core::Asset> clipboard_assets;
     std::optional<TrackRename> track_rename;
     bool file_pickers_allowed = false;
     // What the follow steps saw last time.
@@ -674,5 +710,16 @@ private:
     std::function<void(std::uint64_t, core::Result<void>, bool)> report_save_;
     bool save_failed_shown_ = false;
 };
+
+// A typed time in seconds: s, m:s, m:s:f or h:m:s:f (':' or ';' between), each piece a plain
+// decimal of 0 or more, f counted in frames of fps; none for anything else.
+std::optional<double> parse_time_text(std::string_view text, double fps);
+// Text without the Unicode white space at its ends.
+std::string trim_white_space(std::string_view text);
+// A text clip from 0 to end on a free text track, tagged with the layout's name; runs inside
+// the caller's edit. Returns the new clip's id.
+std::string add_layout_text_clip(core::Project& project, const std::string& layout,
+                                 std::string text, double end, double y,
+                                 const core::TextStyle& style);
 
 }  // namespace tavelin::app

@@ -49,7 +49,28 @@ bool Brevel::commit_change(ProjectSnapshot snapshot, bool bleeps, bool trim) {
     return committed;
 }
 
+void Brevel::commit_held_drag() {
+    if (slider_drag) finish_drag_edit();
+    if (!clip_press) return;
+    if (clip_press->moved) {
+        (void)end_timeline_drag();
+    } else {
+        clip_press.reset();
+        snap_line.reset();
+    }
+}
+
+void Brevel::cancel_held_drag() {
+    if (slider_drag) {
+        project = slider_drag->second.restore();
+        slider_drag.reset();
+    }
+    (void)cancel_clip_press();
+}
+
 void Brevel::edit(const std::function<void(core::Project&)>& op) {
+    // A drag still held is its own step, so the edit's undo can't take the drag with it.
+    commit_held_drag();
     ProjectSnapshot snapshot = take_snapshot();
     selected_gap.reset();
     op(project);
@@ -90,6 +111,7 @@ void Brevel::finish_drag_edit() {
 }
 
 void Brevel::undo() {
+    cancel_held_drag();
     if (undo_stack.empty()) return;
     ProjectSnapshot back = std::move(undo_stack.back());
     undo_stack.pop_back();
@@ -99,6 +121,7 @@ void Brevel::undo() {
 }
 
 void Brevel::redo() {
+    cancel_held_drag();
     if (redo_stack.empty()) return;
     ProjectSnapshot next = std::move(redo_stack.back());
     redo_stack.pop_back();

@@ -265,12 +265,53 @@ RenderLayer make_blur_fill_layer(const core::Project& project, const Clip& clip,
     return b;
 }
 
+void collect_adjustment_layers(const core::Project& project, const std::string& track_id,
+                               std::size_t track_index, std::vector<CollectedAdjustment>& out) {
+    for (const auto& [id, clip] : project.clips) {
+        const MediaClip* m = clip.as<MediaClip>();
+        if (clip.track_id() != track_id || !m || m->asset_id != "adjustment-layer") continue;
+        if (key_is_true(clip, "disabled")) continue;
+        CollectedAdjustment a;
+        a.track_index = track_index;
+        if (const core::Json* only = clip.extra().find("onlyTracks"); only && only->is_array()) {
+            std::set<std::string> tracks;
+            bool texts = true;
+            for (const auto& t : *only) {
+                if (!t.is_string()) {
+                    texts = false;
+                    break;
+                }
+                tracks.insert(t.get<std::string>());
+            }
+            if (texts) a.only_tracks = std::move(tracks);
+        }
+        auto layer = std::make_shared<media::AdjustmentLayer>();
+        const core::ClipLook look = clip_look(clip);
+        layer->color.look = media::find_look_preset(
+            look.adjust, look.filter ? std::optional<std::string_view>(*look.filter) : std::nullopt,
+            look.strength);
+        layer->color.curves = read_clip_curves(clip);
+        if (const core::Json* lut = clip.extra().find("lut"); lut && lut->is_string())
+            layer->color.lut = lut->get<std::string>();
+        if (auto g = read_clip_grade(clip); g && !grade_is_neutral(*g)) layer->color.grade = g;
+        layer->effect = read_clip_range_effect(clip);
+        layer->start = m->start;
+        layer->end = m->start + m->duration;
+        a.layer = std::move(layer);
+        out.push_back(std::move(a));
+    }
+}
+
 LayerPlan build_render_layers(const core::Project& project) {
     LayerPlan plan;
+    std::vector<CollectedAdjustment> adjustments;
+    // Which track each item came from, to attach the adjustments above it.
+    std::vector<std::pair<std::size_t, const std::string*>> item_tracks;
     const double frame = 1.0 / project.fps();
     std::size_t track_index = 0;
     for (auto t = project.tracks.rbegin(); t != project.tracks.rend(); ++t) {
         if (t->kind != core::TrackKind::Video || t->hidden) continue;
+        collect_adjustment_layers(project, t->id, track_index, adjustments);
         const std::vector<const Clip*> clips = track_media_clips(project, *t);
         for (std::size_t i = 0; i < clips.size(); ++i) {
             const Clip& clip = *clips[i];
@@ -305,7 +346,17 @@ LayerPlan build_render_layers(const core::Project& project) {
                     {make_blur_fill_layer(project, clip, *layer), clip.id(), true, false});
             plan.push_back({std::move(*layer), clip.id(), false, false});
         }
+        item_tracks.resize(plan.size(), {track_index, &t->id});
         ++track_index;
+    }
+    if (adjustments.empty()) return plan;
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        RenderLayer& l = plan[i].layer;
+        const auto& [index, track] = item_tracks[i];
+        for (const auto& a : adjustments)
+            if (a.track_index > index && l.start + l.duration > a.layer->start &&
+                a.layer->end > l.start && (!a.only_tracks || a.only_tracks->contains(*track)))
+                l.adjustments.push_back(a.layer);
     }
     return plan;
 }

@@ -3,6 +3,7 @@
 // the whole timeline. Callers pick the items whose span holds the time they draw.
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,21 @@ struct LayerItem {
 
 using LayerPlan = std::vector<LayerItem>;
 
-// Media clips of visible video tracks, bottom track first, each track's clips by start.
+// An adjustment-layer clip as it acts on the tracks below its own.
+struct CollectedAdjustment {
+    // None: every track below it.
+    std::optional<std::set<std::string>> only_tracks;
+    // The index of its track among the visible video tracks, 0 at the bottom.
+    std::size_t track_index = 0;
+    std::shared_ptr<const media::AdjustmentLayer> layer;
+};
+
+// Appends the enabled adjustment-layer clips of one track, in clip-id order.
+void collect_adjustment_layers(const core::Project& project, const std::string& track_id,
+                               std::size_t track_index, std::vector<CollectedAdjustment>& out);
+
+// Media clips of visible video tracks, bottom track first, each track's clips by start; each
+// layer carries the adjustment layers above it that overlap it.
 LayerPlan build_render_layers(const core::Project& project);
 
 // None for clips without a picture: audio, adjustment layers, missing assets.

@@ -5,7 +5,9 @@
 
 #include "brevel/brevel.h"
 #include "tavelin/core/project/ids.h"
+#include "tavelin/core/records/text_style.h"
 #include "tavelin/core/transcript/timeline_words.h"
+#include "tavelin/core/utf8.h"
 
 namespace tavelin::app {
 
@@ -26,16 +28,101 @@ void Brevel::add_marker() {
     });
 }
 
+void Brevel::delete_marker(const std::string& marker_id) {
+    edit([&](core::Project& p) {
+        std::erase_if(p.markers, [&](const core::Marker& m) { return m.id == marker_id; });
+    });
+}
+
+void Brevel::clear_beat_markers() {
+    edit([](core::Project& p) {
+        std::erase_if(p.markers, [](const core::Marker& m) { return m.extra.contains("beat"); });
+    });
+}
+
+std::string trim_white_space(std::string_view text) {
+    auto white_at = [&](std::size_t at, std::size_t& length) {
+        const core::Utf8Step s = core::utf8_step(text, at);
+        length = s.length;
+        return s.kind == core::Utf8Step::Kind::Complete && core::is_white_space(s.code_point);
+    };
+    std::size_t begin = 0, length = 0;
+    while (begin < text.size() && white_at(begin, length)) begin += length;
+    // The end is found by walking forward: UTF-8 can't be stepped backwards safely here.
+    std::size_t end = begin;
+    for (std::size_t at = begin; at < text.size(); at += length)
+        if (!white_at(at, length)) end = at + length;
+    return std::string(text.substr(begin, end - begin));
+}
+
+void Brevel::rename_track(const std::string& track_id, std::string_view name) {
+    std::string trimmed = trim_white_space(name);
+    if (trimmed.empty()) return;
+    edit([&](core::Project& p) {
+        if (core::Track* t = p.find_track(track_id)) t->name = trimmed;
+    });
+}
+
+void Brevel::open_add_track_menu(float x, float y) {
+    auto add = [](core::TrackKind kind) {
+        TimelineCommand c = TimelineCommand::of(TimelineCommand::Kind::AddTrack);
+        c.track_kind = kind;
+        return c;
+    };
+    auto row = [](std::string label, TimelineCommand c) {
+        ContextMenuItem item;
+        item.label = std::move(label);
+        item.command = std::move(c);
+        return item;
+    };
+    ContextMenuItem separator;
+    separator.enabled = false;
+    context_menu =
+        ContextMenu{{row("Video track (videos, photos, stickers)", add(core::TrackKind::Video)),
+                     row("Text track (titles)", add(core::TrackKind::Text)),
+                     row("Audio track (music, voice, sound effects)", add(core::TrackKind::Audio)),
+                     std::move(separator),
+                     row("Adjustment layer (colour for everything under it)",
+                         TimelineCommand::of(TimelineCommand::Kind::AddAdjustmentLayer))},
+                    x,
+                    y};
+}
+
+void Brevel::set_text_position_y(double y) {
+    if (!selected_clip) return;
+    const std::string id = *selected_clip;
+    edit([&](core::Project& p) {
+        auto it = p.clips.find(id);
+        if (it == p.clips.end()) return;
+        if (auto* t = it->second.as<core::TextClip>()) {
+            t->transform.y = y;
+        } else if (it->second.as<core::CaptionClip>()) {
+            // Captions are one layer to the viewer: they move together.
+            for (auto& [cid, clip] : p.clips)
+                if (auto* c = clip.as<core::CaptionClip>()) c->transform.y = y;
+        }
+    });
+}
+
+std::string add_layout_text_clip(core::Project& project, const std::string& layout,
+                                 std::string text, double end, double y,
+                                 const core::TextStyle& style) {
+    std::string id = project.add_text_clip(std::move(text), 0.0, end);
+    if (auto it = project.clips.find(id); it != project.clips.end())
+        if (auto* t = it->second.as<core::TextClip>()) {
+            t->transform.y = y;
+            t->style = core::json::to_value(style);
+            t->extra.put("layout", core::Json(layout));
+        }
+    return id;
+}
+
 std::optional<std::string> Brevel::add_bleep_at(std::optional<core::Span> range, double t) {
     std::optional<std::string> id;
     edit([&](core::Project& p) { id = p.bleep_range(range, std::nullopt, t); });
     if (!id || !project.clips.contains(*id)) return std::nullopt;
     select_clip(*id);
     return id;
-}
-
-void Brevel::step_frames(int frames) {
-    seek_to(playhead + frames / project.settings.effective_fps());
 }
 
 }  // namespace tavelin::app

@@ -24,6 +24,10 @@ void Brevel::stop_playback() {
     play_task.cancel();
 }
 
+void Brevel::step_frames(int frames) {
+    seek_to(playhead + frames / project.settings.effective_fps());
+}
+
 void Brevel::seek_to(double t) {
     play_speed = 1.0;
     stop_playback();

@@ -163,6 +163,10 @@ std::vector<std::pair<WindowLayer, ui::AnyElement>> Brevel::render_layers(ui::Ct
         layers.emplace_back(WindowLayer::ExportDialog, std::move(*dialog));
     if (context_menu) layers.emplace_back(WindowLayer::ContextMenu, render_context_menu(*this, cx));
     add(WindowLayer::HomeProjectMenu, render_project_menu(cx));
+    if (auto box = render_track_rename(cx))
+        layers.emplace_back(WindowLayer::RenameDialog, std::move(*box));
+    if (auto box = render_go_to_time(cx))
+        layers.emplace_back(WindowLayer::GoToTime, std::move(*box));
     if (shortcut_editor_open) {
         Box help = overlay();
         help.child(render_help_panel(*this, cx));

@@ -467,7 +467,7 @@ void Brevel::attach_actions(ui::Box& root, ui::Ctx<Brevel>& cx) {
     handle<Camera2>(root, cx, [](Brevel& b, auto&, auto&) { b.switch_camera_at_playhead(1); });
     handle<Camera3>(root, cx, [](Brevel& b, auto&, auto&) { b.switch_camera_at_playhead(2); });
     handle<Camera4>(root, cx, [](Brevel& b, auto&, auto&) { b.switch_camera_at_playhead(3); });
-    handle_later<GoToTime>(root, cx);
+    handle<GoToTime>(root, cx, [](Brevel& b, auto&, auto&) { b.open_go_to_time(); });
     handle<SelectForward>(root, cx, [](Brevel& b, auto&, auto&) { b.select_forward(); });
     handle<ToggleLoop>(root, cx, [](Brevel& b, auto&, auto&) {
         b.loop_playback = !b.loop_playback;

@@ -16,38 +16,6 @@ bool is_true(const core::Json* v) {
 
 }  // namespace
 
-bool Brevel::copy_selected_clips() {
-    const auto ids = selected_clip_ids();
-    if (ids.empty()) return false;
-    clip_clipboard.clear();
-    for (const auto& id : project.with_linked_clips(ids))
-        clip_clipboard.push_back(project.clips.at(id));
-    return true;
-}
-
-void Brevel::paste_clips() {
-    if (clip_clipboard.empty()) return;
-    std::vector<std::string> made;
-    edit([&](core::Project& p) { made = p.paste_clips(clip_clipboard, playhead); });
-    std::erase_if(made, [&](const std::string& id) { return !project.clips.contains(id); });
-    if (!made.empty()) {
-        select_clip(made.front());
-        selected_clips.insert(made.begin() + 1, made.end());
-    }
-}
-
-void Brevel::duplicate_selected_clips() {
-    const auto ids = selected_clip_ids();
-    if (ids.empty()) return;
-    std::vector<std::string> made;
-    edit([&](core::Project& p) { made = p.duplicate_clips(ids); });
-    std::erase_if(made, [&](const std::string& id) { return !project.clips.contains(id); });
-    if (!made.empty()) {
-        select_clip(made.front());
-        selected_clips.insert(made.begin() + 1, made.end());
-    }
-}
-
 void Brevel::toggle_clips_disabled() {
     const auto ids = selected_clip_ids();
     std::vector<std::string> media;
@@ -98,12 +66,6 @@ bool Brevel::can_paste_look() const {
     for (const auto& id : selected_clip_ids())
         if (project.clips.at(id).as<core::MediaClip>()) return true;
     return false;
-}
-
-void Brevel::delete_marker(const std::string& marker_id) {
-    edit([&](core::Project& p) {
-        std::erase_if(p.markers, [&](const core::Marker& m) { return m.id == marker_id; });
-    });
 }
 
 void Brevel::close_gap(const std::string& track_id, double a, double b) {
@@ -304,7 +266,7 @@ void Brevel::apply_timeline_command(TimelineCommand c) {
             }
             break;
         case Kind::RenameTrack:
-            track_rename = TrackRename{c.id, menu ? menu->x : 0.0f, menu ? menu->y : 0.0f};
+            open_track_rename(c.id, menu ? menu->x : 0.0f, menu ? menu->y : 0.0f);
             break;
         case Kind::MakeCompound:
         case Kind::OpenCompound:

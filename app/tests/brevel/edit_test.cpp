@@ -179,3 +179,45 @@ TEST(EditTransaction, DeletingThePrimaryPromotesTheSmallestOtherId) {
 
 }  // namespace
 }  // namespace tavelin::app
+
+namespace tavelin::app {
+namespace {
+
+TEST(EditTransaction, AnEditDuringAHeldSliderDragCommitsTheDragAsItsOwnStep) {
+    test::ViewFixture f;
+    Brevel& b = f.b();
+    b.project = test::project_with_clips(2);
+    b.slider_drag.emplace("c100", ProjectSnapshot::take(b.project));
+    test::media(b.project, "c100").volume = 0.3;
+    b.edit([](core::Project& p) { test::media(p, "c101").volume = 0.7; });
+    EXPECT_FALSE(b.slider_drag);
+    EXPECT_EQ(b.undo_stack.size(), 2u);
+    b.undo();
+    EXPECT_EQ(test::media(b.project, "c101").volume, 1.0);
+    EXPECT_EQ(test::media(b.project, "c100").volume, 0.3) << "the drag is a step of its own";
+    b.undo();
+    EXPECT_EQ(test::media(b.project, "c100").volume, 1.0);
+}
+
+TEST(EditTransaction, UndoDuringAHeldDragCancelsTheDragFirst) {
+    test::ViewFixture f;
+    Brevel& b = f.b();
+    b.project = test::project_with_clips(2);
+    b.edit([](core::Project& p) { test::media(p, "c101").volume = 0.7; });
+    b.slider_drag.emplace("c100", ProjectSnapshot::take(b.project));
+    test::media(b.project, "c100").volume = 0.3;
+    b.undo();
+    EXPECT_FALSE(b.slider_drag);
+    EXPECT_EQ(test::media(b.project, "c100").volume, 1.0) << "the drag is dropped";
+    EXPECT_EQ(test::media(b.project, "c101").volume, 1.0) << "and the undo still runs";
+    EXPECT_EQ(b.redo_stack.size(), 1u);
+    b.slider_drag.emplace("c100", ProjectSnapshot::take(b.project));
+    test::media(b.project, "c100").volume = 0.3;
+    b.redo();
+    EXPECT_EQ(test::media(b.project, "c100").volume, 1.0);
+    EXPECT_EQ(test::media(b.project, "c101").volume, 0.7);
+    EXPECT_TRUE(b.redo_stack.empty());
+}
+
+}  // namespace
+}  // namespace tavelin::app

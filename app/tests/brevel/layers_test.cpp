@@ -243,3 +243,105 @@ TEST(ClipRecords, UnreadableValuesReadAsNone) {
 
 }  // namespace
 }  // namespace tavelin::app
+
+namespace tavelin::app {
+namespace {
+
+// c100 (0..2) and c101 (2..4) on the main track, under a second video track of adjustments.
+struct Adjusted {
+    core::Project p = test::project_with_clips(2);
+    std::string main, upper;
+    Adjusted() {
+        main = p.clips.at("c100").track_id();
+        std::size_t at = 0;
+        while (p.tracks[at].id != main) ++at;
+        upper = p.add_track(core::TrackKind::Video, at);
+    }
+    void add(const std::string& id, double start, double d,
+             const char* asset = "adjustment-layer") {
+        core::MediaClip c;
+        c.id = id;
+        c.track_id = upper;
+        c.asset_id = asset;
+        c.start = start;
+        c.duration = d;
+        p.clips.emplace(id, core::Clip(c));
+    }
+    void key(const std::string& id, const char* k, core::Json v) {
+        ASSERT_TRUE(p.clips.at(id).set_extra(k, std::move(v)));
+    }
+};
+
+TEST(AdjustmentLayers, CollectedInIdOrderWithTheirTracksAndEnabledRule) {
+    Adjusted a;
+    a.add("adj-b", 1, 2);
+    a.key("adj-b", "onlyTracks", core::Json::array({"t1", "t2"}));
+    a.add("adj-a", 0, 1);
+    a.add("adj-c", 0, 1);
+    a.key("adj-c", "disabled", true);
+    a.add("adj-d", 0, 1);
+    a.key("adj-d", "disabled", "yes");
+    a.add("adj-e", 0, 1);
+    a.key("adj-e", "onlyTracks", "t1");
+    a.add("adj-f", 0, 1);
+    a.key("adj-f", "onlyTracks", core::Json::array({1, 2}));
+    a.add("adj-g", 0, 1);
+    a.key("adj-g", "disabled", false);
+    a.add("pic", 0, 1, "asset-1");  // a look alone makes no adjustment layer
+    a.key("pic", "look", core::Json::parse(R"({"filter": "vivid"})"));
+    std::vector<CollectedAdjustment> got;
+    collect_adjustment_layers(a.p, a.upper, 3, got);
+    ASSERT_EQ(got.size(), 6u);
+    const std::vector<std::optional<std::set<std::string>>> only{
+        {}, std::set<std::string>{"t1", "t2"}, {}, {}, {}, {}};
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].only_tracks, only[i]) << i;
+        EXPECT_EQ(got[i].track_index, 3u);
+    }
+    EXPECT_EQ(got[1].layer->start, 1.0);
+    EXPECT_EQ(got[1].layer->end, 3.0);
+    got.clear();
+    collect_adjustment_layers(a.p, a.main, 0, got);
+    EXPECT_TRUE(got.empty());
+}
+
+TEST(AdjustmentLayers, ANeutralGradeIsNoGrade) {
+    struct Case {
+        float value, level;
+        bool kept;
+    };
+    for (const Case c : {Case{0.0005f, -0.0005f, false}, Case{-0.0005f, -0.002f, true},
+                         Case{0.0f, 0.001f, true}}) {
+        Adjusted a;
+        a.add("adj", 0, 1);
+        core::Grade g;
+        for (core::Wheel* w : {&g.shadows, &g.mids, &g.highlights}) w->x = w->y = c.value;
+        g.mids.level = c.level;
+        a.key("adj", "grade", core::json::to_value(g));
+        std::vector<CollectedAdjustment> got;
+        collect_adjustment_layers(a.p, a.upper, 1, got);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].layer->color.grade.has_value(), c.kept) << c.level;
+    }
+}
+
+TEST(AdjustmentLayers, LayersBelowThatOverlapCarryThemAndOnlyTracksLimitsThem) {
+    Adjusted a;
+    a.add("adj-all", 1.5, 1);  // over the cut between c100 and c101
+    a.add("adj-late", 3.5, 1);
+    a.key("adj-late", "onlyTracks", core::Json::array({"elsewhere"}));
+    a.add("adj-end", 2.0, 1);  // starts where c100 ends: c101 only
+    a.add("pic", 0, 4, "asset-1");
+    const LayerPlan plan = build_render_layers(a.p);
+    std::map<std::string, std::size_t> count;
+    for (const auto& item : plan) count[item.clip_id] = item.layer.adjustments.size();
+    EXPECT_EQ(count["c100"], 1u);
+    EXPECT_EQ(count["c101"], 2u) << "adj-late names another track";
+    EXPECT_EQ(count["pic"], 0u) << "never its own track";
+    // Hidden, the track's adjustments act on nothing.
+    a.p.find_track(a.upper)->hidden = true;
+    for (const auto& item : build_render_layers(a.p)) EXPECT_TRUE(item.layer.adjustments.empty());
+}
+
+}  // namespace
+}  // namespace tavelin::app

@@ -35,6 +35,155 @@ TEST(Markers, OneAtThePlayheadNumberedAndSortedByTime) {
     EXPECT_EQ(b.project.markers.size(), 3u);
 }
 
+core::Marker marker(std::string id, double t, std::string label, bool beat = false) {
+    core::Marker m{std::move(id), t, std::move(label), "#ffb020", {}};
+    if (beat) m.extra.put("beat", core::Json(true));
+    return m;
+}
+
+TEST(Markers, NumberedFromAllMarkersAndPlacedInTimeOrder) {
+    test::ViewFixture f;
+    Brevel& b = f.b();
+    b.project = test::project_with_clips(5);
+    b.project.markers = {marker("a", 1.0, "Marker 1"), marker("b", 2.0, "x", true),
+                         marker("c", 6.0, "Marker 3")};
+    b.playhead = 4.0;
+    b.add_marker();
+    ASSERT_EQ(b.project.markers.size(), 4u);
+    EXPECT_EQ(b.project.markers[2].label, "Marker 4");
+    EXPECT_EQ(b.project.markers[2].time, 4.0);
+    EXPECT_EQ(b.project.markers[3].id, "c");
+}
+
+TEST(Markers, DeleteByIdAndClearOnlyThoseWithTheBeatKey) {
+    test::ViewFixture f;
+    Brevel& b = f.b();
+    b.project = test::project_with_clips(3);
+    b.project.markers = {marker("same", 1.0, "A"), marker("same", 2.0, "B"),
+                         marker("keep", 3.0, "C")};
+    b.delete_marker("same");
+    ASSERT_EQ(b.project.markers.size(), 1u);
+    EXPECT_EQ(b.project.markers[0].id, "keep");
+    EXPECT_EQ(b.undo_stack.size(), 1u);
+    b.delete_marker("nobody");
+    EXPECT_EQ(b.undo_stack.size(), 1u) << "an unknown id changes nothing";
+
+    b.project.markers = {marker("1", 1.0, "beat"), marker("2", 2.0, "Drop", true),
+                         marker("3", 3.0, "Marker 3"), marker("4", 4.0, "beat", true)};
+    b.clear_beat_markers();
+    ASSERT_EQ(b.project.markers.size(), 2u);
+    EXPECT_EQ(b.project.markers[0].id, "1") << "a label alone makes no beat marker";
+    EXPECT_EQ(b.project.markers[1].id, "3");
+    b.undo();
+    EXPECT_EQ(b.project.markers.size(), 4u);
+}
+
+TEST(Tracks, RenameTrimsWhiteSpaceAndIgnoresAnEmptyName) {
+    test::ViewFixture f;
+    Brevel& b = f.b();
+    b.project = test::project_with_clips(1);
+    const std::string id = b.project.tracks[1].id;
+    const std::string old = b.project.tracks[1].name;
+    struct Case {
+        std::string typed;
+        std::string stored;
+    };
+    for (const Case& c :
+         {Case{"  B-roll  ", "B-roll"}, Case{"   ", "B-roll"}, Case{"", "B-roll"},
+          Case{"\u00a0\u2003Voice\u3000\t", "Voice"}, Case{"\u00e9 t\u00e9 ", "\u00e9 t\u00e9"}}) {
+        b.rename_track(id, c.typed);
+        EXPECT_EQ(b.project.tracks[1].name, c.stored) << c.typed;
+    }
+    EXPECT_EQ(b.undo_stack.size(), 3u) << "blank names record no step";
+    b.rename_track("nobody", "Name");
+    EXPECT_EQ(b.undo_stack.size(), 3u);
+    b.undo();
+    b.undo();
+    b.undo();
+    EXPECT_EQ(b.project.tracks[1].name, old);
+}
+
+TEST(Tracks, TheAddTrackMenuReplacesAnOpenMenuAndItsRowsAddTracks) {
+    test::ViewFixture f;
+    Brevel& b = f.b();
+    b.project = test::project_with_clips(1);
+    b.select_clip("c100");
+    b.open_clip_menu("c100", 10, 10);
+    ASSERT_TRUE(b.context_menu);
+    b.open_add_track_menu(300.0f, 420.0f);
+    ASSERT_TRUE(b.context_menu);
+    const auto& items = b.context_menu->items;
+    ASSERT_EQ(items.size(), 5u);
+    EXPECT_EQ(b.context_menu->x, 300.0f);
+    EXPECT_EQ(b.context_menu->y, 420.0f);
+    EXPECT_EQ(items[0].label, "Video track (videos, photos, stickers)");
+    EXPECT_EQ(items[1].label, "Text track (titles)");
+    EXPECT_EQ(items[2].label, "Audio track (music, voice, sound effects)");
+    EXPECT_FALSE(items[3].label);
+    EXPECT_FALSE(items[3].enabled);
+    EXPECT_EQ(items[4].label, "Adjustment layer (colour for everything under it)");
+    EXPECT_TRUE(b.undo_stack.empty()) << "opening the menu changes nothing";
+    const std::size_t before = b.project.tracks.size();
+    b.apply_timeline_command(items[2].command);
+    EXPECT_FALSE(b.context_menu);
+    ASSERT_EQ(b.project.tracks.size(), before + 1);
+    EXPECT_EQ(b.project.tracks.back().kind, core::TrackKind::Audio);
+}
+
+TEST(TextPosition, CaptionsMoveTogetherATextClipAlone) {
+    test::ViewFixture f;
+    Brevel& b = f.b();
+    b.project = test::project_with_clips(1);
+    const std::string t1 = b.project.add_text_clip("One", 0, 1);
+    const std::string t2 = b.project.add_text_clip("Two", 1, 1);
+    auto caption = [&](std::string id, double start) {
+        core::CaptionClip c;
+        c.id = id;
+        c.track_id = b.project.tracks[0].id;
+        c.start = start;
+        c.duration = 0.5;
+        b.project.clips.emplace(id, core::Clip(c));
+    };
+    caption("cap1", 3.0);
+    caption("cap2", 4.0);
+    auto y_of = [&](const std::string& id) {
+        const core::Clip& c = b.project.clips.at(id);
+        if (auto* t = c.as<core::TextClip>()) return t->transform.y;
+        return c.as<core::CaptionClip>()->transform.y;
+    };
+    b.set_text_position_y(0.3);
+    EXPECT_TRUE(b.undo_stack.empty()) << "nothing selected";
+    b.select_clip("cap2");
+    b.set_text_position_y(0.8);
+    EXPECT_EQ(y_of("cap1"), 0.8);
+    EXPECT_EQ(y_of("cap2"), 0.8);
+    EXPECT_EQ(y_of(t1), 0.5);
+    b.select_clip(t1);
+    b.set_text_position_y(0.2);
+    EXPECT_EQ(y_of(t1), 0.2);
+    EXPECT_EQ(y_of(t2), 0.5);
+    EXPECT_EQ(y_of("cap1"), 0.8);
+    EXPECT_EQ(b.undo_stack.size(), 2u);
+    b.select_clip("c100");
+    b.set_text_position_y(0.1);
+    EXPECT_EQ(b.undo_stack.size(), 2u) << "a media clip has no text position";
+}
+
+TEST(TextPosition, ALayoutTextClipCarriesItsStyleAndLayoutName) {
+    core::Project p = test::project_with_clips(1);
+    core::TextStyle style = core::default_text_style();
+    style.size = 0.25f;
+    const std::string id = add_layout_text_clip(p, "headline", "Big news", 4.0, 0.15, style);
+    const auto* t = p.clips.at(id).as<core::TextClip>();
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->start, 0.0);
+    EXPECT_EQ(t->duration, 4.0);
+    EXPECT_EQ(t->transform.y, 0.15);
+    EXPECT_EQ(t->style, core::json::to_value(style));
+    ASSERT_TRUE(t->extra.find("layout"));
+    EXPECT_EQ(*t->extra.find("layout"), core::Json("headline"));
+}
+
 TEST(Markers, StepsMoveThePlayheadByFramesOnTheGrid) {
     test::ViewFixture f;
     Brevel& b = f.b();

@@ -126,3 +126,121 @@ TEST(TimelineGeometry, FaceNumbers) {
 
 }  // namespace
 }  // namespace tavelin::app
+
+namespace tavelin::app {
+namespace {
+
+TEST(TimelineZoom, FitDividesTheUsableWidthByTheLengthOfAtLeastFiveSeconds) {
+    struct Case {
+        int clips;  // two seconds each
+        float width;
+        bool advanced;
+        float zoom;
+    };
+    for (const Case& c : {Case{30, 1300, false, 1148.0f / 60.0f},  // ≈ 19.13
+                          Case{1, 1300, false, 229.6f},            // 2 s counts as 5
+                          Case{0, 600, true, 70.8f},               // (394 − 40) / 5
+                          Case{0, 50, false, 12.0f},               // 100 px at the least
+                          Case{0, 1, true, 12.0f}}) {
+        test::ViewFixture f;
+        Brevel& b = f.b();
+        b.project = test::project_with_clips(c.clips);
+        test::place_timeline(b);
+        b.timeline_width = c.width;
+        b.advanced_mode = c.advanced;
+        b.fit_timeline_pending = true;
+        b.scroll_x = 300.0f;
+        b.fit_timeline_zoom();
+        EXPECT_NEAR(b.pixels_per_second, c.zoom, 1e-3) << c.clips << " " << c.width;
+        EXPECT_FALSE(b.fit_timeline_pending);
+        if (c.clips == 0) {
+            EXPECT_EQ(b.scroll_x, 0.0f) << "nothing to scroll across";
+        }
+        // A second fit keeps the zoom the user may have changed since.
+        b.pixels_per_second = 55.0f;
+        b.fit_timeline_zoom();
+        EXPECT_EQ(b.pixels_per_second, 55.0f);
+    }
+    // Not laid out yet: nothing happens, and the fit stays pending.
+    test::ViewFixture f;
+    f.b().timeline_width = 0.0f;
+    f.b().fit_timeline_zoom();
+    EXPECT_TRUE(f.b().fit_timeline_pending);
+    EXPECT_EQ(f.b().pixels_per_second, 28.0f);
+}
+
+TEST(TimelineZoom, CtrlWheelZoomsAroundThePointerWithinItsBounds) {
+    struct Case {
+        float zoom, dy, want;
+    };
+    for (const Case& c : {Case{100, 400, 200}, Case{300, 400, 400}, Case{100, -400, 50},
+                          Case{1.5f, -400, 1}, Case{100, 20, 110}}) {
+        test::ViewFixture f;
+        Brevel& b = f.b();
+        b.project = test::project_with_clips(30);
+        test::place_timeline(b, c.zoom);
+        b.scroll_x = std::min(400.0f, 60 * c.zoom - 500);
+        b.clamp_timeline_scroll();
+        const float x = 700.0f;
+        const double under = b.pointer_time(x);
+        b.on_timeline_scroll_wheel(
+            ui::ScrollWheelEvent{{x, 90}, {0, c.dy}, false, {.control = true}});
+        EXPECT_FLOAT_EQ(b.pixels_per_second, c.want) << c.zoom << " " << c.dy;
+        // Where the clamp lets it, the time under the pointer stays there.
+        if (b.scroll_x > 0.0f) {
+            EXPECT_NEAR(b.pointer_time(x), under, 1e-3) << c.zoom << " " << c.dy;
+        }
+    }
+}
+
+TEST(TimelineScroll, WheelLinesAndShiftAndOverflowingRows) {
+    test::ViewFixture f;
+    Brevel& b = f.b();
+    b.project = test::project_with_clips(30);
+    test::place_timeline(b);  // rows fit: 6 + 32 + 66 + 42 + 6 < 200 − 24
+    b.scroll_x = 500.0f;
+    // Three lines down are 48 px, and the rows fit, so they scroll across.
+    b.on_timeline_scroll_wheel(ui::ScrollWheelEvent{{500, 90}, {0, 3}, true, {}});
+    EXPECT_FLOAT_EQ(b.scroll_x, 452.0f);
+    EXPECT_EQ(b.scroll_y, 0.0f);
+    // Rows taller than the area: the wheel scrolls them, unless Shift is held.
+    b.timeline_area_height = 100.0f;
+    b.on_timeline_scroll_wheel(ui::ScrollWheelEvent{{500, 90}, {0, -10}, false, {}});
+    EXPECT_FLOAT_EQ(b.scroll_x, 452.0f);
+    EXPECT_FLOAT_EQ(b.scroll_y, 10.0f);
+    b.on_timeline_scroll_wheel(ui::ScrollWheelEvent{{500, 90}, {0, -10}, false, {.shift = true}});
+    EXPECT_FLOAT_EQ(b.scroll_x, 462.0f);
+    EXPECT_FLOAT_EQ(b.scroll_y, 10.0f);
+    // A sideways delta wins over the vertical one when only one axis scrolls.
+    b.on_timeline_scroll_wheel(ui::ScrollWheelEvent{{500, 90}, {-4, -10}, false, {.shift = true}});
+    EXPECT_FLOAT_EQ(b.scroll_x, 466.0f);
+    // Clamped: the rows end at 6 + 32 + 66 + 42 + 6 − (100 − 24) = 70 px down.
+    b.scroll_y = 1000.0f;
+    b.clamp_timeline_scroll();
+    EXPECT_FLOAT_EQ(b.scroll_y, 70.0f);
+}
+
+TEST(TimelineScroll, APlayheadMovedOutOfViewLandsAtOneFifth) {
+    test::ViewFixture f;
+    Brevel& b = f.b();
+    b.project = test::project_with_clips(30);
+    test::place_timeline(b);  // 888 px show at 100 px/s
+    b.playhead = 0.0;
+    b.fit_timeline_zoom();
+    EXPECT_EQ(b.scroll_x, 0.0f);
+    b.seek_to(30.0);
+    b.fit_timeline_zoom();
+    EXPECT_FLOAT_EQ(b.scroll_x, 3000.0f - 0.2f * 888.0f);
+    // Left alone, the user's scroll stays.
+    b.scroll_x = 100.0f;
+    b.fit_timeline_zoom();
+    EXPECT_EQ(b.scroll_x, 100.0f);
+    // Within usable − 40 the playhead is followed no further.
+    b.scroll_x = 2200.0f;
+    b.seek_to(30.4);
+    b.fit_timeline_zoom();
+    EXPECT_EQ(b.scroll_x, 2200.0f);
+}
+
+}  // namespace
+}  // namespace tavelin::app

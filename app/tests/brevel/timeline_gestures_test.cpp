@@ -300,3 +300,35 @@ TEST(TimelineGestures, MovingAMainTrackClipLaterTurnsTheMagnetOffWithTheNotice) 
 
 }  // namespace
 }  // namespace tavelin::app
+
+namespace tavelin::app {
+namespace {
+
+TEST(TimelineGestures, AnEditOrUndoDuringAHeldClipDragEndsTheDragFirst) {
+    Gesture g;
+    g.b.press_clip_body("B", g.x(6.0), test::kVideoRowY, {}, 1);
+    g.b.timeline_pointer_move(g.x(7.0), test::kVideoRowY, true);
+    ASSERT_TRUE(g.b.clip_press);
+    const double moved = g.start("B");
+    ASSERT_NE(moved, 5.0);
+    g.b.add_marker();
+    EXPECT_FALSE(g.b.clip_press);
+    EXPECT_EQ(g.b.undo_stack.size(), 2u);
+    g.b.undo();
+    EXPECT_TRUE(g.b.project.markers.empty());
+    EXPECT_EQ(g.start("B"), moved) << "the drag is a step of its own";
+    g.b.undo();
+    EXPECT_EQ(g.start("B"), 5.0);
+
+    // Undo while the drag is held: the drag goes, and the step before it is undone.
+    g.b.redo();
+    g.b.press_clip_body("B", g.x(moved + 1.0), test::kVideoRowY, {}, 1);
+    g.b.timeline_pointer_move(g.x(moved + 2.0), test::kVideoRowY, true);
+    ASSERT_TRUE(g.b.clip_press);
+    g.b.undo();
+    EXPECT_FALSE(g.b.clip_press);
+    EXPECT_EQ(g.start("B"), 5.0);
+}
+
+}  // namespace
+}  // namespace tavelin::app

@@ -1,0 +1,106 @@
+// The view's own clip clipboard: whole clips, with the assets they show, so they can be
+// pasted into another project as well.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "brevel/brevel.h"
+
+namespace tavelin::app {
+
+namespace {
+
+constexpr std::string_view kPasteLockedNotice =
+    "That track is locked, so nothing was pasted into it. Unlock the track to edit it.";
+
+void select_new_clips(Brevel& b, const std::vector<std::string>& made) {
+    std::vector<std::string> kept;
+    for (const auto& id : made)
+        if (b.project.clips.contains(id)) kept.push_back(id);
+    if (kept.empty()) {
+        b.clear_selection();
+        return;
+    }
+    b.select_clip(kept.front());
+    b.selected_clips.insert(kept.begin() + 1, kept.end());
+}
+
+}  // namespace
+
+bool Brevel::copy_selected_clips() {
+    const auto ids = selected_clip_ids();
+    if (ids.empty()) return false;
+    std::vector<core::Clip> copied;
+    std::map<std::string, core::Asset> assets;
+    for (const auto& id : project.with_linked_clips(ids)) {
+        auto it = project.clips.find(id);
+        if (it == project.clips.end()) continue;
+        copied.push_back(it->second);
+        if (const auto* m = it->second.as<core::MediaClip>())
+            if (auto a = project.assets.find(m->asset_id); a != project.assets.end())
+                assets.emplace(a->first, a->second);
+    }
+    if (copied.empty()) return false;
+    clip_clipboard = std::move(copied);
+    clipboard_assets = std::move(assets);
+    return true;
+}
+
+double Brevel::nearest_main_track_edge(double t) const {
+    const auto main = project.main_track_id();
+    if (!main) return t;
+    double best = 0.0;
+    double distance = INFINITY;
+    auto consider = [&](double edge) {
+        // Strictly nearer only: on a tie the earlier candidate stays.
+        if (const double d = std::abs(edge - t); d < distance) {
+            distance = d;
+            best = edge;
+        }
+    };
+    for (const auto& id : project.clips_on_track(*main)) {
+        const core::Clip& c = project.clips.at(id);
+        consider(c.start());
+        consider(c.end());
+    }
+    consider(0.0);
+    return best;
+}
+
+void Brevel::paste_clips() {
+    if (clip_clipboard.empty()) return;
+    const std::vector<core::Clip> clips = clip_clipboard;
+    double time = playhead;
+    if (const auto main = project.main_track_id(); main && project.settings.magnet_on())
+        for (const auto& c : clips)
+            if (c.track_id() == *main) {
+                time = nearest_main_track_edge(playhead);
+                break;
+            }
+    std::vector<std::string> made;
+    edit([&](core::Project& p) {
+        made = p.paste_clips(clips, time);
+        // Clips copied in another project bring their files along, so none shows as missing.
+        for (const auto& id : made)
+            if (const auto* m = p.clips.at(id).as<core::MediaClip>())
+                if (!p.assets.contains(m->asset_id))
+                    if (auto a = clipboard_assets.find(m->asset_id); a != clipboard_assets.end())
+                        p.assets.emplace(a->first, a->second);
+    });
+    for (const auto& c : clips)
+        if (const core::Track* t = project.find_track(c.track_id()); t && t->locked) {
+            pending_status = std::string(kPasteLockedNotice);
+            break;
+        }
+    select_new_clips(*this, made);
+}
+
+void Brevel::duplicate_selected_clips() {
+    const auto ids = selected_clip_ids();
+    if (ids.empty()) return;
+    std::vector<std::string> made;
+    edit([&](core::Project& p) { made = p.duplicate_clips(ids); });
+    select_new_clips(*this, made);
+}
+
+}  // namespace tavelin::app

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Markers, the fitted zoom and Ctrl+wheel, and go to time, with the real keys and wheel on
+# the editor's sample project (main clips 0-9, 9-20, 20-27.5 s).
+set -euo pipefail
+source "$(dirname "$0")/harness.sh"
+
+harness_xvfb
+
+settle_n=0
+press() {  # KEY...: each press settles at a pointer place of its own
+  settle_n=$((settle_n + 1))
+  harness_press $((200 + settle_n % 50)) $((150 + settle_n / 50)) "$@"
+}
+state() { harness_get "$(harness_ask state)" "$1"; }
+expect() {  # WHAT GOT WANT
+  [ "$2" = "$3" ] || harness_fail "$1: got $2, wanted $3"
+}
+near() {  # WHAT GOT WANT
+  python3 -c "import sys; sys.exit(abs($2 - $3) > 1e-3 * max(abs($3), 1))" ||
+    harness_fail "$1: got $2, wanted $3"
+}
+
+harness_start BREVEL_WINDOW=1440x900 BREVEL_SCREEN=editor
+expect "playhead" "$(state playhead)" 12.0
+
+# A marker at the playhead, and none more at the same place.
+press m
+marker="$(harness_ask project | python3 -c 'import json,sys
+m = json.load(sys.stdin)["markers"][0]
+print(m["label"], m["color"], m["time"])')"
+expect "marker" "$marker" "Marker 1 #ffb020 12.0"
+expect "one step" "$(state undo)" 1
+press m
+expect "no second marker" "$(state undo)" 1
+
+# The first frame fits the zoom to the timeline's width; Ctrl and one notch up zooms in
+# around the pointer.
+read -r tx ty tw th <<<"$(harness_ask map | python3 -c 'import json,sys
+b = json.load(sys.stdin)["items"]["timeline"]
+print(int(b[0]), int(b[1]), int(b[2]), int(b[3]))')"
+near "fitted zoom" "$(state zoom)" "$(python3 -c "print((max($tw - 112, 100) - 40) / 27.5)")"
+zoom0="$(state zoom)"
+px=$((tx + tw / 2)) py=$((ty + th / 2))
+harness_press "$px" "$py"
+t0="$(python3 -c "print(($px - $(state timeX0)) / $zoom0)")"
+xdotool windowfocus --sync "$(harness_window)"
+xdotool keydown ctrl click 4 keyup ctrl
+for _ in $(seq 100); do
+  [ "$(state zoom)" != "$zoom0" ] && break
+  sleep 0.05
+done
+near "ctrl+wheel zoom" "$(state zoom)" "$(python3 -c "print($zoom0 * 1.24)")"
+near "time under the pointer" "$(python3 -c "print(($px - $(state timeX0)) / $(state zoom))")" "$t0"
+
+# Go to a typed time; text that is no time says how to write one.
+press ctrl+j 0 colon 0 5 Return
+expect "go to 0:05" "$(state playhead)" 5.0
+press ctrl+j a b c Return
+expect "notice" "$(state notice)" "Type a time like 83, 1:23 or 1:23:12 (minutes, seconds, frames)."
+expect "playhead stays" "$(state playhead)" 5.0
+harness_stop
+echo "ok"
