@@ -96,7 +96,7 @@ Json qa_state_object(const Brevel& v) {
     s["feedbackStage"] = feedback_stage_text(std::nullopt);
     s["postPlatform"] = 0;
     s["postsWriting"] = false;
-    s["voiceover"] = v.recording_voiceover;
+    s["voiceover"] = v.voiceover_recorder != nullptr;
     s["saveStatus"] = v.save_status();
     s["exportSize"] = nullptr;
     return s;

@@ -96,6 +96,7 @@ void Brevel::dismiss() {
 }
 
 void Brevel::go_home(ui::Ctx<Brevel>& cx) {
+    leave_all_compound_clips();
     autosave_if_dirty(cx);
     stop_playback();
     project_open = false;
@@ -245,7 +246,10 @@ void Brevel::attach_actions(ui::Box& root, ui::Ctx<Brevel>& cx) {
     // The editing keys must not reach a project that is not shown.
     root.key_context("Editor");
     handle<PlayPause>(root, cx, [](Brevel& b, auto&, auto& lcx) {
-        if (b.recording_voiceover) return;
+        if (b.voiceover_recorder) {
+            b.stop_voiceover(lcx);
+            return;
+        }
         if (b.playing) {
             b.play_speed = 1.0;
             b.stop_playback();
@@ -258,7 +262,10 @@ void Brevel::attach_actions(ui::Box& root, ui::Ctx<Brevel>& cx) {
     handle_later<PasteLook>(root, cx);
     handle_unless_typing<DeleteSelection>(root, cx, [](Brevel& b, auto&, auto&) {
         // A selected gap is taken before any clip: Delete never removes clips then.
-        if (std::exchange(b.selected_gap, std::nullopt)) return;
+        if (auto gap = std::exchange(b.selected_gap, std::nullopt)) {
+            b.close_gap(gap->track_id, gap->start, gap->end);
+            return;
+        }
         b.delete_selected_clips();
     });
     handle<Undo>(root, cx, [](Brevel& b, auto&, auto&) { b.undo(); });
@@ -291,10 +298,10 @@ void Brevel::attach_actions(ui::Box& root, ui::Ctx<Brevel>& cx) {
     handle<ZoomOut>(root, cx, [](Brevel& b, auto&, auto&) { b.zoom_by(kZoomOut); });
     handle<ZoomToFit>(root, cx, [](Brevel& b, auto&, auto&) { b.zoom_to_fit(); });
     handle_later<DefaultTransition>(root, cx);
-    handle_later<ToggleDisabled>(root, cx);
+    handle<ToggleDisabled>(root, cx, [](Brevel& b, auto&, auto&) { b.toggle_clips_disabled(); });
     handle_later<GroupClips>(root, cx);
-    handle_later<MakeCompound>(root, cx);
-    handle_later<BreakApart>(root, cx);
+    handle<MakeCompound>(root, cx, [](Brevel& b, auto&, auto&) { b.make_compound_clip(); });
+    handle<BreakApart>(root, cx, [](Brevel& b, auto&, auto&) { b.break_apart_compound_clip(); });
     handle_later<UngroupClips>(root, cx);
     handle_later<Camera1>(root, cx);
     handle_later<Camera2>(root, cx);
