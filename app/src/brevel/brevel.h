@@ -29,6 +29,7 @@
 #include "brevel/timeline_tools.h"
 #include "brevel/timeline_types.h"
 #include "brevel/view_clock.h"
+#include "brevel/voiceover.h"
 #include "engine/engine_threads.h"
 #include "engine/preview_engine.h"
 #include "export_dialog/file_check.h"
@@ -185,9 +186,12 @@ public:
     // Runs the tool, or says in a status message why it can't.
     void run_timeline_tool(TimelineTool code);
     void split_at_playhead();
+    // The magnet notice (once while the view lives), then the removal.
     void delete_selected_clips();
-    // Holds the picture under the playhead of the first selected video there.
-    void freeze_frame();
+    // The selected focus zoom, else the selected clips; no notice.
+    void remove_selected_clips();
+    // Holds the picture under the playhead of the first selected clip there; false when none.
+    bool freeze_frame();
     void reverse_selected_clips();
     void mirror_selected_clips();
     void rotate_selected_clips();
@@ -325,11 +329,45 @@ public:
     // without a main track.
     double nearest_main_track_edge(double t) const;
     void toggle_clips_disabled();
-    void extract_audio_of_selected();
+    // True when any sound was detached.
+    bool extract_audio_of_selected();
     bool can_extract_audio() const;
     bool can_paste_look() const;
     void delete_marker(const std::string& marker_id);
     void close_gap(const std::string& track_id, double a, double b);
+    // Flips the magnet and packs the main track when it is now on: always one undo step.
+    void toggle_magnet();
+    void open_track_menu(float x, float y);
+
+    // ---- Placing media.
+    void place_bin_asset(const std::string& asset_id);
+    void insert_asset_at_playhead(const std::string& asset_id);
+    void replace_selected_clip_media(const std::string& clip_id, const std::string& asset_id);
+    void add_adjustment_layer_at_playhead();
+    // The main track's cut nearest to t (0 when it has no clips).
+    double snap_to_main_track_cut(double t) const;
+
+    // ---- Compound clips. Opening swaps the open project for the compound's own timeline.
+    void make_compound_clip();
+    void enter_compound_clip();
+    void break_apart_compound_clip();
+    // Writes the innermost level back; the whole visit is one undo step of the outer level.
+    void leave_compound_clip();
+    void leave_all_compound_clips();
+    // What a save writes: the outermost project with every level's edits folded in.
+    core::Project project_to_save() const;
+    std::vector<CompoundLevel> compound_stack;
+
+    // ---- Voice-over.
+    void toggle_voiceover(ui::Ctx<Brevel>& cx);
+    void stop_voiceover(ui::Ctx<Brevel>& cx);
+    void watch_voiceover(ui::Ctx<Brevel>& cx);
+    // The take as an audio clip on the "Voiceover" track at `start`; false when not added.
+    bool add_voiceover_clip(const std::filesystem::path& path, double start);
+    std::unique_ptr<VoiceoverSession> voiceover_recorder;
+    // Whether the video is heard while a voice-over records.
+    bool hear_while_recording = false;
+    bool playback_muted = false;
     // An asset dragged over the timeline, and dropped there.
     void update_drop_target(const DraggedAsset& asset, ui::Point pointer);
     void drop_asset_on_timeline(const DraggedAsset& asset);
@@ -551,7 +589,6 @@ public:
     bool playing = false;
     ui::TaskHandle play_task;
     std::optional<media::Playback> playback;
-    bool recording_voiceover = false;
 
     float pixels_per_second = 28.0f;
     float scroll_x = 0.0f;
@@ -632,6 +669,8 @@ public:
     std::optional<ContextMenu> context_menu;
     bool clip_menu_expanded = false;
     std::optional<core::Clip> copied_look;
+    // Set the first time Delete closed a gap with the magnet on; never shown again.
+    bool magnet_notice_shown = false;
     bool paste_look_chooser_open = false;
     std::vector<core::Clip> clip_clipboard;
     // The assets of the copied media clips, by id, for a paste into a project without them.

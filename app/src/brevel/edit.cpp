@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "tavelin/core/transcript/timeline_words.h"
+#include "tavelin/core/edit/compound.h"
 #include "tavelin/media/audio/mix_builder.h"
 
 namespace tavelin::app {
@@ -26,8 +27,12 @@ void Brevel::trim_undo_stack() {
 
 void Brevel::restart_sound_if_playing() {
     if (!playing || !playback) return;
-    if (play_speed == 1.0 && !recording_voiceover)
-        playback->play(media::build_preview_mix(project), playhead);
+    if (play_speed == 1.0 && !playback_muted)
+        playback->play(core::with_flattened(project,
+                                            [](const core::Project& p) {
+                                                return media::build_preview_mix(p);
+                                            }),
+                       playhead);
 }
 
 bool Brevel::commit_change(ProjectSnapshot snapshot, bool bleeps, bool trim) {

@@ -2,12 +2,14 @@
 
 #include "brevel/layers.h"
 #include "qa/stage_items.h"
+#include "tavelin/core/edit/compound.h"
 
 namespace tavelin::app {
 
 std::shared_ptr<const std::vector<LayerItem>> Brevel::cached_layer_plan() {
     if (layer_plan_caching && layer_plan_cache) return layer_plan_cache;
-    auto plan = std::make_shared<const LayerPlan>(build_render_layers(project));
+    auto plan = std::make_shared<const LayerPlan>(core::with_flattened(
+        project, [](const core::Project& p) { return build_render_layers(p); }));
     if (layer_plan_caching) layer_plan_cache = plan;
     return plan;
 }

@@ -4,6 +4,7 @@
 #include <compare>
 
 #include "brevel/brevel.h"
+#include "tavelin/core/edit/compound.h"
 #include "tavelin/core/transcript/timeline_words.h"
 #include "tavelin/media/audio/mix_builder.h"
 
@@ -50,8 +51,13 @@ void Brevel::start_playback(ui::Ctx<Brevel>& cx, double speed) {
     if (speed < 0.0 && playhead <= 0.01) return;
     playing = true;
     play_speed = speed;
-    const bool sound = speed == 1.0 && !recording_voiceover;
-    if (sound && playback) playback->play(media::build_preview_mix(project), playhead);
+    const bool sound = speed == 1.0 && !playback_muted;
+    if (sound && playback)
+        playback->play(core::with_flattened(project,
+                                            [](const core::Project& p) {
+                                                return media::build_preview_mix(p);
+                                            }),
+                       playhead);
 
     if (!clock) clock = executor_clock(cx.app(), cx.weak());
     const PlaybackRun run{clock->now(), playhead, speed, sound};

@@ -136,7 +136,7 @@ Json qa_state_object(const Brevel& v) {
         v.report_form ? std::optional(FeedbackStageKind::Form) : std::nullopt);
     s["postPlatform"] = 0;
     s["postsWriting"] = false;
-    s["voiceover"] = v.recording_voiceover;
+    s["voiceover"] = v.voiceover_recorder != nullptr;
     s["saveStatus"] = v.save_status();
     s["exportSize"] = opt_text(v.export_summary_text());
     return s;

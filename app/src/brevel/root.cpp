@@ -186,6 +186,7 @@ bool Brevel::end_held_drags(bool cancel) {
 }
 
 void Brevel::go_home(ui::Ctx<Brevel>& cx) {
+    leave_all_compound_clips();
     autosave_if_dirty(cx);
     stop_playback();
     project_open = false;
@@ -380,7 +381,10 @@ void Brevel::attach_actions(ui::Box& root, ui::Ctx<Brevel>& cx) {
     // The editing keys must not reach a project that is not shown.
     root.key_context("Editor");
     handle<PlayPause>(root, cx, [](Brevel& b, auto&, auto& lcx) {
-        if (b.recording_voiceover) return;
+        if (b.voiceover_recorder) {
+            b.stop_voiceover(lcx);
+            return;
+        }
         if (b.playing) {
             b.play_speed = 1.0;
             b.stop_playback();
@@ -460,8 +464,8 @@ void Brevel::attach_actions(ui::Box& root, ui::Ctx<Brevel>& cx) {
                               [](Brevel& b, auto&, auto&) { b.add_default_transition(); });
     handle<ToggleDisabled>(root, cx, [](Brevel& b, auto&, auto&) { b.toggle_clips_disabled(); });
     handle<GroupClips>(root, cx, [](Brevel& b, auto&, auto&) { b.group_selected_clips(); });
-    handle_later<MakeCompound>(root, cx);
-    handle_later<BreakApart>(root, cx);
+    handle<MakeCompound>(root, cx, [](Brevel& b, auto&, auto&) { b.make_compound_clip(); });
+    handle<BreakApart>(root, cx, [](Brevel& b, auto&, auto&) { b.break_apart_compound_clip(); });
     handle<UngroupClips>(root, cx, [](Brevel& b, auto&, auto&) { b.ungroup_clips(); });
     handle<Camera1>(root, cx, [](Brevel& b, auto&, auto&) { b.switch_camera_at_playhead(0); });
     handle<Camera2>(root, cx, [](Brevel& b, auto&, auto&) { b.switch_camera_at_playhead(1); });

@@ -38,7 +38,8 @@ void Brevel::write_view_state_into(core::Project& target) const {
 }
 
 core::Project Brevel::copy_for_save() const {
-    core::Project copy = project;
+    // Inside a compound the open project is only its content: the file gets every level.
+    core::Project copy = project_to_save();
     copy.updated_at = core::now_timestamp();
     write_view_state_into(copy);
     return copy;
@@ -82,6 +83,7 @@ SaveQueue::Done Brevel::save_done(bool autosave) const {
 }
 
 void Brevel::save_before_replacing() {
+    leave_all_compound_clips();
     if (!has_unsaved_edits() || nothing_to_save()) return;
     // The project being left goes to the queue beside the next one; neither replaces the other.
     save_queue_->submit(edit_revision, copy_for_save(), save_done(false));

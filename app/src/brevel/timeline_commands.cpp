@@ -17,48 +17,63 @@ bool is_true(const core::Json* v) {
 }  // namespace
 
 void Brevel::toggle_clips_disabled() {
-    const auto ids = selected_clip_ids();
-    std::vector<std::string> media;
+    const auto set = project.with_linked_clips(selected_clip_ids());
     bool all_hidden = true;
-    for (const auto& id : ids)
-        if (const auto* m = project.clips.at(id).as<core::MediaClip>()) {
-            media.push_back(id);
+    for (const auto& id : set) {
+        auto it = project.clips.find(id);
+        if (it == project.clips.end()) continue;
+        if (const auto* m = it->second.as<core::MediaClip>())
             all_hidden = all_hidden && is_true(m->extra.find("disabled"));
-        }
-    if (media.empty()) return;
+    }
     edit([&](core::Project& p) {
-        for (const auto& id : media) {
-            if (p.clip_is_locked(id)) continue;
-            core::Clip& c = p.clips.at(id);
+        for (const auto& id : set) {
+            auto it = p.clips.find(id);
+            if (it == p.clips.end() || !it->second.as<core::MediaClip>()) continue;
             if (all_hidden)
-                c.erase_extra("disabled");
+                it->second.erase_extra("disabled");
             else
-                (void)c.set_extra("disabled", true);
+                (void)it->second.set_extra("disabled", true);
         }
     });
-    note_locked_targets(media);
+    layer_plan_cache.reset();
 }
 
+namespace {
+
+bool extractable(const core::Project& p, const std::string& id) {
+    const auto* m = p.clips.at(id).as<core::MediaClip>();
+    if (!m || m->audio_muted) return false;
+    const core::Track* t = p.find_track(m->track_id);
+    if (!t || t->kind != core::TrackKind::Video) return false;
+    auto a = p.assets.find(m->asset_id);
+    return a != p.assets.end() && a->second.kind == core::AssetKind::Video && a->second.has_audio;
+}
+
+}  // namespace
+
 bool Brevel::can_extract_audio() const {
-    for (const auto& id : selected_clip_ids()) {
-        const auto* m = project.clips.at(id).as<core::MediaClip>();
-        if (!m || m->audio_muted) continue;
-        auto a = project.assets.find(m->asset_id);
-        if (a != project.assets.end() && a->second.kind == core::AssetKind::Video &&
-            a->second.has_audio)
-            return true;
-    }
+    for (const auto& id : selected_clip_ids())
+        if (extractable(project, id)) return true;
     return false;
 }
 
-void Brevel::extract_audio_of_selected() {
+bool Brevel::extract_audio_of_selected() {
     const auto ids = selected_clip_ids();
-    std::optional<std::string> made;
+    bool any = false;
+    std::vector<std::string> locked;
     edit([&](core::Project& p) {
-        for (const auto& id : ids)
-            if (auto n = p.extract_audio(id); n && !made) made = n;
+        for (const auto& id : ids) {
+            if (!p.clips.contains(id)) continue;
+            // A clip on a locked track keeps its sound where it is.
+            if (p.clip_is_locked(id)) {
+                if (extractable(p, id)) locked.push_back(id);
+                continue;
+            }
+            if (p.extract_audio(id)) any = true;
+        }
     });
-    if (made && project.clips.contains(*made)) select_clip(*made);
+    if (!locked.empty()) pending_status = std::string(kLockedTrackNotice);
+    return any;
 }
 
 bool Brevel::can_paste_look() const {
@@ -70,6 +85,13 @@ bool Brevel::can_paste_look() const {
 
 void Brevel::close_gap(const std::string& track_id, double a, double b) {
     edit([&](core::Project& p) { p.close_track_gap(track_id, a, b); });
+}
+
+void Brevel::toggle_magnet() {
+    edit([](core::Project& p) {
+        p.settings.toggle_magnet();
+        p.apply_magnet();
+    });
 }
 
 void Brevel::apply_timeline_command(TimelineCommand c) {
@@ -94,7 +116,7 @@ void Brevel::apply_timeline_command(TimelineCommand c) {
             split_at_playhead();
             break;
         case Kind::Cut:
-            if (copy_selected_clips()) delete_selected_clips();
+            if (copy_selected_clips()) remove_selected_clips();
             break;
         case Kind::Copy:
             copy_selected_clips();
@@ -110,7 +132,7 @@ void Brevel::apply_timeline_command(TimelineCommand c) {
             duplicate_selected_clips();
             break;
         case Kind::Delete:
-            delete_selected_clips();
+            remove_selected_clips();
             break;
         case Kind::RippleDelete:
             ripple_delete_selected();
@@ -194,14 +216,11 @@ void Brevel::apply_timeline_command(TimelineCommand c) {
             break;
         }
         case Kind::AddAssetAtPlayhead:
-        case Kind::InsertAssetAtPlayhead: {
-            std::optional<std::string> made;
-            edit([&](core::Project& p) {
-                made = p.add_asset_clip(c.id, std::nullopt, playhead, true);
-            });
-            select_new(made);
+            place_bin_asset(c.id);
             break;
-        }
+        case Kind::InsertAssetAtPlayhead:
+            insert_asset_at_playhead(c.id);
+            break;
         case Kind::AddAssetAtEnd: {
             std::optional<std::string> made;
             edit(
@@ -260,21 +279,26 @@ void Brevel::apply_timeline_command(TimelineCommand c) {
             if (can_paste_look()) paste_look_chooser_open = true;
             break;
         case Kind::ReplaceSelectedWithAsset:
-            if (selected_clip) {
-                const std::string id = *selected_clip;
-                edit([&](core::Project& p) { p.replace_asset(id, c.id); });
-            }
+            if (selected_clip) replace_selected_clip_media(*selected_clip, c.id);
             break;
         case Kind::RenameTrack:
             open_track_rename(c.id, menu ? menu->x : 0.0f, menu ? menu->y : 0.0f);
             break;
         case Kind::MakeCompound:
+            make_compound_clip();
+            break;
         case Kind::OpenCompound:
+            enter_compound_clip();
+            break;
         case Kind::BreakApart:
+            break_apart_compound_clip();
+            break;
         case Kind::AddAdjustmentLayer:
+            add_adjustment_layer_at_playhead();
+            break;
         case Kind::RelinkAsset:
         case Kind::ReplaceClipFile:
-            // Compound clips, adjustment layers and file pickers come with their own views.
+            // File pickers come with their own views.
             break;
     }
     restart_sound_if_playing();

@@ -8,6 +8,7 @@
 #include "brevel/editor_layout.h"
 #include "brevel/layout.h"
 #include "brevel/timeline_view.h"
+#include "brevel/track_header.h"
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
@@ -25,7 +26,6 @@ using ui::px;
 constexpr float kInset = 12.0f;
 constexpr float kRuler = 24.0f;
 constexpr float kRowGap = 6.0f;
-constexpr float kToolbarRow = 40.0f;
 constexpr float kHeaderBox = 92.0f;
 
 Box tip(Box b, std::string text) {
@@ -132,11 +132,8 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
         .bg(rgb(palette::panel))
         .border(ui::Edges<float>{1, 0, 0, 0}, rgb(palette::border));
 
-    // The toolbar's row; its buttons come with the toolbar.
-    Box bar = div();
-    bar.row().h(px(kToolbarRow)).shrink(0).items(ui::Align::Center).px_(px(8));
-    bar.child(tagged(div(), "play").p(px(8)).child(ui::text(playing ? "Pause" : "Play")));
-    panel.child(std::move(bar));
+    if (!compound_stack.empty()) panel.child(render_compound_bar(*this, cx));
+    panel.child(render_timeline_toolbar(*this, cx));
 
     Box area = tagged(div(), "timeline");
     area.flex1().min_h(px(0)).clip().relative();
@@ -144,6 +141,12 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
                  cx.listener<ui::MouseDownEvent>(
                      [](Brevel& b, const ui::MouseDownEvent& e, ui::Window&, ui::Ctx<Brevel>& lcx) {
                          b.press_timeline_background(e.position.x, e.position.y, e.mods);
+                         lcx.notify();
+                     }));
+    area.on_down(ui::MouseButton::Right,
+                 cx.listener<ui::MouseDownEvent>(
+                     [](Brevel& b, const ui::MouseDownEvent& e, ui::Window&, ui::Ctx<Brevel>& lcx) {
+                         b.open_track_menu(e.position.x, e.position.y);
                          lcx.notify();
                      }));
     area.on_up(ui::MouseButton::Left,
@@ -438,17 +441,19 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
         }
         row.child(std::move(layer));
 
-        // The header's buttons come later; their box keeps its place.
-        row.child(div()
-                      .absolute()
-                      .left(px(std::max(0.0f, header - 96.0f) - header))
-                      .top(px(0))
-                      .w(px(kHeaderBox))
-                      .h(ui::full())
-                      .row()
-                      .items(ui::Align::Center)
-                      .justify(ui::Justify::End)
-                      .gap(px(2)));
+        Box controls = div();
+        controls.absolute()
+            .left(px(std::max(0.0f, header - 96.0f) - header))
+            .top(px(0))
+            .w(px(kHeaderBox))
+            .h(ui::full())
+            .row()
+            .items(ui::Align::Center)
+            .justify(ui::Justify::End)
+            .gap(px(2));
+        for (const auto& button : track_header_buttons(track, advanced_mode))
+            controls.child(render_track_header_button(button, ti, cx));
+        row.child(std::move(controls));
 
         Box label = div();
         label.absolute()

@@ -1,7 +1,9 @@
 #include "brevel/timeline_tools.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "brevel/brevel.h"
 #include "tavelin/core/project/clip_fit.h"
@@ -166,21 +168,66 @@ void Brevel::split_at_playhead() {
 }
 
 void Brevel::delete_selected_clips() {
+    if (selected_focus_zoom) {
+        remove_selected_clips();
+        return;
+    }
+    // The clips whose leaving lets the magnet close up the main track behind them.
+    std::vector<std::string> closing;
+    const auto main = project.main_track_id();
+    if (main && !project.clips.empty() && project.settings.magnet_on()) {
+        double end = 0.0;
+        for (const auto* c : project.clips_of_track(*main)) end = std::max(end, c->end());
+        const double threshold = end - 1e-6;
+        for (const auto& id : selected_clip_ids()) {
+            const core::Clip& c = project.clips.at(id);
+            if (c.track_id() == *main && c.end() < threshold) closing.push_back(id);
+        }
+    }
+    remove_selected_clips();
+    const bool closed = std::any_of(closing.begin(), closing.end(), [&](const std::string& id) {
+        return !project.clips.contains(id);
+    });
+    if (closed && !magnet_notice_shown) {
+        magnet_notice_shown = true;
+        show_status(
+            "The gap closed because the magnet is on. To leave gaps, turn the magnet off (the "
+            "magnet button above the timeline).");
+    }
+}
+
+void Brevel::remove_selected_clips() {
+    if (auto zoom = std::exchange(selected_focus_zoom, std::nullopt)) {
+        edit([&](core::Project& p) { p.remove_focus_zoom(zoom->first, zoom->second); });
+        return;
+    }
     const auto ids = selected_clip_ids();
     if (ids.empty()) return;
     edit([&](core::Project& p) { p.delete_clips(ids); });
     note_locked_targets(ids);
 }
 
-void Brevel::freeze_frame() {
+bool Brevel::freeze_frame() {
     const double t = playhead;
     for (const auto& id : selected_clip_ids()) {
-        if (!has_kind(project, id, {core::AssetKind::Video})) continue;
         const auto& c = project.clips.at(id);
-        if (!(c.start() <= t && t < c.end())) continue;
-        edit([&](core::Project& p) { p.insert_freeze_frame(id, t, kFreezeSeconds); });
-        return;
+        // Only a video has a picture to hold; a photo already is one.
+        if (!has_kind(project, id, {core::AssetKind::Video}) || !(c.start() <= t && t < c.end()))
+            continue;
+        // A locked track can't make room for the held picture: say so instead.
+        if (project.clip_is_locked(id)) {
+            pending_status = std::string(kLockedTrackNotice);
+            return true;
+        }
+        std::optional<std::string> made;
+        edit([&](core::Project& p) { made = p.insert_freeze_frame(id, t, kFreezeSeconds); });
+        if (made && project.clips.contains(*made)) {
+            clear_selection();
+            select_clip(*made);
+        }
+        return true;
     }
+    return false;
 }
 
 void Brevel::reverse_selected_clips() {

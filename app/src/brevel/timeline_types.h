@@ -1,6 +1,7 @@
 #pragma once
 // The values the timeline's gestures, commands and menus pass around.
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -188,6 +189,15 @@ struct ContextMenuItem {
 struct ContextMenu {
     std::vector<ContextMenuItem> items;
     float x = 0.0f, y = 0.0f;
+};
+
+// One compound clip being edited: what to go back to when it is left.
+struct CompoundLevel {
+    core::Project outer;
+    std::string key;
+    std::deque<ProjectSnapshot> undo;
+    std::deque<ProjectSnapshot> redo;
+    double playhead = 0.0;
 };
 
 // The track whose name is being edited and where its field stands.

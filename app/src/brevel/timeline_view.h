@@ -48,6 +48,17 @@ std::string simple_track_word(const core::Project& project, const core::Track& t
 ui::Box render_clip_face(Brevel& view, ui::Ctx<Brevel>& cx, const core::Clip& clip,
                          std::string label, core::TrackKind track_kind, float row_height,
                          bool selected, ui::Box clip_box);
+// "MM:SS" of whole seconds, minutes not split into hours; a time not a number shows 00:00.
+std::string clock_text(double seconds);
+// The recording dot's side for an input level (8 px when the level is not a number).
+float voiceover_dot_size(float level);
+bool toolbar_shows_play(float window_height);
+bool toolbar_shows_switch_text(bool advanced, float window_width);
+// The 40-px bar above the timeline area.
+ui::Box render_timeline_toolbar(Brevel& view, ui::Ctx<Brevel>& cx);
+// The row naming the open compound clips, with the way back out.
+ui::Box render_compound_bar(Brevel& view, ui::Ctx<Brevel>& cx);
+
 // The open context menu: its full-window catcher and the panel of rows.
 ui::Box render_context_menu(Brevel& view, ui::Ctx<Brevel>& cx);
 

@@ -30,7 +30,7 @@ TEST(BrevelRender, HomeUntilTheEditorIsAskedFor) {
 
     Shown editor({{"BREVEL_SCREEN", "editor"}, {"BREVEL_MODE", "advanced"}});
     for (const char* id : {"project-name", "save-status", "mode-advanced", "export", "rail",
-                           "stage", "preview", "timeline", "playhead", "play"})
+                           "stage", "preview", "timeline", "playhead", "tl-split"})
         EXPECT_TRUE(editor.has(id)) << id;
     EXPECT_FALSE(editor.has("home-drop-area"));
     // The stage lies between the rail and the window's right edge, above the timeline.

@@ -102,12 +102,14 @@ TEST(TimelineCommands, LockedTracksKeepTheirClipsThroughDeleteHideAndGroup) {
 
     c.b.select_clip("A");
     c.b.selected_clips = {"B"};
-    c.run(Kind::ToggleDisabled);
-    EXPECT_FALSE(c.b.project.clips.at("A").extra().contains("disabled"));
     c.run(Kind::Group);
     EXPECT_FALSE(c.b.project.clips.at("A").link_id());
     EXPECT_EQ(c.b.pending_status, std::string(kLockedTrackNotice));
     EXPECT_TRUE(c.b.undo_stack.empty());
+    // Hiding is the exception: a locked clip is hidden and shown like any other.
+    c.run(Kind::ToggleDisabled);
+    EXPECT_TRUE(c.b.project.clips.at("A").extra().contains("disabled"));
+    EXPECT_EQ(c.b.undo_stack.size(), 1u);
 }
 
 TEST(TimelineCommands, RemovingAnAssetTakesItsClipsInTheSameStep) {

@@ -1,0 +1,165 @@
+// Compound clips in the editor: making them, opening one to edit its own timeline, leaving it
+// and breaking one apart.
+#include <utility>
+
+#include "brevel/brevel.h"
+#include "brevel/timeline_view.h"
+#include "qa/qa_registry.h"
+#include "shell/theme.h"
+#include "shell/tooltips.h"
+#include "tavelin/core/edit/compound.h"
+
+namespace tavelin::app {
+
+namespace {
+
+const core::Clip* primary_compound(const Brevel& v) {
+    if (!v.selected_clip) return nullptr;
+    auto it = v.project.clips.find(*v.selected_clip);
+    if (it == v.project.clips.end() || !core::compound_key_of(it->second)) return nullptr;
+    return &it->second;
+}
+
+// Opening and leaving swap the project under the preview: nothing may go on playing.
+void stop_preview(Brevel& v) {
+    v.play_speed = 1.0;
+    v.stop_playback();
+}
+
+}  // namespace
+
+void Brevel::make_compound_clip() {
+    std::vector<std::string> ids;
+    if (selected_clip && project.clips.contains(*selected_clip)) ids.push_back(*selected_clip);
+    for (const auto& id : selected_clips)
+        if (project.clips.contains(id) && (!selected_clip || id != *selected_clip))
+            ids.push_back(id);
+    core::Result<std::string> made = core::fail("");
+    edit([&](core::Project& p) { made = core::make_compound_clip(p, ids); });
+    if (!made) {
+        show_status(made.error().message);
+        return;
+    }
+    select_clip(*made);
+    show_status(
+        "Made a compound clip. Double-click it (or right-click \u2192 Open) to edit what's "
+        "inside.");
+}
+
+void Brevel::enter_compound_clip() {
+    const core::Clip* clip = primary_compound(*this);
+    if (!clip) return;
+    const std::string key = *core::compound_key_of(*clip);
+    auto contents = core::compound_contents(project, key);
+    if (!contents) return;
+    stop_preview(*this);
+    core::Project inner = core::compound_inner_project(project, *contents);
+    CompoundLevel level;
+    level.outer = std::exchange(project, std::move(inner));
+    level.key = key;
+    level.undo = std::exchange(undo_stack, {});
+    level.redo = std::exchange(redo_stack, {});
+    level.playhead = playhead;
+    compound_stack.push_back(std::move(level));
+    clear_selection();
+    playhead = 0.0;
+    fit_timeline_pending = true;
+    ++edit_revision;
+    layer_plan_cache.reset();
+}
+
+void Brevel::leave_compound_clip() {
+    if (compound_stack.empty()) return;
+    CompoundLevel level = std::move(compound_stack.back());
+    compound_stack.pop_back();
+    stop_preview(*this);
+    core::Project outer = level.outer;
+    core::store_compound_contents(outer, level.key, std::move(project));
+    project = std::move(outer);
+    undo_stack = std::move(level.undo);
+    redo_stack = std::move(level.redo);
+    if (!project_equals(project, level.outer)) {
+        push_undo(ProjectSnapshot::take(level.outer,
+                                        undo_stack.empty() ? nullptr : &undo_stack.back()),
+                  true);
+        redo_stack.clear();
+    }
+    playhead = level.playhead;
+    clear_selection();
+    fit_timeline_pending = true;
+    ++edit_revision;
+    layer_plan_cache.reset();
+}
+
+void Brevel::leave_all_compound_clips() {
+    while (!compound_stack.empty()) leave_compound_clip();
+}
+
+core::Project Brevel::project_to_save() const {
+    if (compound_stack.empty()) return project;
+    core::Project result = project;
+    for (auto it = compound_stack.rbegin(); it != compound_stack.rend(); ++it) {
+        core::Project outer = it->outer;
+        core::store_compound_contents(outer, it->key, std::move(result));
+        result = std::move(outer);
+    }
+    return result;
+}
+
+void Brevel::break_apart_compound_clip() {
+    const core::Clip* clip = primary_compound(*this);
+    if (!clip) return;
+    const std::string id = clip->id();
+    edit([&](core::Project& p) {
+        core::expand_compound_clips(p, id);
+        p.apply_magnet();
+    });
+    clear_selection();
+}
+
+ui::Box render_compound_bar(Brevel& v, ui::Ctx<Brevel>& cx) {
+    using ui::px;
+    ui::Box bar = ui::div();
+    bar.row()
+        .h(px(30))
+        .shrink(0)
+        .items(ui::Align::Center)
+        .gap(px(6))
+        .px_(px(12))
+        .text_size(12)
+        .text_color(rgb(palette::text_muted))
+        .border(ui::Edges<float>{0, 0, 1, 0}, rgb(palette::border));
+    ui::Box back = ui::div();
+    back.id(ui::ElementId("compound-back"));
+    qa_tag(back, "compound-back");
+    back.row()
+        .items(ui::Align::Center)
+        .gap(px(4))
+        .py(px(2))
+        .px_(px(8))
+        .radius(5)
+        .bg(rgb(palette::surface))
+        .text_color(rgb(palette::text_bright))
+        .cursor(ui::Cursor::PointingHand);
+    hover_bg_accent_tint(back);
+    attach_tip(back, key_label("Back to the timeline around this compound clip"));
+    back.child(ui::icon("back", 12, 12).color(rgb(palette::text_bright)));
+    back.child(ui::text("Back"));
+    back.on_down(ui::MouseButton::Left,
+                 [](const ui::MouseDownEvent&, ui::Window& w) { w.stop_propagation(); });
+    back.on_click(cx.listener<ui::ClickEvent>(
+        [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+            b.leave_compound_clip();
+            lcx.notify();
+        }));
+    bar.child(std::move(back));
+    std::string path = "Main timeline";
+    for (std::size_t i = 0; i < v.compound_stack.size(); ++i) {
+        const auto& level = v.compound_stack[i];
+        path += " \u203A " + core::compound_name(level.outer, level.key);
+    }
+    bar.child(ui::text(path).nowrap());
+    return bar;
+}
+
+}  // namespace tavelin::app

@@ -1,0 +1,143 @@
+// Recording a voice-over while the project plays from the playhead, and putting the take on
+// the "Voiceover" track.
+#include "brevel/voiceover.h"
+
+#include <algorithm>
+#include <chrono>
+#include <system_error>
+
+#include "brevel/brevel.h"
+#include "qa/state_values.h"
+#include "tavelin/core/project/ids.h"
+#include "tavelin/core/project/timestamp.h"
+#include "tavelin/media/capture/voice_recorder.h"
+#include "tavelin/media/probe.h"
+
+namespace tavelin::app {
+
+namespace {
+
+constexpr double kShortestTake = 0.2;
+constexpr double kSilenceSeconds = 3.0;
+constexpr float kSilenceLevel = 0.002f;
+
+// "2026-12-17T10-42-52": a time that every file system takes in a name.
+std::string file_safe_time(std::string_view stamp) {
+    std::string out(stamp.substr(0, std::min<std::size_t>(stamp.size(), 19)));
+    std::replace(out.begin(), out.end(), ':', '-');
+    return out;
+}
+
+std::string next_voiceover_name(const core::Project& p) {
+    const auto n = std::count_if(p.assets.begin(), p.assets.end(), [](const auto& e) {
+        return e.second.name.starts_with("Voiceover");
+    });
+    return "Voiceover " + std::to_string(n + 1);
+}
+
+void stop_for_recording(Brevel& v) {
+    v.play_speed = 1.0;
+    v.stop_playback();
+}
+
+}  // namespace
+
+void Brevel::toggle_voiceover(ui::Ctx<Brevel>& cx) {
+    if (voiceover_recorder) {
+        stop_voiceover(cx);
+        return;
+    }
+    stop_for_recording(*this);
+    const auto path = recordings_folder(projects_dir) /
+                      ("Voiceover " + file_safe_time(core::now_timestamp()) + ".wav");
+    auto recorder = media::start_voice_recorder(path);
+    if (!recorder) {
+        std::string e = recorder.error().message;
+        if (e.find("icrophone") != std::string::npos)
+            e += " Plug one in, or pick it in the system's Sound settings, then press the "
+                 "microphone again.";
+        show_status(std::move(e));
+        return;
+    }
+    auto session = std::make_unique<VoiceoverSession>();
+    session->recorder = std::shared_ptr<media::SoundRecorder>(std::move(*recorder));
+    session->watch = cx.every(std::chrono::milliseconds(100), [](Brevel& b, ui::Ctx<Brevel>& wcx) {
+        b.watch_voiceover(wcx);
+    });
+    voiceover_recorder = std::move(session);
+    playback_muted = !hear_while_recording;
+    start_playback(cx, 1.0);
+    voiceover_recorder->start_time = playhead;
+}
+
+void Brevel::watch_voiceover(ui::Ctx<Brevel>& cx) {
+    if (!voiceover_recorder) return;
+    VoiceoverSession& s = *voiceover_recorder;
+    const auto& r = *s.recorder;
+    if (!s.silence_warned && r.elapsed_seconds() > kSilenceSeconds && r.peak() < kSilenceLevel) {
+        s.silence_warned = true;
+        show_status(
+            "We can't hear your microphone. Check it isn't muted (some laptops have a mic key), "
+            "or pick it in the system's Sound settings.");
+    }
+    if (r.error()) stop_voiceover(cx);
+    cx.notify();
+}
+
+void Brevel::stop_voiceover(ui::Ctx<Brevel>& cx) {
+    if (!voiceover_recorder) return;
+    std::unique_ptr<VoiceoverSession> session = std::move(voiceover_recorder);
+    session->watch.cancel();
+    stop_for_recording(*this);
+    playback_muted = false;
+    media::SoundRecorder& r = *session->recorder;
+    r.finish();
+    const auto warning = r.error();
+    const double seconds = r.elapsed_seconds();
+    if (seconds <= 0.0 && warning) {
+        show_status(*warning);
+    } else if (seconds <= kShortestTake) {
+        show_status("That recording was too short.");
+    } else if (!add_voiceover_clip(r.path(), session->start_time)) {
+        show_status("The recording couldn't be added.");
+    } else if (warning) {
+        show_status(*warning + " What was recorded up to then is on the timeline.");
+    }
+    cx.notify();
+}
+
+bool Brevel::add_voiceover_clip(const std::filesystem::path& path, double start) {
+    auto info = media::probe_media_file(path);
+    if (!info) return false;
+    core::Asset asset;
+    asset.id = core::new_id();
+    asset.kind = core::AssetKind::Audio;
+    asset.name = next_voiceover_name(project);
+    asset.duration = info->duration;
+    asset.has_audio = true;
+    asset.src = path.string();
+    std::error_code ec;
+    if (auto size = std::filesystem::file_size(path, ec); !ec) asset.size = size;
+    std::optional<std::string> made;
+    (void)cancel_clip_press();
+    edit([&](core::Project& p) {
+        p.assets[asset.id] = asset;
+        std::optional<std::string> track;
+        for (const auto& t : p.tracks)
+            if (t.kind == core::TrackKind::Audio && t.name == "Voiceover") {
+                track = t.id;
+                break;
+            }
+        if (!track) {
+            track = p.add_track(core::TrackKind::Audio, p.tracks.size());
+            p.find_track(*track)->name = "Voiceover";
+        }
+        made = p.add_asset_clip(asset.id, track, start, true);
+    });
+    request_asset_media();
+    if (!made || !project.clips.contains(*made)) return false;
+    select_clip(*made);
+    return true;
+}
+
+}  // namespace tavelin::app

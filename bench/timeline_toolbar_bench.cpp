@@ -1,0 +1,147 @@
+// Two costs of the timeline toolbar's work. The voice-over's WAV sink writing ten minutes of
+// 48 kHz mono from blocks already in memory, beside sox writing the same length of tone; and
+// the split button on the two-hour project (the command, then the next frame of the editor)
+// beside the core split on a copy of the project, which is the least any split must do.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "brevel/brevel.h"
+#include "brevel/timeline_tools.h"
+#include "ratio_reporter.h"
+#include "tavelin/media/capture/sound_sink.h"
+#include "tavelin_test/support.h"
+#include "two_hour_project.h"
+
+namespace {
+
+using namespace tavelin;
+using app::Brevel;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::uint32_t kRate = 48000;
+constexpr int kSeconds = 600;
+constexpr std::size_t kBlock = 1024;
+
+void BM_WavSink_TenMinutes(benchmark::State& state) {
+    tavelin::test::TempDir dir;
+    // The blocks a microphone callback would have handed over, made before the clock runs.
+    std::vector<media::SoundBlock> blocks;
+    const std::size_t total = std::size_t{kRate} * kSeconds;
+    for (std::size_t at = 0; at < total; at += kBlock) {
+        media::SoundBlock b(std::min(kBlock, total - at));
+        for (std::size_t i = 0; i < b.size(); ++i)
+            b[i] = 0.5f * std::sin(2.0f * 3.14159265f * 440.0f * (at + i) / kRate);
+        blocks.push_back(std::move(b));
+    }
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto copy = blocks;
+        state.ResumeTiming();
+        auto sink = media::SoundSink::open(dir.path() / ("o" + std::to_string(n++) + ".wav"),
+                                           kRate, 1);
+        if (!sink) {
+            state.SkipWithError(sink.error().message.c_str());
+            return;
+        }
+        for (auto& b : copy) (*sink)->send(std::move(b));
+        (*sink)->close();
+        if ((*sink)->frames_written() != total) state.SkipWithError("frames");
+    }
+}
+BENCHMARK(BM_WavSink_TenMinutes)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+void BM_Sox_TenMinutes(benchmark::State& state) {
+    tavelin::test::TempDir dir;
+    const std::string cmd = "cd '" + dir.path().string() +
+                            "' && sox -n -r 48000 -c 1 -b 16 o.wav synth 600 sine 440";
+    for (auto _ : state)
+        if (std::system(cmd.c_str()) != 0) state.SkipWithError("sox failed");
+}
+BENCHMARK(BM_Sox_TenMinutes)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+struct Editor {
+    tavelin::test::TempDir dir;
+    ui::App app;
+    ui::Entity<Brevel> view;
+    ui::Window* window = nullptr;
+    QImage target;
+    Editor() {
+        const std::string data = (dir.path() / "Projects").string();
+        app::StartupEnv env =
+            app::StartupEnv::from([data](const char* n) -> std::optional<std::string> {
+                if (std::string_view(n) == "BREVEL_DATA_DIR") return data;
+                if (std::string_view(n) == "BREVEL_SCREEN") return std::string("editor");
+                return std::nullopt;
+            });
+        env.no_sound = true;
+        view = Brevel::create_with(app, nullptr, std::move(env));
+        view.update(app, [](Brevel& b, ui::Ctx<Brevel>&) {
+            b.project = bench::two_hour_project();
+            b.playhead = 3605.0;
+        });
+        ui::WindowOptions o;
+        o.size = {1440, 900};
+        o.show = false;
+        auto v = view;
+        window =
+            app.open_window(o, [v](ui::Window&, ui::App& a) { return ui::view_of(a, v); })->get();
+        window->draw_into(target);
+        window->draw_into(target);
+    }
+};
+
+Editor& editor() {
+    static Editor e;
+    return e;
+}
+
+void BM_SplitButton_TwoHours(benchmark::State& state) {
+    auto& e = editor();
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        e.view.update(e.app, [](Brevel& b, ui::Ctx<Brevel>& cx) {
+            b.run_timeline_tool(app::kToolSplit);
+            cx.notify();
+        });
+        e.window->refresh();
+        e.window->draw_into(e.target);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+        e.view.update(e.app, [&](Brevel& b, ui::Ctx<Brevel>&) {
+            if (b.undo_stack.size() != 1) state.SkipWithError("no undo step");
+            b.undo();
+            b.redo_stack.clear();
+        });
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_SplitButton_TwoHours)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+
+void BM_CoreSplitOnACopy_TwoHours(benchmark::State& state) {
+    const core::Project start = bench::two_hour_project();
+    for (auto _ : state) {
+        core::Project copy = start;
+        auto made = copy.split_at(3605.0, {});
+        benchmark::DoNotOptimize(made);
+    }
+}
+BENCHMARK(BM_CoreSplitOnACopy_TwoHours)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    tavelin::bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.print_ratio("BM_WavSink_TenMinutes/min_time:3.000", "BM_Sox_TenMinutes/min_time:3.000");
+    reporter.print_ratio("BM_SplitButton_TwoHours/min_time:2.000/manual_time",
+                         "BM_CoreSplitOnACopy_TwoHours/min_time:2.000");
+    benchmark::Shutdown();
+    return 0;
+}

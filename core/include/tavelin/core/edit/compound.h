@@ -1,0 +1,58 @@
+#pragma once
+// Compound clips: a group of clips packed into one media clip whose own small timeline is kept
+// in the project's open key "compounds", and the flattening that turns them back into plain
+// clips for the preview and the export.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tavelin/core/project/project.h"
+#include "tavelin/core/result.h"
+
+namespace tavelin::core {
+
+inline constexpr std::string_view kCompoundPrefix = "compound:";
+
+struct CompoundContents {
+    std::vector<Track> tracks;
+    std::vector<Clip> clips;
+};
+
+// The key after "compound:" of a media clip's asset id (an empty key counts); none otherwise.
+std::optional<std::string> compound_key_of(const Clip& clip);
+bool has_compound_clips(const Project& project);
+
+// Absent when the entry is missing or anything in it does not read.
+std::optional<CompoundContents> compound_contents(const Project& project, std::string_view key);
+// The entry's "name" when it is a text, else "Compound clip".
+std::string compound_name(const Project& project, std::string_view key);
+void put_compound_entry(Project& project, std::string_view key, std::string_view name,
+                        const std::vector<Track>& tracks, const std::vector<Clip>& clips);
+
+// Packs the clips (and their linked clips) into a new compound clip; its id, or the message
+// saying why not (the project is then unchanged).
+Result<std::string> make_compound_clip(Project& project, const std::vector<std::string>& ids);
+
+// The compound's own timeline as a project to edit: the outer project with the compound's
+// tracks and clips, no markers, and of its open keys only "compounds".
+Project compound_inner_project(const Project& outer, const CompoundContents& contents);
+// Writes what was edited inside back into the enclosing project, refitting the clips that
+// show the compound to its new length.
+void store_compound_contents(Project& outer, std::string_view key, Project inner);
+
+// Replaces the compound clip by its content, placed as the clip shows it; false when the id
+// is not a compound clip.
+bool expand_compound_clips(Project& project, std::string_view clip_id);
+// A copy with every compound clip expanded (six levels deep at most); a copy of the project
+// itself when it has none.
+Project flattened_for_render(const Project& project);
+// f of the project as the preview and the export see it, copied only when it holds a compound.
+template <class F>
+auto with_flattened(const Project& project, F&& f) {
+    if (!has_compound_clips(project)) return f(project);
+    const Project flat = flattened_for_render(project);
+    return f(flat);
+}
+
+}  // namespace tavelin::core

@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include "edit_fixture.h"
+#include "tavelin/core/edit/compound.h"
+#include "tavelin/core/edit/framing.h"
+
+using namespace tavelin::core;
+using namespace tavelin::core::testing;
+
+namespace {
+
+// Tracks "top" and "main" (video) and "sound" (audio); asset "v" a video with sound.
+Project two_layers() {
+    Project p = blank_project();
+    add_track(p, "top", TrackKind::Video);
+    add_track(p, "main", TrackKind::Video);
+    add_track(p, "sound", TrackKind::Audio);
+    add_asset(p, "v", AssetKind::Video, 100);
+    return p;
+}
+
+const MediaClip& compound_clip(const Project& p) {
+    for (const auto& [id, c] : p.clips)
+        if (compound_key_of(c)) return *c.as<MediaClip>();
+    throw std::runtime_error("no compound clip");
+}
+
+TEST(CompoundKey, OnlyMediaClipsWithThePrefixQualifyAndAnEmptyKeyCounts) {
+    Clip m(media("m", "main", 0, 1, "compound:"));
+    EXPECT_EQ(compound_key_of(m), "");
+    EXPECT_EQ(compound_key_of(Clip(media("m", "main", 0, 1, "compound:abc"))), "abc");
+    EXPECT_FALSE(compound_key_of(Clip(media("m", "main", 0, 1, "compoun"))));
+    EXPECT_FALSE(compound_key_of(Clip(text("t", "main", 0, 1))));
+    Project p = two_layers();
+    EXPECT_FALSE(compound_contents(p, ""));
+}
+
+TEST(MakeCompound, PacksTheSpanAndItsLinkedSoundIntoOneClip) {
+    Project p = two_layers();
+    put(p, media("a", "main", 2, 2, "v"), std::string("g"));
+    put(p, media("s", "sound", 2, 2, "v"), std::string("g"));
+    put(p, media("b", "main", 6, 3, "v"));
+    put(p, media("far", "main", 20, 1, "v"));
+    auto id = make_compound_clip(p, {"a", "b"});
+    ASSERT_TRUE(id) << id.error().message;
+    EXPECT_FALSE(p.clips.contains("a"));
+    EXPECT_FALSE(p.clips.contains("s"));
+    const MediaClip& c = *p.clips.at(*id).as<MediaClip>();
+    EXPECT_EQ(c.track_id, "main");
+    EXPECT_EQ(c.start, 2);
+    EXPECT_EQ(c.duration, 7);
+    EXPECT_EQ(c.origin, "compound");
+    const Asset& asset = p.assets.at(c.asset_id);
+    EXPECT_EQ(asset.name, "Compound 1");
+    EXPECT_EQ(asset.duration, 7);
+    EXPECT_TRUE(asset.has_audio);
+    auto inside = compound_contents(p, *compound_key_of(p.clips.at(*id)));
+    ASSERT_TRUE(inside);
+    ASSERT_EQ(inside->clips.size(), 3u);
+    std::map<std::string, double> starts;
+    for (const auto& k : inside->clips) starts[k.id()] = k.start();
+    EXPECT_EQ(starts, (std::map<std::string, double>{{"a", 0}, {"b", 4}, {"s", 0}}));
+    ASSERT_EQ(inside->tracks.size(), 2u);
+    EXPECT_EQ(inside->tracks[0].id, "main");
+    EXPECT_EQ(inside->tracks[1].id, "sound");
+    // The next one counts the compound assets already there.
+    put(p, media("c", "main", 30, 1, "v"));
+    auto second = make_compound_clip(p, {"c"});
+    ASSERT_TRUE(second);
+    EXPECT_EQ(p.assets.at(p.clips.at(*second).as<MediaClip>()->asset_id).name, "Compound 2");
+}
+
+TEST(MakeCompound, RefusalsLeaveTheProjectAlone) {
+    Project p = two_layers();
+    put(p, media("s", "sound", 0, 2, "v"));
+    const Project before = p;
+    auto none = make_compound_clip(p, {"gone"});
+    ASSERT_FALSE(none);
+    EXPECT_EQ(none.error().message, "Select the clips to put in the compound clip.");
+    auto sound = make_compound_clip(p, {"s"});
+    ASSERT_FALSE(sound);
+    EXPECT_EQ(sound.error().message, "A compound clip needs at least one video or photo in it.");
+    EXPECT_EQ(p, before);
+}
+
+TEST(MakeCompound, AClipStillOverlappingTheSpanSendsItOntoANewTrackAbove) {
+    Project p = two_layers();
+    put(p, media("a", "top", 2, 4, "v"));
+    put(p, media("other", "top", 5, 3, "v"));
+    auto id = make_compound_clip(p, {"a"});
+    ASSERT_TRUE(id);
+    const std::string track = p.clips.at(*id).track_id();
+    EXPECT_NE(track, "top");
+    ASSERT_EQ(p.tracks[0].id, track);
+    EXPECT_EQ(p.tracks[1].id, "top");
+    EXPECT_EQ(start_of(p, "other"), 5);
+}
+
+TEST(StoreCompound, ShortenedContentRefitsTheClipsThatShowIt) {
+    Project p = two_layers();
+    put(p, media("x", "main", 0, 10, "v"));
+    auto id = make_compound_clip(p, {"x"});
+    ASSERT_TRUE(id);
+    const std::string key = *compound_key_of(p.clips.at(*id));
+    // A second clip shows 2..5 s of it; the first shows the whole.
+    MediaClip part = *p.clips.at(*id).as<MediaClip>();
+    part.id = "part";
+    part.track_id = "top";
+    part.source_in = 2;
+    part.duration = 3;
+    put(p, part);
+    Project inner = compound_inner_project(p, *compound_contents(p, key));
+    EXPECT_TRUE(inner.markers.empty());
+    EXPECT_TRUE(inner.extra.contains("compounds"));
+    inner.clips.at("x").base().duration = 4;
+    store_compound_contents(p, key, std::move(inner));
+    EXPECT_EQ(p.clips.at(*id).duration(), 4);
+    EXPECT_EQ(p.clips.at("part").duration(), 2);
+    EXPECT_EQ(p.clips.at("part").as<MediaClip>()->source_in, 2);
+    EXPECT_EQ(p.assets.at("compound:" + key).duration, 4);
+    EXPECT_EQ(compound_contents(p, key)->clips.at(0).duration(), 4);
+}
+
+TEST(Flatten, AWindowOfTheCompoundLandsWhereTheClipShowsIt) {
+    Project p = two_layers();
+    put(p, media("lo", "main", 0, 10, "v"));
+    put(p, media("hi", "top", 1, 8, "v")).transform = Transform{0.75, 0.5, 1.0, 0.0, 0.8};
+    put(p, media("snd", "sound", 0, 10, "v")).volume = 0.8;
+    auto id = make_compound_clip(p, {"lo", "hi", "snd"});
+    ASSERT_TRUE(id);
+    MediaClip& c = *p.clips.at(*id).as<MediaClip>();
+    c.source_in = 2;
+    c.duration = 3;
+    c.start = 10;
+    c.transform = Transform{0.25, 0.5, 0.5, 0.0, 0.5};
+    c.volume = 0.5;
+    const Project flat = flattened_for_render(p);
+    EXPECT_FALSE(has_compound_clips(flat));
+    const std::string lo = *id + "/lo", hi = *id + "/hi", snd = *id + "/snd";
+    ASSERT_TRUE(flat.clips.contains(lo));
+    EXPECT_EQ(flat.clips.at(lo).track_id(), "main");
+    EXPECT_DOUBLE_EQ(flat.clips.at(lo).start(), 10);
+    EXPECT_DOUBLE_EQ(flat.clips.at(lo).end(), 13);
+    // The upper content track becomes a track of its own directly above.
+    const MediaClip& h = *flat.clips.at(hi).as<MediaClip>();
+    EXPECT_EQ(h.track_id, *id + "/top");
+    std::size_t top_at = 0, main_at = 0;
+    for (std::size_t i = 0; i < flat.tracks.size(); ++i) {
+        if (flat.tracks[i].id == h.track_id) top_at = i;
+        if (flat.tracks[i].id == "main") main_at = i;
+    }
+    EXPECT_EQ(top_at + 1, main_at);
+    EXPECT_DOUBLE_EQ(h.transform.x, 0.375);
+    EXPECT_DOUBLE_EQ(h.transform.opacity, 0.4);
+    EXPECT_DOUBLE_EQ(h.transform.scale, 0.5);
+    EXPECT_DOUBLE_EQ(flat.clips.at(snd).as<MediaClip>()->volume, 0.4);
+    // The input is untouched.
+    EXPECT_TRUE(p.clips.contains(*id));
+}
+
+TEST(Flatten, HiddenOrMutedCompoundsAndColourKeys) {
+    Project p = two_layers();
+    put(p, media("lo", "main", 0, 4, "v"));
+    auto id = make_compound_clip(p, {"lo"});
+    ASSERT_TRUE(id);
+    Project hidden = p;
+    (void)hidden.clips.at(*id).set_extra("disabled", true);
+    EXPECT_TRUE(flattened_for_render(hidden).clips.empty());
+
+    Project muted = p;
+    muted.clips.at(*id).as<MediaClip>()->audio_muted = true;
+    ASSERT_TRUE(muted.clips.at(*id).set_extra("grade", Json{{"exposure", 0.5}}));
+    ASSERT_TRUE(muted.clips.at(*id).extra().contains("grade"));
+    const Project flat = flattened_for_render(muted);
+    EXPECT_TRUE(flat.clips.at(*id + "/lo").as<MediaClip>()->audio_muted);
+    const Clip& colour = flat.clips.at(*id + "/colour");
+    EXPECT_EQ(colour.as<MediaClip>()->asset_id, "adjustment-layer");
+    EXPECT_EQ(*colour.extra().find("onlyTracks"), Json::array({"main"}));
+    // Its track stands directly above the compound's own.
+    EXPECT_EQ(flat.tracks.at(1).id, *id + "/colour");
+    EXPECT_EQ(flat.tracks.at(1).name, "Compound colour");
+    EXPECT_EQ(flat.tracks.at(2).id, "main");
+}
+
+TEST(Flatten, SevenLevelsShowTheOuterSixOnly) {
+    Project p = two_layers();
+    put(p, media("x", "main", 0, 2, "v"));
+    std::string id = "x";
+    for (int level = 0; level < 7; ++level) {
+        auto made = make_compound_clip(p, {id});
+        ASSERT_TRUE(made);
+        id = *made;
+    }
+    const Project flat = flattened_for_render(p);
+    EXPECT_FALSE(has_compound_clips(flat));
+    // The innermost video sat seven compounds deep: it is gone with its level.
+    EXPECT_TRUE(flat.clips.empty());
+}
+
+TEST(Framing, AspectToFrameAndTheFillRule) {
+    Project p = two_layers();
+    p.settings.aspect = Aspect::preset(Aspect::Kind::Portrait);
+    add_asset(p, "tall", AssetKind::Image, 5);
+    p.assets.at("tall").width = 1080;
+    p.assets.at("tall").height = 1920;
+    add_asset(p, "wide", AssetKind::Image, 5);
+    p.assets.at("wide").width = 1920;
+    p.assets.at("wide").height = 1080;
+    put(p, media("t", "main", 0, 5, "tall"));
+    put(p, media("w", "main", 5, 5, "wide"));
+    EXPECT_NEAR(*clip_aspect_to_frame(p, p.clips.at("t")), 1.0, 1e-9);
+    EXPECT_GT(*clip_aspect_to_frame(p, p.clips.at("w")), 3.0);
+    p.clips.at("w").as<MediaClip>()->transform.rotation = 90;
+    EXPECT_NEAR(*clip_aspect_to_frame(p, p.clips.at("w")), 1.0, 1e-9);
+    EXPECT_FALSE(clip_aspect_to_frame(p, Clip(text("x", "main", 0, 1))));
+    for (auto [r, fill] : {std::pair{0.9259259259259258, true}, {0.925, false}, {1.08, true},
+                           {1.0801, false}, {1.0, true}})
+        EXPECT_EQ(fills_frame_at(r), fill) << r;
+    set_clip_framing(p, "t", false);
+    const MediaClip& t = *p.clips.at("t").as<MediaClip>();
+    EXPECT_EQ(*t.extra.find("autoFrame"), "blur");
+    EXPECT_TRUE(t.extra.contains("blurFill"));
+    EXPECT_FALSE(t.extra.contains("fillsFrame"));
+}
+
+TEST(AdjustmentLayer, ALockedOverlayTrackSendsItToANewTrackAboveTheTopVideo) {
+    Project p = two_layers();
+    p.tracks[0].locked = true;
+    auto id = add_adjustment_layer(p, 1.01);
+    ASSERT_TRUE(id);
+    const Clip& c = p.clips.at(*id);
+    EXPECT_EQ(c.track_id(), p.tracks[0].id);
+    EXPECT_EQ(p.tracks[1].id, "top");
+    EXPECT_DOUBLE_EQ(c.start(), 1.0);
+    EXPECT_DOUBLE_EQ(c.duration(), 5.0);
+    EXPECT_EQ(p.assets.at("adjustment-layer").src, "local:adjustment-layer");
+    // The free overlay track is used next time.
+    p.tracks[1].locked = false;
+    auto again = add_adjustment_layer(p, 20);
+    EXPECT_EQ(p.clips.at(*again).track_id(), p.tracks[0].id);
+}
+
+}  // namespace

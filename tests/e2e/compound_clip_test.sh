@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# A compound clip under a real pointer, in Advanced mode: its menu opens it, a split inside and
+# the way back make one undo step whose entry holds both halves, and the project written to the
+# projects folder while inside is the whole project, not the compound's own timeline.
+set -euo pipefail
+source "$(dirname "$0")/harness.sh"
+source "$(dirname "$0")/editor_args.sh"
+harness_need python3 xdotool
+
+media="$HARNESS_TMP/media"
+mkdir -p "$media"
+python3 - "$media/compound.tavelin" <<'PY'
+import json, sys
+transform = {"x": 0.5, "y": 0.5, "scale": 1.0, "rotation": 0.0, "opacity": 1.0}
+crop = {"top": 0.0, "right": 0.0, "bottom": 0.0, "left": 0.0}
+def clip(id, track, start, duration, asset):
+    return {"type": "media", "id": id, "trackId": track, "start": start, "duration": duration,
+            "assetId": asset, "sourceIn": 0.0, "speed": 1.0, "volume": 1.0, "fadeIn": 0.0,
+            "fadeOut": 0.0, "audioMuted": False, "transform": transform, "crop": crop}
+track = lambda id, kind, name: {"id": id, "kind": kind, "name": name, "muted": False,
+                                "solo": False, "locked": False, "hidden": False}
+project = {
+    "schemaVersion": 1, "id": "cmpd000001", "name": "Compound",
+    "createdAt": "2024-01-01T00:00:00.000Z", "updatedAt": "2024-01-01T00:00:00.000Z",
+    "settings": {"aspect": "16:9", "fps": 30, "background": "#000000", "magnetic": True},
+    "assets": {
+        "a1": {"id": "a1", "kind": "video", "name": "talk.mp4", "duration": 60.0,
+               "hasAudio": False, "src": "/nowhere/talk.mp4"},
+        "compound:k1": {"id": "compound:k1", "kind": "video", "name": "Compound 1",
+                        "duration": 8.0, "hasAudio": False, "src": "local:compound"}},
+    "tracks": [track("text000001", "text", "Text"), track("video00001", "video", "Video 1"),
+               track("audio00001", "audio", "Audio 1")],
+    "clips": {"comp000001": dict(clip("comp000001", "video00001", 0.0, 8.0, "compound:k1"),
+                                 origin="compound"),
+              "tail000001": clip("tail000001", "video00001", 8.0, 4.0, "a1")},
+    "compounds": {"k1": {"name": "Compound 1",
+                         "tracks": [track("inner00001", "video", "Video 1")],
+                         "clips": [clip("innerclip1", "inner00001", 0.0, 8.0, "a1")]}},
+}
+json.dump(project, open(sys.argv[1], "w"))
+PY
+
+harness_xvfb
+editor_start QT_QPA_PLATFORM=xcb BREVEL_MODE=advanced -- "$media/compound.tavelin"
+wid="$(harness_window)"
+
+wait_state() {
+  local s
+  for _ in $(seq 300); do
+    s="$(harness_ask state)"
+    if python3 - "$s" "$1" <<'PY'
+import json, sys
+s = json.loads(sys.argv[1])
+sys.exit(0 if eval(sys.argv[2]) else 1)
+PY
+    then return 0; fi
+    sleep 0.1
+  done
+  harness_fail "state never met: $1 (last: $s)"
+}
+point_of() {  # ID FX FY
+  local map xy
+  for _ in $(seq 300); do
+    map="$(harness_ask map)"
+    if xy="$(python3 - "$map" "$1" "$2" "$3" <<'PY'
+import json, sys
+m = json.loads(sys.argv[1])
+b = m["items"].get(sys.argv[2])
+if not b or b[2] <= 0:
+    sys.exit(1)
+s = m["scale"]
+print(int((b[0] + b[2] * float(sys.argv[3])) * s), int((b[1] + b[3] * float(sys.argv[4])) * s))
+PY
+)"; then echo "$xy"; return 0; fi
+    sleep 0.1
+  done
+  harness_fail "no element $1 in the map"
+}
+
+wait_state "s['screen'] == 'Editor' and s['mainClips'] == ['comp000001', 'tail000001']"
+read -r x y <<<"$(point_of clip-comp000001 0.3 0.6)"
+xdotool mousemove --window "$wid" --sync "$x" "$y" click 3
+read -r x y <<<"$(point_of menu-open-the-compound-clip 0.5 0.5)"
+xdotool mousemove --window "$wid" --sync "$x" "$y" click 1
+point_of compound-back 0.5 0.5 >/dev/null
+wait_state "s['mainClips'] == ['innerclip1'] and s['undo'] == 0"
+
+# The playhead to 3 s on the ruler, then S.
+read -r tx ty <<<"$(point_of timeline 0 0)"
+s="$(harness_ask state)"
+rx="$(python3 -c "import json,sys; s=json.loads(sys.argv[1]); m=json.loads(sys.argv[2]); print(int((s['timeX0'] + 3 * s['zoom']) * m['scale']))" "$s" "$(harness_ask map)")"
+xdotool mousemove --window "$wid" --sync "$rx" $((ty + 12)) click 1
+wait_state "abs(s['playhead'] - 3) < 0.2"
+harness_press 5 5 s
+wait_state "len(s['mainClips']) == 2"
+
+# While inside, the saved project is the whole one.
+stored=""
+for _ in $(seq 100); do
+  stored="$(grep -lF comp000001 "$HARNESS_DATA"/*.json 2>/dev/null | head -1 || true)"
+  [ -n "$stored" ] && python3 - "$stored" <<'PY' && break
+import json, sys
+p = json.load(open(sys.argv[1]))
+ids = [t["id"] for t in p["tracks"]]
+sys.exit(0 if ids == ["text000001", "video00001", "audio00001"] and
+         len(p["compounds"]["k1"]["clips"]) == 2 else 1)
+PY
+  sleep 0.1
+done
+python3 - "$stored" <<'PY' || harness_fail "the file written inside the compound lost the outer project"
+import json, sys
+p = json.load(open(sys.argv[1]))
+assert [t["id"] for t in p["tracks"]] == ["text000001", "video00001", "audio00001"], p["tracks"]
+assert set(p["clips"]) == {"comp000001", "tail000001"}, list(p["clips"])
+assert len(p["compounds"]["k1"]["clips"]) == 2
+PY
+
+read -r x y <<<"$(point_of compound-back 0.5 0.5)"
+xdotool mousemove --window "$wid" --sync "$x" "$y" click 1
+wait_state "s['mainClips'] == ['comp000001', 'tail000001'] and s['undo'] == 1"
+harness_ask project >"$HARNESS_TMP/after.json"
+python3 - "$HARNESS_TMP/after.json" <<'PY' || harness_fail "the compound's entry does not hold both halves"
+import json, sys
+p = json.loads(open(sys.argv[1]).read())
+assert len(p["compounds"]["k1"]["clips"]) == 2, p["compounds"]
+PY
+harness_stop
+echo ok

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The bar above the timeline and the track headers under a real pointer, in Advanced mode on
+# the start-up project (main clips 0-9, 9-20 and 20-27.5 s, playhead at 12): which header
+# switches each track shows, split, the magnet's two messages, deleting and bringing back the
+# main track's clips, a locked track refusing a drag, and the microphone button without a
+# microphone. TAVELIN_SHOT_DIR, when set, keeps the screenshots.
+set -euo pipefail
+source "$(dirname "$0")/harness.sh"
+harness_need python3 xdotool ffmpeg
+
+harness_xvfb 1600x1000x24
+harness_start BREVEL_SCREEN=editor BREVEL_MODE=advanced BREVEL_WINDOW=1600x1000
+wid="$(harness_window)"
+shots="${TAVELIN_SHOT_DIR:-$HARNESS_TMP}"
+mkdir -p "$shots"
+
+wait_state() {  # EXPR over the state s
+  local s
+  for _ in $(seq 300); do
+    s="$(harness_ask state)"
+    if python3 - "$s" "$1" <<'PY'
+import json, sys
+s = json.loads(sys.argv[1])
+sys.exit(0 if eval(sys.argv[2]) else 1)
+PY
+    then return 0; fi
+    sleep 0.1
+  done
+  harness_fail "state never met: $1 (last: $s)"
+}
+shot() {  # NAME
+  ffmpeg -loglevel error -y -f x11grab -window_id "$wid" -i "$DISPLAY" -frames:v 1 \
+    "$shots/$1.png"
+}
+project_json() { harness_ask project; }
+
+wait_state "s['screen'] == 'Editor' and len(s['mainClips']) == 3"
+for _ in $(seq 100); do harness_ask map | grep -q '"track-hide-0"' && break; sleep 0.1; done
+map="$(harness_ask map)"
+python3 - "$map" <<'PY' || harness_fail "the header switches are not the ones each track gets"
+import json, sys
+items = json.loads(sys.argv[1])["items"]
+for id in ["track-hide-0", "track-lock-0", "track-delete-0", "track-mute-1", "track-hide-1",
+           "track-mute-2", "tl-split", "tl-magnet", "tl-mic", "tl-timecode", "tl-play"]:
+    assert id in items, id
+for id in ["track-mute-0", "track-hide-2"]:
+    assert id not in items, id
+PY
+shot toolbar-and-headers
+
+harness_click tl-split
+wait_state "len(s['mainClips']) == 4 and s['undo'] == 1"
+
+harness_click tl-magnet
+wait_state "s['notice'] == 'Magnet off: clips stay where you put them, and deleting leaves a gap.'"
+harness_click tl-magnet
+wait_state "(s['notice'] or '').startswith('Magnet on: ') and s['undo'] == 3"
+
+harness_click track-delete-1
+wait_state "s['mainClips'] == [] and (s['notice'] or '').startswith('The main track is emptied')"
+harness_press 5 5 ctrl+z
+wait_state "len(s['mainClips']) == 4"
+
+harness_click track-lock-1
+wait_state "s['undo'] == 4"
+shot locked-track
+project_json >"$HARNESS_TMP/before.json"
+first="$(harness_get "$(harness_ask state)" mainClips.1)"
+read -r cx cy <<<"$(python3 - "$(harness_ask map)" "clip-$first" <<'PY'
+import json, sys
+m = json.loads(sys.argv[1])
+b = m["items"][sys.argv[2]]
+s = m["scale"]
+print(int((b[0] + b[2] * 0.5) * s), int((b[1] + b[3] * 0.6) * s))
+PY
+)"
+xdotool mousemove --window "$wid" --sync "$cx" "$cy" mousedown 1
+for step in 20 40 60 80; do xdotool mousemove --window "$wid" --sync $((cx + step)) "$cy"; done
+xdotool mouseup 1
+harness_press 5 5
+project_json >"$HARNESS_TMP/after.json"
+cmp -s "$HARNESS_TMP/before.json" "$HARNESS_TMP/after.json" \
+  || harness_fail "a drag on a locked track changed the project"
+
+harness_click tl-mic
+wait_state "(s['notice'] or '').endswith(\" Plug one in, or pick it in the system's Sound settings, then press the microphone again.\") and s['voiceover'] is False"
+shot no-microphone
+harness_stop
+echo ok
