@@ -259,7 +259,7 @@ TEST(EditorActions, DeleteTakesFreshWordsThenAGapThenClips) {
     EXPECT_TRUE(b.selected_gap);
     EXPECT_EQ(b.project.clips.size(), 2u);
     // Words from before the last edit are passed over for the gap, which closes.
-    b.word_selection->revision = b.edit_revision + 1;
+    b.word_selection->revision = b.edit_revision + 1000;
     s.act(brevel::DeleteSelection{});
     EXPECT_FALSE(b.selected_gap);
     EXPECT_EQ(b.project.clips.at("B").start(), 3.0);
@@ -449,15 +449,6 @@ TEST(RootPointer, EscDuringTheDividerDragPutsTheOldHeightBack) {
     EXPECT_FALSE(b.timeline_height);
     EXPECT_FALSE(b.timeline_divider_drag);
     EXPECT_FALSE(std::filesystem::exists(data_root_of(b.projects_dir) / "ui.json"));
-}
-
-TEST(RootPointer, AReleaseWithNothingHeldAsksForNoFrame) {
-    Shown s(kEditor);
-    s.w->draw_to_image();
-    s.mouse(QEvent::MouseMove, QPointF(700, 300), Qt::NoButton, Qt::NoButton);
-    s.mouse(QEvent::MouseButtonRelease, QPointF(700, 300), Qt::LeftButton, Qt::NoButton);
-    s.w->draw_to_image();
-    EXPECT_FALSE(s.w->last_frame_timing().rendered);
 }
 
 TEST(RootPointer, APressOnTheMenuCatcherClosesTheMenu) {

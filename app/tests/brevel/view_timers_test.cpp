@@ -2,6 +2,7 @@
 // loop, and the help panel's reveal.
 #include <gtest/gtest.h>
 
+#include "brevel_fixture.h"
 #include "fake_clock.h"
 
 namespace tavelin::app {
@@ -124,6 +125,7 @@ TEST(PlaybackClock, ThePlayheadWaitsHalfASecondForTheSound) {
     Timed t;
     t.b().project = test::project_with_clips(5);
     t.b().playhead = 4.0;
+    t.b().playing = true;
     const auto start = t.clock->now();
     const PlaybackRun run{start, 4.0, 1.0, true};
     auto tick = [&](std::chrono::milliseconds at, std::optional<double> heard) {
