@@ -25,9 +25,6 @@ bar, send, no, home = items["crash-notice"], items["crash-send"], items["crash-n
 assert bar[1] + bar[3] <= home[1] + 0.5, (bar, home)
 assert send[0] < no[0], (send, no)
 PY
-if [ -n "${TAVELIN_SHOTS:-}" ]; then
-  xwd -root -display "$DISPLAY" -silent | convert xwd:- "$TAVELIN_SHOTS/crash-notice.png" || true
-fi
 harness_click crash-no
 for _ in $(seq 100); do
   harness_ask map | grep -q '"crash-notice"' || break

@@ -110,7 +110,7 @@ TEST(ContextToolbar, FoldingClosesOnlyAFurtherTool) {
 }
 
 TEST(ContextToolbar, TheBarInTheEditor) {
-    Shown s({{"BREVEL_SCREEN", "editor"}});
+    Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
     Brevel& b = s.f.b();
     b.project = three_kinds();
     b.clear_selection();

@@ -35,7 +35,7 @@ TEST(MenuIds, MenuBarRowsKeepEveryDash) {
 }
 
 TEST(MenuBar, OpensUnderItsTitleAndAPressOutsideOnlyClosesIt) {
-    Shown s({{"BREVEL_SCREEN", "editor"}});
+    Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
     Brevel& b = s.f.b();
     b.menu_bar_shown = true;
     s.redraw();
@@ -64,7 +64,7 @@ TEST(MenuBar, OpensUnderItsTitleAndAPressOutsideOnlyClosesIt) {
 }
 
 TEST(MenuBar, EscClosesTheMenuAndKeepsTheSelection) {
-    Shown s({{"BREVEL_SCREEN", "editor"}});
+    Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
     Brevel& b = s.f.b();
     b.menu_bar_shown = true;
     b.select_clip("c100");
@@ -81,7 +81,7 @@ TEST(MenuBar, EscClosesTheMenuAndKeepsTheSelection) {
 }
 
 TEST(MenuBar, AnEntryRunsItsAction) {
-    Shown s({{"BREVEL_SCREEN", "editor"}});
+    Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
     Brevel& b = s.f.b();
     b.menu_bar_shown = true;
     b.add_marker();
@@ -155,7 +155,7 @@ TEST(TourCard, PlacedByItsAnchor) {
 }
 
 TEST(Tour, NextWalksFourStepsThenRemembersIt) {
-    Shown s({{"BREVEL_SCREEN", "editor"}});
+    Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
     Brevel& b = s.f.b();
     s.act(brevel::ShowTour{});
     ASSERT_EQ(b.tour_step, 0u);
