@@ -29,7 +29,7 @@ PY
   harness_fail "state never met: $1 (last: $s)"
 }
 shot() {  # NAME
-  ffmpeg -loglevel error -y -f x11grab -window_id "$wid" -i "$DISPLAY" -frames:v 1 \
+  ffmpeg -loglevel error -y -f x11grab -i "$DISPLAY" -frames:v 1 \
     "$shots/$1.png"
 }
 project_json() { harness_ask project; }

@@ -479,6 +479,7 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
                                 .bg(rgba(0x7C5CFF24))
                                 .text_size(9)
                                 .text_color(rgb(palette::accent_light))
+                                .nowrap()
                                 .child(ui::text("MAIN")));
         } else {
             label.id(ui::ElementId("track-name", ti));

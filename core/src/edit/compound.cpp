@@ -318,7 +318,8 @@ bool expand_compound_clips(Project& p, std::string_view clip_id) {
         } else if (auto* s = ic.as<ShapeClip>()) {
             if (!identity) compose(s->transform, c.transform);
         }
-        p.clips[ic.id()] = std::move(ic);
+        const std::string made_id = ic.id();
+        p.clips[made_id] = std::move(ic);
     }
 
     static constexpr std::string_view kColour[] = {"look", "curves", "grade", "lut"};
@@ -354,7 +355,8 @@ bool expand_compound_clips(Project& p, std::string_view clip_id) {
         only.push_back(c.track_id);
         for (const auto& id : made_visual) only.push_back(id);
         layer.extra.put("onlyTracks", std::move(only));
-        p.clips[layer.id] = Clip(std::move(layer));
+        const std::string layer_id = layer.id;
+        p.clips[layer_id] = Clip(std::move(layer));
     }
     return true;
 }
