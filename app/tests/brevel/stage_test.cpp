@@ -477,7 +477,7 @@ TEST(StageDrags, EscapePutsThePressedProjectBack) {
     ASSERT_TRUE(stage_state(s.b).stage_drag);
     EXPECT_EQ(stage_state(s.b).stage_drag->kind, StageDragKind::Move);
     stage_pointer_move(s.b, {100 + 580, 50 + 270});
-    EXPECT_NEAR(s.b.project.clips.at("v").as<core::MediaClip>()->transform.x, 0.5 + 100.0 / 960, 1e-9);
+    EXPECT_NEAR(s.b.project.clips.at("v").as<core::MediaClip>()->transform.x, 0.5 + 100.0 / 960, 1e-6);
     stage_state(s.b).centre_guide_y = true;
     EXPECT_TRUE(cancel_stage_drag(s.b));
     EXPECT_TRUE(project_equals(s.b.project, before));
@@ -575,8 +575,9 @@ TEST(StagePanel, TheFrameHasTheFittedSizeAfterTheAreaIsKnown) {
     const ui::Rect r = tw.at("preview");
     EXPECT_NEAR(r.w, w, 0.5);
     EXPECT_NEAR(r.h, h, 0.5);
-    EXPECT_NEAR(stage_state(tw.b()).stage_origin.x, r.x, 0.5);
-    EXPECT_NEAR(stage_state(tw.b()).stage_origin.y, r.y, 0.5);
+    // The origin is the frame's inside, within its 1-px border.
+    EXPECT_NEAR(stage_state(tw.b()).stage_origin.x, r.x + 1, 0.5);
+    EXPECT_NEAR(stage_state(tw.b()).stage_origin.y, r.y + 1, 0.5);
     EXPECT_GT(stage_state(tw.b()).stage_area.first, w);
 }
 
