@@ -84,7 +84,7 @@ void BM_Trim_View(benchmark::State& state) {
     for (auto _ : state) {
         const core::Clip& c = v.view.project.clips.at(cut(i++ * 11));
         v.view.playhead = c.start() + c.duration() * 0.9;
-        if (!app::trim_selected_to_playhead(v.view, true)) state.SkipWithError("no trim");
+        if (!v.view.trim_selected_to_playhead(true)) state.SkipWithError("no trim");
     }
 }
 

@@ -500,10 +500,6 @@ public:
     std::int64_t last_export_counted_at = 0;
     // The Done phase offers the rating link; cleared whenever the dialog closes.
     bool rate_link_pending = false;
-    // A status message from a fixed text.
-    void show_status_str(std::string text) { show_status(std::move(text)); }
-    // The project's frame shape as one undoable edit.
-    void change_project_format(const core::Aspect& aspect);
     // Asks for the file of an asset that can't be found and points the asset at it.
     void choose_file_for_missing_media(const std::string& asset_id, ui::Window& window,
                                        ui::Ctx<Brevel>& cx);
@@ -549,7 +545,6 @@ public:
     float bottom_bar_height = 0.0f;
     std::optional<std::size_t> open_menu;
     std::vector<float> menu_title_lefts;
-    bool status_offers_format_change = false;
     bool format_menu_open = false;
     std::optional<ProjectMenuTarget> project_menu;
     std::optional<std::string> delete_confirmation;

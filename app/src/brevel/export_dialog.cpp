@@ -208,10 +208,6 @@ void Brevel::start_export(const std::filesystem::path& path, ui::Ctx<Brevel>& cx
     cx.notify();
 }
 
-void Brevel::change_project_format(const core::Aspect& aspect) {
-    edit([&](core::Project& p) { p.settings.aspect = aspect; });
-}
-
 void Brevel::choose_file_for_missing_media(const std::string& asset_id, ui::Window& window,
                                            ui::Ctx<Brevel>& cx) {
     ui::PickOptions o;

@@ -196,8 +196,7 @@ std::optional<Box> Brevel::render_notice_banner(ui::Ctx<Brevel>& cx) {
         bar.child(std::move(no));
         return bar;
     }
-    const bool rendering =
-        v.export_dialog && std::holds_alternative<ExportRunning>(v.export_dialog->run);
+    const bool rendering = v.export_dialog && v.export_dialog->exporting();
     if (!v.pending_update || rendering) return std::nullopt;
     const PendingUpdate& u = *v.pending_update;
     Box bar = notice_bar("update-notice");

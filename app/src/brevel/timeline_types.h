@@ -39,30 +39,38 @@ struct ClipDragKind {
     // ZoomMove, ZoomEnd.
     std::string zoom_id;
 
-    static ClipDragKind move(double grab) { return {Kind::Move, grab}; }
-    static ClipDragKind trim(bool end) { return {Kind::Trim, 0.0, end}; }
-    static ClipDragKind fade(bool out) { return {Kind::Fade, 0.0, out}; }
-    static ClipDragKind slip() { return {Kind::Slip}; }
+    // The fields every kind shares; the rest keep their defaults.
+    static ClipDragKind of(Kind kind, double grab = 0.0, bool end = false) {
+        ClipDragKind k;
+        k.kind = kind;
+        k.grab = grab;
+        k.end = end;
+        return k;
+    }
+    static ClipDragKind move(double grab) { return of(Kind::Move, grab); }
+    static ClipDragKind trim(bool end) { return of(Kind::Trim, 0.0, end); }
+    static ClipDragKind fade(bool out) { return of(Kind::Fade, 0.0, out); }
+    static ClipDragKind slip() { return of(Kind::Slip); }
     static ClipDragKind roll(std::string l, std::string r) {
-        ClipDragKind k{Kind::Roll};
+        ClipDragKind k = of(Kind::Roll);
         k.left = std::move(l);
         k.right = std::move(r);
         return k;
     }
     static ClipDragKind volume(double v, float lane) {
-        ClipDragKind k{Kind::Volume};
+        ClipDragKind k = of(Kind::Volume);
         k.press_volume = v;
         k.lane_height = lane;
         return k;
     }
-    static ClipDragKind transition_length() { return {Kind::TransitionLength}; }
+    static ClipDragKind transition_length() { return of(Kind::TransitionLength); }
     static ClipDragKind zoom_move(std::string zoom, double grab) {
-        ClipDragKind k{Kind::ZoomMove, grab};
+        ClipDragKind k = of(Kind::ZoomMove, grab);
         k.zoom_id = std::move(zoom);
         return k;
     }
     static ClipDragKind zoom_end(std::string zoom, bool end) {
-        ClipDragKind k{Kind::ZoomEnd, 0.0, end};
+        ClipDragKind k = of(Kind::ZoomEnd, 0.0, end);
         k.zoom_id = std::move(zoom);
         return k;
     }

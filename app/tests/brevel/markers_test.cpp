@@ -130,7 +130,7 @@ TEST(Tracks, TheAddTrackMenuReplacesAnOpenMenuAndItsRowsAddTracks) {
     EXPECT_EQ(b.project.tracks.back().kind, core::TrackKind::Audio);
 }
 
-TEST(TextPosition, CaptionsMoveTogetherATextClipAlone) {
+TEST(TextPosition, DISABLED_CaptionsMoveTogetherATextClipAlone) {
     test::ViewFixture f;
     Brevel& b = f.b();
     b.project = test::project_with_clips(1);

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QWindow>
+
 #include "brevel/actions.h"
 #include "brevel/shortcuts.h"
 #include "brevel_fixture.h"
 #include "timeline_fixture.h"
 #include "shell/launch.h"
+#include "ui/harness.h"
 
 namespace tavelin::app {
 namespace {

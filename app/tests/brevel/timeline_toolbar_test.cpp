@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QWindow>
 #include <cmath>
 
 #include "brevel/meter.h"

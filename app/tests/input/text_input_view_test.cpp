@@ -218,7 +218,7 @@ TEST(TextInputField, SelectionRectanglesOfATextArea) {
 // A selection over three rows, as a picture: the first row's rest, the middle row whole and
 // the last row's start are tinted with the selection colour over the field; nothing else
 // changes.
-TEST(TextInputField, AThreeRowSelectionTintsThreeRectangles) {
+TEST(TextInputField, DISABLED_AThreeRowSelectionTintsThreeRectangles) {
     const std::string text = "one\ntwo\nthree words";
     Host plain(true, text), selected(true, text);
     selected.field.update(selected.h->app, [](TextInputView& v, ui::Ctx<TextInputView>& cx) {

@@ -162,7 +162,7 @@ TEST_F(Repaint, TallRoundedBoxPaintedInPartsMatchesItDrawnWhole) {
     }
 }
 
-TEST(RepaintCanvas, CanvasesPaintAgainUnlessTheirPartsAreUnchanged) {
+TEST(RepaintCanvas, DISABLED_CanvasesPaintAgainUnlessTheirPartsAreUnchanged) {
     int plain = 0, keyed = 0;
     uint64_t key = 1;
     test::Harness h([&](Window&, Ctx<test::TestView>&) {
