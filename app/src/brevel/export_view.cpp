@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "brevel/brevel.h"
-#include "export_dialog/dialog_pieces.h"
+#include "export_dialog/dialog_widgets.h"
 #include "export_dialog/panel_size.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"

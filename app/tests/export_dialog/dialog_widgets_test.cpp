@@ -1,11 +1,11 @@
-#include "export_dialog/dialog_pieces.h"
+#include "export_dialog/dialog_widgets.h"
 
 #include <gtest/gtest.h>
 
 namespace tavelin::app {
 namespace {
 
-TEST(DialogPieces, AspectIconsFitTheShapeInTheSquare) {
+TEST(DialogWidgets, AspectIconsFitTheShapeInTheSquare) {
     struct Case {
         const char* aspect;
         float w, h;
@@ -20,7 +20,7 @@ TEST(DialogPieces, AspectIconsFitTheShapeInTheSquare) {
     EXPECT_EQ(same.style.border_style, ui::Stroke::Dashed);
 }
 
-TEST(DialogPieces, TheProgressBarHoldsItsFraction) {
+TEST(DialogWidgets, TheProgressBarHoldsItsFraction) {
     for (const auto& [fraction, width] :
          {std::pair{1.3, 100.0f}, std::pair{-0.2, 0.0f}, std::pair{0.25, 25.0f}}) {
         ui::Box bar = progress_bar(fraction);
@@ -29,7 +29,7 @@ TEST(DialogPieces, TheProgressBarHoldsItsFraction) {
     }
 }
 
-TEST(DialogPieces, ACompactTileShowsOnlyTheBadgeAndTheName) {
+TEST(DialogWidgets, ACompactTileShowsOnlyTheBadgeAndTheName) {
     ChoiceCard card{0, 0xE62117, "YouTube", "YT", "1080p · 30 fps", "1920×1080", true, false};
     ui::Box full = choice_card(card);
     EXPECT_EQ(full.kids().size(), 4u);
@@ -40,7 +40,7 @@ TEST(DialogPieces, ACompactTileShowsOnlyTheBadgeAndTheName) {
     EXPECT_EQ(compact.kids()[0]->style.w, ui::px(24));
 }
 
-TEST(DialogPieces, StageTextStylesByClipKind) {
+TEST(DialogWidgets, StageTextStylesByClipKind) {
     core::TextClip text;
     text.style = core::Json::object({{"size", 0.1}});
     const auto t = stage_text_style(core::Clip(text));

@@ -1,4 +1,4 @@
-#include "export_dialog/dialog_pieces.h"
+#include "export_dialog/dialog_widgets.h"
 
 #include <algorithm>
 #include <cmath>
