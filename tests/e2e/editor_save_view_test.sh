@@ -47,7 +47,8 @@ xdotool key --delay 1 "${keys[@]}"
 for _ in $(seq 400); do stored_has 11 && break; sleep 0.05; done
 stored_has 11 || harness_fail "the burst's markers are not stored"
 harness_wait_state saved true
-burst=$(( $(writes_of_project) - before ))
+# The watcher logs a write a moment after the file lands: wait for its line, not just the file.
+for _ in $(seq 200); do burst=$(( $(writes_of_project) - before )); [ "$burst" -ge 1 ] && break; sleep 0.05; done
 [ "$burst" -ge 1 ] && [ "$burst" -le 2 ] || harness_fail "ten quick edits took $burst writes"
 
 # The divider, 100 px up, then out of the window beside it before the button is let go.
