@@ -55,8 +55,15 @@ near "time under the pointer" "$(python3 -c "print(($px - $(state timeX0)) / $(s
 # Go to a typed time; text that is no time says how to write one.
 press ctrl+j 0 colon 0 5 Return
 expect "go to 0:05" "$(state playhead)" 5.0
-press ctrl+j a b c Return
-expect "notice" "$(state notice)" "Type a time like 83, 1:23 or 1:23:12 (minutes, seconds, frames)."
+# The message shows for 7 s: watch for it from the keys on, not after a settle that a busy
+# machine can stretch past that.
+wid="$(harness_window)"
+xdotool windowfocus --sync "$wid"
+xdotool key --delay 20 ctrl+j a b c Return
+want="Type a time like 83, 1:23 or 1:23:12 (minutes, seconds, frames)."
+n=""
+for _ in $(seq 600); do n="$(state notice)"; [ "$n" = "$want" ] && break; sleep 0.05; done
+expect "notice" "$n" "$want"
 expect "playhead stays" "$(state playhead)" 5.0
 harness_stop
 echo "ok"
