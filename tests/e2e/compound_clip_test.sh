@@ -44,55 +44,23 @@ harness_xvfb
 editor_start QT_QPA_PLATFORM=xcb BREVEL_MODE=advanced -- "$media/compound.tavelin"
 wid="$(harness_window)"
 
-wait_state() {
-  local s
-  for _ in $(seq 300); do
-    s="$(harness_ask state)"
-    if python3 - "$s" "$1" <<'PY'
-import json, sys
-s = json.loads(sys.argv[1])
-sys.exit(0 if eval(sys.argv[2]) else 1)
-PY
-    then return 0; fi
-    sleep 0.1
-  done
-  harness_fail "state never met: $1 (last: $s)"
-}
-point_of() {  # ID FX FY
-  local map xy
-  for _ in $(seq 300); do
-    map="$(harness_ask map)"
-    if xy="$(python3 - "$map" "$1" "$2" "$3" <<'PY'
-import json, sys
-m = json.loads(sys.argv[1])
-b = m["items"].get(sys.argv[2])
-if not b or b[2] <= 0:
-    sys.exit(1)
-s = m["scale"]
-print(int((b[0] + b[2] * float(sys.argv[3])) * s), int((b[1] + b[3] * float(sys.argv[4])) * s))
-PY
-)"; then echo "$xy"; return 0; fi
-    sleep 0.1
-  done
-  harness_fail "no element $1 in the map"
-}
 
-wait_state "s['screen'] == 'Editor' and s['mainClips'] == ['comp000001', 'tail000001']"
-read -r x y <<<"$(point_of clip-comp000001 0.3 0.6)"
+harness_wait_expr "s['screen'] == 'Editor' and s['mainClips'] == ['comp000001', 'tail000001']"
+read -r x y <<<"$(harness_point_of clip-comp000001 0.3 0.6)"
 xdotool mousemove --window "$wid" --sync "$x" "$y" click 3
-read -r x y <<<"$(point_of menu-open-the-compound-clip 0.5 0.5)"
+read -r x y <<<"$(harness_point_of menu-open-the-compound-clip 0.5 0.5)"
 xdotool mousemove --window "$wid" --sync "$x" "$y" click 1
-point_of compound-back 0.5 0.5 >/dev/null
-wait_state "s['mainClips'] == ['innerclip1'] and s['undo'] == 0"
+harness_point_of compound-back 0.5 0.5 >/dev/null
+harness_wait_expr "s['mainClips'] == ['innerclip1'] and s['undo'] == 0"
 
 # The playhead to 3 s on the ruler, then S.
-read -r tx ty <<<"$(point_of timeline 0 0)"
+read -r tx ty <<<"$(harness_point_of timeline 0 0)"
 s="$(harness_ask state)"
 rx="$(python3 -c "import json,sys; s=json.loads(sys.argv[1]); m=json.loads(sys.argv[2]); print(int((s['timeX0'] + 3 * s['zoom']) * m['scale']))" "$s" "$(harness_ask map)")"
 xdotool mousemove --window "$wid" --sync "$rx" $((ty + 12)) click 1
-wait_state "abs(s['playhead'] - 3) < 0.2"
+harness_wait_expr "abs(s['playhead'] - 3) < 0.2"
 harness_press 5 5 s
-wait_state "len(s['mainClips']) == 2"
+harness_wait_expr "len(s['mainClips']) == 2"
 
 # While inside, the saved project is the whole one.
 stored=""
@@ -115,9 +83,9 @@ assert set(p["clips"]) == {"comp000001", "tail000001"}, list(p["clips"])
 assert len(p["compounds"]["k1"]["clips"]) == 2
 PY
 
-read -r x y <<<"$(point_of compound-back 0.5 0.5)"
+read -r x y <<<"$(harness_point_of compound-back 0.5 0.5)"
 xdotool mousemove --window "$wid" --sync "$x" "$y" click 1
-wait_state "s['mainClips'] == ['comp000001', 'tail000001'] and s['undo'] == 1"
+harness_wait_expr "s['mainClips'] == ['comp000001', 'tail000001'] and s['undo'] == 1"
 harness_ask project >"$HARNESS_TMP/after.json"
 python3 - "$HARNESS_TMP/after.json" <<'PY' || harness_fail "the compound's entry does not hold both halves"
 import json, sys

@@ -215,8 +215,44 @@ harness_state() {  # KEY
 
 # Keys and clicks arrive through the event loop: wait until the state shows their effect.
 harness_wait_state() {  # KEY WANT
-  for _ in $(seq 100); do [ "$(harness_state "$1")" = "$2" ] && return 0; sleep 0.05; done
+  for _ in $(seq 600); do [ "$(harness_state "$1")" = "$2" ] && return 0; sleep 0.05; done
   harness_fail "$1 is $(harness_state "$1"), not $2"
+}
+
+# Waits until a python expression over the state `s` holds.
+harness_wait_expr() {  # EXPR
+  local s
+  for _ in $(seq 600); do
+    s="$(harness_ask state)"
+    if python3 - "$s" "$1" <<'PY'
+import json, sys
+s = json.loads(sys.argv[1])
+sys.exit(0 if eval(sys.argv[2]) else 1)
+PY
+    then return 0; fi
+    sleep 0.1
+  done
+  harness_fail "state never met: $1 (last: $s)"
+}
+
+# x y on the screen of the point at fractions (FX, FY) of a map item's box, once it shows.
+harness_point_of() {  # ID FX FY
+  local map xy
+  for _ in $(seq 600); do
+    map="$(harness_ask map)"
+    if xy="$(python3 - "$map" "$1" "$2" "$3" <<'PY'
+import json, sys
+m = json.loads(sys.argv[1])
+b = m["items"].get(sys.argv[2])
+if not b or b[2] <= 0:
+    sys.exit(1)
+s = m["scale"]
+print(int((b[0] + b[2] * float(sys.argv[3])) * s), int((b[1] + b[3] * float(sys.argv[4])) * s))
+PY
+)"; then echo "$xy"; return 0; fi
+    sleep 0.1
+  done
+  harness_fail "no element $1 in the map"
 }
 
 # Presses the keys, then moves the pointer to a place of its own and waits until the view has

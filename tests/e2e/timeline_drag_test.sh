@@ -43,45 +43,11 @@ editor_start QT_QPA_PLATFORM=xcb -- "$media/timeline.tavelin"
 wid="$(harness_window)"
 
 state_of() { harness_ask state; }
-# Waits until the python expression over the state `s` holds.
-wait_state() {  # EXPR
-  local s
-  for _ in $(seq 300); do
-    s="$(state_of)"
-    if python3 - "$s" "$1" <<'PY'
-import json, sys
-s = json.loads(sys.argv[1])
-sys.exit(0 if eval(sys.argv[2]) else 1)
-PY
-    then return 0; fi
-    sleep 0.1
-  done
-  harness_fail "state never met: $1 (last: $s)"
-}
-# x y of a map item's point at fractions (fx, fy) of its box, in screen pixels.
-point_of() {  # ID FX FY
-  local map
-  for _ in $(seq 300); do
-    map="$(harness_ask map)"
-    if xy="$(python3 - "$map" "$1" "$2" "$3" <<'PY'
-import json, sys
-m = json.loads(sys.argv[1])
-b = m["items"].get(sys.argv[2])
-if not b or b[2] <= 0:
-    sys.exit(1)
-s = m["scale"]
-print(int((b[0] + b[2] * float(sys.argv[3])) * s), int((b[1] + b[3] * float(sys.argv[4])) * s))
-PY
-)"; then echo "$xy"; return 0; fi
-    sleep 0.1
-  done
-  harness_fail "no element $1 in the map"
-}
 
-wait_state "len(s['mainClips']) == 2 and s['screen'] == 'Editor'"
+harness_wait_expr "len(s['mainClips']) == 2 and s['screen'] == 'Editor'"
 # The timeline measured itself and the zoom was fitted to the 8 s project.
-wait_state "s['zoom'] != 28.0"
-point_of "clip-$B" 0.5 0.5 >/dev/null
+harness_wait_expr "s['zoom'] != 28.0"
+harness_point_of "clip-$B" 0.5 0.5 >/dev/null
 
 map="$(harness_ask map)"
 state="$(state_of)"
@@ -100,7 +66,7 @@ for id, start, dur in [(a, 0.0, 3.0), (b, 5.0, 3.0)]:
 PY
 
 # Screenshots until the engine's filmstrip reaches B's face: B's video is plain red.
-read -r bx by <<<"$(point_of "clip-$B" 0.5 0.5)"
+read -r bx by <<<"$(harness_point_of "clip-$B" 0.5 0.5)"
 shot="${TAVELIN_SHOT:-$HARNESS_TMP/shot.png}"
 red=0
 for _ in $(seq 300); do
@@ -122,11 +88,11 @@ done
 
 # Drag B 120 px to the right.
 zoom="$(harness_get "$(state_of)" zoom)"
-read -r bx by <<<"$(point_of "clip-$B" 0.6 0.7)"
+read -r bx by <<<"$(harness_point_of "clip-$B" 0.6 0.7)"
 xdotool mousemove --window "$wid" --sync "$bx" "$by" mousedown 1
 for step in 20 40 60 80 100 120; do xdotool mousemove --window "$wid" --sync $((bx + step)) "$by"; done
 xdotool mouseup 1
-wait_state "s['undo'] == 1"
+harness_wait_expr "s['undo'] == 1"
 harness_ask project >"$HARNESS_TMP/after.json"
 python3 - "$HARNESS_TMP/after.json" "$B" "$zoom" <<'PY' || harness_fail "the drag did not move the clip by what the pointer moved"
 import json, sys
@@ -139,7 +105,7 @@ assert abs(start * 30 - round(start * 30)) < 1e-6, ("not on the frame grid", sta
 PY
 
 xdotool key --window "$wid" ctrl+z
-wait_state "s['undo'] == 0 and s['redo'] == 1"
+harness_wait_expr "s['undo'] == 0 and s['redo'] == 1"
 harness_ask project >"$HARNESS_TMP/undone.json"
 python3 - "$HARNESS_TMP/undone.json" "$B" <<'PY' || harness_fail "Ctrl+Z did not put the clip back"
 import json, sys
@@ -149,21 +115,21 @@ assert clips[sys.argv[2]]["start"] == 5.0, clips[sys.argv[2]]["start"]
 PY
 
 # A click on the ruler over A puts the playhead there; A's menu splits it.
-read -r tx ty <<<"$(point_of timeline 0 0)"
+read -r tx ty <<<"$(harness_point_of timeline 0 0)"
 x0="$(harness_get "$(state_of)" timeX0)"
 scale="$(harness_get "$(harness_ask map)" scale)"
 rx="$(python3 -c "print(int(($x0 + 1.5 * $zoom) * $scale))")"
 xdotool mousemove --window "$wid" --sync "$rx" $((ty + 12)) click 1
-wait_state "abs(s['playhead'] - 1.5) < 0.1"
-read -r ax ay <<<"$(point_of "clip-$A" 0.7 0.8)"
+harness_wait_expr "abs(s['playhead'] - 1.5) < 0.1"
+read -r ax ay <<<"$(harness_point_of "clip-$A" 0.7 0.8)"
 xdotool mousemove --window "$wid" --sync "$ax" "$ay" click 3
-point_of context-menu 0.5 0.5 >/dev/null
-read -r mx my <<<"$(point_of menu-split-at-playhead 0.5 0.5)"
+harness_point_of context-menu 0.5 0.5 >/dev/null
+read -r mx my <<<"$(harness_point_of menu-split-at-playhead 0.5 0.5)"
 xdotool mousemove --window "$wid" --sync "$mx" "$my" click 1
-wait_state "len(s['mainClips']) == 3"
+harness_wait_expr "len(s['mainClips']) == 3"
 
 # A double click on the divider forgets the chosen height.
-read -r dx dy <<<"$(point_of timeline-divider 0.5 0.5)"
+read -r dx dy <<<"$(harness_point_of timeline-divider 0.5 0.5)"
 xdotool mousemove --window "$wid" --sync "$dx" "$dy" click --repeat 2 --delay 80 1
 ui="$HARNESS_HOME/ui.json"
 for _ in $(seq 100); do [ -f "$ui" ] && break; sleep 0.1; done

@@ -14,27 +14,13 @@ wid="$(harness_window)"
 shots="${TAVELIN_SHOT_DIR:-$HARNESS_TMP}"
 mkdir -p "$shots"
 
-wait_state() {  # EXPR over the state s
-  local s
-  for _ in $(seq 300); do
-    s="$(harness_ask state)"
-    if python3 - "$s" "$1" <<'PY'
-import json, sys
-s = json.loads(sys.argv[1])
-sys.exit(0 if eval(sys.argv[2]) else 1)
-PY
-    then return 0; fi
-    sleep 0.1
-  done
-  harness_fail "state never met: $1 (last: $s)"
-}
 shot() {  # NAME
   ffmpeg -loglevel error -y -f x11grab -i "$DISPLAY" -frames:v 1 \
     "$shots/$1.png"
 }
 project_json() { harness_ask project; }
 
-wait_state "s['screen'] == 'Editor' and len(s['mainClips']) == 3"
+harness_wait_expr "s['screen'] == 'Editor' and len(s['mainClips']) == 3"
 for _ in $(seq 100); do harness_ask map | grep -q '"track-hide-0"' && break; sleep 0.1; done
 map="$(harness_ask map)"
 python3 - "$map" <<'PY' || harness_fail "the header switches are not the ones each track gets"
@@ -49,20 +35,20 @@ PY
 shot toolbar-and-headers
 
 harness_click tl-split
-wait_state "len(s['mainClips']) == 4 and s['undo'] == 1"
+harness_wait_expr "len(s['mainClips']) == 4 and s['undo'] == 1"
 
 harness_click tl-magnet
-wait_state "s['notice'] == 'Magnet off: clips stay where you put them, and deleting leaves a gap.'"
+harness_wait_expr "s['notice'] == 'Magnet off: clips stay where you put them, and deleting leaves a gap.'"
 harness_click tl-magnet
-wait_state "(s['notice'] or '').startswith('Magnet on: ') and s['undo'] == 3"
+harness_wait_expr "(s['notice'] or '').startswith('Magnet on: ') and s['undo'] == 3"
 
 harness_click track-delete-1
-wait_state "s['mainClips'] == [] and (s['notice'] or '').startswith('The main track is emptied')"
+harness_wait_expr "s['mainClips'] == [] and (s['notice'] or '').startswith('The main track is emptied')"
 harness_press 5 5 ctrl+z
-wait_state "len(s['mainClips']) == 4"
+harness_wait_expr "len(s['mainClips']) == 4"
 
 harness_click track-lock-1
-wait_state "s['undo'] == 4"
+harness_wait_expr "s['undo'] == 4"
 shot locked-track
 project_json >"$HARNESS_TMP/before.json"
 first="$(harness_get "$(harness_ask state)" mainClips.1)"
@@ -83,7 +69,7 @@ cmp -s "$HARNESS_TMP/before.json" "$HARNESS_TMP/after.json" \
   || harness_fail "a drag on a locked track changed the project"
 
 harness_click tl-mic
-wait_state "(s['notice'] or '').endswith(\" Plug one in, or pick it in the system's Sound settings, then press the microphone again.\") and s['voiceover'] is False"
+harness_wait_expr "(s['notice'] or '').endswith(\" Plug one in, or pick it in the system's Sound settings, then press the microphone again.\") and s['voiceover'] is False"
 shot no-microphone
 harness_stop
 echo ok
