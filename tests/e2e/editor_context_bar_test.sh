@@ -33,14 +33,33 @@ done
 in_order "$m" ctx-volume ctx-look ctx-effect ctx-cinematic ctx-transition ctx-animate ctx-mask \
   ctx-beats ctx-bleep ctx-more
 
-# The start-up project's selection is empty: Speed explains itself.
-harness_click ctx-speed
-harness_wait_state notice "Select a video clip on the timeline first."
-harness_click notice-close
-harness_wait_state notice null
+# The start-up project's selection is empty: Speed explains itself, in a notice that closes.
+# The notice also ends by itself after 7 s, which a busy machine can reach before the click:
+# then the pair is tried again.
+wid="$(harness_window)"
+want="Select a video clip on the timeline first."
+closed=no
+for _ in 1 2 3 4 5; do
+  harness_click ctx-speed
+  harness_wait_state notice "$want"
+  xy="$(python3 - "$(harness_ask map)" <<'PY'
+import json, sys
+m = json.loads(sys.argv[1])
+b = m["items"].get("notice-close")
+if b and b[2] > 0 and b[3] > 0:
+    s = m["scale"]
+    print(int((b[0] + b[2] / 2) * s), int((b[1] + b[3] / 2) * s))
+PY
+)"
+  [ -n "$xy" ] || continue
+  # shellcheck disable=SC2086
+  xdotool mousemove --window "$wid" $xy click 1
+  harness_press 300 400
+  [ "$(harness_state notice)" = null ] && { closed=yes; break; }
+done
+[ "$closed" = yes ] || harness_fail "notice-close left the notice: $(harness_state notice)"
 
 # An edit, then Edit > Undo from the menu bar.
-wid="$(harness_window)"
 xdotool windowfocus --sync "$wid" key m
 harness_wait_state undo 1
 harness_click menu-Edit

@@ -67,7 +67,22 @@ harness_free_port() {
 
 harness_need() {  # PROGRAM...
   local tool
-  for tool in "$@"; do command -v "$tool" >/dev/null || harness_fail "missing $tool"; done
+  for tool in "$@"; do type -P "$tool" >/dev/null || harness_fail "missing $tool"; done
+}
+
+# The tests read JSON with many short python3 runs: the system's interpreter starts in a
+# tenth of the time of a version manager's shim, which matters on a busy machine.
+if [ -x /usr/bin/python3 ]; then
+  python3() { /usr/bin/python3 "$@"; }
+fi
+
+# xdotool's --sync waits have no limit of their own: one that never ends fails the test with
+# its words instead of running into CTest's timeout with nothing said.
+xdotool() {
+  local code=0
+  timeout 60 xdotool "$@" || code=$?
+  [ "$code" != 124 ] || harness_fail "xdotool $* did not finish in 60 s"
+  return "$code"
 }
 
 # A private X server; later programs draw on it through xcb.
