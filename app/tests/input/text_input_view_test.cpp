@@ -218,9 +218,14 @@ TEST(TextInputField, SelectionRectanglesOfATextArea) {
 // A selection over three rows, as a picture: the first row's rest, the middle row whole and
 // the last row's start are tinted with the selection colour over the field; nothing else
 // changes.
-TEST(TextInputField, DISABLED_AThreeRowSelectionTintsThreeRectangles) {
+TEST(TextInputField, AThreeRowSelectionTintsThreeRectangles) {
     const std::string text = "one\ntwo\nthree words";
     Host plain(true, text), selected(true, text);
+    // A field made with text starts with all of it selected; the plain one shows none.
+    plain.field.update(plain.h->app, [](TextInputView& v, ui::Ctx<TextInputView>& cx) {
+        v.model.move_to(1);
+        cx.notify();
+    });
     selected.field.update(selected.h->app, [](TextInputView& v, ui::Ctx<TextInputView>& cx) {
         v.model.move_to(1);
         v.model.select_to(11);
@@ -237,9 +242,8 @@ TEST(TextInputField, DISABLED_AThreeRowSelectionTintsThreeRectangles) {
     style.line_height = ui::line_px(20);
     const float x0 = ui::shape_line("one", style).x_for(1);
     const float x2 = ui::shape_line("three words", style).x_for(3);
-    const ui::Rect rows[] = {{b.x + x0, b.y, b.w - x0, 20},
-                             {b.x, b.y + 20, b.w, 20},
-                             {b.x, b.y + 40, x2, 20}};
+    const ui::Rect rows[] = {
+        {b.x + x0, b.y, b.w - x0, 20}, {b.x, b.y + 20, b.w, 20}, {b.x, b.y + 40, x2, 20}};
     const QColor bg(0x1C, 0x1F, 0x25);
     const float a = 0x5A / 255.0f;
     auto over = [&](int s, int d) { return static_cast<int>(std::lround(s * a + d * (1 - a))); };
@@ -268,7 +272,9 @@ TEST(TextInputField, DISABLED_AThreeRowSelectionTintsThreeRectangles) {
         }
     EXPECT_EQ(wrong_inside, 0);
     EXPECT_EQ(changed_outside, 0);
-    for (int i = 0; i < 3; ++i) EXPECT_GT(tinted[i], 200) << "row " << i;
+    // Glyphs cover part of each row (most of the short last one); the rest must be tinted.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_GT(tinted[i], (rows[i].w - 2) * (rows[i].h - 2) / 3) << "row " << i;
 }
 
 // Typing paints the edited row and the caret again, nothing else; the picture equals a whole
