@@ -1,7 +1,9 @@
 #include "input/text_input_view.h"
 
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
@@ -157,7 +159,8 @@ void draw_layout(QPainter& q, const std::shared_ptr<QTextLayout>& layout, float 
     layout->draw(&q, QPointF(x, y), formats);
 }
 
-// Drawn text of one paragraph on the field's background, at one sub-pixel x offset.
+// Drawn text of one paragraph on the field's background, at one sub-pixel x offset. Without
+// an image the paragraph has been drawn once, in place.
 struct TextTile {
     std::shared_ptr<QTextLayout> layout;
     Color colour;
@@ -177,7 +180,9 @@ struct TextTiles {
 namespace {
 
 // Draws a paragraph as the direct draw would, through an image kept while the paragraph's
-// layout is unchanged. Returns false where a copied image could differ from drawing in place.
+// layout is unchanged. Returns false where the caller draws in place: where a copied image
+// could differ, and on a paragraph's first draw. The paragraph being typed in is new every
+// frame, and an image made for it would be thrown away at the next key.
 bool draw_tiled(QPainter& q, TextTiles& tiles, const std::shared_ptr<QTextLayout>& layout, float x,
                 float y, float w, float h, Color colour) {
     const QTransform t = q.deviceTransform();
@@ -191,8 +196,13 @@ bool draw_tiled(QPainter& q, TextTiles& tiles, const std::shared_ptr<QTextLayout
     const float fraction = static_cast<float>(dx - ox);
     auto found = tiles.used.find(layout.get());
     TextTile tile;
-    if (found != tiles.used.end() && found->second.colour == colour &&
-        found->second.fraction == fraction) {
+    const bool same = found != tiles.used.end() && found->second.colour == colour &&
+                      found->second.fraction == fraction;
+    if (!same) {
+        tiles.next.emplace(layout.get(), TextTile{layout, colour, fraction, {}});
+        return false;
+    }
+    if (!found->second.image.isNull()) {
         tile = std::move(found->second);
     } else {
         tile.layout = layout;
@@ -211,6 +221,52 @@ bool draw_tiled(QPainter& q, TextTiles& tiles, const std::shared_ptr<QTextLayout
     q.setCompositionMode(mode);
     tiles.next.emplace(layout.get(), std::move(tile));
     return true;
+}
+
+// The paragraph being typed in is listed in columns of each row, keyed by the glyphs whose
+// ink may reach into them: a key changes only where glyphs came, went or moved, so a key
+// paints a few columns again and not the whole paragraph.
+constexpr float kColumn = 32.0f;
+// How far a glyph's ink may reach left of its origin, and right of it (advance and overhang).
+constexpr float kInkLeft = kTileMargin;
+constexpr float kInkRight = 2.0f * kFontSize;
+
+void list_columns(const QTextLayout& layout, Rect row, float left, uint64_t key,
+                  std::vector<PaintItem>& out) {
+    struct Glyph {
+        float x, y;
+        quint32 id;
+        std::size_t font;
+    };
+    std::vector<Glyph> glyphs;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        glyphs.clear();
+        for (const QGlyphRun& run : layout.lineAt(i).glyphRuns()) {
+            const std::size_t font = qHash(run.rawFont());
+            const QList<quint32> ids = run.glyphIndexes();
+            const QList<QPointF> at = run.positions();
+            for (qsizetype g = 0; g < ids.size() && g < at.size(); ++g)
+                glyphs.push_back({left + static_cast<float>(at[g].x()),
+                                  static_cast<float>(at[g].y()), ids[g], font});
+        }
+        std::sort(glyphs.begin(), glyphs.end(),
+                  [](const Glyph& a, const Glyph& b) { return a.x < b.x; });
+        const float y = row.y + static_cast<float>(i) * kLineHeight;
+        std::size_t first = 0;
+        for (float x0 = row.x; x0 < row.right(); x0 += kColumn) {
+            const Rect column{x0, y, std::min(kColumn, row.right() - x0), kLineHeight};
+            while (first < glyphs.size() && glyphs[first].x + kInkRight <= x0) ++first;
+            PaintKey k(key);
+            k.add(column);
+            for (std::size_t g = first;
+                 g < glyphs.size() && glyphs[g].x - kInkLeft < column.right(); ++g)
+                k.add(glyphs[g].x)
+                    .add(glyphs[g].y)
+                    .add(static_cast<uint64_t>(glyphs[g].id))
+                    .add(static_cast<uint64_t>(glyphs[g].font));
+            out.push_back({column, k.value()});
+        }
+    }
 }
 
 }  // namespace
@@ -368,9 +424,8 @@ AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
             return Point{b.x + at.x, b.y + line->top + at.y};
         };
         if (!frame.selection.empty())
-            out.selection = area_selection_rects(pos(frame.selection.start),
-                                                 pos(frame.selection.end), kLineHeight, b.x,
-                                                 b.x + b.w);
+            out.selection = area_selection_rects(
+                pos(frame.selection.start), pos(frame.selection.end), kLineHeight, b.x, b.x + b.w);
         if (frame.focused && frame.selection.empty()) {
             const Point c = frame.shown.empty() ? Point{b.x, b.y} : pos(frame.cursor);
             out.caret = Rect{c.x, c.y, 2.0f, kLineHeight};
@@ -404,7 +459,7 @@ AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
         return std::pair{selected, composing};
     };
     auto parts = [shared, record, row_rect, touches](Rect b, const std::any& st,
-                                                      std::vector<PaintItem>& out) {
+                                                     std::vector<PaintItem>& out) {
         const FieldFrame& frame = *shared;
         const auto& s = std::any_cast<const FieldShapes&>(st);
         const uint64_t base = PaintKey(0x7E).add(frame.placeholder).add(b.x).add(b.w).value();
@@ -419,9 +474,16 @@ AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
             out.push_back({s.text, k.value()});
             return;
         }
+        const TextLine* typed = nullptr;
+        for (const auto& l : record->lines)
+            if (l.start <= frame.cursor) typed = &l;
         for (const auto& l : record->lines) {
             const auto [selected, composing] = touches(frame, l);
             const Rect row = row_rect(b, l);
+            if (&l == typed && !selected && !composing) {
+                list_columns(*l.layout->layout(), row, b.x, PaintKey(base).add(3).value(), out);
+                continue;
+            }
             PaintKey k(base);
             k.add(row).add(std::string_view(l.text)).add(selected).add(composing);
             if (composing)
