@@ -308,6 +308,69 @@ TEST(TextInputField, TypingRepaintsTheEditedRowAsAWholeRepaintWould) {
     ASSERT_NE(host.h->window->input_handler(), nullptr);
 }
 
+// The row with the caret repaints only the columns whose glyphs changed: glyphs that join
+// into ligatures, kern, carry marks or reach far must still leave the picture a whole repaint
+// gives.
+TEST(TextInputField, EditsWithinARowRepaintAsAWholeRepaintWould) {
+    Host host(true, "office AVA waffle\nsecond paragraph");
+    host.focus();
+    struct Step {
+        const char* name;
+        std::size_t at;
+        const char* typed;  // nullptr: a backspace
+        bool over_one = false;
+    };
+    const Step steps[] = {
+        {"appended", 17, "f"},
+        {"a ligature forms", 18, "i"},
+        {"and grows", 19, "l"},
+        {"kerning at the start", 0, "V"},
+        {"a combining mark", 4, "\xCC\x81"},
+        {"a three-em dash", 8, "\xE2\xB8\xBB"},
+        {"a backspace breaks the ligature", 21, nullptr},
+        {"in the next paragraph", 27, "x"},
+        {"a letter replaced by one as wide", 34, "q", true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        host.field.update(host.h->app, [&](TextInputView& v, ui::Ctx<TextInputView>& cx) {
+            if (step.over_one) {
+                // Replaced away from the caret, which stays where it was.
+                const std::size_t caret = v.model.cursor_offset();
+                v.model.replace_text_in_range(
+                    v.model.offset_to_utf16(ByteRange{step.at, step.at + 1}), step.typed);
+                v.model.move_to(caret);
+            } else {
+                v.model.move_to(step.at);
+                if (step.typed)
+                    v.model.replace_text_in_range(std::nullopt, step.typed);
+                else
+                    v.model.backspace();
+            }
+            cx.notify();
+        });
+        const QImage partial = host.h->frame().copy();
+        EXPECT_FALSE(host.h->window->last_frame_timing().whole);
+        host.h->window->repaint(ui::Window::Repaint::Whole);
+        EXPECT_TRUE(same_image(partial, host.h->frame()));
+    }
+    // Typed at the end of a row, only its last columns and the caret are painted again.
+    host.field.update(host.h->app, [](TextInputView& v, ui::Ctx<TextInputView>& cx) {
+        v.model.move_to(v.model.text().size());
+        cx.notify();
+    });
+    host.h->frame();
+    host.field.update(host.h->app, [](TextInputView& v, ui::Ctx<TextInputView>& cx) {
+        v.model.replace_text_in_range(std::nullopt, "s");
+        cx.notify();
+    });
+    host.h->frame();
+    float area = 0;
+    for (const ui::Rect& r : host.h->window->last_frame_timing().painted) area += r.w * r.h;
+    EXPECT_GT(area, 0.0f);
+    EXPECT_LT(area, 300.0f * 22.0f / 3.0f);
+}
+
 TEST(TextInputField, UpAndDownMoveBetweenRowsOfAPaintedArea) {
     Host host(true, "first\nsecond\nthird");
     host.focus();
