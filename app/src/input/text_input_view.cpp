@@ -1,7 +1,9 @@
 #include "input/text_input_view.h"
 
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
@@ -143,30 +145,101 @@ struct FieldShapes {
     Rect text;
 };
 
+// Horizontal room either side for ink past the line box, still on the field's plain fill.
+constexpr int kTileMargin = 4;
+
+// How far a glyph's ink may reach left of its origin (a mark drawn over the glyph before it),
+// and right of where the next glyph starts (overhang).
+constexpr float kInkLeft = kFontSize;
+constexpr float kInkRight = kTileMargin;
+
+// The glyphs of one row from left to right, each with the span its ink may cover (origins
+// relative to the layout).
+struct Glyph {
+    float x, y;
+    float from, to;
+    quint32 id;
+    std::size_t font;
+    int run;
+};
+
+void row_glyphs(const QTextLine& line, const QList<QGlyphRun>& runs, std::vector<Glyph>& out) {
+    out.clear();
+    for (int r = 0; r < runs.size(); ++r) {
+        const std::size_t font = qHash(runs[r].rawFont());
+        const QList<quint32> ids = runs[r].glyphIndexes();
+        const QList<QPointF> at = runs[r].positions();
+        for (qsizetype g = 0; g < ids.size() && g < at.size(); ++g) {
+            const float x = static_cast<float>(at[g].x());
+            out.push_back({x, static_cast<float>(at[g].y()), x - kInkLeft, 0, ids[g], font, r});
+        }
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Glyph& a, const Glyph& b) { return a.x < b.x; });
+    // A glyph's advance ends where the next one to its right starts, the last one's at the
+    // row's end (or a font size on, whichever is further).
+    const float end = static_cast<float>(line.x() + line.naturalTextWidth());
+    float next = 0;
+    for (std::size_t i = out.size(); i-- > 0;) {
+        if (i + 1 == out.size())
+            next = std::max(end, out[i].x + kFontSize);
+        else if (out[i + 1].x > out[i].x)
+            next = out[i + 1].x;
+        out[i].to = next + kInkRight;
+    }
+}
+
+// Draws the layout at (x, y), leaving out glyphs whose ink can't reach `only`; a composition's
+// underline needs the layout's own draw.
 void draw_layout(QPainter& q, const std::shared_ptr<QTextLayout>& layout, float x, float y,
-                 Color colour, const std::optional<ByteRange>& underline, std::string_view text) {
-    QVector<QTextLayout::FormatRange> formats;
+                 Color colour, const std::optional<ByteRange>& underline, std::string_view text,
+                 Rect only) {
+    q.setPen(QColor::fromRgbF(colour.r, colour.g, colour.b, colour.a));
     if (underline && !underline->empty()) {
+        QVector<QTextLayout::FormatRange> formats;
         QTextLayout::FormatRange f;
         f.start = static_cast<int>(utf16_offset(text, underline->start));
         f.length = static_cast<int>(utf16_offset(text, underline->end)) - f.start;
         f.format.setFontUnderline(true);
         formats.push_back(f);
+        layout->draw(&q, QPointF(x, y), formats);
+        return;
     }
-    q.setPen(QColor::fromRgbF(colour.r, colour.g, colour.b, colour.a));
-    layout->draw(&q, QPointF(x, y), formats);
+    const float lo = only.x - x, hi = only.right() - x;
+    std::vector<Glyph> glyphs;
+    QList<quint32> ids;
+    QList<QPointF> at;
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        const float top = y + static_cast<float>(line.y()), bottom = top + line.height();
+        // Ink of accents and descenders may pass the line's box a little.
+        if (bottom + kLineHeight / 2 <= only.y || top - kLineHeight / 2 >= only.bottom()) continue;
+        QList<QGlyphRun> runs = line.glyphRuns();
+        row_glyphs(line, runs, glyphs);
+        for (int r = 0; r < runs.size(); ++r) {
+            ids.clear();
+            at.clear();
+            for (const Glyph& g : glyphs)
+                if (g.run == r && g.to > lo && g.from < hi) {
+                    ids.push_back(g.id);
+                    at.push_back(QPointF(g.x, g.y));
+                }
+            if (ids.isEmpty()) continue;
+            runs[r].setGlyphIndexes(ids);
+            runs[r].setPositions(at);
+            q.drawGlyphRun(QPointF(x, y), runs[r]);
+        }
+    }
 }
 
-// Drawn text of one paragraph on the field's background, at one sub-pixel x offset.
+// Drawn text of one paragraph on the field's background, at one sub-pixel x offset. Without
+// an image the paragraph has been drawn once, in place.
 struct TextTile {
     std::shared_ptr<QTextLayout> layout;
     Color colour;
     float fraction = 0.0f;
     QImage image;
 };
-
-// Horizontal room either side for ink past the line box, still on the field's plain fill.
-constexpr int kTileMargin = 4;
 
 }  // namespace
 
@@ -177,7 +250,9 @@ struct TextTiles {
 namespace {
 
 // Draws a paragraph as the direct draw would, through an image kept while the paragraph's
-// layout is unchanged. Returns false where a copied image could differ from drawing in place.
+// layout is unchanged. Returns false where the caller draws in place: where a copied image
+// could differ, and on a paragraph's first draw. The paragraph being typed in is new every
+// frame, and an image made for it would be thrown away at the next key.
 bool draw_tiled(QPainter& q, TextTiles& tiles, const std::shared_ptr<QTextLayout>& layout, float x,
                 float y, float w, float h, Color colour) {
     const QTransform t = q.deviceTransform();
@@ -191,8 +266,13 @@ bool draw_tiled(QPainter& q, TextTiles& tiles, const std::shared_ptr<QTextLayout
     const float fraction = static_cast<float>(dx - ox);
     auto found = tiles.used.find(layout.get());
     TextTile tile;
-    if (found != tiles.used.end() && found->second.colour == colour &&
-        found->second.fraction == fraction) {
+    const bool same = found != tiles.used.end() && found->second.colour == colour &&
+                      found->second.fraction == fraction;
+    if (!same) {
+        tiles.next.emplace(layout.get(), TextTile{layout, colour, fraction, {}});
+        return false;
+    }
+    if (!found->second.image.isNull()) {
         tile = std::move(found->second);
     } else {
         tile.layout = layout;
@@ -202,8 +282,8 @@ bool draw_tiled(QPainter& q, TextTiles& tiles, const std::shared_ptr<QTextLayout
                             static_cast<int>(h), QImage::Format_ARGB32_Premultiplied);
         tile.image.fill(QColor(QRgb(0xFF000000u | kBackground)));
         QPainter tp(&tile.image);
-        tp.setPen(QColor::fromRgbF(colour.r, colour.g, colour.b, colour.a));
-        layout->draw(&tp, QPointF(fraction, 0));
+        draw_layout(tp, layout, fraction, 0, colour, std::nullopt, {},
+                    Rect{-kInkLeft, 0, static_cast<float>(tile.image.width()) + 2 * kInkLeft, h});
     }
     const auto mode = q.compositionMode();
     q.setCompositionMode(QPainter::CompositionMode_Source);
@@ -211,6 +291,33 @@ bool draw_tiled(QPainter& q, TextTiles& tiles, const std::shared_ptr<QTextLayout
     q.setCompositionMode(mode);
     tiles.next.emplace(layout.get(), std::move(tile));
     return true;
+}
+
+// The paragraph being typed in is listed in columns of each row, keyed by the glyphs whose
+// ink may reach into them: a key changes only where glyphs came, went or moved, so a key
+// paints a few columns again and not the whole paragraph.
+constexpr float kColumn = 16.0f;
+
+void list_columns(const QTextLayout& layout, Rect row, float left, uint64_t key,
+                  std::vector<PaintItem>& out) {
+    std::vector<Glyph> glyphs;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        row_glyphs(line, line.glyphRuns(), glyphs);
+        const float y = row.y + static_cast<float>(i) * kLineHeight;
+        for (float x0 = row.x; x0 < row.right(); x0 += kColumn) {
+            const Rect column{x0, y, std::min(kColumn, row.right() - x0), kLineHeight};
+            PaintKey k(key);
+            k.add(column);
+            for (const Glyph& g : glyphs)
+                if (left + g.to > column.x && left + g.from < column.right())
+                    k.add(g.x)
+                        .add(g.y)
+                        .add(static_cast<uint64_t>(g.id))
+                        .add(static_cast<uint64_t>(g.font));
+            out.push_back({column, k.value()});
+        }
+    }
 }
 
 }  // namespace
@@ -368,9 +475,8 @@ AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
             return Point{b.x + at.x, b.y + line->top + at.y};
         };
         if (!frame.selection.empty())
-            out.selection = area_selection_rects(pos(frame.selection.start),
-                                                 pos(frame.selection.end), kLineHeight, b.x,
-                                                 b.x + b.w);
+            out.selection = area_selection_rects(
+                pos(frame.selection.start), pos(frame.selection.end), kLineHeight, b.x, b.x + b.w);
         if (frame.focused && frame.selection.empty()) {
             const Point c = frame.shown.empty() ? Point{b.x, b.y} : pos(frame.cursor);
             out.caret = Rect{c.x, c.y, 2.0f, kLineHeight};
@@ -404,7 +510,7 @@ AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
         return std::pair{selected, composing};
     };
     auto parts = [shared, record, row_rect, touches](Rect b, const std::any& st,
-                                                      std::vector<PaintItem>& out) {
+                                                     std::vector<PaintItem>& out) {
         const FieldFrame& frame = *shared;
         const auto& s = std::any_cast<const FieldShapes&>(st);
         const uint64_t base = PaintKey(0x7E).add(frame.placeholder).add(b.x).add(b.w).value();
@@ -419,9 +525,16 @@ AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
             out.push_back({s.text, k.value()});
             return;
         }
+        const TextLine* typed = nullptr;
+        for (const auto& l : record->lines)
+            if (l.start <= frame.cursor) typed = &l;
         for (const auto& l : record->lines) {
             const auto [selected, composing] = touches(frame, l);
             const Rect row = row_rect(b, l);
+            if (&l == typed && !selected && !composing) {
+                list_columns(*l.layout->layout(), row, b.x, PaintKey(base).add(3).value(), out);
+                continue;
+            }
             PaintKey k(base);
             k.add(row).add(std::string_view(l.text)).add(selected).add(composing);
             if (composing)
@@ -441,7 +554,7 @@ AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
             if (p.wants(r)) p.quad(r, {}, Color::rgba(kSelection));
         if (!frame.multiline) {
             draw_layout(q, detail::layout_text(frame.shown, style, -1), b.x, b.y, colour,
-                        frame.composing, frame.shown);
+                        frame.composing, frame.shown, p.damage());
             if (s.caret) p.quad(*s.caret, {}, Color::rgb(kCursor));
             return;
         }
@@ -467,7 +580,7 @@ AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
             if (composing)
                 under = ByteRange{std::max(frame.composing->start, l.start) - l.start,
                                   std::min(frame.composing->end, l.start + l.length) - l.start};
-            draw_layout(q, layout, b.x, b.y + l.top, colour, under, text);
+            draw_layout(q, layout, b.x, b.y + l.top, colour, under, text, p.damage());
         }
         tiles.used = std::move(tiles.next);
         tiles.next.clear();

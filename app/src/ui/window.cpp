@@ -277,6 +277,9 @@ void Window::draw_frame() {
         return std::chrono::duration<double, std::milli>(b - a).count();
     };
     auto t0 = clock::now();
+    // Frames drawn back to back, without the loop running between them, would otherwise pile
+    // up every old tree.
+    free_garbage();
     bool rendered = needs_render_ || !tree_;
     if (rendered) render_and_layout();
     auto t1 = clock::now();

@@ -218,9 +218,14 @@ TEST(TextInputField, SelectionRectanglesOfATextArea) {
 // A selection over three rows, as a picture: the first row's rest, the middle row whole and
 // the last row's start are tinted with the selection colour over the field; nothing else
 // changes.
-TEST(TextInputField, DISABLED_AThreeRowSelectionTintsThreeRectangles) {
+TEST(TextInputField, AThreeRowSelectionTintsThreeRectangles) {
     const std::string text = "one\ntwo\nthree words";
     Host plain(true, text), selected(true, text);
+    // A field made with text starts with all of it selected; the plain one shows none.
+    plain.field.update(plain.h->app, [](TextInputView& v, ui::Ctx<TextInputView>& cx) {
+        v.model.move_to(1);
+        cx.notify();
+    });
     selected.field.update(selected.h->app, [](TextInputView& v, ui::Ctx<TextInputView>& cx) {
         v.model.move_to(1);
         v.model.select_to(11);
@@ -237,9 +242,8 @@ TEST(TextInputField, DISABLED_AThreeRowSelectionTintsThreeRectangles) {
     style.line_height = ui::line_px(20);
     const float x0 = ui::shape_line("one", style).x_for(1);
     const float x2 = ui::shape_line("three words", style).x_for(3);
-    const ui::Rect rows[] = {{b.x + x0, b.y, b.w - x0, 20},
-                             {b.x, b.y + 20, b.w, 20},
-                             {b.x, b.y + 40, x2, 20}};
+    const ui::Rect rows[] = {
+        {b.x + x0, b.y, b.w - x0, 20}, {b.x, b.y + 20, b.w, 20}, {b.x, b.y + 40, x2, 20}};
     const QColor bg(0x1C, 0x1F, 0x25);
     const float a = 0x5A / 255.0f;
     auto over = [&](int s, int d) { return static_cast<int>(std::lround(s * a + d * (1 - a))); };
@@ -268,7 +272,9 @@ TEST(TextInputField, DISABLED_AThreeRowSelectionTintsThreeRectangles) {
         }
     EXPECT_EQ(wrong_inside, 0);
     EXPECT_EQ(changed_outside, 0);
-    for (int i = 0; i < 3; ++i) EXPECT_GT(tinted[i], 200) << "row " << i;
+    // Glyphs cover part of each row (most of the short last one); the rest must be tinted.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_GT(tinted[i], (rows[i].w - 2) * (rows[i].h - 2) / 3) << "row " << i;
 }
 
 // Typing paints the edited row and the caret again, nothing else; the picture equals a whole
@@ -300,6 +306,69 @@ TEST(TextInputField, TypingRepaintsTheEditedRowAsAWholeRepaintWould) {
     host.h->frame();
     EXPECT_TRUE(host.h->window->last_frame_timing().painted.empty());
     ASSERT_NE(host.h->window->input_handler(), nullptr);
+}
+
+// The row with the caret repaints only the columns whose glyphs changed: glyphs that join
+// into ligatures, kern, carry marks or reach far must still leave the picture a whole repaint
+// gives.
+TEST(TextInputField, EditsWithinARowRepaintAsAWholeRepaintWould) {
+    Host host(true, "office AVA waffle\nsecond paragraph");
+    host.focus();
+    struct Step {
+        const char* name;
+        std::size_t at;
+        const char* typed;  // nullptr: a backspace
+        bool over_one = false;
+    };
+    const Step steps[] = {
+        {"appended", 17, "f"},
+        {"a ligature forms", 18, "i"},
+        {"and grows", 19, "l"},
+        {"kerning at the start", 0, "V"},
+        {"a combining mark", 4, "\xCC\x81"},
+        {"a three-em dash", 8, "\xE2\xB8\xBB"},
+        {"a backspace breaks the ligature", 21, nullptr},
+        {"in the next paragraph", 27, "x"},
+        {"a letter replaced by one as wide", 34, "q", true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        host.field.update(host.h->app, [&](TextInputView& v, ui::Ctx<TextInputView>& cx) {
+            if (step.over_one) {
+                // Replaced away from the caret, which stays where it was.
+                const std::size_t caret = v.model.cursor_offset();
+                v.model.replace_text_in_range(
+                    v.model.offset_to_utf16(ByteRange{step.at, step.at + 1}), step.typed);
+                v.model.move_to(caret);
+            } else {
+                v.model.move_to(step.at);
+                if (step.typed)
+                    v.model.replace_text_in_range(std::nullopt, step.typed);
+                else
+                    v.model.backspace();
+            }
+            cx.notify();
+        });
+        const QImage partial = host.h->frame().copy();
+        EXPECT_FALSE(host.h->window->last_frame_timing().whole);
+        host.h->window->repaint(ui::Window::Repaint::Whole);
+        EXPECT_TRUE(same_image(partial, host.h->frame()));
+    }
+    // Typed at the end of a row, only its last columns and the caret are painted again.
+    host.field.update(host.h->app, [](TextInputView& v, ui::Ctx<TextInputView>& cx) {
+        v.model.move_to(v.model.text().size());
+        cx.notify();
+    });
+    host.h->frame();
+    host.field.update(host.h->app, [](TextInputView& v, ui::Ctx<TextInputView>& cx) {
+        v.model.replace_text_in_range(std::nullopt, "s");
+        cx.notify();
+    });
+    host.h->frame();
+    float area = 0;
+    for (const ui::Rect& r : host.h->window->last_frame_timing().painted) area += r.w * r.h;
+    EXPECT_GT(area, 0.0f);
+    EXPECT_LT(area, 300.0f * 22.0f / 3.0f);
 }
 
 TEST(TextInputField, UpAndDownMoveBetweenRowsOfAPaintedArea) {

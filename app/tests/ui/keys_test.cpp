@@ -154,7 +154,8 @@ public:
     std::optional<size_t> index_for_point16(Point) override { return 0; }
 };
 
-// An editor root with a text field inside; the field registers its input handler in paint.
+// An editor root with a text field inside; the field registers its input handler in prepaint,
+// as a real field does (paint may skip it on a frame that changes none of its pixels).
 struct EditorFixture {
     std::vector<std::string> log;
     FocusHandle root_focus, field_focus;
@@ -184,9 +185,12 @@ struct EditorFixture {
                                log.push_back("field passes undo");
                                w.propagate();
                            })
-                           .child(canvas(nullptr, [field_input, ff](Rect r, std::any&, Painter& p) {
-                               p.window()->set_input_handler(ff, r, field_input);
-                           }))));
+                           .child(canvas(
+                               [field_input, ff](Rect r, Window& w) -> std::any {
+                                   w.set_input_handler(ff, r, field_input);
+                                   return {};
+                               },
+                               nullptr))));
     }};
     EditorFixture() {
         h.app.clear_bindings();
@@ -205,7 +209,7 @@ TEST(Keys, WithoutFocusTheRootContextIsActive) {
     EXPECT_EQ(f.log, (std::vector<std::string>{"play"}));
 }
 
-TEST(Keys, DISABLED_NoActionInAFieldLetsTheKeyType) {
+TEST(Keys, NoActionInAFieldLetsTheKeyType) {
     EditorFixture f;
     f.h.click({10, 10});  // focuses the field
     EXPECT_TRUE(f.h.window->is_focused(f.field_focus));
@@ -220,7 +224,7 @@ TEST(Keys, DISABLED_NoActionInAFieldLetsTheKeyType) {
     EXPECT_EQ(f.input->text, u" Sa");
 }
 
-TEST(Keys, DISABLED_ActionsBubbleFromTheFocusedElementAndStopUnlessPassedOn) {
+TEST(Keys, ActionsBubbleFromTheFocusedElementAndStopUnlessPassedOn) {
     EditorFixture f;
     f.h.click({10, 10});
     f.h.frame();
@@ -261,7 +265,7 @@ TEST(Keys, GlobalHandlersRunWhenNoElementTakesTheAction) {
     EXPECT_EQ(quits, 1);
 }
 
-TEST(InputMethod, DISABLED_CompositionIsMarkedThenCommitted) {
+TEST(InputMethod, CompositionIsMarkedThenCommitted) {
     EditorFixture f;
     f.h.click({10, 10});
     f.h.frame();

@@ -53,8 +53,12 @@ AnyElement scene(const Scene& s) {
                        .radius(12)
                        .clip()
                        .bg(Color::rgb(0x303030))
-                       .child(div().w(px(100)).h(px(s.inner_h)).radius(6).bg(
-                           Gradient{90, Color::rgb(0xff0000), 0, Color::rgb(0x0000ff), 100})))
+                       .child(div()
+                                  .w(px(100))
+                                  .h(px(s.inner_h))
+                                  .radius(6)
+                                  .bg(Gradient{90, Color::rgb(0xff0000), 0, Color::rgb(0x0000ff),
+                                               100})))
             .child(std::move(rows))
             .child(div()
                        .absolute()
@@ -146,8 +150,7 @@ TEST_F(Repaint, OnlyTheChangedLabelIsPainted) {
 // growing: it must look as it does drawn whole in a window that holds all of it.
 TEST_F(Repaint, TallRoundedBoxPaintedInPartsMatchesItDrawnWhole) {
     auto reference = [](const Scene& s) {
-        test::Harness big([&s](Window&, Ctx<test::TestView>&) { return scene(s); },
-                          {400, 900});
+        test::Harness big([&s](Window&, Ctx<test::TestView>&) { return scene(s); }, {400, 900});
         return big.frame().copy(0, 0, 400, 300);
     };
     h.frame();
@@ -162,7 +165,7 @@ TEST_F(Repaint, TallRoundedBoxPaintedInPartsMatchesItDrawnWhole) {
     }
 }
 
-TEST(RepaintCanvas, DISABLED_CanvasesPaintAgainUnlessTheirPartsAreUnchanged) {
+TEST(RepaintCanvas, CanvasesPaintAgainUnlessTheirPartsAreUnchanged) {
     int plain = 0, keyed = 0;
     uint64_t key = 1;
     test::Harness h([&](Window&, Ctx<test::TestView>&) {
@@ -172,9 +175,11 @@ TEST(RepaintCanvas, DISABLED_CanvasesPaintAgainUnlessTheirPartsAreUnchanged) {
                 p.quad(r, {}, c);
             };
         };
+        // Apart, so that repainting one never reaches the pixels of the other.
         return AnyElement(
             div()
                 .size(full())
+                .gap(px(20))
                 .child(canvas(nullptr, fill(Color::rgb(0xff0000), plain)).w(px(50)).h(px(50)))
                 .child(canvas(nullptr, fill(Color::rgb(0x00ff00), keyed))
                            .parts(key)
@@ -196,7 +201,7 @@ TEST(RepaintCanvas, DISABLED_CanvasesPaintAgainUnlessTheirPartsAreUnchanged) {
     h.window->refresh();
     const QImage img = h.frame();
     EXPECT_EQ(keyed, 2);
-    EXPECT_TRUE(test::near_color(test::pixel(img, 75, 25), Qt::green));
+    EXPECT_TRUE(test::near_color(test::pixel(img, 95, 25), Qt::green));
 }
 
 TEST(RepaintCanvas, PartsListedBySideOnlyPaintWhereTheyChanged) {
@@ -210,8 +215,8 @@ TEST(RepaintCanvas, PartsListedBySideOnlyPaintWhereTheyChanged) {
                    })
                 .parts([&colours](Rect r, const std::any&, std::vector<PaintItem>& out) {
                     for (size_t i = 0; i < colours.size(); ++i)
-                        out.push_back({{r.x + 40.0f * i, r.y, 40, r.h},
-                                       PaintKey().add(colours[i]).value()});
+                        out.push_back(
+                            {{r.x + 40.0f * i, r.y, 40, r.h}, PaintKey().add(colours[i]).value()});
                 })
                 .w(px(120))
                 .h(px(30))));
