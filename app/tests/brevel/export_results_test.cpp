@@ -49,7 +49,7 @@ struct Exporting {
     }
 };
 
-TEST(ExportResults, DISABLED_AnExportThatReachesItsEndIsDoneUnderTheNameWrittenLoggedAndCounted) {
+TEST(ExportResults, AnExportThatReachesItsEndIsDoneUnderTheNameWrittenLoggedAndCounted) {
     Exporting e;
     e.run_fake_job({Progress{0.2}, Progress{0.7}, Written{"/out/out (2).mp4"}, Progress{1.0}});
     const auto* done = std::get_if<export_phase::Done>(&e.d().phase);
@@ -110,7 +110,7 @@ TEST(ExportResults, AStopAfterAFailureReturnsToChoosingAndSaysNothingWasSaved) {
     EXPECT_EQ(e.f.b().exports_for_review, 0u);
 }
 
-TEST(ExportResults, DISABLED_ResultsForAClosedOrReopenedDialogAreDropped) {
+TEST(ExportResults, ResultsForAClosedOrReopenedDialogAreDropped) {
     Exporting e;
     auto [tx, rx] = core::make_channel<ExportEvent>();
     ui::TaskHandle task;
