@@ -28,6 +28,11 @@ unchanged_by_keys Home 301 203
 harness_stop
 
 harness_start BREVEL_WINDOW=1440x900 BREVEL_SCREEN=editor BREVEL_MENU=export
+# The dialog's size estimate arrives on its own: it must be in before the first snapshot.
+for _ in $(seq 600); do
+  [[ "$(harness_state exportSize)" == *"working out the size"* ]] || break
+  sleep 0.1
+done
 unchanged_by_keys "export dialog" 305 207
 harness_stop
 

@@ -77,11 +77,14 @@ def pixel(x, y):
     return tuple(raw[i:i + 3])
 def near(a, b):
     return all(abs(p - q) <= 24 for p, q in zip(a, b))
+accent = (0x7C, 0x5C, 0xFF)
 for i in range(5):
-    x, y, w, h = items[f"platform-{i}"]
-    top = pixel(x + w / 2, y + 0.5)
-    want = (0x7C, 0x5C, 0xFF) if i == 1 else (0x2A, 0x2E, 0x37)
-    assert near(top, want), (i, top)
+    x, y, w, h = items[f"platform-{i}"][:4]  # the visible box, then the whole one
+    # The 1 px top border lands on a whole pixel row within a pixel of the box's top.
+    rows = [pixel(x + w / 2, y + d) for d in (-1, -0.5, 0, 0.5, 1)]
+    want = accent if i == 1 else (0x2A, 0x2E, 0x37)
+    assert any(near(p, want) for p in rows), (i, rows)
+    assert i == 1 or not any(near(p, accent) for p in rows), (i, rows)
 PY
 
 # Rising progress, then the finished file.
@@ -103,7 +106,8 @@ for _ in $(seq 1200); do
 done
 expect "the first export" "$(harness_get "$s" export)" "{\"phase\":\"done\",\"path\":\"$out/c.mp4\"}"
 [ -n "$rose" ] || harness_fail "the progress never rose"
-grep -q "SaveFile c.mp4" "$HARNESS_TMP/portal.log" || harness_fail "the proposed name: $(cat "$HARNESS_TMP/portal.log")"
+# A clip opened at start goes into a new "Untitled" project, whose name is proposed.
+grep -q "SaveFile Untitled.mp4" "$HARNESS_TMP/portal.log" || harness_fail "the proposed name: $(cat "$HARNESS_TMP/portal.log")"
 
 probe() { ffprobe -v error -select_streams "$2" -show_entries "$3" -of default=nw=1:nk=1 "$1"; }
 f="$out/c.mp4"

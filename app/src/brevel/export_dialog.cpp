@@ -205,6 +205,12 @@ void Brevel::start_export(const std::filesystem::path& path, ui::Ctx<Brevel>& cx
         export_phase::Exporting{output.string(), std::chrono::steady_clock::now(), cancel, 0.0};
     export_dialog->confirm_stop = false;
     export_dialog->export_task = follow_export(cx, std::move(events));
+    if (!export_dialog->export_task.active()) {
+        // Nobody could follow it: stopped, so that no file appears unannounced.
+        cancel->store(true);
+        append_app_log("an export failed: start export thread");
+        export_dialog->phase = export_phase::Failed{"start export thread"};
+    }
     cx.notify();
 }
 
@@ -243,7 +249,13 @@ void Brevel::start_export_checks(ui::Ctx<Brevel>& cx) {
                               [measure = workers.measure, project = project_for_export(),
                                options = d.options, r, cancel = d.size_cancel, tx = std::move(tx)] {
                                   media::lower_thread_priority();
-                                  tx.send(measure(project, options, r.start, r.end, cancel));
+                                  std::optional<double> bytes;
+                                  try {
+                                      bytes = measure(project, options, r.start, r.end, cancel);
+                                  } catch (...) {
+                                      // No measure: the rough estimate takes its place.
+                                  }
+                                  tx.send(bytes);
                               });
             const ExportOptions options = d.options;
             if (!started) {
@@ -251,11 +263,21 @@ void Brevel::start_export_checks(ui::Ctx<Brevel>& cx) {
                 on_export_size_estimated(std::move(key), options, r.start, r.end, std::nullopt, cx);
             } else {
                 d.size_task = watch_replies<std::optional<double>>(
-                    cx, std::move(rx),
+                    cx, workers, std::move(rx),
                     [key, options, r](Brevel& b, std::optional<double> bytes, ui::Ctx<Brevel>& c) {
                         b.on_export_size_estimated(key, options, r.start, r.end, bytes, c);
                     },
-                    [](Brevel&, ui::Ctx<Brevel>&) {});
+                    [key, options, r](Brevel& b, ui::Ctx<Brevel>& c) {
+                        // Ended without an answer: the key must not wait for ever.
+                        if (b.export_dialog && b.export_dialog->size_key == key)
+                            b.on_export_size_estimated(key, options, r.start, r.end, std::nullopt,
+                                                       c);
+                    });
+                if (!d.size_task.active()) {
+                    append_app_log("start size thread");
+                    on_export_size_estimated(std::move(key), options, r.start, r.end, std::nullopt,
+                                             cx);
+                }
             }
         }
     }
@@ -280,11 +302,17 @@ void Brevel::start_export_checks(ui::Ctx<Brevel>& cx) {
         return;
     }
     d.file_check_task = watch_replies<std::vector<MissingFile>>(
-        cx, std::move(rx),
+        cx, workers, std::move(rx),
         [revision](Brevel& b, std::vector<MissingFile> missing, ui::Ctx<Brevel>& c) {
             b.on_export_files_checked(std::move(missing), revision, c);
         },
         [](Brevel&, ui::Ctx<Brevel>&) {});
+    if (!d.file_check_task.active()) {
+        append_app_log("start file check thread");
+        d.file_check_running = false;
+        d.checked_revision = revision;
+        d.checked_at = now;
+    }
 }
 
 }  // namespace tavelin::app

@@ -2,6 +2,7 @@
 // the size estimates. Each is dropped when the dialog it belongs to is gone.
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "brevel/brevel.h"
 #include "brevel/export_dialog_state.h"
@@ -32,7 +33,7 @@ ui::TaskHandle Brevel::follow_export(ui::Ctx<Brevel>& cx, core::Receiver<ExportE
     };
     auto seen = std::make_shared<Seen>();
     return watch_replies<ExportEvent>(
-        cx, std::move(events),
+        cx, export_workers(), std::move(events),
         [seen](Brevel& b, ExportEvent event, ui::Ctx<Brevel>& c) {
             if (auto* p = std::get_if<export_event::Progress>(&event)) {
                 if (p->fraction >= 1.0) seen->finished = true;
@@ -78,6 +79,8 @@ void Brevel::on_export_finished(std::optional<std::string> error, bool finished,
         std::string output = written ? std::move(*written) : running->output;
         export_dialog->phase = export_phase::Done{std::move(output)};
         count_export_for_review(seconds_since_1970());
+        // The review count raises its own flag; the Done phase shows the link from this one.
+        if (std::exchange(rate_link_visible, false)) rate_link_pending = true;
         return;
     }
     append_app_log("an export failed");

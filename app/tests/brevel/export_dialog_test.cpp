@@ -180,7 +180,7 @@ TEST(ExportStart, MissingFilesOrAnEmptyTimelineBlockTheExport) {
     }
 }
 
-TEST(ExportStart, DISABLED_TheChosenEndingSetsTheFormatAndTheNotice) {
+TEST(ExportStart, TheChosenEndingSetsTheFormatAndTheNotice) {
     struct Case {
         const char* chosen;
         ExportFormat before, after;
@@ -263,11 +263,12 @@ TEST(ExportChecks, OneEstimatePerKeyAndNoneForSoundOrAnEmptyTimeline) {
     EXPECT_EQ(t.measured.load(), 2);
 }
 
-TEST(ExportChecks, DISABLED_TheSummaryWaitsForTheEstimateOfTheMarkedRange) {
+TEST(ExportChecks, TheSummaryWaitsForTheEstimateOfTheMarkedRange) {
     Dialog t;
-    t.set_marks(1.0, 62.4);
+    // Marks are held within the timeline: 1 to 7.6 of its 10 s, 6.6 s, shown as 7.
+    t.set_marks(1.0, 7.6);
     t.open();
-    EXPECT_EQ(t.b().export_summary_text(), "01:01 long \u00b7 working out the size\u2026");
+    EXPECT_EQ(t.b().export_summary_text(), "00:07 long \u00b7 working out the size\u2026");
     t.d().whole_timeline = true;
     EXPECT_EQ(t.b().export_summary_text(), "00:10 long \u00b7 working out the size\u2026");
     t.b().close_export_dialog();

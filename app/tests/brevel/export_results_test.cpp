@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "../shell/env_guard.h"
 #include "brevel/export_dialog_state.h"
 #include "brevel_fixture.h"
 #include "shell/program_log.h"
@@ -49,7 +50,7 @@ struct Exporting {
     }
 };
 
-TEST(ExportResults, DISABLED_AnExportThatReachesItsEndIsDoneUnderTheNameWrittenLoggedAndCounted) {
+TEST(ExportResults, AnExportThatReachesItsEndIsDoneUnderTheNameWrittenLoggedAndCounted) {
     Exporting e;
     e.run_fake_job({Progress{0.2}, Progress{0.7}, Written{"/out/out (2).mp4"}, Progress{1.0}});
     const auto* done = std::get_if<export_phase::Done>(&e.d().phase);
@@ -60,6 +61,18 @@ TEST(ExportResults, DISABLED_AnExportThatReachesItsEndIsDoneUnderTheNameWrittenL
     EXPECT_EQ(e.f.b().exports_for_review, 1u);
     EXPECT_GT(e.f.b().last_export_counted_at, 1600000000);
     EXPECT_FALSE(e.d().export_task.active());
+}
+
+TEST(ExportResults, TheThirdFinishedExportOffersTheRatingLinkInItsDonePhase) {
+    test::EnvGuard env;
+    env.set("BREVEL_NO_UPDATE_CHECK", std::nullopt);
+    Exporting e;
+    for (int n = 1; n <= 3; ++n) {
+        e.d().phase = export_phase::Exporting{"/out/out.mp4", {}, new_cancel_flag(), 0.0};
+        e.run_fake_job({Progress{1.0}});
+        ASSERT_TRUE(std::holds_alternative<export_phase::Done>(e.d().phase)) << n;
+        EXPECT_EQ(e.f.b().rate_link_pending, n == 3) << n;
+    }
 }
 
 TEST(ExportResults, ProgressIsCopiedIntoThePhaseAsItComes) {
@@ -110,7 +123,7 @@ TEST(ExportResults, AStopAfterAFailureReturnsToChoosingAndSaysNothingWasSaved) {
     EXPECT_EQ(e.f.b().exports_for_review, 0u);
 }
 
-TEST(ExportResults, DISABLED_ResultsForAClosedOrReopenedDialogAreDropped) {
+TEST(ExportResults, ResultsForAClosedOrReopenedDialogAreDropped) {
     Exporting e;
     auto [tx, rx] = core::make_channel<ExportEvent>();
     ui::TaskHandle task;

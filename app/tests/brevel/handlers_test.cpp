@@ -38,13 +38,14 @@ bool redrew_after(Shown& s, std::string_view name) {
     return s.w->last_frame_timing().rendered;
 }
 
-TEST(EditorActions, DISABLED_TheEditingGroupExistsOnlyInTheEditorWithoutTheExportDialog) {
-    const char* editing[] = {"PlayPause", "Split", "CopyLook", "DeleteSelection", "Undo",
-                             "StepForward", "GoToEnd", "CopyClips", "ShuttleForward", "AddMarker",
-                             "SelectAll", "ZoomToFit", "Camera1", "ToggleLoop", "NudgeRight",
-                             "SlipLeft", "MarkIn", "ToggleBigPreview"};
-    const char* always[] = {"ShowSettings", "NewProject", "SaveProject", "ExportVideo", "GoHome",
-                            "ShowShortcuts", "ShowTour", "CheckForUpdates"};
+TEST(EditorActions, TheEditingGroupExistsOnlyInTheEditorWithoutTheExportDialog) {
+    const char* editing[] = {"PlayPause",      "Split",           "CopyLook",   "DeleteSelection",
+                             "Undo",           "StepForward",     "GoToEnd",    "CopyClips",
+                             "ShuttleForward", "AddMarker",       "SelectAll",  "ZoomToFit",
+                             "Camera1",        "ToggleLoop",      "NudgeRight", "SlipLeft",
+                             "MarkIn",         "ToggleBigPreview"};
+    const char* always[] = {"ShowSettings", "NewProject",    "SaveProject", "ExportVideo",
+                            "GoHome",       "ShowShortcuts", "ShowTour",    "CheckForUpdates"};
     struct Case {
         const char* name;
         Vars vars;
@@ -90,13 +91,13 @@ struct Trace {
 };
 
 Trace trace_of(const Brevel& b) {
-    return {b.project.clips.size(), b.undo_stack.size(),   b.clip_clipboard.size(),
+    return {b.project.clips.size(), b.undo_stack.size(),     b.clip_clipboard.size(),
             b.selected_clip,        b.selected_clips.size(), b.selected_gap.has_value()};
 }
 
 TEST(EditorActions, DISABLED_WhileATextFieldHasFocusTheClipboardAndDeleteKeysDoNothing) {
-    const char* guarded[] = {"CopyClips", "CutClips", "PasteClips", "DeleteSelection",
-                             "RippleDelete", "SelectAll"};
+    const char* guarded[] = {"CopyClips",       "CutClips",     "PasteClips",
+                             "DeleteSelection", "RippleDelete", "SelectAll"};
     for (const char* name : guarded) {
         Shown s(kEditor);
         Brevel& b = s.f.b();
@@ -228,7 +229,10 @@ TEST(EditorActions, EscWalksTheEditorsChainOneStepAPress) {
          [](const Brevel& b) { return !b.paste_look_chooser_open; }},
         {"a context menu", [](Brevel& b) { b.context_menu = ContextMenu{}; },
          [](const Brevel& b) { return !b.context_menu; }},
-        {"a selected gap", [](Brevel& b) { b.selected_gap = SelectedGap{"t", 1, 2}; },
+        {"a selected gap",
+         [](Brevel& b) {
+             b.selected_gap = SelectedGap{"t", 1, 2};
+         },
          [](const Brevel& b) { return !b.selected_gap; }},
         {"the selection", [](Brevel& b) { b.select_clip(b.project.clips.begin()->first); },
          [](const Brevel& b) { return !b.selected_clip; }},
@@ -411,7 +415,8 @@ TEST(RootPointer, TheDividerStaysBetweenItsLimitsAndIsKeptOnceAtTheRelease) {
         float up;
         float want;  // 0: the height at the press plus the distance
     };
-    const Case cases[] = {{900, 100, 0}, {900, 2000, 900 - 316}, {900, -2000, 140}, {450, 100, 140}};
+    const Case cases[] = {
+        {900, 100, 0}, {900, 2000, 900 - 316}, {900, -2000, 140}, {450, 100, 140}};
     for (const Case& c : cases) {
         Shown s(kEditor, {1440, c.window_height});
         Brevel& b = s.f.b();
