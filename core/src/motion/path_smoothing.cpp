@@ -1,6 +1,7 @@
 #include "tavelin/core/motion/path_smoothing.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "tavelin/core/edit/edit_types.h"
@@ -26,34 +27,47 @@ double hold(double v, double lo, double hi) {
 
 }  // namespace
 
-std::vector<std::pair<double, double>> simplify_path(
-    const std::vector<std::pair<double, double>>& q) {
-    if (q.size() <= 2) return q;
-    // An explicit stack of spans: a path of hours would recurse too deep for a worker thread.
-    std::vector<char> keep(q.size(), 0);
-    keep.front() = keep.back() = 1;
-    std::vector<std::pair<std::size_t, std::size_t>> spans{{0, q.size() - 1}};
+namespace {
+
+// Which points of the path Ramer–Douglas–Peucker keeps. An explicit stack of spans: a path of
+// hours would recurse too deep for a worker thread.
+template <class Time, class Value>
+std::vector<bool> kept_points(std::size_t size, Time time, Value value) {
+    std::vector<bool> keep(size, false);
+    if (size == 0) return keep;
+    keep.front() = keep.back() = true;
+    std::vector<std::pair<std::size_t, std::size_t>> spans{{0, size - 1}};
     while (!spans.empty()) {
         const auto [a, b] = spans.back();
         spans.pop_back();
         if (b - a < 2) continue;
-        const double dt = std::max(q[b].first - q[a].first, 1e-12);
+        const double ta = time(a), va = value(a), dv = value(b) - va;
+        const double dt = std::max(time(b) - ta, 1e-12);
         double worst = -1.0;
         std::size_t at = a;
         for (std::size_t k = a + 1; k < b; ++k) {
-            const double line =
-                q[a].second + (q[k].first - q[a].first) * (q[b].second - q[a].second) / dt;
-            const double d = std::abs(q[k].second - line);
+            const double d = std::abs(value(k) - (va + (time(k) - ta) * dv / dt));
             if (d > worst) {
                 worst = d;
                 at = k;
             }
         }
         if (!(worst > tolerance)) continue;
-        keep[at] = 1;
+        keep[at] = true;
         spans.push_back({at, b});
         spans.push_back({a, at});
     }
+    return keep;
+}
+
+}  // namespace
+
+std::vector<std::pair<double, double>> simplify_path(
+    const std::vector<std::pair<double, double>>& q) {
+    if (q.size() <= 2) return q;
+    const auto keep = kept_points(
+        q.size(), [&](std::size_t i) { return q[i].first; },
+        [&](std::size_t i) { return q[i].second; });
     std::vector<std::pair<double, double>> out;
     for (std::size_t i = 0; i < q.size(); ++i)
         if (keep[i]) out.push_back(q[i]);
@@ -63,8 +77,10 @@ std::vector<std::pair<double, double>> simplify_path(
 std::vector<KeyPoint> smooth_track(std::vector<PathSample> samples, double scale) {
     std::erase_if(samples,
                   [](const PathSample& s) { return !std::isfinite(s.t) || !std::isfinite(s.p); });
-    std::stable_sort(samples.begin(), samples.end(),
-                     [](const PathSample& a, const PathSample& b) { return a.t < b.t; });
+    const auto earlier = [](const PathSample& a, const PathSample& b) { return a.t < b.t; };
+    // Recorded paths come in order; the check spares the sort's buffer.
+    if (!std::is_sorted(samples.begin(), samples.end(), earlier))
+        std::stable_sort(samples.begin(), samples.end(), earlier);
     const std::size_t n = samples.size();
     if (n == 0) return {};
     const double t0 = samples.front().t, tn = samples.back().t;
@@ -72,26 +88,32 @@ std::vector<KeyPoint> smooth_track(std::vector<PathSample> samples, double scale
 
     const bool roomy = scale > 1;
     const double lo = roomy ? 1 - scale / 2 : 0.5, hi = roomy ? scale / 2 : 0.5;
-    std::vector<double> target(n);
-    for (std::size_t k = 0; k < n; ++k)
-        target[k] = roomy ? hold(0.5 - (samples[k].p - 0.5) * scale, lo, hi) : 0.5;
+    const auto target = [&](double p) {
+        return roomy ? hold(0.5 - (p - 0.5) * scale, lo, hi) : 0.5;
+    };
 
-    // Outliers: the median of a window of up to five that shrinks at the ends.
-    std::vector<double> m(n);
-    std::vector<double> window;
+    // Outliers: the median of a window of up to five that shrinks at the ends. Each sample's
+    // place is replaced by its median; a ring keeps the targets the windows still need.
+    constexpr std::size_t ring_size = 2 * median_radius + 1;
+    std::array<double, ring_size> ring{};
+    for (std::size_t i = 0; i < std::min(n, median_radius); ++i)
+        ring[i % ring_size] = target(samples[i].p);
     for (std::size_t k = 0; k < n; ++k) {
+        if (k + median_radius < n)
+            ring[(k + median_radius) % ring_size] = target(samples[k + median_radius].p);
         const std::size_t h = std::min({k, n - 1 - k, median_radius});
-        window.assign(target.begin() + static_cast<std::ptrdiff_t>(k - h),
-                      target.begin() + static_cast<std::ptrdiff_t>(k + h + 1));
+        std::array<double, ring_size> window;
+        for (std::size_t i = 0; i < 2 * h + 1; ++i) window[i] = ring[(k - h + i) % ring_size];
         std::nth_element(window.begin(), window.begin() + static_cast<std::ptrdiff_t>(h),
-                         window.end());
-        m[k] = window[h];
+                         window.begin() + static_cast<std::ptrdiff_t>(2 * h + 1));
+        samples[k].p = window[h];
     }
+    const auto m = [&](std::size_t k) { return samples[k].p; };
 
     // The camera.
     std::vector<std::pair<double, double>> path;
-    path.emplace_back(t0, m[0]);
-    double y = m[0], vel = 0.0;
+    path.emplace_back(t0, m(0));
+    double y = m(0), vel = 0.0;
     const double span = (tn - t0) / step;
     const std::size_t steps = span > 0 ? static_cast<std::size_t>(std::ceil(span)) : 0;
     path.reserve(steps + 1);
@@ -101,14 +123,14 @@ std::vector<KeyPoint> smooth_track(std::vector<PathSample> samples, double scale
         while (o < n && samples[o].t <= t) ++o;
         double g;
         if (o == 0) {
-            g = m[0];
+            g = m(0);
         } else if (o == n) {
-            g = m[n - 1];
+            g = m(n - 1);
         } else {
             const double a = samples[o - 1].t, b = samples[o].t;
             const double from = b - a > long_gap ? std::max(a, b - ramp_before) : a;
-            g = t <= from ? m[o - 1]
-                          : m[o - 1] + (t - from) / std::max(b - from, 1e-9) * (m[o] - m[o - 1]);
+            g = t <= from ? m(o - 1)
+                          : m(o - 1) + (t - from) / std::max(b - from, 1e-9) * (m(o) - m(o - 1));
         }
         const double d = g - y;
         const double cap = std::max(2.5 * std::abs(d), 0.6);
@@ -123,7 +145,11 @@ std::vector<KeyPoint> smooth_track(std::vector<PathSample> samples, double scale
     }
 
     std::vector<KeyPoint> out;
-    for (const auto& [t, v] : simplify_path(path)) out.push_back({t, v, true});
+    const auto keep = kept_points(
+        path.size(), [&](std::size_t i) { return path[i].first; },
+        [&](std::size_t i) { return path[i].second; });
+    for (std::size_t i = 0; i < path.size(); ++i)
+        if (keep[i]) out.push_back({path[i].first, path[i].second, true});
     return out;
 }
 

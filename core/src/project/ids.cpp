@@ -1,8 +1,12 @@
 #include "tavelin/core/project/ids.h"
 
+#include <pthread.h>
 #include <sys/random.h>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <random>
 
@@ -35,11 +39,41 @@ void random_bytes(unsigned char* out, std::size_t n) {
     }
 }
 
+std::atomic<unsigned> forks{0};
+
+// Kernel randomness fetched a batch at a time: one system call per id made rebuilding
+// thousands of captions spend most of its time in the kernel. A forked child refills its own,
+// so parent and child never hand out the same bytes.
+class RandomBatch {
+public:
+    void take(unsigned char* out, std::size_t n) {
+        static const int registered =
+            pthread_atfork(nullptr, nullptr, [] { forks.fetch_add(1, std::memory_order_relaxed); });
+        (void)registered;
+        const unsigned generation = forks.load(std::memory_order_relaxed);
+        if (generation != generation_ || used_ + n > bytes_.size()) {
+            random_bytes(bytes_.data(), bytes_.size());
+            generation_ = generation;
+            used_ = 0;
+        }
+        std::memcpy(out, bytes_.data() + used_, n);
+        // Bytes handed out are not kept.
+        std::memset(bytes_.data() + used_, 0, n);
+        used_ += n;
+    }
+
+private:
+    std::array<unsigned char, 64 * id_length> bytes_{};
+    std::size_t used_ = 64 * id_length;
+    unsigned generation_ = 0;
+};
+
 }  // namespace
 
 std::string new_id() {
     unsigned char bytes[id_length];
-    random_bytes(bytes, id_length);
+    thread_local RandomBatch batch;
+    batch.take(bytes, id_length);
     std::string id(id_length, '_');
     // 64 symbols: the low six bits of a uniform byte are uniform.
     for (std::size_t i = 0; i < id_length; ++i) id[i] = id_alphabet[bytes[i] & 63];

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <type_traits>
 
 #include "tavelin/core/edit/queries.h"
 #include "tavelin/core/motion/ramp.h"
@@ -76,20 +75,22 @@ private:
     std::map<std::string, StoredWords, std::less<>> read_;
 };
 
-struct Placed {
-    TimelineWord word;
-    bool heard;
+// Every clip's words in time order, each marked with whether its clip is audible.
+struct Placement {
+    std::vector<TimelineWord> words;
+    std::vector<char> heard;
+    bool all_heard = true;
 };
 
-// Every clip's words in clip-id order, each marked with whether its clip is audible; with
-// heard_only the others are left out.
-std::vector<Placed> place_words(const Project& project, bool heard_only, StoredWordsCache& cache) {
-    std::vector<Placed> out;
+// Clips are walked in id order; with heard_only the inaudible ones are left out.
+Placement place_words(const Project& project, bool heard_only, StoredWordsCache& cache) {
+    Placement out;
     std::size_t stored = 0;
     for (const auto& [asset, t] : project.transcripts)
         if (const auto words = t.find("words"); t.is_object() && words != t.end())
             stored += words->size();
-    out.reserve(stored);  // a clip's words are usually heard once
+    out.words.reserve(stored);  // a clip's words are usually heard once
+    out.heard.reserve(stored);
     for (const auto& [id, clip] : project.clips) {
         const auto* m = clip.as<MediaClip>();
         if (m == nullptr || m->reversed.value_or(false) || is_freeze_frame(clip)) continue;
@@ -122,35 +123,61 @@ std::vector<Placed> place_words(const Project& project, bool heard_only, StoredW
             if (in >= w.end || w.start >= src_end) continue;
             const double vs = std::max(w.start, in), ve = std::min(w.end, src_end);
             if (ve - vs < std::min(0.5 * (w.end - w.start), 0.08)) continue;
-            out.push_back({{w.text, m->start + offset(vs), m->start + offset(ve), id, m->asset_id,
-                            w.start, w.end},
-                           heard});
+            out.words.push_back({w.text, m->start + offset(vs), m->start + offset(ve), id,
+                                 m->asset_id, w.start, w.end});
+            out.heard.push_back(heard);
+            out.all_heard = out.all_heard && heard;
         }
     }
-    auto by_start = [](const Placed& a, const Placed& b) {
-        return total_less(a.word.start, b.word.start);
-    };
     // Clips in id order are usually in time order too: nothing to move then.
-    if (!std::is_sorted(out.begin(), out.end(), by_start))
-        std::stable_sort(out.begin(), out.end(), by_start);
+    auto by_start = [](const TimelineWord& a, const TimelineWord& b) {
+        return total_less(a.start, b.start);
+    };
+    if (!std::is_sorted(out.words.begin(), out.words.end(), by_start)) {
+        std::vector<std::size_t> order(out.words.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return by_start(out.words[a], out.words[b]);
+        });
+        Placement sorted;
+        sorted.all_heard = out.all_heard;
+        sorted.words.reserve(order.size());
+        sorted.heard.reserve(order.size());
+        for (std::size_t i : order) {
+            sorted.words.push_back(std::move(out.words[i]));
+            sorted.heard.push_back(out.heard[i]);
+        }
+        out = std::move(sorted);
+    }
     return out;
 }
 
-// Taken from placed when it is an rvalue, copied otherwise.
-template <class Placements>
-std::vector<TimelineWord> without_echoes(Placements&& placed, bool heard_only) {
+// The same word heard again within a moment (two clips of one take) counts once.
+bool echoes(const TimelineWord& kept, const TimelineWord& w) {
+    return std::abs(kept.start - w.start) < echo_window && kept.text == w.text;
+}
+
+// All the words, echoes dropped in place.
+std::vector<TimelineWord> without_echoes(Placement&& placed) {
+    auto& words = placed.words;
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (k > 0 && echoes(words[k - 1], words[i])) continue;
+        if (k != i) words[k] = std::move(words[i]);
+        ++k;
+    }
+    words.erase(words.begin() + static_cast<std::ptrdiff_t>(k), words.end());
+    return std::move(words);
+}
+
+// The heard words, echoes dropped, copied out.
+std::vector<TimelineWord> heard_without_echoes(const Placement& placed) {
     std::vector<TimelineWord> out;
-    out.reserve(placed.size());
-    for (auto& p : placed) {
-        if (heard_only && !p.heard) continue;
-        if (!out.empty() && out.back().text == p.word.text &&
-            std::abs(out.back().start - p.word.start) < echo_window)
-            continue;
-        if constexpr (std::is_const_v<std::remove_reference_t<Placements>> ||
-                      std::is_lvalue_reference_v<Placements>)
-            out.push_back(p.word);
-        else
-            out.push_back(std::move(p.word));
+    out.reserve(placed.words.size());
+    for (std::size_t i = 0; i < placed.words.size(); ++i) {
+        if (!placed.heard[i]) continue;
+        if (!out.empty() && echoes(out.back(), placed.words[i])) continue;
+        out.push_back(placed.words[i]);
     }
     return out;
 }
@@ -158,10 +185,9 @@ std::vector<TimelineWord> without_echoes(Placements&& placed, bool heard_only) {
 TimelineWordLists word_lists(const Project& project, StoredWordsCache& cache) {
     auto placed = place_words(project, false, cache);
     TimelineWordLists lists;
-    lists.all_heard =
-        std::all_of(placed.begin(), placed.end(), [](const Placed& p) { return p.heard; });
-    if (!lists.all_heard) lists.heard = without_echoes(placed, true);
-    lists.all = without_echoes(std::move(placed), false);
+    lists.all_heard = placed.all_heard;
+    if (!lists.all_heard) lists.heard = heard_without_echoes(placed);
+    lists.all = without_echoes(std::move(placed));
     return lists;
 }
 
@@ -169,15 +195,15 @@ TimelineWordLists word_lists(const Project& project, StoredWordsCache& cache) {
 
 std::vector<TimelineWord> timeline_words(const Project& project, bool all) {
     StoredWordsCache cache;
-    return without_echoes(place_words(project, !all, cache), false);
+    return without_echoes(place_words(project, !all, cache));
 }
 
 std::vector<TimelineWord> timeline_words_preferring_audible(const Project& project) {
     StoredWordsCache cache;
     auto placed = place_words(project, false, cache);
-    auto words = without_echoes(placed, true);
-    if (words.empty()) words = without_echoes(std::move(placed), false);
-    return words;
+    if (!placed.all_heard)
+        if (auto heard = heard_without_echoes(placed); !heard.empty()) return heard;
+    return without_echoes(std::move(placed));
 }
 
 TimelineWordLists timeline_word_lists(const Project& project) {

@@ -189,6 +189,54 @@ TEST(MotionPresets, TrimsReBakeAndMoveTheSavedPath) {
     expect_points(p.clips.at("c"), "scale", {{0, 1}, {3, 1.2}});
 }
 
+// The saved face path moves with the clip's own keyframes: after each edit, removing the
+// preset gives back the path where it now plays.
+TEST(MotionPresets, TheSavedPathFollowsSplitsAndSpeedChanges) {
+    struct Case {
+        const char* name;
+        void (*edit)(Project&);
+        const char* clip;
+        std::vector<std::pair<double, double>> want;
+    };
+    const Case cases[] = {
+        {"split, right part",
+         [](Project& p) { (void)p.split_clip("c", 2.0); },
+         "right",
+         {{-2, 0.4}, {0, 0.6}, {2, 0.5}}},
+        {"split, left part",
+         [](Project& p) { (void)p.split_clip("c", 2.0); },
+         "c",
+         {{0, 0.4}, {2, 0.6}, {4, 0.5}}},
+        {"speed 2",
+         [](Project& p) { p.set_clip_speed("c", 2.0); },
+         "c",
+         {{0, 0.4}, {1, 0.6}, {2, 0.5}}},
+        {"speed 0.5",
+         [](Project& p) { p.set_clip_speed("c", 0.5); },
+         "c",
+         {{0, 0.4}, {4, 0.6}, {8, 0.5}}},
+    };
+    for (const Case& c : cases) {
+        Project p = blank_project();
+        add_track(p, "v", TrackKind::Video);
+        add_asset(p, "a", AssetKind::Video, 60);
+        Clip clip = followed(6);
+        refresh_motion_preset(clip, MotionPreset::SlideInLeft);
+        p.clips["c"] = clip;
+        c.edit(p);
+        std::string id = c.clip;
+        if (id == "right")
+            for (const auto& [other, _] : p.clips)
+                if (other != "c") id = other;
+        ASSERT_TRUE(p.clips.contains(id)) << c.name;
+        Clip& edited = p.clips.at(id);
+        EXPECT_EQ(in_preset_kind(edited), MotionPreset::SlideInLeft) << c.name;
+        refresh_motion_preset(edited, MotionPreset::None);
+        SCOPED_TRACE(c.name);
+        expect_points(edited, "x", c.want);
+    }
+}
+
 TEST(MotionPresets, TextsAndBadValues) {
     EXPECT_EQ(parse_out_preset("fade-out"), MotionOutPreset::FadeOut);
     EXPECT_FALSE(parse_out_preset("Fade-out"));

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 using namespace tavelin::core;
@@ -80,6 +82,14 @@ TEST(SmoothTrack, BadSamplesAreDroppedAndHugeSpansRefused) {
     EXPECT_EQ(keys.front().time, 0.0);
     EXPECT_EQ(keys.back().time, 1.0);
     EXPECT_TRUE(smooth_track({{0, 0.5}, {1e12, 0.5}}, 2).empty());
+
+    // Out of order, the same path as in order.
+    std::vector<PathSample> ordered;
+    for (int i = 0; i < 60; ++i) ordered.push_back({i * 0.1, 0.5 + 0.3 * std::sin(i * 0.2)});
+    std::vector<PathSample> shuffled = ordered;
+    std::reverse(shuffled.begin(), shuffled.end());
+    std::swap(shuffled[3], shuffled[40]);
+    EXPECT_EQ(smooth_track(shuffled, 2), smooth_track(ordered, 2));
 }
 
 TEST(SimplifyPath, LinesCollapseAndCornersStay) {
@@ -92,6 +102,50 @@ TEST(SimplifyPath, LinesCollapseAndCornersStay) {
               (std::vector<std::pair<double, double>>{{0, 0}, {1, 0.001}, {2, 0.5}, {3, 0.5}}));
     // Within tolerance of the chord: gone.
     EXPECT_EQ(simplify_path({{0, 0}, {1, 0.0015}, {2, 0}}).size(), 2u);
+}
+
+// The textbook recursive form, for comparison.
+void simplify_recursive(const std::vector<std::pair<double, double>>& q, std::size_t a,
+                        std::size_t b, std::vector<char>& keep) {
+    if (b - a < 2) return;
+    const double dt = std::max(q[b].first - q[a].first, 1e-12);
+    double worst = -1.0;
+    std::size_t at = a;
+    for (std::size_t k = a + 1; k < b; ++k) {
+        const double line =
+            q[a].second + (q[k].first - q[a].first) * (q[b].second - q[a].second) / dt;
+        if (std::abs(q[k].second - line) > worst) {
+            worst = std::abs(q[k].second - line);
+            at = k;
+        }
+    }
+    if (!(worst > 0.002)) return;
+    keep[at] = 1;
+    simplify_recursive(q, a, at, keep);
+    simplify_recursive(q, at, b, keep);
+}
+
+TEST(SimplifyPath, KeepsWhatTheRecursiveRuleKeeps) {
+    std::uint64_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<double>(seed >> 11) / static_cast<double>(1ull << 53);
+    };
+    for (double wobble : {0.001, 0.01, 0.2}) {
+        std::vector<std::pair<double, double>> q;
+        double v = 0.5;
+        for (int i = 0; i < 3000; ++i) {
+            v += (next() - 0.5) * wobble;
+            q.emplace_back(i * 0.05, v);
+        }
+        std::vector<char> keep(q.size(), 0);
+        keep.front() = keep.back() = 1;
+        simplify_recursive(q, 0, q.size() - 1, keep);
+        std::vector<std::pair<double, double>> want;
+        for (std::size_t i = 0; i < q.size(); ++i)
+            if (keep[i]) want.push_back(q[i]);
+        EXPECT_EQ(simplify_path(q), want) << wobble;
+    }
 }
 
 TEST(SimplifyPath, AZigZagSplitAtEveryPointFitsASmallThreadStack) {

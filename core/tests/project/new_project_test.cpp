@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <set>
 #include <thread>
@@ -110,6 +112,34 @@ TEST(Ids, TenCharactersOfTheAlphabetAndNoRepeatsAcrossThreads) {
     EXPECT_NE(a.id, b.id);
     EXPECT_NE(a.tracks[0].id, b.tracks[0].id);
     EXPECT_NE(a.tracks[0].id, a.tracks[1].id);
+}
+
+TEST(Ids, AForkedChildDoesNotRepeatItsParentsIds) {
+    (void)new_id();  // the parent holds fetched bytes the child would otherwise copy
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        for (int i = 0; i < 20; ++i) {
+            const std::string id = new_id();
+            if (write(fds[1], id.data(), id.size()) != static_cast<ssize_t>(id.size())) _exit(1);
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string from_child;
+    char buf[256];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+        from_child.append(buf, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_EQ(from_child.size(), 200u);
+    std::set<std::string> child_ids;
+    for (std::size_t i = 0; i < 200; i += 10) child_ids.insert(from_child.substr(i, 10));
+    for (int i = 0; i < 20; ++i) EXPECT_FALSE(child_ids.contains(new_id()));
 }
 
 TEST(Timestamps, DaysFromCivil) {
