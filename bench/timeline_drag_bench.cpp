@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <vector>
 
@@ -132,12 +133,20 @@ double ms_since(Clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
+// The process's CPU time in ms: on a loaded machine it shows the work apart from the waiting.
+double cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 void BM_DragStep(benchmark::State& state) {
     auto& f = fixture();
     int i = 0;
     for (auto _ : state) {
         const float dx = static_cast<float>(10 + (i++ % 40) * 3);
         const auto t0 = Clock::now();
+        const double c0 = cpu_ms();
         f.view.update(f.app, [&](Brevel& b, ui::Ctx<Brevel>& cx) {
             b.drag_timeline(f.press_x + dx, f.press_y);
             cx.notify();
@@ -146,7 +155,16 @@ void BM_DragStep(benchmark::State& state) {
         f.window->refresh();
         f.window->draw_into(f.target);
         const double all = ms_since(t0);
+        g_samples["drag step CPU"].push_back(cpu_ms() - c0);
+        const auto& timing = f.window->last_frame_timing();
         g_samples["move rule"].push_back(step);
+        g_samples["render+layout"].push_back(timing.render_layout_ms);
+        g_samples["prepaint"].push_back(timing.prepaint_ms);
+        g_samples["paint"].push_back(timing.paint_ms);
+        double area = 0;
+        for (const auto& r : timing.painted) area += r.w * r.h;
+        g_samples["painted px"].push_back(area);
+        g_samples["whole"].push_back(timing.whole ? 1 : 0);
         g_samples["drag step"].push_back(all);
         state.SetIterationTime(all / 1000);
         QCoreApplication::processEvents();
@@ -222,12 +240,15 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     std::printf("\n%d clips on %d tracks, %.0f of them in view, 1440x900; median ms:\n", kClips,
                 kTracks, median(g_samples["visible clips"]));
-    for (const char* k : {"move rule", "drag step", "plain QPainter"})
+    for (const char* k : {"move rule", "render+layout", "prepaint", "paint", "painted px", "whole",
+                          "drag step", "drag step CPU", "plain QPainter"})
         std::printf("  %-16s %8.3f\n", k, median(g_samples[k]));
     const double peer = median(g_samples["plain QPainter"]);
     if (peer > 0)
         std::printf("  drag step / plain QPainter = %.1fx (target <= 10); a step %s 8 ms\n",
                     median(g_samples["drag step"]) / peer,
                     median(g_samples["drag step"]) <= 8.0 ? "fits in" : "does not fit in");
+    std::printf("  on CPU time a step %s 8 ms\n",
+                median(g_samples["drag step CPU"]) <= 8.0 ? "fits in" : "does not fit in");
     return 0;
 }

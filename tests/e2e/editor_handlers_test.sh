@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The editor's keys and window-wide drags under a real pointer, on a project written here of
-# two made-up clips: Space and the shuttle play at their speeds, a clip dragged over the
+# three made-up clips: Space and the shuttle play at their speeds, a clip dragged over the
 # stage still commits once, Esc before the release leaves the project as it was, and the
 # timeline's divider keeps its height in ui.json only once the button is let go.
 set -euo pipefail
@@ -25,6 +25,8 @@ b_asset = dict(p["assets"][a["assetId"]], id="assetB", name="b.mp4", src=media +
                hasAudio=False, duration=6.0)
 p["assets"]["assetB"] = b_asset
 p["clips"]["clipB"] = dict(a, id="clipB", assetId="assetB", start=22.0, duration=6.0)
+# C far out, so that playing four times as fast from 0 is still going when it is measured.
+p["clips"]["clipC"] = dict(a, id="clipC", assetId="assetB", start=300.0, duration=6.0)
 json.dump(p, open(media + "/two.tavelin", "w"))
 PY
 
@@ -54,25 +56,28 @@ print(*(int(v * s) for v in b[:4]))' "$map" "$1"; then return 0; fi
   harness_fail "no element $1 in the map"
 }
 key() { xdotool windowfocus --sync "$wid"; xdotool key --delay 20 "$@"; }
-# Playhead seconds gained per wall second over a second and a half of playing.
+# Playhead seconds gained per wall second over two seconds of playing; each reading is timed
+# at the middle of its question and answer, so a slow answer does not count as playing time.
 rate() {
   python3 - "$HARNESS_PORT" <<'PY'
 import json, socket, sys, time
 def playhead():
+    before = time.monotonic()
     with socket.create_connection(("127.0.0.1", int(sys.argv[1]))) as c:
         c.sendall(b"state\n")
-        return json.loads(c.makefile().readline())["playhead"]
-t0, p0 = time.monotonic(), playhead()
-time.sleep(1.5)
-t1, p1 = time.monotonic(), playhead()
-print((p1 - p0) / (t1 - t0))
+        s = json.loads(c.makefile().readline())
+    return (before + time.monotonic()) / 2, s["playhead"], s["playing"]
+t0, p0, _ = playhead()
+time.sleep(2)
+t1, p1, playing = playhead()
+print((p1 - p0) / (t1 - t0) if playing else "stopped")
 PY
 }
 within() {  # WHAT GOT LOW HIGH
   python3 -c "import sys; sys.exit(not ($3 <= $2 <= $4))" || harness_fail "$1: $2 not in $3..$4"
 }
 
-wait_state "len(s['mainClips']) == 2 and s['screen'] == 'Editor' and s['zoom'] != 28.0"
+wait_state "len(s['mainClips']) == 3 and s['screen'] == 'Editor' and s['zoom'] != 28.0"
 
 # Space plays at the wall clock's pace (no sound device here), Space stops.
 key Home space

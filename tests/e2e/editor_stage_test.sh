@@ -11,15 +11,18 @@ harness_need ffmpeg ffprobe xdotool
 
 media="$HARNESS_TMP/media"
 mkdir -p "$media"
+# HD pictures without a colour tag are read as BT.709: made and tagged so, they read back true.
+bt709="scale=out_color_matrix=bt709:out_range=tv,format=yuv420p"
+bt709_tags="-colorspace bt709 -color_primaries bt709 -color_trc bt709"
 ffmpeg -loglevel error -y \
   -f lavfi -i "color=red:size=960x540:rate=30:duration=10" \
   -f lavfi -i "color=0x00ff00:size=960x540:rate=30:duration=10" \
   -f lavfi -i "color=blue:size=960x540:rate=30:duration=10" \
   -f lavfi -i "color=white:size=960x540:rate=30:duration=10" \
-  -filter_complex "[0][1][2][3]xstack=inputs=4:layout=0_0|w0_0|0_h0|w0_h0" \
-  -g 60 -pix_fmt yuv420p "$media/quads.mp4"
+  -filter_complex "[0][1][2][3]xstack=inputs=4:layout=0_0|w0_0|0_h0|w0_h0,$bt709" \
+  $bt709_tags -g 60 "$media/quads.mp4"
 ffmpeg -loglevel error -y -f lavfi -i "color=yellow:size=1920x1080:rate=30:duration=5" \
-  -pix_fmt yuv420p "$media/yellow.mp4"
+  -vf "$bt709" $bt709_tags "$media/yellow.mp4"
 
 python3 - "$media" <<'PY'
 import json, sys
@@ -47,7 +50,7 @@ project = {
 json.dump(project, open(media + "/stage.tavelin", "w"))
 PY
 
-harness_xvfb 1440x900x24
+harness_xvfb 1600x1000x24
 editor_start QT_QPA_PLATFORM=xcb BREVEL_WINDOW=1440x900 -- "$media/stage.tavelin"
 wid="$(harness_window)"
 

@@ -210,14 +210,19 @@ Box Brevel::render_context_toolbar(ui::Ctx<Brevel>& cx) {
         group.child(std::move(bleep));
         row.child(std::move(group));
     }
-    Box more = toolbar_icon_button("ctx-more", "layers", open ? "Less \u25B4" : "More \u25BE", true);
+    Box more =
+        toolbar_icon_button("ctx-more", "layers", open ? "Less \u25B4" : "More \u25BE", true);
     if (open) more.bg(rgb(palette::raised));
     more.on_click(on_click_do(cx, [](Brevel& b, ui::Window&) { fold_context_toolbar(b); }));
     row.child(std::move(more));
     for (const auto& t : kExtraTools)
         if (tool_applies(t.tool))
             row.child(context_tool_button(*this, t.id, t.icon, t.label, t.tool, cx));
-    row.child(div().w(px(1)).h(px(32)).m(ui::Edges<ui::Len>::xy(rem(0.5f), px(0))).bg(rgb(palette::border)));
+    row.child(div()
+                  .w(px(1))
+                  .h(px(32))
+                  .m(ui::Edges<ui::Len>::xy(rem(0.5f), px(0)))
+                  .bg(rgb(palette::border)));
     Box del = toolbar_icon_button("ctx-delete", "trash", "Delete", selected_clip.has_value());
     del.on_click(on_click_do(cx, [](Brevel& b, ui::Window&) {
         if (b.selected_clip) b.delete_selected_clips();
@@ -227,18 +232,20 @@ Box Brevel::render_context_toolbar(ui::Ctx<Brevel>& cx) {
     if (tour_step) {
         auto weak = cx.weak();
         ui::App* app = &cx.app();
-        row.relative().child(ui::canvas(
-                                 [weak, app](ui::Rect r, ui::Window&) -> std::any {
-                                     weak.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& mcx) {
-                                         if (b.store_tour_anchor("tools", r)) mcx.notify();
-                                     });
-                                     return {};
-                                 },
-                                 [](ui::Rect, std::any&, ui::Painter&) {})
-                                 .absolute()
-                                 .top(px(0))
-                                 .left(px(0))
-                                 .size(ui::full()));
+        row.relative().child(
+            ui::canvas(
+                [weak, app](ui::Rect r, ui::Window&) -> std::any {
+                    weak.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& mcx) {
+                        if (b.store_tour_anchor("tools", r)) mcx.notify();
+                    });
+                    return {};
+                },
+                [](ui::Rect, std::any&, ui::Painter&) {})
+                .parts([](ui::Rect, const std::any&, std::vector<ui::PaintItem>&) {})
+                .absolute()
+                .top(px(0))
+                .left(px(0))
+                .size(ui::full()));
     }
     return row;
 }
@@ -261,6 +268,7 @@ Box Brevel::render_bottom_bar(ui::Ctx<Brevel>& cx) {
                          return {};
                      },
                      [](ui::Rect, std::any&, ui::Painter&) {})
+                     .parts([](ui::Rect, const std::any&, std::vector<ui::PaintItem>&) {})
                      .absolute()
                      .top(px(0))
                      .left(px(0))

@@ -45,43 +45,54 @@ Box menu_bar_title(const Menu& menu, std::size_t index, bool open, ui::Ctx<Breve
             }
         });
     });
-    title.child(ui::canvas(
-                    [weak = cx.weak(), app = &cx.app(), index](ui::Rect r, ui::Window&) -> std::any {
-                        weak.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& mcx) {
-                            if (b.menu_title_lefts.size() <= index)
-                                b.menu_title_lefts.resize(index + 1, -1.0f);
-                            if (b.menu_title_lefts[index] == r.x) return;
-                            b.menu_title_lefts[index] = r.x;
-                            if (b.open_menu) mcx.notify();
-                        });
-                        return {};
-                    },
-                    [](ui::Rect, std::any&, ui::Painter&) {})
-                    .absolute()
-                    .top(px(0))
-                    .left(px(0))
-                    .size(ui::full()));
+    title.child(
+        ui::canvas(
+            [weak = cx.weak(), app = &cx.app(), index](ui::Rect r, ui::Window&) -> std::any {
+                weak.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& mcx) {
+                    if (b.menu_title_lefts.size() <= index)
+                        b.menu_title_lefts.resize(index + 1, -1.0f);
+                    if (b.menu_title_lefts[index] == r.x) return;
+                    b.menu_title_lefts[index] = r.x;
+                    if (b.open_menu) mcx.notify();
+                });
+                return {};
+            },
+            [](ui::Rect, std::any&, ui::Painter&) {})
+            .parts([](ui::Rect, const std::any&, std::vector<ui::PaintItem>&) {})
+            .absolute()
+            .top(px(0))
+            .left(px(0))
+            .size(ui::full()));
     return title;
 }
 
 Box menu_entry_row(const MenuItem& entry, ui::Ctx<Brevel>& cx) {
     if (entry.separator())
-        return std::move(div().h(px(1)).m(ui::Edges<ui::Len>::xy(px(0), ui::rem(0.25f))).bg(
-            rgb(palette::border)));
+        return std::move(div()
+                             .h(px(1))
+                             .m(ui::Edges<ui::Len>::xy(px(0), ui::rem(0.25f)))
+                             .bg(rgb(palette::border)));
     const std::string id = menu_item_id(entry.label);
     Box row = div();
-    row.id(id).h(px(28)).row().items(ui::Align::Center).px_(px(10)).radius(5).cursor(
-        ui::Cursor::PointingHand);
+    row.id(id)
+        .h(px(28))
+        .row()
+        .items(ui::Align::Center)
+        .px_(px(10))
+        .radius(5)
+        .cursor(ui::Cursor::PointingHand);
     hover_bg_accent_tint(row);
     qa_tag(row, id);
     row.child(div().flex1().child(ui::text(entry.label)));
     if (ui::Window* w = cx.window())
         if (auto keys = menu_shortcut_text(*entry.action, *w))
-            row.child(div().text_size(12).text_color(rgb(palette::text_dim)).child(
-                ui::text(std::move(*keys))));
-    row.on_click(cx.listener<ui::ClickEvent>(
-        [action = entry.action](Brevel& b, const ui::ClickEvent&, ui::Window& w,
-                                ui::Ctx<Brevel>& lcx) {
+            row.child(div()
+                          .text_size(12)
+                          .text_color(rgb(palette::text_dim))
+                          .child(ui::text(std::move(*keys))));
+    row.on_click(
+        cx.listener<ui::ClickEvent>([action = entry.action](Brevel& b, const ui::ClickEvent&,
+                                                            ui::Window& w, ui::Ctx<Brevel>& lcx) {
             b.open_menu.reset();
             w.focus(b.focus_handle);
             // The same road the entry's key takes.

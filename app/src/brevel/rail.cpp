@@ -44,19 +44,20 @@ ui::Box Brevel::render_rail(ui::Ctx<Brevel>& cx) {
         if (tour_step && item.tool == OpenTool::Captions) {
             auto weak = cx.weak();
             ui::App* app = &cx.app();
-            b.relative().child(ui::canvas(
-                                   [weak, app](ui::Rect r, ui::Window&) -> std::any {
-                                       weak.update(*app, [&](Brevel& v, ui::Ctx<Brevel>& mcx) {
-                                           if (v.store_tour_anchor("rail-captions", r))
-                                               mcx.notify();
-                                       });
-                                       return {};
-                                   },
-                                   [](ui::Rect, std::any&, ui::Painter&) {})
-                                   .absolute()
-                                   .top(ui::px(0))
-                                   .left(ui::px(0))
-                                   .size(ui::full()));
+            b.relative().child(
+                ui::canvas(
+                    [weak, app](ui::Rect r, ui::Window&) -> std::any {
+                        weak.update(*app, [&](Brevel& v, ui::Ctx<Brevel>& mcx) {
+                            if (v.store_tour_anchor("rail-captions", r)) mcx.notify();
+                        });
+                        return {};
+                    },
+                    [](ui::Rect, std::any&, ui::Painter&) {})
+                    .parts([](ui::Rect, const std::any&, std::vector<ui::PaintItem>&) {})
+                    .absolute()
+                    .top(ui::px(0))
+                    .left(ui::px(0))
+                    .size(ui::full()));
         }
         rail.child(std::move(b));
     }

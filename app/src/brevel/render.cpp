@@ -64,8 +64,13 @@ void Brevel::render_prologue(ui::Window& window, ui::Ctx<Brevel>& cx) {
 
     if (!clock) clock = executor_clock(cx.app(), cx.weak());
     if (pending_status) show_status(*std::exchange(pending_status, std::nullopt));
-    // A message set straight into the field still clears itself.
-    if (status_message && !status_task.active()) show_status(*status_message);
+    // A message set straight into the field still clears itself; it is the same message, so
+    // its offer to change the format stays.
+    if (status_message && !status_task.active()) {
+        const bool offer = status_offers_format_change;
+        show_status(*status_message);
+        status_offers_format_change = offer;
+    }
     trim_undo_stack();
 
     if (playing) {

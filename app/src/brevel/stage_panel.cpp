@@ -1,8 +1,8 @@
 // The stage column: the project frame at the playhead with its pictures, titles and the
 // overlay of handles, the play controls under it and the full-screen switch.
 #include <algorithm>
-#include <cmath>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 
@@ -21,7 +21,9 @@ using ui::Box;
 using ui::div;
 using ui::px;
 
-bool short_window(float h) { return h > 0.0f && h < 1080.0f; }
+bool short_window(float h) {
+    return h > 0.0f && h < 1080.0f;
+}
 
 // Whole seconds of the playhead as mm:ss; minutes are never split into hours.
 std::string stage_timecode(double playhead) {
@@ -45,7 +47,9 @@ Box with_tip(Box b, const char* text) {
 
 }  // namespace
 
-std::string stage_timecode_text(double playhead) { return stage_timecode(playhead); }
+std::string stage_timecode_text(double playhead) {
+    return stage_timecode(playhead);
+}
 
 // A title the toolkit draws as text at its place, size and opacity.
 Box live_text_layer(const TitleLayer& l, float W, float H) {
@@ -80,8 +84,7 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
     std::vector<TitleLayer> live, pictured;
     for (TitleLayer& l : stage_title_layers(*this, playhead))
         (needs_text_image(l) ? pictured : live).push_back(std::move(l));
-    std::shared_ptr<const ui::Picture> text_image =
-        refresh_stage_text_image(*this, pictured, W, H);
+    std::shared_ptr<const ui::Picture> text_image = refresh_stage_text_image(*this, pictured, W, H);
 
     for (const auto& pic : st.images_to_release)
         for (ui::Window* w : cx.app().windows()) w->release_image(pic->id);
@@ -110,6 +113,7 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
                             return {};
                         },
                         [](ui::Rect, std::any&, ui::Painter&) {})
+                        .parts([](ui::Rect, const std::any&, std::vector<ui::PaintItem>&) {})
                         .absolute()
                         .top(px(0))
                         .left(px(0))
@@ -122,9 +126,9 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
         toggle.text_color(rgb(palette::text_bright))
             .bg(rgb(palette::raised))
             .border(1, rgb(palette::border_strong));
-    toggle = with_tip(std::move(toggle), big_preview
-                                             ? "Back to editing (F or Esc)"
-                                             : "Full screen preview: just the video and play controls (F)");
+    toggle = with_tip(std::move(toggle),
+                      big_preview ? "Back to editing (F or Esc)"
+                                  : "Full screen preview: just the video and play controls (F)");
     toggle.absolute().top(px(6)).right(px(10));
     toggle.on_click(cx.listener<ui::ClickEvent>(
         [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
@@ -135,7 +139,13 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
 
     // The frame.
     Box frame = tagged_div("preview");
-    frame.relative().w(px(W)).h(px(H)).shrink(0).radius(14).clip().border(1, rgb(palette::border))
+    frame.relative()
+        .w(px(W))
+        .h(px(H))
+        .shrink(0)
+        .radius(14)
+        .clip()
+        .border(1, rgb(palette::border))
         .bg(rgb(0x000000));
     {
         auto weak = cx.weak();
@@ -148,26 +158,28 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
                             return {};
                         },
                         [](ui::Rect, std::any&, ui::Painter&) {})
+                        .parts([](ui::Rect, const std::any&, std::vector<ui::PaintItem>&) {})
                         .absolute()
                         .top(px(0))
                         .left(px(0))
                         .size(ui::full()));
     }
-    frame.on_down(ui::MouseButton::Left,
-                  cx.listener<ui::MouseDownEvent>([](Brevel& b, const ui::MouseDownEvent& e,
-                                                     ui::Window& w, ui::Ctx<Brevel>& lcx) {
-                      stage_state(b).stage_hovered = true;
-                      stage_pointer_down(b, e.position, e.click_count,
-                                         e.mods.control || e.mods.shift);
-                      w.stop_propagation();
-                      lcx.notify();
-                  }));
-    frame.on_hover(cx.listener<bool>([](Brevel& b, const bool& over, ui::Window&, ui::Ctx<Brevel>& lcx) {
-        bool& hovered = stage_state(b).stage_hovered;
-        if (hovered == over) return;
-        hovered = over;
-        lcx.notify();
-    }));
+    frame.on_down(
+        ui::MouseButton::Left,
+        cx.listener<ui::MouseDownEvent>(
+            [](Brevel& b, const ui::MouseDownEvent& e, ui::Window& w, ui::Ctx<Brevel>& lcx) {
+                stage_state(b).stage_hovered = true;
+                stage_pointer_down(b, e.position, e.click_count, e.mods.control || e.mods.shift);
+                w.stop_propagation();
+                lcx.notify();
+            }));
+    frame.on_hover(
+        cx.listener<bool>([](Brevel& b, const bool& over, ui::Window&, ui::Ctx<Brevel>& lcx) {
+            bool& hovered = stage_state(b).stage_hovered;
+            if (hovered == over) return;
+            hovered = over;
+            lcx.notify();
+        }));
 
     // Pictures, lowest layer first; each shown at its box, the rotated picture's bounds.
     const std::vector<LayerBox> boxes = preview_layer_boxes(*this);
@@ -192,8 +204,16 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
 
     if (project.clips.empty()) {
         Box hint = div();
-        hint.absolute().top(px(0)).left(px(0)).size(ui::full()).col().center().gap(px(12))
-            .p(px(16)).text_center().text_color(rgb(palette::text_muted));
+        hint.absolute()
+            .top(px(0))
+            .left(px(0))
+            .size(ui::full())
+            .col()
+            .center()
+            .gap(px(12))
+            .p(px(16))
+            .text_center()
+            .text_color(rgb(palette::text_muted));
         hint.child(ui::icon("film", 32, 32).color(rgb(palette::text_dim)));
         hint.child(ui::text("Add a video, photo or song to get started"));
         Box add = primary_button("stage-import", "plus", "Add files");
@@ -235,7 +255,9 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
     if (!short_window(window_height) || big_preview) {
         Box controls = div();
         controls.row().items(ui::Align::Center).gap(px(12)).w(px(std::max(W, 420.0f))).shrink(0);
-        controls.child(div().family("Inter").text_color(rgb(palette::text_muted))
+        controls.child(div()
+                           .family("Inter")
+                           .text_color(rgb(palette::text_muted))
                            .child(ui::text(stage_timecode(playhead))));
         controls.child(div().flex1());
         Box start = with_tip(icon_button("to-start", "prev", true), "Go to the start (Home)");
@@ -246,7 +268,11 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
             }));
         controls.child(std::move(start));
         Box play = tagged_div("play");
-        play.size(px(46)).radius(9999).bg(rgb(palette::text_bright)).center().shrink(0)
+        play.size(px(46))
+            .radius(9999)
+            .bg(rgb(palette::text_bright))
+            .center()
+            .shrink(0)
             .cursor(ui::Cursor::PointingHand);
         play = with_tip(std::move(play), "Play / pause (Space)");
         play.child(ui::icon(playing ? "pause" : "play", 18, 18).color(rgb(0x0E0F12)));
@@ -274,7 +300,12 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
 
     stage.child(div().flex1());
     if (text_tool_area)
-        stage.child(div().w(ui::full()).h(px(stage_text_tool_height(*this))).shrink(0).grow(0).col()
+        stage.child(div()
+                        .w(ui::full())
+                        .h(px(stage_text_tool_height(*this)))
+                        .shrink(0)
+                        .grow(0)
+                        .col()
                         .justify(ui::Justify::End));
     return stage;
 }

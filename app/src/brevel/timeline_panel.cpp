@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
+#include <unordered_map>
 
 #include "brevel/brevel.h"
 #include "brevel/clip_records.h"
@@ -40,6 +42,30 @@ Box tagged(Box b, const std::string& id) {
 }
 
 // Timed elements outside the visible width, less a margin, are not built.
+// Each track's clips by start (ties in the project's order), from one walk over the clips.
+std::unordered_map<std::string_view, std::vector<const core::Clip*>> clips_by_track(
+    const core::Project& project) {
+    std::unordered_map<std::string_view, std::vector<const core::Clip*>> out;
+    for (const auto& [id, clip] : project.clips) out[clip.track_id()].push_back(&clip);
+    for (auto& [track, clips] : out)
+        std::stable_sort(clips.begin(), clips.end(), [](const core::Clip* a, const core::Clip* b) {
+            return core::total_less(a->start(), b->start());
+        });
+    return out;
+}
+
+// The gaps of a track from its sorted clips, by the rule of `Project::track_gaps`.
+std::vector<core::Span> gaps_between(const std::vector<const core::Clip*>& sorted, double fps) {
+    std::vector<core::Span> gaps;
+    const double shortest = 1.0 / fps - core::time_epsilon;
+    double cursor = 0.0;
+    for (const core::Clip* clip : sorted) {
+        if (clip->start() - cursor >= shortest) gaps.push_back({cursor, clip->start()});
+        cursor = std::max(cursor, clip->end());
+    }
+    return gaps;
+}
+
 bool culled(float x, float w, float timeline_width) {
     return x > std::max(timeline_width, 800.0f) + 40.0f || x + w < -40.0f;
 }
@@ -257,8 +283,13 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
     // 4. The rows.
     Box rows = div();
     rows.absolute().left(px(0)).right(px(0)).top(px(kRuler - scroll_y)).col();
+    const auto by_track = clips_by_track(project);
+    const std::vector<const core::Clip*> no_clips;
     for (std::size_t ti = 0; ti < project.tracks.size(); ++ti) {
         const core::Track& track = project.tracks[ti];
+        const auto found = by_track.find(track.id);
+        const std::vector<const core::Clip*>& clips =
+            found == by_track.end() ? no_clips : found->second;
         const float h = row_height(track.kind);
         Box row = div();
         row.relative().shrink(0).h(px(h)).m(
@@ -268,7 +299,7 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
         layer.absolute().top(px(0)).left(px(0)).right(px(0)).bottom(px(0)).clip();
         if (track.locked || track.hidden) layer.opacity(0.45f);
 
-        const auto gaps = project.track_gaps(track.id);
+        const auto gaps = gaps_between(clips, project.fps());
         for (std::size_t gi = 0; gi < gaps.size(); ++gi) {
             const auto [a, e] = gaps[gi];
             const float x = row_x(a), w = static_cast<float>((e - a)) * pps;
@@ -318,11 +349,6 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
             layer.child(std::move(gap));
         }
 
-        // Clips by start; ties keep the project's order.
-        std::vector<const core::Clip*> clips = project.clips_of_track(track.id);
-        std::stable_sort(clips.begin(), clips.end(), [](const core::Clip* a, const core::Clip* b) {
-            return core::total_less(a->start(), b->start());
-        });
         std::vector<const core::MediaClip*> with_transition;
         for (const core::Clip* clip : clips) {
             const double d = clip->duration();

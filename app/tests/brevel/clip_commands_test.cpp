@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "brevel/timeline_tools.h"
-#include "timeline_fixture.h"
 #include "tavelin/core/edit/framing.h"
 #include "tavelin/core/motion/focus_view.h"
+#include "timeline_fixture.h"
 
 namespace tavelin::app {
 namespace {
@@ -57,7 +57,9 @@ struct Edits {
         const std::string id = c.id;
         p.clips.emplace(id, core::Clip(std::move(c)));
     }
-    core::MediaClip& m(const std::string& id) { return *b.project.clips.at(id).as<core::MediaClip>(); }
+    core::MediaClip& m(const std::string& id) {
+        return *b.project.clips.at(id).as<core::MediaClip>();
+    }
     void lock(const std::string& track) { b.project.find_track(track)->locked = true; }
     std::size_t count() const { return b.project.clips.size(); }
 };
@@ -74,7 +76,7 @@ TEST(Split, OnlyTheSelectedClipAndItsLinkedSoundAreCut) {
     EXPECT_EQ(e.b.selected_clip, "A");
 }
 
-TEST(Split, DISABLED_CasesByWhereThePlayheadStands) {
+TEST(Split, CasesByWhereThePlayheadStands) {
     struct Case {
         const char* name;
         double t;
@@ -83,16 +85,20 @@ TEST(Split, DISABLED_CasesByWhereThePlayheadStands) {
         std::optional<std::string> message;
     };
     const double half = 0.5 / 30;
-    for (const Case& c : std::vector<Case>{
-             {"selection not under: all under are cut", 3, {"C"}, 8, std::nullopt},
-             {"on a start: strict test, no edge cut", 4, {"B"}, 5, kNothingToCut},
-             {"within half a frame of an end", 12 - half * 0.9, {}, 5, kNothingToCut},
-             {"past everything", 30, {}, 5, kNothingToCut}}) {
+    for (const Case& c :
+         std::vector<Case>{{"selection not under: all under are cut", 3, {"C"}, 8, std::nullopt},
+                           // B is not under its own start, so every clip under 4 is cut: only O,
+                           // not A or B at their shared edge.
+                           {"on a start: strict test, no edge cut", 4, {"B"}, 6, std::nullopt},
+                           {"on a start with nothing else under", 8, {"C"}, 5, kNothingToCut},
+                           {"within half a frame of an end", 12 - half * 0.9, {}, 5, kNothingToCut},
+                           {"past everything", 30, {}, 5, kNothingToCut}}) {
         Edits e;
         e.b.playhead = c.t;
         if (!c.selected.empty()) e.b.select_clip(c.selected.front());
         e.b.split_at_playhead();
         EXPECT_EQ(e.count(), c.clips) << c.name;
+        EXPECT_EQ(e.m("B").duration, 4) << c.name << ": never cut at its edges";
         EXPECT_EQ(e.b.pending_status, c.message) << c.name;
         EXPECT_EQ(e.b.undo_stack.size(), c.clips > 5 ? 1u : 0u) << c.name;
     }

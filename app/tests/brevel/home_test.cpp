@@ -199,7 +199,7 @@ TEST(StatusNotice, SitsAboveTheBarInTheEditorAnd24PxUpOnHome) {
     EXPECT_FLOAT_EQ(h.at("notice").bottom(), 800 - 24);
 }
 
-TEST(StatusNotice, DISABLED_CloseAndTheFormatOfferEndWithANewerMessage) {
+TEST(StatusNotice, CloseAndTheFormatOfferEndWithANewerMessage) {
     HomeWindow h;
     h.b().start_new_project();
     h.b().status_message = "Project set to 16:9 to match your video.";

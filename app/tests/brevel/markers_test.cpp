@@ -130,7 +130,7 @@ TEST(Tracks, TheAddTrackMenuReplacesAnOpenMenuAndItsRowsAddTracks) {
     EXPECT_EQ(b.project.tracks.back().kind, core::TrackKind::Audio);
 }
 
-TEST(TextPosition, DISABLED_CaptionsMoveTogetherATextClipAlone) {
+TEST(TextPosition, CaptionsMoveTogetherATextClipAlone) {
     test::ViewFixture f;
     Brevel& b = f.b();
     b.project = test::project_with_clips(1);
@@ -151,17 +151,18 @@ TEST(TextPosition, DISABLED_CaptionsMoveTogetherATextClipAlone) {
         if (auto* t = c.as<core::TextClip>()) return t->transform.y;
         return c.as<core::CaptionClip>()->transform.y;
     };
+    // New text clips stand at y 0.2.
     b.set_text_position_y(0.3);
     EXPECT_TRUE(b.undo_stack.empty()) << "nothing selected";
     b.select_clip("cap2");
     b.set_text_position_y(0.8);
     EXPECT_EQ(y_of("cap1"), 0.8);
     EXPECT_EQ(y_of("cap2"), 0.8);
-    EXPECT_EQ(y_of(t1), 0.5);
-    b.select_clip(t1);
-    b.set_text_position_y(0.2);
     EXPECT_EQ(y_of(t1), 0.2);
-    EXPECT_EQ(y_of(t2), 0.5);
+    b.select_clip(t1);
+    b.set_text_position_y(0.6);
+    EXPECT_EQ(y_of(t1), 0.6);
+    EXPECT_EQ(y_of(t2), 0.2);
     EXPECT_EQ(y_of("cap1"), 0.8);
     EXPECT_EQ(b.undo_stack.size(), 2u);
     b.select_clip("c100");

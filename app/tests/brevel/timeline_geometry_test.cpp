@@ -130,7 +130,7 @@ TEST(TimelineGeometry, FaceNumbers) {
 namespace tavelin::app {
 namespace {
 
-TEST(TimelineZoom, DISABLED_FitDividesTheUsableWidthByTheLengthOfAtLeastFiveSeconds) {
+TEST(TimelineZoom, FitDividesTheUsableWidthByTheLengthOfAtLeastFiveSeconds) {
     struct Case {
         int clips;  // two seconds each
         float width;
@@ -150,12 +150,12 @@ TEST(TimelineZoom, DISABLED_FitDividesTheUsableWidthByTheLengthOfAtLeastFiveSeco
         b.advanced_mode = c.advanced;
         b.fit_timeline_pending = true;
         b.scroll_x = 300.0f;
+        // The fixture's playhead stands at 12 s; here it stays in view, so only the fit scrolls.
+        b.playhead = 0.0;
         b.fit_timeline_zoom();
         EXPECT_NEAR(b.pixels_per_second, c.zoom, 1e-3) << c.clips << " " << c.width;
         EXPECT_FALSE(b.fit_timeline_pending);
-        if (c.clips == 0) {
-            EXPECT_EQ(b.scroll_x, 0.0f) << "nothing to scroll across";
-        }
+        EXPECT_EQ(b.scroll_x, 0.0f) << "a fit starts at time 0";
         // A second fit keeps the zoom the user may have changed since.
         b.pixels_per_second = 55.0f;
         b.fit_timeline_zoom();
