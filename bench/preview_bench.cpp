@@ -7,9 +7,11 @@
 //   beside `ffmpeg -ss t` to one raw picture at the same times.
 // - memory: six readers at the largest preview size, each stepping backwards frame by frame, as
 //   the engine's six open readers do while the user scrubs back over six clips.
+// - a preview copy of a 6-s 3840x2160 clip with one keyframe, wall and processor time.
 // Prints medians, 95th percentiles and the ratio of the medians.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -145,6 +147,39 @@ void BM_SixReadersBackward(benchmark::State& state) {
     }
 }
 
+double process_cpu_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+void BM_CopyOf4k(benchmark::State& state) {
+    const fs::path uhd = bench_dir() / "gop300-2160p.mp4";
+    if (!fs::exists(uhd) &&
+        tavelin::test::run_quiet({"ffmpeg", "-nostdin", "-y", "-f", "lavfi", "-i",
+                                  "testsrc2=size=3840x2160:rate=30000/1001:duration=6", "-c:v",
+                                  "libx264", "-preset", "ultrafast", "-g", "300", "-pix_fmt",
+                                  "yuv420p", uhd.string()}) != 0) {
+        state.SkipWithError("could not make the 4K clip");
+        return;
+    }
+    const fs::path out = bench_dir() / "gop300-2160p-copy.mp4";
+    for (auto _ : state) {
+        std::atomic<bool> stop{false};
+        const double c0 = process_cpu_ms();
+        const auto t0 = Clock::now();
+        const bool made = bool(tavelin::media::write_preview_copy(uhd, out, stop, {}));
+        const double wall = since(t0), cpu = process_cpu_ms() - c0;
+        if (!made) {
+            state.SkipWithError("the copy failed");
+            return;
+        }
+        state.counters["wall_ms"] = wall;
+        state.counters["cpu_ms"] = cpu;
+        std::printf("preview copy of 6 s of 4K: %.0f ms wall, %.0f ms processor\n", wall, cpu);
+    }
+}
+
 void BM_Thumbnail(benchmark::State& state) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> when(0.0, kClipSeconds - 0.5);
@@ -243,6 +278,7 @@ void BM_Scrub(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_SixReadersBackward)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CopyOf4k)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Thumbnail)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Scrub)->Unit(benchmark::kMillisecond)->Iterations(1);
 int main(int argc, char** argv) {

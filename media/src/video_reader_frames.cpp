@@ -75,6 +75,25 @@ std::optional<BgraFrame> from_cache(const VideoReader::State& s, double t) {
     return *std::prev(it);
 }
 
+// Keyframes at most this many frames apart make a seek cheaper than a window: a preview copy
+// has one every 6 frames.
+constexpr double kShortGopFrames = 8.0;
+
+// Whether the keyframes around t lie so close together that seeking for each backward step
+// decodes less than a window would.
+bool in_short_gop(const VideoReader::State& s, double t) {
+    AVStream* stream = s.stream();
+    const AVIndexEntry* before =
+        avformat_index_get_entry_from_timestamp(stream, s.stream_ticks(t), AVSEEK_FLAG_BACKWARD);
+    if (!before) return false;
+    const double key = static_cast<double>(before->timestamp) * s.time_base - s.start_offset;
+    const AVIndexEntry* after =
+        avformat_index_get_entry_from_timestamp(stream, before->timestamp + 1, 0);
+    const double next =
+        after ? static_cast<double>(after->timestamp) * s.time_base - s.start_offset : t;
+    return next - key <= kShortGopFrames * s.frame_duration + kMargin;
+}
+
 }  // namespace
 
 AvResult<BgraFrame> VideoReader::frame_at(double t) {
@@ -93,11 +112,14 @@ AvResult<BgraFrame> VideoReader::frame_at(double t) {
 
     if (auto hit = from_cache(s, tq)) return std::move(*hit);
 
-    if (s.back_steps >= 2 && s.current && tq < s.current->time - kMargin) {
+    if (s.back_steps >= 2 && s.current && tq < s.current->time - kMargin && !in_short_gop(s, tq)) {
         const auto [w, h] =
             s.region ? std::pair{s.region->width, s.region->height} : s.output_size();
         const std::uint32_t window = window_pictures(w, h);
-        const double end_reference = s.cache.empty() ? s.current->time : s.cache.front().time;
+        // A cache left behind by jumps since it was made would stretch the window back over
+        // pictures nobody asks for: it ends at the current frame at the latest.
+        const double end_reference =
+            s.cache.empty() ? s.current->time : std::min(s.cache.front().time, s.current->time);
         s.cache.clear();
         if (auto sought = s.seek(tq); !sought) return std::unexpected(sought.error());
         double end = std::min(end_reference, tq + window * s.frame_duration);

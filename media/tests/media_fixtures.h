@@ -92,9 +92,9 @@ inline std::string fixture(const std::string& name) {
         std::ofstream f(out, std::ios::binary);
         for (int i = 0; i < 4096; ++i) f.put(static_cast<char>((i * 7919) >> 3));
         ok = true;
-    } else if (name == "index.mp4" || name == "index-long-gop.mp4") {
+    } else if (name == "index.mp4" || name == "index-long-gop.mp4" || name == "index-gop6.mp4") {
         // Lossless RGB H.264, so every frame's colour decodes exactly.
-        const std::string gop = name == "index.mp4" ? "12" : "300";
+        const std::string gop = name == "index.mp4" ? "12" : name == "index-gop6.mp4" ? "6" : "300";
         ok = run(ffmpeg_args({"-f", "lavfi", "-i", index_src, "-c:v", "libx264rgb", "-qp", "0",
                               "-preset", "ultrafast", "-g", gop, "-bf", "2", out}));
     } else if (name == "index-bframes.mp4") {

@@ -132,6 +132,32 @@ TEST(VideoReader, SmallBackwardStepsComeFromTheCache) {
     EXPECT_LE(reader.stats().seeks - start.seeks, std::uint64_t(steps / 3 + 2));
 }
 
+// With a keyframe every 6 frames, as in a preview copy, a seek per step decodes less than a
+// window of pictures would: no step decodes more than the group it lands in and the next frame,
+// however far back it goes, and the pictures stay exact.
+TEST(VideoReader, BackwardStepsInShortGroupsSeekInsteadOfFillingAWindow) {
+    VideoReader reader = open_or_die(fixture("index-gop6.mp4"), 64, 48);
+    ASSERT_TRUE(reader.frame_at(6.0).has_value());
+    int frame = 180;
+    for (int step : {1, 3, 14, 2, 9, 15, 1, 1, 7, 12, 5}) {
+        frame -= step;
+        const ReaderStats before = reader.stats();
+        auto picture = reader.frame_at(frame / 30.0 + 0.001);
+        ASSERT_TRUE(picture.has_value());
+        ASSERT_EQ(index_of(*picture), frame);
+        EXPECT_LE(reader.stats().decoded_frames - before.decoded_frames, 8u) << frame;
+    }
+    // A window left behind by a jump never stretches the next one back over it.
+    VideoReader other = open_or_die(fixture("index.mp4"), 64, 48);
+    for (double t : {7.0, 6.96, 6.92}) ASSERT_TRUE(other.frame_at(t).has_value());
+    for (double t : {5.0, 4.6}) ASSERT_TRUE(other.frame_at(t).has_value());
+    const ReaderStats before = other.stats();
+    auto picture = other.frame_at(4.58);
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(index_of(*picture), shown_at(4.58, 30));
+    EXPECT_LE(other.stats().decoded_frames - before.decoded_frames, 14u);
+}
+
 TEST(VideoReader, BeforeTheFirstFrameAnswersTheFirstFrameWithoutSeekingAgain) {
     VideoReader reader = open_or_die(fixture("index.mp4"), 64, 48);
     ASSERT_TRUE(reader.frame_at(3.0).has_value());

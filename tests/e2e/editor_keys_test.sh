@@ -41,10 +41,20 @@ press ctrl+plus
 near "zoom in" "$(state zoom)" "$(python3 -c "print(min($zoom0 * 1.5, 400))")"
 press ctrl+minus
 near "zoom out" "$(state zoom)" "$(python3 -c "print(min($zoom0 * 1.5, 400) * 2 / 3)")"
+# Four shuttle presses play at 8x, so a slow machine may see the end of the 27.5-s project
+# before it asks: playing, or stopped at the very end, both say the shuttle played.
 press Home l l l l
+s="$(harness_ask state)"
+if [ "$(harness_get "$s" playing)" != true ]; then
+  expect "8x played to the end" "$(harness_get "$s" playhead)" "$(harness_get "$s" duration)"
+fi
+# At 1x the end is far off: k stops the playhead where it is.
+press Home l
 expect "playing" "$(state playing)" true
 press k
-expect "k stops" "$(state playing)" false
+s="$(harness_ask state)"
+expect "k stops" "$(harness_get "$s" playing)" false
+expect "the playhead stays after k" "$(state playhead)" "$(harness_get "$s" playhead)"
 harness_stop
 
 # On Home the editing keys do nothing; the global ones work.

@@ -9,24 +9,28 @@ command -v ffmpeg >/dev/null || harness_fail "missing ffmpeg"
 
 media="$HARNESS_TMP/media"
 mkdir -p "$media"
-ffmpeg -loglevel error -y -f lavfi -i "testsrc2=size=3840x2160:rate=30000/1001:duration=6" \
+ffmpeg -nostdin -loglevel error -y -f lavfi -i "testsrc2=size=3840x2160:rate=30000/1001:duration=6" \
   -c:v libx264 -preset ultrafast -g 300 -pix_fmt yuv420p "$media/uhd.mp4"
 
 copying() { harness_get "$(harness_ask state)" copying; }
 
-# Waits until "copying" shows a number; prints it.
+# Waits until "copying" shows a number, for at most $1 seconds; prints it. A disk with under
+# 5 GB free gets no copy at all: that is said at once instead of waiting out the limit.
 wait_copying_number() {
-  local c
-  for _ in $(seq 600); do
-    c="$(copying)"
+  local c s end=$((SECONDS + $1))
+  while [ "$SECONDS" -lt "$end" ]; do
+    s="$(harness_ask state)"
+    c="$(harness_get "$s" copying)"
     [[ "$c" =~ ^[0-9.e-]+$ ]] && { echo "$c"; return 0; }
+    [[ "$(harness_get "$s" notice)" != *"disk is nearly full"* ]] \
+      || harness_fail "no copy is made: the disk of $HARNESS_HOME has under 5 GB free"
     sleep 0.05
   done
   return 1
 }
 
 editor_start -- "$media/uhd.mp4"
-wait_copying_number >/dev/null || harness_fail "no copy progress was reported"
+wait_copying_number 60 >/dev/null || harness_fail "no copy progress was reported"
 names="$(ps -L -o comm= -p "$HARNESS_PID")"
 # Linux keeps 15 bytes of a thread's name, so both copy workers show as "preview-copies-";
 # threads a worker starts (its decoder's) carry its name too.
@@ -47,11 +51,12 @@ for name in $niced; do
   esac
 done
 done_copy=""
-for _ in $(seq 1200); do
+end=$((SECONDS + 150))
+while [ "$SECONDS" -lt "$end" ]; do
   [ "$(copying)" = null ] && { done_copy=yes; break; }
   sleep 0.1
 done
-[ -n "$done_copy" ] || harness_fail "the copy never finished"
+[ -n "$done_copy" ] || harness_fail "the copy did not finish within 150 s: $(copying)"
 folder="$HARNESS_HOME/cache/Preview copies"
 ls "$folder" | grep -Eqx '[0-9a-f]{16}\.mp4' || harness_fail "no copy in $folder: $(ls "$folder")"
 ! ls "$folder" | grep -q 'part' || harness_fail "a partial copy was left: $(ls "$folder")"
@@ -60,7 +65,7 @@ harness_stop
 
 # Quitting in the middle of a copy.
 editor_start -- "$media/uhd.mp4"
-wait_copying_number >/dev/null || harness_fail "the second copy did not start"
+wait_copying_number 60 >/dev/null || harness_fail "the second copy did not start"
 start=$(date +%s%N)
 harness_stop
 elapsed=$(( ($(date +%s%N) - start) / 1000000 ))

@@ -81,11 +81,15 @@ void Brevel::paste_clips() {
     edit([&](core::Project& p) {
         made = p.paste_clips(clips, time);
         // Clips copied in another project bring their files along, so none shows as missing.
-        for (const auto& id : made)
-            if (const auto* m = p.clips.at(id).as<core::MediaClip>())
+        // A pasted clip may already be gone: a later one on the same spot clears it.
+        for (const auto& id : made) {
+            auto c = p.clips.find(id);
+            if (c == p.clips.end()) continue;
+            if (const auto* m = c->second.as<core::MediaClip>())
                 if (!p.assets.contains(m->asset_id))
                     if (auto a = clipboard_assets.find(m->asset_id); a != clipboard_assets.end())
                         p.assets.emplace(a->first, a->second);
+        }
     });
     for (const auto& c : clips)
         if (const core::Track* t = project.find_track(c.track_id()); t && t->locked) {

@@ -100,7 +100,9 @@ std::optional<LayerPicture> draw_preview_layer(PreviewRun& run, const PreviewLay
     if (l.steady)
         pic =
             media::steady_transform(pic, l.steady->x, l.steady->y, l.steady->turn, l.steady->zoom);
-    pic = media::crop_frame(pic, l.crop);
+    // Each of these returns a new picture; a layer that needs neither keeps its own.
+    const bool cropped = l.crop.left > 0 || l.crop.top > 0 || l.crop.right > 0 || l.crop.bottom > 0;
+    if (cropped) pic = media::crop_frame(pic, l.crop);
     if (l.chroma_key) media::chroma_key(pic, *l.chroma_key);
     std::optional<media::BgraFrame> clean;
     if (l.mask && l.mask->effect == core::MaskEffect::Colour) clean = pic;
@@ -131,7 +133,9 @@ std::optional<LayerPicture> draw_preview_layer(PreviewRun& run, const PreviewLay
     if (l.flip) media::flip_horizontal(pic);
     media::render_transition(pic, l.transition);
     const float content_w = float(pic.width), content_h = float(pic.height);
-    pic = media::rotate_frame(pic, l.rotation);
+    double turn = std::fmod(l.rotation, 360.0);
+    if (turn < 0) turn += 360.0;
+    if (std::isfinite(turn) && turn >= 0.01) pic = media::rotate_frame(pic, l.rotation);
     const float rotated_w = float(pic.width), rotated_h = float(pic.height);
     if (l.blur > 0.0f) {
         if (pic.width > 192) {

@@ -95,24 +95,42 @@ Trace trace_of(const Brevel& b) {
             b.selected_clip,        b.selected_clips.size(), b.selected_gap.has_value()};
 }
 
-TEST(EditorActions, DISABLED_WhileATextFieldHasFocusTheClipboardAndDeleteKeysDoNothing) {
+// The clip the guarded keys act on: the first on the main track, or the sound track's one,
+// where three pasted copies land on one spot and each clears the one before it.
+std::string clip_on(const core::Project& p, bool main) {
+    const auto main_id = p.main_track_id();
+    for (const auto& t : p.tracks) {
+        const bool is_main = main_id && t.id == *main_id;
+        if (is_main != main || (!main && t.kind != core::TrackKind::Audio)) continue;
+        const auto ids = p.clips_on_track(t.id);
+        if (!ids.empty()) return ids.front();
+    }
+    ADD_FAILURE() << "no clip on the " << (main ? "main" : "sound") << " track";
+    return p.clips.begin()->first;
+}
+
+TEST(EditorActions, WhileATextFieldHasFocusTheClipboardAndDeleteKeysDoNothing) {
     const char* guarded[] = {"CopyClips",       "CutClips",     "PasteClips",
                              "DeleteSelection", "RippleDelete", "SelectAll"};
-    for (const char* name : guarded) {
-        Shown s(kEditor);
-        Brevel& b = s.f.b();
-        b.select_clip(b.project.clips.begin()->first);
-        for (int i = 0; i < 3; ++i) b.clip_clipboard.push_back(b.project.clips.begin()->second);
-        s.redraw();
-        s.w->focus(ui::FocusHandle{});
-        const Trace before = trace_of(b);
-        EXPECT_FALSE(redrew_after(s, name)) << name;
-        EXPECT_EQ(trace_of(b), before) << name;
-        // The same key without the field acts.
-        s.w->focus(b.focus_handle);
-        s.redraw();
-        EXPECT_TRUE(redrew_after(s, name)) << name;
-        EXPECT_NE(trace_of(b), before) << name;
+    for (bool main : {true, false}) {
+        for (const char* name : guarded) {
+            SCOPED_TRACE(std::string(name) + (main ? " on the main track" : " on the sound track"));
+            Shown s(kEditor);
+            Brevel& b = s.f.b();
+            const std::string id = clip_on(b.project, main);
+            b.select_clip(id);
+            for (int i = 0; i < 3; ++i) b.clip_clipboard.push_back(b.project.clips.at(id));
+            s.redraw();
+            s.w->focus(ui::FocusHandle{});
+            const Trace before = trace_of(b);
+            EXPECT_FALSE(redrew_after(s, name));
+            EXPECT_EQ(trace_of(b), before);
+            // The same key without the field acts.
+            s.w->focus(b.focus_handle);
+            s.redraw();
+            EXPECT_TRUE(redrew_after(s, name));
+            EXPECT_NE(trace_of(b), before);
+        }
     }
 }
 
