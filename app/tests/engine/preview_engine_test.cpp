@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/clips.h"
+#include "engine/engine_threads.h"
 #include "engine/reader_list.h"
 
 namespace tavelin::app {
@@ -358,6 +359,40 @@ TEST(PreviewReaders, SixStayOpenMostRecentFirst) {
     EXPECT_EQ(readers[0].path, listed);
     drop_readers_of_path(readers, paths[3]);
     EXPECT_EQ(readers.size(), 4u);
+}
+
+// A file that can't be read gets no reply and holds up nothing: the request after it is served.
+TEST(TileThreads, AMissingFileIsSkippedAndTheNextServed) {
+    const std::string clip = test::small_clip();
+    ASSERT_FALSE(clip.empty());
+    {
+        auto [tx, rx] = core::make_channel<TileRequest>();
+        auto [reply_tx, reply_rx] = core::make_channel<TileReply>();
+        tx.send({"gone", "/nowhere/gone.mp4", 0.5});
+        tx.send({"clip", clip, 0.5});
+        tx.reset();
+        thumbnail_thread(std::move(rx), std::move(reply_tx));
+        auto reply = reply_rx.try_recv();
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->key, "clip");
+        ASSERT_TRUE(reply->image);
+        EXPECT_GT(reply->image->width, 0);
+        EXPECT_FALSE(reply_rx.try_recv());
+    }
+    {
+        auto [tx, rx] = core::make_channel<WaveformRequest>();
+        auto [reply_tx, reply_rx] = core::make_channel<WaveformReply>();
+        tx.send({"gone", "/nowhere/gone.mp4"});
+        tx.send({"clip", clip});
+        tx.reset();
+        // The body lowers its thread's priority: not the test's own.
+        std::thread([&] { waveform_thread(std::move(rx), std::move(reply_tx)); }).join();
+        auto reply = reply_rx.try_recv();
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->key, "clip");
+        EXPECT_NEAR(double(reply->peaks->size()), 40.0, 1.0);
+        EXPECT_FALSE(reply_rx.try_recv());
+    }
 }
 
 }  // namespace
