@@ -72,8 +72,12 @@ harness_need() {  # PROGRAM...
 
 # The tests read JSON with many short python3 runs: the system's interpreter starts in a
 # tenth of the time of a version manager's shim, which matters on a busy machine.
+# A link on PATH rather than a shell function, so a python3 started in the background is
+# the process its pid names.
 if [ -x /usr/bin/python3 ]; then
-  python3() { /usr/bin/python3 "$@"; }
+  mkdir -p "$HARNESS_TMP/bin"
+  ln -sf /usr/bin/python3 "$HARNESS_TMP/bin/python3"
+  PATH="$HARNESS_TMP/bin:$PATH"
 fi
 
 # xdotool's --sync waits have no limit of their own: one that never ends fails the test with
