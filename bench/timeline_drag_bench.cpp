@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "brevel/brevel.h"
-#include "tavelin_test/support.h"
+#include "editor_window.h"
 #include "ui/ui.h"
 
 namespace {
@@ -66,44 +66,23 @@ core::Project long_project() {
     return p;
 }
 
-struct Fixture {
-    tavelin::test::TempDir dir;
-    ui::App app;
-    ui::Entity<Brevel> view;
-    ui::Window* window = nullptr;
-    QImage target;
+struct Fixture : bench::EditorWindow {
     float press_x = 0, press_y = 0;
 
-    Fixture() {
-        const std::string data = (dir.path() / "Projects").string();
-        app::StartupEnv env =
-            app::StartupEnv::from([data](const char* n) -> std::optional<std::string> {
-                if (std::string_view(n) == "BREVEL_DATA_DIR") return data;
-                if (std::string_view(n) == "BREVEL_SCREEN") return std::string("editor");
-                return std::nullopt;
-            });
-        env.no_sound = true;
-        view = Brevel::create_with(app, nullptr, std::move(env));
-        view.update(app, [](Brevel& b, ui::Ctx<Brevel>&) {
-            b.project = long_project();
-            b.fit_timeline_pending = false;
-            b.pixels_per_second = 28.0f;
-            b.playhead = 0.0;
-            b.thumbnail_cache["asset"] = picture(96, 54, 90);
-            for (int k = 0; k < 48; ++k)
-                b.thumbnail_cache["strip:asset:" + std::to_string(k)] = picture(96, 54, 40 + k);
-            auto peaks = std::make_shared<std::vector<float>>(6000 * 20);
-            for (std::size_t i = 0; i < peaks->size(); ++i) (*peaks)[i] = (i % 17) / 17.0f;
-            b.waveform_cache["asset"] = peaks;
-        });
-        ui::WindowOptions o;
-        o.size = {1440, 900};
-        o.show = false;
-        auto v = view;
-        window =
-            app.open_window(o, [v](ui::Window&, ui::App& a) { return ui::view_of(a, v); })->get();
-        window->draw_into(target);
-        window->draw_into(target);
+    Fixture()
+        : EditorWindow([](Brevel& b) {
+              b.project = long_project();
+              b.fit_timeline_pending = false;
+              b.pixels_per_second = 28.0f;
+              b.playhead = 0.0;
+              b.thumbnail_cache["asset"] = picture(96, 54, 90);
+              for (int k = 0; k < 48; ++k)
+                  b.thumbnail_cache["strip:asset:" + std::to_string(k)] =
+                      picture(96, 54, 40 + k);
+              auto peaks = std::make_shared<std::vector<float>>(6000 * 20);
+              for (std::size_t i = 0; i < peaks->size(); ++i) (*peaks)[i] = (i % 17) / 17.0f;
+              b.waveform_cache["asset"] = peaks;
+          }) {
         // A press on a clip of the second row, in view.
         view.update(app, [&](Brevel& b, ui::Ctx<Brevel>&) {
             const std::string id = "clip" + std::to_string(10000 + 4 * kTracks + 1);
@@ -152,8 +131,7 @@ void BM_DragStep(benchmark::State& state) {
             cx.notify();
         });
         const double step = ms_since(t0);
-        f.window->refresh();
-        f.window->draw_into(f.target);
+        f.redraw();
         const double all = ms_since(t0);
         g_samples["drag step CPU"].push_back(cpu_ms() - c0);
         const auto& timing = f.window->last_frame_timing();

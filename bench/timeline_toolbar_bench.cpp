@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QImage>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +12,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/timeline_tools.h"
+#include "editor_window.h"
 #include "ratio_reporter.h"
 #include "tavelin/media/capture/sound_sink.h"
 #include "tavelin_test/support.h"
@@ -66,35 +66,12 @@ void BM_Sox_TenMinutes(benchmark::State& state) {
 }
 BENCHMARK(BM_Sox_TenMinutes)->Unit(benchmark::kMillisecond)->MinTime(3);
 
-struct Editor {
-    tavelin::test::TempDir dir;
-    ui::App app;
-    ui::Entity<Brevel> view;
-    ui::Window* window = nullptr;
-    QImage target;
-    Editor() {
-        const std::string data = (dir.path() / "Projects").string();
-        app::StartupEnv env =
-            app::StartupEnv::from([data](const char* n) -> std::optional<std::string> {
-                if (std::string_view(n) == "BREVEL_DATA_DIR") return data;
-                if (std::string_view(n) == "BREVEL_SCREEN") return std::string("editor");
-                return std::nullopt;
-            });
-        env.no_sound = true;
-        view = Brevel::create_with(app, nullptr, std::move(env));
-        view.update(app, [](Brevel& b, ui::Ctx<Brevel>&) {
-            b.project = bench::two_hour_project();
-            b.playhead = 3605.0;
-        });
-        ui::WindowOptions o;
-        o.size = {1440, 900};
-        o.show = false;
-        auto v = view;
-        window =
-            app.open_window(o, [v](ui::Window&, ui::App& a) { return ui::view_of(a, v); })->get();
-        window->draw_into(target);
-        window->draw_into(target);
-    }
+struct Editor : bench::EditorWindow {
+    Editor()
+        : EditorWindow([](Brevel& b) {
+              b.project = bench::two_hour_project();
+              b.playhead = 3605.0;
+          }) {}
 };
 
 Editor& editor() {
@@ -110,8 +87,7 @@ void BM_SplitButton_TwoHours(benchmark::State& state) {
             b.run_timeline_tool(app::kToolSplit);
             cx.notify();
         });
-        e.window->refresh();
-        e.window->draw_into(e.target);
+        e.redraw();
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
         e.view.update(e.app, [&](Brevel& b, ui::Ctx<Brevel>&) {
             if (b.undo_stack.size() != 1) state.SkipWithError("no undo step");

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The timeline under a real pointer: a project written here with two clips on the main track
-# (a gap before the second, which has a transition), a beat marker and a flag marker, the
-# magnet off. The boxes stand where the zoom puts them, a drag moves a clip by what the
-# pointer moved and is one undo step, a right-click menu splits at the playhead, and a double
-# click on the divider gives the panel its default height back.
+# (a gap before the second, which has a transition) and a third whose file is gone, a beat
+# marker and a flag marker, the magnet off. The boxes stand where the zoom puts them, in the
+# video colour where no picture covers them; a drag moves a clip by what the pointer moved and
+# is one undo step, a right-click menu splits at the playhead, and a double click on the
+# divider gives the panel its default height back.
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/editor_args.sh"
@@ -29,6 +30,10 @@ p["assets"]["assetB"] = b_asset
 b = dict(a, id="clipB", assetId="assetB", start=5.0)
 b["transitionIn"] = {"kind": "fade", "duration": 0.5}
 p["clips"]["clipB"] = b
+# C's file is not there, so no picture ever covers its box.
+p["assets"]["assetC"] = dict(a_asset, id="assetC", name="c.mp4", src=media + "/gone/c.mp4",
+                             hasAudio=False)
+p["clips"]["clipC"] = dict(a, id="clipC", assetId="assetC", start=12.0, duration=2.0)
 p["markers"] = [
     {"id": "m1", "time": 1.0, "label": "Beat", "color": "#ffb020", "beat": True},
     {"id": "m2", "time": 4.0, "label": "Marker 2", "color": "#ffb020"},
@@ -38,14 +43,15 @@ open(media + "/a.id", "w").write(a["id"])
 PY
 A="$(cat "$media/a.id")"
 B=clipB
+C=clipC
 
 editor_start QT_QPA_PLATFORM=xcb -- "$media/timeline.tavelin"
 wid="$(harness_window)"
 
 state_of() { harness_ask state; }
 
-harness_wait_expr "len(s['mainClips']) == 2 and s['screen'] == 'Editor'"
-# The timeline measured itself and the zoom was fitted to the 8 s project.
+harness_wait_expr "len(s['mainClips']) == 3 and s['screen'] == 'Editor'"
+# The timeline measured itself and the zoom was fitted to the 14 s project.
 harness_wait_expr "s['zoom'] != 28.0"
 harness_point_of "clip-$B" 0.5 0.5 >/dev/null
 
@@ -59,7 +65,7 @@ for id in [f"clip-{a}", f"clip-{b}", "gap-1-0", "marker-1", f"transition-end-{b}
            f"trim-start-{a}", "timeline-divider", "timeline"]:
     assert id in items, (id, sorted(items))
 assert "marker-0" not in items, "a beat marker is a tick, not a flag"
-for id, start, dur in [(a, 0.0, 3.0), (b, 5.0, 3.0)]:
+for id, start, dur in [(a, 0.0, 3.0), (b, 5.0, 3.0), ("clipC", 12.0, 2.0)]:
     x, y, w, h = items[f"clip-{id}"][4:8]
     assert abs(x - (x0 + start * zoom)) <= 1, (id, x, x0, zoom)
     assert abs(w - max(4, dur * zoom - 2)) <= 1, (id, w, zoom)
@@ -85,6 +91,26 @@ PY
   sleep 0.1
 done
 [ "$red" = 1 ] || harness_fail "B's face never showed its red filmstrip tile"
+
+# A video clip's box is #2C3F63 where nothing lies over it: C's, below its label.
+read -r cl ct cw ch <<<"$(python3 - "$(harness_ask map)" "clip-$C" <<'PY'
+import json, sys
+m = json.loads(sys.argv[1])
+x, y, w, h = m["items"][sys.argv[2]][:4]
+s = m["scale"]
+print(int(x * s), int(y * s), int(w * s), int(h * s))
+PY
+)"
+python3 - "$HARNESS_TMP/shot.rgb" "$width" "$cl" "$ct" "$cw" "$ch" <<'PY' || harness_fail "a video clip's box is not #2C3F63"
+import sys
+data = open(sys.argv[1], "rb").read()
+width, x, y, w, h = map(int, sys.argv[2:])
+points = [(x + w * fx, y + h * fy) for fx in (0.3, 0.5, 0.8) for fy in (0.55, 0.75)]
+for px, py in points:
+    i = (int(py) * width + int(px)) * 3
+    got = tuple(data[i:i + 3])
+    assert all(abs(g - w) <= 2 for g, w in zip(got, (0x2C, 0x3F, 0x63))), (px, py, got)
+PY
 
 # Drag B 120 px to the right.
 zoom="$(harness_get "$(state_of)" zoom)"
@@ -126,7 +152,7 @@ xdotool mousemove --window "$wid" --sync "$ax" "$ay" click 3
 harness_point_of context-menu 0.5 0.5 >/dev/null
 read -r mx my <<<"$(harness_point_of menu-split-at-playhead 0.5 0.5)"
 xdotool mousemove --window "$wid" --sync "$mx" "$my" click 1
-harness_wait_expr "len(s['mainClips']) == 3"
+harness_wait_expr "len(s['mainClips']) == 4"
 
 # A double click on the divider forgets the chosen height.
 read -r dx dy <<<"$(harness_point_of timeline-divider 0.5 0.5)"

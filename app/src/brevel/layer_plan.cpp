@@ -6,17 +6,25 @@
 
 namespace tavelin::app {
 
+// Only the clips under the playhead and those playback reaches next: everything the stage
+// reads of the plan. A render never moves the playhead, so one plan serves it throughout.
 std::shared_ptr<const std::vector<LayerItem>> Brevel::cached_layer_plan() {
     if (layer_plan_caching && layer_plan_cache) return layer_plan_cache;
-    auto plan = std::make_shared<const LayerPlan>(core::with_flattened(
-        project, [](const core::Project& p) { return build_render_layers(p); }));
+    const double from = playhead, to = playhead + stage_lookahead_seconds(play_speed);
+    auto plan = std::make_shared<const LayerPlan>(
+        core::with_flattened(project, [from, to](const core::Project& p) {
+            return build_render_layers(p, from, to);
+        }));
     if (layer_plan_caching) layer_plan_cache = plan;
     return plan;
 }
 
+// The whole timeline: its entries are asked about at any time, not only the playhead.
 std::vector<PlanLayer> Brevel::stage_plan() {
     std::vector<PlanLayer> out;
-    for (const LayerItem& item : *cached_layer_plan()) {
+    const LayerPlan plan = core::with_flattened(
+        project, [](const core::Project& p) { return build_render_layers(p); });
+    for (const LayerItem& item : plan) {
         std::string id = item.clip_id;
         if (item.is_fill_backdrop)
             id += ":bg";

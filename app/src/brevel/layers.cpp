@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <string_view>
+#include <unordered_map>
 
 #include "brevel/clip_records.h"
 #include "tavelin/core/edit/queries.h"
@@ -98,16 +101,29 @@ bool grade_is_neutral(const core::Grade& g) {
     return small(g.grain) && small(g.glow) && small(g.halation);
 }
 
-std::vector<const Clip*> track_media_clips(const core::Project& project, const core::Track& t) {
-    std::vector<const Clip*> out;
+// Each visible video track's enabled media clips by start, and whether it holds adjustment
+// clips, from one walk over the project's clips.
+struct TrackClips {
+    std::vector<const Clip*> media;
+    bool adjustments = false;
+};
+
+std::unordered_map<std::string_view, TrackClips> visible_video_clips(const core::Project& project) {
+    std::unordered_map<std::string_view, TrackClips> out;
+    for (const core::Track& t : project.tracks)
+        if (t.kind == core::TrackKind::Video && !t.hidden) out[t.id];
     for (const auto& [id, clip] : project.clips) {
-        if (clip.track_id() != t.id || !clip.as<MediaClip>() || key_is_true(clip, "disabled"))
-            continue;
-        out.push_back(&clip);
+        const MediaClip* m = clip.as<MediaClip>();
+        if (!m) continue;
+        auto it = out.find(clip.track_id());
+        if (it == out.end()) continue;
+        if (m->asset_id == "adjustment-layer") it->second.adjustments = true;
+        if (!key_is_true(clip, "disabled")) it->second.media.push_back(&clip);
     }
-    std::stable_sort(out.begin(), out.end(), [](const Clip* a, const Clip* b) {
-        return std::strong_order(a->start(), b->start()) < 0;
-    });
+    for (auto& [track, clips] : out)
+        std::stable_sort(clips.media.begin(), clips.media.end(), [](const Clip* a, const Clip* b) {
+            return std::strong_order(a->start(), b->start()) < 0;
+        });
     return out;
 }
 
@@ -303,18 +319,33 @@ void collect_adjustment_layers(const core::Project& project, const std::string& 
 }
 
 LayerPlan build_render_layers(const core::Project& project) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    return build_render_layers(project, -inf, inf);
+}
+
+double stage_lookahead_seconds(double play_speed) {
+    return std::isfinite(play_speed) ? 2.0 * std::max(play_speed, 1.0) : 2.0;
+}
+
+LayerPlan build_render_layers(const core::Project& project, double from, double to) {
     LayerPlan plan;
     std::vector<CollectedAdjustment> adjustments;
     // Which track each item came from, to attach the adjustments above it.
     std::vector<std::pair<std::size_t, const std::string*>> item_tracks;
     const double frame = 1.0 / project.fps();
     std::size_t track_index = 0;
+    const auto by_track = visible_video_clips(project);
     for (auto t = project.tracks.rbegin(); t != project.tracks.rend(); ++t) {
         if (t->kind != core::TrackKind::Video || t->hidden) continue;
-        collect_adjustment_layers(project, t->id, track_index, adjustments);
-        const std::vector<const Clip*> clips = track_media_clips(project, *t);
+        const TrackClips& found = by_track.at(t->id);
+        if (found.adjustments) collect_adjustment_layers(project, t->id, track_index, adjustments);
+        const std::vector<const Clip*>& clips = found.media;
         for (std::size_t i = 0; i < clips.size(); ++i) {
             const Clip& clip = *clips[i];
+            // Every item of a clip starts where it does and ends by its end, or a frame after
+            // it for the held copy of a transition longer than the clip; two frames of slack
+            // keep rounding out of the question.
+            if (clip.start() > to || clip.end() + 2 * frame < from) continue;
             auto layer = build_clip_layer(project, clip);
             if (!layer) continue;
             const MediaClip& m = *clip.as<MediaClip>();

@@ -37,6 +37,11 @@ void collect_adjustment_layers(const core::Project& project, const std::string& 
 // Media clips of visible video tracks, bottom track first, each track's clips by start; each
 // layer carries the adjustment layers above it that overlap it.
 LayerPlan build_render_layers(const core::Project& project);
+// The same plan less the clips that reach no time from `from` to `to`: what the stage shows at
+// the playhead and asks for ahead of it, without building a layer for every clip each render.
+LayerPlan build_render_layers(const core::Project& project, double from, double to);
+// How far past the playhead the stage asks for pictures while playing at `play_speed`.
+double stage_lookahead_seconds(double play_speed);
 
 // None for clips without a picture: audio, adjustment layers, missing assets.
 std::optional<media::RenderLayer> build_clip_layer(const core::Project& project,

@@ -168,8 +168,10 @@ bool Brevel::on_preview_copy_reply(const media::PreviewCopyProgress& reply) {
 std::vector<PrefetchItem> Brevel::stage_prefetch() {
     std::vector<PrefetchItem> items;
     if (!project_open || !playing || !(play_speed > 0.0)) return items;
-    const double until = playhead + 2.0 * std::max(play_speed, 1.0);
-    for (const LayerItem& item : *cached_layer_plan()) {
+    const double until = playhead + stage_lookahead_seconds(play_speed);
+    // Held here: outside a render nothing else keeps the plan alive through the loop.
+    const auto plan = cached_layer_plan();
+    for (const LayerItem& item : *plan) {
         const media::RenderLayer& l = item.layer;
         if (!(l.start > playhead && l.start <= until)) continue;
         if (std::any_of(items.begin(), items.end(),

@@ -28,7 +28,9 @@ std::vector<StageMediaLayer> stage_layers_at_playhead(Brevel& b) {
     if (!b.project_open) return out;
     const double t = b.playhead;
     const core::Project& project = b.project;
-    for (const LayerItem& item : *b.cached_layer_plan()) {
+    // Held here: outside a render nothing else keeps the plan alive through the loop.
+    const auto plan = b.cached_layer_plan();
+    for (const LayerItem& item : *plan) {
         if (item.is_fill_backdrop || item.is_outgoing || !item.layer.active_at(t)) continue;
         auto it = project.clips.find(item.clip_id);
         if (it == project.clips.end()) continue;

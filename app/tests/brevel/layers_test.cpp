@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 #include "brevel/clip_records.h"
+#include "brevel/stage.h"
 #include "tavelin/media/frame_plan.h"
 #include "brevel_fixture.h"
 
@@ -341,6 +345,117 @@ TEST(AdjustmentLayers, LayersBelowThatOverlapCarryThemAndOnlyTracksLimitsThem) {
     // Hidden, the track's adjustments act on nothing.
     a.p.find_track(a.upper)->hidden = true;
     for (const auto& item : build_render_layers(a.p)) EXPECT_TRUE(item.layer.adjustments.empty());
+}
+
+}  // namespace
+}  // namespace tavelin::app
+
+namespace tavelin::app {
+namespace {
+
+// Six 2-s clips on the main track with what makes a clip give more than one layer or carry
+// others: a paired dissolve, a backdrop, a transition longer than its one-hundredth-of-a-
+// second clip, a disabled clip; above them a track of adjustments and a picture, and a hidden
+// track.
+core::Project every_kind_of_layer() {
+    core::Project p = test::project_with_clips(6);
+    media(p, "c102").transition_in = parse(R"({"kind": "fade", "duration": 0.5})");
+    set_key(p, "c103", "blurFill", "true");
+    media(p, "c103").transform.scale = 0.6;
+    media(p, "c104").start = 8.0;
+    media(p, "c104").duration = 0.01;
+    media(p, "c104").transition_in = parse(R"({"kind": "slide", "duration": 0.5})");
+    set_key(p, "c100", "disabled", "true");
+    const std::string main = p.clips.at("c100").track_id();
+    std::size_t at = 0;
+    while (p.tracks[at].id != main) ++at;
+    const std::string upper = p.add_track(core::TrackKind::Video, at);
+    const std::string hidden = p.add_track(core::TrackKind::Video, at);
+    p.find_track(hidden)->hidden = true;
+    auto add = [&](const char* id, const std::string& track, double start, double d,
+                   const char* asset) {
+        core::MediaClip c;
+        c.id = id;
+        c.track_id = track;
+        c.asset_id = asset;
+        c.start = start;
+        c.duration = d;
+        c.source_in = start;
+        p.clips.emplace(id, core::Clip(c));
+    };
+    add("adj", upper, 3.0, 6.0, "adjustment-layer");
+    add("pic", upper, 1.0, 1.5, "asset-1");
+    add("gone", hidden, 0.0, 12.0, "asset-1");
+    return p;
+}
+
+using ItemKey = std::tuple<std::string, bool, bool, double, double, double, std::string,
+                           std::optional<std::pair<double, double>>, std::size_t, float>;
+
+ItemKey key_of(const LayerItem& item) {
+    const media::RenderLayer& l = item.layer;
+    std::optional<std::pair<double, double>> tr;
+    if (l.transition) tr = std::pair{l.transition->start, l.transition->duration};
+    return {item.clip_id, item.is_fill_backdrop, item.is_outgoing, l.start, l.duration,
+            l.source_in, l.path, tr, l.adjustments.size(), l.blur};
+}
+
+const double kTimes[] = {-1.0, 0.0, 1.0, 1.99, 2.0, 3.9999, 4.0, 4.4, 7.99, 8.0,
+                         8.02, 8.04, 8.5, 9.9, 10.0, 11.999, 12.0, 13.0};
+
+TEST(BuildRenderLayers, AWindowKeepsEveryItemThatReachesItUnchangedAndInOrder) {
+    const core::Project p = every_kind_of_layer();
+    const LayerPlan whole = build_render_layers(p);
+    // c101; c102 with c101 held; c103 and its backdrop; c104 with c103 held, backdrop and
+    // all; c105; pic.
+    ASSERT_EQ(whole.size(), 10u);
+    for (double from : kTimes) {
+        for (double length : {0.0, 2.0}) {
+            const double to = from + length;
+            const LayerPlan part = build_render_layers(p, from, to);
+            // In the whole plan's order, each one as the whole plan builds it.
+            std::size_t next = 0;
+            for (const LayerItem& item : part) {
+                while (next < whole.size() && key_of(whole[next]) != key_of(item)) ++next;
+                ASSERT_LT(next, whole.size()) << item.clip_id << " at " << from << ".." << to;
+                ++next;
+            }
+            for (const LayerItem& item : whole) {
+                const bool reaches = item.layer.start <= to && item.layer.end() > from;
+                if (!reaches) continue;
+                EXPECT_TRUE(std::any_of(part.begin(), part.end(),
+                                        [&](const LayerItem& i) { return key_of(i) == key_of(item); }))
+                    << item.clip_id << (item.is_outgoing ? " held" : "")
+                    << (item.is_fill_backdrop ? " backdrop" : "") << " at " << from << ".." << to;
+            }
+        }
+    }
+    // Far from every clip nothing is built.
+    EXPECT_TRUE(build_render_layers(p, 20.0, 22.0).empty());
+}
+
+// What the stage asks the preview engine for, at the playhead and ahead of it while playing,
+// is the same from the plan near the playhead as from the whole timeline's.
+TEST(StageLayers, ThePlanNearThePlayheadShowsWhatTheWholePlanShows) {
+    test::ViewFixture f;
+    Brevel& b = f.b();
+    b.project = every_kind_of_layer();
+    b.project_open = true;
+    b.playing = true;
+    for (double speed : {1.0, 3.0}) {
+        b.play_speed = speed;
+        for (double t : kTimes) {
+            b.playhead = t;
+            const auto near_layers = stage_preview_layers(b);
+            const auto near_ahead = b.stage_prefetch();
+            b.layer_plan_caching = true;
+            b.layer_plan_cache = std::make_shared<const LayerPlan>(build_render_layers(b.project));
+            EXPECT_EQ(near_layers, stage_preview_layers(b)) << t;
+            EXPECT_EQ(near_ahead, b.stage_prefetch()) << t;
+            b.layer_plan_caching = false;
+            b.layer_plan_cache.reset();
+        }
+    }
 }
 
 }  // namespace
