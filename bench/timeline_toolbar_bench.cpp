@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -55,7 +56,9 @@ void BM_WavSink_TenMinutes(benchmark::State& state) {
         if ((*sink)->frames_written() != total) state.SkipWithError("frames");
     }
 }
-BENCHMARK(BM_WavSink_TenMinutes)->Unit(benchmark::kMillisecond)->MinTime(3);
+// A fixed count: each round first copies 115 MB of blocks, which a time target would repeat
+// for minutes.
+BENCHMARK(BM_WavSink_TenMinutes)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_Sox_TenMinutes(benchmark::State& state) {
     tavelin::test::TempDir dir;
@@ -64,7 +67,7 @@ void BM_Sox_TenMinutes(benchmark::State& state) {
     for (auto _ : state)
         if (std::system(cmd.c_str()) != 0) state.SkipWithError("sox failed");
 }
-BENCHMARK(BM_Sox_TenMinutes)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_Sox_TenMinutes)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 struct Editor : bench::EditorWindow {
     Editor()
@@ -112,10 +115,13 @@ BENCHMARK(BM_CoreSplitOnACopy_TwoHours)->Unit(benchmark::kMillisecond)->MinTime(
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The editor's window needs Qt's application, offscreen.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication qapp(argc, argv);
     benchmark::Initialize(&argc, argv);
     tavelin::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.print_ratio("BM_WavSink_TenMinutes/min_time:3.000", "BM_Sox_TenMinutes/min_time:3.000");
+    reporter.print_ratio("BM_WavSink_TenMinutes/iterations:5", "BM_Sox_TenMinutes/iterations:5");
     reporter.print_ratio("BM_SplitButton_TwoHours/min_time:2.000/manual_time",
                          "BM_CoreSplitOnACopy_TwoHours/min_time:2.000");
     benchmark::Shutdown();
