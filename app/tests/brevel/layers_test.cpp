@@ -253,19 +253,19 @@ namespace {
 
 // c100 (0..2) and c101 (2..4) on the main track, under a second video track of adjustments.
 struct Adjusted {
-    core::Project p = test::project_with_clips(2);
+    core::Project p;
     std::string main, upper;
-    Adjusted() {
+    explicit Adjusted(int clips = 2) : p(test::project_with_clips(clips)) {
         main = p.clips.at("c100").track_id();
         std::size_t at = 0;
         while (p.tracks[at].id != main) ++at;
         upper = p.add_track(core::TrackKind::Video, at);
     }
     void add(const std::string& id, double start, double d,
-             const char* asset = "adjustment-layer") {
+             const char* asset = "adjustment-layer", const std::string& track = {}) {
         core::MediaClip c;
         c.id = id;
-        c.track_id = upper;
+        c.track_id = track.empty() ? upper : track;
         c.asset_id = asset;
         c.start = start;
         c.duration = d;
@@ -358,7 +358,8 @@ namespace {
 // second clip, a disabled clip; above them a track of adjustments and a picture, and a hidden
 // track.
 core::Project every_kind_of_layer() {
-    core::Project p = test::project_with_clips(6);
+    Adjusted a(6);
+    core::Project& p = a.p;
     media(p, "c102").transition_in = parse(R"({"kind": "fade", "duration": 0.5})");
     set_key(p, "c103", "blurFill", "true");
     media(p, "c103").transform.scale = 0.6;
@@ -366,27 +367,14 @@ core::Project every_kind_of_layer() {
     media(p, "c104").duration = 0.01;
     media(p, "c104").transition_in = parse(R"({"kind": "slide", "duration": 0.5})");
     set_key(p, "c100", "disabled", "true");
-    const std::string main = p.clips.at("c100").track_id();
     std::size_t at = 0;
-    while (p.tracks[at].id != main) ++at;
-    const std::string upper = p.add_track(core::TrackKind::Video, at);
+    while (p.tracks[at].id != a.upper) ++at;
     const std::string hidden = p.add_track(core::TrackKind::Video, at);
     p.find_track(hidden)->hidden = true;
-    auto add = [&](const char* id, const std::string& track, double start, double d,
-                   const char* asset) {
-        core::MediaClip c;
-        c.id = id;
-        c.track_id = track;
-        c.asset_id = asset;
-        c.start = start;
-        c.duration = d;
-        c.source_in = start;
-        p.clips.emplace(id, core::Clip(c));
-    };
-    add("adj", upper, 3.0, 6.0, "adjustment-layer");
-    add("pic", upper, 1.0, 1.5, "asset-1");
-    add("gone", hidden, 0.0, 12.0, "asset-1");
-    return p;
+    a.add("adj", 3.0, 6.0);
+    a.add("pic", 1.0, 1.5, "asset-1");
+    a.add("gone", 0.0, 12.0, "asset-1", hidden);
+    return std::move(a.p);
 }
 
 using ItemKey = std::tuple<std::string, bool, bool, double, double, double, std::string,
