@@ -6,6 +6,7 @@
 #include <string>
 
 #include "harness.h"
+#include "ui/measuring_canvas.h"
 
 namespace tavelin::ui {
 namespace {
@@ -202,6 +203,28 @@ TEST(RepaintCanvas, CanvasesPaintAgainUnlessTheirPartsAreUnchanged) {
     const QImage img = h.frame();
     EXPECT_EQ(keyed, 2);
     EXPECT_TRUE(test::near_color(test::pixel(img, 95, 25), Qt::green));
+}
+
+TEST(RepaintCanvas, AMeasuringCanvasSeesItsParentsBoundsAndNeverRepaints) {
+    std::vector<Rect> seen;
+    test::Harness h([&](Window&, Ctx<test::TestView>&) {
+        return AnyElement(div().size(full()).child(
+            div()
+                .absolute()
+                .left(px(30))
+                .top(px(40))
+                .w(px(120))
+                .h(px(60))
+                .bg(Color::rgb(0x2C3F63))
+                .child(measuring_canvas([&seen](Rect r, Window&) { seen.push_back(r); }))));
+    });
+    const QImage first = h.frame().copy();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], (Rect{30, 40, 120, 60}));
+    h.window->repaint();
+    EXPECT_TRUE(first == h.frame());
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(h.window->last_frame_timing().painted.empty());
 }
 
 TEST(RepaintCanvas, PartsListedBySideOnlyPaintWhereTheyChanged) {
