@@ -166,6 +166,44 @@ TEST_F(Repaint, TallRoundedBoxPaintedInPartsMatchesItDrawnWhole) {
     }
 }
 
+// Repainted well inside its rounded, bordered edges, a translucent box is filled plainly
+// there; the picture must still be the one its whole outline gives.
+TEST(RepaintBox, ATranslucentBoxRepaintedInsideItsEdgesLooksAsDrawnWhole) {
+    std::string label = "one";
+    test::Harness h([&label](Window&, Ctx<test::TestView>&) {
+        return AnyElement(div()
+                              .size(full())
+                              .bg(Color::rgb(0x101418))
+                              .child(div()
+                                         .absolute()
+                                         .left(px(20.5f))
+                                         .top(px(10.25f))
+                                         .w(px(300))
+                                         .h(px(200))
+                                         .radius(12)
+                                         .border(2, Color::rgb(0x5A6B8C))
+                                         .bg(Color::rgba(0x7C5CFF80))
+                                         .opacity(0.8f)
+                                         .p(px(40))
+                                         .child(text(label))));
+    });
+    h.frame();
+    for (const char* next : {"two", "three words", "x"}) {
+        SCOPED_TRACE(next);
+        label = next;
+        h.window->refresh();
+        const QImage partial = h.frame().copy();
+        const auto painted = h.window->last_frame_timing().painted;
+        ASSERT_FALSE(painted.empty());
+        for (const Rect& r : painted) {
+            EXPECT_GE(r.x, 20.5f + 13);
+            EXPECT_GE(r.y, 10.25f + 13);
+        }
+        h.window->repaint(Window::Repaint::Whole);
+        EXPECT_TRUE(partial == h.frame());
+    }
+}
+
 TEST(RepaintCanvas, CanvasesPaintAgainUnlessTheirPartsAreUnchanged) {
     int plain = 0, keyed = 0;
     uint64_t key = 1;
