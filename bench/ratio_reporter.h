@@ -12,21 +12,25 @@ namespace tavelin::bench {
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const auto& run : runs) {
+            times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+            cpu_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    // Prints "ours / peer = r" (below 1: ours is faster); nothing when either did not run.
+    // Prints "ours / peer = r" (below 1: ours is faster) and the same for CPU time, steadier
+    // on a shared machine; nothing when either did not run.
     void print_ratio(const std::string& ours, const std::string& peer) const {
         auto a = times_.find(ours);
         auto b = times_.find(peer);
         if (a == times_.end() || b == times_.end()) return;
-        std::printf("%s / %s = %.2f (below 1: ours is faster)\n", ours.c_str(), peer.c_str(),
-                    a->second / b->second);
+        std::printf("%s / %s = %.2f (below 1: ours is faster); CPU time %.2f\n", ours.c_str(),
+                    peer.c_str(), a->second / b->second, cpu_.at(ours) / cpu_.at(peer));
     }
 
 private:
-    std::map<std::string, double> times_;
+    std::map<std::string, double> times_, cpu_;
 };
 
 }  // namespace tavelin::bench

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTextDocumentLayout>
+#include <QFont>
 #include <QGuiApplication>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -52,9 +53,18 @@ void BM_TextAreaTypingWithPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_TextAreaTypingWithPaint)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-void BM_QTextDocumentTypingWithLayout(benchmark::State& state) {
+// font: the text area's own face and size, so both shape the same glyphs; without it the
+// document takes the application's default font.
+void qtextdocument_typing(benchmark::State& state, bool font) {
     for (auto _ : state) {
         QTextDocument doc;
+        if (font) {
+            QFont f("Inter");
+            f.setPixelSize(14);
+            f.setHintingPreference(QFont::PreferNoHinting);
+            doc.setDefaultFont(f);
+            doc.setUseDesignMetrics(true);
+        }
         doc.setTextWidth(616);
         QTextCursor cursor(&doc);
         for (int i = 0; i < kChars; ++i) {
@@ -64,7 +74,14 @@ void BM_QTextDocumentTypingWithLayout(benchmark::State& state) {
         }
     }
 }
+void BM_QTextDocumentTypingWithLayout(benchmark::State& state) {
+    qtextdocument_typing(state, false);
+}
 BENCHMARK(BM_QTextDocumentTypingWithLayout)->Iterations(3)->Unit(benchmark::kMillisecond);
+void BM_QTextDocumentTypingWithLayoutInInter(benchmark::State& state) {
+    qtextdocument_typing(state, true);
+}
+BENCHMARK(BM_QTextDocumentTypingWithLayoutInInter)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -76,6 +93,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.print_ratio("BM_TextAreaTypingWithPaint/iterations:3",
                          "BM_QTextDocumentTypingWithLayout/iterations:3");
+    reporter.print_ratio("BM_TextAreaTypingWithPaint/iterations:3",
+                         "BM_QTextDocumentTypingWithLayoutInInter/iterations:3");
     benchmark::Shutdown();
     return 0;
 }

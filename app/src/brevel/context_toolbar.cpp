@@ -10,6 +10,7 @@
 #include "shell/buttons.h"
 #include "shell/theme.h"
 #include "tavelin/core/transcript/timeline_words.h"
+#include "ui/measuring_canvas.h"
 
 namespace tavelin::app {
 
@@ -232,20 +233,11 @@ Box Brevel::render_context_toolbar(ui::Ctx<Brevel>& cx) {
     if (tour_step) {
         auto weak = cx.weak();
         ui::App* app = &cx.app();
-        row.relative().child(
-            ui::canvas(
-                [weak, app](ui::Rect r, ui::Window&) -> std::any {
-                    weak.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& mcx) {
-                        if (b.store_tour_anchor("tools", r)) mcx.notify();
-                    });
-                    return {};
-                },
-                [](ui::Rect, std::any&, ui::Painter&) {})
-                .parts([](ui::Rect, const std::any&, std::vector<ui::PaintItem>&) {})
-                .absolute()
-                .top(px(0))
-                .left(px(0))
-                .size(ui::full()));
+        row.relative().child(ui::measuring_canvas([weak, app](ui::Rect r, ui::Window&) {
+            weak.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& mcx) {
+                if (b.store_tour_anchor("tools", r)) mcx.notify();
+            });
+        }));
     }
     return row;
 }
@@ -257,22 +249,14 @@ Box Brevel::render_bottom_bar(ui::Ctx<Brevel>& cx) {
     auto weak = cx.weak();
     ui::App* app = &cx.app();
     // The status notice stands above the bar at its measured height.
-    column.child(ui::canvas(
-                     [weak, app](ui::Rect r, ui::Window&) -> std::any {
-                         weak.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& mcx) {
-                             if (std::abs(r.h - b.bottom_bar_height) > 0.5f) {
-                                 b.bottom_bar_height = r.h;
-                                 mcx.notify();
-                             }
-                         });
-                         return {};
-                     },
-                     [](ui::Rect, std::any&, ui::Painter&) {})
-                     .parts([](ui::Rect, const std::any&, std::vector<ui::PaintItem>&) {})
-                     .absolute()
-                     .top(px(0))
-                     .left(px(0))
-                     .size(ui::full()));
+    column.child(ui::measuring_canvas([weak, app](ui::Rect r, ui::Window&) {
+        weak.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& mcx) {
+            if (std::abs(r.h - b.bottom_bar_height) > 0.5f) {
+                b.bottom_bar_height = r.h;
+                mcx.notify();
+            }
+        });
+    }));
     return column;
 }
 

@@ -2,6 +2,7 @@
 #include "brevel/home_builders.h"
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
+#include "ui/measuring_canvas.h"
 
 namespace tavelin::app {
 
@@ -46,23 +47,14 @@ Box menu_bar_title(const Menu& menu, std::size_t index, bool open, ui::Ctx<Breve
         });
     });
     title.child(
-        ui::canvas(
-            [weak = cx.weak(), app = &cx.app(), index](ui::Rect r, ui::Window&) -> std::any {
-                weak.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& mcx) {
-                    if (b.menu_title_lefts.size() <= index)
-                        b.menu_title_lefts.resize(index + 1, -1.0f);
-                    if (b.menu_title_lefts[index] == r.x) return;
-                    b.menu_title_lefts[index] = r.x;
-                    if (b.open_menu) mcx.notify();
-                });
-                return {};
-            },
-            [](ui::Rect, std::any&, ui::Painter&) {})
-            .parts([](ui::Rect, const std::any&, std::vector<ui::PaintItem>&) {})
-            .absolute()
-            .top(px(0))
-            .left(px(0))
-            .size(ui::full()));
+        ui::measuring_canvas([weak = cx.weak(), app = &cx.app(), index](ui::Rect r, ui::Window&) {
+            weak.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& mcx) {
+                if (b.menu_title_lefts.size() <= index) b.menu_title_lefts.resize(index + 1, -1.0f);
+                if (b.menu_title_lefts[index] == r.x) return;
+                b.menu_title_lefts[index] = r.x;
+                if (b.open_menu) mcx.notify();
+            });
+        }));
     return title;
 }
 

@@ -2,6 +2,7 @@
 #include "brevel/brevel.h"
 #include "brevel/editor_layout.h"
 #include "qa/qa_registry.h"
+#include "ui/measuring_canvas.h"
 
 namespace tavelin::app {
 
@@ -44,20 +45,11 @@ ui::Box Brevel::render_rail(ui::Ctx<Brevel>& cx) {
         if (tour_step && item.tool == OpenTool::Captions) {
             auto weak = cx.weak();
             ui::App* app = &cx.app();
-            b.relative().child(
-                ui::canvas(
-                    [weak, app](ui::Rect r, ui::Window&) -> std::any {
-                        weak.update(*app, [&](Brevel& v, ui::Ctx<Brevel>& mcx) {
-                            if (v.store_tour_anchor("rail-captions", r)) mcx.notify();
-                        });
-                        return {};
-                    },
-                    [](ui::Rect, std::any&, ui::Painter&) {})
-                    .parts([](ui::Rect, const std::any&, std::vector<ui::PaintItem>&) {})
-                    .absolute()
-                    .top(ui::px(0))
-                    .left(ui::px(0))
-                    .size(ui::full()));
+            b.relative().child(ui::measuring_canvas([weak, app](ui::Rect r, ui::Window&) {
+                weak.update(*app, [&](Brevel& v, ui::Ctx<Brevel>& mcx) {
+                    if (v.store_tour_anchor("rail-captions", r)) mcx.notify();
+                });
+            }));
         }
         rail.child(std::move(b));
     }

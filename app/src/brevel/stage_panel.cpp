@@ -11,6 +11,7 @@
 #include "shell/buttons.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
+#include "ui/measuring_canvas.h"
 #include "ui/portal.h"
 
 namespace tavelin::app {
@@ -105,19 +106,11 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
     {
         auto weak = cx.weak();
         ui::App* app = &cx.app();
-        stage.child(ui::canvas(
-                        [weak, app](ui::Rect r, ui::Window&) -> std::any {
-                            weak.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& mcx) {
-                                if (on_stage_area(b, r.w, r.h)) mcx.notify();
-                            });
-                            return {};
-                        },
-                        [](ui::Rect, std::any&, ui::Painter&) {})
-                        .parts([](ui::Rect, const std::any&, std::vector<ui::PaintItem>&) {})
-                        .absolute()
-                        .top(px(0))
-                        .left(px(0))
-                        .size(ui::full()));
+        stage.child(ui::measuring_canvas([weak, app](ui::Rect r, ui::Window&) {
+            weak.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& mcx) {
+                if (on_stage_area(b, r.w, r.h)) mcx.notify();
+            });
+        }));
     }
 
     Box toggle = big_preview ? button("big-preview", "shrink", "Exit full screen")
@@ -150,19 +143,11 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
     {
         auto weak = cx.weak();
         ui::App* app = &cx.app();
-        frame.child(ui::canvas(
-                        [weak, app](ui::Rect r, ui::Window&) -> std::any {
-                            weak.update(*app, [&](Brevel& b, ui::Ctx<Brevel>&) {
-                                stage_state(b).stage_origin = {r.x, r.y};
-                            });
-                            return {};
-                        },
-                        [](ui::Rect, std::any&, ui::Painter&) {})
-                        .parts([](ui::Rect, const std::any&, std::vector<ui::PaintItem>&) {})
-                        .absolute()
-                        .top(px(0))
-                        .left(px(0))
-                        .size(ui::full()));
+        frame.child(ui::measuring_canvas([weak, app](ui::Rect r, ui::Window&) {
+            weak.update(*app, [&](Brevel& b, ui::Ctx<Brevel>&) {
+                stage_state(b).stage_origin = {r.x, r.y};
+            });
+        }));
     }
     frame.on_down(
         ui::MouseButton::Left,

@@ -16,6 +16,7 @@
 #include "shell/tooltips.h"
 #include "tavelin/core/json/value.h"
 #include "tavelin/core/records/transition.h"
+#include "ui/measuring_canvas.h"
 
 namespace tavelin::app {
 
@@ -230,19 +231,11 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
     {
         auto weak = cx.weak();
         ui::App* app = &cx.app();
-        area.child(ui::canvas(
-                       [weak, app](ui::Rect r, ui::Window&) -> std::any {
-                           weak.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& mcx) {
-                               if (b.on_timeline_bounds(r)) mcx.notify();
-                           });
-                           return {};
-                       },
-                       [](ui::Rect, std::any&, ui::Painter&) {})
-                       .parts([](ui::Rect, const std::any&, std::vector<ui::PaintItem>&) {})
-                       .absolute()
-                       .top(px(0))
-                       .left(px(0))
-                       .size(ui::full()));
+        area.child(ui::measuring_canvas([weak, app](ui::Rect r, ui::Window&) {
+            weak.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& mcx) {
+                if (b.on_timeline_bounds(r)) mcx.notify();
+            });
+        }));
     }
 
     // 2. The box selection.

@@ -221,16 +221,25 @@ ByteRange TextInput::target_range(std::optional<ui::Range16> range) const {
     return selected_range;
 }
 
+namespace {
+
+// The text with r replaced, made in one allocation: a key in a long text copies it once.
+SharedText spliced(const std::string& text, ByteRange r, std::string_view with) {
+    std::string next;
+    next.reserve(text.size() - (r.end - r.start) + with.size());
+    next.append(text, 0, r.start).append(with).append(text, r.end);
+    return std::make_shared<const std::string>(std::move(next));
+}
+
+}  // namespace
+
 void TextInput::replace_text_in_range(std::optional<ui::Range16> range, std::string_view text) {
     const ByteRange r = target_range(range);
     const bool continues = one_character(text) && text != "\n";
     if (!(typing_run && continues && r.empty() && r.start == typing_run_end)) push_undo();
     typing_run = continues;
     if (continues) typing_run_end = r.start + text.size();
-    std::string next = content->substr(0, r.start);
-    next += text;
-    next += content->substr(r.end);
-    content = std::make_shared<const std::string>(std::move(next));
+    content = spliced(*content, r, text);
     const std::size_t at = r.start + text.size();
     selected_range = {at, at};
     composing_range.reset();
@@ -243,10 +252,7 @@ void TextInput::replace_and_mark_text_in_range(std::optional<ui::Range16> range,
     const ByteRange r = target_range(range);
     push_undo();
     typing_run = false;
-    std::string next = content->substr(0, r.start);
-    next += text;
-    next += content->substr(r.end);
-    content = std::make_shared<const std::string>(std::move(next));
+    content = spliced(*content, r, text);
     if (!text.empty())
         composing_range = ByteRange{r.start, r.start + text.size()};
     else

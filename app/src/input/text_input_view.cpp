@@ -153,15 +153,30 @@ constexpr int kTileMargin = 4;
 constexpr float kInkLeft = kFontSize;
 constexpr float kInkRight = kTileMargin;
 
-// The glyphs of one row from left to right, each with the span its ink may cover (origins
-// relative to the layout).
-struct Glyph {
-    float x, y;
-    float from, to;
-    quint32 id;
-    std::size_t font;
-    int run;
+}  // namespace
+
+// A paragraph's rows as drawn: each row's glyph runs and its glyphs from left to right, each
+// with the span its ink may cover (origins relative to the layout). Each run lists its glyphs
+// in that order too, so a run drawn whole and one drawn in part lay glyphs down alike.
+struct ParagraphGlyphs {
+    struct Glyph {
+        float x, y;
+        float from, to;
+        quint32 id;
+        std::size_t font;
+        int run;
+    };
+    struct Row {
+        float top = 0.0f, bottom = 0.0f;
+        QList<QGlyphRun> runs;
+        std::vector<Glyph> glyphs;
+    };
+    std::vector<Row> rows;
 };
+
+namespace {
+
+using Glyph = ParagraphGlyphs::Glyph;
 
 void row_glyphs(const QTextLine& line, const QList<QGlyphRun>& runs, std::vector<Glyph>& out) {
     out.clear();
@@ -177,7 +192,8 @@ void row_glyphs(const QTextLine& line, const QList<QGlyphRun>& runs, std::vector
     std::stable_sort(out.begin(), out.end(),
                      [](const Glyph& a, const Glyph& b) { return a.x < b.x; });
     // A glyph's advance ends where the next one to its right starts, the last one's at the
-    // row's end (or a font size on, whichever is further).
+    // row's end (or a font size on, whichever is further). The spans' ends never decrease
+    // from left to right.
     const float end = static_cast<float>(line.x() + line.naturalTextWidth());
     float next = 0;
     for (std::size_t i = out.size(); i-- > 0;) {
@@ -189,13 +205,74 @@ void row_glyphs(const QTextLine& line, const QList<QGlyphRun>& runs, std::vector
     }
 }
 
-// Draws the layout at (x, y), leaving out glyphs whose ink can't reach `only`; a composition's
-// underline needs the layout's own draw.
-void draw_layout(QPainter& q, const std::shared_ptr<QTextLayout>& layout, float x, float y,
-                 Color colour, const std::optional<ByteRange>& underline, std::string_view text,
+std::shared_ptr<const ParagraphGlyphs> paragraph_glyphs(const QTextLayout& layout) {
+    auto out = std::make_shared<ParagraphGlyphs>();
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        ParagraphGlyphs::Row row;
+        row.top = static_cast<float>(line.y());
+        row.bottom = row.top + static_cast<float>(line.height());
+        row.runs = line.glyphRuns();
+        row_glyphs(line, row.runs, row.glyphs);
+        for (int r = 0; r < row.runs.size(); ++r) {
+            QList<quint32> ids;
+            QList<QPointF> at;
+            for (const Glyph& g : row.glyphs)
+                if (g.run == r) {
+                    ids.push_back(g.id);
+                    at.push_back(QPointF(g.x, g.y));
+                }
+            row.runs[r].setGlyphIndexes(ids);
+            row.runs[r].setPositions(at);
+        }
+        out->rows.push_back(std::move(row));
+    }
+    return out;
+}
+
+// Draws the glyphs at (x, y), leaving out those whose ink can't reach `only`.
+void draw_glyphs(QPainter& q, const ParagraphGlyphs& glyphs, float x, float y, Color colour,
                  Rect only) {
     q.setPen(QColor::fromRgbF(colour.r, colour.g, colour.b, colour.a));
+    const float lo = only.x - x, hi = only.right() - x;
+    QList<quint32> ids;
+    QList<QPointF> at;
+    for (const auto& row : glyphs.rows) {
+        const float top = y + row.top, bottom = y + row.bottom;
+        // Ink of accents and descenders may pass the line's box a little.
+        if (bottom + kLineHeight / 2 <= only.y || top - kLineHeight / 2 >= only.bottom()) continue;
+        for (int r = 0; r < row.runs.size(); ++r) {
+            ids.clear();
+            at.clear();
+            qsizetype in_run = 0;
+            for (const Glyph& g : row.glyphs) {
+                if (g.run != r) continue;
+                ++in_run;
+                if (g.to > lo && g.from < hi) {
+                    ids.push_back(g.id);
+                    at.push_back(QPointF(g.x, g.y));
+                }
+            }
+            if (ids.isEmpty()) continue;
+            if (ids.size() == in_run) {
+                q.drawGlyphRun(QPointF(x, y), row.runs[r]);
+                continue;
+            }
+            QGlyphRun part = row.runs[r];
+            part.setGlyphIndexes(ids);
+            part.setPositions(at);
+            q.drawGlyphRun(QPointF(x, y), part);
+        }
+    }
+}
+
+// Draws the layout at (x, y) as draw_glyphs does; a composition's underline needs the
+// layout's own draw.
+void draw_layout(QPainter& q, const std::shared_ptr<QTextLayout>& layout,
+                 const ParagraphGlyphs& glyphs, float x, float y, Color colour,
+                 const std::optional<ByteRange>& underline, std::string_view text, Rect only) {
     if (underline && !underline->empty()) {
+        q.setPen(QColor::fromRgbF(colour.r, colour.g, colour.b, colour.a));
         QVector<QTextLayout::FormatRange> formats;
         QTextLayout::FormatRange f;
         f.start = static_cast<int>(utf16_offset(text, underline->start));
@@ -205,31 +282,12 @@ void draw_layout(QPainter& q, const std::shared_ptr<QTextLayout>& layout, float 
         layout->draw(&q, QPointF(x, y), formats);
         return;
     }
-    const float lo = only.x - x, hi = only.right() - x;
-    std::vector<Glyph> glyphs;
-    QList<quint32> ids;
-    QList<QPointF> at;
-    for (int i = 0; i < layout->lineCount(); ++i) {
-        const QTextLine line = layout->lineAt(i);
-        const float top = y + static_cast<float>(line.y()), bottom = top + line.height();
-        // Ink of accents and descenders may pass the line's box a little.
-        if (bottom + kLineHeight / 2 <= only.y || top - kLineHeight / 2 >= only.bottom()) continue;
-        QList<QGlyphRun> runs = line.glyphRuns();
-        row_glyphs(line, runs, glyphs);
-        for (int r = 0; r < runs.size(); ++r) {
-            ids.clear();
-            at.clear();
-            for (const Glyph& g : glyphs)
-                if (g.run == r && g.to > lo && g.from < hi) {
-                    ids.push_back(g.id);
-                    at.push_back(QPointF(g.x, g.y));
-                }
-            if (ids.isEmpty()) continue;
-            runs[r].setGlyphIndexes(ids);
-            runs[r].setPositions(at);
-            q.drawGlyphRun(QPointF(x, y), runs[r]);
-        }
-    }
+    draw_glyphs(q, glyphs, x, y, colour, only);
+}
+
+const ParagraphGlyphs& glyphs_of(TextLine& l) {
+    if (!l.glyphs) l.glyphs = paragraph_glyphs(*l.layout->layout());
+    return *l.glyphs;
 }
 
 // Drawn text of one paragraph on the field's background, at one sub-pixel x offset. Without
@@ -253,8 +311,9 @@ namespace {
 // layout is unchanged. Returns false where the caller draws in place: where a copied image
 // could differ, and on a paragraph's first draw. The paragraph being typed in is new every
 // frame, and an image made for it would be thrown away at the next key.
-bool draw_tiled(QPainter& q, TextTiles& tiles, const std::shared_ptr<QTextLayout>& layout, float x,
-                float y, float w, float h, Color colour) {
+bool draw_tiled(QPainter& q, TextTiles& tiles, TextLine& line, float x, float y, float w, float h,
+                Color colour) {
+    const std::shared_ptr<QTextLayout>& layout = line.layout->layout();
     const QTransform t = q.deviceTransform();
     if (t.type() > QTransform::TxTranslate || q.opacity() < 1.0) return false;
     for (int i = 0; i < layout->lineCount(); ++i)
@@ -282,7 +341,7 @@ bool draw_tiled(QPainter& q, TextTiles& tiles, const std::shared_ptr<QTextLayout
                             static_cast<int>(h), QImage::Format_ARGB32_Premultiplied);
         tile.image.fill(QColor(QRgb(0xFF000000u | kBackground)));
         QPainter tp(&tile.image);
-        draw_layout(tp, layout, fraction, 0, colour, std::nullopt, {},
+        draw_glyphs(tp, glyphs_of(line), fraction, 0, colour,
                     Rect{-kInkLeft, 0, static_cast<float>(tile.image.width()) + 2 * kInkLeft, h});
     }
     const auto mode = q.compositionMode();
@@ -298,23 +357,25 @@ bool draw_tiled(QPainter& q, TextTiles& tiles, const std::shared_ptr<QTextLayout
 // paints a few columns again and not the whole paragraph.
 constexpr float kColumn = 16.0f;
 
-void list_columns(const QTextLayout& layout, Rect row, float left, uint64_t key,
+void list_columns(const ParagraphGlyphs& glyphs, Rect row, float left, uint64_t key,
                   std::vector<PaintItem>& out) {
-    std::vector<Glyph> glyphs;
-    for (int i = 0; i < layout.lineCount(); ++i) {
-        const QTextLine line = layout.lineAt(i);
-        row_glyphs(line, line.glyphRuns(), glyphs);
+    for (std::size_t i = 0; i < glyphs.rows.size(); ++i) {
+        const std::vector<Glyph>& row_glyphs = glyphs.rows[i].glyphs;
         const float y = row.y + static_cast<float>(i) * kLineHeight;
+        // Spans start and end further right glyph by glyph: those reaching a column are a
+        // window that slides along the row.
+        std::size_t first = 0;
         for (float x0 = row.x; x0 < row.right(); x0 += kColumn) {
             const Rect column{x0, y, std::min(kColumn, row.right() - x0), kLineHeight};
             PaintKey k(key);
             k.add(column);
-            for (const Glyph& g : glyphs)
-                if (left + g.to > column.x && left + g.from < column.right())
-                    k.add(g.x)
-                        .add(g.y)
-                        .add(static_cast<uint64_t>(g.id))
-                        .add(static_cast<uint64_t>(g.font));
+            while (first < row_glyphs.size() && left + row_glyphs[first].to <= column.x) ++first;
+            for (std::size_t g = first;
+                 g < row_glyphs.size() && left + row_glyphs[g].from < column.right(); ++g)
+                k.add(row_glyphs[g].x)
+                    .add(row_glyphs[g].y)
+                    .add(static_cast<uint64_t>(row_glyphs[g].id))
+                    .add(static_cast<uint64_t>(row_glyphs[g].font));
             out.push_back({column, k.value()});
         }
     }
@@ -444,6 +505,7 @@ AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
         const bool same_width = record->last_bounds && record->last_bounds->w == b.w;
         std::vector<TextLine> old = std::move(record->lines);
         std::vector<TextLine> lines;
+        lines.reserve(old.size() + 1);
         std::size_t start = 0;
         float top = 0.0f;
         while (true) {
@@ -451,16 +513,18 @@ AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
             const std::size_t end = nl == std::string::npos ? frame.shown.size() : nl;
             const std::string_view text = std::string_view(frame.shown).substr(start, end - start);
             TextLine l;
+            // Typing changes one paragraph: the others keep last frame's shapes.
+            const std::size_t i = lines.size();
+            if (same_width && i < old.size() && old[i].text == text) {
+                l = std::move(old[i]);
+            } else {
+                l.layout = std::make_shared<ShapedText>(shape_wrapped(text, style, b.w));
+                l.text = std::string(text);
+                l.text_key = PaintKey().add(text).value();
+            }
             l.start = start;
             l.top = top;
             l.length = end - start;
-            // Typing changes one paragraph: the others keep last frame's shapes.
-            const std::size_t i = lines.size();
-            if (same_width && i < old.size() && old[i].text == text)
-                l.layout = std::move(old[i].layout);
-            else
-                l.layout = std::make_shared<ShapedText>(shape_wrapped(text, style, b.w));
-            l.text = std::string(text);
             top += std::max<std::size_t>(l.layout->rows(), 1) * kLineHeight;
             lines.push_back(std::move(l));
             if (nl == std::string::npos) break;
@@ -528,15 +592,15 @@ AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
         const TextLine* typed = nullptr;
         for (const auto& l : record->lines)
             if (l.start <= frame.cursor) typed = &l;
-        for (const auto& l : record->lines) {
+        for (auto& l : record->lines) {
             const auto [selected, composing] = touches(frame, l);
             const Rect row = row_rect(b, l);
             if (&l == typed && !selected && !composing) {
-                list_columns(*l.layout->layout(), row, b.x, PaintKey(base).add(3).value(), out);
+                list_columns(glyphs_of(l), row, b.x, PaintKey(base).add(3).value(), out);
                 continue;
             }
             PaintKey k(base);
-            k.add(row).add(std::string_view(l.text)).add(selected).add(composing);
+            k.add(row).add(l.text_key).add(selected).add(composing);
             if (composing)
                 k.add(static_cast<uint64_t>(frame.composing->start))
                     .add(static_cast<uint64_t>(frame.composing->end));
@@ -553,14 +617,15 @@ AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
         for (const Rect& r : s.selection)
             if (p.wants(r)) p.quad(r, {}, Color::rgba(kSelection));
         if (!frame.multiline) {
-            draw_layout(q, detail::layout_text(frame.shown, style, -1), b.x, b.y, colour,
-                        frame.composing, frame.shown, p.damage());
+            const auto layout = detail::layout_text(frame.shown, style, -1);
+            draw_layout(q, layout, *paragraph_glyphs(*layout), b.x, b.y, colour, frame.composing,
+                        frame.shown, p.damage());
             if (s.caret) p.quad(*s.caret, {}, Color::rgb(kCursor));
             return;
         }
         if (!record->tiles) record->tiles = std::make_shared<TextTiles>();
         TextTiles& tiles = *record->tiles;
-        for (const auto& l : record->lines) {
+        for (auto& l : record->lines) {
             const std::string_view text = std::string_view(frame.shown).substr(l.start, l.length);
             const auto& layout = l.layout->layout();
             if (!p.wants(row_rect(b, l))) {
@@ -573,14 +638,14 @@ AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
             // a line they touch is drawn in place.
             const auto [selected, composing] = touches(frame, l);
             if (l.length > 0 && !selected && !composing &&
-                draw_tiled(q, tiles, layout, b.x, b.y + l.top, b.w,
+                draw_tiled(q, tiles, l, b.x, b.y + l.top, b.w,
                            std::max<std::size_t>(l.layout->rows(), 1) * kLineHeight, colour))
                 continue;
             std::optional<ByteRange> under;
             if (composing)
                 under = ByteRange{std::max(frame.composing->start, l.start) - l.start,
                                   std::min(frame.composing->end, l.start + l.length) - l.start};
-            draw_layout(q, layout, b.x, b.y + l.top, colour, under, text, p.damage());
+            draw_layout(q, layout, glyphs_of(l), b.x, b.y + l.top, colour, under, text, p.damage());
         }
         tiles.used = std::move(tiles.next);
         tiles.next.clear();

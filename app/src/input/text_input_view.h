@@ -2,6 +2,7 @@
 // The text field as a view of the UI kit: its container with the field's key contexts and
 // action listeners, the text drawn with its selection and cursor, the mouse and the input
 // method.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -11,6 +12,8 @@
 
 namespace tavelin::app {
 
+struct ParagraphGlyphs;
+
 // One paragraph of a text area's text, as the last frame wrapped it.
 struct TextLine {
     std::size_t start = 0;
@@ -18,6 +21,10 @@ struct TextLine {
     std::shared_ptr<ui::ShapedText> layout;
     std::size_t length = 0;
     std::string text;
+    // A hash of text, made when the paragraph changed.
+    uint64_t text_key = 0;
+    // Its rows' glyphs, made when first needed and kept with the layout.
+    std::shared_ptr<const ParagraphGlyphs> glyphs;
 };
 
 // What the last frame measured; read by hit tests, vertical moves and the input method.

@@ -11,6 +11,7 @@
 #include "ui/element_tags.h"
 #include "ui/icons.h"
 #include "ui/layout.h"
+#include "ui/measuring_canvas.h"
 #include "ui/painter.h"
 #include "ui/window.h"
 
@@ -310,7 +311,8 @@ float shadow_reach(const std::vector<Shadow>& shadows) {
 void add_background(PaintKey& k, const Background& bg) {
     k.add(static_cast<uint64_t>(bg.index()));
     if (auto* c = std::get_if<Color>(&bg)) k.add(*c);
-    if (auto* g = std::get_if<Gradient>(&bg)) k.add(g->deg).add(g->c0).add(g->p0).add(g->c1).add(g->p1);
+    if (auto* g = std::get_if<Gradient>(&bg))
+        k.add(g->deg).add(g->c0).add(g->p0).add(g->c1).add(g->p1);
 }
 
 }  // namespace
@@ -569,6 +571,18 @@ CanvasElement& CanvasElement::parts(uint64_t key) {
         out.push_back({b, PaintKey(key).add(b).value()});
     };
     return *this;
+}
+
+CanvasElement measuring_canvas(std::function<void(Rect, Window&)> seen) {
+    CanvasElement c(
+        [seen = std::move(seen)](Rect r, Window& w) -> std::any {
+            seen(r, w);
+            return {};
+        },
+        [](Rect, std::any&, Painter&) {});
+    c.parts([](Rect, const std::any&, std::vector<PaintItem>&) {});
+    c.absolute().top(px(0)).left(px(0)).size(full());
+    return c;
 }
 
 void CanvasElement::list(ListCx& cx) {

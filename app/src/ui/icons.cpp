@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -39,6 +40,8 @@ struct Cache {
     // What the entries were drawn from: the app's asset source and fonts at the time.
     uint64_t resources = 0;
     std::unordered_map<Key, Entry, KeyHash> entries;
+    // Each drawing parsed once for all its sizes; null where it is missing or does not parse.
+    std::unordered_map<std::string, std::unique_ptr<QSvgRenderer>> parsed;
     // The drawing is made here, then only its alpha is kept.
     QImage scratch;
 };
@@ -48,13 +51,26 @@ Cache& cache() {
     return c;
 }
 
+QSvgRenderer* parsed(App& app, const std::string& name) {
+    auto& all = cache().parsed;
+    auto it = all.find(name);
+    if (it != all.end()) return it->second.get();
+    std::unique_ptr<QSvgRenderer> svg;
+    if (app.assets()) {
+        const auto bytes = app.assets()->load("icons/" + name + ".svg");
+        if (!bytes.empty()) {
+            svg = std::make_unique<QSvgRenderer>(QByteArray(
+                reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+            if (!svg->isValid()) svg.reset();
+        }
+    }
+    return all.emplace(name, std::move(svg)).first->second.get();
+}
+
 std::vector<uint8_t> rasterise(App& app, const std::string& name, int w, int h) {
-    if (!app.assets()) return {};
-    const auto bytes = app.assets()->load("icons/" + name + ".svg");
-    if (bytes.empty()) return {};
-    QSvgRenderer svg(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
-                                             static_cast<qsizetype>(bytes.size())));
-    if (!svg.isValid()) return {};
+    QSvgRenderer* found = parsed(app, name);
+    if (!found) return {};
+    QSvgRenderer& svg = *found;
     QImage& img = cache().scratch;
     if (img.width() < w || img.height() < h)
         img = QImage(std::max(w, img.width()), std::max(h, img.height()),
@@ -81,6 +97,7 @@ const QImage* icon_image(App& app, const std::string& name, Size size, double dp
     Cache& all = cache();
     if (all.resources != app.resources()) {
         all.entries.clear();
+        all.parsed.clear();
         all.resources = app.resources();
     }
     Key key{name, w, h};

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "ui/blur.h"
+#include "ui/window.h"
 
 namespace tavelin::ui {
 
@@ -109,9 +110,15 @@ PathBuilder& PathBuilder::close() {
 }
 
 Painter::Painter(QPainter& p, Window* window) : p_(p), window_(window) {
-    auto* dev = p.device();
-    mask_ = {0, 0, static_cast<float>(dev->width() / dev->devicePixelRatioF()),
-             static_cast<float>(dev->height() / dev->devicePixelRatioF())};
+    // A window's region may be painted into an image of its own: the mask is the window's.
+    if (window) {
+        const Size vp = window->viewport();
+        mask_ = {0, 0, vp.w, vp.h};
+    } else {
+        auto* dev = p.device();
+        mask_ = {0, 0, static_cast<float>(dev->width() / dev->devicePixelRatioF()),
+                 static_cast<float>(dev->height() / dev->devicePixelRatioF())};
+    }
     damage_ = mask_;
     p_.setRenderHint(QPainter::Antialiasing, true);
     p_.setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -191,15 +198,27 @@ void Painter::box(Rect r, const Style& s, const PaintDelta* d) {
     }
 
     const Edges<float>& b = s.border;
+    // Repainted only well inside its edges, where neither the corners nor the border nor the
+    // anti-aliased outline reach, a plain box is its colour, fully covered.
+    if (const Color* c = std::get_if<Color>(&bg); c && s.shadows.empty()) {
+        const float edge = std::max({radii.top_left, radii.top_right, radii.bottom_right,
+                                     radii.bottom_left, b.top, b.right, b.bottom, b.left}) +
+                           1;
+        const Rect inside{r.x + edge, r.y + edge, r.w - 2 * edge, r.h - 2 * edge};
+        if (inside.w > 0 && inside.h > 0 && damage_.x >= inside.x && damage_.y >= inside.y &&
+            damage_.right() <= inside.right() && damage_.bottom() <= inside.bottom()) {
+            p_.fillRect(qrect(damage_), qcolor(*c));
+            return;
+        }
+    }
     // A rounded box much larger than the repainted part is outlined only around that part:
     // its corners lie beyond the clip, where they change no pixel, and its straight edges
     // rasterise the same at any length. The brush still spans the whole box.
     Rect shape = r;
     if (rounded && s.border_style == Stroke::Solid) {
-        const float reach =
-            std::max({radii.top_left, radii.top_right, radii.bottom_right, radii.bottom_left,
-                      b.top, b.right, b.bottom, b.left}) +
-            4;
+        const float reach = std::max({radii.top_left, radii.top_right, radii.bottom_right,
+                                      radii.bottom_left, b.top, b.right, b.bottom, b.left}) +
+                            4;
         const Rect band{damage_.x - reach, damage_.y - reach, damage_.w + 2 * reach,
                         damage_.h + 2 * reach};
         const Rect cut = r.intersected(band);

@@ -6,6 +6,8 @@
 #include <QInputMethod>
 #include <QScreen>
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "ui/app.h"
 #include "ui/element_tags.h"
@@ -19,6 +21,26 @@ namespace {
 const TextStyle& default_text_style() {
     static const TextStyle s;
     return s;
+}
+
+// A changed region is painted into an image of its own size, then copied into the kept frame.
+// Clipped to a region of the whole frame instead, every glyph drawn there would make the
+// raster engine build span lists for every row of the frame (tens of microseconds a key in
+// a tall window). Images of recent sizes are kept; painting runs on the GUI thread only.
+QImage& scratch_image(QSize size, qreal dpr) {
+    static std::vector<QImage> kept;
+    for (QImage& img : kept)
+        if (img.size() == size && img.devicePixelRatio() == dpr) return img;
+    // At most one large image is kept.
+    constexpr std::size_t kMost = 8;
+    constexpr qint64 kLarge = 256 * 256;
+    if (qint64(size.width()) * size.height() > kLarge)
+        kept.clear();
+    else if (kept.size() >= kMost)
+        kept.erase(kept.begin());
+    kept.emplace_back(size, QImage::Format_ARGB32_Premultiplied);
+    kept.back().setDevicePixelRatio(dpr);
+    return kept.back();
 }
 }  // namespace
 
@@ -259,7 +281,8 @@ void Window::list_all() {
     ListCx cx{this, &items_, 1, TextStyle{}.color, 0};
     if (tree_) tree_->list(cx);
     for (DeferredElement* d : deferred_) {
-        ListCx dcx{this, &items_, d->paint_opacity, d->text_color, PaintKey(7).add(d->mask).value()};
+        ListCx dcx{this, &items_, d->paint_opacity, d->text_color,
+                   PaintKey(7).add(d->mask).value()};
         d->child()->list(dcx);
     }
     for (auto& o : overlays_) {
@@ -322,31 +345,54 @@ void Window::draw_frame() {
     const bool all = needs_whole_ || (damage.size() == 1 && damage[0] == whole);
     needs_whole_ = false;
 
+    // Paints everything reaching r, over black, through q (clipped to r by the caller).
+    auto paint_pass = [this](QPainter& q, Rect r, QRect clip) {
+        q.setCompositionMode(QPainter::CompositionMode_Source);
+        q.fillRect(clip, Qt::black);
+        q.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        Painter p(q, this);
+        p.set_damage(r);
+        p.set_opacity(1);
+        p.text_color = TextStyle{}.color;
+        if (tree_) tree_->paint(p);
+        for (DeferredElement* d : deferred_) {
+            p.set_opacity(d->paint_opacity);
+            p.text_color = d->text_color;
+            p.push_clip(d->mask);
+            d->child()->paint(p);
+            p.pop_clip();
+        }
+        p.set_opacity(1);
+        for (auto& o : overlays_) {
+            p.text_color = TextStyle{}.color;
+            o->paint(p);
+        }
+    };
     if (!damage.empty()) {
         QPainter q(&kept_);
-        Painter p(q, this);
+        // Whole pixels of the frame are whole pixels of a region's own image only at whole
+        // scales.
+        const bool whole_scale = dpr == std::floor(dpr);
         for (const Rect& r : damage) {
             const QRect clip(static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w),
                              static_cast<int>(r.h));
-            q.setClipRect(clip);
-            q.setCompositionMode(QPainter::CompositionMode_Source);
-            q.fillRect(clip, Qt::black);
-            q.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            p.set_damage(r);
-            p.set_opacity(1);
-            p.text_color = TextStyle{}.color;
-            if (tree_) tree_->paint(p);
-            for (DeferredElement* d : deferred_) {
-                p.set_opacity(d->paint_opacity);
-                p.text_color = d->text_color;
-                p.push_clip(d->mask);
-                d->child()->paint(p);
-                p.pop_clip();
-            }
-            p.set_opacity(1);
-            for (auto& o : overlays_) {
-                p.text_color = TextStyle{}.color;
-                o->paint(p);
+            if (clip.isEmpty()) continue;
+            if (all) {
+                paint_pass(q, r, clip);
+            } else if (whole_scale) {
+                QImage& img = scratch_image(clip.size() * dpr, dpr);
+                {
+                    QPainter sq(&img);
+                    sq.translate(-clip.x(), -clip.y());
+                    paint_pass(sq, r, clip);
+                }
+                q.setCompositionMode(QPainter::CompositionMode_Source);
+                q.drawImage(clip.topLeft(), img);
+            } else {
+                q.save();
+                q.setClipRect(clip);
+                paint_pass(q, r, clip);
+                q.restore();
             }
         }
         q.end();

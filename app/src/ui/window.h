@@ -126,7 +126,7 @@ public:
     std::vector<const Binding*> bindings_for(const Action& a) const;
     std::vector<ContextSet> context_path() const;
 
-    // Registered during paint by the focused text element.
+    // Registered in each prepaint by the focused text element.
     void set_input_handler(const FocusHandle& h, Rect bounds, std::shared_ptr<InputHandler> ih);
     InputHandler* input_handler() const;
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "harness.h"
+#include "ui/measuring_canvas.h"
 
 namespace tavelin::ui {
 namespace {
@@ -165,6 +166,44 @@ TEST_F(Repaint, TallRoundedBoxPaintedInPartsMatchesItDrawnWhole) {
     }
 }
 
+// Repainted well inside its rounded, bordered edges, a translucent box is filled plainly
+// there; the picture must still be the one its whole outline gives.
+TEST(RepaintBox, ATranslucentBoxRepaintedInsideItsEdgesLooksAsDrawnWhole) {
+    std::string label = "one";
+    test::Harness h([&label](Window&, Ctx<test::TestView>&) {
+        return AnyElement(div()
+                              .size(full())
+                              .bg(Color::rgb(0x101418))
+                              .child(div()
+                                         .absolute()
+                                         .left(px(20.5f))
+                                         .top(px(10.25f))
+                                         .w(px(300))
+                                         .h(px(200))
+                                         .radius(12)
+                                         .border(2, Color::rgb(0x5A6B8C))
+                                         .bg(Color::rgba(0x7C5CFF80))
+                                         .opacity(0.8f)
+                                         .p(px(40))
+                                         .child(text(label))));
+    });
+    h.frame();
+    for (const char* next : {"two", "three words", "x"}) {
+        SCOPED_TRACE(next);
+        label = next;
+        h.window->refresh();
+        const QImage partial = h.frame().copy();
+        const auto painted = h.window->last_frame_timing().painted;
+        ASSERT_FALSE(painted.empty());
+        for (const Rect& r : painted) {
+            EXPECT_GE(r.x, 20.5f + 13);
+            EXPECT_GE(r.y, 10.25f + 13);
+        }
+        h.window->repaint(Window::Repaint::Whole);
+        EXPECT_TRUE(partial == h.frame());
+    }
+}
+
 TEST(RepaintCanvas, CanvasesPaintAgainUnlessTheirPartsAreUnchanged) {
     int plain = 0, keyed = 0;
     uint64_t key = 1;
@@ -202,6 +241,28 @@ TEST(RepaintCanvas, CanvasesPaintAgainUnlessTheirPartsAreUnchanged) {
     const QImage img = h.frame();
     EXPECT_EQ(keyed, 2);
     EXPECT_TRUE(test::near_color(test::pixel(img, 95, 25), Qt::green));
+}
+
+TEST(RepaintCanvas, AMeasuringCanvasSeesItsParentsBoundsAndNeverRepaints) {
+    std::vector<Rect> seen;
+    test::Harness h([&](Window&, Ctx<test::TestView>&) {
+        return AnyElement(div().size(full()).child(
+            div()
+                .absolute()
+                .left(px(30))
+                .top(px(40))
+                .w(px(120))
+                .h(px(60))
+                .bg(Color::rgb(0x2C3F63))
+                .child(measuring_canvas([&seen](Rect r, Window&) { seen.push_back(r); }))));
+    });
+    const QImage first = h.frame().copy();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], (Rect{30, 40, 120, 60}));
+    h.window->repaint();
+    EXPECT_TRUE(first == h.frame());
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(h.window->last_frame_timing().painted.empty());
 }
 
 TEST(RepaintCanvas, PartsListedBySideOnlyPaintWhereTheyChanged) {
