@@ -41,7 +41,8 @@ project = {
 json.dump(project, open(media + "/pointer.tavelin", "w"))
 PY
 
-harness_xvfb 1600x1000x24
+# Room on the screen around the window for a corner dragged past its edge.
+harness_xvfb 2560x1600x24
 editor_start QT_QPA_PLATFORM=xcb BREVEL_WINDOW=1440x960 -- "$media/pointer.tavelin"
 wid="$(harness_window)"
 harness_wait_expr "s['screen'] == 'Editor' and len(s['mainClips']) == 2"
