@@ -3,6 +3,7 @@
 
 #include "brevel/layout.h"
 #include "brevel/qa_port.h"
+#include "brevel/inspector_slider.h"
 #include "brevel/stage.h"
 #include "demo/sample_project.h"
 #include "engine/view_engines.h"
@@ -34,7 +35,10 @@ Brevel::Brevel(StartupEnv env) : project(build_sample_project()), startup(std::m
         [dir = projects_dir](const core::Project& p) { return save_project_job(dir, p); });
 }
 
-Brevel::~Brevel() { forget_stage_state(this); }
+Brevel::~Brevel() {
+    forget_stage_state(this);
+    forget_slider_state(this);
+}
 
 ui::Entity<Brevel> Brevel::create(ui::App& app, ui::Window* window) {
     auto entity = create_with(app, window, StartupEnv::from_process());

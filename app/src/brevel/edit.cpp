@@ -1,5 +1,6 @@
 #include "brevel/brevel.h"
 #include "brevel/edit_words.h"
+#include "brevel/stage.h"
 
 #include <algorithm>
 
@@ -56,6 +57,7 @@ bool Brevel::commit_change(ProjectSnapshot snapshot, bool bleeps, bool trim) {
 
 void Brevel::commit_held_drag() {
     if (slider_drag) finish_drag_edit();
+    (void)commit_stage_drag(*this);
     if (!clip_press) return;
     if (clip_press->moved) {
         (void)end_timeline_drag();
@@ -70,6 +72,7 @@ void Brevel::cancel_held_drag() {
         project = slider_drag->second.restore();
         slider_drag.reset();
     }
+    (void)cancel_stage_drag(*this);
     (void)cancel_clip_press();
 }
 

@@ -230,7 +230,7 @@ void Brevel::on_root_mouse_move(const ui::MouseMoveEvent& e, ui::Ctx<Brevel>& cx
     // A stage drag too; a move without the button is a release made outside the window.
     if (stage_gesture_held(*this)) {
         if (held)
-            stage_pointer_move(*this, e.position);
+            stage_pointer_move(*this, e.position, e.mods.shift);
         else
             finish_zoom_box(*this);
         cx.notify();

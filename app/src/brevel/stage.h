@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "brevel/blend_preview.h"
 #include "brevel/brevel.h"
 #include "brevel/snapshot.h"
 #include "tavelin/core/motion/focus_view.h"
@@ -122,6 +123,7 @@ struct StageState {
     bool zoom_box_dragging = false;
     ui::Point zoom_box_start{}, zoom_box_end{};
     StageTextCache stage_text_cache;
+    BlendPreviewCache blend_preview;
     // Pictures no longer shown, released from the windows by the next stage render.
     std::vector<std::shared_ptr<const ui::Picture>> images_to_release;
 };
@@ -149,10 +151,15 @@ std::shared_ptr<const ui::Picture> refresh_stage_text_image(Brevel& b,
 std::optional<MaskBox> selected_mask_box(Brevel& b);
 bool show_selection_handles(Brevel& b);
 void stage_pointer_down(Brevel& b, ui::Point p, int clicks, bool additive);
-void stage_pointer_move(Brevel& b, ui::Point p);
+void stage_pointer_move(Brevel& b, ui::Point p, bool shift = false);
+// Whether a stage-local point hits the item: lines within 10 px of their curve, text boxes
+// with a 10 px margin, turned graphics 4 px beyond their box (hollow ones near their edges).
+bool stage_item_contains(const ItemGeometry& g, ui::Point p);
 void begin_stage_drag(Brevel& b, const std::string& clip_id, StageDragKind kind, ui::Point press,
                       std::uint8_t second = 0, std::uint8_t index = 0);
 bool cancel_stage_drag(Brevel& b);
+// A held drag that moved becomes its own undo step; true when there was one.
+bool commit_stage_drag(Brevel& b);
 // Whether a drag or a drawn zoom box waits for the pointer's release.
 bool stage_gesture_held(const Brevel& b);
 // The stage's release: a zoom box becomes a focus zoom, a layer drag one undo step.
@@ -212,6 +219,38 @@ std::optional<core::TextStyle> effective_text_style(const core::Clip& clip);
 // fractions of the whole picture; none when it is too small to mean anything.
 std::optional<core::ZoomBox> zoom_box_from_drag(ui::Point a, ui::Point b, ui::Point c,
                                                 ui::Point s, const core::Crop& crop);
+// Degrees brought into -180..180.
+double half_turn_degrees(double a);
+// A turn of `turn` degrees from `start`: within -180..180, onto a quarter turn within 4
+// degrees of one, in whole degrees.
+double turned_rotation(double start, double turn);
+// A graphic's turn with its handle at p around centre c: straight up is 0; Shift steps 15.
+double graphic_rotation(ui::Point c, ui::Point p, bool shift);
+
+// A graphic reshaped by a handle, in stage px: its new centre and its size factors.
+struct GraphicResize {
+    ui::Point centre;
+    float kw = 1, kh = 1;
+};
+// Corner i (0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right) to p, the opposite
+// corner held, the aspect kept and the short side at least 14 px.
+GraphicResize resize_graphic_corner(const ItemGeometry& g, int corner, ui::Point p);
+// The right edge (right true) or the bottom edge to p, the facing edge held, 14 px at least.
+GraphicResize resize_graphic_side(const ItemGeometry& g, bool right, ui::Point p);
+// A line's moved end: the point it goes to, or none when it would leave the line under 6 px.
+// Without Shift it snaps onto the frame's middle lines within 6 px (guide flags set).
+std::optional<ui::Point> line_end_target(ui::Point fixed, ui::Point p, bool shift, float W,
+                                         float H, bool& guide_x, bool& guide_y);
+// The bend that puts the curve's middle at p; 0 when that is within 10 px of straight.
+float line_bend_for(ui::Point start, ui::Point end, ui::Point p);
+
+// A mask's new centre for a body drag of d px over a box of size b.
+std::pair<float, float> moved_mask_centre(std::array<float, 4> at_press, ui::Point d,
+                                          ui::Point box);
+// The mask's size with its corner taken to the stage point p; the centre stays.
+std::pair<float, float> resized_mask(const core::Mask& mask, std::array<float, 4> at_press,
+                                     const ItemGeometry& clip_box, ui::Point p);
+
 // The size of a camera bubble dragged to a transform scale.
 core::Bubble::Size bubble_size_for_scale(double scale);
 // The next quarter step of a focus zoom's factor.

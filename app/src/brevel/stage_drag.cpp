@@ -6,6 +6,7 @@
 #include <numbers>
 #include <utility>
 
+#include "brevel/clip_records.h"
 #include "brevel/stage.h"
 #include "brevel/timeline_tools.h"
 #include "tavelin/core/motion/bubble.h"
@@ -16,7 +17,7 @@ namespace {
 
 constexpr float kMoveSlop = 3.0f;
 // How close to the frame's middle a dragged item snaps onto it.
-constexpr float kCentreSnap = 4.0f;
+constexpr float kCentreSnap = 6.0f;
 
 bool draggable(const core::Clip& c) {
     return c.kind() != core::ClipKind::Shape && c.kind() != core::ClipKind::Bleep;
@@ -145,16 +146,18 @@ bool dismiss_stage_gesture(Brevel& b) {
     return true;
 }
 
-void stage_pointer_down(Brevel& b, ui::Point window_p, int /*clicks*/, bool additive) {
+void stage_pointer_down(Brevel& b, ui::Point window_p, int clicks, bool additive) {
     StageState& st = stage_state(b);
+    // A drag whose release never came is its own step before this press starts another.
+    commit_stage_drag(b);
     b.play_speed = 1.0;
     b.stop_playback();
-    b.context_menu.reset();
     if (st.zoom_box_mode != ZoomBoxMode::Off) {
         st.zoom_box_dragging = true;
         st.zoom_box_start = st.zoom_box_end = window_p;
         return;
     }
+    b.context_menu.reset();
     const ui::Point p = window_p - st.stage_origin;
     const auto [W, H] = b.preview_frame_rect();
     const core::Project& project = b.project;
@@ -163,10 +166,8 @@ void stage_pointer_down(Brevel& b, ui::Point window_p, int /*clicks*/, bool addi
     if (!selected_locked)
         if (auto mask = selected_mask_box(b)) {
             const ui::Point c = corner_handle_position(mask->geometry, W, H);
-            const ItemGeometry& g = mask->geometry;
             const bool on_corner = std::fabs(p.x - c.x) <= 10 && std::fabs(p.y - c.y) <= 10;
-            const bool inside = std::fabs(p.x - g.cx) <= g.w / 2 && std::fabs(p.y - g.cy) <= g.h / 2;
-            if (on_corner || inside) {
+            if (on_corner || stage_item_contains(mask->geometry, p)) {
                 begin_stage_drag(b, mask->clip_id,
                                  on_corner ? StageDragKind::MaskCorner : StageDragKind::MaskMove,
                                  window_p);
@@ -213,74 +214,87 @@ void stage_pointer_down(Brevel& b, ui::Point window_p, int /*clicks*/, bool addi
             }
         }
     }
-    for (auto it = boxes.rbegin(); it != boxes.rend(); ++it) {
-        const auto bounds = item_bounds(it->geometry);
-        if (!(p.x >= bounds[0] && p.x <= bounds[2] && p.y >= bounds[1] && p.y <= bounds[3]))
+    // Topmost first; a clip on a locked track lets the press through to what lies under it,
+    // and is taken (selected, never dragged) only when nothing else is there.
+    const LayerBox* hit = nullptr;
+    const LayerBox* locked_hit = nullptr;
+    for (auto it = boxes.rbegin(); it != boxes.rend() && !hit; ++it) {
+        if (!stage_item_contains(it->geometry, p)) continue;
+        if (project.clips.contains(it->id) && project.clip_is_locked(it->id)) {
+            if (!locked_hit) locked_hit = &*it;
             continue;
-        const std::string id = it->id;
-        if (additive)
-            b.toggle_clip_in_selection(id);
-        else if (!(b.selected_clip == id || b.selected_clips.contains(id)))
-            b.select_clip(id);
-        if (project.clip_is_locked(id)) {
-            b.pending_status = std::string(kLockedTrackNotice);
-            return;
         }
-        begin_stage_drag(b, id, StageDragKind::Move, window_p);
+        hit = &*it;
+    }
+    if (!hit && locked_hit) {
+        if (additive)
+            b.toggle_clip_in_selection(locked_hit->id);
+        else
+            b.select_clip(locked_hit->id);
+        b.pending_status = std::string(kLockedTrackNotice);
         return;
     }
-    if (!additive) b.clear_selection();
+    if (!hit) {
+        if (!additive) b.clear_selection();
+        return;
+    }
+    const std::string id = hit->id;
+    if (additive) {
+        b.toggle_clip_in_selection(id);
+        return;
+    }
+    const bool selected = b.selected_clip == id || b.selected_clips.contains(id);
+    if (!(selected && clicks < 2)) b.select_clip(id);
+    begin_stage_drag(b, id, StageDragKind::Move, window_p);
 }
 
-void stage_pointer_move(Brevel& b, ui::Point window_p) {
-    StageState& st = stage_state(b);
-    if (st.zoom_box_mode != ZoomBoxMode::Off && st.zoom_box_dragging) {
-        st.zoom_box_end = window_p;
-        return;
+namespace {
+
+struct DragStep {
+    Brevel& b;
+    StageDrag& d;
+    core::Clip& clip;
+    ui::Point window_p;
+    ui::Point p;  // stage px
+    float W, H;
+    double t;  // clip-local playhead
+};
+
+// Writes the new transform of the pressed clip, and for a move the same shift for the rest of
+// the selection.
+void write_plain(DragStep& s, const core::Transform& next) {
+    set_transform_at(s.clip, s.t, next);
+    if (s.d.kind != StageDragKind::Move) return;
+    const double mx = next.x - s.d.start.x, my = next.y - s.d.start.y;
+    core::Project& project = s.b.project;
+    for (const auto& [id, start] : s.d.others) {
+        auto o = project.clips.find(id);
+        if (o == project.clips.end() || project.clip_is_locked(id)) continue;
+        core::Transform moved = start;
+        moved.x += mx;
+        moved.y += my;
+        set_transform_at(o->second, s.b.playhead - o->second.start(), moved);
     }
-    if (!st.stage_drag) return;
-    StageDrag& d = *st.stage_drag;
-    if (!d.moved) {
-        if (std::fabs(window_p.x - d.press.x) < kMoveSlop &&
-            std::fabs(window_p.y - d.press.y) < kMoveSlop)
-            return;
-        d.moved = true;
-    }
-    const auto [W, H] = b.preview_frame_rect();
-    if (!(W > 0) || !(H > 0)) return;
-    b.project = d.base;
-    core::Project& project = b.project;
-    auto it = project.clips.find(d.clip_id);
-    if (it == project.clips.end()) return;
-    core::Clip& clip = it->second;
-    const double t = b.playhead - clip.start();
+}
+
+void plain_step(DragStep& s, StageState& st) {
+    const StageDrag& d = s.d;
     const ui::Point centre =
-        st.stage_origin + ui::Point{float(d.start.x) * W, float(d.start.y) * H};
+        st.stage_origin + ui::Point{float(d.start.x) * s.W, float(d.start.y) * s.H};
     core::Transform next = d.start;
-    st.centre_guide_x = st.centre_guide_y = false;
     switch (d.kind) {
         case StageDragKind::Move: {
-            const double dx = (window_p.x - d.press.x) / W, dy = (window_p.y - d.press.y) / H;
-            next.x = d.start.x + dx;
-            next.y = d.start.y + dy;
-            if (std::fabs(next.x - 0.5) * W < kCentreSnap) next.x = 0.5, st.centre_guide_x = true;
-            if (std::fabs(next.y - 0.5) * H < kCentreSnap) next.y = 0.5, st.centre_guide_y = true;
-            const double mx = next.x - d.start.x, my = next.y - d.start.y;
-            for (const auto& [id, start] : d.others) {
-                auto o = project.clips.find(id);
-                if (o == project.clips.end() || project.clip_is_locked(id)) continue;
-                core::Transform moved = start;
-                moved.x += mx;
-                moved.y += my;
-                set_transform_at(o->second, b.playhead - o->second.start(), moved);
-            }
+            next.x = d.start.x + (double(s.window_p.x) - d.press.x) / s.W;
+            next.y = d.start.y + (double(s.window_p.y) - d.press.y) / s.H;
+            if (std::fabs(next.x - 0.5) * s.W < kCentreSnap) next.x = 0.5, st.centre_guide_x = true;
+            if (std::fabs(next.y - 0.5) * s.H < kCentreSnap) next.y = 0.5, st.centre_guide_y = true;
             break;
         }
         case StageDragKind::CornerScale: {
-            const float from = std::max(distance(d.press, centre), 1.0f);
-            const double ratio = distance(window_p, centre) / from;
-            if (fixed_transform(clip) && d.text_size > 0) {
-                set_text_size(clip, float(d.text_size * ratio));
+            const double ratio =
+                distance(s.window_p, centre) / std::max(distance(d.press, centre), 1.0f);
+            if (fixed_transform(s.clip) && d.text_size > 0) {
+                set_text_size(s.clip, float(d.text_size * ratio));
                 return;
             }
             next.scale = std::clamp(d.start.scale * ratio, 0.05, 10.0);
@@ -288,15 +302,152 @@ void stage_pointer_move(Brevel& b, ui::Point window_p) {
         }
         case StageDragKind::Rotate: {
             const double a0 = std::atan2(d.press.y - centre.y, d.press.x - centre.x);
-            const double a1 = std::atan2(window_p.y - centre.y, window_p.x - centre.x);
-            next.rotation = d.start.rotation + (a1 - a0) * 180.0 / std::numbers::pi;
+            const double a1 = std::atan2(s.window_p.y - centre.y, s.window_p.x - centre.x);
+            next.rotation = turned_rotation(d.start.rotation, (a1 - a0) * 180.0 / std::numbers::pi);
             break;
         }
         default:
-            // The mask, graphic and line drags come with their own tools.
             return;
     }
-    set_transform_at(clip, t, next);
+    write_plain(s, next);
+}
+
+void graphic_step(DragStep& s, StageState& st, bool shift) {
+    const StageDrag& d = s.d;
+    const auto base = d.base.clips.find(d.clip_id);
+    if (base == d.base.clips.end()) return;
+    const core::TextClip* text = base->second.as<core::TextClip>();
+    auto style = effective_text_style(base->second);
+    if (!text || !style || !style->graphic) return;
+    core::Graphic& gr = *style->graphic;
+    const bool line = gr.kind == core::GKind::Line;
+    const float x0 = float(base->second.value_at("x", s.t)), y0 = float(base->second.value_at("y", s.t));
+    const ItemGeometry G = canvas_item_geometry(gr, float(text->transform.rotation), x0, y0, s.W, s.H);
+    core::Transform next = text->transform;
+    next.x = x0;
+    next.y = y0;
+    auto place = [&](ui::Point c) { next.x = c.x / s.W, next.y = c.y / s.H; };
+    switch (d.kind) {
+        case StageDragKind::Rotate:
+            next.rotation = graphic_rotation({G.cx, G.cy}, s.p, shift);
+            break;
+        case StageDragKind::GraphicCorner: {
+            if (line) return;
+            const GraphicResize r = resize_graphic_corner(G, d.index, s.p);
+            gr.w *= r.kw;
+            gr.h *= r.kh;
+            style->size = std::clamp(style->size * r.kw, 0.01f, 0.4f);
+            place(r.centre);
+            break;
+        }
+        case StageDragKind::GraphicEdge: {
+            if (line) return;
+            const GraphicResize r = resize_graphic_side(G, d.second == 1, s.p);
+            gr.w *= r.kw;
+            gr.h *= r.kh;
+            place(r.centre);
+            break;
+        }
+        case StageDragKind::LineEnd: {
+            if (!line) return;
+            const bool moving_start = d.second == 1;
+            const ui::Point fixed = moving_start ? G.line_end : G.line_start;
+            auto q = line_end_target(fixed, s.p, shift, s.W, s.H, st.centre_guide_x,
+                                     st.centre_guide_y);
+            if (!q) return;
+            const ui::Point a = moving_start ? *q : fixed, e = moving_start ? fixed : *q;
+            place(a);
+            gr.dx = (e.x - a.x) / s.W;
+            gr.dy = (e.y - a.y) / s.H;
+            break;
+        }
+        case StageDragKind::LineBend:
+            if (!line) return;
+            gr.bend = line_bend_for(G.line_start, G.line_end, s.p);
+            break;
+        default:
+            return;
+    }
+    core::Json value = core::json::to_value(*style);
+    set_transform_at(s.clip, s.t, next);
+    if (auto* t = s.clip.as<core::TextClip>()) t->style = std::move(value);
+}
+
+void mask_step(DragStep& s) {
+    const StageDrag& d = s.d;
+    const auto base = d.base.clips.find(d.clip_id);
+    if (base == d.base.clips.end() || !base->second.as<core::MediaClip>() ||
+        !s.clip.as<core::MediaClip>())
+        return;
+    auto mask = read_clip_mask(base->second);
+    if (!mask) return;
+    std::optional<ItemGeometry> box;
+    for (const LayerBox& l : preview_layer_boxes(s.b))
+        if (l.id == d.clip_id) box = l.geometry;
+    if (!box) return;
+    if (d.kind == StageDragKind::MaskMove) {
+        const auto [x, y] = moved_mask_centre(d.mask_start, s.window_p - d.press, {box->w, box->h});
+        // A mask that follows something keeps its motion: the whole path shifts.
+        const std::pair<const char*, float> lanes[] = {{"maskX", x - d.mask_start[0]},
+                                                       {"maskY", y - d.mask_start[1]}};
+        for (auto [name, shift] : lanes) {
+            auto before = base->second.keyframes_of(name);
+            auto now = s.clip.keyframes_of(name);
+            if (before.empty() || now.empty()) continue;
+            for (std::size_t i = 0; i < std::min(before.size(), now.size()); ++i)
+                now[i].value = before[i].value + shift;
+            s.clip.replace_keyframes(name, now);
+        }
+        mask->x = x;
+        mask->y = y;
+    } else {
+        const auto [w, h] = resized_mask(*mask, d.mask_start, *box, s.p);
+        mask->w = w;
+        mask->h = h;
+    }
+    (void)s.clip.set_extra("mask", core::json::to_value(*mask));
+}
+
+}  // namespace
+
+void stage_pointer_move(Brevel& b, ui::Point window_p, bool shift) {
+    StageState& st = stage_state(b);
+    if (st.zoom_box_mode != ZoomBoxMode::Off && st.zoom_box_dragging) {
+        st.zoom_box_end = window_p;
+        return;
+    }
+    if (!st.stage_drag) return;
+    StageDrag& d = *st.stage_drag;
+    if (!d.moved && std::fabs(window_p.x - d.press.x) < kMoveSlop &&
+        std::fabs(window_p.y - d.press.y) < kMoveSlop)
+        return;
+    const auto [W, H] = b.preview_frame_rect();
+    if (!(W > 0) || !(H > 0)) return;
+    b.project = d.base;
+    st.centre_guide_x = st.centre_guide_y = false;
+    auto it = b.project.clips.find(d.clip_id);
+    if (it == b.project.clips.end()) return;
+    d.moved = true;
+    DragStep s{b, d, it->second, window_p, window_p - st.stage_origin, W, H,
+               b.playhead - it->second.start()};
+    const bool graphic = [&] {
+        auto base = d.base.clips.find(d.clip_id);
+        if (base == d.base.clips.end()) return false;
+        auto style = effective_text_style(base->second);
+        return base->second.as<core::TextClip>() && style && style->graphic.has_value();
+    }();
+    switch (d.kind) {
+        case StageDragKind::Move:
+        case StageDragKind::CornerScale:
+            return plain_step(s, st);
+        case StageDragKind::Rotate:
+            return graphic ? graphic_step(s, st, shift) : plain_step(s, st);
+        case StageDragKind::MaskMove:
+        case StageDragKind::MaskCorner:
+            return mask_step(s);
+        default:
+            return graphic_step(s, st, shift);
+    }
 }
 
 std::optional<core::ZoomBox> zoom_box_from_drag(ui::Point a, ui::Point b, ui::Point c, ui::Point s,
@@ -359,10 +510,16 @@ void finish_zoom_box(Brevel& b) {
         }
         return;
     }
-    if (!st.stage_drag) return;
+    (void)commit_stage_drag(b);
+}
+
+bool commit_stage_drag(Brevel& b) {
+    StageState& st = stage_state(b);
+    st.centre_guide_x = st.centre_guide_y = false;
+    if (!st.stage_drag) return false;
     StageDrag d = std::move(*st.stage_drag);
     st.stage_drag.reset();
-    if (!d.moved) return;
+    if (!d.moved) return false;
     auto it = b.project.clips.find(d.clip_id);
     if (it != b.project.clips.end())
         if (const auto* m = it->second.as<core::MediaClip>())
@@ -372,7 +529,7 @@ void finish_zoom_box(Brevel& b) {
                     *bubble, b.project.settings.aspect, {m->transform.x, m->transform.y});
                 core::apply_bubble(b.project, d.clip_id, placed);
             }
-    b.commit_change(std::move(d.snapshot), false, false);
+    return b.commit_change(std::move(d.snapshot), false, false);
 }
 
 std::optional<std::pair<std::string, double>> selected_clip_time_at_playhead(const Brevel& b) {

@@ -88,15 +88,14 @@ std::optional<MaskBox> selected_mask_box(Brevel& b) {
     constexpr std::uint8_t kMaskTool = 8;
     if (!(b.context_tool == kMaskTool || b.advanced_mode) || !b.selected_clip) return std::nullopt;
     const std::string& selected = *b.selected_clip;
-    std::optional<core::Mask> mask;
-    bool found = false;
-    for (const StageMediaLayer& l : stage_layers_at_playhead(b))
-        if (l.id == selected) {
-            mask = l.mask;
-            found = true;
-            break;
-        }
-    if (!found || !mask || mask->shape == core::MaskShape::Person) return std::nullopt;
+    auto clip = b.project.clips.find(selected);
+    if (clip == b.project.clips.end() || !clip->second.as<core::MediaClip>()) return std::nullopt;
+    std::optional<core::Mask> mask = read_clip_mask(clip->second);
+    if (!mask || mask->shape == core::MaskShape::Person) return std::nullopt;
+    // A mask that follows something stands where its path is at the playhead.
+    const double local = b.playhead - clip->second.start();
+    if (clip->second.has_keyframes("maskX")) mask->x = float(clip->second.value_at("maskX", local));
+    if (clip->second.has_keyframes("maskY")) mask->y = float(clip->second.value_at("maskY", local));
     for (const LayerBox& box : preview_layer_boxes(b)) {
         if (box.id != selected) continue;
         const ItemGeometry& c = box.geometry;

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <limits>
 
+#include "brevel/clip_records.h"
 #include "brevel/stage.h"
+#include "tavelin/core/edit/queries.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
@@ -168,6 +170,7 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
 
     // Pictures, lowest layer first; each shown at its box, the rotated picture's bounds.
     const std::vector<LayerBox> boxes = preview_layer_boxes(*this);
+    std::vector<StageBlendItem> shown;
     for (const StageMediaLayer& l : stage_layers_at_playhead(*this)) {
         auto pic = std::find_if(stage_shown.pictures.begin(), stage_shown.pictures.end(),
                                 [&](const LayerPicture& p) { return p.id == l.id; });
@@ -177,15 +180,29 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
         const ItemGeometry& g = box->geometry;
         const float sx = pic->content_width > 0 ? pic->box_width / pic->content_width : 1.0f;
         const float sy = pic->content_height > 0 ? pic->box_height / pic->content_height : 1.0f;
-        const float w = g.w * sx, h = g.h * sy;
-        frame.child(ui::image(pic->picture, ui::Fit::Fill)
-                        .absolute()
-                        .left(px(g.cx - w / 2))
-                        .top(px(g.cy - h / 2))
-                        .w(px(w))
-                        .h(px(h))
-                        .opacity(float(std::clamp(l.transform.opacity, 0.0, 1.0))));
+        StageBlendItem item;
+        item.picture = pic->picture;
+        item.cx = W > 0 ? g.cx / W : 0.5f;
+        item.cy = H > 0 ? g.cy / H : 0.5f;
+        item.w = g.w * sx;
+        item.h = g.h * sy;
+        item.opacity = float(std::clamp(l.transform.opacity, 0.0, 1.0));
+        const core::Clip& clip = project.clips.at(l.id);
+        item.blend = media::parse_blend_mode(core::blend_mode(clip).value_or(""));
+        const core::ClipLook look = clip_look(clip);
+        if (look.adjust.bars > 0) item.bars = StageBars{look.adjust.bars_ratio, look.adjust.bars};
+        shown.push_back(std::move(item));
     }
+    shown = render_blend_preview(std::move(shown), W, H, 1.0, st.blend_preview,
+                                 st.images_to_release);
+    for (const StageBlendItem& item : shown)
+        frame.child(ui::image(item.picture, ui::Fit::Fill)
+                        .absolute()
+                        .left(px(item.cx * W - item.w / 2))
+                        .top(px(item.cy * H - item.h / 2))
+                        .w(px(item.w))
+                        .h(px(item.h))
+                        .opacity(item.opacity));
 
     if (project.clips.empty()) {
         Box hint = div();

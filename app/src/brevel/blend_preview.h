@@ -1,0 +1,70 @@
+#pragma once
+// The stage's one composed picture for items that blend with what lies under them or are
+// drawn several times at small offsets: the window can only lay pictures over each other.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "tavelin/core/records/look.h"
+#include "tavelin/media/render_layer.h"
+#include "ui/image.h"
+
+namespace tavelin::app {
+
+struct StageBars {
+    core::FilmBarRatio ratio = core::FilmBarRatio::Classic;
+    float strength = 0;
+    bool operator==(const StageBars&) const = default;
+};
+
+// One picture on the stage: its centre as fractions of the frame, its displayed size in px.
+struct StageBlendItem {
+    std::shared_ptr<const ui::Picture> picture;
+    float cx = 0.5f, cy = 0.5f;
+    float w = 0, h = 0;
+    float opacity = 1;
+    media::BlendMode blend = media::BlendMode::Normal;
+    // Copies drawn at these offsets (fractions of the frame) and averaged.
+    std::vector<std::pair<double, double>> repeats;
+    std::optional<StageBars> bars;
+};
+
+// The picture's box in displayed frame px.
+struct CompositeLayer {
+    std::shared_ptr<const ui::Picture> picture;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    float opacity = 1;
+    media::BlendMode blend = media::BlendMode::Normal;
+    std::vector<std::pair<double, double>> repeats;
+    std::optional<StageBars> bars;
+};
+
+CompositeLayer stage_item_to_composite_layer(const StageBlendItem& item, float W, float H);
+
+// The composed size for a frame shown at W × H on a screen of `scale` device px per px: the
+// long side as shown in device px, kept within 540..960.
+std::pair<std::uint32_t, std::uint32_t> blend_preview_size(float W, float H, double scale);
+
+// Opaque black, then each layer drawn in its box scaled to width × height (the first with the
+// normal blend whatever its own), its copies averaged, its bars over the whole. Straight BGRA.
+std::shared_ptr<const ui::Picture> compose_blend_preview(const std::vector<CompositeLayer>& layers,
+                                                         std::uint32_t width,
+                                                         std::uint32_t height, float W, float H);
+
+struct BlendPreviewCache {
+    std::uint64_t key = 0;
+    std::shared_ptr<const ui::Picture> picture;
+    // Held so that a source's id can't come back on another picture while the key names it.
+    std::vector<std::shared_ptr<const ui::Picture>> sources;
+};
+
+// The items as the stage should draw them: unchanged when none blends or repeats, else one
+// composed picture over the whole frame, made again only when an item changed. A replaced
+// picture goes to `retired` for the window to release.
+std::vector<StageBlendItem> render_blend_preview(
+    std::vector<StageBlendItem> items, float W, float H, double scale, BlendPreviewCache& cache,
+    std::vector<std::shared_ptr<const ui::Picture>>& retired);
+
+}  // namespace tavelin::app

@@ -1,0 +1,546 @@
+// The stage under the pointer: what a press takes, what each drag step writes, masks, drags
+// against undo, and the composed picture of blending items.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "brevel/blend_preview.h"
+#include "brevel/clip_records.h"
+#include "stage_fixture.h"
+
+namespace tavelin::app::test {
+namespace {
+
+constexpr ui::Point kOrigin{100, 50};
+
+ui::Point window_at(float x, float y) { return kOrigin + ui::Point{x, y}; }
+
+core::MediaClip& video(Brevel& b) { return *b.project.clips.at("v").as<core::MediaClip>(); }
+
+void place_video(Brevel& b, double x, double y, double scale) {
+    video(b).transform.x = x;
+    video(b).transform.y = y;
+    video(b).transform.scale = scale;
+}
+
+core::Json graphic_style(core::Graphic g) {
+    core::TextStyle style = core::default_text_style();
+    style.graphic = g;
+    return core::json::to_value(style);
+}
+
+TEST(StagePointer, MovesStartAtThreePixelsAndSnapToTheMiddlePerAxis) {
+    // The clip's centre sits at 0.3, 0.3: (288, 162) on the 960 × 540 frame; the middle lines
+    // are 192 px to the right and 108 px down.
+    struct Case {
+        float dx, dy;
+        double x, y;
+        bool guide_x, guide_y, moved;
+    };
+    const Case cases[] = {
+        {2, 2, 0.3, 0.3, false, false, false},
+        {3, 0, 0.3 + 3.0 / 960, 0.3, false, false, true},
+        {0, -3, 0.3, 0.3 - 3.0 / 540, false, false, true},
+        {187, 0, 0.5, 0.3, true, false, true},
+        {185, 0, 0.3 + 185.0 / 960, 0.3, false, false, true},
+        {100, 103, 0.3 + 100.0 / 960, 0.5, false, true, true},
+        {197, 113, 0.5, 0.5, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
+        StageView s;
+        place_video(s.b, 0.3, 0.3, 0.5);
+        s.b.select_clip("v");
+        const ui::Point press = window_at(288, 162);
+        stage_pointer_down(s.b, press, 1, false);
+        ASSERT_TRUE(stage_state(s.b).stage_drag);
+        stage_pointer_move(s.b, press + ui::Point{c.dx, c.dy});
+        EXPECT_DOUBLE_EQ(video(s.b).transform.x, c.x);
+        EXPECT_DOUBLE_EQ(video(s.b).transform.y, c.y);
+        EXPECT_EQ(stage_state(s.b).centre_guide_x, c.guide_x);
+        EXPECT_EQ(stage_state(s.b).centre_guide_y, c.guide_y);
+        EXPECT_EQ(stage_state(s.b).stage_drag->moved, c.moved);
+        finish_zoom_box(s.b);
+        EXPECT_EQ(s.b.undo_stack.size(), c.moved ? 1u : 0u);
+        EXPECT_FALSE(stage_state(s.b).centre_guide_x);
+    }
+}
+
+TEST(StagePointer, CornerScalesAreKeptInTheirRanges) {
+    StageView s;
+    place_video(s.b, 0.3, 0.3, 0.5);
+    const ui::Point centre = window_at(288, 162);
+    struct Case {
+        float press, pointer;  // distances from the centre, px
+        double scale;
+    };
+    const Case cases[] = {{100, 200, 1.0}, {100, 50, 0.25}, {100, 5000, 10.0}, {100, 1, 0.05},
+                          // Under 1 px from the centre the press counts as 1 px away.
+                          {0.5f, 4, 2.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pointer);
+        begin_stage_drag(s.b, "v", StageDragKind::CornerScale, centre + ui::Point{c.press, 0});
+        stage_pointer_move(s.b, centre + ui::Point{c.pointer, 0});
+        EXPECT_NEAR(video(s.b).transform.scale, c.scale, 1e-3);
+        ASSERT_TRUE(cancel_stage_drag(s.b));
+    }
+
+    // A text's corner changes its size only.
+    s.b.project.clips.emplace("t", core::Clip(text_clip("t", s.b.project, "Hi")));
+    set_text_size(s.b.project.clips.at("t"), 0.1f);
+    const ui::Point middle = window_at(480, 270);
+    const std::pair<float, float> sizes[] = {{200, 0.2f}, {1000, 0.25f}, {1, 0.015f}};
+    for (auto [pointer, size] : sizes) {
+        begin_stage_drag(s.b, "t", StageDragKind::CornerScale, middle + ui::Point{100, 0});
+        stage_pointer_move(s.b, middle + ui::Point{pointer, 0});
+        const core::Clip& t = s.b.project.clips.at("t");
+        EXPECT_NEAR(effective_text_style(t)->size, size, 1e-6);
+        EXPECT_DOUBLE_EQ(t.as<core::TextClip>()->transform.scale, 1.0);
+        ASSERT_TRUE(cancel_stage_drag(s.b));
+    }
+}
+
+TEST(StagePointer, TurnsSnapToQuarterTurnsAndWholeDegrees) {
+    struct Case {
+        double start, turn, result;
+    };
+    const Case cases[] = {{0, 88, 90},   {0, 85, 85},      {0, -175, -175}, {170, 20, -170},
+                          {0, 3.9, 0},   {0, 12.4, 12},    {45, 48, 90},    {-80, -14, -90},
+                          {0, 180, -180}, {0, -181, 180}};
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(turned_rotation(c.start, c.turn), c.result) << c.start << " " << c.turn;
+    // Past a half turn the angle comes in from the other side.
+    const std::pair<double, double> wraps[] = {{-181, 179}, {181, -179}, {540, -180}, {-90, -90}};
+    for (auto [in, out] : wraps) EXPECT_DOUBLE_EQ(half_turn_degrees(in), out) << in;
+
+    // Through the handle: the press straight above the centre, the pointer turned 88°.
+    StageView s;
+    place_video(s.b, 0.5, 0.5, 0.5);
+    const ui::Point c = window_at(480, 270);
+    begin_stage_drag(s.b, "v", StageDragKind::Rotate, c + ui::Point{0, -100});
+    const double a = 88.0 * M_PI / 180.0;
+    stage_pointer_move(s.b, c + ui::Point{float(100 * std::sin(a)), float(-100 * std::cos(a))});
+    EXPECT_DOUBLE_EQ(video(s.b).transform.rotation, 90.0);
+    EXPECT_DOUBLE_EQ(video(s.b).transform.scale, 0.5);
+}
+
+TEST(StagePointer, GraphicsTurnFromStraightUp) {
+    const ui::Point c{100, 100};
+    struct Case {
+        ui::Point p;
+        bool shift;
+        double degrees;
+    };
+    const Case cases[] = {
+        {{100, 0}, false, 0},  {{200, 100}, false, 90}, {{100, 200}, false, -180},
+        {{0, 100}, false, -90},
+        // 20° right of up: a plain turn stays, Shift takes the 15° step.
+        {{100 + 34.2f, 6.03f}, false, 20},     {{100 + 34.2f, 6.03f}, true, 15},
+        // 3° right of up is within reach of 0.
+        {{105.23f, 0.137f}, false, 0},
+    };
+    for (const Case& k : cases)
+        EXPECT_DOUBLE_EQ(graphic_rotation(c, k.p, k.shift), k.degrees)
+            << k.p.x << ", " << k.p.y << (k.shift ? " shift" : "");
+}
+
+TEST(StagePointer, GraphicCornersKeepTheOppositeCornerAndTheAspect) {
+    StageView s;
+    core::Graphic g;
+    g.w = 0.2f;
+    g.h = 0.2f;
+    s.b.project.clips.emplace("g", core::Clip(text_clip("g", s.b.project, "", graphic_style(g))));
+    // 192 × 108 around the middle: the top-left corner stays at (384, 216).
+    begin_stage_drag(s.b, "g", StageDragKind::GraphicCorner, window_at(576, 324), 0, 3);
+    stage_pointer_move(s.b, window_at(768, 432));
+    const core::Clip& clip = s.b.project.clips.at("g");
+    auto style = effective_text_style(clip);
+    EXPECT_NEAR(style->graphic->w, 0.4f, 1e-5);
+    EXPECT_NEAR(style->graphic->h, 0.4f, 1e-5);
+    EXPECT_NEAR(clip.as<core::TextClip>()->transform.x, 0.6, 1e-5);
+    EXPECT_NEAR(clip.as<core::TextClip>()->transform.y, 0.6, 1e-5);
+
+    // Onto the held corner: the short side stays 14 px.
+    stage_pointer_move(s.b, window_at(384, 216));
+    style = effective_text_style(s.b.project.clips.at("g"));
+    EXPECT_NEAR(style->graphic->h * 540, 14.0, 1e-3);
+    EXPECT_NEAR(style->graphic->w / style->graphic->h, 1.0, 1e-5);
+
+    // A turned graphic keeps its held corner where it was on screen.
+    ItemGeometry turned;
+    turned.graphic = true;
+    turned.cx = 200, turned.cy = 200, turned.w = 100, turned.h = 50, turned.rotation = 30;
+    const double th = 30 * M_PI / 180;
+    auto at = [&](float a, float b, const ItemGeometry& i) {
+        return ui::Point{float(i.cx + a * std::cos(th) - b * std::sin(th)),
+                         float(i.cy + a * std::sin(th) + b * std::cos(th))};
+    };
+    const ui::Point held = at(-50, -25, turned);
+    const GraphicResize r = resize_graphic_corner(turned, 3, at(100, 50, turned));
+    ItemGeometry after = turned;
+    after.cx = r.centre.x, after.cy = r.centre.y, after.w *= r.kw, after.h *= r.kh;
+    EXPECT_NEAR(r.kw, 1.5, 1e-4);
+    EXPECT_NEAR(at(-after.w / 2, -after.h / 2, after).x, held.x, 1e-3);
+    EXPECT_NEAR(at(-after.w / 2, -after.h / 2, after).y, held.y, 1e-3);
+}
+
+TEST(StagePointer, GraphicSidesMoveOneEdge) {
+    ItemGeometry g;
+    g.graphic = true;
+    g.cx = 200, g.cy = 100, g.w = 100, g.h = 40;
+    GraphicResize r = resize_graphic_side(g, true, {350, 130});
+    EXPECT_NEAR(r.kw, 2.0, 1e-5);
+    EXPECT_EQ(r.kh, 1.0f);
+    EXPECT_NEAR(r.centre.x, 250, 1e-3);
+    EXPECT_NEAR(r.centre.y, 100, 1e-3);
+    r = resize_graphic_side(g, false, {0, 0});
+    EXPECT_NEAR(r.kh * g.h, 14.0, 1e-4);
+    EXPECT_NEAR(r.centre.y, 80 + 7, 1e-3);
+}
+
+TEST(StagePointer, LineEndsAndBends) {
+    bool gx = false, gy = false;
+    // Shift: onto the nearest 45°, the length kept.
+    auto q = line_end_target({100, 100}, {200, 110}, true, 960, 540, gx, gy);
+    ASSERT_TRUE(q);
+    EXPECT_NEAR(q->x, 100 + std::hypot(100.0, 10.0), 1e-3);
+    EXPECT_NEAR(q->y, 100, 1e-3);
+    q = line_end_target({100, 100}, {200, 190}, true, 960, 540, gx, gy);
+    EXPECT_NEAR(q->x - 100, q->y - 100, 1e-3);
+    EXPECT_FALSE(gx || gy);
+    // Without Shift, the frame's middle lines within 6 px.
+    q = line_end_target({100, 100}, {485, 300}, false, 960, 540, gx, gy);
+    EXPECT_EQ(q->x, 480.0f);
+    EXPECT_EQ(q->y, 300.0f);
+    EXPECT_TRUE(gx);
+    EXPECT_FALSE(gy);
+    // Never shorter than 6 px.
+    EXPECT_FALSE(line_end_target({100, 100}, {104, 104}, false, 960, 540, gx, gy));
+
+    EXPECT_EQ(line_bend_for({0, 0}, {100, 0}, {50, 4}), 0.0f);
+    EXPECT_NEAR(line_bend_for({0, 0}, {100, 0}, {50, 20}), 0.4f, 1e-6);
+    EXPECT_NEAR(line_bend_for({0, 0}, {100, 0}, {50, -20}), -0.4f, 1e-6);
+
+    // A dragged bend puts the curve's middle under the pointer.
+    StageView s;
+    core::Graphic line;
+    line.kind = core::GKind::Line;
+    line.dx = 0.2f;
+    line.dy = 0;
+    s.b.project.clips.emplace("l", core::Clip(text_clip("l", s.b.project, "", graphic_style(line))));
+    begin_stage_drag(s.b, "l", StageDragKind::LineBend, window_at(576, 270));
+    stage_pointer_move(s.b, window_at(576, 300));
+    const core::Clip& clip = s.b.project.clips.at("l");
+    const auto g = canvas_item_geometry(*effective_text_style(clip)->graphic, 0, 0.5f, 0.5f, 960, 540);
+    EXPECT_NEAR(0.25f * g.line_start.y + 0.5f * g.bend.y + 0.25f * g.line_end.y, 300, 1e-3);
+    EXPECT_DOUBLE_EQ(clip.as<core::TextClip>()->transform.x, 0.5);
+}
+
+TEST(StagePointer, WhatAPointHits) {
+    ItemGeometry box;
+    box.cx = 100, box.cy = 100, box.w = 100, box.h = 60;
+    ItemGeometry text = box;
+    text.text = true;
+    ItemGeometry hollow = box;
+    hollow.graphic = true;
+    hollow.unfilled = true;
+    ItemGeometry turned = box;
+    turned.graphic = true;
+    turned.rotation = 90;
+    ItemGeometry line;
+    line.kind = ItemGeometry::Line;
+    line.graphic = true;
+    line.line_start = {0, 0};
+    line.line_end = {200, 0};
+    line.bend = {100, 0};
+    struct Case {
+        const char* name;
+        const ItemGeometry& g;
+        ui::Point p;
+        bool hit;
+    };
+    const Case cases[] = {
+        {"box edge", box, {150, 130}, true},        {"past the box", box, {151, 100}, false},
+        {"text margin", text, {160, 100}, true},    {"past the margin", text, {161, 100}, false},
+        {"graphic margin", hollow, {154, 100}, true}, {"hollow middle", hollow, {100, 100}, false},
+        {"hollow band", hollow, {137, 100}, true},  {"turned tall", turned, {100, 150}, true},
+        {"turned narrow", turned, {140, 100}, false}, {"near the line", line, {100, 10}, true},
+        {"off the line", line, {100, 11}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(stage_item_contains(c.g, c.p), c.hit) << c.name;
+}
+
+TEST(StagePointer, APressTakesTheMaskThenHandlesThenTheTopmostUnlockedItem) {
+    StageView s;
+    core::Mask mask;  // centred, half the clip's box: 480 × 270, its corner at (720, 405)
+    (void)s.b.project.clips.at("v").set_extra("mask", core::json::to_value(mask));
+    s.b.select_clip("v");
+    s.b.advanced_mode = true;
+    struct Case {
+        ui::Point p;
+        StageDragKind kind;
+    };
+    const Case cases[] = {
+        {{480, 270}, StageDragKind::MaskMove},   {{730, 415}, StageDragKind::MaskCorner},
+        {{731, 405}, StageDragKind::Move},       {{953, 533}, StageDragKind::CornerScale},
+        {{480, 22}, StageDragKind::Rotate},
+    };
+    for (const Case& c : cases) {
+        stage_pointer_down(s.b, window_at(c.p.x, c.p.y), 1, false);
+        ASSERT_TRUE(stage_state(s.b).stage_drag) << c.p.x;
+        EXPECT_EQ(stage_state(s.b).stage_drag->kind, c.kind) << c.p.x << ", " << c.p.y;
+        finish_zoom_box(s.b);
+    }
+    // With the mask tool closed in Simple mode the press moves the clip.
+    s.b.advanced_mode = false;
+    stage_pointer_down(s.b, window_at(480, 270), 1, false);
+    EXPECT_EQ(stage_state(s.b).stage_drag->kind, StageDragKind::Move);
+    finish_zoom_box(s.b);
+
+    // A title over the clip is hit first; locked, the press reaches the clip under it.
+    s.b.project.clips.emplace("t", core::Clip(text_clip("t", s.b.project, "Hello")));
+    s.b.clear_selection();
+    stage_pointer_down(s.b, window_at(480, 270), 1, false);
+    EXPECT_EQ(s.b.selected_clip, "t");
+    finish_zoom_box(s.b);
+    for (auto& t : s.b.project.tracks)
+        if (t.kind == core::TrackKind::Text) t.locked = true;
+    s.b.clear_selection();
+    stage_pointer_down(s.b, window_at(480, 270), 1, false);
+    EXPECT_EQ(s.b.selected_clip, "v");
+    ASSERT_TRUE(stage_state(s.b).stage_drag);
+    EXPECT_EQ(stage_state(s.b).stage_drag->clip_id, "v");
+    EXPECT_FALSE(s.b.pending_status);
+}
+
+TEST(StagePointer, APressOnAClipOfTheSelectionMovesTheWholeSelection) {
+    StageView s;
+    place_video(s.b, 0.25, 0.5, 0.4);
+    s.b.project.clips.emplace("t", core::Clip(text_clip("t", s.b.project, "Hi")));
+    s.b.project.clips.at("t").as<core::TextClip>()->transform.x = 0.8;
+    s.b.select_clip("t");
+    s.b.selected_clips = {"v"};
+    stage_pointer_down(s.b, window_at(240, 270), 1, false);
+    stage_pointer_move(s.b, window_at(240 + 96, 270 + 54));
+    finish_zoom_box(s.b);
+    EXPECT_NEAR(video(s.b).transform.x, 0.35, 1e-9);
+    EXPECT_NEAR(s.b.project.clips.at("t").as<core::TextClip>()->transform.x, 0.9, 1e-9);
+    EXPECT_NEAR(s.b.project.clips.at("t").as<core::TextClip>()->transform.y, 0.6, 1e-9);
+    EXPECT_EQ(s.b.selected_clips.size(), 1u);
+    EXPECT_EQ(s.b.undo_stack.size(), 1u);
+}
+
+TEST(StagePointer, MasksMoveWithinTheClipAndResizeAboutTheirCentre) {
+    StageView s;
+    s.b.advanced_mode = true;
+    s.b.select_clip("v");
+    (void)s.b.project.clips.at("v").set_extra("mask", core::json::to_value(core::Mask{}));
+    core::Clip& clip = s.b.project.clips.at("v");
+    // At the playhead (1 s) the path stands at the mask's own centre.
+    clip.replace_keyframes("maskX", {{0, 0.5}, {1, 0.5}, {5, 0.8}});
+    clip.replace_keyframes("maskY", {{0, 0.5}});
+    auto mask_now = [&] { return *read_clip_mask(s.b.project.clips.at("v")); };
+
+    stage_pointer_down(s.b, window_at(480, 270), 1, false);
+    ASSERT_EQ(stage_state(s.b).stage_drag->kind, StageDragKind::MaskMove);
+    stage_pointer_move(s.b, window_at(480 + 96, 270 - 27));
+    EXPECT_NEAR(mask_now().x, 0.6, 1e-6);
+    EXPECT_NEAR(mask_now().y, 0.45, 1e-6);
+    const auto xs = s.b.project.clips.at("v").keyframes_of("maskX");
+    ASSERT_EQ(xs.size(), 3u);
+    EXPECT_NEAR(xs[0].value, 0.6, 1e-6);
+    EXPECT_NEAR(xs[1].value, 0.6, 1e-6);
+    EXPECT_NEAR(xs[2].value, 0.9, 1e-6);
+    EXPECT_NEAR(s.b.project.clips.at("v").keyframes_of("maskY")[0].value, 0.45, 1e-6);
+    // Past the clip's edge the centre stops on it.
+    stage_pointer_move(s.b, window_at(480 + 2000, 270 + 2000));
+    EXPECT_EQ(mask_now().x, 1.0f);
+    EXPECT_EQ(mask_now().y, 1.0f);
+    finish_zoom_box(s.b);
+    EXPECT_EQ(s.b.undo_stack.size(), 1u);
+    s.b.undo();
+
+    const ui::Point corner = window_at(720, 405);
+    const std::pair<ui::Point, float> sizes[] = {
+        {window_at(480, 270), 0.02f}, {window_at(480 + 2000, 270), 2.0f}, {window_at(840, 405), 0.75f}};
+    for (auto [p, w] : sizes) {
+        stage_pointer_down(s.b, corner, 1, false);
+        ASSERT_EQ(stage_state(s.b).stage_drag->kind, StageDragKind::MaskCorner);
+        stage_pointer_move(s.b, p);
+        EXPECT_NEAR(mask_now().w, w, 1e-5) << p.x;
+        EXPECT_NEAR(mask_now().x, 0.5, 1e-6);
+        ASSERT_TRUE(cancel_stage_drag(s.b));
+    }
+}
+
+TEST(StagePointer, AHeldDragIsItsOwnStepBeforeAnyOtherChange) {
+    StageView s;
+    place_video(s.b, 0.3, 0.3, 0.5);
+    s.b.select_clip("v");
+    const ui::Point press = window_at(288, 162);
+
+    // The release was lost: the next press keeps the first drag as a step of its own.
+    stage_pointer_down(s.b, press, 1, false);
+    stage_pointer_move(s.b, press + ui::Point{48, 0});
+    stage_pointer_down(s.b, press + ui::Point{48, 0}, 1, false);
+    EXPECT_EQ(s.b.undo_stack.size(), 1u);
+    ASSERT_TRUE(stage_state(s.b).stage_drag);
+    EXPECT_NEAR(video(s.b).transform.x, 0.35, 1e-9);
+    finish_zoom_box(s.b);
+
+    // An edit while a drag is held: the drag first, then the edit, each undone alone.
+    stage_pointer_down(s.b, press + ui::Point{48, 0}, 1, false);
+    stage_pointer_move(s.b, press + ui::Point{96, 0});
+    s.b.edit([](core::Project& p) { p.clips.at("v").as<core::MediaClip>()->transform.opacity = 0.5; });
+    EXPECT_FALSE(stage_state(s.b).stage_drag);
+    EXPECT_EQ(s.b.undo_stack.size(), 3u);
+    s.b.undo();
+    EXPECT_NEAR(video(s.b).transform.x, 0.4, 1e-9);
+    EXPECT_EQ(video(s.b).transform.opacity, 1.0);
+
+    // Undo while a drag is held takes the drag back first, then the step before it.
+    stage_pointer_down(s.b, window_at(384, 162), 1, false);
+    stage_pointer_move(s.b, window_at(384, 262));
+    s.b.undo();
+    EXPECT_FALSE(stage_state(s.b).stage_drag);
+    EXPECT_NEAR(video(s.b).transform.x, 0.35, 1e-9);
+    EXPECT_NEAR(video(s.b).transform.y, 0.3, 1e-9);
+}
+
+// ---- The composed picture.
+
+std::shared_ptr<const ui::Picture> solid(int w, int h, std::array<std::uint8_t, 4> bgra,
+                                         ui::Picture::Format format = ui::Picture::Format::Bgra) {
+    auto p = std::make_shared<ui::Picture>();
+    p->id = ui::next_picture_id();
+    p->width = w;
+    p->height = h;
+    p->format = format;
+    for (int i = 0; i < w * h; ++i) p->bytes.insert(p->bytes.end(), bgra.begin(), bgra.end());
+    return p;
+}
+
+std::array<int, 4> pixel(const ui::Picture& p, int x, int y) {
+    const std::uint8_t* b = &p.bytes[(std::size_t(y) * p.width + x) * 4];
+    return {b[0], b[1], b[2], b[3]};
+}
+
+StageBlendItem whole_frame(std::shared_ptr<const ui::Picture> pic, media::BlendMode mode,
+                           float W = 100, float H = 178) {
+    StageBlendItem i;
+    i.picture = std::move(pic);
+    i.w = W;
+    i.h = H;
+    i.blend = mode;
+    return i;
+}
+
+TEST(BlendPreview, SizesFollowTheShownFrameWithinLimits) {
+    struct Case {
+        float W, H;
+        double scale;
+        std::uint32_t w, h;
+    };
+    const Case cases[] = {{100, 178, 1, 303, 540},    {1920, 1080, 2, 960, 540},
+                          {700, 394, 1, 700, 394},    {394, 700, 1.5, 540, 960},
+                          {1, 1, 1, 540, 540}};
+    for (const Case& c : cases) {
+        const auto [w, h] = blend_preview_size(c.W, c.H, c.scale);
+        EXPECT_EQ(w, c.w) << c.W << " × " << c.H;
+        EXPECT_EQ(h, c.h) << c.W << " × " << c.H;
+    }
+}
+
+TEST(BlendPreview, NormalItemsComeBackAsTheyWereAndTheCacheIsLeftAlone) {
+    BlendPreviewCache cache;
+    std::vector<std::shared_ptr<const ui::Picture>> retired;
+    auto out = render_blend_preview({whole_frame(solid(4, 4, {1, 2, 3, 255}), media::BlendMode::Normal)},
+                                    100, 178, 1, cache, retired);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].picture->width, 4);
+    EXPECT_FALSE(cache.picture);
+    EXPECT_TRUE(render_blend_preview({}, 100, 178, 1, cache, retired).empty());
+}
+
+TEST(BlendPreview, LayersBlendOverBlackAndTheBottomBlendIsIgnored) {
+    BlendPreviewCache cache;
+    std::vector<std::shared_ptr<const ui::Picture>> retired;
+    const auto grey = solid(8, 8, {128, 128, 128, 255});
+    const auto half = solid(8, 8, {0, 64, 255, 255}, ui::Picture::Format::Rgba);  // R 0, G 64, B 255
+    // Multiply at the bottom draws normally over black; multiply over it scales by the top.
+    auto out = render_blend_preview({whole_frame(grey, media::BlendMode::Multiply),
+                                     whole_frame(half, media::BlendMode::Multiply)},
+                                    100, 178, 1, cache, retired);
+    ASSERT_EQ(out.size(), 1u);
+    const ui::Picture& p = *out[0].picture;
+    EXPECT_EQ(p.width, 303);
+    EXPECT_EQ(p.height, 540);
+    EXPECT_EQ(out[0].w, 100.0f);
+    EXPECT_EQ(out[0].blend, media::BlendMode::Normal);
+    // BGRA: blue 128 × 255, green 128 × 64, red 128 × 0.
+    EXPECT_EQ(pixel(p, 150, 270), (std::array<int, 4>{128, 32, 0, 255}));
+
+    // A layer covering the left half only: black stays black under it elsewhere.
+    StageBlendItem left = whole_frame(solid(2, 2, {200, 200, 200, 255}), media::BlendMode::Screen);
+    left.cx = 0.25f;
+    left.w = 50;
+    BlendPreviewCache other;
+    out = render_blend_preview({left, whole_frame(grey, media::BlendMode::Screen)}, 100, 178, 1,
+                               other, retired);
+    const ui::Picture& q = *out[0].picture;
+    EXPECT_EQ(pixel(q, 300, 270)[0], 128);
+    EXPECT_EQ(pixel(q, 10, 270)[0], 255 - (55 * 127 + 127) / 255);
+}
+
+TEST(BlendPreview, RepeatsAreAveragedAndBarsPaintedOverTheWhole) {
+    BlendPreviewCache cache;
+    std::vector<std::shared_ptr<const ui::Picture>> retired;
+    StageBlendItem dot = whole_frame(solid(1, 1, {255, 255, 255, 255}), media::BlendMode::Normal, 100, 100);
+    dot.w = dot.h = 10;  // 54 px in the 540 × 540 picture
+    dot.repeats = {{0, 0}, {0.5, 0}};
+    auto out = render_blend_preview({dot}, 100, 100, 1, cache, retired);
+    const ui::Picture& p = *out[0].picture;
+    // Each copy covers its spot in one of the two samples: (255 + 1) / 2.
+    EXPECT_EQ(pixel(p, 270, 270)[0], 128);
+    EXPECT_EQ(pixel(p, 530, 270)[0], 128);
+    EXPECT_EQ(pixel(p, 100, 100)[0], 0);
+
+    StageBlendItem white = whole_frame(solid(2, 2, {255, 255, 255, 255}), media::BlendMode::Normal, 100, 100);
+    StageBlendItem top = white;
+    top.blend = media::BlendMode::Darken;
+    top.bars = StageBars{core::FilmBarRatio::Scope239, 1.0f};
+    out = render_blend_preview({white, top}, 100, 100, 1, cache, retired);
+    const ui::Picture& b = *out[0].picture;
+    EXPECT_EQ(pixel(b, 270, 2), (std::array<int, 4>{0, 0, 0, 255}));
+    EXPECT_EQ(pixel(b, 270, 270), (std::array<int, 4>{255, 255, 255, 255}));
+}
+
+TEST(BlendPreview, TheSamePicturesReuseTheCompositeAndNewOnesRetireIt) {
+    BlendPreviewCache cache;
+    std::vector<std::shared_ptr<const ui::Picture>> retired;
+    auto a = solid(4, 4, {10, 10, 10, 255}), b = solid(4, 4, {20, 20, 20, 255});
+    auto items = [&](std::shared_ptr<const ui::Picture> top) {
+        return std::vector<StageBlendItem>{whole_frame(a, media::BlendMode::Normal),
+                                           whole_frame(std::move(top), media::BlendMode::Screen)};
+    };
+    const auto first = render_blend_preview(items(b), 100, 178, 1, cache, retired)[0].picture;
+    const auto again = render_blend_preview(items(b), 100, 178, 1, cache, retired)[0].picture;
+    EXPECT_EQ(first, again);
+    EXPECT_TRUE(retired.empty());
+    // A new picture with the same pixels (a new decoded frame) is a new composite.
+    const auto fresh = render_blend_preview(items(solid(4, 4, {20, 20, 20, 255})), 100, 178, 1,
+                                            cache, retired)[0].picture;
+    EXPECT_NE(fresh, first);
+    EXPECT_NE(fresh->id, first->id);
+    ASSERT_EQ(retired.size(), 1u);
+    EXPECT_EQ(retired[0], first);
+    // The cache holds its sources, so their ids can't name another picture meanwhile.
+    EXPECT_EQ(cache.sources.size(), 2u);
+    // A moved box is a change too.
+    auto moved = items(b);
+    moved[1].cx = 0.4f;
+    EXPECT_NE(render_blend_preview(moved, 100, 178, 1, cache, retired)[0].picture, fresh);
+}
+
+}  // namespace
+}  // namespace tavelin::app::test
