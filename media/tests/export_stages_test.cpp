@@ -291,31 +291,57 @@ TEST(ExportConvert, AGradientMatchesTheScaler) {
     EXPECT_LE(worst_c, 3);
 }
 
-TEST(ExportPixelThreads, ParallelLoopsRunOnlyOnTheExportsOwnLowPriorityThreads) {
-    auto pool = PixelThreads::start(3);
-    ASSERT_TRUE(pool);
+// The names and nice values of the threads that called note().
+struct ThreadsSeen {
     std::mutex mu;
     std::set<std::string> names;
     std::set<int> nice_values;
+    void note() {
+        char name[16] = {};
+        pthread_getname_np(pthread_self(), name, sizeof name);
+        const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
+        std::lock_guard lock(mu);
+        names.insert(name);
+        nice_values.insert(nice);
+    }
+    void expect_export_pixels() {
+        ASSERT_FALSE(names.empty());
+        for (const auto& n : names) EXPECT_TRUE(n.starts_with("export-pixels-")) << n;
+        for (int v : nice_values) EXPECT_GE(v, 10);
+    }
+};
+
+TEST(ExportPixelThreads, ParallelLoopsRunOnlyOnTheExportsOwnLowPriorityThreads) {
+    auto pool = PixelThreads::start(3);
+    ASSERT_TRUE(pool);
+    ThreadsSeen seen;
     const auto caller = std::this_thread::get_id();
-    bool caller_worked = false;
+    std::atomic<bool> caller_worked{false};
     pool->arena().execute([&] {
         tbb::parallel_for(0, 20000, [&](int) {
-            char name[16] = {};
-            pthread_getname_np(pthread_self(), name, sizeof name);
-            const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
-            std::lock_guard lock(mu);
-            names.insert(name);
-            nice_values.insert(nice);
-            caller_worked = caller_worked || std::this_thread::get_id() == caller;
+            seen.note();
+            if (std::this_thread::get_id() == caller) caller_worked = true;
         });
     });
     EXPECT_FALSE(caller_worked);
-    ASSERT_FALSE(names.empty());
-    for (const auto& n : names) EXPECT_TRUE(n.starts_with("export-pixels-")) << n;
-    for (int v : nice_values) EXPECT_GE(v, 10);
+    seen.expect_export_pixels();
     // Letting the pool go ends its threads.
     pool.reset();
+}
+
+TEST(ExportPixelThreads, AnExportDrawsItsFramesOnThem) {
+    TempDir dir;
+    ExportJob job;
+    job.settings.output = dir / "drawn.mp4";
+    job.settings.width = 64;
+    job.settings.height = 36;
+    job.settings.duration = 0.5;
+    ThreadsSeen seen;
+    job.settings.draw = [&](std::span<std::uint8_t>, std::uint32_t, std::uint32_t, double) {
+        seen.note();
+    };
+    ASSERT_TRUE(run_export(job));
+    seen.expect_export_pixels();
 }
 
 TEST(ExportProgress, PassesOnHundredthsAndTheEnd) {

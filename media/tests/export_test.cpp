@@ -1,7 +1,6 @@
 #include "tavelin/media/export.h"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <tbb/parallel_for.h>
@@ -368,30 +367,6 @@ TEST(ExportJob, ParallelLoopsKeepNormalPriorityAfterwards) {
         nice_values.insert(v);
     });
     EXPECT_EQ(nice_values, std::set<int>{before});
-}
-
-TEST(ExportJob, FramesAreDrawnOnTheExportsOwnLowPriorityThreads) {
-    TempDir dir;
-    ExportJob job;
-    job.settings.output = dir / "drawn.mp4";
-    job.settings.width = 64;
-    job.settings.height = 36;
-    job.settings.duration = 0.5;
-    std::mutex mu;
-    std::set<std::string> names;
-    std::set<int> nice_values;
-    job.settings.draw = [&](std::span<std::uint8_t>, std::uint32_t, std::uint32_t, double) {
-        char name[16] = {};
-        pthread_getname_np(pthread_self(), name, sizeof name);
-        const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
-        std::lock_guard lock(mu);
-        names.insert(name);
-        nice_values.insert(nice);
-    };
-    ASSERT_TRUE(run_export(job));
-    ASSERT_FALSE(names.empty());
-    for (const auto& n : names) EXPECT_TRUE(n.starts_with("export-pixels-")) << n;
-    for (int v : nice_values) EXPECT_GE(v, 10);
 }
 
 }  // namespace
