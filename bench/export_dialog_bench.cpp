@@ -1,7 +1,11 @@
 // The export dialog's size estimate of a 60 s 1080p range: its time against ffmpeg encoding
-// the same two 6 s samples with libx264 at the same bit rate (target: at most 1.2 times), and
-// its answer against the size of the real export (target: within 15 %).
+// the same two 6 s samples with libx264 at the same bit rate, preset and keyframe interval
+// (target: at most 1.2 times), and its answer against the size of the real export (target:
+// within 15 %). Our samples run at nice 10 like every export, so ffmpeg does too: on a busy
+// machine priority alone would decide otherwise. Processor seconds are printed beside the wall
+// time, as the steadier figure there.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <QGuiApplication>
 #include <cmath>
@@ -73,21 +77,40 @@ std::uint64_t bit_rate() {
 
 std::optional<double> estimate;
 
+double cpu_seconds(int who) {
+    rusage r{};
+    getrusage(who, &r);
+    auto s = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return s(r.ru_utime) + s(r.ru_stime);
+}
+
+// Processor seconds per iteration: ours counts this process, the peer its children.
+double ours_cpu = 0.0;
+double peer_cpu = 0.0;
+
 void BM_EstimateOurs(benchmark::State& state) {
+    const double c0 = cpu_seconds(RUSAGE_SELF);
     for (auto _ : state) estimate = app::measure_export_size(project(), kOptions, 0.0, kLength, {});
+    ours_cpu = (cpu_seconds(RUSAGE_SELF) - c0) / double(state.iterations());
+    state.counters["cpu_s"] = ours_cpu;
     if (!estimate) state.SkipWithError("a sample failed");
 }
 
-// The same two samples, 0..6 s and 37.8..43.8 s, by ffmpeg at the same rate without sound.
+// The same two samples, 0..6 s and 37.8..43.8 s, by ffmpeg with our encoder settings, without
+// sound.
 void BM_EstimateFfmpeg(benchmark::State& state) {
     const std::string rate = std::to_string(bit_rate());
     const std::string out = bench::cache_path("ffmpeg-sample.mp4");
+    const double c0 = cpu_seconds(RUSAGE_CHILDREN);
     for (auto _ : state) {
         for (const char* from : {"0", "37.8"})
-            bench::seconds_of({"ffmpeg", "-loglevel", "error", "-y", "-ss", from, "-t", "6", "-i",
-                               clip(), "-an", "-c:v", "libx264", "-b:v", rate, "-pix_fmt",
-                               "yuv420p", out});
+            bench::seconds_of({"nice", "-n",       "10",      "ffmpeg", "-loglevel", "error", "-y",
+                               "-ss",  from,       "-t",      "6",      "-i",        clip(),  "-an",
+                               "-c:v", "libx264",  "-preset", "fast",   "-b:v",      rate,    "-g",
+                               "60",   "-pix_fmt", "yuv420p", out});
     }
+    peer_cpu = (cpu_seconds(RUSAGE_CHILDREN) - c0) / double(state.iterations());
+    state.counters["cpu_s"] = peer_cpu;
 }
 
 }  // namespace
@@ -103,6 +126,9 @@ int main(int argc, char** argv) {
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.print_ratio("BM_EstimateOurs/iterations:3", "BM_EstimateFfmpeg/iterations:3");
+    if (peer_cpu > 0)
+        std::printf("processor seconds: ours %.2f, ffmpeg %.2f, ratio %.2f\n", ours_cpu, peer_cpu,
+                    ours_cpu / peer_cpu);
     benchmark::Shutdown();
 
     if (!estimate) return 0;

@@ -11,6 +11,7 @@ extern "C" {
 
 #include "parallel.h"
 #include "pixel_math.h"
+#include "plain_frame.h"
 #include "tavelin/media/cursor_overlay.h"
 #include "tavelin/media/effect.h"
 #include "tavelin/media/effect_ease.h"
@@ -259,6 +260,49 @@ void compose_frame(const std::vector<RenderLayer>& layers, LayerFrame& item, std
     }
     draw_film_bars(canvas.picture.data, W, H, look.bars_ratio, look.bars * st.fade);
     canvas.painted = true;
+}
+
+// Mirrors compose_frame: every step there that could touch a pixel is ruled out here.
+const AVFrame* unchanged_decoded_frame(const std::vector<RenderLayer>& layers,
+                                       const std::vector<LayerFrame>& items, double t,
+                                       std::uint32_t W, std::uint32_t H) {
+    if (items.size() != 1) return nullptr;
+    const LayerFrame& item = items.front();
+    if (item.layer >= layers.size() || item.source_alpha || item.divisor != 1) return nullptr;
+    const auto* d = std::get_if<DecodedPicture>(&item.picture);
+    if (!d || !d->frame) return nullptr;
+    const AVFrame* f = d->frame.get();
+    if (d->rotation != 0 || !(d->rect == CropRectF{}) || d->width != W || d->height != H ||
+        f->width != int(W) || f->height != int(H) || !converts_as_bt709_video(f))
+        return nullptr;
+
+    const RenderLayer& L = layers[item.layer];
+    if (L.still || L.steady || L.chroma_key || L.mask || !L.more_masks.empty() || L.effect ||
+        L.cursor || L.flip || L.motion_blur || (L.bubble && *L.bubble != BubbleShape::Off))
+        return nullptr;
+    const ClipColor& c = L.color;
+    if (!look_changes_nothing(c.look) || c.look.bars != 0 || c.curves || c.lut || c.grade)
+        return nullptr;
+    for (const RangedEffect& r : L.ranged_effects)
+        if (r.effect && r.start <= t && t < r.end) return nullptr;
+    for (const auto& adj : L.adjustments)
+        if (adj && adj->start <= t && t < adj->end) return nullptr;
+
+    const FramePlan& plan = item.plan;
+    const TransitionState& st = plan.transition;
+    if (st.flash > 0 || st.darken > 0 || st.leak > 0 || st.burn > 0 || st.pixelate > 0 ||
+        st.split > 0 || st.glitch > 0 || !(st.stretch_x >= 1) || !(st.stretch_y >= 1) ||
+        !(st.reveal >= 1) || !(st.blur + L.blur <= 0) || !(std::abs(st.zoom - 1.0) <= 0.001))
+        return nullptr;
+    double a = std::fmod(st.turn + plan.view.rotation, 360.0);
+    if (a < 0) a += 360.0;
+    if (!(a < 0.01)) return nullptr;
+    if (!plan.decoded_at_drawn_size && layer_max_scale(L) - 0.000001 > plan.view.scale)
+        return nullptr;
+    if (!(std::abs(plan.centre_x - W / 2.0) < 0.000001) ||
+        !(std::abs(plan.centre_y - H / 2.0) < 0.000001) || !(plan.view.opacity * st.fade >= 1))
+        return nullptr;
+    return f;
 }
 
 BgraFrame compose_layers(const std::vector<RenderLayer>& layers, std::vector<LayerFrame>& items,

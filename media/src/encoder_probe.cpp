@@ -93,6 +93,8 @@ bool hevc_supported() {
                     test_job(*dir / ("brevel-hevc-check-" + std::to_string(getpid()) + ".mp4"), 320,
                              240, 0.3);
                 job.settings.video.codec = VideoCodec::Hevc;
+                // A check, not an export: the dialog's encoder line must not name it.
+                job.settings.video.quiet = true;
                 works = bool(run_export(job));
                 std::error_code ec;
                 std::filesystem::remove_all(*dir, ec);

@@ -9,6 +9,7 @@
 #include "look_kernel.h"
 #include "parallel.h"
 #include "pixel_math.h"
+#include "plain_frame.h"
 
 namespace tavelin::media {
 namespace {
@@ -261,7 +262,7 @@ void look_kernel(BgraFrame& frame, const core::Look& look, std::uint32_t x0, std
 void apply_look_region(BgraFrame& frame, const core::Look& look, std::uint32_t x0, std::uint32_t y0,
                        std::uint32_t full_width, std::uint32_t full_height) {
     if (!frame_ok(frame)) return;
-    if (rest_is_neutral(look) && !look.log_profile) return;
+    if (look_changes_nothing(look)) return;
     if (look.log_profile) {
         ByteTable table{};
         for (int j = 0; j < 256; ++j)
@@ -278,6 +279,10 @@ void apply_look_region(BgraFrame& frame, const core::Look& look, std::uint32_t x
 
 void apply_look(BgraFrame& frame, const core::Look& look) {
     apply_look_region(frame, look, 0, 0, frame.width, frame.height);
+}
+
+bool look_changes_nothing(const core::Look& look) {
+    return rest_is_neutral(look) && !look.log_profile;
 }
 
 }  // namespace tavelin::media

@@ -6,6 +6,7 @@
 
 #include "ffmpeg_input.h"
 #include "pixel_math.h"
+#include "plain_frame.h"
 #include "tavelin/media/hdr.h"
 #include "tavelin/media/probe.h"
 
@@ -82,6 +83,10 @@ bool is_full_range(const AVFrame* f) {
         default:
             return f->color_range == AVCOL_RANGE_JPEG;
     }
+}
+
+bool is_hdr(const AVFrame* f) {
+    return f->color_trc == AVCOL_TRC_SMPTE2084 || f->color_trc == AVCOL_TRC_ARIB_STD_B67;
 }
 
 // FFmpeg 5.1's scaler ignores the colour tags on frames: without this BT.709 video converts
@@ -162,6 +167,13 @@ void map_to_coded(CropRectF& r, std::int32_t rotation) {
 
 }  // namespace
 
+bool converts_as_bt709_video(const AVFrame* frame) {
+    if (!frame) return false;
+    const auto format = static_cast<AVPixelFormat>(frame->format);
+    if (format != AV_PIX_FMT_YUV420P && format != AV_PIX_FMT_NV12) return false;
+    return !is_hdr(frame) && !is_full_range(frame) && sws_colorspace_of(frame) == SWS_CS_ITU709;
+}
+
 AvResult<BgraFrame> scale_frame(const AVFrame* frame, std::int32_t rotation, const CropRectF& rect,
                                 std::uint32_t width, std::uint32_t height, double time,
                                 ScalerSet& scalers, bool two_step) {
@@ -193,8 +205,7 @@ AvResult<BgraFrame> scale_frame(const AVFrame* frame, std::int32_t rotation, con
     const auto format = static_cast<AVPixelFormat>(source->format);
     const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(format);
     const bool deep = desc && desc->comp[0].depth > 8;
-    const bool hdr =
-        source->color_trc == AVCOL_TRC_SMPTE2084 || source->color_trc == AVCOL_TRC_ARIB_STD_B67;
+    const bool hdr = is_hdr(source.get());
     // A deep picture with alpha (ProRes 4444) takes the 8-bit road, which keeps its alpha.
     const bool keeps_alpha = desc && (desc->flags & AV_PIX_FMT_FLAG_ALPHA) && !hdr;
 

@@ -65,13 +65,15 @@ TEST(EncoderProbe, HardwareH264IsTriedOnlyWhenAllowedAndOncePerRun) {
     EXPECT_NE(first.find("export encoder: "), std::string::npos);
 }
 
-TEST(EncoderProbe, HevcCheckRunsOnce) {
+TEST(EncoderProbe, HevcCheckRunsOnceAndLeavesTheLastEncoderAlone) {
     EXPECT_EQ(hevc_support_state(), 2);
     ffmpeg_init();
     const bool have = avcodec_find_encoder_by_name("libx265") != nullptr;
+    const auto before = last_encoder_label();
     EXPECT_EQ(hevc_supported(), have);
     EXPECT_EQ(hevc_support_state(), have ? 1 : 0);
-    if (have) EXPECT_EQ(last_encoder_label(), std::optional<std::string>("libx265"));
+    // The check's test export is no export of the user's.
+    EXPECT_EQ(last_encoder_label(), before);
 }
 
 }  // namespace

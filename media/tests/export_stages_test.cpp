@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <tbb/parallel_for.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <mutex>
 #include <set>
 
 extern "C" {
@@ -11,7 +17,9 @@ extern "C" {
 }
 
 #include "export/picture_convert.h"
+#include "export/pixel_threads.h"
 #include "export/stages.h"
+#include "export_stage_fixtures.h"
 #include "tavelin_test/support.h"
 
 namespace tavelin::media::exporting {
@@ -20,61 +28,6 @@ namespace {
 using tavelin::test::run_capture;
 using tavelin::test::run_quiet;
 using tavelin::test::TempDir;
-
-// 1 s of 64x36 pictures at 30 fps, made once per test run.
-const std::string& short_clip() {
-    static TempDir dir;
-    static std::string path = [] {
-        const std::string p = (dir / "short.mp4").string();
-        run_quiet({"ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-f", "lavfi", "-i",
-                   "testsrc2=size=64x36:rate=30:duration=1", "-c:v", "libx264", "-g", "10", p});
-        return p;
-    }();
-    return path;
-}
-
-RenderLayer clip_layer(double start, double duration) {
-    RenderLayer layer;
-    layer.path = short_clip();
-    layer.start = start;
-    layer.duration = duration;
-    return layer;
-}
-
-struct LoopRun {
-    AvResult<void> result;
-    std::vector<FrameJob> jobs;
-    FrameLoopStats stats;
-};
-
-// The loop with every permit it needs and nobody drawing: its jobs are collected.
-LoopRun run_loop(const std::vector<RenderLayer>& layers, std::int64_t frames,
-                 std::int64_t depth = 4, double start = 0.0) {
-    LoopRun run;
-    std::atomic<bool> stop{false};
-    FrameLoopArgs args;
-    args.layers = &layers;
-    args.start = start;
-    args.width = 64;
-    args.height = 36;
-    args.fps = 30.0;
-    args.frames = frames;
-    args.depth = depth;
-    args.stop = &stop;
-    args.stats = &run.stats;
-    auto [jobs_tx, jobs_rx] = core::make_channel<FrameJob>();
-    auto [permits_tx, permits_rx] = core::make_channel<Permit>();
-    for (std::int64_t i = 0; i < frames; ++i) permits_tx.send(Permit{});
-    run.result = export_frame_loop(args, jobs_tx, permits_rx);
-    jobs_tx.reset();
-    while (auto job = jobs_rx.recv()) run.jobs.push_back(std::move(*job));
-    return run;
-}
-
-const AVFrame* native_of(const LayerFrame& item) {
-    const auto* d = std::get_if<DecodedPicture>(&item.picture);
-    return d ? d->frame.get() : nullptr;
-}
 
 TEST(ExportFrameLoop, AClipAndItsCopyShareOneDecoderAReversedPairDoesNot) {
     ASSERT_FALSE(short_clip().empty());
@@ -278,26 +231,6 @@ TEST(ExportWriter, FewerFramesThanDueIsAStopAndADrawingErrorEndsAtOnce) {
     }
 }
 
-detail::FramePtr blank_frame(int format, int w, int h) {
-    detail::FramePtr f(av_frame_alloc());
-    f->format = format;
-    f->width = w;
-    f->height = h;
-    EXPECT_GE(av_frame_get_buffer(f.get(), 32), 0);
-    return f;
-}
-
-// Y, U, V at picture position (x, y) of a YUV420P or NV12 frame.
-std::array<int, 3> yuv_at(const AVFrame* f, int x, int y) {
-    const int y_ = f->data[0][y * f->linesize[0] + x];
-    if (f->format == AV_PIX_FMT_NV12) {
-        const std::uint8_t* uv = f->data[1] + (y / 2) * f->linesize[1] + (x / 2) * 2;
-        return {y_, uv[0], uv[1]};
-    }
-    return {y_, f->data[1][(y / 2) * f->linesize[1] + x / 2],
-            f->data[2][(y / 2) * f->linesize[2] + x / 2]};
-}
-
 TEST(ExportConvert, PureColoursGetHdTelevisionLimitedRangeValues) {
     struct Case {
         const char* name;
@@ -356,6 +289,59 @@ TEST(ExportConvert, AGradientMatchesTheScaler) {
         }
     EXPECT_LE(worst_y, 1);
     EXPECT_LE(worst_c, 3);
+}
+
+// The names and nice values of the threads that called note().
+struct ThreadsSeen {
+    std::mutex mu;
+    std::set<std::string> names;
+    std::set<int> nice_values;
+    void note() {
+        char name[16] = {};
+        pthread_getname_np(pthread_self(), name, sizeof name);
+        const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
+        std::lock_guard lock(mu);
+        names.insert(name);
+        nice_values.insert(nice);
+    }
+    void expect_export_pixels() {
+        ASSERT_FALSE(names.empty());
+        for (const auto& n : names) EXPECT_TRUE(n.starts_with("export-pixels-")) << n;
+        for (int v : nice_values) EXPECT_GE(v, 10);
+    }
+};
+
+TEST(ExportPixelThreads, ParallelLoopsRunOnlyOnTheExportsOwnLowPriorityThreads) {
+    auto pool = PixelThreads::start(3);
+    ASSERT_TRUE(pool);
+    ThreadsSeen seen;
+    const auto caller = std::this_thread::get_id();
+    std::atomic<bool> caller_worked{false};
+    pool->arena().execute([&] {
+        tbb::parallel_for(0, 20000, [&](int) {
+            seen.note();
+            if (std::this_thread::get_id() == caller) caller_worked = true;
+        });
+    });
+    EXPECT_FALSE(caller_worked);
+    seen.expect_export_pixels();
+    // Letting the pool go ends its threads.
+    pool.reset();
+}
+
+TEST(ExportPixelThreads, AnExportDrawsItsFramesOnThem) {
+    TempDir dir;
+    ExportJob job;
+    job.settings.output = dir / "drawn.mp4";
+    job.settings.width = 64;
+    job.settings.height = 36;
+    job.settings.duration = 0.5;
+    ThreadsSeen seen;
+    job.settings.draw = [&](std::span<std::uint8_t>, std::uint32_t, std::uint32_t, double) {
+        seen.note();
+    };
+    ASSERT_TRUE(run_export(job));
+    seen.expect_export_pixels();
 }
 
 TEST(ExportProgress, PassesOnHundredthsAndTheEnd) {

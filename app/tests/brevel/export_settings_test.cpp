@@ -79,7 +79,7 @@ TEST(ExportSettings, OutputPathTakesTheFormatsExtensionAndNeverAnExistingName) {
     EXPECT_EQ(export_output_path(dir / "link.mp4", ExportFormat::Mp4), dir / "link (2).mp4");
 }
 
-TEST(ExportSettings, TitlesArePaintedFromACopyOfTheProject) {
+TEST(ExportSettings, TitlesArePaintedFromACopyOfTheProjectAndOnlyWhenThereAreAny) {
     auto project = core::new_project("p");
     ASSERT_FALSE(project.tracks.empty());
     core::TextClip title;
@@ -110,6 +110,9 @@ TEST(ExportSettings, TitlesArePaintedFromACopyOfTheProject) {
     };
     EXPECT_GT(red_pixels(1.5), 100);
     EXPECT_EQ(red_pixels(0.5), 0);
+    // With no title at all nothing is painted over the frames.
+    EXPECT_FALSE(
+        build_export_settings(project, "/tmp/out.mp4", 360, 0, ExportFormat::Mp4, 1, {}).draw);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@ extern "C" {
 
 #include "export/picture_convert.h"
 #include "export/stages.h"
+#include "plain_frame.h"
 #include "tavelin/media/probe.h"
 
 namespace tavelin::media::exporting {
@@ -20,6 +21,59 @@ struct SwsFree {
 
 bool rgb_format(AVPixelFormat f) {
     return f == AV_PIX_FMT_RGBA || f == AV_PIX_FMT_BGRA || f == AV_PIX_FMT_GBRP16LE;
+}
+
+// An encoder frame of the export's size, tagged as the encoder was opened.
+detail::FramePtr output_frame(AVPixelFormat fmt, int w, int h) {
+    detail::FramePtr dst(av_frame_alloc());
+    if (!dst) return dst;
+    dst->format = fmt;
+    dst->width = w;
+    dst->height = h;
+    if (rgb_format(fmt)) {
+        dst->color_range = AVCOL_RANGE_JPEG;
+    } else {
+        dst->color_range = AVCOL_RANGE_MPEG;
+        dst->color_primaries = AVCOL_PRI_BT709;
+        dst->color_trc = AVCOL_TRC_BT709;
+        dst->colorspace = AVCOL_SPC_BT709;
+    }
+    if (av_frame_get_buffer(dst.get(), 32) < 0) dst.reset();
+    return dst;
+}
+
+// Composes the job's layers and converts the picture into dst; an FFmpeg error or 0.
+int draw_frame(const DrawArgs& a, FrameJob& job, const DrawCallback& draw, SpareCanvases& spares,
+               ScalerCache& scalers, tbb::task_arena* pool, SwsContext* sws, AVFrame* dst) {
+    const ExportSettings& s = *a.settings;
+    BgraFrame pic;
+    const std::uint64_t titles_before = a.timing ? a.timing->titles_captions.load() : 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    auto compose = [&] {
+        pic = compose_layers(s.layers, job.layers, job.time, a.width, a.height, draw, spares,
+                             scalers);
+    };
+    if (pool)
+        pool->execute(compose);
+    else
+        compose();
+    if (a.timing) {
+        const auto ns = std::uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                          std::chrono::steady_clock::now() - t0)
+                                          .count());
+        // Other threads' titles may land in between; the split is a measure, not a ledger.
+        const std::uint64_t titles = a.timing->titles_captions.load() - titles_before;
+        a.timing->compose.fetch_add(ns > titles ? ns - titles : 0);
+    }
+    TimingSpan convert(a.timing, &ExportTiming::convert);
+    int rc = 0;
+    if (!bgra_to_yuv420(pic.data.data(), a.width, a.height, dst)) {
+        const std::uint8_t* src[1] = {pic.data.data()};
+        const int stride[1] = {int(a.width) * 4};
+        rc = sws_scale(sws, src, stride, 0, int(a.height), dst->data, dst->linesize);
+    }
+    if (spares.size() < 2) spares.push_back(std::move(pic.data));
+    return rc < 0 ? rc : 0;
 }
 
 }  // namespace
@@ -52,54 +106,22 @@ void draw_stage(const DrawArgs& a, core::Receiver<FrameJob> jobs, core::Sender<D
         out.index = job->index;
         try {
             if (!sws) throw std::bad_alloc();
-            BgraFrame pic;
-            const std::uint64_t titles_before = a.timing ? a.timing->titles_captions.load() : 0;
-            const auto t0 = std::chrono::steady_clock::now();
-            auto compose = [&] {
-                pic = compose_layers(s.layers, job->layers, job->time, a.width, a.height, draw,
-                                     spares, scalers);
-            };
-            if (pool)
-                pool->execute(compose);
-            else
-                compose();
-            if (a.timing) {
-                const auto ns = std::uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                                  std::chrono::steady_clock::now() - t0)
-                                                  .count());
-                // Other threads' titles may land in between; the split is a measure, not a ledger.
-                const std::uint64_t titles = a.timing->titles_captions.load() - titles_before;
-                a.timing->compose.fetch_add(ns > titles ? ns - titles : 0);
-            }
-            TimingSpan convert(a.timing, &ExportTiming::convert);
-            detail::FramePtr dst(av_frame_alloc());
+            detail::FramePtr dst = output_frame(fmt, w, h);
             if (!dst) throw std::bad_alloc();
-            dst->format = fmt;
-            dst->width = w;
-            dst->height = h;
-            if (rgb_format(fmt)) {
-                dst->color_range = AVCOL_RANGE_JPEG;
-            } else {
-                dst->color_range = AVCOL_RANGE_MPEG;
-                dst->color_primaries = AVCOL_PRI_BT709;
-                dst->color_trc = AVCOL_TRC_BT709;
-                dst->colorspace = AVCOL_SPC_BT709;
+            // A plain video frame goes to the encoder as it was decoded: composing and
+            // converting it back would only cost time and round its samples.
+            const AVFrame* plain =
+                unchanged_decoded_frame(s.layers, job->layers, job->time, a.width, a.height);
+            if (s.draw) plain = nullptr;
+            bool copied = false;
+            if (plain) {
+                TimingSpan copy(a.timing, &ExportTiming::convert);
+                copied = copy_yuv420(plain, dst.get());
             }
-            if (int rc = av_frame_get_buffer(dst.get(), 32); rc < 0) {
-                out.error = rc;
-            } else {
-                if (!bgra_to_yuv420(pic.data.data(), a.width, a.height, dst.get())) {
-                    const std::uint8_t* src[1] = {pic.data.data()};
-                    const int stride[1] = {w * 4};
-                    const int rc2 =
-                        sws_scale(sws.get(), src, stride, 0, h, dst->data, dst->linesize);
-                    if (rc2 < 0) out.error = rc2;
-                }
-                dst->pts = job->index;
-                out.frame = std::move(dst);
-            }
-            convert.stop();
-            if (spares.size() < 2) spares.push_back(std::move(pic.data));
+            if (!copied)
+                out.error = draw_frame(a, *job, draw, spares, scalers, pool, sws.get(), dst.get());
+            dst->pts = job->index;
+            if (out.error == 0) out.frame = std::move(dst);
         } catch (const std::bad_alloc&) {
             out.error = AVERROR(ENOMEM);
             out.frame.reset();

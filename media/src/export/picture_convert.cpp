@@ -65,7 +65,62 @@ __attribute__((target_clones("avx2", "default"), optimize("O3"))) void chroma_ro
     }
 }
 
+__attribute__((target_clones("avx2", "default"), optimize("O3"))) void interleave_row(
+    const std::uint8_t* __restrict u, const std::uint8_t* __restrict v, std::uint8_t* __restrict uv,
+    std::uint32_t pairs) {
+    for (std::uint32_t x = 0; x < pairs; ++x) {
+        uv[2 * x] = u[x];
+        uv[2 * x + 1] = v[x];
+    }
+}
+
+__attribute__((target_clones("avx2", "default"), optimize("O3"))) void split_row(
+    const std::uint8_t* __restrict uv, std::uint8_t* __restrict u, std::uint8_t* __restrict v,
+    std::uint32_t pairs) {
+    for (std::uint32_t x = 0; x < pairs; ++x) {
+        u[x] = uv[2 * x];
+        v[x] = uv[2 * x + 1];
+    }
+}
+
+void copy_plane(const std::uint8_t* src, int src_stride, std::uint8_t* dst, int dst_stride,
+                std::size_t row, std::uint32_t rows) {
+    for (std::uint32_t y = 0; y < rows; ++y)
+        std::memcpy(dst + std::size_t(y) * dst_stride, src + std::size_t(y) * src_stride, row);
+}
+
+bool yuv420_layout(int format) {
+    return format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_NV12;
+}
+
 }  // namespace
+
+bool copy_yuv420(const AVFrame* src, AVFrame* dst) {
+    if (!yuv420_layout(src->format) || !yuv420_layout(dst->format)) return false;
+    if (src->width != dst->width || src->height != dst->height || src->width <= 0 ||
+        src->height <= 0)
+        return false;
+    const auto w = std::uint32_t(src->width), h = std::uint32_t(src->height);
+    const std::uint32_t cw = (w + 1) / 2, ch = (h + 1) / 2;
+    copy_plane(src->data[0], src->linesize[0], dst->data[0], dst->linesize[0], w, h);
+    const bool from_nv12 = src->format == AV_PIX_FMT_NV12, to_nv12 = dst->format == AV_PIX_FMT_NV12;
+    if (from_nv12 == to_nv12) {
+        for (int p = 1; p < (to_nv12 ? 2 : 3); ++p)
+            copy_plane(src->data[p], src->linesize[p], dst->data[p], dst->linesize[p],
+                       to_nv12 ? 2 * cw : cw, ch);
+        return true;
+    }
+    for (std::uint32_t y = 0; y < ch; ++y) {
+        const auto row = [y](const AVFrame* f, int p) {
+            return f->data[p] + std::size_t(y) * f->linesize[p];
+        };
+        if (to_nv12)
+            interleave_row(row(src, 1), row(src, 2), row(dst, 1), cw);
+        else
+            split_row(row(src, 1), row(dst, 1), row(dst, 2), cw);
+    }
+    return true;
+}
 
 bool bgra_to_yuv420(const std::uint8_t* bgra, std::uint32_t width, std::uint32_t height,
                     AVFrame* dst) {
@@ -86,11 +141,8 @@ bool bgra_to_yuv420(const std::uint8_t* bgra, std::uint32_t width, std::uint32_t
         luma_row(bottom, y0 + dst->linesize[0], width);
         if (nv12) {
             chroma_row(top, bottom, u_row.data(), v_row.data(), width / 2);
-            std::uint8_t* uv = dst->data[1] + std::size_t(y / 2) * dst->linesize[1];
-            for (std::uint32_t x = 0; x < width / 2; ++x) {
-                uv[2 * x] = u_row[x];
-                uv[2 * x + 1] = v_row[x];
-            }
+            interleave_row(u_row.data(), v_row.data(),
+                           dst->data[1] + std::size_t(y / 2) * dst->linesize[1], width / 2);
         } else {
             chroma_row(top, bottom, dst->data[1] + std::size_t(y / 2) * dst->linesize[1],
                        dst->data[2] + std::size_t(y / 2) * dst->linesize[2], width / 2);

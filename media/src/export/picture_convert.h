@@ -12,4 +12,8 @@ namespace tavelin::media::exporting {
 bool bgra_to_yuv420(const std::uint8_t* bgra, std::uint32_t width, std::uint32_t height,
                     AVFrame* dst);
 
+// A decoded 8-bit 4:2:0 picture (YUV420P or NV12) into a frame of the same size in either
+// layout, samples unchanged; false for any other format or size.
+bool copy_yuv420(const AVFrame* src, AVFrame* dst);
+
 }  // namespace tavelin::media::exporting

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "export/pixel_threads.h"
 #include "export/stages.h"
 #include "tavelin/core/thread.h"
 #include "tavelin/media/probe.h"
@@ -226,10 +227,9 @@ AvResult<std::filesystem::path> run_export(const ExportSettings& settings,
         r = sound_only_export(s, stop, progress);
     } else {
         const std::uint32_t draw_count = export_draw_threads(processors());
-        // The compositor's parallel loops run in the export's own arena; its workers are
-        // shared with the rest of the program and so are never niced.
-        tbb::task_arena pool(int(draw_count) + 1);
-        r = video_pipeline(s, stop, progress, &pool, draw_count);
+        // Without its own threads the export still runs, on the shared pool.
+        auto pool = PixelThreads::start(draw_count + 1);
+        r = video_pipeline(s, stop, progress, pool ? &pool->arena() : nullptr, draw_count);
     }
     if (ExportTiming* timing = timing_record()) {
         const double total =
