@@ -504,7 +504,8 @@ AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
         }
         const bool same_width = record->last_bounds && record->last_bounds->w == b.w;
         std::vector<TextLine> old = std::move(record->lines);
-        std::vector<TextLine> lines;
+        std::vector<TextLine> lines = std::move(record->spare);
+        lines.clear();
         lines.reserve(old.size() + 1);
         std::size_t start = 0;
         float top = 0.0f;
@@ -546,6 +547,8 @@ AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
             out.caret = Rect{c.x, c.y, 2.0f, kLineHeight};
         }
         record->lines = std::move(lines);
+        old.clear();
+        record->spare = std::move(old);
         record->last_layout.reset();
         record->line_height = kLineHeight;
         record->last_bounds = b;

@@ -31,6 +31,8 @@ struct TextLine {
 struct TextPaintRecord {
     std::optional<ui::ShapedLine> last_layout;
     std::vector<TextLine> lines;
+    // Last frame's emptied list, whose storage the next frame fills: a key allocates no list.
+    std::vector<TextLine> spare;
     std::optional<ui::Rect> last_bounds;
     float content_height = 0.0f;
     float line_height = 20.0f;

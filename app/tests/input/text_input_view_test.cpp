@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTextLayout>
+
 #include "../ui/harness.h"
 #include "brevel/actions.h"
 #include "shell/key_table.h"
@@ -312,8 +314,16 @@ TEST(TextInputField, TypingRepaintsTheEditedRowAsAWholeRepaintWould) {
 // into ligatures, kern, carry marks or reach far must still leave the picture a whole repaint
 // gives.
 TEST(TextInputField, EditsWithinARowRepaintAsAWholeRepaintWould) {
-    Host host(true, "office AVA waffle\nsecond paragraph");
+    Host host(true, "office AVA waffle\nsecond paragraph\nwords wrap here when a row is full of them");
     host.focus();
+    // Where the last paragraph's second row starts, as last painted.
+    auto wrap = [&] {
+        const TextLine& l = host.v().painted->lines.at(2);
+        const auto& layout = *l.layout->layout();
+        EXPECT_GE(layout.lineCount(), 2);
+        return l.start + static_cast<std::size_t>(layout.lineAt(1).textStart());
+    };
+    constexpr std::size_t kBeforeWrap = ~std::size_t{0}, kAfterWrap = kBeforeWrap - 1;
     struct Step {
         const char* name;
         std::size_t at;
@@ -330,9 +340,18 @@ TEST(TextInputField, EditsWithinARowRepaintAsAWholeRepaintWould) {
         {"a backspace breaks the ligature", 21, nullptr},
         {"in the next paragraph", 27, "x"},
         {"a letter replaced by one as wide", 34, "q", true},
+        {"inside a word", 29, "r"},
+        {"a space splits a word", 31, " "},
+        {"a space joined back", 32, nullptr},
+        {"the row's last word pushed down", kBeforeWrap, "mmmm"},
+        {"at the start of a wrapped row", kAfterWrap, "w"},
+        {"a backspace at a wrapped row's start", kAfterWrap, nullptr},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
+        std::size_t at = step.at;
+        if (at == kBeforeWrap) at = wrap() - 1;  // before the space ending the row
+        if (at == kAfterWrap) at = wrap();
         host.field.update(host.h->app, [&](TextInputView& v, ui::Ctx<TextInputView>& cx) {
             if (step.over_one) {
                 // Replaced away from the caret, which stays where it was.
@@ -341,7 +360,7 @@ TEST(TextInputField, EditsWithinARowRepaintAsAWholeRepaintWould) {
                     v.model.offset_to_utf16(ByteRange{step.at, step.at + 1}), step.typed);
                 v.model.move_to(caret);
             } else {
-                v.model.move_to(step.at);
+                v.model.move_to(at);
                 if (step.typed)
                     v.model.replace_text_in_range(std::nullopt, step.typed);
                 else
@@ -353,6 +372,8 @@ TEST(TextInputField, EditsWithinARowRepaintAsAWholeRepaintWould) {
         EXPECT_FALSE(host.h->window->last_frame_timing().whole);
         host.h->window->repaint(ui::Window::Repaint::Whole);
         EXPECT_TRUE(same_image(partial, host.h->frame()));
+        // The lengthened word no longer fits its row.
+        if (step.at == kBeforeWrap) EXPECT_LE(wrap(), at);
     }
     // Typed at the end of a row, only its last columns and the caret are painted again.
     host.field.update(host.h->app, [](TextInputView& v, ui::Ctx<TextInputView>& cx) {
