@@ -195,18 +195,36 @@ void place_caption(CaptionClip& clip, const CaptionLine& line, Span at, const Au
     }
 }
 
-CaptionClip new_caption(const CaptionLine& line, Span at, const AutoLook& look) {
+// The three keys in their order, copied into each new word and given its values: a copy sizes
+// the key list once where three puts grow it step by step.
+class ProvenanceKeys {
+public:
+    json::OpenKeys of(const CaptionSource& source) {
+        if (keys_.empty()) {
+            keys_.put("asset", Json(""));
+            keys_.put("srcStart", Json(0.0));
+            keys_.put("srcEnd", Json(0.0));
+        }
+        json::OpenKeys out = keys_;
+        out.put("asset", Json(source.asset_id));
+        out.put("srcStart", Json(source.src_start));
+        out.put("srcEnd", Json(source.src_end));
+        return out;
+    }
+
+private:
+    json::OpenKeys keys_;
+};
+
+CaptionClip new_caption(const CaptionLine& line, Span at, const AutoLook& look,
+                        ProvenanceKeys& provenance) {
     CaptionClip clip;
     clip.id = new_id();
     clip.words.reserve(line.words.size());
     for (std::size_t i = 0; i < line.words.size(); ++i) {
         CaptionWord word;
         word.text = line.words[i].text;
-        if (i < line.sources.size()) {
-            word.extra.put("asset", Json(line.sources[i].asset_id));
-            word.extra.put("srcStart", Json(line.sources[i].src_start));
-            word.extra.put("srcEnd", Json(line.sources[i].src_end));
-        }
+        if (i < line.sources.size()) word.extra = provenance.of(line.sources[i]);
         clip.words.push_back(std::move(word));
     }
     place_caption(clip, line, at, look);
@@ -279,6 +297,7 @@ std::string Project::replace_caption_clips(const std::vector<CaptionLine>& lines
         in_place = in_place && taken.exact();
     }
     const AutoLook look{track_id, style, y};
+    ProvenanceKeys provenance;
 
     if (in_place) {
         SpareCaptions spares;
@@ -297,7 +316,7 @@ std::string Project::replace_caption_clips(const std::vector<CaptionLine>& lines
             if (auto spare = spares.take(lines[k]))
                 place_caption(spares.clip(*spare), lines[k], *spans[k], look);
             else
-                made.push_back(new_caption(lines[k], *spans[k], look));
+                made.push_back(new_caption(lines[k], *spans[k], look, provenance));
         }
         for (std::size_t k = 0; k < old.size(); ++k)
             if (!spares.taken(k)) clips.erase(old[k]);
@@ -336,7 +355,7 @@ std::string Project::replace_caption_clips(const std::vector<CaptionLine>& lines
             if (!placed.inserted) placed.position->second = std::move(placed.node.mapped());
             continue;
         }
-        CaptionClip clip = new_caption(lines[k], at, look);
+        CaptionClip clip = new_caption(lines[k], at, look, provenance);
         const std::string id = clip.id;
         clips[id] = Clip(std::move(clip));
     }
