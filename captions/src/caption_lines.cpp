@@ -14,7 +14,7 @@ std::string_view last_character(std::string_view text) {
     return text.substr(i);
 }
 
-bool ends_phrase(const std::string& text) {
+bool ends_phrase(std::string_view text) {
     if (text.empty()) return false;
     static constexpr std::array<std::string_view, 19> marks = {
         ".",      "!",      "?",      ",",      ":",      ";",      "\u0964",
@@ -26,32 +26,50 @@ bool ends_phrase(const std::string& text) {
 
 }  // namespace
 
-std::vector<CaptionLine> group_words_into_lines(const std::vector<HeardWord>& words,
-                                                std::size_t max_words, double max_seconds) {
+std::vector<LineRun> group_words_into_runs(std::span<const WordTimes> words,
+                                           std::size_t max_words, double max_seconds) {
     max_words = std::max<std::size_t>(max_words, 1);
-    std::vector<CaptionLine> lines;
-    CaptionLine current;
-    auto close = [&] {
-        if (current.words.empty()) return;
-        current.start = current.words.front().start;
-        current.end = current.words.back().end;
-        lines.push_back(std::move(current));
-        current = {};
+    std::vector<LineRun> lines;
+    LineRun current;
+    auto close = [&](std::size_t next) {
+        if (current.count == 0) return;
+        current.start = words[current.first].start;
+        current.end = words[next - 1].end;
+        lines.push_back(current);
+        current = {next, 0};
     };
-    for (const auto& word : words) {
-        if (!current.words.empty()) {
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const WordTimes& word = words[i];
+        if (current.count > 0) {
             // Written as "greater than" so a NaN time never breaks the line.
-            const bool full = current.words.size() >= max_words;
-            const bool pause = word.start - current.words.back().end > 0.6;
-            const bool long_line = word.end - current.words.front().start > max_seconds;
-            if (full || pause || long_line) close();
+            const bool full = current.count >= max_words;
+            const bool pause = word.start - words[i - 1].end > 0.6;
+            const bool long_line = word.end - words[current.first].start > max_seconds;
+            if (full || pause || long_line) close(i);
         }
-        current.words.push_back(word);
-        if (ends_phrase(word.text)) close();
+        ++current.count;
+        if (ends_phrase(word.text)) close(i + 1);
     }
-    close();
+    close(words.size());
     for (std::size_t i = lines.size(); i-- > 1;) {
         if (lines[i].start - lines[i - 1].end < 0.3) lines[i - 1].end = lines[i].start;
+    }
+    return lines;
+}
+
+std::vector<CaptionLine> group_words_into_lines(const std::vector<HeardWord>& words,
+                                                std::size_t max_words, double max_seconds) {
+    std::vector<WordTimes> times;
+    times.reserve(words.size());
+    for (const auto& w : words) times.push_back({w.text, w.start, w.end});
+    std::vector<CaptionLine> lines;
+    for (const LineRun& run : group_words_into_runs(times, max_words, max_seconds)) {
+        CaptionLine line;
+        line.words.assign(words.begin() + static_cast<std::ptrdiff_t>(run.first),
+                          words.begin() + static_cast<std::ptrdiff_t>(run.first + run.count));
+        line.start = run.start;
+        line.end = run.end;
+        lines.push_back(std::move(line));
     }
     return lines;
 }

@@ -84,27 +84,24 @@ std::size_t rebuild_caption_clips(core::Project& project, std::size_t max_words,
 
     const double max_seconds = max_words == 1 ? 0.8 : 2.2;
     std::vector<core::CaptionLine> lines;
-    std::vector<captions::HeardWord> heard;
+    std::vector<captions::WordTimes> times;
     for (const auto& group : groups) {
-        heard.clear();
-        for (const core::TimelineWord* w : group) heard.push_back({w->text, w->start, w->end});
-        std::size_t next = 0;
-        for (auto& line : captions::group_words_into_lines(heard, max_words, max_seconds)) {
-            core::CaptionLine out;
-            out.start = line.start;
-            out.end = line.end;
-            out.words.reserve(line.words.size());
-            out.sources.reserve(line.words.size());
-            for (std::size_t i = 0; i < line.words.size() && next < group.size(); ++i, ++next) {
-                const core::TimelineWord& source = *group[next];
-                core::TimelineWord tw;
-                tw.text = std::move(line.words[i].text);
-                tw.start = line.words[i].start;
-                tw.end = line.words[i].end;
+        times.clear();
+        for (const core::TimelineWord* w : group) times.push_back({w->text, w->start, w->end});
+        for (const auto& run : captions::group_words_into_runs(times, max_words, max_seconds)) {
+            core::CaptionLine& out = lines.emplace_back();
+            out.start = run.start;
+            out.end = run.end;
+            out.words.resize(run.count);
+            out.sources.reserve(run.count);
+            for (std::size_t i = 0; i < run.count; ++i) {
+                const core::TimelineWord& source = *group[run.first + i];
+                core::TimelineWord& tw = out.words[i];
+                tw.text = source.text;
+                tw.start = source.start;
+                tw.end = source.end;
                 out.sources.push_back({source.asset_id, source.src_start, source.src_end});
-                out.words.push_back(std::move(tw));
             }
-            lines.push_back(std::move(out));
         }
     }
 

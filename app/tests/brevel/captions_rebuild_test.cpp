@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -144,17 +145,22 @@ core::Project captioned_talk() {
     return p;
 }
 
-// Every caption clip as written to the file, without its id, in a stable order.
-std::vector<std::string> captions_without_ids(const core::Project& p) {
+// Every caption clip (or every other clip) as written to the file, without its id, in a stable
+// order.
+std::vector<std::string> clips_without_ids(const core::Project& p, bool captions) {
     std::vector<std::string> out;
     for (const auto& [id, clip] : p.clips)
-        if (clip.as<core::CaptionClip>()) {
+        if ((clip.as<core::CaptionClip>() != nullptr) == captions) {
             Json j = clip.to_json_value();
             j.erase("id");
             out.push_back(j.dump());
         }
     std::sort(out.begin(), out.end());
     return out;
+}
+
+std::vector<std::string> captions_without_ids(const core::Project& p) {
+    return clips_without_ids(p, true);
 }
 
 TEST(RebuildCaptionClips, TakingOldCaptionsBackGivesWhatAFreshRebuildGives) {
@@ -232,6 +238,98 @@ TEST(RebuildCaptionClips, TakingOldCaptionsBackGivesWhatAFreshRebuildGives) {
         for (const auto& [id, clip] : p.clips)
             taken_back += clip.as<core::CaptionClip>() && before.contains(id);
         if (c.reuses) EXPECT_EQ(taken_back > 0, *c.reuses) << taken_back;
+    }
+}
+
+// The caption step after an edit keeps the clip of every line whose words came back and only
+// moves it; what it gives is what captions made afresh from the edited project give.
+TEST(RechunkCaptions, KeepsTheClipsOfUnchangedLinesAndMatchesAFreshRebuild) {
+    struct Case {
+        const char* name;
+        std::function<void(core::Project&)> edit;
+        // Automatic captions whose clips must not survive, by their first word; the rest must.
+        std::set<std::string> changed;
+    };
+    auto hide = [](core::Project& p, double s, double e) {
+        Json list = Json::array();
+        list.push_back(Json::array({"a", s, e}));
+        p.extra.put("hiddenCaptionWords", list);
+    };
+    // Lines of captioned_talk(): w0 w1 w2 | w3 w4 w5 | w6, | w7 w8 w9 | w10 w11 w12 | w13, ...
+    // up to w24 w50 w51 across the two clips, ... | w73 w74.
+    const Case cases[] = {
+        // Between w5 and w6,: every later line moves 0.06 s, none changes.
+        {"a cut before a line", [](core::Project& p) { p.cut_time_ranges({{2.42, 2.48}}); }, {}},
+        // Between w4 and w5: the cut splits that line's caption itself, so it is made again.
+        {"a cut between the words of a line",
+         [](core::Project& p) { p.cut_time_ranges({{2.02, 2.08}}); },
+         {"w3"}},
+        // w4 goes: its line takes w6, and the lines after it are as before.
+        {"a cut through a word of a line",
+         [](core::Project& p) { p.cut_time_ranges({{1.7, 2.1}}); },
+         {"w3", "w6,"}},
+        // w74 goes with the end of the last caption, which keeps w73 and so stays.
+        {"a cut after the other lines", [](core::Project& p) { p.cut_time_ranges({{19.65, 20}}); },
+         {}},
+        // w53 hidden: w52 | w54 w55, in place of w52 w53 w54 | w55,.
+        {"a hidden word and a cut",
+         [&](core::Project& p) {
+             hide(p, 0.1 + 0.4 * 53, 0.4 + 0.4 * 53);
+             p.cut_time_ranges({{2.42, 2.48}});
+         },
+         {"w52", "w55,"}},
+        // Over w10 and w11 once the cut (through the first caption) moved them.
+        {"a hand-made caption and a cut",
+         [](core::Project& p) {
+             put(p, caption("kept", p.tracks.front().id, 4.05, 0.9, std::string("edited")))
+                 .words.push_back({"fixed", 0.0, 0.9, {}});
+             p.cut_time_ranges({{0.42, 0.48}});
+         },
+         {"w0", "w10", "w13,"}},
+        // A title under a line on the captions track: lines are laid one by one and clear it.
+        {"a title on the captions track",
+         [](core::Project& p) {
+             put(p, text("title", p.tracks.front().id, 6.1, 0.2));
+             p.cut_time_ranges({{2.42, 2.48}});
+         },
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ViewFixture f;
+        f.b().project = captioned_talk();
+        std::map<std::string, std::pair<std::string, const core::Clip*>> before;
+        for (const auto& [id, clip] : f.b().project.clips)
+            if (const auto* caption = clip.as<core::CaptionClip>())
+                before[id] = {caption->words.front().text, &clip};
+
+        core::Project fresh = f.b().project;
+        c.edit(fresh);
+        for (auto& [id, clip] : fresh.clips)
+            if (auto* caption = clip.as<core::CaptionClip>(); caption && caption->is_automatic())
+                for (auto& w : caption->words) w.extra = {};
+        rebuild_caption_clips(fresh, 3, false);
+
+        f.b().edit(c.edit);
+        const core::Project& p = f.b().project;
+        EXPECT_EQ(captions_without_ids(p), captions_without_ids(fresh));
+        // Cuts give the parts after them new ids.
+        EXPECT_EQ(clips_without_ids(p, false), clips_without_ids(fresh, false));
+        EXPECT_EQ(f.b().undo_stack.size(), 1u);
+
+        std::size_t still = 0;
+        for (const auto& [id, was] : before) {
+            const bool changed = c.changed.contains(was.first);
+            auto now = p.clips.find(id);
+            if (changed) {
+                EXPECT_EQ(now, p.clips.end()) << was.first;
+                continue;
+            }
+            if (now == p.clips.end()) continue;
+            ++still;
+            EXPECT_EQ(&now->second, was.second) << was.first;  // moved, not made again
+        }
+        EXPECT_EQ(still, before.size() - c.changed.size());
     }
 }
 

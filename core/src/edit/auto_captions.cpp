@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
-#include <unordered_map>
 
 #include "tavelin/core/edit/captions.h"
 #include "tavelin/core/edit/collections.h"
@@ -36,28 +36,40 @@ bool word_keys_match(const CaptionWord& word, const CaptionSource* source) {
     return it.key() == "srcEnd" && same_number(it.value(), source->src_end);
 }
 
-// The automatic captions a rebuild throws away, kept aside so that a line made of the same
-// words takes its old clip back instead of allocating a new one: after a cut most lines only
-// move.
+// The automatic captions a rebuild replaces, so that a line made of the same words takes its
+// old clip back instead of a new one: after a cut most lines only move. Clips are added in id
+// order and looked up by their first word's source start; among equals the first added wins.
 class SpareCaptions {
 public:
-    void add(ClipNode node) {
-        const auto& c = *node.mapped().as<CaptionClip>();
-        if (const auto source = c.words.empty() ? std::nullopt : caption_word_source(c.words[0]))
-            by_first_source_.emplace(source->second, nodes_.size());
-        nodes_.push_back(std::move(node));
+    void add(CaptionClip& c) {
+        const std::size_t at = clips_.size();
+        clips_.push_back(&c);
+        taken_.push_back(false);
+        if (const auto source = c.words.empty() ? std::nullopt : caption_word_source(c.words[0]);
+            source && !std::isnan(source->second))
+            by_first_source_.push_back({source->second, at});
+    }
+    // Call once every clip is added.
+    void index() {
+        std::stable_sort(by_first_source_.begin(), by_first_source_.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
     }
 
-    // A spare clip whose words have the line's texts and sources, taken out of the spares.
-    std::optional<ClipNode> take(const CaptionLine& line) {
+    std::size_t size() const { return clips_.size(); }
+    bool taken(std::size_t i) const { return taken_[i]; }
+    CaptionClip& clip(std::size_t i) { return *clips_[i]; }
+
+    // A spare clip whose words have the line's texts and sources, no longer spare.
+    std::optional<std::size_t> take(const CaptionLine& line) {
         if (line.sources.empty() || line.words.empty()) return std::nullopt;
-        auto [it, end] = by_first_source_.equal_range(line.sources.front().src_start);
-        for (; it != end; ++it) {
-            ClipNode& node = nodes_[it->second];
-            if (!node.empty() && matches(*node.mapped().as<CaptionClip>(), line)) {
-                ClipNode out = std::move(node);
-                by_first_source_.erase(it);
-                return out;
+        const double key = line.sources.front().src_start;
+        auto it = std::lower_bound(by_first_source_.begin(), by_first_source_.end(), key,
+                                   [](const auto& e, double k) { return e.first < k; });
+        for (; it != by_first_source_.end() && !(key < it->first); ++it) {
+            const std::size_t i = it->second;
+            if (!taken_[i] && matches(*clips_[i], line)) {
+                taken_[i] = true;
+                return i;
             }
         }
         return std::nullopt;
@@ -74,9 +86,150 @@ private:
         return true;
     }
 
-    std::vector<ClipNode> nodes_;
-    std::unordered_multimap<double, std::size_t> by_first_source_;
+    std::vector<CaptionClip*> clips_;
+    std::vector<char> taken_;
+    std::vector<std::pair<double, std::size_t>> by_first_source_;
 };
+
+// What lies on the captions track, by start, with the furthest end so far: a line that meets
+// none of it needs no room made. Walking the whole track for every line made one edit of a long
+// captioned project take seconds.
+class TrackSpans {
+public:
+    void reset(const std::map<std::string, Clip>& clips, const std::string& track_id) {
+        taken_.clear();
+        for (const auto& [id, c] : clips)
+            if (c.track_id() == track_id) taken_.push_back({c.start(), c.end()});
+        settle();
+    }
+    // As reset, leaving out the clips the rebuild replaces.
+    void reset_without(const std::map<std::string, Clip>& clips, const std::string& track_id,
+                       const std::vector<char>& replaced) {
+        taken_.clear();
+        std::size_t i = 0;
+        for (const auto& [id, c] : clips)
+            if (!replaced[i++] && c.track_id() == track_id) taken_.push_back({c.start(), c.end()});
+        settle();
+    }
+    // As clear_range tests each clip: starts before b and ends after a, by more than epsilon.
+    bool meets(double a, double b) const {
+        if (!exact_) return true;
+        const auto k = std::lower_bound(taken_.begin(), taken_.end(), b - time_epsilon,
+                                        [](const Span& t, double v) { return t.start < v; }) -
+                       taken_.begin();
+        return k > 0 && reach_[static_cast<std::size_t>(k - 1)] > a + time_epsilon;
+    }
+    void add(double a, double b) {
+        if (!exact_ || std::isnan(a) || std::isnan(b)) {
+            exact_ = false;
+            return;
+        }
+        const auto at = std::upper_bound(taken_.begin(), taken_.end(), a,
+                                         [](double v, const Span& t) { return v < t.start; });
+        const auto k = static_cast<std::size_t>(at - taken_.begin());
+        taken_.insert(at, Span{a, b});
+        reach_.resize(taken_.size());
+        for (std::size_t i = k; i < taken_.size(); ++i)
+            reach_[i] = i == 0 ? taken_[i].end : std::max(reach_[i - 1], taken_[i].end);
+    }
+    bool exact() const { return exact_; }
+
+private:
+    void settle() {
+        exact_ = std::none_of(taken_.begin(), taken_.end(), [](const Span& t) {
+            return std::isnan(t.start) || std::isnan(t.end);
+        });
+        reach_.clear();
+        if (!exact_) return;  // a time that is no number: clear_range decides every line
+        std::sort(taken_.begin(), taken_.end(),
+                  [](const Span& x, const Span& y) { return x.start < y.start; });
+        for (const auto& t : taken_)
+            reach_.push_back(reach_.empty() ? t.end : std::max(reach_.back(), t.end));
+    }
+
+    std::vector<Span> taken_;
+    std::vector<double> reach_;
+    bool exact_ = true;
+};
+
+// A line's span on the frame grid, cut back where it meets a kept caption; empty when nothing
+// is left.
+std::optional<Span> line_span(const Project& p, const CaptionLine& line,
+                              const std::vector<Span>& kept) {
+    double start = p.snap(line.start);
+    double end = p.snap(line.end);
+    for (const auto& span : kept)
+        if (start < span.end - time_epsilon && end > span.start + time_epsilon) {
+            if (start < span.start)
+                end = span.start;
+            else
+                start = span.end;
+        }
+    if (!(start < end)) return std::nullopt;
+    return Span{start, end};
+}
+
+struct AutoLook {
+    const std::string& track_id;
+    const Json& style;
+    double y;
+};
+
+// The fields of an automatic caption for a line; a clip taken back already holds the words,
+// their texts and keys.
+void place_caption(CaptionClip& clip, const CaptionLine& line, Span at, const AutoLook& look) {
+    clip.track_id = look.track_id;
+    clip.start = at.start;
+    clip.duration = at.end - at.start;
+    clip.link_id.reset();
+    if (!clip.origin || *clip.origin != "auto") clip.origin = "auto";
+    clip.keyframes.reset();
+    if (clip.preset != "auto") clip.preset = "auto";
+    if (clip.style != look.style) clip.style = look.style;
+    if (clip.highlight_color != "#ffd400") clip.highlight_color = "#ffd400";
+    clip.transform = Transform{0.5, look.y, 1.0, 0.0, 1.0};
+    if (!clip.extra.empty()) clip.extra = json::OpenKeys{};
+    for (std::size_t i = 0; i < line.words.size(); ++i) {
+        clip.words[i].start = std::max(line.words[i].start - at.start, 0.0);
+        clip.words[i].end = std::min(std::max(line.words[i].end - at.start, 0.0), clip.duration);
+    }
+}
+
+// The three keys in their order, copied into each new word and given its values: a copy sizes
+// the key list once where three puts grow it step by step.
+class ProvenanceKeys {
+public:
+    json::OpenKeys of(const CaptionSource& source) {
+        if (keys_.empty()) {
+            keys_.put("asset", Json(""));
+            keys_.put("srcStart", Json(0.0));
+            keys_.put("srcEnd", Json(0.0));
+        }
+        json::OpenKeys out = keys_;
+        out.put("asset", Json(source.asset_id));
+        out.put("srcStart", Json(source.src_start));
+        out.put("srcEnd", Json(source.src_end));
+        return out;
+    }
+
+private:
+    json::OpenKeys keys_;
+};
+
+CaptionClip new_caption(const CaptionLine& line, Span at, const AutoLook& look,
+                        ProvenanceKeys& provenance) {
+    CaptionClip clip;
+    clip.id = new_id();
+    clip.words.reserve(line.words.size());
+    for (std::size_t i = 0; i < line.words.size(); ++i) {
+        CaptionWord word;
+        word.text = line.words[i].text;
+        if (i < line.sources.size()) word.extra = provenance.of(line.sources[i]);
+        clip.words.push_back(std::move(word));
+    }
+    place_caption(clip, line, at, look);
+    return clip;
+}
 
 }  // namespace
 
@@ -102,18 +255,20 @@ std::string Project::replace_caption_clips(const std::vector<CaptionLine>& lines
             y = c->transform.y;
             break;
         }
-    // Automatic captions on a locked track stay, and new ones keep out of their way.
-    SpareCaptions spares;
-    for (auto it = clips.begin(); it != clips.end();) {
-        const auto* c = it->second.as<CaptionClip>();
-        if (c && c->is_automatic() && !clip_is_locked(it->first))
-            spares.add(clips.extract(it++));
-        else
-            ++it;
-    }
+    // Automatic captions on a locked track stay, and new ones keep out of their way. The rest
+    // are replaced; kept: the spans of every other caption.
+    std::vector<char> replaced;
+    replaced.reserve(clips.size());
     std::vector<Span> kept;
-    for (const auto& entry : clips)
-        if (const auto* c = entry.second.as<CaptionClip>()) kept.push_back({c->start, c->end()});
+    std::size_t replacing = 0;
+    for (auto& [id, clip] : clips) {
+        const auto* c = clip.as<CaptionClip>();
+        const Track* on = c ? find_track(c->track_id) : nullptr;
+        const bool goes = c && c->is_automatic() && !(on && on->locked);
+        replaced.push_back(goes);
+        replacing += goes;
+        if (c && !goes) kept.push_back({c->start, c->end()});
+    }
 
     auto track = std::find_if(tracks.begin(), tracks.end(), [](const Track& t) {
         return t.kind == TrackKind::Text && t.name == "Captions";
@@ -125,115 +280,83 @@ std::string Project::replace_caption_clips(const std::vector<CaptionLine>& lines
     } else {
         track_id = track->id;
     }
-    if (find_track(track_id)->locked) return track_id;
 
-    // What lies on the track, by start, with the furthest end so far: a line that meets none of
-    // it needs no room made. Walking the whole track for every line made one edit of a long
-    // captioned project take seconds.
-    std::vector<Span> taken;
-    std::vector<double> reach;
-    bool exact = true;
-    auto collect = [&] {
-        taken.clear();
-        for (const auto& [id, c] : clips)
-            if (c.track_id() == track_id) taken.push_back({c.start(), c.end()});
-        exact = std::none_of(taken.begin(), taken.end(), [](const Span& t) {
-            return std::isnan(t.start) || std::isnan(t.end);
-        });
-        reach.clear();
-        if (!exact) return;  // a time that is no number: clear_range decides every line
-        std::sort(taken.begin(), taken.end(),
-                  [](const Span& x, const Span& y) { return x.start < y.start; });
-        for (const auto& t : taken)
-            reach.push_back(reach.empty() ? t.end : std::max(reach.back(), t.end));
-    };
-    // As clear_range tests each clip: starts before b and ends after a, by more than epsilon.
-    auto meets = [&](double a, double b) {
-        if (!exact) return true;
-        const auto k = std::lower_bound(taken.begin(), taken.end(), b - time_epsilon,
-                                        [](const Span& t, double v) { return t.start < v; }) -
-                       taken.begin();
-        return k > 0 && reach[static_cast<std::size_t>(k - 1)] > a + time_epsilon;
-    };
-    auto add_taken = [&](double a, double b) {
-        if (!exact || std::isnan(a) || std::isnan(b)) {
-            exact = false;
-            return;
-        }
-        const auto at = std::upper_bound(taken.begin(), taken.end(), a,
-                                         [](double v, const Span& t) { return v < t.start; });
-        const auto k = static_cast<std::size_t>(at - taken.begin());
-        taken.insert(at, Span{a, b});
-        reach.resize(taken.size());
-        for (std::size_t i = k; i < taken.size(); ++i)
-            reach[i] = i == 0 ? taken[i].end : std::max(reach[i - 1], taken[i].end);
-    };
-    collect();
-
+    // Each line's place, decided as if every replaced caption were gone. When no line needs
+    // room made (nothing else on the track, no line over another), the old clips can stay where
+    // they are in the map: those whose words come back are only moved, the rest removed.
+    std::vector<std::optional<Span>> spans;
+    spans.reserve(lines.size());
+    TrackSpans taken;
+    taken.reset_without(clips, track_id, replaced);
+    bool in_place = !find_track(track_id)->locked;
     for (const auto& line : lines) {
-        double start = snap(line.start);
-        double end = snap(line.end);
-        for (const auto& span : kept)
-            if (start < span.end - time_epsilon && end > span.start + time_epsilon) {
-                if (start < span.start)
-                    end = span.start;
-                else
-                    start = span.end;
+        spans.push_back(line_span(*this, line, kept));
+        if (!in_place || !spans.back()) continue;
+        if (taken.meets(spans.back()->start, spans.back()->end)) in_place = false;
+        taken.add(spans.back()->start, spans.back()->end);
+        in_place = in_place && taken.exact();
+    }
+    const AutoLook look{track_id, style, y};
+    ProvenanceKeys provenance;
+
+    if (in_place) {
+        SpareCaptions spares;
+        std::vector<std::map<std::string, Clip>::iterator> old;
+        old.reserve(replacing);
+        std::size_t i = 0;
+        for (auto it = clips.begin(); it != clips.end(); ++it)
+            if (replaced[i++]) {
+                old.push_back(it);
+                spares.add(*it->second.as<CaptionClip>());
             }
-        if (!(start < end)) continue;
-        if (meets(start, end)) {
-            clear_range(track_id, {}, start, end);
-            collect();
+        spares.index();
+        std::vector<CaptionClip> made;
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            if (!spans[k]) continue;
+            if (auto spare = spares.take(lines[k]))
+                place_caption(spares.clip(*spare), lines[k], *spans[k], look);
+            else
+                made.push_back(new_caption(lines[k], *spans[k], look, provenance));
         }
-        if (auto spare = spares.take(line)) {
-            // The same fields a new clip gets below; its id, words and their keys already match.
-            auto& clip = *spare->mapped().as<CaptionClip>();
-            clip.track_id = track_id;
-            clip.start = start;
-            clip.duration = end - start;
-            clip.link_id.reset();
-            clip.origin = "auto";
-            clip.keyframes.reset();
-            clip.preset = "auto";
-            if (clip.style != style) clip.style = style;
-            clip.highlight_color = "#ffd400";
-            clip.transform = Transform{0.5, y, 1.0, 0.0, 1.0};
-            if (!clip.extra.empty()) clip.extra = json::OpenKeys{};
-            for (std::size_t i = 0; i < line.words.size(); ++i) {
-                clip.words[i].start = std::max(line.words[i].start - start, 0.0);
-                clip.words[i].end =
-                    std::min(std::max(line.words[i].end - start, 0.0), clip.duration);
-            }
-            add_taken(clip.start, clip.start + clip.duration);
-            auto placed = clips.insert(std::move(*spare));
+        for (std::size_t k = 0; k < old.size(); ++k)
+            if (!spares.taken(k)) clips.erase(old[k]);
+        for (auto& clip : made) {
+            const std::string id = clip.id;
+            clips[id] = Clip(std::move(clip));
+        }
+        return track_id;
+    }
+
+    // Some line makes room: lines are laid one by one over a track without the old captions.
+    std::vector<ClipNode> nodes;
+    nodes.reserve(replacing);
+    std::size_t i = 0;
+    for (auto it = clips.begin(); it != clips.end();)
+        if (replaced[i++])
+            nodes.push_back(clips.extract(it++));
+        else
+            ++it;
+    if (find_track(track_id)->locked) return track_id;
+    SpareCaptions spares;
+    for (auto& node : nodes) spares.add(*node.mapped().as<CaptionClip>());
+    spares.index();
+    taken.reset(clips, track_id);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (!spans[k]) continue;
+        const Span at = *spans[k];
+        if (taken.meets(at.start, at.end)) {
+            clear_range(track_id, {}, at.start, at.end);
+            taken.reset(clips, track_id);
+        }
+        taken.add(at.start, at.end);
+        if (auto spare = spares.take(lines[k])) {
+            place_caption(spares.clip(*spare), lines[k], at, look);
+            auto placed = clips.insert(std::move(nodes[*spare]));
             if (!placed.inserted) placed.position->second = std::move(placed.node.mapped());
             continue;
         }
-        CaptionClip clip;
-        clip.id = new_id();
-        clip.track_id = track_id;
-        clip.start = start;
-        clip.duration = end - start;
-        clip.preset = "auto";
-        clip.style = style;
-        clip.highlight_color = "#ffd400";
-        clip.transform = Transform{0.5, y, 1.0, 0.0, 1.0};
-        clip.origin = "auto";
-        for (std::size_t i = 0; i < line.words.size(); ++i) {
-            const auto& w = line.words[i];
-            CaptionWord word;
-            word.text = w.text;
-            word.start = std::max(w.start - start, 0.0);
-            word.end = std::min(std::max(w.end - start, 0.0), clip.duration);
-            if (i < line.sources.size()) {
-                word.extra.put("asset", Json(line.sources[i].asset_id));
-                word.extra.put("srcStart", Json(line.sources[i].src_start));
-                word.extra.put("srcEnd", Json(line.sources[i].src_end));
-            }
-            clip.words.push_back(std::move(word));
-        }
+        CaptionClip clip = new_caption(lines[k], at, look, provenance);
         const std::string id = clip.id;
-        add_taken(clip.start, clip.start + clip.duration);
         clips[id] = Clip(std::move(clip));
     }
     return track_id;
