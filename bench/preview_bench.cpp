@@ -9,20 +9,19 @@
 //   the engine's six open readers do while the user scrubs back over six clips.
 // - a preview copy of a 6-s 3840x2160 clip with one keyframe, wall and processor time.
 // Prints medians, 95th percentiles and the ratio of the medians.
+// bench/preview_bench --benchmark_filter=ScrubCopy runs one part alone.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
-#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "engine/preview_engine.h"
+#include "gop60_clip.h"
 #include "tavelin/media/picture_memory.h"
 #include "tavelin/media/preview_copy.h"
 #include "tavelin/media/tiles.h"
@@ -31,47 +30,21 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = tavelin::bench::SteadyClock;
+using tavelin::bench::ms_since;
+using tavelin::bench::process_cpu_ms;
+using tavelin::bench::quantile;
 namespace fs = std::filesystem;
-constexpr double kClipSeconds = 20.0;
-constexpr double kFps = 30.0;
+constexpr double kClipSeconds = tavelin::bench::kGop60Seconds;
+constexpr double kFps = tavelin::bench::kGop60Fps;
 
 fs::path bench_dir() {
-    const char* base = std::getenv("TMPDIR");
-    fs::path dir = fs::path(base && *base ? base : "/tmp") / "tavelin-preview-bench";
-    fs::create_directories(dir);
+    static const fs::path dir = tavelin::bench::bench_folder("tavelin-preview-bench");
     return dir;
 }
 
 const std::string& clip() {
-    static const std::string path = [] {
-        const std::string out = (bench_dir() / "gop60-1080p.mp4").string();
-        if (!fs::exists(out) &&
-            tavelin::test::run_quiet({"ffmpeg",
-                                      "-nostdin",
-                                      "-y",
-                                      "-f",
-                                      "lavfi",
-                                      "-i",
-                                      "testsrc2=size=1920x1080:rate=30:duration=20",
-                                      "-c:v",
-                                      "libx264",
-                                      "-preset",
-                                      "veryfast",
-                                      "-g",
-                                      "60",
-                                      "-keyint_min",
-                                      "60",
-                                      "-sc_threshold",
-                                      "0",
-                                      "-pix_fmt",
-                                      "yuv420p",
-                                      out}) != 0) {
-            std::fprintf(stderr, "could not make the 1080p clip\n");
-            std::exit(1);
-        }
-        return out;
-    }();
+    static const std::string path = tavelin::bench::gop60_clip(bench_dir());
     return path;
 }
 
@@ -90,16 +63,6 @@ const std::string& copy_of_clip() {
     return path;
 }
 
-double since(Clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-double quantile(std::vector<double> v, double q) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<std::size_t>(q * double(v.size())))];
-}
-
 double ffmpeg_picture(const std::string& file, double t, const char* filter) {
     std::vector<std::string> argv = {"ffmpeg", "-nostdin",        "-y", "-loglevel", "error",
                                      "-ss",    std::to_string(t), "-i", file,        "-frames:v",
@@ -108,7 +71,7 @@ double ffmpeg_picture(const std::string& file, double t, const char* filter) {
     argv.insert(argv.end(), {"-f", "rawvideo", "-pix_fmt", "bgra", "-"});
     const auto t0 = Clock::now();
     tavelin::test::run_quiet(argv);
-    return since(t0);
+    return ms_since(t0);
 }
 
 double peak_rss_mib() {
@@ -147,12 +110,6 @@ void BM_SixReadersBackward(benchmark::State& state) {
     }
 }
 
-double process_cpu_ms() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
 void BM_CopyOf4k(benchmark::State& state) {
     const fs::path uhd = bench_dir() / "gop300-2160p.mp4";
     if (!fs::exists(uhd) &&
@@ -169,7 +126,7 @@ void BM_CopyOf4k(benchmark::State& state) {
         const double c0 = process_cpu_ms();
         const auto t0 = Clock::now();
         const bool made = bool(tavelin::media::write_preview_copy(uhd, out, stop, {}));
-        const double wall = since(t0), cpu = process_cpu_ms() - c0;
+        const double wall = ms_since(t0), cpu = process_cpu_ms() - c0;
         if (!made) {
             state.SkipWithError("the copy failed");
             return;
@@ -190,7 +147,7 @@ void BM_Thumbnail(benchmark::State& state) {
         for (double t : times) {
             const auto t0 = Clock::now();
             auto pic = tavelin::media::thumbnail_picture(clip(), t);
-            ours.push_back(since(t0));
+            ours.push_back(ms_since(t0));
             if (!pic) {
                 state.SkipWithError("no thumbnail");
                 return;
@@ -242,36 +199,58 @@ std::vector<double> scrub(const std::string& file, const std::vector<double>& ti
         const auto t0 = Clock::now();
         engine.send_render_if_changed({l});
         auto reply = engine.replies().recv();
-        out.push_back(since(t0));
+        out.push_back(ms_since(t0));
         if (!reply || reply->pictures.empty()) return {};
     }
     return out;
 }
 
-void BM_Scrub(benchmark::State& state) {
+// Prints the median and 95th percentile of one scrub and keeps them as counters.
+void report_scrub(benchmark::State& state, const char* what, const std::vector<double>& ms,
+                  const char* target) {
+    const double m = quantile(ms, 0.5), p95 = quantile(ms, 0.95);
+    state.counters["median_ms"] = m;
+    state.counters["p95_ms"] = p95;
+    std::printf("scrubbing, 200 renders, request to picture, %s: median %.1f ms (95th %.1f)%s\n",
+                what, m, p95, target);
+}
+
+void BM_ScrubSource(benchmark::State& state) {
     const std::vector<double> times = drag_times();
     for (auto _ : state) {
-        const auto source = scrub(clip(), times);
-        const auto copy = scrub(copy_of_clip(), times);
-        if (source.empty() || copy.empty()) {
+        const auto ms = scrub(clip(), times);
+        if (ms.empty()) {
             state.SkipWithError("a render gave no picture");
             return;
         }
-        std::vector<double> theirs;
-        for (double t : times) theirs.push_back(ffmpeg_picture(clip(), t, nullptr));
-        const double sm = quantile(source, 0.5), s95 = quantile(source, 0.95);
-        const double cm = quantile(copy, 0.5), c95 = quantile(copy, 0.95);
-        const double fm = quantile(theirs, 0.5), f95 = quantile(theirs, 0.95);
-        state.counters["source_ms"] = sm;
-        state.counters["source_p95_ms"] = s95;
-        state.counters["copy_ms"] = cm;
-        state.counters["copy_p95_ms"] = c95;
-        state.counters["ffmpeg_ms"] = fm;
-        std::printf(
-            "scrubbing, 200 renders, request to picture: source median %.1f ms (95th %.1f; "
-            "target median <= 60), copy median %.1f ms (95th %.1f; target <= 16), "
-            "ffmpeg -ss median %.1f ms (95th %.1f); source/ffmpeg %.2f, copy/ffmpeg %.2f\n",
-            sm, s95, cm, c95, fm, f95, sm / fm, cm / fm);
+        report_scrub(state, "on the source", ms, "; target median <= 60");
+    }
+}
+
+void BM_ScrubCopy(benchmark::State& state) {
+    const std::vector<double> times = drag_times();
+    const std::string copy = copy_of_clip();
+    for (auto _ : state) {
+        const double c0 = process_cpu_ms();
+        const auto ms = scrub(copy, times);
+        const double cpu = process_cpu_ms() - c0;
+        if (ms.empty()) {
+            state.SkipWithError("a render gave no picture");
+            return;
+        }
+        state.counters["cpu_ms_per_render"] = cpu / double(times.size());
+        report_scrub(state, "on the preview copy", ms, "; target median <= 16");
+        std::printf("  processor time %.1f ms a render\n", cpu / double(times.size()));
+    }
+}
+
+// The command line at the same times, one process a picture.
+void BM_ScrubFfmpeg(benchmark::State& state) {
+    const std::vector<double> times = drag_times();
+    for (auto _ : state) {
+        std::vector<double> ms;
+        for (double t : times) ms.push_back(ffmpeg_picture(clip(), t, nullptr));
+        report_scrub(state, "ffmpeg -ss on the source", ms, "");
     }
 }
 
@@ -280,7 +259,9 @@ void BM_Scrub(benchmark::State& state) {
 BENCHMARK(BM_SixReadersBackward)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_CopyOf4k)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Thumbnail)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_Scrub)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ScrubSource)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ScrubCopy)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ScrubFfmpeg)->Unit(benchmark::kMillisecond)->Iterations(1);
 int main(int argc, char** argv) {
     tavelin::media::keep_picture_memory();
     benchmark::Initialize(&argc, argv);

@@ -15,72 +15,38 @@
 #include <string>
 #include <vector>
 
+#include "gop60_clip.h"
 #include "tavelin/media/picture_memory.h"
 #include "tavelin/media/video_reader.h"
 #include "tavelin_test/support.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr double kClipSeconds = 20.0;
+using Clock = tavelin::bench::SteadyClock;
+constexpr double kClipSeconds = tavelin::bench::kGop60Seconds;
 
 std::string bench_dir() {
-    const char* base = std::getenv("TMPDIR");
-    std::filesystem::path dir =
-        std::filesystem::path(base && *base ? base : "/tmp") / "tavelin-video-bench";
-    std::filesystem::create_directories(dir);
-    return dir.string();
+    static const std::string dir = tavelin::bench::bench_folder("tavelin-video-bench").string();
+    return dir;
 }
 
 const std::string& clip() {
-    static const std::string path = [] {
-        const std::string out = bench_dir() + "/gop60-1080p.mp4";
-        if (!std::filesystem::exists(out)) {
-            const int rc = tavelin::test::run_quiet({"ffmpeg",
-                                                     "-nostdin",
-                                                     "-y",
-                                                     "-f",
-                                                     "lavfi",
-                                                     "-i",
-                                                     "testsrc2=size=1920x1080:rate=30:duration=20",
-                                                     "-c:v",
-                                                     "libx264",
-                                                     "-preset",
-                                                     "veryfast",
-                                                     "-g",
-                                                     "60",
-                                                     "-keyint_min",
-                                                     "60",
-                                                     "-sc_threshold",
-                                                     "0",
-                                                     "-pix_fmt",
-                                                     "yuv420p",
-                                                     out});
-            if (rc != 0) {
-                std::fprintf(stderr, "could not make the 1080p clip\n");
-                std::exit(1);
-            }
-        }
-        return out;
-    }();
+    static const std::string path = tavelin::bench::gop60_clip(bench_dir());
     return path;
 }
 
+// Seconds since t0.
 double since(Clock::time_point t0) {
-    return std::chrono::duration<double>(Clock::now() - t0).count();
+    return tavelin::bench::ms_since(t0) / 1000.0;
 }
 
-// CPU time of the whole process (the decoder's threads too): steadier than wall time when the
-// machine is loaded.
+// CPU time of the whole process in seconds.
 double cpu_now() {
-    timespec ts;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+    return tavelin::bench::process_cpu_ms() / 1000.0;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
+double median(const std::vector<double>& v) {
+    return tavelin::bench::quantile(v, 0.5);
 }
 
 std::vector<double> seek_times() {

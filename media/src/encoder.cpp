@@ -15,6 +15,7 @@ extern "C" {
 #include <limits>
 #include <mutex>
 
+#include "encoder_tuning.h"
 #include "ffmpeg_input.h"
 #include "tavelin/media/probe.h"
 
@@ -179,7 +180,14 @@ AvResult<VideoEncoder> open_video_encoder(AVFormatContext* output, std::uint32_t
             if (output->oformat->flags & AVFMT_GLOBALHEADER)
                 ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
             AVDictionary* opts = nullptr;
-            if (name == "libx264") av_dict_set(&opts, "preset", "fast", 0);
+            const bool light = detail::light_decoding_wanted();
+            if (name == "libx264")
+                av_dict_set(&opts, "preset", light ? "veryfast" : "fast", 0);
+            if (light) {
+                ctx->max_b_frames = 0;
+                ctx->slices = 4;
+                if (name == "libx264") av_dict_set(&opts, "tune", "fastdecode", 0);
+            }
             if (attempt.hw_encoding) av_dict_set(&opts, "hw_encoding", "1", 0);
             if (name.ends_with("_mf")) av_dict_set(&opts, "rate_control", "cbr", 0);
             if (choice.codec == VideoCodec::ProRes) {
@@ -246,5 +254,23 @@ AvResult<std::vector<std::pair<double, std::int32_t>>> video_packet_sizes(
     }
     return out;
 }
+
+namespace detail {
+
+namespace {
+thread_local bool t_light_decoding = false;
+}
+
+LightDecodingScope::LightDecodingScope() : outer_(t_light_decoding) {
+    t_light_decoding = true;
+}
+LightDecodingScope::~LightDecodingScope() {
+    t_light_decoding = outer_;
+}
+bool light_decoding_wanted() {
+    return t_light_decoding;
+}
+
+}  // namespace detail
 
 }  // namespace tavelin::media

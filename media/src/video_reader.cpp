@@ -21,6 +21,24 @@ bool same_time(double a, double b) {
     return std::abs(a - b) <= 1e-9;
 }
 
+// Whether the first keyframes of the index lie at most 8 frames apart: a video made for
+// scrubbing (a preview copy), where nearly every step seeks. Frame threads would decode three
+// frames past each target before handing one over; slice threads hand it over at once.
+bool short_gop_stream(AVStream* stream, double time_base, double frame_duration) {
+    const int entries = avformat_index_get_entries_count(stream);
+    int keys = 0;
+    double previous = 0.0;
+    for (int i = 0; i < entries && keys < 6; ++i) {
+        const AVIndexEntry* e = avformat_index_get_entry(stream, i);
+        if (!e || !(e->flags & AVINDEX_KEYFRAME)) continue;
+        const double t = static_cast<double>(e->timestamp) * time_base;
+        if (keys > 0 && t - previous > 8.0 * frame_duration + kMargin) return false;
+        previous = t;
+        ++keys;
+    }
+    return keys >= 3;
+}
+
 }  // namespace
 
 VideoReader::VideoReader(std::unique_ptr<State> state) : s_(std::move(state)) {}
@@ -55,7 +73,10 @@ AvResult<VideoReader> VideoReader::open(const std::filesystem::path& path, std::
     if (stream->avg_frame_rate.num > 0 && stream->avg_frame_rate.den != 0) {
         s->frame_duration = 1.0 / av_q2d(stream->avg_frame_rate);
     }
-    auto decoder = detail::open_video_decoder(stream, 4, FF_THREAD_FRAME);
+    AVStream* video = ctx->streams[s->stream_index];
+    const int threading =
+        short_gop_stream(video, s->time_base, s->frame_duration) ? FF_THREAD_SLICE : FF_THREAD_FRAME;
+    auto decoder = detail::open_video_decoder(stream, 4, threading);
     if (!decoder) return std::unexpected(decoder.error());
     s->decoder = std::move(*decoder);
     s->packet.reset(av_packet_alloc());
@@ -128,6 +149,7 @@ AvResult<NextDecoded> VideoReader::State::decode_next() {
         if (packet->stream_index == stream_index) {
             codec->skip_frame = skippable(packet.get()) ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
             const int sent = avcodec_send_packet(codec, packet.get());
+            if (sent == 0) ++stats.packets_sent;
             if (sent < 0 && sent != AVERROR(EAGAIN) && ++failures > kMaxFailures) {
                 av_packet_unref(packet.get());
                 return std::unexpected(sent);

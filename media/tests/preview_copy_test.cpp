@@ -263,6 +263,11 @@ TEST(PreviewCopyWorker, AHeavyVideoGetsOneLightCopy) {
     EXPECT_GE(n, 44);
     EXPECT_EQ(key_at.front(), 0);
     for (std::size_t i = 1; i + 1 < key_at.size(); ++i) EXPECT_LE(key_at[i] - key_at[i - 1], 7);
+    // Scrubbing decodes from a keyframe to each step's frame: no frame waits for a later one.
+    auto types = tavelin::test::run_capture({"ffprobe", "-v", "error", "-select_streams", "v:0",
+                                             "-show_entries", "frame=pict_type", "-of", "csv=p=0",
+                                             copy.string()});
+    EXPECT_EQ(types.out.find('B'), std::string::npos) << types.out;
 
     // A later run finds the copy: ready at once, the same bytes, used just now.
     const std::string bytes = tavelin::test::read_file(copy);

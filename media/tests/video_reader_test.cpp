@@ -145,7 +145,12 @@ TEST(VideoReader, BackwardStepsInShortGroupsSeekInsteadOfFillingAWindow) {
         auto picture = reader.frame_at(frame / 30.0 + 0.001);
         ASSERT_TRUE(picture.has_value());
         ASSERT_EQ(index_of(*picture), frame);
-        EXPECT_LE(reader.stats().decoded_frames - before.decoded_frames, 8u) << frame;
+        const ReaderStats after = reader.stats();
+        EXPECT_LE(after.decoded_frames - before.decoded_frames, 8u) << frame;
+        // Each packet gives its frame at once: nothing is decoded past the frame after it.
+        EXPECT_LE(after.packets_sent - before.packets_sent,
+                  after.decoded_frames - before.decoded_frames + 1)
+            << frame;
     }
     // A window left behind by a jump never stretches the next one back over it.
     VideoReader other = open_or_die(fixture("index.mp4"), 64, 48);

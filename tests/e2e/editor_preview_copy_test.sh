@@ -6,6 +6,8 @@ set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/editor_args.sh"
 command -v ffmpeg >/dev/null || harness_fail "missing ffmpeg"
+# A real window on a private X server, as a user sees it.
+harness_xvfb
 
 media="$HARNESS_TMP/media"
 mkdir -p "$media"
@@ -29,7 +31,7 @@ wait_copying_number() {
   return 1
 }
 
-editor_start -- "$media/uhd.mp4"
+editor_start QT_QPA_PLATFORM=xcb -- "$media/uhd.mp4"
 wait_copying_number 60 >/dev/null || harness_fail "no copy progress was reported"
 names="$(ps -L -o comm= -p "$HARNESS_PID")"
 # Linux keeps 15 bytes of a thread's name, so both copy workers show as "preview-copies-";
@@ -64,7 +66,7 @@ harness_stop
 [ "$HARNESS_STATUS" = 0 ] || harness_fail "SIGTERM ended the editor with $HARNESS_STATUS"
 
 # Quitting in the middle of a copy.
-editor_start -- "$media/uhd.mp4"
+editor_start QT_QPA_PLATFORM=xcb -- "$media/uhd.mp4"
 wait_copying_number 60 >/dev/null || harness_fail "the second copy did not start"
 start=$(date +%s%N)
 harness_stop

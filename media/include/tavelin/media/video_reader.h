@@ -29,6 +29,7 @@ struct ReaderRegion {
 struct ReaderStats {
     std::uint64_t decoded_frames = 0;
     std::uint64_t seeks = 0;
+    std::uint64_t packets_sent = 0;  // handed to the decoder
 };
 
 // How many pictures of this size the backward-step window holds: at most 160 MiB of them,
