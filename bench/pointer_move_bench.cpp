@@ -120,13 +120,14 @@ int main(int argc, char** argv) {
         bare_idle += ms_since(t0);
     }
 
-    // A drag of B: each move, then the frame it asks for.
-    float px = 0, py = 0;
-    view.update(app, [&](Brevel& b, ui::Ctx<Brevel>&) {
-        px = b.time_x(6.0);
-        py = b.timeline_top + 24 + 6 + 40;
-        b.begin_clip_drag("B", app::ClipDragKind::move(1.0), px, py);
-    });
+    // A drag of B, pressed where a user would: each move, then the frame it asks for.
+    const ui::Rect face = w->element_bounds("clip-B").value_or(ui::Rect{});
+    const float px = face.x + face.w / 2, py = face.y + face.h / 2;
+    {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(px, py), QPointF(px, py),
+                          Qt::LeftButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(w->qwindow(), &press);
+    }
     std::vector<double> steps;
     steps.reserve(kMoves);
     double bare_drag = 0;

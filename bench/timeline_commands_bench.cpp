@@ -57,12 +57,8 @@ void BM_Nudge_View(benchmark::State& state) {
     View v;
     int i = 0;
     for (auto _ : state) {
-        const std::vector<std::string> ids{cut(i++ * 7)};
-        v.view.select_clip(ids[0]);
-        v.view.edit([&](core::Project& p) {
-            p.nudge_main_track_clips(
-                ids, i % 2 ? core::NudgeDirection::Forward : core::NudgeDirection::Backward);
-        });
+        v.view.select_clip(cut(i++ * 7));
+        v.view.nudge_selected_clips(i % 2 ? 1 : -1);
     }
 }
 

@@ -32,29 +32,6 @@ PY
 
 editor_start QT_QPA_PLATFORM=xcb -- "$media/two.tavelin"
 wid="$(harness_window)"
-state() { harness_get "$(harness_ask state)" "$1"; }
-wait_state() {  # EXPR over the state s
-  local s
-  for _ in $(seq 300); do
-    s="$(harness_ask state)"
-    python3 -c 'import json,sys; s=json.loads(sys.argv[1]); sys.exit(0 if eval(sys.argv[2]) else 1)' \
-      "$s" "$1" && return 0
-    sleep 0.1
-  done
-  harness_fail "state never met: $1 (last: $s)"
-}
-box() {  # ID: x y w h of a map item in screen pixels
-  local map
-  for _ in $(seq 300); do
-    map="$(harness_ask map)"
-    if python3 -c 'import json,sys
-m = json.loads(sys.argv[1]); b = m["items"].get(sys.argv[2]); s = m["scale"]
-if not b or b[2] <= 0: sys.exit(1)
-print(*(int(v * s) for v in b[:4]))' "$map" "$1"; then return 0; fi
-    sleep 0.1
-  done
-  harness_fail "no element $1 in the map"
-}
 key() { xdotool windowfocus --sync "$wid"; xdotool key --delay 20 "$@"; }
 # Playhead seconds gained per wall second over two seconds of playing; each reading is timed
 # at the middle of its question and answer, so a slow answer does not count as playing time.
@@ -77,41 +54,39 @@ within() {  # WHAT GOT LOW HIGH
   python3 -c "import sys; sys.exit(not ($3 <= $2 <= $4))" || harness_fail "$1: $2 not in $3..$4"
 }
 
-wait_state "len(s['mainClips']) == 3 and s['screen'] == 'Editor' and s['zoom'] != 28.0"
+harness_wait_expr "len(s['mainClips']) == 3 and s['screen'] == 'Editor' and s['zoom'] != 28.0"
 
 # Space plays at the wall clock's pace (no sound device here), Space stops.
 key Home space
-wait_state "s['playing']"
+harness_wait_expr "s['playing']"
 within "Space plays" "$(rate)" 0.6 1.6
 key space
-wait_state "not s['playing']"
+harness_wait_expr "not s['playing']"
 key Home l l l
-wait_state "s['playing']"
+harness_wait_expr "s['playing']"
 within "l l l plays four times as fast" "$(rate)" 2.6 5.5
 key k
-wait_state "not s['playing']"
+harness_wait_expr "not s['playing']"
 
 # B dragged up over the stage and let go there: one undo step.
-read -r bx by bw bh <<<"$(box clip-clipB)"
-read -r sx sy sw sh <<<"$(box stage)"
-px=$((bx + bw / 2)) py=$((by + bh / 2))
+read -r px py <<<"$(harness_point_of clip-clipB 0.5 0.5)"
+read -r _ sy <<<"$(harness_point_of stage 0.5 0.5)"
 xdotool mousemove --window "$wid" --sync "$px" "$py" mousedown 1
 for step in 1 2 3 4 5 6; do
-  xdotool mousemove --window "$wid" --sync $((px + step * 10)) $((py - step * (py - sy - sh / 2) / 6))
+  xdotool mousemove --window "$wid" --sync $((px + step * 10)) $((py - step * (py - sy) / 6))
 done
 xdotool mouseup 1
-wait_state "s['undo'] == 1"
+harness_wait_expr "s['undo'] == 1"
 moved="$(harness_ask project | python3 -c 'import json,sys
 c = json.load(sys.stdin)["clips"]; c = c if isinstance(c, list) else list(c.values())
 print([x for x in c if x["id"] == "clipB"][0]["start"])')"
 python3 -c "import sys; sys.exit(not ($moved > 22.0))" || harness_fail "B stayed at $moved"
 key ctrl+z
-wait_state "s['undo'] == 0"
+harness_wait_expr "s['undo'] == 0"
 
 # Dragged, then Esc while the button is still down: nothing changes, nothing to undo.
 harness_ask project >"$HARNESS_TMP/before.json"
-read -r bx by bw bh <<<"$(box clip-clipB)"
-px=$((bx + bw / 2)) py=$((by + bh / 2))
+read -r px py <<<"$(harness_point_of clip-clipB 0.5 0.5)"
 xdotool mousemove --window "$wid" --sync "$px" "$py" mousedown 1
 for step in 20 40 60 80; do xdotool mousemove --window "$wid" --sync $((px + step)) "$py"; done
 xdotool key Escape
@@ -122,21 +97,26 @@ harness_press $((px + 101)) "$py"
 harness_ask project >"$HARNESS_TMP/after.json"
 cmp -s "$HARNESS_TMP/before.json" "$HARNESS_TMP/after.json" ||
   harness_fail "Esc during the drag changed the project"
-[ "$(state undo)" = 0 ] || harness_fail "Esc during the drag left an undo step"
+[ "$(harness_state undo)" = 0 ] || harness_fail "Esc during the drag left an undo step"
 
 # The divider dragged up 100 px: the timeline grows by 100 and ui.json is written at the end.
 ui="$HARNESS_HOME/ui.json"
 rm -f "$ui"
-read -r tx ty tw th <<<"$(box timeline)"
-read -r dx dy dw dh <<<"$(box timeline-divider)"
-cx=$((dx + dw / 2)) cy=$((dy + dh / 2))
+height() {  # of the timeline in screen pixels
+  local top bottom
+  read -r _ top <<<"$(harness_point_of timeline 0 0)"
+  read -r _ bottom <<<"$(harness_point_of timeline 0 1)"
+  echo $((bottom - top))
+}
+th="$(height)"
+read -r cx cy <<<"$(harness_point_of timeline-divider 0.5 0.5)"
 xdotool mousemove --window "$wid" --sync "$cx" "$cy" mousedown 1
 for step in 20 40 60 80 100; do xdotool mousemove --window "$wid" --sync "$cx" $((cy - step)); done
 harness_press "$cx" $((cy - 100))
 [ ! -e "$ui" ] || harness_fail "ui.json was written during the drag"
 xdotool mouseup 1
 for _ in $(seq 100); do [ -f "$ui" ] && break; sleep 0.1; done
-read -r _ _ _ th2 <<<"$(box timeline)"
+th2="$(height)"
 [ "$th2" = $((th + 100)) ] || harness_fail "the timeline is $th2 px high, wanted $((th + 100))"
 python3 - "$ui" <<'PY' || harness_fail "ui.json does not hold the new height: $(cat "$ui")"
 import json, sys

@@ -54,39 +54,6 @@ harness_xvfb 1600x1000x24
 editor_start QT_QPA_PLATFORM=xcb BREVEL_WINDOW=1440x900 -- "$media/stage.tavelin"
 wid="$(harness_window)"
 
-wait_state() {  # EXPR over the state s
-  local s
-  for _ in $(seq 300); do
-    s="$(harness_ask state)"
-    if python3 - "$s" "$1" <<'PY'
-import json, sys
-s = json.loads(sys.argv[1])
-sys.exit(0 if eval(sys.argv[2]) else 1)
-PY
-    then return 0; fi
-    sleep 0.1
-  done
-  harness_fail "state never met: $1 (last: $s)"
-}
-# The map box of an id: x y w h in screen pixels.
-box_of() {  # ID
-  local map
-  for _ in $(seq 300); do
-    map="$(harness_ask map)"
-    if b="$(python3 - "$map" "$1" <<'PY'
-import json, sys
-m = json.loads(sys.argv[1])
-b = m["items"].get(sys.argv[2])
-if not b or b[2] <= 0:
-    sys.exit(1)
-s = m["scale"]
-print(*(int(round(v * s)) for v in b[4:8]))
-PY
-)"; then echo "$b"; return 0; fi
-    sleep 0.1
-  done
-  harness_fail "no element $1 in the map"
-}
 # Colours of the screen at the points "x,y ...", one "r g b" line each.
 colours_at() {
   local shot="$HARNESS_TMP/shot.png"
@@ -112,19 +79,24 @@ sys.exit(0 if all(abs(x - y) <= 24 for x, y in zip(a, b)) else 1)
 PY
 }
 
-wait_state "s['screen'] == 'Editor' and len(s['mainClips']) == 2"
+harness_wait_expr "s['screen'] == 'Editor' and len(s['mainClips']) == 2"
 
 # The playhead to 5 s through the ruler, then the frame shows the quadrants.
-read -r tx ty tw th <<<"$(box_of timeline)"
+read -r _ ty <<<"$(harness_point_of timeline 0 0)"
 zoom_and_x0() { python3 -c "import json,sys; s=json.loads(sys.argv[1]); print(s['zoom'], s['timeX0'])" "$(harness_ask state)"; }
-wait_state "s['zoom'] != 28.0"
+harness_wait_expr "s['zoom'] != 28.0"
 read -r zoom x0 <<<"$(zoom_and_x0)"
 scale="$(harness_get "$(harness_ask map)" scale)"
 ruler_x() { python3 -c "print(int(($x0 + $1 * $zoom) * $scale))"; }
 xdotool mousemove --window "$wid" --sync "$(ruler_x 5)" $((ty + 12)) click 1
-wait_state "abs(s['playhead'] - 5) < 0.1 and s['pictures'] == 1"
+harness_wait_expr "abs(s['playhead'] - 5) < 0.1 and s['pictures'] == 1"
 
-read -r px py pw ph <<<"$(box_of preview)"
+quad() { harness_point_of preview "$1" "$2" | tr ' ' ','; }
+q11="$(quad 0.25 0.25)"
+q31="$(quad 0.75 0.25)"
+q13="$(quad 0.25 0.75)"
+q33="$(quad 0.75 0.75)"
+q22="$(quad 0.5 0.5)"
 python3 - "$(harness_ask map)" "$(harness_ask state)" <<'PY' || harness_fail "the frame is not 16:9 and fitted"
 import json, sys
 m, s = json.loads(sys.argv[1]), json.loads(sys.argv[2])
@@ -132,10 +104,9 @@ x, y, w, h = m["items"]["preview"][4:8]
 assert abs(w / h - 16 / 9) < 0.01, (w, h)
 assert w > 300, (w, h)
 PY
-quad() { echo "$((px + pw * $1 / 4)),$((py + ph * $2 / 4))"; }
 ok=0
 for _ in $(seq 100); do
-  mapfile -t c < <(colours_at "$(quad 1 1)" "$(quad 3 1)" "$(quad 1 3)" "$(quad 3 3)")
+  mapfile -t c < <(colours_at "$q11" "$q31" "$q13" "$q33")
   if near "${c[0]}" "255 0 0" && near "${c[1]}" "0 255 0" && near "${c[2]}" "0 0 255" \
     && near "${c[3]}" "255 255 255"; then ok=1; break; fi
   sleep 0.1
@@ -146,24 +117,23 @@ done
 xdotool mousemove --window "$wid" --sync "$(ruler_x 12)" $((ty + 12)) click 1
 yellow=0
 for _ in $(seq 20); do
-  if near "$(colours_at "$(quad 2 2)")" "255 255 0"; then yellow=1; break; fi
+  if near "$(colours_at "$q22")" "255 255 0"; then yellow=1; break; fi
   sleep 0.1
 done
-[ "$yellow" = 1 ] || harness_fail "the frame did not turn yellow: $(colours_at "$(quad 2 2)")"
+[ "$yellow" = 1 ] || harness_fail "the frame did not turn yellow: $(colours_at "$q22")"
 
 # Back to the quadrants, select the clip from the frame and see its handles.
 xdotool mousemove --window "$wid" --sync "$(ruler_x 5)" $((ty + 12)) click 1
-wait_state "abs(s['playhead'] - 5) < 0.1"
-xdotool mousemove --window "$wid" --sync $((px + pw / 2)) $((py + ph / 2)) click 1
-wait_state "s['selection'] == 'quads00001' and s['undo'] == 0"
+harness_wait_expr "abs(s['playhead'] - 5) < 0.1"
+xdotool mousemove --window "$wid" --sync ${q22/,/ } click 1
+harness_wait_expr "s['selection'] == 'quads00001' and s['undo'] == 0"
 for id in canvas-corner-0 canvas-corner-1 canvas-corner-2 canvas-corner-3 canvas-rotate; do
-  box_of "$id" >/dev/null
+  harness_point_of "$id" 0.5 0.5 >/dev/null
 done
 
 # Escape before the release: the project is the same, byte for byte.
 harness_ask project >"$HARNESS_TMP/before.json"
-read -r cx cy cw ch <<<"$(box_of canvas-corner-3)"
-hx=$((cx + cw / 2)); hy=$((cy + ch / 2))
+read -r hx hy <<<"$(harness_point_of canvas-corner-3 0.5 0.5)"
 xdotool mousemove --window "$wid" --sync "$hx" "$hy" mousedown 1
 for step in 10 20 30; do xdotool mousemove --window "$wid" --sync $((hx - step)) $((hy - step)); done
 xdotool key --window "$wid" Escape
@@ -172,13 +142,13 @@ sleep 0.3
 harness_ask project >"$HARNESS_TMP/escaped.json"
 cmp -s "$HARNESS_TMP/before.json" "$HARNESS_TMP/escaped.json" \
   || harness_fail "Escape left the project changed"
-wait_state "s['undo'] == 0"
+harness_wait_expr "s['undo'] == 0"
 
 # The corner dragged outward, past the frame, grows the clip: one undo step.
 xdotool mousemove --window "$wid" --sync "$hx" "$hy" mousedown 1
 for step in 5 10 15 20 25; do xdotool mousemove --window "$wid" --sync $((hx + step)) $((hy + step / 2)); done
 xdotool mouseup 1
-wait_state "s['undo'] == 1"
+harness_wait_expr "s['undo'] == 1"
 python3 - "$(harness_ask project)" <<'PY' || harness_fail "the corner drag did not grow the clip"
 import json, sys
 p = json.loads(sys.argv[1])
@@ -189,10 +159,10 @@ PY
 # The zoom tool: "Zoom", "Zoom here", a click on the frame; a 2-s focus zoom at the playhead.
 harness_click ctx-zoom
 harness_click zoom-here
-wait_state "s['zoomBoxArmed'] == True"
-read -r px py pw ph <<<"$(box_of preview)"
-xdotool mousemove --window "$wid" --sync $((px + pw / 2)) $((py + ph / 2)) click 1
-wait_state "s['undo'] == 2 and s['zoomBoxArmed'] == False"
+harness_wait_expr "s['zoomBoxArmed'] == True"
+read -r px py <<<"$(harness_point_of preview 0.5 0.5)"
+xdotool mousemove --window "$wid" --sync "$px" "$py" click 1
+harness_wait_expr "s['undo'] == 2 and s['zoomBoxArmed'] == False"
 python3 - "$(harness_ask project)" <<'PY' || harness_fail "no 2-s focus zoom at the playhead"
 import json, sys
 p = json.loads(sys.argv[1])
@@ -207,10 +177,10 @@ import json, sys
 assert "to-start" not in json.loads(sys.argv[1])["items"]
 PY
 harness_press 5 5 f
-wait_state "s['bigPreview'] == True"
-box_of to-start >/dev/null
-box_of play >/dev/null
+harness_wait_expr "s['bigPreview'] == True"
+harness_point_of to-start 0.5 0.5 >/dev/null
+harness_point_of play 0.5 0.5 >/dev/null
 harness_press 6 6 Escape
-wait_state "s['bigPreview'] == False"
+harness_wait_expr "s['bigPreview'] == False"
 harness_stop
 echo "ok"

@@ -6,32 +6,24 @@ source "$(dirname "$0")/harness.sh"
 
 harness_xvfb
 
-settle_n=0
-press() {  # KEY...: each press settles at a pointer place of its own
-  settle_n=$((settle_n + 1))
-  harness_press $((200 + settle_n % 50)) $((150 + settle_n / 50)) "$@"
-}
 state() { harness_get "$(harness_ask state)" "$1"; }
-expect() {  # WHAT GOT WANT
-  [ "$2" = "$3" ] || harness_fail "$1: got $2, wanted $3"
-}
 near() {  # WHAT GOT WANT
   python3 -c "import sys; sys.exit(abs($2 - $3) > 1e-3 * max(abs($3), 1))" ||
     harness_fail "$1: got $2, wanted $3"
 }
 
 harness_start BREVEL_WINDOW=1440x900 BREVEL_SCREEN=editor
-expect "playhead" "$(state playhead)" 12.0
+harness_expect "playhead" "$(state playhead)" 12.0
 
 # A marker at the playhead, and none more at the same place.
-press m
+harness_keys m
 marker="$(harness_ask project | python3 -c 'import json,sys
 m = json.load(sys.stdin)["markers"][0]
 print(m["label"], m["color"], m["time"])')"
-expect "marker" "$marker" "Marker 1 #ffb020 12.0"
-expect "one step" "$(state undo)" 1
-press m
-expect "no second marker" "$(state undo)" 1
+harness_expect "marker" "$marker" "Marker 1 #ffb020 12.0"
+harness_expect "one step" "$(state undo)" 1
+harness_keys m
+harness_expect "no second marker" "$(state undo)" 1
 
 # The first frame fits the zoom to the timeline's width; Ctrl and one notch up zooms in
 # around the pointer.
@@ -53,8 +45,8 @@ near "ctrl+wheel zoom" "$(state zoom)" "$(python3 -c "print($zoom0 * 1.24)")"
 near "time under the pointer" "$(python3 -c "print(($px - $(state timeX0)) / $(state zoom))")" "$t0"
 
 # Go to a typed time; text that is no time says how to write one.
-press ctrl+j 0 colon 0 5 Return
-expect "go to 0:05" "$(state playhead)" 5.0
+harness_keys ctrl+j 0 colon 0 5 Return
+harness_expect "go to 0:05" "$(state playhead)" 5.0
 # The message shows for 7 s: watch for it from the keys on, not after a settle that a busy
 # machine can stretch past that.
 wid="$(harness_window)"
@@ -63,7 +55,7 @@ xdotool key --delay 20 ctrl+j a b c Return
 want="Type a time like 83, 1:23 or 1:23:12 (minutes, seconds, frames)."
 n=""
 for _ in $(seq 600); do n="$(state notice)"; [ "$n" = "$want" ] && break; sleep 0.05; done
-expect "notice" "$n" "$want"
-expect "playhead stays" "$(state playhead)" 5.0
+harness_expect "notice" "$n" "$want"
+harness_expect "playhead stays" "$(state playhead)" 5.0
 harness_stop
 echo "ok"

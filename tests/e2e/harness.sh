@@ -18,6 +18,8 @@
 #   harness_state playhead              # one value of "state"
 #   harness_wait_state undo 1           # polls "state" until the value is the one wanted
 #   harness_press X Y KEY...            # keys, then waits until the view saw the pointer at X,Y
+#   harness_keys KEY...                 # the same at a pointer place of its own each time
+#   harness_expect WHAT GOT WANT        # fails unless GOT is WANT
 #   harness_stop                        # SIGTERM; waits; $HARNESS_STATUS is its exit code
 #   harness_fail "message"              # prints the message and the program's log, exits 1
 #
@@ -288,6 +290,17 @@ harness_press() {  # X Y KEY...
     sleep 0.05
   done
   harness_fail "the pointer never reached $x,$y: $(harness_get "$(harness_ask map)" mouse)"
+}
+
+# Keys that each settle at a pointer place of their own, so no two waits look alike.
+HARNESS_SETTLES=0
+harness_keys() {  # KEY...
+  HARNESS_SETTLES=$((HARNESS_SETTLES + 1))
+  harness_press $((200 + HARNESS_SETTLES % 50)) $((150 + HARNESS_SETTLES / 50)) "$@"
+}
+
+harness_expect() {  # WHAT GOT WANT
+  [ "$2" = "$3" ] || harness_fail "$1: got $2, wanted $3"
 }
 
 # The local addresses (ADDRESS:PORT) the process listens on with TCP.

@@ -10,8 +10,13 @@ namespace tavelin::app {
 
 void Brevel::slip_selected_clip(int direction) {
     if (!selected_clip) return;
-    const double delta = direction * (1.0 / project.settings.effective_fps());
     const std::string id = *selected_clip;
+    // The core slips whatever it is given: a locked track is kept here.
+    if (project.clip_is_locked(id)) {
+        pending_status = std::string(kLockedTrackNotice);
+        return;
+    }
+    const double delta = direction * (1.0 / project.settings.effective_fps());
     edit([&](core::Project& p) { (void)p.slip_clip(id, delta); });
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // Typed views of the settings a clip keeps under its open keys. A key that is absent or holds
 // a value that does not read as the record gives none; nothing is reported.
+#include <cstdint>
 #include <optional>
+#include <string>
 
 #include "tavelin/core/project/clip.h"
+#include "tavelin/core/project/project.h"
 #include "tavelin/core/records/chroma_key.h"
 #include "tavelin/core/records/clip_effect.h"
 #include "tavelin/core/records/curves.h"
@@ -25,5 +28,21 @@ std::optional<core::Curves> read_clip_curves(const core::Clip& clip);
 std::optional<core::TransitionIn> transition_in_from_json(const core::MediaClip& clip);
 // The clip's look, or no filter at full strength with neutral adjustments.
 core::ClipLook clip_look(const core::Clip& clip);
+
+// The writers change media clips only; any other clip is left as it is.
+void set_clip_look(core::Clip& clip, const core::ClipLook& look);
+void set_clip_grade(core::Clip& clip, const core::Grade& grade);
+// Curves that change nothing are kept as no key at all.
+void set_clip_curves(core::Project& project, const std::string& clip_id,
+                     const core::Curves& curves);
+// With none the further masks go too.
+void set_clip_mask_key(core::Clip& clip, const std::optional<core::Mask>& mask);
+
+// The parts of the cinematic look, by number.
+enum class CinematicElement : std::uint8_t { BackgroundBlur = 0, Glow = 1, Grain = 2, Bars = 3 };
+bool clip_cinematic_element_on(const core::Clip& clip, CinematicElement element);
+void toggle_cinematic_element(core::Clip& clip, CinematicElement element, bool on);
+// The clip's "cinematic" key says whether any element is on.
+void sync_cinematic_flag(core::Clip& clip);
 
 }  // namespace tavelin::app

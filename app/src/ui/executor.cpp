@@ -31,17 +31,27 @@ ThreadPool::ThreadPool(unsigned threads, const char* name) : name_(name) {
 }
 
 ThreadPool::~ThreadPool() {
+    stop();
+}
+
+void ThreadPool::stop() {
+    std::deque<std::function<void()>> dropped;
     {
         std::lock_guard lock(mu_);
         stopping_ = true;
+        dropped.swap(jobs_);
     }
     cv_.notify_all();
-    for (auto& t : threads_) t.join();
+    // Outside the lock: a job's captures may be anything, also what a running job waits on.
+    dropped.clear();
+    for (auto& t : threads_)
+        if (t.joinable()) t.join();
 }
 
 void ThreadPool::submit(std::function<void()> job) {
     {
         std::lock_guard lock(mu_);
+        if (stopping_) return;
         jobs_.push_back(std::move(job));
     }
     cv_.notify_one();
@@ -72,6 +82,8 @@ Executor::Executor()
     : context_(new QObject()), pool_(std::clamp(std::thread::hardware_concurrency(), 2u, 4u)) {}
 
 Executor::~Executor() {
+    // A job still running posts its result to the context: it must end while that exists.
+    pool_.stop();
     delete context_;
 }
 

@@ -60,6 +60,8 @@ public:
     explicit ThreadPool(unsigned threads, const char* name = "ui-background");
     ~ThreadPool();
     void submit(std::function<void()> job);
+    // Drops the jobs not yet started and waits for the running ones; later submits are dropped.
+    void stop();
 
 private:
     void run();
@@ -89,6 +91,7 @@ public:
         pool_.submit([this, s, job = std::move(job), done = std::move(done)]() mutable {
             if (s->cancelled) return;
             auto r = std::make_shared<R>(job());
+            if (s->cancelled) return;
             post([s, r, done = std::move(done)] {
                 if (!s->cancelled) done(std::move(*r));
             });

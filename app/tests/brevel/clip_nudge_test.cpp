@@ -97,6 +97,18 @@ TEST(Slip, MovesThePrimaryClipsSourceAFrameAndNeedsAPrimaryClip) {
     EXPECT_EQ(n.b.undo_stack.size(), 1u);
 }
 
+TEST(Slip, AClipOnALockedTrackKeepsItsSourceAndSaysSo) {
+    Nudged n(false);
+    n.b.project.find_track(n.b.project.clips.at("V").track_id())->locked = true;
+    n.b.project.clips.at("V").as<core::MediaClip>()->source_in = 1.0;
+    n.b.select_clip("V");
+    n.b.slip_selected_clip(1);
+    EXPECT_EQ(n.b.project.clips.at("V").as<core::MediaClip>()->source_in, 1.0);
+    EXPECT_EQ(n.b.project.clips.at("S").as<core::MediaClip>()->source_in, 0.0);
+    EXPECT_TRUE(n.b.undo_stack.empty());
+    EXPECT_EQ(n.b.pending_status, std::string(kLockedTrackNotice));
+}
+
 TEST(TrimToPlayhead, TakesTheSelectedTextClipAndClosesUpOnTheMagneticTrack) {
     Nudged n(true);
     const std::string text = n.b.project.add_text_clip("Hi", 1.0, 4.0);

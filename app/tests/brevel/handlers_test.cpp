@@ -38,7 +38,7 @@ bool redrew_after(Shown& s, std::string_view name) {
     return s.w->last_frame_timing().rendered;
 }
 
-TEST(EditorActions, DISABLED_TheEditingGroupExistsOnlyInTheEditorWithoutTheExportDialog) {
+TEST(EditorActions, TheEditingGroupExistsOnlyInTheEditorWithoutTheExportDialog) {
     const char* editing[] = {"PlayPause",      "Split",           "CopyLook",   "DeleteSelection",
                              "Undo",           "StepForward",     "GoToEnd",    "CopyClips",
                              "ShuttleForward", "AddMarker",       "SelectAll",  "ZoomToFit",

@@ -1,0 +1,174 @@
+#include "brevel/look_commands.h"
+
+#include <algorithm>
+
+#include "brevel/brevel.h"
+#include "tavelin/media/probe.h"
+
+namespace tavelin::app {
+
+namespace {
+
+// Runs change on the selected clip as one step. A clip on a locked track is left alone and
+// the notice says why; a missing or non-media clip makes a step that changes nothing.
+template <class F>
+void on_selected_clip(Brevel& b, F change) {
+    if (!b.selected_clip) return;
+    const std::string id = *b.selected_clip;
+    if (b.project.clips.contains(id) && b.project.clip_is_locked(id)) {
+        b.pending_status = std::string(kLockedTrackNotice);
+        return;
+    }
+    b.edit([&](core::Project& p) {
+        auto it = p.clips.find(id);
+        if (it != p.clips.end() && it->second.as<core::MediaClip>()) change(it->second);
+    });
+}
+
+const core::Clip* selected_media(const Brevel& b) {
+    if (!b.selected_clip) return nullptr;
+    auto it = b.project.clips.find(*b.selected_clip);
+    if (it == b.project.clips.end() || !it->second.as<core::MediaClip>()) return nullptr;
+    return &it->second;
+}
+
+// The grade a finish control starts from when the clip has none: everything off.
+core::Grade grade_or_zero(const core::Clip& clip) {
+    if (auto g = read_clip_grade(clip)) return *g;
+    core::Grade zero;
+    zero.grain_size = 0.0f;
+    zero.halation_threshold = 0.0f;
+    return zero;
+}
+
+float grain_size_of(core::GrainGauge gauge) {
+    switch (gauge) {
+        case core::GrainGauge::Gauge16mm:
+            return 1.6f;
+        case core::GrainGauge::Gauge8mm:
+            return 2.4f;
+        case core::GrainGauge::Classic:
+        case core::GrainGauge::Gauge35mm:
+            break;
+    }
+    return 1.0f;
+}
+
+}  // namespace
+
+void set_grain_gauge(Brevel& b, core::GrainGauge gauge) {
+    on_selected_clip(b, [&](core::Clip& c) {
+        core::Grade grade = grade_or_zero(c);
+        grade.grain_gauge = gauge;
+        grade.grain_size = grain_size_of(gauge);
+        if (!(grade.grain > 0.0f)) grade.grain = 0.28f;
+        set_clip_grade(c, grade);
+        sync_cinematic_flag(c);
+    });
+}
+
+void toggle_halation(Brevel& b) {
+    float value = 0.35f;
+    if (const auto* c = selected_media(b))
+        if (read_clip_grade(*c).value_or(core::Grade{}).halation > 0.001f)
+            value = 0.0f;
+    on_selected_clip(b, [&](core::Clip& c) {
+        core::Grade grade = grade_or_zero(c);
+        grade.halation = value;
+        grade.halation_threshold = 0.8f;
+        set_clip_grade(c, grade);
+        sync_cinematic_flag(c);
+    });
+}
+
+void toggle_film_finish(Brevel& b, CinematicElement element) {
+    const auto* c = selected_media(b);
+    const bool on = c && clip_cinematic_element_on(*c, element);
+    on_selected_clip(b, [&](core::Clip& c) {
+        toggle_cinematic_element(c, element, !on);
+        sync_cinematic_flag(c);
+    });
+}
+
+void set_film_strength(Brevel& b, float strength) {
+    on_selected_clip(b, [&](core::Clip& c) {
+        core::ClipLook look = clip_look(c);
+        look.adjust.film_strength = std::clamp(strength, 0.0f, 1.0f);
+        set_clip_look(c, look);
+    });
+}
+
+void set_bars_ratio(Brevel& b, core::FilmBarRatio ratio) {
+    on_selected_clip(b, [&](core::Clip& c) {
+        core::ClipLook look = clip_look(c);
+        look.adjust.bars_ratio = ratio;
+        // Choosing a shape shows the bars.
+        if (!(look.adjust.bars > 0.0f)) look.adjust.bars = 1.0f;
+        set_clip_look(c, look);
+        sync_cinematic_flag(c);
+    });
+}
+
+void set_bars_offset(Brevel& b, float offset) {
+    on_selected_clip(b, [&](core::Clip& c) {
+        core::ClipLook look = clip_look(c);
+        look.adjust.bars_y_offset = std::clamp(offset, -1.0f, 1.0f);
+        set_clip_look(c, look);
+    });
+}
+
+void set_shutter_angle(Brevel& b, double degrees) {
+    on_selected_clip(b, [&](core::Clip& c) {
+        (void)c.set_extra("shutterAngle", core::Json(std::clamp(degrees, 0.0, 360.0)));
+    });
+}
+
+void set_log_profile(Brevel& b, core::LogProfile profile) {
+    on_selected_clip(b, [&](core::Clip& c) {
+        core::ClipLook look = clip_look(c);
+        look.adjust.log_profile = profile;
+        set_clip_look(c, look);
+        sync_cinematic_flag(c);
+    });
+}
+
+std::optional<core::LogProfile> auto_detect_log_profile(Brevel& b) {
+    const auto* c = selected_media(b);
+    if (!c) return std::nullopt;
+    auto asset = b.project.assets.find(c->as<core::MediaClip>()->asset_id);
+    if (asset == b.project.assets.end()) return std::nullopt;
+    const auto profile = media::detect_log_profile(asset->second.src);
+    if (profile) set_log_profile(b, *profile);
+    return profile;
+}
+
+void reset_curves(Brevel& b) {
+    if (!b.selected_clip) return;
+    const std::string id = *b.selected_clip;
+    if (b.project.clips.contains(id) && b.project.clip_is_locked(id)) {
+        b.pending_status = std::string(kLockedTrackNotice);
+        return;
+    }
+    b.edit([&](core::Project& p) { set_clip_curves(p, id, core::Curves{}); });
+}
+
+void set_mask_on_selected(Brevel& b, const std::optional<core::Mask>& mask) {
+    const auto ids = b.selected_clip_ids();
+    if (ids.empty()) return;
+    b.edit([&](core::Project& p) {
+        for (const auto& id : ids) {
+            if (p.clip_is_locked(id)) continue;
+            if (auto it = p.clips.find(id); it != p.clips.end()) set_clip_mask_key(it->second, mask);
+        }
+    });
+}
+
+void set_blur_fill_amount(Brevel& b, const std::vector<std::string>& clip_ids, float amount) {
+    b.edit([&](core::Project& p) {
+        for (const auto& id : clip_ids)
+            if (auto it = p.clips.find(id); it != p.clips.end() && it->second.as<core::MediaClip>())
+                (void)it->second.set_extra("blurFillAmount", core::Json(double(amount)));
+    });
+}
+
+}  // namespace tavelin::app

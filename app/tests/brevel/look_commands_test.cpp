@@ -1,0 +1,174 @@
+// The film-finish, curves, mask and blurred-background commands on the selected clips.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "brevel/look_commands.h"
+#include "brevel_fixture.h"
+#include "timeline_fixture.h"
+
+namespace tavelin::app {
+namespace {
+
+struct Looked {
+    test::ViewFixture f;
+    Brevel& b = f.b();
+    Looked() {
+        b.project = test::project_with_clips(2);
+        b.select_clip("c100");
+    }
+    core::Clip& clip(const char* id = "c100") { return b.project.clips.at(id); }
+    const core::Json* key(const char* name, const char* id = "c100") {
+        return clip(id).extra().find(name);
+    }
+};
+
+TEST(LookCommands, WhatEachFinishControlWritesOnTheSelectedClip) {
+    struct Case {
+        const char* what;
+        std::function<void(core::Clip&)> before;
+        std::function<void(Brevel&)> command;
+        std::function<void(Looked&)> check;
+    };
+    auto nothing = [](core::Clip&) {};
+    const Case cases[] = {
+        {"8 mm on a clip without a grade", nothing,
+         [](Brevel& b) { set_grain_gauge(b, core::GrainGauge::Gauge8mm); },
+         [](Looked& l) {
+             const auto g = read_clip_grade(l.clip());
+             ASSERT_TRUE(g);
+             EXPECT_FLOAT_EQ(g->grain, 0.28f);
+             EXPECT_FLOAT_EQ(g->grain_size, 2.4f);
+             EXPECT_EQ(g->grain_gauge, core::GrainGauge::Gauge8mm);
+             EXPECT_EQ(g->glow, 0.0f);
+             ASSERT_TRUE(l.key("cinematic"));
+             EXPECT_EQ(*l.key("cinematic"), core::Json(true));
+         }},
+        {"a gauge keeps grain that is there",
+         [](core::Clip& c) {
+             core::Grade g;
+             g.grain = 0.5f;
+             set_clip_grade(c, g);
+         },
+         [](Brevel& b) { set_grain_gauge(b, core::GrainGauge::Gauge16mm); },
+         [](Looked& l) {
+             EXPECT_FLOAT_EQ(read_clip_grade(l.clip())->grain, 0.5f);
+             EXPECT_FLOAT_EQ(read_clip_grade(l.clip())->grain_size, 1.6f);
+         }},
+        {"film strength above 1", nothing, [](Brevel& b) { set_film_strength(b, 1.7f); },
+         [](Looked& l) {
+             EXPECT_EQ(clip_look(l.clip()).adjust.film_strength, 1.0f);
+             EXPECT_FALSE(l.key("cinematic"));
+         }},
+        {"film strength below 0", nothing, [](Brevel& b) { set_film_strength(b, -0.2f); },
+         [](Looked& l) { EXPECT_EQ(clip_look(l.clip()).adjust.film_strength, 0.0f); }},
+        {"bars offset below -1", nothing, [](Brevel& b) { set_bars_offset(b, -3.0f); },
+         [](Looked& l) { EXPECT_EQ(clip_look(l.clip()).adjust.bars_y_offset, -1.0f); }},
+        {"a ratio shows bars that were off", nothing,
+         [](Brevel& b) { set_bars_ratio(b, core::FilmBarRatio::Scope239); },
+         [](Looked& l) {
+             EXPECT_EQ(clip_look(l.clip()).adjust.bars, 1.0f);
+             EXPECT_EQ(clip_look(l.clip()).adjust.bars_ratio, core::FilmBarRatio::Scope239);
+             EXPECT_TRUE(l.key("cinematic"));
+         }},
+        {"a ratio keeps bars that are on",
+         [](core::Clip& c) {
+             core::ClipLook look = clip_look(c);
+             look.adjust.bars = 0.4f;
+             set_clip_look(c, look);
+         },
+         [](Brevel& b) { set_bars_ratio(b, core::FilmBarRatio::Academy43); },
+         [](Looked& l) { EXPECT_FLOAT_EQ(clip_look(l.clip()).adjust.bars, 0.4f); }},
+        {"a shutter past a full turn", nothing, [](Brevel& b) { set_shutter_angle(b, 400); },
+         [](Looked& l) { EXPECT_EQ(*l.key("shutterAngle"), core::Json(360.0)); }},
+        {"a shutter below 0", nothing, [](Brevel& b) { set_shutter_angle(b, -10); },
+         [](Looked& l) { EXPECT_EQ(*l.key("shutterAngle"), core::Json(0.0)); }},
+        {"a log profile", nothing,
+         [](Brevel& b) { set_log_profile(b, core::LogProfile::SonySLog3); },
+         [](Looked& l) {
+             EXPECT_EQ(clip_look(l.clip()).adjust.log_profile, core::LogProfile::SonySLog3);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Looked l;
+        c.before(l.clip());
+        c.command(l.b);
+        c.check(l);
+        EXPECT_EQ(l.b.undo_stack.size(), 1u);
+        // The other clip is never touched.
+        EXPECT_TRUE(l.clip("c101").extra().empty());
+    }
+}
+
+TEST(LookCommands, HalationAndFilmFinishTurnOffAgainAndTheFlagFollows) {
+    Looked l;
+    toggle_halation(l.b);
+    EXPECT_FLOAT_EQ(read_clip_grade(l.clip())->halation, 0.35f);
+    toggle_halation(l.b);
+    EXPECT_EQ(read_clip_grade(l.clip())->halation, 0.0f);
+    EXPECT_FLOAT_EQ(read_clip_grade(l.clip())->halation_threshold, 0.8f);
+    for (auto e : {CinematicElement::BackgroundBlur, CinematicElement::Glow,
+                   CinematicElement::Grain, CinematicElement::Bars}) {
+        SCOPED_TRACE(static_cast<int>(e));
+        toggle_film_finish(l.b, e);
+        EXPECT_TRUE(clip_cinematic_element_on(l.clip(), e));
+        EXPECT_TRUE(l.key("cinematic"));
+        toggle_film_finish(l.b, e);
+        EXPECT_FALSE(clip_cinematic_element_on(l.clip(), e));
+        EXPECT_FALSE(l.key("cinematic"));
+    }
+    EXPECT_FLOAT_EQ(read_clip_grade(l.clip())->grain, 0.0f);
+    EXPECT_EQ(l.b.undo_stack.size(), 10u);
+}
+
+TEST(LookCommands, NoSelectionALockedTrackOrNothingToResetMakeNoStep) {
+    Looked l;
+    l.b.clear_selection();
+    set_grain_gauge(l.b, core::GrainGauge::Gauge8mm);
+    EXPECT_TRUE(l.b.undo_stack.empty());
+    EXPECT_FALSE(l.b.pending_status);
+
+    l.b.select_clip("c100");
+    reset_curves(l.b);
+    EXPECT_TRUE(l.b.undo_stack.empty());
+    core::Curves bent;
+    bent.master = {{0.0f, 0.1f}, {1.0f, 0.9f}};
+    set_clip_curves(l.b.project, "c100", bent);
+    ASSERT_TRUE(l.key("curves"));
+    reset_curves(l.b);
+    EXPECT_FALSE(l.key("curves"));
+    EXPECT_EQ(l.b.undo_stack.size(), 1u);
+
+    l.b.project.find_track(l.clip().track_id())->locked = true;
+    set_shutter_angle(l.b, 90);
+    EXPECT_FALSE(l.key("shutterAngle"));
+    EXPECT_EQ(l.b.undo_stack.size(), 1u);
+    EXPECT_EQ(l.b.pending_status, std::string(kLockedTrackNotice));
+}
+
+TEST(LookCommands, MasksAndTheBlurredBackgroundGoOnlyWhereAllowed) {
+    Looked l;
+    const std::string overlay = l.b.project.add_track(core::TrackKind::Video, 0);
+    l.b.project.clips.emplace("V", core::Clip(test::media_clip("V", overlay, 0, 2)));
+    core::Mask mask;
+    mask.x = 0.3f;
+    for (const char* id : {"c100", "V"}) {
+        set_clip_mask_key(l.b.project.clips.at(id), mask);
+        (void)l.b.project.clips.at(id).set_extra("moreMasks", core::Json::array());
+    }
+    l.b.project.find_track(overlay)->locked = true;
+    l.b.selected_clips.insert("V");
+    set_mask_on_selected(l.b, std::nullopt);
+    EXPECT_FALSE(l.key("mask"));
+    EXPECT_FALSE(l.key("moreMasks"));
+    EXPECT_TRUE(l.key("mask", "V"));
+    EXPECT_TRUE(l.key("moreMasks", "V"));
+
+    set_blur_fill_amount(l.b, {"c101", "nowhere"}, 0.5f);
+    EXPECT_EQ(*l.key("blurFillAmount", "c101"), core::Json(0.5));
+    EXPECT_EQ(l.b.undo_stack.size(), 2u);
+}
+
+}  // namespace
+}  // namespace tavelin::app
