@@ -79,6 +79,23 @@ void BM_UndoHistory_WholeCopies(benchmark::State& state) {
     state.counters["history_MB"] = held / 1e6;
 }
 
+// The two halves of an edit's undo step on the same project: the snapshot before the edit
+// (sharing every entry with the last one) and the change test after it.
+void BM_Snapshot_Take(benchmark::State& state) {
+    const core::Project live = tavelin::bench::two_hour_project();
+    const auto previous = app::ProjectSnapshot::take(live);
+    for (auto _ : state) benchmark::DoNotOptimize(app::ProjectSnapshot::take(live, &previous));
+}
+
+void BM_Snapshot_Compare(benchmark::State& state) {
+    core::Project live = tavelin::bench::two_hour_project();
+    const auto snapshot = app::ProjectSnapshot::take(live);
+    live.clips.at("cut10300").base().start += 0.5;
+    for (auto _ : state) benchmark::DoNotOptimize(snapshot.compare(live));
+}
+
+BENCHMARK(BM_Snapshot_Take)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Snapshot_Compare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoHistory_Shared)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_UndoHistory_WholeCopies)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -1,8 +1,10 @@
 #include "brevel/snapshot.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "tavelin/core/json/writer.h"
 
@@ -10,8 +12,11 @@ namespace tavelin::app {
 
 namespace {
 
-// Sees a value's written form as a stream of tokens, numbers as their bits.
-class TokenSink : public core::json::Sink {
+// Sees a value's written form as a stream of tokens, numbers as their bits, laid end to end
+// in a buffer that keeps its room between values: one small value after another costs no
+// allocation. Each token starts with its tag and a text carries its length, so two streams
+// are equal exactly when the written forms are.
+class TokenSink final : public core::json::Sink {
 public:
     void null() override { tag('n'); }
     void boolean(bool v) override { tag(v ? 't' : 'f'); }
@@ -28,67 +33,160 @@ public:
     void end_object() override { tag('}'); }
     void begin_array() override { tag('['); }
     void end_array() override { tag(']'); }
+    // The same tokens the base class would send, without a virtual call for each: long
+    // transcripts are mostly this.
+    void value(const core::Json& v) override { json(v); }
+
+    void clear() {
+        size_ = 0;
+        nonfinite_field = false;
+    }
+    std::string_view bytes() const { return {buf_.get(), size_}; }
 
     bool nonfinite_field = false;
 
-protected:
-    virtual void tag(char t) = 0;
-    virtual void word(char t, std::uint64_t bits) = 0;
-    virtual void text(char t, std::string_view s) = 0;
-};
-
-// The exact token string, for the few whole-value comparisons.
-class BitsSink final : public TokenSink {
-public:
-    explicit BitsSink(std::string& out) : out_(out) { out_.clear(); }
-
 private:
-    void tag(char t) override { out_ += t; }
-    void word(char t, std::uint64_t bits) override {
-        out_ += t;
-        out_.append(reinterpret_cast<const char*>(&bits), sizeof bits);
+    char* room(std::size_t n) {
+        if (size_ + n > capacity_) grow(n);
+        char* at = buf_.get() + size_;
+        size_ += n;
+        return at;
     }
-    void text(char t, std::string_view s) override {
-        word(t, s.size());
-        out_.append(s);
+    [[gnu::noinline]] void grow(std::size_t n) {
+        const std::size_t capacity = std::max<std::size_t>(4096, 2 * (size_ + n));
+        auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+        if (size_) std::memcpy(grown.get(), buf_.get(), size_);
+        buf_ = std::move(grown);
+        capacity_ = capacity;
     }
-    std::string& out_;
-};
-
-// A 64-bit digest of the token stream (two independent multiply-rotate lanes folded).
-class DigestSink final : public TokenSink {
-public:
-    std::uint64_t digest() const {
-        return a_ ^ std::rotl(b_, 29) ^ (count_ * 0x9e3779b97f4a7c15ULL);
-    }
-
-private:
-    void mix(std::uint64_t v) {
-        ++count_;
-        a_ = std::rotl((a_ ^ v) * 0x9fb21c651e98df25ULL, 31);
-        b_ = std::rotl((b_ + v) * 0xc2b2ae3d27d4eb4fULL, 27) ^ count_;
-    }
-    void tag(char t) override { mix(static_cast<unsigned char>(t)); }
-    void word(char t, std::uint64_t bits) override {
-        tag(t);
-        mix(bits);
-    }
-    void text(char t, std::string_view s) override {
-        word(t, s.size());
-        std::size_t i = 0;
-        for (; i + 8 <= s.size(); i += 8) {
-            std::uint64_t w;
-            std::memcpy(&w, s.data() + i, 8);
-            mix(w);
-        }
-        if (i < s.size()) {
-            std::uint64_t w = 0;
-            std::memcpy(&w, s.data() + i, s.size() - i);
-            mix(w);
+    // A short copy without a library call: most texts here are keys of a few letters.
+    static void copy_short(char* to, const char* from, std::size_t n) {
+        if (n >= 8 && n <= 16) {
+            std::uint64_t a, b;
+            std::memcpy(&a, from, 8);
+            std::memcpy(&b, from + n - 8, 8);
+            std::memcpy(to, &a, 8);
+            std::memcpy(to + n - 8, &b, 8);
+        } else if (n >= 4 && n < 8) {
+            std::uint32_t a, b;
+            std::memcpy(&a, from, 4);
+            std::memcpy(&b, from + n - 4, 4);
+            std::memcpy(to, &a, 4);
+            std::memcpy(to + n - 4, &b, 4);
+        } else if (n < 4) {
+            for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+        } else {
+            std::memcpy(to, from, n);
         }
     }
-    std::uint64_t a_ = 0x243f6a8885a308d3ULL, b_ = 0x13198a2e03707344ULL, count_ = 0;
+    void tag(char t) { *room(1) = t; }
+    void word(char t, std::uint64_t bits) {
+        char* at = room(1 + sizeof bits);
+        at[0] = t;
+        std::memcpy(at + 1, &bits, sizeof bits);
+    }
+    void text(char t, std::string_view s) {
+        // Short texts (nearly every key and name) carry a one-byte length under their own
+        // tag, so the stream stays prefix-free.
+        if (s.size() < 256) {
+            char* at = room(2 + s.size());
+            at[0] = static_cast<char>(t | 0x80);
+            at[1] = static_cast<char>(s.size());
+            copy_short(at + 2, s.data(), s.size());
+        } else {
+            word(t, s.size());
+            std::memcpy(room(s.size()), s.data(), s.size());
+        }
+    }
+    void json(const core::Json& v) {
+        using K = core::Json::value_t;
+        switch (v.type()) {
+            case K::null:
+            case K::discarded:
+            case K::binary:
+                null();
+                break;
+            case K::boolean:
+                boolean(v.get<bool>());
+                break;
+            case K::number_unsigned:
+                u64(v.get<std::uint64_t>());
+                break;
+            case K::number_integer:
+                i64(v.get<std::int64_t>());
+                break;
+            case K::number_float:
+                f64(v.get<double>());
+                break;
+            case K::string:
+                string(v.get_ref<const std::string&>());
+                break;
+            case K::array:
+                begin_array();
+                for (const auto& e : v.get_ref<const core::Json::array_t&>()) json(e);
+                end_array();
+                break;
+            case K::object:
+                begin_object();
+                for (const auto& [k, e] : v.get_ref<const core::Json::object_t&>()) {
+                    key(k);
+                    json(e);
+                }
+                end_object();
+                break;
+        }
+    }
+
+    std::unique_ptr<char[]> buf_;
+    std::size_t size_ = 0, capacity_ = 0;
 };
+
+// A 64-bit hash of a byte string (the XXH64 construction: four independent lanes over
+// 32-byte stripes, so long streams hash at memory speed).
+std::uint64_t hash_bytes(std::string_view bytes) {
+    constexpr std::uint64_t P1 = 0x9e3779b185ebca87ULL, P2 = 0xc2b2ae3d27d4eb4fULL,
+                            P3 = 0x165667b19e3779f9ULL, P4 = 0x85ebca77c2b2ae63ULL,
+                            P5 = 0x27d4eb2f165667c5ULL;
+    auto load64 = [](const char* p) {
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    auto round = [](std::uint64_t acc, std::uint64_t in) {
+        return std::rotl(acc + in * P2, 31) * P1;
+    };
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    std::uint64_t h;
+    if (bytes.size() >= 32) {
+        std::uint64_t v1 = P1 + P2, v2 = P2, v3 = 0, v4 = 0 - P1;
+        for (; p + 32 <= end; p += 32) {
+            v1 = round(v1, load64(p));
+            v2 = round(v2, load64(p + 8));
+            v3 = round(v3, load64(p + 16));
+            v4 = round(v4, load64(p + 24));
+        }
+        h = std::rotl(v1, 1) + std::rotl(v2, 7) + std::rotl(v3, 12) + std::rotl(v4, 18);
+        for (const std::uint64_t v : {v1, v2, v3, v4}) h = (h ^ round(0, v)) * P1 + P4;
+    } else {
+        h = P5;
+    }
+    h += bytes.size();
+    for (; p + 8 <= end; p += 8) h = std::rotl(h ^ round(0, load64(p)), 27) * P1 + P4;
+    if (p + 4 <= end) {
+        std::uint32_t w;
+        std::memcpy(&w, p, sizeof w);
+        h = std::rotl(h ^ (w * P1), 23) * P2 + P3;
+        p += 4;
+    }
+    for (; p < end; ++p) h = std::rotl(h ^ (static_cast<unsigned char>(*p) * P5), 11) * P1;
+    h ^= h >> 33;
+    h *= P2;
+    h ^= h >> 29;
+    h *= P3;
+    h ^= h >> 32;
+    return h;
+}
 
 template <class T>
 void write_tokens(TokenSink& sink, const T& value) {
@@ -98,19 +196,21 @@ void write_tokens(TokenSink& sink, const core::json::OpenKeys& keys) {
     sink.value(keys.entries());
 }
 
+// One sink per thread, reused by every digest: the snapshot code never nests two.
+TokenSink& scratch_sink() {
+    thread_local TokenSink sink;
+    sink.clear();
+    return sink;
+}
+
 template <class T>
 bool bits_equal(const T& a, const T& b) {
-    // Reused between calls on the main thread.
-    thread_local std::string left, right;
-    {
-        BitsSink s(left);
-        write_tokens(s, a);
-    }
-    {
-        BitsSink s(right);
-        write_tokens(s, b);
-    }
-    return left == right;
+    thread_local TokenSink left, right;
+    left.clear();
+    right.clear();
+    write_tokens(left, a);
+    write_tokens(right, b);
+    return left.bytes() == right.bytes();
 }
 
 struct Digest {
@@ -118,11 +218,15 @@ struct Digest {
     bool nonfinite_field;
 };
 
+Digest digest_of_sink(const TokenSink& sink) {
+    return {hash_bytes(sink.bytes()), sink.nonfinite_field};
+}
+
 template <class T>
 Digest digest_of(const T& value) {
-    DigestSink sink;
+    TokenSink& sink = scratch_sink();
     write_tokens(sink, value);
-    return {sink.digest(), sink.nonfinite_field};
+    return digest_of_sink(sink);
 }
 
 }  // namespace
@@ -131,22 +235,21 @@ struct SnapshotAccess {
     using Head = ProjectSnapshot::Head;
 
     static Digest head_digest(const core::Project& p) {
-        DigestSink sink;
+        TokenSink& sink = scratch_sink();
         sink.u64(p.schema_version);
         for (const auto* s : {&p.id, &p.name, &p.created_at, &p.updated_at}) sink.string(*s);
         sink.f64_field(p.cover_time);
         write_tokens(sink, p.settings);
         write_tokens(sink, p.markers);
         write_tokens(sink, p.extra);
-        return {sink.digest(), sink.nonfinite_field};
+        return digest_of_sink(sink);
     }
 
     template <class T>
     static ProjectSnapshot::Ptr<T> share(const ProjectSnapshot::Ptr<T>* before, const T& live) {
         const auto d = digest_of(live);
         if (before && (*before)->digest == d.value) return *before;
-        return std::make_shared<const ProjectSnapshot::Held<T>>(
-            ProjectSnapshot::Held<T>{live, d.value});
+        return hold(live, d);
     }
 
     template <class T>
@@ -196,26 +299,62 @@ struct SnapshotAccess {
         return n;
     }
 
+    // A run ends after a key whose hash picks it, so where runs end depends on the keys
+    // alone: a clip added or removed changes the one run around it, and every later run
+    // lines up with the previous snapshot's again. The cap bounds a run of unlucky keys.
+    static constexpr std::size_t kMaxRun = 4 * kRun;
+    static bool ends_run(const std::string& key, std::size_t size) {
+        return size >= kMaxRun || (hash_bytes(key) & (kRun - 1)) == 0;
+    }
+
+    template <class T>
+    static ProjectSnapshot::Ptr<T> hold(const T& live, const Digest& d) {
+        return std::make_shared<const ProjectSnapshot::Held<T>>(
+            ProjectSnapshot::Held<T>{live, d.value});
+    }
+
     template <class T>
     static Runs<T> share_map(const std::map<std::string, T>& live, const Runs<T>* previous) {
         Runs<T> out;
-        Run<T> run;
-        auto flush = [&] {
-            // The previous snapshot's run at the same place, when it holds the same entries.
-            const std::size_t i = out.size();
-            if (previous && i < previous->size() && *(*previous)[i] == run) {
-                out.push_back((*previous)[i]);
-            } else {
-                out.push_back(std::make_shared<const Run<T>>(std::move(run)));
-            }
-            run = Run<T>();
-        };
         Cursor<T> cursor{previous};
+        // The run being built repeats a run of the previous snapshot entry for entry until
+        // it differs; only then are its entries copied into a run of its own.
+        std::size_t borrowed = 0, borrowed_n = 0, size = 0;
+        bool borrowing = false;
+        Run<T> own;
+        auto stop_borrowing = [&] {
+            const auto& from = *(*previous)[borrowed];
+            own.assign(from.begin(), from.begin() + static_cast<std::ptrdiff_t>(borrowed_n));
+            borrowing = false;
+        };
+        auto flush = [&] {
+            if (borrowing && borrowed_n == (*previous)[borrowed]->size()) {
+                out.push_back((*previous)[borrowed]);
+            } else {
+                if (borrowing) stop_borrowing();
+                out.push_back(std::make_shared<const Run<T>>(std::move(own)));
+                own = Run<T>();
+            }
+            borrowing = false;
+            size = 0;
+        };
         for (const auto& [key, value] : live) {
-            run.emplace_back(key, share(cursor.find(key), value));
-            if (run.size() == kRun) flush();
+            const auto* before = cursor.find(key);
+            const auto d = digest_of(value);
+            const bool same = before && (*before)->digest == d.value;
+            if (size == 0 && same && cursor.at == 0) {
+                borrowing = true;
+                borrowed = cursor.run;
+                borrowed_n = 1;
+            } else if (borrowing && same && cursor.run == borrowed && cursor.at == borrowed_n) {
+                ++borrowed_n;
+            } else {
+                if (borrowing) stop_borrowing();
+                own.emplace_back(key, same ? *before : hold(value, d));
+            }
+            if (ends_run(key, ++size)) flush();
         }
-        if (!run.empty()) flush();
+        if (size) flush();
         return out;
     }
 

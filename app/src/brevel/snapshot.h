@@ -60,7 +60,8 @@ private:
     template <class T>
     using Ptr = std::shared_ptr<const Held<T>>;
     // A keyed list in key order, cut into shared runs: a snapshot of a project with thousands
-    // of clips stores one pointer per run that did not change, not one per clip.
+    // of clips stores one pointer per run that did not change, not one per clip. Runs end
+    // where the keys say, so an added or removed entry leaves the later runs shared.
     template <class T>
     using Run = std::vector<std::pair<std::string, Ptr<T>>>;
     template <class T>
