@@ -15,32 +15,23 @@
 
 #include "brevel/blend_preview.h"
 #include "frame_clock.h"
+#include "gop60_clip.h"
 #include "tavelin_test/support.h"
 
 namespace {
 
 using namespace tavelin;
-using Clock = std::chrono::steady_clock;
+using Clock = bench::SteadyClock;
+using bench::ms_since;
 namespace fs = std::filesystem;
 constexpr int kFrames = 300;
-
-double since(Clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-fs::path bench_dir() {
-    const char* base = std::getenv("TMPDIR");
-    const fs::path dir = fs::path(base && *base ? base : "/tmp") / "tavelin-blend-bench";
-    fs::create_directories(dir);
-    return dir;
-}
 
 std::vector<std::string> make_pictures() {
     const char* sources[] = {"testsrc2=size=1080x1920", "smptehdbars=size=1080x1920",
                              "mandelbrot=size=1080x1920"};
     std::vector<std::string> out;
     for (int i = 0; i < 3; ++i) {
-        const std::string png = (bench_dir() / ("layer" + std::to_string(i) + ".png")).string();
+        const std::string png = (bench::bench_folder("tavelin-blend-bench") / ("layer" + std::to_string(i) + ".png")).string();
         if (!fs::exists(png) &&
             test::run_quiet({"ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-f", "lavfi", "-i",
                              sources[i], "-frames:v", "1", png}) != 0) {
@@ -89,7 +80,7 @@ void BM_BlendPreview(benchmark::State& state) {
             auto pic = app::compose_blend_preview(layers, w, h, W, H);
             sum += pic->bytes[pic->bytes.size() / 2];
         }
-        const double ours = since(t0) / kFrames;
+        const double ours = ms_since(t0) / kFrames;
         benchmark::DoNotOptimize(sum);
 
         const std::string graph =
@@ -102,7 +93,7 @@ void BM_BlendPreview(benchmark::State& state) {
                                         "-loop", "1", "-i", pngs[0], "-loop", "1", "-i", pngs[1],
                                         "-loop", "1", "-i", pngs[2], "-filter_complex", graph,
                                         "-frames:v", std::to_string(kFrames), "-f", "null", "-"});
-        const double theirs = since(t1) / kFrames;
+        const double theirs = ms_since(t1) / kFrames;
         if (rc != 0) {
             state.SkipWithError("ffmpeg failed");
             return;

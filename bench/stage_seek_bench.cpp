@@ -17,41 +17,17 @@
 
 #include "brevel/brevel.h"
 #include "frame_clock.h"
+#include "gop60_clip.h"
 #include "shell/icon_assets.h"
 #include "tavelin_test/support.h"
 
 namespace {
 
 using namespace tavelin;
-using Clock = std::chrono::steady_clock;
+using Clock = bench::SteadyClock;
+using bench::ms_since;
 namespace fs = std::filesystem;
-constexpr double kClipSeconds = 20.0;
-
-double since(Clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-std::string make_clip() {
-    const char* base = std::getenv("TMPDIR");
-    const fs::path dir = fs::path(base && *base ? base : "/tmp") / "tavelin-stage-bench";
-    fs::create_directories(dir);
-    const std::string out = (dir / "gop60-1080p.mp4").string();
-    if (!fs::exists(out) &&
-        test::run_quiet({"ffmpeg", "-nostdin", "-y", "-f", "lavfi", "-i",
-                         "testsrc2=size=1920x1080:rate=30:duration=20", "-c:v", "libx264",
-                         "-preset", "veryfast", "-g", "60", "-keyint_min", "60", "-sc_threshold",
-                         "0", "-pix_fmt", "yuv420p", out}) != 0) {
-        std::fprintf(stderr, "could not make the 1080p clip\n");
-        std::exit(1);
-    }
-    return out;
-}
+constexpr double kClipSeconds = bench::kGop60Seconds;
 
 core::Project clip_project(const std::string& path) {
     core::Project p = core::new_project("Bench");
@@ -80,11 +56,11 @@ double ffmpeg_seek(const std::string& file, double t, std::uint32_t w, std::uint
     test::run_quiet({"ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-ss", std::to_string(t),
                      "-i", file, "-frames:v", "1", "-vf", scale, "-f", "rawvideo", "-pix_fmt",
                      "bgra", "-"});
-    return since(t0);
+    return ms_since(t0);
 }
 
 void BM_StageSeek(benchmark::State& state) {
-    const std::string clip = make_clip();
+    const std::string clip = bench::gop60_clip(bench::bench_folder("tavelin-stage-bench"));
     test::TempDir dir;
     ui::App app;
     app.set_asset_source(app::icon_assets());
@@ -123,11 +99,11 @@ void BM_StageSeek(benchmark::State& state) {
             const double at = view.read().playhead;
             window->refresh();
             window->draw_into(target);
-            while (!shown_for(at) && since(t0) < 10000)
+            while (!shown_for(at) && ms_since(t0) < 10000)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
             window->refresh();
             window->draw_into(target);
-            ours.push_back(since(t0));
+            ours.push_back(ms_since(t0));
             if (!shown_for(at)) {
                 state.SkipWithError("the stage never showed the picture");
                 return;
@@ -137,7 +113,7 @@ void BM_StageSeek(benchmark::State& state) {
             h = pic.decoded_height;
             theirs.push_back(ffmpeg_seek(clip, at, w, h));
         }
-        const double a = median(ours), b = median(theirs);
+        const double a = bench::quantile(ours, 0.5), b = bench::quantile(theirs, 0.5);
         state.counters["ours_ms"] = a;
         state.counters["ffmpeg_ms"] = b;
         state.counters["ours_over_ffmpeg"] = a / b;
