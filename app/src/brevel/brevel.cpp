@@ -3,7 +3,7 @@
 
 #include "brevel/layout.h"
 #include "brevel/qa_port.h"
-#include "brevel/inspector_slider.h"
+#include "brevel/slider_drag.h"
 #include "brevel/stage.h"
 #include "demo/sample_project.h"
 #include "engine/view_engines.h"

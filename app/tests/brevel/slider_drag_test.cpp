@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "brevel/clip_records.h"
-#include "brevel/inspector_slider.h"
+#include "brevel/slider_drag.h"
 #include "stage_fixture.h"
 #include "tavelin/core/project/clip_fit.h"
 

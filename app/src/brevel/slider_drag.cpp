@@ -1,4 +1,4 @@
-#include "brevel/inspector_slider.h"
+#include "brevel/slider_drag.h"
 
 #include <algorithm>
 #include <cmath>
