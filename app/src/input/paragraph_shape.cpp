@@ -145,6 +145,8 @@ std::shared_ptr<const ParagraphShape::Word> shape_word(std::string_view text,
     opt.setWrapMode(QTextOption::NoWrap);
     opt.setUseDesignMetrics(true);
     w->layout.setTextOption(opt);
+    // Kept shaped: caret queries would shape the word again each time.
+    w->layout.setCacheEnabled(true);
     w->layout.beginLayout();
     QTextLine line = w->layout.createLine();
     w->layout.endLayout();

@@ -517,8 +517,13 @@ AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
         const FieldFrame& frame = *shared;
         const auto& s = std::any_cast<const FieldShapes&>(st);
         const uint64_t base = PaintKey(0x7E).add(frame.placeholder).add(b.x).add(b.w).value();
-        for (const Rect& r : s.selection) out.push_back({r, PaintKey(base).add(r).add(1).value()});
-        if (s.caret) out.push_back({*s.caret, PaintKey(base).add(*s.caret).add(2).value()});
+        // Listed last: what lies before the caret's paragraph then matches last frame's list
+        // item for item.
+        auto marks = [&] {
+            for (const Rect& r : s.selection)
+                out.push_back({r, PaintKey(base).add(r).add(1).value()});
+            if (s.caret) out.push_back({*s.caret, PaintKey(base).add(*s.caret).add(2).value()});
+        };
         if (!frame.multiline) {
             PaintKey k(base);
             k.add(s.text).add(std::string_view(frame.shown)).add(frame.composing.has_value());
@@ -526,6 +531,7 @@ AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
                 k.add(static_cast<uint64_t>(frame.composing->start))
                     .add(static_cast<uint64_t>(frame.composing->end));
             out.push_back({s.text, k.value()});
+            marks();
             return;
         }
         const TextLine* typed = nullptr;
@@ -545,6 +551,7 @@ AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
                     .add(static_cast<uint64_t>(frame.composing->end));
             out.push_back({row, k.value()});
         }
+        marks();
     };
 
     auto paint = [shared, record, row_rect, touches](Rect b, std::any& st, Painter& p) {
