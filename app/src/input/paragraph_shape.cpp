@@ -196,7 +196,7 @@ std::shared_ptr<const ParagraphShape> ParagraphShape::make(std::string_view text
         s->list_word_glyphs(line_height);
         return s;
     }
-    s->pieces_.clear();
+    s->placed_.clear();
     s->row_starts_.clear();
     s->whole_ = ui::shape_wrapped(text, style, width);
     const QTextLayout& layout = *s->whole_->layout();
@@ -217,7 +217,7 @@ bool ParagraphShape::lay_out_words(std::string_view text, const ui::TextStyle& s
     std::size_t hint = 0;
     auto kept = [&](std::string_view w) -> std::shared_ptr<const Word> {
         if (!reuse) return nullptr;
-        const auto& old = reuse->pieces_;
+        const auto& old = reuse->placed_;
         for (std::size_t k = 0; k < old.size(); ++k) {
             const std::size_t j = (hint + k) % old.size();
             if (old[j].word->text == w) {
@@ -243,8 +243,8 @@ bool ParagraphShape::lay_out_words(std::string_view text, const ui::TextStyle& s
             row_starts_.push_back(start);
         }
         tall_ = tall_ || word->tall;
-        pieces_.push_back({start, x, row, std::move(word)});
-        x += pieces_.back().word->advance;
+        placed_.push_back({start, x, row, std::move(word)});
+        x += placed_.back().word->advance;
         start = end;
     }
     return true;
@@ -260,10 +260,10 @@ void ParagraphShape::list_word_glyphs(float line_height) {
         row.bottom = row.top + line_height;
         fonts.clear();
         float end = 0.0f;
-        for (; p < pieces_.size() && pieces_[p].row == r; ++p) {
-            const Piece& piece = pieces_[p];
-            const Word& w = *piece.word;
-            end = piece.x + w.ink;
+        for (; p < placed_.size() && placed_[p].row == r; ++p) {
+            const Placed& spot = placed_[p];
+            const Word& w = *spot.word;
+            end = spot.x + w.ink;
             for (const Glyph& g : w.glyphs) {
                 const std::size_t key = w.font_keys[static_cast<std::size_t>(g.run)];
                 auto f = std::find(fonts.begin(), fonts.end(), key);
@@ -273,8 +273,8 @@ void ParagraphShape::list_word_glyphs(float line_height) {
                     f = fonts.end() - 1;
                 }
                 Glyph out = g;
-                out.x += piece.x;
-                out.from += piece.x;
+                out.x += spot.x;
+                out.from += spot.x;
                 out.y += row.top;
                 out.run = static_cast<int>(f - fonts.begin());
                 row.glyphs.push_back(out);
@@ -285,16 +285,16 @@ void ParagraphShape::list_word_glyphs(float line_height) {
     }
 }
 
-std::size_t ParagraphShape::piece_at(std::size_t byte) const {
-    auto it = std::upper_bound(pieces_.begin(), pieces_.end(), byte,
-                               [](std::size_t b, const Piece& p) { return b < p.start; });
-    return it == pieces_.begin() ? 0 : static_cast<std::size_t>(it - pieces_.begin()) - 1;
+std::size_t ParagraphShape::placed_at(std::size_t byte) const {
+    auto it = std::upper_bound(placed_.begin(), placed_.end(), byte,
+                               [](std::size_t b, const Placed& p) { return b < p.start; });
+    return it == placed_.begin() ? 0 : static_cast<std::size_t>(it - placed_.begin()) - 1;
 }
 
 ui::Point ParagraphShape::pos_for(std::size_t byte, float line_height) const {
     if (whole_) return whole_->pos_for(byte, line_height);
-    if (pieces_.empty()) return {};
-    const Piece& p = pieces_[piece_at(byte)];
+    if (placed_.empty()) return {};
+    const Placed& p = placed_[placed_at(byte)];
     const std::size_t in = std::min(byte - p.start, p.word->text.size());
     const int u = static_cast<int>(ui::utf16_offset(p.word->text, in));
     return {p.x + static_cast<float>(p.word->layout.lineAt(0).cursorToX(u)),
@@ -303,16 +303,16 @@ ui::Point ParagraphShape::pos_for(std::size_t byte, float line_height) const {
 
 std::size_t ParagraphShape::index_for(ui::Point at, float line_height) const {
     if (whole_) return whole_->index_for(at, line_height);
-    if (pieces_.empty()) return 0;
+    if (placed_.empty()) return 0;
     const std::size_t row = static_cast<std::size_t>(
         std::clamp(std::floor(at.y / line_height), 0.0f, static_cast<float>(rows() - 1)));
-    std::size_t k = piece_at(row_starts_[row]);
-    while (k + 1 < pieces_.size() && pieces_[k + 1].row == row && pieces_[k + 1].x <= at.x) ++k;
-    const Piece& p = pieces_[k];
+    std::size_t k = placed_at(row_starts_[row]);
+    while (k + 1 < placed_.size() && placed_[k + 1].row == row && placed_[k + 1].x <= at.x) ++k;
+    const Placed& p = placed_[k];
     const int u = p.word->layout.lineAt(0).xToCursor(at.x - p.x, QTextLine::CursorBetweenCharacters);
     std::size_t byte = p.start + ui::utf8_offset(p.word->text, static_cast<std::size_t>(std::max(0, u)));
     // Past the end of a wrapped row the caret stays on it, before the space that ends it.
-    const bool row_end = k + 1 == pieces_.size() || pieces_[k + 1].row != row;
+    const bool row_end = k + 1 == placed_.size() || placed_[k + 1].row != row;
     if (row_end && row + 1 < rows() && byte == p.start + p.word->text.size()) --byte;
     return byte;
 }

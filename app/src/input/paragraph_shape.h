@@ -71,7 +71,7 @@ public:
     struct Word;
 
 private:
-    struct Piece {
+    struct Placed {
         std::size_t start = 0;
         float x = 0.0f;
         std::size_t row = 0;
@@ -80,10 +80,10 @@ private:
     bool lay_out_words(std::string_view text, const ui::TextStyle& style, float width,
                        float line_height, const ParagraphShape* reuse);
     void list_word_glyphs(float line_height);
-    std::size_t piece_at(std::size_t byte) const;
+    std::size_t placed_at(std::size_t byte) const;
 
     std::string text_;
-    std::vector<Piece> pieces_;
+    std::vector<Placed> placed_;
     std::vector<std::size_t> row_starts_;
     std::optional<ui::ShapedText> whole_;
     ParagraphGlyphs glyphs_;
