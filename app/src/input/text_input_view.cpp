@@ -1,5 +1,6 @@
 #include "input/text_input_view.h"
 
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
@@ -10,6 +11,7 @@
 #include <unordered_map>
 
 #include "input/actions.h"
+#include "input/paragraph_shape.h"
 
 namespace tavelin::app {
 
@@ -147,88 +149,9 @@ struct FieldShapes {
 
 // Horizontal room either side for ink past the line box, still on the field's plain fill.
 constexpr int kTileMargin = 4;
-
-// How far a glyph's ink may reach left of its origin (a mark drawn over the glyph before it),
-// and right of where the next glyph starts (overhang).
-constexpr float kInkLeft = kFontSize;
-constexpr float kInkRight = kTileMargin;
-
-}  // namespace
-
-// A paragraph's rows as drawn: each row's glyph runs and its glyphs from left to right, each
-// with the span its ink may cover (origins relative to the layout). Each run lists its glyphs
-// in that order too, so a run drawn whole and one drawn in part lay glyphs down alike.
-struct ParagraphGlyphs {
-    struct Glyph {
-        float x, y;
-        float from, to;
-        quint32 id;
-        std::size_t font;
-        int run;
-    };
-    struct Row {
-        float top = 0.0f, bottom = 0.0f;
-        QList<QGlyphRun> runs;
-        std::vector<Glyph> glyphs;
-    };
-    std::vector<Row> rows;
-};
-
-namespace {
+static_assert(kInkRight == kTileMargin && kInkLeft == kFontSize);
 
 using Glyph = ParagraphGlyphs::Glyph;
-
-void row_glyphs(const QTextLine& line, const QList<QGlyphRun>& runs, std::vector<Glyph>& out) {
-    out.clear();
-    for (int r = 0; r < runs.size(); ++r) {
-        const std::size_t font = qHash(runs[r].rawFont());
-        const QList<quint32> ids = runs[r].glyphIndexes();
-        const QList<QPointF> at = runs[r].positions();
-        for (qsizetype g = 0; g < ids.size() && g < at.size(); ++g) {
-            const float x = static_cast<float>(at[g].x());
-            out.push_back({x, static_cast<float>(at[g].y()), x - kInkLeft, 0, ids[g], font, r});
-        }
-    }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Glyph& a, const Glyph& b) { return a.x < b.x; });
-    // A glyph's advance ends where the next one to its right starts, the last one's at the
-    // row's end (or a font size on, whichever is further). The spans' ends never decrease
-    // from left to right.
-    const float end = static_cast<float>(line.x() + line.naturalTextWidth());
-    float next = 0;
-    for (std::size_t i = out.size(); i-- > 0;) {
-        if (i + 1 == out.size())
-            next = std::max(end, out[i].x + kFontSize);
-        else if (out[i + 1].x > out[i].x)
-            next = out[i + 1].x;
-        out[i].to = next + kInkRight;
-    }
-}
-
-std::shared_ptr<const ParagraphGlyphs> paragraph_glyphs(const QTextLayout& layout) {
-    auto out = std::make_shared<ParagraphGlyphs>();
-    for (int i = 0; i < layout.lineCount(); ++i) {
-        const QTextLine line = layout.lineAt(i);
-        ParagraphGlyphs::Row row;
-        row.top = static_cast<float>(line.y());
-        row.bottom = row.top + static_cast<float>(line.height());
-        row.runs = line.glyphRuns();
-        row_glyphs(line, row.runs, row.glyphs);
-        for (int r = 0; r < row.runs.size(); ++r) {
-            QList<quint32> ids;
-            QList<QPointF> at;
-            for (const Glyph& g : row.glyphs)
-                if (g.run == r) {
-                    ids.push_back(g.id);
-                    at.push_back(QPointF(g.x, g.y));
-                }
-            row.runs[r].setGlyphIndexes(ids);
-            row.runs[r].setPositions(at);
-        }
-        out->rows.push_back(std::move(row));
-    }
-    return out;
-}
 
 // Draws the glyphs at (x, y), leaving out those whose ink can't reach `only`.
 void draw_glyphs(QPainter& q, const ParagraphGlyphs& glyphs, float x, float y, Color colour,
@@ -266,11 +189,11 @@ void draw_glyphs(QPainter& q, const ParagraphGlyphs& glyphs, float x, float y, C
     }
 }
 
-// Draws the layout at (x, y) as draw_glyphs does; a composition's underline needs the
+// Draws the line at (x, y) as draw_glyphs does; a composition's underline needs the
 // layout's own draw.
-void draw_layout(QPainter& q, const std::shared_ptr<QTextLayout>& layout,
-                 const ParagraphGlyphs& glyphs, float x, float y, Color colour,
-                 const std::optional<ByteRange>& underline, std::string_view text, Rect only) {
+void draw_layout(QPainter& q, const std::shared_ptr<QTextLayout>& layout, float x, float y,
+                 Color colour, const std::optional<ByteRange>& underline, std::string_view text,
+                 Rect only) {
     if (underline && !underline->empty()) {
         q.setPen(QColor::fromRgbF(colour.r, colour.g, colour.b, colour.a));
         QVector<QTextLayout::FormatRange> formats;
@@ -282,18 +205,30 @@ void draw_layout(QPainter& q, const std::shared_ptr<QTextLayout>& layout,
         layout->draw(&q, QPointF(x, y), formats);
         return;
     }
-    draw_glyphs(q, glyphs, x, y, colour, only);
+    draw_glyphs(q, whole_glyphs(*layout), x, y, colour, only);
 }
 
-const ParagraphGlyphs& glyphs_of(TextLine& l) {
-    if (!l.glyphs) l.glyphs = paragraph_glyphs(*l.layout->layout());
-    return *l.glyphs;
+// A composition in a paragraph of a text area: its glyphs drawn as always, underlined row by
+// row from the caret positions of its ends.
+void underline_composition(Painter& p, const ParagraphShape& shape, ByteRange under, float x,
+                           float y, float row_width, Color colour) {
+    const QFontMetricsF fm(font_for(field_style(colour)));
+    const float baseline = (kLineHeight - static_cast<float>(fm.height())) / 2 +
+                           static_cast<float>(fm.ascent() + std::max(1.0, fm.underlinePos()));
+    const float thick = std::max(1.0f, static_cast<float>(fm.lineWidth()));
+    const Point s = shape.pos_for(under.start, kLineHeight);
+    const Point e = shape.pos_for(under.end, kLineHeight);
+    for (float row = s.y; row <= e.y + 0.5f; row += kLineHeight) {
+        const float x0 = row == s.y ? s.x : 0.0f;
+        const float x1 = std::abs(row - e.y) < 0.5f ? e.x : row_width;
+        if (x1 > x0) p.quad(Rect{x + x0, y + row + baseline, x1 - x0, thick}, {}, colour);
+    }
 }
 
 // Drawn text of one paragraph on the field's background, at one sub-pixel x offset. Without
 // an image the paragraph has been drawn once, in place.
 struct TextTile {
-    std::shared_ptr<QTextLayout> layout;
+    std::shared_ptr<const ParagraphShape> shape;
     Color colour;
     float fraction = 0.0f;
     QImage image;
@@ -302,7 +237,7 @@ struct TextTile {
 }  // namespace
 
 struct TextTiles {
-    std::unordered_map<const QTextLayout*, TextTile> used, next;
+    std::unordered_map<const ParagraphShape*, TextTile> used, next;
 };
 
 namespace {
@@ -313,42 +248,40 @@ namespace {
 // frame, and an image made for it would be thrown away at the next key.
 bool draw_tiled(QPainter& q, TextTiles& tiles, TextLine& line, float x, float y, float w, float h,
                 Color colour) {
-    const std::shared_ptr<QTextLayout>& layout = line.layout->layout();
+    const std::shared_ptr<const ParagraphShape>& shape = line.shape;
     const QTransform t = q.deviceTransform();
-    if (t.type() > QTransform::TxTranslate || q.opacity() < 1.0) return false;
-    for (int i = 0; i < layout->lineCount(); ++i)
-        if (layout->lineAt(i).height() > kLineHeight) return false;
+    if (t.type() > QTransform::TxTranslate || q.opacity() < 1.0 || shape->tall()) return false;
     const double dx = x + t.dx(), dy = y + t.dy();
     // Rows must start on whole pixels so a tile never covers a neighbour's first pixel row.
     if (dy != std::floor(dy) || h != std::floor(h)) return false;
     const double ox = std::floor(dx) - kTileMargin;
     const float fraction = static_cast<float>(dx - ox);
-    auto found = tiles.used.find(layout.get());
+    auto found = tiles.used.find(shape.get());
     TextTile tile;
     const bool same = found != tiles.used.end() && found->second.colour == colour &&
                       found->second.fraction == fraction;
     if (!same) {
-        tiles.next.emplace(layout.get(), TextTile{layout, colour, fraction, {}});
+        tiles.next.emplace(shape.get(), TextTile{shape, colour, fraction, {}});
         return false;
     }
     if (!found->second.image.isNull()) {
         tile = std::move(found->second);
     } else {
-        tile.layout = layout;
+        tile.shape = shape;
         tile.colour = colour;
         tile.fraction = fraction;
         tile.image = QImage(static_cast<int>(std::ceil(w + 2 * kTileMargin + 1)),
                             static_cast<int>(h), QImage::Format_ARGB32_Premultiplied);
         tile.image.fill(QColor(QRgb(0xFF000000u | kBackground)));
         QPainter tp(&tile.image);
-        draw_glyphs(tp, glyphs_of(line), fraction, 0, colour,
+        draw_glyphs(tp, shape->glyphs(), fraction, 0, colour,
                     Rect{-kInkLeft, 0, static_cast<float>(tile.image.width()) + 2 * kInkLeft, h});
     }
     const auto mode = q.compositionMode();
     q.setCompositionMode(QPainter::CompositionMode_Source);
     q.drawImage(QPointF(ox - t.dx(), dy - t.dy()), tile.image);
     q.setCompositionMode(mode);
-    tiles.next.emplace(layout.get(), std::move(tile));
+    tiles.next.emplace(shape.get(), std::move(tile));
     return true;
 }
 
@@ -401,10 +334,10 @@ std::size_t TextInputView::index_for_mouse_position(Point p) const {
         const TextLine* line = &r.lines.front();
         for (const auto& l : r.lines)
             if (l.top <= y) line = &l;
-        const float h = line->layout->height(r.line_height);
+        const float h = line->shape->height(r.line_height);
         const float cy = std::clamp(y - line->top, 0.0f, std::max(h - 1.0f, 0.0f));
         return line->start +
-               std::min(line->layout->index_for(Point{p.x - b.x, cy}, r.line_height), line->length);
+               std::min(line->shape->index_for(Point{p.x - b.x, cy}, r.line_height), line->length);
     }
     if (!r.last_layout) return 0;
     if (p.y < b.y) return 0;
@@ -423,7 +356,7 @@ void TextInputView::move_vertically(int direction) {
     for (const auto& l : r.lines)
         if (l.start <= cursor) line = &l;
     const Point at =
-        line->layout->pos_for(std::min(cursor - line->start, line->length), r.line_height);
+        line->shape->pos_for(std::min(cursor - line->start, line->length), r.line_height);
     const float y = line->top + at.y + r.line_height / 2.0f + direction * r.line_height;
     std::size_t target = 0;
     if (y < 0.0f) {
@@ -434,10 +367,10 @@ void TextInputView::move_vertically(int direction) {
         const TextLine* hit = &r.lines.front();
         for (const auto& l : r.lines)
             if (l.top <= y) hit = &l;
-        const float h = hit->layout->height(r.line_height);
+        const float h = hit->shape->height(r.line_height);
         const float cy = std::clamp(y - hit->top, 0.0f, std::max(h - 1.0f, 0.0f));
         target = hit->start +
-                 std::min(hit->layout->index_for(Point{at.x, cy}, r.line_height), hit->length);
+                 std::min(hit->shape->index_for(Point{at.x, cy}, r.line_height), hit->length);
     }
     model.move_to(std::min(target, model.text().size()));
 }
@@ -519,14 +452,17 @@ AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
             if (same_width && i < old.size() && old[i].text == text) {
                 l = std::move(old[i]);
             } else {
-                l.layout = std::make_shared<ShapedText>(shape_wrapped(text, style, b.w));
+                // Words the edit left alone keep last frame's shaping.
+                const ParagraphShape* was =
+                    same_width && i < old.size() && old[i].shape ? old[i].shape.get() : nullptr;
+                l.shape = ParagraphShape::make(text, style, b.w, kLineHeight, was);
                 l.text = std::string(text);
                 l.text_key = PaintKey().add(text).value();
             }
             l.start = start;
             l.top = top;
             l.length = end - start;
-            top += std::max<std::size_t>(l.layout->rows(), 1) * kLineHeight;
+            top += std::max<std::size_t>(l.shape->rows(), 1) * kLineHeight;
             lines.push_back(std::move(l));
             if (nl == std::string::npos) break;
             start = nl + 1;
@@ -536,7 +472,7 @@ AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
             for (const auto& l : lines)
                 if (l.start <= offset) line = &l;
             Point at =
-                line->layout->pos_for(std::min(offset - line->start, line->length), kLineHeight);
+                line->shape->pos_for(std::min(offset - line->start, line->length), kLineHeight);
             return Point{b.x + at.x, b.y + line->top + at.y};
         };
         if (!frame.selection.empty())
@@ -566,7 +502,7 @@ AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
     // composition touches it; the selection and the caret are parts of their own.
     auto row_rect = [](Rect b, const TextLine& l) {
         return Rect{b.x - kTileMargin, b.y + l.top, b.w + 2 * kTileMargin + 1,
-                    std::max<std::size_t>(l.layout->rows(), 1) * kLineHeight};
+                    std::max<std::size_t>(l.shape->rows(), 1) * kLineHeight};
     };
     auto touches = [](const FieldFrame& frame, const TextLine& l) {
         const bool selected = !frame.selection.empty() &&
@@ -581,8 +517,13 @@ AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
         const FieldFrame& frame = *shared;
         const auto& s = std::any_cast<const FieldShapes&>(st);
         const uint64_t base = PaintKey(0x7E).add(frame.placeholder).add(b.x).add(b.w).value();
-        for (const Rect& r : s.selection) out.push_back({r, PaintKey(base).add(r).add(1).value()});
-        if (s.caret) out.push_back({*s.caret, PaintKey(base).add(*s.caret).add(2).value()});
+        // Listed last: what lies before the caret's paragraph then matches last frame's list
+        // item for item.
+        auto marks = [&] {
+            for (const Rect& r : s.selection)
+                out.push_back({r, PaintKey(base).add(r).add(1).value()});
+            if (s.caret) out.push_back({*s.caret, PaintKey(base).add(*s.caret).add(2).value()});
+        };
         if (!frame.multiline) {
             PaintKey k(base);
             k.add(s.text).add(std::string_view(frame.shown)).add(frame.composing.has_value());
@@ -590,6 +531,7 @@ AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
                 k.add(static_cast<uint64_t>(frame.composing->start))
                     .add(static_cast<uint64_t>(frame.composing->end));
             out.push_back({s.text, k.value()});
+            marks();
             return;
         }
         const TextLine* typed = nullptr;
@@ -599,7 +541,7 @@ AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
             const auto [selected, composing] = touches(frame, l);
             const Rect row = row_rect(b, l);
             if (&l == typed && !selected && !composing) {
-                list_columns(glyphs_of(l), row, b.x, PaintKey(base).add(3).value(), out);
+                list_columns(l.shape->glyphs(), row, b.x, PaintKey(base).add(3).value(), out);
                 continue;
             }
             PaintKey k(base);
@@ -609,6 +551,7 @@ AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
                     .add(static_cast<uint64_t>(frame.composing->end));
             out.push_back({row, k.value()});
         }
+        marks();
     };
 
     auto paint = [shared, record, row_rect, touches](Rect b, std::any& st, Painter& p) {
@@ -621,19 +564,16 @@ AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
             if (p.wants(r)) p.quad(r, {}, Color::rgba(kSelection));
         if (!frame.multiline) {
             const auto layout = detail::layout_text(frame.shown, style, -1);
-            draw_layout(q, layout, *paragraph_glyphs(*layout), b.x, b.y, colour, frame.composing,
-                        frame.shown, p.damage());
+            draw_layout(q, layout, b.x, b.y, colour, frame.composing, frame.shown, p.damage());
             if (s.caret) p.quad(*s.caret, {}, Color::rgb(kCursor));
             return;
         }
         if (!record->tiles) record->tiles = std::make_shared<TextTiles>();
         TextTiles& tiles = *record->tiles;
         for (auto& l : record->lines) {
-            const std::string_view text = std::string_view(frame.shown).substr(l.start, l.length);
-            const auto& layout = l.layout->layout();
             if (!p.wants(row_rect(b, l))) {
                 // Not drawn this pass: its tile is kept for when it is.
-                if (auto t = tiles.used.find(layout.get()); t != tiles.used.end())
+                if (auto t = tiles.used.find(l.shape.get()); t != tiles.used.end())
                     tiles.next.insert(tiles.used.extract(t));
                 continue;
             }
@@ -642,13 +582,15 @@ AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
             const auto [selected, composing] = touches(frame, l);
             if (l.length > 0 && !selected && !composing &&
                 draw_tiled(q, tiles, l, b.x, b.y + l.top, b.w,
-                           std::max<std::size_t>(l.layout->rows(), 1) * kLineHeight, colour))
+                           std::max<std::size_t>(l.shape->rows(), 1) * kLineHeight, colour))
                 continue;
-            std::optional<ByteRange> under;
+            draw_glyphs(q, l.shape->glyphs(), b.x, b.y + l.top, colour, p.damage());
             if (composing)
-                under = ByteRange{std::max(frame.composing->start, l.start) - l.start,
-                                  std::min(frame.composing->end, l.start + l.length) - l.start};
-            draw_layout(q, layout, glyphs_of(l), b.x, b.y + l.top, colour, under, text, p.damage());
+                underline_composition(
+                    p, *l.shape,
+                    ByteRange{std::max(frame.composing->start, l.start) - l.start,
+                              std::min(frame.composing->end, l.start + l.length) - l.start},
+                    b.x, b.y + l.top, b.w, colour);
         }
         tiles.used = std::move(tiles.next);
         tiles.next.clear();

@@ -12,19 +12,17 @@
 
 namespace tavelin::app {
 
-struct ParagraphGlyphs;
+class ParagraphShape;
 
 // One paragraph of a text area's text, as the last frame wrapped it.
 struct TextLine {
     std::size_t start = 0;
     float top = 0.0f;
-    std::shared_ptr<ui::ShapedText> layout;
+    std::shared_ptr<const ParagraphShape> shape;
     std::size_t length = 0;
     std::string text;
     // A hash of text, made when the paragraph changed.
     uint64_t text_key = 0;
-    // Its rows' glyphs, made when first needed and kept with the layout.
-    std::shared_ptr<const ParagraphGlyphs> glyphs;
 };
 
 // What the last frame measured; read by hit tests, vertical moves and the input method.

@@ -82,7 +82,16 @@ std::vector<Rect> merge(std::vector<Rect> rs) {
 
 std::vector<Rect> damaged_rects(const std::vector<PaintItem>& before,
                                 const std::vector<PaintItem>& after, Rect viewport) {
-    std::vector<PaintItem> a = before, b = after;
+    // Two frames' lists mostly agree item for item from either end; only what lies between
+    // is sorted and matched.
+    std::size_t lo = 0, end_a = before.size(), end_b = after.size();
+    while (lo < end_a && lo < end_b && before[lo] == after[lo]) ++lo;
+    while (end_a > lo && end_b > lo && before[end_a - 1] == after[end_b - 1]) --end_a, --end_b;
+    thread_local std::vector<PaintItem> a, b;
+    a.assign(before.begin() + static_cast<std::ptrdiff_t>(lo),
+             before.begin() + static_cast<std::ptrdiff_t>(end_a));
+    b.assign(after.begin() + static_cast<std::ptrdiff_t>(lo),
+             after.begin() + static_cast<std::ptrdiff_t>(end_b));
     std::sort(a.begin(), a.end(), item_less);
     std::sort(b.begin(), b.end(), item_less);
     std::vector<Rect> out;

@@ -1,4 +1,5 @@
 #include "input/text_input_view.h"
+#include "input/paragraph_shape.h"
 
 #include <gtest/gtest.h>
 
@@ -319,9 +320,8 @@ TEST(TextInputField, EditsWithinARowRepaintAsAWholeRepaintWould) {
     // Where the last paragraph's second row starts, as last painted.
     auto wrap = [&] {
         const TextLine& l = host.v().painted->lines.at(2);
-        const auto& layout = *l.layout->layout();
-        EXPECT_GE(layout.lineCount(), 2);
-        return l.start + static_cast<std::size_t>(layout.lineAt(1).textStart());
+        EXPECT_GE(l.shape->rows(), 2u);
+        return l.start + l.shape->row_start(1);
     };
     constexpr std::size_t kBeforeWrap = ~std::size_t{0}, kAfterWrap = kBeforeWrap - 1;
     struct Step {
@@ -390,6 +390,66 @@ TEST(TextInputField, EditsWithinARowRepaintAsAWholeRepaintWould) {
     for (const ui::Rect& r : host.h->window->last_frame_timing().painted) area += r.w * r.h;
     EXPECT_GT(area, 0.0f);
     EXPECT_LT(area, 300.0f * 22.0f / 3.0f);
+}
+
+// Paragraphs shaped word by word keep the words an edit leaves alone; right-to-left text is
+// laid out whole. Either way a partial repaint equals a whole one, a composition's underline
+// included.
+TEST(TextInputField, WordSplicesAndWholeParagraphsRepaintAsAWholeRepaintWould) {
+    // Hebrew then Latin; a mark carried by a space; a row whose first word can move up.
+    Host host(true,
+              "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D mixed \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D\n"
+              "a \xCC\x81mark\n"
+              "these words wrap onto a second row when the row is full");
+    host.focus();
+    struct Step {
+        const char* name;
+        std::size_t at;
+        const char* typed;
+        int backspaces;
+    };
+    const Step steps[] = {
+        {"in the Hebrew word", 2, "\xD7\x90", 0},
+        {"in the Latin word between", 11, "x", 0},
+        {"a Hebrew letter at the end", 26, "\xD7\x91", 0},
+        {"a letter between a space and its mark", 31, "b", 0},
+        {"a space before the marked letter", 31, " ", 0},
+        {"the first word gone, the next row's first word pulled up", 46, nullptr, 6},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        host.field.update(host.h->app, [&](TextInputView& v, ui::Ctx<TextInputView>& cx) {
+            v.model.move_to(std::min(step.at, v.model.text().size()));
+            if (step.typed)
+                v.model.replace_text_in_range(std::nullopt, step.typed);
+            for (int i = 0; i < step.backspaces; ++i) v.model.backspace();
+            cx.notify();
+        });
+        const QImage partial = host.h->frame().copy();
+        host.h->window->repaint(ui::Window::Repaint::Whole);
+        EXPECT_TRUE(same_image(partial, host.h->frame()));
+    }
+    EXPECT_EQ(host.v().model.text().substr(29, 12), "a  b\xCC\x81mark\nw");
+    const auto& lines = host.v().painted->lines;
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_FALSE(lines[0].shape->by_words());
+    EXPECT_TRUE(lines[1].shape->by_words());
+    EXPECT_TRUE(lines[2].shape->by_words());
+    // A composition over a row's end and the next row's start, underlined on both.
+    const std::size_t wrap = lines[2].start + lines[2].shape->row_start(1);
+    host.field.update(host.h->app, [&](TextInputView& v, ui::Ctx<TextInputView>& cx) {
+        v.model.composing_range = ByteRange{wrap - 4, wrap + 3};
+        cx.notify();
+    });
+    const QImage partial = host.h->frame().copy();
+    host.h->window->repaint(ui::Window::Repaint::Whole);
+    EXPECT_TRUE(same_image(partial, host.h->frame()));
+    host.field.update(host.h->app, [](TextInputView& v, ui::Ctx<TextInputView>& cx) {
+        v.model.composing_range.reset();
+        cx.notify();
+    });
+    const QImage plain = host.h->frame().copy();
+    EXPECT_FALSE(same_image(partial, plain));
 }
 
 TEST(TextInputField, UpAndDownMoveBetweenRowsOfAPaintedArea) {

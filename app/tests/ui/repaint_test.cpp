@@ -302,6 +302,12 @@ TEST(DamagedRects, ItemsWithoutAnEqualOneInTheOtherFrame) {
     EXPECT_EQ(damaged_rects({a, b}, {a, b_moved}, vp).size(), 2u);
     // The same item twice: one of them going away is a change.
     EXPECT_EQ(damaged_rects({a, a}, {a}, vp), (std::vector<Rect>{a.rect}));
+    // Matching ends are set aside first; what lies between still pairs in any order.
+    const PaintItem c{{200, 0, 10, 10}, 3}, d{{0, 400, 10, 10}, 4};
+    EXPECT_TRUE(damaged_rects({a, b, c, d, a}, {a, c, b, d, a}, vp).empty());
+    EXPECT_TRUE(damaged_rects({a, b, a, c}, {a, a, b, c}, vp).empty());
+    EXPECT_EQ(damaged_rects({a, b, c, a}, {a, c, a}, vp), (std::vector<Rect>{b.rect}));
+    EXPECT_EQ(damaged_rects({a, c}, {a, b_moved, c}, vp), (std::vector<Rect>{b_moved.rect}));
     // Outside the window nothing is damaged; overlapping damage becomes one rectangle.
     EXPECT_TRUE(damaged_rects({}, {{{600, 0, 10, 10}, 3}}, vp).empty());
     EXPECT_EQ(damaged_rects({{{0, 0, 20, 20}, 4}}, {{{10, 10, 20, 20}, 5}}, vp),

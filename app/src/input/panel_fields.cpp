@@ -1,0 +1,136 @@
+#include "input/panel_fields.h"
+
+#include <cctype>
+
+#include "brevel/atomic_file.h"
+#include "brevel/brevel.h"
+#include "export_dialog/export_texts.h"
+#include "shell/program_log.h"
+
+namespace tavelin::app {
+
+namespace {
+
+bool hex_digit(char c) {
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+void save_kit(const core::BrandKit& kit, const std::filesystem::path& file) {
+    auto text = core::brand_kit_file_text(kit);
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    const bool ok = text && !ec &&
+                    replace_file(file, unique_temp_path(file, ".brand-", ".tmp"), *text);
+    if (!ok) append_app_log("brand.json could not be saved");
+}
+
+}  // namespace
+
+ColourTextReading read_colour_text(std::string_view text, bool strict) {
+    const std::string trimmed = trim_white_space(text);
+    std::string_view digits = trimmed;
+    while (!digits.empty() && digits.front() == '#') digits.remove_prefix(1);
+    if (digits.empty()) return {};
+    if (auto colour = normalize_hex_colour(trimmed)) return {std::move(colour), {}};
+    const bool unfinished =
+        digits.size() < 6 && std::all_of(digits.begin(), digits.end(), hex_digit);
+    if (unfinished && !strict) return {};
+    return {std::nullopt, std::string(kNotAColourCode)};
+}
+
+void BrandColourFields::on_event(std::size_t n, TextInputEvent e, ui::App& app) {
+    if (n >= fields.size() || !fields[n]) return;
+    if (e == TextInputEvent::Cancel) {
+        open = false;
+        return;
+    }
+    const bool strict = e != TextInputEvent::Changed;
+    ColourTextReading r = read_colour_text(fields[n].read().model.text(), strict);
+    if (r.colour) {
+        if (kit.colors.size() <= n) kit.colors.resize(n + 1);
+        kit.colors[n] = *r.colour;
+        save_kit(kit, file);
+    }
+    errors[n] = std::move(r.error);
+    // Selected so the next key typed replaces the bad code.
+    if (strict && !errors[n].empty())
+        fields[n].update(app, [](TextInputView& v, ui::Ctx<TextInputView>& cx) {
+            v.model.select_all();
+            cx.notify();
+        });
+}
+
+std::shared_ptr<BrandColourFields> make_brand_colour_fields(ui::App& app, core::BrandKit kit,
+                                                            std::filesystem::path file) {
+    auto out = std::make_shared<BrandColourFields>();
+    out->kit = std::move(kit);
+    out->file = std::move(file);
+    ui::App* a = &app;
+    std::weak_ptr<BrandColourFields> weak = out;
+    for (std::size_t n = 0; n < out->fields.size(); ++n) {
+        std::string colour = n < out->kit.colors.size() ? out->kit.colors[n] : std::string();
+        out->fields[n] = make_text_input(app, std::move(colour), "#RRGGBB");
+        out->fields[n].update(app, [&](TextInputView& v, ui::Ctx<TextInputView>&) {
+            v.model.select_all_on_focus = true;
+            // After the field's own update, which a handler may need to update again.
+            v.model.on_event = [a, weak, n](TextInputEvent e) {
+                ui::detail::queue_effect(*a, [a, weak, n, e] {
+                    if (auto self = weak.lock()) self->on_event(n, e, *a);
+                });
+            };
+        });
+    }
+    return out;
+}
+
+std::optional<std::string> MemoryKeyStore::read(int provider) {
+    auto it = keys.find(provider);
+    if (it == keys.end() || it->second.empty()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<std::string> MemoryKeyStore::store(int provider, std::string_view key) {
+    if (key.empty())
+        keys.erase(provider);
+    else
+        keys[provider] = std::string(key);
+    return std::nullopt;
+}
+
+std::string ai_key_placeholder(int provider) {
+    static constexpr std::array<std::string_view, 3> kNames{"Claude", "ChatGPT", "Gemini"};
+    const std::string_view name =
+        provider >= 0 && provider < 3 ? kNames[static_cast<std::size_t>(provider)] : "AI";
+    return "Paste your " + std::string(name) + " API key";
+}
+
+void AiKeyEntry::show(ui::App& app, AiKeyStore& store) {
+    if (!provider || key_input) return;
+    if (!key_cache || key_cache->first != *provider) key_cache = {*provider, store.read(*provider)};
+    if (key_cache->second) return;
+    key_input = make_text_input(app, "", ai_key_placeholder(*provider));
+    key_input.update(app, [](TextInputView& v, ui::Ctx<TextInputView>&) { v.model.secret = true; });
+}
+
+void AiKeyEntry::save(ui::App& app, AiKeyStore& store) {
+    if (!provider || !key_input) return;
+    std::string key = trim_white_space(key_input.read().model.text());
+    if (key.empty()) {
+        message = "Paste the key first.";
+        return;
+    }
+    if (auto failure = store.store(*provider, key)) {
+        message = std::move(*failure);
+        return;
+    }
+    message.clear();
+    key_cache = {*provider, std::move(key)};
+    // A window may still hold the field for a frame: it holds nothing by then.
+    key_input.update(app, [](TextInputView& v, ui::Ctx<TextInputView>& cx) {
+        v.model.clear();
+        cx.notify();
+    });
+    key_input = {};
+}
+
+}  // namespace tavelin::app

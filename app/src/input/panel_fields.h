@@ -1,0 +1,76 @@
+#pragma once
+// Two panel fields held apart from the editor view until their panels exist: the brand kit's
+// three colour codes and the AI account's key.
+#include <array>
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "input/text_input_view.h"
+#include "tavelin/core/records/brand_kit.h"
+
+namespace tavelin::app {
+
+inline constexpr std::string_view kNotAColourCode =
+    "That is not a colour code. Use six letters and numbers (0-9, A-F), like #1E6BFF.";
+
+// A brand colour field's text read: the colour it gives, else the field's error text (empty:
+// none). strict is Enter and leaving the field, where an unfinished code is an error too.
+struct ColourTextReading {
+    std::optional<std::string> colour;
+    std::string error;
+};
+ColourTextReading read_colour_text(std::string_view text, bool strict);
+
+// The brand kit dialog's colour fields and the kit they edit, saved to brand.json at each
+// change. Made with make_brand_colour_fields; the fields report to it after their update.
+struct BrandColourFields {
+    core::BrandKit kit;
+    std::filesystem::path file;
+    std::array<ui::Entity<TextInputView>, 3> fields;
+    std::array<std::string, 3> errors;
+    bool open = true;
+
+    // What field n's event does: an edit applies its text quietly, Enter and a blur strictly,
+    // Escape closes the dialog.
+    void on_event(std::size_t n, TextInputEvent e, ui::App& app);
+};
+std::shared_ptr<BrandColourFields> make_brand_colour_fields(ui::App& app, core::BrandKit kit,
+                                                            std::filesystem::path file);
+
+// Where keys are kept; store fails with a message, and an empty key removes the entry.
+struct AiKeyStore {
+    virtual ~AiKeyStore() = default;
+    virtual std::optional<std::string> read(int provider) = 0;
+    virtual std::optional<std::string> store(int provider, std::string_view key) = 0;
+};
+
+struct MemoryKeyStore : AiKeyStore {
+    std::map<int, std::string> keys;
+    std::optional<std::string> read(int provider) override;
+    std::optional<std::string> store(int provider, std::string_view key) override;
+};
+
+// "Paste your Gemini API key" for provider 2 (0 Claude, 1 ChatGPT, 2 Gemini).
+std::string ai_key_placeholder(int provider);
+
+// The AI account's key entry. The field is the secret form and has no listener: the key is
+// read only when it is saved.
+struct AiKeyEntry {
+    std::optional<int> provider;
+    ui::Entity<TextInputView> key_input;
+    // The key last stored or looked up, for the provider it belongs to.
+    std::optional<std::pair<int, std::optional<std::string>>> key_cache;
+    std::string message;
+
+    // The field, made the first time a provider is chosen and has no key in store.
+    void show(ui::App& app, AiKeyStore& store);
+    // Stores the field's text, trimmed; once stored the field is emptied and dropped.
+    void save(ui::App& app, AiKeyStore& store);
+};
+
+}  // namespace tavelin::app
