@@ -9,14 +9,20 @@ namespace {
 // 5000-byte first packet, so head and settled rate differ.
 struct FakeSampler {
     std::vector<std::pair<double, double>> asked;
+    int calls = 0;
     bool fail = false;
-    std::optional<std::vector<PacketRecord>> operator()(double s, double e) {
-        asked.emplace_back(s, e);
+    std::optional<std::vector<std::vector<PacketRecord>>> operator()(
+        std::span<const ExportRange> ranges) {
+        ++calls;
         if (fail) return std::nullopt;
-        std::vector<PacketRecord> out;
-        for (double t = 0.0; t < e - s - 1e-9; t += 0.5)
-            out.push_back({t, t == 0.0 ? 5000.0 : 1000.0});
-        return out;
+        std::vector<std::vector<PacketRecord>> all;
+        for (const ExportRange& r : ranges) {
+            asked.emplace_back(r.start, r.end);
+            std::vector<PacketRecord>& out = all.emplace_back();
+            for (double t = 0.0; t < r.end - r.start - 1e-9; t += 0.5)
+                out.push_back({t, t == 0.0 ? 5000.0 : 1000.0});
+        }
+        return all;
     }
 };
 
@@ -35,6 +41,7 @@ TEST(SizeEstimate, SamplesByRangeLength) {
     for (const Case& c : cases) {
         FakeSampler fake;
         auto got = measure_export_size(c.a, c.b, std::ref(fake));
+        EXPECT_EQ(fake.calls, 1) << c.b - c.a;
         ASSERT_EQ(fake.asked.size(), c.asked.size()) << c.b - c.a;
         for (std::size_t i = 0; i < c.asked.size(); ++i) {
             EXPECT_NEAR(fake.asked[i].first, c.asked[i].first, 1e-9);
@@ -49,7 +56,7 @@ TEST(SizeEstimate, AFailedSampleGivesNoMeasure) {
     FakeSampler fake;
     fake.fail = true;
     EXPECT_EQ(measure_export_size(0.0, 60.0, std::ref(fake)), std::nullopt);
-    EXPECT_EQ(fake.asked.size(), 1u);
+    EXPECT_EQ(fake.calls, 1);
 }
 
 TEST(SizeEstimate, KeysChangeWithOptionsRangeAndEdits) {
