@@ -107,15 +107,14 @@ AvResult<SampledPackets> sample_stretch(const ExportSettings& s, const std::atom
     }
     drawn_tx.reset();
 
-    FrameLoopArgs args;
-    args.layers = &s.layers;
-    args.start = s.start;
-    args.width = width;
-    args.height = height;
-    args.fps = double(num) / double(den);
-    args.frames = frames;
-    args.depth = std::int64_t(draw_count) + 2;
-    args.stop = &stop;
+    const FrameLoopArgs args{.layers = &s.layers,
+                             .start = s.start,
+                             .width = width,
+                             .height = height,
+                             .fps = double(num) / double(den),
+                             .frames = frames,
+                             .depth = std::int64_t(draw_count) + 2,
+                             .stop = &stop};
     std::optional<AvResult<void>> loop_result;
     std::optional<std::thread> loop;
     if (started) {
