@@ -99,10 +99,11 @@ void BM_EstimateOurs(benchmark::State& state) {
 }
 
 std::vector<std::string> ffmpeg_sample(const char* from, const std::string& out) {
-    return {"nice", "-n",      "10",      "ffmpeg", "-loglevel", "error",  "-y",
-            "-ss",  from,      "-t",      "6",      "-i",        clip(),   "-an",
-            "-c:v", "libx264", "-preset", "fast",   "-b:v",      std::to_string(bit_rate()),
-            "-g",   "60",      "-pix_fmt", "yuv420p", out};
+    return {"nice",    "-n",      "10",       "ffmpeg",  "-loglevel",
+            "error",   "-y",      "-ss",      from,      "-t",
+            "6",       "-i",      clip(),     "-an",     "-c:v",
+            "libx264", "-preset", "fast",     "-b:v",    std::to_string(bit_rate()),
+            "-g",      "60",      "-pix_fmt", "yuv420p", out};
 }
 
 // The same two samples, 0..6 s and 37.8..43.8 s, by ffmpeg with our encoder settings, without

@@ -119,8 +119,7 @@ AvResult<SampledPackets> sample_stretch(const ExportSettings& s, const std::atom
     std::optional<std::thread> loop;
     if (started) {
         auto t = core::start_thread(
-            "sample-frames",
-            [&, tx = std::move(jobs_tx), rx = std::move(permits_rx)]() mutable {
+            "sample-frames", [&, tx = std::move(jobs_tx), rx = std::move(permits_rx)]() mutable {
                 lower_thread_priority();
                 loop_result = export_frame_loop(args, tx, rx);
             });
@@ -147,9 +146,9 @@ std::uint32_t processors() {
 
 }  // namespace
 
-AvResult<std::vector<SampledPackets>> sample_video_packets(
-    const ExportSettings& settings, std::span<const SampleStretch> stretches,
-    const std::atomic<bool>& stop) {
+AvResult<std::vector<SampledPackets>> sample_video_packets(const ExportSettings& settings,
+                                                           std::span<const SampleStretch> stretches,
+                                                           const std::atomic<bool>& stop) {
     ffmpeg_init();
     if (stretches.empty()) return std::vector<SampledPackets>{};
     const std::uint32_t n = std::uint32_t(stretches.size());

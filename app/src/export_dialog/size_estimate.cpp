@@ -49,8 +49,8 @@ std::optional<double> measure_export_size(double a, double b, const SizeSampler&
 }
 
 std::optional<std::vector<std::vector<PacketRecord>>> export_size_samples(
-    const core::Project& project, const ExportOptions& options,
-    std::span<const ExportRange> ranges, std::shared_ptr<std::atomic<bool>> cancel) {
+    const core::Project& project, const ExportOptions& options, std::span<const ExportRange> ranges,
+    std::shared_ptr<std::atomic<bool>> cancel) {
     if (ranges.empty()) return std::vector<std::vector<PacketRecord>>{};
     // The name only picks the container; nothing is written.
     const std::string name = "size-sample." + std::string(export_extension(options.format));

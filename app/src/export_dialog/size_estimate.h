@@ -37,8 +37,8 @@ std::optional<double> measure_export_size(double a, double b, const SizeSampler&
 // The real sampler: encodes the ranges side by side with the export's settings, in memory and
 // without sound.
 std::optional<std::vector<std::vector<PacketRecord>>> export_size_samples(
-    const core::Project& project, const ExportOptions& options,
-    std::span<const ExportRange> ranges, std::shared_ptr<std::atomic<bool>> cancel);
+    const core::Project& project, const ExportOptions& options, std::span<const ExportRange> ranges,
+    std::shared_ptr<std::atomic<bool>> cancel);
 
 std::optional<double> measure_export_size(const core::Project& project,
                                           const ExportOptions& options, double a, double b,

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/clips.h"
+#include "tavelin/media/encoder.h"
+#include "tavelin/media/probe.h"
+
 namespace tavelin::app {
 namespace {
 
@@ -76,6 +80,51 @@ TEST(SizeEstimate, RoughBytesLeaveSoundOut) {
     // (12,000,000 + 192,000) / 8 - 24,000 bytes a second.
     EXPECT_DOUBLE_EQ(rough_video_bytes(p, ExportOptions{}, 10.0), 1'500'000.0 * 10);
     EXPECT_DOUBLE_EQ(rough_video_bytes(p, ExportOptions{1080, 0, 1, ExportFormat::Audio}, 10.0), 0);
+}
+
+// The small clip alone on a wide project at 30 frames a second.
+core::Project clip_project() {
+    core::Project p = core::new_project("p");
+    p.settings.aspect = core::Aspect::preset(core::Aspect::Kind::Landscape);
+    p.settings.fps = 30;
+    const std::string path = test::small_clip();
+    auto info = media::probe_media_file(path);
+    if (!info) return p;
+    core::Asset a;
+    a.id = "clip";
+    a.name = "small.mp4";
+    a.src = path;
+    a.duration = info->duration;
+    a.width = std::uint32_t(info->width);
+    a.height = std::uint32_t(info->height);
+    a.has_audio = info->has_audio;
+    p.assets.emplace(a.id, a);
+    p.add_asset_clip("clip", p.main_track_id(), 0.0, true);
+    return p;
+}
+
+TEST(SizeEstimate, RealSamplesGiveEveryFrameOfEachRangeAndLeaveTheEncoderRecord) {
+    const core::Project p = clip_project();
+    ASSERT_FALSE(p.clips.empty());
+    const auto before = media::last_encoder_label();
+    const ExportRange ranges[] = {{0.0, 1.0}, {0.5, 2.0}};
+    auto got = export_size_samples(p, ExportOptions{360}, ranges,
+                                   std::make_shared<std::atomic<bool>>(false));
+    ASSERT_TRUE(got);
+    ASSERT_EQ(got->size(), 2u);
+    EXPECT_EQ((*got)[0].size(), 30u);
+    EXPECT_EQ((*got)[1].size(), 45u);
+    for (const auto& packets : *got)
+        for (const PacketRecord& r : packets) EXPECT_GT(r.bytes, 0.0);
+    EXPECT_EQ(media::last_encoder_label(), before);
+}
+
+TEST(SizeEstimate, CancelledSamplesGiveNoMeasure) {
+    const core::Project p = clip_project();
+    ASSERT_FALSE(p.clips.empty());
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    cancel->store(true);
+    EXPECT_EQ(measure_export_size(p, ExportOptions{360}, 0.0, 2.0, cancel), std::nullopt);
 }
 
 }  // namespace
