@@ -3,7 +3,8 @@
 // (target: at most 1.2 times), and its answer against the size of the real export (target:
 // within 15 %). Our samples run at nice 10 like every export, so ffmpeg does too: on a busy
 // machine priority alone would decide otherwise. Processor seconds are printed beside the wall
-// time, as the steadier figure there.
+// time, as the steadier figure there. Our two samples are encoded side by side, so ffmpeg's are
+// also timed side by side: that ratio is the fair one for wall time.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "brevel/export_thread.h"
 #include "export_dialog/export_texts.h"
@@ -96,27 +98,45 @@ void BM_EstimateOurs(benchmark::State& state) {
     if (!estimate) state.SkipWithError("a sample failed");
 }
 
+std::vector<std::string> ffmpeg_sample(const char* from, const std::string& out) {
+    return {"nice",    "-n",      "10",       "ffmpeg",  "-loglevel",
+            "error",   "-y",      "-ss",      from,      "-t",
+            "6",       "-i",      clip(),     "-an",     "-c:v",
+            "libx264", "-preset", "fast",     "-b:v",    std::to_string(bit_rate()),
+            "-g",      "60",      "-pix_fmt", "yuv420p", out};
+}
+
 // The same two samples, 0..6 s and 37.8..43.8 s, by ffmpeg with our encoder settings, without
-// sound.
+// sound: one after the other, as the target was set.
 void BM_EstimateFfmpeg(benchmark::State& state) {
-    const std::string rate = std::to_string(bit_rate());
     const std::string out = bench::cache_path("ffmpeg-sample.mp4");
     const double c0 = cpu_seconds(RUSAGE_CHILDREN);
-    for (auto _ : state) {
-        for (const char* from : {"0", "37.8"})
-            bench::seconds_of({"nice", "-n",       "10",      "ffmpeg", "-loglevel", "error", "-y",
-                               "-ss",  from,       "-t",      "6",      "-i",        clip(),  "-an",
-                               "-c:v", "libx264",  "-preset", "fast",   "-b:v",      rate,    "-g",
-                               "60",   "-pix_fmt", "yuv420p", out});
-    }
+    for (auto _ : state)
+        for (const char* from : {"0", "37.8"}) bench::seconds_of(ffmpeg_sample(from, out));
+    std::error_code ec;
+    std::filesystem::remove(out, ec);
     peer_cpu = (cpu_seconds(RUSAGE_CHILDREN) - c0) / double(state.iterations());
     state.counters["cpu_s"] = peer_cpu;
+}
+
+// Our samples are encoded side by side; so are these, for the fair wall-time figure.
+void BM_EstimateFfmpegSideBySide(benchmark::State& state) {
+    const std::string out[] = {bench::cache_path("ffmpeg-sample-0.mp4"),
+                               bench::cache_path("ffmpeg-sample-1.mp4")};
+    for (auto _ : state) {
+        std::thread second([&] { bench::seconds_of(ffmpeg_sample("37.8", out[1])); });
+        bench::seconds_of(ffmpeg_sample("0", out[0]));
+        second.join();
+    }
+    std::error_code ec;
+    for (const auto& o : out) std::filesystem::remove(o, ec);
 }
 
 }  // namespace
 
 BENCHMARK(BM_EstimateOurs)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_EstimateFfmpeg)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_EstimateFfmpegSideBySide)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -126,6 +146,8 @@ int main(int argc, char** argv) {
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.print_ratio("BM_EstimateOurs/iterations:3", "BM_EstimateFfmpeg/iterations:3");
+    reporter.print_ratio("BM_EstimateOurs/iterations:3",
+                         "BM_EstimateFfmpegSideBySide/iterations:3");
     if (peer_cpu > 0)
         std::printf("processor seconds: ours %.2f, ffmpeg %.2f, ratio %.2f\n", ours_cpu, peer_cpu,
                     ours_cpu / peer_cpu);

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
+#include <limits>
 
 #include "export_dialog/export_texts.h"
-#include "tavelin/core/project/ids.h"
-#include "tavelin/media/encoder.h"
+#include "tavelin/media/export_sample.h"
 
 namespace tavelin::app {
 
@@ -28,59 +27,55 @@ double settled_rate(const std::vector<PacketRecord>& packets) {
 
 }  // namespace
 
-std::optional<double> measure_export_size(double a, double b, const SizeSampler& sample) {
+std::vector<ExportRange> size_sample_ranges(double a, double b) {
     const double m = b - a;
-    if (m <= 12.0) {
-        auto whole = sample(a, b);
-        if (!whole) return std::nullopt;
-        double sum = 0.0;
-        for (const PacketRecord& p : *whole)
-            if (p.time >= kEarly) sum += p.bytes;
-        return sum;
-    }
-    auto first = sample(a, a + 6.0);
-    if (!first) return std::nullopt;
-    const double head = bytes_in(*first, kEarly, 1.999999);
-    double rate = settled_rate(*first);
-    if (m > 24.0) {
-        const double v = a + (m - 6.0) * 0.7;
-        auto second = sample(v, v + 6.0);
-        if (!second) return std::nullopt;
-        rate = (rate + settled_rate(*second)) * 0.5;
-    }
+    if (m <= 12.0) return {{a, b}};
+    if (m <= 24.0) return {{a, a + 6.0}};
+    const double v = a + (m - 6.0) * 0.7;
+    return {{a, a + 6.0}, {v, v + 6.0}};
+}
+
+std::optional<double> measure_export_size(double a, double b, const SizeSampler& sample) {
+    const std::vector<ExportRange> ranges = size_sample_ranges(a, b);
+    auto samples = sample(ranges);
+    if (!samples || samples->size() != ranges.size()) return std::nullopt;
+    const std::vector<PacketRecord>& first = samples->front();
+    const double m = b - a;
+    if (m <= 12.0) return bytes_in(first, kEarly, std::numeric_limits<double>::infinity());
+    const double head = bytes_in(first, kEarly, 1.999999);
+    double rate = settled_rate(first);
+    if (samples->size() > 1) rate = (rate + settled_rate((*samples)[1])) * 0.5;
     return head + (m - 2.0) * rate;
 }
 
-std::optional<std::vector<PacketRecord>> export_size_sample(
-    const core::Project& project, const ExportOptions& options, double start, double end,
+std::optional<std::vector<std::vector<PacketRecord>>> export_size_samples(
+    const core::Project& project, const ExportOptions& options, std::span<const ExportRange> ranges,
     std::shared_ptr<std::atomic<bool>> cancel) {
-    const auto path =
-        std::filesystem::temp_directory_path() /
-        ("tavelin-size-" + core::new_id() + "." + std::string(export_extension(options.format)));
-    media::ExportJob job;
-    job.settings =
-        build_export_settings(project, path.string(), options.short_side, options.fps,
-                              options.format, options.level, {}, ExportRange{start, end});
-    // A sample must not change which encoder the dialog says the export uses.
-    job.settings.video.quiet = true;
-    if (cancel) job.stop = std::move(cancel);
-    auto written = media::run_export(job);
-    if (!written) return std::nullopt;
-    auto packets = media::video_packet_sizes(*written);
-    std::error_code ec;
-    std::filesystem::remove(*written, ec);
-    if (!packets) return std::nullopt;
-    std::vector<PacketRecord> out;
-    out.reserve(packets->size());
-    for (const auto& [t, bytes] : *packets) out.push_back({t, double(bytes)});
+    if (ranges.empty()) return std::vector<std::vector<PacketRecord>>{};
+    // The name only picks the container; nothing is written.
+    const std::string name = "size-sample." + std::string(export_extension(options.format));
+    const media::ExportSettings settings =
+        build_export_settings(project, name, options.short_side, options.fps, options.format,
+                              options.level, {}, ranges.front());
+    std::vector<media::SampleStretch> stretches;
+    for (const ExportRange& r : ranges) stretches.push_back({r.start, r.end - r.start});
+    const std::atomic<bool> never{false};
+    auto sampled = media::sample_video_packets(settings, stretches, cancel ? *cancel : never);
+    if (!sampled) return std::nullopt;
+    std::vector<std::vector<PacketRecord>> out;
+    for (const media::SampledPackets& packets : *sampled) {
+        std::vector<PacketRecord>& list = out.emplace_back();
+        list.reserve(packets.size());
+        for (const auto& [t, bytes] : packets) list.push_back({t, double(bytes)});
+    }
     return out;
 }
 
 std::optional<double> measure_export_size(const core::Project& project,
                                           const ExportOptions& options, double a, double b,
                                           std::shared_ptr<std::atomic<bool>> cancel) {
-    return measure_export_size(a, b, [&](double s, double e) {
-        return export_size_sample(project, options, s, e, cancel);
+    return measure_export_size(a, b, [&](std::span<const ExportRange> ranges) {
+        return export_size_samples(project, options, ranges, cancel);
     });
 }
 

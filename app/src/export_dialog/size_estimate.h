@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,18 +20,24 @@ struct PacketRecord {
     double bytes = 0.0;
 };
 
-// One sample export of start..end; none when it failed or was stopped.
-using SizeSampler =
-    std::function<std::optional<std::vector<PacketRecord>>(double start, double end)>;
+// The sample exports of the given ranges, one packet list each and in order; none when one
+// failed or they were stopped.
+using SizeSampler = std::function<std::optional<std::vector<std::vector<PacketRecord>>>(
+    std::span<const ExportRange> ranges)>;
 
-// Video bytes of the range a..b: a range of 12 s or less is sampled whole; longer ones from a
-// 6 s sample at a, and past 24 s a second one 70 % of the way in.
+// The ranges sampled for a..b: a range of 12 s or less whole; longer ones 6 s at a, and past
+// 24 s a second 6 s 70 % of the way in.
+std::vector<ExportRange> size_sample_ranges(double a, double b);
+
+// Video bytes of the range a..b from one sampler call: the whole range's bytes, or the first
+// sample's first two seconds and then the settled rate of its last two, averaged with the
+// second sample's.
 std::optional<double> measure_export_size(double a, double b, const SizeSampler& sample);
 
-// The real sampler: exports start..end to a temporary "tavelin-size-…" file without sound,
-// reads its packets and deletes it.
-std::optional<std::vector<PacketRecord>> export_size_sample(
-    const core::Project& project, const ExportOptions& options, double start, double end,
+// The real sampler: encodes the ranges side by side with the export's settings, in memory and
+// without sound.
+std::optional<std::vector<std::vector<PacketRecord>>> export_size_samples(
+    const core::Project& project, const ExportOptions& options, std::span<const ExportRange> ranges,
     std::shared_ptr<std::atomic<bool>> cancel);
 
 std::optional<double> measure_export_size(const core::Project& project,

@@ -1,0 +1,32 @@
+#pragma once
+// Short stretches of an export encoded in memory, for size estimates: the export's own frame
+// loop, draw threads and video encoder, but no file, no sound, and a writer that only notes
+// each packet's time and size.
+#include <atomic>
+#include <cstdint>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "tavelin/media/av_result.h"
+#include "tavelin/media/export.h"
+
+namespace tavelin::media {
+
+struct SampleStretch {
+    double start = 0.0;  // seconds of the timeline
+    double duration = 0.0;
+};
+
+// (presentation time from the stretch's start in seconds, size in bytes), as
+// video_packet_sizes reads them back from a finished export.
+using SampledPackets = std::vector<std::pair<double, std::int32_t>>;
+
+// One list per stretch, in order. The stretches are encoded side by side, each with the
+// settings' video encoder (never recorded as the last one used); the settings' output only
+// names the container, nothing is written. AVERROR_EXIT when stopped.
+AvResult<std::vector<SampledPackets>> sample_video_packets(const ExportSettings& settings,
+                                                           std::span<const SampleStretch> stretches,
+                                                           const std::atomic<bool>& stop);
+
+}  // namespace tavelin::media
