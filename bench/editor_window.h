@@ -1,7 +1,10 @@
 #pragma once
 // The editor on a hidden 1440x900 window with a project of the benchmark's, drawn twice so
 // that every measured frame comes after the first layout and the zoom fit.
+#include <QCoreApplication>
 #include <QImage>
+#include <QMouseEvent>
+#include <QWindow>
 #include <functional>
 #include <optional>
 #include <string>
@@ -47,6 +50,17 @@ struct EditorWindow {
     void redraw() {
         window->refresh();
         draw();
+    }
+
+    // Pointer events sent straight to the window, as the window system hands them over.
+    void move(QPointF p, Qt::MouseButtons held = Qt::NoButton) {
+        send(QEvent::MouseMove, p, Qt::NoButton, held);
+    }
+    void press(QPointF p) { send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton); }
+    void release(QPointF p) { send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton); }
+    void send(QEvent::Type type, QPointF p, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, p, p, button, held, {});
+        QCoreApplication::sendEvent(window->qwindow(), &e);
     }
 };
 

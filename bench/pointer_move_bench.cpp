@@ -4,16 +4,16 @@
 // the bare window; a drag move (its frame included) must fit in 8 ms.
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QImage>
 #include <QMouseEvent>
 #include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include "brevel/brevel.h"
-#include "tavelin_test/support.h"
+#include "editor_window.h"
 #include "ui/ui.h"
 
 namespace {
@@ -68,6 +68,13 @@ double ms_since(Clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
+// This thread's CPU time in ms: on a loaded machine it leaves out the waits for a core.
+double cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 // The pointer's path: a sweep over the middle of the window, away from the timeline.
 QPointF idle_point(int i) {
     return QPointF(300 + (i % 400), 120 + (i / 400) % 200);
@@ -79,63 +86,45 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication qapp(argc, argv);
 
-    tavelin::test::TempDir dir;
-    ui::App app;
-    const std::string data = (dir.path() / "Projects").string();
-    app::StartupEnv env =
-        app::StartupEnv::from([data](const char* n) -> std::optional<std::string> {
-            if (std::string_view(n) == "BREVEL_DATA_DIR") return data;
-            if (std::string_view(n) == "BREVEL_SCREEN") return std::string("editor");
-            return std::nullopt;
-        });
-    env.no_sound = true;
-    auto view = Brevel::create_with(app, nullptr, std::move(env));
-    view.update(app, [](Brevel& b, ui::Ctx<Brevel>&) {
+    bench::EditorWindow f([](Brevel& b) {
         b.project = two_clips();
         b.playhead = 0.0;
     });
-    ui::WindowOptions o;
-    o.size = {1440, 900};
-    o.show = false;
-    ui::Window* w =
-        app.open_window(o, [view](ui::Window&, ui::App& a) { return ui::view_of(a, view); })->get();
-    QImage target;
-    w->draw_into(target);
-    w->draw_into(target);
+    ui::Window* w = f.window;
 
     BareWindow bare;
     bare.resize(1440, 900);
 
     // Idle: the editor and the bare window, interleaved in rounds so load hits both alike.
-    double editor_idle = 0, bare_idle = 0;
+    double editor_idle = 0, bare_idle = 0, editor_idle_cpu = 0, bare_idle_cpu = 0;
     int renders = 0;
     for (int round = 0; round < 10; ++round) {
         auto t0 = Clock::now();
-        for (int i = 0; i < kMoves / 10; ++i) move(w->qwindow(), idle_point(i), Qt::NoButton);
+        double c0 = cpu_ms();
+        for (int i = 0; i < kMoves / 10; ++i) f.move(idle_point(i));
         editor_idle += ms_since(t0);
-        w->draw_into(target);
+        editor_idle_cpu += cpu_ms() - c0;
+        f.draw();
         renders += w->last_frame_timing().rendered ? 1 : 0;
         t0 = Clock::now();
+        c0 = cpu_ms();
         for (int i = 0; i < kMoves / 10; ++i) move(&bare, idle_point(i), Qt::NoButton);
         bare_idle += ms_since(t0);
+        bare_idle_cpu += cpu_ms() - c0;
     }
 
     // A drag of B, pressed where a user would: each move, then the frame it asks for.
     const ui::Rect face = w->element_bounds("clip-B").value_or(ui::Rect{});
     const float px = face.x + face.w / 2, py = face.y + face.h / 2;
-    {
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(px, py), QPointF(px, py),
-                          Qt::LeftButton, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(w->qwindow(), &press);
-    }
+    f.press(QPointF(px, py));
     std::vector<double> steps;
     steps.reserve(kMoves);
     double bare_drag = 0;
     for (int i = 0; i < kMoves; ++i) {
         const QPointF p(px + 10 + (i % 300), py);
         auto t0 = Clock::now();
-        move(w->qwindow(), p, Qt::LeftButton);
-        w->draw_into(target);
+        f.move(p, Qt::LeftButton);
+        f.draw();
         steps.push_back(ms_since(t0));
         t0 = Clock::now();
         move(&bare, p, Qt::LeftButton);
@@ -143,7 +132,7 @@ int main(int argc, char** argv) {
         if (i % 500 == 0) QCoreApplication::processEvents();
     }
     bool dragged = false;
-    view.update(app, [&](Brevel& b, ui::Ctx<Brevel>&) {
+    f.view.update(f.app, [&](Brevel& b, ui::Ctx<Brevel>&) {
         dragged = b.clip_press && b.clip_press->moved;
         b.cancel_clip_press();
     });
@@ -156,7 +145,8 @@ int main(int argc, char** argv) {
     std::printf("%d pointer moves each, 1440x900 editor, two clips, offscreen:\n", kMoves);
     std::printf("  idle:  editor %.2f ms, bare window %.2f ms, frames rendered %d\n", editor_idle,
                 bare_idle, renders);
-    std::printf("  idle editor / bare window = %.2f (target <= 2), %s\n", editor_idle / bare_idle,
+    std::printf("  idle editor / bare window = %.2f (target <= 2), CPU time %.2f; %s\n",
+                editor_idle / bare_idle, editor_idle_cpu / bare_idle_cpu,
                 renders == 0 ? "nothing rendered" : "RENDERED");
     std::printf("  drag:  editor %.2f ms with frames, bare window %.2f ms; clip moved: %s\n",
                 drag_total, bare_drag, dragged ? "yes" : "no");

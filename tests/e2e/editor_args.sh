@@ -4,13 +4,18 @@
 # editor_start [VAR=VALUE ...] -- [ARGUMENT ...]: like harness_start, offscreen. With
 # EDITOR_UNPRIVILEGED=1 a root caller runs the program as "nobody", for whom permissions hold.
 editor_start() {
+  harness_start_at_free_port editor_launch "$@"
+  HARNESS_PID="$HARNESS_LAUNCHED_PID"
+}
+
+# One start of editor_start's at $HARNESS_PORT, in a home of its own.
+editor_launch() {  # [VAR=VALUE ...] -- [ARGUMENT ...]
   local envs=() a
   while [ $# -gt 0 ]; do
     a="$1"; shift
     [ "$a" = -- ] && break
     envs+=("$a")
   done
-  HARNESS_PORT="$(harness_free_port)"
   HARNESS_HOME="$(mktemp -d "$HARNESS_TMP/editor-XXXX")"
   mkdir -p "$HARNESS_HOME/data" "$HARNESS_HOME/cache" "$HARNESS_HOME/xdg-run"
   chmod 700 "$HARNESS_HOME/xdg-run"
@@ -30,8 +35,7 @@ editor_start() {
     OMP_WAIT_POLICY=passive "${envs[@]}" \
     "$HARNESS_BIN/tavelin" "$@" >"$HARNESS_HOME/stdout.log" 2>"$HARNESS_LOG" &
   HARNESS_PIDS+=($!)
-  HARNESS_PID=$!
-  harness_wait_port "$HARNESS_PORT" "$HARNESS_PID" || harness_fail "the port did not open"
+  HARNESS_LAUNCHED_PID=$!
 }
 
 # editor_video PATH SECONDS [SIZE]: a small test video with sound.
@@ -51,7 +55,8 @@ editor_stored_with() {
 editor_store_opened() {
   harness_xvfb
   editor_start QT_QPA_PLATFORM=xcb -- "$1"
-  for _ in $(seq 100); do editor_stored_with "$1" && break; sleep 0.1; done
+  local end=$((SECONDS + HARNESS_WAIT))
+  until editor_stored_with "$1" || ((SECONDS >= end)); do sleep 0.1; done
   harness_stop
   editor_stored_with "$1" || harness_fail "the project was not stored"
   EDITOR_STORED="$(grep -lF "$1" "$HARNESS_DATA"/*.json | head -1)"

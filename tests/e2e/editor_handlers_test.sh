@@ -85,8 +85,10 @@ key ctrl+z
 harness_wait_expr "s['undo'] == 0"
 
 # Dragged, then Esc while the button is still down: nothing changes, nothing to undo.
+# The undo's frame may not be drawn yet: B is pressed once the map shows it back in place.
+where="$(harness_poll map "$HARNESS_POINT == a[3]" "$HARNESS_POINT" clip-clipB 0.5 0.5 "$px $py")" ||
+  harness_fail "B is not back at $px $py after the undo: ${where#last: }"
 harness_ask project >"$HARNESS_TMP/before.json"
-read -r px py <<<"$(harness_point_of clip-clipB 0.5 0.5)"
 xdotool mousemove --window "$wid" --sync "$px" "$py" mousedown 1
 for step in 20 40 60 80; do xdotool mousemove --window "$wid" --sync $((px + step)) "$py"; done
 xdotool key Escape
@@ -102,22 +104,23 @@ cmp -s "$HARNESS_TMP/before.json" "$HARNESS_TMP/after.json" ||
 # The divider dragged up 100 px: the timeline grows by 100 and ui.json is written at the end.
 ui="$HARNESS_HOME/ui.json"
 rm -f "$ui"
-height() {  # of the timeline in screen pixels
-  local top bottom
-  read -r _ top <<<"$(harness_point_of timeline 0 0)"
-  read -r _ bottom <<<"$(harness_point_of timeline 0 1)"
-  echo $((bottom - top))
-}
-th="$(height)"
+# The timeline's height in screen pixels, from one map: its top and bottom from one frame.
+height='(lambda b, k: int((b[1] + b[3]) * k) - int(b[1] * k))(m["items"]["timeline"], m["scale"])'
+th="$(harness_poll map "$height > 0" "$height")" || harness_fail "no timeline in the map"
 read -r cx cy <<<"$(harness_point_of timeline-divider 0.5 0.5)"
 xdotool mousemove --window "$wid" --sync "$cx" "$cy" mousedown 1
 for step in 20 40 60 80 100; do xdotool mousemove --window "$wid" --sync "$cx" $((cy - step)); done
 harness_press "$cx" $((cy - 100))
 [ ! -e "$ui" ] || harness_fail "ui.json was written during the drag"
 xdotool mouseup 1
-for _ in $(seq 100); do [ -f "$ui" ] && break; sleep 0.1; done
-th2="$(height)"
-[ "$th2" = $((th + 100)) ] || harness_fail "the timeline is $th2 px high, wanted $((th + 100))"
+# The frame with the new height may come after the release has been handled.
+th2="$(harness_poll map "$height == int(a[0])" "$height" $((th + 100)))" ||
+  harness_fail "the timeline is ${th2#last: } px high, wanted $((th + 100))"
+end=$((SECONDS + HARNESS_WAIT))
+until [ -f "$ui" ]; do
+  ((SECONDS < end)) || harness_fail "ui.json was not written at the release"
+  sleep 0.1
+done
 python3 - "$ui" <<'PY' || harness_fail "ui.json does not hold the new height: $(cat "$ui")"
 import json, sys
 assert isinstance(json.load(open(sys.argv[1])).get("timelineHeight"), (int, float))

@@ -17,6 +17,7 @@
 #   harness_click stage                 # xdotool at the centre of the "map" box "stage"
 #   harness_state playhead              # one value of "state"
 #   harness_wait_state undo 1           # polls "state" until the value is the one wanted
+#   harness_poll map 'COND' ['SHOW']    # polls a command until a python test of its reply holds
 #   harness_press X Y KEY...            # keys, then waits until the view saw the pointer at X,Y
 #   harness_keys KEY...                 # the same at a pointer place of its own each time
 #   harness_expect WHAT GOT WANT        # fails unless GOT is WANT
@@ -25,9 +26,9 @@
 #
 # After harness_start: $HARNESS_PID, $HARNESS_PORT, $HARNESS_LOG (the program's stderr),
 # $HARNESS_HOME, $HARNESS_DATA (BREVEL_DATA_DIR) and $HARNESS_CACHE. $HARNESS_TMP holds it
-# all and is removed on exit, with every process the harness started. Several programs may
-# run at once with harness_launch (no port wait; see there); harness_listeners PID lists
-# where a process listens.
+# all and is removed on exit, with every process the harness started. Each wait gives up after
+# $HARNESS_WAIT seconds (60) of the wall clock. Several programs may run at once with
+# harness_launch (no port wait; see there); harness_listeners PID lists where a process listens.
 # Needs bash, python3 (JSON), ss from iproute2; Xvfb, xdpyinfo and xdotool for harness_xvfb.
 
 set -euo pipefail
@@ -127,33 +128,54 @@ harness_launch() {
   HARNESS_LAUNCHED_HOME="$home"
 }
 
-# Waits until the port accepts a connection, while the program runs.
+# Every wait of the harness ends after this many seconds of the wall clock, however slow the
+# machine makes each look: a condition that never comes fails with its words in good time.
+HARNESS_WAIT="${HARNESS_WAIT:-60}"
+
+# Waits until the program itself listens on the port: 1 when it ended first, 2 when another
+# program holds the port (this one then runs without it) or nothing opened it in time. A
+# connection alone would not tell, as it may reach another test's program.
 harness_wait_port() {  # PORT PID
-  local port="$1" pid="$2"
-  for _ in $(seq 600); do
+  local port="$1" pid="$2" end=$((SECONDS + HARNESS_WAIT)) held
+  while :; do
     kill -0 "$pid" 2>/dev/null || return 1
-    if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then return 0; fi
+    held="$(ss -Hltnp "sport = :$port" 2>/dev/null)"
+    if [ -n "$held" ]; then
+      [[ "$held" == *"pid=$pid,"* ]] && return 0
+      return 2
+    fi
+    ((SECONDS < end)) || return 2
     sleep 0.1
   done
-  return 1
+}
+
+# Starts a program at a free port through LAUNCHER, which reads $HARNESS_PORT and sets
+# $HARNESS_LAUNCHED_PID; again at another port when someone took the first before it.
+harness_start_at_free_port() {  # LAUNCHER [ARG...]
+  local try code
+  for try in 1 2 3; do
+    HARNESS_PORT="$(harness_free_port)"
+    "$@"
+    code=0
+    harness_wait_port "$HARNESS_PORT" "$HARNESS_LAUNCHED_PID" || code=$?
+    [ "$code" = 0 ] && return 0
+    [ "$code" = 1 ] && harness_fail "tavelin ended before its port opened"
+    kill -KILL "$HARNESS_LAUNCHED_PID" 2>/dev/null || true
+  done
+  harness_fail "the automation port did not open"
+}
+
+harness_launch_at_port() {  # [VAR=VALUE ...]
+  harness_launch BREVEL_QA_PORT="$HARNESS_PORT" "$@"
 }
 
 harness_start() {
-  local try
-  for try in 1 2 3; do
-    HARNESS_PORT="$(harness_free_port)"
-    harness_launch BREVEL_QA_PORT="$HARNESS_PORT" "$@"
-    HARNESS_PID="$HARNESS_LAUNCHED_PID"
-    HARNESS_HOME="$HARNESS_LAUNCHED_HOME"
-    HARNESS_DATA="$HARNESS_HOME/data"
-    HARNESS_CACHE="$HARNESS_HOME/cache"
-    HARNESS_LOG="$HARNESS_HOME/stderr.log"
-    if harness_wait_port "$HARNESS_PORT" "$HARNESS_PID"; then return 0; fi
-    kill -0 "$HARNESS_PID" 2>/dev/null || harness_fail "tavelin ended before its port opened"
-    # Someone took the port between picking and binding: try another.
-    kill -KILL "$HARNESS_PID" 2>/dev/null || true
-  done
-  harness_fail "the automation port did not open"
+  harness_start_at_free_port harness_launch_at_port "$@"
+  HARNESS_PID="$HARNESS_LAUNCHED_PID"
+  HARNESS_HOME="$HARNESS_LAUNCHED_HOME"
+  HARNESS_DATA="$HARNESS_HOME/data"
+  HARNESS_CACHE="$HARNESS_HOME/cache"
+  HARNESS_LOG="$HARNESS_HOME/stderr.log"
 }
 
 # Sends raw text on one connection and prints the first N reply lines.
@@ -194,34 +216,58 @@ EOF
 
 # The window of the program under Xvfb.
 harness_window() {
-  local wid
-  for _ in $(seq 600); do
+  local wid end=$((SECONDS + HARNESS_WAIT))
+  while :; do
     wid="$(xdotool search --onlyvisible --pid "$HARNESS_PID" 2>/dev/null | head -n1 || true)"
     [ -n "$wid" ] && { echo "$wid"; return 0; }
+    ((SECONDS < end)) || harness_fail "no window of tavelin on the X server"
     sleep 0.1
   done
-  harness_fail "no window of tavelin on the X server"
 }
+
+# Asks COMMAND (state, map...) until the python expression COND over the reply (named s, and m
+# too) holds, then prints the expression SHOW over it, if given; ARGs are there as a. After
+# $HARNESS_WAIT seconds it prints "last:" and SHOW, or the last reply, and returns 1. One
+# interpreter runs the whole wait, so a busy machine starts none per look.
+harness_poll() {  # COMMAND COND [SHOW [ARG...]]
+  python3 - "$HARNESS_PORT" "$HARNESS_WAIT" "$@" <<'PY'
+import json, socket, sys, time
+port, wait, command, cond = int(sys.argv[1]), float(sys.argv[2]), sys.argv[3], sys.argv[4]
+show = sys.argv[5] if len(sys.argv) > 5 else ""
+a = sys.argv[6:]
+end = time.monotonic() + wait
+last = "no reply"
+while True:
+    try:
+        with socket.create_connection(("127.0.0.1", port), timeout=20) as c:
+            c.sendall(command.encode() + b"\n")
+            last = c.makefile().readline().strip()
+        s = m = json.loads(last)
+        if eval(cond):
+            if show:
+                print(eval(show))
+            sys.exit(0)
+    except Exception:
+        pass  # no answer yet, or not the shape wanted yet
+    if time.monotonic() > end:
+        try:
+            print("last:", eval(show) if show else last)
+        except Exception:
+            print("last:", last)
+        sys.exit(1)
+    time.sleep(0.05)
+PY
+}
+
+# The screen point (x y) at fractions (FX, FY) of a map item's visible box, over the map `m`.
+HARNESS_POINT='(lambda b, k: f"{int((b[0] + b[2] * float(a[1])) * k)} {int((b[1] + b[3] * float(a[2])) * k)}")(m["items"][a[0]], m["scale"])'
 
 # Waits until "map" lists the element id, then clicks the centre of its visible box.
 harness_click() {  # ID [BUTTON]
   [ "$HARNESS_PLATFORM" = xcb ] || harness_fail "harness_click needs harness_xvfb"
-  local id="$1" button="${2:-1}" map xy
-  for _ in $(seq 600); do
-    map="$(harness_ask map)"
-    xy="$(python3 - "$map" "$id" <<'EOF'
-import json, sys
-m = json.loads(sys.argv[1])
-b = m["items"].get(sys.argv[2])
-if b and b[2] > 0 and b[3] > 0:
-    s = m["scale"]
-    print(int((b[0] + b[2] / 2) * s), int((b[1] + b[3] / 2) * s))
-EOF
-)"
-    [ -n "$xy" ] && break
-    sleep 0.1
-  done
-  [ -n "$xy" ] || harness_fail "no visible element \"$id\" in the map"
+  local id="$1" button="${2:-1}" xy
+  xy="$(harness_poll map 'm["items"][a[0]][2] > 0 and m["items"][a[0]][3] > 0' \
+    "$HARNESS_POINT" "$id" 0.5 0.5)" || harness_fail "no visible element \"$id\" in the map"
   local wid
   wid="$(harness_window)"
   # shellcheck disable=SC2086
@@ -234,62 +280,39 @@ harness_state() {  # KEY
   harness_get "$(harness_ask state)" "$1"
 }
 
+# A value of the reply `s` at a dotted path, written as harness_get writes it.
+HARNESS_VALUE='(lambda v: v if isinstance(v, str) else json.dumps(v, separators=(",", ":"), ensure_ascii=False))(__import__("functools").reduce(lambda v, k: v[int(k)] if isinstance(v, list) else v[k], a[0].split("."), s))'
+
 # Keys and clicks arrive through the event loop: wait until the state shows their effect.
 harness_wait_state() {  # KEY WANT
-  for _ in $(seq 600); do [ "$(harness_state "$1")" = "$2" ] && return 0; sleep 0.05; done
-  harness_fail "$1 is $(harness_state "$1"), not $2"
+  local got
+  got="$(harness_poll state "$HARNESS_VALUE == a[1]" "$HARNESS_VALUE" "$1" "$2")" ||
+    harness_fail "$1 is ${got#last: }, not $2"
 }
 
 # Waits until a python expression over the state `s` holds.
 harness_wait_expr() {  # EXPR
-  local s
-  for _ in $(seq 600); do
-    s="$(harness_ask state)"
-    if python3 - "$s" "$1" <<'PY'
-import json, sys
-s = json.loads(sys.argv[1])
-sys.exit(0 if eval(sys.argv[2]) else 1)
-PY
-    then return 0; fi
-    sleep 0.1
-  done
-  harness_fail "state never met: $1 (last: $s)"
+  local got
+  got="$(harness_poll state "$1")" || harness_fail "state never met: $1 (${got})"
 }
 
 # x y on the screen of the point at fractions (FX, FY) of a map item's box, once it shows.
 harness_point_of() {  # ID FX FY
-  local map xy
-  for _ in $(seq 600); do
-    map="$(harness_ask map)"
-    if xy="$(python3 - "$map" "$1" "$2" "$3" <<'PY'
-import json, sys
-m = json.loads(sys.argv[1])
-b = m["items"].get(sys.argv[2])
-if not b or b[2] <= 0:
-    sys.exit(1)
-s = m["scale"]
-print(int((b[0] + b[2] * float(sys.argv[3])) * s), int((b[1] + b[3] * float(sys.argv[4])) * s))
-PY
-)"; then echo "$xy"; return 0; fi
-    sleep 0.1
-  done
-  harness_fail "no element $1 in the map"
+  harness_poll map 'm["items"][a[0]][2] > 0' "$HARNESS_POINT" "$1" "$2" "$3" ||
+    harness_fail "no element $1 in the map"
 }
 
 # Presses the keys, then moves the pointer to a place of its own and waits until the view has
 # seen it there: input reaches the window in order, so the keys were handled before.
 harness_press() {  # X Y KEY...
-  local x="$1" y="$2" wid
+  local x="$1" y="$2" wid got
   shift 2
   wid="$(harness_window)"
   xdotool windowfocus --sync "$wid"
   [ $# -eq 0 ] || xdotool key --delay 20 "$@"
   xdotool mousemove --window "$wid" "$x" "$y"
-  for _ in $(seq 200); do
-    harness_get "$(harness_ask map)" mouse | grep -qx "\[$x.0,$y.0\]" && return 0
-    sleep 0.05
-  done
-  harness_fail "the pointer never reached $x,$y: $(harness_get "$(harness_ask map)" mouse)"
+  got="$(harness_poll map 'm["mouse"] == [float(a[0]), float(a[1])]' 'm["mouse"]' "$x" "$y")" ||
+    harness_fail "the pointer never reached $x,$y: ${got#last: }"
 }
 
 # Keys that each settle at a pointer place of their own, so no two waits look alike.
@@ -313,7 +336,8 @@ harness_stop() {
   [ -n "$HARNESS_PID" ] || return 0
   kill -TERM "$HARNESS_PID" 2>/dev/null || true
   local code=0
-  for _ in $(seq 600); do kill -0 "$HARNESS_PID" 2>/dev/null || break; sleep 0.1; done
+  local end=$((SECONDS + HARNESS_WAIT))
+  while kill -0 "$HARNESS_PID" 2>/dev/null && ((SECONDS < end)); do sleep 0.1; done
   if kill -0 "$HARNESS_PID" 2>/dev/null; then
     kill -KILL "$HARNESS_PID" 2>/dev/null || true
     HARNESS_STATUS=killed

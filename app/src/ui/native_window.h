@@ -2,6 +2,7 @@
 #include <QPainter>
 #include <QRasterWindow>
 
+#include "ui/hit_index.h"
 #include "ui/window.h"
 
 namespace tavelin::ui {
@@ -11,6 +12,13 @@ namespace tavelin::ui {
 class NativeWindow : public QRasterWindow {
 public:
     explicit NativeWindow(ui::Window& w) : w_(w) {}
+
+    // What the window's pointer events keep between them, here rather than in the window's
+    // header that every view includes: the index of the last prepaint's hitboxes, the index
+    // generation the hover state was worked out for, and the kept tree's root box.
+    HitIndex hits;
+    uint64_t hover_generation = ~uint64_t{0};
+    Box* root = nullptr;
 
 protected:
     void paintEvent(QPaintEvent*) override {

@@ -210,6 +210,7 @@ void Window::render_and_layout() {
     // The old tree and the Yoga nodes are freed after the frame is on screen.
     if (tree_) tree_garbage_.push_back(std::move(tree_));
     tree_ = std::shared_ptr<Element>(el.release());
+    native_->root = dynamic_cast<Box*>(tree_.get());
 }
 
 namespace {
@@ -242,6 +243,7 @@ void Window::prepaint_all() {
     std::stable_sort(deferred_.begin(), deferred_.end(),
                      [](auto* a, auto* b) { return a->priority() < b->priority(); });
     for (size_t i = 0; i < deferred_.size(); ++i) deferred_[i]->prepaint_later();
+    native_->hits.reset(hitboxes_);
 
     overlays_.clear();
     auto place = [&](AnyView& v, Point at, bool keep_inside) {
@@ -272,7 +274,7 @@ void Window::prepaint_all() {
         std::reverse(focus_path_.begin(), focus_path_.end());
     }
     if (focus_path_.empty()) {
-        if (auto* root = dynamic_cast<Box*>(tree_.get())) focus_path_.push_back(root);
+        if (native_->root) focus_path_.push_back(native_->root);
     }
 }
 
@@ -462,18 +464,16 @@ std::optional<Rect> Window::element_bounds(std::string_view id_text) const {
 // ---- hover, cursor, tooltip
 
 std::vector<Box*> Window::hit_test(Point p) const {
-    std::vector<Box*> out;
-    for (size_t i = hitboxes_.size(); i-- > 0;) {
-        const Hitbox& h = hitboxes_[i];
-        if (!h.bounds.intersected(h.mask).contains(p)) continue;
-        out.push_back(h.box);
-        if (h.box->interactivity() && h.box->interactivity()->occlude) break;
-    }
-    return out;
+    return native_->hits.at(p);
 }
 
 void Window::update_hover(bool repaint_on_change) {
-    std::vector<Box*> hits = mouse_inside_ ? hit_test(mouse_) : std::vector<Box*>{};
+    static const std::vector<Box*> outside;
+    HitIndex& index = native_->hits;
+    const std::vector<Box*>& hits = mouse_inside_ ? index.at(mouse_) : outside;
+    // Over the same boxes of the same prepaint nothing below would change: most moves end here.
+    if (native_->hover_generation == index.generation() && hits == hovered_) return;
+    native_->hover_generation = index.generation();
     bool visual = false;
     std::vector<std::pair<Box*, bool>> changed;
     for (Box* b : hovered_) {

@@ -190,8 +190,7 @@ void Window::mouse_press(QMouseEvent* e) {
             }
         }
         if (!target) {
-            if (auto* root = dynamic_cast<Box*>(tree_.get()); root && root->focus())
-                target = root->focus();
+            if (Box* root = native_->root; root && root->focus()) target = root->focus();
         }
         if (target) change_focus(target);
     }
@@ -204,7 +203,7 @@ void Window::mouse_release(QMouseEvent* e) {
     mods_ = mods_of(e->modifiers());
     MouseUpEvent ev{*b, mouse_, mods_, click_count_};
     auto hits = hit_test(mouse_);
-    auto* root = dynamic_cast<Box*>(tree_.get());
+    Box* root = native_->root;
     in_update([&] {
         if (drag_ && *b == MouseButton::Left) {
             bool dropped = false;
@@ -285,8 +284,10 @@ void Window::mouse_move(QMouseEvent* e) {
         hide_tooltip();
     }
     MouseMoveEvent ev{mouse_, held_, mods_};
-    auto hits = hit_test(mouse_);
-    auto* root = dynamic_cast<Box*>(tree_.get());
+    // No listener changes the hitboxes before the next frame, so this answer (kept by the
+    // index, not copied) serves the hover update below too.
+    const std::vector<Box*>& hits = native_->hits.at(mouse_);
+    Box* root = native_->root;
     in_update([&] {
         bool reached_root = false;
         for (Box* box : hits) {

@@ -257,6 +257,75 @@ TEST(Mouse, HoverCallbacksFireOnEnterAndLeave) {
     EXPECT_EQ(seen, (std::vector<bool>{true, false}));
 }
 
+// The pointer stays still while the layout moves a box under it and away again: the hover
+// style, the hover callbacks and the cursor follow the frames, not only the moves.
+TEST(Mouse, HoverFollowsABoxThatALayoutChangeMovesUnderAStillPointer) {
+    float left = 100;
+    std::vector<bool> seen;
+    test::Harness h([&](Window&, Ctx<test::TestView>&) {
+        return AnyElement(
+            div().size(full()).child(div()
+                                         .id("b")
+                                         .absolute()
+                                         .left(px(left))
+                                         .top(px(0))
+                                         .size(px(50))
+                                         .bg(Color::rgb(0x0000ff))
+                                         .hover({.bg = Color::rgb(0xff0000)})
+                                         .cursor(Cursor::PointingHand)
+                                         .on_hover([&](bool on, Window&) { seen.push_back(on); })));
+    });
+    h.frame();
+    h.move({10, 10});
+    h.move({12, 12});
+    h.pump();
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(h.window->qwindow()->cursor().shape(), Qt::ArrowCursor);
+
+    left = 0;
+    h.window->refresh();
+    QImage under = h.frame();
+    EXPECT_TRUE(test::near_color(test::pixel(under, 10, 10), Qt::red));
+    EXPECT_EQ(h.window->qwindow()->cursor().shape(), Qt::PointingHandCursor);
+    ASSERT_TRUE(h.wait_until([&] { return !seen.empty(); }));
+    EXPECT_EQ(seen, (std::vector<bool>{true}));
+    // Moves inside the box after that change nothing.
+    h.move({14, 14});
+    h.move({10, 10});
+
+    left = 100;
+    h.window->refresh();
+    QImage away = h.frame();
+    EXPECT_TRUE(test::near_color(test::pixel(away, 110, 10), Qt::blue));
+    EXPECT_EQ(h.window->qwindow()->cursor().shape(), Qt::ArrowCursor);
+    ASSERT_TRUE(h.wait_until([&] { return seen.size() == 2; }));
+    EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+}
+
+// A scroll moves the rows without a new render: the same boxes land elsewhere, and the one
+// now under the still pointer is the hovered one.
+TEST(Mouse, HoverFollowsRowsScrolledUnderAStillPointer) {
+    std::vector<std::pair<int, bool>> seen;
+    test::Harness h([&](Window&, Ctx<test::TestView>&) {
+        Box list = div().id("list").col().h(px(100)).scroll_y();
+        for (int i = 0; i < 10; ++i)
+            list.child(
+                div().id(ElementId("row", i)).h(px(30)).on_hover([&seen, i](bool on, Window&) {
+                    seen.emplace_back(i, on);
+                }));
+        return AnyElement(div().col().child(std::move(list)));
+    });
+    h.frame();
+    h.move({10, 10});
+    ASSERT_TRUE(h.wait_until([&] { return !seen.empty(); }));
+    EXPECT_EQ(seen, (std::vector<std::pair<int, bool>>{{0, true}}));
+    h.wheel({10, 10}, 0, QPoint(0, -45));
+    h.frame();
+    ASSERT_TRUE(h.wait_until([&] { return seen.size() == 3; }));
+    EXPECT_EQ(seen, (std::vector<std::pair<int, bool>>{{0, true}, {1, true}, {0, false}}));
+    EXPECT_EQ(h.renders(), 1);
+}
+
 TEST(Mouse, ClickHandlerUpdatingTheViewRerendersWithTheNewState) {
     int clicks = 0;
     test::Harness h([&](Window&, Ctx<test::TestView>& cx) {
