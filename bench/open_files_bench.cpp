@@ -123,15 +123,14 @@ int main() {
     fs::create_directories(home);
     double cpu0 = children_cpu();
     const auto t0 = Clock::now();
-    const pid_t editor = spawn(
-        {(program_folder() / "tavelin").string()},
-        {"QT_QPA_PLATFORM=offscreen", "HOME=" + home.string(),
-         "XDG_DATA_HOME=" + (home / "share").string(),
-         "XDG_CONFIG_HOME=" + (home / "config").string(),
-         "BREVEL_DATA_DIR=" + (home / "data").string(),
-         "BREVEL_CACHE_DIR=" + (home / "cache").string(), "BREVEL_NO_WELCOME=1",
-         "BREVEL_NO_UPDATE_CHECK=1", "BREVEL_QA_PORT=" + std::to_string(port),
-         "BREVEL_OPEN=" + list});
+    const pid_t editor = spawn({(program_folder() / "tavelin").string()},
+                               {"QT_QPA_PLATFORM=offscreen", "HOME=" + home.string(),
+                                "XDG_DATA_HOME=" + (home / "share").string(),
+                                "XDG_CONFIG_HOME=" + (home / "config").string(),
+                                "BREVEL_DATA_DIR=" + (home / "data").string(),
+                                "BREVEL_CACHE_DIR=" + (home / "cache").string(),
+                                "BREVEL_NO_WELCOME=1", "BREVEL_NO_UPDATE_CHECK=1",
+                                "BREVEL_QA_PORT=" + std::to_string(port), "BREVEL_OPEN=" + list});
     if (editor < 0) {
         std::fprintf(stderr, "could not start %s\n", (program_folder() / "tavelin").c_str());
         return 1;

@@ -32,8 +32,7 @@ void Brevel::rename_project(const std::optional<std::string>& id, std::string_vi
     refresh_project_lists();
 }
 
-bool Brevel::on_project_rename_event(std::uint64_t field_id, TextInputEvent e,
-                                     ui::Window* window) {
+bool Brevel::on_project_rename_event(std::uint64_t field_id, TextInputEvent e, ui::Window* window) {
     if (!project_rename_input || project_rename_input.id() != field_id) return false;
     if (e == TextInputEvent::Changed) return false;
     const std::string text = project_rename_input.read().model.text();
@@ -87,9 +86,10 @@ std::optional<ui::Box> Brevel::render_project_rename(ui::Ctx<Brevel>& cx) {
                 });
             };
         });
-        defer_focus(cx, [](Brevel& b) -> const ui::Entity<TextInputView>& {
-            return b.project_rename_input;
-        }, id);
+        defer_focus(
+            cx,
+            [](Brevel& b) -> const ui::Entity<TextInputView>& { return b.project_rename_input; },
+            id);
     }
     const ui::Size view = cx.window() ? cx.window()->viewport() : ui::Size{0, 0};
     auto place = [](float at, float limit) { return std::max(std::min(at, limit), 4.0f); };

@@ -14,7 +14,7 @@ namespace {
 std::optional<std::vector<fs::path>> paths_of(const std::optional<std::string>& list) {
     if (!list) return std::nullopt;
     std::vector<fs::path> out;
-    for (auto& piece : split_file_list(*list)) out.emplace_back(std::move(piece));
+    for (auto& entry : split_file_list(*list)) out.emplace_back(std::move(entry));
     if (out.empty()) return std::nullopt;
     return out;
 }

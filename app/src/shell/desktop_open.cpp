@@ -55,7 +55,8 @@ public:
                 for (const QString& u : message.arguments().front().toStringList())
                     urls.push_back(u.toStdString());
             for (auto& path : paths_of_file_urls(urls)) files_.send(std::move(path));
-        } else if (member != QLatin1String("Activate") && member != QLatin1String("ActivateAction")) {
+        } else if (member != QLatin1String("Activate") &&
+                   member != QLatin1String("ActivateAction")) {
             return false;
         }
         connection.send(message.createReply());

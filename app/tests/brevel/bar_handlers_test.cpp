@@ -48,12 +48,9 @@ TEST(StageDrop, TheFrameEdgesCountAndOnePixelBesideDoesNot) {
         ui::Point p;
         std::optional<std::pair<float, float>> at;
     };
-    for (const Case& c : {Case{{300, 100}, std::pair{1.0f, 0.5f}},
-                          Case{{301, 100}, std::nullopt},
-                          Case{{100, 50}, std::pair{0.0f, 0.0f}},
-                          Case{{99, 50}, std::nullopt},
-                          Case{{200, 150}, std::pair{0.5f, 1.0f}},
-                          Case{{200, 151}, std::nullopt}})
+    for (const Case& c : {Case{{300, 100}, std::pair{1.0f, 0.5f}}, Case{{301, 100}, std::nullopt},
+                          Case{{100, 50}, std::pair{0.0f, 0.0f}}, Case{{99, 50}, std::nullopt},
+                          Case{{200, 150}, std::pair{0.5f, 1.0f}}, Case{{200, 151}, std::nullopt}})
         EXPECT_EQ(stage_drop_fraction(c.p, o, 200, 100), c.at) << c.p.x << "," << c.p.y;
     EXPECT_FALSE(stage_drop_fraction({100, 50}, o, 0, 100));
 }
@@ -81,6 +78,26 @@ TEST(ZoomHere, ASecondClickTurnsTheBoxOffAndSoDoesAClickWhileReAiming) {
     s.redraw();
     s.click("zoom-here");
     EXPECT_EQ(mode, ZoomBoxMode::Off);
+}
+
+TEST(ZoomFollow, FlipsTheSelectedZoomAndWithNoneSelectedChangesNothing) {
+    test::ViewFixture f(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
+    f.b().project = test::project_with_clips(2);
+    core::FocusZoom z;
+    z.id = "z1";
+    z.start = 0.5;
+    z.end = 1.5;
+    z.w = z.h = 0.5;
+    test::media(f.b().project, "c100").focus_zooms = std::vector<core::FocusZoom>{z};
+    toggle_selected_zoom_follow(f.b());
+    EXPECT_TRUE(f.b().undo_stack.empty()) << "no zoom selected";
+    f.b().select_clip("c100");
+    f.b().selected_focus_zoom = std::pair<std::string, std::string>{"c100", "z1"};
+    toggle_selected_zoom_follow(f.b());
+    EXPECT_TRUE(test::media(f.b().project, "c100").focus_zooms->front().follow);
+    EXPECT_EQ(f.b().undo_stack.size(), 1u);
+    toggle_selected_zoom_follow(f.b());
+    EXPECT_FALSE(test::media(f.b().project, "c100").focus_zooms->front().follow);
 }
 
 TEST(NamedBounds, TheSameBoundsAskForNoFrameAndMovedOnesForOne) {

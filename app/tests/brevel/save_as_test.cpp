@@ -19,9 +19,9 @@ TEST(SaveAs, TheChosenPathBecomesATavelinFileKeptUpToDate) {
         const char* chosen;
         const char* written;
     };
-    for (const Case& c : {Case{"my talk", "my talk.tavelin"}, Case{"talk.mp4", "talk.tavelin"},
-                          Case{"talk.tavelin", "talk.tavelin"},
-                          Case{"talk.TAVELIN", "talk.tavelin"}}) {
+    for (const Case& c :
+         {Case{"my talk", "my talk.tavelin"}, Case{"talk.mp4", "talk.tavelin"},
+          Case{"talk.tavelin", "talk.tavelin"}, Case{"talk.TAVELIN", "talk.tavelin"}}) {
         test::ViewFixture f(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
         f.b().project = test::project_with_clips(2);
         f.b().project.name = "Talk";

@@ -16,8 +16,10 @@ TEST(StartupRequests, ListsWithoutAPathMakeNoRequest) {
     EXPECT_FALSE(requests({{"BREVEL_SHORT", ",,"}}).short_files);
     EXPECT_FALSE(requests({{"BREVEL_OPEN", ""}, {"BREVEL_PANEL", "audio"}}).open_files);
     EXPECT_FALSE(requests({{"BREVEL_OPEN", ","}, {"BREVEL_PANEL", "audio"}}).panel);
-    const auto r = requests({{"BREVEL_SHORT", ",a b,,c"}, {"BREVEL_OPEN", "x"},
-                             {"BREVEL_PANEL", "Words"}, {"BREVEL_MENU", "title"}});
+    const auto r = requests({{"BREVEL_SHORT", ",a b,,c"},
+                             {"BREVEL_OPEN", "x"},
+                             {"BREVEL_PANEL", "Words"},
+                             {"BREVEL_MENU", "title"}});
     EXPECT_EQ(r.short_files, (std::vector<fs::path>{"a b", "c"}));
     EXPECT_EQ(r.open_files, (std::vector<fs::path>{"x"}));
     EXPECT_EQ(r.panel, "Words");
@@ -68,7 +70,8 @@ TEST(StartupRequests, TheTitleOnAnEmptyProjectStaysAtTheStart) {
 }
 
 TEST(StartupRequests, TheTitleRequestRunsOnceTheViewIsMade) {
-    test::ViewFixture f(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}, {"BREVEL_MENU", "title"}});
+    test::ViewFixture f(
+        std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}, {"BREVEL_MENU", "title"}});
     EXPECT_NEAR(f.b().playhead, 2.0, 1e-9);
     ASSERT_TRUE(f.b().selected_clip);
     const auto* t = f.b().project.clips.at(*f.b().selected_clip).as<core::TextClip>();
