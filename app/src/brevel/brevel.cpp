@@ -5,6 +5,7 @@
 #include "brevel/qa_port.h"
 #include "brevel/slider_drag.h"
 #include "brevel/stage.h"
+#include "brevel/startup_requests.h"
 #include "demo/sample_project.h"
 #include "engine/view_engines.h"
 #include "qa/qa_session.h"
@@ -68,6 +69,7 @@ ui::Entity<Brevel> Brevel::create_with(ui::App& app, ui::Window* window, Startup
         };
         b.qa_port_session = start_qa_port(app, window, entity);
     });
+    queue_startup_requests(app, entity, window);
     return entity;
 }
 

@@ -541,6 +541,29 @@ public:
     // Stores an element's window bounds under a tour anchor; true when they changed.
     bool store_tour_anchor(const std::string& name, ui::Rect bounds);
 
+    // ---- Renaming, Save As and Open (project_menu.cpp, save_as.cpp).
+    // The rename field for a stored project, or for the open one without an id; the menu
+    // closes and an earlier rename is dropped.
+    void start_rename(std::optional<std::string> id, float x, float y);
+    // Trimmed; an empty name does nothing. The open project's rename is one undo step.
+    void rename_project(const std::optional<std::string>& id, std::string_view text);
+    // The rename field's event; true when the view changed.
+    bool on_project_rename_event(std::uint64_t field_id, TextInputEvent e, ui::Window* window);
+    std::optional<ui::Box> render_project_rename(ui::Ctx<Brevel>& cx);
+    // Asks the desktop's save window for a .tavelin file; the answer ties the project to it.
+    void save_project_as(ui::Window* window, ui::Ctx<Brevel>& cx);
+    void save_project_to_file(std::filesystem::path path);
+    // Asks the desktop's open window for one file, then opens it.
+    void ask_open_project(ui::Window* window, ui::Ctx<Brevel>& cx);
+    // Writes the project on this thread into the folder and its file; false when either failed.
+    bool save_project_now();
+    // A text clip of 3 s at the playhead with the style, as one edit, then selected; its id.
+    std::string add_text(const core::TextStyle& style, std::string text);
+    std::optional<ProjectRename> rename;
+    ui::Entity<TextInputView> project_rename_input;
+    // The Make-my-Short step the import leads to; 255 when none.
+    std::uint8_t short_stage = 255;
+
     bool tools_expanded = false;
     float bottom_bar_height = 0.0f;
     std::optional<std::size_t> open_menu;

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "brevel/actions.h"
+#include "brevel/bar_handlers.h"
 #include "brevel/home_builders.h"
+#include "brevel/panel_bounds.h"
 #include "brevel/stage.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
@@ -229,6 +231,11 @@ Box Brevel::render_context_toolbar(ui::Ctx<Brevel>& cx) {
         if (b.selected_clip) b.delete_selected_clips();
     }));
     row.child(std::move(del));
+    if (selected_clip || context_tool != kNoContextTool) {
+        Box done = toolbar_icon_button("tools-done", "check", "Done", true);
+        done.on_click(on_click_do(cx, [](Brevel& b, ui::Window&) { tools_done(b); }));
+        row.child(std::move(done));
+    }
 
     if (tour_step) {
         auto weak = cx.weak();
@@ -251,10 +258,7 @@ Box Brevel::render_bottom_bar(ui::Ctx<Brevel>& cx) {
     // The status notice stands above the bar at its measured height.
     column.child(ui::measuring_canvas([weak, app](ui::Rect r, ui::Window&) {
         weak.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& mcx) {
-            if (std::abs(r.h - b.bottom_bar_height) > 0.5f) {
-                b.bottom_bar_height = r.h;
-                mcx.notify();
-            }
+            if (store_measured_height(b.bottom_bar_height, r.h)) mcx.notify();
         });
     }));
     return column;

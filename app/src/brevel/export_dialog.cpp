@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "brevel/brevel.h"
+#include "brevel/picker_failure.h"
 #include "brevel/results.h"
 #include "export_dialog/size_estimate.h"
 #include "shell/program_log.h"
@@ -131,12 +132,7 @@ void Brevel::ask_export_path(ui::Window& window, ui::Ctx<Brevel>& cx) {
                 *app,
                 [&](Brevel& b, ui::Ctx<Brevel>& c) {
                     if (!picked) {
-                        b.show_status(
-                            "The file window couldn't open: this computer is missing "
-                            "the desktop's file-window service. Install "
-                            "xdg-desktop-portal-gtk (or xdg-desktop-portal-kde), then "
-                            "try again. (" +
-                            picked.error().message + ")");
+                        b.show_status(picker_failure_text(picked.error().message));
                     } else if (*picked) {
                         b.export_to_path(**picked, c);
                     }

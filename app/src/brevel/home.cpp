@@ -260,9 +260,9 @@ std::optional<Box> Brevel::render_project_menu(ui::Ctx<Brevel>& cx) {
         qa_tag(menu, "project-menu");
         const std::string id = project_menu->id;
         Box rename = project_menu_item("project-rename", "Rename");
-        // The rename box is not built yet: the menu just closes.
         rename.on_click(on_click_do(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) {
-            b.project_menu.reset();
+            const ProjectMenuTarget at = *b.project_menu;
+            b.start_rename(at.id, at.x, at.y);
         }));
         menu.child(std::move(rename));
         Box dup = project_menu_item("project-duplicate", "Duplicate");

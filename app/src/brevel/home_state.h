@@ -46,6 +46,13 @@ struct ProjectMenuTarget {
     float x = 0.0f, y = 0.0f;
 };
 
+// A project being renamed: a stored one by its id, or the open one without; and where its
+// field opens.
+struct ProjectRename {
+    std::optional<std::string> id;
+    float x = 0.0f, y = 0.0f;
+};
+
 // Opens an address with the system's opener; true when it was handed over.
 using UrlOpener = std::function<bool(const std::string&)>;
 

@@ -168,6 +168,7 @@ std::vector<std::pair<WindowLayer, ui::AnyElement>> Brevel::render_layers(ui::Ct
         layers.emplace_back(WindowLayer::ExportDialog, std::move(*dialog));
     if (context_menu) layers.emplace_back(WindowLayer::ContextMenu, render_context_menu(*this, cx));
     add(WindowLayer::HomeProjectMenu, render_project_menu(cx));
+    add(WindowLayer::RenameDialog, render_project_rename(cx));
     if (auto box = render_track_rename(cx))
         layers.emplace_back(WindowLayer::RenameDialog, std::move(*box));
     if (auto box = render_go_to_time(cx))

@@ -11,6 +11,7 @@
 #include "brevel/stage.h"
 #include "brevel/edit_words.h"
 #include "brevel/layout.h"
+#include "brevel/picker_failure.h"
 #include "tavelin/core/transcript/timeline_words.h"
 #include "ui/portal.h"
 
@@ -304,26 +305,18 @@ void Brevel::attach_actions(ui::Box& root, ui::Ctx<Brevel>& cx) {
     handle_later<ReportProblem>(root, cx);
     handle_later<CheckForUpdates>(root, cx);
     handle<NewProject>(root, cx, [](Brevel& b, auto&, auto&) { b.start_new_project(); });
-    handle<OpenProject>(root, cx, [](Brevel&, ui::Window& w, ui::Ctx<Brevel>& lcx) {
-        ui::PickOptions o;
-        o.title = "Open";
-        o.accept_label = "Open";
-        auto weak = lcx.weak();
-        ui::App* app = &lcx.app();
-        ui::pick_paths(*app, &w, o, [weak, app](ui::PickedPaths picked) {
-            if (!picked || !*picked || (*picked)->empty()) return;
-            weak.update(*app, [&](Brevel& v, ui::Ctx<Brevel>& c) {
-                v.open_path((*picked)->front());
-                c.notify();
-            });
-        });
+    handle<OpenProject>(root, cx, [](Brevel& b, ui::Window& w, ui::Ctx<Brevel>& lcx) {
+        b.ask_open_project(&w, lcx);
         return false;
     });
     handle<SaveProject>(root, cx, [](Brevel& b, auto&, auto& lcx) {
         if (b.project_open) b.autosave_if_dirty(lcx);
         return false;
     });
-    handle_later<SaveProjectAs>(root, cx);
+    handle<SaveProjectAs>(root, cx, [](Brevel& b, ui::Window& w, ui::Ctx<Brevel>& lcx) {
+        if (b.project_open) b.save_project_as(&w, lcx);
+        return false;
+    });
     handle<ImportMedia>(root, cx, [](Brevel& b, ui::Window& w, ui::Ctx<Brevel>& lcx) {
         if (!b.project_open) b.start_new_project();
         ui::PickOptions o;
@@ -333,9 +326,12 @@ void Brevel::attach_actions(ui::Box& root, ui::Ctx<Brevel>& cx) {
         auto weak = lcx.weak();
         ui::App* app = &lcx.app();
         ui::pick_paths(*app, &w, o, [weak, app](ui::PickedPaths picked) {
-            if (!picked || !*picked) return;
+            if (picked && !*picked) return;
             weak.update(*app, [&](Brevel& v, ui::Ctx<Brevel>& c) {
-                v.import_files(**picked);
+                if (picked)
+                    v.import_files(**picked);
+                else
+                    v.show_status_str(picker_failure_text(picked.error().message));
                 c.notify();
             });
         });

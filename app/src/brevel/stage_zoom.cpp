@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "brevel/bar_handlers.h"
 #include "brevel/stage.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
@@ -140,6 +141,8 @@ Box render_zoom_tool(Brevel& b, ui::Ctx<Brevel>& cx) {
     row.child(chip_with("zoom-gentle", "Gentle", ease == 0, [](Brevel& v) { set_selected_zoom_ease(v, 0); }));
     row.child(chip_with("zoom-normal", "Normal", ease == 1, [](Brevel& v) { set_selected_zoom_ease(v, 1); }));
     row.child(chip_with("zoom-snappy", "Snappy", ease == 2, [](Brevel& v) { set_selected_zoom_ease(v, 2); }));
+    row.child(chip_with("zoom-follow", "Follow the mouse", found->second.follow,
+                        [](Brevel& v) { toggle_selected_zoom_follow(v); }));
     row.child(chip_with("zoom-delete", "Delete zoom", false,
                         [](Brevel& v) { remove_selected_focus_zoom(v); }));
     return row;

@@ -30,7 +30,13 @@ ui::Box Brevel::render_top_bar(ui::Ctx<Brevel>& cx) {
         cx.listener<ui::ClickEvent>([](Brevel&, const ui::ClickEvent&, ui::Window& w,
                                        ui::Ctx<Brevel>&) { w.dispatch(brevel::GoHome{}); }));
     top.child(std::move(home));
-    top.child(label_box("project-name", project.name));
+    ui::Box name = label_box("project-name", project.name);
+    name.on_click(cx.listener<ui::ClickEvent>(
+        [](Brevel& b, const ui::ClickEvent& e, ui::Window&, ui::Ctx<Brevel>& lcx) {
+            b.start_rename(std::nullopt, e.position.x, e.position.y);
+            lcx.notify();
+        }));
+    top.child(std::move(name));
     top.child(ui::div().flex1());
     ui::Box status = label_box("save-status", save_status());
     if (save_failed) status.text_color(rgb(0xF87171));

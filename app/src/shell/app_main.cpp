@@ -7,6 +7,7 @@
 
 #include "brevel/startup.h"
 #include "shell/crash_log.h"
+#include "shell/desktop_open.h"
 #include "shell/folder_move.h"
 #include "shell/icon_assets.h"
 #include "shell/launch.h"
@@ -54,6 +55,8 @@ int app_main(int argc, char** argv) {
     QObject::connect(&qapp, &QGuiApplication::lastWindowClosed, &qapp,
                      [&app] { app.post([&app] { app.quit(); }); });
     route_quit_signals(&qapp, [&app] { app.quit(); });
+    // Files the desktop opens with the editor while it runs come through the same channel.
+    DesktopOpenService desktop_open(files);
 
     int code = app.run([&](ui::App& a) { launch_app(a, std::move(received)); });
     drop_launched_view(app);

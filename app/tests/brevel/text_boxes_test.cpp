@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <QKeyEvent>
-
 #include "brevel/actions.h"
 #include "input/text_input_view.h"
-#include "shell/key_table.h"
-#include "shown_window.h"
+#include "typing_window.h"
 
 namespace tavelin::app {
 namespace {
@@ -55,25 +52,14 @@ TEST(TimeText, ReadsSecondsMinutesFramesAndHours) {
 }
 
 // The editor in a window with the default keys, on a two-minute project at 30 fps.
-struct Boxes : test::Shown {
-    Boxes() : Shown({{"BREVEL_SCREEN", "editor"}}, {1000, 700}) {
-        f.app.bind(all_key_bindings(Keymap{}));
+struct Boxes : test::Typing {
+    Boxes() : Typing({{"BREVEL_SCREEN", "editor"}}, {1000, 700}) {
         f.b().project = test::project_with_clips(60);
         f.b().project.settings.fps = 30;
         f.b().playhead = 12.0;
         redraw();
     }
     Brevel& b() { return f.b(); }
-    void key(int k, const QString& text = {}, Qt::KeyboardModifiers m = {}) {
-        QKeyEvent down(QEvent::KeyPress, k, m, text);
-        QCoreApplication::sendEvent(w->qwindow(), &down);
-        QKeyEvent up(QEvent::KeyRelease, k, m, text);
-        QCoreApplication::sendEvent(w->qwindow(), &up);
-        redraw();
-    }
-    void type(const std::string& s) {
-        for (char c : s) key(QChar(c).toUpper().unicode(), QString(QChar(c)));
-    }
     bool editor_has_focus() const { return !b_const().text_field_has_focus(*w); }
     const Brevel& b_const() const { return f.view.read(); }
 };

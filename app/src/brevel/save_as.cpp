@@ -1,0 +1,110 @@
+// Save As and Open through the desktop's file windows, and the save on the spot they lead to.
+#include <QStandardPaths>
+#include <QString>
+#include <filesystem>
+
+#include "brevel/brevel.h"
+#include "brevel/picker_failure.h"
+#include "brevel/project_file.h"
+#include "tavelin/core/project/timestamp.h"
+#include "ui/portal.h"
+
+namespace tavelin::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Where Save As opens: beside the project's file, else in the documents folder.
+fs::path save_as_folder(const core::Project& project) {
+    if (const auto* file = project.extra.find("projectFile"); file && file->is_string()) {
+        const fs::path parent = fs::path(file->get<std::string>()).parent_path();
+        if (!parent.empty()) return parent;
+    }
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!docs.isEmpty()) return fs::path(docs.toStdString());
+    std::error_code ec;
+    const fs::path tmp = fs::temp_directory_path(ec);
+    return ec ? fs::path("/tmp") : tmp;
+}
+
+}  // namespace
+
+bool Brevel::save_project_now() {
+    // The save written now covers what a waiting autosave would have.
+    autosave_task = {};
+    const std::uint64_t revision = edit_revision;
+    write_view_state();
+    const core::Result<void> result = save_queue_->save_now(copy_for_save());
+    if (!result) {
+        // Never counted as saved: the next edit or the top bar's retry tries again.
+        save_failed = true;
+        return false;
+    }
+    save_failed = false;
+    last_saved_at = core::local_time_of_day();
+    if (revision > saved_revision) saved_revision = revision;
+    return true;
+}
+
+void Brevel::save_project_to_file(fs::path path) {
+    if (path.extension() != ".tavelin") path.replace_extension(".tavelin");
+    const std::string shown = path.string();
+    std::optional<core::Json> before;
+    if (const auto* old = project.extra.find("projectFile")) before = *old;
+    project.extra.put("projectFile", core::Json(shown));
+    if (!save_project_now()) {
+        if (before)
+            project.extra.put("projectFile", std::move(*before));
+        else
+            project.extra.erase("projectFile");
+        show_status("Couldn't save to " + shown + ".");
+        return;
+    }
+    show_status("Saved as " + path.filename().string() +
+                ". It keeps itself up to date as you edit; double-click it to carry on later.");
+}
+
+void Brevel::save_project_as(ui::Window* window, ui::Ctx<Brevel>& cx) {
+    leave_all_compound_clips();
+    auto weak = cx.weak();
+    ui::App* app = &cx.app();
+    ui::pick_new_path(*app, window, save_as_folder(project),
+                      safe_file_name(project.name) + ".tavelin",
+                      [weak, app, window](ui::PickedPath picked) {
+                          weak.update(
+                              *app,
+                              [&](Brevel& b, ui::Ctx<Brevel>& c) {
+                                  if (!picked)
+                                      b.show_status(picker_failure_text(picked.error().message));
+                                  else if (*picked)
+                                      b.save_project_to_file(**picked);
+                                  c.notify();
+                              },
+                              window);
+                      });
+}
+
+void Brevel::ask_open_project(ui::Window* window, ui::Ctx<Brevel>& cx) {
+    ui::PickOptions o;
+    o.title = "Open";
+    o.accept_label = "Open";
+    auto weak = cx.weak();
+    ui::App* app = &cx.app();
+    ui::pick_paths(*app, window, o, [weak, app, window](ui::PickedPaths picked) {
+        weak.update(
+            *app,
+            [&](Brevel& b, ui::Ctx<Brevel>& c) {
+                if (!picked)
+                    b.show_status(picker_failure_text(picked.error().message));
+                else if (*picked && !(*picked)->empty())
+                    b.open_path((*picked)->front());
+                else
+                    return;
+                c.notify();
+            },
+            window);
+    });
+}
+
+}  // namespace tavelin::app

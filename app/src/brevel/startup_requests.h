@@ -1,0 +1,39 @@
+#pragma once
+// The start-up requests that need a finished view: BREVEL_SHORT, BREVEL_OPEN with
+// BREVEL_PANEL, and BREVEL_MENU "title". They run once, in that order, after the step that
+// made the view.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "brevel/startup.h"
+#include "ui/ui.h"
+
+namespace tavelin::app {
+
+class Brevel;
+
+struct StartupRequests {
+    // Each list present only when it holds a path.
+    std::optional<std::vector<std::filesystem::path>> short_files;
+    std::optional<std::vector<std::filesystem::path>> open_files;
+    std::optional<std::string> panel;
+    bool title = false;
+};
+
+StartupRequests startup_requests_of(const StartupEnv& env);
+
+// A new project with its format still open, then the files imported towards a Short.
+void apply_short_request(Brevel& b, const std::vector<std::filesystem::path>& files);
+// A new project with the files; the panel text (exact) opens "audio", "words" (listening
+// starts 2 s later) or "stickers".
+void apply_open_request(Brevel& b, const std::vector<std::filesystem::path>& files,
+                        const std::optional<std::string>& panel, ui::Ctx<Brevel>& cx);
+// The playhead at 2 s, the text drawer, and a "Your text here" clip there.
+void apply_title_request(Brevel& b);
+
+// Queues the requests of the view's start-up values to run after the current update.
+void queue_startup_requests(ui::App& app, const ui::Entity<Brevel>& view, ui::Window* window);
+
+}  // namespace tavelin::app
