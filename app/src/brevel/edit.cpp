@@ -101,7 +101,8 @@ struct WordsBefore {
 WordsBefore words_before(const core::Project& p) {
     WordsBefore out{core::timeline_word_lists(p), {}};
     for (const auto& [id, clip] : p.clips)
-        if (clip.as<core::BleepClip>()) out.bleeps.clips.emplace_hint(out.bleeps.clips.end(), id, clip);
+        if (clip.as<core::BleepClip>())
+            out.bleeps.clips.emplace_hint(out.bleeps.clips.end(), id, clip);
     return out;
 }
 
