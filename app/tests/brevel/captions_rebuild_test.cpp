@@ -174,10 +174,7 @@ TEST(RebuildCaptionClips, TakingOldCaptionsBackGivesWhatAFreshRebuildGives) {
     };
     const Case cases[] = {
         {"nothing changed", [](core::Project&) {}},
-        {"a second cut out",
-         [](core::Project& p) {
-             p.cut_time_ranges({{4.0, 5.0}});
-         }},
+        {"a second cut out", [](core::Project& p) { p.cut_time_ranges({{4.0, 5.0}}); }},
         {"the second clip later", [](core::Project& p) { p.clips.at("d").base().start = 13.3; }},
         {"the second clip at double speed",
          [](core::Project& p) {
@@ -224,8 +221,7 @@ TEST(RebuildCaptionClips, TakingOldCaptionsBackGivesWhatAFreshRebuildGives) {
         c.edit(p);
         std::set<std::string> before;
         for (const auto& [id, clip] : p.clips)
-            if (const auto* caption = clip.as<core::CaptionClip>();
-                caption && caption->is_automatic())
+            if (const auto* caption = clip.as<core::CaptionClip>(); caption && caption->is_automatic())
                 before.insert(id);
         // No old caption can be taken back once its words lost their sources.
         core::Project fresh = p;
@@ -359,28 +355,17 @@ TEST(RechunkCaptions, KeepsTheClipsOfUnchangedLinesAndMatchesAFreshRebuild) {
     // up to w24 w50 w51 across the two clips, ... | w73 w74.
     const Case cases[] = {
         // Between w5 and w6,: every later line moves 0.06 s, none changes.
-        {"a cut before a line",
-         [](core::Project& p) {
-             p.cut_time_ranges({{2.42, 2.48}});
-         },
-         {}},
+        {"a cut before a line", [](core::Project& p) { p.cut_time_ranges({{2.42, 2.48}}); }, {}},
         // Between w4 and w5: the cut splits that line's caption itself, so it is made again.
         {"a cut between the words of a line",
-         [](core::Project& p) {
-             p.cut_time_ranges({{2.02, 2.08}});
-         },
+         [](core::Project& p) { p.cut_time_ranges({{2.02, 2.08}}); },
          {"w3"}},
         // w4 goes: its line takes w6, and the lines after it are as before.
         {"a cut through a word of a line",
-         [](core::Project& p) {
-             p.cut_time_ranges({{1.7, 2.1}});
-         },
+         [](core::Project& p) { p.cut_time_ranges({{1.7, 2.1}}); },
          {"w3", "w6,"}},
         // w74 goes with the end of the last caption, which keeps w73 and so stays.
-        {"a cut after the other lines",
-         [](core::Project& p) {
-             p.cut_time_ranges({{19.65, 20}});
-         },
+        {"a cut after the other lines", [](core::Project& p) { p.cut_time_ranges({{19.65, 20}}); },
          {}},
         // w53 hidden: w52 | w54 w55, in place of w52 w53 w54 | w55,.
         {"a hidden word and a cut",
