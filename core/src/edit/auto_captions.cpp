@@ -360,7 +360,6 @@ std::string Project::replace_caption_clips(const std::vector<CaptionLine>& lines
         // New lines take the clips no line took back, in line order; the rest go.
         std::vector<ClipNode> remade;
         remade.reserve(std::min(fresh.size(), old.size()));
-        std::vector<CaptionClip> made;
         std::size_t next = 0;
         for (std::size_t k = 0; k < old.size(); ++k) {
             if (spares.taken(k)) continue;
@@ -376,14 +375,13 @@ std::string Project::replace_caption_clips(const std::vector<CaptionLine>& lines
                            *spans[line], look, provenance);
             remade.push_back(std::move(node));
         }
-        made.reserve(fresh.size() - next);
-        for (; next < fresh.size(); ++next)
-            made.push_back(new_caption(lines[fresh[next]], *spans[fresh[next]], look, provenance));
         for (auto& node : remade) {
             auto placed = clips.insert(std::move(node));
             if (!placed.inserted) placed.position->second = std::move(placed.node.mapped());
         }
-        for (auto& clip : made) {
+        for (; next < fresh.size(); ++next) {
+            const std::size_t line = fresh[next];
+            CaptionClip clip = new_caption(lines[line], *spans[line], look, provenance);
             std::string id = clip.id;
             clips.insert_or_assign(std::move(id), Clip(std::move(clip)));
         }
