@@ -1,8 +1,8 @@
 // Timeline words and the edit transaction's caption and bleep steps on a 2-hour transcribed
 // project. Timeline words are worked out afresh from the stored transcripts on every call; the
 // peer is nlohmann::json::parse of the same transcripts' text. The two steps after one cut that
-// moves 100 anchored bleeps are set beside one copy of the project, which every transaction
-// makes anyway.
+// moves 100 anchored bleeps are set beside one copy of the project (an edit no longer makes
+// one for these steps; the copy stays the yardstick).
 #include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>

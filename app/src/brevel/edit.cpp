@@ -1,8 +1,11 @@
 #include "brevel/brevel.h"
 #include "brevel/edit_words.h"
+#include "brevel/snapshot_words.h"
 #include "brevel/stage.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "tavelin/core/transcript/timeline_words.h"
 #include "tavelin/core/edit/compound.h"
@@ -76,16 +79,6 @@ void Brevel::cancel_held_drag() {
     (void)cancel_clip_press();
 }
 
-void Brevel::edit(const std::function<void(core::Project&)>& op) {
-    // A drag still held is its own step, so the edit's undo can't take the drag with it.
-    commit_held_drag();
-    ProjectSnapshot snapshot = take_snapshot();
-    selected_gap.reset();
-    op(project);
-    commit_change(std::move(snapshot), true, true);
-    restart_sound_if_playing();
-}
-
 namespace {
 
 bool has_caption_clips(const core::Project& p) {
@@ -93,20 +86,70 @@ bool has_caption_clips(const core::Project& p) {
                        [](const auto& e) { return e.second.template as<core::CaptionClip>(); });
 }
 
+bool word_steps_apply(const core::Project& p, bool bleeps) {
+    return has_caption_clips(p) || (bleeps && !p.word_bound_bleep_ids().empty());
+}
+
+// What the word steps read of the project as it was, taken from the live project just before
+// an edit's change: restoring the whole project from the snapshot would cost a copy of it.
+struct WordsBefore {
+    core::TimelineWordLists words;
+    // Only the bleeps: the bleep step looks up nothing else in the old project.
+    core::Project bleeps;
+};
+
+WordsBefore words_before(const core::Project& p) {
+    WordsBefore out{core::timeline_word_lists(p), {}};
+    for (const auto& [id, clip] : p.clips)
+        if (clip.as<core::BleepClip>())
+            out.bleeps.clips.emplace_hint(out.bleeps.clips.end(), id, clip);
+    return out;
+}
+
+// Set by edit() around its commit; a drag's commit restores the old project instead.
+thread_local WordsBefore* edit_words_before = nullptr;
+
 }  // namespace
 
+void Brevel::edit(const std::function<void(core::Project&)>& op) {
+    // A drag still held is its own step, so the edit's undo can't take the drag with it.
+    commit_held_drag();
+    ProjectSnapshot snapshot = take_snapshot();
+    selected_gap.reset();
+    std::optional<WordsBefore> before;
+    if (word_steps_apply(project, true)) before = words_before(project);
+    op(project);
+    WordsBefore* const outer = edit_words_before;
+    edit_words_before = before ? &*before : nullptr;
+    commit_change(std::move(snapshot), true, true);
+    edit_words_before = outer;
+    restart_sound_if_playing();
+}
+
 void Brevel::after_edit_steps(const ProjectSnapshot& snapshot, bool bleeps) {
-    if (!has_caption_clips(project) && (!bleeps || project.word_bound_bleep_ids().empty())) return;
+    if (!word_steps_apply(project, bleeps)) return;
     // Both steps compare with the project as it was; what they change joins this undo step.
+    if (WordsBefore* before = std::exchange(edit_words_before, nullptr)) {
+        core::EditWordLists words;
+        words.before = std::move(before->words);
+        words.after = core::timeline_word_lists(project);
+        words.same_transcripts = same_transcripts(snapshot, project);
+        word_steps_with(*this, words, before->bleeps, bleeps);
+        return;
+    }
     word_steps_after_edit(*this, snapshot.restore(), bleeps);
 }
 
 void word_steps_after_edit(Brevel& view, const core::Project& before, bool bleeps) {
+    if (!word_steps_apply(view.project, bleeps)) return;
+    word_steps_with(view, core::edit_word_lists(before, view.project), before, bleeps);
+}
+
+void word_steps_with(Brevel& view, const core::EditWordLists& words, const core::Project& before,
+                     bool bleeps) {
     core::Project& project = view.project;
     const bool captions = has_caption_clips(project);
     const bool anchored = bleeps && !project.word_bound_bleep_ids().empty();
-    if (!captions && !anchored) return;
-    const auto words = core::edit_word_lists(before, project);
     if (captions) rechunk_captions_with(view, words);
     if (anchored) core::resync_bleeps_to_words(before, project, words.before.all, words.after.all);
 }

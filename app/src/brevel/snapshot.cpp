@@ -1,4 +1,5 @@
 #include "brevel/snapshot.h"
+#include "brevel/snapshot_words.h"
 
 #include <algorithm>
 #include <bit>
@@ -373,6 +374,19 @@ struct SnapshotAccess {
     }
 
     template <class T>
+    static bool same_values(const Runs<T>& runs, const std::map<std::string, T>& live) {
+        if (size_of(runs) != live.size()) return false;
+        auto it = live.begin();
+        for (const auto& r : runs)
+            for (const auto& [key, held] : *r) {
+                if (it->first != key || !(it->second == held->value)) return false;
+                ++it;
+            }
+        return true;
+    }
+    static const Runs<core::Json>& transcripts(const ProjectSnapshot& s) { return s.transcripts_; }
+
+    template <class T>
     static std::size_t count_shared(const Runs<T>& a, const Runs<T>& b) {
         std::size_t n = 0;
         Cursor<T> cursor{&b};
@@ -466,6 +480,10 @@ std::size_t ProjectSnapshot::shared_entries(const ProjectSnapshot& other) const 
     for (std::size_t i = 0; i < tracks_.size() && i < other.tracks_.size(); ++i)
         if (tracks_[i] == other.tracks_[i]) ++n;
     return n;
+}
+
+bool same_transcripts(const ProjectSnapshot& snapshot, const core::Project& live) {
+    return SnapshotAccess::same_values(SnapshotAccess::transcripts(snapshot), live.transcripts);
 }
 
 std::size_t ProjectSnapshot::entries() const {

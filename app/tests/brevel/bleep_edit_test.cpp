@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
+#include "brevel/captions.h"
+#include "brevel/edit_words.h"
 #include "brevel_fixture.h"
 
 namespace tavelin::app {
@@ -106,6 +111,73 @@ TEST(BleepEdits, BleepAtCoversTheRangeOrHalfASecondAndSelectsIt) {
     EXPECT_NEAR(b.project.clips.at(*end).start(), 9.5, 1e-9);
     EXPECT_NEAR(b.project.clips.at(*end).end(), 10.0, 1e-9);
     EXPECT_EQ(b.undo_stack.size(), 2u);
+}
+
+// Every clip as written, caption ids left out (a re-chunk gives new lines new ids), in order.
+std::vector<std::string> clips_as_written(const core::Project& p) {
+    std::vector<std::string> out;
+    for (const auto& [id, clip] : p.clips) {
+        core::Json j = clip.to_json_value();
+        if (const auto* c = clip.as<core::CaptionClip>(); c && c->is_automatic()) j.erase("id");
+        out.push_back(j.dump());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// An edit reads the old words from the project before its change rather than from a copy
+// restored after it: what its caption and bleep steps give is what they give against the
+// restored project, whatever the change touched.
+TEST(BleepEdits, AnEditsWordStepsGiveWhatTheyGiveAgainstTheOldProject) {
+    struct Case {
+        const char* name;
+        std::function<void(core::Project&)> op;
+    };
+    const Case cases[] = {
+        {"a cut before the words", [](core::Project& p) { cut_start(p, 2.0); }},
+        {"a cut through them", [](core::Project& p) { cut_start(p, 4.2); }},
+        {"the bleep dragged off its words",
+         [](core::Project& p) {
+             for (auto& [id, clip] : p.clips)
+                 if (clip.as<core::BleepClip>()) clip.base().start = 7.0;
+             cut_start(p, 0.5);
+         }},
+        {"the clip muted", [](core::Project& p) { media(p, "c100").audio_muted = true; }},
+        {"the clip reversed", [](core::Project& p) { media(p, "c100").reversed = true; }},
+        {"a word heard anew",
+         [](core::Project& p) {
+             p.transcripts["asset-1"]["words"][0]["text"] = "hi";
+             cut_start(p, 0.5);
+         }},
+        {"the captions made again inside the edit",
+         [](core::Project& p) { rebuild_caption_clips(p, 1, true); }},
+        {"the captions removed",
+         [](core::Project& p) {
+             std::erase_if(p.clips, [](const auto& e) {
+                 return e.second.template as<core::CaptionClip>() != nullptr;
+             });
+         }},
+    };
+    for (bool automatic : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (automatic ? ", automatic captions" : ""));
+            core::Project start = bleeped_project();
+            // The captions track first, so a caption step in either project finds the same.
+            (void)start.add_track(core::TrackKind::Text, 0);
+            start.tracks.front().name = "Captions";
+            if (automatic) rebuild_caption_clips(start, 3, false);
+            ViewFixture f;
+            Brevel& b = f.b();
+            b.project = start;
+            b.edit(c.op);
+
+            ViewFixture g;
+            Brevel& ref = g.b();
+            ref.project = start;
+            c.op(ref.project);
+            word_steps_after_edit(ref, start, true);
+            EXPECT_EQ(clips_as_written(b.project), clips_as_written(ref.project));
+        }
 }
 
 }  // namespace

@@ -241,6 +241,102 @@ TEST(RebuildCaptionClips, TakingOldCaptionsBackGivesWhatAFreshRebuildGives) {
     }
 }
 
+// Lines no old caption can take back are made in the storage of the replaced clips: whatever
+// those held (extra keys, word keys in another order or with other values, more or fewer
+// words, links, keyframes), each caption is the one a rebuild with no old captions makes.
+TEST(RebuildCaptionClips, CaptionsMadeInReplacedClipsAreThoseMadeAnew) {
+    core::Project p = captioned_talk();
+    const std::string track = p.tracks.front().id;
+    core::Project blank = p;
+    std::erase_if(blank.clips, [](const auto& e) {
+        const auto* c = e.second.template as<core::CaptionClip>();
+        return c && c->is_automatic();
+    });
+    std::set<std::string> old;
+    int n = 0;
+    for (auto& [id, clip] : p.clips) {
+        auto* c = clip.as<core::CaptionClip>();
+        if (!c || !c->is_automatic()) continue;
+        old.insert(id);
+        // The first caption gives style and height to all: the ones a rebuild starts from.
+        if (n++ > 0) {
+            c->style = Json{{"font", "anton"}};
+            c->transform.y = 0.1;
+        }
+        c->link_id = "l";
+        c->keyframes.emplace();
+        c->preset = "bold";
+        c->highlight_color = "#000000";
+        c->extra.put("mood", Json("x"));
+        for (std::size_t i = 0; i < c->words.size(); ++i) {
+            auto& w = c->words[i];
+            switch ((n + i) % 4) {
+                case 0:  // the three keys in order, other values: never taken back
+                    w.extra = {};
+                    w.extra.put("asset", Json("b"));
+                    w.extra.put("srcStart", Json(-0.0));
+                    w.extra.put("srcEnd", Json(0));
+                    break;
+                case 1:
+                    w.extra = {};
+                    w.extra.put("srcStart", Json(1.0));
+                    w.extra.put("asset", Json("a"));
+                    w.extra.put("srcEnd", Json(2.0));
+                    break;
+                case 2:
+                    w.extra.put("more", Json(true));
+                    break;
+                default:
+                    w.extra = {};
+            }
+            w.text += "!";
+        }
+        if (n % 3 == 0) c->words.push_back({"extra", 0.0, 0.1, {}});
+        if (n % 3 == 1) c->words.resize(1);
+    }
+    ASSERT_GT(old.size(), 10u);
+
+    EXPECT_EQ(rebuild_caption_clips(p, 3, false), rebuild_caption_clips(blank, 3, false));
+    EXPECT_EQ(captions_without_ids(p), captions_without_ids(blank));
+    std::size_t captions = 0;
+    for (const auto& [id, clip] : p.clips)
+        if (const auto* c = clip.as<core::CaptionClip>()) {
+            ++captions;
+            EXPECT_FALSE(old.contains(id)) << id;
+            EXPECT_EQ(c->id, id);
+        }
+    EXPECT_EQ(captions, old.size());
+
+    // More lines than old clips (one word at a time), and fewer (the second clip shortened):
+    // the clips run out, or some are left over.
+    struct Case {
+        const char* name;
+        std::size_t max_words;
+        std::function<void(core::Project&)> edit;
+    };
+    const Case cases[] = {
+        {"more lines", 1, [](core::Project&) {}},
+        {"fewer lines", 3,
+         [](core::Project& q) { q.clips.at("d").as<core::MediaClip>()->duration = 2; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::Project q = captioned_talk();
+        c.edit(q);
+        for (auto& [id, clip] : q.clips)
+            if (auto* caption = clip.as<core::CaptionClip>())
+                for (auto& w : caption->words) w.text += "!";
+        core::Project fresh = q;
+        std::erase_if(fresh.clips, [](const auto& e) {
+            const auto* caption = e.second.template as<core::CaptionClip>();
+            return caption && caption->is_automatic();
+        });
+        rebuild_caption_clips(q, c.max_words, false);
+        rebuild_caption_clips(fresh, c.max_words, false);
+        EXPECT_EQ(captions_without_ids(q), captions_without_ids(fresh));
+    }
+}
+
 // The caption step after an edit keeps the clip of every line whose words came back and only
 // moves it; what it gives is what captions made afresh from the edited project give.
 TEST(RechunkCaptions, KeepsTheClipsOfUnchangedLinesAndMatchesAFreshRebuild) {

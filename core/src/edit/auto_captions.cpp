@@ -36,6 +36,15 @@ bool word_keys_match(const CaptionWord& word, const CaptionSource* source) {
     return it.key() == "srcEnd" && same_number(it.value(), source->src_end);
 }
 
+// Whether the keys are the three a caption word gets from its source, in their order.
+bool provenance_layout(const json::OpenKeys& extra) {
+    if (extra.size() != 3) return false;
+    auto it = extra.entries().begin();
+    if (it.key() != "asset") return false;
+    if ((++it).key() != "srcStart") return false;
+    return (++it).key() == "srcEnd";
+}
+
 // The automatic captions a rebuild replaces, so that a line made of the same words takes its
 // old clip back instead of a new one: after a cut most lines only move. Clips are added in id
 // order and looked up by their first word's source start; among equals the first added wins.
@@ -211,10 +220,40 @@ public:
         out.put("srcEnd", Json(source.src_end));
         return out;
     }
+    // extra made what of(source) gives; keys already in that order only take the values that
+    // differ, so a reused word allocates nothing.
+    void set(json::OpenKeys& extra, const CaptionSource& source) {
+        if (!provenance_layout(extra)) {
+            extra = of(source);
+            return;
+        }
+        auto it = extra.entries().begin();
+        if (!it.value().is_string() || it.value().get_ref<const std::string&>() != source.asset_id)
+            extra.put("asset", Json(source.asset_id));
+        if (!same_number(*++it, source.src_start)) extra.put("srcStart", Json(source.src_start));
+        if (!same_number(*++it, source.src_end)) extra.put("srcEnd", Json(source.src_end));
+    }
 
 private:
     json::OpenKeys keys_;
 };
+
+// A replaced caption's storage made into the clip new_caption gives for the line, under a new
+// id: when an edit re-chunks every line, thousands of clips are then neither freed nor made.
+void remake_caption(CaptionClip& clip, std::string id, const CaptionLine& line, Span at,
+                    const AutoLook& look, ProvenanceKeys& provenance) {
+    clip.id = std::move(id);
+    clip.words.resize(line.words.size());
+    for (std::size_t i = 0; i < line.words.size(); ++i) {
+        CaptionWord& word = clip.words[i];
+        word.text = line.words[i].text;
+        if (i < line.sources.size())
+            provenance.set(word.extra, line.sources[i]);
+        else if (!word.extra.empty())
+            word.extra = json::OpenKeys{};
+    }
+    place_caption(clip, line, at, look);
+}
 
 CaptionClip new_caption(const CaptionLine& line, Span at, const AutoLook& look,
                         ProvenanceKeys& provenance) {
@@ -310,19 +349,41 @@ std::string Project::replace_caption_clips(const std::vector<CaptionLine>& lines
                 spares.add(*it->second.as<CaptionClip>());
             }
         spares.index();
-        std::vector<CaptionClip> made;
+        std::vector<std::size_t> fresh;
         for (std::size_t k = 0; k < lines.size(); ++k) {
             if (!spans[k]) continue;
             if (auto spare = spares.take(lines[k]))
                 place_caption(spares.clip(*spare), lines[k], *spans[k], look);
             else
-                made.push_back(new_caption(lines[k], *spans[k], look, provenance));
+                fresh.push_back(k);
         }
-        for (std::size_t k = 0; k < old.size(); ++k)
-            if (!spares.taken(k)) clips.erase(old[k]);
-        for (auto& clip : made) {
-            const std::string id = clip.id;
-            clips[id] = Clip(std::move(clip));
+        // New lines take the clips no line took back, in line order; the rest go.
+        std::vector<ClipNode> remade;
+        remade.reserve(std::min(fresh.size(), old.size()));
+        std::size_t next = 0;
+        for (std::size_t k = 0; k < old.size(); ++k) {
+            if (spares.taken(k)) continue;
+            if (next == fresh.size()) {
+                clips.erase(old[k]);
+                continue;
+            }
+            ClipNode node = clips.extract(old[k]);
+            const std::size_t line = fresh[next++];
+            std::string id = new_id();
+            node.key() = id;
+            remake_caption(*node.mapped().as<CaptionClip>(), std::move(id), lines[line],
+                           *spans[line], look, provenance);
+            remade.push_back(std::move(node));
+        }
+        for (auto& node : remade) {
+            auto placed = clips.insert(std::move(node));
+            if (!placed.inserted) placed.position->second = std::move(placed.node.mapped());
+        }
+        for (; next < fresh.size(); ++next) {
+            const std::size_t line = fresh[next];
+            CaptionClip clip = new_caption(lines[line], *spans[line], look, provenance);
+            std::string id = clip.id;
+            clips.insert_or_assign(std::move(id), Clip(std::move(clip)));
         }
         return track_id;
     }
