@@ -89,7 +89,7 @@ void BM_PlainQPainter(benchmark::State& state) {
                                  "Text",  "Infographic", "Words"};
     std::vector<Label> rail;
     for (int i = 0; i < 7; ++i) rail.push_back({f.at(rail_ids[i]), rail_labels[i]});
-    const std::vector<Label> top = {{f.at("top-home"), "Home"},
+    const std::vector<Label> top = {{f.at("back"), "Home"},
                                     {f.at("project-name"), "Sample project"},
                                     {f.at("save-status"), "All changes saved"},
                                     {f.at("mode-simple"), "Simple"},

@@ -131,6 +131,10 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
             lcx.notify();
         }));
     stage.child(std::move(toggle));
+    if (auto card = render_cameras_card(cx)) stage.child(std::move(*card));
+    if (auto card = render_busy_bar(cx)) stage.child(std::move(*card));
+    if (auto card = render_sample_bar(cx)) stage.child(std::move(*card));
+    if (auto card = render_preview_copy_note()) stage.child(std::move(*card));
 
     // The frame.
     Box frame = tagged_div("preview");
@@ -296,9 +300,12 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
                 lcx.notify();
             }));
         controls.child(std::move(end));
+        controls.child(render_voiceover_controls(false, cx));
         controls.child(div().flex1());
+        controls.child(render_format_button(false, false, cx));
         stage.child(std::move(controls));
     }
+    if (auto card = render_short_card(cx)) stage.child(std::move(*card));
 
     stage.child(div().flex1());
     if (text_tool_area)
