@@ -131,10 +131,6 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
             lcx.notify();
         }));
     stage.child(std::move(toggle));
-    if (auto card = render_cameras_card(cx)) stage.child(std::move(*card));
-    if (auto card = render_busy_bar(cx)) stage.child(std::move(*card));
-    if (auto card = render_sample_bar(cx)) stage.child(std::move(*card));
-    if (auto card = render_preview_copy_note()) stage.child(std::move(*card));
 
     // The frame.
     Box frame = tagged_div("preview");
@@ -257,6 +253,12 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
                         .h(px(H)));
     frame.child(render_canvas_overlay(*this, W, H));
     stage.child(std::move(frame));
+    // Placed absolutely, so their place among the children only decides that they lie over
+    // the frame and take the presses there.
+    if (auto card = render_cameras_card(cx)) stage.child(std::move(*card));
+    if (auto card = render_busy_bar(cx)) stage.child(std::move(*card));
+    if (auto card = render_sample_bar(cx)) stage.child(std::move(*card));
+    if (auto card = render_preview_copy_note()) stage.child(std::move(*card));
 
     if (!short_window(window_height) || big_preview) {
         Box controls = div();

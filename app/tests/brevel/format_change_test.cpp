@@ -46,7 +46,7 @@ core::MediaClip& add_clip(core::Project& p, const char* id, const char* asset,
 }
 
 struct FormatFixture : test::ViewFixture {
-    FormatFixture() : test::ViewFixture({{"BREVEL_SCREEN", "editor"}}) {}
+    FormatFixture() : test::ViewFixture(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}}) {}
     void open(core::Project p) {
         with([&](Brevel& b, auto&) {
             b.project = std::move(p);

@@ -13,7 +13,7 @@ TEST(StageCards, PreviewCopyNoteTellsTheMeanProgress) {
     EXPECT_EQ(preview_copy_note_text({{"a", 0.25}, {"b", 0.75}}),
               "Preparing smooth preview of 2 videos \u00B7 50%");
     EXPECT_EQ(preview_copy_note_text({{"a", 0.333}}), "Preparing smooth preview \u00B7 33%");
-    Shown s({{"BREVEL_SCREEN", "editor"}});
+    Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
     EXPECT_FALSE(s.has("preview-copy"));
     s.f.b().preview_copies = {{"a", 0.5}};
     s.redraw();
@@ -21,8 +21,13 @@ TEST(StageCards, PreviewCopyNoteTellsTheMeanProgress) {
 }
 
 TEST(StageCards, ShortCardStepsFollowTheJob) {
-    test::ViewFixture f{{{"BREVEL_SCREEN", "editor"}}};
+    test::ViewFixture f{std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}}};
     Brevel& b = f.b();
+    b.project = core::new_project("Sound only");
+    core::Asset song;
+    song.id = "song";
+    song.kind = core::AssetKind::Audio;
+    b.project.assets.emplace(song.id, song);
     b.short_step = 2;
     b.captions.listening = ListeningPhase{ListeningPhase::Kind::Downloading, 0.42};
     auto rows = short_step_rows(b);
@@ -41,7 +46,7 @@ TEST(StageCards, ShortCardStepsFollowTheJob) {
 }
 
 TEST(StageCards, ShortCardCancelClosesItWithTheMessage) {
-    Shown s({{"BREVEL_SCREEN", "editor"}});
+    Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
     s.f.b().short_step = 1;
     s.f.b().face_follow_progress = 0.5;
     s.redraw();
@@ -56,7 +61,7 @@ TEST(StageCards, ShortCardCancelClosesItWithTheMessage) {
 }
 
 TEST(StageCards, CamerasShowFromTwoCameras) {
-    Shown s({{"BREVEL_SCREEN", "editor"}});
+    Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
     core::Json one = core::Json::array();
     one.push_back(core::Json::object());
     s.f.b().project.extra.put("cameras", one);
@@ -74,7 +79,7 @@ TEST(StageCards, CamerasShowFromTwoCameras) {
 }
 
 TEST(StageCards, SampleBarGoesWithTheFirstEditOrLater) {
-    Shown s({{"BREVEL_SCREEN", "editor"}});
+    Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
     s.f.b().template_sample_key = "podcast";
     s.redraw();
     ASSERT_TRUE(s.has("sample-bar"));

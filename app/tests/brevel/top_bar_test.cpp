@@ -36,7 +36,7 @@ TEST(TopBarLayout, WidthAndHeightThresholds) {
 }
 
 TEST(TopBar, SaveTooltipFirstMatchWins) {
-    test::ViewFixture f{{{"BREVEL_SCREEN", "editor"}}};
+    test::ViewFixture f{std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}}};
     Brevel& b = f.b();
     const std::string general = save_status_tooltip(b);
     EXPECT_TRUE(general.starts_with("Save as a draft to finish later. It's also saved"));
@@ -53,7 +53,7 @@ TEST(TopBar, SaveTooltipFirstMatchWins) {
 }
 
 TEST(TopBar, IsFiftyTwoHighAndItsPillsSwitchTheMode) {
-    Shown s({{"BREVEL_SCREEN", "editor"}}, {1440, 1200});
+    Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}}, {1440, 1200});
     EXPECT_EQ(s.at("top-bar").h, 52);
     for (const char* id : {"back", "project-name", "save-status", "mode-simple", "mode-advanced",
                            "shortcuts", "undo", "redo", "posts-open", "export"})
@@ -65,7 +65,7 @@ TEST(TopBar, IsFiftyTwoHighAndItsPillsSwitchTheMode) {
 }
 
 TEST(TopBar, ShortWindowsTakeTheStageToolsIntoTheBar) {
-    Shown short_window({{"BREVEL_SCREEN", "editor"}}, {1440, 900});
+    Shown short_window(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}}, {1440, 900});
     const ui::Rect back = short_window.at("back");
     for (const char* id : {"format-button", "record"}) {
         const ui::Rect r = short_window.at(id);
@@ -75,7 +75,7 @@ TEST(TopBar, ShortWindowsTakeTheStageToolsIntoTheBar) {
     }
     EXPECT_FALSE(short_window.has("hear-while-recording")) << "compact below 1520";
 
-    Shown tall({{"BREVEL_SCREEN", "editor"}}, {1600, 1200});
+    Shown tall(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}}, {1600, 1200});
     EXPECT_GT(tall.at("format-button").y, tall.at("top-bar").bottom());
     EXPECT_GT(tall.at("record").y, tall.at("top-bar").bottom());
     ASSERT_TRUE(tall.has("hear-while-recording"));
@@ -84,7 +84,7 @@ TEST(TopBar, ShortWindowsTakeTheStageToolsIntoTheBar) {
 }
 
 TEST(TopBar, HomeButtonSavesAndShowsHome) {
-    Shown s({{"BREVEL_SCREEN", "editor"}});
+    Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
     s.f.with([](Brevel& b, auto&) { b.project = test::project_with_clips(1); });
     s.redraw();
     s.click("back");
@@ -93,7 +93,8 @@ TEST(TopBar, HomeButtonSavesAndShowsHome) {
 }
 
 TEST(TopBar, SaveDraftOfAnEmptyProjectSaysWhy) {
-    test::ViewFixture f{{{"BREVEL_SCREEN", "editor"}}};
+    test::ViewFixture f{std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}}};
+    f.b().project = core::new_project("Empty");
     f.b().save_draft();
     EXPECT_EQ(f.b().status_message, "Nothing to save yet: add a video, photo or song first.");
     f.with([](Brevel& b, auto&) {
@@ -113,7 +114,7 @@ TEST(FormatButton, LabelsAndTheSelectedRow) {
     EXPECT_EQ(format_label(core::Aspect::preset(Kind::Portrait), true), "9:16");
     EXPECT_EQ(format_label(core::Aspect::preset(Kind::Landscape), true), "16:9");
 
-    Shown s({{"BREVEL_SCREEN", "editor"}}, {1600, 1200});
+    Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}}, {1600, 1200});
     s.f.b().project.settings.aspect = core::Aspect::custom(1080, 1080);
     s.redraw();
     s.click("format-button");
@@ -127,12 +128,12 @@ TEST(FormatButton, LabelsAndTheSelectedRow) {
 }
 
 TEST(FormatMenu, DropsDownInTheBarAndOpensUpwardsUnderTheStage) {
-    Shown bar({{"BREVEL_SCREEN", "editor"}}, {1440, 900});
+    Shown bar(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}}, {1440, 900});
     bar.click("format-button");
     ASSERT_TRUE(bar.has("format-menu"));
     EXPECT_GE(bar.at("format-menu").y, bar.at("format-button").bottom());
 
-    Shown stage({{"BREVEL_SCREEN", "editor"}}, {1600, 1200});
+    Shown stage(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}}, {1600, 1200});
     stage.click("format-button");
     ASSERT_TRUE(stage.has("format-menu"));
     EXPECT_LE(stage.at("format-menu").bottom(), stage.at("format-button").y);
@@ -140,7 +141,7 @@ TEST(FormatMenu, DropsDownInTheBarAndOpensUpwardsUnderTheStage) {
 }
 
 TEST(FormatMenu, APressElsewhereOrEscClosesItWithoutAnEdit) {
-    Shown s({{"BREVEL_SCREEN", "editor"}}, {1440, 900});
+    Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}}, {1440, 900});
     s.click("format-button");
     ASSERT_TRUE(s.has("format-16:9"));
     s.click("preview");
@@ -160,7 +161,7 @@ TEST(FormatMenu, APressElsewhereOrEscClosesItWithoutAnEdit) {
 }
 
 TEST(FormatMenu, ChoosingAShapeIsOneUndoStep) {
-    Shown s({{"BREVEL_SCREEN", "editor"}}, {1440, 900});
+    Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}}, {1440, 900});
     s.click("format-button");
     s.click("format-16:9");
     EXPECT_EQ(s.f.b().project.settings.aspect.kind(), Kind::Landscape);
@@ -169,8 +170,15 @@ TEST(FormatMenu, ChoosingAShapeIsOneUndoStep) {
     EXPECT_EQ(s.f.b().project.settings.aspect.kind(), Kind::Portrait);
 }
 
-TEST(FormatMenu, SameAsMyVideoWithoutAVideoSaysSo) {
-    test::ViewFixture f{{{"BREVEL_SCREEN", "editor"}}};
+TEST(FormatMenu, SameAsMyVideoTakesTheVideosShapeOrSaysWhyNot) {
+    test::ViewFixture f{std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}}};
+    // The sample project's video can't be read for its rate, so the project keeps its own.
+    f.b().match_project_format_to_video();
+    EXPECT_EQ(f.b().status_message,
+              "Project set to 16:9 at 30 frames a second to match ep42.mp4.");
+    EXPECT_EQ(f.b().project.settings.aspect.kind(), Kind::Landscape);
+    f.b().project = core::new_project("Empty");
+    f.b().undo_stack.clear();
     f.b().match_project_format_to_video();
     EXPECT_EQ(f.b().status_message,
               "Add a video first: the frame will take its shape and frame rate.");
