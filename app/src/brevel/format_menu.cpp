@@ -1,6 +1,7 @@
 // The format button and its menu: the current shape, the four shapes to choose and "Same as
 // my video". In the top bar the menu drops down; under the stage it opens upwards.
 #include "brevel/home_builders.h"
+#include "brevel/click_notify.h"
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
@@ -12,15 +13,6 @@ namespace {
 using ui::Box;
 using ui::div;
 using ui::px;
-
-template <class F>
-ui::Handler<ui::ClickEvent> on_click_do(ui::Ctx<Brevel>& cx, F f) {
-    return cx.listener<ui::ClickEvent>(
-        [f](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-            f(b);
-            lcx.notify();
-        });
-}
 
 Box menu_row(const std::string& id) {
     Box row = tagged_div(ui::ElementId(id));
@@ -53,7 +45,7 @@ Box same_as_video_row(ui::Ctx<Brevel>& cx) {
         div().w(px(18)).h(px(12)).radius(2).border(1, rgb(palette::text_muted),
                                                      ui::Stroke::Dashed)));
     row.child(row_words("Same as my video", "Its shape and frame rate"));
-    row.on_click(on_click_do(cx, [](Brevel& b) {
+    row.on_click(on_click_notify(cx, [](Brevel& b) {
         b.match_project_format_to_video();
         b.format_menu_open = false;
     }));
@@ -71,7 +63,7 @@ Box format_choice_row(const FormatPreset& preset, core::Aspect current, bool com
     row.child(row_words(compact ? preset.aspect.label() : std::string(preset.name),
                         preset.description));
     if (selected) row.child(ui::icon("check", 14, 14).color(rgb(palette::accent_light)));
-    row.on_click(on_click_do(cx, [a = preset.aspect](Brevel& b) {
+    row.on_click(on_click_notify(cx, [a = preset.aspect](Brevel& b) {
         b.change_project_format(a);
         b.format_menu_open = false;
     }));
@@ -97,7 +89,7 @@ Box Brevel::render_format_button(bool in_top_bar, bool compact, ui::Ctx<Brevel>&
     button.child(aspect_swatch(current, 14));
     button.child(ui::text(format_label(current, compact)));
     button.child(div().text_color(rgb(palette::text_dim)).child(ui::text("\u25BE")));
-    button.on_click(on_click_do(cx, [](Brevel& b) { b.format_menu_open = !b.format_menu_open; }));
+    button.on_click(on_click_notify(cx, [](Brevel& b) { b.format_menu_open = !b.format_menu_open; }));
     wrapper.child(std::move(button));
     if (!format_menu_open) return wrapper;
 

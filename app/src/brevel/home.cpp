@@ -5,6 +5,7 @@
 
 #include "brevel/actions.h"
 #include "brevel/home_builders.h"
+#include "brevel/click_notify.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/marks.h"
@@ -22,15 +23,6 @@ using ui::Box;
 using ui::div;
 using ui::px;
 using ui::rem;
-
-template <class F>
-ui::Handler<ui::ClickEvent> on_click_do(ui::Ctx<Brevel>& cx, F f) {
-    return cx.listener<ui::ClickEvent>(
-        [f](Brevel& b, const ui::ClickEvent& e, ui::Window& w, ui::Ctx<Brevel>& lcx) {
-            f(b, e, w);
-            lcx.notify();
-        });
-}
 
 // After a new project started: the file picker for its video, while pickers may open.
 void pick_after_start(Brevel& b, ui::Window& w, ui::Ctx<Brevel>& cx, const char* title,
@@ -101,7 +93,7 @@ Box recent_project_card(const ProjectSummary& project, std::size_t index,
     card.id(ui::ElementId("recent", index)).w(px(150)).col().gap(px(6)).cursor(
         ui::Cursor::PointingHand);
     qa_tag(card, "recent-", std::to_string(index));
-    card.on_click(on_click_do(cx, [id = project.id](Brevel& b, const ui::ClickEvent&, ui::Window&) {
+    card.on_click(on_click_notify(cx, [id = project.id](Brevel& b, const ui::ClickEvent&, ui::Window&) {
         b.open_project_by_id(id);
     }));
 
@@ -131,7 +123,7 @@ Box recent_project_card(const ProjectSummary& project, std::size_t index,
     hover_bg_scrim(menu);
     attach_tip(menu, key_label("Rename, duplicate or delete this project"));
     qa_tag(menu, "recent-menu-", std::to_string(index));
-    menu.on_click(on_click_do(
+    menu.on_click(on_click_notify(
         cx, [id = project.id](Brevel& b, const ui::ClickEvent& e, ui::Window& w) {
             // The card under the button must not open the project.
             w.stop_propagation();
@@ -162,7 +154,7 @@ Box recently_deleted_row(const ProjectSummary& project, std::size_t index, ui::C
     row.child(div().text_size(12.5f).child(ui::text(project.name)));
     Box back = secondary_button(ui::ElementId("restore", index), std::nullopt, "Bring back");
     qa_tag(back, "restore-", std::to_string(index));
-    back.on_click(on_click_do(cx, [id = project.id](Brevel& b, const ui::ClickEvent&, ui::Window&) {
+    back.on_click(on_click_notify(cx, [id = project.id](Brevel& b, const ui::ClickEvent&, ui::Window&) {
         b.restore_project(id);
     }));
     row.child(std::move(back));
@@ -228,7 +220,7 @@ Box side_navigation(ui::Ctx<Brevel>& cx) {
                              Item{"nav-brand", "palette", "Brand kit", &Brevel::brand_kit_open},
                              Item{"nav-help", "help", "Help", &Brevel::shortcut_editor_open}}) {
         Box entry = nav_item(item.id, item.icon, item.label, false);
-        entry.on_click(on_click_do(cx, [flag = item.flag](Brevel& b, const ui::ClickEvent&,
+        entry.on_click(on_click_notify(cx, [flag = item.flag](Brevel& b, const ui::ClickEvent&,
                                                           ui::Window&) { b.*flag = true; }));
         nav.child(std::move(entry));
     }
@@ -260,12 +252,12 @@ Box start_cards(ui::Ctx<Brevel>& cx) {
                              "Podcast clip, talking head, listicle, interview\u2026 Swap in your "
                              "video.",
                              false);
-    from_template.on_click(on_click_do(
+    from_template.on_click(on_click_notify(
         cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) { b.templates_open = true; }));
     row.child(std::move(from_template));
     Box blank = card("start-blank", "plus", "Blank project",
                      "An empty timeline. Bring your own clips, photos and music.", false);
-    blank.on_click(on_click_do(
+    blank.on_click(on_click_notify(
         cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) { b.format_chooser_open = true; }));
     row.child(std::move(blank));
     return row;
@@ -294,7 +286,7 @@ Box quick_starts(ui::Ctx<Brevel>& cx) {
     hover_border_strong_bg_raised(screen);
     screen.child(div().w(px(10)).h(px(10)).radius(9999).bg(rgb(palette::danger)));
     screen.child(ui::text("Record your screen"));
-    screen.on_click(on_click_do(
+    screen.on_click(on_click_notify(
         cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) { b.open_recording_setup(); }));
     row.child(std::move(screen));
     return row;
@@ -346,7 +338,7 @@ Box recent_header(ui::Ctx<Brevel>& cx) {
     attach_tip(open, key_label("Open a .tavelin project file you saved with File \u2192 Save As\u2026"));
     open.child(ui::icon("folder", 15, 15).color(rgb(palette::text_muted)));
     open.child(ui::text("Open a project file\u2026"));
-    open.on_click(on_click_do(cx, [](Brevel&, const ui::ClickEvent&, ui::Window& w) {
+    open.on_click(on_click_notify(cx, [](Brevel&, const ui::ClickEvent&, ui::Window& w) {
         w.dispatch(brevel::OpenProject{});
     }));
     head.child(std::move(open));
@@ -395,7 +387,7 @@ Box Brevel::render_home(ui::Ctx<Brevel>& cx) {
             ui::Cursor::PointingHand);
         hover_text_bright(toggle);
         toggle.child(ui::text(recently_deleted_label(deleted_projects.size(), deleted_expanded)));
-        toggle.on_click(on_click_do(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) {
+        toggle.on_click(on_click_notify(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) {
             b.deleted_expanded = !b.deleted_expanded;
         }));
         deleted.child(std::move(toggle));
@@ -416,7 +408,7 @@ std::optional<Box> Brevel::render_project_menu(ui::Ctx<Brevel>& cx) {
         Box scrim = div();
         scrim.id("project-menu-scrim").absolute().top(px(0)).left(px(0)).size(ui::full()).occlude();
         qa_tag(scrim, "project-menu-scrim");
-        scrim.on_click(on_click_do(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) {
+        scrim.on_click(on_click_notify(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) {
             b.project_menu.reset();
         }));
         layer.child(std::move(scrim));
@@ -439,18 +431,18 @@ std::optional<Box> Brevel::render_project_menu(ui::Ctx<Brevel>& cx) {
         const std::string id = project_menu->id;
         Box rename = project_menu_item("project-rename", "Rename");
         // The rename box is not built yet: the menu just closes.
-        rename.on_click(on_click_do(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) {
+        rename.on_click(on_click_notify(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) {
             b.project_menu.reset();
         }));
         menu.child(std::move(rename));
         Box dup = project_menu_item("project-duplicate", "Duplicate");
-        dup.on_click(on_click_do(cx, [id](Brevel& b, const ui::ClickEvent&, ui::Window&) {
+        dup.on_click(on_click_notify(cx, [id](Brevel& b, const ui::ClickEvent&, ui::Window&) {
             b.duplicate_project(id);
         }));
         menu.child(std::move(dup));
         Box del = project_menu_item("project-delete", "Delete\u2026");
         del.text_color(rgb(palette::danger));
-        del.on_click(on_click_do(cx, [id](Brevel& b, const ui::ClickEvent&, ui::Window&) {
+        del.on_click(on_click_notify(cx, [id](Brevel& b, const ui::ClickEvent&, ui::Window&) {
             b.project_menu.reset();
             b.delete_confirmation = id;
         }));
@@ -467,7 +459,7 @@ std::optional<Box> Brevel::render_project_menu(ui::Ctx<Brevel>& cx) {
             .center()
             .bg(ui::Color::rgba(0x00000099))
             .occlude();
-        scrim.on_click(on_click_do(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) {
+        scrim.on_click(on_click_notify(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) {
             b.delete_confirmation.reset();
         }));
         std::string name;
@@ -484,7 +476,7 @@ std::optional<Box> Brevel::render_project_menu(ui::Ctx<Brevel>& cx) {
             .border(1, rgb(palette::border))
             .occlude();
         with_soft_shadow(card);
-        card.on_click(on_click_do(cx, [](Brevel&, const ui::ClickEvent&, ui::Window& w) {
+        card.on_click(on_click_notify(cx, [](Brevel&, const ui::ClickEvent&, ui::Window& w) {
             w.stop_propagation();
         }));
         card.child(div().text_size(17).weight(600).child(
@@ -494,13 +486,13 @@ std::optional<Box> Brevel::render_project_menu(ui::Ctx<Brevel>& cx) {
             "Your video files aren't touched.")));
         Box row = div().row().gap(px(8)).justify(ui::Justify::End);
         Box keep = secondary_button("delete-cancel", std::nullopt, "Keep it");
-        keep.on_click(on_click_do(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window& w) {
+        keep.on_click(on_click_notify(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window& w) {
             w.stop_propagation();
             b.delete_confirmation.reset();
         }));
         row.child(std::move(keep));
         Box yes = primary_button("delete-confirm", std::nullopt, "Delete");
-        yes.on_click(on_click_do(cx, [id = *delete_confirmation](
+        yes.on_click(on_click_notify(cx, [id = *delete_confirmation](
                                          Brevel& b, const ui::ClickEvent&, ui::Window& w) {
             w.stop_propagation();
             b.delete_project(id);

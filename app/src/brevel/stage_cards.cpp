@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "brevel/click_notify.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
@@ -16,16 +17,6 @@ namespace {
 using ui::Box;
 using ui::div;
 using ui::px;
-
-template <class F>
-ui::Handler<ui::ClickEvent> on_click_do(ui::Ctx<Brevel>& cx, F f) {
-    return cx.listener<ui::ClickEvent>(
-        [f](Brevel& b, const ui::ClickEvent&, ui::Window& w, ui::Ctx<Brevel>& lcx) {
-            w.stop_propagation();
-            f(b);
-            lcx.notify();
-        });
-}
 
 Box& large_shadow(Box& b) {
     return b.shadows({ui::Shadow{0, 10, 15, -3, ui::Color::rgba(0x0000001A)},
@@ -42,6 +33,22 @@ Box later_button(const char* id, std::string label) {
 Box across(float top) {
     Box b = div();
     b.absolute().top(px(top)).left(px(0)).right(px(0)).row().justify(ui::Justify::Center);
+    return b;
+}
+
+// A small note at the stage's top left.
+Box stage_note(const char* id, float top, std::string text) {
+    Box b = tagged_div(id);
+    b.absolute()
+        .left(px(12))
+        .top(px(top))
+        .py(px(3))
+        .px_(px(8))
+        .radius(6)
+        .bg(rgb(palette::raised))
+        .text_size(11.5f)
+        .text_color(rgb(palette::text_muted))
+        .child(ui::text(std::move(text)));
     return b;
 }
 
@@ -111,19 +118,9 @@ std::optional<Box> Brevel::render_cameras_card(ui::Ctx<Brevel>& cx) {
     const std::size_t n = camera_count(project);
     if (n < 2) return std::nullopt;
     if (!cameras_panel_open) {
-        Box show = tagged_div("cameras-show");
-        show.absolute()
-            .left(px(12))
-            .top(px(40))
-            .py(px(3))
-            .px_(px(8))
-            .radius(6)
-            .bg(rgb(palette::raised))
-            .text_size(11.5f)
-            .text_color(rgb(palette::text_muted))
-            .cursor(ui::Cursor::PointingHand)
-            .child(ui::text("Show cameras"));
-        show.on_click(on_click_do(cx, [](Brevel& b) { b.cameras_panel_open = true; }));
+        Box show = stage_note("cameras-show", 40, "Show cameras");
+        show.cursor(ui::Cursor::PointingHand);
+        show.on_click(on_click_notify(cx, [](Brevel& b) { b.cameras_panel_open = true; }));
         return show;
     }
     Box panel = div();
@@ -133,7 +130,7 @@ std::optional<Box> Brevel::render_cameras_card(ui::Ctx<Brevel>& cx) {
     Box hide = tagged_div("cameras-hide");
     hide.text_size(11).text_color(rgb(palette::text_dim)).cursor(ui::Cursor::PointingHand).child(
         ui::text("Hide"));
-    hide.on_click(on_click_do(cx, [](Brevel& b) { b.cameras_panel_open = false; }));
+    hide.on_click(on_click_notify(cx, [](Brevel& b) { b.cameras_panel_open = false; }));
     head.child(std::move(hide));
     panel.child(std::move(head));
     for (std::size_t i = 1; i <= n; ++i) {
@@ -144,7 +141,7 @@ std::optional<Box> Brevel::render_cameras_card(ui::Ctx<Brevel>& cx) {
         tile.cursor(ui::Cursor::PointingHand).text_size(12).child(ui::text(number));
         attach_tip(tile, key_label("Camera " + number + ": click (or press " + number +
                                    ") to cut to it here"));
-        tile.on_click(on_click_do(cx, [i](Brevel& b) { b.switch_camera_at_playhead(int(i)); }));
+        tile.on_click(on_click_notify(cx, [i](Brevel& b) { b.switch_camera_at_playhead(int(i)); }));
         panel.child(std::move(tile));
     }
     return panel;
@@ -168,7 +165,7 @@ std::optional<Box> Brevel::render_busy_bar(ui::Ctx<Brevel>& cx) {
     text.child(ui::text(busy->text));
     bar.child(std::move(text));
     Box cancel = later_button("busy-cancel", "Cancel");
-    cancel.on_click(on_click_do(cx, [](Brevel& b) {
+    cancel.on_click(on_click_notify(cx, [](Brevel& b) {
         // The face following is the one job that runs here yet; dropping it stops it.
         b.face_follow_progress.reset();
         b.show_status_str("Cancelled. Nothing was changed.");
@@ -201,7 +198,7 @@ std::optional<Box> Brevel::render_sample_bar(ui::Ctx<Brevel>& cx) {
     Box keep = later_button("template-keep-samples", "Later");
     attach_tip(keep, key_label("Keep the samples for now: right-click one and choose "
                                "\u201CReplace with\u2026\u201D to swap it."));
-    keep.on_click(on_click_do(cx, [](Brevel& b) { b.template_sample_key.reset(); }));
+    keep.on_click(on_click_notify(cx, [](Brevel& b) { b.template_sample_key.reset(); }));
     bar.child(std::move(keep));
     row.child(std::move(bar));
     return row;
@@ -209,17 +206,7 @@ std::optional<Box> Brevel::render_sample_bar(ui::Ctx<Brevel>& cx) {
 
 std::optional<Box> Brevel::render_preview_copy_note() {
     if (preview_copies.empty()) return std::nullopt;
-    Box note = tagged_div("preview-copy");
-    note.absolute()
-        .top(px(8))
-        .left(px(12))
-        .py(px(3))
-        .px_(px(8))
-        .radius(6)
-        .bg(rgb(palette::raised))
-        .text_size(11.5f)
-        .text_color(rgb(palette::text_muted))
-        .child(ui::text(preview_copy_note_text(preview_copies)));
+    Box note = stage_note("preview-copy", 8, preview_copy_note_text(preview_copies));
     attach_tip(note, key_label("A light copy of this big video makes jumping around in it "
                                "instant. Exports still use the full-quality original."));
     return note;
@@ -242,7 +229,7 @@ std::optional<Box> Brevel::render_short_card(ui::Ctx<Brevel>& cx) {
     card.child(div().weight(600).child(ui::text("Making your Short\u2026")));
     for (const ShortStepRow& row : short_step_rows(*this)) card.child(step_row(row));
     Box cancel = later_button("short-cancel", "Cancel");
-    cancel.on_click(on_click_do(cx, [](Brevel& b) {
+    cancel.on_click(on_click_notify(cx, [](Brevel& b) {
         if (b.short_step == 1) b.face_follow_progress.reset();
         if (b.captions.listening) b.stop_listening();
         b.short_step = 255;

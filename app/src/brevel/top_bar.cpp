@@ -4,6 +4,7 @@
 #include "brevel/top_bar.h"
 
 #include "brevel/actions.h"
+#include "brevel/click_notify.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
@@ -21,15 +22,6 @@ using ui::px;
 constexpr float kCompactBelow = 1520.0f;
 constexpr float kShortBelow = 1080.0f;
 constexpr float kShortcutsFrom = 1300.0f;
-
-template <class F>
-ui::Handler<ui::ClickEvent> on_click_do(ui::Ctx<Brevel>& cx, F f) {
-    return cx.listener<ui::ClickEvent>(
-        [f](Brevel& b, const ui::ClickEvent& e, ui::Window& w, ui::Ctx<Brevel>& lcx) {
-            f(b, e, w, lcx);
-            lcx.notify();
-        });
-}
 
 Box quiet_button(const char* id, Icon icon, std::string label) {
     Box b = button(id, icon, std::move(label));
@@ -96,7 +88,7 @@ Box Brevel::render_top_bar(ui::Ctx<Brevel>& cx) {
         .border(ui::Edges<float>{0, 0, 1, 0}, rgb(palette::border));
 
     Box home = quiet_button("back", "back", "Home");
-    home.on_click(on_click_do(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&,
+    home.on_click(on_click_notify(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&,
                                      ui::Ctx<Brevel>& lcx) { b.go_home(lcx); }));
     bar.child(std::move(home));
 
@@ -109,7 +101,7 @@ Box Brevel::render_top_bar(ui::Ctx<Brevel>& cx) {
         .child(ui::text(project.name));
     hover_text_accent(name);
     attach_tip(name, key_label("Click to rename"));
-    name.on_click(on_click_do(cx, [](Brevel& b, const ui::ClickEvent& e, ui::Window&,
+    name.on_click(on_click_notify(cx, [](Brevel& b, const ui::ClickEvent& e, ui::Window&,
                                      ui::Ctx<Brevel>&) {
         b.begin_project_rename(e.position.x, e.position.y);
     }));
@@ -125,7 +117,7 @@ Box Brevel::render_top_bar(ui::Ctx<Brevel>& cx) {
         .child(ui::text(save_status()));
     hover_text_bright(status);
     attach_tip(status, key_label(save_status_tooltip(*this)));
-    status.on_click(on_click_do(
+    status.on_click(on_click_notify(
         cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>&) { b.save_draft(); }));
     bar.child(std::move(status));
 
@@ -136,7 +128,7 @@ Box Brevel::render_top_bar(ui::Ctx<Brevel>& cx) {
         Box pill = top_bar_pill_button(advanced ? "mode-advanced" : "mode-simple",
                                        advanced ? "Advanced" : "Simple",
                                        advanced_mode == advanced);
-        pill.on_click(on_click_do(cx, [advanced](Brevel& b, const ui::ClickEvent&, ui::Window&,
+        pill.on_click(on_click_notify(cx, [advanced](Brevel& b, const ui::ClickEvent&, ui::Window&,
                                                  ui::Ctx<Brevel>&) {
             b.advanced_mode = advanced;
         }));
@@ -151,30 +143,30 @@ Box Brevel::render_top_bar(ui::Ctx<Brevel>& cx) {
     }
     if (layout.shortcuts_button) {
         Box help = bar_icon_button("shortcuts", "help", true);
-        help.on_click(on_click_do(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&,
+        help.on_click(on_click_notify(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&,
                                          ui::Ctx<Brevel>&) { b.shortcut_editor_open = true; }));
         bar.child(std::move(help));
     }
     // A dim button keeps its listener: with an empty stack the command does nothing.
     Box undo_button = bar_icon_button("undo", "undo", !undo_stack.empty());
-    undo_button.on_click(on_click_do(
+    undo_button.on_click(on_click_notify(
         cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>&) { b.undo(); }));
     bar.child(std::move(undo_button));
     Box redo_button = bar_icon_button("redo", "redo", !redo_stack.empty());
-    redo_button.on_click(on_click_do(
+    redo_button.on_click(on_click_notify(
         cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>&) { b.redo(); }));
     bar.child(std::move(redo_button));
 
     Box posts = quiet_button("posts-open", std::nullopt, layout.compact ? "Post" : "Write post");
     attach_tip(posts, key_label("Writes the caption for Instagram, TikTok, YouTube, X or LinkedIn "
                                 "from what's said in the video, on this computer."));
-    posts.on_click(on_click_do(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&,
+    posts.on_click(on_click_notify(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&,
                                       ui::Ctx<Brevel>&) { b.posts_panel_open = true; }));
     bar.child(std::move(posts));
 
     Box exporting = primary_button("export", "export", "Export");
     exporting.relative();
-    exporting.on_click(on_click_do(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&,
+    exporting.on_click(on_click_notify(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&,
                                           ui::Ctx<Brevel>&) {
         if (!b.export_dialog) b.open_export_dialog();
     }));

@@ -187,3 +187,21 @@ TEST(FormatMenu, SameAsMyVideoTakesTheVideosShapeOrSaysWhyNot) {
 
 }  // namespace
 }  // namespace tavelin::app
+
+namespace tavelin::app {
+namespace {
+
+TEST(TopBar, TheExportButtonTellsTheTourItsPlaceOnlyWhileTheTourShows) {
+    Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}}, {1600, 1200});
+    EXPECT_FALSE(s.f.b().tour_anchor_bounds.contains("export"));
+    s.f.b().tour_step = 0;
+    s.redraw();
+    s.redraw();
+    ASSERT_TRUE(s.f.b().tour_anchor_bounds.contains("export"));
+    const ui::Rect r = s.f.b().tour_anchor_bounds.at("export");
+    EXPECT_EQ(r.x, s.at("export").x);
+    EXPECT_EQ(r.w, s.at("export").w);
+}
+
+}  // namespace
+}  // namespace tavelin::app
