@@ -172,6 +172,19 @@ void BM_FormatChange_View(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatChange_View)->Unit(benchmark::kMillisecond);
 
+// What any edit of the project costs: one that only renames it.
+void BM_RenameEdit_View(benchmark::State& state) {
+    tavelin::test::TempDir dir;
+    app::Brevel view{quiet_env(dir.path())};
+    view.project = tall_two_hours();
+    int i = 0;
+    for (auto _ : state) {
+        view.edit([&](core::Project& p) { p.name = "Two hours " + std::to_string(i++); });
+        view.trim_undo_stack();
+    }
+}
+BENCHMARK(BM_RenameEdit_View)->Unit(benchmark::kMillisecond);
+
 void BM_FormatChange_OneCopy(benchmark::State& state) {
     const core::Project live = tall_two_hours();
     for (auto _ : state) {
@@ -217,5 +230,10 @@ int main(int argc, char** argv) {
         std::printf("  change_project_format / one copy = %.2f (wall), %.2f (cpu); target <= 1.5\n",
                     reporter.real_[ours] / reporter.real_[copy],
                     reporter.cpu_[ours] / reporter.cpu_[copy]);
+    const std::string rename = "BM_RenameEdit_View";
+    if (reporter.real_.count(rename) && reporter.real_.count(copy))
+        std::printf("  (an edit that only renames the project / one copy = %.2f (wall), %.2f (cpu))\n",
+                    reporter.real_[rename] / reporter.real_[copy],
+                    reporter.cpu_[rename] / reporter.cpu_[copy]);
     return 0;
 }
