@@ -263,8 +263,10 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
     if (!short_window(window_height) || big_preview) {
         Box controls = div();
         controls.row().items(ui::Align::Center).gap(px(12)).w(px(std::max(W, 420.0f))).shrink(0);
+        // The voice-over controls and the format button fill the row: the time keeps its width.
         controls.child(div()
                            .family("Inter")
+                           .shrink(0)
                            .text_color(rgb(palette::text_muted))
                            .child(ui::text(stage_timecode(playhead))));
         controls.child(div().flex1());
