@@ -59,20 +59,13 @@ using tavelin::bench::thread_cpu_ms;
 
 void BM_EditorFrame(benchmark::State& state) {
     auto& f = fixture();
-    for (auto _ : state) {
-        f.window->refresh();
-        const double c0 = thread_cpu_ms();
-        f.window->draw_into(f.target);
-        g_samples["editor frame cpu"].push_back(thread_cpu_ms() - c0);
-        const auto& t = f.window->last_frame_timing();
-        if (!t.rendered) state.SkipWithError("the frame was not rendered anew");
-        const double ms = t.render_layout_ms + t.prepaint_ms + t.paint_ms;
-        g_samples["render+layout"].push_back(t.render_layout_ms);
-        g_samples["prepaint+paint"].push_back(t.prepaint_ms + t.paint_ms);
-        g_samples["editor frame"].push_back(ms);
-        state.SetIterationTime(ms / 1000);
-        QCoreApplication::processEvents();
-    }
+    tavelin::bench::time_window_frames(
+        state, *f.window, f.target, [](const auto& t, double ms, double cpu) {
+            g_samples["editor frame cpu"].push_back(cpu);
+            g_samples["render+layout"].push_back(t.render_layout_ms);
+            g_samples["prepaint+paint"].push_back(t.prepaint_ms + t.paint_ms);
+            g_samples["editor frame"].push_back(ms);
+        });
 }
 BENCHMARK(BM_EditorFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 
@@ -89,7 +82,7 @@ void BM_PlainQPainter(benchmark::State& state) {
                                  "Text",  "Infographic", "Words"};
     std::vector<Label> rail;
     for (int i = 0; i < 7; ++i) rail.push_back({f.at(rail_ids[i]), rail_labels[i]});
-    const std::vector<Label> top = {{f.at("top-home"), "Home"},
+    const std::vector<Label> top = {{f.at("back"), "Home"},
                                     {f.at("project-name"), "Sample project"},
                                     {f.at("save-status"), "All changes saved"},
                                     {f.at("mode-simple"), "Simple"},

@@ -31,4 +31,22 @@ inline void run_offscreen(int argc, char** argv) {
     benchmark::Shutdown();
 }
 
+// Each iteration draws the window's next frame anew, timed by the window's own clock (render,
+// layout, prepaint and paint); record gets the timing, its milliseconds and the CPU time.
+template <class Window, class Image, class Record>
+void time_window_frames(benchmark::State& state, Window& window, Image& target, Record record) {
+    for (auto _ : state) {
+        window.refresh();
+        const double c0 = thread_cpu_ms();
+        window.draw_into(target);
+        const double cpu = thread_cpu_ms() - c0;
+        const auto& t = window.last_frame_timing();
+        if (!t.rendered) state.SkipWithError("the frame was not rendered anew");
+        const double ms = t.render_layout_ms + t.prepaint_ms + t.paint_ms;
+        record(t, ms, cpu);
+        state.SetIterationTime(ms / 1000);
+        QCoreApplication::processEvents();
+    }
+}
+
 }  // namespace tavelin::bench

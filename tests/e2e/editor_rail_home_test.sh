@@ -75,7 +75,7 @@ json.dump({"schemaVersion": 1, "id": "elsewhere1", "name": "Made elsewhere",
            "assets": {}, "tracks": [], "clips": {}}, open(sys.argv[1], "w"))
 PY
 [ "$(harness_state recents)" = "$recents" ] || harness_fail "the list was read while hidden"
-harness_click top-home
+harness_click back
 harness_wait_state screen Home
 harness_wait_state recents $((recents + 1))
 harness_stop

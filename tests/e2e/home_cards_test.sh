@@ -22,13 +22,13 @@ map_x() {  # MAP ID: the left edge of a box of the map
   python3 -c 'import json, sys; print(json.loads(sys.argv[1])["items"][sys.argv[2]][0])' "$1" "$2"
 }
 
-harness_xvfb
+harness_xvfb 1600x1400x24
 data="$HARNESS_TMP/kept/data"
 store older "Older one" 2026-01-02T00:00:00.000Z "$data"
 store newer "Newer one" 2026-02-02T00:00:00.000Z "$data"
 store gone "Gone one" 2026-01-03T00:00:00.000Z "$data/Recently deleted"
 
-harness_start BREVEL_DATA_DIR="$data"
+harness_start BREVEL_DATA_DIR="$data" BREVEL_WINDOW=1440x1300
 harness_wait_state recents 2
 harness_click recent-menu-0
 harness_click project-menu-scrim

@@ -36,6 +36,7 @@
 #include "input/text_input.h"
 #include "tavelin/core/channel.h"
 #include "tavelin/core/project/project.h"
+#include "tavelin/core/records/cursor_fx.h"
 #include "tavelin/core/records/text_style.h"
 #include "tavelin/media/audio/playback.h"
 #include "ui/ui.h"
@@ -66,6 +67,7 @@ enum class WindowLayer : std::uint8_t {
     MenuBar = 1,
     NoticeBanner,
     MainContent,
+    FormatMenu,
     ExportDialog,
     TemplatePicker,
     BrandKit,
@@ -519,7 +521,12 @@ public:
     void duplicate_project(const std::string& id);
     void refresh_project_lists();
     void dismiss_tour();
-    void change_project_format(core::Aspect aspect);
+    // The new shape (and the frame rate when set_frame_rate) as one edit, the clips refitted
+    // to the new frame.
+    void change_project_format(core::Aspect aspect, bool set_frame_rate = false,
+                               std::uint32_t frame_rate = 0);
+    // The shape and frame rate of the selected video, else of the first one.
+    void match_project_format_to_video();
     // Whether the clip tool can act on the primary selection.
     bool tool_applies(std::uint8_t tool) const;
     void answer_crash_notice(bool send);
@@ -579,6 +586,54 @@ public:
     std::optional<ReportForm> report_form;
     // The system's opener by default; tests hand a fake one.
     UrlOpener url_opener;
+
+    // ---- Top bar, format button and menu, voice-over controls (top_bar.cpp,
+    // format_menu.cpp, voiceover_controls.cpp).
+    ui::Box render_format_button(bool in_top_bar, bool compact, ui::Ctx<Brevel>& cx);
+    ui::Box render_voiceover_controls(bool compact, ui::Ctx<Brevel>& cx);
+    // The layer under the open format menu that takes a press anywhere else and closes it.
+    std::optional<ui::Box> render_format_menu_catcher(ui::Ctx<Brevel>& cx);
+    // False when the menu was not open.
+    bool close_format_menu();
+    // Saves the open project now, with a message when that can't be done.
+    void save_draft();
+    // The posts panel shows; it reads the AI settings when it opens.
+    bool posts_panel_open = false;
+    // The screen recording setup shows.
+    void open_recording_setup() { recording_setup_open = true; }
+    bool recording_setup_open = false;
+
+    // ---- Key graph and cursor tool (keygraph.cpp, cursor_tool.cpp).
+    // The value range (minimum, maximum) of the key graph's row 0..4 for the selection.
+    std::pair<double, double> key_graph_range(std::size_t index) const;
+    // The recording's pointer track of a media clip, read once per file; none without one.
+    std::shared_ptr<const core::CursorTrack> cursor_track_for_clip(const core::Clip& clip);
+    // The selected media clip with a readable pointer track, and its settings.
+    std::optional<std::pair<std::string, core::CursorFx>> selected_cursor_fx();
+    void set_cursor_size(core::CursorSize size);
+    void set_cursor_click(core::ClickFx click);
+    void toggle_cursor_highlight();
+    void toggle_cursor_hide_still();
+    void toggle_smooth_cursor();
+    void toggle_cursor_effects();
+    std::map<std::string, std::shared_ptr<const core::CursorTrack>> cursor_track_cache;
+
+    // ---- Stage cards (stage_cards.cpp).
+    std::optional<ui::Box> render_cameras_card(ui::Ctx<Brevel>& cx);
+    std::optional<ui::Box> render_busy_bar(ui::Ctx<Brevel>& cx);
+    std::optional<ui::Box> render_sample_bar(ui::Ctx<Brevel>& cx);
+    std::optional<ui::Box> render_preview_copy_note();
+    std::optional<ui::Box> render_short_card(ui::Ctx<Brevel>& cx);
+    bool cameras_panel_open = false;
+    // The template the project was made from while its sample pictures are in, and the undo
+    // length then.
+    std::optional<std::string> template_sample_key;
+    std::size_t template_sample_undo_len = 0;
+    // Making a Short: 0 bringing in the video, 1 following the face, 2 listening, 3 cutting
+    // and captions; 255 none.
+    std::uint8_t short_step = 255;
+    // The face following of a Short, 0..1, while it runs.
+    std::optional<double> face_follow_progress;
 
     // ---- The render plan of the open project. While caching is on (one render long) the
     // first call builds it and later ones share it; otherwise every call builds anew.

@@ -167,7 +167,7 @@ std::string context_toolbar_title(const Brevel& v) {
     return "Bleep";
 }
 
-Box context_tool_button(const Brevel& v, const char* id, const char* icon, std::string label,
+Box render_context_tool_button(const Brevel& v, const char* id, const char* icon, std::string label,
                         std::uint8_t tool, ui::Ctx<Brevel>& cx) {
     Box b = toolbar_icon_button(id, icon, std::move(label), v.tool_applies(tool));
     if (v.context_tool == tool) b.bg(rgb(palette::surface)).text_color(rgb(palette::text_bright));
@@ -201,11 +201,11 @@ Box Brevel::render_context_toolbar(ui::Ctx<Brevel>& cx) {
     split.on_click(on_click_do(cx, [](Brevel& b, ui::Window&) { b.split_at_playhead(); }));
     row.child(std::move(split));
     for (const auto& t : kMainTools)
-        row.child(context_tool_button(*this, t.id, t.icon, t.label, t.tool, cx));
+        row.child(render_context_tool_button(*this, t.id, t.icon, t.label, t.tool, cx));
     if (open) {
         Box group = div().row().items(ui::Align::Center).gap(rem(0.25f));
         for (const auto& t : kFurtherTools)
-            group.child(context_tool_button(*this, t.id, t.icon, t.label, t.tool, cx));
+            group.child(render_context_tool_button(*this, t.id, t.icon, t.label, t.tool, cx));
         Box bleep = toolbar_icon_button("ctx-bleep", "volume", "Bleep", true);
         bleep.on_click(on_click_do(cx, [](Brevel& b, ui::Window&) {
             b.add_bleep_at(core::marked_range(b.project), b.playhead);
@@ -220,7 +220,7 @@ Box Brevel::render_context_toolbar(ui::Ctx<Brevel>& cx) {
     row.child(std::move(more));
     for (const auto& t : kExtraTools)
         if (tool_applies(t.tool))
-            row.child(context_tool_button(*this, t.id, t.icon, t.label, t.tool, cx));
+            row.child(render_context_tool_button(*this, t.id, t.icon, t.label, t.tool, cx));
     row.child(div()
                   .w(px(1))
                   .h(px(32))

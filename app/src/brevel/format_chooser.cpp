@@ -1,5 +1,4 @@
-// The new project's shape: the format chooser, its cards and the rows of the format menu,
-// and changing the shape of the open project.
+// The new project's shape: the format chooser and its cards.
 #include "brevel/actions.h"
 #include "brevel/home_builders.h"
 #include "export_dialog/format_picture.h"
@@ -7,7 +6,6 @@
 #include "shell/buttons.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
-#include "tavelin/core/project/clip_fit.h"
 
 namespace tavelin::app {
 
@@ -39,7 +37,19 @@ CardText card_text(Kind kind) {
     return {"fmt-same", "The shape of your own video."};
 }
 
-const char* preset_name(core::Aspect a) {
+template <class F>
+ui::Handler<ui::ClickEvent> on_click_do(ui::Ctx<Brevel>& cx, F f) {
+    return cx.listener<ui::ClickEvent>(
+        [f](Brevel& b, const ui::ClickEvent&, ui::Window& w, ui::Ctx<Brevel>& lcx) {
+            f(b, w);
+            lcx.notify();
+        });
+}
+
+}  // namespace
+
+std::string format_label(core::Aspect a, bool compact) {
+    if (compact) return a.label();
     switch (a.kind()) {
         case Kind::Portrait:
             return "Shorts / Reels / TikTok";
@@ -54,22 +64,6 @@ const char* preset_name(core::Aspect a) {
     }
     return "Same as my video";
 }
-
-template <class F>
-ui::Handler<ui::ClickEvent> on_click_do(ui::Ctx<Brevel>& cx, F f) {
-    return cx.listener<ui::ClickEvent>(
-        [f](Brevel& b, const ui::ClickEvent&, ui::Window& w, ui::Ctx<Brevel>& lcx) {
-            f(b, w);
-            lcx.notify();
-        });
-}
-
-bool shows_picture(const core::Project& p, const core::MediaClip& m) {
-    auto a = p.assets.find(m.asset_id);
-    return a != p.assets.end() && a->second.kind != core::AssetKind::Audio;
-}
-
-}  // namespace
 
 const std::vector<FormatPreset>& format_presets() {
     static const std::vector<FormatPreset> kPresets = {
@@ -87,6 +81,8 @@ void Brevel::start_new_project(NewProjectRequest request) {
     format_chooser_open = false;
     switch (request.kind) {
         case NewProjectRequest::Kind::Undecided:
+        case NewProjectRequest::Kind::Short:
+        case NewProjectRequest::Kind::BestMoments:
             break;
         case NewProjectRequest::Kind::SameAsVideo:
             project.extra.put("formatSameAsVideo", true);
@@ -96,29 +92,6 @@ void Brevel::start_new_project(NewProjectRequest request) {
             project.settings.aspect = request.aspect;
             break;
     }
-}
-
-void Brevel::change_project_format(core::Aspect aspect) {
-    format_menu_open = false;
-    edit([&](core::Project& p) {
-        const core::Project before = p;
-        p.settings.aspect = aspect;
-        p.extra.erase("formatUndecided");
-        p.extra.erase("formatSameAsVideo");
-        for (auto& [id, clip] : p.clips) {
-            auto* m = clip.as<core::MediaClip>();
-            if (!m || !shows_picture(p, *m)) continue;
-            const auto& old = *before.clips.at(id).as<core::MediaClip>();
-            const double fill = core::clip_fill_scale(before, old);
-            const double fit = core::clip_fit_scale(before, old);
-            // A picture that filled or fitted the old frame does the same in the new one.
-            core::refit_clip_scale(p, *m, old.transform.scale, fill, fit);
-            if (m->transform.scale != old.transform.scale) {
-                m->transform.x = 0.5;
-                m->transform.y = 0.5;
-            }
-        }
-    });
 }
 
 Box format_card(const FormatPreset& preset, ui::Ctx<Brevel>& cx) {
@@ -145,28 +118,6 @@ Box format_card(const FormatPreset& preset, ui::Ctx<Brevel>& cx) {
         b.start_new_project(NewProjectRequest::of(a));
     }));
     return card;
-}
-
-Box format_choice_row(const FormatPreset& preset, core::Aspect current, bool ratio_labels,
-                      ui::Ctx<Brevel>& cx) {
-    const std::string id = "format-" + preset.aspect.label();
-    Box row = div();
-    row.id(id).row().items(ui::Align::Center).gap(px(10)).p(px(8)).radius(8).cursor(
-        ui::Cursor::PointingHand);
-    if (preset.aspect == current) row.bg(rgb(palette::surface));
-    hover_bg_surface(row);
-    qa_tag(row, id);
-    row.child(div().w(px(24)).center().child(aspect_swatch(preset.aspect, 18)));
-    Box words = div().col();
-    words.child(div().text_size(12.5f).child(
-        ui::text(ratio_labels ? preset.aspect.label() : std::string(preset_name(preset.aspect)))));
-    words.child(div().text_size(11).text_color(rgb(palette::text_dim)).child(
-        ui::text(preset.description)));
-    row.child(std::move(words));
-    row.on_click(on_click_do(cx, [a = preset.aspect](Brevel& b, ui::Window&) {
-        b.change_project_format(a);
-    }));
-    return row;
 }
 
 std::optional<Box> Brevel::render_format_chooser(ui::Ctx<Brevel>& cx) {

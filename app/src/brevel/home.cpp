@@ -5,12 +5,15 @@
 
 #include "brevel/actions.h"
 #include "brevel/home_builders.h"
+#include "brevel/click_notify.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/marks.h"
+#include "shell/rail.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
 #include "tavelin/core/project/timestamp.h"
+#include "ui/portal.h"
 
 namespace tavelin::app {
 
@@ -21,18 +24,34 @@ using ui::div;
 using ui::px;
 using ui::rem;
 
-template <class F>
-ui::Handler<ui::ClickEvent> on_click_do(ui::Ctx<Brevel>& cx, F f) {
-    return cx.listener<ui::ClickEvent>(
-        [f](Brevel& b, const ui::ClickEvent& e, ui::Window& w, ui::Ctx<Brevel>& lcx) {
-            f(b, e, w);
-            lcx.notify();
+// After a new project started: the file picker for its video, while pickers may open.
+void pick_after_start(Brevel& b, ui::Window& w, ui::Ctx<Brevel>& cx, const char* title,
+                      bool several) {
+    if (!b.file_pickers_allowed) return;
+    ui::PickOptions o;
+    o.title = title;
+    o.accept_label = title;
+    o.multiple = several;
+    auto weak = cx.weak();
+    ui::App* app = &cx.app();
+    ui::pick_paths(*app, &w, o, [weak, app](ui::PickedPaths picked) {
+        if (!picked || !*picked) return;
+        weak.update(*app, [&](Brevel& v, ui::Ctx<Brevel>& c) {
+            v.import_files(**picked);
+            c.notify();
         });
+    });
 }
 
-Box section_title(std::string text) {
-    return std::move(div().text_size(13).weight(600).text_color(rgb(palette::text_muted)).child(
-        ui::text(std::move(text))));
+ui::Handler<ui::ClickEvent> start_kind(ui::Ctx<Brevel>& cx, NewProjectRequest request,
+                                       const char* picker, bool several) {
+    return cx.listener<ui::ClickEvent>([request, picker, several](
+                                           Brevel& b, const ui::ClickEvent&, ui::Window& w,
+                                           ui::Ctx<Brevel>& lcx) {
+        b.start_new_project(request);
+        pick_after_start(b, w, lcx, picker, several);
+        lcx.notify();
+    });
 }
 
 Box project_menu_item(const char* id, std::string label) {
@@ -74,7 +93,7 @@ Box recent_project_card(const ProjectSummary& project, std::size_t index,
     card.id(ui::ElementId("recent", index)).w(px(150)).col().gap(px(6)).cursor(
         ui::Cursor::PointingHand);
     qa_tag(card, "recent-", std::to_string(index));
-    card.on_click(on_click_do(cx, [id = project.id](Brevel& b, const ui::ClickEvent&, ui::Window&) {
+    card.on_click(on_click_notify(cx, [id = project.id](Brevel& b, const ui::ClickEvent&, ui::Window&) {
         b.open_project_by_id(id);
     }));
 
@@ -104,7 +123,7 @@ Box recent_project_card(const ProjectSummary& project, std::size_t index,
     hover_bg_scrim(menu);
     attach_tip(menu, key_label("Rename, duplicate or delete this project"));
     qa_tag(menu, "recent-menu-", std::to_string(index));
-    menu.on_click(on_click_do(
+    menu.on_click(on_click_notify(
         cx, [id = project.id](Brevel& b, const ui::ClickEvent& e, ui::Window& w) {
             // The card under the button must not open the project.
             w.stop_propagation();
@@ -135,11 +154,16 @@ Box recently_deleted_row(const ProjectSummary& project, std::size_t index, ui::C
     row.child(div().text_size(12.5f).child(ui::text(project.name)));
     Box back = secondary_button(ui::ElementId("restore", index), std::nullopt, "Bring back");
     qa_tag(back, "restore-", std::to_string(index));
-    back.on_click(on_click_do(cx, [id = project.id](Brevel& b, const ui::ClickEvent&, ui::Window&) {
+    back.on_click(on_click_notify(cx, [id = project.id](Brevel& b, const ui::ClickEvent&, ui::Window&) {
         b.restore_project(id);
     }));
     row.child(std::move(back));
     return row;
+}
+
+std::string recently_deleted_label(std::size_t count, bool expanded) {
+    return std::string(expanded ? "\u25BE" : "\u25B8") + " Recently deleted (" +
+           std::to_string(count) + ")";
 }
 
 Box quick_start_chip(std::size_t index, ui::Ctx<Brevel>& cx) {
@@ -163,70 +187,216 @@ Box quick_start_chip(std::size_t index, ui::Ctx<Brevel>& cx) {
     qa_tag(chip, "quick-", std::to_string(index));
     chip.child(aspect_swatch(aspect, 16));
     chip.child(ui::text(label));
-    chip.on_click(on_click_do(cx, [a = aspect](Brevel& b, const ui::ClickEvent&, ui::Window&) {
-        b.start_new_project(NewProjectRequest::of(a));
-    }));
+    chip.on_click(start_kind(cx, NewProjectRequest::of(aspect), "Add", true));
     return chip;
 }
 
-Box Brevel::render_home(ui::Ctx<Brevel>& cx) {
-    Box home = div();
-    home.id("home-drop-area").flex1().size(ui::full()).col().scroll_y().bg(rgb(0x0E0F12));
-    qa_tag(home, "home-drop-area");
-    Box page = div().col().gap(px(28)).p(px(32)).w(ui::full());
+namespace {
 
-    Box start = div().col().gap(px(12));
-    start.child(div().text_size(22).weight(600).child(ui::text("What do you want to make?")));
-    Box ways = div().row().wrap().gap(px(12)).items(ui::Align::Center);
-    Box blank = primary_button("start-blank", "plus", "New project");
-    blank.on_click(on_click_do(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) {
-        b.format_chooser_open = true;
-    }));
-    ways.child(std::move(blank));
-    Box open = secondary_button("home-open-file", "folder", "Open a file");
-    open.border(1, rgb(palette::border));
-    open.on_click(on_click_do(cx, [](Brevel&, const ui::ClickEvent&, ui::Window& w) {
+Box side_navigation(ui::Ctx<Brevel>& cx) {
+    Box nav = div();
+    nav.w(px(232))
+        .shrink(0)
+        .h(ui::full())
+        .col()
+        .gap(px(4))
+        .py(px(16))
+        .px_(px(12))
+        .bg(rgb(palette::panel))
+        .border(ui::Edges<float>{0, 1, 0, 0}, rgb(palette::border));
+    Box brand = div().row().items(ui::Align::Center).gap(px(8)).weight(600);
+    brand.p(ui::Edges<ui::Len>{px(0), px(8), px(20), px(8)});
+    brand.child(logo_mark(28));
+    brand.child(ui::text("Tavelin"));
+    nav.child(std::move(brand));
+    nav.child(nav_item("nav-home", "home", "Home", true));
+    struct Item {
+        const char* id;
+        const char* icon;
+        const char* label;
+        bool Brevel::*flag;
+    };
+    for (const Item& item : {Item{"nav-templates", "grid", "Templates", &Brevel::templates_open},
+                             Item{"nav-brand", "palette", "Brand kit", &Brevel::brand_kit_open},
+                             Item{"nav-help", "help", "Help", &Brevel::shortcut_editor_open}}) {
+        Box entry = nav_item(item.id, item.icon, item.label, false);
+        entry.on_click(on_click_notify(cx, [flag = item.flag](Brevel& b, const ui::ClickEvent&,
+                                                          ui::Window&) { b.*flag = true; }));
+        nav.child(std::move(entry));
+    }
+    return nav;
+}
+
+Box start_cards(ui::Ctx<Brevel>& cx) {
+    Box row = div().row().gap(px(16)).w(ui::full()).max_w(px(1040));
+    auto card = [&](const char* id, const char* icon, const char* title, const char* text,
+                    bool featured) {
+        Box c = start_card(id, icon, title, text, featured);
+        c.flex1().min_w(px(0));
+        return c;
+    };
+    Box shorts = card("start-short", "wand", "Turn a video into a Short",
+                      "Pick a video. We make it vertical, add captions and cut the pauses. You "
+                      "fine-tune.",
+                      true);
+    shorts.on_click(start_kind(cx, {NewProjectRequest::Kind::Short, {}}, "Make my Short", false));
+    row.child(std::move(shorts));
+    Box moments = card("start-moments", "scissors", "Long video \u2192 several Shorts",
+                       "Pick a podcast, interview or stream. We find the best moments and make "
+                       "each one a captioned Short.",
+                       false);
+    moments.on_click(
+        start_kind(cx, {NewProjectRequest::Kind::BestMoments, {}}, "Find the best moments", false));
+    row.child(std::move(moments));
+    Box from_template = card("start-template", "layout", "Start from a template",
+                             "Podcast clip, talking head, listicle, interview\u2026 Swap in your "
+                             "video.",
+                             false);
+    from_template.on_click(on_click_notify(
+        cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) { b.templates_open = true; }));
+    row.child(std::move(from_template));
+    Box blank = card("start-blank", "plus", "Blank project",
+                     "An empty timeline. Bring your own clips, photos and music.", false);
+    blank.on_click(on_click_notify(
+        cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) { b.format_chooser_open = true; }));
+    row.child(std::move(blank));
+    return row;
+}
+
+Box quick_starts(ui::Ctx<Brevel>& cx) {
+    Box row = div().row().wrap().items(ui::Align::Center).gap(px(8)).max_w(px(1040));
+    row.m(ui::Edges<ui::Len>{px(16), px(0), px(0), px(0)});
+    row.child(div()
+                  .text_size(12.5f)
+                  .text_color(rgb(palette::text_muted))
+                  .m(ui::Edges<ui::Len>{px(0), px(4), px(0), px(0)})
+                  .child(ui::text("Quick start:")));
+    for (std::size_t i = 0; i < 2; ++i) row.child(quick_start_chip(i, cx));
+    Box screen = tagged_div("quick-screen");
+    screen.row()
+        .items(ui::Align::Center)
+        .gap(px(8))
+        .py(px(8))
+        .px_(px(12))
+        .radius(8)
+        .border(1, rgb(palette::border))
+        .bg(rgb(palette::panel))
+        .text_size(12.5f)
+        .cursor(ui::Cursor::PointingHand);
+    hover_border_strong_bg_raised(screen);
+    screen.child(div().w(px(10)).h(px(10)).radius(9999).bg(rgb(palette::danger)));
+    screen.child(ui::text("Record your screen"));
+    screen.on_click(on_click_notify(
+        cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) { b.open_recording_setup(); }));
+    row.child(std::move(screen));
+    return row;
+}
+
+Box pick_area(ui::Ctx<Brevel>& cx) {
+    Box area = tagged_div("home-drop-area");
+    area.m(ui::Edges<ui::Len>{px(16), px(0), px(0), px(0)})
+        .w(ui::full())
+        .max_w(px(1040))
+        .h(px(64))
+        .shrink(0)
+        .row()
+        .center()
+        .gap(px(8))
+        .radius(10)
+        .border(1, rgb(palette::border_strong), ui::Stroke::Dashed)
+        .text_size(13)
+        .text_color(rgb(palette::text_muted))
+        .cursor(ui::Cursor::PointingHand);
+    hover_border_accent_text_bright(area);
+    area.child(ui::icon("plus", 16, 16).color(rgb(palette::text_muted)));
+    area.child(ui::text("Drop a video here"));
+    area.child(div().text_color(rgb(palette::text_dim)).child(ui::text("or click to choose one")));
+    area.on_click(start_kind(cx, {NewProjectRequest::Kind::Short, {}}, "Make my Short", false));
+    return area;
+}
+
+Box recent_header(ui::Ctx<Brevel>& cx) {
+    Box head = div().row().items(ui::Align::End).gap(px(12)).w(ui::full()).max_w(px(1040));
+    head.m(ui::Edges<ui::Len>{px(48), px(0), px(12), px(0)});
+    Box words = div().col().gap(px(2));
+    words.child(div().weight(600).child(ui::text("Recent projects")));
+    words.child(div().text_size(12).text_color(rgb(palette::text_dim)).child(ui::text(
+        "Saved automatically as you work. Click one to carry on where you left off.")));
+    head.child(std::move(words));
+    head.child(div().flex1());
+    Box open = tagged_div("home-open-file");
+    open.row()
+        .items(ui::Align::Center)
+        .gap(px(8))
+        .py(px(6))
+        .px_(px(12))
+        .radius(8)
+        .border(1, rgb(palette::border))
+        .text_size(12.5f)
+        .cursor(ui::Cursor::PointingHand);
+    hover_border_strong_bg_raised(open);
+    attach_tip(open, key_label("Open a .tavelin project file you saved with File \u2192 Save As\u2026"));
+    open.child(ui::icon("folder", 15, 15).color(rgb(palette::text_muted)));
+    open.child(ui::text("Open a project file\u2026"));
+    open.on_click(on_click_notify(cx, [](Brevel&, const ui::ClickEvent&, ui::Window& w) {
         w.dispatch(brevel::OpenProject{});
     }));
-    ways.child(std::move(open));
-    ways.child(div().text_size(12).text_color(rgb(palette::text_dim)).child(
-        ui::text("Drop videos here to start")));
-    start.child(std::move(ways));
-    Box quick = div().row().wrap().gap(px(8)).items(ui::Align::Center);
-    quick.child(div().text_size(12).text_color(rgb(palette::text_muted)).child(
-        ui::text("Quick start:")));
-    for (std::size_t i = 0; i < 2; ++i) quick.child(quick_start_chip(i, cx));
-    start.child(std::move(quick));
-    page.child(std::move(start));
+    head.child(std::move(open));
+    return head;
+}
 
-    const std::int64_t now = core::parse_iso_timestamp(core::now_timestamp()).value_or(0);
-    if (!recent_projects.empty()) {
-        Box recent = div().col().gap(px(12));
-        recent.child(section_title("Your projects"));
-        Box cards = div().row().wrap().gap(rem(1));
+}  // namespace
+
+Box Brevel::render_home(ui::Ctx<Brevel>& cx) {
+    Box home = div().row().size(ui::full()).bg(rgb(0x0E0F12));
+    home.child(side_navigation(cx));
+
+    Box main = tagged_div("home-scroll");
+    main.flex1()
+        .basis(px(0))
+        .min_w(px(0))
+        .h(ui::full())
+        .col()
+        .scroll_y()
+        .p(ui::Edges<ui::Len>{px(56), px(48), px(48), px(48)});
+    main.child(div().text_size(26).weight(600).child(ui::text("What do you want to make?")));
+    main.child(div()
+                   .text_color(rgb(palette::text_muted))
+                   .m(ui::Edges<ui::Len>{px(8), px(0), px(32), px(0)})
+                   .child(ui::text("Pick a starting point \u2014 you can change everything later.")));
+    main.child(start_cards(cx));
+    main.child(quick_starts(cx));
+    main.child(pick_area(cx));
+    main.child(recent_header(cx));
+
+    if (recent_projects.empty()) {
+        main.child(div().text_size(13).text_color(rgb(palette::text_dim)).child(
+            ui::text("Projects you make will show up here. They save as you go.")));
+    } else {
+        const std::int64_t now = core::parse_iso_timestamp(core::now_timestamp()).value_or(0);
+        Box cards = div().row().wrap().gap(px(16)).w(ui::full());
         for (std::size_t i = 0; i < recent_projects.size(); ++i)
             cards.child(recent_project_card(recent_projects[i], i, thumbnail_cache, now, cx));
-        recent.child(std::move(cards));
-        page.child(std::move(recent));
+        main.child(std::move(cards));
     }
     if (!deleted_projects.empty()) {
         Box deleted = div().col().gap(px(8));
-        Box head = div();
-        head.id("recently-deleted").row().gap(px(6)).cursor(ui::Cursor::PointingHand);
-        qa_tag(head, "recently-deleted");
-        head.child(section_title(std::string(deleted_expanded ? "\u25BE" : "\u25B8") +
-                                 " Recently deleted (" +
-                                 std::to_string(deleted_projects.size()) + ")"));
-        head.on_click(on_click_do(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) {
+        deleted.m(ui::Edges<ui::Len>{px(24), px(0), px(0), px(0)});
+        Box toggle = tagged_div("recently-deleted");
+        toggle.text_size(12.5f).text_color(rgb(palette::text_muted)).cursor(
+            ui::Cursor::PointingHand);
+        hover_text_bright(toggle);
+        toggle.child(ui::text(recently_deleted_label(deleted_projects.size(), deleted_expanded)));
+        toggle.on_click(on_click_notify(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) {
             b.deleted_expanded = !b.deleted_expanded;
         }));
-        deleted.child(std::move(head));
+        deleted.child(std::move(toggle));
         if (deleted_expanded)
             for (std::size_t i = 0; i < deleted_projects.size(); ++i)
                 deleted.child(recently_deleted_row(deleted_projects[i], i, cx));
-        page.child(std::move(deleted));
+        main.child(std::move(deleted));
     }
-    home.child(std::move(page));
+    home.child(std::move(main));
     return home;
 }
 
@@ -238,7 +408,7 @@ std::optional<Box> Brevel::render_project_menu(ui::Ctx<Brevel>& cx) {
         Box scrim = div();
         scrim.id("project-menu-scrim").absolute().top(px(0)).left(px(0)).size(ui::full()).occlude();
         qa_tag(scrim, "project-menu-scrim");
-        scrim.on_click(on_click_do(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) {
+        scrim.on_click(on_click_notify(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) {
             b.project_menu.reset();
         }));
         layer.child(std::move(scrim));
@@ -266,13 +436,13 @@ std::optional<Box> Brevel::render_project_menu(ui::Ctx<Brevel>& cx) {
         }));
         menu.child(std::move(rename));
         Box dup = project_menu_item("project-duplicate", "Duplicate");
-        dup.on_click(on_click_do(cx, [id](Brevel& b, const ui::ClickEvent&, ui::Window&) {
+        dup.on_click(on_click_notify(cx, [id](Brevel& b, const ui::ClickEvent&, ui::Window&) {
             b.duplicate_project(id);
         }));
         menu.child(std::move(dup));
         Box del = project_menu_item("project-delete", "Delete\u2026");
         del.text_color(rgb(palette::danger));
-        del.on_click(on_click_do(cx, [id](Brevel& b, const ui::ClickEvent&, ui::Window&) {
+        del.on_click(on_click_notify(cx, [id](Brevel& b, const ui::ClickEvent&, ui::Window&) {
             b.project_menu.reset();
             b.delete_confirmation = id;
         }));
@@ -289,7 +459,7 @@ std::optional<Box> Brevel::render_project_menu(ui::Ctx<Brevel>& cx) {
             .center()
             .bg(ui::Color::rgba(0x00000099))
             .occlude();
-        scrim.on_click(on_click_do(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) {
+        scrim.on_click(on_click_notify(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) {
             b.delete_confirmation.reset();
         }));
         std::string name;
@@ -306,7 +476,7 @@ std::optional<Box> Brevel::render_project_menu(ui::Ctx<Brevel>& cx) {
             .border(1, rgb(palette::border))
             .occlude();
         with_soft_shadow(card);
-        card.on_click(on_click_do(cx, [](Brevel&, const ui::ClickEvent&, ui::Window& w) {
+        card.on_click(on_click_notify(cx, [](Brevel&, const ui::ClickEvent&, ui::Window& w) {
             w.stop_propagation();
         }));
         card.child(div().text_size(17).weight(600).child(
@@ -316,13 +486,13 @@ std::optional<Box> Brevel::render_project_menu(ui::Ctx<Brevel>& cx) {
             "Your video files aren't touched.")));
         Box row = div().row().gap(px(8)).justify(ui::Justify::End);
         Box keep = secondary_button("delete-cancel", std::nullopt, "Keep it");
-        keep.on_click(on_click_do(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window& w) {
+        keep.on_click(on_click_notify(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window& w) {
             w.stop_propagation();
             b.delete_confirmation.reset();
         }));
         row.child(std::move(keep));
         Box yes = primary_button("delete-confirm", std::nullopt, "Delete");
-        yes.on_click(on_click_do(cx, [id = *delete_confirmation](
+        yes.on_click(on_click_notify(cx, [id = *delete_confirmation](
                                          Brevel& b, const ui::ClickEvent&, ui::Window& w) {
             w.stop_propagation();
             b.delete_project(id);

@@ -26,6 +26,8 @@ ui::Box recent_project_card(const ProjectSummary& project, std::size_t index,
                             std::int64_t now, ui::Ctx<Brevel>& cx);
 ui::Box recently_deleted_row(const ProjectSummary& project, std::size_t index,
                              ui::Ctx<Brevel>& cx);
+// "▸ Recently deleted (3)" while folded, "▾ …" while unfolded.
+std::string recently_deleted_label(std::size_t count, bool expanded);
 // The two fixed quick starts: 0 a Short, 1 a YouTube video.
 ui::Box quick_start_chip(std::size_t index, ui::Ctx<Brevel>& cx);
 
@@ -36,13 +38,17 @@ struct FormatPreset {
     const char* description;
 };
 const std::vector<FormatPreset>& format_presets();
+// The name of a shape where it is meant for ("Same as my video" for a custom one), or its ratio
+// when compact.
+std::string format_label(core::Aspect aspect, bool compact);
 ui::Box format_card(const FormatPreset& preset, ui::Ctx<Brevel>& cx);
-ui::Box format_choice_row(const FormatPreset& preset, core::Aspect current, bool ratio_labels,
+// A shape row of the format menu; its title is the ratio when compact.
+ui::Box format_choice_row(const FormatPreset& preset, core::Aspect current, bool compact,
                           ui::Ctx<Brevel>& cx);
 
 // The context toolbar's further tools: values 3, 4, 5, 6, 8, 9 and 13.
 bool is_further_tool(std::uint8_t tool);
-ui::Box context_tool_button(const Brevel& view, const char* id, const char* icon,
+ui::Box render_context_tool_button(const Brevel& view, const char* id, const char* icon,
                             std::string label, std::uint8_t tool, ui::Ctx<Brevel>& cx);
 // What "More" / "Less" does to the toolbar.
 void fold_context_toolbar(Brevel& view);

@@ -164,6 +164,7 @@ std::vector<std::pair<WindowLayer, ui::AnyElement>> Brevel::render_layers(ui::Ct
     add(WindowLayer::MenuBar, render_menu_bar(cx));
     add(WindowLayer::NoticeBanner, render_notice_banner(cx));
     layers.emplace_back(WindowLayer::MainContent, render_main_content(cx));
+    add(WindowLayer::FormatMenu, render_format_menu_catcher(cx));
     if (auto dialog = render_export_dialog(cx))
         layers.emplace_back(WindowLayer::ExportDialog, std::move(*dialog));
     if (context_menu) layers.emplace_back(WindowLayer::ContextMenu, render_context_menu(*this, cx));

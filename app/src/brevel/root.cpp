@@ -82,6 +82,7 @@ bool Brevel::dismiss_overlay(ui::App& app) {
         open_menu.reset();
         return true;
     }
+    if (close_format_menu()) return true;
     // Topmost first, as the layers stack; Esc answers a sheet as its "Not now" does.
     if (captions.language_to_ask) {
         decline_language_ask();
@@ -186,9 +187,16 @@ bool Brevel::end_held_drags(bool cancel) {
     return held;
 }
 
-void Brevel::go_home(ui::Ctx<Brevel>& cx) {
+void Brevel::go_home(ui::Ctx<Brevel>&) {
     leave_all_compound_clips();
-    autosave_if_dirty(cx);
+    // Written before Home reads its list, so the project is on it; one never stored counts
+    // as unsaved.
+    const bool stored = ProjectStore::exists(projects_dir, project.id);
+    if (has_unsaved_edits() || (!stored && !nothing_to_save())) {
+        autosave_task = {};
+        const std::uint64_t revision = edit_revision;
+        on_save_result(revision, save_queue_->save_now(copy_for_save()), false);
+    }
     stop_playback();
     project_open = false;
     home_lists_stale = true;

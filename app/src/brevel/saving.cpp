@@ -102,6 +102,19 @@ void Brevel::on_save_result(std::uint64_t revision, core::Result<void> result, b
     if (revision > saved_revision) saved_revision = revision;
 }
 
+void Brevel::save_draft() {
+    if (project.clips.empty() && project.assets.empty()) {
+        show_status("Nothing to save yet: add a video, photo or song first.");
+        return;
+    }
+    autosave_task = {};
+    const std::uint64_t revision = edit_revision;
+    auto result = save_queue_->save_now(copy_for_save());
+    const bool ok = result.has_value();
+    on_save_result(revision, std::move(result), true);
+    if (!ok) show_status("Couldn't save the draft. Check there is space on the disk.");
+}
+
 void Brevel::save_before_quit() {
     autosave_task = {};
     if (!has_unsaved_edits() || nothing_to_save()) {

@@ -253,12 +253,20 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
                         .h(px(H)));
     frame.child(render_canvas_overlay(*this, W, H));
     stage.child(std::move(frame));
+    // Placed absolutely, so their place among the children only decides that they lie over
+    // the frame and take the presses there.
+    if (auto card = render_cameras_card(cx)) stage.child(std::move(*card));
+    if (auto card = render_busy_bar(cx)) stage.child(std::move(*card));
+    if (auto card = render_sample_bar(cx)) stage.child(std::move(*card));
+    if (auto card = render_preview_copy_note()) stage.child(std::move(*card));
 
     if (!short_window(window_height) || big_preview) {
         Box controls = div();
         controls.row().items(ui::Align::Center).gap(px(12)).w(px(std::max(W, 420.0f))).shrink(0);
+        // The voice-over controls and the format button fill the row: the time keeps its width.
         controls.child(div()
                            .family("Inter")
+                           .shrink(0)
                            .text_color(rgb(palette::text_muted))
                            .child(ui::text(stage_timecode(playhead))));
         controls.child(div().flex1());
@@ -296,9 +304,12 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
                 lcx.notify();
             }));
         controls.child(std::move(end));
+        controls.child(render_voiceover_controls(false, cx));
         controls.child(div().flex1());
+        controls.child(render_format_button(false, false, cx));
         stage.child(std::move(controls));
     }
+    if (auto card = render_short_card(cx)) stage.child(std::move(*card));
 
     stage.child(div().flex1());
     if (text_tool_area)

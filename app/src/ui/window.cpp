@@ -452,6 +452,8 @@ void Window::draw_into(QImage& img) {
 std::optional<Rect> Window::element_bounds(std::string_view id_text) const {
     std::optional<Rect> found;
     std::function<void(const Element*)> walk = [&](const Element* e) {
+        // A deferred element's box is laid out in place, so it is looked up there too.
+        if (auto* d = dynamic_cast<const DeferredElement*>(e)) return walk(d->child());
         auto* b = dynamic_cast<const Box*>(e);
         if (!b) return;
         if (b->element_id() && b->element_id()->text() == id_text) found = b->bounds;

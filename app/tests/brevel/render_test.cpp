@@ -64,7 +64,7 @@ TEST(BrevelRender, LayersStackInTheirFixedOrderWhateverIsOpen) {
     EXPECT_EQ(layers_of(f),
               (std::vector<WindowLayer>{WindowLayer::NoticeBanner, WindowLayer::MainContent,
                                         WindowLayer::HelpPanel, WindowLayer::StatusNotice}));
-    EXPECT_EQ(static_cast<int>(WindowLayer::StatusNotice), 29);
+    EXPECT_EQ(static_cast<int>(WindowLayer::StatusNotice), 30);
 }
 
 TEST(BrevelRender, AStatusNoticeLiesOverTheEditorWithoutShrinkingIt) {

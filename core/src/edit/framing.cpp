@@ -55,6 +55,82 @@ void set_clip_framing(Project& project, std::string_view clip_id, bool fill) {
     }
 }
 
+namespace {
+
+bool has_keys(const MediaClip& clip, const char* property) {
+    if (!clip.keyframes) return false;
+    auto it = clip.keyframes->find(property);
+    return it != clip.keyframes->end() && !it->second.empty();
+}
+
+std::size_t key_count(const MediaClip& clip, const char* property) {
+    if (!clip.keyframes) return 0;
+    auto it = clip.keyframes->find(property);
+    return it == clip.keyframes->end() ? 0 : it->second.size();
+}
+
+bool is_true(const MediaClip& clip, const char* key) {
+    const Json* v = clip.extra.find(key);
+    return v && v->is_boolean() && v->get<bool>();
+}
+
+bool is_text(const MediaClip& clip, const char* key, const char* value) {
+    const Json* v = clip.extra.find(key);
+    return v && v->is_string() && v->get<std::string>() == value;
+}
+
+bool near(double a, double b) {
+    return std::abs(a - b) <= 0.001;
+}
+
+}  // namespace
+
+bool clip_keeps_auto_framing(const Project& project, const MediaClip& clip) {
+    if (has_keys(clip, "x") || has_keys(clip, "scale")) return false;
+    const Transform& t = clip.transform;
+    const bool centred = near(t.x, 0.5) && near(t.y, 0.5);
+    const bool upright = near(t.rotation, 0.0);
+    const bool blur = is_true(clip, "blurFill");
+    if ((is_text(clip, "autoFrame", "blur") || blur) && centred && upright && near(t.scale, 1.0))
+        return true;
+    return is_text(clip, "autoFrame", "fill") && !blur && clip.extra.contains("fillsFrame") &&
+           centred && upright && near(t.scale, clip_fill_scale(project, clip));
+}
+
+void auto_frame_clips(Project& project, const std::vector<std::string>& ids) {
+    for (const std::string& id : ids) {
+        auto it = project.clips.find(id);
+        if (it == project.clips.end() || project.clip_is_locked(id)) continue;
+        auto ratio = clip_aspect_to_frame(project, it->second);
+        if (ratio) set_clip_framing(project, id, fills_frame_at(*ratio));
+    }
+}
+
+std::optional<double> layout_fill_scale(const Project& project, const MediaClip& clip, double r) {
+    auto a = project.assets.find(clip.asset_id);
+    if (a == project.assets.end() || a->second.kind == AssetKind::Audio || !a->second.width ||
+        !a->second.height || *a->second.width == 0 || *a->second.height == 0)
+        return std::nullopt;
+    const double keep_w = std::clamp(1.0 - clip.crop.left - clip.crop.right, 0.02, 1.0);
+    const double keep_h = std::clamp(1.0 - clip.crop.top - clip.crop.bottom, 0.02, 1.0);
+    const double p = (double(*a->second.width) * keep_w) / (double(*a->second.height) * keep_h);
+    if (!std::isfinite(p) || !std::isfinite(r) || r <= 0) return std::nullopt;
+    return r > p ? 0.6 : std::min(0.6 * p / r, 1.0);
+}
+
+bool refit_face_follow(const Project&, MediaClip& clip) {
+    if (clip.extra.contains("pinned")) return false;
+    const bool moments = clip.extra.contains("faceMoments");
+    const bool follows = moments ? has_keys(clip, "x")
+                                 : !clip.extra.contains("motionPreset") && key_count(clip, "x") >= 3;
+    if (!follows) return false;
+    // No face track can be made for the new frame here: the clip goes back to the centre.
+    clip.keyframes->erase("x");
+    clip.transform.x = 0.5;
+    clip.extra.erase("faceMoments");
+    return true;
+}
+
 void ensure_adjustment_asset(Project& project) {
     const std::string id(kAdjustmentAssetId);
     if (project.assets.contains(id)) return;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tavelin/core/project/project.h"
 
@@ -18,6 +19,19 @@ std::optional<double> clip_aspect_to_frame(const Project& project, const Clip& c
 void set_clip_framing(Project& project, std::string_view clip_id, bool fill);
 // Whether a placed picture of this aspect ratio should fill the frame (within 8 %).
 bool fills_frame_at(double ratio);
+
+// Whether the clip still has the framing the program gave it: no "x" or "scale" keyframes, and
+// centred, unrotated and at scale 1 on its blurred copy, or at its fill scale when it fills.
+bool clip_keeps_auto_framing(const Project& project, const MediaClip& clip);
+// The automatic framing for the current frame shape, for each listed media clip that is not
+// on a locked track.
+void auto_frame_clips(Project& project, const std::vector<std::string>& ids);
+// The scale of a blur-filled clip under a layout title in a frame of ratio r (width / height);
+// none without a picture of known size.
+std::optional<double> layout_fill_scale(const Project& project, const MediaClip& clip, double r);
+// Fits a clip that follows a face to a new frame; true when it was put back in the centre
+// instead (no face track to follow).
+bool refit_face_follow(const Project& project, MediaClip& clip);
 
 void ensure_adjustment_asset(Project& project);
 // A 5-second adjustment layer at t on the first free overlay track, else on a new video track

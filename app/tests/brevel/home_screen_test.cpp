@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "brevel/home_builders.h"
+#include "brevel_fixture.h"
+#include "shown_window.h"
+
+namespace tavelin::app {
+namespace {
+
+using test::Shown;
+
+void store(const std::filesystem::path& dir, const std::string& id) {
+    core::Project p = core::new_project("Talk " + id);
+    p.id = id;
+    EXPECT_TRUE(ProjectStore{dir}.save(p));
+}
+
+TEST(HomeScreen, EveryWayToStartIsThere) {
+    Shown h({});
+    for (const char* id :
+         {"nav-home", "nav-templates", "nav-brand", "nav-help", "start-short", "start-moments",
+          "start-template", "start-blank", "quick-0", "quick-1", "quick-screen", "home-drop-area",
+          "home-open-file", "home-scroll"})
+        EXPECT_TRUE(h.has(id)) << id;
+    // No saved projects: the placeholder instead of cards; no deleted ones: no section.
+    EXPECT_FALSE(h.has("recent-0"));
+    EXPECT_FALSE(h.has("recently-deleted"));
+    // The four start cards share one row equally.
+    EXPECT_NEAR(h.at("start-short").w, h.at("start-blank").w, 0.5);
+    EXPECT_NEAR(h.at("start-short").y, h.at("start-blank").y, 0.5);
+}
+
+TEST(HomeScreen, NavigationAndStartCardsSetTheirScreens) {
+    struct Case {
+        const char* id;
+        bool Brevel::*flag;
+    };
+    for (const Case& c : {Case{"nav-templates", &Brevel::templates_open},
+                          Case{"start-template", &Brevel::templates_open},
+                          Case{"nav-brand", &Brevel::brand_kit_open},
+                          Case{"nav-help", &Brevel::shortcut_editor_open},
+                          Case{"start-blank", &Brevel::format_chooser_open},
+                          Case{"quick-screen", &Brevel::recording_setup_open}}) {
+        Shown h({});
+        h.click(c.id);
+        EXPECT_TRUE(h.f.b().*c.flag) << c.id;
+        EXPECT_FALSE(h.f.b().project_open) << c.id;
+    }
+    Shown h({});
+    h.click("start-blank");
+    EXPECT_TRUE(h.has("fmt-youtube"));
+}
+
+TEST(HomeScreen, WithoutPickersAShortStillStartsAProject) {
+    for (const char* id : {"start-short", "start-moments", "home-drop-area"}) {
+        Shown h({});
+        ASSERT_FALSE(h.f.b().file_pickers_allowed);
+        h.click(id);
+        EXPECT_TRUE(h.f.b().project_open) << id;
+        EXPECT_EQ(h.f.b().project.name, "Untitled") << id;
+        EXPECT_TRUE(h.has("stage")) << id;
+    }
+}
+
+TEST(HomeScreen, RecentlyDeletedFoldsAndUnfolds) {
+    EXPECT_EQ(recently_deleted_label(3, false), "\u25B8 Recently deleted (3)");
+    EXPECT_EQ(recently_deleted_label(3, true), "\u25BE Recently deleted (3)");
+    Shown h({}, {1280, 1400});
+    for (const char* id : {"a", "b", "c"}) store(h.f.projects(), id);
+    const ProjectStore st{h.f.projects()};
+    for (const char* id : {"a", "b", "c"}) ASSERT_TRUE(st.move_to_recently_deleted(id));
+    h.f.b().refresh_project_lists();
+    h.redraw();
+    ASSERT_TRUE(h.has("recently-deleted"));
+    EXPECT_FALSE(h.has("restore-0"));
+    h.click("recently-deleted");
+    for (const char* id : {"restore-0", "restore-1", "restore-2"}) EXPECT_TRUE(h.has(id)) << id;
+    h.click("recently-deleted");
+    EXPECT_FALSE(h.has("restore-0"));
+}
+
+}  // namespace
+}  // namespace tavelin::app
