@@ -430,7 +430,7 @@ std::optional<Box> Brevel::render_project_menu(ui::Ctx<Brevel>& cx) {
         qa_tag(menu, "project-menu");
         const std::string id = project_menu->id;
         Box rename = project_menu_item("project-rename", "Rename");
-        rename.on_click(on_click_do(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) {
+        rename.on_click(on_click_notify(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) {
             const ProjectMenuTarget at = *b.project_menu;
             b.start_rename(at.id, at.x, at.y);
         }));
