@@ -15,7 +15,6 @@ extern "C" {
 #include <limits>
 #include <mutex>
 
-#include "encoder_tuning.h"
 #include "ffmpeg_input.h"
 #include "tavelin/media/probe.h"
 
@@ -180,7 +179,7 @@ AvResult<VideoEncoder> open_video_encoder(AVFormatContext* output, std::uint32_t
             if (output->oformat->flags & AVFMT_GLOBALHEADER)
                 ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
             AVDictionary* opts = nullptr;
-            const bool light = detail::light_decoding_wanted();
+            const bool light = choice.light_decoding;
             if (name == "libx264")
                 av_dict_set(&opts, "preset", light ? "veryfast" : "fast", 0);
             if (light) {
@@ -254,23 +253,5 @@ AvResult<std::vector<std::pair<double, std::int32_t>>> video_packet_sizes(
     }
     return out;
 }
-
-namespace detail {
-
-namespace {
-thread_local bool t_light_decoding = false;
-}
-
-LightDecodingScope::LightDecodingScope() : outer_(t_light_decoding) {
-    t_light_decoding = true;
-}
-LightDecodingScope::~LightDecodingScope() {
-    t_light_decoding = outer_;
-}
-bool light_decoding_wanted() {
-    return t_light_decoding;
-}
-
-}  // namespace detail
 
 }  // namespace tavelin::media
