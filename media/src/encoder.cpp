@@ -42,9 +42,12 @@ std::vector<Attempt> attempts_for(const std::string& name, bool forced) {
     return {Attempt{}};
 }
 
-AVPixelFormat pick_pixel_format(const AVCodec* codec, VideoCodec which) {
+// The processor encoders take the decoders' own planar layout, so an untouched decoded frame
+// reaches them without a copy; the graphics cards' take NV12.
+AVPixelFormat pick_pixel_format(const AVCodec* codec, VideoCodec which, const std::string& name) {
     const std::vector<AVPixelFormat> preferred =
         which == VideoCodec::ProRes ? std::vector{AV_PIX_FMT_YUV422P10LE}
+        : is_software_encoder(name) ? std::vector{AV_PIX_FMT_YUV420P, AV_PIX_FMT_NV12}
                                     : std::vector{AV_PIX_FMT_NV12, AV_PIX_FMT_YUV420P};
     if (!codec->pix_fmts) return preferred.front();
     for (AVPixelFormat want : preferred)
@@ -166,7 +169,7 @@ AvResult<VideoEncoder> open_video_encoder(AVFormatContext* output, std::uint32_t
             if (!ctx) return std::unexpected(AVERROR(ENOMEM));
             ctx->width = static_cast<int>(width);
             ctx->height = static_cast<int>(height);
-            ctx->pix_fmt = pick_pixel_format(codec, choice.codec);
+            ctx->pix_fmt = pick_pixel_format(codec, choice.codec, name);
             ctx->time_base = AVRational{static_cast<int>(den), static_cast<int>(rate_num)};
             ctx->framerate = AVRational{static_cast<int>(rate_num), static_cast<int>(den)};
             ctx->bit_rate = static_cast<std::int64_t>(

@@ -130,10 +130,18 @@ inline __attribute__((always_inline)) void look_block(float* R, float* G, float*
     if (k.vignette > 0.0f) {
         float m[n];
         const float depth = 0.7f * k.vignette;
-        // Kept a loop: unrolled whole, its clamp would stay a branch.
-#pragma GCC unroll 1
-        for (std::size_t j = 0; j < n; ++j)
-            m[j] = 1.0f - depth * unit(2.0f * (cols[j] + row_term));
+        // Written on eight lanes: the compiler keeps this clamp a branch otherwise. The
+        // squares' sum is never below 0, so only the top needs the clamp.
+        using Lanes = float __attribute__((vector_size(32)));
+        for (std::size_t j = 0; j < n; j += 8) {
+            Lanes v;
+            std::memcpy(&v, cols + j, sizeof v);
+            v = 2.0f * (v + row_term);
+            const Lanes one = {1, 1, 1, 1, 1, 1, 1, 1};
+            v = one < v ? one : v;
+            const Lanes out = 1.0f - depth * v;
+            std::memcpy(m + j, &out, sizeof out);
+        }
         for (std::size_t j = 0; j < n; ++j) {
             R[j] = unit(R[j] * m[j]);
             G[j] = unit(G[j] * m[j]);

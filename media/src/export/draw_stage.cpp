@@ -106,19 +106,23 @@ void draw_stage(const DrawArgs& a, core::Receiver<FrameJob> jobs, core::Sender<D
         out.index = job->index;
         try {
             if (!sws) throw std::bad_alloc();
-            detail::FramePtr dst = output_frame(fmt, w, h);
-            if (!dst) throw std::bad_alloc();
             // A plain video frame goes to the encoder as it was decoded: composing and
             // converting it back would only cost time and round its samples.
             const AVFrame* plain =
                 unchanged_decoded_frame(s.layers, job->layers, job->time, a.width, a.height);
             if (s.draw) plain = nullptr;
-            bool copied = false;
+            detail::FramePtr dst;
             if (plain) {
                 TimingSpan copy(a.timing, &ExportTiming::convert);
-                copied = copy_yuv420(plain, dst.get());
+                dst.reset(share_yuv420(plain, fmt));
+                if (!dst) {
+                    dst = output_frame(fmt, w, h);
+                    if (dst && !copy_yuv420(plain, dst.get())) plain = nullptr;
+                }
             }
-            if (!copied)
+            if (!dst) dst = output_frame(fmt, w, h);
+            if (!dst) throw std::bad_alloc();
+            if (!plain)
                 out.error = draw_frame(a, *job, draw, spares, scalers, pool, sws.get(), dst.get());
             dst->pts = job->index;
             if (out.error == 0) out.frame = std::move(dst);
