@@ -15,7 +15,6 @@ extern "C" {
 #include <limits>
 #include <mutex>
 
-#include "encoder_tuning.h"
 #include "ffmpeg_input.h"
 #include "tavelin/media/probe.h"
 
@@ -43,9 +42,12 @@ std::vector<Attempt> attempts_for(const std::string& name, bool forced) {
     return {Attempt{}};
 }
 
-AVPixelFormat pick_pixel_format(const AVCodec* codec, VideoCodec which) {
+// The processor encoders take the decoders' own planar layout, so an untouched decoded frame
+// reaches them without a copy; the graphics cards' take NV12.
+AVPixelFormat pick_pixel_format(const AVCodec* codec, VideoCodec which, const std::string& name) {
     const std::vector<AVPixelFormat> preferred =
         which == VideoCodec::ProRes ? std::vector{AV_PIX_FMT_YUV422P10LE}
+        : is_software_encoder(name) ? std::vector{AV_PIX_FMT_YUV420P, AV_PIX_FMT_NV12}
                                     : std::vector{AV_PIX_FMT_NV12, AV_PIX_FMT_YUV420P};
     if (!codec->pix_fmts) return preferred.front();
     for (AVPixelFormat want : preferred)
@@ -167,7 +169,7 @@ AvResult<VideoEncoder> open_video_encoder(AVFormatContext* output, std::uint32_t
             if (!ctx) return std::unexpected(AVERROR(ENOMEM));
             ctx->width = static_cast<int>(width);
             ctx->height = static_cast<int>(height);
-            ctx->pix_fmt = pick_pixel_format(codec, choice.codec);
+            ctx->pix_fmt = pick_pixel_format(codec, choice.codec, name);
             ctx->time_base = AVRational{static_cast<int>(den), static_cast<int>(rate_num)};
             ctx->framerate = AVRational{static_cast<int>(rate_num), static_cast<int>(den)};
             ctx->bit_rate = static_cast<std::int64_t>(
@@ -180,7 +182,7 @@ AvResult<VideoEncoder> open_video_encoder(AVFormatContext* output, std::uint32_t
             if (output->oformat->flags & AVFMT_GLOBALHEADER)
                 ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
             AVDictionary* opts = nullptr;
-            const bool light = detail::light_decoding_wanted();
+            const bool light = choice.light_decoding;
             if (name == "libx264")
                 av_dict_set(&opts, "preset", light ? "veryfast" : "fast", 0);
             if (light) {
@@ -254,23 +256,5 @@ AvResult<std::vector<std::pair<double, std::int32_t>>> video_packet_sizes(
     }
     return out;
 }
-
-namespace detail {
-
-namespace {
-thread_local bool t_light_decoding = false;
-}
-
-LightDecodingScope::LightDecodingScope() : outer_(t_light_decoding) {
-    t_light_decoding = true;
-}
-LightDecodingScope::~LightDecodingScope() {
-    t_light_decoding = outer_;
-}
-bool light_decoding_wanted() {
-    return t_light_decoding;
-}
-
-}  // namespace detail
 
 }  // namespace tavelin::media

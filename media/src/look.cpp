@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "look_kernel.h"
@@ -85,8 +86,9 @@ struct KernelValues {
 
 // Always a whole block: a fixed trip count lets the compiler run the loops four pixels at a
 // time. Lanes past the row's end hold zeros and are never written back.
-void look_block(float* R, float* G, float* B, const KernelValues& k, float row_term,
-                const float* cols) {
+inline __attribute__((always_inline)) void look_block(float* R, float* G, float* B,
+                                                      const KernelValues& k, float row_term,
+                                                      const float* __restrict cols) {
     constexpr std::size_t n = kBlock;
     if (k.balance) {
         for (std::size_t j = 0; j < n; ++j) {
@@ -126,11 +128,24 @@ void look_block(float* R, float* G, float* B, const KernelValues& k, float row_t
         }
     }
     if (k.vignette > 0.0f) {
+        float m[n];
+        const float depth = 0.7f * k.vignette;
+        // Written on eight lanes: the compiler keeps this clamp a branch otherwise. The
+        // squares' sum is never below 0, so only the top needs the clamp.
+        using Lanes = float __attribute__((vector_size(32)));
+        for (std::size_t j = 0; j < n; j += 8) {
+            Lanes v;
+            std::memcpy(&v, cols + j, sizeof v);
+            v = 2.0f * (v + row_term);
+            const Lanes one = {1, 1, 1, 1, 1, 1, 1, 1};
+            v = one < v ? one : v;
+            const Lanes out = 1.0f - depth * v;
+            std::memcpy(m + j, &out, sizeof out);
+        }
         for (std::size_t j = 0; j < n; ++j) {
-            const float m = 1.0f - 0.7f * k.vignette * std::min(2.0f * (cols[j] + row_term), 1.0f);
-            R[j] = unit(R[j] * m);
-            G[j] = unit(G[j] * m);
-            B[j] = unit(B[j] * m);
+            R[j] = unit(R[j] * m[j]);
+            G[j] = unit(G[j] * m[j]);
+            B[j] = unit(B[j] * m[j]);
         }
     } else {
         for (std::size_t j = 0; j < n; ++j) {
@@ -141,25 +156,40 @@ void look_block(float* R, float* G, float* B, const KernelValues& k, float row_t
     }
 }
 
-void look_row(std::uint8_t* row, std::uint32_t width, std::uint32_t y, const KernelValues& k) {
+// Built twice, so the blocks run eight lanes wide where the processor has them; without FMA,
+// so both builds round alike.
+__attribute__((target_clones("avx2", "default"), optimize("O3"))) void look_row(
+    std::uint8_t* row, std::uint32_t width, std::uint32_t y, const KernelValues& k) {
     const float dy = float(std::uint64_t(k.y0) + y) / k.full_height - 0.5f;
     const float row_term = dy * dy;
     float R[kBlock], G[kBlock], B[kBlock];
+    // Each block goes through a copy of whole length, so every loop has a fixed trip count;
+    // lanes past the row's end are never copied back.
+    std::uint8_t px[kBlock * 4];
     for (std::uint32_t x = 0; x < width; x += kBlock) {
         const std::size_t n = std::min<std::size_t>(kBlock, width - x);
         std::uint8_t* p = row + std::size_t(x) * 4;
-        for (std::size_t j = 0; j < n; ++j) {
-            B[j] = unit(float(p[j * 4]) * k.tone.gain + k.tone.offset);
-            G[j] = unit(float(p[j * 4 + 1]) * k.tone.gain + k.tone.offset);
-            R[j] = unit(float(p[j * 4 + 2]) * k.tone.gain + k.tone.offset);
+        if (n == kBlock) {
+            std::memcpy(px, p, sizeof px);
+        } else {
+            std::memset(px, 0, sizeof px);
+            std::memcpy(px, p, n * 4);
         }
-        for (std::size_t j = n; j < kBlock; ++j) R[j] = G[j] = B[j] = 0.0f;
+        for (std::size_t j = 0; j < kBlock; ++j) {
+            B[j] = unit(float(px[j * 4]) * k.tone.gain + k.tone.offset);
+            G[j] = unit(float(px[j * 4 + 1]) * k.tone.gain + k.tone.offset);
+            R[j] = unit(float(px[j * 4 + 2]) * k.tone.gain + k.tone.offset);
+        }
         look_block(R, G, B, k, row_term, k.column_terms + x);
-        for (std::size_t j = 0; j < n; ++j) {
-            p[j * 4] = unit_byte_of_clamped(B[j]);
-            p[j * 4 + 1] = unit_byte_of_clamped(G[j]);
-            p[j * 4 + 2] = unit_byte_of_clamped(R[j]);
+        for (std::size_t j = 0; j < kBlock; ++j) {
+            px[j * 4] = unit_byte_of_clamped(B[j]);
+            px[j * 4 + 1] = unit_byte_of_clamped(G[j]);
+            px[j * 4 + 2] = unit_byte_of_clamped(R[j]);
         }
+        if (n == kBlock)
+            std::memcpy(p, px, sizeof px);
+        else
+            std::memcpy(p, px, n * 4);
     }
 }
 

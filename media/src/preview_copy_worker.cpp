@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "encoder_tuning.h"
 #include "ffmpeg_input.h"
 #include "preview_copy_running.h"
 #include "tavelin/media/encoder.h"
@@ -92,10 +91,8 @@ AvResult<void> write_preview_copy(const fs::path& source, const fs::path& copy,
     choice.bit_rate = default_video_bit_rate(width, height, fps) * 2 / 3;
     // A copy must not change what the export reports as its encoder.
     choice.quiet = true;
-    auto enc = [&] {
-        detail::LightDecodingScope light;
-        return open_video_encoder(out.ctx, width, height, fps, 1, choice, 6);
-    }();
+    choice.light_decoding = true;
+    auto enc = open_video_encoder(out.ctx, width, height, fps, 1, choice, 6);
     if (!enc) return std::unexpected(enc.error());
     AVCodecContext* c = enc->context();
     if (int rc = avio_open(&out.ctx->pb, copy.c_str(), AVIO_FLAG_WRITE); rc < 0)

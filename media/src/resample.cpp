@@ -31,6 +31,28 @@ void sample_position(std::uint32_t p, float scale, std::uint32_t source_size, st
     weight = static_cast<std::uint32_t>(std::lround((f - std::trunc(f)) * 256.0f));
 }
 
+// Two source samples of each output column, weighted, kept at 16 bits.
+__attribute__((target_clones("avx2", "default"), optimize("O3"))) void blend_row(
+    const std::uint8_t* __restrict r, const Column* __restrict columns,
+    std::uint16_t* __restrict dst, std::uint32_t w) {
+    for (std::uint32_t i = 0; i < w; ++i) {
+        const Column& c = columns[i];
+        const std::uint32_t a = 256 - c.weight;
+        for (int k = 0; k < 4; ++k)
+            dst[i * 4 + k] =
+                static_cast<std::uint16_t>(r[c.left + k] * a + r[c.right + k] * c.weight);
+    }
+}
+
+// Plain loop over the row, so the compiler runs it many bytes at a time.
+__attribute__((target_clones("avx2", "default"), optimize("O3"))) void mix_rows(
+    const std::uint16_t* __restrict a, const std::uint16_t* __restrict b, std::uint32_t wy,
+    std::uint8_t* __restrict dst, std::size_t n) {
+    const std::uint32_t wa = 256 - wy;
+    for (std::size_t i = 0; i < n; ++i)
+        dst[i] = static_cast<std::uint8_t>((wa * a[i] + wy * b[i] + 32768) >> 16);
+}
+
 }  // namespace
 
 BgraFrame scale_frame_region(const BgraFrame& source, std::uint32_t width, std::uint32_t height,
@@ -70,16 +92,7 @@ BgraFrame scale_frame_region(const BgraFrame& source, std::uint32_t width, std::
             std::vector<std::uint16_t> slot[2] = {std::vector<std::uint16_t>(out_row),
                                                   std::vector<std::uint16_t>(out_row)};
             auto blend_into = [&](int s, std::uint32_t row) {
-                const std::uint8_t* r = src + row * src_row;
-                std::uint16_t* dst = slot[s].data();
-                for (std::uint32_t i = 0; i < w; ++i) {
-                    const Column& c = columns[i];
-                    const std::uint32_t a = 256 - c.weight;
-                    for (int k = 0; k < 4; ++k) {
-                        dst[i * 4 + k] = static_cast<std::uint16_t>(r[c.left + k] * a +
-                                                                    r[c.right + k] * c.weight);
-                    }
-                }
+                blend_row(src + row * src_row, columns.data(), slot[s].data(), w);
                 slot_row[s] = row;
             };
             auto slot_of = [&](std::uint32_t row, std::optional<std::uint32_t> keep) {
@@ -99,11 +112,7 @@ BgraFrame scale_frame_region(const BgraFrame& source, std::uint32_t width, std::
                 const int shi = slot_of(hi, lo);
                 const std::uint16_t* a = slot[slo].data();
                 const std::uint16_t* b = slot[shi].data();
-                std::uint8_t* dst = chunk + k * out_row;
-                for (std::size_t i = 0; i < out_row; ++i) {
-                    dst[i] =
-                        static_cast<std::uint8_t>(((256 - wy) * a[i] + wy * b[i] + 32768) >> 16);
-                }
+                mix_rows(a, b, wy, chunk + k * out_row, out_row);
             }
         });
     return out;

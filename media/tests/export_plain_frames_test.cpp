@@ -232,6 +232,33 @@ TEST(ExportPlainFrames, CopiesKeepEverySampleInEitherLayout) {
     EXPECT_FALSE(copy_yuv420(src.get(), deep.get()));
 }
 
+TEST(ExportPlainFrames, ASharedPictureKeepsTheSamplesAndDropsTheDecodersMarks) {
+    auto src = blank_frame(AV_PIX_FMT_YUV420P, 10, 6);
+    for (int p = 0; p < 3; ++p) src->data[p][0] = std::uint8_t(40 + p);
+    src->pict_type = AV_PICTURE_TYPE_I;
+    src->colorspace = AVCOL_SPC_UNSPECIFIED;
+    ASSERT_NE(av_frame_new_side_data(src.get(), AV_FRAME_DATA_SEI_UNREGISTERED, 20), nullptr);
+    detail::FramePtr shared(share_yuv420(src.get(), AV_PIX_FMT_YUV420P));
+    ASSERT_NE(shared, nullptr);
+    for (int p = 0; p < 3; ++p) {
+        EXPECT_EQ(shared->data[p], src->data[p]) << p;
+        EXPECT_EQ(shared->linesize[p], src->linesize[p]) << p;
+    }
+    // A forced picture type would make the encoder copy the source's frame types.
+    EXPECT_EQ(shared->pict_type, AV_PICTURE_TYPE_NONE);
+    EXPECT_EQ(shared->nb_side_data, 0);
+    EXPECT_EQ(shared->colorspace, AVCOL_SPC_BT709);
+    EXPECT_EQ(shared->color_range, AVCOL_RANGE_MPEG);
+    // The samples outlive the decoder's frame.
+    src.reset();
+    EXPECT_EQ(shared->data[2][0], 42);
+
+    auto nv12 = blank_frame(AV_PIX_FMT_NV12, 10, 6);
+    EXPECT_EQ(share_yuv420(nv12.get(), AV_PIX_FMT_YUV420P), nullptr);
+    auto deep = blank_frame(AV_PIX_FMT_YUV420P10LE, 10, 6);
+    EXPECT_EQ(share_yuv420(deep.get(), AV_PIX_FMT_YUV420P10LE), nullptr);
+}
+
 // Bytes of a video's frames as 8-bit 4:2:0.
 std::string raw_frames(const std::string& file) {
     return run_capture({"ffmpeg", "-nostdin", "-loglevel", "error", "-i", file, "-f", "rawvideo",

@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <array>
+#include <map>
 #include <cstdio>
 #include <mutex>
 #include <set>
+#include <thread>
 
 extern "C" {
 #include <libavutil/error.h>
@@ -342,6 +344,42 @@ TEST(ExportPixelThreads, AnExportDrawsItsFramesOnThem) {
     };
     ASSERT_TRUE(run_export(job));
     seen.expect_export_pixels();
+}
+
+TEST(ExportPixelThreads, WithWholeFramesEachFramesLoopsStayOnOneThread) {
+    auto pool = PixelThreads::start(3);
+    ASSERT_TRUE(pool);
+    std::mutex mu;
+    std::map<double, std::set<std::thread::id>> threads_of_frame;
+    ExportSettings s;
+    s.draw = [&](std::span<std::uint8_t>, std::uint32_t, std::uint32_t, double t) {
+        tbb::parallel_for(0, 20000, [&](int) {
+            std::lock_guard lock(mu);
+            threads_of_frame[t].insert(std::this_thread::get_id());
+        });
+    };
+    DrawArgs args{&s, 64, 36, AV_PIX_FMT_YUV420P, nullptr, true};
+    auto [jobs_tx, jobs_rx] = core::make_channel<FrameJob>();
+    auto [drawn_tx, drawn_rx] = core::make_channel<DrawnFrame>();
+    for (int i = 0; i < 6; ++i) {
+        FrameJob job;
+        job.index = i;
+        job.time = i / 30.0;
+        jobs_tx.send(std::move(job));
+    }
+    jobs_tx.reset();
+    std::thread drawer([&, rx = std::move(jobs_rx), tx = std::move(drawn_tx)]() mutable {
+        draw_stage(args, std::move(rx), std::move(tx), &pool->arena());
+    });
+    int drawn = 0;
+    while (auto d = drawn_rx.recv()) {
+        EXPECT_EQ(d->error, 0);
+        ++drawn;
+    }
+    drawer.join();
+    EXPECT_EQ(drawn, 6);
+    ASSERT_EQ(threads_of_frame.size(), 6u);
+    for (const auto& [t, ids] : threads_of_frame) EXPECT_EQ(ids.size(), 1u) << t;
 }
 
 TEST(ExportProgress, PassesOnHundredthsAndTheEnd) {

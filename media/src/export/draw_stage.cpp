@@ -5,6 +5,7 @@ extern "C" {
 }
 
 #include <new>
+#include <optional>
 
 #include "export/picture_convert.h"
 #include "export/stages.h"
@@ -44,7 +45,8 @@ detail::FramePtr output_frame(AVPixelFormat fmt, int w, int h) {
 
 // Composes the job's layers and converts the picture into dst; an FFmpeg error or 0.
 int draw_frame(const DrawArgs& a, FrameJob& job, const DrawCallback& draw, SpareCanvases& spares,
-               ScalerCache& scalers, tbb::task_arena* pool, SwsContext* sws, AVFrame* dst) {
+               ScalerCache& scalers, tbb::task_arena* pool, tbb::task_arena* in_place,
+               SwsContext* sws, AVFrame* dst) {
     const ExportSettings& s = *a.settings;
     BgraFrame pic;
     const std::uint64_t titles_before = a.timing ? a.timing->titles_captions.load() : 0;
@@ -53,7 +55,9 @@ int draw_frame(const DrawArgs& a, FrameJob& job, const DrawCallback& draw, Spare
         pic = compose_layers(s.layers, job.layers, job.time, a.width, a.height, draw, spares,
                              scalers);
     };
-    if (pool)
+    if (pool && in_place)
+        pool->execute([&] { in_place->execute(compose); });
+    else if (pool)
         pool->execute(compose);
     else
         compose();
@@ -101,25 +105,33 @@ void draw_stage(const DrawArgs& a, core::Receiver<FrameJob> jobs, core::Sender<D
         };
     SpareCanvases spares;
     ScalerCache scalers;
+    // One slot, kept for whichever pool thread enters it: no other thread ever joins.
+    std::optional<tbb::task_arena> in_place;
+    if (pool && a.whole_frames) in_place.emplace(1, 1);
     while (auto job = jobs.recv()) {
         DrawnFrame out;
         out.index = job->index;
         try {
             if (!sws) throw std::bad_alloc();
-            detail::FramePtr dst = output_frame(fmt, w, h);
-            if (!dst) throw std::bad_alloc();
             // A plain video frame goes to the encoder as it was decoded: composing and
             // converting it back would only cost time and round its samples.
             const AVFrame* plain =
                 unchanged_decoded_frame(s.layers, job->layers, job->time, a.width, a.height);
             if (s.draw) plain = nullptr;
-            bool copied = false;
+            detail::FramePtr dst;
             if (plain) {
                 TimingSpan copy(a.timing, &ExportTiming::convert);
-                copied = copy_yuv420(plain, dst.get());
+                dst.reset(share_yuv420(plain, fmt));
+                if (!dst) {
+                    dst = output_frame(fmt, w, h);
+                    if (dst && !copy_yuv420(plain, dst.get())) plain = nullptr;
+                }
             }
-            if (!copied)
-                out.error = draw_frame(a, *job, draw, spares, scalers, pool, sws.get(), dst.get());
+            if (!dst) dst = output_frame(fmt, w, h);
+            if (!dst) throw std::bad_alloc();
+            if (!plain)
+                out.error = draw_frame(a, *job, draw, spares, scalers, pool,
+                                       in_place ? &*in_place : nullptr, sws.get(), dst.get());
             dst->pts = job->index;
             if (out.error == 0) out.frame = std::move(dst);
         } catch (const std::bad_alloc&) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 extern "C" {
+#include <libavutil/buffer.h>
 #include <libavutil/frame.h>
 #include <libavutil/pixfmt.h>
 }
@@ -120,6 +121,29 @@ bool copy_yuv420(const AVFrame* src, AVFrame* dst) {
             split_row(row(src, 1), row(dst, 1), row(dst, 2), cw);
     }
     return true;
+}
+
+AVFrame* share_yuv420(const AVFrame* src, int format) {
+    if (!yuv420_layout(format) || src->format != format || src->width <= 0 || src->height <= 0)
+        return nullptr;
+    AVFrame* f = av_frame_alloc();
+    if (!f) return nullptr;
+    f->format = format;
+    f->width = src->width;
+    f->height = src->height;
+    f->color_range = AVCOL_RANGE_MPEG;
+    f->color_primaries = AVCOL_PRI_BT709;
+    f->color_trc = AVCOL_TRC_BT709;
+    f->colorspace = AVCOL_SPC_BT709;
+    for (int i = 0; i < AV_NUM_DATA_POINTERS; ++i) {
+        f->data[i] = src->data[i];
+        f->linesize[i] = src->linesize[i];
+        if (src->buf[i] && !(f->buf[i] = av_buffer_ref(src->buf[i]))) {
+            av_frame_free(&f);
+            return nullptr;
+        }
+    }
+    return f;
 }
 
 bool bgra_to_yuv420(const std::uint8_t* bgra, std::uint32_t width, std::uint32_t height,

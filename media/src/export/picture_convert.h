@@ -16,4 +16,9 @@ bool bgra_to_yuv420(const std::uint8_t* bgra, std::uint32_t width, std::uint32_t
 // layout, samples unchanged; false for any other format or size.
 bool copy_yuv420(const AVFrame* src, AVFrame* dst);
 
+// A frame of the export's tags holding a decoded picture's own buffers, with none of its
+// decoder's marks (picture type, side data), when the picture is already in `format`; null
+// otherwise. The encoder copies its input, so the decoder gets its buffers back at once.
+AVFrame* share_yuv420(const AVFrame* src, int format);
+
 }  // namespace tavelin::media::exporting

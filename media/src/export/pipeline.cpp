@@ -90,6 +90,9 @@ ExportTiming* timing_record() {
     return t.enabled ? &t : nullptr;
 }
 
+// From this many draw threads on, frames rather than rows are what runs side by side.
+constexpr std::uint32_t kWholeFrameDrawThreads = 4;
+
 std::uint32_t processors() {
     const unsigned p = std::thread::hardware_concurrency();
     return p ? p : 4;
@@ -125,7 +128,7 @@ AvResult<void> video_pipeline(const ExportSettings& s, const std::atomic<bool>& 
     } else if (!*report) {
         result = std::unexpected(report->error());
     } else {
-        DrawArgs draw{&s, width, height, **report, timing};
+        DrawArgs draw{&s, width, height, **report, timing, draw_count >= kWholeFrameDrawThreads};
         std::vector<std::thread> drawers;
         for (std::uint32_t i = 0; i < draw_count && result; ++i) {
             auto t = core::start_thread("export-draw-" + std::to_string(i),

@@ -146,6 +146,9 @@ struct DrawArgs {
     std::uint32_t height = 0;
     int pixel_format = -1;
     ExportTiming* timing = nullptr;
+    // With enough draw threads to keep the pool busy with whole frames, each frame's loops run
+    // on the one pool thread that took it: splitting them only adds hand-overs and idle spins.
+    bool whole_frames = false;
 };
 
 // Composes and converts frames until the jobs are closed or the writer is gone. The pool

@@ -26,6 +26,10 @@ struct VideoEncoderChoice {
     std::optional<std::string> encoder;
     // Leaves the last-encoder record alone and never probes hardware (the preview copies).
     bool quiet = false;
+    // Cheap to decode one frame at a time after a seek, at some cost in quality: no B-frames,
+    // x264's fast-decoding tune and four slices a frame for the decoder's slice threads (the
+    // preview copies, decoded at every scrub step).
+    bool light_decoding = false;
 };
 
 const std::vector<std::string>& encoder_candidates(VideoCodec codec);
