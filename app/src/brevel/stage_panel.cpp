@@ -54,16 +54,17 @@ std::string stage_timecode_text(double playhead) {
     return stage_timecode(playhead);
 }
 
-// A title the toolkit draws as text at its place, size and opacity.
+// A title the toolkit draws as text at its place, size and opacity, centred in a box of the
+// frame's height and 88 % of its width (by the scale), so it wraps only where it would anyway.
 Box live_text_layer(const TitleLayer& l, float W, float H) {
-    const ItemGeometry g = text_item_geometry(l, measure_text_block(l, W, H), W, H);
     const float f = l.style.size * std::min(1.6f * W, H) * l.scale * measure_text_block(l, W, H);
+    const float w = std::max(l.scale, 0.05f) * 0.88f * W;
     Box b = div();
     b.absolute()
-        .left(px(g.cx - g.w / 2))
-        .top(px(g.cy - g.h / 2))
-        .w(px(g.w))
-        .h(px(g.h))
+        .left(px(l.x * W - w / 2))
+        .top(px((l.y + l.shift) * H - H / 2))
+        .w(px(w))
+        .h(px(H))
         .center()
         .opacity(l.opacity)
         .text_size(std::max(f, 1.0f))
@@ -172,6 +173,7 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
     const std::vector<LayerBox> boxes = preview_layer_boxes(*this);
     std::vector<StageBlendItem> shown;
     for (const StageMediaLayer& l : stage_layers_at_playhead(*this)) {
+        if (l.is_copy()) continue;
         auto pic = std::find_if(stage_shown.pictures.begin(), stage_shown.pictures.end(),
                                 [&](const LayerPicture& p) { return p.id == l.id; });
         auto box = std::find_if(boxes.begin(), boxes.end(),
