@@ -8,14 +8,10 @@ namespace tavelin::app {
 
 namespace {
 
-constexpr float kInset = 12.0f;
 constexpr float kRuler = 24.0f;
 constexpr float kRowGap = 6.0f;
 
-double drop_time(const Brevel& b, float x) {
-    return std::max(0.0, double(x - b.timeline_left - kInset - b.track_header_width() + b.scroll_x) /
-                             double(b.pixels_per_second));
-}
+double drop_time(const Brevel& b, float x) { return std::max(0.0, b.pointer_time(x)); }
 
 float rows_top(const Brevel& b) { return b.timeline_top + kRuler - b.scroll_y; }
 
