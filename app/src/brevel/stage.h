@@ -287,5 +287,7 @@ void unpremultiply(std::span<std::uint8_t> rgba);
 bool needs_text_image(const TitleLayer& layer);
 // The text fit factor: 1, or 0.88·W over the widest line when that is wider.
 float measure_text_block(const TitleLayer& layer, float W, float H);
+// A title drawn live by the toolkit over the frame, W x H window px.
+ui::Box stage_text_element(const TitleLayer& layer, float W, float H);
 
 }  // namespace tavelin::app

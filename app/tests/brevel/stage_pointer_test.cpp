@@ -525,6 +525,36 @@ TEST(StageLayers, AMovingClipGetsBlurSamplesOnlyWhileStoppedAndWithTheShutterOpe
     EXPECT_TRUE(only().selected_under_tool);
 }
 
+TEST(StageText, ShadowAndOutlineDrawNineBlackCopiesUnderTheText) {
+    TitleLayer l;
+    l.text = "Hello";
+    l.style = core::default_text_style();
+    struct Case {
+        bool shadow, outline;
+        std::size_t kids;
+    };
+    for (const Case& c : {Case{false, false, 1}, Case{true, false, 2}, Case{false, true, 9},
+                          Case{true, true, 10}}) {
+        l.style.shadow = c.shadow;
+        l.style.outline = c.outline;
+        EXPECT_EQ(stage_text_element(l, 960, 540).kids().size(), c.kids) << c.shadow << c.outline;
+    }
+}
+
+TEST(StageText, TextTooWideForTheFrameShrinksToFit) {
+    TitleLayer l;
+    l.text = "A line of some length";
+    l.style = core::default_text_style();
+    l.style.size = 0.2f;
+    // With the frame wide enough the size comes from H alone, so the text's width is fixed.
+    const float H = 200, W1 = 400;
+    const float fit = measure_text_block(l, W1, H);
+    ASSERT_LT(fit, 1.0f);
+    const float widest = 0.88f * W1 / fit;
+    EXPECT_NEAR(measure_text_block(l, widest / 1.76f, H), 0.5f, 1e-4f);
+    EXPECT_EQ(measure_text_block(l, widest / 0.8f, H), 1.0f);
+}
+
 TEST(BlendPreview, SizesFollowTheShownFrameWithinLimits) {
     struct Case {
         float W, H;
