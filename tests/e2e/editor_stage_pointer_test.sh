@@ -3,7 +3,8 @@
 # 1920 x 1080 clip fills the frame. A press and drag moves it as one undo step and snaps it
 # back onto the middle; Escape before the release leaves the project as it was and keeps the
 # selection; the rotation handle turns it onto a quarter turn; a corner scales it; a press
-# while playing stops the playback.
+# while playing stops the playback; a copied look says how to paste it in words; a caption
+# over an empty frame shows white text on black.
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/editor_args.sh"
@@ -33,10 +34,19 @@ project = {
     "createdAt": "2024-01-01T00:00:00.000Z", "updatedAt": "2024-01-01T00:00:00.000Z",
     "settings": {"aspect": "16:9", "fps": 30, "background": "#000000"},
     "assets": {"a1": asset("a1", "first.mp4"), "a2": asset("a2", "second.mp4")},
-    "tracks": [{"id": "video00001", "kind": "video", "name": "Video 1", "muted": False,
+    "tracks": [{"id": "text000001", "kind": "text", "name": "Text", "muted": False,
+                "solo": False, "locked": False, "hidden": False},
+               {"id": "video00001", "kind": "video", "name": "Video 1", "muted": False,
                 "solo": False, "locked": False, "hidden": False}],
     "clips": {"first00001": clip("first00001", "a1", 0.0),
-              "second0001": clip("second0001", "a2", 10.0)},
+              "second0001": clip("second0001", "a2", 10.0),
+              # After the video ends, over nothing but the black background.
+              "caption001": {"type": "caption", "id": "caption001", "trackId": "text000001",
+                             "start": 21.0, "duration": 4.0, "preset": "", "style": {},
+                             "highlightColor": "#ffffff",
+                             "words": [{"text": "WHITE", "start": 0.0, "end": 4.0}],
+                             "transform": {"x": 0.5, "y": 0.68, "scale": 1.0, "rotation": 0.0,
+                                           "opacity": 1.0}}},
 }
 json.dump(project, open(media + "/pointer.tavelin", "w"))
 PY
@@ -47,14 +57,17 @@ editor_start QT_QPA_PLATFORM=xcb BREVEL_WINDOW=1440x960 -- "$media/pointer.tavel
 wid="$(harness_window)"
 harness_wait_expr "s['screen'] == 'Editor' and len(s['mainClips']) == 2"
 
-# The playhead to 12 s through the ruler.
+# The playhead to a time through the ruler.
 read -r tx ty <<<"$(harness_point_of timeline 0 0)"
 harness_wait_expr "s['zoom'] != 28.0"
 read -r zoom x0 <<<"$(python3 -c "import json,sys; s=json.loads(sys.argv[1]); print(s['zoom'], s['timeX0'])" "$(harness_ask state)")"
 scale="$(harness_get "$(harness_ask map)" scale)"
-xdotool mousemove --window "$wid" --sync "$(python3 -c "print(int(($x0 + 12 * $zoom) * $scale))")" \
-  $((ty + 12)) click 1
-harness_wait_expr "abs(s['playhead'] - 12) < 0.1"
+seek() {
+  xdotool mousemove --window "$wid" --sync "$(python3 -c "print(int(($x0 + $1 * $zoom) * $scale))")" \
+    $((ty + 12)) click 1
+  harness_wait_expr "abs(s['playhead'] - $1) < 0.1"
+}
+seek 12
 
 # The frame's inside: its centre and width in screen pixels.
 read -r cx cy <<<"$(harness_point_of preview 0.5 0.5)"
@@ -156,5 +169,42 @@ harness_press 5 5 space
 harness_wait_expr "s['playing'] == True"
 xdotool mousemove --window "$wid" --sync "$cx" "$cy" click 1
 harness_wait_expr "s['playing'] == False"
+
+# The look of the selected clip copied: the notice names the keys in words.
+xdotool mousemove --window "$wid" --sync "$cx" "$cy" click 1
+harness_wait_expr "s['selection'] == 'second0001'"
+harness_press 5 5 alt+ctrl+c
+harness_wait_expr "s['notice'] == 'Look copied. Select clips and press Alt+Ctrl+V to paste it.'"
+
+# The caption over the empty frame: near-white where its words are, black above it.
+seek 22
+map="$(harness_ask map)"
+shot="$HARNESS_TMP/caption.png"
+caption_ok=""
+for _ in $(seq 50); do
+  ffmpeg -loglevel error -y -f x11grab -window_id "$wid" -i "$DISPLAY" -frames:v 1 "$shot"
+  ffmpeg -loglevel error -y -i "$shot" -f rawvideo -pix_fmt rgb24 "$HARNESS_TMP/caption.rgb"
+  width="$(ffprobe -v error -select_streams v:0 -show_entries stream=width -of csv=p=0 "$shot")"
+  if python3 - "$HARNESS_TMP/caption.rgb" "$width" "$map" <<'PY'
+import json, sys
+data, width = open(sys.argv[1], "rb").read(), int(sys.argv[2])
+m = json.loads(sys.argv[3])
+px, py, pw, ph = (v * m["scale"] for v in m["items"]["preview"][:4])
+def at(fx, fy):
+    x, y = int(px + pw * fx), int(py + ph * fy)
+    i = (y * width + x) * 3
+    return data[i:i + 3]
+brightest = max(min(at(fx / 200, 0.68)) for fx in range(40, 160))
+above = max(max(at(fx / 20, fy / 100)) for fx in range(1, 20) for fy in range(10, 46, 5))
+open(sys.argv[1] + ".seen", "w").write(f"{brightest} {above} {px} {py} {pw} {ph} {width}")
+sys.exit(0 if brightest >= 220 and above <= 24 else 1)
+PY
+  then caption_ok=1; break; fi
+  sleep 0.1
+done
+[ -z "${TAVELIN_SHOT_DIR:-}" ] || cp "$shot" "$TAVELIN_SHOT_DIR/caption-$(date +%s%N).png"
+[ -n "$caption_ok" ] || harness_fail "the caption did not show white on black in the frame:\
+ brightest, darkest above, frame, width: $(cat "$HARNESS_TMP/caption.rgb.seen")"
+rm -f "$shot" "$HARNESS_TMP/caption.rgb" "$HARNESS_TMP/caption.rgb.seen"
 harness_stop
 echo "ok"

@@ -1,6 +1,7 @@
 #include "brevel/layer_plan.h"
 
 #include "brevel/layers.h"
+#include "brevel/stage.h"
 #include "qa/stage_items.h"
 #include "tavelin/core/edit/compound.h"
 
@@ -25,12 +26,8 @@ std::vector<PlanLayer> Brevel::stage_plan() {
     const LayerPlan plan = core::with_flattened(
         project, [](const core::Project& p) { return build_render_layers(p); });
     for (const LayerItem& item : plan) {
-        std::string id = item.clip_id;
-        if (item.is_fill_backdrop)
-            id += ":bg";
-        else if (item.is_outgoing)
-            id += ":out";
-        out.push_back({std::move(id), item.layer.start, item.layer.duration});
+        out.push_back({stage_layer_element_id(item.clip_id, item.is_outgoing, item.is_fill_backdrop),
+                       item.layer.start, item.layer.duration});
     }
     return out;
 }

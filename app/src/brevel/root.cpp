@@ -8,6 +8,7 @@
 
 #include "brevel/actions.h"
 #include "brevel/brevel.h"
+#include "brevel/dismiss.h"
 #include "brevel/stage.h"
 #include "brevel/edit_words.h"
 #include "brevel/layout.h"
@@ -73,87 +74,6 @@ void handle_later(ui::Box& root, ui::Ctx<Brevel>& cx) {
 
 }  // namespace
 
-bool Brevel::dismiss_overlay(ui::App& app) {
-    if (shortcut_recording) {
-        cancel_shortcut_recording(app);
-        return true;
-    }
-    if (open_menu) {
-        open_menu.reset();
-        return true;
-    }
-    if (close_format_menu()) return true;
-    // Topmost first, as the layers stack; Esc answers a sheet as its "Not now" does.
-    if (captions.language_to_ask) {
-        decline_language_ask();
-        return true;
-    }
-    if (captions.pending_download) {
-        captions.pending_download.reset();
-        captions.wanted = false;
-        return true;
-    }
-    if (project_menu || delete_confirmation) {
-        project_menu.reset();
-        delete_confirmation.reset();
-        return true;
-    }
-    if (format_chooser_open && !project_open) {
-        format_chooser_open = false;
-        return true;
-    }
-    if (tour_step && project_open) {
-        dismiss_tour();
-        return true;
-    }
-    if (report_form) {
-        report_form.reset();
-        return true;
-    }
-    // In the editor the sheet waits for its turn in the editor's own chain.
-    if (shortcut_editor_open && !project_open) {
-        shortcut_editor_open = false;
-        return true;
-    }
-    // Only while choosing: an export under way, or its outcome, stays on screen.
-    if (export_dialog && export_dialog->choosing()) {
-        close_export_dialog();
-        return true;
-    }
-    return false;
-}
-
-void Brevel::dismiss() {
-    // A press in progress is undone before anything it may have opened is closed.
-    if (end_held_drags(true) || dismiss_stage_gesture(*this)) return;
-    if (big_preview) {
-        big_preview = false;
-        return;
-    }
-    if (exit_template_preview()) return;
-    if (box_selection.state != BoxSelection::State::None) {
-        box_selection = {};
-        return;
-    }
-    if (shortcut_editor_open) {
-        shortcut_editor_open = false;
-        return;
-    }
-    if (paste_look_chooser_open) {
-        paste_look_chooser_open = false;
-        return;
-    }
-    if (context_menu) {
-        context_menu.reset();
-        return;
-    }
-    if (selected_gap) {
-        selected_gap.reset();
-        return;
-    }
-    clear_selection();
-}
-
 bool Brevel::end_held_drags(bool cancel) {
     bool held = false;
     if (clip_press) {
@@ -165,18 +85,11 @@ bool Brevel::end_held_drags(bool cancel) {
     }
     if (slider_drag) {
         held = true;
-        if (cancel) {
-            project = std::exchange(slider_drag, std::nullopt)->second.restore();
-        } else {
-            finish_drag_edit();
-        }
+        if (!cancel || !cancel_slider_drag(*this)) finish_drag_edit();
     }
     if (timeline_divider_drag) {
         held = true;
-        if (cancel)
-            timeline_height = std::exchange(timeline_divider_drag, std::nullopt)->before;
-        else
-            end_timeline_resize();
+        if (!cancel || !cancel_divider_drag(*this)) end_timeline_resize();
     }
     if (box_selection.state != BoxSelection::State::None || pending_click || scrubbing_playhead) {
         held = true;
@@ -366,11 +279,11 @@ void Brevel::attach_actions(ui::Box& root, ui::Ctx<Brevel>& cx) {
         b.tour_step = 0;
         b.open_tool = static_cast<std::uint8_t>(OpenTool::Media);
     });
-    // Esc first lets go of a held drag, putting it back; then the topmost overlay closes.
+    // Esc closes the topmost overlay; the editor's own steps are its second listener's.
     root.on_action<Dismiss>(cx.listener<Dismiss>(
         [](Brevel& b, const Dismiss&, ui::Window& w, ui::Ctx<Brevel>& lcx) {
             if (w.key_is_held()) return;
-            if (b.end_held_drags(true) || b.dismiss_overlay(w.app()))
+            if (b.dismiss_overlay(w.app()))
                 lcx.notify();
             else
                 w.propagate();
@@ -503,9 +416,13 @@ void Brevel::attach_actions(ui::Box& root, ui::Ctx<Brevel>& cx) {
     handle<NudgeRight>(root, cx, [](Brevel& b, auto&, auto&) { b.nudge_selected_clips(1); });
     handle<ToggleBigPreview>(root, cx,
                              [](Brevel& b, auto&, auto&) { b.big_preview = !b.big_preview; });
-    handle<Dismiss>(root, cx, kCancelsDrag, [](Brevel& b, ui::Window& w, auto&) {
-        if (!b.dismiss_overlay(w.app())) b.dismiss();
-    });
+    // Not through handle: which held gesture Esc puts back is the chain's to say.
+    root.on_action<Dismiss>(cx.listener<Dismiss>(
+        [](Brevel& b, const Dismiss&, ui::Window& w, ui::Ctx<Brevel>& lcx) {
+            if (w.key_is_held()) return;
+            if (!b.dismiss_overlay(w.app())) b.dismiss();
+            lcx.notify();
+        }));
 }
 
 }  // namespace tavelin::app

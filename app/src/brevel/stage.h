@@ -19,6 +19,7 @@
 #include "tavelin/core/records/bubble.h"
 #include "tavelin/core/records/mask.h"
 #include "tavelin/core/records/text_style.h"
+#include "tavelin/media/compositor.h"
 #include "ui/geometry.h"
 #include "ui/image.h"
 
@@ -42,14 +43,27 @@ struct LayerBox {
     ItemGeometry geometry;
 };
 
-// A media clip's picture on the stage at the playhead.
+// A media clip's picture on the stage at the playhead, or a copy of it: the blurred fill
+// behind it or the copy an exit effect shows leaving.
 struct StageMediaLayer {
     std::string id;  // the clip's id
+    // The id, or the id with ":bg", ":out" or ":out:bg" for a copy.
+    std::string element_id;
+    // Its clip is the selection of an open clip tool.
+    bool selected_under_tool = false;
     std::string source;
     double source_time = 0;
     core::Transform transform;
     core::Crop crop;
+    // Centre rounded to 0.001.
     std::optional<core::Mask> mask;
+    // Offsets of the motion-blur copies; none while playing or when the clip barely moves.
+    std::vector<media::Offset> blur_samples;
+    // The transition's turn and the clip's, in whole degrees.
+    double rotation = 0;
+    // The transition's flash, in steps of 0.05.
+    float flash = 0;
+    bool is_copy() const { return element_id != id; }
 };
 
 enum class StageDragKind : std::uint8_t {
@@ -123,6 +137,8 @@ struct StageState {
     bool zoom_box_dragging = false;
     ui::Point zoom_box_start{}, zoom_box_end{};
     StageTextCache stage_text_cache;
+    // The text clip whose words the on-stage field edits; none while no field is open.
+    std::optional<std::string> text_edit_clip;
     BlendPreviewCache blend_preview;
     // Pictures no longer shown, released from the windows by the next stage render.
     std::vector<std::shared_ptr<const ui::Picture>> images_to_release;
@@ -137,8 +153,14 @@ void forget_stage_state(const Brevel* view);
 float stage_text_tool_height(const Brevel& b);
 // The stage column's painted size; true when it changed.
 bool on_stage_area(Brevel& b, float w, float h);
-// Media pictures at the playhead, lowest track first.
+// Media pictures at the playhead and their copies, in the plan's order, lowest track first.
 std::vector<StageMediaLayer> stage_layers_at_playhead(Brevel& b);
+std::string stage_layer_element_id(const std::string& clip_id, bool outgoing, bool fill);
+// The size motion blur is measured at for a frame shown W x H window px at the window's
+// scale: its longer side in device px, kept within 540..960.
+std::pair<std::uint32_t, std::uint32_t> blur_working_size(float W, float H, float scale);
+// v to the nearest 1/k, halves away from zero.
+double round_to(double v, double k);
 std::vector<PreviewLayer> stage_preview_layers(Brevel& b);
 // How many stage layers have a picture that came for them.
 std::size_t stage_picture_count(Brevel& b);
@@ -151,6 +173,8 @@ std::shared_ptr<const ui::Picture> refresh_stage_text_image(Brevel& b,
 std::optional<MaskBox> selected_mask_box(Brevel& b);
 bool show_selection_handles(Brevel& b);
 void stage_pointer_down(Brevel& b, ui::Point p, int clicks, bool additive);
+// Opens the on-stage text field on a text clip; nothing for an id that names no text.
+void begin_text_edit(Brevel& b, const std::string& clip_id);
 void stage_pointer_move(Brevel& b, ui::Point p, bool shift = false);
 // Whether a stage-local point hits the item: lines within 10 px of their curve, text boxes
 // with a 10 px margin, turned graphics 4 px beyond their box (hollow ones near their edges).
@@ -174,8 +198,6 @@ std::optional<std::pair<core::MediaClip, core::FocusZoom>> find_selected_focus_z
 void change_focus_zoom_amount(Brevel& b, double delta);
 void set_selected_zoom_ease(Brevel& b, std::uint8_t ease);
 bool remove_selected_focus_zoom(Brevel& b);
-// Esc: a held drag is undone, else an armed zoom box put away; false when neither was there.
-bool dismiss_stage_gesture(Brevel& b);
 ui::Box render_canvas_overlay(Brevel& b, float W, float H);
 ui::Box render_zoom_tool(Brevel& b, ui::Ctx<Brevel>& cx);
 // The "Zoom" button of a selected media clip, and the zoom tool while it is open.
@@ -265,5 +287,7 @@ void unpremultiply(std::span<std::uint8_t> rgba);
 bool needs_text_image(const TitleLayer& layer);
 // The text fit factor: 1, or 0.88·W over the widest line when that is wider.
 float measure_text_block(const TitleLayer& layer, float W, float H);
+// A title drawn live by the toolkit over the frame, W x H window px.
+ui::Box stage_text_element(const TitleLayer& layer, float W, float H);
 
 }  // namespace tavelin::app

@@ -136,16 +136,6 @@ bool stage_gesture_held(const Brevel& b) {
     return st.stage_drag || (st.zoom_box_mode != ZoomBoxMode::Off && st.zoom_box_dragging);
 }
 
-bool dismiss_stage_gesture(Brevel& b) {
-    if (cancel_stage_drag(b)) return true;
-    StageState& st = stage_state(b);
-    if (st.zoom_box_mode == ZoomBoxMode::Off) return false;
-    st.zoom_box_mode = ZoomBoxMode::Off;
-    st.zoom_redraw_id.clear();
-    st.zoom_box_dragging = false;
-    return true;
-}
-
 void stage_pointer_down(Brevel& b, ui::Point window_p, int clicks, bool additive) {
     StageState& st = stage_state(b);
     // A drag whose release never came is its own step before this press starts another.
@@ -244,7 +234,12 @@ void stage_pointer_down(Brevel& b, ui::Point window_p, int clicks, bool additive
         return;
     }
     const bool selected = b.selected_clip == id || b.selected_clips.contains(id);
-    if (!(selected && clicks < 2)) b.select_clip(id);
+    if (!(selected && clicks < 2)) {
+        b.select_clip(id);
+        const ItemGeometry& g = hit->geometry;
+        if (clicks >= 2 && (g.text || (g.graphic && g.kind != ItemGeometry::Line)))
+            return begin_text_edit(b, id);
+    }
     begin_stage_drag(b, id, StageDragKind::Move, window_p);
 }
 

@@ -18,20 +18,41 @@ std::optional<core::Mask> stage_mask_at(const media::RenderLayer& l, double loca
     core::Mask m = l.mask->mask;
     if (auto x = media::lane_value_at(l.mask->x, local)) m.x = float(*x);
     if (auto y = media::lane_value_at(l.mask->y, local)) m.y = float(*y);
+    m.x = float(round_to(m.x, 1000));
+    m.y = float(round_to(m.y, 1000));
     return m;
 }
 
 }  // namespace
+
+std::string stage_layer_element_id(const std::string& clip_id, bool outgoing, bool fill) {
+    return clip_id + (outgoing ? ":out" : "") + (fill ? ":bg" : "");
+}
+
+std::pair<std::uint32_t, std::uint32_t> blur_working_size(float W, float H, float scale) {
+    const double longer = std::max(W, H);
+    if (!(longer > 0)) return {2, 2};
+    const double k = std::clamp(longer * scale, 540.0, 960.0) / longer;
+    auto side = [k](float v) {
+        return std::uint32_t(std::clamp(std::round(double(v) * k), 2.0, 4294967295.0));
+    };
+    return {side(W), side(H)};
+}
+
+double round_to(double v, double k) { return std::round(v * k) / k; }
 
 std::vector<StageMediaLayer> stage_layers_at_playhead(Brevel& b) {
     std::vector<StageMediaLayer> out;
     if (!b.project_open) return out;
     const double t = b.playhead;
     const core::Project& project = b.project;
+    const auto [W, H] = b.preview_frame_rect();
+    const auto [bw, bh] = blur_working_size(W, H, b.window_scale);
     // Held here: outside a render nothing else keeps the plan alive through the loop.
     const auto plan = b.cached_layer_plan();
     for (const LayerItem& item : *plan) {
-        if (item.is_fill_backdrop || item.is_outgoing || !item.layer.active_at(t)) continue;
+        const media::RenderLayer& layer = item.layer;
+        if (!layer.active_at(t)) continue;
         auto it = project.clips.find(item.clip_id);
         if (it == project.clips.end()) continue;
         const core::MediaClip* m = it->second.as<core::MediaClip>();
@@ -39,11 +60,21 @@ std::vector<StageMediaLayer> stage_layers_at_playhead(Brevel& b) {
         const double local = t - m->start;
         StageMediaLayer l;
         l.id = item.clip_id;
-        l.source = item.layer.path;
+        l.element_id = stage_layer_element_id(item.clip_id, item.is_outgoing, item.is_fill_backdrop);
+        l.selected_under_tool = b.context_tool != kNoContextTool && !item.is_outgoing &&
+                                b.selected_clip == item.clip_id;
+        l.source = layer.path;
         l.source_time = m->source_time_at(t);
         l.transform = it->second.transform_at(local).value_or(m->transform);
         l.crop = m->crop;
-        l.mask = stage_mask_at(item.layer, local);
+        l.mask = stage_mask_at(layer, local);
+        const media::TransitionState tr =
+            layer.transition ? media::transition_state_at(*layer.transition, t)
+                             : media::TransitionState{};
+        l.rotation = round_to(tr.turn + media::clip_view_at(layer, t).rotation, 1);
+        l.flash = float(round_to(tr.flash, 20));
+        if (layer.motion_blur && !item.is_fill_backdrop && !layer.transition && !b.playing)
+            l.blur_samples = media::motion_blur_offsets(layer, t, bw, bh);
         out.push_back(std::move(l));
     }
     return out;
@@ -52,6 +83,7 @@ std::vector<StageMediaLayer> stage_layers_at_playhead(Brevel& b) {
 std::vector<PreviewLayer> stage_preview_layers(Brevel& b) {
     std::vector<PreviewLayer> out;
     for (StageMediaLayer& s : stage_layers_at_playhead(b)) {
+        if (s.is_copy()) continue;
         PreviewLayer l;
         l.id = std::move(s.id);
         l.source = std::move(s.source);
@@ -70,7 +102,7 @@ std::size_t stage_picture_count(Brevel& b) {
         engine && engine->last_render_layers() && !engine->last_render_layers()->empty();
     std::vector<StageLayer> layers;
     for (const StageMediaLayer& l : stage_layers_at_playhead(b))
-        layers.push_back({l.id, LayerValues{1.0f, {1.0f, 1.0f}}});
+        if (!l.is_copy()) layers.push_back({l.id, LayerValues{1.0f, {1.0f, 1.0f}}});
     std::vector<StagePicture> pictures;
     for (const LayerPicture& p : b.stage_shown.pictures) pictures.push_back({p.id, nullptr, {}});
     const auto [w, h] = b.preview_frame_rect();
@@ -159,6 +191,25 @@ std::vector<TitleLayer> stage_title_layers(const Brevel& b, double t) {
         l.rotation = float(c->transform.rotation);
         out.push_back(std::move(l));
     }
+    // Captions over the titles, their words as one line of text.
+    for (const core::Track& track : b.project.tracks) {
+        if (track.hidden) continue;
+        for (const auto& [id, clip] : b.project.clips) {
+            const auto* c = clip.as<core::CaptionClip>();
+            if (!c || c->track_id != track.id || !(c->start <= t && t < c->end())) continue;
+            TitleLayer l;
+            l.clip_id = id;
+            for (const core::CaptionWord& w : c->words)
+                l.text += (l.text.empty() ? "" : " ") + w.text;
+            if (l.text.empty()) continue;
+            l.style = *effective_text_style(clip);
+            l.x = float(c->transform.x);
+            l.y = float(c->transform.y);
+            l.scale = float(c->transform.scale);
+            l.opacity = float(std::clamp(c->transform.opacity, 0.0, 1.0));
+            out.push_back(std::move(l));
+        }
+    }
     return out;
 }
 
@@ -166,6 +217,7 @@ std::vector<LayerBox> preview_layer_boxes(Brevel& b) {
     std::vector<LayerBox> out;
     const auto [W, H] = b.preview_frame_rect();
     for (const StageMediaLayer& l : stage_layers_at_playhead(b)) {
+        if (l.is_copy()) continue;
         const core::MediaClip* m = b.project.clips.at(l.id).as<core::MediaClip>();
         auto a = b.project.assets.find(m->asset_id);
         if (a == b.project.assets.end()) continue;

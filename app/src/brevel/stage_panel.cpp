@@ -54,26 +54,38 @@ std::string stage_timecode_text(double playhead) {
     return stage_timecode(playhead);
 }
 
-// A title the toolkit draws as text at its place, size and opacity.
-Box live_text_layer(const TitleLayer& l, float W, float H) {
-    const ItemGeometry g = text_item_geometry(l, measure_text_block(l, W, H), W, H);
-    const float f = l.style.size * std::min(1.6f * W, H) * l.scale * measure_text_block(l, W, H);
+// A title the toolkit draws as text at its place, size and opacity, centred in a box of the
+// frame's height and 88 % of its width (by the scale), so it wraps only where it would anyway.
+// Under the text: its shadow, then its outline as eight black copies around it.
+Box stage_text_element(const TitleLayer& l, float W, float H) {
+    const float D = l.style.size * std::min(1.6f * W, H) * l.scale * measure_text_block(l, W, H);
+    const float w = std::max(l.scale, 0.05f) * 0.88f * W;
     Box b = div();
     b.absolute()
-        .left(px(g.cx - g.w / 2))
-        .top(px(g.cy - g.h / 2))
-        .w(px(g.w))
-        .h(px(g.h))
-        .center()
+        .left(px(l.x * W - w / 2))
+        .top(px((l.y + l.shift) * H - H / 2))
+        .w(px(w))
+        .h(px(H))
         .opacity(l.opacity)
-        .text_size(std::max(f, 1.0f))
+        .text_size(std::max(D, 1.0f))
         .weight(900)
-        .text_center()
-        .text_color(style_colour(l.style.color));
+        .text_center();
     std::string text = l.text;
     if (l.style.uppercase)
         for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
-    b.child(ui::text(std::move(text)));
+    auto copy = [&](float dx, float dy, ui::Color colour) {
+        Box t = div();
+        t.absolute().left(px(dx)).top(px(dy)).w(px(w)).h(px(H)).center().text_color(colour);
+        t.child(ui::text(text));
+        return t;
+    };
+    if (l.style.shadow) b.child(copy(0.06f * D, 0.06f * D, ui::Color::rgb(0).with_alpha(0.55f)));
+    if (l.style.outline)
+        for (int k = 0; k < 8; ++k) {
+            const float a = float(k) * 0.125f * 2.0f * float(M_PI);
+            b.child(copy(std::cos(a) * 0.09f * D, std::sin(a) * 0.09f * D, ui::Color::rgb(0)));
+        }
+    b.child(copy(0, 0, style_colour(l.style.color)));
     return b;
 }
 
@@ -172,6 +184,7 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
     const std::vector<LayerBox> boxes = preview_layer_boxes(*this);
     std::vector<StageBlendItem> shown;
     for (const StageMediaLayer& l : stage_layers_at_playhead(*this)) {
+        if (l.is_copy()) continue;
         auto pic = std::find_if(stage_shown.pictures.begin(), stage_shown.pictures.end(),
                                 [&](const LayerPicture& p) { return p.id == l.id; });
         auto box = std::find_if(boxes.begin(), boxes.end(),
@@ -243,7 +256,7 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
         frame.child(std::move(hint));
     }
 
-    for (const TitleLayer& l : live) frame.child(live_text_layer(l, W, H));
+    for (const TitleLayer& l : live) frame.child(stage_text_element(l, W, H));
     if (text_image)
         frame.child(ui::image(text_image, ui::Fit::Fill)
                         .absolute()

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "brevel/brevel.h"
+#include "brevel/timeline_drop.h"
 #include "brevel/timeline_view.h"
 
 namespace tavelin::app {
@@ -228,12 +229,9 @@ void Brevel::apply_timeline_command(TimelineCommand c) {
             select_new(made);
             break;
         }
-        case Kind::AddAssetOnTop: {
-            std::optional<std::string> made;
-            edit([&](core::Project& p) { made = p.add_overlay_clip(c.id, playhead); });
-            select_new(made);
+        case Kind::AddAssetOnTop:
+            add_asset_overlay(*this, c.id);
             break;
-        }
         case Kind::AddAssetSound: {
             std::optional<std::string> made;
             edit([&](core::Project& p) { made = p.add_audio_clip(c.id, playhead); });

@@ -1,61 +1,91 @@
-// Assets dragged from the media bin onto the timeline.
-#include <algorithm>
+// Assets dragged from the media bin onto the timeline. The preview and the drop run the same
+// placement, the preview on a copy the live project never sees.
+#include "brevel/timeline_drop.h"
 
-#include "brevel/brevel.h"
+#include <algorithm>
 
 namespace tavelin::app {
 
+namespace {
+
+constexpr float kRuler = 24.0f;
+constexpr float kRowGap = 6.0f;
+
+double drop_time(const Brevel& b, float x) { return std::max(0.0, b.pointer_time(x)); }
+
+float rows_top(const Brevel& b) { return b.timeline_top + kRuler - b.scroll_y; }
+
+// Over the ruler, above every row.
+bool above_rows(const Brevel& b, float y) {
+    return !b.track_at_y(y) && y < rows_top(b) + kRowGap;
+}
+
+}  // namespace
+
+std::optional<std::string> place_dropped_asset(const Brevel& b, core::Project& into,
+                                               std::string_view asset_id, ui::Point p) {
+    auto asset = into.assets.find(std::string(asset_id));
+    if (asset == into.assets.end()) return std::nullopt;
+    const bool sound = asset->second.kind == core::AssetKind::Audio;
+    double time = drop_time(b, p.x);
+    if (!sound && above_rows(b, p.y)) return into.add_overlay_clip(asset_id, time);
+
+    std::optional<std::string> target;
+    if (auto id = b.track_at_y(p.y)) {
+        auto track = std::find_if(into.tracks.begin(), into.tracks.end(),
+                                  [&](const core::Track& t) { return t.id == *id; });
+        const core::TrackKind wanted = sound ? core::TrackKind::Audio : core::TrackKind::Video;
+        if (track != into.tracks.end() && track->kind == wanted) target = *id;
+    }
+    float rows = 0.0f;
+    for (const core::Track& t : into.tracks) rows += b.row_height(t.kind) + kRowGap;
+    const auto main = into.main_track_id();
+    const bool magnet = into.settings.magnetic.value_or(true);
+    if (!target) {
+        if (!sound && magnet)
+            time = b.nearest_main_track_edge(time);
+        else if (sound && p.y >= rows_top(b) + rows + kRowGap)
+            target = into.add_track(core::TrackKind::Audio, into.tracks.size());
+    }
+    if (target && target == main && magnet) time = b.nearest_main_track_edge(time);
+    return into.add_asset_clip(asset_id, target, time, true);
+}
+
 void Brevel::update_drop_target(const DraggedAsset& dragged, ui::Point pointer) {
     drop_target.reset();
-    auto it = project.assets.find(dragged.asset_id);
-    if (it == project.assets.end()) return;
-    const core::Asset& asset = it->second;
-    const core::TrackKind wanted =
-        asset.kind == core::AssetKind::Audio ? core::TrackKind::Audio : core::TrackKind::Video;
+    core::Project scratch = project;
+    const auto made = place_dropped_asset(*this, scratch, dragged.asset_id, pointer);
+    if (!made) return;
+    const core::Clip& clip = scratch.clips.at(*made);
     DropTarget target;
-    target.start = std::max(pointer_time(pointer.x), 0.0);
-    // Pictures become clips of five seconds.
-    target.duration = asset.kind == core::AssetKind::Image ? 5.0 : std::max(asset.duration, 0.0);
-    const float first_row = timeline_top + 24.0f - scroll_y;
-    if (pointer.y < first_row) {
-        target.kind = DropTarget::Kind::NewAbove;
-    } else if (auto id = track_at_y(pointer.y)) {
-        for (std::size_t i = 0; i < project.tracks.size(); ++i)
-            if (project.tracks[i].id == *id) target.track_index = i;
-        if (project.tracks[target.track_index].kind != wanted) return;
+    target.start = clip.start();
+    target.duration = clip.duration();
+    auto live = std::find_if(project.tracks.begin(), project.tracks.end(),
+                             [&](const core::Track& t) { return t.id == clip.track_id(); });
+    if (live != project.tracks.end()) {
         target.kind = DropTarget::Kind::OnTrack;
+        target.track_index = std::size_t(live - project.tracks.begin());
     } else {
-        target.kind = DropTarget::Kind::NewBelow;
+        target.kind = scratch.tracks.back().id == clip.track_id() ? DropTarget::Kind::NewBelow
+                                                                   : DropTarget::Kind::NewAbove;
     }
     drop_target = target;
 }
 
-void Brevel::drop_asset_on_timeline(const DraggedAsset& dragged) {
-    if (!drop_target) return;
-    const DropTarget target = *drop_target;
-    drop_target.reset();
-    auto it = project.assets.find(dragged.asset_id);
-    if (it == project.assets.end()) return;
-    const core::TrackKind kind =
-        it->second.kind == core::AssetKind::Audio ? core::TrackKind::Audio : core::TrackKind::Video;
+void drop_asset_at(Brevel& b, const DraggedAsset& dragged, ui::Point p) {
+    b.drop_target.reset();
+    core::Project working = b.project;
+    const auto made = place_dropped_asset(b, working, dragged.asset_id, p);
+    if (!made) return;
+    if (above_rows(b, p.y)) b.playhead = drop_time(b, p.x);
+    b.edit([&](core::Project& live) { live = std::move(working); });
+    if (b.project.clips.contains(*made)) b.select_clip(*made);
+}
+
+void add_asset_overlay(Brevel& b, std::string_view asset_id) {
     std::optional<std::string> made;
-    edit([&](core::Project& p) {
-        std::string track;
-        switch (target.kind) {
-            case DropTarget::Kind::OnTrack:
-                if (target.track_index >= p.tracks.size()) return;
-                track = p.tracks[target.track_index].id;
-                break;
-            case DropTarget::Kind::NewAbove:
-                track = p.add_track(kind, 0);
-                break;
-            case DropTarget::Kind::NewBelow:
-                track = p.add_track(kind, p.tracks.size());
-                break;
-        }
-        made = p.add_asset_clip(dragged.asset_id, track, target.start, true);
-    });
-    if (made && project.clips.contains(*made)) select_clip(*made);
+    b.edit([&](core::Project& p) { made = p.add_overlay_clip(asset_id, b.playhead); });
+    if (made && b.project.clips.contains(*made)) b.selected_clip = *made;
 }
 
 }  // namespace tavelin::app

@@ -9,6 +9,7 @@
 #include "brevel/clip_records.h"
 #include "brevel/editor_layout.h"
 #include "brevel/layout.h"
+#include "brevel/timeline_drop.h"
 #include "brevel/timeline_view.h"
 #include "brevel/track_header.h"
 #include "qa/qa_registry.h"
@@ -216,11 +217,11 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
                     &w);
             });
         area.on_drop<DraggedAsset>(
-            [weak, app](const DraggedAsset& asset, ui::Point, ui::Window& w) {
+            [weak, app](const DraggedAsset& asset, ui::Point p, ui::Window& w) {
                 weak.update(
                     *app,
                     [&](Brevel& b, ui::Ctx<Brevel>& dcx) {
-                        b.drop_asset_on_timeline(asset);
+                        drop_asset_at(b, asset, p);
                         dcx.notify();
                     },
                     &w);

@@ -232,6 +232,8 @@ TEST(EditorActions, EscWalksTheEditorsChainOneStepAPress) {
     };
     // In the order Esc takes them; each press closes the first that is open.
     const Step steps[] = {
+        {"the big preview", [](Brevel& b) { b.big_preview = true; },
+         [](const Brevel& b) { return !b.big_preview; }},
         {"a held clip press",
          [](Brevel& b) {
              b.clip_press = ClipPress{};
@@ -239,8 +241,6 @@ TEST(EditorActions, EscWalksTheEditorsChainOneStepAPress) {
              b.clip_press->base = b.project;
          },
          [](const Brevel& b) { return !b.clip_press; }},
-        {"the big preview", [](Brevel& b) { b.big_preview = true; },
-         [](const Brevel& b) { return !b.big_preview; }},
         {"the shortcuts sheet", [](Brevel& b) { b.shortcut_editor_open = true; },
          [](const Brevel& b) { return !b.shortcut_editor_open; }},
         {"the paste-look chooser", [](Brevel& b) { b.paste_look_chooser_open = true; },

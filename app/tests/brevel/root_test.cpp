@@ -130,6 +130,39 @@ TEST(BrevelRoot, EscClosesTheTopOverlayFirstAndThenWalksTheEditorsChain) {
     EXPECT_FALSE(home.f.b().shortcut_editor_open);
 }
 
+TEST(BrevelRoot, CopyLookTakesOnlyAMediaClipAndSaysHowToPasteInWords) {
+    Shown s(Vars{{"BREVEL_SCREEN", "editor"}});
+    Brevel& b = s.f.b();
+    std::string media, text;
+    for (const auto& [id, clip] : b.project.clips) {
+        if (clip.as<core::MediaClip>() && media.empty()) media = id;
+        if (clip.as<core::TextClip>() && text.empty()) text = id;
+    }
+    ASSERT_FALSE(media.empty());
+    if (text.empty()) {
+        core::TextClip t;
+        t.id = text = "title-1";
+        for (const auto& track : b.project.tracks)
+            if (track.kind == core::TrackKind::Text) t.track_id = track.id;
+        t.duration = 2;
+        t.text = "Hi";
+        b.project.clips.emplace(t.id, core::Clip(t));
+    }
+    b.select_clip(text);
+    s.act(brevel::CopyLook{});
+    EXPECT_FALSE(b.copied_look);
+    EXPECT_FALSE(b.status_message);
+    s.act(brevel::PasteLook{});
+    EXPECT_FALSE(b.paste_look_chooser_open);
+
+    b.select_clip(media);
+    s.act(brevel::CopyLook{});
+    ASSERT_TRUE(b.copied_look);
+    EXPECT_EQ(b.status_message, "Look copied. Select clips and press Alt+Ctrl+V to paste it.");
+    s.act(brevel::PasteLook{});
+    EXPECT_TRUE(b.paste_look_chooser_open);
+}
+
 TEST(BrevelRoot, DeleteWithASelectedGapRemovesNoClip) {
     Shown s(Vars{{"BREVEL_SCREEN", "editor"}});
     Brevel& b = s.f.b();

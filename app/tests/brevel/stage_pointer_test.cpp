@@ -313,6 +313,35 @@ TEST(StagePointer, APressTakesTheMaskThenHandlesThenTheTopmostUnlockedItem) {
     EXPECT_FALSE(s.b.pending_status);
 }
 
+TEST(StagePointer, ADoubleClickEditsTextButArmsAMoveOnMedia) {
+    StageView s;
+    place_video(s.b, 0.25, 0.5, 0.4);
+    s.b.project.clips.emplace("t", core::Clip(text_clip("t", s.b.project, "Hello")));
+    s.b.project.clips.at("t").as<core::TextClip>()->transform.x = 0.75;
+    struct Case {
+        ui::Point p;
+        int clicks;
+        const char* selected;
+        bool edits;
+    };
+    const Case cases[] = {
+        {{240, 270}, 2, "v", false},
+        {{720, 270}, 1, "t", false},
+        // The second press of a double click lands on the clip the first one selected.
+        {{720, 270}, 2, "t", true},
+    };
+    for (const Case& c : cases) {
+        stage_state(s.b).text_edit_clip.reset();
+        stage_pointer_down(s.b, window_at(c.p.x, c.p.y), c.clicks, false);
+        EXPECT_EQ(s.b.selected_clip, c.selected) << c.p.x << " " << c.clicks;
+        EXPECT_EQ(stage_state(s.b).text_edit_clip.has_value(), c.edits) << c.p.x << " " << c.clicks;
+        EXPECT_EQ(stage_state(s.b).stage_drag.has_value(), !c.edits) << c.p.x << " " << c.clicks;
+        if (c.edits) EXPECT_EQ(*stage_state(s.b).text_edit_clip, "t");
+        finish_zoom_box(s.b);
+    }
+    EXPECT_TRUE(s.b.undo_stack.empty());
+}
+
 TEST(StagePointer, APressOnAClipOfTheSelectionMovesTheWholeSelection) {
     StageView s;
     place_video(s.b, 0.25, 0.5, 0.4);
@@ -433,6 +462,97 @@ StageBlendItem whole_frame(std::shared_ptr<const ui::Picture> pic, media::BlendM
     i.h = H;
     i.blend = mode;
     return i;
+}
+
+TEST(StageLayers, WorkingSizesRoundingsAndTheNamesOfCopies) {
+    struct Size {
+        float W, H, scale;
+        std::uint32_t w, h;
+    };
+    for (const Size& c : {Size{300, 533.33f, 1, 304, 540}, Size{562.5f, 1000, 2, 540, 960},
+                          Size{960, 540, 2, 960, 540}, Size{100, 100, 1, 540, 540}})
+        EXPECT_EQ(blur_working_size(c.W, c.H, c.scale), std::pair(c.w, c.h)) << c.W << " " << c.scale;
+    struct Round {
+        double v, k, want;
+    };
+    for (const Round& c : {Round{20.3 + 10.4, 1, 31}, Round{0.33, 20, 0.35},
+                           Round{0.12345, 1000, 0.123}, Round{-2.5, 1, -3}})
+        EXPECT_DOUBLE_EQ(round_to(c.v, c.k), c.want) << c.v;
+    EXPECT_EQ(stage_layer_element_id("c1", false, false), "c1");
+    EXPECT_EQ(stage_layer_element_id("c1", false, true), "c1:bg");
+    EXPECT_EQ(stage_layer_element_id("c1", true, false), "c1:out");
+    EXPECT_EQ(stage_layer_element_id("c1", true, true), "c1:out:bg");
+}
+
+TEST(StageLayers, AMovingClipGetsBlurSamplesOnlyWhileStoppedAndWithTheShutterOpen) {
+    StageView s;
+    core::Clip& clip = s.b.project.clips.at("v");
+    (void)clip.set_extra("motionBlur", true);
+    clip.set_keyframe("x", 0.0, 0.2);
+    clip.set_keyframe("x", 2.0, 0.8);
+    video(s.b).transform.rotation = 20.3;
+    core::Mask mask;
+    mask.x = 0.12345f;
+    (void)clip.set_extra("mask", core::json::to_value(mask));
+    // The turned clip leaves room: its blurred fill comes first, and never blurs its motion.
+    auto only = [&] {
+        const auto layers = stage_layers_at_playhead(s.b);
+        EXPECT_EQ(layers.size(), 2u);
+        if (layers.size() != 2) return StageMediaLayer{};
+        EXPECT_EQ(layers[0].element_id, "v:bg");
+        EXPECT_TRUE(layers[0].is_copy());
+        EXPECT_TRUE(layers[0].blur_samples.empty());
+        return layers[1];
+    };
+    const StageMediaLayer still = only();
+    EXPECT_EQ(still.element_id, "v");
+    EXPECT_FALSE(still.selected_under_tool);
+    EXPECT_FALSE(still.blur_samples.empty());
+    EXPECT_EQ(still.rotation, 20);
+    ASSERT_TRUE(still.mask);
+    EXPECT_FLOAT_EQ(still.mask->x, 0.123f);
+
+    s.b.playing = true;
+    EXPECT_TRUE(only().blur_samples.empty());
+    s.b.playing = false;
+    (void)s.b.project.clips.at("v").set_extra("shutterAngle", 0.0);
+    EXPECT_TRUE(only().blur_samples.empty());
+
+    // Selected under an open clip tool.
+    s.b.select_clip("v");
+    EXPECT_FALSE(only().selected_under_tool);
+    s.b.context_tool = 0;
+    EXPECT_TRUE(only().selected_under_tool);
+}
+
+TEST(StageText, ShadowAndOutlineDrawNineBlackCopiesUnderTheText) {
+    TitleLayer l;
+    l.text = "Hello";
+    l.style = core::default_text_style();
+    struct Case {
+        bool shadow, outline;
+        std::size_t kids;
+    };
+    for (const Case& c : {Case{false, false, 1}, Case{true, false, 2}, Case{false, true, 9},
+                          Case{true, true, 10}}) {
+        l.style.shadow = c.shadow;
+        l.style.outline = c.outline;
+        EXPECT_EQ(stage_text_element(l, 960, 540).kids().size(), c.kids) << c.shadow << c.outline;
+    }
+}
+
+TEST(StageText, TextTooWideForTheFrameShrinksToFit) {
+    TitleLayer l;
+    l.text = "A line of some length";
+    l.style = core::default_text_style();
+    l.style.size = 0.2f;
+    // With the frame wide enough the size comes from H alone, so the text's width is fixed.
+    const float H = 200, W1 = 400;
+    const float fit = measure_text_block(l, W1, H);
+    ASSERT_LT(fit, 1.0f);
+    const float widest = 0.88f * W1 / fit;
+    EXPECT_NEAR(measure_text_block(l, widest / 1.76f, H), 0.5f, 1e-4f);
+    EXPECT_EQ(measure_text_block(l, widest / 0.8f, H), 1.0f);
 }
 
 TEST(BlendPreview, SizesFollowTheShownFrameWithinLimits) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "brevel/qa_port.h"
+#include "brevel/timeline_drop.h"
 #include "brevel/timeline_tools.h"
 #include "timeline_fixture.h"
 
@@ -218,21 +219,13 @@ TEST(Selection, SelectAllAndTheBoxNeverListThePrimaryTwice) {
 namespace tavelin::app {
 namespace {
 
-TEST(TimelineDrop, AnAssetLandsOnASuitableRowOrOnANewTrack) {
-    struct Case {
-        const char* asset;
-        float y;
-        std::optional<DropTarget::Kind> kind;
-        std::size_t tracks_after;
-    };
-    for (const Case& c : {Case{"asset-1", 10.0f, DropTarget::Kind::NewAbove, 4},
-                          Case{"asset-1", test::kVideoRowY, DropTarget::Kind::OnTrack, 3},
-                          Case{"asset-1", 140.0f, std::nullopt, 3},  // an audio row
-                          Case{"asset-1", 300.0f, DropTarget::Kind::NewBelow, 4},
-                          Case{"song", 140.0f, DropTarget::Kind::OnTrack, 3}}) {
-        test::ViewFixture f;
-        Brevel& b = f.b();
+// Rows as placed: Text 24..56, Video 56..122, Audio 122..164 (compact: ..52, ..102, ..138).
+struct DropView {
+    test::ViewFixture f;
+    Brevel& b;
+    explicit DropView(bool magnet = false) : b(f.b()) {
         b.project = test::two_clips_with_a_gap();
+        b.project.settings.magnetic = magnet;
         core::Asset song;
         song.id = "song";
         song.kind = core::AssetKind::Audio;
@@ -240,41 +233,113 @@ TEST(TimelineDrop, AnAssetLandsOnASuitableRowOrOnANewTrack) {
         song.has_audio = true;
         b.project.assets.emplace(song.id, song);
         test::place_timeline(b);
-        b.update_drop_target(DraggedAsset{c.asset}, {b.time_x(10.0), c.y});
-        ASSERT_EQ(b.drop_target.has_value(), c.kind.has_value()) << c.y;
-        if (!c.kind) continue;
-        EXPECT_EQ(b.drop_target->kind, *c.kind) << c.y;
-        EXPECT_NEAR(b.drop_target->start, 10.0, 1e-4);
-        b.drop_asset_on_timeline(DraggedAsset{c.asset});
+    }
+};
+
+TEST(TimelineDrop, ThePreviewShowsWhereTheDropLandsAndOneUndoTakesItBack) {
+    using K = DropTarget::Kind;
+    struct Case {
+        const char* what;
+        const char* asset;
+        float y;
+        float window_height;
+        K kind;
+        core::TrackKind track;
+        std::size_t tracks_after;
+    };
+    const Case cases[] = {
+        {"video over the ruler", "asset-1", 10, 900, K::NewAbove, core::TrackKind::Video, 4},
+        {"video on the video row", "asset-1", test::kVideoRowY, 900, K::OnTrack,
+         core::TrackKind::Video, 3},
+        {"video on the audio row", "asset-1", 140, 900, K::OnTrack, core::TrackKind::Video, 3},
+        {"sound on the audio row", "song", 140, 900, K::OnTrack, core::TrackKind::Audio, 3},
+        {"sound under the last row", "song", 175, 900, K::NewBelow, core::TrackKind::Audio, 4},
+        // The same point lies under the compact rows.
+        {"sound at 150 px", "song", 150, 900, K::OnTrack, core::TrackKind::Audio, 3},
+        {"sound at 150 px, compact", "song", 150, 700, K::NewBelow, core::TrackKind::Audio, 4},
+    };
+    for (const Case& c : cases) {
+        DropView v;
+        Brevel& b = v.b;
+        b.window_height = c.window_height;
+        const core::Project before = b.project;
+        const ui::Point p{b.time_x(10.0), c.y};
+        b.update_drop_target(DraggedAsset{c.asset}, p);
+        ASSERT_TRUE(b.drop_target) << c.what;
+        EXPECT_EQ(b.drop_target->kind, c.kind) << c.what;
+        EXPECT_NEAR(b.drop_target->start, 10.0, 1e-4) << c.what;
+        EXPECT_EQ(b.project, before) << c.what;
+        const DropTarget seen = *b.drop_target;
+
+        drop_asset_at(b, DraggedAsset{c.asset}, p);
         EXPECT_FALSE(b.drop_target);
-        EXPECT_EQ(b.project.tracks.size(), c.tracks_after) << c.y;
-        ASSERT_TRUE(b.selected_clip) << c.y;
-        EXPECT_NEAR(b.project.clips.at(*b.selected_clip).start(), 10.0, 1.0 / 30);
+        EXPECT_EQ(b.project.tracks.size(), c.tracks_after) << c.what;
+        ASSERT_TRUE(b.selected_clip) << c.what;
+        const core::Clip& made = b.project.clips.at(*b.selected_clip);
+        EXPECT_NEAR(made.start(), 10.0, 1.0 / 30) << c.what;
+        ASSERT_TRUE(b.project.find_track(made.track_id())) << c.what;
+        EXPECT_EQ(b.project.find_track(made.track_id())->kind, c.track) << c.what;
+        if (seen.kind == K::OnTrack)
+            EXPECT_EQ(before.tracks[seen.track_index].id, made.track_id()) << c.what;
         EXPECT_EQ(b.undo_stack.size(), 1u);
+        // Only a drop over the ruler moves the playhead.
+        EXPECT_EQ(b.playhead == 10.0, c.y < 24) << c.what << " " << b.playhead;
+        b.undo();
+        EXPECT_EQ(b.project, before) << c.what;
     }
 }
 
-TEST(TimelineDismiss, EscapeCancelsADragThenClosesTheMenuThenTheGap) {
-    test::ViewFixture f;
-    Brevel& b = f.b();
-    b.project = test::two_clips_with_a_gap();
-    test::place_timeline(b);
+TEST(TimelineDrop, TheMagnetSnapsVideoOffItsRowsAndAdvancedModeShiftsTheTime) {
+    {
+        DropView v(true);
+        // 1.2 s over the audio row goes to the main track's nearest edge, 0 s, before A.
+        v.b.update_drop_target(DraggedAsset{"asset-1"}, {v.b.time_x(1.2), 140});
+        ASSERT_TRUE(v.b.drop_target);
+        EXPECT_EQ(v.b.drop_target->kind, DropTarget::Kind::OnTrack);
+        EXPECT_EQ(v.b.project.tracks[v.b.drop_target->track_index].id, v.b.project.main_track_id());
+        EXPECT_NEAR(v.b.drop_target->start, 0.0, 1e-9);
+    }
+    DropView v;
+    const float x = v.b.time_x(5.0);
+    v.b.advanced_mode = true;
+    v.b.update_drop_target(DraggedAsset{"asset-1"}, {x, test::kVideoRowY});
+    ASSERT_TRUE(v.b.drop_target);
+    // On the frame grid.
+    EXPECT_NEAR(v.b.drop_target->start, 5.0 - 94.0 / 100.0, 1.0 / 30);
+    v.b.advanced_mode = false;
+    v.b.update_drop_target(DraggedAsset{"asset-1"}, {x, test::kVideoRowY});
+    EXPECT_NEAR(v.b.drop_target->start, 5.0, 1e-9);
+}
+
+TEST(TimelineDrop, AnUnknownAssetPlacesNothingAndClearsThePreview) {
+    DropView v;
+    Brevel& b = v.b;
+    b.select_clip("A");
+    b.update_drop_target(DraggedAsset{"asset-1"}, {b.time_x(10.0), test::kVideoRowY});
+    ASSERT_TRUE(b.drop_target);
     const core::Project before = b.project;
-    b.press_clip_body("B", b.time_x(5.5), test::kVideoRowY, {}, 1);
-    b.timeline_pointer_move(b.time_x(7.0), test::kVideoRowY, true);
-    b.context_menu = ContextMenu{};
-    b.selected_gap = SelectedGap{"t", 3, 5};
-    b.dismiss();
+    b.update_drop_target(DraggedAsset{"gone"}, {b.time_x(10.0), test::kVideoRowY});
+    EXPECT_FALSE(b.drop_target);
+    b.drop_target = DropTarget{};
+    drop_asset_at(b, DraggedAsset{"gone"}, {b.time_x(10.0), test::kVideoRowY});
+    EXPECT_FALSE(b.drop_target);
     EXPECT_EQ(b.project, before);
-    EXPECT_TRUE(b.context_menu);
-    b.dismiss();
-    EXPECT_FALSE(b.context_menu);
-    EXPECT_TRUE(b.selected_gap);
-    b.dismiss();
-    EXPECT_FALSE(b.selected_gap);
-    EXPECT_TRUE(b.selected_clip);
-    b.dismiss();
-    EXPECT_FALSE(b.selected_clip);
+    EXPECT_TRUE(b.undo_stack.empty());
+    EXPECT_EQ(b.selected_clip, "A");
+}
+
+TEST(TimelineDrop, MediaOnTopOfTheVideoIsSelectedAndASoundIsNot) {
+    DropView v;
+    Brevel& b = v.b;
+    b.playhead = 2.0;
+    add_asset_overlay(b, "song");
+    EXPECT_TRUE(b.undo_stack.empty());
+    add_asset_overlay(b, "asset-1");
+    ASSERT_TRUE(b.selected_clip);
+    const core::Clip& made = b.project.clips.at(*b.selected_clip);
+    EXPECT_NEAR(made.start(), 2.0, 1e-9);
+    EXPECT_NE(made.track_id(), b.project.main_track_id());
+    EXPECT_EQ(b.undo_stack.size(), 1u);
 }
 
 }  // namespace

@@ -1,0 +1,146 @@
+// The one chain behind Escape. Overlays come first, topmost first; in the editor a held gesture
+// is put back before anything it may have opened is closed, and the selection goes last.
+#include "brevel/dismiss.h"
+
+#include <array>
+#include <utility>
+
+#include "brevel/brevel.h"
+#include "brevel/stage.h"
+
+namespace tavelin::app {
+
+bool cancel_slider_drag(Brevel& b) {
+    if (!b.slider_drag) return false;
+    b.project = std::exchange(b.slider_drag, std::nullopt)->second.restore();
+    return true;
+}
+
+bool cancel_divider_drag(Brevel& b) {
+    if (!b.timeline_divider_drag) return false;
+    b.timeline_height = std::exchange(b.timeline_divider_drag, std::nullopt)->before;
+    return true;
+}
+
+namespace {
+
+template <class T>
+bool drop(T& field) {
+    if (!field) return false;
+    field = T{};
+    return true;
+}
+
+constexpr std::array kSteps{
+    DismissStep{"shortcut recording", false,
+                [](Brevel& b, ui::App* app) {
+                    if (!b.shortcut_recording || !app) return false;
+                    b.cancel_shortcut_recording(*app);
+                    return true;
+                }},
+    DismissStep{"menu bar menu", false, [](Brevel& b, ui::App*) { return drop(b.open_menu); }},
+    // The captions' sheets answer Esc as their "Not now" does.
+    DismissStep{"caption language ask", false,
+                [](Brevel& b, ui::App*) {
+                    if (!b.captions.language_to_ask) return false;
+                    b.decline_language_ask();
+                    return true;
+                }},
+    DismissStep{"caption model download", false,
+                [](Brevel& b, ui::App*) {
+                    if (!drop(b.captions.pending_download)) return false;
+                    b.captions.wanted = false;
+                    return true;
+                }},
+    DismissStep{"project menu", false,
+                [](Brevel& b, ui::App*) {
+                    const bool open = b.project_menu || b.delete_confirmation;
+                    b.project_menu.reset();
+                    b.delete_confirmation.reset();
+                    return open;
+                }},
+    DismissStep{"new project format chooser", false,
+                [](Brevel& b, ui::App*) { return !b.project_open && drop(b.format_chooser_open); }},
+    DismissStep{"tour", false,
+                [](Brevel& b, ui::App*) {
+                    if (!b.tour_step || !b.project_open) return false;
+                    b.dismiss_tour();
+                    return true;
+                }},
+    DismissStep{"problem report", false, [](Brevel& b, ui::App*) { return drop(b.report_form); }},
+    DismissStep{"template picker", false,
+                [](Brevel& b, ui::App*) { return drop(b.templates_open); }},
+    DismissStep{"brand kit", false, [](Brevel& b, ui::App*) { return drop(b.brand_kit_open); }},
+    // An export under way, or its outcome, stays on screen.
+    DismissStep{"export dialog", false,
+                [](Brevel& b, ui::App*) {
+                    if (!b.export_dialog || !b.export_dialog->choosing()) return false;
+                    b.close_export_dialog();
+                    return true;
+                }},
+    // In the editor the sheet waits for its turn in the editor's own steps.
+    DismissStep{"shortcuts sheet on Home", false,
+                [](Brevel& b, ui::App*) { return !b.project_open && drop(b.shortcut_editor_open); }},
+
+    DismissStep{"big preview", true, [](Brevel& b, ui::App*) { return drop(b.big_preview); }},
+    DismissStep{"zoom region", true,
+                [](Brevel& b, ui::App*) {
+                    StageState& st = stage_state(b);
+                    const bool armed = st.zoom_box_mode != ZoomBoxMode::Off;
+                    if (!armed && !b.selected_focus_zoom) return false;
+                    b.selected_focus_zoom.reset();
+                    st.zoom_box_mode = ZoomBoxMode::Off;
+                    st.zoom_redraw_id.clear();
+                    st.zoom_box_dragging = false;
+                    return true;
+                }},
+    DismissStep{"template preview", true,
+                [](Brevel& b, ui::App*) { return b.exit_template_preview(); }},
+    DismissStep{"timeline clip drag", true,
+                [](Brevel& b, ui::App*) { return b.clip_press && b.cancel_clip_press(); }},
+    // Every held drag of a value goes back to its press, together.
+    DismissStep{"stage, slider or divider drag", true,
+                [](Brevel& b, ui::App*) {
+                    const bool stage = cancel_stage_drag(b);
+                    const bool slider = cancel_slider_drag(b);
+                    return cancel_divider_drag(b) || stage || slider;
+                }},
+    DismissStep{"timeline box selection", true,
+                [](Brevel& b, ui::App*) {
+                    const bool held = b.box_selection.state != BoxSelection::State::None ||
+                                      b.pending_click || b.scrubbing_playhead;
+                    b.box_selection = {};
+                    b.pending_click.reset();
+                    b.scrubbing_playhead = false;
+                    return held;
+                }},
+    DismissStep{"shortcuts sheet", true,
+                [](Brevel& b, ui::App*) { return drop(b.shortcut_editor_open); }},
+    DismissStep{"paste-look chooser", true,
+                [](Brevel& b, ui::App*) { return drop(b.paste_look_chooser_open); }},
+    DismissStep{"timeline context menu", true,
+                [](Brevel& b, ui::App*) { return drop(b.context_menu); }},
+    DismissStep{"selected gap", true, [](Brevel& b, ui::App*) { return drop(b.selected_gap); }},
+    DismissStep{"format menu", true, [](Brevel& b, ui::App*) { return drop(b.format_menu_open); }},
+    DismissStep{"selection", true,
+                [](Brevel& b, ui::App*) {
+                    b.clear_selection();
+                    return true;
+                }},
+};
+
+bool run_steps(Brevel& b, ui::App* app, bool editor) {
+    for (const DismissStep& step : kSteps)
+        if (step.editor == editor && step.act(b, app)) return true;
+    return false;
+}
+
+}  // namespace
+
+std::span<const DismissStep> dismiss_steps() { return kSteps; }
+
+bool Brevel::dismiss_overlay(ui::App& app) { return run_steps(*this, &app, false); }
+
+void Brevel::dismiss() { run_steps(*this, nullptr, true); }
+
+}  // namespace tavelin::app

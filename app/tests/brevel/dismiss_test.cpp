@@ -1,0 +1,193 @@
+#include "brevel/dismiss.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "brevel/stage.h"
+#include "brevel_fixture.h"
+#include "timeline_fixture.h"
+
+namespace tavelin::app {
+namespace {
+
+const std::map<std::string, std::string> kEditor{{"BREVEL_SCREEN", "editor"}};
+
+enum class Where { Home, Editor, Both };
+
+// One row per step of the chain, in its order: how to open what it closes, and whether it is
+// still open.
+struct Row {
+    const char* step;
+    Where where;
+    std::function<void(Brevel&)> open;
+    std::function<bool(const Brevel&)> is_open;
+};
+
+const core::Project& pressed_project() {
+    static const core::Project p = test::two_clips_with_a_gap();
+    return p;
+}
+
+std::vector<Row> rows() {
+    return {
+        {"shortcut recording", Where::Both,
+         [](Brevel& b) { b.shortcut_recording = std::pair{std::string("split"), ShortcutSlot{}}; },
+         [](const Brevel& b) { return b.shortcut_recording.has_value(); }},
+        {"menu bar menu", Where::Both, [](Brevel& b) { b.open_menu = 1; },
+         [](const Brevel& b) { return b.open_menu.has_value(); }},
+        {"caption language ask", Where::Both, [](Brevel& b) { b.captions.language_to_ask = "en"; },
+         [](const Brevel& b) { return b.captions.language_to_ask.has_value(); }},
+        {"caption model download", Where::Both,
+         [](Brevel& b) { b.captions.pending_download = PendingDownload{"model", 500}; },
+         [](const Brevel& b) { return b.captions.pending_download.has_value(); }},
+        {"project menu", Where::Both, [](Brevel& b) { b.delete_confirmation = "p1"; },
+         [](const Brevel& b) { return b.delete_confirmation.has_value(); }},
+        {"new project format chooser", Where::Home, [](Brevel& b) { b.format_chooser_open = true; },
+         [](const Brevel& b) { return b.format_chooser_open; }},
+        {"tour", Where::Editor, [](Brevel& b) { b.tour_step = 2; },
+         [](const Brevel& b) { return b.tour_step.has_value(); }},
+        {"problem report", Where::Both, [](Brevel& b) { b.report_form = ReportForm{}; },
+         [](const Brevel& b) { return b.report_form.has_value(); }},
+        {"template picker", Where::Both, [](Brevel& b) { b.templates_open = true; },
+         [](const Brevel& b) { return b.templates_open; }},
+        {"brand kit", Where::Both, [](Brevel& b) { b.brand_kit_open = true; },
+         [](const Brevel& b) { return b.brand_kit_open; }},
+        {"export dialog", Where::Both, [](Brevel& b) { b.export_dialog.emplace(); },
+         [](const Brevel& b) { return b.export_dialog.has_value(); }},
+        {"shortcuts sheet on Home", Where::Home, [](Brevel& b) { b.shortcut_editor_open = true; },
+         [](const Brevel& b) { return b.shortcut_editor_open; }},
+        {"big preview", Where::Editor, [](Brevel& b) { b.big_preview = true; },
+         [](const Brevel& b) { return b.big_preview; }},
+        {"zoom region", Where::Editor,
+         [](Brevel& b) {
+             b.selected_focus_zoom = std::pair{std::string("A"), std::string("z1")};
+             stage_state(b).zoom_box_mode = ZoomBoxMode::NewZoom;
+         },
+         [](const Brevel& b) {
+             return b.selected_focus_zoom || stage_state(b).zoom_box_mode != ZoomBoxMode::Off;
+         }},
+        // Nothing opens a template preview yet.
+        {"template preview", Where::Editor, nullptr, nullptr},
+        {"timeline clip drag", Where::Editor,
+         [](Brevel& b) {
+             b.press_clip_body("B", b.time_x(5.5), test::kVideoRowY, {}, 1);
+             b.timeline_pointer_move(b.time_x(7.0), test::kVideoRowY, true);
+         },
+         [](const Brevel& b) { return b.clip_press.has_value() || b.project != pressed_project(); }},
+        {"stage, slider or divider drag", Where::Editor,
+         [](Brevel& b) {
+             StageDrag d;
+             d.clip_id = "A";
+             d.base = b.project;
+             stage_state(b).stage_drag = std::move(d);
+             b.slider_drag = std::pair{std::string("opacity"), ProjectSnapshot::take(b.project)};
+             b.timeline_height = 300.0f;
+             b.timeline_divider_drag = Brevel::DividerDrag{10.0f, 300.0f, 250.0f};
+             b.project.name = "Dragged";
+         },
+         [](const Brevel& b) {
+             return stage_state(b).stage_drag || b.slider_drag || b.timeline_divider_drag ||
+                    b.project.name == "Dragged" || b.timeline_height != 250.0f;
+         }},
+        {"timeline box selection", Where::Editor,
+         [](Brevel& b) { b.box_selection.state = BoxSelection::State::Dragging; },
+         [](const Brevel& b) { return b.box_selection.state != BoxSelection::State::None; }},
+        {"shortcuts sheet", Where::Editor, [](Brevel& b) { b.shortcut_editor_open = true; },
+         [](const Brevel& b) { return b.shortcut_editor_open; }},
+        {"paste-look chooser", Where::Editor, [](Brevel& b) { b.paste_look_chooser_open = true; },
+         [](const Brevel& b) { return b.paste_look_chooser_open; }},
+        {"timeline context menu", Where::Editor, [](Brevel& b) { b.context_menu = ContextMenu{}; },
+         [](const Brevel& b) { return b.context_menu.has_value(); }},
+        {"selected gap", Where::Editor, [](Brevel& b) { b.selected_gap = SelectedGap{"t", 3, 5}; },
+         [](const Brevel& b) { return b.selected_gap.has_value(); }},
+        {"format menu", Where::Editor, [](Brevel& b) { b.format_menu_open = true; },
+         [](const Brevel& b) { return b.format_menu_open; }},
+        {"selection", Where::Editor, [](Brevel& b) { b.select_clip("A"); },
+         [](const Brevel& b) { return b.selected_clip.has_value(); }},
+    };
+}
+
+bool applies(Where row, bool editor) { return row == Where::Both || (row == Where::Editor) == editor; }
+
+// Escape as the two listeners run it: the editor's steps only with a project open.
+void escape(test::ViewFixture& f) {
+    Brevel& b = f.b();
+    if (!b.dismiss_overlay(f.app) && b.project_open) b.dismiss();
+}
+
+TEST(DismissChain, TheTableHasOneRowPerStepInTheChainsOrder) {
+    const auto steps = dismiss_steps();
+    const auto table = rows();
+    ASSERT_EQ(steps.size(), table.size());
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_EQ(steps[i].name, table[i].step) << i;
+        EXPECT_EQ(steps[i].editor, i >= 12) << steps[i].name;
+    }
+}
+
+// With every later step open too, one Escape closes this row's step and nothing else.
+TEST(DismissChain, EachEscapeClosesOnlyTheFirstOpenStep) {
+    const auto table = rows();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const Row& row = table[i];
+        if (!row.open) continue;
+        const bool editor = row.where != Where::Home;
+        test::ViewFixture f(editor ? kEditor : std::map<std::string, std::string>{});
+        Brevel& b = f.b();
+        ASSERT_EQ(b.project_open, editor);
+        if (editor) {
+            b.project = pressed_project();
+            test::place_timeline(b);
+        }
+        // The selection first, as what opens the rest may select a clip of its own.
+        if (editor) table.back().open(b);
+        for (std::size_t j = i; j + 1 < table.size(); ++j)
+            if (table[j].open && applies(table[j].where, editor)) table[j].open(b);
+        for (std::size_t j = i; j < table.size(); ++j)
+            if (table[j].open && applies(table[j].where, editor))
+                ASSERT_TRUE(table[j].is_open(b)) << row.step << ": " << table[j].step;
+
+        escape(f);
+        EXPECT_FALSE(row.is_open(b)) << row.step;
+        for (std::size_t j = i + 1; j < table.size(); ++j)
+            if (table[j].open && applies(table[j].where, editor))
+                EXPECT_TRUE(table[j].is_open(b)) << row.step << " closed " << table[j].step;
+    }
+}
+
+TEST(DismissChain, HeldGesturesGoBackWithoutAnUndoStep) {
+    test::ViewFixture f(kEditor);
+    Brevel& b = f.b();
+    b.project = pressed_project();
+    test::place_timeline(b);
+    const std::size_t undo = b.undo_stack.size();
+    b.press_clip_body("B", b.time_x(5.5), test::kVideoRowY, {}, 1);
+    b.timeline_pointer_move(b.time_x(7.0), test::kVideoRowY, true);
+    ASSERT_NE(b.project, pressed_project());
+    escape(f);
+    EXPECT_EQ(b.project, pressed_project());
+    EXPECT_EQ(b.undo_stack.size(), undo);
+    EXPECT_EQ(b.selected_clip, "B");
+    escape(f);
+    EXPECT_FALSE(b.selected_clip);
+}
+
+TEST(DismissChain, OnHomeWithNothingOpenEscapeIsNotUsed) {
+    test::ViewFixture f;
+    EXPECT_FALSE(f.b().dismiss_overlay(f.app));
+}
+
+TEST(DismissChain, AnExportUnderWayStaysAndTheChainGoesOn) {
+    test::ViewFixture f(kEditor);
+    Brevel& b = f.b();
+    b.export_dialog.emplace();
+    b.export_dialog->phase = export_phase::Done{"/x.mp4"};
+    b.big_preview = true;
+    escape(f);
+    EXPECT_TRUE(b.export_dialog);
+    EXPECT_FALSE(b.big_preview);
+}
+
+}  // namespace
+}  // namespace tavelin::app
