@@ -278,8 +278,10 @@ const AVFrame* unchanged_decoded_frame(const std::vector<RenderLayer>& layers,
 
     const RenderLayer& L = layers[item.layer];
     if (L.still || L.steady || L.chroma_key || L.mask || !L.more_masks.empty() || L.effect ||
-        L.cursor || L.flip || L.motion_blur || (L.bubble && *L.bubble != BubbleShape::Off))
+        L.cursor || L.flip || (L.bubble && *L.bubble != BubbleShape::Off))
         return nullptr;
+    // New clips carry motion blur switched on; it only draws anything while the clip moves.
+    if (L.motion_blur && !motion_blur_offsets(L, t, W, H).empty()) return nullptr;
     const ClipColor& c = L.color;
     if (!look_changes_nothing(c.look) || c.look.bars != 0 || c.curves || c.lut || c.grade)
         return nullptr;

@@ -94,7 +94,20 @@ TEST(ExportPlainFrames, OnlyAnUntouchedLayerPassesItsFrameOn) {
         {"masked", [](RenderLayer& l) { l.mask = MovingMask{}; }, false},
         {"more masks", [](RenderLayer& l) { l.more_masks.push_back(MovingMask{}); }, false},
         {"keyed", [](RenderLayer& l) { l.chroma_key = core::ChromaKey{}; }, false},
-        {"motion blur", [](RenderLayer& l) { l.motion_blur = true; }, false},
+        {"motion blur on a clip that stays put",
+         [](RenderLayer& l) {
+             l.motion_blur = true;
+             l.shutter_angle = 180.0;
+         },
+         true},
+        {"motion blur while it moves",
+         [](RenderLayer& l) {
+             l.motion_blur = true;
+             l.shutter_angle = 180.0;
+             l.keyframes = TransformLanes{};
+             l.keyframes->x = {{-1.0, -20.0, true}, {1.0, 21.0, true}};
+         },
+         false},
         {"in a bubble", [](RenderLayer& l) { l.bubble = BubbleShape::Circle; }, false},
         {"cropped", [](RenderLayer& l) { l.crop.left = 0.1; }, false},
         {"steadied", [](RenderLayer& l) { l.steady = SteadyData{}; }, false},

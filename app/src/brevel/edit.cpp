@@ -4,11 +4,13 @@
 #include "brevel/stage.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <utility>
 
 #include "tavelin/core/transcript/timeline_words.h"
 #include "tavelin/core/edit/compound.h"
+#include "tavelin/core/edit/queries.h"
 #include "tavelin/media/audio/mix_builder.h"
 
 namespace tavelin::app {
@@ -92,18 +94,58 @@ bool word_steps_apply(const core::Project& p, bool bleeps) {
 
 // What the word steps read of the project as it was, taken from the live project just before
 // an edit's change: restoring the whole project from the snapshot would cost a copy of it.
+// Words are placed from the media clips, the tracks and the transcripts alone, and the bleep
+// step looks up nothing but bleeps; the transcripts are compared against the snapshot.
 struct WordsBefore {
-    core::TimelineWordLists words;
-    // Only the bleeps: the bleep step looks up nothing else in the old project.
-    core::Project bleeps;
+    core::Project inputs;
 };
 
 WordsBefore words_before(const core::Project& p) {
-    WordsBefore out{core::timeline_word_lists(p), {}};
+    WordsBefore out;
+    out.inputs.tracks = p.tracks;
     for (const auto& [id, clip] : p.clips)
-        if (clip.as<core::BleepClip>())
-            out.bleeps.clips.emplace_hint(out.bleeps.clips.end(), id, clip);
+        if (clip.as<core::MediaClip>() || clip.as<core::BleepClip>())
+            out.inputs.clips.emplace_hint(out.inputs.clips.end(), id, clip);
     return out;
+}
+
+// Bit for bit, so a NaN or a signed zero never passes for the old value.
+template <class T>
+bool bits_same(T a, T b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Everything a clip's words on the timeline depend on.
+bool same_word_timing(const core::Clip& a, const core::Clip& b) {
+    const auto* x = a.as<core::MediaClip>();
+    const auto* y = b.as<core::MediaClip>();
+    if (!x || !y) return x == y;
+    return bits_same(x->start, y->start) && bits_same(x->duration, y->duration) &&
+           bits_same(x->source_in, y->source_in) && bits_same(x->speed, y->speed) &&
+           bits_same(x->volume, y->volume) && x->audio_muted == y->audio_muted &&
+           x->reversed == y->reversed && x->speed_ramp == y->speed_ramp &&
+           x->track_id == y->track_id && x->asset_id == y->asset_id &&
+           core::is_freeze_frame(a) == core::is_freeze_frame(b);
+}
+
+// True when the edit cannot have moved, added or removed a word: then both word steps would
+// find the same words before and after and do nothing.
+bool same_word_inputs(const core::Project& before, const core::Project& after) {
+    if (before.tracks.size() != after.tracks.size()) return false;
+    for (std::size_t i = 0; i < after.tracks.size(); ++i)
+        if (before.tracks[i].id != after.tracks[i].id ||
+            before.tracks[i].muted != after.tracks[i].muted)
+            return false;
+    auto b = before.clips.begin();
+    for (const auto& [id, clip] : after.clips) {
+        if (!clip.as<core::MediaClip>()) continue;
+        while (b != before.clips.end() && !b->second.as<core::MediaClip>()) ++b;
+        if (b == before.clips.end() || b->first != id || !same_word_timing(b->second, clip))
+            return false;
+        ++b;
+    }
+    while (b != before.clips.end() && !b->second.as<core::MediaClip>()) ++b;
+    return b == before.clips.end();
 }
 
 // Set by edit() around its commit; a drag's commit restores the old project instead.
@@ -129,12 +171,11 @@ void Brevel::edit(const std::function<void(core::Project&)>& op) {
 void Brevel::after_edit_steps(const ProjectSnapshot& snapshot, bool bleeps) {
     if (!word_steps_apply(project, bleeps)) return;
     // Both steps compare with the project as it was; what they change joins this undo step.
-    if (WordsBefore* before = std::exchange(edit_words_before, nullptr)) {
-        core::EditWordLists words;
-        words.before = std::move(before->words);
-        words.after = core::timeline_word_lists(project);
-        words.same_transcripts = same_transcripts(snapshot, project);
-        word_steps_with(*this, words, before->bleeps, bleeps);
+    WordsBefore* before = std::exchange(edit_words_before, nullptr);
+    if (before && same_transcripts(snapshot, project)) {
+        if (same_word_inputs(before->inputs, project)) return;
+        word_steps_with(*this, core::edit_word_lists_keeping_transcripts(before->inputs, project),
+                        before->inputs, bleeps);
         return;
     }
     word_steps_after_edit(*this, snapshot.restore(), bleeps);

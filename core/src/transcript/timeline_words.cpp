@@ -82,11 +82,14 @@ struct Placement {
     bool all_heard = true;
 };
 
+using Transcripts = std::map<std::string, Json>;
+
 // Clips are walked in id order; with heard_only the inaudible ones are left out.
-Placement place_words(const Project& project, bool heard_only, StoredWordsCache& cache) {
+Placement place_words(const Project& project, const Transcripts& transcripts, bool heard_only,
+                      StoredWordsCache& cache) {
     Placement out;
     std::size_t stored = 0;
-    for (const auto& [asset, t] : project.transcripts)
+    for (const auto& [asset, t] : transcripts)
         if (const auto words = t.find("words"); t.is_object() && words != t.end())
             stored += words->size();
     out.words.reserve(stored);  // a clip's words are usually heard once
@@ -96,8 +99,8 @@ Placement place_words(const Project& project, bool heard_only, StoredWordsCache&
         if (m == nullptr || m->reversed.value_or(false) || is_freeze_frame(clip)) continue;
         const bool heard = audible(project, *m);
         if (heard_only && !heard) continue;
-        auto t = project.transcripts.find(m->asset_id);
-        if (t == project.transcripts.end()) continue;
+        auto t = transcripts.find(m->asset_id);
+        if (t == transcripts.end()) continue;
         const StoredWords& stored = cache.of(m->asset_id, t->second);
         const double in = m->source_in;
         const double src_end = in + m->duration * m->speed;
@@ -182,8 +185,9 @@ std::vector<TimelineWord> heard_without_echoes(const Placement& placed) {
     return out;
 }
 
-TimelineWordLists word_lists(const Project& project, StoredWordsCache& cache) {
-    auto placed = place_words(project, false, cache);
+TimelineWordLists word_lists(const Project& project, const Transcripts& transcripts,
+                             StoredWordsCache& cache) {
+    auto placed = place_words(project, transcripts, false, cache);
     TimelineWordLists lists;
     lists.all_heard = placed.all_heard;
     if (!lists.all_heard) lists.heard = heard_without_echoes(placed);
@@ -195,12 +199,12 @@ TimelineWordLists word_lists(const Project& project, StoredWordsCache& cache) {
 
 std::vector<TimelineWord> timeline_words(const Project& project, bool all) {
     StoredWordsCache cache;
-    return without_echoes(place_words(project, !all, cache));
+    return without_echoes(place_words(project, project.transcripts, !all, cache));
 }
 
 std::vector<TimelineWord> timeline_words_preferring_audible(const Project& project) {
     StoredWordsCache cache;
-    auto placed = place_words(project, false, cache);
+    auto placed = place_words(project, project.transcripts, false, cache);
     if (!placed.all_heard)
         if (auto heard = heard_without_echoes(placed); !heard.empty()) return heard;
     return without_echoes(std::move(placed));
@@ -208,20 +212,29 @@ std::vector<TimelineWord> timeline_words_preferring_audible(const Project& proje
 
 TimelineWordLists timeline_word_lists(const Project& project) {
     StoredWordsCache cache;
-    return word_lists(project, cache);
+    return word_lists(project, project.transcripts, cache);
 }
 
 EditWordLists edit_word_lists(const Project& before, const Project& after) {
     EditWordLists out;
     out.same_transcripts = before.transcripts == after.transcripts;
     StoredWordsCache cache;
-    out.before = word_lists(before, cache);
+    out.before = word_lists(before, before.transcripts, cache);
     if (out.same_transcripts) {
-        out.after = word_lists(after, cache);
+        out.after = word_lists(after, after.transcripts, cache);
     } else {
         StoredWordsCache own;
-        out.after = word_lists(after, own);
+        out.after = word_lists(after, after.transcripts, own);
     }
+    return out;
+}
+
+EditWordLists edit_word_lists_keeping_transcripts(const Project& before, const Project& after) {
+    EditWordLists out;
+    out.same_transcripts = true;
+    StoredWordsCache cache;
+    out.before = word_lists(before, after.transcripts, cache);
+    out.after = word_lists(after, after.transcripts, cache);
     return out;
 }
 

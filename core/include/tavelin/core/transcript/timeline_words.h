@@ -41,6 +41,9 @@ struct EditWordLists {
     bool same_transcripts = false;
 };
 EditWordLists edit_word_lists(const Project& before, const Project& after);
+// The same for an edit that left the transcripts as they were: before's clips are placed over
+// after's transcripts (before needs none of its own), which are read once for both.
+EditWordLists edit_word_lists_keeping_transcripts(const Project& before, const Project& after);
 
 // Project::retime_caption_clips with timeline_words_preferring_audible of the project at hand.
 void retime_caption_clips(Project& project, const std::vector<TimelineWord>& words);
