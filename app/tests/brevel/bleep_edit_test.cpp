@@ -144,6 +144,14 @@ TEST(BleepEdits, AnEditsWordStepsGiveWhatTheyGiveAgainstTheOldProject) {
          }},
         {"the clip muted", [](core::Project& p) { media(p, "c100").audio_muted = true; }},
         {"the clip reversed", [](core::Project& p) { media(p, "c100").reversed = true; }},
+        {"the clip only scaled", [](core::Project& p) { media(p, "c100").transform.scale = 0.5; }},
+        {"the clip slowed", [](core::Project& p) { media(p, "c100").speed = 0.5; }},
+        {"its track muted",
+         [](core::Project& p) {
+             for (auto& t : p.tracks)
+                 if (t.id == media(p, "c100").track_id) t.muted = true;
+         }},
+        {"the project renamed", [](core::Project& p) { p.name = "Other"; }},
         {"a word heard anew",
          [](core::Project& p) {
              p.transcripts["asset-1"]["words"][0]["text"] = "hi";
