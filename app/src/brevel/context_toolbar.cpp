@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "brevel/click_notify.h"
 #include "brevel/actions.h"
 #include "brevel/bar_handlers.h"
 #include "brevel/home_builders.h"
@@ -65,15 +66,6 @@ constexpr ToolEntry kExtraTools[] = {
     {"ctx-bubble", "smile", "Bubble", kBubble},
     {"ctx-cursor", "wand", "Cursor", kCursor},
 };
-
-template <class F>
-ui::Handler<ui::ClickEvent> on_click_do(ui::Ctx<Brevel>& cx, F f) {
-    return cx.listener<ui::ClickEvent>(
-        [f](Brevel& b, const ui::ClickEvent&, ui::Window& w, ui::Ctx<Brevel>& lcx) {
-            f(b, w);
-            lcx.notify();
-        });
-}
 
 bool expanded(const Brevel& v) {
     return v.tools_expanded || is_further_tool(v.context_tool);
@@ -172,7 +164,7 @@ Box render_context_tool_button(const Brevel& v, const char* id, const char* icon
     Box b = toolbar_icon_button(id, icon, std::move(label), v.tool_applies(tool));
     if (v.context_tool == tool) b.bg(rgb(palette::surface)).text_color(rgb(palette::text_bright));
     // A dimmed tool still answers, with the reason it can't act.
-    b.on_click(on_click_do(cx, [tool](Brevel& view, ui::Window&) { view.select_tool(tool); }));
+    b.on_click(on_click_notify(cx, [tool](Brevel& view, ui::Window&) { view.select_tool(tool); }));
     return b;
 }
 
@@ -198,7 +190,7 @@ Box Brevel::render_context_toolbar(ui::Ctx<Brevel>& cx) {
                       .text_color(rgb(palette::text_dim))
                       .child(ui::text(context_toolbar_title(*this))));
     Box split = toolbar_icon_button("ctx-split", "scissors", "Split", true);
-    split.on_click(on_click_do(cx, [](Brevel& b, ui::Window&) { b.split_at_playhead(); }));
+    split.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&) { b.split_at_playhead(); }));
     row.child(std::move(split));
     for (const auto& t : kMainTools)
         row.child(render_context_tool_button(*this, t.id, t.icon, t.label, t.tool, cx));
@@ -207,7 +199,7 @@ Box Brevel::render_context_toolbar(ui::Ctx<Brevel>& cx) {
         for (const auto& t : kFurtherTools)
             group.child(render_context_tool_button(*this, t.id, t.icon, t.label, t.tool, cx));
         Box bleep = toolbar_icon_button("ctx-bleep", "volume", "Bleep", true);
-        bleep.on_click(on_click_do(cx, [](Brevel& b, ui::Window&) {
+        bleep.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&) {
             b.add_bleep_at(core::marked_range(b.project), b.playhead);
         }));
         group.child(std::move(bleep));
@@ -216,7 +208,7 @@ Box Brevel::render_context_toolbar(ui::Ctx<Brevel>& cx) {
     Box more =
         toolbar_icon_button("ctx-more", "layers", open ? "Less \u25B4" : "More \u25BE", true);
     if (open) more.bg(rgb(palette::raised));
-    more.on_click(on_click_do(cx, [](Brevel& b, ui::Window&) { fold_context_toolbar(b); }));
+    more.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&) { fold_context_toolbar(b); }));
     row.child(std::move(more));
     for (const auto& t : kExtraTools)
         if (tool_applies(t.tool))
@@ -227,13 +219,13 @@ Box Brevel::render_context_toolbar(ui::Ctx<Brevel>& cx) {
                   .m(ui::Edges<ui::Len>::xy(rem(0.5f), px(0)))
                   .bg(rgb(palette::border)));
     Box del = toolbar_icon_button("ctx-delete", "trash", "Delete", selected_clip.has_value());
-    del.on_click(on_click_do(cx, [](Brevel& b, ui::Window&) {
+    del.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&) {
         if (b.selected_clip) b.delete_selected_clips();
     }));
     row.child(std::move(del));
     if (selected_clip || context_tool != kNoContextTool) {
         Box done = toolbar_icon_button("tools-done", "check", "Done", true);
-        done.on_click(on_click_do(cx, [](Brevel& b, ui::Window&) { tools_done(b); }));
+        done.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&) { tools_done(b); }));
         row.child(std::move(done));
     }
 

@@ -1,4 +1,5 @@
 // The new project's shape: the format chooser and its cards.
+#include "brevel/click_notify.h"
 #include "brevel/actions.h"
 #include "brevel/home_builders.h"
 #include "export_dialog/format_picture.h"
@@ -35,15 +36,6 @@ CardText card_text(Kind kind) {
             break;
     }
     return {"fmt-same", "The shape of your own video."};
-}
-
-template <class F>
-ui::Handler<ui::ClickEvent> on_click_do(ui::Ctx<Brevel>& cx, F f) {
-    return cx.listener<ui::ClickEvent>(
-        [f](Brevel& b, const ui::ClickEvent&, ui::Window& w, ui::Ctx<Brevel>& lcx) {
-            f(b, w);
-            lcx.notify();
-        });
 }
 
 }  // namespace
@@ -114,7 +106,7 @@ Box format_card(const FormatPreset& preset, ui::Ctx<Brevel>& cx) {
     card.child(div().text_size(13.5f).weight(600).text_center().child(ui::text(preset.name)));
     card.child(div().text_size(11.5f).text_color(rgb(palette::text_dim)).child(
         ui::text(preset.description)));
-    card.on_click(on_click_do(cx, [a = preset.aspect](Brevel& b, ui::Window&) {
+    card.on_click(on_click_notify(cx, [a = preset.aspect](Brevel& b, ui::Window&) {
         b.start_new_project(NewProjectRequest::of(a));
     }));
     return card;
@@ -131,7 +123,7 @@ std::optional<Box> Brevel::render_format_chooser(ui::Ctx<Brevel>& cx) {
         .center()
         .bg(ui::Color::rgba(0x00000099))
         .occlude();
-    scrim.on_click(on_click_do(cx, [](Brevel& b, ui::Window&) { b.format_chooser_open = false; }));
+    scrim.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&) { b.format_chooser_open = false; }));
     Box card = div();
     card.id("format-chooser-card")
         .col()
@@ -173,7 +165,7 @@ std::optional<Box> Brevel::render_format_chooser(ui::Ctx<Brevel>& cx) {
     same.child(div().text_size(13.5f).weight(600).child(ui::text("Same as my video")));
     same.child(div().text_size(11.5f).text_color(rgb(palette::text_dim)).text_center().child(
         ui::text("Your video's own shape and frame rate")));
-    same.on_click(on_click_do(cx, [](Brevel& b, ui::Window& w) {
+    same.on_click(on_click_notify(cx, [](Brevel& b, ui::Window& w) {
         b.start_new_project(NewProjectRequest{NewProjectRequest::Kind::SameAsVideo, {}});
         if (b.file_pickers_allowed) w.dispatch(brevel::ImportMedia{});
     }));
@@ -187,13 +179,13 @@ std::optional<Box> Brevel::render_format_chooser(ui::Ctx<Brevel>& cx) {
     later.text_color(rgb(palette::text_muted)).border(1, rgb(palette::border_strong));
     hover_bg_surface_text_bright(later);
     attach_tip(later, key_label("The first video you add sets the shape to match it."));
-    later.on_click(on_click_do(cx, [](Brevel& b, ui::Window&) {
+    later.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&) {
         b.start_new_project(NewProjectRequest{});
     }));
     bottom.child(std::move(later));
     bottom.child(div().flex1());
     Box cancel = secondary_button("fmt-cancel", std::nullopt, "Cancel");
-    cancel.on_click(on_click_do(cx, [](Brevel& b, ui::Window&) { b.format_chooser_open = false; }));
+    cancel.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&) { b.format_chooser_open = false; }));
     bottom.child(std::move(cancel));
     card.child(std::move(bottom));
     scrim.child(std::move(card));
