@@ -55,6 +55,7 @@ Fixture& fixture() {
 std::map<std::string, std::vector<double>> g_samples;
 
 using tavelin::bench::median;
+using tavelin::bench::end_timed_frame;
 using tavelin::bench::thread_cpu_ms;
 
 void BM_EditorFrame(benchmark::State& state) {
@@ -124,12 +125,7 @@ void BM_PlainQPainter(benchmark::State& state) {
             p.drawText(q(l.r).adjusted(0, 22, 0, 0), Qt::AlignHCenter | Qt::AlignTop, l.text);
         }
         p.end();
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                .count();
-        g_samples["plain QPainter"].push_back(ms);
-        g_samples["plain QPainter cpu"].push_back(thread_cpu_ms() - c0);
-        state.SetIterationTime(ms / 1000);
+        end_timed_frame(state, g_samples, "plain QPainter", t0, c0);
     }
 }
 BENCHMARK(BM_PlainQPainter)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);

@@ -4,7 +4,10 @@
 
 #include <QGuiApplication>
 #include <algorithm>
+#include <chrono>
 #include <ctime>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace tavelin::bench {
@@ -20,6 +23,19 @@ inline double median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// Ends one frame timed by hand from t0 and c0: its milliseconds go under `name`, its CPU
+// milliseconds under "`name` cpu", and the wall time becomes the iteration's time.
+inline void end_timed_frame(benchmark::State& state,
+                            std::map<std::string, std::vector<double>>& samples,
+                            const std::string& name, std::chrono::steady_clock::time_point t0,
+                            double c0) {
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    samples[name].push_back(ms);
+    samples[name + " cpu"].push_back(thread_cpu_ms() - c0);
+    state.SetIterationTime(ms / 1000);
 }
 
 // Runs the registered benchmarks in an offscreen application of their own.

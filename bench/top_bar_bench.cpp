@@ -12,6 +12,7 @@
 #include <map>
 #include <vector>
 
+#include "quiet_view.h"
 #include "brevel/brevel.h"
 #include "frame_clock.h"
 #include "shell/icon_assets.h"
@@ -23,6 +24,8 @@ namespace {
 
 using namespace tavelin;
 using tavelin::bench::median;
+using tavelin::bench::quiet_env;
+using tavelin::bench::end_timed_frame;
 using tavelin::bench::thread_cpu_ms;
 
 constexpr int kCards = 300;
@@ -129,12 +132,7 @@ void BM_HomeQPainter(benchmark::State& state) {
                        "Yesterday");
         }
         p.end();
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                .count();
-        g_samples["plain QPainter"].push_back(ms);
-        g_samples["plain QPainter cpu"].push_back(thread_cpu_ms() - c0);
-        state.SetIterationTime(ms / 1000);
+        end_timed_frame(state, g_samples, "plain QPainter", t0, c0);
     }
 }
 BENCHMARK(BM_HomeQPainter)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
@@ -147,13 +145,6 @@ core::Project tall_two_hours() {
     for (auto& [id, clip] : p.clips)
         if (auto* m = clip.as<core::MediaClip>()) m->extra.put("fillsFrame", true);
     return p;
-}
-
-app::StartupEnv quiet_env(const std::filesystem::path& dir) {
-    app::StartupEnv env;
-    env.projects_dir = dir / "Projects";
-    env.no_sound = true;
-    return env;
 }
 
 void BM_FormatChange_View(benchmark::State& state) {

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "quiet_view.h"
 #include "brevel/brevel.h"
 #include "brevel/captions.h"
 #include "brevel/edit_words.h"
@@ -55,10 +56,7 @@ void BM_ParseTranscriptText(benchmark::State& state) {
 
 void BM_CaptionAndBleepStepsAfterACut(benchmark::State& state) {
     tavelin::test::TempDir dir;
-    app::StartupEnv env;
-    env.projects_dir = dir.path() / "Projects";
-    env.no_sound = true;
-    app::Brevel view(env);
+    app::Brevel view(tavelin::bench::quiet_env(dir.path()));
     const core::Project before = bleeped_project();
     core::Project cut = before;
     cut_one_second(cut);
@@ -75,10 +73,7 @@ void BM_CaptionAndBleepStepsAfterACut(benchmark::State& state) {
 // caption whose words only moved is taken back.
 void BM_CaptionAndBleepStepsAfterACutMadeCaptions(benchmark::State& state) {
     tavelin::test::TempDir dir;
-    app::StartupEnv env;
-    env.projects_dir = dir.path() / "Projects";
-    env.no_sound = true;
-    app::Brevel view(env);
+    app::Brevel view(tavelin::bench::quiet_env(dir.path()));
     core::Project before = bleeped_project();
     app::rebuild_caption_clips(
         before, app::words_at_a_time_choices()[view.captions.words_at_a_time].words, false);

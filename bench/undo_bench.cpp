@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <deque>
 
+#include "quiet_view.h"
 #include "brevel/brevel.h"
 #include "ratio_reporter.h"
 #include "tavelin_test/support.h"
 #include "two_hour_project.h"
 
 using namespace tavelin;
+using tavelin::bench::quiet_env;
 
 namespace {
 
@@ -29,13 +31,6 @@ void small_edit(core::Project& p, int i) {
 
 std::size_t heap_in_use() {
     return mallinfo2().uordblks;
-}
-
-app::StartupEnv quiet_env(const std::filesystem::path& dir) {
-    app::StartupEnv env;
-    env.projects_dir = dir / "Projects";
-    env.no_sound = true;
-    return env;
 }
 
 void BM_UndoHistory_Shared(benchmark::State& state) {
