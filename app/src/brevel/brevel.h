@@ -146,7 +146,10 @@ public:
     // captions are made again from them.
     void rechunk_captions_after_edit(const core::Project& before);
     // The caption step, then (for edits, not drags) the bleep step, against the snapshot.
-    void after_edit_steps(const ProjectSnapshot& snapshot, bool bleeps);
+    // words_before, when given, holds the media clips, bleeps and tracks as they were before
+    // the change (all the steps read of the old project); else the snapshot is restored.
+    void after_edit_steps(const ProjectSnapshot& snapshot, bool bleeps,
+                          const core::Project* words_before = nullptr);
     // Commits the snapshot of an inspector slider drag.
     void finish_drag_edit();
     // A held slider drag or clip press becomes its own undo step and ends.
@@ -156,7 +159,8 @@ public:
     // The last step every change of the project shares (edit, slider drag, timeline drag):
     // the caption step (and the bleep step for edits), the change test, the undo step with
     // redo cleared and the revision counted, then the selection repair. True on a change.
-    bool commit_change(ProjectSnapshot snapshot, bool bleeps, bool trim);
+    bool commit_change(ProjectSnapshot snapshot, bool bleeps, bool trim,
+                       const core::Project* words_before = nullptr);
     // After the project was replaced (undo, redo, open): revision, gap, selection, playhead.
     void mark_edited_and_resync();
     // Drops the oldest snapshots beyond the limit (the main render does it too).

@@ -41,8 +41,9 @@ void Brevel::restart_sound_if_playing() {
                        playhead);
 }
 
-bool Brevel::commit_change(ProjectSnapshot snapshot, bool bleeps, bool trim) {
-    after_edit_steps(snapshot, bleeps);
+bool Brevel::commit_change(ProjectSnapshot snapshot, bool bleeps, bool trim,
+                           const core::Project* words_before) {
+    after_edit_steps(snapshot, bleeps, words_before);
     const auto change = snapshot.compare(project);
     bool committed = false;
     if (change.changed && !change.writable) {
@@ -96,16 +97,12 @@ bool word_steps_apply(const core::Project& p, bool bleeps) {
 // an edit's change: restoring the whole project from the snapshot would cost a copy of it.
 // Words are placed from the media clips, the tracks and the transcripts alone, and the bleep
 // step looks up nothing but bleeps; the transcripts are compared against the snapshot.
-struct WordsBefore {
-    core::Project inputs;
-};
-
-WordsBefore words_before(const core::Project& p) {
-    WordsBefore out;
-    out.inputs.tracks = p.tracks;
+core::Project words_before(const core::Project& p) {
+    core::Project out;
+    out.tracks = p.tracks;
     for (const auto& [id, clip] : p.clips)
         if (clip.as<core::MediaClip>() || clip.as<core::BleepClip>())
-            out.inputs.clips.emplace_hint(out.inputs.clips.end(), id, clip);
+            out.clips.emplace_hint(out.clips.end(), id, clip);
     return out;
 }
 
@@ -148,9 +145,6 @@ bool same_word_inputs(const core::Project& before, const core::Project& after) {
     return b == before.clips.end();
 }
 
-// Set by edit() around its commit; a drag's commit restores the old project instead.
-thread_local WordsBefore* edit_words_before = nullptr;
-
 }  // namespace
 
 void Brevel::edit(const std::function<void(core::Project&)>& op) {
@@ -158,24 +152,21 @@ void Brevel::edit(const std::function<void(core::Project&)>& op) {
     commit_held_drag();
     ProjectSnapshot snapshot = take_snapshot();
     selected_gap.reset();
-    std::optional<WordsBefore> before;
+    std::optional<core::Project> before;
     if (word_steps_apply(project, true)) before = words_before(project);
     op(project);
-    WordsBefore* const outer = edit_words_before;
-    edit_words_before = before ? &*before : nullptr;
-    commit_change(std::move(snapshot), true, true);
-    edit_words_before = outer;
+    commit_change(std::move(snapshot), true, true, before ? &*before : nullptr);
     restart_sound_if_playing();
 }
 
-void Brevel::after_edit_steps(const ProjectSnapshot& snapshot, bool bleeps) {
+void Brevel::after_edit_steps(const ProjectSnapshot& snapshot, bool bleeps,
+                              const core::Project* words_before) {
     if (!word_steps_apply(project, bleeps)) return;
     // Both steps compare with the project as it was; what they change joins this undo step.
-    WordsBefore* before = std::exchange(edit_words_before, nullptr);
-    if (before && same_transcripts(snapshot, project)) {
-        if (same_word_inputs(before->inputs, project)) return;
-        word_steps_with(*this, core::edit_word_lists_keeping_transcripts(before->inputs, project),
-                        before->inputs, bleeps);
+    if (words_before && same_transcripts(snapshot, project)) {
+        if (same_word_inputs(*words_before, project)) return;
+        word_steps_with(*this, core::edit_word_lists_keeping_transcripts(*words_before, project),
+                        *words_before, bleeps);
         return;
     }
     word_steps_after_edit(*this, snapshot.restore(), bleeps);
