@@ -12,6 +12,7 @@
 #include "tavelin/media/encoder.h"
 #include "tavelin/media/probe.h"
 #include "text/draw_text.h"
+#include "text/title_reveal.h"
 
 namespace tavelin::app {
 
@@ -96,7 +97,7 @@ media::ExportSettings build_export_settings(const core::Project& project, std::s
     auto copy = std::make_shared<const core::Project>(project);
     s.draw = [copy](std::span<std::uint8_t> canvas, std::uint32_t w, std::uint32_t h, double t) {
         for (const core::TextClip* text : title_layers_at(*copy, t))
-            draw_text_element(canvas, w, h, *text);
+            draw_text_element(canvas, w, h, *text, text_reveal_at(*text, t));
     };
     return s;
 }

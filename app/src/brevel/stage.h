@@ -20,6 +20,7 @@
 #include "tavelin/core/records/mask.h"
 #include "tavelin/core/records/text_style.h"
 #include "tavelin/media/compositor.h"
+#include "text/char_reveal.h"
 #include "ui/geometry.h"
 #include "ui/image.h"
 
@@ -57,6 +58,10 @@ struct StageMediaLayer {
     core::Crop crop;
     // Centre rounded to 0.001.
     std::optional<core::Mask> mask;
+    // The further masks shown at the playhead, in their order; centres rounded to 0.001.
+    std::vector<core::Mask> more_masks;
+    // A steadied clip's offset: x and y to 0.0001, the turn to 0.01.
+    std::optional<media::SteadyOffset> steady;
     // Offsets of the motion-blur copies; none while playing or when the clip barely moves.
     std::vector<media::Offset> blur_samples;
     // The transition's turn and the clip's, in whole degrees.
@@ -101,7 +106,8 @@ struct MaskBox {
     ItemGeometry geometry;
 };
 
-// One title on the stage at a time, in place (no animation yet).
+// One title on the stage at a time, in place; its letters as far as its animations have
+// revealed them.
 struct TitleLayer {
     std::string clip_id;
     std::string text;
@@ -111,6 +117,7 @@ struct TitleLayer {
     float scale = 1.0f;
     float shift = 0.0f;  // vertical offset, fraction of the frame height
     float rotation = 0.0f;
+    RevealInputs reveal;
     bool operator==(const TitleLayer&) const = default;
 };
 

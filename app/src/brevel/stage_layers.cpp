@@ -1,5 +1,6 @@
 // What the stage shows at the playhead: the media pictures it asks the preview engine for,
 // the titles over them, and the on-screen box of each.
+#include <QString>
 #include <algorithm>
 #include <cmath>
 
@@ -8,19 +9,41 @@
 #include "brevel/layers.h"
 #include "graphic/title_layers.h"
 #include "qa/stage_items.h"
+#include "text/title_reveal.h"
 
 namespace tavelin::app {
 
 namespace {
+
+core::Mask centre_rounded(core::Mask m) {
+    m.x = float(round_to(m.x, 1000));
+    m.y = float(round_to(m.y, 1000));
+    return m;
+}
 
 std::optional<core::Mask> stage_mask_at(const media::RenderLayer& l, double local) {
     if (!l.mask) return std::nullopt;
     core::Mask m = l.mask->mask;
     if (auto x = media::lane_value_at(l.mask->x, local)) m.x = float(*x);
     if (auto y = media::lane_value_at(l.mask->y, local)) m.y = float(*y);
-    m.x = float(round_to(m.x, 1000));
-    m.y = float(round_to(m.y, 1000));
-    return m;
+    return centre_rounded(m);
+}
+
+std::optional<media::SteadyOffset> stage_steady_at(const media::RenderLayer& l, double t) {
+    auto s = media::steady_offset_at(l, t);
+    if (!s) return std::nullopt;
+    s->x = round_to(s->x, 10000);
+    s->y = round_to(s->y, 10000);
+    s->turn = round_to(s->turn, 100);
+    return s;
+}
+
+// An animation shows whole while its text is being edited on the stage.
+RevealInputs title_reveal(const Brevel& b, const std::string& clip_id, const core::TextStyle& style,
+                          std::string_view text, double local, double duration) {
+    const auto& editing = stage_state(b).text_edit_clip;
+    if (editing && *editing == clip_id) return {};
+    return text_reveal_at(style, text, local, duration);
 }
 
 }  // namespace
@@ -64,10 +87,14 @@ std::vector<StageMediaLayer> stage_layers_at_playhead(Brevel& b) {
         l.selected_under_tool = b.context_tool != kNoContextTool && !item.is_outgoing &&
                                 b.selected_clip == item.clip_id;
         l.source = layer.path;
-        l.source_time = m->source_time_at(t);
+        // A held frame stays on its one source time.
+        l.source_time = layer.still ? layer.source_in : media::source_time_for_export(layer, t);
         l.transform = it->second.transform_at(local).value_or(m->transform);
         l.crop = m->crop;
         l.mask = stage_mask_at(layer, local);
+        for (const core::Mask& more : media::more_masks_at(layer, local))
+            l.more_masks.push_back(centre_rounded(more));
+        l.steady = stage_steady_at(layer, t);
         const media::TransitionState tr =
             layer.transition ? media::transition_state_at(*layer.transition, t)
                              : media::TransitionState{};
@@ -189,6 +216,8 @@ std::vector<TitleLayer> stage_title_layers(const Brevel& b, double t) {
         l.scale = float(c->transform.scale);
         l.opacity = float(std::clamp(c->transform.opacity, 0.0, 1.0));
         l.rotation = float(c->transform.rotation);
+        const std::string shown = l.style.uppercase ? QString::fromStdString(l.text).toUpper().toStdString() : l.text;
+        l.reveal = title_reveal(b, c->id, l.style, shown, local, c->duration);
         out.push_back(std::move(l));
     }
     // Captions over the titles, their words as one line of text.
@@ -207,6 +236,10 @@ std::vector<TitleLayer> stage_title_layers(const Brevel& b, double t) {
             l.y = float(c->transform.y);
             l.scale = float(c->transform.scale);
             l.opacity = float(std::clamp(c->transform.opacity, 0.0, 1.0));
+            if (l.style.anim_in == core::Anim::PopWords)
+                l.reveal = caption_reveal_at(c->words, t - c->start);
+            else
+                l.reveal = title_reveal(b, id, l.style, l.text, t - c->start, c->duration);
             out.push_back(std::move(l));
         }
     }

@@ -67,7 +67,7 @@ core::TextClip drawable(const TitleLayer& l, std::uint32_t w, std::uint32_t h) {
 std::vector<std::uint8_t> draw_premultiplied(std::uint32_t w, std::uint32_t h,
                                              const std::vector<TitleLayer>& layers) {
     std::vector<std::uint8_t> buf(std::size_t(w) * h * 4, 0);
-    for (const TitleLayer& l : layers) draw_text_element(buf, w, h, drawable(l, w, h));
+    for (const TitleLayer& l : layers) draw_text_element(buf, w, h, drawable(l, w, h), l.reveal);
     return buf;
 }
 

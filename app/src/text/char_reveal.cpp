@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tavelin/core/utf8.h"
+
 namespace tavelin::app {
 
 namespace {
@@ -16,15 +18,23 @@ void pop(CharLook& look, float o) {
 
 }  // namespace
 
-bool is_white_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-           c == 0x205F || c == 0x3000;
+bool reveals_by_character(const RevealInputs& in) {
+    switch (in.mode) {
+        case RevealMode::Typed:
+        case RevealMode::WordsFade:
+        case RevealMode::LettersRise:
+        case RevealMode::LettersPop:
+        case RevealMode::WordsPop:
+        case RevealMode::WordsPopAt:
+            return true;
+        default:
+            return in.wave;
+    }
 }
 
 CharLook CharReveal::next(char32_t c) {
     CharLook look;
-    if (is_white_space(c)) {
+    if (core::is_white_space(c)) {
         // Only the first space after a letter ends a word.
         if (in_word_) word_ += 1.0f;
         in_word_ = false;

@@ -32,7 +32,11 @@ struct RevealInputs {
     float size = 0.0f;  // px
     bool wave = false;
     float wave_phase = 0.0f;
+    bool operator==(const RevealInputs&) const = default;
 };
+
+// Whether a text drawn with these inputs is drawn a character at a time.
+bool reveals_by_character(const RevealInputs& in);
 
 // One pass over a text's characters.
 class CharReveal {
@@ -47,8 +51,5 @@ private:
     float word_ = 0.0f;
     bool in_word_ = false;
 };
-
-// Unicode's White_Space property.
-bool is_white_space(char32_t c);
 
 }  // namespace tavelin::app

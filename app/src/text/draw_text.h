@@ -5,10 +5,13 @@
 #include <span>
 
 #include "tavelin/core/project/clip.h"
+#include "text/char_reveal.h"
 
 namespace tavelin::app {
 
+// A reveal's mode and progress (and wave) are the caller's; the letter and word counts and the
+// size are taken from the text as drawn.
 void draw_text_element(std::span<std::uint8_t> canvas, std::uint32_t width, std::uint32_t height,
-                       const core::TextClip& text);
+                       const core::TextClip& text, const RevealInputs& reveal = {});
 
 }  // namespace tavelin::app

@@ -6,6 +6,7 @@
 
 #include "brevel/blend_preview.h"
 #include "brevel/clip_records.h"
+#include "brevel/export_thread.h"
 #include "stage_fixture.h"
 
 namespace tavelin::app::test {
@@ -539,6 +540,56 @@ TEST(StageText, ShadowAndOutlineDrawNineBlackCopiesUnderTheText) {
         l.style.outline = c.outline;
         EXPECT_EQ(stage_text_element(l, 960, 540).kids().size(), c.kids) << c.shadow << c.outline;
     }
+}
+
+TEST(StageText, ATypedTitleShowsOnlyTheLettersTypedSoFarUnlessItIsBeingEdited) {
+    StageView s;
+    core::TextStyle style = core::default_text_style();
+    style.anim_in = core::Anim::Typewriter;  // 8 letters: 0.4 s
+    style.size = 0.15f;
+    s.b.project.clips.emplace("t", core::Clip(text_clip("t", s.b.project, "MMMM MMMM",
+                                                         core::json::to_value(style))));
+    // Ink left and right of the frame's middle column.
+    auto halves = [&](double t) {
+        s.b.playhead = t;
+        const auto layers = stage_title_layers(s.b, t);
+        EXPECT_EQ(layers.size(), 1u);
+        const std::uint32_t w = 480, h = 270;
+        const auto rgba = rasterize_text_layers(w, h, layers);
+        std::pair<int, int> ink{0, 0};
+        for (std::uint32_t y = 0; y < h; ++y)
+            for (std::uint32_t x = 0; x < w; ++x)
+                if (rgba[(std::size_t(y) * w + x) * 4 + 3] > 40) (x < w / 2 ? ink.first : ink.second)++;
+        return ink;
+    };
+    const auto whole = halves(1.0);
+    ASSERT_GT(whole.first, 100);
+    ASSERT_GT(whole.second, 100);
+    const auto half = halves(0.2);
+    EXPECT_GT(half.first, whole.first / 2);
+    EXPECT_EQ(half.second, 0);
+    EXPECT_EQ(halves(0.0), std::pair(0, 0));
+    begin_text_edit(s.b, "t");
+    EXPECT_EQ(halves(0.2), whole);
+
+    // The export draws the same letters at the same moment.
+    s.b.project.clips.erase("v");
+    auto settings = build_export_settings(s.b.project, "/tmp/out.mp4", 360, 0, ExportFormat::Mp4, 1, {});
+    ASSERT_TRUE(settings.draw);
+    auto exported = [&](double t) {
+        std::vector<std::uint8_t> canvas(std::size_t(settings.width) * settings.height * 4, 0);
+        settings.draw(canvas, settings.width, settings.height, t);
+        std::pair<int, int> ink{0, 0};
+        for (std::uint32_t y = 0; y < settings.height; ++y)
+            for (std::uint32_t x = 0; x < settings.width; ++x)
+                if (canvas[(std::size_t(y) * settings.width + x) * 4 + 3] > 40)
+                    (x < settings.width / 2 ? ink.first : ink.second)++;
+        return ink;
+    };
+    const auto out_half = exported(0.2);
+    EXPECT_GT(out_half.first, 0);
+    EXPECT_EQ(out_half.second, 0);
+    EXPECT_GT(exported(1.0).second, 0);
 }
 
 TEST(StageText, TextTooWideForTheFrameShrinksToFit) {
