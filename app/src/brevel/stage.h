@@ -163,6 +163,9 @@ bool on_stage_area(Brevel& b, float w, float h);
 // Media pictures at the playhead and their copies, in the plan's order, lowest track first.
 std::vector<StageMediaLayer> stage_layers_at_playhead(Brevel& b);
 std::string stage_layer_element_id(const std::string& clip_id, bool outgoing, bool fill);
+// The values of a plan layer at timeline time t that the stage shows with: source time,
+// masks, steadying, turn and flash, each rounded as stored.
+void evaluate_stage_layer(StageMediaLayer& l, const media::RenderLayer& layer, double t);
 // The size motion blur is measured at for a frame shown W x H window px at the window's
 // scale: its longer side in device px, kept within 540..960.
 std::pair<std::uint32_t, std::uint32_t> blur_working_size(float W, float H, float scale);

@@ -64,6 +64,23 @@ std::pair<std::uint32_t, std::uint32_t> blur_working_size(float W, float H, floa
 
 double round_to(double v, double k) { return std::round(v * k) / k; }
 
+void evaluate_stage_layer(StageMediaLayer& l, const media::RenderLayer& layer, double t) {
+    const double local = t - layer.start;
+    l.source = layer.path;
+    // A held frame stays on its one source time.
+    l.source_time = layer.still ? layer.source_in : media::source_time_for_export(layer, t);
+    l.mask = stage_mask_at(layer, local);
+    l.more_masks.clear();
+    for (const core::Mask& more : media::more_masks_at(layer, local))
+        l.more_masks.push_back(centre_rounded(more));
+    l.steady = stage_steady_at(layer, t);
+    const media::TransitionState tr = layer.transition
+                                          ? media::transition_state_at(*layer.transition, t)
+                                          : media::TransitionState{};
+    l.rotation = round_to(tr.turn + media::clip_view_at(layer, t).rotation, 1);
+    l.flash = float(round_to(tr.flash, 20));
+}
+
 std::vector<StageMediaLayer> stage_layers_at_playhead(Brevel& b) {
     std::vector<StageMediaLayer> out;
     if (!b.project_open) return out;
@@ -86,20 +103,9 @@ std::vector<StageMediaLayer> stage_layers_at_playhead(Brevel& b) {
         l.element_id = stage_layer_element_id(item.clip_id, item.is_outgoing, item.is_fill_backdrop);
         l.selected_under_tool = b.context_tool != kNoContextTool && !item.is_outgoing &&
                                 b.selected_clip == item.clip_id;
-        l.source = layer.path;
-        // A held frame stays on its one source time.
-        l.source_time = layer.still ? layer.source_in : media::source_time_for_export(layer, t);
         l.transform = it->second.transform_at(local).value_or(m->transform);
         l.crop = m->crop;
-        l.mask = stage_mask_at(layer, local);
-        for (const core::Mask& more : media::more_masks_at(layer, local))
-            l.more_masks.push_back(centre_rounded(more));
-        l.steady = stage_steady_at(layer, t);
-        const media::TransitionState tr =
-            layer.transition ? media::transition_state_at(*layer.transition, t)
-                             : media::TransitionState{};
-        l.rotation = round_to(tr.turn + media::clip_view_at(layer, t).rotation, 1);
-        l.flash = float(round_to(tr.flash, 20));
+        evaluate_stage_layer(l, layer, t);
         if (layer.motion_blur && !item.is_fill_backdrop && !layer.transition && !b.playing)
             l.blur_samples = media::motion_blur_offsets(layer, t, bw, bh);
         out.push_back(std::move(l));

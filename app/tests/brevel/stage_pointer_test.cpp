@@ -526,6 +526,108 @@ TEST(StageLayers, AMovingClipGetsBlurSamplesOnlyWhileStoppedAndWithTheShutterOpe
     EXPECT_TRUE(only().selected_under_tool);
 }
 
+TEST(StageLayers, AMovingClipGetsSamplesByHowFarItMovesInWorkingPixels) {
+    // The 960 × 540 frame at scale 1 is measured at 960 × 540; the shutter's half turn is open
+    // for 1/60 s, so x moving k / 16 of the frame each second moves k working px.
+    struct Case {
+        double px;
+        std::size_t samples;
+    };
+    for (const Case& c : {Case{30, 12}, Case{5, 4}, Case{100, 16}, Case{0.4, 0}}) {
+        StageView s;
+        core::Clip& clip = s.b.project.clips.at("v");
+        (void)clip.set_extra("motionBlur", true);
+        const double slope = c.px / 16.0;
+        clip.set_keyframe("x", 0.0, 0.5 - slope);
+        clip.set_keyframe("x", 2.0, 0.5 + slope);
+        // A straight stretch moves at one pace throughout.
+        for (core::Keyframe& k : clip.base().keyframes->at("x")) k.extra.put("linear", true);
+        std::size_t samples = 99;
+        for (const StageMediaLayer& l : stage_layers_at_playhead(s.b))
+            if (l.element_id == "v") samples = l.blur_samples.size();
+        EXPECT_EQ(samples, c.samples) << c.px << " px";
+    }
+}
+
+TEST(StageLayers, TheTurnTheFlashAndMaskCentresAreStoredRounded) {
+    media::RenderLayer layer;
+    layer.duration = 10;
+    layer.rotation = 20.3;
+    layer.transition = media::TransitionSide{0.0, 1.0, core::TransitionKind::Spin,
+                                             media::Direction::Right, true};
+    // The moment the spin has turned the copy 10.4 degrees.
+    double lo = 0, hi = 0.5;
+    for (int i = 0; i < 60; ++i) {
+        const double mid = (lo + hi) / 2;
+        (media::transition_state_at(*layer.transition, mid).turn < 10.4 ? lo : hi) = mid;
+    }
+    StageMediaLayer l;
+    evaluate_stage_layer(l, layer, lo);
+    EXPECT_EQ(l.rotation, 31);
+    layer.transition->kind = core::TransitionKind::Flash;
+    evaluate_stage_layer(l, layer, 0.165);  // a flash of 0.33
+    EXPECT_FLOAT_EQ(l.flash, 0.35f);
+    core::Mask m;
+    m.x = 0.12345f;
+    m.y = 0.98765f;
+    m.w = 0.33333f;
+    layer.mask = media::MovingMask{m, {}, {}, {}};
+    evaluate_stage_layer(l, layer, 0.5);
+    ASSERT_TRUE(l.mask);
+    EXPECT_FLOAT_EQ(l.mask->x, 0.123f);
+    EXPECT_FLOAT_EQ(l.mask->y, 0.988f);
+    EXPECT_FLOAT_EQ(l.mask->w, 0.33333f);
+}
+
+TEST(StageLayers, FurtherMasksShowNearTheirKeyframesOnly) {
+    media::RenderLayer layer;
+    layer.duration = 10;
+    core::Mask m;
+    m.w = 0.25f;
+    media::MovingMask keyed{m, {{2.0, 0.31234}, {5.0, 0.31234}}, {{2.0, 0.4}}, {}};
+    media::MovingMask fixed{m, {}, {}, {}};
+    layer.more_masks = {fixed, keyed, keyed};
+    struct Case {
+        double t;
+        std::size_t masks;
+    };
+    for (const Case& c : {Case{1.69, 0}, Case{1.7, 2}, Case{3.5, 2}, Case{5.3, 2}, Case{5.31, 0}}) {
+        StageMediaLayer l;
+        evaluate_stage_layer(l, layer, c.t);
+        ASSERT_EQ(l.more_masks.size(), c.masks) << c.t;
+        for (const core::Mask& shown : l.more_masks) {
+            EXPECT_FLOAT_EQ(shown.x, 0.312f);
+            EXPECT_FLOAT_EQ(shown.y, 0.4f);
+            EXPECT_FLOAT_EQ(shown.w, 0.25f);
+        }
+    }
+}
+
+TEST(StageLayers, SteadyingIsRoundedAndAHeldFrameKeepsItsSourceTime) {
+    media::RenderLayer layer;
+    layer.start = 4;
+    layer.duration = 6;
+    layer.source_in = 3.25;
+    layer.speed = 2;
+    layer.steady = media::SteadyData{{{0.0, 0.123456}}, {{0.0, -0.00004}}, {{0.0, 1.23456}}, 1.0734};
+    StageMediaLayer l;
+    evaluate_stage_layer(l, layer, 5);
+    ASSERT_TRUE(l.steady);
+    EXPECT_DOUBLE_EQ(l.steady->x, 0.1235);
+    EXPECT_DOUBLE_EQ(l.steady->y, 0.0);
+    EXPECT_DOUBLE_EQ(l.steady->turn, 1.23);
+    EXPECT_DOUBLE_EQ(l.steady->zoom, 1.0734);
+    EXPECT_DOUBLE_EQ(l.source_time, 5.25);
+    evaluate_stage_layer(l, layer, 20);  // clamped to the clip's end
+    EXPECT_DOUBLE_EQ(l.source_time, 15.25);
+    layer.still = true;
+    for (double t : {4.0, 5.0, 9.9}) {
+        evaluate_stage_layer(l, layer, t);
+        EXPECT_DOUBLE_EQ(l.source_time, 3.25) << t;
+        EXPECT_FALSE(l.steady);
+    }
+}
+
 TEST(StageText, ShadowAndOutlineDrawNineBlackCopiesUnderTheText) {
     TitleLayer l;
     l.text = "Hello";
