@@ -82,7 +82,7 @@ Box aspect_swatch(core::Aspect aspect, float size) {
         .h(px(std::max(2.0f, size * static_cast<float>(h) / big)))
         .shrink(0)
         .radius(2)
-        .border(1.5f, rgb(palette::text_muted));
+        .border(1, rgb(palette::text_muted));
     return b;
 }
 

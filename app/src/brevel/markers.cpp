@@ -4,6 +4,7 @@
 #include <string>
 
 #include "brevel/brevel.h"
+#include "brevel/list_filters.h"
 #include "tavelin/core/project/ids.h"
 #include "tavelin/core/records/text_style.h"
 #include "tavelin/core/transcript/timeline_words.h"
@@ -30,7 +31,7 @@ void Brevel::add_marker() {
 
 void Brevel::delete_marker(const std::string& marker_id) {
     edit([&](core::Project& p) {
-        std::erase_if(p.markers, [&](const core::Marker& m) { return m.id == marker_id; });
+        remove_marker(p.markers, marker_id);
     });
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "brevel/atomic_file.h"
+#include "brevel/list_filters.h"
 #include "shell/launch.h"
 #include "shell/tooltips.h"
 #include "tavelin/core/json/text_reader.h"
@@ -163,7 +164,7 @@ std::optional<std::size_t> active_shortcut_preset(const Keymap& keymap) {
 void store_recorded_key(std::string_view id, ShortcutSlot slot, const std::string& text,
                         ui::App& app) {
     auto keys = keymap_of(app).bindings_for_action(id);
-    std::erase_if(keys, [&](const std::string& k) { return k == text; });
+    remove_key_text(keys, text);
     if (slot.replace && *slot.replace < keys.size())
         keys[*slot.replace] = text;
     else

@@ -1,0 +1,65 @@
+#include "brevel/list_filters.h"
+
+#include <system_error>
+
+namespace tavelin::app {
+
+void keep_compound_list(std::vector<std::pair<std::string, core::Json>>& keys) {
+    std::erase_if(keys, [](const auto& k) { return k.first != "compounds"; });
+}
+
+void remove_key_text(std::vector<std::string>& keys, std::string_view text) {
+    std::erase(keys, text);
+}
+
+void merge_repeated_keys(std::vector<std::string>& keys) {
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+}
+
+void remove_sent_messages(std::vector<core::Outgoing>& outbox, const std::vector<std::string>& sent) {
+    std::erase_if(outbox, [&](const core::Outgoing& m) {
+        return std::find(sent.begin(), sent.end(), m.local_id) != sent.end();
+    });
+}
+
+void retry_deferred_deletions(std::vector<std::filesystem::path>& waiting,
+                              const std::vector<std::filesystem::path>& in_use) {
+    std::erase_if(waiting, [&](const std::filesystem::path& p) {
+        if (std::find(in_use.begin(), in_use.end(), p) != in_use.end()) return true;
+        std::error_code ec;
+        if (std::filesystem::remove(p, ec) || !ec) return true;
+        return !std::filesystem::exists(p, ec);
+    });
+}
+
+void remove_track_entry(std::vector<core::Track>& tracks, std::string_view id) {
+    std::erase_if(tracks, [&](const core::Track& t) { return t.id == id; });
+}
+
+void remove_empty_text_tracks(core::Project& project) {
+    std::erase_if(project.tracks, [&](const core::Track& t) {
+        return t.kind == core::TrackKind::Text &&
+               std::none_of(project.clips.begin(), project.clips.end(),
+                            [&](const auto& c) { return c.second.track_id() == t.id; });
+    });
+}
+
+void keep_video_tracks(std::vector<core::Track>& tracks) {
+    std::erase_if(tracks, [](const core::Track& t) { return t.kind != core::TrackKind::Video; });
+}
+
+void keep_one_track(std::vector<core::Track>& tracks, std::string_view id) {
+    std::erase_if(tracks, [&](const core::Track& t) { return t.id != id; });
+}
+
+void remove_marker(std::vector<core::Marker>& markers, std::string_view id) {
+    std::erase_if(markers, [&](const core::Marker& m) { return m.id == id; });
+}
+
+void mix_stereo_to_mono(const std::vector<float>& stereo, std::vector<float>& mono) {
+    mono.reserve(mono.size() + stereo.size() / 2);
+    for (std::size_t i = 0; i + 1 < stereo.size(); i += 2)
+        mono.push_back((stereo[i] + stereo[i + 1]) * 0.5f);
+}
+
+}  // namespace tavelin::app
