@@ -2,7 +2,7 @@
 
 #include "brevel/layers.h"
 #include "brevel/stage.h"
-#include "qa/stage_items.h"
+#include "brevel/stage_items.h"
 #include "tavelin/core/edit/compound.h"
 
 namespace tavelin::app {

@@ -1,7 +1,6 @@
 #include "brevel/brevel.h"
 #include "brevel/qa_port.h"
 #include "brevel/stage.h"
-#include "qa/stage_items.h"
 #include "qa/state_values.h"
 #include "qa/view_texts.h"
 #include "tavelin/core/json/writer.h"

@@ -8,7 +8,7 @@
 #include "brevel/clip_records.h"
 #include "brevel/layers.h"
 #include "graphic/title_layers.h"
-#include "qa/stage_items.h"
+#include "brevel/stage_items.h"
 #include "text/title_reveal.h"
 
 namespace tavelin::app {

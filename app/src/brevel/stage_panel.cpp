@@ -206,7 +206,7 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
         if (look.adjust.bars > 0) item.bars = StageBars{look.adjust.bars_ratio, look.adjust.bars};
         shown.push_back(std::move(item));
     }
-    shown = render_blend_preview(std::move(shown), W, H, 1.0, st.blend_preview,
+    shown = render_blend_preview(std::move(shown), W, H, window_scale, st.blend_preview,
                                  st.images_to_release);
     for (const StageBlendItem& item : shown)
         frame.child(ui::image(item.picture, ui::Fit::Fill)

@@ -1,12 +1,14 @@
 #pragma once
 // The items the stage draws at the playhead: each layer on screen paired with the preview
-// picture that arrived for it. The window draws this list and the automation port counts it.
+// picture that arrived for it. The window draws this list, the blend preview composes it and
+// the automation port counts it.
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QImage;
@@ -30,6 +32,10 @@ struct LayerValues {
     // The drawing value that takes the cinematic bars' inset.
     double inset_value = 0;
     uint8_t flags = 0;
+    // 0 normal, then screen, multiply, overlay, add, darken, soft light.
+    uint8_t blend = 0;
+    // Copies drawn at these offsets (fractions of the frame) and averaged.
+    std::vector<std::pair<double, double>> repeats;
 };
 
 struct StageLayer {
@@ -46,7 +52,12 @@ struct StagePicture {
 struct StageItem {
     // The layer's size value times its first level value.
     float scaled_size = 0;
+    // The bars' ratio: 0 none, then "2.39", "2.00", "1.85", "4:3".
     uint8_t bars_kind = 0;
+    // One bar's height as a share of the frame height.
+    float bars_offset = 0;
+    uint8_t blend = 0;
+    std::vector<std::pair<double, double>> repeats;
     std::shared_ptr<const QImage> image;
     std::array<float, 4> placement{0, 0, 0, 0};
     LayerValues values;

@@ -1,4 +1,4 @@
-#include "qa/stage_items.h"
+#include "brevel/stage_items.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,7 +83,11 @@ std::vector<StageItem> stage_item_boxes(const std::vector<StageLayer>& layers,
         it.image = pic->image;
         it.placement = pic->placement;
         it.values = l.values;
-        it.values.inset_value += bars_inset(l.values, frame_w, frame_h);
+        const double inset = bars_inset(l.values, frame_w, frame_h);
+        it.bars_offset = float(inset);
+        it.values.inset_value += inset;
+        it.blend = l.values.blend;
+        it.repeats = l.values.repeats;
         it.flags = l.values.flags;
         items.push_back(std::move(it));
         ids.push_back(&l.id);

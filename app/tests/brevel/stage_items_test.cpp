@@ -3,7 +3,7 @@
 #include <QImage>
 #include <cmath>
 
-#include "qa/stage_items.h"
+#include "brevel/stage_items.h"
 
 namespace tavelin::app {
 namespace {
@@ -54,6 +54,7 @@ TEST(StageItems, CinematicBarsAddTheirInsetToTheDrawingValue) {
     auto items = stage_item_boxes({{"a", v}}, {picture("a")}, true, 100, 100);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_DOUBLE_EQ(items[0].values.inset_value, 0.5);
+    EXPECT_FLOAT_EQ(items[0].bars_offset, 0.25f);
     EXPECT_EQ(items[0].scaled_size, 1.0f);
     for (uint8_t kind : {0, 5}) {
         v.bars_kind = kind;
@@ -65,6 +66,20 @@ TEST(StageItems, CinematicBarsAddTheirInsetToTheDrawingValue) {
     v.size = 0;  // nothing to bar
     EXPECT_EQ(stage_item_boxes({{"a", v}}, {picture("a")}, true, 100, 100)[0].values.inset_value,
               0.25);
+}
+
+TEST(StageItems, ItemsCarryTheirBlendAndRepeatsToThePreview) {
+    LayerValues screen = values();
+    screen.blend = 1;
+    screen.repeats = {{0.01, 0.0}, {-0.01, 0.02}};
+    auto items = stage_item_boxes({{"a", values()}, {"b", screen}}, {picture("a"), picture("b")},
+                                  true, 100, 100);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].blend, 0);
+    EXPECT_TRUE(items[0].repeats.empty());
+    EXPECT_EQ(items[1].blend, 1);
+    EXPECT_EQ(items[1].repeats, screen.repeats);
+    EXPECT_EQ(items[1].bars_offset, 0.0f);
 }
 
 TEST(StageItems, ABackgroundMergesOnlyDirectlyBeforeItsOwnClipWithMatchingPlacement) {
