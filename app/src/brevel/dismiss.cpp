@@ -68,6 +68,9 @@ constexpr std::array kSteps{
                     return true;
                 }},
     DismissStep{"problem report", false, [](Brevel& b, ui::App*) { return drop(b.report_form); }},
+    DismissStep{"screen recording setup", false,
+                [](Brevel& b, ui::App*) { return drop(b.recording_setup_open); }},
+    DismissStep{"posts panel", false, [](Brevel& b, ui::App*) { return drop(b.posts_panel_open); }},
     DismissStep{"template picker", false,
                 [](Brevel& b, ui::App*) { return drop(b.templates_open); }},
     DismissStep{"brand kit", false, [](Brevel& b, ui::App*) { return drop(b.brand_kit_open); }},

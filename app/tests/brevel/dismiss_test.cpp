@@ -49,6 +49,10 @@ std::vector<Row> rows() {
          [](const Brevel& b) { return b.tour_step.has_value(); }},
         {"problem report", Where::Both, [](Brevel& b) { b.report_form = ReportForm{}; },
          [](const Brevel& b) { return b.report_form.has_value(); }},
+        {"screen recording setup", Where::Both, [](Brevel& b) { b.open_recording_setup(); },
+         [](const Brevel& b) { return b.recording_setup_open; }},
+        {"posts panel", Where::Both, [](Brevel& b) { b.posts_panel_open = true; },
+         [](const Brevel& b) { return b.posts_panel_open; }},
         {"template picker", Where::Both, [](Brevel& b) { b.templates_open = true; },
          [](const Brevel& b) { return b.templates_open; }},
         {"brand kit", Where::Both, [](Brevel& b) { b.brand_kit_open = true; },
@@ -122,7 +126,7 @@ TEST(DismissChain, TheTableHasOneRowPerStepInTheChainsOrder) {
     ASSERT_EQ(steps.size(), table.size());
     for (std::size_t i = 0; i < steps.size(); ++i) {
         EXPECT_EQ(steps[i].name, table[i].step) << i;
-        EXPECT_EQ(steps[i].editor, i >= 12) << steps[i].name;
+        EXPECT_EQ(steps[i].editor, i >= 14) << steps[i].name;
     }
 }
 
