@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "tavelin/core/utf8.h"
+#include "text/title_reveal.h"
 
 namespace tavelin::app {
 
@@ -35,16 +36,9 @@ void draw_revealed(QPainter& painter, const QFont& font, QString text, double wr
                    double opacity, RevealInputs reveal) {
     // Line feeds break lines here as they do in a whole-text drawing.
     text.replace(QChar('\n'), QChar::LineSeparator);
-    const QList<uint> codes = text.toUcs4();
-    float letters = 0, words = 0;
-    bool in_word = false;
-    for (uint c : codes) {
-        const bool space = core::is_white_space(char32_t(c));
-        if (!space) letters += 1, words += in_word ? 0 : 1;
-        in_word = !space;
-    }
-    reveal.letters = letters;
-    reveal.words = words;
+    const TextCounts counts = count_letters_and_words(text.toStdString());
+    reveal.letters = counts.letters;
+    reveal.words = counts.words;
     reveal.size = float(font.pixelSize());
 
     QTextLayout layout(text, font, painter.device());

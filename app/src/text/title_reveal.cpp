@@ -10,26 +10,6 @@ namespace {
 
 using core::Anim;
 
-struct Counts {
-    double letters = 0, words = 0;
-};
-
-Counts count(std::string_view text) {
-    Counts c;
-    bool in_word = false;
-    for (std::size_t at = 0; at < text.size();) {
-        const core::Utf8Step s = core::utf8_step(text, at);
-        const bool space = s.kind == core::Utf8Step::Kind::Complete && core::is_white_space(s.code_point);
-        if (!space) {
-            c.letters += 1;
-            if (!in_word) c.words += 1;
-        }
-        in_word = !space;
-        at += s.length;
-    }
-    return c;
-}
-
 RevealMode reveal_mode(Anim a) {
     switch (a) {
         case Anim::Typewriter:
@@ -65,8 +45,24 @@ void apply_reveal(RevealInputs& r, Anim a, float progress) {
 
 }  // namespace
 
+TextCounts count_letters_and_words(std::string_view text) {
+    TextCounts c;
+    bool in_word = false;
+    for (std::size_t at = 0; at < text.size();) {
+        const core::Utf8Step s = core::utf8_step(text, at);
+        const bool space = s.kind == core::Utf8Step::Kind::Complete && core::is_white_space(s.code_point);
+        if (!space) {
+            c.letters += 1;
+            if (!in_word) c.words += 1;
+        }
+        in_word = !space;
+        at += s.length;
+    }
+    return c;
+}
+
 double anim_duration(Anim anim, std::string_view text) {
-    const Counts c = count(text);
+    const TextCounts c = count_letters_and_words(text);
     switch (anim) {
         case Anim::Typewriter:
             return std::min(2.5, std::max(0.4, c.letters * 0.045));

@@ -10,6 +10,12 @@
 
 namespace tavelin::app {
 
+struct TextCounts {
+    float letters = 0;  // characters that are not white space
+    float words = 0;
+};
+TextCounts count_letters_and_words(std::string_view text);
+
 // Seconds the animation takes on this text.
 double anim_duration(core::Anim anim, std::string_view text);
 

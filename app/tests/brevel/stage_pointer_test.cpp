@@ -644,6 +644,14 @@ TEST(StageText, ShadowAndOutlineDrawNineBlackCopiesUnderTheText) {
     }
 }
 
+// Pixels with ink (alpha above 40) left and right of the middle column of a w px wide picture.
+std::pair<int, int> ink_beside_middle(const std::vector<std::uint8_t>& pixels, std::uint32_t w) {
+    std::pair<int, int> ink{0, 0};
+    for (std::size_t i = 0; i * 4 + 3 < pixels.size(); ++i)
+        if (pixels[i * 4 + 3] > 40) (i % w < w / 2 ? ink.first : ink.second)++;
+    return ink;
+}
+
 TEST(StageText, ATypedTitleShowsOnlyTheLettersTypedSoFarUnlessItIsBeingEdited) {
     StageView s;
     core::TextStyle style = core::default_text_style();
@@ -651,18 +659,11 @@ TEST(StageText, ATypedTitleShowsOnlyTheLettersTypedSoFarUnlessItIsBeingEdited) {
     style.size = 0.15f;
     s.b.project.clips.emplace("t", core::Clip(text_clip("t", s.b.project, "MMMM MMMM",
                                                          core::json::to_value(style))));
-    // Ink left and right of the frame's middle column.
     auto halves = [&](double t) {
         s.b.playhead = t;
         const auto layers = stage_title_layers(s.b, t);
         EXPECT_EQ(layers.size(), 1u);
-        const std::uint32_t w = 480, h = 270;
-        const auto rgba = rasterize_text_layers(w, h, layers);
-        std::pair<int, int> ink{0, 0};
-        for (std::uint32_t y = 0; y < h; ++y)
-            for (std::uint32_t x = 0; x < w; ++x)
-                if (rgba[(std::size_t(y) * w + x) * 4 + 3] > 40) (x < w / 2 ? ink.first : ink.second)++;
-        return ink;
+        return ink_beside_middle(rasterize_text_layers(480, 270, layers), 480);
     };
     const auto whole = halves(1.0);
     ASSERT_GT(whole.first, 100);
@@ -681,12 +682,7 @@ TEST(StageText, ATypedTitleShowsOnlyTheLettersTypedSoFarUnlessItIsBeingEdited) {
     auto exported = [&](double t) {
         std::vector<std::uint8_t> canvas(std::size_t(settings.width) * settings.height * 4, 0);
         settings.draw(canvas, settings.width, settings.height, t);
-        std::pair<int, int> ink{0, 0};
-        for (std::uint32_t y = 0; y < settings.height; ++y)
-            for (std::uint32_t x = 0; x < settings.width; ++x)
-                if (canvas[(std::size_t(y) * settings.width + x) * 4 + 3] > 40)
-                    (x < settings.width / 2 ? ink.first : ink.second)++;
-        return ink;
+        return ink_beside_middle(canvas, settings.width);
     };
     const auto out_half = exported(0.2);
     EXPECT_GT(out_half.first, 0);
