@@ -690,6 +690,31 @@ TEST(StageText, ATypedTitleShowsOnlyTheLettersTypedSoFarUnlessItIsBeingEdited) {
     EXPECT_GT(exported(1.0).second, 0);
 }
 
+TEST(StageText, ACaptionPoppingItsWordsCountsTheWordsShownSoFar) {
+    StageView s;
+    core::CaptionClip c;
+    c.id = "cap";
+    c.track_id = test::track_of_kind(s.b.project, core::TrackKind::Text);
+    c.start = 2.0;
+    c.duration = 3.0;
+    for (auto [text, at] : {std::pair{"one", 0.0}, std::pair{"two", 0.5}, std::pair{"three", 1.0}}) {
+        core::CaptionWord w;
+        w.text = text;
+        w.start = at;
+        w.end = at + 0.4;
+        c.words.push_back(std::move(w));
+    }
+    c.style = core::Json{{"animIn", "popwords"}};
+    s.b.project.clips.emplace(c.id, core::Clip(c));
+    const auto layers = stage_title_layers(s.b, 2.59);
+    ASSERT_EQ(layers.size(), 1u);
+    EXPECT_EQ(layers[0].reveal.mode, RevealMode::WordsPopAt);
+    EXPECT_NEAR(layers[0].reveal.progress, 1.5f, 1e-4);
+    // Without the pop the words show whole.
+    s.b.project.clips.at("cap").as<core::CaptionClip>()->style = core::Json::object();
+    EXPECT_EQ(stage_title_layers(s.b, 2.59)[0].reveal.mode, RevealMode::None);
+}
+
 TEST(StageText, TextTooWideForTheFrameShrinksToFit) {
     TitleLayer l;
     l.text = "A line of some length";
