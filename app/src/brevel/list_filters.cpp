@@ -1,5 +1,8 @@
 #include "brevel/list_filters.h"
 
+#include "tavelin/core/records/template.h"
+
+#include <set>
 #include <system_error>
 
 namespace tavelin::app {
@@ -54,6 +57,11 @@ void keep_one_track(std::vector<core::Track>& tracks, std::string_view id) {
 
 void remove_marker(std::vector<core::Marker>& markers, std::string_view id) {
     std::erase_if(markers, [&](const core::Marker& m) { return m.id == id; });
+}
+
+void first_template_per_key(std::vector<core::Template>& templates) {
+    std::set<std::string> seen;
+    std::erase_if(templates, [&](const core::Template& t) { return !seen.insert(t.key).second; });
 }
 
 void mix_stereo_to_mono(const std::vector<float>& stereo, std::vector<float>& mono) {

@@ -11,6 +11,11 @@
 #include "tavelin/core/project/project.h"
 #include "tavelin/core/records/feedback.h"
 
+namespace tavelin::core {
+// Its header can't follow Qt's: a field is named "slots".
+struct Template;
+}  // namespace tavelin::core
+
 namespace tavelin::app {
 
 // A record's open keys less everything but "compounds" (a compound clip opened for editing).
@@ -30,6 +35,8 @@ void remove_empty_text_tracks(core::Project& project);
 void keep_video_tracks(std::vector<core::Track>& tracks);
 void keep_one_track(std::vector<core::Track>& tracks, std::string_view id);
 void remove_marker(std::vector<core::Marker>& markers, std::string_view id);
+// The first template of each key; later ones with a key already seen go.
+void first_template_per_key(std::vector<core::Template>& templates);
 // Appends (left + right) / 2 for each interleaved pair; a lone last sample is left out.
 void mix_stereo_to_mono(const std::vector<float>& stereo, std::vector<float>& mono);
 

@@ -1,5 +1,7 @@
 #include "brevel/list_filters.h"
 
+#include "tavelin/core/records/template.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -113,6 +115,14 @@ TEST(ListFilters, SentMessagesMarkersNamedEntriesAndPaths) {
     remove_matching_paths(stored, "/c/a/b");
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].second, 2);
+
+    std::vector<core::Template> templates(4);
+    const char* keys[] = {"b", "a", "b", "a"};
+    for (int i = 0; i < 4; ++i) templates[i].key = keys[i], templates[i].name = std::to_string(i);
+    first_template_per_key(templates);
+    ASSERT_EQ(templates.size(), 2u);
+    EXPECT_EQ(templates[0].name, "0");
+    EXPECT_EQ(templates[1].name, "1");
 
     std::vector<std::string> files{"/v/a.mp4", "/v//a.mp4", "/v/b.mp4", "/v/a.mp4"};
     merge_repeated_files(files, [](const std::string& f) { return f; });
