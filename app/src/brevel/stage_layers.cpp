@@ -38,7 +38,7 @@ std::optional<media::SteadyOffset> stage_steady_at(const media::RenderLayer& l, 
     return s;
 }
 
-// An animation shows whole while its text is being edited on the stage.
+// A title's animation shows whole while its text is being edited on the stage.
 RevealInputs title_reveal(const Brevel& b, const std::string& clip_id, const core::TextStyle& style,
                           std::string_view text, double local, double duration) {
     const auto& editing = stage_state(b).text_edit_clip;
@@ -245,7 +245,7 @@ std::vector<TitleLayer> stage_title_layers(const Brevel& b, double t) {
             if (l.style.anim_in == core::Anim::PopWords)
                 l.reveal = caption_reveal_at(c->words, t - c->start);
             else
-                l.reveal = title_reveal(b, id, l.style, l.text, t - c->start, c->duration);
+                l.reveal = text_reveal_at(l.style, l.text, t - c->start, c->duration);
             out.push_back(std::move(l));
         }
     }
