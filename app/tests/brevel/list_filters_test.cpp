@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 
 #include "brevel/home_builders.h"
@@ -130,7 +132,8 @@ TEST(ListFilters, SentMessagesMarkersNamedEntriesAndPaths) {
 }
 
 TEST(ListFilters, DeferredDeletionsSpareCopiesInUseAndForgetFilesAlreadyGone) {
-    const auto dir = std::filesystem::path(testing::TempDir()) / "deferred-deletions";
+    const auto dir = std::filesystem::path(testing::TempDir()) /
+                     ("deferred-deletions-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "full");
     const auto busy = dir / "busy.mp4", idle = dir / "idle.mp4", gone = dir / "gone.mp4";
