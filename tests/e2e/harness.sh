@@ -18,6 +18,7 @@
 #   harness_state playhead              # one value of "state"
 #   harness_wait_state undo 1           # polls "state" until the value is the one wanted
 #   harness_poll map 'COND' ['SHOW']    # polls a command until a python test of its reply holds
+#   harness_until COMMAND [ARG...]      # runs a shell command until it succeeds (files and such)
 #   harness_press X Y KEY...            # keys, then waits until the view saw the pointer at X,Y
 #   harness_keys KEY...                 # the same at a pointer place of its own each time
 #   harness_expect WHAT GOT WANT        # fails unless GOT is WANT
@@ -257,6 +258,15 @@ while True:
         sys.exit(1)
     time.sleep(0.05)
 PY
+}
+
+# Runs the command until it succeeds; returns 1 once $HARNESS_WAIT seconds have passed without.
+harness_until() {  # COMMAND [ARG...]
+  local end=$((SECONDS + HARNESS_WAIT))
+  until "$@"; do
+    ((SECONDS < end)) || return 1
+    sleep 0.05
+  done
 }
 
 # The screen point (x y) at fractions (FX, FY) of a map item's visible box, over the map `m`.
