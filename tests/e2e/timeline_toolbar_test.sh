@@ -21,7 +21,7 @@ shot() {  # NAME
 project_json() { harness_ask project; }
 
 harness_wait_expr "s['screen'] == 'Editor' and len(s['mainClips']) == 3"
-for _ in $(seq 100); do harness_ask map | grep -q '"track-hide-0"' && break; sleep 0.1; done
+harness_poll map '"track-hide-0" in m["items"]' >/dev/null || harness_fail "no track headers in the map"
 map="$(harness_ask map)"
 python3 - "$map" <<'PY' || harness_fail "the header switches are not the ones each track gets"
 import json, sys
