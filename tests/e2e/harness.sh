@@ -282,7 +282,10 @@ harness_click() {  # ID [BUTTON]
   wid="$(harness_window)"
   # shellcheck disable=SC2086
   xdotool mousemove --window "$wid" $xy
-  sleep 0.05
+  # The view has seen the pointer there before the button goes down.
+  # shellcheck disable=SC2086
+  harness_poll map 'all(abs(m["mouse"][i] * m["scale"] - float(a[i])) < 1 for i in (0, 1))' \
+    'm["mouse"]' $xy >/dev/null || harness_fail "the pointer never reached $xy for \"$id\""
   xdotool click "$button"
 }
 
