@@ -46,12 +46,31 @@ wid="$(harness_window)"
 
 
 harness_wait_expr "s['screen'] == 'Editor' and s['mainClips'] == ['comp000001', 'tail000001']"
-read -r x y <<<"$(harness_point_of clip-comp000001 0.3 0.6)"
-xdotool mousemove --window "$wid" --sync "$x" "$y" click 3
-read -r x y <<<"$(harness_point_of menu-open-the-compound-clip 0.5 0.5)"
-xdotool mousemove --window "$wid" --sync "$x" "$y" click 1
-harness_point_of compound-back 0.5 0.5 >/dev/null
-harness_wait_expr "s['mainClips'] == ['innerclip1'] and s['undo'] == 0"
+harness_ask project >"$HARNESS_TMP/start.json"
+open_compound() {
+  read -r x y <<<"$(harness_point_of clip-comp000001 0.3 0.6)"
+  xdotool mousemove --window "$wid" --sync "$x" "$y" click 3
+  read -r x y <<<"$(harness_point_of menu-open-the-compound-clip 0.5 0.5)"
+  xdotool mousemove --window "$wid" --sync "$x" "$y" click 1
+  harness_point_of compound-back 0.5 0.5 >/dev/null
+  harness_wait_expr "s['mainClips'] == ['innerclip1'] and s['undo'] == 0"
+}
+back_out() {
+  read -r x y <<<"$(harness_point_of compound-back 0.5 0.5)"
+  xdotool mousemove --window "$wid" --sync "$x" "$y" click 1
+  harness_wait_expr "s['mainClips'] == ['comp000001', 'tail000001']"
+}
+
+# In and out again with nothing changed: no step, the project as it was (its compound has no
+# sound).
+open_compound
+back_out
+harness_expect "a visit that changed nothing" "$(harness_state undo)" 0
+harness_ask project >"$HARNESS_TMP/visited.json"
+cmp -s "$HARNESS_TMP/start.json" "$HARNESS_TMP/visited.json" ||
+  harness_fail "a visit that changed nothing changed the project: $(cat "$HARNESS_TMP/visited.json")"
+
+open_compound
 
 # The playhead to 3 s on the ruler, then S.
 read -r tx ty <<<"$(harness_point_of timeline 0 0)"
@@ -62,19 +81,20 @@ harness_wait_expr "abs(s['playhead'] - 3) < 0.2"
 harness_press 5 5 s
 harness_wait_expr "len(s['mainClips']) == 2"
 
-# While inside, the saved project is the whole one.
-stored=""
-for _ in $(seq 100); do
+# While inside, the saved project is the whole one: the stored file naming the compound clip
+# comes to hold the outer tracks and both halves.
+stored_whole() {
   stored="$(grep -lF comp000001 "$HARNESS_DATA"/*.json 2>/dev/null | head -1 || true)"
-  [ -n "$stored" ] && python3 - "$stored" <<'PY' && break
+  [ -n "$stored" ] && python3 - "$stored" <<'PY'
 import json, sys
 p = json.load(open(sys.argv[1]))
 ids = [t["id"] for t in p["tracks"]]
 sys.exit(0 if ids == ["text000001", "video00001", "audio00001"] and
          len(p["compounds"]["k1"]["clips"]) == 2 else 1)
 PY
-  sleep 0.1
-done
+}
+stored=""
+harness_until stored_whole || true
 python3 - "$stored" <<'PY' || harness_fail "the file written inside the compound lost the outer project"
 import json, sys
 p = json.load(open(sys.argv[1]))
@@ -83,9 +103,8 @@ assert set(p["clips"]) == {"comp000001", "tail000001"}, list(p["clips"])
 assert len(p["compounds"]["k1"]["clips"]) == 2
 PY
 
-read -r x y <<<"$(harness_point_of compound-back 0.5 0.5)"
-xdotool mousemove --window "$wid" --sync "$x" "$y" click 1
-harness_wait_expr "s['mainClips'] == ['comp000001', 'tail000001'] and s['undo'] == 1"
+back_out
+harness_expect "the visit with a split" "$(harness_state undo)" 1
 harness_ask project >"$HARNESS_TMP/after.json"
 python3 - "$HARNESS_TMP/after.json" <<'PY' || harness_fail "the compound's entry does not hold both halves"
 import json, sys

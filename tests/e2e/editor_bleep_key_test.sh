@@ -11,9 +11,8 @@ file="$HARNESS_TMP/marked.tavelin"
 editor_one_clip_project "$file" bleepkey01 Marked markIn=2.0 markOut=3.5
 
 editor_start QT_QPA_PLATFORM=xcb -- "$file"
-opened() { [ "$(harness_get "$(harness_ask project)" id)" = bleepkey01 ]; }
-for _ in $(seq 100); do opened && break; sleep 0.1; done
-opened || harness_fail "the project did not open: $(harness_ask project)"
+harness_poll project 's["id"] == "bleepkey01"' >/dev/null ||
+  harness_fail "the project did not open: $(harness_ask project)"
 wid="$(harness_window)"
 xdotool windowfocus --sync "$wid"
 

@@ -14,7 +14,7 @@ chmod -R a+rX "$media"
 
 # Opening a file is an edit of a new project: the autosave stores it within moments.
 editor_start -- "$media/a.mp4"
-for _ in $(seq 100); do [ "$(harness_get "$(harness_ask state)" screen)" = Editor ] && break; sleep 0.05; done
+harness_wait_state screen Editor
 opened=$(date +%s%N)
 until editor_stored_with "$media/a.mp4"; do
   (( ($(date +%s%N) - opened) / 1000000 < 60000 )) || harness_fail "the edit was not stored within 60 s"
@@ -22,11 +22,7 @@ until editor_stored_with "$media/a.mp4"; do
 done
 echo "stored $(( ($(date +%s%N) - opened) / 1000000 )) ms after the edit showed"
 # The file is complete before the main thread hears that the save ended.
-for _ in $(seq 600); do
-  [ "$(harness_get "$(harness_ask state)" saved)" = true ] && break
-  sleep 0.05
-done
-[ "$(harness_get "$(harness_ask state)" saved)" = true ] || harness_fail "state does not say saved"
+harness_poll state 's["saved"] is True' >/dev/null || harness_fail "state does not say saved"
 harness_stop
 
 # A projects folder the program may not write: one message, and the edit stays unsaved.
@@ -36,12 +32,7 @@ chmod 555 "$projects"
 want="Couldn't save your project. Check there is space on the disk; click \"Couldn't save\" at the top to try again."
 # The first try's message may come late on a busy machine; from then on, the tries that
 # follow every 5 s must not tell again (the message itself shows for 7 s).
-first=""
-for _ in $(seq 1200); do
-  first="$(harness_get "$(harness_ask state)" notice)"
-  [ "$first" = null ] || break
-  sleep 0.1
-done
+first="$(harness_poll state 's["notice"] is not None' 's["notice"]')" || true
 [ "$first" = "$want" ] || harness_fail "the failed save was not told: notice $first"
 shown=1 last="$first"
 watch_from=$(date +%s%N)
@@ -72,12 +63,13 @@ grep -q "^panicked at signal SIGABRT:$" "$crash" || harness_fail "no crash repor
 data="$HARNESS_DATA"
 editor_start BREVEL_NO_UPDATE_CHECK=0 BREVEL_DATA_DIR="$data" --
 has_notice() { python3 -c 'import json, sys; sys.exit("crash-notice" not in json.loads(sys.argv[1])["items"])' "$(harness_ask map)"; }
-for _ in $(seq 100); do has_notice && break; sleep 0.05; done
-has_notice || harness_fail "the next start shows no crash notice"
+harness_poll map '"crash-notice" in m["items"]' >/dev/null ||
+  harness_fail "the next start shows no crash notice"
 harness_stop
 # With the support checks off, no notice.
 editor_start BREVEL_DATA_DIR="$data" --
-sleep 0.5
+# The crash check runs before the first frame, so any drawn frame would show the notice.
+harness_poll map 'len(m["items"]) > 0' >/dev/null || harness_fail "the start-up screen never drew"
 has_notice && harness_fail "a crash notice with BREVEL_NO_UPDATE_CHECK set"
 harness_stop
 echo "ok"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Markers, the fitted zoom and Ctrl+wheel, and go to time, with the real keys and wheel on
-# the editor's sample project (main clips 0-9, 9-20, 20-27.5 s).
+# Markers, the fitted zoom and Ctrl+wheel, go to time and the mode pill, with the real keys,
+# wheel and pointer on the editor's sample project (main clips 0-9, 9-20, 20-27.5 s).
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 
@@ -37,10 +37,7 @@ harness_press "$px" "$py"
 t0="$(python3 -c "print(($px - $(state timeX0)) / $zoom0)")"
 xdotool windowfocus --sync "$(harness_window)"
 xdotool keydown ctrl click 4 keyup ctrl
-for _ in $(seq 100); do
-  [ "$(state zoom)" != "$zoom0" ] && break
-  sleep 0.05
-done
+harness_poll state "s['zoom'] != $zoom0" >/dev/null || harness_fail "ctrl+wheel left the zoom at $zoom0"
 near "ctrl+wheel zoom" "$(state zoom)" "$(python3 -c "print($zoom0 * 1.24)")"
 near "time under the pointer" "$(python3 -c "print(($px - $(state timeX0)) / $(state zoom))")" "$t0"
 
@@ -52,10 +49,12 @@ harness_expect "go to 0:05" "$(state playhead)" 5.0
 wid="$(harness_window)"
 xdotool windowfocus --sync "$wid"
 xdotool key --delay 20 ctrl+j a b c Return
-want="Type a time like 83, 1:23 or 1:23:12 (minutes, seconds, frames)."
-n=""
-for _ in $(seq 600); do n="$(state notice)"; [ "$n" = "$want" ] && break; sleep 0.05; done
-harness_expect "notice" "$n" "$want"
+harness_wait_state notice "Type a time like 83, 1:23 or 1:23:12 (minutes, seconds, frames)."
 harness_expect "playhead stays" "$(state playhead)" 5.0
+
+# The top bar's pill switches the mode.
+harness_expect "mode at start" "$(state mode)" Simple
+harness_click mode-advanced
+harness_wait_state mode Advanced
 harness_stop
 echo "ok"

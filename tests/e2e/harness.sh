@@ -18,6 +18,7 @@
 #   harness_state playhead              # one value of "state"
 #   harness_wait_state undo 1           # polls "state" until the value is the one wanted
 #   harness_poll map 'COND' ['SHOW']    # polls a command until a python test of its reply holds
+#   harness_until COMMAND [ARG...]      # runs a shell command until it succeeds (files and such)
 #   harness_press X Y KEY...            # keys, then waits until the view saw the pointer at X,Y
 #   harness_keys KEY...                 # the same at a pointer place of its own each time
 #   harness_expect WHAT GOT WANT        # fails unless GOT is WANT
@@ -259,6 +260,15 @@ while True:
 PY
 }
 
+# Runs the command until it succeeds; returns 1 once $HARNESS_WAIT seconds have passed without.
+harness_until() {  # COMMAND [ARG...]
+  local end=$((SECONDS + HARNESS_WAIT))
+  until "$@"; do
+    ((SECONDS < end)) || return 1
+    sleep 0.05
+  done
+}
+
 # The screen point (x y) at fractions (FX, FY) of a map item's visible box, over the map `m`.
 HARNESS_POINT='(lambda b, k: f"{int((b[0] + b[2] * float(a[1])) * k)} {int((b[1] + b[3] * float(a[2])) * k)}")(m["items"][a[0]], m["scale"])'
 
@@ -272,7 +282,10 @@ harness_click() {  # ID [BUTTON]
   wid="$(harness_window)"
   # shellcheck disable=SC2086
   xdotool mousemove --window "$wid" $xy
-  sleep 0.05
+  # The view has seen the pointer there before the button goes down.
+  # shellcheck disable=SC2086
+  harness_poll map 'all(abs(m["mouse"][i] * m["scale"] - float(a[i])) < 1 for i in (0, 1))' \
+    'm["mouse"]' $xy >/dev/null || harness_fail "the pointer never reached $xy for \"$id\""
   xdotool click "$button"
 }
 

@@ -21,7 +21,7 @@ shot() {  # NAME
 project_json() { harness_ask project; }
 
 harness_wait_expr "s['screen'] == 'Editor' and len(s['mainClips']) == 3"
-for _ in $(seq 100); do harness_ask map | grep -q '"track-hide-0"' && break; sleep 0.1; done
+harness_poll map '"track-hide-0" in m["items"]' >/dev/null || harness_fail "no track headers in the map"
 map="$(harness_ask map)"
 python3 - "$map" <<'PY' || harness_fail "the header switches are not the ones each track gets"
 import json, sys
@@ -47,12 +47,11 @@ harness_wait_expr "s['mainClips'] == [] and (s['notice'] or '').startswith('The 
 harness_press 5 5 ctrl+z
 harness_wait_expr "len(s['mainClips']) == 4"
 
-harness_click track-lock-1
-harness_wait_expr "s['undo'] == 4"
-shot locked-track
-project_json >"$HARNESS_TMP/before.json"
-first="$(harness_get "$(harness_ask state)" mainClips.1)"
-read -r cx cy <<<"$(python3 - "$(harness_ask map)" "clip-$first" <<'PY'
+# Drags the second main clip 80 px to the right by the real pointer.
+drag_second() {
+  local id cx cy step
+  id="$(harness_get "$(harness_ask state)" mainClips.1)"
+  read -r cx cy <<<"$(python3 - "$(harness_ask map)" "clip-$id" <<'PY'
 import json, sys
 m = json.loads(sys.argv[1])
 b = m["items"][sys.argv[2]]
@@ -60,10 +59,26 @@ s = m["scale"]
 print(int((b[0] + b[2] * 0.5) * s), int((b[1] + b[3] * 0.6) * s))
 PY
 )"
-xdotool mousemove --window "$wid" --sync "$cx" "$cy" mousedown 1
-for step in 20 40 60 80; do xdotool mousemove --window "$wid" --sync $((cx + step)) "$cy"; done
-xdotool mouseup 1
-harness_press 5 5
+  xdotool mousemove --window "$wid" --sync "$cx" "$cy" mousedown 1
+  for step in 20 40 60 80; do xdotool mousemove --window "$wid" --sync $((cx + step)) "$cy"; done
+  xdotool mouseup 1
+  harness_press 5 5
+}
+
+# The same drag on the unlocked track changes the project; undone, then locked.
+project_json >"$HARNESS_TMP/unlocked.json"
+drag_second
+project_json >"$HARNESS_TMP/dragged.json"
+! cmp -s "$HARNESS_TMP/unlocked.json" "$HARNESS_TMP/dragged.json" \
+  || harness_fail "a drag on the unlocked track changed nothing"
+harness_press 5 5 ctrl+z
+harness_wait_expr "s['undo'] == 3 and s['redo'] == 1"
+
+harness_click track-lock-1
+harness_wait_expr "s['undo'] == 4"
+shot locked-track
+project_json >"$HARNESS_TMP/before.json"
+drag_second
 project_json >"$HARNESS_TMP/after.json"
 cmp -s "$HARNESS_TMP/before.json" "$HARNESS_TMP/after.json" \
   || harness_fail "a drag on a locked track changed the project"

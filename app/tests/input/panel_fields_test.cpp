@@ -6,8 +6,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "../brevel/brevel_fixture.h"
 #include "../ui/harness.h"
+#include "brevel/qa_port.h"
 #include "shell/key_table.h"
+#include "shell/program_log.h"
 
 namespace tavelin::app {
 namespace {
@@ -238,6 +241,75 @@ TEST(PanelFields, AnEmptyKeyOrAFailedStoreKeepsTheField) {
     EXPECT_EQ(p.entry.message, "The key couldn't be kept in this computer's keychain (locked).");
     ASSERT_TRUE(p.entry.key_input);
     EXPECT_EQ(p.entry.key_input.read().model.text(), "sk-9");
+}
+
+// The editor and a tagged key field in one window with the element tags on, as a panel holding
+// the field would put them: what the automation port answers after the key is typed.
+TEST(PanelFields, ATypedKeyIsInNeitherTheStateNorTheMapNorTheLog) {
+    ui::ElementTags::instance().set_enabled(true);
+    struct TagsOff {
+        ~TagsOff() { ui::ElementTags::instance().set_enabled(false); }
+    } tags_off;
+    test::ViewFixture f;
+    set_log_folder(f.dir.path());
+    turn_on_app_log();
+    struct LogOff {
+        ~LogOff() { set_log_folder(std::nullopt); }
+    } log_off;
+    append_app_log("start");
+
+    AiKeyEntry entry;
+    MemoryKeyStore store;
+    entry.provider = 1;
+    entry.show(f.app, store);
+    ASSERT_TRUE(entry.key_input);
+    ui::WindowOptions o;
+    o.size = {1280, 800};
+    o.show = false;
+    o.publishes_tags = true;
+    auto view = f.view;
+    auto field = entry.key_input;
+    auto host = f.app.make<ui::test::TestView>(ui::test::TestView{
+        [&f, view, field](ui::Window&, ui::Ctx<ui::test::TestView>&) {
+            ui::Box key_box = ui::div().id("ai-key").w(ui::px(240));
+            key_box.child(ui::view_element(ui::view_of(f.app, field)));
+            ui::tag(key_box, ui::ElementId("ai-key"));
+            ui::Box root = ui::div().size(ui::full()).col();
+            root.child(std::move(key_box));
+            root.child(ui::div().flex1().child(ui::view_element(ui::view_of(f.app, view))));
+            return ui::AnyElement(std::move(root));
+        }});
+    auto h = f.app.open_window(o, [host](ui::Window&, ui::App& a) { return ui::view_of(a, host); });
+    ASSERT_TRUE(h);
+    ui::Window& w = *h->get();
+    w.draw_to_image();
+    w.focus(field.read().focus_handle);
+    w.draw_to_image();
+    const std::string key = "sk-live-Zq81";
+    for (char c : key) {
+        const char16_t u = static_cast<char16_t>(c);
+        ASSERT_TRUE(w.input_handler());
+        w.input_handler()->replace16(std::nullopt, std::u16string_view(&u, 1));
+        w.draw_to_image();
+    }
+    ASSERT_EQ(field.read().model.text(), key);
+
+    auto ask = [&](std::string_view c) {
+        return f.with([&](Brevel& b, ui::Ctx<Brevel>&) { return run_qa_command(b, w, c); });
+    };
+    const std::string map = ask("map");
+    EXPECT_NE(map.find("\"ai-key\""), std::string::npos) << "the field is not in the map";
+    for (const std::string& answer : {map, ask("state")})
+        EXPECT_EQ(answer.find("Zq81"), std::string::npos) << answer;
+
+    entry.save(f.app, store);
+    EXPECT_EQ(store.keys.at(1), key);
+    w.draw_to_image();
+    for (const std::string& answer : {ask("map"), ask("state")})
+        EXPECT_EQ(answer.find("Zq81"), std::string::npos) << answer;
+    const std::string log = file_text(f.dir.path() / "app.log");
+    EXPECT_NE(log.find("start"), std::string::npos);
+    EXPECT_EQ(log.find("Zq81"), std::string::npos) << log;
 }
 
 }  // namespace

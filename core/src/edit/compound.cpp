@@ -18,6 +18,16 @@ bool is_identity(const Transform& t) {
     return t.x == 0.5 && t.y == 0.5 && t.scale == 1.0 && t.rotation == 0.0 && t.opacity == 1.0;
 }
 
+// Whether some media clip of the list plays its sound and its asset in p has one.
+bool clips_have_sound(const Project& p, const std::vector<Clip>& clips) {
+    return std::any_of(clips.begin(), clips.end(), [&](const Clip& c) {
+        const auto* m = c.as<MediaClip>();
+        if (!m || m->audio_muted) return false;
+        auto a = p.assets.find(m->asset_id);
+        return a != p.assets.end() && a->second.has_audio;
+    });
+}
+
 void compose(Transform& inner, const Transform& outer) {
     inner.x = outer.x + outer.scale * (inner.x - 0.5);
     inner.y = outer.y + outer.scale * (inner.y - 0.5);
@@ -139,13 +149,8 @@ Result<std::string> make_compound_clip(Project& p, const std::vector<std::string
         start = std::min(start, c.start());
         end = std::max(end, c.end());
     }
-    bool sound = false;
-    for (auto& c : inner) {
-        c.base().start -= start;
-        if (const auto* m = c.as<MediaClip>(); m && !m->audio_muted)
-            if (auto a = p.assets.find(m->asset_id); a != p.assets.end() && a->second.has_audio)
-                sound = true;
-    }
+    const bool sound = clips_have_sound(p, inner);
+    for (auto& c : inner) c.base().start -= start;
     for (const auto& id : ids) p.clips.erase(id);
 
     std::string track = *target;
@@ -222,7 +227,9 @@ void store_compound_contents(Project& outer, std::string_view key, Project inner
     if (auto a = outer.assets.find(asset_id); a != outer.assets.end()) {
         u = a->second.duration;
         a->second.duration = h;
-        a->second.has_audio = true;
+        // Sound put inside turns it on; a visit that adds none leaves a silent compound as it
+        // was, so leaving it unchanged is no edit.
+        a->second.has_audio = a->second.has_audio || clips_have_sound(outer, clips);
     }
     for (auto& [id, c] : outer.clips) {
         auto* m = c.as<MediaClip>();

@@ -121,6 +121,32 @@ TEST(StoreCompound, ShortenedContentRefitsTheClipsThatShowIt) {
     EXPECT_EQ(compound_contents(p, key)->clips.at(0).duration(), 4);
 }
 
+TEST(StoreCompound, ASilentCompoundStoredUnchangedStaysAsItWasUntilSoundGoesIn) {
+    Project p = two_layers();
+    add_asset(p, "mute", AssetKind::Video, 100, false);
+    put(p, media("x", "main", 0, 10, "mute"));
+    auto id = make_compound_clip(p, {"x"});
+    ASSERT_TRUE(id);
+    const std::string key = *compound_key_of(p.clips.at(*id));
+    const std::string asset = "compound:" + key;
+    ASSERT_FALSE(p.assets.at(asset).has_audio);
+    const Project before = p;
+    store_compound_contents(p, key, compound_inner_project(p, *compound_contents(p, key)));
+    EXPECT_EQ(p, before);
+
+    // A clip with its sound muted brings none; one playing the sound of "v" does.
+    Project inner = compound_inner_project(p, *compound_contents(p, key));
+    MediaClip quiet = media("q", "main", 0, 2, "v");
+    quiet.audio_muted = true;
+    put(inner, quiet);
+    store_compound_contents(p, key, std::move(inner));
+    EXPECT_FALSE(p.assets.at(asset).has_audio);
+    inner = compound_inner_project(p, *compound_contents(p, key));
+    put(inner, media("s", "main", 2, 2, "v"));
+    store_compound_contents(p, key, std::move(inner));
+    EXPECT_TRUE(p.assets.at(asset).has_audio);
+}
+
 TEST(Flatten, AWindowOfTheCompoundLandsWhereTheClipShowsIt) {
     Project p = two_layers();
     put(p, media("lo", "main", 0, 10, "v"));
