@@ -84,14 +84,20 @@ Editor& editor() {
 
 void BM_SplitButton_TwoHours(benchmark::State& state) {
     auto& e = editor();
+    double frame_ms = 0;
+    int frames = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         e.view.update(e.app, [](Brevel& b, ui::Ctx<Brevel>& cx) {
             b.run_timeline_tool(app::kToolSplit);
             cx.notify();
         });
+        const auto t1 = Clock::now();
         e.redraw();
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+        const auto t2 = Clock::now();
+        frame_ms += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        ++frames;
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
         e.view.update(e.app, [&](Brevel& b, ui::Ctx<Brevel>&) {
             if (b.undo_stack.size() != 1) state.SkipWithError("no undo step");
             b.undo();
@@ -99,6 +105,8 @@ void BM_SplitButton_TwoHours(benchmark::State& state) {
         });
         QCoreApplication::processEvents();
     }
+    // The drawing's share of each press: the part that should follow what the screen shows.
+    if (frames > 0) state.counters["frame_ms"] = frame_ms / frames;
 }
 BENCHMARK(BM_SplitButton_TwoHours)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 
