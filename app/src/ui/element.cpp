@@ -277,8 +277,6 @@ void Box::prepaint(PrepaintCx& cx) {
         scroll_->visible = bounds.h;
         scroll_->max = std::max(0.0f, content_h_ - bounds.h);
         scroll_->offset = std::clamp(scroll_->offset, -scroll_->max, 0.0f);
-    } else if (id_) {
-        w.state_for(path_);
     }
     if (inter_ || id_ || style.cursor) cx.hitboxes->push_back({this, bounds, mask});
     if (focus_) w.note_focus_element(this);
