@@ -32,13 +32,19 @@ std::string clip_starting_at(const core::Project& p, double t) {
     return {};
 }
 
+// Those clips in a window, the zoom fitted to them.
+struct OutOfOrderTimeline : TimelineWindow {
+    OutOfOrderTimeline() {
+        b().project = clips_out_of_id_order();
+        b().fit_timeline_pending = true;
+        redraw();
+        redraw();
+    }
+};
+
 TEST(FrameAfterEdit, ASplitThenUndoRedrawsTheClipsAndGapsEachLeaves) {
-    TimelineWindow tw;
+    OutOfOrderTimeline tw;
     Brevel& b = tw.b();
-    b.project = clips_out_of_id_order();
-    b.fit_timeline_pending = true;
-    tw.redraw();
-    tw.redraw();
     const float zoom = b.pixels_per_second;
     const float x0 = b.time_x(0.0);
     auto expect_box = [&](const std::string& id, double start, double d) {
@@ -79,12 +85,8 @@ TEST(FrameAfterEdit, ASplitThenUndoRedrawsTheClipsAndGapsEachLeaves) {
 }
 
 TEST(FrameAfterEdit, AnEditMovingAClipToAnotherTrackRedrawsItInThatRow) {
-    TimelineWindow tw;
+    OutOfOrderTimeline tw;
     Brevel& b = tw.b();
-    b.project = clips_out_of_id_order();
-    b.fit_timeline_pending = true;
-    tw.redraw();
-    tw.redraw();
     const ui::Rect before = tw.at("clip-B");
     const core::Track audio = core::Track::create(core::TrackKind::Audio, "Audio 2");
     tw.f.with([&](Brevel& v, ui::Ctx<Brevel>& cx) {
