@@ -14,6 +14,7 @@
 #include "brevel/brevel.h"
 #include "brevel/timeline_tools.h"
 #include "editor_window.h"
+#include "frame_clock.h"
 #include "ratio_reporter.h"
 #include "tavelin/media/capture/sound_sink.h"
 #include "tavelin_test/support.h"
@@ -84,14 +85,22 @@ Editor& editor() {
 
 void BM_SplitButton_TwoHours(benchmark::State& state) {
     auto& e = editor();
+    double frame_ms = 0, frame_cpu_ms = 0;
+    int frames = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         e.view.update(e.app, [](Brevel& b, ui::Ctx<Brevel>& cx) {
             b.run_timeline_tool(app::kToolSplit);
             cx.notify();
         });
+        const auto t1 = Clock::now();
+        const double c1 = bench::thread_cpu_ms();
         e.redraw();
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+        frame_cpu_ms += bench::thread_cpu_ms() - c1;
+        const auto t2 = Clock::now();
+        frame_ms += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        ++frames;
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
         e.view.update(e.app, [&](Brevel& b, ui::Ctx<Brevel>&) {
             if (b.undo_stack.size() != 1) state.SkipWithError("no undo step");
             b.undo();
@@ -99,8 +108,36 @@ void BM_SplitButton_TwoHours(benchmark::State& state) {
         });
         QCoreApplication::processEvents();
     }
+    // The drawing's share of each press: the part that should follow what the screen shows.
+    if (frames > 0) {
+        state.counters["frame_ms"] = frame_ms / frames;
+        state.counters["frame_cpu_ms"] = frame_cpu_ms / frames;
+    }
 }
 BENCHMARK(BM_SplitButton_TwoHours)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// The frame alone after a split, the one before it drawn before the split as in the editor
+// (the split button's rounds leave the last frame drawn after the previous split, so little
+// of the window is painted again there).
+void BM_FrameAfterSplit_TwoHours(benchmark::State& state) {
+    auto& e = editor();
+    for (auto _ : state) {
+        e.view.update(e.app, [](Brevel& b, ui::Ctx<Brevel>& cx) {
+            b.run_timeline_tool(app::kToolSplit);
+            cx.notify();
+        });
+        const auto t0 = Clock::now();
+        e.redraw();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+        e.view.update(e.app, [&](Brevel& b, ui::Ctx<Brevel>&) {
+            b.undo();
+            b.redo_stack.clear();
+        });
+        e.redraw();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_FrameAfterSplit_TwoHours)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void BM_CoreSplitOnACopy_TwoHours(benchmark::State& state) {
     const core::Project start = bench::two_hour_project();

@@ -9,6 +9,7 @@
 #include "brevel/layers.h"
 #include "graphic/title_layers.h"
 #include "brevel/stage_items.h"
+#include "graphic/track_buckets.h"
 #include "text/title_reveal.h"
 
 namespace tavelin::app {
@@ -227,13 +228,17 @@ std::vector<TitleLayer> stage_title_layers(const Brevel& b, double t) {
         out.push_back(std::move(l));
     }
     // Captions over the titles, their words as one line of text.
-    for (const core::Track& track : b.project.tracks) {
-        if (track.hidden) continue;
-        for (const auto& [id, clip] : b.project.clips) {
+    const auto showing = clips_per_track<core::Clip>(b.project, [t](const core::Clip& clip) {
+        const auto* c = clip.as<core::CaptionClip>();
+        return c && c->start <= t && t < c->end() ? &clip : nullptr;
+    });
+    for (std::size_t ti = 0; ti < b.project.tracks.size(); ++ti) {
+        if (b.project.tracks[ti].hidden) continue;
+        for (const core::Clip* shown : showing[ti]) {
+            const core::Clip& clip = *shown;
             const auto* c = clip.as<core::CaptionClip>();
-            if (!c || c->track_id != track.id || !(c->start <= t && t < c->end())) continue;
             TitleLayer l;
-            l.clip_id = id;
+            l.clip_id = c->id;
             for (const core::CaptionWord& w : c->words)
                 l.text += (l.text.empty() ? "" : " ") + w.text;
             if (l.text.empty()) continue;

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <string_view>
-#include <unordered_map>
 
 #include "brevel/brevel.h"
 #include "brevel/clip_records.h"
@@ -12,6 +11,7 @@
 #include "brevel/timeline_drop.h"
 #include "brevel/timeline_view.h"
 #include "brevel/track_header.h"
+#include "graphic/track_buckets.h"
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
@@ -45,14 +45,9 @@ Box tagged(Box b, const std::string& id) {
 
 // Timed elements outside the visible width, less a margin, are not built.
 // Each track's clips by start (ties in the project's order), from one walk over the clips.
-std::unordered_map<std::string_view, std::vector<const core::Clip*>> clips_by_track(
-    const core::Project& project) {
-    std::unordered_map<std::string_view, std::vector<const core::Clip*>> out;
-    for (const auto& [id, clip] : project.clips) out[clip.track_id()].push_back(&clip);
-    for (auto& [track, clips] : out)
-        std::stable_sort(clips.begin(), clips.end(), [](const core::Clip* a, const core::Clip* b) {
-            return core::total_less(a->start(), b->start());
-        });
+std::vector<std::vector<const core::Clip*>> clips_by_track(const core::Project& project) {
+    auto out = clips_per_track<core::Clip>(project, [](const core::Clip& c) { return &c; });
+    for (auto& clips : out) sort_by_start(clips, [](const core::Clip& c) { return c.start(); });
     return out;
 }
 
@@ -118,13 +113,14 @@ std::string_view transition_display_name(int kind) {
     return names[kind];
 }
 
-std::string simple_track_word(const core::Project& project, const core::Track& track) {
+std::string simple_track_word(const core::Project& project, const core::Track& track,
+                              const std::vector<const core::Clip*>& clips) {
     switch (track.kind) {
         case core::TrackKind::Video:
             return "Video";
         case core::TrackKind::Audio:
-            for (const auto& [id, clip] : project.clips) {
-                const auto* m = clip.as<core::MediaClip>();
+            for (const core::Clip* clip : clips) {
+                const auto* m = clip->as<core::MediaClip>();
                 if (!m || m->track_id != track.id) continue;
                 auto a = project.assets.find(m->asset_id);
                 if (a == project.assets.end()) continue;
@@ -135,8 +131,8 @@ std::string simple_track_word(const core::Project& project, const core::Track& t
             return "Sound";
         case core::TrackKind::Text:
             if (track.name == "Captions") return "Captions";
-            for (const auto& [id, clip] : project.clips)
-                if (clip.as<core::CaptionClip>() && clip.track_id() == track.id) return "Captions";
+            for (const core::Clip* clip : clips)
+                if (clip->as<core::CaptionClip>() && clip->track_id() == track.id) return "Captions";
             return "Text";
     }
     return {};
@@ -278,12 +274,9 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
     Box rows = div();
     rows.absolute().left(px(0)).right(px(0)).top(px(kRuler - scroll_y)).col();
     const auto by_track = clips_by_track(project);
-    const std::vector<const core::Clip*> no_clips;
     for (std::size_t ti = 0; ti < project.tracks.size(); ++ti) {
         const core::Track& track = project.tracks[ti];
-        const auto found = by_track.find(track.id);
-        const std::vector<const core::Clip*>& clips =
-            found == by_track.end() ? no_clips : found->second;
+        const std::vector<const core::Clip*>& clips = by_track[ti];
         const float h = row_height(track.kind);
         Box row = div();
         row.relative().shrink(0).h(px(h)).m(
@@ -505,7 +498,7 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
             label.id(ui::ElementId("track-name", ti));
             label.w(px(header - 40.0f));
             label = tip(std::move(label), "Right-click for track options");
-            label.child(ui::text(simple_track_word(project, track)).nowrap());
+            label.child(ui::text(simple_track_word(project, track, clips)).nowrap());
         }
         row.child(std::move(label));
         rows.child(std::move(row));

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tavelin/core/project/project.h"
 #include "ui/ui.h"
@@ -40,8 +41,9 @@ std::optional<core::Span> marked_range(const core::Project& project);
 std::string clip_label(const core::Project& project, const core::Clip& clip);
 std::uint32_t clip_box_color(const core::Clip& clip, core::TrackKind track_kind);
 std::string_view transition_display_name(int kind);
-// The fixed word a track shows in Simple mode.
-std::string simple_track_word(const core::Project& project, const core::Track& track);
+// The fixed word a track shows in Simple mode, from the track's own clips.
+std::string simple_track_word(const core::Project& project, const core::Track& track,
+                              const std::vector<const core::Clip*>& clips);
 
 // The clip box's children: picture strip, waveform, volume line, fades, keyframe marks,
 // focus zooms and the label.

@@ -277,8 +277,6 @@ void Box::prepaint(PrepaintCx& cx) {
         scroll_->visible = bounds.h;
         scroll_->max = std::max(0.0f, content_h_ - bounds.h);
         scroll_->offset = std::clamp(scroll_->offset, -scroll_->max, 0.0f);
-    } else if (id_) {
-        w.state_for(path_);
     }
     if (inter_ || id_ || style.cursor) cx.hitboxes->push_back({this, bounds, mask});
     if (focus_) w.note_focus_element(this);
@@ -387,9 +385,14 @@ void Box::paint(Painter& p) {
     if (style.text.color) p.text_color = *style.text.color;
     if (d && d->text_color) p.text_color = *d->text_color;
     if (visible && p.wants(own_)) p.box(bounds, style, d);
-    if (clips) p.push_clip(bounds, style.radius);
-    for (auto& c : children_) c->paint(p);
-    if (clips) p.pop_clip();
+    // A child reaching none of the damage paints nothing, so a clip set for such children
+    // only (a rounded one is costly) is left out.
+    const bool any = std::any_of(children_.begin(), children_.end(),
+                                 [&](const AnyElement& c) { return p.wants(c->reach); });
+    if (clips && any) p.push_clip(bounds, style.radius);
+    if (any)
+        for (auto& c : children_) c->paint(p);
+    if (clips && any) p.pop_clip();
     p.text_color = outer_text;
     p.set_opacity(outer);
 }

@@ -173,6 +173,22 @@ ElementState& Window::state_for(uint64_t path) {
     return s;
 }
 
+namespace {
+
+// An id'd box keeps the state it has (a scroll offset, should it scroll again) while it is
+// drawn; a state is made only when asked for, so the table holds scroll areas, not every box
+// with an id.
+void keep_states(std::unordered_map<uint64_t, ElementState>& states,
+                 const std::vector<Hitbox>& boxes, uint64_t frame) {
+    if (states.empty()) return;
+    for (const Hitbox& h : boxes) {
+        if (!h.box->element_id()) continue;
+        if (auto it = states.find(h.box->path()); it != states.end()) it->second.frame = frame;
+    }
+}
+
+}  // namespace
+
 void Window::note_focus_element(Box* b) {
     focus_elements_[b->focus()->id()] = b;
 }
@@ -243,6 +259,7 @@ void Window::prepaint_all() {
     std::stable_sort(deferred_.begin(), deferred_.end(),
                      [](auto* a, auto* b) { return a->priority() < b->priority(); });
     for (size_t i = 0; i < deferred_.size(); ++i) deferred_[i]->prepaint_later();
+    keep_states(states_, hitboxes_, frame_number_);
     native_->hits.reset(hitboxes_);
 
     overlays_.clear();
@@ -260,6 +277,7 @@ void Window::prepaint_all() {
         PrepaintCx ocx{*this,  {pos.x - t->local.x, pos.y - t->local.y}, whole, 1, 0, &none,
                        nullptr};
         t->prepaint(ocx);
+        keep_states(states_, none, frame_number_);
         overlays_.push_back(t);
     };
     if (drag_ && drag_->preview) place(drag_->preview, mouse_, false);

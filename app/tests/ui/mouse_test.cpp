@@ -224,6 +224,35 @@ TEST(Mouse, ScrollOffsetByIdSurvivesRerenders) {
     EXPECT_EQ(h.bounds("row-0").y, -45);
 }
 
+TEST(Mouse, AnAreaThatStopsScrollingForAFrameKeepsItsOffsetButOneGoneForAFrameDoesNot) {
+    struct Case {
+        bool keep_id;
+        float row0;
+    };
+    for (const Case c : {Case{true, -45}, Case{false, 0}}) {
+        bool scrolls = true;
+        test::Harness h([&](Window&, Ctx<test::TestView>&) {
+            Box list = div().col().h(px(100));
+            if (scrolls || c.keep_id) list.id("list");
+            if (scrolls) list.scroll_y();
+            for (int i = 0; i < 10; ++i) list.child(div().id(ElementId("row", i)).h(px(30)));
+            return AnyElement(div().col().child(std::move(list)));
+        });
+        h.frame();
+        h.wheel({10, 10}, 0, QPoint(0, -45));
+        h.window->refresh();
+        h.frame();
+        ASSERT_EQ(h.bounds("row-0").y, -45);
+        scrolls = false;
+        h.window->refresh();
+        h.frame();
+        scrolls = true;
+        h.window->refresh();
+        h.frame();
+        EXPECT_EQ(h.bounds("row-0").y, c.row0) << c.keep_id;
+    }
+}
+
 TEST(Mouse, HoverStyleRepaintsWithoutRender) {
     test::Harness h([&](Window&, Ctx<test::TestView>&) {
         return AnyElement(div().size(full()).child(div()
