@@ -298,12 +298,17 @@ void resync_bleeps_to_words(const Project& before, Project& after) {
 void resync_bleeps_to_words(const Project& before, Project& after,
                             const std::vector<TimelineWord>& w0,
                             const std::vector<TimelineWord>& w1) {
-    const auto candidates = after.word_bound_bleep_ids();
+    // The anchored bleeps in id order, found in one walk; erasing one leaves the others' places.
+    std::vector<std::map<std::string, Clip>::iterator> candidates;
+    for (auto it = after.clips.begin(); it != after.clips.end(); ++it)
+        if (const auto* b = it->second.as<BleepClip>(); b && b->asset && b->src_start && b->src_end)
+            candidates.push_back(it);
     if (candidates.empty() || w0 == w1) return;
     const detail::WordSourceIndex at0(w0), at1(w1);
     const double rate = after.fps();
-    for (const auto& id : candidates) {
-        auto* b = after.clips.at(id).as<BleepClip>();
+    for (const auto& at : candidates) {
+        const std::string& id = at->first;
+        auto* b = at->second.as<BleepClip>();
         if (b == nullptr) continue;
         auto old = before.clips.find(id);
         if (old == before.clips.end()) continue;
@@ -322,7 +327,7 @@ void resync_bleeps_to_words(const Project& before, Project& after,
         }
         const auto span1 = at1.anchor_span(asset, s0, s1);
         if (!span1) {
-            after.clips.erase(id);
+            after.clips.erase(at);
             continue;
         }
         const double start = std::round(span1->first * rate) / rate;
