@@ -2,7 +2,8 @@
 // project. Timeline words are worked out afresh from the stored transcripts on every call; the
 // peer is nlohmann::json::parse of the same transcripts' text. The two steps after one cut that
 // moves 100 anchored bleeps are set beside one copy of the project (an edit no longer makes
-// one for these steps; the copy stays the yardstick).
+// one for these steps; the copy stays the yardstick), with the captions the program makes
+// and, as a second figure, with the project's own longer captions.
 #include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>
@@ -54,51 +55,55 @@ void BM_ParseTranscriptText(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(text));
 }
 
+// The project as the program holds it once it has made its captions: lines of as many words as
+// the view's "Words at a time" gives (3), each word saying where it was heard.
+core::Project captioned_project(const app::Brevel& view) {
+    core::Project p = bleeped_project();
+    app::rebuild_caption_clips(
+        p, app::words_at_a_time_choices()[view.captions.words_at_a_time].words, false);
+    return p;
+}
+
+void steps_after_a_cut(benchmark::State& state, app::Brevel& view, const core::Project& before) {
+    core::Project cut = before;
+    cut_one_second(cut);
+    for (auto _ : state) {
+        state.PauseTiming();
+        view.project = cut;
+        state.ResumeTiming();
+        app::word_steps_after_edit(view, before, true);
+        benchmark::DoNotOptimize(view.project);
+    }
+}
+
+// The main figure: the captions are the program's own, so a caption whose words only moved is
+// taken back. One cut drops two words near the start, so every later line is re-chunked.
 void BM_CaptionAndBleepStepsAfterACut(benchmark::State& state) {
     tavelin::test::TempDir dir;
     app::Brevel view(tavelin::bench::quiet_env(dir.path()));
-    const core::Project before = bleeped_project();
-    core::Project cut = before;
-    cut_one_second(cut);
-    for (auto _ : state) {
-        state.PauseTiming();
-        view.project = cut;
-        state.ResumeTiming();
-        app::word_steps_after_edit(view, before, true);
-        benchmark::DoNotOptimize(view.project);
-    }
+    steps_after_a_cut(state, view, captioned_project(view));
 }
 
-// The same with the captions the program makes: each word says where it was heard, so a
-// caption whose words only moved is taken back.
-void BM_CaptionAndBleepStepsAfterACutMadeCaptions(benchmark::State& state) {
+// The two-hour project's own captions hold 6 words where the view makes 3 a line, as after a
+// change of "Words at a time": the first edit turns 3,000 captions into 6,000 lines, once.
+void BM_CaptionAndBleepStepsAfterACutSixWordCaptions(benchmark::State& state) {
     tavelin::test::TempDir dir;
     app::Brevel view(tavelin::bench::quiet_env(dir.path()));
-    core::Project before = bleeped_project();
-    app::rebuild_caption_clips(
-        before, app::words_at_a_time_choices()[view.captions.words_at_a_time].words, false);
-    core::Project cut = before;
-    cut_one_second(cut);
-    for (auto _ : state) {
-        state.PauseTiming();
-        view.project = cut;
-        state.ResumeTiming();
-        app::word_steps_after_edit(view, before, true);
-        benchmark::DoNotOptimize(view.project);
-    }
+    steps_after_a_cut(state, view, bleeped_project());
 }
 
 void BM_OneProjectCopy(benchmark::State& state) {
-    const core::Project p = bleeped_project();
+    tavelin::test::TempDir dir;
+    const app::Brevel view(tavelin::bench::quiet_env(dir.path()));
+    const core::Project p = captioned_project(view);
     for (auto _ : state) {
         core::Project copy = p;
         benchmark::DoNotOptimize(copy);
     }
 }
 
-void BM_OneProjectCopyMadeCaptions(benchmark::State& state) {
-    core::Project p = bleeped_project();
-    app::rebuild_caption_clips(p, app::words_at_a_time_choices()[1].words, false);
+void BM_OneProjectCopySixWordCaptions(benchmark::State& state) {
+    const core::Project p = bleeped_project();
     for (auto _ : state) {
         core::Project copy = p;
         benchmark::DoNotOptimize(copy);
@@ -108,9 +113,9 @@ void BM_OneProjectCopyMadeCaptions(benchmark::State& state) {
 BENCHMARK(BM_TimelineWords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseTranscriptText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CaptionAndBleepStepsAfterACut)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CaptionAndBleepStepsAfterACutMadeCaptions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaptionAndBleepStepsAfterACutSixWordCaptions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneProjectCopy)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OneProjectCopyMadeCaptions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneProjectCopySixWordCaptions)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -120,7 +125,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.print_ratio("BM_TimelineWords", "BM_ParseTranscriptText");
     reporter.print_ratio("BM_CaptionAndBleepStepsAfterACut", "BM_OneProjectCopy");
-    reporter.print_ratio("BM_CaptionAndBleepStepsAfterACutMadeCaptions",
-                         "BM_OneProjectCopyMadeCaptions");
+    reporter.print_ratio("BM_CaptionAndBleepStepsAfterACutSixWordCaptions",
+                         "BM_OneProjectCopySixWordCaptions");
     benchmark::Shutdown();
 }

@@ -84,7 +84,9 @@ std::size_t rebuild_caption_clips(core::Project& project, std::size_t max_words,
 
     const double max_seconds = max_words == 1 ? 0.8 : 2.2;
     std::vector<core::CaptionLine> lines;
+    lines.reserve(order.size() / std::max<std::size_t>(max_words, 1) + groups.size());
     std::vector<captions::WordTimes> times;
+    times.reserve(order.size());
     for (const auto& group : groups) {
         times.clear();
         for (const core::TimelineWord* w : group) times.push_back({w->text, w->start, w->end});
@@ -92,14 +94,11 @@ std::size_t rebuild_caption_clips(core::Project& project, std::size_t max_words,
             core::CaptionLine& out = lines.emplace_back();
             out.start = run.start;
             out.end = run.end;
-            out.words.resize(run.count);
+            out.words.reserve(run.count);
             out.sources.reserve(run.count);
             for (std::size_t i = 0; i < run.count; ++i) {
                 const core::TimelineWord& source = *group[run.first + i];
-                core::TimelineWord& tw = out.words[i];
-                tw.text = source.text;
-                tw.start = source.start;
-                tw.end = source.end;
+                out.words.push_back({source.text, source.start, source.end});
                 out.sources.push_back({source.asset_id, source.src_start, source.src_end});
             }
         }

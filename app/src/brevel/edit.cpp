@@ -89,8 +89,16 @@ bool has_caption_clips(const core::Project& p) {
                        [](const auto& e) { return e.second.template as<core::CaptionClip>(); });
 }
 
+// Stops at the first one, where word_bound_bleep_ids lists every id of a long project.
+bool has_word_bound_bleep(const core::Project& p) {
+    return std::any_of(p.clips.begin(), p.clips.end(), [](const auto& e) {
+        const auto* b = e.second.template as<core::BleepClip>();
+        return b && b->asset && b->src_start && b->src_end;
+    });
+}
+
 bool word_steps_apply(const core::Project& p, bool bleeps) {
-    return has_caption_clips(p) || (bleeps && !p.word_bound_bleep_ids().empty());
+    return has_caption_clips(p) || (bleeps && has_word_bound_bleep(p));
 }
 
 // What the word steps read of the project as it was, taken from the live project just before
@@ -181,7 +189,7 @@ void word_steps_with(Brevel& view, const core::EditWordLists& words, const core:
                      bool bleeps) {
     core::Project& project = view.project;
     const bool captions = has_caption_clips(project);
-    const bool anchored = bleeps && !project.word_bound_bleep_ids().empty();
+    const bool anchored = bleeps && has_word_bound_bleep(project);
     if (captions) rechunk_captions_with(view, words);
     if (anchored) core::resync_bleeps_to_words(before, project, words.before.all, words.after.all);
 }

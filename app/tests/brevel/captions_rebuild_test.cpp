@@ -8,6 +8,7 @@
 #include "brevel/captions.h"
 #include "brevel_fixture.h"
 #include "edit/edit_fixture.h"
+#include "tavelin/core/transcript/timeline_words.h"
 
 namespace tavelin::app {
 namespace {
@@ -427,6 +428,44 @@ TEST(RechunkCaptions, KeepsTheClipsOfUnchangedLinesAndMatchesAFreshRebuild) {
         }
         EXPECT_EQ(still, before.size() - c.changed.size());
     }
+}
+
+// A song's "la la la": dozens of lines share their first word's text, so old captions are
+// told apart by where their words were heard. A cut before a line moves every line; each takes
+// back its own clip, and no clip goes to another line's words.
+TEST(RechunkCaptions, LinesOfOneRepeatedWordTakeBackTheirOwnClips) {
+    Words words;
+    for (int i = 0; i < 120; ++i) words.emplace_back("la", 0.1 + 0.4 * i, 0.4 + 0.4 * i);
+    test::ViewFixture f;
+    f.b().project = speech(words);
+    f.b().project.clips.at("c").as<core::MediaClip>()->duration = 48;
+    rebuild_caption_clips(f.b().project, 3, false);
+    // The clip each caption's first word source start names, before the edit.
+    std::map<double, const core::Clip*> by_source;
+    for (const auto& [id, clip] : f.b().project.clips)
+        if (const auto* c = clip.as<core::CaptionClip>())
+            by_source[core::caption_word_source(c->words.front())->second] = &clip;
+    ASSERT_EQ(by_source.size(), 40u);
+
+    // Between two lines: every caption after it moves 0.06 s earlier.
+    const auto cut = [](core::Project& p) { p.cut_time_ranges({{1.22, 1.28}}); };
+    core::Project fresh = f.b().project;
+    cut(fresh);
+    for (auto& [id, clip] : fresh.clips)
+        if (auto* caption = clip.as<core::CaptionClip>())
+            for (auto& w : caption->words) w.extra = {};
+    rebuild_caption_clips(fresh, 3, false);
+
+    f.b().edit(cut);
+    EXPECT_EQ(captions_without_ids(f.b().project), captions_without_ids(fresh));
+    std::size_t kept = 0;
+    for (const auto& [id, clip] : f.b().project.clips)
+        if (const auto* c = clip.as<core::CaptionClip>()) {
+            const double source = core::caption_word_source(c->words.front())->second;
+            EXPECT_EQ(&clip, by_source.at(source)) << source;
+            ++kept;
+        }
+    EXPECT_EQ(kept, by_source.size());
 }
 
 // ---- The caption step of every edit.

@@ -1,7 +1,10 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "tavelin/core/edit/captions.h"
 #include "tavelin/core/edit/collections.h"
@@ -21,48 +24,49 @@ bool same_number(const Json& stored, double v) {
     return s == v && std::signbit(s) == std::signbit(v);
 }
 
+using Members = Json::object_t::Container;
+
+// The word's keys when they are the three a caption word gets from its source, in their order;
+// read from the members themselves, not through the open keys' lookups.
+const Members* provenance_members(const json::OpenKeys& extra) {
+    const auto& members =
+        static_cast<const Members&>(extra.entries().get_ref<const Json::object_t&>());
+    if (members.size() != 3) return nullptr;
+    using namespace std::string_view_literals;
+    if (members[0].first != "asset"sv || members[1].first != "srcStart"sv ||
+        members[2].first != "srcEnd"sv)
+        return nullptr;
+    return &members;
+}
+
+bool same_text(const Json& stored, const std::string& v) {
+    return stored.is_string() && stored.get_ref<const std::string&>() == v;
+}
+
 // Whether the word already holds exactly the keys a new caption word gets from its source.
 bool word_keys_match(const CaptionWord& word, const CaptionSource* source) {
     if (!source) return word.extra.empty();
-    if (word.extra.size() != 3) return false;
-    const auto& entries = word.extra.entries();
-    auto it = entries.begin();
-    if (it.key() != "asset" || !it.value().is_string() ||
-        it.value().get_ref<const std::string&>() != source->asset_id)
-        return false;
-    ++it;
-    if (it.key() != "srcStart" || !same_number(it.value(), source->src_start)) return false;
-    ++it;
-    return it.key() == "srcEnd" && same_number(it.value(), source->src_end);
-}
-
-// Whether the keys are the three a caption word gets from its source, in their order.
-bool provenance_layout(const json::OpenKeys& extra) {
-    if (extra.size() != 3) return false;
-    auto it = extra.entries().begin();
-    if (it.key() != "asset") return false;
-    if ((++it).key() != "srcStart") return false;
-    return (++it).key() == "srcEnd";
+    const Members* keys = provenance_members(word.extra);
+    return keys && same_text((*keys)[0].second, source->asset_id) &&
+           same_number((*keys)[1].second, source->src_start) &&
+           same_number((*keys)[2].second, source->src_end);
 }
 
 // The automatic captions a rebuild replaces, so that a line made of the same words takes its
 // old clip back instead of a new one: after a cut most lines only move. Clips are added in id
-// order and looked up by their first word's source start; among equals the first added wins.
+// order and looked up by their first word's text, which lives in the clip's own word list:
+// the word keys are read only for clips whose texts all match. Among matches the first added
+// wins.
 class SpareCaptions {
 public:
     void add(CaptionClip& c) {
         const std::size_t at = clips_.size();
         clips_.push_back(&c);
         taken_.push_back(false);
-        if (const auto source = c.words.empty() ? std::nullopt : caption_word_source(c.words[0]);
-            source && !std::isnan(source->second))
-            by_first_source_.push_back({source->second, at});
+        if (!c.words.empty()) by_text_.push_back({text_key(c.words.front().text), at});
     }
     // Call once every clip is added.
-    void index() {
-        std::stable_sort(by_first_source_.begin(), by_first_source_.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-    }
+    void index() { std::sort(by_text_.begin(), by_text_.end()); }
 
     std::size_t size() const { return clips_.size(); }
     bool taken(std::size_t i) const { return taken_[i]; }
@@ -71,11 +75,27 @@ public:
     // A spare clip whose words have the line's texts and sources, no longer spare.
     std::optional<std::size_t> take(const CaptionLine& line) {
         if (line.sources.empty() || line.words.empty()) return std::nullopt;
-        const double key = line.sources.front().src_start;
-        auto it = std::lower_bound(by_first_source_.begin(), by_first_source_.end(), key,
-                                   [](const auto& e, double k) { return e.first < k; });
-        for (; it != by_first_source_.end() && !(key < it->first); ++it) {
-            const std::size_t i = it->second;
+        const std::size_t text = text_key(line.words.front().text);
+        const auto lo = std::lower_bound(by_text_.begin(), by_text_.end(), Entry{text, 0});
+        auto hi = lo;
+        while (hi != by_text_.end() && hi->first == text && hi - lo <= kScan) ++hi;
+        if (hi == by_text_.end() || hi->first != text) return take_first(line, lo, hi);
+        return take_by_source(line, static_cast<std::size_t>(lo - by_text_.begin()));
+    }
+
+private:
+    // Sorted by a hash of the first text, then in the order added; a clash only adds a
+    // candidate, which the full comparison turns down.
+    using Entry = std::pair<std::size_t, std::size_t>;
+    static std::size_t text_key(std::string_view text) { return std::hash<std::string_view>{}(text); }
+    // Beyond this many clips starting with one text (a song's "la la la"), they are looked up
+    // by their first word's source start.
+    static constexpr std::ptrdiff_t kScan = 16;
+
+    template <class It>
+    std::optional<std::size_t> take_first(const CaptionLine& line, It from, It to) {
+        for (; from != to; ++from) {
+            const std::size_t i = from->second;
             if (!taken_[i] && matches(*clips_[i], line)) {
                 taken_[i] = true;
                 return i;
@@ -84,20 +104,46 @@ public:
         return std::nullopt;
     }
 
-private:
+    // The clips of one first text by first source start, made when first asked for; a clip
+    // whose first word has no usable start can't match any line.
+    std::optional<std::size_t> take_by_source(const CaptionLine& line, std::size_t first) {
+        auto made = by_source_.find(first);
+        if (made == by_source_.end()) {
+            std::vector<std::pair<double, std::size_t>> starts;
+            for (std::size_t k = first;
+                 k < by_text_.size() && by_text_[k].first == by_text_[first].first; ++k) {
+                const std::size_t i = by_text_[k].second;
+                if (const auto source = caption_word_source(clips_[i]->words.front());
+                    source && !std::isnan(source->second))
+                    starts.push_back({source->second, i});
+            }
+            std::stable_sort(starts.begin(), starts.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            made = by_source_.emplace(first, std::move(starts)).first;
+        }
+        const auto& starts = made->second;
+        const double key = line.sources.front().src_start;
+        auto it = std::lower_bound(starts.begin(), starts.end(), key,
+                                   [](const auto& e, double k) { return e.first < k; });
+        auto end = it;
+        while (end != starts.end() && !(key < end->first)) ++end;
+        return take_first(line, it, end);
+    }
+
     static bool matches(const CaptionClip& c, const CaptionLine& line) {
         if (c.words.size() != line.words.size()) return false;
-        for (std::size_t i = 0; i < c.words.size(); ++i) {
-            const CaptionSource* source = i < line.sources.size() ? &line.sources[i] : nullptr;
-            if (c.words[i].text != line.words[i].text || !word_keys_match(c.words[i], source))
+        for (std::size_t i = 0; i < c.words.size(); ++i)
+            if (c.words[i].text != line.words[i].text) return false;
+        for (std::size_t i = 0; i < c.words.size(); ++i)
+            if (!word_keys_match(c.words[i], i < line.sources.size() ? &line.sources[i] : nullptr))
                 return false;
-        }
         return true;
     }
 
     std::vector<CaptionClip*> clips_;
     std::vector<char> taken_;
-    std::vector<std::pair<double, std::size_t>> by_first_source_;
+    std::vector<Entry> by_text_;
+    std::map<std::size_t, std::vector<std::pair<double, std::size_t>>> by_source_;
 };
 
 // What lies on the captions track, by start, with the furthest end so far: a line that meets
@@ -111,13 +157,12 @@ public:
             if (c.track_id() == track_id) taken_.push_back({c.start(), c.end()});
         settle();
     }
-    // As reset, leaving out the clips the rebuild replaces.
-    void reset_without(const std::map<std::string, Clip>& clips, const std::string& track_id,
-                       const std::vector<char>& replaced) {
+    // As reset, from the clips the rebuild keeps, each with its track.
+    void reset(const std::vector<std::pair<const std::string*, Span>>& staying,
+               const std::string& track_id) {
         taken_.clear();
-        std::size_t i = 0;
-        for (const auto& [id, c] : clips)
-            if (!replaced[i++] && c.track_id() == track_id) taken_.push_back({c.start(), c.end()});
+        for (const auto& [track, span] : staying)
+            if (*track == track_id) taken_.push_back(span);
         settle();
     }
     // As clear_range tests each clip: starts before b and ends after a, by more than epsilon.
@@ -223,15 +268,17 @@ public:
     // extra made what of(source) gives; keys already in that order only take the values that
     // differ, so a reused word allocates nothing.
     void set(json::OpenKeys& extra, const CaptionSource& source) {
-        if (!provenance_layout(extra)) {
+        const Members* keys = provenance_members(extra);
+        if (!keys) {
             extra = of(source);
             return;
         }
-        auto it = extra.entries().begin();
-        if (!it.value().is_string() || it.value().get_ref<const std::string&>() != source.asset_id)
-            extra.put("asset", Json(source.asset_id));
-        if (!same_number(*++it, source.src_start)) extra.put("srcStart", Json(source.src_start));
-        if (!same_number(*++it, source.src_end)) extra.put("srcEnd", Json(source.src_end));
+        // Only values change, never a key, so the keys' index stays right; and extra is ours to
+        // change (entries() only hands it out read-only).
+        auto& values = const_cast<Members&>(*keys);
+        if (!same_text(values[0].second, source.asset_id)) values[0].second = source.asset_id;
+        if (!same_number(values[1].second, source.src_start)) values[1].second = source.src_start;
+        if (!same_number(values[2].second, source.src_end)) values[2].second = source.src_end;
     }
 
 private:
@@ -255,10 +302,10 @@ void remake_caption(CaptionClip& clip, std::string id, const CaptionLine& line, 
     place_caption(clip, line, at, look);
 }
 
-CaptionClip new_caption(const CaptionLine& line, Span at, const AutoLook& look,
+CaptionClip new_caption(std::string id, const CaptionLine& line, Span at, const AutoLook& look,
                         ProvenanceKeys& provenance) {
     CaptionClip clip;
-    clip.id = new_id();
+    clip.id = std::move(id);
     clip.words.reserve(line.words.size());
     for (std::size_t i = 0; i < line.words.size(); ++i) {
         CaptionWord word;
@@ -270,10 +317,55 @@ CaptionClip new_caption(const CaptionLine& line, Span at, const AutoLook& look,
     return clip;
 }
 
+// n new ids in key order. Sorted by their first eight bytes as one number, which only a
+// clash of those (never, in practice) leaves to the texts: sorting thousands of strings
+// themselves cost as much as the map searches the order saves.
+std::vector<std::string> sorted_new_ids(std::size_t n) {
+    std::vector<std::string> ids(n);
+    for (auto& id : ids) id = new_id();
+    auto prefix = [](const std::string& id) {
+        std::uint64_t v = 0;
+        for (std::size_t i = 0; i < 8; ++i)
+            v = v << 8 | (i < id.size() ? static_cast<unsigned char>(id[i]) : 0u);
+        return v;
+    };
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> order(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = {prefix(ids[i]), static_cast<std::uint32_t>(i)};
+    std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first < b.first;
+        return ids[a.second] < ids[b.second];
+    });
+    std::vector<std::string> out;
+    out.reserve(n);
+    for (const auto& [key, i] : order) out.push_back(std::move(ids[i]));
+    return out;
+}
+
+// New clips go into the map walking it once in key order, each placed by its neighbour: new
+// ids fall all over the map, and a search from the root for each of thousands of them was a
+// good part of a rebuild. An id already there (never, in practice) takes the new clip.
+void insert_in_key_order(std::map<std::string, Clip>& clips, std::vector<ClipNode>& nodes) {
+    auto by_key = [](const ClipNode& a, const ClipNode& b) { return a.key() < b.key(); };
+    if (!std::is_sorted(nodes.begin(), nodes.end(), by_key))
+        std::sort(nodes.begin(), nodes.end(), by_key);
+    auto at = clips.begin();
+    for (auto& node : nodes) {
+        while (at != clips.end() && at->first < node.key()) ++at;
+        if (at != clips.end() && at->first == node.key()) {
+            at->second = std::move(node.mapped());
+            continue;
+        }
+        clips.insert(at, std::move(node));
+    }
+}
+
 }  // namespace
 
 std::size_t Project::manual_caption_clip_count() const {
-    return manual_caption_ids().size();
+    return static_cast<std::size_t>(std::count_if(clips.begin(), clips.end(), [](const auto& e) {
+        const auto* c = e.second.template as<CaptionClip>();
+        return c && !c->is_automatic();
+    }));
 }
 
 std::vector<HiddenWordEntry> Project::hidden_caption_words() const {
@@ -295,18 +387,21 @@ std::string Project::replace_caption_clips(const std::vector<CaptionLine>& lines
             break;
         }
     // Automatic captions on a locked track stay, and new ones keep out of their way. The rest
-    // are replaced; kept: the spans of every other caption.
-    std::vector<char> replaced;
-    replaced.reserve(clips.size());
+    // are replaced; kept: the spans of every other caption. One walk over the clips.
+    using ClipIt = std::map<std::string, Clip>::iterator;
+    std::vector<ClipIt> old;
+    std::vector<std::pair<const std::string*, Span>> staying;
+    staying.reserve(clips.size());
     std::vector<Span> kept;
-    std::size_t replacing = 0;
-    for (auto& [id, clip] : clips) {
-        const auto* c = clip.as<CaptionClip>();
+    for (auto it = clips.begin(); it != clips.end(); ++it) {
+        const auto* c = it->second.as<CaptionClip>();
         const Track* on = c ? find_track(c->track_id) : nullptr;
-        const bool goes = c && c->is_automatic() && !(on && on->locked);
-        replaced.push_back(goes);
-        replacing += goes;
-        if (c && !goes) kept.push_back({c->start, c->end()});
+        if (c && c->is_automatic() && !(on && on->locked)) {
+            old.push_back(it);
+            continue;
+        }
+        if (c) kept.push_back({c->start, c->end()});
+        staying.push_back({&it->second.track_id(), {it->second.start(), it->second.end()}});
     }
 
     auto track = std::find_if(tracks.begin(), tracks.end(), [](const Track& t) {
@@ -326,7 +421,7 @@ std::string Project::replace_caption_clips(const std::vector<CaptionLine>& lines
     std::vector<std::optional<Span>> spans;
     spans.reserve(lines.size());
     TrackSpans taken;
-    taken.reset_without(clips, track_id, replaced);
+    taken.reset(staying, track_id);
     bool in_place = !find_track(track_id)->locked;
     for (const auto& line : lines) {
         spans.push_back(line_span(*this, line, kept));
@@ -340,14 +435,7 @@ std::string Project::replace_caption_clips(const std::vector<CaptionLine>& lines
 
     if (in_place) {
         SpareCaptions spares;
-        std::vector<std::map<std::string, Clip>::iterator> old;
-        old.reserve(replacing);
-        std::size_t i = 0;
-        for (auto it = clips.begin(); it != clips.end(); ++it)
-            if (replaced[i++]) {
-                old.push_back(it);
-                spares.add(*it->second.as<CaptionClip>());
-            }
+        for (const auto& it : old) spares.add(*it->second.as<CaptionClip>());
         spares.index();
         std::vector<std::size_t> fresh;
         for (std::size_t k = 0; k < lines.size(); ++k) {
@@ -357,9 +445,11 @@ std::string Project::replace_caption_clips(const std::vector<CaptionLine>& lines
             else
                 fresh.push_back(k);
         }
-        // New lines take the clips no line took back, in line order; the rest go.
-        std::vector<ClipNode> remade;
-        remade.reserve(std::min(fresh.size(), old.size()));
+        // New lines take the clips no line took back, in line order; the rest go. The fresh
+        // ids are handed out in their own order, so the new clips come out in key order.
+        const std::vector<std::string> ids = sorted_new_ids(fresh.size());
+        std::vector<ClipNode> made;
+        made.reserve(fresh.size());
         std::size_t next = 0;
         for (std::size_t k = 0; k < old.size(); ++k) {
             if (spares.taken(k)) continue;
@@ -368,35 +458,31 @@ std::string Project::replace_caption_clips(const std::vector<CaptionLine>& lines
                 continue;
             }
             ClipNode node = clips.extract(old[k]);
-            const std::size_t line = fresh[next++];
-            std::string id = new_id();
-            node.key() = id;
-            remake_caption(*node.mapped().as<CaptionClip>(), std::move(id), lines[line],
+            node.key() = ids[next];
+            const std::size_t line = fresh[next];
+            remake_caption(*node.mapped().as<CaptionClip>(), ids[next], lines[line],
                            *spans[line], look, provenance);
-            remade.push_back(std::move(node));
+            made.push_back(std::move(node));
+            ++next;
         }
-        for (auto& node : remade) {
-            auto placed = clips.insert(std::move(node));
-            if (!placed.inserted) placed.position->second = std::move(placed.node.mapped());
-        }
+        // Lines beyond the old clips get clips of their own, made as nodes so all go in alike.
+        std::map<std::string, Clip> maker;
         for (; next < fresh.size(); ++next) {
             const std::size_t line = fresh[next];
-            CaptionClip clip = new_caption(lines[line], *spans[line], look, provenance);
+            CaptionClip clip =
+                new_caption(ids[next], lines[line], *spans[line], look, provenance);
             std::string id = clip.id;
-            clips.insert_or_assign(std::move(id), Clip(std::move(clip)));
+            made.push_back(
+                maker.extract(maker.emplace(std::move(id), Clip(std::move(clip))).first));
         }
+        insert_in_key_order(clips, made);
         return track_id;
     }
 
     // Some line makes room: lines are laid one by one over a track without the old captions.
     std::vector<ClipNode> nodes;
-    nodes.reserve(replacing);
-    std::size_t i = 0;
-    for (auto it = clips.begin(); it != clips.end();)
-        if (replaced[i++])
-            nodes.push_back(clips.extract(it++));
-        else
-            ++it;
+    nodes.reserve(old.size());
+    for (const auto& it : old) nodes.push_back(clips.extract(it));
     if (find_track(track_id)->locked) return track_id;
     SpareCaptions spares;
     for (auto& node : nodes) spares.add(*node.mapped().as<CaptionClip>());
@@ -416,7 +502,7 @@ std::string Project::replace_caption_clips(const std::vector<CaptionLine>& lines
             if (!placed.inserted) placed.position->second = std::move(placed.node.mapped());
             continue;
         }
-        CaptionClip clip = new_caption(lines[k], at, look, provenance);
+        CaptionClip clip = new_caption(new_id(), lines[k], at, look, provenance);
         const std::string id = clip.id;
         clips[id] = Clip(std::move(clip));
     }

@@ -75,6 +75,34 @@ private:
     std::map<std::string, StoredWords, std::less<>> read_;
 };
 
+// The order a stable sort by start gives, found from the clips' runs when each run is in order
+// and the runs, laid end to end by their first word, meet without overlapping (a clip moved
+// or added with an id out of time order); else empty. A nudge or a split then costs a sort
+// of a few hundred runs, not of every word.
+std::vector<std::size_t> run_order(const std::vector<TimelineWord>& words,
+                                   const std::vector<std::pair<std::size_t, std::size_t>>& runs) {
+    auto less = [&](std::size_t a, std::size_t b) { return total_less(words[a].start, words[b].start); };
+    for (const auto& [begin, end] : runs)
+        for (std::size_t i = begin + 1; i < end; ++i)
+            if (less(i, i - 1)) return {};
+    std::vector<std::size_t> by_first(runs.size());
+    for (std::size_t r = 0; r < runs.size(); ++r) by_first[r] = r;
+    std::stable_sort(by_first.begin(), by_first.end(), [&](std::size_t a, std::size_t b) {
+        return less(runs[a].first, runs[b].first);
+    });
+    for (std::size_t k = 1; k < by_first.size(); ++k) {
+        const std::size_t last = runs[by_first[k - 1]].second - 1;
+        const std::size_t next = runs[by_first[k]].first;
+        // A tie keeps the earlier clip first, as the stable sort would.
+        if (less(next, last) || (!less(last, next) && by_first[k - 1] > by_first[k])) return {};
+    }
+    std::vector<std::size_t> order;
+    order.reserve(words.size());
+    for (std::size_t r : by_first)
+        for (std::size_t i = runs[r].first; i < runs[r].second; ++i) order.push_back(i);
+    return order;
+}
+
 // Every clip's words in time order, each marked with whether its clip is audible.
 struct Placement {
     std::vector<TimelineWord> words;
@@ -94,6 +122,8 @@ Placement place_words(const Project& project, const Transcripts& transcripts, bo
             stored += words->size();
     out.words.reserve(stored);  // a clip's words are usually heard once
     out.heard.reserve(stored);
+    // Each clip's words, as [begin, end) of out.words.
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
     for (const auto& [id, clip] : project.clips) {
         const auto* m = clip.as<MediaClip>();
         if (m == nullptr || m->reversed.value_or(false) || is_freeze_frame(clip)) continue;
@@ -121,27 +151,32 @@ Placement place_words(const Project& project, const Transcripts& transcripts, bo
             last = first;
             while (last < words.size() && words[last].start < src_end) ++last;
         }
+        const std::size_t begin = out.words.size();
         for (std::size_t i = first; i < last; ++i) {
             const auto& w = words[i];
             if (in >= w.end || w.start >= src_end) continue;
             const double vs = std::max(w.start, in), ve = std::min(w.end, src_end);
             if (ve - vs < std::min(0.5 * (w.end - w.start), 0.08)) continue;
-            out.words.push_back({w.text, m->start + offset(vs), m->start + offset(ve), id,
-                                 m->asset_id, w.start, w.end});
+            out.words.emplace_back(w.text, m->start + offset(vs), m->start + offset(ve), id,
+                                   m->asset_id, w.start, w.end);
             out.heard.push_back(heard);
             out.all_heard = out.all_heard && heard;
         }
+        if (out.words.size() > begin) runs.emplace_back(begin, out.words.size());
     }
     // Clips in id order are usually in time order too: nothing to move then.
     auto by_start = [](const TimelineWord& a, const TimelineWord& b) {
         return total_less(a.start, b.start);
     };
     if (!std::is_sorted(out.words.begin(), out.words.end(), by_start)) {
-        std::vector<std::size_t> order(out.words.size());
-        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-            return by_start(out.words[a], out.words[b]);
-        });
+        std::vector<std::size_t> order = run_order(out.words, runs);
+        if (order.empty()) {
+            order.resize(out.words.size());
+            for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+            std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+                return by_start(out.words[a], out.words[b]);
+            });
+        }
         Placement sorted;
         sorted.all_heard = out.all_heard;
         sorted.words.reserve(order.size());
@@ -263,12 +298,17 @@ void resync_bleeps_to_words(const Project& before, Project& after) {
 void resync_bleeps_to_words(const Project& before, Project& after,
                             const std::vector<TimelineWord>& w0,
                             const std::vector<TimelineWord>& w1) {
-    const auto candidates = after.word_bound_bleep_ids();
+    // The anchored bleeps in id order, found in one walk; erasing one leaves the others' places.
+    std::vector<std::map<std::string, Clip>::iterator> candidates;
+    for (auto it = after.clips.begin(); it != after.clips.end(); ++it)
+        if (const auto* b = it->second.as<BleepClip>(); b && b->asset && b->src_start && b->src_end)
+            candidates.push_back(it);
     if (candidates.empty() || w0 == w1) return;
     const detail::WordSourceIndex at0(w0), at1(w1);
     const double rate = after.fps();
-    for (const auto& id : candidates) {
-        auto* b = after.clips.at(id).as<BleepClip>();
+    for (const auto& at : candidates) {
+        const std::string& id = at->first;
+        auto* b = at->second.as<BleepClip>();
         if (b == nullptr) continue;
         auto old = before.clips.find(id);
         if (old == before.clips.end()) continue;
@@ -287,7 +327,7 @@ void resync_bleeps_to_words(const Project& before, Project& after,
         }
         const auto span1 = at1.anchor_span(asset, s0, s1);
         if (!span1) {
-            after.clips.erase(id);
+            after.clips.erase(at);
             continue;
         }
         const double start = std::round(span1->first * rate) / rate;

@@ -4,6 +4,7 @@
 #include <unicode/utf8.h>
 
 #include <array>
+#include <string_view>
 
 namespace tavelin::core {
 
@@ -70,10 +71,21 @@ std::string trim_unicode_space(std::string_view text) {
 
 std::optional<TranscriptWord> TranscriptWord::from_json(const Json& value) {
     if (!value.is_object()) return std::nullopt;
-    auto text = value.find("text");
-    auto start = value.find("start");
-    auto end = value.find("end");
-    if (text == value.end() || start == value.end() || end == value.end()) return std::nullopt;
+    // One walk over the members (keys are unique) instead of a search for each key: a long
+    // transcript is read on every edit that moves words.
+    const Json* text = nullptr;
+    const Json* start = nullptr;
+    const Json* end = nullptr;
+    using namespace std::string_view_literals;
+    for (const auto& [key, v] : value.get_ref<const Json::object_t&>()) {
+        if (key == "text"sv)
+            text = &v;
+        else if (key == "start"sv)
+            start = &v;
+        else if (key == "end"sv)
+            end = &v;
+    }
+    if (!text || !start || !end) return std::nullopt;
     if (!text->is_string() || !start->is_number() || !end->is_number()) return std::nullopt;
     TranscriptWord word;
     word.text = trim_unicode_space(text->get_ref<const std::string&>());

@@ -123,6 +123,57 @@ TEST(TimelineWords, EachClipFindsItsWordsWhateverTheStoredOrder) {
     }
 }
 
+// Clips whose ids are out of time order (a nudge, a split's new half) give the list a stable
+// sort by start gives, also where one clip's words meet or run into another's.
+TEST(TimelineWords, ClipsOutOfIdOrderListTheirWordsByStart) {
+    struct Place {
+        const char* id;
+        const char* asset;
+        double start;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Place> clips;
+    };
+    // "a" says x at 1.0 and y at 2.0 of a 3 s clip, "b" says p at 0.0 and q at 1.0.
+    const Case cases[] = {
+        {"apart", {{"k1", "a", 10}, {"k2", "b", 0}, {"k3", "a", 4}}},
+        // One clip's first word starts where the other's last does: the lower id goes first.
+        {"meeting at a word", {{"k1", "b", 2}, {"k2", "a", 0}}},
+        {"meeting the other way", {{"k2", "b", 2}, {"k1", "a", 0}}},
+        {"running into each other", {{"k1", "a", 0.5}, {"k2", "b", 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Project p = blank_project();
+        add_track(p, "v", TrackKind::Video);
+        add_track(p, "w", TrackKind::Video);
+        add_asset(p, "a", AssetKind::Video, 60);
+        add_asset(p, "b", AssetKind::Video, 60);
+        p.transcripts["a"] = transcript({{"x", 1.0, 1.3}, {"y", 2.0, 2.3}});
+        p.transcripts["b"] = transcript({{"p", 0.0, 0.3}, {"q", 1.0, 1.3}});
+        std::vector<TimelineWord> want;
+        for (const auto& clip : c.clips) {
+            put(p, media(clip.id, want.size() % 4 ? "w" : "v", clip.start, 3, clip.asset));
+            const double offset = std::string(clip.asset) == "a" ? 1.0 : 0.0;
+            for (double at : {offset, offset + 1.0})
+                want.push_back({"", clip.start + at, 0, clip.id});
+        }
+        std::sort(want.begin(), want.end(), [](const TimelineWord& x, const TimelineWord& y) {
+            return x.clip_id < y.clip_id || (x.clip_id == y.clip_id && x.start < y.start);
+        });
+        std::stable_sort(want.begin(), want.end(), [](const TimelineWord& x, const TimelineWord& y) {
+            return x.start < y.start;
+        });
+        const auto got = timeline_words(p, true);
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            EXPECT_EQ(got[i].clip_id, want[i].clip_id) << i;
+            EXPECT_DOUBLE_EQ(got[i].start, want[i].start) << i;
+        }
+    }
+}
+
 TEST(TimelineWords, ListsOfAnEditMatchTheOnesMadeApart) {
     Project before = speech_project();
     add_track(before, "muted", TrackKind::Video);

@@ -29,7 +29,7 @@ struct CaptionSource {
 // One line of automatic captions, times on the timeline. `sources` runs parallel to `words`
 // and may be shorter.
 struct CaptionLine {
-    std::vector<TimelineWord> words;
+    std::vector<WordTriple> words;
     std::vector<CaptionSource> sources;
     double start = 0.0;
     double end = 0.0;
