@@ -195,12 +195,28 @@ bool echoes(const TimelineWord& kept, const TimelineWord& w) {
     return std::abs(kept.start - w.start) < echo_window && kept.text == w.text;
 }
 
+// A clip split inside a word plays the word on in the next clip: the two pieces, end to end
+// with the same stored word, are one word heard once.
+constexpr double joined_within = 1e-6;
+bool continues(const TimelineWord& kept, const TimelineWord& w) {
+    return std::abs(w.start - kept.end) < joined_within && kept.src_start == w.src_start &&
+           kept.src_end == w.src_end && kept.asset_id == w.asset_id && kept.text == w.text;
+}
+
+// True when w adds nothing after kept; a continued word lengthens kept instead.
+bool absorbed(TimelineWord& kept, const TimelineWord& w) {
+    if (echoes(kept, w)) return true;
+    if (!continues(kept, w)) return false;
+    kept.end = std::max(kept.end, w.end);
+    return true;
+}
+
 // All the words, echoes dropped in place.
 std::vector<TimelineWord> without_echoes(Placement&& placed) {
     auto& words = placed.words;
     std::size_t k = 0;
     for (std::size_t i = 0; i < words.size(); ++i) {
-        if (k > 0 && echoes(words[k - 1], words[i])) continue;
+        if (k > 0 && absorbed(words[k - 1], words[i])) continue;
         if (k != i) words[k] = std::move(words[i]);
         ++k;
     }
@@ -214,7 +230,7 @@ std::vector<TimelineWord> heard_without_echoes(const Placement& placed) {
     out.reserve(placed.words.size());
     for (std::size_t i = 0; i < placed.words.size(); ++i) {
         if (!placed.heard[i]) continue;
-        if (!out.empty() && echoes(out.back(), placed.words[i])) continue;
+        if (!out.empty() && absorbed(out.back(), placed.words[i])) continue;
         out.push_back(placed.words[i]);
     }
     return out;

@@ -94,6 +94,44 @@ TEST(TimelineWords, EchoesOfOverlappingCopiesAndParagraphs) {
     EXPECT_EQ(words_into_paragraphs(ws), (std::vector<std::vector<std::size_t>>{{0, 1}, {2}}));
 }
 
+TEST(TimelineWords, AWordSplitAcrossTwoClipsEndToEndIsHeardOnce) {
+    // "four" is stored at 10-11 s; the clip is cut at 10.5 s of its source.
+    struct Case {
+        const char* what;
+        double right_start;  // timeline start of the second piece
+        const char* right_asset;
+        std::size_t fours;
+    };
+    const Case cases[] = {
+        {"end to end", 5.5, "a", 1},
+        {"a gap between the pieces", 6.0, "a", 2},
+        {"another asset's word of the same text", 5.5, "b", 2},
+    };
+    for (const auto& c : cases) {
+        Project p = speech_project();
+        add_asset(p, "b", AssetKind::Video, 60);
+        p.transcripts["b"] = transcript({{"four", 10.0, 11.0}});
+        MediaClip left = media("c1", "v", 0, 5.5, "a");
+        left.source_in = 5.0;  // plays 5-10.5 s of the source
+        MediaClip right = media("c0", "v", c.right_start, 3, c.right_asset);
+        right.source_in = 10.5;
+        put(p, left);
+        put(p, right);
+        const auto words = timeline_words(p, true);
+        std::vector<TimelineWord> fours;
+        for (const auto& w : words)
+            if (w.text == "four") fours.push_back(w);
+        ASSERT_EQ(fours.size(), c.fours) << c.what;
+        if (c.fours == 1) {
+            EXPECT_EQ(fours[0].clip_id, "c1");
+            EXPECT_DOUBLE_EQ(fours[0].start, 5.0);
+            EXPECT_DOUBLE_EQ(fours[0].end, 6.0);
+            EXPECT_EQ(fours[0].src_start, 10.0);
+            EXPECT_EQ(timeline_words_preferring_audible(p).size(), words.size());
+        }
+    }
+}
+
 TEST(TimelineWords, EachClipFindsItsWordsWhateverTheStoredOrder) {
     // "long" covers most of the file, so a clip deep inside it must still list it; the same
     // words stored out of order must give the same list.
