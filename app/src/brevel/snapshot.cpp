@@ -564,22 +564,19 @@ struct SnapshotAccess {
         return hold(live);
     }
 
-    // A value whose fields differ from the stored one's (none when its key is new): whether
-    // that changes the written form, and whether the form could be saved. Once a change is
-    // known, only a non-finite field of another can tell more.
+    // Whether live, stored as before (none when its key is new), changes the written form,
+    // and whether that form could be saved. Once a change is known only a non-finite field
+    // can tell more, and a look at live's own numbers answers for nearly every entry.
     template <class T>
-    static void differs(Change& change, const T* before, const T& live) {
-        if (!change.writable) return;
-        if (change.changed && !nonfinite(live)) return;
+    static void scan(Change& change, const T* before, const T& live) {
+        if (change.changed) {
+            if (!change.writable || !nonfinite(live)) return;
+        } else if (before && same(*before, live)) {
+            return;
+        }
         if (before && bits_equal(*before, live)) return;
         change.changed = true;
         if (nonfinite(live)) change.writable = false;
-    }
-
-    template <class T>
-    static void scan(Change& change, const ProjectSnapshot::Ptr<T>* before, const T& live) {
-        if (before && same(**before, live)) return;
-        differs(change, before ? before->get() : nullptr, live);
     }
 
     template <class T>
@@ -602,12 +599,12 @@ struct SnapshotAccess {
                     at = 0;
                     continue;
                 }
-                if (r[at].first < key) {
+                const int order = r[at].first.compare(key);
+                if (order < 0) {
                     ++at;
                     continue;
                 }
-                if (r[at].first == key) return &r[at].second;
-                return nullptr;
+                return order == 0 ? &r[at].second : nullptr;
             }
             return nullptr;
         }
@@ -681,25 +678,12 @@ struct SnapshotAccess {
     static void scan_map(Change& change, const Runs<T>& snap,
                          const std::map<std::string, T>& live) {
         if (size_of(snap) != live.size()) change.changed = true;
-        // In step while the keys agree, which they do unless an entry came or went.
-        auto it = live.begin();
-        for (const auto& r : snap) {
-            for (const auto& [key, held] : *r) {
-                if (it == live.end() || it->first != key) return scan_map_by_key(change, snap, live);
-                if (!same(*held, it->second)) differs(change, held.get(), it->second);
-                ++it;
-            }
-        }
-        for (; it != live.end(); ++it) differs(change, static_cast<const T*>(nullptr), it->second);
-    }
-
-    template <class T>
-    static void scan_map_by_key(Change& change, const Runs<T>& snap,
-                                const std::map<std::string, T>& live) {
-        change.changed = true;
-        if (!change.writable) return;
         Cursor<T> cursor{&snap};
-        for (const auto& [key, value] : live) scan(change, cursor.find(key), value);
+        for (const auto& [key, value] : live) {
+            if (change.changed && !change.writable) return;
+            const auto* before = cursor.find(key);
+            scan(change, before ? before->get() : nullptr, value);
+        }
     }
 
     template <class T>
@@ -791,17 +775,21 @@ ProjectSnapshot::Change ProjectSnapshot::compare(const core::Project& live) cons
         change.writable = core::check_project_writable(live).has_value();
         return change;
     }
-    if (!same_head(*head_, live) &&
+    // Clips first: most edits change one, after which the rest is a look for non-finite
+    // numbers, which transcripts never hold.
+    A::scan_map(change, clips_, live.clips);
+    if (tracks_.size() != live.tracks.size()) change.changed = true;
+    for (std::size_t i = 0; i < live.tracks.size(); ++i)
+        A::scan(change, i < tracks_.size() ? tracks_[i].get() : nullptr, live.tracks[i]);
+    A::scan_map(change, assets_, live.assets);
+    A::scan_map(change, transcripts_, live.transcripts);
+    const bool look =
+        change.changed ? change.writable && nonfinite(live) : !same_head(*head_, live);
+    if (look &&
         !forms_equal(*head_, live, [](TokenSink& sink, const auto& h) { write_head(sink, h); })) {
         change.changed = true;
         if (nonfinite(live)) change.writable = false;
     }
-    if (tracks_.size() != live.tracks.size()) change.changed = true;
-    for (std::size_t i = 0; i < live.tracks.size(); ++i)
-        A::scan(change, i < tracks_.size() ? &tracks_[i] : nullptr, live.tracks[i]);
-    A::scan_map(change, assets_, live.assets);
-    A::scan_map(change, clips_, live.clips);
-    A::scan_map(change, transcripts_, live.transcripts);
     return change;
 }
 
