@@ -307,6 +307,10 @@ bool same(const std::array<T, K>& a, const std::array<T, K>& b);
 template <class T>
 bool same(const std::map<std::string, T>& a, const std::map<std::string, T>& b);
 bool same(const core::json::OpenKeys& a, const core::json::OpenKeys& b) {
+    // Most records keep no keys of their own.
+    const auto* x = a.entries().get_ptr<const core::Json::object_t*>();
+    const auto* y = b.entries().get_ptr<const core::Json::object_t*>();
+    if (x && y && x->empty() && y->empty()) return true;
     return same(a.entries(), b.entries());
 }
 template <class T>
