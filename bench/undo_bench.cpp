@@ -9,6 +9,7 @@
 
 #include "quiet_view.h"
 #include "brevel/brevel.h"
+#include "brevel/snapshot_words.h"
 #include "ratio_reporter.h"
 #include "tavelin_test/support.h"
 #include "two_hour_project.h"
@@ -89,7 +90,25 @@ void BM_Snapshot_Compare(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(snapshot.compare(live));
 }
 
+// The snapshot before an edit that follows one moving every caption (a ripple on the main
+// track): each caption is stored anew.
+void BM_Snapshot_TakeAfterEveryCaptionMoved(benchmark::State& state) {
+    core::Project live = tavelin::bench::two_hour_project();
+    const auto previous = app::ProjectSnapshot::take(live);
+    for (auto& [id, clip] : live.clips)
+        if (clip.as<core::CaptionClip>()) clip.base().start += 0.5;
+    for (auto _ : state) benchmark::DoNotOptimize(app::ProjectSnapshot::take(live, &previous));
+}
+
+void BM_Snapshot_SameTranscripts(benchmark::State& state) {
+    const core::Project live = tavelin::bench::two_hour_project();
+    const auto snapshot = app::ProjectSnapshot::take(live);
+    for (auto _ : state) benchmark::DoNotOptimize(app::same_transcripts(snapshot, live));
+}
+
 BENCHMARK(BM_Snapshot_Take)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Snapshot_TakeAfterEveryCaptionMoved)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Snapshot_SameTranscripts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Snapshot_Compare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoHistory_Shared)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_UndoHistory_WholeCopies)->Unit(benchmark::kMillisecond)->Iterations(1);

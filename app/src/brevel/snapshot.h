@@ -5,8 +5,9 @@
 //
 // Equality here is bitwise: two values are equal when their written forms are, with every
 // number compared by its bits. A NaN then equals itself, so one bad value cannot make every
-// command count as a change. Snapshots keep a 64-bit digest of each entry's written form, so
-// an edit reads the live project twice (snapshot, change test) and never the stored copies.
+// command count as a change, and -0 differs from 0 as their texts do. Entries are compared
+// field by field against the stored copies; the written forms are built only for an entry
+// whose fields differ, to tell whether its written form does.
 #include <map>
 #include <memory>
 #include <string>
@@ -53,12 +54,7 @@ private:
     static Head head_of(const core::Project& p);
 
     template <class T>
-    struct Held {
-        T value;
-        std::uint64_t digest;
-    };
-    template <class T>
-    using Ptr = std::shared_ptr<const Held<T>>;
+    using Ptr = std::shared_ptr<const T>;
     // A keyed list in key order, cut into shared runs: a snapshot of a project with thousands
     // of clips stores one pointer per run that did not change, not one per clip. Runs end
     // where the keys say, so an added or removed entry leaves the later runs shared.
@@ -68,7 +64,6 @@ private:
     using Runs = std::vector<std::shared_ptr<const Run<T>>>;
 
     std::shared_ptr<const Head> head_;
-    std::uint64_t head_digest_ = 0;
     Runs<core::Asset> assets_;
     std::vector<Ptr<core::Track>> tracks_;
     Runs<core::Clip> clips_;

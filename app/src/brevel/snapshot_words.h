@@ -4,7 +4,8 @@
 
 namespace tavelin::app {
 
-// Whether live holds the snapshot's transcripts, equal as nlohmann compares them.
+// Whether live holds the snapshot's transcripts value for value, numbers by their bits (an
+// integer never equals a float): what the written forms would say.
 bool same_transcripts(const ProjectSnapshot& snapshot, const core::Project& live);
 
 }  // namespace tavelin::app

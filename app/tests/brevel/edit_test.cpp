@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <string>
 
 #include "brevel/snapshot.h"
 #include "brevel_fixture.h"
@@ -124,6 +126,57 @@ TEST(EditTransaction, TheChangeTestComparesNumbersBitwise) {
     media(q, "c100").start = 0.0;
     media(q, "c100").fade_in = std::nan("");
     EXPECT_TRUE(project_equals(p, q));
+}
+
+// Changes the field by field comparison could pass over if it skipped a part of a record:
+// each is one undo step, and undo and redo give back each side's exact bytes.
+TEST(EditTransaction, SmallChangesDeepInARecordAreEachOneStepThatRestoresExactly) {
+    struct Case {
+        const char* what;
+        std::function<void(core::Project&)> change;
+    };
+    auto caption = [](core::Project& p) -> core::CaptionClip& {
+        return *p.clips.at("k1").as<core::CaptionClip>();
+    };
+    const Case cases[] = {
+        {"a caption word's text", [&](core::Project& p) { caption(p).words[1].text = "Two"; }},
+        {"an open key of a caption word",
+         [&](core::Project& p) { caption(p).words[0].extra.put("hidden", true); }},
+        {"an open key of a clip", [](core::Project& p) { media(p, "c101").extra.put("k", 1); }},
+        {"a keyframe's open key",
+         [](core::Project& p) { media(p, "c100").keyframes->at("x")[0].extra.put("linear", true); }},
+        {"a signed zero", [](core::Project& p) { media(p, "c100").transform.rotation = -0.0; }},
+        {"a transcript value",
+         [](core::Project& p) { p.transcripts.at("asset-1")["words"][0]["s"] = 0.25; }},
+        {"a transcript number's kind",
+         [](core::Project& p) { p.transcripts.at("asset-1")["words"][0]["n"] = 1.0; }},
+        {"beside a NaN the project holds", [](core::Project& p) { media(p, "c101").speed = 2; }},
+    };
+    for (const auto& c : cases) {
+        ViewFixture f;
+        Brevel& b = f.b();
+        b.project = test::project_with_clips(3);
+        media(b.project, "c100").keyframes = core::KeyframeMap{{"x", {{0.5, 1.0, {}}}}};
+        // A clip holding a NaN refuses changes of its own; others stay free.
+        media(b.project, "c102").fade_in = std::nan("");
+        core::CaptionClip k;
+        k.id = "k1";
+        k.track_id = b.project.tracks[0].id;
+        k.duration = 2;
+        k.words = {{"one", 0.0, 0.5, {}}, {"two", 0.5, 1.0, {}}};
+        b.project.clips.emplace(k.id, core::Clip(k));
+        b.project.transcripts.emplace(
+            "asset-1", core::Json::parse(R"({"words":[{"w":"hi","s":0.5,"n":1}]})"));
+        const std::string before = core::project_to_json(b.project);
+        b.edit(c.change);
+        const std::string after = core::project_to_json(b.project);
+        EXPECT_TRUE(after != before) << c.what;
+        EXPECT_EQ(b.undo_stack.size(), 1u) << c.what;
+        b.undo();
+        EXPECT_EQ(core::project_to_json(b.project), before) << c.what;
+        b.redo();
+        EXPECT_EQ(core::project_to_json(b.project), after) << c.what;
+    }
 }
 
 TEST(EditTransaction, SliderDragBecomesOneStepAtReleaseOrNone) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "brevel/snapshot.h"
 #include "brevel_fixture.h"
@@ -142,6 +145,211 @@ TEST(ProjectSnapshot, ANaNInATranscriptEqualsItself) {
     p.transcripts.emplace("asset-1", core::Json{{"words", {{{"start", std::nan("")}}}}});
     const auto s = ProjectSnapshot::take(p);
     EXPECT_FALSE(s.compare(p).changed);
+}
+
+// One record of every kind with every field set, so each key shows in the written form.
+core::Project every_field_project() {
+    auto p = test::project_with_clips(1);
+    auto& m = test::media(p, "c100");
+    m.link_id = "link";
+    m.origin = "user";
+    m.keyframes = core::KeyframeMap{{"x", {{0.25, 0.5, {}}, {1.5, 0.75, {}}}}};
+    m.keyframes->at("x")[1].extra.put("linear", true);
+    m.fade_in = 0.5;
+    m.fade_out = 0.25;
+    m.audio_muted = true;
+    m.transform = {0.25, 0.75, 1.5, 12.0, 0.5};
+    m.crop = {0.125, 0.25, 0.375, 0.0625};
+    m.reversed = true;
+    m.speed_ramp = std::vector<double>{1.0, 2.0};
+    m.transition_in = core::Json{{"kind", "fade"}, {"duration", 0.5}};
+    core::FocusZoom z;
+    z.id = "z1";
+    z.start = 0.5;
+    z.end = 1.5;
+    z.x = z.y = 0.25;
+    z.w = z.h = 0.5;
+    z.zoom_in = z.zoom_out = 0.3;
+    z.follow = z.automatic = true;
+    z.path = {{0.5, 0.25, 0.75}};
+    z.extra.put("note", "z");
+    m.focus_zooms = std::vector<core::FocusZoom>{z};
+    m.extra.put("bubble", core::Json{{"r", 0.25}});
+    const std::string track = m.track_id;
+
+    core::TextClip t;
+    t.id = "t1";
+    t.track_id = track;
+    t.duration = 2;
+    t.text = "Title";
+    t.style = core::Json{{"size", 40}, {"bold", true}};
+    t.extra.put("k", "v");
+    core::CaptionClip c;
+    c.id = "k1";
+    c.track_id = track;
+    c.duration = 2;
+    c.words = {{"one", 0.0, 0.5, {}}, {"two", 0.5, 1.0, {}}};
+    c.words[1].extra.put("hidden", true);
+    c.preset = "bold";
+    c.style = core::Json{{"fill", "#fff"}};
+    c.highlight_color = "#ffd400";
+    core::ShapeClip sh;
+    sh.id = "s1";
+    sh.track_id = track;
+    sh.duration = 1;
+    sh.shape = "circle";
+    core::BleepClip bl;
+    bl.id = "b1";
+    bl.track_id = track;
+    bl.duration = 0.5;
+    bl.asset = "asset-1";
+    bl.src_start = 1.0;
+    bl.src_end = 1.5;
+    for (core::Clip clip : {core::Clip(t), core::Clip(c), core::Clip(sh), core::Clip(bl)})
+        p.clips.emplace(clip.id(), std::move(clip));
+
+    auto& a = p.assets.at("asset-1");
+    a.name = "a.mp4";
+    a.width = 1920;
+    a.height = 1080;
+    a.proxy_src = "/nowhere/a.proxy.mp4";
+    a.size = 12345;
+    a.extra.put("codec", "h264");
+    p.tracks[0].extra.put("colour", "#123456");
+    p.markers.push_back({"m1", 2.5, "Cue", "#ffb020", {}});
+    p.settings.extra.put("note", 1);
+    p.cover_time = 1.25;
+    p.extra.put("markIn", 0.5);
+    p.transcripts.emplace(
+        "asset-1", core::Json::parse(R"({"language":"en","words":[{"text":"hi","start":0.5,)"
+                                     R"("end":1,"n":-2,"sure":true,"tags":["a",null]}]})"));
+    return p;
+}
+
+// Every way to change one leaf of a value read from JSON: another number, the sign of a
+// float (so 0 becomes -0), more text, another enumeration name, the other truth value.
+std::vector<core::Json> changed_leaves(const core::Json& leaf) {
+    using K = core::Json::value_t;
+    switch (leaf.type()) {
+        case K::number_float:
+            return {leaf.get<double>() + 0.5, -leaf.get<double>()};
+        case K::number_unsigned:
+            return {leaf.get<std::uint64_t>() + 1};
+        case K::number_integer:
+            return {leaf.get<std::int64_t>() - 1};
+        case K::boolean:
+            return {!leaf.get<bool>()};
+        case K::null:
+            return {1};
+        case K::string: {
+            std::vector<core::Json> out{leaf.get<std::string>() + "x"};
+            for (const char* name : {"video", "audio", "image", "text", "gentle", "snappy",
+                                     "caption", "media", "shape", "bleep"})
+                if (leaf != name) out.emplace_back(name);
+            return out;
+        }
+        default:
+            return {};
+    }
+}
+
+void each_leaf(const core::Json& v, core::Json::json_pointer at,
+               const std::function<void(const core::Json::json_pointer&)>& f) {
+    if (v.is_object()) {
+        for (const auto& [k, e] : v.items()) each_leaf(e, at / k, f);
+    } else if (v.is_array()) {
+        for (std::size_t i = 0; i < v.size(); ++i) each_leaf(v[i], at / i, f);
+    } else {
+        f(at);
+    }
+}
+
+TEST(ProjectSnapshot, AChangeOfAnyLeafOfTheWrittenFormIsAChangeAndRestores) {
+    const auto p = every_field_project();
+    const auto s = ProjectSnapshot::take(p);
+    ASSERT_FALSE(s.compare(p).changed);
+    const core::Json form = core::json::to_value(p);
+    std::size_t tried = 0;
+    each_leaf(form, core::Json::json_pointer(), [&](const core::Json::json_pointer& at) {
+        for (const auto& changed : changed_leaves(form.at(at))) {
+            auto edited = form;
+            edited.at(at) = changed;
+            auto q = core::json::from_value<core::Project>(edited);
+            // The reader refuses some (an unknown name, a clip of another type).
+            if (!q) continue;
+            ++tried;
+            EXPECT_TRUE(s.compare(*q).changed) << at.to_string() << " = " << changed.dump();
+            EXPECT_FALSE(project_equals(p, *q)) << at.to_string();
+            const auto t = ProjectSnapshot::take(*q, &s);
+            EXPECT_EQ(core::project_to_json(t.restore()), core::project_to_json(*q))
+                << at.to_string();
+            EXPECT_FALSE(t.compare(*q).changed) << at.to_string();
+        }
+    });
+    EXPECT_GT(tried, 200u);
+}
+
+TEST(ProjectSnapshot, FieldsThatDifferUnderTheSameWrittenFormAreNoChange) {
+    auto p = every_field_project();
+    auto& bleep = *p.clips.at("b1").as<core::BleepClip>();
+    bleep.src_start = std::nan("");
+    const auto s = ProjectSnapshot::take(p);
+    auto q = p;
+    // Either is written as null and reads back as none.
+    q.clips.at("b1").as<core::BleepClip>()->src_start = std::numeric_limits<double>::infinity();
+    EXPECT_FALSE(s.compare(q).changed);
+    EXPECT_TRUE(project_equals(p, q));
+    q.clips.at("b1").as<core::BleepClip>()->src_start.reset();
+    EXPECT_TRUE(s.compare(q).changed);
+}
+
+TEST(ProjectSnapshot, ANonFiniteValueAnywhereAmongManyChangesMakesTheChangeUnwritable) {
+    const auto p = large_project();
+    const auto s = ProjectSnapshot::take(p);
+    auto moved = p;
+    for (auto& [id, clip] : moved.clips) clip.base().start += 1;
+    struct Case {
+        const char* what;
+        std::function<void(core::Project&)> change;
+        bool writable;
+    };
+    const Case cases[] = {
+        {"all moved", [](core::Project&) {}, true},
+        {"the last clip's volume",
+         [](core::Project& q) {
+             std::prev(q.clips.end())->second.as<core::MediaClip>()->volume = std::nan("");
+         },
+         false},
+        {"a marker",
+         [](core::Project& q) { q.markers.push_back({"m", HUGE_VAL, "", "", {}}); }, false},
+        {"a new clip",
+         [](core::Project& q) {
+             auto c = q.clips.at("c101");
+             c.base().id = "zz";
+             c.base().duration = -HUGE_VAL;
+             q.clips.emplace("zz", c);
+         },
+         false},
+        // Json values write a non-finite number as null: no reader refuses that.
+        {"a transcript",
+         [](core::Project& q) { q.transcripts.at("asset-1")["words"][3]["start"] = std::nan(""); },
+         true},
+    };
+    for (const auto& c : cases) {
+        auto q = moved;
+        c.change(q);
+        const auto change = s.compare(q);
+        EXPECT_TRUE(change.changed) << c.what;
+        EXPECT_EQ(change.writable, c.writable) << c.what;
+    }
+    // A non-finite value the snapshot already held is not part of the change.
+    auto with_nan = p;
+    test::media(with_nan, "c2999").fade_in = std::nan("");
+    const auto held = ProjectSnapshot::take(with_nan);
+    for (auto& [id, clip] : with_nan.clips)
+        if (id != "c2999") clip.base().start += 1;
+    EXPECT_TRUE(held.compare(with_nan).changed);
+    EXPECT_TRUE(held.compare(with_nan).writable);
 }
 
 // Clips added and removed among thousands: every other clip keeps its stored copy and each
