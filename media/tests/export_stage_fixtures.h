@@ -62,14 +62,15 @@ struct LoopRun {
 
 // The loop with every permit it needs and nobody drawing: its jobs are collected.
 inline LoopRun run_loop(const std::vector<RenderLayer>& layers, std::int64_t frames,
-                        std::int64_t depth = 4, double start = 0.0) {
+                        std::int64_t depth = 4, double start = 0.0, std::uint32_t width = 64,
+                        std::uint32_t height = 36) {
     LoopRun run;
     std::atomic<bool> stop{false};
     FrameLoopArgs args;
     args.layers = &layers;
     args.start = start;
-    args.width = 64;
-    args.height = 36;
+    args.width = width;
+    args.height = height;
     args.fps = 30.0;
     args.frames = frames;
     args.depth = depth;
