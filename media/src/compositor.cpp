@@ -8,6 +8,7 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "parallel.h"
 #include "pixel_math.h"
@@ -114,11 +115,80 @@ bool same_transition(const std::optional<TransitionSide>& a,
            a->direction == b->direction && a->outgoing == b->outgoing;
 }
 
+// Where `top`, drawn right after a backdrop, will put opaque pixels for certain: its picture
+// rectangle less a margin for rounding. None unless every step of its drawing keeps it an
+// upright, opaque, wholly drawn rectangle.
+std::optional<PixelWindow> opaque_cover(const std::vector<RenderLayer>& layers,
+                                        const LayerFrame& top, double t, std::uint32_t W,
+                                        std::uint32_t H) {
+    if (top.layer >= layers.size() || top.source_alpha || top.divisor != 1) return std::nullopt;
+    const auto* d = std::get_if<DecodedPicture>(&top.picture);
+    if (!d || !d->frame || format_has_alpha(d->frame.get())) return std::nullopt;
+    const RenderLayer& L = layers[top.layer];
+    if (L.still || L.steady || L.chroma_key || L.mask || !L.more_masks.empty() || L.effect ||
+        L.cursor || (L.bubble && *L.bubble != BubbleShape::Off) || L.blend != BlendMode::Normal ||
+        L.blur > 0 || adjustment_effect_running(L, t))
+        return std::nullopt;
+    for (const RangedEffect& r : L.ranged_effects)
+        if (r.effect && r.start <= t && t < r.end) return std::nullopt;
+    if (L.motion_blur && !motion_blur_offsets(L, t, W, H).empty()) return std::nullopt;
+    if (L.color.look.bars > 0 && L.color.look.bars_y_offset != 0) return std::nullopt;
+    const FramePlan& plan = top.plan;
+    const TransitionState& st = plan.transition;
+    if (!(plan.view.opacity * st.fade >= 1) || !(st.reveal >= 1) || !(st.stretch_x >= 1) ||
+        !(st.stretch_y >= 1) || st.blur > 0 || st.darken > 0 || st.leak > 0 || st.burn > 0 ||
+        st.pixelate > 0 || st.split > 0 || st.glitch > 0 || !(std::abs(st.zoom - 1.0) <= 0.001))
+        return std::nullopt;
+    double a = std::fmod(st.turn + plan.view.rotation, 360.0);
+    if (a < 0) a += 360.0;
+    if (!(a < 0.01)) return std::nullopt;
+    double w = plan.src_w, h = plan.src_h;
+    const double m = layer_max_scale(L);
+    if (!plan.decoded_at_drawn_size && m - 0.000001 > plan.view.scale) {
+        w = w * plan.view.scale / m;
+        h = h * plan.view.scale / m;
+    }
+    constexpr long kMargin = 2;
+    const long x0 = std::max(std::lround(plan.centre_x - w / 2) + kMargin, 0L);
+    const long y0 = std::max(std::lround(plan.centre_y - h / 2) + kMargin, 0L);
+    const long x1 = std::min(std::lround(plan.centre_x + w / 2) - kMargin, long(W));
+    const long y1 = std::min(std::lround(plan.centre_y + h / 2) - kMargin, long(H));
+    if (x1 <= x0 || y1 <= y0) return std::nullopt;
+    return PixelWindow{std::uint32_t(x0), std::uint32_t(x1), std::uint32_t(y0), std::uint32_t(y1)};
+}
+
+// Fills the canvas pixels the cover left transparent from the backdrop drawn whole: the frame
+// is then what drawing the backdrop whole would have given.
+void fill_uncovered(const std::vector<RenderLayer>& layers, LayerFrame& backdrop,
+                    const PixelWindow& hole, std::uint32_t W, std::uint32_t H, double t,
+                    Canvas& canvas, SpareCanvases& spares, ScalerCache& scalers) {
+    auto& px = canvas.picture.data;
+    auto open = [&](std::uint32_t x, std::uint32_t y) {
+        return px[(std::size_t(y) * W + x) * 4 + 3] == 0;
+    };
+    bool any = false;
+    for (std::uint32_t y = hole.y0; y < hole.y1 && !any; ++y)
+        for (std::uint32_t x = hole.x0; x < hole.x1 && !any; ++x) any = open(x, y);
+    if (!any) return;
+    Canvas whole;
+    whole.picture.width = W;
+    whole.picture.height = H;
+    whole.picture.data = take_canvas(spares, px.size());
+    compose_frame(layers, backdrop, W, H, t, whole, spares, scalers);
+    if (!whole.painted) fill_black(whole.picture.data);
+    for (std::uint32_t y = hole.y0; y < hole.y1; ++y)
+        for (std::uint32_t x = hole.x0; x < hole.x1; ++x)
+            if (open(x, y))
+                std::memcpy(&px[(std::size_t(y) * W + x) * 4],
+                            &whole.picture.data[(std::size_t(y) * W + x) * 4], 4);
+    give_back(spares, std::move(whole.picture.data), px.size());
+}
+
 }  // namespace
 
 void compose_frame(const std::vector<RenderLayer>& layers, LayerFrame& item, std::uint32_t W,
                    std::uint32_t H, double t, Canvas& canvas, SpareCanvases& spares,
-                   ScalerCache& scalers) {
+                   ScalerCache& scalers, const PixelWindow* covered) {
     if (item.layer >= layers.size()) return;
     const RenderLayer& L = layers[item.layer];
     const FramePlan& plan = item.plan;
@@ -203,6 +273,16 @@ void compose_frame(const std::vector<RenderLayer>& layers, LayerFrame& item, std
         cy += look.bars_y_offset * std::max(0.0, h - std::min(W / r, h)) / h * 0.5 * h;
     }
 
+    const float alpha = plan.view.opacity * st.fade;
+    // Drawn as it is, over nothing that shows through.
+    const bool plain_over =
+        alpha >= 1 && st.reveal >= 1 && st.stretch_x >= 1 && st.stretch_y >= 1 && !L.chroma_key &&
+        !L.effect && !adjustment_effect_running(L, t) &&
+        (!L.bubble || *L.bubble == BubbleShape::Off) &&
+        (!L.mask || L.mask->mask.effect != core::MaskEffect::Hide);
+    const std::vector<Offset> offsets =
+        L.motion_blur ? motion_blur_offsets(L, t, W, H) : std::vector<Offset>{};
+
     const float b = st.blur + L.blur;
     if (b > 0) {
         const std::uint32_t radius = detail::saturate_u32(std::round(b * float(W)));
@@ -222,8 +302,17 @@ void compose_frame(const std::vector<RenderLayer>& layers, LayerFrame& item, std
                 const long y0 = std::clamp(-top, 0L, long(fh));
                 const long y1 = std::clamp(long(H) - top, 0L, long(fh));
                 if (x1 <= x0 || y1 <= y0) return;
+                // A backdrop filling the empty canvas leaves out what the layer over it hides.
+                std::optional<PixelWindow> skip;
+                if (covered && !canvas.painted && plain_over && !source_alpha && offsets.empty() &&
+                    left + x0 == 0 && top + y0 == 0 && x1 - x0 == long(W) && y1 - y0 == long(H))
+                    skip = PixelWindow{std::uint32_t(covered->x0 - left),
+                                       std::uint32_t(covered->x1 - left),
+                                       std::uint32_t(covered->y0 - top),
+                                       std::uint32_t(covered->y1 - top)};
                 pic = scale_frame_region(pic, fw, fh, std::uint32_t(x0), std::uint32_t(x1),
-                                         std::uint32_t(y0), std::uint32_t(y1));
+                                         std::uint32_t(y0), std::uint32_t(y1),
+                                         skip ? &*skip : nullptr);
                 cx = double(left) + (x0 + x1) / 2.0;
                 cy = double(top) + (y0 + y1) / 2.0;
             }
@@ -232,20 +321,14 @@ void compose_frame(const std::vector<RenderLayer>& layers, LayerFrame& item, std
     if (std::abs(st.zoom - 1.0) > 0.001)
         pic = resize_frame(pic, side_of(pic.width * st.zoom, 0), side_of(pic.height * st.zoom, 0));
 
-    const float alpha = plan.view.opacity * st.fade;
-    const bool full_frame =
-        pic.width == W && pic.height == H && std::abs(cx - W / 2.0) < 0.000001 &&
-        std::abs(cy - H / 2.0) < 0.000001 && alpha >= 1 && st.reveal >= 1 && st.stretch_x >= 1 &&
-        st.stretch_y >= 1 && !L.chroma_key && !L.effect && !adjustment_effect_running(L, t) &&
-        (!L.bubble || *L.bubble == BubbleShape::Off) &&
-        (!L.mask || L.mask->mask.effect != core::MaskEffect::Hide) &&
-        (!source_alpha || all_opaque(pic));
+    const bool full_frame = pic.width == W && pic.height == H &&
+                            std::abs(cx - W / 2.0) < 0.000001 &&
+                            std::abs(cy - H / 2.0) < 0.000001 && plain_over &&
+                            (!source_alpha || all_opaque(pic));
 
     const std::size_t length = std::size_t(W) * H * 4;
     const RevealRect reveal =
         st.reveal_shape != WipeShape::Straight ? RevealRect{} : reveal_rect(st);
-    const std::vector<Offset> offsets =
-        L.motion_blur ? motion_blur_offsets(L, t, W, H) : std::vector<Offset>{};
     if (!offsets.empty()) {
         if (!canvas.painted) fill_black(canvas.picture.data);
         draw_layer_motion_blurred(canvas.picture.data, W, H, pic, reveal, cx, cy, alpha,
@@ -346,6 +429,20 @@ BgraFrame compose_layers(const std::vector<RenderLayer>& layers, std::vector<Lay
                     canvas.painted = true;
                 }
                 give_back(spares, std::move(scratch.picture.data), length);
+                ++i;
+                continue;
+            }
+        }
+        if (!canvas.painted && fade >= 1 && i + 1 < items.size() && a.layer < layers.size() &&
+            items[i + 1].layer < layers.size() && layers[a.layer].blur > 0 &&
+            std::holds_alternative<DecodedPicture>(a.picture)) {
+            // A blurred backdrop under an opaque picture: only its visible part is drawn.
+            LayerFrame& b = items[i + 1];
+            if (auto hole = opaque_cover(layers, b, t, W, H)) {
+                LayerFrame backdrop = a;
+                compose_frame(layers, a, W, H, t, canvas, spares, scalers, &*hole);
+                compose_frame(layers, b, W, H, t, canvas, spares, scalers);
+                fill_uncovered(layers, backdrop, *hole, W, H, t, canvas, spares, scalers);
                 ++i;
                 continue;
             }

@@ -57,7 +57,7 @@ __attribute__((target_clones("avx2", "default"), optimize("O3"))) void mix_rows(
 
 BgraFrame scale_frame_region(const BgraFrame& source, std::uint32_t width, std::uint32_t height,
                              std::uint32_t x0, std::uint32_t x1, std::uint32_t y0,
-                             std::uint32_t y1) {
+                             std::uint32_t y1, const PixelWindow* skip) {
     const std::uint32_t vw = std::max<std::uint32_t>(width, 1);
     const std::uint32_t vh = std::max<std::uint32_t>(height, 1);
     x0 = std::min(x0, vw);
@@ -81,26 +81,41 @@ BgraFrame scale_frame_region(const BgraFrame& source, std::uint32_t width, std::
         columns[i] = {lo * 4, hi * 4, weight};
     }
 
+    // The covered window's columns, as columns of this picture.
+    const bool holed = skip && skip->x0 < x1 && x0 < skip->x1 && skip->y0 < skip->y1;
+    const std::uint32_t l_cols = holed ? std::max(skip->x0, x0) - x0 : 0;
+    const std::uint32_t r_col = holed ? std::min(skip->x1, x1) - x0 : 0;
     const std::size_t out_row = std::size_t(w) * 4;
     const std::size_t src_row = source.row_bytes();
     const std::uint8_t* src = source.data.data();
     detail::for_each_chunk(
         out.data.data(), out.data.size(), out_row * kRowsPerJob,
         [&](std::uint8_t* chunk, std::size_t len, std::size_t index) {
-            // Two horizontally blended source rows, private to this job.
+            // Two horizontally blended source rows, private to this job; a row blended for a
+            // covered output row holds only the columns either side of the window.
             std::optional<std::uint32_t> slot_row[2];
+            bool slot_part[2] = {false, false};
             std::vector<std::uint16_t> slot[2] = {std::vector<std::uint16_t>(out_row),
                                                   std::vector<std::uint16_t>(out_row)};
-            auto blend_into = [&](int s, std::uint32_t row) {
-                blend_row(src + row * src_row, columns.data(), slot[s].data(), w);
+            auto blend_into = [&](int s, std::uint32_t row, bool part) {
+                const std::uint8_t* r = src + row * src_row;
+                if (part) {
+                    blend_row(r, columns.data(), slot[s].data(), l_cols);
+                    blend_row(r, columns.data() + r_col, slot[s].data() + r_col * 4, w - r_col);
+                } else {
+                    blend_row(r, columns.data(), slot[s].data(), w);
+                }
                 slot_row[s] = row;
+                slot_part[s] = part;
             };
-            auto slot_of = [&](std::uint32_t row, std::optional<std::uint32_t> keep) {
+            auto slot_of = [&](std::uint32_t row, std::optional<std::uint32_t> keep, bool part) {
                 for (int s = 0; s < 2; ++s) {
-                    if (slot_row[s] == row) return s;
+                    if (slot_row[s] != row) continue;
+                    if (slot_part[s] && !part) blend_into(s, row, false);
+                    return s;
                 }
                 const int s = (keep && slot_row[0] == keep) ? 1 : 0;
-                blend_into(s, row);
+                blend_into(s, row, part);
                 return s;
             };
             const std::size_t rows = len / out_row;
@@ -108,11 +123,19 @@ BgraFrame scale_frame_region(const BgraFrame& source, std::uint32_t width, std::
                 const std::uint32_t y = y0 + static_cast<std::uint32_t>(index * kRowsPerJob + k);
                 std::uint32_t lo, hi, wy;
                 sample_position(y, sy, source.height, lo, hi, wy);
-                const int slo = slot_of(lo, hi);
-                const int shi = slot_of(hi, lo);
+                const bool part = holed && skip->y0 <= y && y < skip->y1;
+                const int slo = slot_of(lo, hi, part);
+                const int shi = slot_of(hi, lo, part);
                 const std::uint16_t* a = slot[slo].data();
                 const std::uint16_t* b = slot[shi].data();
-                mix_rows(a, b, wy, chunk + k * out_row, out_row);
+                std::uint8_t* out_px = chunk + k * out_row;
+                if (part) {
+                    const std::size_t r = std::size_t(r_col) * 4;
+                    mix_rows(a, b, wy, out_px, std::size_t(l_cols) * 4);
+                    mix_rows(a + r, b + r, wy, out_px + r, out_row - r);
+                } else {
+                    mix_rows(a, b, wy, out_px, out_row);
+                }
             }
         });
     return out;

@@ -16,6 +16,7 @@ extern "C" {
 #include "plain_frame.h"
 #include "tavelin/media/compositor.h"
 #include "tavelin/media/export.h"
+#include "tavelin/media/frame_ops.h"
 
 namespace tavelin::media::exporting {
 namespace {
@@ -206,6 +207,107 @@ TEST(ExportPlainFrames, ThePassedFrameIsWhatComposingWouldHaveGiven) {
     EXPECT_LE(luma_sum / (64 * 36), 2.0);
     EXPECT_LE(chroma_sum / (64 * 36 * 2), 2.5);
     EXPECT_LE(far, 64 * 36 / 7);
+}
+
+TEST(ExportBackdrop, ScalingLeavesOutOnlyTheCoveredWindow) {
+    BgraFrame src = media::blank_frame(9, 7);
+    for (std::size_t i = 0; i < src.data.size(); ++i) src.data[i] = std::uint8_t(i * 37 + 11);
+    const BgraFrame whole = scale_frame_region(src, 40, 30, 3, 37, 2, 28);
+    const PixelWindow skip{10, 25, 5, 20};
+    const BgraFrame holed = scale_frame_region(src, 40, 30, 3, 37, 2, 28, &skip);
+    ASSERT_EQ(holed.width, whole.width);
+    ASSERT_EQ(holed.height, whole.height);
+    for (std::uint32_t y = 0; y < whole.height; ++y)
+        for (std::uint32_t x = 0; x < whole.width; ++x) {
+            const bool inside = skip.x0 <= x + 3 && x + 3 < skip.x1 && skip.y0 <= y + 2 &&
+                                y + 2 < skip.y1;
+            for (int c = 0; c < 4; ++c)
+                ASSERT_EQ(holed.row(y)[x * 4 + c], inside ? 0 : whole.row(y)[x * 4 + c])
+                    << x << "," << y;
+        }
+}
+
+namespace {
+
+// One frame of a blurred backdrop and the clip over it, 320 x 180 so the backdrop takes the
+// small decode and the scale back up.
+FrameJob backdrop_job(const std::vector<RenderLayer>& layers) {
+    auto run = run_loop(layers, 1, 1, 0.0, 320, 180);
+    EXPECT_TRUE(run.result && run.jobs.size() == 1);
+    return run.jobs.empty() ? FrameJob{} : std::move(run.jobs.front());
+}
+
+std::vector<RenderLayer> backdrop_layers() {
+    RenderLayer clip = clip_layer(0, 1.0);
+    clip.scale = 0.85;
+    clip.color.look.exposure = 0.3f;
+    RenderLayer fill = clip_layer(0, 1.0);
+    fill.scale = 1.12;
+    fill.blur = 0.022f;
+    fill.color.look.exposure = -0.25f;
+    return {fill, clip};
+}
+
+}  // namespace
+
+TEST(ExportBackdrop, AFillUnderAnOpaqueClipComposesAsDrawingItWhole) {
+    ASSERT_FALSE(short_clip().empty());
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<RenderLayer>&)> layers;
+        std::function<void(FrameJob&)> job;
+    };
+    const Case cases[] = {
+        {"centred", [](auto&) {}, [](FrameJob&) {}},
+        {"past the right edge", [](auto& l) { l[1].x = 0.8; }, [](FrameJob&) {}},
+        {"half see-through", [](auto& l) { l[1].opacity = 0.5f; }, [](FrameJob&) {}},
+        {"turned", [](auto& l) { l[1].rotation = 10; }, [](FrameJob&) {}},
+        {"flipped", [](auto& l) { l[1].flip = true; }, [](FrameJob&) {}},
+        // The cover is reckoned too wide: the uncovered strip comes from the backdrop.
+        {"misjudged cover", [](auto&) {},
+         [](FrameJob& j) { j.layers[1].plan.src_w += 60; }},
+    };
+    for (const Case& c : cases) {
+        auto layers = backdrop_layers();
+        c.layers(layers);
+        FrameJob job = backdrop_job(layers);
+        ASSERT_EQ(job.layers.size(), 2u) << c.name;
+        c.job(job);
+        FrameJob alone = job;
+        SpareCanvases spares;
+        ScalerCache scalers;
+        const BgraFrame got =
+            compose_layers(layers, job.layers, job.time, 320, 180, {}, spares, scalers);
+        Canvas want;
+        want.picture = media::blank_frame(320, 180);
+        for (LayerFrame& item : alone.layers)
+            compose_frame(layers, item, 320, 180, job.time, want, spares, scalers);
+        ASSERT_EQ(got.data.size(), want.picture.data.size()) << c.name;
+        EXPECT_TRUE(got.data == want.picture.data) << c.name;
+    }
+}
+
+TEST(ExportBackdrop, TheCoveredPartIsLeftUndrawn) {
+    ASSERT_FALSE(short_clip().empty());
+    const auto layers = backdrop_layers();
+    FrameJob job = backdrop_job(layers);
+    ASSERT_EQ(job.layers.size(), 2u);
+    SpareCanvases spares;
+    ScalerCache scalers;
+    Canvas canvas;
+    canvas.picture = media::blank_frame(320, 180);
+    const PixelWindow covered{40, 280, 20, 160};
+    compose_frame(layers, job.layers[0], 320, 180, job.time, canvas, spares, scalers, &covered);
+    const auto alpha = [&](std::uint32_t x, std::uint32_t y) {
+        return canvas.picture.data[(std::size_t(y) * 320 + x) * 4 + 3];
+    };
+    EXPECT_EQ(alpha(160, 90), 0);
+    EXPECT_EQ(alpha(40, 20), 0);
+    EXPECT_EQ(alpha(279, 159), 0);
+    EXPECT_EQ(alpha(39, 90), 255);
+    EXPECT_EQ(alpha(280, 90), 255);
+    EXPECT_EQ(alpha(160, 19), 255);
+    EXPECT_EQ(alpha(160, 160), 255);
 }
 
 TEST(ExportPlainFrames, CopiesKeepEverySampleInEitherLayout) {

@@ -62,19 +62,21 @@ struct LoopRun {
 
 // The loop with every permit it needs and nobody drawing: its jobs are collected.
 inline LoopRun run_loop(const std::vector<RenderLayer>& layers, std::int64_t frames,
-                        std::int64_t depth = 4, double start = 0.0) {
+                        std::int64_t depth = 4, double start = 0.0, std::uint32_t width = 64,
+                        std::uint32_t height = 36, std::int64_t first = 0) {
     LoopRun run;
     std::atomic<bool> stop{false};
     FrameLoopArgs args;
     args.layers = &layers;
     args.start = start;
-    args.width = 64;
-    args.height = 36;
+    args.width = width;
+    args.height = height;
     args.fps = 30.0;
     args.frames = frames;
     args.depth = depth;
     args.stop = &stop;
     args.stats = &run.stats;
+    args.first = first;
     auto [jobs_tx, jobs_rx] = core::make_channel<FrameJob>();
     auto [permits_tx, permits_rx] = core::make_channel<Permit>();
     for (std::int64_t i = 0; i < frames; ++i) permits_tx.send(Permit{});

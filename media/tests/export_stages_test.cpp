@@ -5,11 +5,13 @@
 #include <tbb/parallel_for.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <cstdio>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <thread>
 
 extern "C" {
@@ -130,6 +132,35 @@ TEST(ExportFrameLoop, AMissingFileLeavesItsLayerOutWithoutStoppingTheExport) {
     EXPECT_EQ(run.stats.decoders_started, 0u);
 }
 
+TEST(ExportFrameLoop, ALoopOverTheLaterFramesGivesThemAsTheWholeLoopDoes) {
+    ASSERT_FALSE(short_clip().empty());
+    for (bool reversed : {false, true}) {
+        RenderLayer layer = clip_layer(0, 1.0);
+        layer.reversed = reversed;
+        auto whole = run_loop({layer}, 30);
+        auto later = run_loop({layer}, 12, 4, 0.0, 64, 36, 18);
+        ASSERT_TRUE(whole.result && later.result);
+        ASSERT_EQ(later.jobs.size(), 12u);
+        for (std::size_t i = 0; i < later.jobs.size(); ++i) {
+            const FrameJob& a = whole.jobs[18 + i];
+            const FrameJob& b = later.jobs[i];
+            EXPECT_EQ(b.index, a.index);
+            EXPECT_EQ(b.time, a.time);
+            ASSERT_EQ(b.layers.size(), 1u);
+            ASSERT_EQ(a.layers.size(), 1u);
+            if (!reversed) {
+                ASSERT_NE(native_of(b.layers[0]), nullptr);
+                EXPECT_EQ(native_of(b.layers[0])->pts, native_of(a.layers[0])->pts) << b.index;
+            } else {
+                const auto& pa = std::get<BgraFrame>(a.layers[0].picture);
+                const auto& pb = std::get<BgraFrame>(b.layers[0].picture);
+                EXPECT_EQ(pb.time, pa.time) << b.index;
+                EXPECT_EQ(pb.data, pa.data) << b.index;
+            }
+        }
+    }
+}
+
 TEST(ExportFrameLoop, AStopWhileWaitingForAPermitEndsTheLoop) {
     std::vector<RenderLayer> none;
     std::atomic<bool> stop{true};
@@ -176,7 +207,7 @@ TEST(ExportWriter, FramesArrivingOutOfOrderAreWrittenInOrder) {
     MuxArgs args{&s, 64, 64, 30, 1, 3, nullptr};
     auto [drawn_tx, drawn_rx] = core::make_channel<DrawnFrame>();
     auto [permits_tx, permits_rx] = core::make_channel<Permit>();
-    auto [started_tx, started_rx] = core::make_channel<AvResult<int>>(1);
+    auto [started_tx, started_rx] = core::make_channel<AvResult<MuxStart>>(1);
     std::thread writer;
     AvResult<void> result;
     writer = std::thread([&, rx = std::move(drawn_rx), tx = std::move(permits_tx),
@@ -187,7 +218,7 @@ TEST(ExportWriter, FramesArrivingOutOfOrderAreWrittenInOrder) {
     ASSERT_TRUE(format && *format);
     const int levels[] = {40, 120, 200};
     for (std::int64_t index : {2, 0, 1})
-        drawn_tx.send(DrawnFrame{index, grey_frame(**format, levels[index], index), 0});
+        drawn_tx.send(DrawnFrame{index, grey_frame((*format)->pixel_format, levels[index], index), 0});
     drawn_tx.reset();
     writer.join();
     ASSERT_TRUE(result) << av_error_text(result.error());
@@ -216,7 +247,7 @@ TEST(ExportWriter, FewerFramesThanDueIsAStopAndADrawingErrorEndsAtOnce) {
     for (int error : {0, AVERROR(ENOMEM)}) {
         auto [drawn_tx, drawn_rx] = core::make_channel<DrawnFrame>();
         auto [permits_tx, permits_rx] = core::make_channel<Permit>();
-        auto [started_tx, started_rx] = core::make_channel<AvResult<int>>(1);
+        auto [started_tx, started_rx] = core::make_channel<AvResult<MuxStart>>(1);
         AvResult<void> result;
         std::thread writer([&, rx = std::move(drawn_rx), tx = std::move(permits_tx),
                             st = std::move(started_tx)]() mutable {
@@ -224,13 +255,179 @@ TEST(ExportWriter, FewerFramesThanDueIsAStopAndADrawingErrorEndsAtOnce) {
         });
         auto format = started_rx.recv();
         ASSERT_TRUE(format && *format);
-        drawn_tx.send(DrawnFrame{0, grey_frame(**format, 100, 0), 0});
+        drawn_tx.send(DrawnFrame{0, grey_frame((*format)->pixel_format, 100, 0), 0});
         if (error) drawn_tx.send(DrawnFrame{2, nullptr, error});
         drawn_tx.reset();
         writer.join();
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error(), error ? error : AVERROR_EXIT);
     }
+}
+
+TEST(ExportWriter, SplitFramesAtTheBoundaryNearestTheMiddle) {
+    struct Case {
+        std::int64_t frames;
+        std::uint32_t interval, processors;
+        std::int64_t split;
+    };
+    const Case cases[] = {
+        {1620, 60, 15, 780},  // 810 lies between 780 and 840: the earlier
+        {300, 60, 8, 120},    {240, 60, 8, 120},   {239, 60, 8, 0},  // too short for two halves
+        {1620, 60, 7, 0},     // one encoder already fills a small machine
+        {1000, 60, 16, 480},  {1100, 60, 16, 540}, {40, 8, 8, 16},   {5, 0, 8, 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(export_split_frame(c.frames, c.interval, c.processors), c.split)
+            << c.frames << " frames, interval " << c.interval << ", " << c.processors;
+}
+
+namespace {
+
+struct SplitRun {
+    AvResult<void> result;
+    std::int64_t split = -1;
+    int permits = 0, later_permits = 0;
+};
+
+// The writer with the frames 0 .. split - 1 on the earlier channel and the rest on the later
+// one, each sent in the order given; an error frame where the level is negative.
+SplitRun write_split(const ExportSettings& s, std::int64_t frames, std::int64_t split,
+                     const std::vector<std::pair<std::int64_t, int>>& earlier,
+                     const std::vector<std::pair<std::int64_t, int>>& later) {
+    SplitRun run;
+    MuxArgs args{&s, 64, 64, 30, 1, frames, nullptr, split};
+    auto [drawn_tx, drawn_rx] = core::make_channel<DrawnFrame>();
+    auto [later_tx, later_rx] = core::make_channel<DrawnFrame>();
+    auto [permits_tx, permits_rx] = core::make_channel<Permit>();
+    auto [later_permits_tx, later_permits_rx] = core::make_channel<Permit>();
+    auto [started_tx, started_rx] = core::make_channel<AvResult<MuxStart>>(1);
+    std::thread writer([&, rx = std::move(drawn_rx), tx = std::move(permits_tx),
+                        st = std::move(started_tx), lrx = std::move(later_rx),
+                        ltx = std::move(later_permits_tx)]() mutable {
+        run.result = mux_stage(args, std::move(rx), std::move(tx), std::move(st), std::move(lrx),
+                               std::move(ltx));
+    });
+    auto start = started_rx.recv();
+    if (start && *start) {
+        run.split = (*start)->split;
+        auto send = [&](const core::Sender<DrawnFrame>& tx, std::int64_t index, int level) {
+            if (level < 0)
+                tx.send(DrawnFrame{index, nullptr, AVERROR(ENOMEM)});
+            else
+                tx.send(DrawnFrame{index, grey_frame((*start)->pixel_format, level, index), 0});
+        };
+        for (auto [index, level] : earlier) send(drawn_tx, index, level);
+        for (auto [index, level] : later) send(run.split > 0 ? later_tx : drawn_tx, index, level);
+    }
+    drawn_tx.reset();
+    later_tx.reset();
+    writer.join();
+    while (permits_rx.try_recv()) ++run.permits;
+    while (later_permits_rx.try_recv()) ++run.later_permits;
+    return run;
+}
+
+int level_of(std::int64_t index) {
+    return 20 + 16 * int(index);
+}
+
+}  // namespace
+
+TEST(ExportWriter, TwoEncodersMakeOneStreamInFrameOrder) {
+    TempDir dir;
+    ExportSettings s;
+    s.output = dir / "halves.mp4";
+    s.video.encoder = "libx264";
+    s.video.quiet = true;
+    std::vector<std::pair<std::int64_t, int>> earlier, later;
+    for (std::int64_t i : {1, 0, 2, 5, 3, 4}) earlier.emplace_back(i, level_of(i));
+    for (std::int64_t i : {7, 6, 11, 8, 9, 10}) later.emplace_back(i, level_of(i));
+    auto run = write_split(s, 12, 6, earlier, later);
+    ASSERT_TRUE(run.result) << av_error_text(run.result.error());
+    EXPECT_EQ(run.split, 6);
+    EXPECT_EQ(run.permits, 6);
+    EXPECT_EQ(run.later_permits, 6);
+
+    const std::string y =
+        run_capture({"ffmpeg", "-nostdin", "-loglevel", "error", "-i", s.output.string(), "-f",
+                     "rawvideo", "-pix_fmt", "yuv420p", "-"})
+            .out;
+    const std::size_t frame_bytes = 64 * 64 * 3 / 2;
+    ASSERT_EQ(y.size(), 12 * frame_bytes);
+    for (int n = 0; n < 12; ++n)
+        EXPECT_NEAR(static_cast<unsigned char>(y[n * frame_bytes + 32 * 64 + 32]), level_of(n), 3)
+            << n;
+    // One video stream whose decoding times rise throughout, the later half from a key frame.
+    const std::string packets =
+        run_capture({"ffprobe", "-v", "error", "-select_streams", "v", "-show_entries",
+                     "packet=pts,dts,flags", "-of", "csv=p=0", s.output.string()})
+            .out;
+    std::vector<long> dts;
+    std::vector<std::pair<long, bool>> shown;  // presentation time, key frame
+    std::istringstream lines(packets);
+    for (std::string line; std::getline(lines, line);) {
+        long pts = 0, d = 0;
+        char flags[8] = {};
+        ASSERT_EQ(std::sscanf(line.c_str(), "%ld,%ld,%7s", &pts, &d, flags), 3) << line;
+        dts.push_back(d);
+        shown.emplace_back(pts, flags[0] == 'K');
+    }
+    ASSERT_EQ(dts.size(), 12u);
+    for (std::size_t i = 1; i < dts.size(); ++i) EXPECT_LT(dts[i - 1], dts[i]) << i;
+    std::sort(shown.begin(), shown.end());
+    EXPECT_TRUE(shown[0].second && shown[6].second) << packets;
+    EXPECT_EQ(run_capture({"ffprobe", "-v", "error", "-show_entries", "stream=codec_type", "-of",
+                           "csv=p=0", s.output.string()})
+                  .out,
+              "video\naudio\n");
+    // The file without a name that held the later half is gone; nothing else is left.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(ExportWriter, AFailureOfTheLaterHalfIsTheExportsError) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::int64_t, int>> later;
+        int error;
+    };
+    const std::vector<std::pair<std::int64_t, int>> earlier = {{0, 30}, {1, 40}, {2, 50}};
+    const Case cases[] = {
+        {"a drawing error", {{3, 60}, {4, -1}}, AVERROR(ENOMEM)},
+        {"frames missing", {{3, 60}, {5, 80}}, AVERROR_EXIT},
+        {"an earlier half cut short", {}, AVERROR_EXIT},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        ExportSettings s;
+        s.output = dir / "halves.mp4";
+        s.video.encoder = "libx264";
+        s.video.quiet = true;
+        auto e = earlier;
+        if (c.later.empty()) e.pop_back();
+        auto run = write_split(s, 6, 3, e, c.later);
+        ASSERT_EQ(run.split, 3) << c.name;
+        ASSERT_FALSE(run.result) << c.name;
+        EXPECT_EQ(run.result.error(), c.error) << c.name << ": " << av_error_text(run.result.error());
+    }
+}
+
+TEST(ExportWriter, OnlyLibx264IsSplit) {
+    TempDir dir;
+    ExportSettings s;
+    s.output = dir / "one.mov";
+    s.video.codec = VideoCodec::ProRes;
+    s.video.quiet = true;
+    std::vector<std::pair<std::int64_t, int>> all;
+    for (std::int64_t i = 0; i < 6; ++i) all.emplace_back(i, level_of(i));
+    auto run = write_split(s, 6, 3, all, {});
+    ASSERT_TRUE(run.result) << av_error_text(run.result.error());
+    EXPECT_EQ(run.split, 0);
+    EXPECT_EQ(run.permits, 6);
+    const std::string y =
+        run_capture({"ffmpeg", "-nostdin", "-loglevel", "error", "-i", s.output.string(), "-f",
+                     "rawvideo", "-pix_fmt", "yuv420p", "-"})
+            .out;
+    EXPECT_EQ(y.size(), 6u * 64 * 64 * 3 / 2);
 }
 
 TEST(ExportConvert, PureColoursGetHdTelevisionLimitedRangeValues) {

@@ -8,7 +8,9 @@
 #include <atomic>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <stdexcept>
+#include <thread>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -57,20 +59,24 @@ const std::string& source_clip() {
     return path;
 }
 
-ExportJob clip_job(const std::filesystem::path& out, double duration = 2.0) {
+// The whole of a 320 x 180 source with its sound, exported at its size.
+ExportJob clip_job(const std::filesystem::path& out, double duration = 2.0,
+                   const std::string& source = source_clip(), double source_seconds = 2.0,
+                   std::uint32_t rate = 30) {
     ExportJob job;
     ExportSettings& s = job.settings;
     s.output = out;
     s.width = 320;
     s.height = 180;
+    s.rate_num = rate;
     s.duration = duration;
     RenderLayer layer;
-    layer.path = source_clip();
-    layer.duration = 2.0;
+    layer.path = source;
+    layer.duration = source_seconds;
     s.layers.push_back(layer);
     MixSource sound;
-    sound.path = source_clip();
-    sound.duration = 2.0;
+    sound.path = source;
+    sound.duration = source_seconds;
     s.mix.sources.push_back(sound);
     return job;
 }
@@ -180,18 +186,23 @@ TEST(ExportJob, FrameCountsAndThreads) {
     EXPECT_EQ(export_permits(3), 6u);
 }
 
-TEST(ExportJob, WritesAPlayableFileAndReportsProgress) {
-    ASSERT_FALSE(source_clip().empty());
-    TempDir dir;
-    auto job = clip_job(dir / "talk.mp4");
+// The export job's result and every progress value it sent.
+std::pair<AvResult<std::filesystem::path>, std::vector<double>> run_with_progress(ExportJob job) {
     auto [tx, rx] = core::make_channel<double>();
     job.progress = tx;
     tx.reset();
     auto r = run_export(job);
-    ASSERT_TRUE(r) << av_error_text(r.error());
     job.progress.reset();
     std::vector<double> seen;
     while (auto v = rx.try_recv()) seen.push_back(*v);
+    return {std::move(r), std::move(seen)};
+}
+
+TEST(ExportJob, WritesAPlayableFileAndReportsProgress) {
+    ASSERT_FALSE(source_clip().empty());
+    TempDir dir;
+    auto [r, seen] = run_with_progress(clip_job(dir / "talk.mp4"));
+    ASSERT_TRUE(r) << av_error_text(r.error());
     // Throttled to steps of a hundredth; the last 1 comes once the file is in place.
     ASSERT_GE(seen.size(), 2u);
     EXPECT_GE(seen.front(), 0.01);
@@ -240,6 +251,96 @@ TEST(ExportJob, AFaultWhileDrawingFailsTheExport) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), AVERROR_BUG);
     EXPECT_TRUE(folder_names(dir.path()).empty());
+}
+
+// 10 s at 25 frames a second: long enough to be split between two encoders on a machine of 8
+// processors (keyframes every 50 frames, two intervals a half).
+const std::string& ten_second_clip() {
+    static TempDir dir;
+    static std::string path = [] {
+        const std::string p = (dir / "ten.mp4").string();
+        run_quiet({"ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-f", "lavfi", "-i",
+                   "testsrc2=size=320x180:rate=25:duration=10", "-f", "lavfi", "-i",
+                   "sine=frequency=440:sample_rate=48000:duration=10", "-c:v", "libx264", "-g",
+                   "25", "-c:a", "aac", "-shortest", p});
+        return p;
+    }();
+    return path;
+}
+
+ExportJob ten_second_job(const std::filesystem::path& out) {
+    return clip_job(out, 10.0, ten_second_clip(), 10.0, 25);
+}
+
+std::size_t count_of(const std::string& bytes, const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = bytes.find(what); at != std::string::npos; at = bytes.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST(ExportJob, ALongRangeIsOneStreamOfEveryFrameInOrder) {
+    ASSERT_FALSE(ten_second_clip().empty());
+    TempDir dir;
+    auto [r, seen] = run_with_progress(ten_second_job(dir / "long.mp4"));
+    ASSERT_TRUE(r) << av_error_text(r.error());
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), 1.0);
+
+    EXPECT_EQ(folder_names(dir.path()), std::set<std::string>{"long.mp4"});
+    const auto file = dir / "long.mp4";
+    EXPECT_EQ(probe(file, "stream=codec_type"), "video\naudio\n");
+    EXPECT_EQ(probe(file, "stream=codec_name,nb_frames", "v:0"), "h264\n250\n");
+    EXPECT_NEAR(std::stod(probe(file, "format=duration")), 10.0, 0.041);
+    EXPECT_NEAR(std::stod(probe(file, "stream=duration", "a:0")), 10.0, 0.03);
+    std::istringstream dts(probe(file, "packet=dts", "v:0"));
+    std::vector<long> times;
+    for (long t; dts >> t;) times.push_back(t);
+    ASSERT_EQ(times.size(), 250u);
+    for (std::size_t i = 1; i < times.size(); ++i) EXPECT_LT(times[i - 1], times[i]) << i;
+    const std::string bytes = tavelin::test::read_file(file);
+    EXPECT_LT(bytes.find("moov"), bytes.find("mdat"));
+    // Each encoder starts its half with its own note of its settings.
+    if (std::thread::hardware_concurrency() >= 8) EXPECT_EQ(count_of(bytes, "x264 - core"), 2u);
+    // Every frame is the source's picture at its time.
+    const std::string ssim =
+        run_capture({"ffmpeg", "-nostdin", "-i", file.string(), "-i", ten_second_clip(), "-lavfi",
+                     "ssim", "-f", "null", "-"})
+            .err;
+    const auto at = ssim.rfind("All:");
+    ASSERT_NE(at, std::string::npos) << ssim;
+    EXPECT_GE(std::atof(ssim.c_str() + at + 4), 0.95);
+}
+
+TEST(ExportJob, AStopOrAFaultInEitherHalfKeepsNothing) {
+    ASSERT_FALSE(ten_second_clip().empty());
+    struct Case {
+        const char* name;
+        double at;
+        bool fault;
+        int error;
+    };
+    const Case cases[] = {
+        {"a stop early", 1.0, false, AVERROR_EXIT},
+        {"a stop late", 8.0, false, AVERROR_EXIT},
+        {"a fault early", 1.0, true, AVERROR_BUG},
+        {"a fault late", 8.0, true, AVERROR_BUG},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        auto job = ten_second_job(dir / "long.mp4");
+        auto stop = job.stop;
+        job.settings.draw = [stop, c](std::span<std::uint8_t>, std::uint32_t, std::uint32_t,
+                                      double t) {
+            if (t < c.at) return;
+            if (c.fault) throw std::runtime_error("text engine fault");
+            stop->store(true);
+        };
+        auto r = run_export(job);
+        ASSERT_FALSE(r) << c.name;
+        EXPECT_EQ(r.error(), c.error) << c.name << ": " << av_error_text(r.error());
+        EXPECT_TRUE(folder_names(dir.path()).empty()) << c.name;
+    }
 }
 
 TEST(ExportJob, AForeignPartialFileIsNeverTouched) {

@@ -52,6 +52,17 @@ grep -qx "export encoder: libx264 (processor)" "$media/wide.err" ||
   harness_fail "no encoder line: $(cat "$media/wide.err")"
 check_file "$media/wide.mp4" 1920 1080
 [ "$(probe "$media/wide.mp4" v:0 stream=r_frame_rate)" = "30/1" ] || harness_fail "frame rate"
+# Long enough for two encoders on a big machine: still one stream of every frame, decoding
+# times rising throughout.
+[ "$(ffprobe -v error -show_entries stream=codec_type -of csv=p=0 "$media/wide.mp4" | tr '\n' ' ')" = \
+  "video audio " ] || harness_fail "streams: $(ffprobe -v error -show_entries stream=codec_type -of csv=p=0 "$media/wide.mp4")"
+[ "$(probe "$media/wide.mp4" v:0 stream=nb_frames)" = "300" ] ||
+  harness_fail "frames: $(probe "$media/wide.mp4" v:0 stream=nb_frames)"
+probe "$media/wide.mp4" v:0 packet=dts | python3 -c "
+import sys
+d = [int(l) for l in sys.stdin if l.strip()]
+sys.exit(0 if len(d) == 300 and all(a < b for a, b in zip(d, d[1:])) else 1)" ||
+  harness_fail "video decoding times do not rise"
 python3 - "$media/wide.mp4" <<'PY' || harness_fail "moov is not before mdat"
 import sys
 b = open(sys.argv[1], "rb").read()

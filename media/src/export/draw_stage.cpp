@@ -83,7 +83,7 @@ int draw_frame(const DrawArgs& a, FrameJob& job, const DrawCallback& draw, Spare
 }  // namespace
 
 void draw_stage(const DrawArgs& a, core::Receiver<FrameJob> jobs, core::Sender<DrawnFrame> drawn,
-                tbb::task_arena* pool) {
+                tbb::task_arena* pool, core::Sender<DrawnFrame> later) {
     lower_thread_priority();
     const ExportSettings& s = *a.settings;
     const auto fmt = static_cast<AVPixelFormat>(a.pixel_format);
@@ -142,7 +142,8 @@ void draw_stage(const DrawArgs& a, core::Receiver<FrameJob> jobs, core::Sender<D
             out.error = AVERROR_BUG;
             out.frame.reset();
         }
-        if (!drawn.send(std::move(out))) return;
+        const bool later_half = a.later_from > 0 && out.index >= a.later_from;
+        if (!(later_half ? later : drawn).send(std::move(out))) return;
     }
 }
 

@@ -331,8 +331,10 @@ AvResult<void> export_frame_loop(const FrameLoopArgs& a, const core::Sender<Fram
                                  core::Receiver<Permit>& permits) {
     FrameLoop loop(a);
     const std::int64_t depth = std::max<std::int64_t>(1, a.depth);
-    for (std::int64_t i = 0; i < std::min(depth, a.frames); ++i) loop.prefetch(i);
-    for (std::int64_t n = 0; n < a.frames; ++n) {
+    const std::int64_t first = std::max<std::int64_t>(0, a.first);
+    const std::int64_t end = first + a.frames;
+    for (std::int64_t i = first; i < first + std::min(depth, a.frames); ++i) loop.prefetch(i);
+    for (std::int64_t n = first; n < end; ++n) {
         const auto t0 = std::chrono::steady_clock::now();
         if (a.stop->load()) return std::unexpected(AVERROR_EXIT);
         for (;;) {
@@ -345,7 +347,7 @@ AvResult<void> export_frame_loop(const FrameLoopArgs& a, const core::Sender<Fram
                 std::uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                   std::chrono::steady_clock::now() - t0)
                                   .count()));
-        if (n + depth < a.frames) loop.prefetch(n + depth);
+        if (n + depth < end) loop.prefetch(n + depth);
         std::chrono::nanoseconds wait{0};
         FrameJob job;
         job.layers = loop.frame(n, wait);
@@ -353,7 +355,10 @@ AvResult<void> export_frame_loop(const FrameLoopArgs& a, const core::Sender<Fram
         job.time = loop.time_of(n);
         if (a.timing) a.timing->decode_wait.fetch_add(std::uint64_t(wait.count()));
         if (!jobs.send(std::move(job))) return {};
-        if (a.progress) a.progress->report(double(n + 1) / double(a.frames));
+        if (a.shared_progress)
+            a.shared_progress->frame_handed();
+        else if (a.progress)
+            a.progress->report(double(n - first + 1) / double(a.frames));
     }
     return {};
 }

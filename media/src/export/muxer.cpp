@@ -5,8 +5,13 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 }
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <optional>
@@ -78,23 +83,92 @@ AvResult<void> write_packet(AVFormatContext* out, AVPacket* pkt) {
     return {};
 }
 
+// Writes one encoded packet whose times are in the encoder's time base.
+AvResult<void> write_encoded_packet(AVFormatContext* out, AVPacket* pkt, AVRational tb,
+                                    int stream) {
+    // A picture clock gives a packet without duration one frame; a sound clock leaves it.
+    const bool video_clock = tb.den <= 240000 && av_cmp_q(tb, AVRational{1, 240}) >= 0;
+    pkt->stream_index = stream;
+    if (video_clock && pkt->duration == 0) pkt->duration = 1;
+    av_packet_rescale_ts(pkt, tb, out->streams[stream]->time_base);
+    return write_packet(out, pkt);
+}
+
 // Moves every packet the encoder has ready into the output.
 AvResult<void> write_encoded_packets(AVFormatContext* out, AVCodecContext* enc, int stream) {
     if (stream < 0 || static_cast<unsigned>(stream) >= out->nb_streams)
         return std::unexpected(AVERROR_STREAM_NOT_FOUND);
     PacketPtr pkt(av_packet_alloc());
     if (!pkt) return std::unexpected(AVERROR(ENOMEM));
-    const AVRational tb = enc->time_base;
-    // A picture clock gives a packet without duration one frame; a sound clock leaves it.
-    const bool video_clock = tb.den <= 240000 && av_cmp_q(tb, AVRational{1, 240}) >= 0;
-    while (avcodec_receive_packet(enc, pkt.get()) >= 0) {
-        pkt->stream_index = stream;
-        if (video_clock && pkt->duration == 0) pkt->duration = 1;
-        av_packet_rescale_ts(pkt.get(), tb, out->streams[stream]->time_base);
-        if (auto r = write_packet(out, pkt.get()); !r) return r;
-    }
+    while (avcodec_receive_packet(enc, pkt.get()) >= 0)
+        if (auto r = write_encoded_packet(out, pkt.get(), enc->time_base, stream); !r) return r;
     return {};
 }
+
+struct FileClose {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// The later half's packets wait in a file without a name beside the output (or in the
+// temporary folder) until the earlier half is written: a long export's half does not fit in
+// memory.
+class HeldPackets {
+public:
+    static std::optional<HeldPackets> open(const std::filesystem::path& folder) {
+        const auto dir = folder.empty() ? std::filesystem::path(".") : folder;
+        std::FILE* f = nullptr;
+        if (int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600); fd >= 0) {
+            f = ::fdopen(fd, "w+b");
+            if (!f) ::close(fd);
+        }
+        if (!f) f = std::tmpfile();
+        if (!f) return std::nullopt;
+        HeldPackets held;
+        held.file_.reset(f);
+        return held;
+    }
+
+    AvResult<void> put(const AVPacket* pkt) {
+        const Head h{pkt->pts, pkt->dts, pkt->duration, pkt->flags, pkt->size};
+        if (std::fwrite(&h, sizeof h, 1, file_.get()) != 1 ||
+            (pkt->size > 0 &&
+             std::fwrite(pkt->data, std::size_t(pkt->size), 1, file_.get()) != 1))
+            return std::unexpected(AVERROR(errno ? errno : EIO));
+        return {};
+    }
+
+    AvResult<void> rewind() {
+        if (std::fflush(file_.get()) != 0 || std::fseek(file_.get(), 0, SEEK_SET) != 0)
+            return std::unexpected(AVERROR(errno ? errno : EIO));
+        return {};
+    }
+
+    // The next packet in the order put, or false after the last.
+    AvResult<bool> next(AVPacket* pkt) {
+        Head h{};
+        if (std::fread(&h, sizeof h, 1, file_.get()) != 1) {
+            if (std::feof(file_.get())) return false;
+            return std::unexpected(AVERROR(EIO));
+        }
+        av_packet_unref(pkt);
+        if (h.size < 0) return std::unexpected(AVERROR_INVALIDDATA);
+        if (int rc = av_new_packet(pkt, h.size); rc < 0) return std::unexpected(rc);
+        if (h.size > 0 && std::fread(pkt->data, std::size_t(h.size), 1, file_.get()) != 1)
+            return std::unexpected(AVERROR(EIO));
+        pkt->pts = h.pts;
+        pkt->dts = h.dts;
+        pkt->duration = h.duration;
+        pkt->flags = h.flags;
+        return true;
+    }
+
+private:
+    struct Head {
+        std::int64_t pts, dts, duration;
+        std::int32_t flags, size;
+    };
+    std::unique_ptr<std::FILE, FileClose> file_;
+};
 
 // Renders the next frame of sound and sends it to the encoder.
 AvResult<void> mix_to_audio_frame(SoundEncoder& s, Mixer& mixer, std::vector<float>& scratch) {
@@ -156,16 +230,115 @@ std::int64_t samples_for_frames(std::int64_t frames, std::uint32_t num, std::uin
     return saturated(double(frames) * double(den) / double(num) * kSoundRate);
 }
 
+std::uint32_t keyframe_interval(const MuxArgs& a) {
+    return 2 * ((a.rate_num + a.rate_den - 1) / a.rate_den);
+}
+
 struct Opened {
     Output out;
     std::optional<VideoEncoder> video;
     std::optional<SoundEncoder> sound;
 };
 
+struct FormatFree {
+    void operator()(AVFormatContext* c) const { avformat_free_context(c); }
+};
+
+// Frames that come in any order, handed on in index order.
+class FrameOrder {
+public:
+    explicit FrameOrder(std::int64_t first) : next_(first) {}
+    void put(std::int64_t index, FramePtr frame) { waiting_[index] = std::move(frame); }
+    // The next frame in order once it has come; the count moves on past it.
+    std::optional<FramePtr> take() {
+        if (waiting_.empty() || waiting_.begin()->first != next_) return std::nullopt;
+        FramePtr f = std::move(waiting_.begin()->second);
+        waiting_.erase(waiting_.begin());
+        ++next_;
+        return f;
+    }
+    std::int64_t next() const { return next_; }
+
+private:
+    std::map<std::int64_t, FramePtr> waiting_;
+    std::int64_t next_;
+};
+
+// The second encoder of a split export and where its packets wait.
+struct LaterHalf {
+    std::unique_ptr<AVFormatContext, FormatFree> scratch;
+    std::optional<VideoEncoder> video;
+    std::optional<HeldPackets> held;
+};
+
+bool same_headers(const AVCodecContext* a, const AVCodecContext* b) {
+    return a->extradata_size == b->extradata_size &&
+           (a->extradata_size == 0 ||
+            std::memcmp(a->extradata, b->extradata, std::size_t(a->extradata_size)) == 0);
+}
+
+// A second encoder like the first, opened against a scratch container: both halves then
+// make one stream only if their parameter sets are the same bytes. None when the split
+// can't be made safely; the export then runs on one encoder.
+std::optional<LaterHalf> open_later_half(const MuxArgs& a, const Opened& o) {
+    const ExportSettings& s = *a.settings;
+    if (a.split <= 0 || a.split >= a.frames || o.video->name() != "libx264") return std::nullopt;
+    AVFormatContext* raw = nullptr;
+    if (avformat_alloc_output_context2(&raw, nullptr, nullptr, s.output.c_str()) < 0 || !raw)
+        return std::nullopt;
+    LaterHalf h;
+    h.scratch.reset(raw);
+    VideoEncoderChoice choice = s.video;
+    choice.encoder = o.video->name();
+    choice.quiet = true;
+    auto video = open_video_encoder(raw, a.width, a.height, a.rate_num, a.rate_den, choice,
+                                    keyframe_interval(a));
+    if (!video || !same_headers(video->context(), o.video->context()) ||
+        video->pixel_format() != o.video->pixel_format())
+        return std::nullopt;
+    h.video.emplace(std::move(*video));
+    h.held = HeldPackets::open(s.output.parent_path());
+    if (!h.held) return std::nullopt;
+    return h;
+}
+
+// The later half's encoder thread: its frames in index order, packets into the held file.
+AvResult<void> encode_later_half(const MuxArgs& a, LaterHalf& h, core::Receiver<DrawnFrame>& frames,
+                                 const core::Sender<Permit>& permits,
+                                 const std::atomic<bool>& abandon) {
+    lower_thread_priority();
+    AVCodecContext* enc = h.video->context();
+    PacketPtr pkt(av_packet_alloc());
+    if (!pkt) return std::unexpected(AVERROR(ENOMEM));
+    auto hold = [&]() -> AvResult<void> {
+        while (avcodec_receive_packet(enc, pkt.get()) >= 0) {
+            auto r = h.held->put(pkt.get());
+            av_packet_unref(pkt.get());
+            if (!r) return r;
+        }
+        return {};
+    };
+    FrameOrder order(a.split);
+    while (auto d = frames.recv()) {
+        if (abandon.load()) return std::unexpected(AVERROR_EXIT);
+        if (d->error != 0) return std::unexpected(d->error);
+        order.put(d->index, std::move(d->frame));
+        while (auto f = order.take()) {
+            TimingSpan span(a.timing, &ExportTiming::encode);
+            if (int rc = avcodec_send_frame(enc, f->get()); rc < 0) return std::unexpected(rc);
+            if (auto r = hold(); !r) return r;
+            permits.send(Permit{});
+        }
+    }
+    if (order.next() < a.frames) return std::unexpected(AVERROR_EXIT);
+    if (int rc = avcodec_send_frame(enc, nullptr); rc < 0) return std::unexpected(rc);
+    return hold();
+}
+
 AvResult<void> open_all(const MuxArgs& a, Opened& o) {
     const ExportSettings& s = *a.settings;
     if (auto r = open_output(o.out, s.output); !r) return r;
-    const std::uint32_t gop = 2 * ((a.rate_num + a.rate_den - 1) / a.rate_den);
+    const std::uint32_t gop = keyframe_interval(a);
     auto video =
         open_video_encoder(o.out.ctx, a.width, a.height, a.rate_num, a.rate_den, s.video, gop);
     if (!video) return std::unexpected(video.error());
@@ -181,32 +354,44 @@ AvResult<void> open_all(const MuxArgs& a, Opened& o) {
     return {};
 }
 
-AvResult<void> write_loop(const MuxArgs& a, Opened& o, core::Receiver<DrawnFrame>& drawn,
-                          const core::Sender<Permit>& permits,
-                          core::Receiver<PacketPtr>& sound_rx) {
-    AVFormatContext* out = o.out.ctx;
-    VideoEncoder& video = *o.video;
-    const int sound_stream = o.sound->stream;
-    if (sound_stream < 0 || unsigned(sound_stream) >= out->nb_streams)
-        return std::unexpected(AVERROR_STREAM_NOT_FOUND);
-    std::map<std::int64_t, FramePtr> waiting;
-    std::int64_t next = 0;
-    std::int64_t position = 0;
-    bool sound_open = true;
-    auto pull_sound = [&](std::int64_t target) -> AvResult<void> {
-        TimingSpan span(a.timing, &ExportTiming::audio);
-        while (sound_open && position < target) {
-            auto pkt = sound_rx.recv();
+// Writes the sound thread's packets up to a position.
+class SoundPull {
+public:
+    SoundPull(AVFormatContext* out, int stream, core::Receiver<PacketPtr>& rx, ExportTiming* timing)
+        : out_(out), stream_(stream), rx_(rx), timing_(timing) {}
+
+    AvResult<void> to(std::int64_t target) {
+        TimingSpan span(timing_, &ExportTiming::audio);
+        while (open_ && position_ < target) {
+            auto pkt = rx_.recv();
             if (!pkt) {
-                sound_open = false;
+                open_ = false;
                 break;
             }
-            auto pos = write_sound_packet(out, sound_stream, std::move(*pkt), position);
+            auto pos = write_sound_packet(out_, stream_, std::move(*pkt), position_);
             if (!pos) return std::unexpected(pos.error());
-            position = *pos;
+            position_ = *pos;
         }
         return {};
-    };
+    }
+
+private:
+    AVFormatContext* out_;
+    int stream_;
+    core::Receiver<PacketPtr>& rx_;
+    ExportTiming* timing_;
+    std::int64_t position_ = 0;
+    bool open_ = true;
+};
+
+// Encodes and writes frames 0 .. end - 1 as they come, in index order, with the sound up to
+// each, then flushes the encoder.
+AvResult<void> write_loop(const MuxArgs& a, Opened& o, core::Receiver<DrawnFrame>& drawn,
+                          const core::Sender<Permit>& permits, SoundPull& sound,
+                          std::int64_t end) {
+    AVFormatContext* out = o.out.ctx;
+    VideoEncoder& video = *o.video;
+    FrameOrder order(0);
     for (;;) {
         std::optional<DrawnFrame> d;
         {
@@ -215,26 +400,41 @@ AvResult<void> write_loop(const MuxArgs& a, Opened& o, core::Receiver<DrawnFrame
         }
         if (!d) break;
         if (d->error != 0) return std::unexpected(d->error);
-        waiting[d->index] = std::move(d->frame);
-        while (!waiting.empty() && waiting.begin()->first == next) {
-            FramePtr f = std::move(waiting.begin()->second);
-            waiting.erase(waiting.begin());
+        order.put(d->index, std::move(d->frame));
+        while (auto f = order.take()) {
             {
                 TimingSpan span(a.timing, &ExportTiming::encode);
-                if (int rc = avcodec_send_frame(video.context(), f.get()); rc < 0)
+                if (int rc = avcodec_send_frame(video.context(), f->get()); rc < 0)
                     return std::unexpected(rc);
                 if (auto r = write_encoded_packets(out, video.context(), video.stream_index()); !r)
                     return r;
                 permits.send(Permit{});
             }
-            ++next;
-            if (auto r = pull_sound(samples_for_frames(next, a.rate_num, a.rate_den)); !r) return r;
+            if (auto r = sound.to(samples_for_frames(order.next(), a.rate_num, a.rate_den)); !r)
+                return r;
         }
     }
-    if (next < a.frames) return std::unexpected(AVERROR_EXIT);
+    if (order.next() < end) return std::unexpected(AVERROR_EXIT);
     if (int rc = avcodec_send_frame(video.context(), nullptr); rc < 0) return std::unexpected(rc);
-    if (auto r = write_encoded_packets(out, video.context(), video.stream_index()); !r) return r;
-    return pull_sound(std::numeric_limits<std::int64_t>::max());
+    return write_encoded_packets(out, video.context(), video.stream_index());
+}
+
+// The later half's packets after the earlier half's, in the order encoded, with the sound.
+AvResult<void> write_held_packets(const MuxArgs& a, Opened& o, LaterHalf& h, SoundPull& sound) {
+    if (auto r = h.held->rewind(); !r) return r;
+    PacketPtr pkt(av_packet_alloc());
+    if (!pkt) return std::unexpected(AVERROR(ENOMEM));
+    const AVRational tb = h.video->context()->time_base;
+    std::int64_t shown = a.split;
+    for (;;) {
+        auto more = h.held->next(pkt.get());
+        if (!more) return std::unexpected(more.error());
+        if (!*more) return {};
+        if (pkt->pts != AV_NOPTS_VALUE) shown = std::max(shown, pkt->pts + 1);
+        if (auto r = write_encoded_packet(o.out.ctx, pkt.get(), tb, o.video->stream_index()); !r)
+            return r;
+        if (auto r = sound.to(samples_for_frames(shown, a.rate_num, a.rate_den)); !r) return r;
+    }
 }
 
 }  // namespace
@@ -247,15 +447,39 @@ std::int64_t saturated(double v) {
 }
 
 AvResult<void> mux_stage(const MuxArgs& a, core::Receiver<DrawnFrame> drawn,
-                         core::Sender<Permit> permits, core::Sender<AvResult<int>> started) {
+                         core::Sender<Permit> permits, core::Sender<AvResult<MuxStart>> started,
+                         core::Receiver<DrawnFrame> later, core::Sender<Permit> later_permits) {
     lower_thread_priority();
     Opened o;
     if (auto r = open_all(a, o); !r) {
         started.send(std::unexpected(r.error()));
         return r;
     }
-    started.send(o.video->pixel_format());
+    std::optional<LaterHalf> half = open_later_half(a, o);
+    started.send(MuxStart{o.video->pixel_format(), half ? a.split : 0});
     started.reset();
+
+    // The later half's encoder runs beside this thread's from the first frame.
+    std::atomic<bool> abandon{false};
+    std::optional<AvResult<void>> half_result;
+    std::optional<std::thread> half_thread;
+    if (half) {
+        auto t = core::start_thread("export-encoder", [&, rx = std::move(later),
+                                                       tx = std::move(later_permits)]() mutable {
+            half_result = encode_later_half(a, *half, rx, tx, abandon);
+        });
+        if (!t) return std::unexpected(AVERROR_BUG);
+        half_thread.emplace(std::move(*t));
+    } else {
+        later.reset();
+        later_permits.reset();
+    }
+    auto end_half = [&]() -> AvResult<void> {
+        if (!half_thread) return {};
+        half_thread->join();
+        half_thread.reset();
+        return half_result.value_or(std::unexpected(AVERROR_BUG));
+    };
 
     const std::int64_t total = samples_for_frames(a.frames, a.rate_num, a.rate_den);
     auto [sound_tx, sound_rx] = core::make_channel<PacketPtr>(kSoundPacketRoom);
@@ -274,9 +498,32 @@ AvResult<void> mux_stage(const MuxArgs& a, core::Receiver<DrawnFrame> drawn,
     AvResult<void> result;
     if (!sound_thread) {
         sound_rx.reset();
+        abandon = true;
+        (void)end_half();
         return std::unexpected(AVERROR_BUG);
     }
-    result = write_loop(a, o, drawn, permits, sound_rx);
+    const int sound_stream = o.sound->stream;
+    if (sound_stream < 0 || unsigned(sound_stream) >= o.out.ctx->nb_streams) {
+        result = std::unexpected(AVERROR_STREAM_NOT_FOUND);
+    } else {
+        SoundPull sound(o.out.ctx, sound_stream, sound_rx, a.timing);
+        result = write_loop(a, o, drawn, permits, sound, half ? a.split : a.frames);
+        if (!result) {
+            // The draw threads and the frame loops then end: nobody takes their frames.
+            drawn.reset();
+            permits.reset();
+            abandon = true;
+        }
+        if (auto later_result = end_half(); result && !later_result) {
+            result = later_result;
+        } else if (!result && result.error() == AVERROR_EXIT && !later_result &&
+                   later_result.error() != AVERROR_EXIT) {
+            // The earlier half stopped because the later one failed: its error is the cause.
+            result = later_result;
+        }
+        if (result && half) result = write_held_packets(a, o, *half, sound);
+        if (result) result = sound.to(std::numeric_limits<std::int64_t>::max());
+    }
     // A sound thread waiting for room then stops.
     sound_rx.reset();
     sound_thread->join();

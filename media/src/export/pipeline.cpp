@@ -109,16 +109,23 @@ AvResult<void> video_pipeline(const ExportSettings& s, const std::atomic<bool>& 
 
     auto [jobs_tx, jobs_rx] = core::make_channel<FrameJob>();
     auto [drawn_tx, drawn_rx] = core::make_channel<DrawnFrame>();
+    auto [later_tx, later_rx] = core::make_channel<DrawnFrame>();
+    // One permit pool per encoder, so neither half can starve the other.
     auto [permits_tx, permits_rx] = core::make_channel<Permit>(permit_count);
-    auto [started_tx, started_rx] = core::make_channel<AvResult<int>>(1);
+    auto [later_permits_tx, later_permits_rx] = core::make_channel<Permit>(permit_count);
+    auto [started_tx, started_rx] = core::make_channel<AvResult<MuxStart>>(1);
     for (std::uint32_t i = 0; i < permit_count; ++i) permits_tx.send(Permit{});
+    for (std::uint32_t i = 0; i < permit_count; ++i) later_permits_tx.send(Permit{});
 
     MuxArgs mux{&s, width, height, num, den, frames, timing};
+    mux.split = export_split_frame(frames, 2 * ((num + den - 1) / den), processors());
     std::optional<AvResult<void>> mux_result;
     auto writer = core::start_thread(
-        "export-writer", [&, rx = std::move(drawn_rx), tx = std::move(permits_tx),
-                          st = std::move(started_tx)]() mutable {
-            mux_result = mux_stage(mux, std::move(rx), std::move(tx), std::move(st));
+        "export-writer",
+        [&, rx = std::move(drawn_rx), tx = std::move(permits_tx), st = std::move(started_tx),
+         lrx = std::move(later_rx), ltx = std::move(later_permits_tx)]() mutable {
+            mux_result = mux_stage(mux, std::move(rx), std::move(tx), std::move(st),
+                                   std::move(lrx), std::move(ltx));
         });
     if (!writer) return std::unexpected(AVERROR_BUG);
     AvResult<void> result;
@@ -128,41 +135,67 @@ AvResult<void> video_pipeline(const ExportSettings& s, const std::atomic<bool>& 
     } else if (!*report) {
         result = std::unexpected(report->error());
     } else {
-        DrawArgs draw{&s, width, height, **report, timing, draw_count >= kWholeFrameDrawThreads};
+        const std::int64_t split = (*report)->split;
+        DrawArgs draw{&s,     width, height, (*report)->pixel_format, timing,
+                      draw_count >= kWholeFrameDrawThreads, split};
         std::vector<std::thread> drawers;
         for (std::uint32_t i = 0; i < draw_count && result; ++i) {
-            auto t = core::start_thread("export-draw-" + std::to_string(i),
-                                        [&draw, rx = jobs_rx, tx = drawn_tx, pool]() mutable {
-                                            draw_stage(draw, std::move(rx), std::move(tx), pool);
-                                        });
+            auto t = core::start_thread(
+                "export-draw-" + std::to_string(i),
+                [&draw, rx = jobs_rx, tx = drawn_tx, ltx = later_tx, pool]() mutable {
+                    draw_stage(draw, std::move(rx), std::move(tx), pool, std::move(ltx));
+                });
             if (t)
                 drawers.push_back(std::move(*t));
             else
                 result = std::unexpected(AVERROR_BUG);
         }
         drawn_tx.reset();
+        later_tx.reset();
         if (result) {
-            std::optional<AvResult<void>> loop_result;
+            SharedProgress shared(&progress, frames);
             FrameLoopArgs args;
             args.layers = &s.layers;
             args.start = s.start;
             args.width = width;
             args.height = height;
             args.fps = double(num) / double(den);
-            args.frames = frames;
+            args.frames = split > 0 ? split : frames;
             args.depth = std::int64_t(draw_count) + 2;
             args.stop = &stop;
-            args.progress = &progress;
             args.timing = timing;
-            auto loop = core::start_thread("export-frames", [&, tx = std::move(jobs_tx),
+            args.shared_progress = &shared;
+            FrameLoopArgs later_args = args;
+            later_args.first = split;
+            later_args.frames = frames - split;
+            std::optional<AvResult<void>> loop_result, later_result;
+            auto loop = core::start_thread("export-frames", [&, tx = jobs_tx,
                                                              rx = std::move(permits_rx)]() mutable {
                 lower_thread_priority();
                 loop_result = export_frame_loop(args, tx, rx);
             });
+            std::optional<std::thread> later_loop;
+            if (loop && split > 0) {
+                auto t = core::start_thread(
+                    "export-frames-2",
+                    [&, tx = jobs_tx, rx = std::move(later_permits_rx)]() mutable {
+                        lower_thread_priority();
+                        later_result = export_frame_loop(later_args, tx, rx);
+                    });
+                if (t) later_loop.emplace(std::move(*t));
+            }
+            later_permits_rx.reset();
+            jobs_tx.reset();
             if (loop) {
                 loop->join();
                 result = loop_result.value_or(std::unexpected(AVERROR_BUG));
             } else {
+                result = std::unexpected(AVERROR_BUG);
+            }
+            if (later_loop) {
+                later_loop->join();
+                if (result) result = later_result.value_or(std::unexpected(AVERROR_BUG));
+            } else if (split > 0 && result) {
                 result = std::unexpected(AVERROR_BUG);
             }
         }
@@ -171,9 +204,11 @@ AvResult<void> video_pipeline(const ExportSettings& s, const std::atomic<bool>& 
         for (auto& t : drawers) t.join();
     }
     drawn_tx.reset();
+    later_tx.reset();
     jobs_tx.reset();
     jobs_rx.reset();
     permits_rx.reset();
+    later_permits_rx.reset();
     writer->join();
     if (!result) return result;
     return mux_result.value_or(std::unexpected(AVERROR_BUG));
@@ -190,6 +225,18 @@ std::int64_t export_frame_count(double duration, std::uint32_t rate_num, std::ui
 
 std::uint32_t export_draw_threads(std::uint32_t processors) {
     return processors > 3 ? processors - 2 : 1;
+}
+
+std::int64_t exporting::export_split_frame(std::int64_t frames, std::uint32_t keyframe_interval,
+                                           std::uint32_t processors) {
+    // One libx264 encoder keeps about half of a big machine busy; a second one pays off from
+    // eight processors on and when each half holds a few keyframe intervals.
+    constexpr std::uint32_t kSplitProcessors = 8;
+    constexpr std::int64_t kIntervalsEach = 2;
+    const std::int64_t g = std::max<std::uint32_t>(1, keyframe_interval);
+    if (processors < kSplitProcessors || frames < 2 * kIntervalsEach * g) return 0;
+    // The boundary nearest the middle, the earlier one on a tie.
+    return (frames / 2 + (g - 1) / 2) / g * g;
 }
 
 std::uint32_t export_permits(std::uint32_t draw_threads) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -121,6 +122,24 @@ struct FrameLoopStats {
     std::size_t requests_sent = 0;
 };
 
+// Frames handed on by frame loops running side by side, reported as one fraction.
+class SharedProgress {
+public:
+    SharedProgress(ExportProgress* progress, std::int64_t total)
+        : progress_(progress), total_(total < 1 ? 1 : total) {}
+    void frame_handed() {
+        if (!progress_) return;
+        std::lock_guard lock(mu_);
+        progress_->report(double(++handed_) / double(total_));
+    }
+
+private:
+    std::mutex mu_;
+    ExportProgress* progress_;
+    std::int64_t total_;
+    std::int64_t handed_ = 0;
+};
+
 struct FrameLoopArgs {
     const std::vector<RenderLayer>* layers = nullptr;
     double start = 0.0;
@@ -133,6 +152,8 @@ struct FrameLoopArgs {
     ExportProgress* progress = nullptr;
     ExportTiming* timing = nullptr;
     FrameLoopStats* stats = nullptr;
+    std::int64_t first = 0;  // the loop walks frames first .. first + frames - 1
+    SharedProgress* shared_progress = nullptr;  // in place of progress, when set
 };
 
 // Success also when the draw side or the writer went away; their failure is reported by them.
@@ -149,12 +170,19 @@ struct DrawArgs {
     // With enough draw threads to keep the pool busy with whole frames, each frame's loops run
     // on the one pool thread that took it: splitting them only adds hand-overs and idle spins.
     bool whole_frames = false;
+    // Frames from this index on go to the later half's encoder (0: there is none).
+    std::int64_t later_from = 0;
 };
 
 // Composes and converts frames until the jobs are closed or the writer is gone. The pool
 // runs the compositor's parallel loops.
 void draw_stage(const DrawArgs& args, core::Receiver<FrameJob> jobs, core::Sender<DrawnFrame> drawn,
-                tbb::task_arena* pool);
+                tbb::task_arena* pool, core::Sender<DrawnFrame> later = {});
+
+// Where a second encoder may take over, at a keyframe-interval boundary near the middle; 0
+// when one encoder serves best (short exports, few processors).
+std::int64_t export_split_frame(std::int64_t frames, std::uint32_t keyframe_interval,
+                                std::uint32_t processors);
 
 struct MuxArgs {
     const ExportSettings* settings = nullptr;  // output is the partial path
@@ -164,13 +192,24 @@ struct MuxArgs {
     std::uint32_t rate_den = 1;
     std::int64_t frames = 1;
     ExportTiming* timing = nullptr;
+    // Asked for: a second encoder takes the frames from this index on (0: none).
+    std::int64_t split = 0;
+};
+
+struct MuxStart {
+    int pixel_format = -1;
+    std::int64_t split = 0;  // as taken: 0 when one encoder writes every frame
 };
 
 // The writer: opens the output and both encoders and reports the video encoder's pixel format
 // (or the error) on `started` before any frame is drawn; then writes the frames in index order
-// with the sound interleaved, and the trailer only when all frames came.
+// with the sound interleaved, and the trailer only when all frames came. With a split, the
+// later frames come on `later` to their own encoder, which returns their permits on
+// `later_permits`; its packets are held until the earlier half is written.
 AvResult<void> mux_stage(const MuxArgs& args, core::Receiver<DrawnFrame> drawn,
-                         core::Sender<Permit> permits, core::Sender<AvResult<int>> started);
+                         core::Sender<Permit> permits, core::Sender<AvResult<MuxStart>> started,
+                         core::Receiver<DrawnFrame> later = {},
+                         core::Sender<Permit> later_permits = {});
 
 AvResult<void> sound_only_export(const ExportSettings& settings, const std::atomic<bool>& stop,
                                  ExportProgress& progress);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tavelin/media/frame.h"
+#include "tavelin/media/frame_ops.h"
 #include "tavelin/media/frame_plan.h"
 #include "tavelin/media/render_layer.h"
 #include "tavelin/media/scale_frame.h"
@@ -56,9 +57,11 @@ BgraFrame compose_layers(const std::vector<RenderLayer>& layers, std::vector<Lay
                          double t, std::uint32_t width, std::uint32_t height,
                          const DrawCallback& draw, SpareCanvases& spares, ScalerCache& scalers);
 
+// `covered`: canvas pixels that an opaque layer drawn next will cover. When this layer is the
+// canvas's first and fills it, those pixels may be left transparent black.
 void compose_frame(const std::vector<RenderLayer>& layers, LayerFrame& item, std::uint32_t width,
                    std::uint32_t height, double t, Canvas& canvas, SpareCanvases& spares,
-                   ScalerCache& scalers);
+                   ScalerCache& scalers, const PixelWindow* covered = nullptr);
 
 // Draws the picture centred at (cx, cy) canvas pixels, only inside the reveal rectangle.
 void draw_layer(std::span<std::uint8_t> canvas, std::uint32_t width, std::uint32_t height,

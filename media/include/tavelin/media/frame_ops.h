@@ -11,9 +11,16 @@ namespace tavelin::media {
 
 // Bilinear resample of `source` to a virtual width x height picture, returning its window of
 // columns [x0, x1) and rows [y0, y1). A size of 0 counts as 1; the window is limited to it.
+// Columns [x0, x1) of rows [y0, y1).
+struct PixelWindow {
+    std::uint32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+};
+
+// Pixels of the virtual picture inside `skip` are left transparent black: something opaque
+// will cover them.
 BgraFrame scale_frame_region(const BgraFrame& source, std::uint32_t width, std::uint32_t height,
                              std::uint32_t x0, std::uint32_t x1, std::uint32_t y0,
-                             std::uint32_t y1);
+                             std::uint32_t y1, const PixelWindow* skip = nullptr);
 
 // Exactly width x height (0 counts as 1); a byte copy when the size already matches.
 BgraFrame resize_frame(const BgraFrame& source, std::uint32_t width, std::uint32_t height);
