@@ -14,7 +14,8 @@ python3 "$HARNESS_DIR/file_writes.py" "$HARNESS_DATA" "$writes" &
 HARNESS_PIDS+=($!)
 for _ in $(seq 200); do grep -qx ready "$writes" 2>/dev/null && break; sleep 0.05; done
 grep -qx ready "$writes" || harness_fail "the folder is not watched"
-writes_of_project() { grep -cx "$id.json" "$writes" || true; }
+# -e: a project id may begin with "-".
+writes_of_project() { grep -cxF -e "$id.json" "$writes" || true; }
 
 # stored_has MARKERS: the stored copy holds that many markers and the view as the editor shows it.
 stored_has() {
