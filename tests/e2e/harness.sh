@@ -141,8 +141,11 @@ harness_wait_port() {  # PORT PID
   while :; do
     kill -0 "$pid" 2>/dev/null || return 1
     held="$(ss -Hltnp "sport = :$port" 2>/dev/null)"
-    if [ -n "$held" ]; then
-      [[ "$held" == *"pid=$pid,"* ]] && return 0
+    # ss reads the processes before the sockets: a socket opened in between shows no owner
+    # yet, so only a named owner that is not this program means the port is taken.
+    if [[ "$held" == *"pid=$pid,"* ]]; then
+      return 0
+    elif [[ "$held" == *"users:("* ]]; then
       return 2
     fi
     ((SECONDS < end)) || return 2
