@@ -6,7 +6,6 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,21 +44,17 @@ AvResult<SampledPackets> count_packets(AVCodecContext* enc, std::int64_t frames,
             av_packet_unref(pkt.get());
         }
     };
-    std::map<std::int64_t, detail::FramePtr> waiting;
-    std::int64_t next = 0;
+    FrameOrder order(0);
     while (auto d = drawn.recv()) {
         if (d->error != 0) return std::unexpected(d->error);
-        waiting[d->index] = std::move(d->frame);
-        while (!waiting.empty() && waiting.begin()->first == next) {
-            detail::FramePtr f = std::move(waiting.begin()->second);
-            waiting.erase(waiting.begin());
-            if (int rc = avcodec_send_frame(enc, f.get()); rc < 0) return std::unexpected(rc);
+        order.put(d->index, std::move(d->frame));
+        while (auto f = order.take()) {
+            if (int rc = avcodec_send_frame(enc, f->get()); rc < 0) return std::unexpected(rc);
             take();
             permits.send(Permit{});
-            ++next;
         }
     }
-    if (next < frames) return std::unexpected(AVERROR_EXIT);
+    if (order.next() < frames) return std::unexpected(AVERROR_EXIT);
     if (int rc = avcodec_send_frame(enc, nullptr); rc < 0) return std::unexpected(rc);
     take();
     return out;
@@ -78,8 +73,7 @@ AvResult<SampledPackets> sample_stretch(const ExportSettings& s, const std::atom
         rc < 0 || !raw)
         return std::unexpected(rc < 0 ? rc : AVERROR_UNKNOWN);
     std::unique_ptr<AVFormatContext, FormatFree> container(raw);
-    // The export's keyframe interval: two seconds.
-    const std::uint32_t gop = 2 * ((num + den - 1) / den);
+    const std::uint32_t gop = export_keyframe_interval(num, den);
     auto video = open_video_encoder(raw, width, height, num, den, s.video, gop);
     if (!video) return std::unexpected(video.error());
 

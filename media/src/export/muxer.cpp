@@ -231,7 +231,7 @@ std::int64_t samples_for_frames(std::int64_t frames, std::uint32_t num, std::uin
 }
 
 std::uint32_t keyframe_interval(const MuxArgs& a) {
-    return 2 * ((a.rate_num + a.rate_den - 1) / a.rate_den);
+    return export_keyframe_interval(a.rate_num, a.rate_den);
 }
 
 struct Opened {
@@ -242,26 +242,6 @@ struct Opened {
 
 struct FormatFree {
     void operator()(AVFormatContext* c) const { avformat_free_context(c); }
-};
-
-// Frames that come in any order, handed on in index order.
-class FrameOrder {
-public:
-    explicit FrameOrder(std::int64_t first) : next_(first) {}
-    void put(std::int64_t index, FramePtr frame) { waiting_[index] = std::move(frame); }
-    // The next frame in order once it has come; the count moves on past it.
-    std::optional<FramePtr> take() {
-        if (waiting_.empty() || waiting_.begin()->first != next_) return std::nullopt;
-        FramePtr f = std::move(waiting_.begin()->second);
-        waiting_.erase(waiting_.begin());
-        ++next_;
-        return f;
-    }
-    std::int64_t next() const { return next_; }
-
-private:
-    std::map<std::int64_t, FramePtr> waiting_;
-    std::int64_t next_;
 };
 
 // The second encoder of a split export and where its packets wait.

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -115,6 +116,31 @@ struct DrawnFrame {
 };
 
 using Permit = char;
+
+// The export's keyframe interval: two seconds of frames.
+inline std::uint32_t export_keyframe_interval(std::uint32_t rate_num, std::uint32_t rate_den) {
+    return 2 * ((rate_num + rate_den - 1) / rate_den);
+}
+
+// Frames that come in any order, handed on in index order.
+class FrameOrder {
+public:
+    explicit FrameOrder(std::int64_t first) : next_(first) {}
+    void put(std::int64_t index, detail::FramePtr frame) { waiting_[index] = std::move(frame); }
+    // The next frame in order once it has come; the count moves on past it.
+    std::optional<detail::FramePtr> take() {
+        if (waiting_.empty() || waiting_.begin()->first != next_) return std::nullopt;
+        detail::FramePtr f = std::move(waiting_.begin()->second);
+        waiting_.erase(waiting_.begin());
+        ++next_;
+        return f;
+    }
+    std::int64_t next() const { return next_; }
+
+private:
+    std::map<std::int64_t, detail::FramePtr> waiting_;
+    std::int64_t next_;
+};
 
 // Counted for tests of decoder sharing.
 struct FrameLoopStats {
