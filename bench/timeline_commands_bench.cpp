@@ -7,6 +7,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/edit_words.h"
+#include "captioned_project.h"
 #include "ratio_reporter.h"
 #include "tavelin_test/support.h"
 #include "two_hour_project.h"
@@ -29,7 +30,7 @@ std::string cut(int i) {
 struct View {
     tavelin::test::TempDir dir;
     app::Brevel view{quiet_env(dir.path())};
-    View() { view.project = tavelin::bench::two_hour_project(); }
+    View() { view.project = tavelin::bench::captioned_two_hour_project(); }
 };
 
 void BM_Paste_View(benchmark::State& state) {
@@ -44,7 +45,7 @@ void BM_Paste_View(benchmark::State& state) {
 }
 
 void BM_Paste_WholeCopy(benchmark::State& state) {
-    const core::Project live = tavelin::bench::two_hour_project();
+    const core::Project live = tavelin::bench::captioned_two_hour_project();
     const std::vector<core::Clip> clips{live.clips.at(cut(300))};
     int i = 0;
     for (auto _ : state) {
@@ -63,7 +64,7 @@ void BM_Nudge_View(benchmark::State& state) {
 }
 
 void BM_Nudge_WholeCopy(benchmark::State& state) {
-    const core::Project live = tavelin::bench::two_hour_project();
+    const core::Project live = tavelin::bench::captioned_two_hour_project();
     int i = 0;
     for (auto _ : state) {
         core::Project copy = live;
@@ -85,7 +86,7 @@ void BM_Trim_View(benchmark::State& state) {
 }
 
 void BM_Trim_WholeCopy(benchmark::State& state) {
-    const core::Project live = tavelin::bench::two_hour_project();
+    const core::Project live = tavelin::bench::captioned_two_hour_project();
     int i = 0;
     for (auto _ : state) {
         core::Project copy = live;

@@ -13,6 +13,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/timeline_tools.h"
+#include "captioned_project.h"
 #include "editor_window.h"
 #include "frame_clock.h"
 #include "ratio_reporter.h"
@@ -73,7 +74,7 @@ BENCHMARK(BM_Sox_TenMinutes)->Unit(benchmark::kMillisecond)->Iterations(5);
 struct Editor : bench::EditorWindow {
     Editor()
         : EditorWindow([](Brevel& b) {
-              b.project = bench::two_hour_project();
+              b.project = bench::captioned_two_hour_project();
               b.playhead = 3605.0;
           }) {}
 };
@@ -140,7 +141,7 @@ void BM_FrameAfterSplit_TwoHours(benchmark::State& state) {
 BENCHMARK(BM_FrameAfterSplit_TwoHours)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void BM_CoreSplitOnACopy_TwoHours(benchmark::State& state) {
-    const core::Project start = bench::two_hour_project();
+    const core::Project start = bench::captioned_two_hour_project();
     for (auto _ : state) {
         core::Project copy = start;
         auto made = copy.split_at(3605.0, {});

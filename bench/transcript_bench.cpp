@@ -2,8 +2,9 @@
 // project. Timeline words are worked out afresh from the stored transcripts on every call; the
 // peer is nlohmann::json::parse of the same transcripts' text. The two steps after one cut that
 // moves 100 anchored bleeps are set beside one copy of the project (an edit no longer makes
-// one for these steps; the copy stays the yardstick), with the captions the program makes
-// and, as a second figure, with the project's own longer captions.
+// one for these steps; the copy stays the yardstick): first as an edit runs them after an edit
+// before it, with the captions the program makes; then, as a second figure, with nothing kept
+// from an edit before and the project's own longer captions.
 #include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>
@@ -11,6 +12,7 @@
 #include "quiet_view.h"
 #include "brevel/brevel.h"
 #include "brevel/captions.h"
+#include "captioned_project.h"
 #include "brevel/edit_words.h"
 #include "ratio_reporter.h"
 #include "tavelin/core/transcript/timeline_words.h"
@@ -55,15 +57,25 @@ void BM_ParseTranscriptText(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(text));
 }
 
-// The project as the program holds it once it has made its captions: lines of as many words as
-// the view's "Words at a time" gives (3), each word saying where it was heard.
-core::Project captioned_project(const app::Brevel& view) {
-    core::Project p = bleeped_project();
-    app::rebuild_caption_clips(
-        p, app::words_at_a_time_choices()[view.captions.words_at_a_time].words, false);
-    return p;
+// The steps as an edit runs them: the edit before this one left the project as before, and
+// its word lists with it; the cut then comes from the view's own transaction path.
+void steps_in_an_edit_after_a_cut(benchmark::State& state, app::Brevel& view,
+                                  const core::Project& before) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        view.edit([&](core::Project& p) { p = before; });
+        const app::ProjectSnapshot snapshot =
+            app::ProjectSnapshot::take(view.project, &view.undo_stack.back());
+        const core::Project words_before = app::words_before(view.project);
+        cut_one_second(view.project);
+        state.ResumeTiming();
+        view.after_edit_steps(snapshot, true, &words_before);
+        benchmark::DoNotOptimize(view.project);
+    }
 }
 
+// The steps with nothing known from an edit before: what an edit after undo, an opened
+// project or a slider drag runs.
 void steps_after_a_cut(benchmark::State& state, app::Brevel& view, const core::Project& before) {
     core::Project cut = before;
     cut_one_second(cut);
@@ -81,7 +93,7 @@ void steps_after_a_cut(benchmark::State& state, app::Brevel& view, const core::P
 void BM_CaptionAndBleepStepsAfterACut(benchmark::State& state) {
     tavelin::test::TempDir dir;
     app::Brevel view(tavelin::bench::quiet_env(dir.path()));
-    steps_after_a_cut(state, view, captioned_project(view));
+    steps_in_an_edit_after_a_cut(state, view, tavelin::bench::captioned(bleeped_project()));
 }
 
 // The two-hour project's own captions hold 6 words where the view makes 3 a line, as after a
@@ -95,7 +107,7 @@ void BM_CaptionAndBleepStepsAfterACutSixWordCaptions(benchmark::State& state) {
 void BM_OneProjectCopy(benchmark::State& state) {
     tavelin::test::TempDir dir;
     const app::Brevel view(tavelin::bench::quiet_env(dir.path()));
-    const core::Project p = captioned_project(view);
+    const core::Project p = tavelin::bench::captioned(bleeped_project());
     for (auto _ : state) {
         core::Project copy = p;
         benchmark::DoNotOptimize(copy);

@@ -101,6 +101,7 @@ struct TextInputView;
 struct ViewEngines;
 struct LayerItem;
 struct PlanLayer;
+struct WordsMemo;
 
 class Brevel {
 public:
@@ -374,9 +375,8 @@ public:
     // Whether the video is heard while a voice-over records.
     bool hear_while_recording = false;
     bool playback_muted = false;
-    // An asset dragged over the timeline, and dropped there.
+    // An asset dragged over the timeline.
     void update_drop_target(const DraggedAsset& asset, ui::Point pointer);
-    void drop_asset_on_timeline(const DraggedAsset& asset);
 
     // ---- The go-to-time and track-rename fields, floating over the window.
     // Each opening starts with a new, empty field.
@@ -651,6 +651,11 @@ public:
     core::Project project;
     std::deque<ProjectSnapshot> undo_stack;
     std::deque<ProjectSnapshot> redo_stack;
+    // What undo or redo restored last, which the project equals until its next change: the
+    // next edit's snapshot shares all of it.
+    std::optional<ProjectSnapshot> restored_snapshot;
+    // The word lists the last edit's word steps left, for the next edit to start from.
+    std::shared_ptr<WordsMemo> words_memo;
     std::uint64_t edit_revision = 0;
     // The revision last written to disk; a failed save leaves it alone.
     std::uint64_t saved_revision = 0;

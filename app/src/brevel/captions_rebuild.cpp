@@ -26,12 +26,17 @@ bool is_hidden(const core::TimelineWord& w, const std::vector<core::HiddenWordEn
     });
 }
 
-// Bitwise-exact field comparison; a NaN never equals anything.
-bool same_words(const std::vector<core::TimelineWord>& a,
-                const std::vector<core::TimelineWord>& b) {
+// Equal in everything the captions are made from; a NaN never equals anything. Which clip
+// plays a word is not among it, so a split leaves the captions alone.
+bool same_caption_words(const std::vector<core::TimelineWord>& a,
+                        const std::vector<core::TimelineWord>& b) {
     if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (!(a[i] == b[i])) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const core::TimelineWord &x = a[i], &y = b[i];
+        if (!(x.start == y.start && x.end == y.end && x.src_start == y.src_start &&
+              x.src_end == y.src_end && x.text == y.text && x.asset_id == y.asset_id))
+            return false;
+    }
     return true;
 }
 
@@ -123,7 +128,8 @@ void rechunk_captions_with(Brevel& view, const core::EditWordLists& words) {
     if (!has_caption_clips(view.project)) return;
     // New transcripts are handled where they arrive, not by following the old words.
     if (!words.same_transcripts) return;
-    if (same_words(words.before.preferring_audible(), words.after.preferring_audible())) return;
+    if (same_caption_words(words.before.preferring_audible(), words.after.preferring_audible()))
+        return;
     rebuild_caption_clips(view.project,
                           words_at_a_time_choices()[view.captions.words_at_a_time].words, false,
                           words.after.preferring_audible());

@@ -16,11 +16,16 @@
 namespace tavelin::app {
 
 ProjectSnapshot Brevel::take_snapshot() const {
-    // The newest undo entry differs from the project only by the last edit: share the rest.
-    return ProjectSnapshot::take(project, undo_stack.empty() ? nullptr : &undo_stack.back());
+    // What undo last restored is the project itself; else the newest undo entry differs from
+    // the project only by the last edit: share the rest.
+    const ProjectSnapshot* base = restored_snapshot ? &*restored_snapshot
+                                  : undo_stack.empty() ? nullptr
+                                                       : &undo_stack.back();
+    return ProjectSnapshot::take(project, base);
 }
 
 void Brevel::push_undo(ProjectSnapshot snapshot, bool trim) {
+    restored_snapshot.reset();
     if (trim && undo_stack.size() >= UNDO_LIMIT) {
         while (undo_stack.size() >= UNDO_LIMIT) undo_stack.pop_front();
     }
@@ -101,18 +106,19 @@ bool word_steps_apply(const core::Project& p, bool bleeps) {
     return has_caption_clips(p) || (bleeps && has_word_bound_bleep(p));
 }
 
-// What the word steps read of the project as it was, taken from the live project just before
-// an edit's change: restoring the whole project from the snapshot would cost a copy of it.
-// Words are placed from the media clips, the tracks and the transcripts alone, and the bleep
-// step looks up nothing but bleeps; the transcripts are compared against the snapshot.
-core::Project words_before(const core::Project& p) {
+// What the word steps read of a project: words are placed from the media clips, the tracks
+// and the transcripts alone, and the bleep step looks up nothing but bleeps. Taken from the
+// live project just before a change, restoring the whole project from the snapshot would cost
+// a copy of it; the transcripts are compared against the snapshot.
+core::Project clips_and_tracks(const core::Project& p, bool bleeps) {
     core::Project out;
     out.tracks = p.tracks;
     for (const auto& [id, clip] : p.clips)
-        if (clip.as<core::MediaClip>() || clip.as<core::BleepClip>())
+        if (clip.as<core::MediaClip>() || (bleeps && clip.as<core::BleepClip>()))
             out.clips.emplace_hint(out.clips.end(), id, clip);
     return out;
 }
+
 
 // Bit for bit, so a NaN or a signed zero never passes for the old value.
 template <class T>
@@ -155,6 +161,10 @@ bool same_word_inputs(const core::Project& before, const core::Project& after) {
 
 }  // namespace
 
+core::Project words_before(const core::Project& project) {
+    return clips_and_tracks(project, true);
+}
+
 void Brevel::edit(const std::function<void(core::Project&)>& op) {
     // A drag still held is its own step, so the edit's undo can't take the drag with it.
     commit_held_drag();
@@ -173,10 +183,25 @@ void Brevel::after_edit_steps(const ProjectSnapshot& snapshot, bool bleeps,
     // Both steps compare with the project as it was; what they change joins this undo step.
     if (words_before && same_transcripts(snapshot, project)) {
         if (same_word_inputs(*words_before, project)) return;
-        word_steps_with(*this, core::edit_word_lists_keeping_transcripts(*words_before, project),
-                        *words_before, bleeps);
+        // The last edit's lists are this edit's words before when nothing they were placed
+        // from has changed since.
+        std::shared_ptr<WordsMemo> memo = std::move(words_memo);
+        const bool known = memo && holds_transcripts(snapshot, memo->transcripts) &&
+                           same_word_inputs(memo->inputs, *words_before);
+        if (!known) {
+            memo = std::make_shared<WordsMemo>();
+            memo->stored = core::make_stored_words_cache();
+        }
+        auto words = core::edit_word_lists_keeping_transcripts(*words_before, project, *memo->stored,
+                                                               known ? &memo->lists : nullptr);
+        memo->inputs = clips_and_tracks(project, false);
+        memo->transcripts = held_transcripts(snapshot);
+        word_steps_with(*this, words, *words_before, bleeps);
+        memo->lists = std::move(words.after);
+        words_memo = std::move(memo);
         return;
     }
+    words_memo.reset();
     word_steps_after_edit(*this, snapshot.restore(), bleeps);
 }
 
@@ -208,6 +233,7 @@ void Brevel::undo() {
     undo_stack.pop_back();
     redo_stack.push_back(ProjectSnapshot::take(project, &back));
     project = back.restore();
+    restored_snapshot = std::move(back);
     mark_edited_and_resync();
 }
 
@@ -218,6 +244,7 @@ void Brevel::redo() {
     redo_stack.pop_back();
     undo_stack.push_back(ProjectSnapshot::take(project, &next));
     project = next.restore();
+    restored_snapshot = std::move(next);
     mark_edited_and_resync();
 }
 

@@ -3,9 +3,25 @@
 // bleep steps with word lists built once, and the In and Out marks (kept
 // in the project as "markIn" and "markOut", so the bleep key, cuts and undo all see them).
 #include "brevel/brevel.h"
+#include "brevel/snapshot_words.h"
 #include "tavelin/core/transcript/timeline_words.h"
 
 namespace tavelin::app {
+
+// What the last edit's word steps placed, kept for the next edit, which would otherwise place
+// the same words again as its words before: the lists of the words after that edit, the
+// tracks and media clips they were placed from, the transcripts they were placed over (as
+// that edit's snapshot holds them) and those transcripts' words as read.
+struct WordsMemo {
+    core::TimelineWordLists lists;
+    core::Project inputs;
+    HeldTranscripts transcripts;
+    std::shared_ptr<core::StoredWordsCache> stored;
+};
+
+// What the word steps read of the project as it was (its tracks, media clips and bleeps),
+// taken just before an edit's change.
+core::Project words_before(const core::Project& project);
 
 // rebuild_caption_clips with the project's timeline_words_preferring_audible at hand.
 std::size_t rebuild_caption_clips(core::Project& project, std::size_t max_words, bool clear_hidden,

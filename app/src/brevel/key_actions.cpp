@@ -89,6 +89,8 @@ void Brevel::start_new_project() {
     project.extra.put("formatUndecided", true);
     undo_stack.clear();
     redo_stack.clear();
+    restored_snapshot.reset();
+    words_memo.reset();
     clear_selection();
     playhead = 0.0;
     ++edit_revision;

@@ -121,6 +121,8 @@ void Brevel::open_project(core::Project next) {
     project = std::move(next);
     undo_stack.clear();
     redo_stack.clear();
+    restored_snapshot.reset();
+    words_memo.reset();
     stop_playback();
     playhead = 0.0;
     clear_selection();

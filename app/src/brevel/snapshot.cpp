@@ -811,6 +811,18 @@ bool same_transcripts(const ProjectSnapshot& snapshot, const core::Project& live
     return SnapshotAccess::same_values(SnapshotAccess::transcripts(snapshot), live.transcripts);
 }
 
+HeldTranscripts held_transcripts(const ProjectSnapshot& snapshot) {
+    const auto& runs = SnapshotAccess::transcripts(snapshot);
+    return HeldTranscripts(runs.begin(), runs.end());
+}
+
+bool holds_transcripts(const ProjectSnapshot& snapshot, const HeldTranscripts& held) {
+    const auto& runs = SnapshotAccess::transcripts(snapshot);
+    return runs.size() == held.size() &&
+           std::equal(runs.begin(), runs.end(), held.begin(),
+                      [](const auto& run, const auto& h) { return run.get() == h.get(); });
+}
+
 std::size_t ProjectSnapshot::entries() const {
     using A = SnapshotAccess;
     return (head_ ? 1 : 0) + A::size_of(assets_) + tracks_.size() + A::size_of(clips_) +

@@ -537,6 +537,69 @@ TEST(RechunkCaptions, ADeletedCaptionsWordsStayOutAfterLaterEdits) {
     EXPECT_EQ(texts(f.b().project), (std::vector<std::string>{"w1 w2 w3", "w4"}));
 }
 
+// An edit starts from the words the edit before it left, unless the project changed between
+// the two by other means: here the clip went back and its captions with it, so the second
+// move is one the captions must follow again.
+TEST(RechunkCaptions, WordsMovedOutsideAnEditAreNotTakenForTheLastEditsWords) {
+    RechunkFixture f;
+    const auto to_five = [](core::Project& p) { p.clips.at("c").as<core::MediaClip>()->start = 5; };
+    f.b().edit(to_five);
+    ASSERT_NEAR(std::get<0>(auto_captions(f.b().project).at(0)), 6.0, 1e-9);
+    f.b().project.clips.at("c").as<core::MediaClip>()->start = 0;
+    rebuild_caption_clips(f.b().project, 3, false);
+    ASSERT_NEAR(std::get<0>(auto_captions(f.b().project).at(0)), 1.0, 1e-9);
+    f.b().edit(to_five);
+    EXPECT_NEAR(std::get<0>(auto_captions(f.b().project).at(0)), 6.0, 1e-9);
+}
+
+// A run of edits, undos and a change made outside an edit gives what the same run gives when
+// no edit may start from the one before: captions, anchored bleep and every other clip.
+TEST(RechunkCaptions, EditsStartingFromTheLastEditsWordsEndAsIfEachStartedAfresh) {
+    using Step = std::function<void(Brevel&)>;
+    const auto edit = [](std::function<void(core::Project&)> op) {
+        return Step([op](Brevel& b) { b.edit(op); });
+    };
+    const auto move_d = [](double by) {
+        return [by](core::Project& p) { p.clips.at("d").as<core::MediaClip>()->start += by; };
+    };
+    const std::vector<std::pair<const char*, Step>> steps = {
+        {"cut", edit([](core::Project& p) { p.cut_time_ranges({{2.02, 2.08}}); })},
+        {"transcript changed outside",
+         [](Brevel& b) { b.project.transcripts["a"]["words"][55]["start"] = 22.15; }},
+        {"move", edit(move_d(0.3))},
+        {"split", edit([](core::Project& p) { (void)p.split_at(12.0, {}); })},
+        {"move back", edit(move_d(-0.3))},
+        {"undo", [](Brevel& b) { b.undo(); }},
+        {"move after undo", edit(move_d(1.0))},
+        {"undo twice",
+         [](Brevel& b) {
+             b.undo();
+             b.undo();
+         }},
+        {"redo", [](Brevel& b) { b.redo(); }},
+        {"transcript changed again",
+         [](Brevel& b) { b.project.transcripts["a"]["words"][58]["text"] = "w58!"; }},
+        {"cut after it", edit([](core::Project& p) { p.cut_time_ranges({{0.42, 0.48}}); })},
+        {"mute outside", [](Brevel& b) { b.project.clips.at("c").as<core::MediaClip>()->audio_muted = true; }},
+        {"move after mute", edit(move_d(0.5))},
+    };
+    core::Project start = captioned_talk();
+    (void)start.add_bleep(std::nullopt, core::BleepAnchor{"a", 20.9, 21.2}, 10.9, 11.2);
+    test::ViewFixture reusing, afresh;
+    reusing.b().project = start;
+    afresh.b().project = start;
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        step(reusing.b());
+        afresh.b().words_memo.reset();
+        step(afresh.b());
+        EXPECT_EQ(captions_without_ids(reusing.b().project),
+                  captions_without_ids(afresh.b().project));
+        EXPECT_EQ(clips_without_ids(reusing.b().project, false),
+                  clips_without_ids(afresh.b().project, false));
+    }
+}
+
 TEST(RebuildCaptions, WithoutWordsOnlyTheNoticeChanges) {
     test::ViewFixture f;
     f.b().project = speech({});

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "brevel/snapshot.h"
+#include "brevel/snapshot_words.h"
 #include "brevel_fixture.h"
 
 namespace tavelin::app {
@@ -27,6 +28,39 @@ TEST(ProjectSnapshot, SharesEveryEntryThatDidNotChange) {
                   test::media(q, "c120").start -= 1;
                   return q;
               }()));
+}
+
+// Whether a later snapshot holds the very transcripts of an earlier one: only when each
+// snapshot between was taken against the one before and the transcripts stayed equal.
+TEST(ProjectSnapshot, HoldingTheSameTranscriptsMeansTheyStayedEqual) {
+    auto p = test::project_with_clips(3);
+    p.transcripts.emplace("asset-1", core::Json::parse(R"({"words":[{"text":"a","start":1}]})"));
+    const auto first = ProjectSnapshot::take(p);
+    const HeldTranscripts held = held_transcripts(first);
+    test::media(p, "c100").start += 1;
+    const auto second = ProjectSnapshot::take(p, &first);
+    EXPECT_TRUE(holds_transcripts(second, held));
+    EXPECT_TRUE(holds_transcripts(ProjectSnapshot::take(p, &second), held));
+    // Equal, but not shared: not taken against the earlier one.
+    EXPECT_FALSE(holds_transcripts(ProjectSnapshot::take(p), held));
+
+    struct Case {
+        const char* name;
+        std::function<void(core::Project&)> change;
+    };
+    const Case cases[] = {
+        {"a word's text", [](core::Project& q) { q.transcripts["asset-1"]["words"][0]["text"] = "b"; }},
+        {"an integer start that was a float",
+         [](core::Project& q) { q.transcripts["asset-1"]["words"][0]["start"] = 1.0; }},
+        {"a transcript added", [](core::Project& q) { q.transcripts["asset-2"] = core::Json::object(); }},
+        {"the transcript gone", [](core::Project& q) { q.transcripts.clear(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto q = p;
+        c.change(q);
+        EXPECT_FALSE(holds_transcripts(ProjectSnapshot::take(q, &second), held));
+    }
 }
 
 TEST(ProjectSnapshot, ALaterChangeOfTheProjectNeverShowsInASnapshot) {

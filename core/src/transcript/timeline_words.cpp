@@ -62,6 +62,8 @@ StoredWords read_stored(const Json& transcript) {
     return s;
 }
 
+}  // namespace
+
 // Stored words by asset id, read on first use.
 class StoredWordsCache {
 public:
@@ -74,6 +76,12 @@ public:
 private:
     std::map<std::string, StoredWords, std::less<>> read_;
 };
+
+std::shared_ptr<StoredWordsCache> make_stored_words_cache() {
+    return std::make_shared<StoredWordsCache>();
+}
+
+namespace {
 
 // The order a stable sort by start gives, found from the clips' runs when each run is in order
 // and the runs, laid end to end by their first word, meet without overlapping (a clip moved
@@ -120,8 +128,10 @@ Placement place_words(const Project& project, const Transcripts& transcripts, bo
     for (const auto& [asset, t] : transcripts)
         if (const auto words = t.find("words"); t.is_object() && words != t.end())
             stored += words->size();
-    out.words.reserve(stored);  // a clip's words are usually heard once
-    out.heard.reserve(stored);
+    // A clip's words are usually heard once; the headroom keeps a pasted copy or two from
+    // moving every word to a bigger block.
+    out.words.reserve(stored + stored / 8 + 16);
+    out.heard.reserve(out.words.capacity());
     // Each clip's words, as [begin, end) of out.words.
     std::vector<std::pair<std::size_t, std::size_t>> runs;
     for (const auto& [id, clip] : project.clips) {
@@ -281,10 +291,17 @@ EditWordLists edit_word_lists(const Project& before, const Project& after) {
 }
 
 EditWordLists edit_word_lists_keeping_transcripts(const Project& before, const Project& after) {
+    StoredWordsCache cache;
+    return edit_word_lists_keeping_transcripts(before, after, cache, nullptr);
+}
+
+EditWordLists edit_word_lists_keeping_transcripts(const Project& before, const Project& after,
+                                                  StoredWordsCache& cache,
+                                                  TimelineWordLists* known_before) {
     EditWordLists out;
     out.same_transcripts = true;
-    StoredWordsCache cache;
-    out.before = word_lists(before, after.transcripts, cache);
+    out.before = known_before ? std::move(*known_before)
+                              : word_lists(before, after.transcripts, cache);
     out.after = word_lists(after, after.transcripts, cache);
     return out;
 }

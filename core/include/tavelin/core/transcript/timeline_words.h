@@ -2,6 +2,7 @@
 // The stored words where they are heard now, worked out afresh from the project on each
 // call (each stored transcript read once per call); and the re-sync that keeps word-anchored bleeps
 // on their words after an edit.
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -44,6 +45,15 @@ EditWordLists edit_word_lists(const Project& before, const Project& after);
 // The same for an edit that left the transcripts as they were: before's clips are placed over
 // after's transcripts (before needs none of its own), which are read once for both.
 EditWordLists edit_word_lists_keeping_transcripts(const Project& before, const Project& after);
+// The transcripts' stored words as the lists read them, kept from one call to the next while
+// the transcripts stay as they were (the keeper answers for that).
+class StoredWordsCache;
+std::shared_ptr<StoredWordsCache> make_stored_words_cache();
+// edit_word_lists_keeping_transcripts reading the stored words through cache; the lists of
+// before are taken as they are when given (moved from), else placed.
+EditWordLists edit_word_lists_keeping_transcripts(const Project& before, const Project& after,
+                                                  StoredWordsCache& cache,
+                                                  TimelineWordLists* known_before);
 
 // Project::retime_caption_clips with timeline_words_preferring_audible of the project at hand.
 void retime_caption_clips(Project& project, const std::vector<TimelineWord>& words);
