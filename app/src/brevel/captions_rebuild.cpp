@@ -54,6 +54,12 @@ std::size_t rebuild_caption_clips(core::Project& project, std::size_t max_words,
 
 std::size_t rebuild_caption_clips(core::Project& project, std::size_t max_words,
                                   bool clear_hidden, const std::vector<core::TimelineWord>& words) {
+    remake_caption_clips(project, max_words, clear_hidden, words);
+    return project.manual_caption_clip_count();
+}
+
+void remake_caption_clips(core::Project& project, std::size_t max_words, bool clear_hidden,
+                          const std::vector<core::TimelineWord>& words) {
     if (clear_hidden) project.clear_hidden_caption_words();
     const auto hidden = project.hidden_caption_words();
     core::retime_caption_clips(project, words);
@@ -116,7 +122,6 @@ std::size_t rebuild_caption_clips(core::Project& project, std::size_t max_words,
             break;
         }
     project.replace_caption_clips(lines, style);
-    return project.manual_caption_clip_count();
 }
 
 void Brevel::rechunk_captions_after_edit(const core::Project& before) {
@@ -130,9 +135,9 @@ void rechunk_captions_with(Brevel& view, const core::EditWordLists& words) {
     if (!words.same_transcripts) return;
     if (same_caption_words(words.before.preferring_audible(), words.after.preferring_audible()))
         return;
-    rebuild_caption_clips(view.project,
-                          words_at_a_time_choices()[view.captions.words_at_a_time].words, false,
-                          words.after.preferring_audible());
+    remake_caption_clips(view.project,
+                         words_at_a_time_choices()[view.captions.words_at_a_time].words, false,
+                         words.after.preferring_audible());
 }
 
 void Brevel::rebuild_captions(bool inside_edit) {

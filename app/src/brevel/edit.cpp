@@ -182,7 +182,9 @@ void Brevel::after_edit_steps(const ProjectSnapshot& snapshot, bool bleeps,
     if (!word_steps_apply(project, bleeps)) return;
     // Both steps compare with the project as it was; what they change joins this undo step.
     if (words_before && same_transcripts(snapshot, project)) {
-        if (same_word_inputs(*words_before, project)) return;
+        // Words are placed from these alone, so the walks below skip the other clips.
+        core::Project inputs = clips_and_tracks(project, false);
+        if (same_word_inputs(*words_before, inputs)) return;
         // The last edit's lists are this edit's words before when nothing they were placed
         // from has changed since.
         std::shared_ptr<WordsMemo> memo = std::move(words_memo);
@@ -192,9 +194,10 @@ void Brevel::after_edit_steps(const ProjectSnapshot& snapshot, bool bleeps,
             memo = std::make_shared<WordsMemo>();
             memo->stored = core::make_stored_words_cache();
         }
-        auto words = core::edit_word_lists_keeping_transcripts(*words_before, project, *memo->stored,
-                                                               known ? &memo->lists : nullptr);
-        memo->inputs = clips_and_tracks(project, false);
+        auto words = core::edit_word_lists_keeping_transcripts(
+            *words_before, inputs, project.transcripts, *memo->stored,
+            known ? &memo->lists : nullptr);
+        memo->inputs = std::move(inputs);
         memo->transcripts = held_transcripts(snapshot);
         word_steps_with(*this, words, *words_before, bleeps);
         memo->lists = std::move(words.after);

@@ -26,6 +26,9 @@ core::Project words_before(const core::Project& project);
 // rebuild_caption_clips with the project's timeline_words_preferring_audible at hand.
 std::size_t rebuild_caption_clips(core::Project& project, std::size_t max_words, bool clear_hidden,
                                   const std::vector<core::TimelineWord>& words);
+// The same without counting the kept clips afterwards.
+void remake_caption_clips(core::Project& project, std::size_t max_words, bool clear_hidden,
+                          const std::vector<core::TimelineWord>& words);
 // The caption step with the words of the project before and now at hand.
 void rechunk_captions_with(Brevel& view, const core::EditWordLists& words);
 // The caption step, then (for edits, not drags) the bleep step, against the project as it was;

@@ -468,6 +468,39 @@ TEST(RechunkCaptions, LinesOfOneRepeatedWordTakeBackTheirOwnClips) {
     EXPECT_EQ(kept, by_source.size());
 }
 
+// A cut at the start of a long talk moves every later line's words along by one, so thousands
+// of captions are made again at once (in parts, side by side): the same as a fresh rebuild.
+TEST(RechunkCaptions, ThousandsOfLinesMadeAgainAtOnceMatchAFreshRebuild) {
+    Words words;
+    for (int i = 0; i < 6000; ++i)
+        words.emplace_back("t" + std::to_string(i), 0.1 + 0.4 * i, 0.4 + 0.4 * i);
+    test::ViewFixture f;
+    f.b().project = speech(words);
+    f.b().project.assets.at("a").duration = 2500;
+    f.b().project.clips.at("c").as<core::MediaClip>()->duration = 2400;
+    rebuild_caption_clips(f.b().project, 3, false);
+    ASSERT_EQ(auto_captions(f.b().project).size(), 2000u);
+    std::set<std::string> before;
+    for (const auto& [id, clip] : f.b().project.clips)
+        if (clip.as<core::CaptionClip>()) before.insert(id);
+
+    const auto cut = [](core::Project& p) { p.cut_time_ranges({{1.25, 1.65}}); };
+    core::Project fresh = f.b().project;
+    cut(fresh);
+    for (auto& [id, clip] : fresh.clips)
+        if (auto* caption = clip.as<core::CaptionClip>())
+            for (auto& w : caption->words) w.extra = {};
+    rebuild_caption_clips(fresh, 3, false);
+
+    f.b().edit(cut);
+    EXPECT_EQ(captions_without_ids(f.b().project), captions_without_ids(fresh));
+    // t3 goes: only the first line, t0 t1 t2, keeps its clip.
+    std::size_t kept = 0;
+    for (const auto& [id, clip] : f.b().project.clips)
+        if (clip.as<core::CaptionClip>()) kept += before.contains(id);
+    EXPECT_EQ(kept, 1u);
+}
+
 // ---- The caption step of every edit.
 
 struct RechunkFixture : test::ViewFixture {

@@ -292,17 +292,17 @@ EditWordLists edit_word_lists(const Project& before, const Project& after) {
 
 EditWordLists edit_word_lists_keeping_transcripts(const Project& before, const Project& after) {
     StoredWordsCache cache;
-    return edit_word_lists_keeping_transcripts(before, after, cache, nullptr);
+    return edit_word_lists_keeping_transcripts(before, after, after.transcripts, cache, nullptr);
 }
 
 EditWordLists edit_word_lists_keeping_transcripts(const Project& before, const Project& after,
+                                                  const Transcripts& transcripts,
                                                   StoredWordsCache& cache,
                                                   TimelineWordLists* known_before) {
     EditWordLists out;
     out.same_transcripts = true;
-    out.before = known_before ? std::move(*known_before)
-                              : word_lists(before, after.transcripts, cache);
-    out.after = word_lists(after, after.transcripts, cache);
+    out.before = known_before ? std::move(*known_before) : word_lists(before, transcripts, cache);
+    out.after = word_lists(after, transcripts, cache);
     return out;
 }
 

@@ -49,9 +49,11 @@ EditWordLists edit_word_lists_keeping_transcripts(const Project& before, const P
 // the transcripts stay as they were (the keeper answers for that).
 class StoredWordsCache;
 std::shared_ptr<StoredWordsCache> make_stored_words_cache();
-// edit_word_lists_keeping_transcripts reading the stored words through cache; the lists of
-// before are taken as they are when given (moved from), else placed.
+// edit_word_lists_keeping_transcripts over the given transcripts (both projects' own are not
+// read), reading the stored words through cache; the lists of before are taken as they are
+// when given (moved from), else placed.
 EditWordLists edit_word_lists_keeping_transcripts(const Project& before, const Project& after,
+                                                  const std::map<std::string, Json>& transcripts,
                                                   StoredWordsCache& cache,
                                                   TimelineWordLists* known_before);
 
