@@ -185,22 +185,28 @@ void Brevel::after_edit_steps(const ProjectSnapshot& snapshot, bool bleeps,
         // Words are placed from these alone, so the walks below skip the other clips.
         core::Project inputs = clips_and_tracks(project, false);
         if (same_word_inputs(*words_before, inputs)) return;
-        // The last edit's lists are this edit's words before when nothing they were placed
-        // from has changed since.
-        std::shared_ptr<WordsMemo> memo = std::move(words_memo);
-        const bool known = memo && holds_transcripts(snapshot, memo->transcripts) &&
-                           same_word_inputs(memo->inputs, *words_before);
-        if (!known) {
-            memo = std::make_shared<WordsMemo>();
-            memo->stored = core::make_stored_words_cache();
+        // The last edit's lists (after it, or before it when it was undone) are this edit's
+        // words before when nothing they were placed from has changed since.
+        std::shared_ptr<WordsMemo> last = std::move(words_memo);
+        const bool same_text = last && holds_transcripts(snapshot, last->transcripts);
+        core::TimelineWordLists* known = nullptr;
+        if (same_text) {
+            if (same_word_inputs(last->after.inputs, *words_before))
+                known = &last->after.words;
+            else if (same_word_inputs(last->before.inputs, *words_before))
+                known = &last->before.words;
         }
+        auto memo = std::make_shared<WordsMemo>();
+        memo->stored = same_text ? last->stored : core::make_stored_words_cache();
         auto words = core::edit_word_lists_keeping_transcripts(
-            *words_before, inputs, project.transcripts, *memo->stored,
-            known ? &memo->lists : nullptr);
-        memo->inputs = std::move(inputs);
+            *words_before, inputs, project.transcripts, *memo->stored, known);
+        last.reset();
         memo->transcripts = held_transcripts(snapshot);
+        memo->before.inputs = clips_and_tracks(*words_before, false);
+        memo->after.inputs = std::move(inputs);
         word_steps_with(*this, words, *words_before, bleeps);
-        memo->lists = std::move(words.after);
+        memo->before.words = std::move(words.before);
+        memo->after.words = std::move(words.after);
         words_memo = std::move(memo);
         return;
     }

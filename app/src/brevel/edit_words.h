@@ -9,12 +9,16 @@
 namespace tavelin::app {
 
 // What the last edit's word steps placed, kept for the next edit, which would otherwise place
-// the same words again as its words before: the lists of the words after that edit, the
-// tracks and media clips they were placed from, the transcripts they were placed over (as
-// that edit's snapshot holds them) and those transcripts' words as read.
+// the same words again as its words before: the lists of the words after that edit and before
+// it (what an undo goes back to), each with the tracks and media clips they were placed from;
+// the transcripts both were placed over (as that edit's snapshot holds them), and those
+// transcripts' words as read.
 struct WordsMemo {
-    core::TimelineWordLists lists;
-    core::Project inputs;
+    struct Lists {
+        core::TimelineWordLists words;
+        core::Project inputs;
+    };
+    Lists after, before;
     HeldTranscripts transcripts;
     std::shared_ptr<core::StoredWordsCache> stored;
 };
