@@ -63,8 +63,10 @@ public:
     }
 
 private:
-    std::array<unsigned char, 64 * id_length> bytes_{};
-    std::size_t used_ = 64 * id_length;
+    // Enough for a few hundred ids: a rebuild that makes thousands of captions at once still
+    // asked the kernel every 64.
+    std::array<unsigned char, 512 * id_length> bytes_{};
+    std::size_t used_ = 512 * id_length;
     unsigned generation_ = 0;
 };
 
