@@ -164,6 +164,19 @@ std::vector<std::string> captions_without_ids(const core::Project& p) {
     return clips_without_ids(p, true);
 }
 
+// What captions made from nothing give after the edit: the project edited, the word keys of
+// its automatic captions dropped (so none is taken back), and the captions made again.
+core::Project rebuilt_after(const core::Project& p,
+                            const std::function<void(core::Project&)>& edit) {
+    core::Project fresh = p;
+    edit(fresh);
+    for (auto& [id, clip] : fresh.clips)
+        if (auto* caption = clip.as<core::CaptionClip>(); caption && caption->is_automatic())
+            for (auto& w : caption->words) w.extra = {};
+    rebuild_caption_clips(fresh, 3, false);
+    return fresh;
+}
+
 TEST(RebuildCaptionClips, TakingOldCaptionsBackGivesWhatAFreshRebuildGives) {
     using core::MediaClip;
     struct Case {
@@ -400,12 +413,7 @@ TEST(RechunkCaptions, KeepsTheClipsOfUnchangedLinesAndMatchesAFreshRebuild) {
             if (const auto* caption = clip.as<core::CaptionClip>())
                 before[id] = {caption->words.front().text, &clip};
 
-        core::Project fresh = f.b().project;
-        c.edit(fresh);
-        for (auto& [id, clip] : fresh.clips)
-            if (auto* caption = clip.as<core::CaptionClip>(); caption && caption->is_automatic())
-                for (auto& w : caption->words) w.extra = {};
-        rebuild_caption_clips(fresh, 3, false);
+        const core::Project fresh = rebuilt_after(f.b().project, c.edit);
 
         f.b().edit(c.edit);
         const core::Project& p = f.b().project;
@@ -449,12 +457,7 @@ TEST(RechunkCaptions, LinesOfOneRepeatedWordTakeBackTheirOwnClips) {
 
     // Between two lines: every caption after it moves 0.06 s earlier.
     const auto cut = [](core::Project& p) { p.cut_time_ranges({{1.22, 1.28}}); };
-    core::Project fresh = f.b().project;
-    cut(fresh);
-    for (auto& [id, clip] : fresh.clips)
-        if (auto* caption = clip.as<core::CaptionClip>())
-            for (auto& w : caption->words) w.extra = {};
-    rebuild_caption_clips(fresh, 3, false);
+    const core::Project fresh = rebuilt_after(f.b().project, cut);
 
     f.b().edit(cut);
     EXPECT_EQ(captions_without_ids(f.b().project), captions_without_ids(fresh));
@@ -485,12 +488,7 @@ TEST(RechunkCaptions, ThousandsOfLinesMadeAgainAtOnceMatchAFreshRebuild) {
         if (clip.as<core::CaptionClip>()) before.insert(id);
 
     const auto cut = [](core::Project& p) { p.cut_time_ranges({{1.25, 1.65}}); };
-    core::Project fresh = f.b().project;
-    cut(fresh);
-    for (auto& [id, clip] : fresh.clips)
-        if (auto* caption = clip.as<core::CaptionClip>())
-            for (auto& w : caption->words) w.extra = {};
-    rebuild_caption_clips(fresh, 3, false);
+    const core::Project fresh = rebuilt_after(f.b().project, cut);
 
     f.b().edit(cut);
     EXPECT_EQ(captions_without_ids(f.b().project), captions_without_ids(fresh));
