@@ -57,12 +57,6 @@ void BM_ParseTranscriptText(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(text));
 }
 
-// Its own function, so a profiler can be told to count only this.
-[[gnu::noinline]] void timed_steps(app::Brevel& view, const app::ProjectSnapshot& snapshot,
-                                   const core::Project& words_before) {
-    view.after_edit_steps(snapshot, true, &words_before);
-}
-
 // The steps as an edit runs them: the edit before this one left the project as before, and
 // its word lists with it; the cut then comes from the view's own transaction path.
 void steps_in_an_edit_after_a_cut(benchmark::State& state, app::Brevel& view,
@@ -75,7 +69,7 @@ void steps_in_an_edit_after_a_cut(benchmark::State& state, app::Brevel& view,
         const core::Project words_before = app::words_before(view.project);
         cut_one_second(view.project);
         state.ResumeTiming();
-        timed_steps(view, snapshot, words_before);
+        view.after_edit_steps(snapshot, true, &words_before);
         benchmark::DoNotOptimize(view.project);
     }
 }

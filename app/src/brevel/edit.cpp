@@ -119,7 +119,6 @@ core::Project clips_and_tracks(const core::Project& p, bool bleeps) {
     return out;
 }
 
-
 // Bit for bit, so a NaN or a signed zero never passes for the old value.
 template <class T>
 bool bits_same(T a, T b) {

@@ -472,7 +472,7 @@ TEST(RechunkCaptions, LinesOfOneRepeatedWordTakeBackTheirOwnClips) {
 }
 
 // A cut at the start of a long talk moves every later line's words along by one, so thousands
-// of captions are made again at once (in parts, side by side): the same as a fresh rebuild.
+// of captions are made again at once: the same as a fresh rebuild.
 TEST(RechunkCaptions, ThousandsOfLinesMadeAgainAtOnceMatchAFreshRebuild) {
     Words words;
     for (int i = 0; i < 6000; ++i)

@@ -1,12 +1,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <exception>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "tavelin/core/edit/captions.h"
@@ -320,41 +317,6 @@ CaptionClip new_caption(std::string id, const CaptionLine& line, Span at, const 
     return clip;
 }
 
-// Runs work(from, to) over [0, n) cut into a few parts on threads of their own when there is
-// enough of it. A long project's re-chunked captions are thousands of clips whose rewriting
-// mostly waits on memory, which several cores wait on side by side. Every part has run when
-// this returns; the first failure is thrown again here.
-void in_parallel(std::size_t n, const std::function<void(std::size_t, std::size_t)>& work) {
-    constexpr std::size_t kEnough = 1024;
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t parts = n < kEnough ? 1 : std::min<std::size_t>({4, cores, n / (kEnough / 2)});
-    if (parts <= 1) {
-        work(0, n);
-        return;
-    }
-    std::vector<std::exception_ptr> failed(parts);
-    std::vector<std::thread> threads;
-    threads.reserve(parts - 1);
-    auto part = [&](std::size_t k) {
-        try {
-            work(n * k / parts, n * (k + 1) / parts);
-        } catch (...) {
-            failed[k] = std::current_exception();
-        }
-    };
-    for (std::size_t k = 1; k < parts; ++k) {
-        try {
-            threads.emplace_back(part, k);
-        } catch (...) {
-            part(k);  // no thread to be had: this one does the part
-        }
-    }
-    part(0);
-    for (auto& t : threads) t.join();
-    for (const auto& f : failed)
-        if (f) std::rethrow_exception(f);
-}
-
 // n new ids in key order. Sorted by their first eight bytes as one number, which only a
 // clash of those (never, in practice) leaves to the texts: sorting thousands of strings
 // themselves cost as much as the map searches the order saves.
@@ -500,13 +462,9 @@ std::string Project::replace_caption_clips(const std::vector<CaptionLine>& lines
             made.push_back(std::move(node));
             ++next;
         }
-        // Each clip is its own: the rewrites share nothing but the lines they read.
-        in_parallel(made.size(), [&](std::size_t from, std::size_t to) {
-            ProvenanceKeys keys;
-            for (std::size_t i = from; i < to; ++i)
-                remake_caption(*made[i].mapped().as<CaptionClip>(), std::move(ids[i]),
-                               lines[fresh[i]], *spans[fresh[i]], look, keys);
-        });
+        for (std::size_t i = 0; i < made.size(); ++i)
+            remake_caption(*made[i].mapped().as<CaptionClip>(), std::move(ids[i]),
+                           lines[fresh[i]], *spans[fresh[i]], look, provenance);
         // Lines beyond the old clips get clips of their own, made as nodes so all go in alike.
         std::map<std::string, Clip> maker;
         for (; next < fresh.size(); ++next) {

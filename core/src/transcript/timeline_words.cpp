@@ -290,11 +290,6 @@ EditWordLists edit_word_lists(const Project& before, const Project& after) {
     return out;
 }
 
-EditWordLists edit_word_lists_keeping_transcripts(const Project& before, const Project& after) {
-    StoredWordsCache cache;
-    return edit_word_lists_keeping_transcripts(before, after, after.transcripts, cache, nullptr);
-}
-
 EditWordLists edit_word_lists_keeping_transcripts(const Project& before, const Project& after,
                                                   const Transcripts& transcripts,
                                                   StoredWordsCache& cache,

@@ -42,16 +42,13 @@ struct EditWordLists {
     bool same_transcripts = false;
 };
 EditWordLists edit_word_lists(const Project& before, const Project& after);
-// The same for an edit that left the transcripts as they were: before's clips are placed over
-// after's transcripts (before needs none of its own), which are read once for both.
-EditWordLists edit_word_lists_keeping_transcripts(const Project& before, const Project& after);
 // The transcripts' stored words as the lists read them, kept from one call to the next while
 // the transcripts stay as they were (the keeper answers for that).
 class StoredWordsCache;
 std::shared_ptr<StoredWordsCache> make_stored_words_cache();
-// edit_word_lists_keeping_transcripts over the given transcripts (both projects' own are not
-// read), reading the stored words through cache; the lists of before are taken as they are
-// when given (moved from), else placed.
+// The same for an edit that left the transcripts as they were: both projects' clips are placed
+// over the given transcripts (neither project's own are read), reading the stored words through
+// cache; the lists of before are taken as they are when given (moved from), else placed.
 EditWordLists edit_word_lists_keeping_transcripts(const Project& before, const Project& after,
                                                   const std::map<std::string, Json>& transcripts,
                                                   StoredWordsCache& cache,
