@@ -64,6 +64,14 @@ harness_fail() {
   exit 1
 }
 
+# How a program of this shell that has ended ended, in $HARNESS_ENDED: its exit status, or
+# the signal. Not in $(...): a subshell can't wait for this shell's programs.
+harness_ended() {  # PID
+  local rc=0
+  wait "$1" || rc=$?
+  if ((rc > 128)); then HARNESS_ENDED="signal $((rc - 128))"; else HARNESS_ENDED="exit status $rc"; fi
+}
+
 # A TCP port nobody listens on right now.
 harness_free_port() {
   python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
@@ -163,7 +171,11 @@ harness_start_at_free_port() {  # LAUNCHER [ARG...]
     code=0
     harness_wait_port "$HARNESS_PORT" "$HARNESS_LAUNCHED_PID" || code=$?
     [ "$code" = 0 ] && return 0
-    [ "$code" = 1 ] && harness_fail "tavelin ended before its port opened"
+    if [ "$code" = 1 ]; then
+      HARNESS_LOG="$HARNESS_LAUNCHED_HOME/stderr.log"
+      harness_ended "$HARNESS_LAUNCHED_PID"
+      harness_fail "tavelin ended before its port opened ($HARNESS_ENDED)"
+    fi
     kill -KILL "$HARNESS_LAUNCHED_PID" 2>/dev/null || true
   done
   harness_fail "the automation port did not open"

@@ -12,10 +12,11 @@ port_free() { ! ss -Hltn "sport = :$1" | grep -q .; }
 # Every value is tried at once; the ones that turn the port on tell when all have started.
 free="$(harness_free_port)"
 zeros="$(harness_free_port)"
-declare -A pid_of want_of
+declare -A pid_of want_of home_of
 launch() {  # NAME WANT VAR-WORD
   harness_launch "$3"
   pid_of[$1]="$HARNESS_LAUNCHED_PID"
+  home_of[$1]="$HARNESS_LAUNCHED_HOME"
   want_of[$1]="$2"
 }
 launch unset none -BREVEL_QA_PORT
@@ -45,7 +46,11 @@ for _ in $(seq 600); do grep -qs "started on" "$busy_log" && break; sleep 0.1; d
 sleep 2  # the others started together with these; give any late listener time to appear
 for name in "${!pid_of[@]}"; do
   pid="${pid_of[$name]}"
-  kill -0 "$pid" 2>/dev/null || harness_fail "the program with value $name ended"
+  if ! kill -0 "$pid" 2>/dev/null; then
+    HARNESS_LOG="${home_of[$name]}/stderr.log"
+    harness_ended "$pid"
+    harness_fail "the program with value $name ended ($HARNESS_ENDED)"
+  fi
   # A program that should listen may still be on its way there on a loaded machine.
   for _ in $(seq 600); do
     got="$(harness_listeners "$pid" | sort | tr '\n' ' ' | sed 's/ $//')"
