@@ -16,6 +16,9 @@ std::string_view last_character(std::string_view text) {
 
 bool ends_phrase(std::string_view text) {
     if (text.empty()) return false;
+    // Nearly every word ends in a plain letter: a byte below 0x80 is a whole character.
+    if (const auto b = static_cast<unsigned char>(text.back()); b < 0x80)
+        return b == '.' || b == '!' || b == '?' || b == ',' || b == ':' || b == ';';
     static constexpr std::array<std::string_view, 19> marks = {
         ".",      "!",      "?",      ",",      ":",      ";",      "\u0964",
         "\u0965", "\u3002", "\u3001", "\uFF01", "\uFF1F", "\uFF0C", "\uFF1A",
@@ -30,6 +33,7 @@ std::vector<LineRun> group_words_into_runs(std::span<const WordTimes> words,
                                            std::size_t max_words, double max_seconds) {
     max_words = std::max<std::size_t>(max_words, 1);
     std::vector<LineRun> lines;
+    lines.reserve(words.size() / max_words + 1);
     LineRun current;
     auto close = [&](std::size_t next) {
         if (current.count == 0) return;

@@ -62,12 +62,7 @@ void remake_caption_clips(core::Project& project, std::size_t max_words, bool cl
                           const std::vector<core::TimelineWord>& words) {
     if (clear_hidden) project.clear_hidden_caption_words();
     const auto hidden = project.hidden_caption_words();
-    core::retime_caption_clips(project, words);
-
-    std::vector<core::Span> kept;
-    for (const auto& [id, clip] : project.clips)
-        if (const auto* c = clip.as<core::CaptionClip>(); c && !c->is_automatic())
-            kept.push_back({c->start, c->start + c->duration});
+    const std::vector<core::Span> kept = core::retime_caption_clips(project, words);
 
     // The lists come sorted in the float total order; only a NaN start makes them differ.
     std::vector<const core::TimelineWord*> order;
@@ -80,40 +75,56 @@ void remake_caption_clips(core::Project& project, std::size_t max_words, bool cl
         std::stable_sort(order.begin(), order.end(), earlier);
 
     // A hidden or covered word splits the words around it, so no caption joins across it.
-    std::vector<std::vector<const core::TimelineWord*>> groups(1);
+    // The groups are ranges of one list of the words kept.
+    std::vector<const core::TimelineWord*> shown;
+    shown.reserve(order.size());
+    std::vector<std::size_t> group_ends;
     for (const core::TimelineWord* w : order) {
         const double mid = (w->start + w->end) / 2;
         const bool covered = std::any_of(kept.begin(), kept.end(), [&](const core::Span& s) {
             return s.start <= mid && mid < s.end;
         });
         if (covered || (!hidden.empty() && is_hidden(*w, hidden))) {
-            if (!groups.back().empty()) groups.emplace_back();
+            if (group_ends.empty() ? !shown.empty() : group_ends.back() != shown.size())
+                group_ends.push_back(shown.size());
             continue;
         }
-        groups.back().push_back(w);
+        shown.push_back(w);
     }
+    group_ends.push_back(shown.size());
 
     const double max_seconds = max_words == 1 ? 0.8 : 2.2;
-    std::vector<core::CaptionLine> lines;
-    lines.reserve(order.size() / std::max<std::size_t>(max_words, 1) + groups.size());
+    // The lines' word lists are kept from the last rebuild and filled again: an edit of a long
+    // project re-chunks thousands of lines, and making every list anew was a good part of it.
+    thread_local std::vector<core::CaptionLine> lines;
+    std::size_t made = 0;
     std::vector<captions::WordTimes> times;
-    times.reserve(order.size());
-    for (const auto& group : groups) {
+    times.reserve(shown.size());
+    std::size_t group_start = 0;
+    for (const std::size_t group_end : group_ends) {
         times.clear();
-        for (const core::TimelineWord* w : group) times.push_back({w->text, w->start, w->end});
+        for (std::size_t i = group_start; i < group_end; ++i)
+            times.push_back({shown[i]->text, shown[i]->start, shown[i]->end});
         for (const auto& run : captions::group_words_into_runs(times, max_words, max_seconds)) {
-            core::CaptionLine& out = lines.emplace_back();
+            if (made == lines.size()) lines.emplace_back();
+            core::CaptionLine& out = lines[made++];
             out.start = run.start;
             out.end = run.end;
-            out.words.reserve(run.count);
-            out.sources.reserve(run.count);
+            out.words.resize(run.count);
+            out.sources.resize(run.count);
             for (std::size_t i = 0; i < run.count; ++i) {
-                const core::TimelineWord& source = *group[run.first + i];
-                out.words.push_back({source.text, source.start, source.end});
-                out.sources.push_back({source.asset_id, source.src_start, source.src_end});
+                const core::TimelineWord& source = *shown[group_start + run.first + i];
+                out.words[i].text = source.text;
+                out.words[i].start = source.start;
+                out.words[i].end = source.end;
+                out.sources[i].asset_id = source.asset_id;
+                out.sources[i].src_start = source.src_start;
+                out.sources[i].src_end = source.src_end;
             }
         }
+        group_start = group_end;
     }
+    lines.resize(made);
 
     core::Json style = core::Json::object();
     for (const auto& [id, clip] : project.clips)

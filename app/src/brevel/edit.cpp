@@ -189,16 +189,19 @@ void Brevel::after_edit_steps(const ProjectSnapshot& snapshot, bool bleeps,
         std::shared_ptr<WordsMemo> last = std::move(words_memo);
         const bool same_text = last && holds_transcripts(snapshot, last->transcripts);
         core::TimelineWordLists* known = nullptr;
+        core::TimelineWordLists* spare = last ? &last->before.words : nullptr;
         if (same_text) {
-            if (same_word_inputs(last->after.inputs, *words_before))
+            if (same_word_inputs(last->after.inputs, *words_before)) {
                 known = &last->after.words;
-            else if (same_word_inputs(last->before.inputs, *words_before))
+            } else if (same_word_inputs(last->before.inputs, *words_before)) {
                 known = &last->before.words;
+                spare = &last->after.words;
+            }
         }
         auto memo = std::make_shared<WordsMemo>();
         memo->stored = same_text ? last->stored : core::make_stored_words_cache();
         auto words = core::edit_word_lists_keeping_transcripts(
-            *words_before, inputs, project.transcripts, *memo->stored, known);
+            *words_before, inputs, project.transcripts, *memo->stored, known, spare);
         last.reset();
         memo->transcripts = held_transcripts(snapshot);
         memo->before.inputs = clips_and_tracks(*words_before, false);

@@ -34,12 +34,14 @@ void Project::retime_caption_clips() {
     core::retime_caption_clips(*this, timeline_words_preferring_audible(*this));
 }
 
-void retime_caption_clips(Project& project, const std::vector<TimelineWord>& words) {
+std::vector<Span> retime_caption_clips(Project& project, const std::vector<TimelineWord>& words) {
     auto& clips = project.clips;
     std::vector<std::string> ids;
     for (const auto& [id, clip] : clips)
         if (const auto* c = clip.as<CaptionClip>(); c && !c->is_automatic()) ids.push_back(id);
-    if (ids.empty()) return;
+    std::vector<Span> spans;
+    if (ids.empty()) return spans;
+    spans.reserve(ids.size());
     const detail::WordSourceIndex index(words);
     const double rate = project.fps();
     for (const auto& id : ids) {
@@ -47,6 +49,7 @@ void retime_caption_clips(Project& project, const std::vector<TimelineWord>& wor
         if (it == clips.end()) continue;
         auto* c = it->second.as<CaptionClip>();
         if (c == nullptr) continue;
+        const Span kept{c->start, c->start + c->duration};
         std::vector<Place> places(c->words.size());
         bool linked = false;
         for (std::size_t i = 0; i < c->words.size(); ++i) {
@@ -56,7 +59,10 @@ void retime_caption_clips(Project& project, const std::vector<TimelineWord>& wor
             if (const auto* w = index.first_near(source->first, source->second, same_word))
                 places[i] = std::pair{w->start, w->end};
         }
-        if (!linked) continue;
+        if (!linked) {
+            spans.push_back(kept);
+            continue;
+        }
         const auto first = std::find_if(places.begin(), places.end(),
                                         [](const Place& p) { return p.has_value(); });
         if (first == places.end()) {
@@ -103,7 +109,9 @@ void retime_caption_clips(Project& project, const std::vector<TimelineWord>& wor
             c->words[i].start = std::max(places[i]->first - new_start, 0.0);
             c->words[i].end = std::min(length, std::max(places[i]->second - new_start, 0.0));
         }
+        spans.push_back({c->start, c->start + c->duration});
     }
+    return spans;
 }
 
 }  // namespace tavelin::core

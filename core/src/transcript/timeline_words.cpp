@@ -120,10 +120,16 @@ struct Placement {
 
 using Transcripts = std::map<std::string, Json>;
 
-// Clips are walked in id order; with heard_only the inaudible ones are left out.
+// Clips are walked in id order; with heard_only the inaudible ones are left out. The words go
+// into spare's storage when given: a long project's list is megabytes, which the system
+// otherwise maps afresh and faults in page by page on every edit.
 Placement place_words(const Project& project, const Transcripts& transcripts, bool heard_only,
-                      StoredWordsCache& cache) {
+                      StoredWordsCache& cache, std::vector<TimelineWord>* spare = nullptr) {
     Placement out;
+    if (spare) {
+        out.words = std::move(*spare);
+        out.words.clear();
+    }
     std::size_t stored = 0;
     for (const auto& [asset, t] : transcripts)
         if (const auto words = t.find("words"); t.is_object() && words != t.end())
@@ -247,8 +253,8 @@ std::vector<TimelineWord> heard_without_echoes(const Placement& placed) {
 }
 
 TimelineWordLists word_lists(const Project& project, const Transcripts& transcripts,
-                             StoredWordsCache& cache) {
-    auto placed = place_words(project, transcripts, false, cache);
+                             StoredWordsCache& cache, std::vector<TimelineWord>* spare = nullptr) {
+    auto placed = place_words(project, transcripts, false, cache, spare);
     TimelineWordLists lists;
     lists.all_heard = placed.all_heard;
     if (!lists.all_heard) lists.heard = heard_without_echoes(placed);
@@ -293,11 +299,13 @@ EditWordLists edit_word_lists(const Project& before, const Project& after) {
 EditWordLists edit_word_lists_keeping_transcripts(const Project& before, const Project& after,
                                                   const Transcripts& transcripts,
                                                   StoredWordsCache& cache,
-                                                  TimelineWordLists* known_before) {
+                                                  TimelineWordLists* known_before,
+                                                  TimelineWordLists* spare) {
     EditWordLists out;
     out.same_transcripts = true;
-    out.before = known_before ? std::move(*known_before) : word_lists(before, transcripts, cache);
-    out.after = word_lists(after, transcripts, cache);
+    out.before = known_before ? std::move(*known_before)
+                              : word_lists(before, transcripts, cache, spare ? &spare->heard : nullptr);
+    out.after = word_lists(after, transcripts, cache, spare ? &spare->all : nullptr);
     return out;
 }
 

@@ -48,14 +48,17 @@ class StoredWordsCache;
 std::shared_ptr<StoredWordsCache> make_stored_words_cache();
 // The same for an edit that left the transcripts as they were: both projects' clips are placed
 // over the given transcripts (neither project's own are read), reading the stored words through
-// cache; the lists of before are taken as they are when given (moved from), else placed.
+// cache; the lists of before are taken as they are when given (moved from), else placed. Lists
+// given as spare are no longer wanted: the new ones are placed in their storage.
 EditWordLists edit_word_lists_keeping_transcripts(const Project& before, const Project& after,
                                                   const std::map<std::string, Json>& transcripts,
                                                   StoredWordsCache& cache,
-                                                  TimelineWordLists* known_before);
+                                                  TimelineWordLists* known_before,
+                                                  TimelineWordLists* spare = nullptr);
 
 // Project::retime_caption_clips with timeline_words_preferring_audible of the project at hand.
-void retime_caption_clips(Project& project, const std::vector<TimelineWord>& words);
+// Gives the spans of the hand-made caption clips as they now lie, in id order.
+std::vector<Span> retime_caption_clips(Project& project, const std::vector<TimelineWord>& words);
 
 // Indexes of words grouped where a pause is longer than 1.2 s.
 std::vector<std::vector<std::size_t>> words_into_paragraphs(const std::vector<TimelineWord>& words);
