@@ -188,23 +188,26 @@ void Brevel::after_edit_steps(const ProjectSnapshot& snapshot, bool bleeps,
         // words before when nothing they were placed from has changed since.
         std::shared_ptr<WordsMemo> last = std::move(words_memo);
         const bool same_text = last && holds_transcripts(snapshot, last->transcripts);
-        core::TimelineWordLists* known = nullptr;
+        WordsMemo::Lists* known = nullptr;
         core::TimelineWordLists* spare = last ? &last->before.words : nullptr;
         if (same_text) {
             if (same_word_inputs(last->after.inputs, *words_before)) {
-                known = &last->after.words;
+                known = &last->after;
             } else if (same_word_inputs(last->before.inputs, *words_before)) {
-                known = &last->before.words;
+                known = &last->before;
                 spare = &last->after.words;
             }
         }
         auto memo = std::make_shared<WordsMemo>();
         memo->stored = same_text ? last->stored : core::make_stored_words_cache();
         auto words = core::edit_word_lists_keeping_transcripts(
-            *words_before, inputs, project.transcripts, *memo->stored, known, spare);
+            *words_before, inputs, project.transcripts, *memo->stored,
+            known ? &known->words : nullptr, spare);
+        // Inputs that compare the same as these words' are as good as a copy of them.
+        memo->before.inputs =
+            known ? std::move(known->inputs) : clips_and_tracks(*words_before, false);
         last.reset();
         memo->transcripts = held_transcripts(snapshot);
-        memo->before.inputs = clips_and_tracks(*words_before, false);
         memo->after.inputs = std::move(inputs);
         word_steps_with(*this, words, *words_before, bleeps);
         memo->before.words = std::move(words.before);

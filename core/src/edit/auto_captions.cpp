@@ -59,6 +59,11 @@ bool word_keys_match(const CaptionWord& word, const CaptionSource* source) {
 // wins.
 class SpareCaptions {
 public:
+    void reserve(std::size_t n) {
+        clips_.reserve(n);
+        taken_.reserve(n);
+        by_text_.reserve(n);
+    }
     void add(CaptionClip& c) {
         const std::size_t at = clips_.size();
         clips_.push_back(&c);
@@ -317,30 +322,6 @@ CaptionClip new_caption(std::string id, const CaptionLine& line, Span at, const 
     return clip;
 }
 
-// n new ids in key order. Sorted by their first eight bytes as one number, which only a
-// clash of those (never, in practice) leaves to the texts: sorting thousands of strings
-// themselves cost as much as the map searches the order saves.
-std::vector<std::string> sorted_new_ids(std::size_t n) {
-    std::vector<std::string> ids(n);
-    for (auto& id : ids) id = new_id();
-    auto prefix = [](const std::string& id) {
-        std::uint64_t v = 0;
-        for (std::size_t i = 0; i < 8; ++i)
-            v = v << 8 | (i < id.size() ? static_cast<unsigned char>(id[i]) : 0u);
-        return v;
-    };
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> order(n);
-    for (std::size_t i = 0; i < n; ++i) order[i] = {prefix(ids[i]), static_cast<std::uint32_t>(i)};
-    std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
-        if (a.first != b.first) return a.first < b.first;
-        return ids[a.second] < ids[b.second];
-    });
-    std::vector<std::string> out;
-    out.reserve(n);
-    for (const auto& [key, i] : order) out.push_back(std::move(ids[i]));
-    return out;
-}
-
 // New clips go into the map walking it once in key order, each placed by its neighbour: new
 // ids fall all over the map, and a search from the root for each of thousands of them was a
 // good part of a rebuild. An id already there (never, in practice) takes the new clip.
@@ -387,17 +368,23 @@ std::string Project::replace_caption_clips(const std::vector<CaptionLine>& lines
             break;
         }
     // Automatic captions on a locked track stay, and new ones keep out of their way. The rest
-    // are replaced; kept: the spans of every other caption. One walk over the clips.
+    // are replaced, and offered as spares; kept: the spans of every other caption. One walk
+    // over the clips. A clip stays where it is when its node is taken out of the map, so the
+    // spares hold in either way of laying the lines.
     using ClipIt = std::map<std::string, Clip>::iterator;
     std::vector<ClipIt> old;
+    old.reserve(clips.size());
+    SpareCaptions spares;
+    spares.reserve(clips.size());
     std::vector<std::pair<const std::string*, Span>> staying;
     staying.reserve(clips.size());
     std::vector<Span> kept;
     for (auto it = clips.begin(); it != clips.end(); ++it) {
-        const auto* c = it->second.as<CaptionClip>();
+        auto* c = it->second.as<CaptionClip>();
         const Track* on = c ? find_track(c->track_id) : nullptr;
         if (c && c->is_automatic() && !(on && on->locked)) {
             old.push_back(it);
+            spares.add(*c);
             continue;
         }
         if (c) kept.push_back({c->start, c->end()});
@@ -433,10 +420,9 @@ std::string Project::replace_caption_clips(const std::vector<CaptionLine>& lines
     const AutoLook look{track_id, style, y};
     ProvenanceKeys provenance;
 
+    spares.index();
+
     if (in_place) {
-        SpareCaptions spares;
-        for (const auto& it : old) spares.add(*it->second.as<CaptionClip>());
-        spares.index();
         std::vector<std::size_t> fresh;
         for (std::size_t k = 0; k < lines.size(); ++k) {
             if (!spans[k]) continue;
@@ -447,7 +433,7 @@ std::string Project::replace_caption_clips(const std::vector<CaptionLine>& lines
         }
         // New lines take the clips no line took back, in line order; the rest go. The fresh
         // ids are handed out in their own order, so the new clips come out in key order.
-        std::vector<std::string> ids = sorted_new_ids(fresh.size());
+        std::vector<std::string> ids = new_ids_in_order(fresh.size());
         std::vector<ClipNode> made;
         made.reserve(fresh.size());
         std::size_t next = 0;
@@ -484,9 +470,6 @@ std::string Project::replace_caption_clips(const std::vector<CaptionLine>& lines
     nodes.reserve(old.size());
     for (const auto& it : old) nodes.push_back(clips.extract(it));
     if (find_track(track_id)->locked) return track_id;
-    SpareCaptions spares;
-    for (auto& node : nodes) spares.add(*node.mapped().as<CaptionClip>());
-    spares.index();
     taken.reset(clips, track_id);
     for (std::size_t k = 0; k < lines.size(); ++k) {
         if (!spans[k]) continue;

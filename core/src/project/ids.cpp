@@ -3,8 +3,10 @@
 #include <pthread.h>
 #include <sys/random.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -70,16 +72,48 @@ private:
     unsigned generation_ = 0;
 };
 
+RandomBatch& batch() {
+    thread_local RandomBatch batch;
+    return batch;
+}
+
 }  // namespace
 
 std::string new_id() {
     unsigned char bytes[id_length];
-    thread_local RandomBatch batch;
-    batch.take(bytes, id_length);
+    batch().take(bytes, id_length);
     std::string id(id_length, '_');
     // 64 symbols: the low six bits of a uniform byte are uniform.
     for (std::size_t i = 0; i < id_length; ++i) id[i] = id_alphabet[bytes[i] & 63];
     return id;
+}
+
+std::vector<std::string> new_ids_in_order(std::size_t n) {
+    static_assert(id_length * 6 <= 64);
+    // Each id as a number whose six-bit digits are its characters' places in byte order: the
+    // numbers sort as the texts do. A uniform digit gives a uniform character either way.
+    static constexpr auto by_byte = [] {
+        std::array<char, 64> a{};
+        for (std::size_t i = 0; i < 64; ++i) a[i] = id_alphabet[i];
+        std::sort(a.begin(), a.end());
+        return a;
+    }();
+    std::vector<std::uint64_t> numbers(n);
+    for (auto& v : numbers) {
+        unsigned char bytes[id_length];
+        batch().take(bytes, id_length);
+        v = 0;
+        for (std::size_t i = 0; i < id_length; ++i) v = v << 6 | (bytes[i] & 63u);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    std::vector<std::string> ids;
+    ids.reserve(n);
+    for (const std::uint64_t v : numbers) {
+        std::string& id = ids.emplace_back(id_length, '_');
+        for (std::size_t i = 0; i < id_length; ++i)
+            id[i] = by_byte[(v >> (6 * (id_length - 1 - i))) & 63u];
+    }
+    return ids;
 }
 
 }  // namespace tavelin::core

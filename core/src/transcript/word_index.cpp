@@ -12,11 +12,19 @@ constexpr double anchor_slack = 0.001;
 }  // namespace
 
 WordSourceIndex::WordSourceIndex(const std::vector<TimelineWord>& words) : words_(words) {
+    // Runs of words from one recording are the rule: the last word's asset is tried first.
+    auto it = assets_.end();
     for (std::uint32_t i = 0; i < words.size(); ++i) {
         const auto& w = words[i];
-        auto it = std::find_if(assets_.begin(), assets_.end(),
-                               [&](const Asset& a) { return a.id == w.asset_id; });
-        if (it == assets_.end()) it = assets_.insert(assets_.end(), Asset{w.asset_id, {}, {}});
+        if (it == assets_.end() || it->id != w.asset_id)
+            it = std::find_if(assets_.begin(), assets_.end(),
+                              [&](const Asset& a) { return a.id == w.asset_id; });
+        if (it == assets_.end()) {
+            it = assets_.insert(assets_.end(), Asset{w.asset_id, {}, {}});
+            // Most lists are one recording's: room for the rest at once, not a growing list
+            // of a long project's words copied again and again.
+            if (assets_.size() == 1) it->by_start.reserve(words.size() - i);
+        }
         // A start that is not a number matches nothing.
         if (!std::isnan(w.src_start)) it->by_start.emplace_back(w.src_start, i);
         if (!(w.src_start <= w.src_end)) it->odd.push_back(i);

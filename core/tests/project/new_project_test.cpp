@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <set>
 #include <thread>
 
@@ -112,6 +113,25 @@ TEST(Ids, TenCharactersOfTheAlphabetAndNoRepeatsAcrossThreads) {
     EXPECT_NE(a.id, b.id);
     EXPECT_NE(a.tracks[0].id, b.tracks[0].id);
     EXPECT_NE(a.tracks[0].id, a.tracks[1].id);
+}
+
+// The ids come sorted as texts, and sorting leaves them as random as new_id's: every symbol
+// turns up in every place (a symbol missing from one place in 5,000 draws is beyond chance).
+TEST(Ids, IdsMadeInOrderAreSortedDistinctAndUseTheWholeAlphabetInEveryPlace) {
+    EXPECT_TRUE(new_ids_in_order(0).empty());
+    const auto ids = new_ids_in_order(5000);
+    ASSERT_EQ(ids.size(), 5000u);
+    EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+    EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size());
+    for (std::size_t place = 0; place < id_length; ++place) {
+        std::set<char> symbols;
+        for (const auto& id : ids) {
+            ASSERT_EQ(id.size(), id_length);
+            symbols.insert(id[place]);
+        }
+        EXPECT_EQ(symbols, std::set<char>(id_alphabet.begin(), id_alphabet.end())) << place;
+    }
+    EXPECT_NE(new_ids_in_order(1), new_ids_in_order(1));
 }
 
 TEST(Ids, AForkedChildDoesNotRepeatItsParentsIds) {

@@ -4,6 +4,7 @@
 // default-seeded generator) and may be made on any thread.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavelin::core {
 
@@ -12,5 +13,7 @@ inline constexpr std::string_view id_alphabet =
 inline constexpr std::size_t id_length = 10;
 
 std::string new_id();
+// n new ids in ascending order, each as random as one from new_id.
+std::vector<std::string> new_ids_in_order(std::size_t n);
 
 }  // namespace tavelin::core
