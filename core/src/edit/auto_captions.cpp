@@ -1,4 +1,8 @@
+#ifndef KAHEAD
+#define KAHEAD 30
+#endif
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -77,16 +81,31 @@ public:
     bool taken(std::size_t i) const { return taken_[i]; }
     CaptionClip& clip(std::size_t i) { return *clips_[i]; }
 
-    // A spare clip whose words have the line's texts and sources, no longer spare.
-    std::optional<std::size_t> take(const CaptionLine& line) {
-        if (line.sources.empty() || line.words.empty()) return std::nullopt;
+    // Where the line's candidates begin, for take: none() when no clip can match.
+    std::size_t none() const { return by_text_.size(); }
+    std::size_t look_up(const CaptionLine& line) const {
+        if (line.sources.empty() || line.words.empty()) return by_text_.size();
         const std::size_t text = text_key(line.words.front().text);
         const auto lo = std::lower_bound(by_text_.begin(), by_text_.end(), Entry{text, 0});
+        if (lo == by_text_.end() || lo->first != text) return by_text_.size();
+        return static_cast<std::size_t>(lo - by_text_.begin());
+    }
+    // The first candidate at what look_up gave, taken or not: the one most likely compared.
+    const CaptionClip* candidate(std::size_t at) const {
+        return at < by_text_.size() ? clips_[by_text_[at].second] : nullptr;
+    }
+    // A spare clip whose words have the line's texts and sources, no longer spare; at is what
+    // look_up gave for the line.
+    std::optional<std::size_t> take(const CaptionLine& line, std::size_t at) {
+        if (at >= by_text_.size()) return std::nullopt;
+        const auto lo = by_text_.begin() + static_cast<std::ptrdiff_t>(at);
+        const std::size_t text = lo->first;
         auto hi = lo;
         while (hi != by_text_.end() && hi->first == text && hi - lo <= kScan) ++hi;
         if (hi == by_text_.end() || hi->first != text) return take_first(line, lo, hi);
-        return take_by_source(line, static_cast<std::size_t>(lo - by_text_.begin()));
+        return take_by_source(line, at);
     }
+    std::optional<std::size_t> take(const CaptionLine& line) { return take(line, look_up(line)); }
 
 private:
     // Sorted by a hash of the first text, then in the order added; a clash only adds a
@@ -290,6 +309,64 @@ private:
     json::OpenKeys keys_;
 };
 
+// Rewriting or checking a caption's words waits on loads one after another: the clip, its
+// words, each word's keys, their list, the asset text. In a long project each is a cache miss,
+// and thousands of captions took milliseconds of waiting. A clip some places ahead is taken
+// one level further each step, so every load has started well before it is needed.
+constexpr std::size_t kAhead = 20;
+
+template <class Record>
+class KeysPrefetch {
+public:
+    // Call with each clip in the order they will be worked on, kAhead places early (none for
+    // a place with nothing to load); the clips behind it each move one level on.
+    void advance(const Record* newest) {
+        ring_[head_ % kAhead] = newest;
+        ++head_;
+        if (newest) lines(newest, sizeof(Record));
+        for (std::size_t level = 1; level < kLevels; ++level) {
+            const std::size_t back = kAhead * level / kLevels;
+            if (back >= head_) break;
+            if (const Record* r = ring_[(head_ - 1 - back) % kAhead])
+                if (const CaptionClip* c = caption(*r)) touch(*c, level);
+        }
+    }
+
+private:
+    static constexpr std::size_t kLevels = 5;
+    static const CaptionClip* caption(const Clip& c) { return c.as<CaptionClip>(); }
+    static const CaptionClip* caption(const CaptionClip& c) { return &c; }
+    static void lines(const void* p, std::size_t bytes) {
+        const char* at = static_cast<const char*>(p);
+        for (std::size_t off = 0; off < bytes; off += 64) __builtin_prefetch(at + off);
+    }
+    static void touch(const CaptionClip& c, std::size_t level) {
+        if (level == 1) {
+            lines(c.words.data(), c.words.size() * sizeof(CaptionWord));
+            return;
+        }
+        for (const auto& word : c.words) {
+            const auto* keys = word.extra.entries().get_ptr<const Json::object_t*>();
+            if (!keys) continue;
+            if (level == 2) {
+                __builtin_prefetch(keys);
+                continue;
+            }
+            const auto& members = static_cast<const Members&>(*keys);
+            if (level == 3) {
+                lines(members.data(), members.size() * sizeof(Members::value_type));
+                continue;
+            }
+            if (!members.empty())
+                if (const auto* text = members.front().second.get_ptr<const std::string*>())
+                    __builtin_prefetch(text);
+        }
+    }
+
+    std::array<const Record*, kAhead> ring_{};
+    std::size_t head_ = 0;
+};
+
 // A replaced caption's storage made into the clip new_caption gives for the line, under a new
 // id: when an edit re-chunks every line, thousands of clips are then neither freed nor made.
 void remake_caption(CaptionClip& clip, std::string id, const CaptionLine& line, Span at,
@@ -424,9 +501,20 @@ std::string Project::replace_caption_clips(const std::vector<CaptionLine>& lines
 
     if (in_place) {
         std::vector<std::size_t> fresh;
+        // Each line's candidates are looked up kAhead lines early, so the clip it will most
+        // likely be compared with is loaded by then.
+        KeysPrefetch<CaptionClip> checks;
+        std::array<std::size_t, kAhead> found{};
+        auto look_up = [&](std::size_t k) {
+            found[k % kAhead] = spans[k] ? spares.look_up(lines[k]) : spares.none();
+            checks.advance(spares.candidate(found[k % kAhead]));
+        };
+        for (std::size_t k = 0; k < std::min(lines.size(), kAhead); ++k) look_up(k);
         for (std::size_t k = 0; k < lines.size(); ++k) {
+            const std::size_t at = found[k % kAhead];
+            if (k + kAhead < lines.size()) look_up(k + kAhead);
             if (!spans[k]) continue;
-            if (auto spare = spares.take(lines[k]))
+            if (auto spare = spares.take(lines[k], at))
                 place_caption(spares.clip(*spare), lines[k], *spans[k], look);
             else
                 fresh.push_back(k);
@@ -448,9 +536,15 @@ std::string Project::replace_caption_clips(const std::vector<CaptionLine>& lines
             made.push_back(std::move(node));
             ++next;
         }
-        for (std::size_t i = 0; i < made.size(); ++i)
+        KeysPrefetch<Clip> rewrites;
+        for (std::size_t i = 0; i < std::min(made.size(), kAhead); ++i)
+            rewrites.advance(&made[i].mapped());
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            const std::size_t next_in = i + kAhead;
+            rewrites.advance(next_in < made.size() ? &made[next_in].mapped() : nullptr);
             remake_caption(*made[i].mapped().as<CaptionClip>(), std::move(ids[i]),
                            lines[fresh[i]], *spans[fresh[i]], look, provenance);
+        }
         // Lines beyond the old clips get clips of their own, made as nodes so all go in alike.
         std::map<std::string, Clip> maker;
         for (; next < fresh.size(); ++next) {
