@@ -94,12 +94,15 @@ bool has_caption_clips(const core::Project& p) {
                        [](const auto& e) { return e.second.template as<core::CaptionClip>(); });
 }
 
+bool word_bound(const core::Clip& clip) {
+    const auto* b = clip.as<core::BleepClip>();
+    return b && b->asset && b->src_start && b->src_end;
+}
+
 // Stops at the first one, where word_bound_bleep_ids lists every id of a long project.
 bool has_word_bound_bleep(const core::Project& p) {
-    return std::any_of(p.clips.begin(), p.clips.end(), [](const auto& e) {
-        const auto* b = e.second.template as<core::BleepClip>();
-        return b && b->asset && b->src_start && b->src_end;
-    });
+    return std::any_of(p.clips.begin(), p.clips.end(),
+                       [](const auto& e) { return word_bound(e.second); });
 }
 
 bool word_steps_apply(const core::Project& p, bool bleeps) {
@@ -109,13 +112,17 @@ bool word_steps_apply(const core::Project& p, bool bleeps) {
 // What the word steps read of a project: words are placed from the media clips, the tracks
 // and the transcripts alone, and the bleep step looks up nothing but bleeps. Taken from the
 // live project just before a change, restoring the whole project from the snapshot would cost
-// a copy of it; the transcripts are compared against the snapshot.
-core::Project clips_and_tracks(const core::Project& p, bool bleeps) {
+// a copy of it; the transcripts are compared against the snapshot. The same walk lists the
+// ids of the word-bound bleeps when asked, which spares the bleep step a walk of its own.
+core::Project clips_and_tracks(const core::Project& p, bool bleeps,
+                               std::vector<std::string>* word_bound_bleeps = nullptr) {
     core::Project out;
     out.tracks = p.tracks;
-    for (const auto& [id, clip] : p.clips)
+    for (const auto& [id, clip] : p.clips) {
+        if (word_bound_bleeps && word_bound(clip)) word_bound_bleeps->push_back(id);
         if (clip.as<core::MediaClip>() || (bleeps && clip.as<core::BleepClip>()))
             out.clips.emplace_hint(out.clips.end(), id, clip);
+    }
     return out;
 }
 
@@ -182,7 +189,8 @@ void Brevel::after_edit_steps(const ProjectSnapshot& snapshot, bool bleeps,
     // Both steps compare with the project as it was; what they change joins this undo step.
     if (words_before && same_transcripts(snapshot, project)) {
         // Words are placed from these alone, so the walks below skip the other clips.
-        core::Project inputs = clips_and_tracks(project, false);
+        std::vector<std::string> anchored;
+        core::Project inputs = clips_and_tracks(project, false, &anchored);
         if (same_word_inputs(*words_before, inputs)) return;
         // The last edit's lists (after it, or before it when it was undone) are this edit's
         // words before when nothing they were placed from has changed since.
@@ -209,7 +217,7 @@ void Brevel::after_edit_steps(const ProjectSnapshot& snapshot, bool bleeps,
         last.reset();
         memo->transcripts = held_transcripts(snapshot);
         memo->after.inputs = std::move(inputs);
-        word_steps_with(*this, words, *words_before, bleeps);
+        word_steps_with(*this, words, *words_before, bleeps, &anchored);
         memo->before.words = std::move(words.before);
         memo->after.words = std::move(words.after);
         words_memo = std::move(memo);
@@ -225,12 +233,15 @@ void word_steps_after_edit(Brevel& view, const core::Project& before, bool bleep
 }
 
 void word_steps_with(Brevel& view, const core::EditWordLists& words, const core::Project& before,
-                     bool bleeps) {
+                     bool bleeps, const std::vector<std::string>* word_bound_bleeps) {
     core::Project& project = view.project;
     const bool captions = has_caption_clips(project);
-    const bool anchored = bleeps && has_word_bound_bleep(project);
+    const bool anchored = bleeps && (word_bound_bleeps ? !word_bound_bleeps->empty()
+                                                       : has_word_bound_bleep(project));
     if (captions) rechunk_captions_with(view, words);
-    if (anchored) core::resync_bleeps_to_words(before, project, words.before.all, words.after.all);
+    if (anchored)
+        core::resync_bleeps_to_words(before, project, words.before.all, words.after.all,
+                                     word_bound_bleeps);
 }
 
 void Brevel::finish_drag_edit() {

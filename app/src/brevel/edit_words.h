@@ -38,9 +38,10 @@ void rechunk_captions_with(Brevel& view, const core::EditWordLists& words);
 // The caption step, then (for edits, not drags) the bleep step, against the project as it was;
 // neither step changes the words, so both read the same lists.
 void word_steps_after_edit(Brevel& view, const core::Project& before, bool bleeps);
-// The same with both projects' words at hand; of before only its bleep clips are read.
+// The same with both projects' words at hand; of before only its bleep clips are read. The ids
+// of the project's word-bound bleeps, when known, spare looking for them.
 void word_steps_with(Brevel& view, const core::EditWordLists& words, const core::Project& before,
-                     bool bleeps);
+                     bool bleeps, const std::vector<std::string>* word_bound_bleeps = nullptr);
 
 // Each one edit; setting one drops the other when it would no longer lie on its side.
 void set_mark_in(Brevel& view);

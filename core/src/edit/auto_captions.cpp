@@ -1,6 +1,3 @@
-#ifndef KAHEAD
-#define KAHEAD 30
-#endif
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -14,6 +11,7 @@
 #include "tavelin/core/edit/collections.h"
 #include "tavelin/core/project/ids.h"
 #include "tavelin/core/transcript/timeline_words.h"
+#include "transcript/caption_retime.h"
 
 namespace tavelin::core {
 
@@ -436,44 +434,106 @@ void Project::clear_hidden_caption_words() {
     extra.erase("hiddenCaptionWords");
 }
 
-std::string Project::replace_caption_clips(const std::vector<CaptionLine>& lines,
-                                           const Json& style) {
-    double y = 0.75;
-    for (const auto& entry : clips)
-        if (const auto* c = entry.second.as<CaptionClip>()) {
-            y = c->transform.y;
-            break;
-        }
-    // Automatic captions on a locked track stay, and new ones keep out of their way. The rest
-    // are replaced, and offered as spares; kept: the spans of every other caption. One walk
-    // over the clips. A clip stays where it is when its node is taken out of the map, so the
-    // spares hold in either way of laying the lines.
+// What one walk over the clips finds for a rebuild: the y of the first caption in id order;
+// the automatic captions to replace (those on a locked track stay, and new ones keep out of
+// their way), each offered as a spare; the track and span of every other clip, and the spans of
+// the other captions. A clip stays where it is when its node is taken out of the map, so the
+// spares hold in either way of laying the lines.
+struct CaptionRebuild::Found {
     using ClipIt = std::map<std::string, Clip>::iterator;
+    double y = 0.75;
     std::vector<ClipIt> old;
-    old.reserve(clips.size());
     SpareCaptions spares;
-    spares.reserve(clips.size());
     std::vector<std::pair<const std::string*, Span>> staying;
-    staying.reserve(clips.size());
     std::vector<Span> kept;
+    // Only when retiming: the hand-made captions' spans.
+    std::vector<Span> hand_made;
+};
+
+namespace {
+
+// With words, each hand-made caption is first retimed on them (one that no longer plays any
+// of its heard words goes).
+void find_captions(Project& p, CaptionRebuild::Found& found,
+                   const std::vector<TimelineWord>* words) {
+    auto& clips = p.clips;
+    found.old.reserve(clips.size());
+    found.spares.reserve(clips.size());
+    found.staying.reserve(clips.size());
+    std::optional<detail::WordSourceIndex> index;
+    std::vector<CaptionRebuild::Found::ClipIt> gone;
+    bool first = true;
     for (auto it = clips.begin(); it != clips.end(); ++it) {
         auto* c = it->second.as<CaptionClip>();
-        const Track* on = c ? find_track(c->track_id) : nullptr;
+        if (c && words && !c->is_automatic()) {
+            if (!index) index.emplace(*words);
+            if (!detail::retime_caption_clip(*c, *index, p.fps())) {
+                gone.push_back(it);
+                continue;
+            }
+            found.hand_made.push_back({c->start, c->start + c->duration});
+        }
+        if (c && first) {
+            found.y = c->transform.y;
+            first = false;
+        }
+        const Track* on = c ? p.find_track(c->track_id) : nullptr;
         if (c && c->is_automatic() && !(on && on->locked)) {
-            old.push_back(it);
-            spares.add(*c);
+            found.old.push_back(it);
+            found.spares.add(*c);
             continue;
         }
-        if (c) kept.push_back({c->start, c->end()});
-        staying.push_back({&it->second.track_id(), {it->second.start(), it->second.end()}});
+        if (c) found.kept.push_back({c->start, c->end()});
+        found.staying.push_back({&it->second.track_id(), {it->second.start(), it->second.end()}});
     }
+    for (const auto& it : gone) clips.erase(it);
+}
+
+std::string lay_lines(Project& p, CaptionRebuild::Found& found,
+                      const std::vector<CaptionLine>& lines, const Json& style);
+
+}  // namespace
+
+CaptionRebuild::CaptionRebuild(Project& project, const std::vector<TimelineWord>& words)
+    : project_(project), found_(std::make_unique<Found>()) {
+    find_captions(project_, *found_, &words);
+}
+
+CaptionRebuild::~CaptionRebuild() = default;
+
+const std::vector<Span>& CaptionRebuild::hand_made() const {
+    return found_->hand_made;
+}
+
+std::string CaptionRebuild::replace(const std::vector<CaptionLine>& lines, const Json& style) {
+    return lay_lines(project_, *found_, lines, style);
+}
+
+std::string Project::replace_caption_clips(const std::vector<CaptionLine>& lines,
+                                           const Json& style) {
+    CaptionRebuild::Found found;
+    find_captions(*this, found, nullptr);
+    return lay_lines(*this, found, lines, style);
+}
+
+namespace {
+
+std::string lay_lines(Project& p, CaptionRebuild::Found& found,
+                      const std::vector<CaptionLine>& lines, const Json& style) {
+    auto& clips = p.clips;
+    auto& tracks = p.tracks;
+    const double y = found.y;
+    auto& old = found.old;
+    auto& spares = found.spares;
+    const auto& staying = found.staying;
+    const auto& kept = found.kept;
 
     auto track = std::find_if(tracks.begin(), tracks.end(), [](const Track& t) {
         return t.kind == TrackKind::Text && t.name == "Captions";
     });
     std::string track_id;
     if (track == tracks.end()) {
-        track_id = add_track(TrackKind::Text, 0);
+        track_id = p.add_track(TrackKind::Text, 0);
         tracks.front().name = "Captions";
     } else {
         track_id = track->id;
@@ -486,9 +546,9 @@ std::string Project::replace_caption_clips(const std::vector<CaptionLine>& lines
     spans.reserve(lines.size());
     TrackSpans taken;
     taken.reset(staying, track_id);
-    bool in_place = !find_track(track_id)->locked;
+    bool in_place = !p.find_track(track_id)->locked;
     for (const auto& line : lines) {
-        spans.push_back(line_span(*this, line, kept));
+        spans.push_back(line_span(p, line, kept));
         if (!in_place || !spans.back()) continue;
         if (taken.meets(spans.back()->start, spans.back()->end)) in_place = false;
         taken.add(spans.back()->start, spans.back()->end);
@@ -504,14 +564,14 @@ std::string Project::replace_caption_clips(const std::vector<CaptionLine>& lines
         // Each line's candidates are looked up kAhead lines early, so the clip it will most
         // likely be compared with is loaded by then.
         KeysPrefetch<CaptionClip> checks;
-        std::array<std::size_t, kAhead> found{};
+        std::array<std::size_t, kAhead> looked_up{};
         auto look_up = [&](std::size_t k) {
-            found[k % kAhead] = spans[k] ? spares.look_up(lines[k]) : spares.none();
-            checks.advance(spares.candidate(found[k % kAhead]));
+            looked_up[k % kAhead] = spans[k] ? spares.look_up(lines[k]) : spares.none();
+            checks.advance(spares.candidate(looked_up[k % kAhead]));
         };
         for (std::size_t k = 0; k < std::min(lines.size(), kAhead); ++k) look_up(k);
         for (std::size_t k = 0; k < lines.size(); ++k) {
-            const std::size_t at = found[k % kAhead];
+            const std::size_t at = looked_up[k % kAhead];
             if (k + kAhead < lines.size()) look_up(k + kAhead);
             if (!spans[k]) continue;
             if (auto spare = spares.take(lines[k], at))
@@ -563,13 +623,13 @@ std::string Project::replace_caption_clips(const std::vector<CaptionLine>& lines
     std::vector<ClipNode> nodes;
     nodes.reserve(old.size());
     for (const auto& it : old) nodes.push_back(clips.extract(it));
-    if (find_track(track_id)->locked) return track_id;
+    if (p.find_track(track_id)->locked) return track_id;
     taken.reset(clips, track_id);
     for (std::size_t k = 0; k < lines.size(); ++k) {
         if (!spans[k]) continue;
         const Span at = *spans[k];
         if (taken.meets(at.start, at.end)) {
-            clear_range(track_id, {}, at.start, at.end);
+            p.clear_range(track_id, {}, at.start, at.end);
             taken.reset(clips, track_id);
         }
         taken.add(at.start, at.end);
@@ -585,5 +645,7 @@ std::string Project::replace_caption_clips(const std::vector<CaptionLine>& lines
     }
     return track_id;
 }
+
+}  // namespace
 
 }  // namespace tavelin::core

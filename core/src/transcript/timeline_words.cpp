@@ -333,12 +333,23 @@ void resync_bleeps_to_words(const Project& before, Project& after) {
 
 void resync_bleeps_to_words(const Project& before, Project& after,
                             const std::vector<TimelineWord>& w0,
-                            const std::vector<TimelineWord>& w1) {
-    // The anchored bleeps in id order, found in one walk; erasing one leaves the others' places.
+                            const std::vector<TimelineWord>& w1,
+                            const std::vector<std::string>* word_bound_ids) {
+    // The anchored bleeps in id order, found in one walk (or by their ids); erasing one leaves
+    // the others' places.
     std::vector<std::map<std::string, Clip>::iterator> candidates;
-    for (auto it = after.clips.begin(); it != after.clips.end(); ++it)
-        if (const auto* b = it->second.as<BleepClip>(); b && b->asset && b->src_start && b->src_end)
-            candidates.push_back(it);
+    auto anchored = [](const Clip& c) {
+        const auto* b = c.as<BleepClip>();
+        return b && b->asset && b->src_start && b->src_end;
+    };
+    if (word_bound_ids) {
+        for (const auto& id : *word_bound_ids)
+            if (auto it = after.clips.find(id); it != after.clips.end() && anchored(it->second))
+                candidates.push_back(it);
+    } else {
+        for (auto it = after.clips.begin(); it != after.clips.end(); ++it)
+            if (anchored(it->second)) candidates.push_back(it);
+    }
     if (candidates.empty() || w0 == w1) return;
     const detail::WordSourceIndex at0(w0), at1(w1);
     const double rate = after.fps();

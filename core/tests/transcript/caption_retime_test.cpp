@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "edit/edit_fixture.h"
+#include "tavelin/core/edit/captions.h"
 #include "tavelin/core/transcript/timeline_words.h"
 
 using namespace tavelin::core;
@@ -130,6 +131,67 @@ TEST(CaptionRetime, SourceMatchesWithinAMillisecond) {
         EXPECT_EQ(cap(p) != nullptr, kept) << offset;
         if (kept) EXPECT_NEAR(cap(p)->start, 1.0, 1e-9);
     }
+}
+
+// A rebuild retimes the hand-made captions in the walk that finds the ones to replace; the
+// project comes out as retiming first and then replacing leave it. The first caption in id
+// order is a hand-made one whose words were all cut: it goes, so the height comes from the
+// next, and the new line keeps out of the retimed caption's way.
+TEST(CaptionRetime, ARebuildRetimesInItsOwnWalkAsRetimingFirstWould) {
+    Project p = captioned();
+    for (auto& t : p.tracks)
+        if (t.id == "t") t.name = "Captions";
+    CaptionClip gone = caption("aa-gone", "t", 0.2, 0.4, "user");
+    gone.words = {linked("zero", 0.0, 0.3, 0.2)};
+    gone.transform.y = 0.2;
+    put(p, gone);
+    CaptionClip old = caption("b-auto", "t", 6.0, 1.0, "auto");
+    old.transform.y = 0.6;
+    put(p, old);
+    put(p, caption("c-auto", "t", 8.0, 1.0, "auto"));
+    trim_front(p, 1.5);
+    const auto words = timeline_words_preferring_audible(p);
+    CaptionLine line;
+    line.words = {{"late", 2.2, 2.6}};
+    line.sources = {{"a", 2.4, 2.9}};
+    line.start = 2.2;
+    line.end = 2.6;
+    const std::vector<CaptionLine> lines{line};
+    const Json style = Json{{"font", "Inter"}};
+
+    Project first = p;
+    const auto spans = retime_caption_clips(first, words);
+    first.replace_caption_clips(lines, style);
+
+    Project walked = p;
+    CaptionRebuild rebuild(walked, words);
+    EXPECT_EQ(rebuild.hand_made().size(), 1u);
+    ASSERT_EQ(rebuild.hand_made().size(), spans.size());
+    EXPECT_EQ(rebuild.hand_made()[0].start, spans[0].start);
+    EXPECT_EQ(rebuild.hand_made()[0].end, spans[0].end);
+    EXPECT_EQ(rebuild.replace(lines, style), "t");
+
+    // New captions get new ids: the clips are compared by what they hold.
+    auto by_content = [](const Project& q) {
+        std::vector<CaptionClip> out;
+        for (const auto& [id, clip] : q.clips)
+            if (const auto* c = clip.as<CaptionClip>()) {
+                out.push_back(*c);
+                if (c->is_automatic()) out.back().id.clear();
+            }
+        std::sort(out.begin(), out.end(), [](const auto& x, const auto& y) {
+            return x.start < y.start;
+        });
+        return out;
+    };
+    EXPECT_EQ(by_content(walked), by_content(first));
+    EXPECT_EQ(walked.tracks, first.tracks);
+    ASSERT_FALSE(walked.clips.contains("aa-gone"));
+    const auto made = by_content(walked);
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[0].id, "cap");
+    EXPECT_DOUBLE_EQ(made[1].transform.y, 0.6);
+    EXPECT_GE(made[1].start, made[0].start + made[0].duration - 1e-9);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 // Caption cues for the caption file, and the lines from which automatic captions are built.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,5 +38,28 @@ struct CaptionLine {
 
 // A transcript word whose caption clip the user deleted.
 using HiddenCaptionWord = HiddenWordEntry;
+
+// A rebuild of the automatic captions with one walk over the clips for its two steps. Made, it
+// has retimed the hand-made caption clips on words, as retime_caption_clips does; replace then
+// does what Project::replace_caption_clips does. Nothing else may change the project between.
+class CaptionRebuild {
+public:
+    CaptionRebuild(Project& project, const std::vector<TimelineWord>& words);
+    ~CaptionRebuild();
+    CaptionRebuild(const CaptionRebuild&) = delete;
+    CaptionRebuild& operator=(const CaptionRebuild&) = delete;
+
+    // The hand-made caption clips' spans as retiming left them, in id order.
+    const std::vector<Span>& hand_made() const;
+    // The id of the "Captions" track.
+    std::string replace(const std::vector<CaptionLine>& lines, const Json& style);
+
+    // What the walk found (its own file's business).
+    struct Found;
+
+private:
+    Project& project_;
+    std::unique_ptr<Found> found_;
+};
 
 }  // namespace tavelin::core

@@ -70,10 +70,12 @@ std::optional<std::pair<double, double>> anchor_word_span(const std::vector<Time
 // Anchored bleeps that sat on their words before the edit follow them in `after` (or go with
 // them); those found off their words lose the anchor.
 void resync_bleeps_to_words(const Project& before, Project& after);
-// The same with the projects' timeline_words(…, true) already at hand.
+// The same with the projects' timeline_words(…, true) already at hand, and, when given, the ids
+// of after's word-bound bleeps in id order (else they are looked for).
 void resync_bleeps_to_words(const Project& before, Project& after,
                             const std::vector<TimelineWord>& words_before,
-                            const std::vector<TimelineWord>& words_after);
+                            const std::vector<TimelineWord>& words_after,
+                            const std::vector<std::string>* word_bound_ids = nullptr);
 
 }  // namespace tavelin::core
 
