@@ -62,7 +62,9 @@ void remake_caption_clips(core::Project& project, std::size_t max_words, bool cl
                           const std::vector<core::TimelineWord>& words) {
     if (clear_hidden) project.clear_hidden_caption_words();
     const auto hidden = project.hidden_caption_words();
-    const std::vector<core::Span> kept = core::retime_caption_clips(project, words);
+    // The hand-made captions are retimed in the walk that also finds the ones to replace.
+    core::CaptionRebuild rebuild(project, words);
+    const std::vector<core::Span>& kept = rebuild.hand_made();
 
     // The lists come sorted in the float total order; only a NaN start makes them differ.
     std::vector<const core::TimelineWord*> order;
@@ -132,7 +134,7 @@ void remake_caption_clips(core::Project& project, std::size_t max_words, bool cl
             style = c->style;
             break;
         }
-    project.replace_caption_clips(lines, style);
+    rebuild.replace(lines, style);
 }
 
 void Brevel::rechunk_captions_after_edit(const core::Project& before) {

@@ -480,13 +480,20 @@ void find_captions(Project& p, CaptionRebuild::Found& found,
         const Track* on = c ? p.find_track(c->track_id) : nullptr;
         if (c && c->is_automatic() && !(on && on->locked)) {
             found.old.push_back(it);
-            found.spares.add(*c);
             continue;
         }
         if (c) found.kept.push_back({c->start, c->end()});
         found.staying.push_back({&it->second.track_id(), {it->second.start(), it->second.end()}});
     }
     for (const auto& it : gone) clips.erase(it);
+    // The clips were just walked; the word lists the spares are looked up by were not, and are
+    // loaded some clips early.
+    constexpr std::size_t ahead = 8;
+    auto caption_at = [&](std::size_t k) { return found.old[k]->second.as<CaptionClip>(); };
+    for (std::size_t k = 0; k < found.old.size(); ++k) {
+        if (k + ahead < found.old.size()) __builtin_prefetch(caption_at(k + ahead)->words.data());
+        found.spares.add(*caption_at(k));
+    }
 }
 
 std::string lay_lines(Project& p, CaptionRebuild::Found& found,
