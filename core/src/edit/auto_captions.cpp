@@ -338,11 +338,24 @@ private:
         const char* at = static_cast<const char*>(p);
         for (std::size_t off = 0; off < bytes; off += 64) __builtin_prefetch(at + off);
     }
+    // An object's member list, then the list itself.
+    static void object(const Json& value, std::size_t level) {
+        const auto* members = value.get_ptr<const Json::object_t*>();
+        if (!members) return;
+        if (level == 2)
+            __builtin_prefetch(members);
+        else if (level == 3)
+            lines(static_cast<const Members&>(*members).data(),
+                  members->size() * sizeof(Members::value_type));
+    }
     static void touch(const CaptionClip& c, std::size_t level) {
         if (level == 1) {
             lines(c.words.data(), c.words.size() * sizeof(CaptionWord));
             return;
         }
+        // Placing a clip compares its style and looks at its own keys.
+        object(c.style, level);
+        object(c.extra.entries(), level);
         for (const auto& word : c.words) {
             const auto* keys = word.extra.entries().get_ptr<const Json::object_t*>();
             if (!keys) continue;
