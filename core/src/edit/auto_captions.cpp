@@ -357,19 +357,14 @@ private:
         object(c.style, level);
         object(c.extra.entries(), level);
         for (const auto& word : c.words) {
+            if (level < 4) {
+                object(word.extra.entries(), level);
+                continue;
+            }
+            // The asset's text, the first key a word gets from its source.
             const auto* keys = word.extra.entries().get_ptr<const Json::object_t*>();
-            if (!keys) continue;
-            if (level == 2) {
-                __builtin_prefetch(keys);
-                continue;
-            }
-            const auto& members = static_cast<const Members&>(*keys);
-            if (level == 3) {
-                lines(members.data(), members.size() * sizeof(Members::value_type));
-                continue;
-            }
-            if (!members.empty())
-                if (const auto* text = members.front().second.get_ptr<const std::string*>())
+            if (keys && !keys->empty())
+                if (const auto* text = keys->front().second.get_ptr<const std::string*>())
                     __builtin_prefetch(text);
         }
     }
