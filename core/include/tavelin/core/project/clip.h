@@ -211,7 +211,7 @@ public:
     void clear_motion_presets();
     void set_motion_between(BetweenMode mode);
     // Makes a motion preset's keyframes again for the clip's new length; every trim calls it.
-    // Presets are not baked yet, so it changes nothing for now.
+    // A clip without a preset is left as it is.
     void reapply_motion_preset();
 
     Json to_json_value() const;
