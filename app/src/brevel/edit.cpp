@@ -96,7 +96,7 @@ bool has_caption_clips(const core::Project& p) {
 
 bool word_bound(const core::Clip& clip) {
     const auto* b = clip.as<core::BleepClip>();
-    return b && b->asset && b->src_start && b->src_end;
+    return b && b->word_bound();
 }
 
 // Stops at the first one, where word_bound_bleep_ids lists every id of a long project.

@@ -82,20 +82,20 @@ public:
     // Where the line's candidates begin, for take: none() when no clip can match.
     std::size_t none() const { return by_text_.size(); }
     std::size_t look_up(const CaptionLine& line) const {
-        if (line.sources.empty() || line.words.empty()) return by_text_.size();
+        if (line.sources.empty() || line.words.empty()) return none();
         const std::size_t text = text_key(line.words.front().text);
         const auto lo = std::lower_bound(by_text_.begin(), by_text_.end(), Entry{text, 0});
-        if (lo == by_text_.end() || lo->first != text) return by_text_.size();
+        if (lo == by_text_.end() || lo->first != text) return none();
         return static_cast<std::size_t>(lo - by_text_.begin());
     }
     // The first candidate at what look_up gave, taken or not: the one most likely compared.
     const CaptionClip* candidate(std::size_t at) const {
-        return at < by_text_.size() ? clips_[by_text_[at].second] : nullptr;
+        return at < none() ? clips_[by_text_[at].second] : nullptr;
     }
     // A spare clip whose words have the line's texts and sources, no longer spare; at is what
     // look_up gave for the line.
     std::optional<std::size_t> take(const CaptionLine& line, std::size_t at) {
-        if (at >= by_text_.size()) return std::nullopt;
+        if (at >= none()) return std::nullopt;
         const auto lo = by_text_.begin() + static_cast<std::ptrdiff_t>(at);
         const std::size_t text = lo->first;
         auto hi = lo;

@@ -51,7 +51,7 @@ std::vector<double> beats_after(const std::vector<double>& times, double t0, std
 std::vector<std::string> Project::word_bound_bleep_ids() const {
     std::vector<std::string> out;
     for (const auto& [id, clip] : clips)
-        if (const auto* b = clip.as<BleepClip>(); b && b->asset && b->src_start && b->src_end)
+        if (const auto* b = clip.as<BleepClip>(); b && b->word_bound())
             out.push_back(id);
     return out;
 }

@@ -340,7 +340,7 @@ void resync_bleeps_to_words(const Project& before, Project& after,
     std::vector<std::map<std::string, Clip>::iterator> candidates;
     auto anchored = [](const Clip& c) {
         const auto* b = c.as<BleepClip>();
-        return b && b->asset && b->src_start && b->src_end;
+        return b && b->word_bound();
     };
     if (word_bound_ids) {
         for (const auto& id : *word_bound_ids)

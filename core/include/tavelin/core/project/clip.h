@@ -135,6 +135,9 @@ struct BleepClip : ClipBase {
     std::optional<double> src_end;
     json::OpenKeys extra;
 
+    // Anchored on the words it covers: the re-sync after an edit keeps it on them.
+    bool word_bound() const { return asset && src_start && src_end; }
+
     bool operator==(const BleepClip&) const = default;
 };
 const json::RecordSpec<BleepClip>& describe(json::Tag<BleepClip>);
