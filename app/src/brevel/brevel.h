@@ -39,6 +39,7 @@
 #include "tavelin/core/records/cursor_fx.h"
 #include "tavelin/core/records/text_style.h"
 #include "tavelin/media/audio/playback.h"
+#include "ui/portal.h"
 #include "ui/ui.h"
 
 namespace tavelin::app {
@@ -759,6 +760,13 @@ public:
     std::map<std::string, core::Asset> clipboard_assets;
     std::optional<TrackRename> track_rename;
     bool file_pickers_allowed = false;
+    // Stand-ins for the desktop's file windows: tests set them to record what was asked and
+    // answer; the program leaves them empty and asks the desktop.
+    std::function<void(const ui::PickOptions&, std::function<void(ui::PickedPaths)>)>
+        open_picker_seam;
+    std::function<void(const std::filesystem::path& folder, const std::string& name,
+                       std::function<void(ui::PickedPath)>)>
+        save_picker_seam;
     // What the follow steps saw last time.
     std::size_t tracks_seen = 0;
     double playhead_seen = -1.0;
