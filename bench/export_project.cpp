@@ -1,6 +1,7 @@
 // export_project PROJECT OUT [--height H] [--format mp4|hevc|audio|prores] [--level L]: exports
 // a project file as the editor does and prints the wall and processor seconds. Ctrl-C stops
-// the export, which then leaves nothing behind.
+// the export, which then leaves nothing behind. Like the editor, it refuses a project whose
+// media files can't be read.
 #include <sys/resource.h>
 #include <QGuiApplication>
 #include <csignal>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "brevel/export_thread.h"
+#include "export_dialog/file_check.h"
 #include "tavelin/media/audio/mix_builder.h"
 
 using namespace tavelin;
@@ -76,6 +78,12 @@ int main(int argc, char** argv) {
     auto project = core::parse_project_json(text.str());
     if (!in || !project) {
         std::fprintf(stderr, "can't read the project %s\n", argv[1]);
+        return 1;
+    }
+    // The editor refuses to export while a file can't be read; so does this.
+    if (auto why =
+            app::missing_files_text(app::missing_media_files(app::media_files_of(*project)))) {
+        std::fprintf(stderr, "export failed: %s\n", why->c_str());
         return 1;
     }
     auto [reply, events] = core::make_channel<app::ExportEvent>();

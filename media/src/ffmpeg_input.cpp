@@ -5,6 +5,7 @@
 extern "C" {
 #include <libavutil/display.h>
 #include <libavutil/error.h>
+#include <libavutil/log.h>
 }
 
 namespace tavelin::media {
@@ -17,9 +18,30 @@ std::string av_error_text(int code) {
 
 namespace detail {
 
+namespace {
+
+// Devices such as a camera are picked by their file name alone, before any protocol is asked:
+// a project's path must never open one.
+bool names_capture_device(const std::string& path) {
+    std::uint8_t empty[AVPROBE_PADDING_SIZE] = {};
+    AVProbeData probe{};
+    probe.filename = path.c_str();
+    probe.buf = empty;
+    const AVInputFormat* format = av_probe_input_format(&probe, 0);
+    return format && format->priv_class && AV_IS_INPUT_DEVICE(format->priv_class->category);
+}
+
+}  // namespace
+
 AvResult<InputHandle> open_input(const std::string& path) {
+    if (names_capture_device(path)) return std::unexpected(AVERROR(EPERM));
     AVFormatContext* ctx = nullptr;
-    int err = avformat_open_input(&ctx, path.c_str(), nullptr, nullptr);
+    // A project names its media by path, so only files on this computer are read: a web
+    // address, "concat:" or a playlist's remote entries (nested opens inherit the list) fail.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    int err = avformat_open_input(&ctx, path.c_str(), nullptr, &options);
+    av_dict_free(&options);
     if (err < 0) return std::unexpected(err);
     err = avformat_find_stream_info(ctx, nullptr);
     if (err < 0) {

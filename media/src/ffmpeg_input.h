@@ -29,7 +29,9 @@ using CodecHandle = std::unique_ptr<AVCodecContext, CodecFree>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
 
-// avformat_open_input then avformat_find_stream_info, closed when the last user drops it.
+// avformat_open_input then avformat_find_stream_info, closed when the last user drops it. Only
+// local files are read (also inside playlists); a path that names a capture device fails with
+// AVERROR(EPERM) before anything is opened.
 AvResult<InputHandle> open_input(const std::string& path);
 
 // A decoder for the stream's parameters; threads 0 keeps FFmpeg's default threading.

@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "ffmpeg_input.h"
 #include "pixel_math.h"
+#include "tavelin/media/playlists.h"
 #include "tavelin/media/tile_grid.h"
 
 extern "C" {
@@ -99,6 +101,27 @@ BgraFrame rotate_picture(BgraFrame picture, std::int32_t degrees) {
         }
     }
     return out;
+}
+
+bool lists_unreadable_media(const std::filesystem::path& path) {
+    ffmpeg_init();
+    // The first bytes name the demuxer; only the list formats are opened, so a long
+    // recording's header is never parsed here.
+    std::vector<std::uint8_t> head(4096 + AVPROBE_PADDING_SIZE, 0);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    const std::size_t n = std::fread(head.data(), 1, head.size() - AVPROBE_PADDING_SIZE, f);
+    std::fclose(f);
+    AVProbeData probe{};
+    probe.filename = path.c_str();
+    probe.buf = head.data();
+    probe.buf_size = static_cast<int>(n);
+    const AVInputFormat* format = av_probe_input_format(&probe, 1);
+    if (!format) return false;
+    const std::string_view name = format->name;
+    if (name != "hls" && name != "dash" && name != "concat" && name != "imf" && name != "sdp")
+        return false;
+    return !open_input(path.string());
 }
 
 AvResult<MediaInfo> probe_media_file(const std::filesystem::path& path) {

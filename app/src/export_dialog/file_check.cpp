@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "tavelin/media/playlists.h"
+
 namespace tavelin::app {
 
 std::vector<MediaFileEntry> media_files_of(const core::Project& project) {
@@ -33,6 +35,8 @@ std::vector<MissingFile> missing_media_files(const std::vector<MediaFileEntry>& 
             continue;
         }
         ::close(fd);
+        // A playlist of web addresses is never fetched, so it would export as black too.
+        if (media::lists_unreadable_media(f.path)) missing.push_back({f.asset_id, f.name});
     }
     return missing;
 }

@@ -1,0 +1,40 @@
+#include "export_dialog/file_check.h"
+
+#include <gtest/gtest.h>
+
+#include "tavelin_test/support.h"
+
+namespace tavelin::app {
+namespace {
+
+// A source that names the network reads as a file that can't be found, so the export refuses
+// it with the missing-files text; nothing is fetched (port 9 would discard it anyway).
+TEST(ExportFileCheck, AWebAddressOrAPlaylistOfThemCountsAsMissing) {
+    tavelin::test::TempDir dir;
+    tavelin::test::write_file(dir / "here.mp4", "not really a video");
+    tavelin::test::write_file(dir / "remote.m3u8",
+                              "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:1.0,\n"
+                              "http://127.0.0.1:9/a.mp4\n#EXT-X-ENDLIST\n");
+    struct Case {
+        std::string path;
+        bool missing;
+    };
+    const Case cases[] = {
+        {(dir / "here.mp4").string(), false},
+        {(dir / "gone.mp4").string(), true},
+        {"http://127.0.0.1:9/a.mp4", true},
+        {"concat:http://127.0.0.1:9/a.mp4|http://127.0.0.1:9/b.mp4", true},
+        {(dir / "remote.m3u8").string(), true},
+    };
+    for (const Case& c : cases) {
+        const auto missing = missing_media_files({{"a1", "clip", c.path}});
+        EXPECT_EQ(missing.size(), c.missing ? 1u : 0u) << c.path;
+    }
+    const auto missing = missing_media_files({{"a1", "talk.m3u8", (dir / "remote.m3u8").string()}});
+    EXPECT_EQ(missing_files_text(missing),
+              "These files can't be found, so the video would have black or silent parts: "
+              "talk.m3u8. Find them first.");
+}
+
+}  // namespace
+}  // namespace tavelin::app
