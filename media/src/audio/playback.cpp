@@ -15,6 +15,7 @@
 #include <thread>
 #include <variant>
 
+#include "audio/audio_layer.h"
 #include "audio/output_latency.h"
 #include "audio/output_ring.h"
 #include "tavelin/media/audio/mixer.h"
@@ -32,12 +33,6 @@ struct PlayCommand {
 };
 struct StopCommand {};
 using MixCommand = std::variant<PlayCommand, StopCommand>;
-
-// PortAudio's set-up and tear-down are process-wide; two players may start or stop at once.
-std::mutex& portaudio_lock() {
-    static std::mutex lock;
-    return lock;
-}
 
 void raise_level(std::atomic<std::uint32_t>& level, float value) {
     // Non-negative floats order the same as their bit patterns.
@@ -180,13 +175,13 @@ void stream_finished(void* user) {
 }  // namespace
 
 void Playback::State::open_device() {
-    std::lock_guard guard(portaudio_lock());
-    PaError err = Pa_Initialize();
+    PaError err = audio::start_audio_layer();
     if (err != paNoError) {
         problem = std::string("The sound output couldn't start: ") + Pa_GetErrorText(err);
         return;
     }
     portaudio_up = true;
+    std::lock_guard guard(audio::audio_layer_lock());
     const PaDeviceIndex device = Pa_GetDefaultOutputDevice();
     const PaDeviceInfo* info = device == paNoDevice ? nullptr : Pa_GetDeviceInfo(device);
     if (!info || info->maxOutputChannels < 1) {
@@ -261,10 +256,7 @@ Playback::~Playback() {
     }
     s.commands_ready.notify_one();
     if (s.mixer_thread.joinable()) s.mixer_thread.join();
-    if (s.portaudio_up) {
-        std::lock_guard guard(portaudio_lock());
-        Pa_Terminate();
-    }
+    if (s.portaudio_up) audio::stop_audio_layer();
 }
 
 void Playback::play(MixPlan plan, double start) {

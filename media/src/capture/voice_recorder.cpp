@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/audio_layer.h"
+
 namespace tavelin::media {
 
 namespace {
@@ -47,7 +49,7 @@ SoundBlock mix_to_mono(const float* samples, std::size_t count, int channels) {
 core::Result<std::unique_ptr<SoundRecorder>> start_voice_recorder(
     const std::filesystem::path& path) {
     std::unique_ptr<SoundRecorder> r(new SoundRecorder());
-    if (Pa_Initialize() != paNoError) return core::fail("No microphone was found.");
+    if (audio::start_audio_layer() != paNoError) return core::fail("No microphone was found.");
     r->audio_layer_up_ = true;
     const PaDeviceIndex device = Pa_GetDefaultInputDevice();
     const PaDeviceInfo* info = device == paNoDevice ? nullptr : Pa_GetDeviceInfo(device);
@@ -100,7 +102,7 @@ void SoundRecorder::finish() {
 
 SoundRecorder::~SoundRecorder() {
     finish();
-    if (audio_layer_up_) Pa_Terminate();
+    if (audio_layer_up_) audio::stop_audio_layer();
 }
 
 }  // namespace tavelin::media

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "audio/sound_fixtures.h"
@@ -111,6 +112,25 @@ TEST(Playback, WithoutADeviceItRunsSilently) {
     EXPECT_FALSE(playback.position().has_value());
     playback.stop();
     playback.play(tone_plan(tone, 1.0), 0.0);
+}
+
+TEST(Playback, WithoutADeviceOnlyItsOwnLineIsPrinted) {
+    tavelin::test::TempDir dir;
+    use_no_device(dir);
+    ::testing::internal::CaptureStderr();
+    {
+        Playback playback = Playback::start();
+        EXPECT_FALSE(playback.has_sound());
+    }
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    std::istringstream lines(printed);
+    std::vector<std::string> kept;
+    for (std::string line; std::getline(lines, line);) kept.push_back(line);
+    // ALSA's search for a card and JACK's for a server stay out of the terminal.
+    ASSERT_EQ(kept.size(), 1u) << printed;
+    EXPECT_TRUE(kept[0].starts_with("No sound output device was found") ||
+                kept[0].starts_with("The sound output couldn't start: "))
+        << printed;
 }
 
 TEST(AudioOutputError, WritesTheErrorsOwnText) {
