@@ -185,6 +185,8 @@ AvResult<VideoEncoder> open_video_encoder(AVFormatContext* output, std::uint32_t
             const bool light = choice.light_decoding;
             if (name == "libx264")
                 av_dict_set(&opts, "preset", light ? "veryfast" : "fast", 0);
+            // x265 prints its settings and a summary on every open and close; errors only.
+            if (name == "libx265") av_dict_set(&opts, "x265-params", "log-level=error", 0);
             if (light) {
                 ctx->max_b_frames = 0;
                 ctx->slices = 4;
