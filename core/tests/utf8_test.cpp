@@ -38,7 +38,9 @@ TEST(Utf8Step, DecodesCodePointsAndMeasuresWhatIsNot) {
         const Utf8Step step = utf8_step(c.text, 0);
         EXPECT_EQ(step.kind, c.kind) << testing::PrintToString(c.text);
         EXPECT_EQ(step.length, c.length) << testing::PrintToString(c.text);
-        if (c.kind == Kind::Complete) EXPECT_EQ(step.code_point, c.code_point);
+        if (c.kind == Kind::Complete) {
+            EXPECT_EQ(step.code_point, c.code_point);
+        }
     }
     // A view that ends inside a character is not read past its end.
     const std::string whole = "\xE2\x80\x80";

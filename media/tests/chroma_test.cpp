@@ -59,8 +59,12 @@ TEST(ChromaKey, InnerAndOuterDistancesFollowStrengthAndSoft) {
             const float d = dist_of(v);
             if (std::abs(d - c.inner) < 0.5f || std::abs(d - c.outer) < 0.5f) continue;
             const BgraFrame f = keyed(0, 0, std::uint8_t(v), key);
-            if (d < c.inner) EXPECT_EQ(f.data[3], 0) << v << " " << c.strength;
-            if (d > c.outer) EXPECT_EQ(f.data[3], 255) << v << " " << c.strength;
+            if (d < c.inner) {
+                EXPECT_EQ(f.data[3], 0) << v << " " << c.strength;
+            }
+            if (d > c.outer) {
+                EXPECT_EQ(f.data[3], 255) << v << " " << c.strength;
+            }
             const float band = c.outer - c.inner;
             if (d > c.inner + band / 4 && d < c.outer - band / 4) {
                 EXPECT_GT(f.data[3], 0) << v;

@@ -301,7 +301,9 @@ TEST(ExportJob, ALongRangeIsOneStreamOfEveryFrameInOrder) {
     const std::string bytes = tavelin::test::read_file(file);
     EXPECT_LT(bytes.find("moov"), bytes.find("mdat"));
     // Each encoder starts its half with its own note of its settings.
-    if (std::thread::hardware_concurrency() >= 8) EXPECT_EQ(count_of(bytes, "x264 - core"), 2u);
+    if (std::thread::hardware_concurrency() >= 8) {
+        EXPECT_EQ(count_of(bytes, "x264 - core"), 2u);
+    }
     // Every frame is the source's picture at its time.
     const std::string ssim =
         run_capture({"ffmpeg", "-nostdin", "-i", file.string(), "-i", ten_second_clip(), "-lavfi",
@@ -526,7 +528,9 @@ TEST(ExportJob, TheFinishedFileNeverReplacesWhatTookItsNameMeanwhile) {
         EXPECT_GT(std::filesystem::file_size(*written), 0u);
         for (const char* name : c.taken)
             EXPECT_EQ(tavelin::test::read_file(dir / name), name) << name;
-        if (c.dangling_link) EXPECT_TRUE(std::filesystem::is_symlink(dir / c.target));
+        if (c.dangling_link) {
+            EXPECT_TRUE(std::filesystem::is_symlink(dir / c.target));
+        }
         for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
             EXPECT_EQ(e.path().string().find(".part"), std::string::npos) << e.path();
         }

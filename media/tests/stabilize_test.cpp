@@ -40,7 +40,7 @@ TEST(FrameMotion, WholePixelShiftsAreFoundWithinHalfAPixel) {
     const GreyImage big = texture(300, 200);
     const GreyImage a = shifted(big, 30, 30, 240, 140);
     // The window moving right by s makes the content move left by s.
-    for (const auto [sx, sy] :
+    for (const auto& [sx, sy] :
          {std::pair{0, 0}, std::pair{4, -2}, std::pair{-11, 11}, std::pair{7, 3}}) {
         const GreyImage b = shifted(big, 30 + sx, 30 + sy, 240, 140);
         const FrameMotion m = estimate_frame_motion(a, b);

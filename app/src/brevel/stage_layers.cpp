@@ -136,7 +136,9 @@ std::size_t stage_picture_count(Brevel& b) {
         engine && engine->last_render_layers() && !engine->last_render_layers()->empty();
     std::vector<StageLayer> layers;
     for (const StageMediaLayer& l : stage_layers_at_playhead(b))
-        if (!l.is_copy()) layers.push_back({l.id, LayerValues{1.0f, {1.0f, 1.0f}}});
+        if (!l.is_copy())
+            layers.push_back(
+                {l.id, LayerValues{.size = 1.0f, .level = {1.0f, 1.0f}, .repeats = {}}});
     std::vector<StagePicture> pictures;
     for (const LayerPicture& p : b.stage_shown.pictures) pictures.push_back({p.id, nullptr, {}});
     const auto [w, h] = b.preview_frame_rect();

@@ -13,10 +13,16 @@ bool one_character(std::string_view s) {
     return s.size() == len;
 }
 
-std::string replace_all(std::string s, std::string_view from, std::string_view to) {
-    for (std::size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size())
-        s.replace(at, from.size(), to);
-    return s;
+std::string replace_all(std::string_view s, std::string_view from, std::string_view to) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t at = 0;;) {
+        const std::size_t found = s.find(from, at);
+        out.append(s.substr(at, found - at));
+        if (found == std::string_view::npos) return out;
+        out.append(to);
+        at = found + from.size();
+    }
 }
 
 }  // namespace

@@ -95,7 +95,9 @@ TEST(RebuildCaptionClips, HiddenAndCoveredWordsStayOutAndSplitTheirNeighbours) {
         }
         EXPECT_EQ(rebuild_caption_clips(p, 3, false), c.keep_over_w2 ? 1u : 0u);
         EXPECT_EQ(texts(p), c.expected);
-        if (c.keep_over_w2) EXPECT_TRUE(p.clips.contains("kept"));
+        if (c.keep_over_w2) {
+            EXPECT_TRUE(p.clips.contains("kept"));
+        }
     }
 }
 
@@ -247,11 +249,15 @@ TEST(RebuildCaptionClips, TakingOldCaptionsBackGivesWhatAFreshRebuildGives) {
                   rebuild_caption_clips(fresh, c.max_words, false));
         EXPECT_EQ(captions_without_ids(p), captions_without_ids(fresh));
         for (const auto& [id, clip] : p.clips)
-            if (!clip.as<core::CaptionClip>()) EXPECT_EQ(clip, fresh.clips.at(id)) << id;
+            if (!clip.as<core::CaptionClip>()) {
+                EXPECT_EQ(clip, fresh.clips.at(id)) << id;
+            }
         std::size_t taken_back = 0;
         for (const auto& [id, clip] : p.clips)
             taken_back += clip.as<core::CaptionClip>() && before.contains(id);
-        if (c.reuses) EXPECT_EQ(taken_back > 0, *c.reuses) << taken_back;
+        if (c.reuses) {
+            EXPECT_EQ(taken_back > 0, *c.reuses) << taken_back;
+        }
     }
 }
 

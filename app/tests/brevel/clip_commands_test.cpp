@@ -220,7 +220,8 @@ TEST(Hide, AMixedSelectionHidesAllThenShowsAllWithTheLinkedSound) {
         EXPECT_FALSE(e.b.project.clips.at(id).extra().contains("disabled")) << id;
     EXPECT_EQ(e.b.undo_stack.size(), 2u);
     // Only text: nothing to hide, no step.
-    e.b.project.clips.emplace("T", core::Clip(core::TextClip{{"T", e.video, 0, 1}}));
+    e.b.project.clips.emplace(
+        "T", core::Clip(core::TextClip{{"T", e.video, 0, 1, {}, {}, {}}, {}, {}, {}, {}}));
     e.b.select_clip("T");
     e.b.toggle_clips_disabled();
     EXPECT_EQ(e.b.undo_stack.size(), 2u);
@@ -249,7 +250,8 @@ TEST(Freeze, StartCountsEndDoesNotAndTheFreezeIsSelectedAlone) {
     EXPECT_EQ(made.duration, 2);
     EXPECT_TRUE(e.b.selected_clips.empty());
     // Only a text clip under the playhead: nothing.
-    e.b.project.clips.emplace("T", core::Clip(core::TextClip{{"T", e.video, 30, 2}}));
+    e.b.project.clips.emplace(
+        "T", core::Clip(core::TextClip{{"T", e.video, 30, 2, {}, {}, {}}, {}, {}, {}, {}}));
     e.b.select_clip("T");
     e.b.playhead = 31;
     EXPECT_FALSE(e.b.freeze_frame());

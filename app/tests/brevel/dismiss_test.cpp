@@ -149,14 +149,16 @@ TEST(DismissChain, EachEscapeClosesOnlyTheFirstOpenStep) {
         for (std::size_t j = i; j + 1 < table.size(); ++j)
             if (table[j].open && applies(table[j].where, editor)) table[j].open(b);
         for (std::size_t j = i; j < table.size(); ++j)
-            if (table[j].open && applies(table[j].where, editor))
+            if (table[j].open && applies(table[j].where, editor)) {
                 ASSERT_TRUE(table[j].is_open(b)) << row.step << ": " << table[j].step;
+            }
 
         escape(f);
         EXPECT_FALSE(row.is_open(b)) << row.step;
         for (std::size_t j = i + 1; j < table.size(); ++j)
-            if (table[j].open && applies(table[j].where, editor))
+            if (table[j].open && applies(table[j].where, editor)) {
                 EXPECT_TRUE(table[j].is_open(b)) << row.step << " closed " << table[j].step;
+            }
     }
 }
 

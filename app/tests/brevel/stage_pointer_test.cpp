@@ -337,7 +337,9 @@ TEST(StagePointer, ADoubleClickEditsTextButArmsAMoveOnMedia) {
         EXPECT_EQ(s.b.selected_clip, c.selected) << c.p.x << " " << c.clicks;
         EXPECT_EQ(stage_state(s.b).text_edit_clip.has_value(), c.edits) << c.p.x << " " << c.clicks;
         EXPECT_EQ(stage_state(s.b).stage_drag.has_value(), !c.edits) << c.p.x << " " << c.clicks;
-        if (c.edits) EXPECT_EQ(*stage_state(s.b).text_edit_clip, "t");
+        if (c.edits) {
+            EXPECT_EQ(*stage_state(s.b).text_edit_clip, "t");
+        }
         finish_zoom_box(s.b);
     }
     EXPECT_TRUE(s.b.undo_stack.empty());

@@ -279,8 +279,9 @@ TEST(TimelineDrop, ThePreviewShowsWhereTheDropLandsAndOneUndoTakesItBack) {
         EXPECT_NEAR(made.start(), 10.0, 1.0 / 30) << c.what;
         ASSERT_TRUE(b.project.find_track(made.track_id())) << c.what;
         EXPECT_EQ(b.project.find_track(made.track_id())->kind, c.track) << c.what;
-        if (seen.kind == K::OnTrack)
+        if (seen.kind == K::OnTrack) {
             EXPECT_EQ(before.tracks[seen.track_index].id, made.track_id()) << c.what;
+        }
         EXPECT_EQ(b.undo_stack.size(), 1u);
         // Only a drop over the ruler moves the playhead.
         EXPECT_EQ(b.playhead == 10.0, c.y < 24) << c.what << " " << b.playhead;

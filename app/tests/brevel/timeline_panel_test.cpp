@@ -55,7 +55,9 @@ TEST(TimelinePanel, FacesShowKeyframeMarksUnderEightyOneAndNothingOnTinyClips) {
         EXPECT_NEAR(n.w, 0.06f * b.pixels_per_second - 2.0f, 0.5f);
         EXPECT_TRUE(tw.has("trim-start-N"));
         // N's only keyframe would be mark 0 of its face; with count 81 A shows none either.
-        if (count == 81) EXPECT_FALSE(tw.has("keyframe-mark-0"));
+        if (count == 81) {
+            EXPECT_FALSE(tw.has("keyframe-mark-0"));
+        }
     }
 }
 

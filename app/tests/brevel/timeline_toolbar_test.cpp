@@ -130,10 +130,10 @@ TEST(LevelBar, WidthAndColourFollowTheLevel) {
 }
 
 TEST(TrackHeader, ButtonsByKindAndMode) {
-    core::Track video{"v", core::TrackKind::Video, "Video 1"};
-    core::Track audio{"a", core::TrackKind::Audio, "Audio 1"};
+    core::Track video{.id = "v", .kind = core::TrackKind::Video, .name = "Video 1", .extra = {}};
+    core::Track audio{.id = "a", .kind = core::TrackKind::Audio, .name = "Audio 1", .extra = {}};
     audio.muted = true;
-    core::Track text{"t", core::TrackKind::Text, "Text"};
+    core::Track text{.id = "t", .kind = core::TrackKind::Text, .name = "Text", .extra = {}};
     auto names = [](const core::Track& t, bool advanced) {
         std::vector<std::string> out;
         for (const auto& b : track_header_buttons(t, advanced)) out.push_back(b.name);
@@ -153,9 +153,13 @@ TEST(TrackHeader, ButtonsByKindAndMode) {
     EXPECT_EQ(muted.command.id, "a");
     video.locked = true;
     for (const auto& b : track_header_buttons(video, true)) {
-        if (b.name == "lock") EXPECT_EQ(b.icon, "lock");
+        if (b.name == "lock") {
+            EXPECT_EQ(b.icon, "lock");
+        }
         // Deleting is never shown as switched on.
-        if (b.name == "delete") EXPECT_FALSE(b.on);
+        if (b.name == "delete") {
+            EXPECT_FALSE(b.on);
+        }
     }
 }
 

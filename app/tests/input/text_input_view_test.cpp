@@ -373,7 +373,9 @@ TEST(TextInputField, EditsWithinARowRepaintAsAWholeRepaintWould) {
         host.h->window->repaint(ui::Window::Repaint::Whole);
         EXPECT_TRUE(same_image(partial, host.h->frame()));
         // The lengthened word no longer fits its row.
-        if (step.at == kBeforeWrap) EXPECT_LE(wrap(), at);
+        if (step.at == kBeforeWrap) {
+            EXPECT_LE(wrap(), at);
+        }
     }
     // Typed at the end of a row, only its last columns and the caret are painted again.
     host.field.update(host.h->app, [](TextInputView& v, ui::Ctx<TextInputView>& cx) {

@@ -101,8 +101,12 @@ TEST(KeyTable, DefaultBindingsSkipBadTextsAndKeepContexts) {
             ++split;
             EXPECT_EQ(b.keys[0].key, "x");
         }
-        if (b.action.is<brevel::SaveProject>()) EXPECT_FALSE(b.context);
-        if (b.action.is<brevel::PlayPause>()) EXPECT_EQ(b.context, "Editor");
+        if (b.action.is<brevel::SaveProject>()) {
+            EXPECT_FALSE(b.context);
+        }
+        if (b.action.is<brevel::PlayPause>()) {
+            EXPECT_EQ(b.context, "Editor");
+        }
     }
     EXPECT_EQ(split, 1);
 }

@@ -211,7 +211,7 @@ TEST(ManualCaptionCount, CountsAllButAuto) {
     int n = 0;
     for (const auto& o : origins) {
         CaptionClip c;
-        c.id = "c" + std::to_string(n++);
+        c.id = std::string("c").append(std::to_string(n++));
         c.origin = o;
         p.clips[c.id] = Clip(c);
     }

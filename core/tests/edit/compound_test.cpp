@@ -19,12 +19,6 @@ Project two_layers() {
     return p;
 }
 
-const MediaClip& compound_clip(const Project& p) {
-    for (const auto& [id, c] : p.clips)
-        if (compound_key_of(c)) return *c.as<MediaClip>();
-    throw std::runtime_error("no compound clip");
-}
-
 TEST(CompoundKey, OnlyMediaClipsWithThePrefixQualifyAndAnEmptyKeyCounts) {
     Clip m(media("m", "main", 0, 1, "compound:"));
     EXPECT_EQ(compound_key_of(m), "");

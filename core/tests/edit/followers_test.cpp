@@ -125,8 +125,7 @@ CaptionClip caption_with(std::string id, std::vector<std::tuple<const char*, dou
     c.id = std::move(id);
     c.track_id = "T";
     for (auto [asset, s, e] : ws) {
-        CaptionWord w;
-        w.text = "w";
+        CaptionWord w{.text = "w", .extra = {}};
         if (asset) {
             w.extra.put("asset", Json(asset));
             w.extra.put("srcStart", Json(s));

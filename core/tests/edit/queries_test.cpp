@@ -201,9 +201,10 @@ TEST(TimelineQueries, SpeechSourcesWithoutTranscripts) {
 }
 
 TEST(TimelineWords, EchoesWithinFiftyMillisecondsAreDropped) {
-    std::vector<TimelineWord> words = {{"hi", 1.0, 1.2},  {"hi", 1.04, 1.2}, {"hi", 1.09, 1.3},
-                                       {"yo", 1.1, 1.4},  {"hi", 1.11, 1.5}, {"yo", 2.0, 2.1},
-                                       {"yo", 2.049, 2.2}};
+    std::vector<TimelineWord> words = {{"hi", 1.0, 1.2, {}, {}},  {"hi", 1.04, 1.2, {}, {}},
+                                       {"hi", 1.09, 1.3, {}, {}}, {"yo", 1.1, 1.4, {}, {}},
+                                       {"hi", 1.11, 1.5, {}, {}}, {"yo", 2.0, 2.1, {}, {}},
+                                       {"yo", 2.049, 2.2, {}, {}}};
     dedupe_timeline_words(words);
     std::vector<std::pair<std::string, double>> got;
     for (const auto& w : words) got.emplace_back(w.text, w.start);

@@ -53,7 +53,7 @@ Project starting_project(std::mt19937& rng, bool magnet) {
     std::vector<std::string> ids;
     for (const auto& [id, clip] : p.clips) ids.push_back(id);
     for (int g = 0; g < 6; ++g) {
-        const std::string link = "g" + std::to_string(g);
+        const std::string link = std::string("g").append(std::to_string(g));
         p.clips.at(ids[pick(rng) % ids.size()]).set_link_id(link);
         p.clips.at(ids[pick(rng) % ids.size()]).set_link_id(link);
     }

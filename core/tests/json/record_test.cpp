@@ -278,10 +278,11 @@ TEST(JsonOpenKeys, ManyKeysKeepTheirPlacesThroughPutEraseAndCopy) {
     EXPECT_EQ(keys.find("k10"), nullptr);
     EXPECT_EQ(std::next(keys.entries().begin(), 10).key(), "k99");
     for (int i = 0; i < 99; ++i)
-        if (i != 10)
+        if (i != 10) {
             ASSERT_EQ(keys.find("k" + std::to_string(i)),
                       &std::next(keys.entries().begin(), i).value())
                 << i;
+        }
     EXPECT_EQ(keys.find("k99"), &std::next(keys.entries().begin(), 10).value());
     keys.put("k10", Json("last"));
     EXPECT_EQ(std::prev(keys.entries().end()).key(), "k10");

@@ -82,7 +82,9 @@ TEST(BubblePlace, ApplyCropsPlacesAndScales) {
         EXPECT_NEAR(m.transform.x, 0.75, 1e-12);
         EXPECT_NEAR(m.transform.y, 0.738125, 1e-12);
         EXPECT_NEAR(m.transform.scale, 0.22 / 0.86, 1e-12);
-        if (std::isfinite(c.zoom)) EXPECT_TRUE(read_bubble(p.clips.at("c")));
+        if (std::isfinite(c.zoom)) {
+            EXPECT_TRUE(read_bubble(p.clips.at("c")));
+        }
     }
 
     Project p = camera_project(portrait);

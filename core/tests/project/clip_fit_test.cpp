@@ -85,7 +85,7 @@ TEST(ClipFit, FilledClipTurnedStaysFilledWithKeyframesAndRest) {
     MediaClip c = clip_of(0);
     const double fill = clip_fill_scale(p, c), fit = clip_fit_scale(p, c);
     c.transform.scale = fill;
-    c.keyframes = KeyframeMap{{"scale", {{0, 1.0}, {1, 2.0}}}, {"x", {{0, 0.3}}}};
+    c.keyframes = KeyframeMap{{"scale", {{0, 1.0, {}}, {1, 2.0, {}}}}, {"x", {{0, 0.3, {}}}}};
     c.extra.put("motionRest", Json{{"scale", 1.2}});
     c.transform.rotation = 90;
     refit_clip_scale(p, c, fill, fill, fit);
@@ -120,12 +120,14 @@ TEST(ClipFit, RefitRules) {
         Project p = with_picture(k.aspect, 1920, 1080);
         MediaClip c = clip_of(0, k.scale);
         if (k.blur) c.extra.put("blurFill", true);
-        c.keyframes = KeyframeMap{{"scale", {{0, 1.0}}}};
+        c.keyframes = KeyframeMap{{"scale", {{0, 1.0, {}}}}};
         const double f = clip_fill_scale(p, c), t = clip_fit_scale(p, c);
         c.transform.rotation = 90;
         refit_clip_scale(p, c, k.scale, f, t);
         EXPECT_NEAR(c.transform.scale, k.want, 1e-9) << k.what;
-        if (k.want == k.scale) EXPECT_EQ(c.keyframes->at("scale")[0].v, 1.0) << k.what;
+        if (k.want == k.scale) {
+            EXPECT_EQ(c.keyframes->at("scale")[0].v, 1.0) << k.what;
+        }
     }
 }
 
@@ -147,7 +149,7 @@ TEST(ClipFit, KeyframesAndRestFollowTheRatio) {
     MediaClip c = clip_of();
     c.extra.put("fillsFrame", true);
     c.crop.left = 1.0 / 3;
-    c.keyframes = KeyframeMap{{"scale", {{0, 1.0}, {1, 2.0}}}};
+    c.keyframes = KeyframeMap{{"scale", {{0, 1.0, {}}, {1, 2.0, {}}}}};
     c.extra.put("motionRest", Json{{"scale", 1.2}});
     refit_clip_scale(p, c, 1.0, 1.0, 1.0);
     EXPECT_NEAR(c.transform.scale, 1.5, 1e-9);

@@ -65,7 +65,9 @@ TEST(Bubble, WrittenBubblesReadBackEqual) {
 Clip media_clip(const char* id, std::optional<Json> bubble) {
     MediaClip m;
     m.id = id;
-    if (bubble) EXPECT_TRUE(json::set_open_key(m, "bubble", *bubble));
+    if (bubble) {
+        EXPECT_TRUE(json::set_open_key(m, "bubble", *bubble));
+    }
     return Clip(m);
 }
 

@@ -129,7 +129,9 @@ TEST(CaptionRetime, SourceMatchesWithinAMillisecond) {
         trim_front(p, 1.0);
         p.retime_caption_clips();
         EXPECT_EQ(cap(p) != nullptr, kept) << offset;
-        if (kept) EXPECT_NEAR(cap(p)->start, 1.0, 1e-9);
+        if (kept) {
+            EXPECT_NEAR(cap(p)->start, 1.0, 1e-9);
+        }
     }
 }
 

@@ -90,7 +90,8 @@ TEST(TimelineWords, EchoesOfOverlappingCopiesAndParagraphs) {
     EXPECT_EQ(twice[0].clip_id, "c1");
     const auto paragraphs = words_into_paragraphs(timeline_words(speech_project(), true));
     EXPECT_TRUE(paragraphs.empty());
-    const std::vector<TimelineWord> ws = {{"a", 0, 1}, {"b", 2.1, 3}, {"c", 4.3, 5}};
+    const std::vector<TimelineWord> ws = {
+        {"a", 0, 1, {}, {}}, {"b", 2.1, 3, {}, {}}, {"c", 4.3, 5, {}, {}}};
     EXPECT_EQ(words_into_paragraphs(ws), (std::vector<std::vector<std::size_t>>{{0, 1}, {2}}));
 }
 
@@ -195,7 +196,7 @@ TEST(TimelineWords, ClipsOutOfIdOrderListTheirWordsByStart) {
             put(p, media(clip.id, want.size() % 4 ? "w" : "v", clip.start, 3, clip.asset));
             const double offset = std::string(clip.asset) == "a" ? 1.0 : 0.0;
             for (double at : {offset, offset + 1.0})
-                want.push_back({"", clip.start + at, 0, clip.id});
+                want.push_back({"", clip.start + at, 0, clip.id, {}});
         }
         std::sort(want.begin(), want.end(), [](const TimelineWord& x, const TimelineWord& y) {
             return x.clip_id < y.clip_id || (x.clip_id == y.clip_id && x.start < y.start);

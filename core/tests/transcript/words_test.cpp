@@ -28,7 +28,8 @@ TEST(TranscriptWords, LenientReaderPassesOverWhatItCannotUse) {
 
 TEST(TranscriptWords, WordTriples) {
     EXPECT_TRUE(word_triples_of({}).empty());
-    EXPECT_EQ(word_triples_of({{"a", 1.0, 2.0}}), (std::vector<WordTriple>{{"a", 1.0, 2.0}}));
+    EXPECT_EQ(word_triples_of({{"a", 1.0, 2.0, {}, {}}}),
+              (std::vector<WordTriple>{{"a", 1.0, 2.0}}));
 }
 
 TEST(TranscriptWords, GreetingWordsAfterReduction) {
