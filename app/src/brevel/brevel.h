@@ -424,6 +424,11 @@ public:
     // A path handed to the program: a project file is opened, a media file starts a new
     // project holding it.
     void open_path(const std::filesystem::path& path);
+    // The assets whose file can't be found; the adjustment layer and "local:" sources are no
+    // files.
+    std::size_t count_missing_media() const;
+    // After opening a project: how many of its files can't be found, when any.
+    void note_missing_media();
     bool has_unsaved_edits() const { return edit_revision != saved_revision; }
     // The top bar's save status, as the automation port reports it too.
     std::string save_status() const;
@@ -525,6 +530,9 @@ public:
     void delete_project(const std::string& id);
     void duplicate_project(const std::string& id);
     void refresh_project_lists();
+    // On opening a project: the tour's first step, unless it was closed once or BREVEL_NO_WELCOME
+    // is set.
+    void start_tour_if_unseen();
     void dismiss_tour();
     // The new shape (and the frame rate when set_frame_rate) as one edit, the clips refitted
     // to the new frame.
@@ -562,6 +570,8 @@ public:
     // The rename field's event; true when the view changed.
     bool on_project_rename_event(std::uint64_t field_id, TextInputEvent e, ui::Window* window);
     std::optional<ui::Box> render_project_rename(ui::Ctx<Brevel>& cx);
+    // Ctrl+S: into the project's own file with a notice, or Save As when it has none.
+    void save_project(ui::Window* window, ui::Ctx<Brevel>& cx);
     // Asks the desktop's save window for a .tavelin file; the answer ties the project to it.
     void save_project_as(ui::Window* window, ui::Ctx<Brevel>& cx);
     void save_project_to_file(std::filesystem::path path);

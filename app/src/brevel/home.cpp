@@ -517,6 +517,7 @@ void Brevel::open_project_by_id(const std::string& id) {
         return;
     }
     open_project(std::move(*loaded));
+    note_missing_media();
 }
 
 void Brevel::restore_project(const std::string& id) {
