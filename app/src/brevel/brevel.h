@@ -470,6 +470,14 @@ public:
     void maybe_read_home_lists(ui::Ctx<Brevel>& cx);
     void on_project_lists_read(std::vector<ProjectSummary> recent,
                                std::vector<ProjectSummary> deleted);
+    // After a change Home made itself: the lists are read again before Home is drawn next,
+    // and a read already under way (which may predate the change) is dropped.
+    void reread_project_lists();
+    // A cover picture from the thumbnails thread for each recent project that lacks one.
+    void request_project_covers();
+    // The listing of one folder of the store; tests hold it to see what shows meanwhile.
+    std::function<std::vector<ProjectSummary>(const std::filesystem::path& folder)>
+        project_list_seam;
 
     // ---- Export dialog (export_dialog.cpp, export_results.cpp, export_view.cpp).
     // A fresh dialog in its Choose phase, replacing any other; playback stops.
@@ -529,7 +537,10 @@ public:
     void restore_project(const std::string& id);
     void delete_project(const std::string& id);
     void duplicate_project(const std::string& id);
+    // Reads both lists on this thread (the view's own actions read them in the background).
     void refresh_project_lists();
+    // The renamed card shows its new name at once; the lists are read again behind it.
+    void rename_listed_project(const std::string& id, const std::string& name);
     // On opening a project: the tour's first step, unless it was closed once or BREVEL_NO_WELCOME
     // is set.
     void start_tour_if_unseen();
