@@ -424,6 +424,11 @@ public:
     // A path handed to the program: a project file is opened, a media file starts a new
     // project holding it.
     void open_path(const std::filesystem::path& path);
+    // The assets whose file can't be found; the adjustment layer and "local:" sources are no
+    // files.
+    std::size_t count_missing_media() const;
+    // After opening a project: how many of its files can't be found, when any.
+    void note_missing_media();
     bool has_unsaved_edits() const { return edit_revision != saved_revision; }
     // The top bar's save status, as the automation port reports it too.
     std::string save_status() const;
@@ -465,6 +470,14 @@ public:
     void maybe_read_home_lists(ui::Ctx<Brevel>& cx);
     void on_project_lists_read(std::vector<ProjectSummary> recent,
                                std::vector<ProjectSummary> deleted);
+    // After a change Home made itself: the lists are read again before Home is drawn next,
+    // and a read already under way (which may predate the change) is dropped.
+    void reread_project_lists();
+    // A cover picture from the thumbnails thread for each recent project that lacks one.
+    void request_project_covers();
+    // The listing of one folder of the store; tests hold it to see what shows meanwhile.
+    std::function<std::vector<ProjectSummary>(const std::filesystem::path& folder)>
+        project_list_seam;
 
     // ---- Export dialog (export_dialog.cpp, export_results.cpp, export_view.cpp).
     // A fresh dialog in its Choose phase, replacing any other; playback stops.
@@ -524,7 +537,13 @@ public:
     void restore_project(const std::string& id);
     void delete_project(const std::string& id);
     void duplicate_project(const std::string& id);
+    // Reads both lists on this thread (the view's own actions read them in the background).
     void refresh_project_lists();
+    // The renamed card shows its new name at once; the lists are read again behind it.
+    void rename_listed_project(const std::string& id, const std::string& name);
+    // On opening a project: the tour's first step, unless it was closed once or BREVEL_NO_WELCOME
+    // is set.
+    void start_tour_if_unseen();
     void dismiss_tour();
     // The new shape (and the frame rate when set_frame_rate) as one edit, the clips refitted
     // to the new frame.
@@ -562,6 +581,8 @@ public:
     // The rename field's event; true when the view changed.
     bool on_project_rename_event(std::uint64_t field_id, TextInputEvent e, ui::Window* window);
     std::optional<ui::Box> render_project_rename(ui::Ctx<Brevel>& cx);
+    // Ctrl+S: into the project's own file with a notice, or Save As when it has none.
+    void save_project(ui::Window* window, ui::Ctx<Brevel>& cx);
     // Asks the desktop's save window for a .tavelin file; the answer ties the project to it.
     void save_project_as(ui::Window* window, ui::Ctx<Brevel>& cx);
     void save_project_to_file(std::filesystem::path path);

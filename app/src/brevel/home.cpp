@@ -517,14 +517,33 @@ void Brevel::open_project_by_id(const std::string& id) {
         return;
     }
     open_project(std::move(*loaded));
+    note_missing_media();
 }
 
+namespace {
+
+std::optional<ProjectSummary> take_listed(std::vector<ProjectSummary>& list,
+                                          const std::string& id) {
+    auto it =
+        std::find_if(list.begin(), list.end(), [&](const ProjectSummary& p) { return p.id == id; });
+    if (it == list.end()) return std::nullopt;
+    ProjectSummary taken = std::move(*it);
+    list.erase(it);
+    return taken;
+}
+
+}  // namespace
+
+// Each command below moves its card between the shown lists itself, so Home answers at once;
+// the folders are read again in the background and their lists replace these.
 void Brevel::restore_project(const std::string& id) {
     if (!ProjectStore{projects_dir}.restore(id)) {
         show_status("Couldn't bring that project back.");
         return;
     }
-    refresh_project_lists();
+    if (auto back = take_listed(deleted_projects, id))
+        put_listed(recent_projects, std::move(*back));
+    reread_project_lists();
     show_status("Brought back.");
 }
 
@@ -537,7 +556,9 @@ void Brevel::delete_project(const std::string& id) {
         show_status("Couldn't delete that project.");
         return;
     }
-    refresh_project_lists();
+    if (auto gone = take_listed(recent_projects, id))
+        put_listed(deleted_projects, std::move(*gone));
+    reread_project_lists();
     show_status("Deleted \u201C" + name + "\u201D. You can bring it back from Recently deleted.");
 }
 
@@ -548,8 +569,17 @@ void Brevel::duplicate_project(const std::string& id) {
         show_status("Couldn't make a copy of that project.");
         return;
     }
-    refresh_project_lists();
+    put_listed(recent_projects, project_summary_of(*copy));
+    reread_project_lists();
     show_status("Made a copy: \u201C" + copy->name + "\u201D.");
+}
+
+void Brevel::rename_listed_project(const std::string& id, const std::string& name) {
+    if (auto renamed = take_listed(recent_projects, id)) {
+        renamed->name = name;
+        put_listed(recent_projects, std::move(*renamed));
+    }
+    reread_project_lists();
 }
 
 }  // namespace tavelin::app

@@ -114,6 +114,28 @@ void Brevel::open_path(const fs::path& path) {
         }
     }
     open_project(std::move(next));
+    if (is_project_file(path)) note_missing_media();
+}
+
+std::size_t Brevel::count_missing_media() const {
+    std::size_t missing = 0;
+    for (const auto& [id, asset] : project.assets) {
+        if (id == "adjustment-layer" || asset.src.starts_with("local:")) continue;
+        std::error_code ec;
+        // Nothing the file system can report on: a web address or a moved file alike.
+        (void)fs::status(asset.src, ec);
+        if (ec) ++missing;
+    }
+    return missing;
+}
+
+void Brevel::note_missing_media() {
+    const std::size_t n = count_missing_media();
+    if (n == 0) return;
+    pending_status = std::to_string(n) + (n == 1 ? " file" : " files") +
+                     " this project uses can't be found (moved, renamed or deleted). In the Media "
+                     "list, right-click the ones marked Missing and choose \"Find this missing "
+                     "file\".";
 }
 
 void Brevel::open_project(core::Project next) {
@@ -128,6 +150,7 @@ void Brevel::open_project(core::Project next) {
     clear_selection();
     project_open = true;
     fit_timeline_pending = true;
+    start_tour_if_unseen();
     restore_view_state(project);
     // Counts as an edit, so the new or opened project is stored at once by the autosave.
     mark_edited_and_resync();

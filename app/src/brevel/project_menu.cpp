@@ -29,7 +29,7 @@ void Brevel::rename_project(const std::optional<std::string>& id, std::string_vi
     }
     // The stored copy of the open project was renamed under it: no undo step for that.
     if (*id == project.id) project.name = name;
-    refresh_project_lists();
+    rename_listed_project(*id, name);
 }
 
 bool Brevel::on_project_rename_event(std::uint64_t field_id, TextInputEvent e, ui::Window* window) {

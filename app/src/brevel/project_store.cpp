@@ -72,11 +72,19 @@ std::vector<ProjectSummary> ProjectStore::list(const std::filesystem::path& fold
         if (ec) break;
         if (auto s = project_entry_summary(*it)) out.push_back(std::move(*s));
     }
-    std::stable_sort(out.begin(), out.end(), [](const ProjectSummary& a, const ProjectSummary& b) {
-        if (a.updated != b.updated) return a.updated > b.updated;
-        return a.name < b.name;
-    });
+    std::stable_sort(out.begin(), out.end(), listed_before);
     return out;
+}
+
+bool listed_before(const ProjectSummary& a, const ProjectSummary& b) {
+    if (a.updated != b.updated) return a.updated > b.updated;
+    return a.name < b.name;
+}
+
+void put_listed(std::vector<ProjectSummary>& list, ProjectSummary summary) {
+    std::erase_if(list, [&](const ProjectSummary& p) { return p.id == summary.id; });
+    const auto at = std::upper_bound(list.begin(), list.end(), summary, listed_before);
+    list.insert(at, std::move(summary));
 }
 
 namespace {

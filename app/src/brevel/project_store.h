@@ -24,6 +24,11 @@ struct ProjectSummary {
 
 ProjectSummary project_summary_of(const core::Project& project);
 
+// Home's order: newest first, then by name (byte by byte).
+bool listed_before(const ProjectSummary& a, const ProjectSummary& b);
+// Puts the summary into a list in Home's order, in place of one of the same id.
+void put_listed(std::vector<ProjectSummary>& list, ProjectSummary summary);
+
 // One entry of the projects folder: its summary, or none for anything that is not a readable
 // project file with the extension "json" (a save's temporary files among them).
 std::optional<ProjectSummary> project_entry_summary(const std::filesystem::directory_entry& entry);

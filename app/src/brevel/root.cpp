@@ -230,9 +230,10 @@ void Brevel::attach_actions(ui::Box& root, ui::Ctx<Brevel>& cx) {
         b.ask_open_project(&w, lcx);
         return false;
     });
-    handle<SaveProject>(root, cx, [](Brevel& b, auto&, auto& lcx) {
-        if (b.project_open) b.autosave_if_dirty(lcx);
-        return false;
+    handle<SaveProject>(root, cx, [](Brevel& b, ui::Window& w, ui::Ctx<Brevel>& lcx) {
+        if (!b.project_open) return false;
+        b.save_project(&w, lcx);
+        return true;
     });
     handle<SaveProjectAs>(root, cx, [](Brevel& b, ui::Window& w, ui::Ctx<Brevel>& lcx) {
         if (b.project_open) b.save_project_as(&w, lcx);

@@ -65,24 +65,49 @@ void Brevel::save_project_to_file(fs::path path) {
                 ". It keeps itself up to date as you edit; double-click it to carry on later.");
 }
 
+void Brevel::save_project(ui::Window* window, ui::Ctx<Brevel>& cx) {
+    const auto* file = project.extra.find("projectFile");
+    if (!file || !file->is_string()) {
+        save_project_as(window, cx);
+        return;
+    }
+    const std::string path = file->get<std::string>();
+    if (!save_project_now()) {
+        show_status("Couldn't save to " + path + ".");
+        return;
+    }
+    const std::string name = fs::path(path).filename().string();
+    show_status("Saved to " + (name.empty() ? path : name));
+}
+
 void Brevel::save_project_as(ui::Window* window, ui::Ctx<Brevel>& cx) {
     leave_all_compound_clips();
     auto weak = cx.weak();
     ui::App* app = &cx.app();
-    ui::pick_new_path(*app, window, save_as_folder(project),
-                      safe_file_name(project.name) + ".tavelin",
-                      [weak, app, window](ui::PickedPath picked) {
-                          weak.update(
-                              *app,
-                              [&](Brevel& b, ui::Ctx<Brevel>& c) {
-                                  if (!picked)
-                                      b.show_status(picker_failure_text(picked.error().message));
-                                  else if (*picked)
-                                      b.save_project_to_file(**picked);
-                                  c.notify();
-                              },
-                              window);
-                      });
+    auto answer = [weak, app, window](ui::PickedPath picked) {
+        // Queued, so a stand-in that answers at once does not update the view inside this
+        // update; the desktop's answer comes later and runs straight away.
+        ui::detail::queue_effect(*app, [weak, app, window, picked = std::move(picked)] {
+            weak.update(
+                *app,
+                [&](Brevel& b, ui::Ctx<Brevel>& c) {
+                    if (!picked)
+                        b.show_status(picker_failure_text(picked.error().message));
+                    else if (*picked)
+                        b.save_project_to_file(**picked);
+                    else
+                        return;
+                    c.notify();
+                },
+                window);
+        });
+    };
+    const fs::path folder = save_as_folder(project);
+    const std::string name = safe_file_name(project.name) + ".tavelin";
+    if (save_picker_seam)
+        save_picker_seam(folder, name, std::move(answer));
+    else
+        ui::pick_new_path(*app, window, folder, name, std::move(answer));
 }
 
 void Brevel::ask_open_project(ui::Window* window, ui::Ctx<Brevel>& cx) {

@@ -112,7 +112,9 @@ void Brevel::save_draft() {
     auto result = save_queue_->save_now(copy_for_save());
     const bool ok = result.has_value();
     on_save_result(revision, std::move(result), true);
-    if (!ok) show_status("Couldn't save the draft. Check there is space on the disk.");
+    show_status(ok ? "Draft saved. Find it on Home \u2192 Recent projects and carry on any time; "
+                     "nothing is exported until you choose Export."
+                   : "Couldn't save the draft. Check there is space on the disk.");
 }
 
 void Brevel::save_before_quit() {

@@ -51,6 +51,7 @@ StartupEnv StartupEnv::from(const EnvLookup& env) {
     s.mode = env("BREVEL_MODE");
     s.menu = env("BREVEL_MENU");
     s.qa_port = env("BREVEL_QA_PORT");
+    s.no_welcome = env("BREVEL_NO_WELCOME").has_value();
     s.projects_dir = projects_dir_from(env);
     s.cache_root = cache_root_from(s.cache_dir, env);
     return s;
@@ -76,6 +77,10 @@ std::filesystem::path projects_dir_from(const EnvLookup& env) {
 
 std::filesystem::path data_root_of(const std::filesystem::path& projects_dir) {
     return projects_dir.parent_path();
+}
+
+std::filesystem::path tour_seen_path(const std::filesystem::path& projects_dir) {
+    return data_root_of(projects_dir) / "tour-seen";
 }
 
 std::filesystem::path cache_root_from(const std::optional<std::string>& cache_dir,

@@ -32,6 +32,9 @@ struct StartupEnv {
     std::optional<std::string> mode;
     std::optional<std::string> menu;
     std::optional<std::string> qa_port;
+    // BREVEL_NO_WELCOME is set, to any value: neither the welcome screen nor the tour shows
+    // by itself.
+    bool no_welcome = false;
     std::filesystem::path projects_dir;
     std::filesystem::path cache_root;
     // Only for tests: no sound output is opened.
@@ -51,6 +54,8 @@ std::vector<std::string> split_file_list(std::string_view text);
 std::filesystem::path projects_dir_from(const EnvLookup& env);
 // The projects folder's parent; empty when it has none.
 std::filesystem::path data_root_of(const std::filesystem::path& projects_dir);
+// The marker in the data root that the guided tour was closed once.
+std::filesystem::path tour_seen_path(const std::filesystem::path& projects_dir);
 // BREVEL_CACHE_DIR when present (even empty), else "Tavelin" in the user's cache folder,
 // else in the temporary folder.
 std::filesystem::path cache_root_from(const std::optional<std::string>& cache_dir,

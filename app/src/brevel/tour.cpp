@@ -60,6 +60,15 @@ Box step_dot(std::size_t index, std::size_t current) {
     return dot;
 }
 
+void Brevel::start_tour_if_unseen() {
+    if (startup.no_welcome) return;
+    std::error_code ec;
+    if (std::filesystem::exists(tour_seen_path(projects_dir), ec)) return;
+    tour_step = 0;
+    // The first step is about adding media, which the media drawer holds.
+    open_tool = static_cast<std::uint8_t>(OpenTool::Media);
+}
+
 void Brevel::dismiss_tour() {
     if (!tour_step) return;
     tour_step.reset();
@@ -67,7 +76,7 @@ void Brevel::dismiss_tour() {
     std::error_code ec;
     if (!root.empty()) std::filesystem::create_directories(root, ec);
     // A marker that can't be written only means the tour may start again.
-    std::ofstream(root / "tour-seen", std::ios::binary | std::ios::trunc) << "seen";
+    std::ofstream(tour_seen_path(projects_dir), std::ios::binary | std::ios::trunc) << "seen";
 }
 
 std::optional<Box> Brevel::render_tour(ui::Ctx<Brevel>& cx) {

@@ -65,6 +65,8 @@ struct ViewFixture {
 
     explicit ViewFixture(std::map<std::string, std::string> vars = {}) {
         vars.emplace("BREVEL_DATA_DIR", (dir.path() / "Projects").string());
+        // As the end-to-end harness does: no tour over the editor a test opens.
+        vars.emplace("BREVEL_NO_WELCOME", "1");
         StartupEnv env = StartupEnv::from(env_of(std::move(vars)));
         env.no_sound = true;
         view = Brevel::create_with(app, nullptr, std::move(env));

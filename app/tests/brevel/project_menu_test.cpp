@@ -91,7 +91,8 @@ TEST(ProjectRename, NotListedProjectComparesWithNothing) {
     h.type("Talk");
     h.leave_field();
     EXPECT_EQ(stored_name(h.f.projects(), "p1"), "Talk");
-    ASSERT_EQ(h.b().recent_projects.size(), 1u) << "the asked rename refreshed the lists";
+    // The lists are read again in the background after the asked rename.
+    EXPECT_TRUE(h.f.pump_until([&] { return h.b().recent_projects.size() == 1u; }));
 }
 
 TEST(ProjectRename, FromTheMenuTheFieldHoldsTheNameAndTakesTheKeys) {

@@ -112,5 +112,113 @@ TEST_F(StoreFixture, RenameKeepsTheTimeAndDuplicateMakesAnUntiedCopy) {
     EXPECT_FALSE(store.duplicate("missing"));
 }
 
+// A project whose timeline is the clips given, each placed by a few numbers.
+struct CoverClip {
+    const char* id;
+    const char* track;  // "main", "upper" (a video track above the main one) or "text"
+    bool title = false;
+    core::AssetKind kind = core::AssetKind::Video;
+    double start = 0.0, duration = 0.0, source_in = 0.0, speed = 1.0;
+};
+
+core::Project cover_project(const std::vector<CoverClip>& clips, bool video_tracks = true) {
+    core::Project p = core::new_project("Cover");
+    if (!video_tracks)
+        std::erase_if(p.tracks,
+                      [](const core::Track& t) { return t.kind == core::TrackKind::Video; });
+    // Above "Video 1", which stays the main track: the last video track.
+    const std::string upper = video_tracks ? p.add_track(core::TrackKind::Video, 0) : "";
+    const std::string main = p.main_track_id().value_or("");
+    std::string text;
+    for (const auto& t : p.tracks)
+        if (t.kind == core::TrackKind::Text) text = t.id;
+    for (const CoverClip& c : clips) {
+        const std::string track = std::string(c.track) == "main"    ? main
+                                  : std::string(c.track) == "upper" ? upper
+                                                                    : text;
+        if (c.title) {
+            core::TextClip t;
+            t.id = c.id;
+            t.track_id = track;
+            t.start = c.start;
+            t.duration = c.duration;
+            t.text = "Title";
+            p.clips.emplace(t.id, core::Clip(t));
+            continue;
+        }
+        core::Asset a;
+        a.id = std::string("asset-") + c.id;
+        a.kind = c.kind;
+        a.src = std::string("/media/") + c.id;
+        a.duration = 100.0;
+        p.assets.emplace(a.id, a);
+        core::MediaClip m;
+        m.id = c.id;
+        m.track_id = track;
+        m.asset_id = a.id;
+        m.start = c.start;
+        m.duration = c.duration;
+        m.source_in = c.source_in;
+        m.speed = c.speed;
+        p.clips.emplace(m.id, core::Clip(m));
+    }
+    return p;
+}
+
+TEST(ProjectSummary, TheCoverIsTakenFromTheMainTracksFirstClip) {
+    using core::AssetKind;
+    struct Case {
+        const char* what;
+        std::vector<CoverClip> clips;
+        bool video_tracks;
+        std::optional<std::string> source;
+        double time;
+    };
+    const double third_of_two = 10.0 + 2.0 / 3.0;
+    for (const Case& c : std::initializer_list<Case>{
+             // The title comes first in time although its id sorts last.
+             {"a title first",
+              {{"z", "main", true, {}, 0, 3}, {"a", "main", false, {}, 3, 6}},
+              true,
+              std::nullopt,
+              0.0},
+             {"a 4-second picture",
+              {{"p", "main", false, AssetKind::Image, 0, 4, 2}},
+              true,
+              "/media/p",
+              0.0},
+             {"a 6-second video 10 s into its file",
+              {{"v", "main", false, {}, 0, 6, 10}},
+              true,
+              "/media/v",
+              11.0},
+             {"a 2-second clip at sourceIn 10",
+              {{"v", "main", false, {}, 0, 2, 10}},
+              true,
+              "/media/v",
+              third_of_two},
+             {"twice as fast: a third of the file's span, at most 1 s",
+              {{"v", "main", false, {}, 0, 1.2, 4, 2.0}},
+              true,
+              "/media/v",
+              4.8},
+             {"the earlier of two clips",
+              {{"b", "main", false, {}, 5, 6}, {"c", "main", false, {}, 0, 6, 20}},
+              true,
+              "/media/c",
+              21.0},
+             {"only a clip above the main track",
+              {{"u", "upper", false, {}, 0, 6}},
+              true,
+              std::nullopt,
+              0.0},
+             {"no main track", {{"t", "text", true, {}, 0, 3}}, false, std::nullopt, 0.0},
+         }) {
+        const ProjectSummary s = project_summary_of(cover_project(c.clips, c.video_tracks));
+        EXPECT_EQ(s.cover_source, c.source) << c.what;
+        EXPECT_NEAR(s.cover_time, c.time, 1e-9) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace tavelin::app

@@ -60,6 +60,12 @@ TEST(BrevelStartup, ScreenModeMenuAndAspectTakeExactValuesOnly) {
     }
 }
 
+TEST(BrevelStartup, NoWelcomeIsOnWhenTheVariableIsSetToAnything) {
+    EXPECT_FALSE(StartupEnv::from(test::env_of({})).no_welcome);
+    EXPECT_TRUE(StartupEnv::from(test::env_of({{"BREVEL_NO_WELCOME", ""}})).no_welcome);
+    EXPECT_TRUE(StartupEnv::from(test::env_of({{"BREVEL_NO_WELCOME", "0"}})).no_welcome);
+}
+
 TEST(BrevelStartup, FileListsSplitAtEveryCommaWithoutTrimming) {
     EXPECT_TRUE(split_file_list(",,,").empty());
     EXPECT_EQ(split_file_list(" a.mp4,,b.mp4,"), (std::vector<std::string>{" a.mp4", "b.mp4"}));
