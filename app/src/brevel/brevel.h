@@ -400,6 +400,8 @@ public:
     // True when the key was taken by a recording.
     bool on_shortcut_key(const ui::Keystroke& key, ui::App& app);
     void cancel_shortcut_recording(ui::App& app);
+    // Takes the key at that position away from the row; a position past its keys does nothing.
+    static void remove_shortcut_binding(std::string_view id, std::size_t position, ui::App& app);
 
     // ---- Markers. A marker at the playhead, unless one lies within a millisecond of it.
     void add_marker();
@@ -776,7 +778,7 @@ public:
     std::uint8_t open_tool = 0;
     std::uint8_t context_tool = kNoContextTool;
     bool format_chooser_open = false;
-    bool templates_open = false;
+    bool template_picker_open = false;
     bool brand_kit_open = false;
     bool shortcut_editor_open = false;
     // Present while the export dialog is open.

@@ -72,7 +72,7 @@ constexpr std::array kSteps{
                 [](Brevel& b, ui::App*) { return drop(b.recording_setup_open); }},
     DismissStep{"posts panel", false, [](Brevel& b, ui::App*) { return drop(b.posts_panel_open); }},
     DismissStep{"template picker", false,
-                [](Brevel& b, ui::App*) { return drop(b.templates_open); }},
+                [](Brevel& b, ui::App*) { return drop(b.template_picker_open); }},
     DismissStep{"brand kit", false, [](Brevel& b, ui::App*) { return drop(b.brand_kit_open); }},
     // An export under way, or its outcome, stays on screen.
     DismissStep{"export dialog", false,

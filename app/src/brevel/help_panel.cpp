@@ -59,7 +59,7 @@ Box key_chip(const Brevel& view, Ctx<Brevel>& cx, const std::string& id, Shortcu
         chip.on_down(MouseButton::Right, cx.listener<MouseDownEvent>(
                                              [id, p = *slot.replace](Brevel&, const MouseDownEvent&,
                                                                      Window& w, Ctx<Brevel>& lcx) {
-                                                 remove_shortcut_key(id, p, w.app());
+                                                 Brevel::remove_shortcut_binding(id, p, w.app());
                                                  lcx.notify();
                                              }));
     return tip_box(std::move(tag(chip, element_id)), tip);
