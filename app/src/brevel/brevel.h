@@ -136,8 +136,10 @@ public:
     ui::Box render_bottom_bar(ui::Ctx<Brevel>& cx);
     std::optional<ui::Box> render_notice_banner(ui::Ctx<Brevel>& cx);
     std::optional<ui::Box> render_status_notice(ui::Ctx<Brevel>& cx);
-    // The pieces that are shown, bottom to top.
+    // The pieces that are shown, bottom to top; records them in drawn_layers.
     std::vector<std::pair<WindowLayer, ui::AnyElement>> render_layers(ui::Ctx<Brevel>& cx);
+    // What the last render_layers composed: Escape closes only an overlay that is on screen.
+    std::set<WindowLayer> drawn_layers;
 
     // ---- Edit transaction and undo (every change of the project is one of these).
     // Runs op on the project; a real change becomes one undo step.
