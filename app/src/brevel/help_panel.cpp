@@ -175,7 +175,11 @@ AnyElement render_help_panel(const Brevel& view, Ctx<Brevel>& cx) {
                     .occlude();
     sheet.child(std::move(line));
     sheet.child(div().text_size(12).text_color(Color::rgb(kDim)).child(text(kHint)));
-    sheet.child(div().row().gap(px(24)).child(std::move(left)).child(std::move(right)));
+    // The sections run taller than a laptop's window: they scroll under the lines above.
+    Box scroll = div();
+    scroll.id("shortcut-sheet-scroll").flex1().min_h(px(0)).col().scroll_y();
+    scroll.child(div().row().shrink(0).gap(px(24)).child(std::move(left)).child(std::move(right)));
+    sheet.child(std::move(tag(scroll, "shortcut-sheet-scroll")));
     return tag(sheet, "shortcut-sheet");
 }
 
