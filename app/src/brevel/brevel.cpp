@@ -23,7 +23,7 @@ Brevel::Brevel(StartupEnv env) : project(build_sample_project()), startup(std::m
     if (startup.menu) {
         format_chooser_open = *startup.menu == "format";
         if (*startup.menu == "export") open_export_dialog();
-        templates_open = *startup.menu == "templates";
+        template_picker_open = *startup.menu == "templates";
         brand_kit_open = *startup.menu == "brand";
         shortcut_editor_open = *startup.menu == "shortcuts";
     }

@@ -136,8 +136,10 @@ public:
     ui::Box render_bottom_bar(ui::Ctx<Brevel>& cx);
     std::optional<ui::Box> render_notice_banner(ui::Ctx<Brevel>& cx);
     std::optional<ui::Box> render_status_notice(ui::Ctx<Brevel>& cx);
-    // The pieces that are shown, bottom to top.
+    // The pieces that are shown, bottom to top; records them in drawn_layers.
     std::vector<std::pair<WindowLayer, ui::AnyElement>> render_layers(ui::Ctx<Brevel>& cx);
+    // What the last render_layers composed: Escape closes only an overlay that is on screen.
+    std::set<WindowLayer> drawn_layers;
 
     // ---- Edit transaction and undo (every change of the project is one of these).
     // Runs op on the project; a real change becomes one undo step.
@@ -400,6 +402,8 @@ public:
     // True when the key was taken by a recording.
     bool on_shortcut_key(const ui::Keystroke& key, ui::App& app);
     void cancel_shortcut_recording(ui::App& app);
+    // Takes the key at that position away from the row; a position past its keys does nothing.
+    static void remove_shortcut_binding(std::string_view id, std::size_t position, ui::App& app);
 
     // ---- Markers. A marker at the playhead, unless one lies within a millisecond of it.
     void add_marker();
@@ -797,7 +801,7 @@ public:
     std::uint8_t open_tool = 0;
     std::uint8_t context_tool = kNoContextTool;
     bool format_chooser_open = false;
-    bool templates_open = false;
+    bool template_picker_open = false;
     bool brand_kit_open = false;
     bool shortcut_editor_open = false;
     // Present while the export dialog is open.

@@ -32,61 +32,67 @@ bool drop(T& field) {
 }
 
 constexpr std::array kSteps{
-    DismissStep{"shortcut recording", false,
+    DismissStep{"shortcut recording", false, std::nullopt,
                 [](Brevel& b, ui::App* app) {
                     if (!b.shortcut_recording || !app) return false;
                     b.cancel_shortcut_recording(*app);
                     return true;
                 }},
-    DismissStep{"menu bar menu", false, [](Brevel& b, ui::App*) { return drop(b.open_menu); }},
+    DismissStep{"menu bar menu", false, WindowLayer::OpenMenu,
+                [](Brevel& b, ui::App*) { return drop(b.open_menu); }},
     // The captions' sheets answer Esc as their "Not now" does.
-    DismissStep{"caption language ask", false,
+    DismissStep{"caption language ask", false, WindowLayer::CaptionLanguage,
                 [](Brevel& b, ui::App*) {
                     if (!b.captions.language_to_ask) return false;
                     b.decline_language_ask();
                     return true;
                 }},
-    DismissStep{"caption model download", false,
+    DismissStep{"caption model download", false, WindowLayer::DownloadAsk,
                 [](Brevel& b, ui::App*) {
                     if (!drop(b.captions.pending_download)) return false;
                     b.captions.wanted = false;
                     return true;
                 }},
-    DismissStep{"project menu", false,
+    DismissStep{"project menu", false, WindowLayer::HomeProjectMenu,
                 [](Brevel& b, ui::App*) {
                     const bool open = b.project_menu || b.delete_confirmation;
                     b.project_menu.reset();
                     b.delete_confirmation.reset();
                     return open;
                 }},
-    DismissStep{"new project format chooser", false,
+    DismissStep{"new project format chooser", false, WindowLayer::FormatChooser,
                 [](Brevel& b, ui::App*) { return !b.project_open && drop(b.format_chooser_open); }},
-    DismissStep{"tour", false,
+    DismissStep{"tour", false, WindowLayer::Tour,
                 [](Brevel& b, ui::App*) {
                     if (!b.tour_step || !b.project_open) return false;
                     b.dismiss_tour();
                     return true;
                 }},
-    DismissStep{"problem report", false, [](Brevel& b, ui::App*) { return drop(b.report_form); }},
-    DismissStep{"screen recording setup", false,
+    DismissStep{"problem report", false, WindowLayer::Feedback,
+                [](Brevel& b, ui::App*) { return drop(b.report_form); }},
+    DismissStep{"screen recording setup", false, WindowLayer::ScreenRecordingSetup,
                 [](Brevel& b, ui::App*) { return drop(b.recording_setup_open); }},
-    DismissStep{"posts panel", false, [](Brevel& b, ui::App*) { return drop(b.posts_panel_open); }},
-    DismissStep{"template picker", false,
-                [](Brevel& b, ui::App*) { return drop(b.templates_open); }},
-    DismissStep{"brand kit", false, [](Brevel& b, ui::App*) { return drop(b.brand_kit_open); }},
+    DismissStep{"posts panel", false, WindowLayer::PostsPanel,
+                [](Brevel& b, ui::App*) { return drop(b.posts_panel_open); }},
+    DismissStep{"template picker", false, WindowLayer::TemplatePicker,
+                [](Brevel& b, ui::App*) { return drop(b.template_picker_open); }},
+    DismissStep{"brand kit", false, WindowLayer::BrandKit,
+                [](Brevel& b, ui::App*) { return drop(b.brand_kit_open); }},
     // An export under way, or its outcome, stays on screen.
-    DismissStep{"export dialog", false,
+    DismissStep{"export dialog", false, WindowLayer::ExportDialog,
                 [](Brevel& b, ui::App*) {
                     if (!b.export_dialog || !b.export_dialog->choosing()) return false;
                     b.close_export_dialog();
                     return true;
                 }},
     // In the editor the sheet waits for its turn in the editor's own steps.
-    DismissStep{"shortcuts sheet on Home", false,
-                [](Brevel& b, ui::App*) { return !b.project_open && drop(b.shortcut_editor_open); }},
+    DismissStep{
+        "shortcuts sheet on Home", false, WindowLayer::HelpPanel,
+        [](Brevel& b, ui::App*) { return !b.project_open && drop(b.shortcut_editor_open); }},
 
-    DismissStep{"big preview", true, [](Brevel& b, ui::App*) { return drop(b.big_preview); }},
-    DismissStep{"zoom region", true,
+    DismissStep{"big preview", true, std::nullopt,
+                [](Brevel& b, ui::App*) { return drop(b.big_preview); }},
+    DismissStep{"zoom region", true, std::nullopt,
                 [](Brevel& b, ui::App*) {
                     StageState& st = stage_state(b);
                     const bool armed = st.zoom_box_mode != ZoomBoxMode::Off;
@@ -97,18 +103,18 @@ constexpr std::array kSteps{
                     st.zoom_box_dragging = false;
                     return true;
                 }},
-    DismissStep{"template preview", true,
+    DismissStep{"template preview", true, std::nullopt,
                 [](Brevel& b, ui::App*) { return b.exit_template_preview(); }},
-    DismissStep{"timeline clip drag", true,
+    DismissStep{"timeline clip drag", true, std::nullopt,
                 [](Brevel& b, ui::App*) { return b.clip_press && b.cancel_clip_press(); }},
     // Every held drag of a value goes back to its press, together.
-    DismissStep{"stage, slider or divider drag", true,
+    DismissStep{"stage, slider or divider drag", true, std::nullopt,
                 [](Brevel& b, ui::App*) {
                     const bool stage = cancel_stage_drag(b);
                     const bool slider = cancel_slider_drag(b);
                     return cancel_divider_drag(b) || stage || slider;
                 }},
-    DismissStep{"timeline box selection", true,
+    DismissStep{"timeline box selection", true, std::nullopt,
                 [](Brevel& b, ui::App*) {
                     const bool held = b.box_selection.state != BoxSelection::State::None ||
                                       b.pending_click || b.scrubbing_playhead;
@@ -117,15 +123,17 @@ constexpr std::array kSteps{
                     b.scrubbing_playhead = false;
                     return held;
                 }},
-    DismissStep{"shortcuts sheet", true,
+    DismissStep{"shortcuts sheet", true, WindowLayer::HelpPanel,
                 [](Brevel& b, ui::App*) { return drop(b.shortcut_editor_open); }},
-    DismissStep{"paste-look chooser", true,
+    DismissStep{"paste-look chooser", true, WindowLayer::PasteLook,
                 [](Brevel& b, ui::App*) { return drop(b.paste_look_chooser_open); }},
-    DismissStep{"timeline context menu", true,
+    DismissStep{"timeline context menu", true, WindowLayer::ContextMenu,
                 [](Brevel& b, ui::App*) { return drop(b.context_menu); }},
-    DismissStep{"selected gap", true, [](Brevel& b, ui::App*) { return drop(b.selected_gap); }},
-    DismissStep{"format menu", true, [](Brevel& b, ui::App*) { return drop(b.format_menu_open); }},
-    DismissStep{"selection", true,
+    DismissStep{"selected gap", true, std::nullopt,
+                [](Brevel& b, ui::App*) { return drop(b.selected_gap); }},
+    DismissStep{"format menu", true, WindowLayer::FormatMenu,
+                [](Brevel& b, ui::App*) { return drop(b.format_menu_open); }},
+    DismissStep{"selection", true, std::nullopt,
                 [](Brevel& b, ui::App*) {
                     b.clear_selection();
                     return true;
@@ -133,8 +141,11 @@ constexpr std::array kSteps{
 };
 
 bool run_steps(Brevel& b, ui::App* app, bool editor) {
-    for (const DismissStep& step : kSteps)
-        if (step.editor == editor && step.act(b, app)) return true;
+    for (const DismissStep& step : kSteps) {
+        if (step.editor != editor) continue;
+        if (step.layer && !b.drawn_layers.contains(*step.layer)) continue;
+        if (step.act(b, app)) return true;
+    }
     return false;
 }
 

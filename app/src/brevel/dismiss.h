@@ -1,5 +1,7 @@
 #pragma once
 // Escape closes one thing per press: the first step of this chain that finds something open.
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -10,11 +12,15 @@ class App;
 namespace tavelin::app {
 
 class Brevel;
+enum class WindowLayer : std::uint8_t;
 
 struct DismissStep {
     std::string_view name;
     // Overlay steps run wherever the key lands; editor steps only once a project is open.
     bool editor = false;
+    // The layer an overlay is drawn in: the step counts only while the last render drew it,
+    // so a flag set for a panel nothing draws doesn't take the key.
+    std::optional<WindowLayer> layer;
     // Closes what the step looks after; false when it found nothing open. app is null where
     // no step needs it (the editor steps).
     bool (*act)(Brevel& b, ui::App* app) = nullptr;

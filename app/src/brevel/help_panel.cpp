@@ -59,7 +59,7 @@ Box key_chip(const Brevel& view, Ctx<Brevel>& cx, const std::string& id, Shortcu
         chip.on_down(MouseButton::Right, cx.listener<MouseDownEvent>(
                                              [id, p = *slot.replace](Brevel&, const MouseDownEvent&,
                                                                      Window& w, Ctx<Brevel>& lcx) {
-                                                 remove_shortcut_key(id, p, w.app());
+                                                 Brevel::remove_shortcut_binding(id, p, w.app());
                                                  lcx.notify();
                                              }));
     return tip_box(std::move(tag(chip, element_id)), tip);
@@ -175,7 +175,11 @@ AnyElement render_help_panel(const Brevel& view, Ctx<Brevel>& cx) {
                     .occlude();
     sheet.child(std::move(line));
     sheet.child(div().text_size(12).text_color(Color::rgb(kDim)).child(text(kHint)));
-    sheet.child(div().row().gap(px(24)).child(std::move(left)).child(std::move(right)));
+    // The sections run taller than a laptop's window: they scroll under the lines above.
+    Box scroll = div();
+    scroll.id("shortcut-sheet-scroll").flex1().min_h(px(0)).col().scroll_y();
+    scroll.child(div().row().shrink(0).gap(px(24)).child(std::move(left)).child(std::move(right)));
+    sheet.child(std::move(tag(scroll, "shortcut-sheet-scroll")));
     return tag(sheet, "shortcut-sheet");
 }
 

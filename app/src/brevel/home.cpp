@@ -216,9 +216,10 @@ Box side_navigation(ui::Ctx<Brevel>& cx) {
         const char* label;
         bool Brevel::*flag;
     };
-    for (const Item& item : {Item{"nav-templates", "grid", "Templates", &Brevel::templates_open},
-                             Item{"nav-brand", "palette", "Brand kit", &Brevel::brand_kit_open},
-                             Item{"nav-help", "help", "Help", &Brevel::shortcut_editor_open}}) {
+    for (const Item& item :
+         {Item{"nav-templates", "grid", "Templates", &Brevel::template_picker_open},
+          Item{"nav-brand", "palette", "Brand kit", &Brevel::brand_kit_open},
+          Item{"nav-help", "help", "Help", &Brevel::shortcut_editor_open}}) {
         Box entry = nav_item(item.id, item.icon, item.label, false);
         entry.on_click(on_click_notify(cx, [flag = item.flag](Brevel& b, const ui::ClickEvent&,
                                                           ui::Window&) { b.*flag = true; }));
@@ -253,7 +254,7 @@ Box start_cards(ui::Ctx<Brevel>& cx) {
                              "video.",
                              false);
     from_template.on_click(on_click_notify(
-        cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) { b.templates_open = true; }));
+        cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) { b.template_picker_open = true; }));
     row.child(std::move(from_template));
     Box blank = card("start-blank", "plus", "Blank project",
                      "An empty timeline. Bring your own clips, photos and music.", false);

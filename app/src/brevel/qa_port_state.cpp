@@ -102,7 +102,7 @@ Json qa_state_object(const Brevel& v) {
     s["exportFormat"] = dialog ? Json(format_name(dialog->options.format)) : Json(nullptr);
     s["exportLevel"] = dialog ? Json(level_name(dialog->options.level)) : Json(nullptr);
     s["templatePreview"] = false;
-    s["templatePicker"] = v.templates_open;
+    s["templatePicker"] = v.template_picker_open;
     s["name"] = p.name;
     s["aspect"] = aspect_variant_name(p.settings.aspect);
     s["transcribing"] = v.captions.listening.has_value();

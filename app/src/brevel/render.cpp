@@ -187,6 +187,8 @@ std::vector<std::pair<WindowLayer, ui::AnyElement>> Brevel::render_layers(ui::Ct
     add(WindowLayer::Feedback, render_report_form(cx));
     add(WindowLayer::OpenMenu, render_open_menu(cx));
     add(WindowLayer::StatusNotice, render_status_notice(cx));
+    drawn_layers.clear();
+    for (const auto& [layer, element] : layers) drawn_layers.insert(layer);
     return layers;
 }
 

@@ -12,6 +12,7 @@
 #include "brevel/stage.h"
 #include "brevel/edit_words.h"
 #include "brevel/layout.h"
+#include "brevel/menu.h"
 #include "brevel/picker_failure.h"
 #include "tavelin/core/transcript/timeline_words.h"
 #include "ui/portal.h"
@@ -66,13 +67,30 @@ void handle(ui::Box& root, ui::Ctx<Brevel>& cx, F change) {
     handle<A>(root, cx, kOnce, change);
 }
 
-// Nothing behind it yet: attached so keys and menus already find it.
-template <class A>
-void handle_later(ui::Box& root, ui::Ctx<Brevel>& cx) {
-    handle<A>(root, cx, [](Brevel&, ui::Window&, ui::Ctx<Brevel>&) { return false; });
+template <class... A>
+struct ActionList {};
+
+// Actions with nothing behind them yet: attached so keys and menus already find them, and
+// their menu rows drawn disabled so they don't pass for working ones. An action leaves this
+// list when its command is attached.
+using AttachedLater =
+    ActionList<ShowSettings, ContactSupport, RateTavelin, ReportProblem, CheckForUpdates>;
+
+template <class... A>
+void handle_later(ui::Box& root, ui::Ctx<Brevel>& cx, ActionList<A...>) {
+    (handle<A>(root, cx, [](Brevel&, ui::Window&, ui::Ctx<Brevel>&) { return false; }), ...);
+}
+
+template <class... A>
+bool listed(const ui::Action& action, ActionList<A...>) {
+    return ((action.type() == typeid(A)) || ...);
 }
 
 }  // namespace
+
+bool attached_later(const ui::Action& action) {
+    return listed(action, AttachedLater{});
+}
 
 bool Brevel::end_held_drags(bool cancel) {
     bool held = false;
@@ -220,11 +238,7 @@ void Brevel::attach_actions(ui::Box& root, ui::Ctx<Brevel>& cx) {
                        b.on_root_mouse_up(e.position.x, lcx);
                    }));
 
-    handle_later<ShowSettings>(root, cx);
-    handle_later<ContactSupport>(root, cx);
-    handle_later<RateTavelin>(root, cx);
-    handle_later<ReportProblem>(root, cx);
-    handle_later<CheckForUpdates>(root, cx);
+    handle_later(root, cx, AttachedLater{});
     handle<NewProject>(root, cx, [](Brevel& b, auto&, auto&) { b.start_new_project(); });
     handle<OpenProject>(root, cx, [](Brevel& b, ui::Window& w, ui::Ctx<Brevel>& lcx) {
         b.ask_open_project(&w, lcx);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "brevel/atomic_file.h"
+#include "brevel/brevel.h"
 #include "brevel/list_filters.h"
 #include "shell/launch.h"
 #include "shell/tooltips.h"
@@ -172,7 +173,7 @@ void store_recorded_key(std::string_view id, ShortcutSlot slot, const std::strin
     set_shortcut_keys(id, std::move(keys), app);
 }
 
-void remove_shortcut_key(std::string_view id, std::size_t position, ui::App& app) {
+void Brevel::remove_shortcut_binding(std::string_view id, std::size_t position, ui::App& app) {
     auto keys = keymap_of(app).bindings_for_action(id);
     if (position >= keys.size()) return;
     keys.erase(keys.begin() + static_cast<std::ptrdiff_t>(position));

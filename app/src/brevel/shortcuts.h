@@ -33,7 +33,6 @@ void apply_shortcut_preset(std::size_t index, ui::App& app);
 std::optional<std::size_t> active_shortcut_preset(const Keymap& keymap);
 void store_recorded_key(std::string_view id, ShortcutSlot slot, const std::string& text,
                         ui::App& app);
-void remove_shortcut_key(std::string_view id, std::size_t position, ui::App& app);
 
 // The file's bytes for a set of overrides.
 std::string shortcut_file_text(const Keymap& keymap);

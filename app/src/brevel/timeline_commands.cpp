@@ -4,6 +4,7 @@
 #include "brevel/brevel.h"
 #include "brevel/timeline_drop.h"
 #include "brevel/timeline_view.h"
+#include "shell/routines.h"
 
 namespace tavelin::app {
 
@@ -202,7 +203,7 @@ void Brevel::apply_timeline_command(TimelineCommand c) {
                     if (&other != t && other.kind == core::TrackKind::Video) stays = false;
             }
             edit([&](core::Project& p) {
-                std::erase_if(p.clips, [&](const auto& e) { return e.second.track_id() == c.id; });
+                (void)remove_track_clips(p.clips, c.id);
                 if (!stays)
                     if (auto it = std::find_if(p.tracks.begin(), p.tracks.end(),
                                                [&](const core::Track& k) { return k.id == c.id; });

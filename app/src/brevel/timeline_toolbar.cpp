@@ -165,8 +165,9 @@ Box render_timeline_toolbar(Brevel& v, ui::Ctx<Brevel>& cx) {
     attach_tip(add, key_label("Add a track: video, text or audio"));
     add.child(ui::icon("plus", 13, 13).color(rgb(palette::text_muted)));
     add.child(ui::text("Track"));
-    // The add-track menu comes with the timeline's commands; until then the button waits.
-    on_click(add, cx, [](Brevel&, const ui::ClickEvent&, ui::Window&, auto&) {});
+    on_click(add, cx, [](Brevel& view, const ui::ClickEvent& e, ui::Window&, auto&) {
+        view.open_add_track_menu(e.position.x, e.position.y);
+    });
     bar.child(std::move(add));
 
     bar.child(spacer());

@@ -27,6 +27,7 @@ void time_exploded_parts(const std::vector<double>& delays, double t0, core::Pro
 
 // Keys of the former single-mask form ("maskX", "maskY", "maskScale" and what begins so).
 void drop_legacy_mask_keys(core::json::OpenKeys& keys);
+// Takes every clip of the track out of the map, in id order, and gives them back in it.
 std::vector<core::Clip> remove_track_clips(std::map<std::string, core::Clip>& clips,
                                            std::string_view track_id);
 // Text clips an earlier headline layout placed (their keys hold "layout").

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
+#include "brevel/actions.h"
 #include "brevel/stage.h"
 #include "brevel_fixture.h"
+#include "shown_window.h"
 #include "timeline_fixture.h"
 
 namespace tavelin::app {
@@ -41,7 +44,7 @@ std::vector<Row> rows() {
         {"caption model download", Where::Both,
          [](Brevel& b) { b.captions.pending_download = PendingDownload{"model", 500}; },
          [](const Brevel& b) { return b.captions.pending_download.has_value(); }},
-        {"project menu", Where::Both, [](Brevel& b) { b.delete_confirmation = "p1"; },
+        {"project menu", Where::Home, [](Brevel& b) { b.delete_confirmation = "p1"; },
          [](const Brevel& b) { return b.delete_confirmation.has_value(); }},
         {"new project format chooser", Where::Home, [](Brevel& b) { b.format_chooser_open = true; },
          [](const Brevel& b) { return b.format_chooser_open; }},
@@ -53,8 +56,8 @@ std::vector<Row> rows() {
          [](const Brevel& b) { return b.recording_setup_open; }},
         {"posts panel", Where::Both, [](Brevel& b) { b.posts_panel_open = true; },
          [](const Brevel& b) { return b.posts_panel_open; }},
-        {"template picker", Where::Both, [](Brevel& b) { b.templates_open = true; },
-         [](const Brevel& b) { return b.templates_open; }},
+        {"template picker", Where::Both, [](Brevel& b) { b.template_picker_open = true; },
+         [](const Brevel& b) { return b.template_picker_open; }},
         {"brand kit", Where::Both, [](Brevel& b) { b.brand_kit_open = true; },
          [](const Brevel& b) { return b.brand_kit_open; }},
         {"export dialog", Where::Both, [](Brevel& b) { b.export_dialog.emplace(); },
@@ -120,6 +123,23 @@ void escape(test::ViewFixture& f) {
     if (!b.dismiss_overlay(f.app) && b.project_open) b.dismiss();
 }
 
+// The first media clip of the open project.
+std::string a_media_clip(const Brevel& b) {
+    for (const auto& [id, clip] : b.project.clips)
+        if (clip.as<core::MediaClip>()) return id;
+    return {};
+}
+
+// The window's layers, as a frame composes them: Escape reads what the last one drew.
+void render(test::ViewFixture& f) {
+    f.with([](Brevel& b, ui::Ctx<Brevel>& cx) { (void)b.render_layers(cx); });
+}
+
+// The steps of panels whose flag is set today although nothing draws them yet.
+const std::set<std::string_view> kNotDrawnYet{"screen recording setup", "posts panel",
+                                              "template picker", "brand kit",
+                                              "paste-look chooser"};
+
 TEST(DismissChain, TheTableHasOneRowPerStepInTheChainsOrder) {
     const auto steps = dismiss_steps();
     const auto table = rows();
@@ -152,14 +172,123 @@ TEST(DismissChain, EachEscapeClosesOnlyTheFirstOpenStep) {
             if (table[j].open && applies(table[j].where, editor)) {
                 ASSERT_TRUE(table[j].is_open(b)) << row.step << ": " << table[j].step;
             }
+        render(f);
 
+        // A panel nothing draws is passed over: the next open step closes instead.
+        std::size_t closes = i;
+        while (closes < table.size() &&
+               (!table[closes].open || !applies(table[closes].where, editor) ||
+                kNotDrawnYet.contains(table[closes].step)))
+            ++closes;
+        ASSERT_LT(closes, table.size()) << row.step;
         escape(f);
-        EXPECT_FALSE(row.is_open(b)) << row.step;
-        for (std::size_t j = i + 1; j < table.size(); ++j)
-            if (table[j].open && applies(table[j].where, editor)) {
+        EXPECT_FALSE(table[closes].is_open(b)) << row.step << ": " << table[closes].step;
+        for (std::size_t j = i; j < table.size(); ++j)
+            if (j != closes && table[j].open && applies(table[j].where, editor)) {
                 EXPECT_TRUE(table[j].is_open(b)) << row.step << " closed " << table[j].step;
             }
     }
+}
+
+// Each overlay step counts only while the last frame drew its layer; the other steps don't
+// look at the layers.
+TEST(DismissChain, AnOverlayCountsOnlyWhileItsLayerIsDrawn) {
+    const auto steps = dismiss_steps();
+    const auto table = rows();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const Row& row = table[i];
+        if (!row.open || !steps[i].layer) continue;
+        const bool editor = row.where != Where::Home;
+        test::ViewFixture f(editor ? kEditor : std::map<std::string, std::string>{});
+        Brevel& b = f.b();
+        if (editor) {
+            b.project = pressed_project();
+            test::place_timeline(b);
+        }
+        row.open(b);
+        escape(f);
+        EXPECT_TRUE(row.is_open(b)) << row.step << " closed before any frame drew it";
+        render(f);
+        EXPECT_EQ(b.drawn_layers.contains(*steps[i].layer), !kNotDrawnYet.contains(row.step))
+            << row.step;
+        escape(f);
+        EXPECT_EQ(row.is_open(b), kNotDrawnYet.contains(row.step)) << row.step;
+    }
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        if (kNotDrawnYet.contains(steps[i].name)) EXPECT_TRUE(steps[i].layer) << steps[i].name;
+}
+
+// What the user meets: a button or key sets the flag of a panel nothing draws, then Escape
+// still clears the selection, the next thing open.
+TEST(DismissChain, APanelNobodyDrawsDoesNotSwallowEscape) {
+    struct Case {
+        const char* what;
+        bool from_home;
+        std::function<void(test::Shown&)> open;
+        std::function<bool(const Brevel&)> flag;
+    };
+    const Case cases[] = {
+        {"posts-open", false, [](test::Shown& s) { s.click("posts-open"); },
+         [](const Brevel& b) { return b.posts_panel_open; }},
+        {"nav-templates, then a project", true,
+         [](test::Shown& s) {
+             s.click("nav-templates");
+             s.f.b().open_project(test::project_with_clips(1));
+         },
+         [](const Brevel& b) { return b.template_picker_open; }},
+        {"paste look after copy look", false,
+         [](test::Shown& s) {
+             s.f.b().select_clip(a_media_clip(s.f.b()));
+             s.act(brevel::CopyLook{});
+             s.act(brevel::PasteLook{});
+         },
+         [](const Brevel& b) { return b.paste_look_chooser_open; }},
+    };
+    for (const Case& c : cases) {
+        test::Shown s(c.from_home ? std::map<std::string, std::string>{} : kEditor);
+        Brevel& b = s.f.b();
+        s.w->focus(b.focus_handle);
+        c.open(s);
+        ASSERT_TRUE(c.flag(b)) << c.what;
+        ASSERT_TRUE(b.project_open) << c.what;
+        const std::string clip = a_media_clip(b);
+        ASSERT_FALSE(clip.empty()) << c.what;
+        b.select_clip(clip);
+        s.redraw();
+        s.act(brevel::Dismiss{});
+        EXPECT_FALSE(b.selected_clip) << c.what;
+        EXPECT_TRUE(c.flag(b)) << c.what << ": the flag stays for the panel to come";
+    }
+}
+
+TEST(DismissChain, TheDrawnSheetClosesBeforeAPanelNobodyDraws) {
+    test::Shown s(kEditor);
+    Brevel& b = s.f.b();
+    s.w->focus(b.focus_handle);
+    const std::string clip = a_media_clip(b);
+    b.select_clip(clip);
+    b.posts_panel_open = true;
+    b.shortcut_editor_open = true;
+    s.redraw();
+    ASSERT_TRUE(s.has("shortcut-sheet"));
+    s.act(brevel::Dismiss{});
+    EXPECT_FALSE(b.shortcut_editor_open);
+    EXPECT_TRUE(b.posts_panel_open);
+    EXPECT_EQ(b.selected_clip, clip);
+}
+
+TEST(DismissChain, TheDrawnLayersAreTheLastFramesOwn) {
+    test::ViewFixture f(kEditor);
+    Brevel& b = f.b();
+    b.posts_panel_open = true;
+    b.export_dialog.emplace();
+    render(f);
+    EXPECT_TRUE(b.drawn_layers.contains(WindowLayer::ExportDialog));
+    EXPECT_TRUE(b.drawn_layers.contains(WindowLayer::MainContent));
+    EXPECT_FALSE(b.drawn_layers.contains(WindowLayer::PostsPanel));
+    b.close_export_dialog();
+    render(f);
+    EXPECT_FALSE(b.drawn_layers.contains(WindowLayer::ExportDialog));
 }
 
 TEST(DismissChain, HeldGesturesGoBackWithoutAnUndoStep) {

@@ -331,6 +331,8 @@ TEST(ExportDismiss, EscClosesOnlyWhileChoosing) {
     Dialog t;
     t.open();
     t.d().phase = export_phase::Done{"/x.mp4"};
+    // Escape closes only what the last frame drew.
+    t.f.with([](Brevel& b, ui::Ctx<Brevel>& cx) { (void)b.render_layers(cx); });
     EXPECT_FALSE(t.b().dismiss_overlay(t.f.app));
     EXPECT_TRUE(t.b().export_dialog);
     t.d().phase = export_phase::Choose{};

@@ -243,8 +243,6 @@ TEST(EditorActions, EscWalksTheEditorsChainOneStepAPress) {
          [](const Brevel& b) { return !b.clip_press; }},
         {"the shortcuts sheet", [](Brevel& b) { b.shortcut_editor_open = true; },
          [](const Brevel& b) { return !b.shortcut_editor_open; }},
-        {"the paste-look chooser", [](Brevel& b) { b.paste_look_chooser_open = true; },
-         [](const Brevel& b) { return !b.paste_look_chooser_open; }},
         {"a context menu", [](Brevel& b) { b.context_menu = ContextMenu{}; },
          [](const Brevel& b) { return !b.context_menu; }},
         {"a selected gap",

@@ -35,8 +35,8 @@ TEST(HomeScreen, NavigationAndStartCardsSetTheirScreens) {
         const char* id;
         bool Brevel::*flag;
     };
-    for (const Case& c : {Case{"nav-templates", &Brevel::templates_open},
-                          Case{"start-template", &Brevel::templates_open},
+    for (const Case& c : {Case{"nav-templates", &Brevel::template_picker_open},
+                          Case{"start-template", &Brevel::template_picker_open},
                           Case{"nav-brand", &Brevel::brand_kit_open},
                           Case{"nav-help", &Brevel::shortcut_editor_open},
                           Case{"start-blank", &Brevel::format_chooser_open},

@@ -2,9 +2,12 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <set>
 
 #include "brevel/actions.h"
 #include "brevel/home_builders.h"
+#include "brevel/menu.h"
 #include "brevel_fixture.h"
 #include "shown_window.h"
 
@@ -93,6 +96,58 @@ TEST(MenuBar, AnEntryRunsItsAction) {
     s.click("menu-item-undo");
     EXPECT_TRUE(s.f.pump_until([&] { return b.undo_stack.size() == undo - 1; }));
     EXPECT_FALSE(b.open_menu);
+}
+
+TEST(MenuBar, OnlyTheRowsWithNothingBehindThemAreDisabled) {
+    const std::set<std::string> later{"Settings\u2026", "Rate Tavelin\u2026",
+                                      "Report a Problem\u2026", "Contact Support\u2026",
+                                      "Check for Updates"};
+    std::size_t rows = 0;
+    for (const Menu& menu : app_menus())
+        for (const MenuItem& item : menu.items) {
+            if (item.separator()) continue;
+            ++rows;
+            EXPECT_EQ(attached_later(*item.action), later.contains(item.label)) << item.label;
+        }
+    EXPECT_GT(rows, later.size());
+}
+
+// A disabled row ignores the click and the menu stays open; the rows beside it still run.
+TEST(MenuBar, ADisabledRowKeepsItsMenuOpenAndRunsNothing) {
+    Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
+    Brevel& b = s.f.b();
+    b.menu_bar_shown = true;
+    s.w->focus(b.focus_handle);
+    s.redraw();
+    struct Case {
+        std::size_t menu;
+        const char* row;
+        std::function<bool(const Brevel&)> ran;
+    };
+    const Case cases[] = {
+        {0, "menu-item-settings-", nullptr},
+        {4, "menu-item-rate-tavelin-", nullptr},
+        {4, "menu-item-report-a-problem-", nullptr},
+        {4, "menu-item-contact-support-", nullptr},
+        {4, "menu-item-check-for-updates", nullptr},
+        {4, "menu-item-features-and-shortcuts",
+         [](const Brevel& v) { return v.shortcut_editor_open; }},
+        {4, "menu-item-show-the-tour-again", [](const Brevel& v) { return v.tour_step == 0u; }},
+        {2, "menu-item-big-preview", [](const Brevel& v) { return v.big_preview; }},
+    };
+    for (const Case& c : cases) {
+        b.open_menu = c.menu;
+        s.redraw();
+        ASSERT_TRUE(s.has(c.row)) << c.row;
+        s.click(c.row);
+        if (c.ran) {
+            EXPECT_FALSE(b.open_menu) << c.row;
+            EXPECT_TRUE(s.f.pump_until([&] { return c.ran(b); })) << c.row;
+        } else {
+            EXPECT_EQ(b.open_menu, c.menu) << c.row;
+            EXPECT_TRUE(s.has("menu-list")) << c.row;
+        }
+    }
 }
 
 TEST(ContextMenuPlace, SizeAndPlaceFollowTheItems) {

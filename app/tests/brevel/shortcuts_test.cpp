@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "brevel/atomic_file.h"
+#include "brevel/brevel.h"
 #include "tavelin_test/support.h"
 
 namespace tavelin::app {
@@ -45,11 +46,11 @@ TEST(Shortcuts, BackToTheDefaultsInOrderRemovesTheEntryAndTheFile) {
 
 TEST(Shortcuts, RemovingTheOnlyKeyStoresAnEmptyList) {
     Keys k;
-    remove_shortcut_key("loop", 0, k.app);
+    Brevel::remove_shortcut_binding("loop", 0, k.app);
     EXPECT_EQ(k.bytes(), "{\n  \"loop\": []\n}");
     for (const auto& b : k.app.keymap().bindings())
         EXPECT_NE(b.action.name(), "brevel::ToggleLoop");
-    remove_shortcut_key("loop", 3, k.app);  // beyond the end: nothing
+    Brevel::remove_shortcut_binding("loop", 3, k.app);  // beyond the end: nothing
     EXPECT_TRUE(k.of("loop").empty());
 }
 

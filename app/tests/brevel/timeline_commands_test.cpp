@@ -65,6 +65,26 @@ TEST(TimelineCommands, DeletingOtherTracksRemovesThemAndPacksTheMainTrack) {
     EXPECT_EQ(c.track_names(), (std::vector<std::string>{"Text", "Video 1"}));
 }
 
+TEST(TimelineCommands, DeletingATrackTakesAllItsClipsAndUndoBringsThemBack) {
+    Commands c;
+    const std::string text = c.track(core::TrackKind::Text);
+    const std::string first = c.b.project.add_text_clip("One", 0, 1);
+    const std::string second = c.b.project.add_text_clip("Two", 2, 1);
+    ASSERT_EQ(c.b.project.clips.at(first).track_id(), text);
+    ASSERT_EQ(c.b.project.clips.at(second).track_id(), text);
+    const core::Project before = c.b.project;
+    c.b.select_clip(second);
+    c.run(Kind::DeleteTrack, text);
+    EXPECT_FALSE(c.b.project.clips.contains(first));
+    EXPECT_FALSE(c.b.project.clips.contains(second));
+    EXPECT_EQ(c.b.project.clips.size(), 2u) << "the video's clips stay";
+    EXPECT_FALSE(c.b.project.find_track(text));
+    EXPECT_FALSE(c.b.selected_clip);
+    EXPECT_EQ(c.b.undo_stack.size(), 1u);
+    c.b.undo();
+    EXPECT_EQ(c.b.project, before);
+}
+
 TEST(TimelineCommands, AddTrackPlacesEachKindWhereItBelongs) {
     Commands c;
     for (auto [kind, want] :

@@ -5,6 +5,7 @@
 #include <QWindow>
 #include <cmath>
 
+#include "brevel/actions.h"
 #include "brevel/meter.h"
 #include "brevel/timeline_view.h"
 #include "brevel/track_header.h"
@@ -116,6 +117,62 @@ TEST(TimelineToolbar, SnapButtonFlipsSnapping) {
     ASSERT_TRUE(tw.b().snapping);
     click(tw, "tl-snap");
     EXPECT_FALSE(tw.b().snapping);
+}
+
+// The add-track button opens its menu where it was clicked; each row adds its track in its
+// place as one undo step, and the main track stays the one the clip is on.
+TEST(TimelineToolbar, AddTrackOpensItsMenuAtTheClick) {
+    TimelineWindow tw({1440, 900});
+    Brevel& b = tw.b();
+    core::Project one = three_main_clips();
+    std::erase_if(one.tracks,
+                  [](const core::Track& t) { return t.kind != core::TrackKind::Video; });
+    std::erase_if(one.clips, [](const auto& e) { return e.first != "A"; });
+    const std::string main = *one.main_track_id();
+    b.project = one;
+    tw.redraw();
+    tw.w->focus(b.focus_handle);
+    struct Case {
+        const char* row;
+        std::vector<std::string> tracks;
+        std::size_t clips;
+    };
+    const Case cases[] = {
+        {"menu-text-track-titles", {"Text 1", "Video 1"}, 1},
+        {"menu-video-track-videos-photos-stickers", {"Layer 2", "Video 1"}, 1},
+        {"menu-audio-track-music-voice-sound-effects", {"Video 1", "Audio 1"}, 1},
+        {"menu-adjustment-layer-colour-for-everything-under-it", {"Layer 2", "Video 1"}, 2},
+    };
+    for (const Case& c : cases) {
+        const ui::Rect button = tw.at("tl-add-track");
+        click(tw, "tl-add-track");
+        ASSERT_TRUE(b.context_menu) << c.row;
+        EXPECT_FLOAT_EQ(b.context_menu->x, button.x + button.w / 2);
+        EXPECT_FLOAT_EQ(b.context_menu->y, button.y + button.h / 2);
+        for (const char* id : {"menu-video-track-videos-photos-stickers", "menu-text-track-titles",
+                               "menu-audio-track-music-voice-sound-effects",
+                               "menu-adjustment-layer-colour-for-everything-under-it"})
+            EXPECT_TRUE(tw.has(id)) << id;
+        EXPECT_TRUE(b.undo_stack.empty()) << "opening the menu changes nothing";
+        click(tw, c.row);
+        EXPECT_FALSE(b.context_menu) << c.row;
+        std::vector<std::string> names;
+        for (const auto& t : b.project.tracks) names.push_back(t.name);
+        EXPECT_EQ(names, c.tracks) << c.row;
+        EXPECT_EQ(b.project.clips.size(), c.clips) << c.row;
+        EXPECT_EQ(b.project.main_track_id(), main) << c.row;
+        EXPECT_EQ(b.project.clips.at("A").track_id(), main) << c.row;
+        EXPECT_EQ(b.undo_stack.size(), 1u) << c.row;
+        b.undo();
+        EXPECT_EQ(b.project, one) << c.row;
+        b.undo_stack.clear();
+        b.redo_stack.clear();
+        tw.redraw();
+    }
+    click(tw, "tl-add-track");
+    ASSERT_TRUE(b.context_menu);
+    tw.w->dispatch_now(brevel::Dismiss{});
+    EXPECT_FALSE(b.context_menu) << "Escape closes the menu";
 }
 
 TEST(LevelBar, WidthAndColourFollowTheLevel) {

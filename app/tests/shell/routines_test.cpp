@@ -68,6 +68,25 @@ TEST(ShellRoutines, Filters) {
     EXPECT_EQ(p.clips.size(), 3u);
 }
 
+TEST(ShellRoutines, ATracksClipsComeOutInIdOrder) {
+    core::Project p = test::project_with_clips(2);
+    const std::size_t others = p.clips.size();
+    // Placed out of order, and with ids that sort otherwise than their times.
+    for (auto [id, start] : {std::pair{"m", 0.0}, {"Z", 4.0}, {"a", 2.0}, {"m2", 1.0}}) {
+        core::TextClip t;
+        t.id = id;
+        t.track_id = "tx";
+        t.start = start;
+        p.clips.emplace(t.id, core::Clip(t));
+    }
+    const auto removed = remove_track_clips(p.clips, "tx");
+    std::vector<std::string> ids;
+    for (const auto& c : removed) ids.push_back(c.base().id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"Z", "a", "m", "m2"}));
+    EXPECT_EQ(p.clips.size(), others);
+    EXPECT_TRUE(remove_track_clips(p.clips, "tx").empty());
+}
+
 TEST(ShellRoutines, OnlySafeTargetsReachTheOpener) {
     tavelin::test::TempDir dir;
     struct Case {

@@ -1,0 +1,81 @@
+#include "brevel/help_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <QWheelEvent>
+#include <set>
+
+#include "brevel/brevel.h"
+#include "shell/key_table.h"
+#include "shown_window.h"
+
+namespace tavelin::app {
+namespace {
+
+using test::Shown;
+
+const std::map<std::string, std::string> kEditor{{"BREVEL_SCREEN", "editor"}};
+
+void wheel_down(Shown& s, ui::Point at) {
+    const QPointF p(at.x, at.y);
+    QWheelEvent e(p, p, QPoint(), QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(s.w->qwindow(), &e);
+    s.redraw();
+}
+
+bool inside(const ui::Rect& inner, const ui::Rect& outer) {
+    return inner.w > 0 && inner.y >= outer.y - 0.5f && inner.bottom() <= outer.bottom() + 0.5f;
+}
+
+// On a laptop's window the sheet is taller than the room it has: its sections scroll under
+// the layouts line and the hint, and the wheel brings every key chip into view.
+TEST(ShortcutSheet, TheWheelReachesEveryKeyChip) {
+    Shown s(kEditor, {1440, 900});
+    Brevel& b = s.f.b();
+    b.shortcut_editor_open = true;
+    s.redraw();
+    ASSERT_TRUE(s.has("shortcut-sheet-scroll"));
+    const ui::Rect area = s.at("shortcut-sheet-scroll");
+    EXPECT_LE(area.bottom(), s.at("shortcut-sheet").bottom());
+    const ui::Rect preset = s.at("keys-preset-0");
+    EXPECT_LT(preset.bottom(), area.y) << "the layouts line stays above";
+
+    std::vector<std::string> chips;
+    for (const auto& e : shortcut_entries()) {
+        chips.push_back("key-" + std::string(e.id) + "-add");
+        const auto keys = keymap_of(s.f.app).bindings_for_action(e.id);
+        for (std::size_t p = 0; p < keys.size(); ++p)
+            chips.push_back("key-" + std::string(e.id) + "-" + std::to_string(p));
+    }
+    auto unseen = [&] {
+        std::set<std::string> out;
+        for (const auto& id : chips)
+            if (!inside(s.at(id.c_str()), area)) out.insert(id);
+        return out;
+    };
+    std::set<std::string> hidden = unseen();
+    ASSERT_TRUE(hidden.contains("key-select-forward-0")) << "the window is tall enough to test";
+    const ui::Point over{area.x + area.w / 2, area.y + area.h / 2};
+    for (int notch = 0; notch < 200 && !hidden.empty(); ++notch) {
+        const float before = s.at("key-select-forward-0").y;
+        wheel_down(s, over);
+        std::set<std::string> still;
+        for (const auto& id : unseen())
+            if (hidden.contains(id)) still.insert(id);
+        hidden = std::move(still);
+        if (s.at("key-select-forward-0").y == before) break;  // at the end
+    }
+    EXPECT_TRUE(hidden.empty()) << *hidden.begin();
+    EXPECT_LT(s.at("keys-preset-0").bottom(), area.y) << "the layouts line did not move";
+    EXPECT_EQ(s.at("keys-preset-0").y, preset.y);
+
+    // A chip brought into view takes its click.
+    ASSERT_TRUE(inside(s.at("key-select-forward-0"), area));
+    s.click("key-select-forward-0");
+    ASSERT_TRUE(b.shortcut_recording);
+    EXPECT_EQ(b.shortcut_recording->first, "select-forward");
+    EXPECT_EQ(b.shortcut_recording->second, ShortcutSlot{0});
+}
+
+}  // namespace
+}  // namespace tavelin::app
