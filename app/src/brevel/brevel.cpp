@@ -59,6 +59,9 @@ ui::Entity<Brevel> Brevel::create_with(ui::App& app, ui::Window* window, Startup
     ui::App* a = &app;
     entity.update(app, [&](Brevel& b, ui::Ctx<Brevel>&) {
         b.clock = executor_clock(app, weak);
+        b.host_app_ = a;
+        b.self_ = weak;
+        if (window) b.host_window_ = ui::WindowHandle(a, window->id());
         b.report_save_ = [weak, a](std::uint64_t r, core::Result<void> result, bool autosave) {
             a->post([weak, a, r, autosave, result = std::move(result)]() mutable {
                 weak.update(*a, [&](Brevel& v, ui::Ctx<Brevel>& cx) {

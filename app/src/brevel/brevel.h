@@ -525,8 +525,12 @@ public:
     // The Done phase offers the rating link; cleared whenever the dialog closes.
     bool rate_link_pending = false;
     // Asks for the file of an asset that can't be found and points the asset at it.
+    void choose_file_for_missing_media(const std::string& asset_id, ui::Window* parent = nullptr);
+    // The export dialog's "Find it…", from its row's handler.
     void choose_file_for_missing_media(const std::string& asset_id, ui::Window& window,
-                                       ui::Ctx<Brevel>& cx);
+                                       ui::Ctx<Brevel>&) {
+        choose_file_for_missing_media(asset_id, &window);
+    }
 
     // ---- Support. Unless BREVEL_NO_UPDATE_CHECK is on: the crash notice of the last run.
     void run_startup_support_checks();
@@ -792,6 +796,20 @@ public:
     std::function<void(const std::filesystem::path& folder, const std::string& name,
                        std::function<void(ui::PickedPath)>)>
         save_picker_seam;
+    // Every open-file window of the view goes through here. Nothing happens while pickers are
+    // not allowed; the desktop's failure shows the one failure notice and a cancel does
+    // nothing; chosen paths reach on_chosen in an update of the view of their own. The parent
+    // is the view's window unless one is given.
+    using ChosenPaths =
+        std::function<void(Brevel&, ui::Ctx<Brevel>&, std::vector<std::filesystem::path>)>;
+    void pick_files(ui::PickOptions options, ChosenPaths on_chosen, ui::Window* parent = nullptr);
+    // A window whose prompt is its title and its button; the chosen files are imported.
+    void pick_files_to_import(const std::string& prompt, bool several,
+                              ui::Window* parent = nullptr);
+    // "Replace": the chosen file is imported and the clip (with its linked clips) plays it.
+    void pick_replacement_file(const std::string& clip_id, ui::Window* parent = nullptr);
+    // The clip whose media the next import replaces; every import takes it.
+    std::optional<std::string> pending_replacement;
     // What the follow steps saw last time.
     std::size_t tracks_seen = 0;
     double playhead_seen = -1.0;
@@ -858,6 +876,12 @@ private:
     void show_status(std::string text);
     // The locked-track notice for the next render when any of the clips is on a locked track.
     void note_locked_targets(const std::vector<std::string>& ids);
+
+    // What the view's file windows need outside a handler: the application, the view itself
+    // and the window it was made for.
+    ui::App* host_app_ = nullptr;
+    ui::Weak<Brevel> self_;
+    ui::WindowHandle host_window_;
 
     std::shared_ptr<SaveQueue> save_queue_;
     // Brings a save's outcome back to the view on the main thread; set by create_with.

@@ -210,23 +210,19 @@ void Brevel::start_export(const std::filesystem::path& path, ui::Ctx<Brevel>& cx
     cx.notify();
 }
 
-void Brevel::choose_file_for_missing_media(const std::string& asset_id, ui::Window& window,
-                                           ui::Ctx<Brevel>& cx) {
-    ui::PickOptions o;
-    o.title = "Use this file";
-    o.accept_label = "Use this file";
-    auto weak = cx.weak();
-    ui::App* app = &cx.app();
-    ui::pick_paths(*app, &window, o, [weak, app, asset_id](ui::PickedPaths picked) {
-        if (!picked || !*picked || (*picked)->empty()) return;
-        const std::string src = (*picked)->front().string();
-        weak.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& c) {
+void Brevel::choose_file_for_missing_media(const std::string& asset_id, ui::Window* parent) {
+    pick_files(
+        ui::PickOptions{.title = "Use this file",
+                        .accept_label = "Use this file",
+                        .directories = false,
+                        .multiple = false},
+        [asset_id](Brevel& b, ui::Ctx<Brevel>&, std::vector<std::filesystem::path> paths) {
+            const std::string src = paths.front().string();
             b.edit([&](core::Project& p) {
                 if (auto it = p.assets.find(asset_id); it != p.assets.end()) it->second.src = src;
             });
-            c.notify();
-        });
-    });
+        },
+        parent);
 }
 
 void Brevel::start_export_checks(ui::Ctx<Brevel>& cx) {

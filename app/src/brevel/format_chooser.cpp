@@ -1,6 +1,5 @@
 // The new project's shape: the format chooser and its cards.
 #include "brevel/click_notify.h"
-#include "brevel/actions.h"
 #include "brevel/home_builders.h"
 #include "export_dialog/format_picture.h"
 #include "qa/qa_registry.h"
@@ -73,8 +72,11 @@ void Brevel::start_new_project(NewProjectRequest request) {
     format_chooser_open = false;
     switch (request.kind) {
         case NewProjectRequest::Kind::Undecided:
+            break;
         case NewProjectRequest::Kind::Short:
         case NewProjectRequest::Kind::BestMoments:
+            // Shorts are vertical whatever the shape of the video they are cut from.
+            project.extra.erase("formatUndecided");
             break;
         case NewProjectRequest::Kind::SameAsVideo:
             project.extra.put("formatSameAsVideo", true);
@@ -167,7 +169,7 @@ std::optional<Box> Brevel::render_format_chooser(ui::Ctx<Brevel>& cx) {
         ui::text("Your video's own shape and frame rate")));
     same.on_click(on_click_notify(cx, [](Brevel& b, ui::Window& w) {
         b.start_new_project(NewProjectRequest{NewProjectRequest::Kind::SameAsVideo, {}});
-        if (b.file_pickers_allowed) w.dispatch(brevel::ImportMedia{});
+        b.pick_files_to_import("Add", true, &w);
     }));
     cards.child(std::move(same));
     card.child(std::move(cards));

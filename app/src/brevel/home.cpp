@@ -24,32 +24,14 @@ using ui::div;
 using ui::px;
 using ui::rem;
 
-// After a new project started: the file picker for its video, while pickers may open.
-void pick_after_start(Brevel& b, ui::Window& w, ui::Ctx<Brevel>& cx, const char* title,
-                      bool several) {
-    if (!b.file_pickers_allowed) return;
-    ui::PickOptions o;
-    o.title = title;
-    o.accept_label = title;
-    o.multiple = several;
-    auto weak = cx.weak();
-    ui::App* app = &cx.app();
-    ui::pick_paths(*app, &w, o, [weak, app](ui::PickedPaths picked) {
-        if (!picked || !*picked) return;
-        weak.update(*app, [&](Brevel& v, ui::Ctx<Brevel>& c) {
-            v.import_files(**picked);
-            c.notify();
-        });
-    });
-}
-
+// A new project, then the file window for its video (while pickers may open).
 ui::Handler<ui::ClickEvent> start_kind(ui::Ctx<Brevel>& cx, NewProjectRequest request,
                                        const char* picker, bool several) {
     return cx.listener<ui::ClickEvent>([request, picker, several](
                                            Brevel& b, const ui::ClickEvent&, ui::Window& w,
                                            ui::Ctx<Brevel>& lcx) {
         b.start_new_project(request);
-        pick_after_start(b, w, lcx, picker, several);
+        b.pick_files_to_import(picker, several, &w);
         lcx.notify();
     });
 }
@@ -240,7 +222,7 @@ Box start_cards(ui::Ctx<Brevel>& cx) {
                       "Pick a video. We make it vertical, add captions and cut the pauses. You "
                       "fine-tune.",
                       true);
-    shorts.on_click(start_kind(cx, {NewProjectRequest::Kind::Short, {}}, "Make my Short", false));
+    shorts.on_click(start_kind(cx, {NewProjectRequest::Kind::Short, {}}, "Make my Short", true));
     row.child(std::move(shorts));
     Box moments = card("start-moments", "scissors", "Long video \u2192 several Shorts",
                        "Pick a podcast, interview or stream. We find the best moments and make "
@@ -312,7 +294,7 @@ Box pick_area(ui::Ctx<Brevel>& cx) {
     area.child(ui::icon("plus", 16, 16).color(rgb(palette::text_muted)));
     area.child(ui::text("Drop a video here"));
     area.child(div().text_color(rgb(palette::text_dim)).child(ui::text("or click to choose one")));
-    area.on_click(start_kind(cx, {NewProjectRequest::Kind::Short, {}}, "Make my Short", false));
+    area.on_click(start_kind(cx, {NewProjectRequest::Kind::Short, {}}, "Make my Short", true));
     return area;
 }
 

@@ -20,7 +20,7 @@ struct NewProjectRequest {
         // Undecided too, and the file picker opens at once for that video.
         SameAsVideo,
         Aspect,
-        // Undecided, for the video that "Make my Short" or "Find the best moments" picks.
+        // Vertical, for the video that "Make my Short" or "Find the best moments" picks.
         Short,
         BestMoments,
     };

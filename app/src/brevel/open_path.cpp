@@ -1,8 +1,10 @@
 // Opening a path handed to the program: a project file is opened, a media file starts a new
-// project with that file in it.
+// project with that file in it. Importing files, also one in place of a clip's media.
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+
 #include "brevel/atomic_file.h"
 
 #include "brevel/brevel.h"
@@ -39,10 +41,10 @@ std::optional<std::string> track_for(const core::Project& p, core::AssetKind kin
     return p.main_track_id();
 }
 
-// The file as an asset with one clip at the end of its track; false when it can't be read.
-bool add_media_file(core::Project& p, const fs::path& path) {
+// The file as an asset of the project; none when it can't be read.
+std::optional<core::Asset> asset_of_file(const fs::path& path) {
     auto info = media::probe_media_file(path);
-    if (!info) return false;
+    if (!info) return std::nullopt;
     core::Asset asset;
     asset.id = core::new_id();
     asset.kind = asset_kind(info->kind);
@@ -57,7 +59,14 @@ bool add_media_file(core::Project& p, const fs::path& path) {
     fs::path absolute = fs::absolute(path, ec);
     asset.src = (ec ? path : absolute).string();
     if (auto size = fs::file_size(path, ec); !ec) asset.size = size;
+    return asset;
+}
 
+// The file as an asset with one clip at the end of its track; false when it can't be read.
+bool add_media_file(core::Project& p, const fs::path& path) {
+    auto read = asset_of_file(path);
+    if (!read) return false;
+    core::Asset& asset = *read;
     auto track = track_for(p, asset.kind);
     if (track) {
         core::MediaClip clip;
@@ -71,7 +80,8 @@ bool add_media_file(core::Project& p, const fs::path& path) {
         std::string id = clip.id;
         p.clips.emplace(std::move(id), core::Clip(std::move(clip)));
     }
-    p.assets.emplace(asset.id, std::move(asset));
+    std::string id = asset.id;
+    p.assets.emplace(std::move(id), std::move(asset));
     return true;
 }
 
@@ -158,16 +168,51 @@ void Brevel::open_project(core::Project next) {
 }
 
 void Brevel::import_files(const std::vector<fs::path>& paths) {
+    // Taken by whichever import comes next, so a stale one never replaces a later clip.
+    const std::optional<std::string> replacing = std::exchange(pending_replacement, std::nullopt);
     std::vector<std::string> unreadable;
+    bool refused = false;
     edit([&](core::Project& p) {
-        for (const auto& path : paths)
-            if (!add_media_file(p, path)) unreadable.push_back(path.filename().string());
+        if (replacing) {
+            // Only the first readable file takes the clip's place; it stays in the project
+            // even when it can't go there.
+            for (const auto& path : paths) {
+                auto asset = asset_of_file(path);
+                if (!asset) {
+                    unreadable.push_back(path.filename().string());
+                    continue;
+                }
+                const std::string id = asset->id;
+                p.assets.emplace(id, std::move(*asset));
+                // A clip deleted while the window was open leaves just the new file.
+                refused = p.clips.contains(*replacing) && !p.replace_asset(*replacing, id);
+                break;
+            }
+        } else {
+            for (const auto& path : paths)
+                if (!add_media_file(p, path)) unreadable.push_back(path.filename().string());
+        }
         // A new clip under a camera bubble is placed by the bubble like the clips before it.
         core::reapply_bubbles(p);
     });
+    if (refused)
+        show_status(
+            "That file can't go there: pictures replace pictures and videos, sound replaces "
+            "sound.");
     if (!unreadable.empty())
         pending_status =
             "Couldn't open " + unreadable.front() + ". It may not be a video, photo or audio file.";
+}
+
+void Brevel::pick_replacement_file(const std::string& clip_id, ui::Window* parent) {
+    pick_files(
+        ui::PickOptions{
+            .title = "Replace", .accept_label = "Replace", .directories = false, .multiple = false},
+        [clip_id](Brevel& b, ui::Ctx<Brevel>&, std::vector<fs::path> paths) {
+            b.pending_replacement = clip_id;
+            b.import_files({paths.front()});
+        },
+        parent);
 }
 
 void Brevel::restore_view_state(const core::Project& opened) {

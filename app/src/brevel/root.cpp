@@ -253,24 +253,9 @@ void Brevel::attach_actions(ui::Box& root, ui::Ctx<Brevel>& cx) {
         if (b.project_open) b.save_project_as(&w, lcx);
         return false;
     });
-    handle<ImportMedia>(root, cx, [](Brevel& b, ui::Window& w, ui::Ctx<Brevel>& lcx) {
+    handle<ImportMedia>(root, cx, [](Brevel& b, ui::Window& w, ui::Ctx<Brevel>&) {
         if (!b.project_open) b.start_new_project();
-        ui::PickOptions o;
-        o.title = "Add media";
-        o.accept_label = "Add";
-        o.multiple = true;
-        auto weak = lcx.weak();
-        ui::App* app = &lcx.app();
-        ui::pick_paths(*app, &w, o, [weak, app](ui::PickedPaths picked) {
-            if (picked && !*picked) return;
-            weak.update(*app, [&](Brevel& v, ui::Ctx<Brevel>& c) {
-                if (picked)
-                    v.import_files(**picked);
-                else
-                    v.show_status_str(picker_failure_text(picked.error().message));
-                c.notify();
-            });
-        });
+        b.pick_files_to_import("Add", true, &w);
     });
     handle<ExportVideo>(root, cx, [](Brevel& b, auto&, auto&) {
         // A second press must not reset a dialog that is open.

@@ -110,26 +110,14 @@ void Brevel::save_project_as(ui::Window* window, ui::Ctx<Brevel>& cx) {
         ui::pick_new_path(*app, window, folder, name, std::move(answer));
 }
 
-void Brevel::ask_open_project(ui::Window* window, ui::Ctx<Brevel>& cx) {
-    ui::PickOptions o;
-    o.title = "Open";
-    o.accept_label = "Open";
-    auto weak = cx.weak();
-    ui::App* app = &cx.app();
-    ui::pick_paths(*app, window, o, [weak, app, window](ui::PickedPaths picked) {
-        weak.update(
-            *app,
-            [&](Brevel& b, ui::Ctx<Brevel>& c) {
-                if (!picked)
-                    b.show_status(picker_failure_text(picked.error().message));
-                else if (*picked && !(*picked)->empty())
-                    b.open_path((*picked)->front());
-                else
-                    return;
-                c.notify();
-            },
-            window);
-    });
+void Brevel::ask_open_project(ui::Window* window, ui::Ctx<Brevel>&) {
+    pick_files(
+        ui::PickOptions{
+            .title = "Open", .accept_label = "Open", .directories = false, .multiple = false},
+        [](Brevel& b, ui::Ctx<Brevel>&, std::vector<fs::path> paths) {
+            b.open_path(paths.front());
+        },
+        window);
 }
 
 }  // namespace tavelin::app

@@ -235,20 +235,7 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
         add.on_click(cx.listener<ui::ClickEvent>(
             [](Brevel& b, const ui::ClickEvent&, ui::Window& w, ui::Ctx<Brevel>& lcx) {
                 w.stop_propagation();
-                if (!b.file_pickers_allowed) return;
-                ui::PickOptions o;
-                o.title = "Add";
-                o.accept_label = "Add";
-                o.multiple = true;
-                auto weak = lcx.weak();
-                ui::App* app = &lcx.app();
-                ui::pick_paths(*app, &w, o, [weak, app](ui::PickedPaths picked) {
-                    if (!picked || !*picked) return;
-                    weak.update(*app, [&](Brevel& v, ui::Ctx<Brevel>& c) {
-                        v.import_files(**picked);
-                        c.notify();
-                    });
-                });
+                b.pick_files_to_import("Add", true, &w);
             }));
         add.on_down(ui::MouseButton::Left,
                     [](const ui::MouseDownEvent&, ui::Window& w) { w.stop_propagation(); });

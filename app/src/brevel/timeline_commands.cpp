@@ -296,8 +296,10 @@ void Brevel::apply_timeline_command(TimelineCommand c) {
             add_adjustment_layer_at_playhead();
             break;
         case Kind::RelinkAsset:
+            choose_file_for_missing_media(c.id);
+            break;
         case Kind::ReplaceClipFile:
-            // File pickers come with their own views.
+            pick_replacement_file(c.id);
             break;
     }
     restart_sound_if_playing();

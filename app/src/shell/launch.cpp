@@ -79,7 +79,12 @@ void launch_app(ui::App& app, core::Receiver<fs::path> files) {
     auto receiver = std::make_shared<core::Receiver<fs::path>>(std::move(files));
     auto window = app.open_window(options, [receiver](ui::Window& w, ui::App& a) {
         auto view = Brevel::create(a, &w);
-        view.update(a, [](Brevel& b, ui::Ctx<Brevel>&) { b.run_startup_support_checks(); });
+        view.update(a, [](Brevel& b, ui::Ctx<Brevel>&) {
+            // Only the program's own view asks the desktop for files; views made by tests
+            // never open a file window unless the test allows it.
+            b.file_pickers_allowed = true;
+            b.run_startup_support_checks();
+        });
         a.global<LaunchedView>().view = view;
         a.global<LaunchedView>().files = receiver;
         start_open_files_task(a, view, receiver);

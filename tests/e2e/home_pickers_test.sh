@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Home's quick starts and "Turn a video into a Short" ask the desktop's file window for the
+# video and make it the project's one main clip; an empty editor's "Add files" imports what
+# the window gives; without the desktop's file-window service the notice says what to install
+# and the program goes on.
+set -euo pipefail
+# A private session bus that starts no services by itself: the desktop's real portal, when it
+# is installed, never stands in for the fake one or for its absence.
+if [ -z "${TAVELIN_E2E_BUS:-}" ]; then
+  conf="$(mktemp --suffix=.conf)"
+  cat >"$conf" <<'XML'
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+XML
+  exec env TAVELIN_E2E_BUS="$conf" dbus-run-session --config-file="$conf" -- bash "$0" "$@"
+fi
+# The bus read it when it started.
+rm -f "$TAVELIN_E2E_BUS"
+source "$(dirname "$0")/harness.sh"
+source "$(dirname "$0")/editor_args.sh"
+harness_need ffmpeg dbus-send xdotool
+
+media="$HARNESS_TMP/media"
+mkdir -p "$media"
+video="$media/talk.mp4"
+editor_video "$video" 1 320x240
+log="$HARNESS_TMP/portal.log"
+
+has_owner() {  # NAME
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q "boolean true"
+}
+no_owner() { ! has_owner "$1"; }
+FAKE_PORTAL_OPEN="$video" FAKE_PORTAL_LOG="$log" \
+  "$HARNESS_BIN/tavelin_fake_portal" 2>"$HARNESS_TMP/portal.err" &
+portal=$!
+HARNESS_PIDS+=($portal)
+harness_until has_owner org.freedesktop.portal.Desktop ||
+  harness_fail "the fake portal did not take its name: $(cat "$HARNESS_TMP/portal.err")"
+
+# The main clips of the open project that play the file, and how many main clips there are.
+main_clips_of() {  # FILE
+  python3 -c '
+import json, sys
+p, s, want = json.loads(sys.argv[1]), json.loads(sys.argv[2]), sys.argv[3]
+main = s["mainClips"]
+playing = [c for c in main if p["assets"][p["clips"][c]["assetId"]]["src"] == want]
+print(len(playing), len(main))' "$(harness_ask project)" "$(harness_ask state)" "$1"
+}
+
+harness_xvfb
+for start in quick-0:Portrait quick-1:Landscape start-short:Portrait; do
+  id="${start%%:*}"
+  aspect="${start#*:}"
+  : >"$log"
+  harness_start
+  harness_wait_state screen Home
+  harness_click "$id"
+  harness_wait_state screen Editor
+  harness_wait_expr "len(s['mainClips']) == 1"
+  [ "$(main_clips_of "$video")" = "1 1" ] ||
+    harness_fail "$id: the chosen video is not the one main clip: $(main_clips_of "$video")"
+  harness_wait_state aspect "$aspect"
+  harness_wait_state formatUndecided false
+  asked="$(grep -c '^OpenFile' "$log" || true)"
+  [ "$asked" = 1 ] || harness_fail "$id asked the file window $asked times: $(cat "$log")"
+  harness_stop
+done
+
+# An empty editor's "Add files" brings the chosen file in.
+: >"$log"
+harness_start
+harness_click start-blank
+harness_click fmt-later
+harness_wait_state screen Editor
+harness_click stage-import
+harness_wait_expr "len(s['mainClips']) == 1"
+[ "$(main_clips_of "$video")" = "1 1" ] ||
+  harness_fail "stage-import did not add the chosen video: $(main_clips_of "$video")"
+grep -q '^OpenFile' "$log" || harness_fail "stage-import asked no file window: $(cat "$log")"
+harness_stop
+
+# Without the desktop's file-window service: the notice names the package to install, and the
+# editor still answers and keeps its empty project.
+kill -TERM "$portal"
+wait "$portal" 2>/dev/null || true
+harness_until no_owner org.freedesktop.portal.Desktop || harness_fail "the fake portal kept its name"
+harness_start
+harness_click start-blank
+harness_click fmt-later
+harness_wait_state screen Editor
+harness_click stage-import
+want="The file window couldn't open: this computer is missing the desktop's file-window service. Install xdg-desktop-portal-gtk"
+harness_wait_expr "(s['notice'] or '').startswith(\"$want\")"
+harness_wait_expr "s['screen'] == 'Editor' and s['mainClips'] == []"
+harness_stop
+echo "home pickers: ok"
