@@ -8,6 +8,7 @@
 
 #include "brevel/actions.h"
 #include "brevel/brevel.h"
+#include "brevel/desktop_services.h"
 #include "brevel/dismiss.h"
 #include "brevel/stage.h"
 #include "brevel/edit_words.h"
@@ -263,8 +264,8 @@ void Brevel::attach_actions(ui::Box& root, ui::Ctx<Brevel>& cx) {
         b.open_export_dialog();
         return true;
     });
-    handle<ShowProjectsFolder>(root, cx, [](Brevel& b, ui::Window& w, auto&) {
-        (void)ui::reveal(&w, b.projects_dir);
+    handle<ShowProjectsFolder>(root, cx, [](Brevel& b, ui::Window& w, ui::Ctx<Brevel>& lcx) {
+        reveal_in_file_manager(&w, lcx, b.projects_dir);
         return false;
     });
     handle<GoHome>(root, cx, [](Brevel& b, auto&, auto& lcx) {
