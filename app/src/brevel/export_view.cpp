@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "brevel/brevel.h"
+#include "brevel/desktop_services.h"
 #include "export_dialog/dialog_widgets.h"
 #include "export_dialog/panel_size.h"
 #include "qa/qa_registry.h"
@@ -15,7 +16,6 @@
 #include "shell/tooltips.h"
 #include "tavelin/core/transcript/timeline_words.h"
 #include "tavelin/media/encoder.h"
-#include "ui/portal.h"
 
 namespace tavelin::app {
 
@@ -177,8 +177,9 @@ void done_content(Box& body, const Brevel& v, const export_phase::Done& done, co
         body.child(std::move(rate));
     }
     Box reveal = basic_button("export-reveal", "folder", "Show in folder");
-    on_tap(reveal, cx,
-           [path](Brevel&, ui::Window& w, Ctx<Brevel>&) { (void)ui::reveal(&w, path); });
+    on_tap(reveal, cx, [path](Brevel&, ui::Window& w, Ctx<Brevel>& lcx) {
+        reveal_in_file_manager(&w, lcx, path);
+    });
     Box another = basic_button("export-another", std::nullopt, "Make another");
     on_tap(another, cx, [](Brevel& b, ui::Window&, Ctx<Brevel>&) { b.open_export_dialog(); });
     Box finish = primary_button("export-done", std::nullopt, "Done");

@@ -2,12 +2,14 @@
 // listeners that carry drags past the element that began them.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <type_traits>
 #include <utility>
 
 #include "brevel/actions.h"
 #include "brevel/brevel.h"
+#include "brevel/desktop_services.h"
 #include "brevel/dismiss.h"
 #include "brevel/stage.h"
 #include "brevel/edit_words.h"
@@ -263,8 +265,15 @@ void Brevel::attach_actions(ui::Box& root, ui::Ctx<Brevel>& cx) {
         b.open_export_dialog();
         return true;
     });
-    handle<ShowProjectsFolder>(root, cx, [](Brevel& b, ui::Window& w, auto&) {
-        (void)ui::reveal(&w, b.projects_dir);
+    handle<ShowProjectsFolder>(root, cx, [](Brevel& b, ui::Window& w, ui::Ctx<Brevel>& lcx) {
+        std::filesystem::path target = b.projects_dir;
+        if (const core::Json* file = b.project.extra.find("projectFile");
+            b.project_open && file && file->is_string())
+            target = file->get<std::string>();
+        // Before the first save there is no folder yet: made here, so there is one to show.
+        std::error_code ec;
+        std::filesystem::create_directories(b.projects_dir, ec);
+        reveal_in_file_manager(&w, lcx, target);
         return false;
     });
     handle<GoHome>(root, cx, [](Brevel& b, auto&, auto& lcx) {

@@ -6,6 +6,7 @@
 
 #include "brevel/atomic_file.h"
 #include "brevel/brevel.h"
+#include "brevel/desktop_services.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/crash_log.h"
@@ -13,7 +14,6 @@
 #include "support/crash_record.h"
 #include "support/support_state.h"
 #include "tavelin/core/json/writer.h"
-#include "ui/portal.h"
 
 namespace tavelin::app {
 
@@ -51,6 +51,14 @@ Box grey_button(const char* id, std::string label) {
     b.text_color(rgb(palette::text_muted));
     hover_bg_surface_text_bright(b);
     return b;
+}
+
+// Takes the update notice down; gives its page when that may be opened.
+std::optional<std::string> take_update_page(Brevel& b) {
+    auto update = std::exchange(b.pending_update, std::nullopt);
+    // The address comes from the network: only a plain https page reaches the opener.
+    if (!update || !update->page || !is_openable_update_page(*update->page)) return std::nullopt;
+    return update->page;
 }
 
 }  // namespace
@@ -132,13 +140,7 @@ void Brevel::answer_update_notice(bool skip) {
 }
 
 void Brevel::download_update() {
-    auto update = std::exchange(pending_update, std::nullopt);
-    // The address comes from the network: only a plain https page reaches the opener.
-    if (!update || !update->page || !is_openable_update_page(*update->page)) return;
-    if (url_opener)
-        (void)url_opener(*update->page);
-    else
-        (void)ui::open_url(nullptr, *update->page);
+    if (auto page = take_update_page(*this); page && url_opener) (void)url_opener(*page);
 }
 
 void Brevel::count_export_for_review(std::int64_t now_seconds) {
@@ -205,7 +207,15 @@ std::optional<Box> Brevel::render_notice_banner(ui::Ctx<Brevel>& cx) {
     bar.child(div().flex1().min_w(px(200)).child(ui::text(std::move(text))));
     if (u.page) {
         Box get = primary_button("update-download", std::nullopt, "Download");
-        get.on_click(click(cx, [](Brevel& b, ui::Window&) { b.download_update(); }));
+        // A test's opener answers at once; the desktop answers later, and only a failure shows.
+        get.on_click(cx.listener<ui::ClickEvent>(
+            [](Brevel& b, const ui::ClickEvent&, ui::Window& w, ui::Ctx<Brevel>& lcx) {
+                if (b.url_opener)
+                    b.download_update();
+                else if (auto page = take_update_page(b))
+                    open_web_page(&w, lcx, *page);
+                lcx.notify();
+            }));
         bar.child(std::move(get));
     }
     Box later = grey_button("update-later", "Later");

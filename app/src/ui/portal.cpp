@@ -46,15 +46,31 @@ public slots:
 
 namespace {
 
-void request(App& app, Window* parent, const QString& method, const QString& title,
-             QVariantMap options,
-             std::function<void(core::Result<std::pair<uint, QVariantMap>>)> answer) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    auto fail_later = [&app, answer](std::string why) {
-        app.post([answer, why] { answer(core::fail(why)); });
-    };
+std::string& desktop_bus_address() {
+    static std::string address;
+    return address;
+}
+
+QDBusConnection desktop_bus() {
+    const std::string& address = desktop_bus_address();
+    if (address.empty()) return QDBusConnection::sessionBus();
+    const QString a = QString::fromStdString(address);
+    return QDBusConnection::connectToBus(a, QStringLiteral("tavelin-desktop ") + a);
+}
+
+using Answer = std::function<void(core::Result<std::pair<uint, QVariantMap>>)>;
+
+// Calls a portal method that starts a request, and hands on the request's Response, or why
+// there is none; `unavailable` begins the text of a failure. The arguments before the options
+// are the method's own.
+void portal_request(App& app, const QString& interface, const QString& method,
+                    QVariantList arguments, QVariantMap options, const std::string& unavailable,
+                    Answer answer) {
+    QDBusConnection bus = desktop_bus();
     if (!bus.isConnected()) {
-        fail_later("The file chooser is not available: there is no desktop session bus.");
+        app.post([answer, why = unavailable + "there is no desktop session bus."] {
+            answer(core::fail(why));
+        });
         return;
     }
     static int counter = 0;
@@ -72,17 +88,21 @@ void request(App& app, Window* parent, const QString& method, const QString& tit
     bus.connect(kService, path, QStringLiteral("org.freedesktop.portal.Request"),
                 QStringLiteral("Response"), req, SLOT(response(uint, QVariantMap)));
     options.insert(QStringLiteral("handle_token"), token);
-    QDBusMessage msg = QDBusMessage::createMethodCall(
-        kService, kPath, QStringLiteral("org.freedesktop.portal.FileChooser"), method);
-    msg << parent_handle(parent) << title << options;
+    QDBusMessage msg = QDBusMessage::createMethodCall(kService, kPath, interface, method);
+    arguments << options;
+    msg.setArguments(arguments);
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(msg), req);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, req, [req](auto* w) {
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, req, [req, unavailable](auto* w) {
         w->deleteLater();
-        if (w->isError()) {
-            req->finish(core::fail("The file chooser is not available: " +
-                                   w->error().message().toStdString()));
-        }
+        if (w->isError()) req->finish(core::fail(unavailable + w->error().message().toStdString()));
     });
+}
+
+void request(App& app, Window* parent, const QString& method, const QString& title,
+             QVariantMap options, Answer answer) {
+    portal_request(app, QStringLiteral("org.freedesktop.portal.FileChooser"), method,
+                   {parent_handle(parent), title}, std::move(options),
+                   "The file chooser is not available: ", std::move(answer));
 }
 
 }  // namespace
@@ -131,29 +151,40 @@ void pick_new_path(App& app, Window* parent, const std::filesystem::path& folder
 
 namespace {
 
-core::Result<void> open_uri(Window* parent, const QString& method, const QVariant& target) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return core::fail("The desktop could not be asked: there is no desktop session bus.");
-    QDBusMessage msg = QDBusMessage::createMethodCall(
-        kService, kPath, QStringLiteral("org.freedesktop.portal.OpenURI"), method);
-    msg << parent_handle(parent) << target << QVariantMap();
-    bus.asyncCall(msg);
-    return {};
+void open_uri(App& app, Window* parent, const QString& method, const QVariant& target,
+              Opened done) {
+    portal_request(
+        app, QStringLiteral("org.freedesktop.portal.OpenURI"), method,
+        {parent_handle(parent), target}, QVariantMap(),
+        "The desktop could not be asked: ", [done](core::Result<std::pair<uint, QVariantMap>> r) {
+            if (!r) return done(std::unexpected(r.error()));
+            if (r->first != 0) return done(core::fail("The desktop could not open it."));
+            done({});
+        });
 }
 
 }  // namespace
 
-core::Result<void> open_url(Window* parent, const std::string& url) {
-    return open_uri(parent, QStringLiteral("OpenURI"), QString::fromStdString(url));
+void open_url(App& app, Window* parent, const std::string& url, Opened done) {
+    open_uri(app, parent, QStringLiteral("OpenURI"), QString::fromStdString(url), std::move(done));
 }
 
-core::Result<void> reveal(Window* parent, const std::filesystem::path& path) {
+void reveal(App& app, Window* parent, const std::filesystem::path& path, Opened done) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return core::fail("The file could not be found: " + path.string());
+    if (fd < 0) {
+        app.post([done, why = "The file could not be found: " + path.string()] {
+            done(core::fail(why));
+        });
+        return;
+    }
     QDBusUnixFileDescriptor handle(fd);
     ::close(fd);  // the descriptor object keeps its own copy
-    return open_uri(parent, QStringLiteral("OpenDirectory"), QVariant::fromValue(handle));
+    open_uri(app, parent, QStringLiteral("OpenDirectory"), QVariant::fromValue(handle),
+             std::move(done));
+}
+
+void detail::use_desktop_bus(const std::string& address) {
+    desktop_bus_address() = address;
 }
 
 }  // namespace tavelin::ui

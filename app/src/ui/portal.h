@@ -30,9 +30,19 @@ void pick_paths(App& app, Window* parent, const PickOptions& options,
                 std::function<void(PickedPaths)> done);
 void pick_new_path(App& app, Window* parent, const std::filesystem::path& folder,
                    const std::string& suggested_name, std::function<void(PickedPath)> done);
-// Asks the desktop to open the address; fails only when there is no portal to ask.
-core::Result<void> open_url(Window* parent, const std::string& url);
-// Shows the folder holding the path in the file manager.
-core::Result<void> reveal(Window* parent, const std::filesystem::path& path);
+// What the desktop said to a request to open something: success only once it answered that
+// it did; a failure when there is no desktop to ask, the call failed, or the desktop declined.
+using Opened = std::function<void(core::Result<void>)>;
+
+// Asks the desktop to open the address with the user's program for it.
+void open_url(App& app, Window* parent, const std::string& url, Opened done);
+// Asks the desktop to show the path in the file manager, in the folder that holds it.
+void reveal(App& app, Window* parent, const std::filesystem::path& path, Opened done);
+
+namespace detail {
+// Points the desktop services at the bus of that address instead of the session bus (empty:
+// the session bus again), so that tests can run their own portal.
+void use_desktop_bus(const std::string& address);
+}  // namespace detail
 
 }  // namespace tavelin::ui
