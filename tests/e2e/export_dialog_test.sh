@@ -6,7 +6,7 @@
 # stopped while it runs, leaves nothing.
 set -euo pipefail
 if [ -z "${TAVELIN_E2E_BUS:-}" ]; then
-  exec env TAVELIN_E2E_BUS=1 dbus-run-session -- bash "$0" "$@"
+  exec env TAVELIN_E2E_BUS=1 dbus-run-session --config-file="$(dirname "$0")/bare_bus.conf" -- bash "$0" "$@"
 fi
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/editor_args.sh"

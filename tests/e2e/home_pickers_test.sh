@@ -7,25 +7,8 @@ set -euo pipefail
 # A private session bus that starts no services by itself: the desktop's real portal, when it
 # is installed, never stands in for the fake one or for its absence.
 if [ -z "${TAVELIN_E2E_BUS:-}" ]; then
-  conf="$(mktemp --suffix=.conf)"
-  cat >"$conf" <<'XML'
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=/tmp</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-XML
-  exec env TAVELIN_E2E_BUS="$conf" dbus-run-session --config-file="$conf" -- bash "$0" "$@"
+  exec env TAVELIN_E2E_BUS=1 dbus-run-session --config-file="$(dirname "$0")/bare_bus.conf" -- bash "$0" "$@"
 fi
-# The bus read it when it started.
-rm -f "$TAVELIN_E2E_BUS"
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/editor_args.sh"
 harness_need ffmpeg dbus-send xdotool

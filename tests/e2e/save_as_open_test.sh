@@ -4,7 +4,7 @@
 # the desktop opens with the running editor over org.freedesktop.Application.
 set -euo pipefail
 if [ -z "${TAVELIN_E2E_BUS:-}" ]; then
-  exec env TAVELIN_E2E_BUS=1 dbus-run-session -- bash "$0" "$@"
+  exec env TAVELIN_E2E_BUS=1 dbus-run-session --config-file="$(dirname "$0")/bare_bus.conf" -- bash "$0" "$@"
 fi
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/editor_args.sh"
