@@ -233,7 +233,7 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
         hint.child(ui::text("Add a video, photo or song to get started"));
         Box add = primary_button("stage-import", "plus", "Add files");
         add.on_click(cx.listener<ui::ClickEvent>(
-            [](Brevel& b, const ui::ClickEvent&, ui::Window& w, ui::Ctx<Brevel>& lcx) {
+            [](Brevel& b, const ui::ClickEvent&, ui::Window& w, ui::Ctx<Brevel>&) {
                 w.stop_propagation();
                 b.pick_files_to_import("Add", true, &w);
             }));
