@@ -214,8 +214,11 @@ TEST(DismissChain, AnOverlayCountsOnlyWhileItsLayerIsDrawn) {
         escape(f);
         EXPECT_EQ(row.is_open(b), kNotDrawnYet.contains(row.step)) << row.step;
     }
-    for (std::size_t i = 0; i < steps.size(); ++i)
-        if (kNotDrawnYet.contains(steps[i].name)) EXPECT_TRUE(steps[i].layer) << steps[i].name;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (kNotDrawnYet.contains(steps[i].name)) {
+            EXPECT_TRUE(steps[i].layer) << steps[i].name;
+        }
+    }
 }
 
 // What the user meets: a button or key sets the flag of a panel nothing draws, then Escape
