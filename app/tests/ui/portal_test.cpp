@@ -118,10 +118,11 @@ TEST_F(DesktopServices, OpeningAnAddressSucceedsOnlyWhenThePortalSaysItDid) {
         const auto r = finish([&](Opened done) {
             open_url(h.app, h.window, "https://tavelin.app/download", std::move(done));
         });
-        if (c.failure)
+        if (c.failure) {
             EXPECT_EQ(r.error().message, *c.failure);
-        else
+        } else {
             EXPECT_TRUE(r.has_value()) << r.error().message;
+        }
         EXPECT_EQ(logged(), QStringList{QStringLiteral("OpenURI https://tavelin.app/download")});
         stop_portal();
     }
