@@ -9,7 +9,9 @@ harness_need python3 xdotool
 
 media="$HARNESS_TMP/media"
 mkdir -p "$media"
-python3 - "$media/compound.tavelin" <<'PY'
+# The talk's file exists, so opening the project shows no missing-files notice over the menus.
+: >"$media/talk.mp4"
+python3 - "$media/compound.tavelin" "$media/talk.mp4" <<'PY'
 import json, sys
 transform = {"x": 0.5, "y": 0.5, "scale": 1.0, "rotation": 0.0, "opacity": 1.0}
 crop = {"top": 0.0, "right": 0.0, "bottom": 0.0, "left": 0.0}
@@ -25,7 +27,7 @@ project = {
     "settings": {"aspect": "16:9", "fps": 30, "background": "#000000", "magnetic": True},
     "assets": {
         "a1": {"id": "a1", "kind": "video", "name": "talk.mp4", "duration": 60.0,
-               "hasAudio": False, "src": "/nowhere/talk.mp4"},
+               "hasAudio": False, "src": sys.argv[2]},
         "compound:k1": {"id": "compound:k1", "kind": "video", "name": "Compound 1",
                         "duration": 8.0, "hasAudio": False, "src": "local:compound"}},
     "tracks": [track("text000001", "text", "Text"), track("video00001", "video", "Video 1"),
