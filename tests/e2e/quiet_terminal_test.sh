@@ -38,9 +38,10 @@ harness_wait_state export.phase choose
 harness_click export-more
 harness_click savetype-hevc
 harness_wait_state exportFormat Hevc
-# Building an HEVC export's settings waits for the check that opening the dialog started.
+# Building an HEVC export's settings waits for the check that opening the dialog started. The
+# export's own threads run at low priority, so on a busy machine it may take minutes.
 harness_click export-go
-got="$(HARNESS_WAIT=180 harness_poll state 's["export"]["phase"] in ("done", "failed")' \
+got="$(HARNESS_WAIT=480 harness_poll state 's["export"]["phase"] in ("done", "failed")' \
   'json.dumps(s["export"])')" || harness_fail "the export did not end: ${got#last: }"
 harness_expect "the export" "$got" "{\"phase\": \"done\", \"path\": \"$out/c.mp4\"}"
 harness_expect "the file's codec" \
