@@ -8,11 +8,6 @@ source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/editor_args.sh"
 harness_need python3 xdotool ffmpeg
 
-shots="${TAVELIN_SHOT_DIR:-$HARNESS_TMP}"
-mkdir -p "$shots"
-shot() {  # NAME
-  ffmpeg -loglevel error -y -f x11grab -i "$DISPLAY" -frames:v 1 "$shots/$1.png"
-}
 
 file="$HARNESS_TMP/one.tavelin"
 editor_one_clip_project "$file" addtrack01 "One clip"
@@ -42,7 +37,7 @@ harness_expect "tracks at start" "$(tracks)" "Video 1 video00001 video00001"
 check_row() {  # ROW WANT
   harness_click tl-add-track
   menu_shows
-  [ "$1" != menu-text-track-titles ] || shot add-track-menu
+  [ "$1" != menu-text-track-titles ] || harness_shot add-track-menu
   harness_click "$1"
   harness_wait_expr "s['undo'] == 1"
   harness_expect "after $1" "$(tracks)" "$2"
@@ -67,7 +62,7 @@ harness_expect "Escape added nothing" "$(harness_state undo)" 0
 harness_click menu-Help
 harness_poll map '"menu-item-rate-tavelin-" in m["items"]' >/dev/null ||
   harness_fail "the Help menu did not open"
-shot help-menu
+harness_shot help-menu
 harness_click menu-item-rate-tavelin-
 harness_keys
 harness_poll map '"menu-list" in m["items"] and "menu-item-check-for-updates" in m["items"]' \

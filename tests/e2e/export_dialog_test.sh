@@ -20,16 +20,7 @@ ffmpeg -loglevel error -y -f lavfi -i "testsrc2=size=1920x1080:rate=30:duration=
   -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=10" \
   -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac -shortest "$media/c.mp4"
 
-FAKE_PORTAL_SAVE="$out/c.mp4" FAKE_PORTAL_LOG="$HARNESS_TMP/portal.log" \
-  "$HARNESS_BIN/tavelin_fake_portal" 2>"$HARNESS_TMP/portal.err" &
-HARNESS_PIDS+=($!)
-owned() {
-  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.portal.Desktop 2>/dev/null |
-    grep -q "boolean true"
-}
-for _ in $(seq 100); do owned && break; sleep 0.1; done
-owned || harness_fail "the fake portal did not take its name: $(cat "$HARNESS_TMP/portal.err")"
+harness_fake_portal FAKE_PORTAL_SAVE="$out/c.mp4" FAKE_PORTAL_LOG="$HARNESS_TMP/portal.log"
 
 harness_xvfb 1600x1000x24
 editor_start QT_QPA_PLATFORM=xcb BREVEL_WINDOW=1440x900 -- "$media/c.mp4"

@@ -14,7 +14,6 @@ harness_need ffmpeg ffprobe dbus-daemon dbus-send dbus-update-activation-environ
 export BREVEL_GPU=0
 
 media="$HARNESS_TMP/media"
-shots="${EXPORT_SHOT_DIR:-$HARNESS_TMP}"
 mkdir -p "$media"
 editor_video "$media/c.mp4" 2
 harness_xvfb 1600x1000x24
@@ -72,8 +71,7 @@ harness_until eval 'wid="$(xdotool search --onlyvisible --pid "$gtk" 2>/dev/null
 # Drawn once it has a size on the screen; the picture is for people to look at.
 harness_until eval '[ "$(xdotool getwindowgeometry "$wid" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")" -gt 100 ]' ||
   harness_fail "the file window has no size"
-ffmpeg -loglevel error -y -f x11grab -i "$DISPLAY" -frames:v 1 "$shots/portal-file-window.png" ||
-  echo "note: no screenshot"
+harness_shot portal-file-window || echo "note: no screenshot"
 xdotool windowfocus --sync "$wid"
 xdotool key Return
 harness_wait_state export.phase done

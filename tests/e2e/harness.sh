@@ -19,6 +19,9 @@
 #   harness_wait_state undo 1           # polls "state" until the value is the one wanted
 #   harness_poll map 'COND' ['SHOW']    # polls a command until a python test of its reply holds
 #   harness_until COMMAND [ARG...]      # runs a shell command until it succeeds (files and such)
+#   harness_shot NAME                   # the X screen as NAME.png ($TAVELIN_SHOT_DIR keeps it)
+#   harness_fake_portal [VAR=VALUE ...] # the test portal on the session bus (FAKE_PORTAL_*)
+#   harness_fake_portal_stop            # ... and gone again, its name free
 #   harness_press X Y KEY...            # keys, then waits until the view saw the pointer at X,Y
 #   harness_keys KEY...                 # the same at a pointer place of its own each time
 #   harness_expect WHAT GOT WANT        # fails unless GOT is WANT
@@ -282,6 +285,37 @@ harness_until() {  # COMMAND [ARG...]
     ((SECONDS < end)) || return 1
     sleep 0.05
   done
+}
+
+# A screenshot of the whole X screen as NAME.png, kept in $TAVELIN_SHOT_DIR when that is set.
+harness_shot() {  # NAME
+  local dir="${TAVELIN_SHOT_DIR:-$HARNESS_TMP}"
+  mkdir -p "$dir"
+  ffmpeg -loglevel error -y -f x11grab -i "$DISPLAY" -frames:v 1 "$dir/$1.png"
+}
+
+# Whether the name has an owner on the session bus.
+harness_bus_owned() {  # NAME
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q "boolean true"
+}
+
+# Starts the project's fake portal with the given FAKE_PORTAL_* settings on the session bus and
+# waits until it owns the portal's name; $HARNESS_PORTAL is its pid.
+harness_fake_portal() {  # [VAR=VALUE ...]
+  env "$@" "$HARNESS_BIN/tavelin_fake_portal" 2>"$HARNESS_TMP/portal.err" &
+  HARNESS_PORTAL=$!
+  HARNESS_PIDS+=("$HARNESS_PORTAL")
+  harness_until harness_bus_owned org.freedesktop.portal.Desktop ||
+    harness_fail "the fake portal did not take its name: $(cat "$HARNESS_TMP/portal.err")"
+}
+
+# Stops the fake portal and waits until the portal's name has no owner.
+harness_fake_portal_stop() {
+  kill -TERM "$HARNESS_PORTAL"
+  wait "$HARNESS_PORTAL" 2>/dev/null || true
+  harness_until eval '! harness_bus_owned org.freedesktop.portal.Desktop' ||
+    harness_fail "the fake portal kept its name"
 }
 
 # The screen point (x y) at fractions (FX, FY) of a map item's visible box, over the map `m`.

@@ -19,17 +19,7 @@ video="$media/talk.mp4"
 editor_video "$video" 1 320x240
 log="$HARNESS_TMP/portal.log"
 
-has_owner() {  # NAME
-  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q "boolean true"
-}
-no_owner() { ! has_owner "$1"; }
-FAKE_PORTAL_OPEN="$video" FAKE_PORTAL_LOG="$log" \
-  "$HARNESS_BIN/tavelin_fake_portal" 2>"$HARNESS_TMP/portal.err" &
-portal=$!
-HARNESS_PIDS+=($portal)
-harness_until has_owner org.freedesktop.portal.Desktop ||
-  harness_fail "the fake portal did not take its name: $(cat "$HARNESS_TMP/portal.err")"
+harness_fake_portal FAKE_PORTAL_OPEN="$video" FAKE_PORTAL_LOG="$log"
 
 # The main clips of the open project that play the file, and how many main clips there are.
 main_clips_of() {  # FILE
@@ -75,9 +65,7 @@ harness_stop
 
 # Without the desktop's file-window service: the notice names the package to install, and the
 # editor still answers and keeps its empty project.
-kill -TERM "$portal"
-wait "$portal" 2>/dev/null || true
-harness_until no_owner org.freedesktop.portal.Desktop || harness_fail "the fake portal kept its name"
+harness_fake_portal_stop
 harness_start
 harness_click start-blank
 harness_click fmt-later

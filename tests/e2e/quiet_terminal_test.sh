@@ -19,15 +19,7 @@ out="$HARNESS_TMP/out"
 mkdir -p "$media" "$out"
 editor_video "$media/c.mp4" 2
 
-FAKE_PORTAL_SAVE="$out/c.mp4" FAKE_PORTAL_LOG="$HARNESS_TMP/portal.log" \
-  "$HARNESS_BIN/tavelin_fake_portal" 2>"$HARNESS_TMP/portal.err" &
-HARNESS_PIDS+=($!)
-owned() {
-  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.portal.Desktop 2>/dev/null |
-    grep -q "boolean true"
-}
-harness_until owned || harness_fail "the fake portal did not take its name: $(cat "$HARNESS_TMP/portal.err")"
+harness_fake_portal FAKE_PORTAL_SAVE="$out/c.mp4" FAKE_PORTAL_LOG="$HARNESS_TMP/portal.log"
 
 harness_xvfb 1600x1000x24
 editor_start QT_QPA_PLATFORM=xcb -- "$media/c.mp4"

@@ -15,18 +15,9 @@ media="$HARNESS_TMP/media"
 mkdir -p "$out" "$media"
 editor_video "$media/c.mp4" 1
 
-has_owner() {  # NAME
-  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q "boolean true"
-}
 saved="$out/my talk.tavelin"
-FAKE_PORTAL_SAVE="$out/my talk" FAKE_PORTAL_OPEN="$saved" FAKE_PORTAL_LOG="$HARNESS_TMP/portal.log" \
-  "$HARNESS_BIN/tavelin_fake_portal" 2>"$HARNESS_TMP/portal.err" &
-portal=$!
-HARNESS_PIDS+=($portal)
-for _ in $(seq 100); do has_owner org.freedesktop.portal.Desktop && break; sleep 0.1; done
-has_owner org.freedesktop.portal.Desktop ||
-  harness_fail "the fake portal did not take its name: $(cat "$HARNESS_TMP/portal.err")"
+harness_fake_portal FAKE_PORTAL_SAVE="$out/my talk" FAKE_PORTAL_OPEN="$saved" \
+  FAKE_PORTAL_LOG="$HARNESS_TMP/portal.log"
 
 harness_xvfb
 harness_start BREVEL_SCREEN=editor
@@ -52,9 +43,7 @@ harness_wait_state name "$name"
 harness_stop
 
 # Without a file window the message comes at once, with the reason.
-kill -TERM "$portal"
-wait "$portal" 2>/dev/null || true
-for _ in $(seq 100); do has_owner org.freedesktop.portal.Desktop || break; sleep 0.1; done
+harness_fake_portal_stop
 harness_start BREVEL_SCREEN=editor
 harness_keys ctrl+shift+s
 want="The file window couldn't open: this computer is missing the desktop's file-window service."

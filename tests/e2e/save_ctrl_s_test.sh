@@ -13,16 +13,7 @@ out="$HARNESS_TMP/out"
 mkdir -p "$out"
 log="$HARNESS_TMP/portal.log"
 
-has_owner() {  # NAME
-  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q "boolean true"
-}
-FAKE_PORTAL_SAVE="$out/talk" FAKE_PORTAL_LOG="$log" \
-  "$HARNESS_BIN/tavelin_fake_portal" 2>"$HARNESS_TMP/portal.err" &
-HARNESS_PIDS+=($!)
-for _ in $(seq 100); do has_owner org.freedesktop.portal.Desktop && break; sleep 0.1; done
-has_owner org.freedesktop.portal.Desktop ||
-  harness_fail "the fake portal did not take its name: $(cat "$HARNESS_TMP/portal.err")"
+harness_fake_portal FAKE_PORTAL_SAVE="$out/talk" FAKE_PORTAL_LOG="$log"
 
 harness_xvfb
 harness_start

@@ -7,11 +7,6 @@ set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 harness_need python3 xdotool ffmpeg
 
-shots="${TAVELIN_SHOT_DIR:-$HARNESS_TMP}"
-mkdir -p "$shots"
-shot() {  # NAME
-  ffmpeg -loglevel error -y -f x11grab -i "$DISPLAY" -frames:v 1 "$shots/$1.png"
-}
 
 harness_xvfb 1440x900x24
 harness_start BREVEL_SCREEN=editor BREVEL_WINDOW=1440x900
@@ -46,7 +41,7 @@ for _ in $(seq 40); do
   if in_view; then seen=yes; break; fi
 done
 [ -n "$seen" ] || harness_fail "the wheel never brought $chip into view"
-shot shortcut-sheet-scrolled
+harness_shot shortcut-sheet-scrolled
 
 harness_click "$chip"
 harness_keys u

@@ -18,23 +18,11 @@ log="$HARNESS_TMP/portal.log"
 mkdir -p "$media" "$out"
 editor_video "$media/c.mp4" 1
 
-owned() {
-  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.portal.Desktop 2>/dev/null |
-    grep -q "boolean true"
-}
 portal_start() {  # [VAR=VALUE ...]
-  env FAKE_PORTAL_LOG="$log" FAKE_PORTAL_SAVE="$out/talk" FAKE_PORTAL_OPEN="$media/c.mp4" "$@" \
-    "$HARNESS_BIN/tavelin_fake_portal" 2>"$HARNESS_TMP/portal.err" &
-  PORTAL_PID=$!
-  HARNESS_PIDS+=("$PORTAL_PID")
-  harness_until owned || harness_fail "the fake portal did not take its name: $(cat "$HARNESS_TMP/portal.err")"
+  harness_fake_portal FAKE_PORTAL_LOG="$log" FAKE_PORTAL_SAVE="$out/talk" \
+    FAKE_PORTAL_OPEN="$media/c.mp4" "$@"
 }
-portal_stop() {
-  kill -TERM "$PORTAL_PID"
-  wait "$PORTAL_PID" 2>/dev/null || true
-  harness_until eval '! owned' || harness_fail "the fake portal kept its name"
-}
+portal_stop() { harness_fake_portal_stop; }
 logged() {  # LINE
   grep -qxF "$1" "$log" 2>/dev/null
 }

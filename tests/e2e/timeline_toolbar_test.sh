@@ -11,13 +11,6 @@ harness_need python3 xdotool ffmpeg
 harness_xvfb 1600x1000x24
 harness_start BREVEL_SCREEN=editor BREVEL_MODE=advanced BREVEL_WINDOW=1600x1000
 wid="$(harness_window)"
-shots="${TAVELIN_SHOT_DIR:-$HARNESS_TMP}"
-mkdir -p "$shots"
-
-shot() {  # NAME
-  ffmpeg -loglevel error -y -f x11grab -i "$DISPLAY" -frames:v 1 \
-    "$shots/$1.png"
-}
 project_json() { harness_ask project; }
 
 harness_wait_expr "s['screen'] == 'Editor' and len(s['mainClips']) == 3"
@@ -32,7 +25,7 @@ for id in ["track-hide-0", "track-lock-0", "track-delete-0", "track-mute-1", "tr
 for id in ["track-mute-0", "track-hide-2"]:
     assert id not in items, id
 PY
-shot toolbar-and-headers
+harness_shot toolbar-and-headers
 
 harness_click tl-split
 harness_wait_expr "len(s['mainClips']) == 4 and s['undo'] == 1"
@@ -76,7 +69,7 @@ harness_wait_expr "s['undo'] == 3 and s['redo'] == 1"
 
 harness_click track-lock-1
 harness_wait_expr "s['undo'] == 4"
-shot locked-track
+harness_shot locked-track
 project_json >"$HARNESS_TMP/before.json"
 drag_second
 project_json >"$HARNESS_TMP/after.json"
@@ -85,6 +78,6 @@ cmp -s "$HARNESS_TMP/before.json" "$HARNESS_TMP/after.json" \
 
 harness_click tl-mic
 harness_wait_expr "(s['notice'] or '').endswith(\" Plug one in, or pick it in the system's Sound settings, then press the microphone again.\") and s['voiceover'] is False"
-shot no-microphone
+harness_shot no-microphone
 harness_stop
 echo ok
