@@ -6,6 +6,7 @@
 #include "brevel/brevel.h"
 #include "brevel/timeline_tools.h"
 #include "tavelin/core/project/clip_fit.h"
+#include "tools/tool_panel.h"
 
 namespace tavelin::app {
 
@@ -159,6 +160,11 @@ void Brevel::apply_blur_fill() {
         m->extra.erase("fillsFrame");
         m->extra.erase("autoFrame");
     });
+}
+
+float blur_fill_amount(const core::MediaClip& clip) {
+    const core::Json* v = clip.extra.find("blurFillAmount");
+    return v && v->is_number() ? float(v->get<double>()) : 0.022f;
 }
 
 void Brevel::set_clip_framing(bool fill) {

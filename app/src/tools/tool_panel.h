@@ -42,6 +42,9 @@ std::string transition_chip_id(std::uint8_t kind);
 // The fade to black a clip carries: "fadeToBlack" kept within 0 and its length.
 double fade_to_black_of(const core::MediaClip& clip);
 
+// The blurred background's strength: "blurFillAmount" when it is a number, else 0.022.
+float blur_fill_amount(const core::MediaClip& clip);
+
 // After a transition was chosen: once while the view lives, the notice that the clip before
 // has no footage left to move during the transition.
 void transition_held_frame_notice(Brevel& view);

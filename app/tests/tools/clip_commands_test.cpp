@@ -4,6 +4,7 @@
 
 #include "brevel/timeline_tools.h"
 #include "tavelin/core/project/clip_fit.h"
+#include "tools/tool_panel.h"
 #include "tools_fixture.h"
 
 namespace tavelin::app {
@@ -231,6 +232,13 @@ TEST_F(Commands, BlurredBackgroundOnPicturesOnly) {
     EXPECT_FALSE(m("v").extra.contains("fillsFrame"));
     EXPECT_FALSE(m("v").extra.contains("autoFrame"));
     EXPECT_FALSE(m("s").extra.contains("blurFill"));
+
+    EXPECT_FLOAT_EQ(blur_fill_amount(m("v")), 0.022f);
+    for (const auto& [value, amount] :
+         {std::pair{"0.04", 0.04f}, std::pair{"1", 1.0f}, std::pair{R"("0.04")", 0.022f}}) {
+        m("v").extra.put("blurFillAmount", core::Json::parse(value));
+        EXPECT_FLOAT_EQ(blur_fill_amount(m("v")), amount) << value;
+    }
 }
 
 TEST_F(Commands, FitAndFillAndKeepPitch) {
