@@ -17,9 +17,22 @@ bool write_cursor_track_file(const std::filesystem::path& folder, const core::Cu
 }
 
 std::optional<core::CursorTrack> read_cursor_track_file(const std::filesystem::path& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size > kMaxCursorTrackBytes) return std::nullopt;
     const auto text = read_whole_file(path);
     if (!text) return std::nullopt;
     return core::read_cursor_track_json(*text);
+}
+
+FileStamp file_stamp(const std::filesystem::path& path) {
+    FileStamp stamp;
+    std::error_code ec;
+    const auto modified = std::filesystem::last_write_time(path, ec);
+    if (!ec) stamp.modified = modified;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec) stamp.size = size;
+    return stamp;
 }
 
 }  // namespace tavelin::media

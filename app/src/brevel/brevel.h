@@ -37,8 +37,10 @@
 #include "tavelin/core/channel.h"
 #include "tavelin/core/project/project.h"
 #include "tavelin/core/records/cursor_fx.h"
+#include "tavelin/core/records/transition.h"
 #include "tavelin/core/records/text_style.h"
 #include "tavelin/media/audio/playback.h"
+#include "tavelin/media/cursor_track_file.h"
 #include "ui/portal.h"
 #include "ui/ui.h"
 
@@ -62,6 +64,26 @@ enum class OpenTool : std::uint8_t {
     Infographic = 6,
 };
 inline constexpr std::uint8_t kNoContextTool = 255;
+
+// The clip the clip tools work on, with what its asset says.
+struct ToolClip {
+    core::MediaClip clip;
+    core::AssetKind kind = core::AssetKind::Video;
+    bool has_audio = false;
+};
+
+// Which clips a selected-clip command changes.
+enum class ClipTest : std::uint8_t {
+    Media,      // any media clip
+    Visual,     // its asset is in the project and is not sound only
+    Retimable,  // not a compound clip; its asset is in the project and is not a photo
+};
+
+// A pointer track file as it was when read: its time and size tell when to read it again.
+struct CursorTrackRead {
+    media::FileStamp stamp;
+    std::shared_ptr<const core::CursorTrack> track;
+};
 
 // The window's layers from bottom to top; a later one paints above an earlier one.
 enum class WindowLayer : std::uint8_t {
@@ -208,6 +230,48 @@ public:
     void reset_crop();
     // Opens the context tool, or closes it when it is the one open.
     void select_tool(std::uint8_t tool);
+
+    // ---- Clip tools and the selected-clip commands (app/src/tools).
+    // The primary selected clip when it is a media clip whose asset is in the project.
+    std::optional<ToolClip> selected_media_clip() const;
+    // The frame every selected-clip command shares: nothing without a selection; else one
+    // edit over the selected clips off locked tracks that pass the test, then the locked-track
+    // notice when any selected clip is on a locked track.
+    void change_selected_clips(ClipTest test,
+                               const std::function<void(core::Project&, core::Clip&)>& change);
+    void set_transition_in(core::TransitionKind kind, bool whole_track, double length);
+    void set_transition_direction(core::Direction direction);
+    void set_clip_speed(double speed);
+    void set_clip_volume(double volume);
+    void toggle_clip_mute();
+    void add_quick_fade(bool fade_in);
+    // 0 or less takes the fade to black off.
+    void set_fade_to_black(double length);
+    // 0 normal, 1 screen, 2 multiply, 3 overlay, 4 add, 5 darken, 6 softlight.
+    void set_blend_mode(std::uint8_t mode);
+    void apply_blur_fill();
+    void set_clip_framing(bool fill);
+    void set_keep_pitch();
+    // The first clip of the same track that ends within a frame of the clip's start.
+    std::optional<std::string> clip_before(const std::string& clip_id) const;
+    // The primary selected media clip and the playhead's time inside it.
+    std::optional<std::pair<std::string, double>> selected_clip_time_at_playhead() const;
+    // 0 previous, 1 next.
+    void jump_to_keyframe(std::uint8_t direction);
+    void jump_to_neighbour_keyframe(std::string_view property, std::uint8_t direction);
+    void toggle_transform_keyframe();
+    void toggle_property_keyframe(std::string_view property);
+    void toggle_volume_keyframe();
+    void set_motion_in_preset(std::uint8_t kind);
+    void set_motion_out_preset(std::uint8_t kind);
+    // Whether the clip's recording has a pointer track with clicks.
+    bool clip_has_clicks(const core::Clip& clip) const;
+    // The open tool panel shows its further choices.
+    bool tool_panel_more = false;
+    bool text_tool_more = false;
+    bool titles_more_shown = false;
+    // Set the first time the held-frame notice shows; it never shows again.
+    bool held_frame_notice_shown = false;
 
     // ---- Option chips of the panels.
     // How the primary selected media clip moves between keyframes: 0 smooth, 1 steady, else
@@ -641,7 +705,7 @@ public:
     // The value range (minimum, maximum) of the key graph's row 0..4 for the selection.
     std::pair<double, double> key_graph_range(std::size_t index) const;
     // The recording's pointer track of a media clip, read once per file; none without one.
-    std::shared_ptr<const core::CursorTrack> cursor_track_for_clip(const core::Clip& clip);
+    std::shared_ptr<const core::CursorTrack> cursor_track_for_clip(const core::Clip& clip) const;
     // The selected media clip with a readable pointer track, and its settings.
     std::optional<std::pair<std::string, core::CursorFx>> selected_cursor_fx();
     void set_cursor_size(core::CursorSize size);
@@ -650,7 +714,8 @@ public:
     void toggle_cursor_hide_still();
     void toggle_smooth_cursor();
     void toggle_cursor_effects();
-    std::map<std::string, std::shared_ptr<const core::CursorTrack>> cursor_track_cache;
+    // By file: what it held when it was read, none for a file that was no track.
+    mutable std::map<std::string, CursorTrackRead> cursor_track_cache;
 
     // ---- Stage cards (stage_cards.cpp).
     std::optional<ui::Box> render_cameras_card(ui::Ctx<Brevel>& cx);

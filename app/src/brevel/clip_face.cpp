@@ -264,7 +264,7 @@ ui::Box render_clip_face(Brevel& v, ui::Ctx<Brevel>& cx, const core::Clip& clip,
             for (std::size_t i = 0; i < times.size(); ++i)
                 box.child(tagged(div(), "keyframe-mark-" + std::to_string(i))
                               .absolute()
-                              .bottom(px(1))
+                              .top(px(1))
                               .left(px(std::max(static_cast<float>(times[i]) * pps - 5.0f, 0.0f)))
                               .text_size(10)
                               .text_color(rgb(0xFFD60A))

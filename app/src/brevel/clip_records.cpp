@@ -145,4 +145,8 @@ std::optional<core::TransitionIn> transition_in_from_json(const core::MediaClip&
     return *r;
 }
 
+core::TransitionIn transition_in_or_none(const core::MediaClip& clip) {
+    return transition_in_from_json(clip).value_or(core::TransitionIn{});
+}
+
 }  // namespace tavelin::app

@@ -26,6 +26,9 @@ std::optional<core::ChromaKey> read_clip_chroma_key(const core::Clip& clip);
 std::optional<core::Curves> read_clip_curves(const core::Clip& clip);
 // The clip's transition in as read, "none" kind included.
 std::optional<core::TransitionIn> transition_in_from_json(const core::MediaClip& clip);
+// What the panels show: a clip without a readable transition has kind none, 0.5 s and no
+// direction.
+core::TransitionIn transition_in_or_none(const core::MediaClip& clip);
 // The clip's look, or no filter at full strength with neutral adjustments.
 core::ClipLook clip_look(const core::Clip& clip);
 

@@ -12,6 +12,7 @@
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
+#include "tavelin/core/motion/bubble.h"
 #include "tavelin/core/transcript/timeline_words.h"
 #include "ui/measuring_canvas.h"
 
@@ -94,34 +95,26 @@ const char* tool_refusal(std::uint8_t tool) {
 }
 
 bool Brevel::tool_applies(std::uint8_t tool) const {
-    if (!selected_clip) return false;
-    auto it = project.clips.find(*selected_clip);
-    if (it == project.clips.end()) return false;
-    const core::Clip& clip = it->second;
-    const auto* m = clip.as<core::MediaClip>();
-    const core::Asset* asset = nullptr;
-    if (m)
-        if (auto a = project.assets.find(m->asset_id); a != project.assets.end())
-            asset = &a->second;
-    const bool picture = asset && asset->kind == core::AssetKind::Image;
-    const bool sound_only = asset && asset->kind == core::AssetKind::Audio;
-    const bool has_sound = m && asset && !picture && (sound_only || asset->has_audio);
+    const auto found = selected_media_clip();
+    if (!found) return false;
+    const core::AssetKind kind = found->kind;
+    const bool picture = kind == core::AssetKind::Image;
+    const bool sound_only = kind == core::AssetKind::Audio;
     switch (tool) {
         case kSpeed:
-            return m && asset && !picture;
+            return !picture && !found->clip.asset_id.starts_with("compound:");
         case kVolume:
-            return has_sound;
+            return found->has_audio;
         case kBeats:
-            return has_sound && !picture;
+            return found->has_audio && !picture;
         case kBubble:
-            return core::read_bubble(clip).has_value();
+            return core::clip_has_bubble(project.clips.at(found->clip.id));
         case kCursor:
-            return m && ((asset && asset->extra.contains("cursorTrack")) ||
-                         clip.extra().contains("cursorFx"));
+            return cursor_track_for_clip(project.clips.at(found->clip.id)) != nullptr;
         case kEffects:
-            return !sound_only && !(m && m->asset_id == "adjustment-layer");
+            return !sound_only && found->clip.asset_id != "adjustment-layer";
         default:
-            return !sound_only;
+            return tool <= 13 && !sound_only;
     }
 }
 
@@ -131,6 +124,12 @@ void Brevel::select_tool(std::uint8_t tool) {
         return;
     }
     context_tool = context_tool == tool ? kNoContextTool : tool;
+    tool_panel_more = false;
+}
+
+void close_tool_that_no_longer_applies(Brevel& v) {
+    if (v.context_tool != kNoContextTool && !v.tool_applies(v.context_tool))
+        v.context_tool = kNoContextTool;
 }
 
 void fold_context_toolbar(Brevel& v) {

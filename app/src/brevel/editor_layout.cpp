@@ -7,6 +7,7 @@
 #include "brevel/stage.h"
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
+#include "text/text_tool.h"
 
 namespace tavelin::app {
 
@@ -63,6 +64,8 @@ ui::AnyElement Brevel::render_main_content(ui::Ctx<Brevel>& cx) {
     row = render_library_drawer(std::move(row), cx);
     row.child(render_stage(cx));
     if (advanced_mode) row.child(render_inspector(cx));
+    if (!advanced_mode)
+        if (auto column = render_text_tool(*this, cx)) row.child(std::move(*column));
     editor.child(std::move(row));
     if (!advanced_mode) editor.child(render_bottom_bar(cx));
     editor.child(render_timeline(cx));

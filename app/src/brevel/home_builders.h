@@ -56,6 +56,8 @@ void fold_context_toolbar(Brevel& view);
 std::string context_toolbar_title(const Brevel& view);
 // The message a tool shows when it does not apply.
 const char* tool_refusal(std::uint8_t tool);
+// The main render's rule: an open tool that no longer fits the selection closes, silently.
+void close_tool_that_no_longer_applies(Brevel& view);
 
 // "menu-item-" and the label lower-cased with each space, "/" and "…" one "-".
 std::string menu_item_id(std::string_view label);

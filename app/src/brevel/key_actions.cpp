@@ -6,6 +6,7 @@
 #include "brevel/clip_records.h"
 #include "tavelin/core/records/transition.h"
 #include "shell/launch.h"
+#include "tools/tool_panel.h"
 #include "tavelin/core/transcript/timeline_words.h"
 
 namespace tavelin::app {
@@ -80,6 +81,7 @@ void Brevel::add_default_transition() {
                 m->transition_in = core::transition_in_to_json(dissolve);
         }
     });
+    transition_held_frame_notice(*this);
 }
 
 void Brevel::start_new_project() {

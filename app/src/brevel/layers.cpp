@@ -2,15 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <string_view>
 #include <unordered_map>
 
 #include "brevel/clip_records.h"
 #include "tavelin/core/edit/queries.h"
 #include "tavelin/core/motion/bubble.h"
+#include "tavelin/core/motion/cursor_overlay.h"
+#include "tavelin/core/motion/focus_view.h"
 #include "tavelin/core/project/clip_fit.h"
+#include "tavelin/core/records/cursor_fx.h"
 #include "tavelin/core/records/transition.h"
+#include "tavelin/media/cursor_track_file.h"
 #include "tavelin/media/look_presets.h"
 
 namespace tavelin::app {
@@ -159,6 +166,18 @@ RenderLayer held_copy(const Clip& prev, RenderLayer layer, const media::Transiti
         layer.opacity = float(tr->opacity);
     }
     layer.keyframes.reset();
+    // The held picture stays where the clip ended: steadying and auto zoom frozen there.
+    if (auto s = media::steady_offset_at(layer, layer.start + layer.duration))
+        layer.steady = media::SteadyData{
+            {{0.0, s->x, true}}, {{0.0, s->y, true}}, {{0.0, s->turn, true}}, s->zoom};
+    if (layer.focus_plan) {
+        const core::PictureView view =
+            core::focus_view_at(*layer.focus_plan, {layer.x, layer.y, layer.scale}, m.duration);
+        layer.x = view.x;
+        layer.y = view.y;
+        layer.scale = view.scale;
+        layer.focus_plan.reset();
+    }
     if (layer.effect && layer.effect->ease > 0) layer.effect.reset();
     layer.fade_out = 0;
     layer.start = side.start;
@@ -168,7 +187,108 @@ RenderLayer held_copy(const Clip& prev, RenderLayer layer, const media::Transiti
     return layer;
 }
 
+// The further masks of "moreMasks", each moved by its own numbered lanes; an element that is
+// no mask is left out.
+std::vector<media::MovingMask> extra_masks_of(const Clip& clip) {
+    std::vector<media::MovingMask> out;
+    const core::Json* list = clip.extra().find("moreMasks");
+    if (!list || !list->is_array()) return out;
+    std::size_t n = 0;
+    for (const core::Json& element : *list) {
+        ++n;
+        auto mask = core::json::from_value<core::Mask>(element);
+        if (!mask) continue;
+        const std::string k = std::to_string(n);
+        out.push_back({*mask, lane_of(clip, "maskX" + k), lane_of(clip, "maskY" + k),
+                       lane_of(clip, "maskScale" + k)});
+    }
+    return out;
+}
+
+std::optional<media::SteadyData> steady_of(const Clip& clip) {
+    const core::Json* steady = clip.extra().find("steady");
+    if (!steady || !steady->is_object()) return std::nullopt;
+    const auto zoom = steady->find("zoom");
+    if (zoom == steady->end() || !zoom->is_number()) return std::nullopt;
+    media::SteadyData s{lane_of(clip, "steadyX"), lane_of(clip, "steadyY"),
+                        lane_of(clip, "steadyTurn"), zoom->get<double>()};
+    if (s.x.empty()) return std::nullopt;
+    // Steadying always moves in straight lines between its samples.
+    for (Lane* lane : {&s.x, &s.y, &s.turn})
+        for (core::KeyPoint& k : *lane) k.linear = true;
+    return s;
+}
+
+struct CursorKey {
+    std::string path;
+    std::optional<std::filesystem::file_time_type> modified;
+    std::string fx;
+    auto operator<=>(const CursorKey&) const = default;
+};
+
+// One for the process: the preview and an export build layers at the same time.
+struct CursorCache {
+    std::mutex lock;
+    std::map<CursorKey, std::shared_ptr<const core::CursorOverlaySource>> prepared;
+    // Files that held no track, until they change.
+    std::map<std::string, media::FileStamp> failed;
+};
+
+CursorCache& cursor_cache() {
+    static CursorCache cache;
+    return cache;
+}
+
+std::shared_ptr<const core::CursorOverlaySource> cursor_data_for(const core::Project&,
+                                                                 const Clip& clip,
+                                                                 const core::Asset& asset) {
+    const auto fx = core::read_cursor_fx(clip);
+    if (!fx || !(fx->smooth || fx->highlight || fx->click != core::ClickFx::None)) return nullptr;
+    const core::Json* path = asset.extra.find("cursorTrack");
+    if (!path || !path->is_string()) return nullptr;
+    const std::string file = path->get<std::string>();
+    const media::FileStamp stamp = media::file_stamp(file);
+    CursorKey key{file, stamp.modified, {}};
+    write_cursor_fx_key(*fx, key.fx);
+    CursorCache& cache = cursor_cache();
+    {
+        std::lock_guard hold(cache.lock);
+        if (auto hit = cache.prepared.find(key); hit != cache.prepared.end()) return hit->second;
+        if (auto bad = cache.failed.find(file); bad != cache.failed.end() && bad->second == stamp)
+            return nullptr;
+    }
+    auto track = media::read_cursor_track_file(file);
+    std::lock_guard hold(cache.lock);
+    if (!track) {
+        cache.failed[file] = stamp;
+        return nullptr;
+    }
+    auto data = std::make_shared<const core::CursorOverlaySource>(
+        core::cursor_overlay_source(*track, *fx, file));
+    cache.failed.erase(file);
+    cache.prepared[key] = data;
+    return data;
+}
+
 }  // namespace
+
+void write_cursor_fx_key(const core::CursorFx& fx, std::string& out) {
+    static constexpr const char* sizes[] = {"normal", "large", "huge"};
+    static constexpr const char* clicks[] = {"none", "ripple", "spotlight"};
+    auto flag = [](bool b) { return b ? "true" : "false"; };
+    out.clear();
+    out += "{\"smooth\":";
+    out += flag(fx.smooth);
+    out += ",\"size\":\"";
+    out += sizes[std::min<std::size_t>(std::size_t(fx.size), 2)];
+    out += "\",\"click\":\"";
+    out += clicks[std::min<std::size_t>(std::size_t(fx.click), 2)];
+    out += "\",\"highlight\":";
+    out += flag(fx.highlight);
+    out += ",\"hideStill\":";
+    out += flag(fx.hide_still);
+    out += "}";
+}
 
 std::optional<RenderLayer> build_clip_layer(const core::Project& project, const Clip& clip) {
     const MediaClip* m = clip.as<MediaClip>();
@@ -198,7 +318,9 @@ std::optional<RenderLayer> build_clip_layer(const core::Project& project, const 
     l.flip = core::is_flipped_h(clip);
     l.crop = m->crop;
     if (l.flip) std::swap(l.crop.left, l.crop.right);
-    l.fade_out = std::min(m->duration, std::max(0.0, m->fade_out));
+    // The picture's fade to black is its own value; the sound's fade-out never darkens it.
+    l.fade_out =
+        std::min(m->duration, std::max(0.0, key_number(clip, "fadeToBlack").value_or(0.0)));
 
     const core::ClipLook look = clip_look(clip);
     l.color.look = media::find_look_preset(
@@ -221,6 +343,10 @@ std::optional<RenderLayer> build_clip_layer(const core::Project& project, const 
         }
         l.mask = std::move(mm);
     }
+    l.more_masks = extra_masks_of(clip);
+    l.chroma_key = read_clip_chroma_key(clip);
+    l.steady = steady_of(clip);
+    l.cursor = cursor_data_for(project, clip, *asset);
     l.shutter_angle = key_number(clip, "shutterAngle").value_or(180.0);
     l.motion_blur = key_is_true(clip, "motionBlur");
     l.blend = media::parse_blend_mode(core::blend_mode(clip).value_or(""));

@@ -199,8 +199,6 @@ bool stage_gesture_held(const Brevel& b);
 // The stage's release: a zoom box becomes a focus zoom, a layer drag one undo step.
 void finish_zoom_box(Brevel& b);
 std::optional<std::string> add_focus_zoom_at_playhead(Brevel& b, const core::ZoomBox& box);
-// The selected media clip and the playhead's time inside it.
-std::optional<std::pair<std::string, double>> selected_clip_time_at_playhead(const Brevel& b);
 void arm_zoom_box(Brevel& b);
 void redraw_selected_zoom(Brevel& b);
 std::optional<std::pair<core::MediaClip, core::FocusZoom>> find_selected_focus_zoom(
@@ -210,8 +208,6 @@ void set_selected_zoom_ease(Brevel& b, std::uint8_t ease);
 bool remove_selected_focus_zoom(Brevel& b);
 ui::Box render_canvas_overlay(Brevel& b, float W, float H);
 ui::Box render_zoom_tool(Brevel& b, ui::Ctx<Brevel>& cx);
-// The "Zoom" button of a selected media clip, and the zoom tool while it is open.
-ui::Box render_zoom_host(Brevel& b, ui::Ctx<Brevel>& cx);
 
 // ---- Geometry of the frame.
 // The frame in project pixels for the aspect.

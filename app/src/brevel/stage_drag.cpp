@@ -527,16 +527,8 @@ bool commit_stage_drag(Brevel& b) {
     return b.commit_change(std::move(d.snapshot), false, false);
 }
 
-std::optional<std::pair<std::string, double>> selected_clip_time_at_playhead(const Brevel& b) {
-    if (!b.selected_clip) return std::nullopt;
-    auto it = b.project.clips.find(*b.selected_clip);
-    if (it == b.project.clips.end() || !it->second.as<core::MediaClip>()) return std::nullopt;
-    const core::Clip& c = it->second;
-    return std::pair{c.id(), std::clamp(b.playhead - c.start(), 0.0, std::max(c.duration(), 0.0))};
-}
-
 std::optional<std::string> add_focus_zoom_at_playhead(Brevel& b, const core::ZoomBox& box) {
-    auto at = selected_clip_time_at_playhead(b);
+    auto at = b.selected_clip_time_at_playhead();
     if (!at) return std::nullopt;
     std::optional<std::string> id;
     b.edit([&](core::Project& p) { id = p.add_focus_zoom(at->first, box, at->second); });

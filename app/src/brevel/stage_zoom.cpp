@@ -39,7 +39,7 @@ double stepped_zoom_factor(double factor, double delta) {
 }
 
 void arm_zoom_box(Brevel& b) {
-    if (!selected_clip_time_at_playhead(b)) return;
+    if (!b.selected_clip_time_at_playhead()) return;
     stop_for_zoom_box(b);
     StageState& st = stage_state(b);
     st.zoom_box_mode = ZoomBoxMode::NewZoom;
@@ -146,22 +146,6 @@ Box render_zoom_tool(Brevel& b, ui::Ctx<Brevel>& cx) {
     row.child(chip_with("zoom-delete", "Delete zoom", false,
                         [](Brevel& v) { remove_selected_focus_zoom(v); }));
     return row;
-}
-
-Box render_zoom_host(Brevel& b, ui::Ctx<Brevel>& cx) {
-    constexpr std::uint8_t kZoomTool = 7;
-    Box host = div();
-    host.row().items(ui::Align::Center).gap(px(8));
-    if (!selected_clip_time_at_playhead(b)) return host;
-    Box open = option_chip("ctx-zoom", "Zoom", b.context_tool == kZoomTool);
-    open.on_click(cx.listener<ui::ClickEvent>(
-        [](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-            v.select_tool(kZoomTool);
-            lcx.notify();
-        }));
-    host.child(std::move(open));
-    if (b.context_tool == kZoomTool) host.child(render_zoom_tool(b, cx));
-    return host;
 }
 
 }  // namespace tavelin::app

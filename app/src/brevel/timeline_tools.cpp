@@ -250,39 +250,4 @@ void Brevel::mirror_selected_clips() {
     note_locked_targets(ids);
 }
 
-// Changes each picture clip off a locked track, keeping a filling clip filling and a fitting
-// one fitting.
-template <class F>
-static void refit_pictures(core::Project& p, const std::vector<std::string>& ids, F change) {
-    for (const auto& id : ids) {
-        if (p.clip_is_locked(id) || !has_picture(p, id)) continue;
-        auto* m = p.clips.at(id).as<core::MediaClip>();
-        core::MediaClip next = *m;
-        const double fill = core::clip_fill_scale(p, next), fit = core::clip_fit_scale(p, next);
-        change(next);
-        core::refit_clip_scale(p, next, next.transform.scale, fill, fit);
-        *m = std::move(next);
-    }
-}
-
-void Brevel::rotate_selected_clips() {
-    const auto ids = selected_clip_ids();
-    if (ids.empty()) return;
-    edit([&](core::Project& p) {
-        refit_pictures(p, ids, [](core::MediaClip& m) {
-            m.transform.rotation = std::fmod(m.transform.rotation + 90.0, 360.0);
-        });
-    });
-    note_locked_targets(ids);
-}
-
-void Brevel::reset_crop() {
-    const auto ids = selected_clip_ids();
-    if (ids.empty()) return;
-    edit([&](core::Project& p) {
-        refit_pictures(p, ids, [](core::MediaClip& m) { m.crop = core::Crop{}; });
-    });
-    note_locked_targets(ids);
-}
-
 }  // namespace tavelin::app

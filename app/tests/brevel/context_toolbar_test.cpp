@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+
 #include "brevel/home_builders.h"
 #include "brevel_fixture.h"
 #include "shown_window.h"
+#include "tavelin/media/cursor_track_file.h"
+#include "tools/tools_fixture.h"
 
 namespace tavelin::app {
 namespace {
@@ -40,26 +45,131 @@ core::Project three_kinds() {
 }
 
 TEST(ContextToolbar, WhichToolsApplyToWhichClip) {
+    tavelin::test::TempDir dir;
+    core::CursorTrack track;
+    track.samples = {{0.0, 0.1, 0.1}, {1.0, 0.5, 0.5}};
+    ASSERT_TRUE(media::write_cursor_track_file(dir.path(), track));
+    test::ViewFixture f;
+    Brevel& b = f.b();
+    core::Project p = test::tool_project();
+    test::add_media(p, "vs", test::kMain, "vid", 0, 2);
+    test::add_media(p, "vn", test::kMain, "mute", 2, 2);
+    test::add_media(p, "snd", test::kAudio, "song", 0, 2);
+    test::add_media(p, "ph", test::kMain, "photo", 4, 2);
+    test::add_media(p, "cmp", test::kMain, "compound:x", 6, 2);
+    test::add_media(p, "adj", test::kLocked, "adjustment-layer", 0, 2);
+    test::add_media(p, "bub", test::kLocked, "vid", 2, 2).extra.put("bubble", core::Json::object());
+    test::add_asset(p, "rec", core::AssetKind::Video, false);
+    p.assets.at("rec").extra.put("cursorTrack",
+                                 core::Json(media::cursor_track_path(dir.path()).string()));
+    test::add_media(p, "cur", test::kMain, "rec", 8, 2);
+    test::add_caption(p, "cap", 0, 2);
+    test::add_text(p, "txt", 2, 2);
+    test::add_media(p, "lost", test::kMain, "nothing", 10, 2);
+    b.project = p;
+    // Tools 0 to 13: Speed Volume Framing Look Transition Beats Animate Zoom Mask Cinematic
+    // Bubble Cursor Crop Effect.
+    struct Case {
+        const char* clip;  // none: nothing selected
+        const char* applies;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"vs", "11111111110011"},
+             {"vn", "10111011110011"},
+             {"snd", "11000100000000"},
+             {"ph", "00111011110011"},
+             {"cmp", "01111111110011"},
+             {"adj", "10111011110010"},
+             {"bub", "11111111111011"},
+             {"cur", "10111011110111"},
+             {"cap", "00000000000000"},
+             {"txt", "00000000000000"},
+             {"lost", "00000000000000"},
+             {nullptr, "00000000000000"},
+         }) {
+        if (c.clip)
+            b.select_clip(c.clip);
+        else
+            b.clear_selection();
+        for (std::uint8_t tool = 0; tool < 14; ++tool)
+            EXPECT_EQ(b.tool_applies(tool), c.applies[tool] == '1')
+                << (c.clip ? c.clip : "none") << " tool " << int(tool);
+    }
+}
+
+TEST(ContextToolbar, OpeningSwitchingClosingAndRefusing) {
     test::ViewFixture f;
     Brevel& b = f.b();
     b.project = three_kinds();
-    struct Case {
-        std::optional<std::string> clip;
-        std::uint8_t tool;
-        bool applies;
-    };
-    for (const Case& c : std::initializer_list<Case>{
-             {std::nullopt, 2, false}, {std::nullopt, 0, false}, {"c100", 0, true},
-             {"c100", 1, true},        {"c100", 5, true},        {"c100", 13, true},
-             {"song", 0, true},        {"song", 1, true},        {"song", 2, false},
-             {"song", 3, false},       {"song", 13, false},      {"photo", 0, false},
-             {"photo", 1, false},      {"photo", 5, false},      {"photo", 2, true},
-             {"photo", 10, false},     {"photo", 11, false},     {"gone", 2, false},
-         }) {
-        b.selected_clip = c.clip;
-        EXPECT_EQ(b.tool_applies(c.tool), c.applies)
-            << c.clip.value_or("none") << " " << int(c.tool);
-    }
+    b.select_clip("c100");
+    b.tool_panel_more = true;
+    b.select_tool(4);
+    EXPECT_EQ(b.context_tool, 4);
+    EXPECT_FALSE(b.tool_panel_more);
+    b.tool_panel_more = true;
+    b.select_tool(0);
+    EXPECT_EQ(b.context_tool, 0) << "switched";
+    EXPECT_FALSE(b.tool_panel_more);
+    b.tool_panel_more = true;
+    b.select_tool(0);
+    EXPECT_EQ(b.context_tool, kNoContextTool) << "a second click closes";
+    EXPECT_FALSE(b.tool_panel_more);
+
+    b.select_clip("song");
+    b.select_tool(1);
+    b.tool_panel_more = true;
+    b.select_tool(7);
+    EXPECT_EQ(b.context_tool, 1) << "a refusal keeps the open tool";
+    EXPECT_TRUE(b.tool_panel_more);
+    EXPECT_EQ(b.status_message, "Select a video or photo on the timeline first.");
+
+    // The render rule: a tool that no longer fits closes without a word.
+    b.status_message.reset();
+    b.select_clip("photo");
+    close_tool_that_no_longer_applies(b);
+    EXPECT_EQ(b.context_tool, kNoContextTool);
+    EXPECT_FALSE(b.status_message);
+    b.select_tool(2);
+    close_tool_that_no_longer_applies(b);
+    EXPECT_EQ(b.context_tool, 2);
+    b.clear_selection();
+    close_tool_that_no_longer_applies(b);
+    EXPECT_EQ(b.context_tool, kNoContextTool);
+}
+
+TEST(ContextToolbar, ACursorFileThatIsNoTrackIsReadOnceUntilItChanges) {
+    tavelin::test::TempDir dir;
+    const auto file = dir.path() / "cursor.json";
+    const std::string bad = "{ this is no cursor track, just as long as the good one ...... }";
+    core::CursorTrack track;
+    track.samples = {{0.0, 0.1, 0.1}};
+    std::string good = core::write_cursor_track_json(track);
+    ASSERT_TRUE(core::read_cursor_track_json(good));
+    test::ViewFixture f;
+    Brevel& b = f.b();
+    b.project = test::tool_project();
+    test::add_asset(b.project, "rec", core::AssetKind::Video, false);
+    b.project.assets.at("rec").extra.put("cursorTrack", core::Json(file.string()));
+    test::add_media(b.project, "cur", test::kMain, "rec", 0, 2);
+    const core::Clip& clip = b.project.clips.at("cur");
+
+    good.resize(std::max(good.size(), bad.size()), ' ');
+    std::string written = bad;
+    written.resize(good.size(), ' ');
+    auto write = [&](const std::string& text) { std::ofstream(file, std::ios::binary) << text; };
+    write(written);
+    const auto when = std::filesystem::last_write_time(file);
+    EXPECT_FALSE(b.cursor_track_for_clip(clip));
+    // A good track of the same size and time is not read: the file is taken as unchanged.
+    write(good);
+    std::filesystem::last_write_time(file, when);
+    EXPECT_FALSE(b.cursor_track_for_clip(clip));
+    std::filesystem::last_write_time(file, when + std::chrono::seconds(2));
+    EXPECT_TRUE(b.cursor_track_for_clip(clip));
+
+    // A file far larger than any track is refused without being read.
+    std::filesystem::resize_file(file, media::kMaxCursorTrackBytes + 1);
+    EXPECT_FALSE(media::read_cursor_track_file(file));
 }
 
 TEST(ContextToolbar, TitlesByTheSelectedClip) {

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 #include <tuple>
 
 #include "brevel/clip_records.h"
 #include "brevel/stage.h"
-#include "tavelin/media/frame_plan.h"
 #include "brevel_fixture.h"
+#include "tavelin/core/motion/cursor_overlay.h"
+#include "tavelin/core/motion/focus_view.h"
+#include "tavelin/media/cursor_track_file.h"
+#include "tavelin/media/frame_plan.h"
 
 namespace tavelin::app {
 namespace {
@@ -139,7 +143,7 @@ TEST(BuildClipLayer, ReadsTheClipsKeys) {
     set_key(p, "c100", "blend", R"("screen")");
     set_key(p, "c100", "mask", R"({"shape": "rect", "effect": "colour"})");
     media(p, "c100").crop.left = 0.1;
-    media(p, "c100").fade_out = 9;
+    set_key(p, "c100", "fadeToBlack", "9");
     auto l = build_clip_layer(p, p.clips.at("c100"));
     ASSERT_TRUE(l);
     EXPECT_TRUE(l->still);
@@ -160,6 +164,143 @@ TEST(BuildClipLayer, ReadsTheClipsKeys) {
     core::MediaClip adj = media(p, "c100");
     adj.asset_id = "adjustment-layer";
     EXPECT_FALSE(build_clip_layer(p, core::Clip(adj)));
+}
+
+TEST(BuildClipLayer, ThePictureFadesToBlackOnlyByItsOwnKey) {
+    struct Case {
+        const char* key;  // "fadeToBlack", or none
+        double sound_fade;
+        double fade_out;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"9", 0, 4}, {"-1", 0, 0}, {R"("2")", 0, 0}, {nullptr, 2, 0}, {"1.5", 3, 1.5}}) {
+        core::Project p = project_with_clips(1);
+        media(p, "c100").duration = 4;
+        media(p, "c100").fade_out = c.sound_fade;
+        if (c.key) set_key(p, "c100", "fadeToBlack", c.key);
+        auto l = build_clip_layer(p, p.clips.at("c100"));
+        ASSERT_TRUE(l);
+        EXPECT_DOUBLE_EQ(l->fade_out, c.fade_out)
+            << (c.key ? c.key : "none") << " " << c.sound_fade;
+    }
+}
+
+TEST(BuildClipLayer, SteadyingGreenScreenAndFurtherMasks) {
+    core::Project p = project_with_clips(1);
+    core::Clip& clip = p.clips.at("c100");
+    set_key(p, "c100", "steady", R"({"zoom": 1.1})");
+    EXPECT_FALSE(build_clip_layer(p, clip)->steady) << "no steadyX keyframes";
+    clip.set_keyframe("steadyX", 0.0, 0.01);
+    clip.set_keyframe("steadyX", 1.0, 0.02);
+    clip.set_keyframe("steadyY", 0.0, -0.01);
+    auto l = build_clip_layer(p, clip);
+    ASSERT_TRUE(l->steady);
+    EXPECT_DOUBLE_EQ(l->steady->zoom, 1.1);
+    ASSERT_EQ(l->steady->x.size(), 2u);
+    EXPECT_TRUE(l->steady->x[0].linear && l->steady->x[1].linear && l->steady->y[0].linear);
+    for (const char* bad : {"{}", "1.1", R"({"zoom": "1.1"})"}) {
+        set_key(p, "c100", "steady", bad);
+        EXPECT_FALSE(build_clip_layer(p, clip)->steady) << bad;
+    }
+
+    EXPECT_FALSE(build_clip_layer(p, clip)->chroma_key);
+    set_key(p, "c100", "chromaKey", R"({"g": 255})");
+    EXPECT_EQ(build_clip_layer(p, clip)->chroma_key, read_clip_chroma_key(clip));
+
+    set_key(p, "c100", "moreMasks",
+            R"([{"shape": "rect"}, 7, {"shape": "ellipse", "effect": "blur"}])");
+    clip.set_keyframe("maskX3", 0.0, 0.25);
+    clip.set_keyframe("maskX1", 0.0, 0.75);
+    l = build_clip_layer(p, clip);
+    ASSERT_EQ(l->more_masks.size(), 2u) << "the number is no mask";
+    EXPECT_EQ(l->more_masks[0].mask.shape, core::MaskShape::Rect);
+    ASSERT_EQ(l->more_masks[0].x.size(), 1u);
+    EXPECT_DOUBLE_EQ(l->more_masks[0].x[0].value, 0.75);
+    EXPECT_EQ(l->more_masks[1].mask.effect, core::MaskEffect::Blur);
+    ASSERT_EQ(l->more_masks[1].x.size(), 1u) << "the third element keeps its own lanes";
+    EXPECT_DOUBLE_EQ(l->more_masks[1].x[0].value, 0.25);
+    set_key(p, "c100", "moreMasks", R"({"shape": "rect"})");
+    EXPECT_TRUE(build_clip_layer(p, clip)->more_masks.empty());
+
+    // Mask lanes need a position lane; a scale lane alone moves nothing.
+    set_key(p, "c100", "mask", R"({"shape": "rect"})");
+    clip.set_keyframe("maskScale", 0.0, 2.0);
+    l = build_clip_layer(p, clip);
+    ASSERT_TRUE(l->mask);
+    EXPECT_TRUE(l->mask->x.empty() && l->mask->y.empty() && l->mask->scale.empty());
+}
+
+TEST(BuildClipLayer, CursorEffectsComeFromOneSharedCache) {
+    tavelin::test::TempDir dir;
+    core::CursorTrack track;
+    track.samples = {{0.0, 0.1, 0.1}, {1.0, 0.5, 0.5}, {2.0, 0.9, 0.2}};
+    ASSERT_TRUE(media::write_cursor_track_file(dir.path(), track));
+    core::Project p = project_with_clips(2);
+    p.assets.begin()->second.extra.put("cursorTrack",
+                                       core::Json(media::cursor_track_path(dir.path()).string()));
+    core::CursorFx still;
+    still.hide_still = true;
+    core::write_cursor_fx(still, p.clips.at("c100"));
+    EXPECT_FALSE(build_clip_layer(p, p.clips.at("c100"))->cursor) << "hiding alone draws nothing";
+    core::CursorFx fx;
+    fx.smooth = true;
+    fx.click = core::ClickFx::Ripple;
+    core::write_cursor_fx(fx, p.clips.at("c100"));
+    core::write_cursor_fx(fx, p.clips.at("c101"));
+    std::shared_ptr<const core::CursorOverlaySource> a, b;
+    std::thread one([&] { a = build_clip_layer(p, p.clips.at("c100"))->cursor; });
+    std::thread two([&] { b = build_clip_layer(p, p.clips.at("c101"))->cursor; });
+    one.join();
+    two.join();
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->samples.size(), 3u);
+    EXPECT_EQ(build_clip_layer(p, p.clips.at("c100"))->cursor,
+              build_clip_layer(p, p.clips.at("c101"))->cursor)
+        << "one entry for one file and one setting";
+
+    std::string key;
+    write_cursor_fx_key(fx, key);
+    EXPECT_EQ(
+        key,
+        R"({"smooth":true,"size":"normal","click":"ripple","highlight":false,"hideStill":false})");
+}
+
+TEST(BuildRenderLayers, TheHeldCopyStaysWhereTheClipEnded) {
+    core::Project p = project_with_clips(2);
+    p.assets.begin()->second.width = 1920;
+    p.assets.begin()->second.height = 1080;
+    media(p, "c101").transition_in = parse(R"({"kind": "slide", "duration": 0.5})");
+    core::FocusZoom z;
+    z.id = "z";
+    z.start = 1.0;
+    z.end = 5.0;
+    z.x = 0.5;
+    z.y = 0.5;
+    z.w = 0.25;
+    z.h = 0.25;
+    z.zoom_in = 0.2;
+    z.zoom_out = 0.0;
+    media(p, "c100").focus_zooms = std::vector<core::FocusZoom>{z};
+    core::Clip& first = p.clips.at("c100");
+    set_key(p, "c100", "steady", R"({"zoom": 1.2})");
+    first.set_keyframe("steadyX", 0.0, 0.0);
+    first.set_keyframe("steadyX", 2.0, 0.04);
+    auto own = build_clip_layer(p, first);
+    ASSERT_TRUE(own && own->focus_plan);
+    const core::PictureView end =
+        core::focus_view_at(*own->focus_plan, {own->x, own->y, own->scale}, 2.0);
+    auto plan = build_render_layers(p);
+    ASSERT_EQ(plan.size(), 3u);
+    const media::RenderLayer& held = plan[1].layer;
+    ASSERT_TRUE(plan[1].is_outgoing);
+    EXPECT_FALSE(held.focus_plan);
+    EXPECT_DOUBLE_EQ(held.scale, end.scale);
+    EXPECT_DOUBLE_EQ(held.x, end.x);
+    EXPECT_GT(held.scale, own->scale) << "the zoom was on at the clip's end";
+    ASSERT_TRUE(held.steady);
+    ASSERT_EQ(held.steady->x.size(), 1u);
+    EXPECT_DOUBLE_EQ(held.steady->x[0].value, 0.04);
+    EXPECT_DOUBLE_EQ(held.steady->zoom, 1.2);
 }
 
 core::FocusZoom zoom_box(const char* id, double start, double end, double x, double y, double w,

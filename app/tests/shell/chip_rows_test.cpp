@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "brevel/animation_chips.h"
 #include "shell/marks.h"
 #include "shell/option_chip_rows.h"
 #include "shell/theme.h"
+#include "tools/animation_chips.h"
 
 namespace tavelin::app {
 namespace {

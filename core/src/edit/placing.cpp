@@ -250,7 +250,7 @@ std::optional<std::string> Project::insert_freeze_frame(std::string_view clip_id
     freeze.keyframes.reset();
     freeze.focus_zooms.reset();
     freeze.extra.erase("fadeIn");
-    freeze.extra.erase("fadeOut");
+    freeze.extra.erase("fadeToBlack");
     freeze.extra.put("freeze", Json(true));
 
     const std::string track_id = source->track_id;

@@ -120,7 +120,7 @@ std::optional<std::string> Project::split_clip(std::string_view clip_id, double 
     trim_end_to(left, t);
     if (auto* m = left.as<MediaClip>()) {
         m->fade_out = 0;
-        m->extra.erase("fadeOut");
+        m->extra.erase("fadeToBlack");
     }
     trim_start_to(right, t);
     if (auto* m = right.as<MediaClip>()) {

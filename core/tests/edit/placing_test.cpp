@@ -234,6 +234,7 @@ TEST(FreezeFrame, InsertedAtTheFrameAndPushingTheRest) {
     m.speed = 2;
     m.fade_in = 1;
     m.extra.put("fadeIn", Json(1));
+    m.extra.put("fadeToBlack", Json(2));
     m.keyframes = KeyframeMap{{"x", {Keyframe{0, 1, {}}}}};
     put(p, m, "L");
     put(p, media("later", "M", 8, 1));
@@ -249,6 +250,7 @@ TEST(FreezeFrame, InsertedAtTheFrameAndPushingTheRest) {
     EXPECT_FALSE(f.keyframes);
     EXPECT_EQ(f.fade_in, 0.0);
     EXPECT_FALSE(f.extra.contains("fadeIn"));
+    EXPECT_FALSE(f.extra.contains("fadeToBlack"));
     EXPECT_TRUE(is_freeze_frame(p.clips.at(*id)));
     EXPECT_EQ(end_of(p, "a"), 4.0);
     const auto order = p.clips_on_track("M");

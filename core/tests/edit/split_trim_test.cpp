@@ -32,7 +32,7 @@ TEST(Split, FadesAndTransitionStayOnTheirSide) {
     m.transition_in = Json::object({{"kind", "fade"}});
     m.source_in = 1;
     m.extra.put("fadeIn", Json(1));
-    m.extra.put("fadeOut", Json(2));
+    m.extra.put("fadeToBlack", Json(2));
     put(p, m);
     const auto right_id = p.split_clip("a", 4);
     ASSERT_TRUE(right_id);
@@ -43,14 +43,14 @@ TEST(Split, FadesAndTransitionStayOnTheirSide) {
     EXPECT_EQ(left.fade_out, 0.0);
     EXPECT_TRUE(left.transition_in);
     EXPECT_TRUE(left.extra.contains("fadeIn"));
-    EXPECT_FALSE(left.extra.contains("fadeOut"));
+    EXPECT_FALSE(left.extra.contains("fadeToBlack"));
     EXPECT_EQ(right.start, 4.0);
     EXPECT_EQ(right.duration, 6.0);
     EXPECT_EQ(right.fade_in, 0.0);
     EXPECT_EQ(right.fade_out, 2.0);
     EXPECT_FALSE(right.transition_in);
     EXPECT_FALSE(right.extra.contains("fadeIn"));
-    EXPECT_TRUE(right.extra.contains("fadeOut"));
+    EXPECT_TRUE(right.extra.contains("fadeToBlack"));
     EXPECT_EQ(right.source_in, 5.0);
     EXPECT_NE(*right_id, "a");
 }

@@ -6,7 +6,8 @@
 
 namespace tavelin::app {
 
-std::shared_ptr<const core::CursorTrack> Brevel::cursor_track_for_clip(const core::Clip& clip) {
+std::shared_ptr<const core::CursorTrack> Brevel::cursor_track_for_clip(
+    const core::Clip& clip) const {
     const auto* m = clip.as<core::MediaClip>();
     if (!m) return nullptr;
     auto a = project.assets.find(m->asset_id);
@@ -14,13 +15,22 @@ std::shared_ptr<const core::CursorTrack> Brevel::cursor_track_for_clip(const cor
     const core::Json* path = a->second.extra.find("cursorTrack");
     if (!path || !path->is_string()) return nullptr;
     const std::string file = path->get<std::string>();
-    if (auto hit = cursor_track_cache.find(file); hit != cursor_track_cache.end()) return hit->second;
-    // A file that can't be read is tried again next time.
-    auto track = media::read_cursor_track_file(file);
-    if (!track) return nullptr;
-    auto shared = std::make_shared<const core::CursorTrack>(std::move(*track));
-    cursor_track_cache.emplace(file, shared);
+    // The toolbar asks on every render: a file is read again only once it changed, also one
+    // that held no track.
+    const media::FileStamp stamp = media::file_stamp(file);
+    if (auto hit = cursor_track_cache.find(file);
+        hit != cursor_track_cache.end() && hit->second.stamp == stamp)
+        return hit->second.track;
+    std::shared_ptr<const core::CursorTrack> shared;
+    if (auto track = media::read_cursor_track_file(file))
+        shared = std::make_shared<const core::CursorTrack>(std::move(*track));
+    cursor_track_cache[file] = CursorTrackRead{stamp, shared};
     return shared;
+}
+
+bool Brevel::clip_has_clicks(const core::Clip& clip) const {
+    const auto track = cursor_track_for_clip(clip);
+    return track && track->has_clicks();
 }
 
 std::optional<std::pair<std::string, core::CursorFx>> Brevel::selected_cursor_fx() {

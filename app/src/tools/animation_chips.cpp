@@ -1,4 +1,4 @@
-#include "brevel/animation_chips.h"
+#include "tools/animation_chips.h"
 
 #include <algorithm>
 #include <span>

@@ -1,0 +1,89 @@
+// The pieces every row of the tool panel is built from, so that all panels look alike.
+#include "brevel/click_notify.h"
+#include "qa/qa_registry.h"
+#include "shell/theme.h"
+#include "tools/tool_panel.h"
+
+namespace tavelin::app {
+
+using ui::Box;
+using ui::div;
+using ui::px;
+using ui::rem;
+
+Box tool_chip(const std::string& id, std::string label, bool selected) {
+    Box b = tagged_div(ui::ElementId(id));
+    b.py(px(5))
+        .px_(rem(0.625f))
+        .radius(8)
+        .border(1, rgb(selected ? palette::accent : palette::border))
+        .bg(selected ? rgba(palette::accent_tint) : rgb(palette::raised))
+        .text_size(12.5f)
+        .weight(selected ? 500 : 400)
+        .cursor(ui::Cursor::PointingHand);
+    b.child(ui::text(std::move(label)));
+    return b;
+}
+
+Box tool_tile(const std::string& id, std::string label, bool selected,
+              std::shared_ptr<const ui::Picture> picture) {
+    Box tile = tagged_div(ui::ElementId(id));
+    tile.w(px(60)).col().items(ui::Align::Center).gap(px(4)).cursor(ui::Cursor::PointingHand);
+    Box square = div();
+    square.size(px(52))
+        .radius(8)
+        .border(2, selected ? rgb(palette::accent) : ui::Color::transparent())
+        .bg(rgb(palette::surface))
+        .clip();
+    if (picture) square.child(ui::image(std::move(picture), ui::Fit::Fill).size(ui::full()));
+    tile.child(std::move(square));
+    tile.child(div()
+                   .text_size(11)
+                   .text_color(rgb(selected ? palette::text_bright : palette::text_muted))
+                   .child(ui::text(std::move(label))));
+    return tile;
+}
+
+bool& more_flag_for(Brevel& view, const std::string& id) {
+    if (id == "text-more") return view.text_tool_more;
+    if (id == "titles-more") return view.titles_more_shown;
+    return view.tool_panel_more;
+}
+
+Box more_toggle_button(const std::string& id, bool expanded, ui::Ctx<Brevel>& cx) {
+    Box b = tagged_div(ui::ElementId(id));
+    b.py(px(5))
+        .px_(rem(0.625f))
+        .radius(8)
+        .border(1, rgb(palette::border_strong))
+        .text_size(12.5f)
+        .text_color(rgb(palette::text_muted))
+        .self_align(ui::Align::Start)
+        .cursor(ui::Cursor::PointingHand);
+    b.child(ui::text(expanded ? "Fewer" : "More\u2026"));
+    b.on_click(on_click_notify(cx, [id](Brevel& v) {
+        bool& flag = more_flag_for(v, id);
+        flag = !flag;
+    }));
+    return b;
+}
+
+Box tool_section_label(std::string label) {
+    Box row = div();
+    row.row().items(ui::Align::Center).gap(px(6));
+    row.child(div().w(px(1)).h(px(24)).bg(rgb(palette::border)));
+    row.child(div()
+                  .text_size(10.5f)
+                  .weight(600)
+                  .text_color(rgb(palette::text_dim))
+                  .child(ui::text(std::move(label))));
+    return row;
+}
+
+Box tool_divider() {
+    Box line = div();
+    line.h(px(1)).w(ui::full()).shrink(0).bg(rgb(palette::border));
+    return line;
+}
+
+}  // namespace tavelin::app

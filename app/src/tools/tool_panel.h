@@ -1,0 +1,61 @@
+#pragma once
+// The tool panel of the open clip tool and the small builders its rows are made of.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "brevel/brevel.h"
+#include "ui/ui.h"
+
+namespace tavelin::app {
+
+// A pill choice; the caller attaches the click.
+ui::Box tool_chip(const std::string& id, std::string label, bool selected);
+// A picture over its label; without a picture the plain square shows.
+ui::Box tool_tile(const std::string& id, std::string label, bool selected,
+                  std::shared_ptr<const ui::Picture> picture);
+// "More…" / "Fewer": flips the flag its id names ("text-more" the text tool's, "titles-more"
+// the title list's, any other the tool panel's).
+ui::Box more_toggle_button(const std::string& id, bool expanded, ui::Ctx<Brevel>& cx);
+// The short label before a group of chips.
+ui::Box tool_section_label(std::string label);
+// The 1 px line between groups of controls.
+ui::Box tool_divider();
+// The flag more_toggle_button flips for an id.
+bool& more_flag_for(Brevel& view, const std::string& id);
+
+// The panel title of a tool.
+const char* tool_panel_title(std::uint8_t tool);
+// The open tool's controls for the tool clip; none without a tool clip.
+std::optional<ui::Box> render_tool_panel(Brevel& view, std::uint8_t tool, ui::Ctx<Brevel>& cx);
+
+// The sections built here, each for the tool clip.
+void add_transition_section(ui::Box& panel, Brevel& view, const ToolClip& clip, bool compact,
+                            ui::Ctx<Brevel>& cx);
+void add_animate_section(ui::Box& panel, Brevel& view, const ToolClip& clip, bool compact,
+                         ui::Ctx<Brevel>& cx);
+
+// The kind chips' label and id of a transition kind (0 to 27).
+const char* transition_label(std::uint8_t kind);
+std::string transition_chip_id(std::uint8_t kind);
+// The fade to black a clip carries: "fadeToBlack" kept within 0 and its length.
+double fade_to_black_of(const core::MediaClip& clip);
+
+// The blurred background's strength: "blurFillAmount" when it is a number, else 0.022.
+float blur_fill_amount(const core::MediaClip& clip);
+
+// After a transition was chosen: once while the view lives, the notice that the clip before
+// has no footage left to move during the transition.
+void transition_held_frame_notice(Brevel& view);
+
+// "Not moving", "1 keyframe" or the count of keyframe times.
+std::string keyframe_count_text(const core::Clip& clip);
+// The inspector's Animate section: the keyframe toggle, the jumps, the count and every
+// entrance and exit preset.
+ui::Box animate_section(const core::Clip& clip, double playhead, ui::Ctx<Brevel>& cx);
+// "volume-key": the volume keyframe at the playhead, and its words.
+std::string volume_key_text(const core::Clip& clip, double playhead);
+ui::Box volume_keyframe_button(const core::Clip& clip, double playhead, ui::Ctx<Brevel>& cx);
+
+}  // namespace tavelin::app
