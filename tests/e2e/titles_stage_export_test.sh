@@ -122,13 +122,14 @@ a, b = [list(map(int, v.split())) for v in sys.argv[1:3]]
 sys.exit(0 if all(abs(x - y) <= int(sys.argv[3]) for x, y in zip(a, b)) else 1)
 PY
 }
-red_at="$(harness_point_of preview 0.5 0.3 | tr ' ' ',')"
+# Inside the red box above the letters: 0.55 P0 over the title's middle (P0 = 0.045 H).
+red_at="$(harness_point_of preview 0.5 0.2752 | tr ' ' ',')"
 rect_at="$(harness_point_of preview 0.5 0.45 | tr ' ' ',')"
 ok=""
 for _ in $(seq 1 50); do
   ffmpeg -loglevel error -y -f x11grab -window_id "$wid" -i "$DISPLAY" -frames:v 1 "$shot"
   mapfile -t got < <(colours_at "$red_at" "$rect_at")
-  if near "${got[0]}" "255 0 0" 40 && near "${got[1]}" "59 156 255" 12; then ok=1; break; fi
+  if near "${got[0]}" "255 0 0" 12 && near "${got[1]}" "59 156 255" 12; then ok=1; break; fi
   sleep 0.2
 done
 [ -z "${TAVELIN_SHOT_DIR:-}" ] || cp "$shot" "$TAVELIN_SHOT_DIR/titles-stage.png"
