@@ -50,13 +50,16 @@ void fill_rounded_rect(std::span<std::uint8_t> canvas, std::uint32_t W, std::uin
         const float v = float(row) + 0.5f;
         for (auto col = std::int64_t(c0); col < std::int64_t(c1); ++col) {
             const float u = float(col) + 0.5f;
-            // The clip is a hard cut, not an edge.
-            if (u - 0.5f >= clip_x) break;
+            // The clip is a hard cut, not an edge: a pixel whose middle it passes is left out.
+            if (u >= clip_x) break;
             const float e =
                 std::clamp(std::min({u - x, x + width - u, v - y, y + height - v}), 0.0f, 1.0f);
             const float dx = std::max({u - (x + width - r), (x + r) - u, 0.0f});
             const float dy = std::max({v - (y + height - r), (y + r) - v, 0.0f});
-            const float k = std::clamp(r - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
+            // Under half a pixel of radius there is no corner to round: the formula would
+            // draw a square box at half strength.
+            const float k =
+                r < 0.5f ? 1.0f : std::clamp(r - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
             const float cov = e * k;
             if (!(cov > 0)) continue;
             const float A = std::min(cov * opacity, 1.0f);

@@ -721,7 +721,7 @@ TEST(StageText, TextTooWideForTheFrameShrinksToFitByItsWidestWord) {
     TitleLayer l;
     l.text = "Unbelievable";
     l.style = core::default_text_style();
-    l.style.size = 0.2f;
+    l.style.size = 0.5f;
     // With the frame wide enough the size comes from H alone, so the word's width is fixed.
     const float H = 200, W1 = 400;
     const float fit = text_fit_scale(l, W1, H);

@@ -130,6 +130,7 @@ TEST(StageText, RasterizedTextIsStraightRgba) {
     l.text = "W";
     l.style.size = 0.5f;
     l.style.color = "#ff0000";
+    l.style.outline = false;
     const auto renderer = load_builtin_fonts();
     const auto buf = rasterize_text_layers(*renderer, 64, 64, {l});
     ASSERT_EQ(buf.size(), 64u * 64u * 4u);

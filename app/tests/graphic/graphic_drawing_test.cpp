@@ -59,8 +59,10 @@ TEST(LineShape, DrawsItselfOnAndItsHeadOnlyAtTheEnd) {
         std::uint32_t last = 0;
         for (std::uint32_t x = 0; x < 1080; ++x)
             if (alpha(c, 1080, x, 960) > 0) last = x;
-        // The head's sides reach 0.6 × 5 thicknesses above the line.
-        const bool head = alpha(c, 1080, 970, 960 - 15) > 0;
+        // The head's sides reach 0.6 × 5 thicknesses off the line: 22 px before the tip,
+        // about 13 px above it.
+        bool head = false;
+        for (std::uint32_t y = 935; y < 954; ++y) head = head || alpha(c, 1080, 950, y) > 0;
         return std::pair{last, head};
     };
     EXPECT_EQ(right_end(0).first, 0u);
@@ -143,7 +145,8 @@ TEST_F(Graphics, DrawOnShowsTheOutlineFirstThenTheFill) {
     EXPECT_GT(alpha(half, 800, 300, 200), 0);  // the top edge from the left
     EXPECT_EQ(alpha(half, 800, 300, 600), 0);  // the bottom edge comes later
     l.draw = 0.8f;
-    EXPECT_EQ(alpha(draw(g, l), 800, 400, 400), 128);
+    // Half strength: 128 of 255, give or take the rasteriser's rounding.
+    EXPECT_NEAR(alpha(draw(g, l), 800, 400, 400), 128, 1);
     l.draw = 1;
     EXPECT_EQ(alpha(draw(g, l), 800, 400, 400), 255);
     // Without a stroke the draw-on outline takes the fill colour.

@@ -93,7 +93,8 @@ TEST_F(Layers, CaptionsSpeakTheirWordsInCapitalsAndMaskBleeps) {
     b.start = 1;
     b.duration = 0.4;
     p.clips.insert_or_assign("b", core::Clip(b));
-    EXPECT_EQ(at(1.0)[1].text.find("DAMN"), std::string::npos);
+    ASSERT_EQ(at(1.0).size(), 1u);
+    EXPECT_EQ(at(1.0)[0].text, "HELLO D*** WORLD");
     // Before its first word a caption has no spoken word.
     caption("late", front, 10, {{"x", 0.5}});
     EXPECT_FALSE(at(10.2).back().active_word);

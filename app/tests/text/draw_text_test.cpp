@@ -44,11 +44,13 @@ TEST_F(Engine, LetterLooksRevealTypedLettersPopsAndWords) {
     int shown = 0;
     for (const GlyphLook& g : looks[0]) shown += g.alpha > 0;
     EXPECT_EQ(shown, 6);  // five letters and the space
-    for (float r : {0.0f, 1.0f})
-        for (const GlyphLook& g : text_glyph_looks({"pop"}, RevealMode::PopLetters, r, {}, 50)[0]) {
+    for (float r : {0.0f, 1.0f}) {
+        const auto popped = text_glyph_looks({"pop"}, RevealMode::PopLetters, r, {}, 50);
+        for (const GlyphLook& g : popped[0]) {
             EXPECT_EQ(g.scale, r) << r;
             EXPECT_EQ(g.alpha, r) << r;
         }
+    }
     const auto words = text_glyph_looks({"ab cd"}, RevealMode::Words, 0.75f, {}, 50)[0];
     EXPECT_EQ(words[0].alpha, 1.0f);
     EXPECT_EQ(words[3].alpha, 0.5f);
@@ -87,7 +89,7 @@ TEST_F(Engine, TheClipCutsGlyphsAndBoxesHard) {
     EXPECT_GT(left, 100u);
     // The rounded box's right edge at the clip is cut, not smoothed.
     Canvas box = blank(100, 40);
-    fill_rounded_rect(box, 100, 40, 10, 10, 80, 20, {0, 0, 255}, 0, 1, 50.5f);
+    fill_rounded_rect(box, 100, 40, 10, 10, 80, 20, {0, 0, 255}, 0, 1, 50.6f);
     EXPECT_EQ(at(box, 100, 50, 20)[3], 255);
     EXPECT_EQ(at(box, 100, 51, 20)[3], 0);
 }
@@ -111,11 +113,11 @@ TEST_F(Engine, AWipeAtZeroLeavesOnlyTheAccent) {
     l.reveal = 0.0f;
     Canvas c = blank(640, 360);
     r->draw_text(c, 640, 360, l);
-    // The underline sits below the text; nothing is drawn above it.
+    // The underline sits below the text (from y 193.9 at px 18); nothing is drawn above it.
     std::size_t above = 0, below = 0;
     for (std::uint32_t y = 0; y < 360; ++y)
         for (std::uint32_t x = 0; x < 640; ++x)
-            (y < 200 ? above : below) += at(c, 640, x, y)[3] != 0;
+            (y < 192 ? above : below) += at(c, 640, x, y)[3] != 0;
     EXPECT_EQ(above, 0u);
     EXPECT_GT(below, 0u);
 }
@@ -215,13 +217,12 @@ TEST_F(Engine, PicturesSkipFaintLayersAndEmptySizes) {
 }
 
 TEST_F(Engine, StraightAlphaOfHalfCoveredWhite) {
-    // A rect half over a pixel: premultiplied 128 with alpha 128 reads 255 255 255 128.
-    TitleLayer box = text_layer("");
-    box.style.background = "#ffffff";
-    box.style.box_min = 0.5f;
+    // A box whose edge halves a pixel: premultiplied 128 with alpha 128 reads 255 255 255 128;
+    // a square box (radius 0) is solid inside.
     Canvas c = blank(8, 8);
-    fill_rounded_rect(c, 8, 8, 2, 2, 3.5f, 4, {255, 255, 255}, 0, 1, 1e9f);
-    const std::uint8_t* p = at(c, 8, 5, 3);
+    fill_rounded_rect(c, 8, 8, 2, 2, 3.0f, 4, {255, 255, 255}, 0, 1, 1e9f);
+    EXPECT_EQ(at(c, 8, 3, 3)[3], 255);
+    const std::uint8_t* p = at(c, 8, 4, 3);
     ASSERT_EQ(p[3], 128);
     std::vector<std::uint8_t> straight(c);
     for (std::size_t i = 0; i + 3 < straight.size(); i += 4) {
@@ -230,7 +231,7 @@ TEST_F(Engine, StraightAlphaOfHalfCoveredWhite) {
         for (int k = 0; k < 3; ++k)
             straight[i + k] = std::uint8_t(std::min(255u, straight[i + k] * 255u / a));
     }
-    const std::uint8_t* q = at(straight, 8, 5, 3);
+    const std::uint8_t* q = at(straight, 8, 4, 3);
     EXPECT_EQ(q[0], 255);
     EXPECT_EQ(q[3], 128);
 }

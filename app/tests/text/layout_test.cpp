@@ -26,12 +26,16 @@ TEST(TextSize, FollowsTheShorterOfOnePointSixWidthsAndTheHeight) {
 TEST(TextFit, AWordTwiceTheRoomDrawsAtHalfSize) {
     TitleLayer l;
     l.text = "MMMMMMMM";
+    l.style.size = 0.5f;
     const FontFace& f = R().display_font("inter-black");
-    const float P0 = base_text_size(l.style, 1, 1080, 1920);
+    // With H the shorter of 1.6 W and H, P0 is 100 px whatever the width.
+    const float H = 200, P0 = 100;
     const float word = R().shape_run(f, l.text, P0, P0, 0).width;
     // The frame width at which that one word is twice 0.88 W.
     const float W = word / 1.76f;
-    EXPECT_NEAR(R().fit_factor(f, l.text, base_text_size(l.style, 1, W, 1920), W), 0.5f, 1e-4);
+    ASSERT_EQ(base_text_size(l.style, 1, W, H), P0);
+    EXPECT_NEAR(text_fit_scale(l, W, H), 0.5f, 1e-4);
+    l.style.size = 0.05f;
     // The widest word decides, not the widest line: a long line of short words fits as is.
     l.text = "a b c d e f g h i j k l m n o p q r s t u v w x y z a b c d e f g h";
     EXPECT_EQ(text_fit_scale(l, 1080, 1920), 1.0f);
