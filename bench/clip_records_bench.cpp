@@ -25,7 +25,7 @@ TextStyle busy_style() {
 void BM_StyleLaidOverBase(benchmark::State& state) {
     const TextStyle base = default_text_style();
     const Json stored = json::to_value(busy_style());
-    for (auto _ : state) benchmark::DoNotOptimize(text_style_over(base, stored));
+    for (auto _ : state) benchmark::DoNotOptimize(clip_text_style(stored, base));
 }
 BENCHMARK(BM_StyleLaidOverBase);
 

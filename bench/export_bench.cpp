@@ -89,7 +89,7 @@ std::string project_json(const std::string& src, bool dressed) {
     if (dressed)
         clips +=
             ", \"t\": {\"type\": \"text\", \"id\": \"t\", \"trackId\": \"t1\", \"start\": 0.0, "
-            "\"duration\": 54.0, \"text\": \"Our headline\", \"style\": {\"fontSize\": 96}, "
+            "\"duration\": 54.0, \"text\": \"Our headline\", \"style\": {\"size\": 0.089}, "
             "\"transform\": {\"x\": 0.5, \"y\": 0.8, \"scale\": 1, \"rotation\": 0.0, "
             "\"opacity\": 1.0}}";
     return "{\"schemaVersion\": 1, \"id\": \"bench\", \"name\": \"bench\", \"createdAt\": "
@@ -103,6 +103,41 @@ std::string project_json(const std::string& src, bool dressed) {
            "false, \"solo\": false, \"locked\": false, \"hidden\": false}, {\"id\": \"v1\", "
            "\"kind\": \"video\", \"name\": \"Video 1\", \"muted\": false, \"solo\": false, "
            "\"locked\": false, \"hidden\": false}], \"clips\": {" +
+           clips + "}, \"markers\": [], \"transcripts\": {}, \"coverTime\": 0.0}";
+}
+
+// 30 s of the source in a 9:16 frame, with a caption clip every 2 s or without any.
+std::string captions_json(const std::string& src, bool captions) {
+    std::string clips =
+        "\"a\": {\"type\": \"media\", \"id\": \"a\", \"trackId\": \"v1\", \"start\": 0.0, "
+        "\"duration\": 30.0, \"assetId\": \"src\", \"sourceIn\": 0.0, \"speed\": 1.0, "
+        "\"volume\": 1.0, \"fadeIn\": 0.0, \"fadeOut\": 0.0, \"audioMuted\": false, "
+        "\"transform\": {\"x\": 0.5, \"y\": 0.5, \"scale\": 1, \"rotation\": 0.0, "
+        "\"opacity\": 1.0}, \"crop\": {\"top\": 0.0, \"right\": 0.0, \"bottom\": 0.0, "
+        "\"left\": 0.0}}";
+    for (int i = 0; captions && i < 15; ++i) {
+        const std::string id = "c" + std::to_string(i);
+        clips += ", \"" + id + "\": {\"type\": \"caption\", \"id\": \"" + id +
+                 "\", \"trackId\": \"t1\", \"start\": " + std::to_string(2.0 * i) +
+                 ", \"duration\": 2.0, \"preset\": \"\", \"highlightColor\": \"#ffe000\", "
+                 "\"style\": {\"highlight\": \"#ffe000\"}, \"transform\": {\"x\": 0.5, "
+                 "\"y\": 0.8, \"scale\": 1, \"rotation\": 0.0, \"opacity\": 1.0}, \"words\": ["
+                 "{\"text\": \"these\", \"start\": 0.0, \"end\": 0.4}, "
+                 "{\"text\": \"words\", \"start\": 0.5, \"end\": 0.9}, "
+                 "{\"text\": \"are\", \"start\": 1.0, \"end\": 1.4}, "
+                 "{\"text\": \"spoken\", \"start\": 1.5, \"end\": 1.9}]}";
+    }
+    return "{\"schemaVersion\": 1, \"id\": \"bench\", \"name\": \"bench\", \"createdAt\": "
+           "\"2026-01-01T00:00:00.000Z\", \"updatedAt\": \"2026-01-01T00:00:00.000Z\", "
+           "\"settings\": {\"aspect\": \"9:16\", \"fps\": 30, \"background\": \"#000000\"}, "
+           "\"assets\": {\"src\": {\"id\": \"src\", \"kind\": \"video\", \"name\": \"src.mp4\", "
+           "\"duration\": 60.0, \"width\": 1920, \"height\": 1080, \"hasAudio\": true, "
+           "\"src\": \"" +
+           src +
+           "\"}}, \"tracks\": [{\"id\": \"t1\", \"kind\": \"text\", \"name\": \"Text\", "
+           "\"muted\": false, \"solo\": false, \"locked\": false, \"hidden\": false}, "
+           "{\"id\": \"v1\", \"kind\": \"video\", \"name\": \"Video 1\", \"muted\": false, "
+           "\"solo\": false, \"locked\": false, \"hidden\": false}], \"clips\": {" +
            clips + "}, \"markers\": [], \"transcripts\": {}, \"coverTime\": 0.0}";
 }
 
@@ -250,6 +285,25 @@ int main(int argc, char** argv) {
     ratio("ffmpeg / ours", peers[1], peers[0], ">= 1.0");
     if (peers.size() > 2) ratio("melt / ours", peers[2], peers[0], ">= 1.5");
     ratio("ffmpeg plain / ours with look, title and fill", peers[1], look, ">= 0.8");
+    // Captions drawn by the text engine over a 9:16 export, against the same without them.
+    const std::string bare = (dir / "bare.json").string(), captioned = (dir / "captioned.json").string();
+    std::ofstream(bare) << captions_json(src, false);
+    std::ofstream(captioned) << captions_json(src, true);
+    Peer without{"ours, 9:16 without captions", (dir / "bare.mp4").string(), {}, {}, {}};
+    without.argv = {ours, bare, without.out};
+    Peer with{"ours, 9:16 caption every 2 s", (dir / "captioned.mp4").string(), {}, {}, {}};
+    with.argv = {ours, captioned, with.out};
+    for (int r = 0; r < rounds; ++r)
+        for (Peer* p : {&without, &with}) {
+            fs::remove(p->out);
+            const Timing t = timed(p->argv);
+            p->wall.push_back(t.wall);
+            p->cpu.push_back(t.cpu);
+        }
+    for (const Peer* p : {&without, &with})
+        std::printf("%-32s wall %7.2f s  cpu %7.2f s\n", p->name.c_str(), median(p->wall),
+                    median(p->cpu));
+    ratio("ours with captions / without", with, without, "<= 1.3");
     for (const Peer* p : {&peers[0], &peers[1], &look}) {
         std::printf("%s rounds:", p->name.c_str());
         for (std::size_t i = 0; i < p->wall.size(); ++i)

@@ -4,7 +4,9 @@
 set(TAVELIN_DEPS_DIR "$ENV{TAVELIN_DEPS_DIR}" CACHE PATH "Unpacked pinned sources")
 # A folder configured before a pin was added lacks the new source: fetch again.
 set(TAVELIN_PERSON_TFLITE_NAME mediapipe-selfie_segmentation-0.1.1675465747/selfie_segmentation.tflite)
-if(NOT TAVELIN_DEPS_DIR OR NOT EXISTS ${TAVELIN_DEPS_DIR}/${TAVELIN_PERSON_TFLITE_NAME})
+set(TAVELIN_LAST_FONT_NAME expo-google-fonts-noto-emoji-0.4.7/LICENSE_FONT)
+if(NOT TAVELIN_DEPS_DIR OR NOT EXISTS ${TAVELIN_DEPS_DIR}/${TAVELIN_PERSON_TFLITE_NAME}
+   OR NOT EXISTS ${TAVELIN_DEPS_DIR}/${TAVELIN_LAST_FONT_NAME})
   execute_process(
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/fetch-sources
     OUTPUT_VARIABLE fetched OUTPUT_STRIP_TRAILING_WHITESPACE

@@ -41,6 +41,7 @@
 #include "tavelin/core/records/text_style.h"
 #include "tavelin/media/audio/playback.h"
 #include "tavelin/media/cursor_track_file.h"
+#include "text/text_renderer.h"
 #include "ui/portal.h"
 #include "ui/ui.h"
 
@@ -744,6 +745,8 @@ public:
 
     // ---- Fields used across the view (start values as the view starts).
     core::Project project;
+    // The view's one text renderer: the stage draws its titles with it, built with the view.
+    std::shared_ptr<const TextRenderer> text_renderer = load_builtin_fonts();
     std::deque<ProjectSnapshot> undo_stack;
     std::deque<ProjectSnapshot> redo_stack;
     // What undo or redo restored last, which the project equals until its next change: the

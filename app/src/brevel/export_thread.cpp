@@ -7,12 +7,11 @@
 #include <memory>
 
 #include "brevel/layers.h"
-#include "graphic/title_layers.h"
 #include "shell/program_log.h"
 #include "tavelin/media/encoder.h"
 #include "tavelin/media/probe.h"
-#include "text/draw_text.h"
-#include "text/title_reveal.h"
+#include "text/export_texts.h"
+#include "text/text_renderer.h"
 
 namespace tavelin::app {
 
@@ -88,17 +87,10 @@ media::ExportSettings build_export_settings(const core::Project& project, std::s
     s.video.bit_rate = video_bit_rate(s.width, s.height, s.rate_num, s.rate_den, format, level);
     for (const auto& item : build_render_layers(project)) s.layers.push_back(item.layer);
     s.mix = std::move(mix);
-    // Without titles nothing is drawn over the frames, so a plain frame can pass untouched.
-    const bool titled = std::any_of(project.clips.begin(), project.clips.end(), [](const auto& c) {
-        const auto* text = c.second.template as<core::TextClip>();
-        return text && !text->text.empty();
-    });
-    if (!titled) return s;
-    auto copy = std::make_shared<const core::Project>(project);
-    s.draw = [copy](std::span<std::uint8_t> canvas, std::uint32_t w, std::uint32_t h, double t) {
-        for (const core::TextClip* text : title_layers_at(*copy, t))
-            draw_text_element(canvas, w, h, *text, text_reveal_at(*text, t));
-    };
+    // Without texts nothing is drawn over the frames, so a plain frame can pass untouched.
+    if (!project_has_texts(project)) return s;
+    s.draw = draw_export_texts(std::make_shared<const core::Project>(project),
+                               std::shared_ptr<const TextRenderer>(load_builtin_fonts()));
     return s;
 }
 

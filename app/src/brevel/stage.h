@@ -20,7 +20,8 @@
 #include "tavelin/core/records/mask.h"
 #include "tavelin/core/records/text_style.h"
 #include "tavelin/media/compositor.h"
-#include "text/char_reveal.h"
+#include "text/text_renderer.h"
+#include "text/title_layer.h"
 #include "ui/geometry.h"
 #include "ui/image.h"
 
@@ -106,23 +107,8 @@ struct MaskBox {
     ItemGeometry geometry;
 };
 
-// One title on the stage at a time, in place; its letters as far as its animations have
-// revealed them.
-struct TitleLayer {
-    std::string clip_id;
-    std::string text;
-    core::TextStyle style;
-    float x = 0.5f, y = 0.5f;
-    float opacity = 1.0f;
-    float scale = 1.0f;
-    float shift = 0.0f;  // vertical offset, fraction of the frame height
-    float rotation = 0.0f;
-    RevealInputs reveal;
-    bool operator==(const TitleLayer&) const = default;
-};
-
 struct StageTextCache {
-    std::optional<std::vector<TitleLayer>> layers;
+    std::optional<std::vector<TitleLayer>> layers;  // compared by text_render_key_eq
     std::uint32_t width = 0, height = 0;
     std::shared_ptr<const ui::Picture> image;
 };
@@ -285,14 +271,10 @@ core::Bubble::Size bubble_size_for_scale(double scale);
 double stepped_zoom_factor(double factor, double delta);
 
 // ---- Text.
-// Straight RGBA at w × h.
-std::vector<std::uint8_t> rasterize_text_layers(std::uint32_t w, std::uint32_t h,
+// Straight RGBA at w × h, drawn by the text engine.
+std::vector<std::uint8_t> rasterize_text_layers(const TextRenderer& renderer, std::uint32_t w,
+                                                std::uint32_t h,
                                                 const std::vector<TitleLayer>& layers);
-void unpremultiply(std::span<std::uint8_t> rgba);
-// Live layers are drawn as toolkit text; the others go into the stage text image.
-bool needs_text_image(const TitleLayer& layer);
-// The text fit factor: 1, or 0.88·W over the widest line when that is wider.
-float measure_text_block(const TitleLayer& layer, float W, float H);
 // A title drawn live by the toolkit over the frame, W x H window px.
 ui::Box stage_text_element(const TitleLayer& layer, float W, float H);
 

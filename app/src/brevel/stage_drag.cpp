@@ -77,12 +77,12 @@ void set_transform_at(core::Clip& clip, double t, const core::Transform& v) {
 
 std::optional<core::TextStyle> effective_text_style(const core::Clip& clip) {
     if (const auto* t = clip.as<core::TextClip>())
-        return core::text_style_over(core::default_text_style(), t->style);
+        return core::clip_text_style(t->style, core::default_text_style());
     if (const auto* c = clip.as<core::CaptionClip>()) {
         core::TextStyle base = core::default_text_style();
         base.size = 0.044f;
         base.uppercase = true;
-        return core::text_style_over(base, c->style);
+        return core::clip_text_style(c->style, base);
     }
     return std::nullopt;
 }

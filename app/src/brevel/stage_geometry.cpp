@@ -47,7 +47,7 @@ float stage_text_tool_height(const Brevel& b) {
     for (const std::string& id : b.selected_clip_ids()) {
         const core::TextClip* t = b.project.clips.at(id).as<core::TextClip>();
         if (!t) continue;
-        const core::TextStyle style = core::text_style_over(core::default_text_style(), t->style);
+        const core::TextStyle style = core::clip_text_style(t->style, core::default_text_style());
         if (style.graphic) ++graphics;
     }
     if (graphics >= 2) return 200.0f;

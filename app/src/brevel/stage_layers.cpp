@@ -1,6 +1,5 @@
 // What the stage shows at the playhead: the media pictures it asks the preview engine for,
 // the titles over them, and the on-screen box of each.
-#include <QString>
 #include <algorithm>
 #include <cmath>
 
@@ -10,7 +9,8 @@
 #include "graphic/title_layers.h"
 #include "brevel/stage_items.h"
 #include "graphic/track_buckets.h"
-#include "text/title_reveal.h"
+#include "graphic/line_shape.h"
+#include "text/text_layout.h"
 
 namespace tavelin::app {
 
@@ -37,14 +37,6 @@ std::optional<media::SteadyOffset> stage_steady_at(const media::RenderLayer& l, 
     s->y = round_to(s->y, 10000);
     s->turn = round_to(s->turn, 100);
     return s;
-}
-
-// A title's animation shows whole while its text is being edited on the stage.
-RevealInputs title_reveal(const Brevel& b, const std::string& clip_id, const core::TextStyle& style,
-                          std::string_view text, double local, double duration) {
-    const auto& editing = stage_state(b).text_edit_clip;
-    if (editing && *editing == clip_id) return {};
-    return text_reveal_at(style, text, local, duration);
 }
 
 }  // namespace
@@ -169,12 +161,9 @@ ItemGeometry canvas_item_geometry(const core::Graphic& gr, float rotation, float
         const ui::Point e{p.x + gr.dx * W, p.y + gr.dy * H};
         const ui::Point c{(p.x + e.x) / 2 + gr.bend * -gr.dy * H, (p.y + e.y) / 2 + gr.bend * gr.dx * W};
         float x0 = p.x, x1 = p.x, y0 = p.y, y1 = p.y;
-        for (int i = 0; i <= 12; ++i) {
-            const float t = float(i) / 12.0f, u = 1 - t;
-            const float bx = u * u * p.x + 2 * u * t * c.x + t * t * e.x;
-            const float by = u * u * p.y + 2 * u * t * c.y + t * t * e.y;
-            x0 = std::min(x0, bx), x1 = std::max(x1, bx);
-            y0 = std::min(y0, by), y1 = std::max(y1, by);
+        for (const CurvePoint& q : sample_quadratic_curve({p.x, p.y}, {c.x, c.y}, {e.x, e.y}, 12)) {
+            x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
+            y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
         }
         g.kind = ItemGeometry::Line;
         g.line_start = p;
@@ -196,67 +185,28 @@ ItemGeometry canvas_item_geometry(const core::Graphic& gr, float rotation, float
 }
 
 ItemGeometry text_item_geometry(const TitleLayer& l, float fit, float W, float H) {
-    const float R = std::min(1.6f * W, H);
-    const float f = l.style.size * R * l.scale * fit;
-    float n = 0;
-    for (unsigned char ch : l.text) n += (ch & 0xC0) != 0x80;
-    const float ew = n * f * 0.56f;
-    const float lines = std::max(std::ceil(ew / (0.88f * W)), 1.0f);
+    const TextRenderer& r = measuring_renderer();
+    const FontFace& font = r.display_font(l.style.font);
+    const float P0 = base_text_size(l.style, l.scale, W, H);
+    const float c = std::max(l.scale, 0.05f);
+    const float px = P0 * fit;
     ItemGeometry g;
     g.cx = l.x * W;
-    g.cy = (l.y + l.shift) * H;
-    g.w = 0.4f * f + std::min(ew, 0.88f * W);
-    g.h = lines * f * 1.15f;
+    g.cy = (l.y + l.y_offset) * H;
     g.text = true;
+    if (!std::isfinite(px) || !(px > 0) || !std::isfinite(c)) return g;
+    const std::string text = l.style.uppercase ? upper_case_text(l.text) : l.text;
+    const auto lines = r.layout_lines(font, text, px / c, 0.88f * W);
+    float widest = 0;
+    for (const std::string& line : lines)
+        widest = std::max(widest, r.shape_run(font, line, px, px, l.style.letter_spacing).width);
+    g.w = widest;
+    g.h = float(std::max<std::size_t>(lines.size(), 1)) * 1.15f * px;
     return g;
 }
 
 std::vector<TitleLayer> stage_title_layers(const Brevel& b, double t) {
-    std::vector<TitleLayer> out;
-    for (const core::TextClip* c : title_layers_at(b.project, t)) {
-        const double local = t - c->start;
-        const core::Clip& clip = b.project.clips.at(c->id);
-        TitleLayer l;
-        l.clip_id = c->id;
-        l.text = c->text;
-        l.style = core::text_style_over(core::default_text_style(), c->style);
-        l.x = float(clip.value_at("x", local));
-        l.y = float(clip.value_at("y", local));
-        l.scale = float(c->transform.scale);
-        l.opacity = float(std::clamp(c->transform.opacity, 0.0, 1.0));
-        l.rotation = float(c->transform.rotation);
-        const std::string shown = l.style.uppercase ? QString::fromStdString(l.text).toUpper().toStdString() : l.text;
-        l.reveal = title_reveal(b, c->id, l.style, shown, local, c->duration);
-        out.push_back(std::move(l));
-    }
-    // Captions over the titles, their words as one line of text.
-    const auto showing = clips_per_track<core::Clip>(b.project, [t](const core::Clip& clip) {
-        const auto* c = clip.as<core::CaptionClip>();
-        return c && c->start <= t && t < c->end() ? &clip : nullptr;
-    });
-    for (std::size_t ti = 0; ti < b.project.tracks.size(); ++ti) {
-        if (b.project.tracks[ti].hidden) continue;
-        for (const core::Clip* shown : showing[ti]) {
-            const core::Clip& clip = *shown;
-            const auto* c = clip.as<core::CaptionClip>();
-            TitleLayer l;
-            l.clip_id = c->id;
-            for (const core::CaptionWord& w : c->words)
-                l.text += (l.text.empty() ? "" : " ") + w.text;
-            if (l.text.empty()) continue;
-            l.style = *effective_text_style(clip);
-            l.x = float(c->transform.x);
-            l.y = float(c->transform.y);
-            l.scale = float(c->transform.scale);
-            l.opacity = float(std::clamp(c->transform.opacity, 0.0, 1.0));
-            if (l.style.anim_in == core::Anim::PopWords)
-                l.reveal = caption_reveal_at(c->words, t - c->start);
-            else
-                l.reveal = text_reveal_at(l.style, l.text, t - c->start, c->duration);
-            out.push_back(std::move(l));
-        }
-    }
-    return out;
+    return title_layers_at(b.project, stage_state(b).text_edit_clip, t);
 }
 
 std::vector<LayerBox> preview_layer_boxes(Brevel& b) {
@@ -275,10 +225,11 @@ std::vector<LayerBox> preview_layer_boxes(Brevel& b) {
     for (const TitleLayer& l : stage_title_layers(b, b.playhead)) {
         if (l.style.paper) continue;
         if (l.style.graphic)
-            out.push_back({l.clip_id, canvas_item_geometry(*l.style.graphic, l.rotation, l.x,
-                                                           l.y + l.shift, W, H)});
+            out.push_back(
+                {l.clip_id, canvas_item_geometry(*l.style.graphic, l.style.graphic->rotation, l.x,
+                                                 l.y + l.y_offset, W, H)});
         else
-            out.push_back({l.clip_id, text_item_geometry(l, measure_text_block(l, W, H), W, H)});
+            out.push_back({l.clip_id, text_item_geometry(l, text_fit_scale(l, W, H), W, H)});
     }
     return out;
 }

@@ -8,6 +8,10 @@
 
 #include "brevel/clip_records.h"
 #include "brevel/stage.h"
+#include "tavelin/core/records/graphic.h"
+#include "text/builtin_fonts.h"
+#include "text/text_layers.h"
+#include "text/text_layout.h"
 #include "tavelin/core/edit/queries.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
@@ -38,9 +42,8 @@ std::string stage_timecode(double playhead) {
 }
 
 ui::Color style_colour(const std::string& hex) {
-    unsigned v = 0xFFFFFF;
-    if (hex.size() == 7 && hex[0] == '#') std::sscanf(hex.c_str() + 1, "%x", &v);
-    return ui::Color::rgb(v);
+    const core::Rgb c = core::parse_hex_color(hex);
+    return ui::Color::rgb((unsigned(c.r) << 16) | (unsigned(c.g) << 8) | c.b);
 }
 
 Box with_tip(Box b, const char* text) {
@@ -54,35 +57,35 @@ std::string stage_timecode_text(double playhead) {
     return stage_timecode(playhead);
 }
 
-// A title the toolkit draws as text at its place, size and opacity, centred in a box of the
-// frame's height and 88 % of its width (by the scale), so it wraps only where it would anyway.
-// Under the text: its shadow, then its outline as eight black copies around it.
+// A title the toolkit draws as text at its place, size and opacity in the style's built-in
+// family, centred in a box of the frame's height and 88 % of its width (by the scale), so it
+// wraps only where it would anyway. Under the text: its shadow, then its outline as the
+// engine's ring of sixteen black copies.
 Box stage_text_element(const TitleLayer& l, float W, float H) {
-    const float D = l.style.size * std::min(1.6f * W, H) * l.scale * measure_text_block(l, W, H);
+    const float D = base_text_size(l.style, l.scale, W, H) * text_fit_scale(l, W, H);
     const float w = std::max(l.scale, 0.05f) * 0.88f * W;
+    const BuiltinFont& font = builtin_font_table()[builtin_font_index(l.style.font)];
     Box b = div();
     b.absolute()
         .left(px(l.x * W - w / 2))
-        .top(px((l.y + l.shift) * H - H / 2))
+        .top(px((l.y + l.y_offset) * H - H / 2))
         .w(px(w))
         .h(px(H))
         .opacity(l.opacity)
         .text_size(std::max(D, 1.0f))
-        .weight(900)
+        .family(std::string(font.family))
+        .weight(font.weight)
         .text_center();
-    std::string text = l.text;
-    if (l.style.uppercase)
-        for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
     auto copy = [&](float dx, float dy, ui::Color colour) {
         Box t = div();
         t.absolute().left(px(dx)).top(px(dy)).w(px(w)).h(px(H)).center().text_color(colour);
-        t.child(ui::text(text));
+        t.child(ui::text(l.text));
         return t;
     };
     if (l.style.shadow) b.child(copy(0.06f * D, 0.06f * D, ui::Color::rgb(0).with_alpha(0.55f)));
     if (l.style.outline)
-        for (int k = 0; k < 8; ++k) {
-            const float a = float(k) * 0.125f * 2.0f * float(M_PI);
+        for (int k = 0; k < 16; ++k) {
+            const float a = float(k) * 22.5f * float(M_PI) / 180.0f;
             b.child(copy(std::cos(a) * 0.09f * D, std::sin(a) * 0.09f * D, ui::Color::rgb(0)));
         }
     b.child(copy(0, 0, style_colour(l.style.color)));
@@ -96,9 +99,7 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
     const bool text_tool_area = !big_preview && (advanced_mode || tall);
 
     // Titles: those drawn live, and the picture of the rest.
-    std::vector<TitleLayer> live, pictured;
-    for (TitleLayer& l : stage_title_layers(*this, playhead))
-        (needs_text_image(l) ? pictured : live).push_back(std::move(l));
+    auto [pictured, live] = split_text_layers(stage_title_layers(*this, playhead));
     std::shared_ptr<const ui::Picture> text_image = refresh_stage_text_image(*this, pictured, W, H);
 
     for (const auto& pic : st.images_to_release)

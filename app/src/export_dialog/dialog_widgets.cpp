@@ -86,12 +86,12 @@ Box progress_bar(double fraction) {
 
 std::optional<core::TextStyle> stage_text_style(const core::Clip& clip) {
     if (const auto* text = clip.as<core::TextClip>())
-        return core::text_style_over(core::default_text_style(), text->style);
+        return core::clip_text_style(text->style, core::default_text_style());
     if (const auto* caption = clip.as<core::CaptionClip>()) {
         core::TextStyle base = core::default_text_style();
         base.size = 0.044f;
         base.uppercase = true;
-        return core::text_style_over(base, caption->style);
+        return core::clip_text_style(caption->style, base);
     }
     return std::nullopt;
 }

@@ -15,5 +15,9 @@ struct File {
 std::span<const File> icons();
 // The UI faces (Inter Regular, Medium, SemiBold), then the script fonts.
 std::span<const File> fonts();
+// The text engine's display fonts in their table order, then its nine fallbacks.
+std::span<const File> title_fonts();
+// The licence texts of those fonts, named by font id or by the Debian package they come from.
+std::span<const File> font_licences();
 
 }  // namespace tavelin::embedded

@@ -7,6 +7,8 @@ namespace tavelin::app {
 std::vector<std::span<const uint8_t>> builtin_fonts() {
     std::vector<std::span<const uint8_t>> out;
     for (const auto& f : embedded::fonts()) out.emplace_back(f.bytes.data(), f.bytes.size());
+    // The title faces, so live text on the stage and the drawer cards can name their family.
+    for (const auto& f : embedded::title_fonts()) out.emplace_back(f.bytes.data(), f.bytes.size());
     return out;
 }
 

@@ -7,7 +7,8 @@
 
 namespace tavelin::app {
 
-// In launch order: the UI faces (Inter Regular, Medium, SemiBold), then the script fonts.
+// In launch order: the UI faces (Inter Regular, Medium, SemiBold), the script fonts, then the
+// text engine's title fonts.
 std::vector<std::span<const uint8_t>> builtin_fonts();
 // Adds them all; a font that can't be added is ignored.
 void add_builtin_fonts(ui::App& app);

@@ -2,24 +2,29 @@
 // How each character of an animated text is drawn at one moment: letters typed, words faded
 // or popped in, letters risen or popped. Pure arithmetic, two counters kept between letters.
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace tavelin::app {
 
-enum class RevealMode : std::uint8_t {
+enum class RevealMode : std::uint32_t {
     None = 0,
-    Typed = 1,
-    WordsFade = 2,
-    LettersRise = 3,
-    LettersPop = 5,
-    WordsPop = 6,
-    WordsPopAt = 7,
+    Typewriter = 1,
+    Words = 2,
+    Rise = 3,
+    Wipe = 4,  // a clip of the whole text, not a look of its letters
+    PopLetters = 5,
+    PopWords = 6,
+    CaptionWords = 7,
 };
 
-struct CharLook {
+// How one character is drawn; the neutral look is the default.
+struct GlyphLook {
     float alpha = 1.0f;
-    float offset = 0.0f;  // px, downwards
+    float dy = 0.0f;  // px, downwards
     float scale = 1.0f;
-    int word = -1;  // the word the character pops with; -1 for none
+    float word = -1.0f;  // the word the character pops with; -1 for none
 };
 
 // What is fixed for one text at one moment.
@@ -35,15 +40,17 @@ struct RevealInputs {
     bool operator==(const RevealInputs&) const = default;
 };
 
-// Whether a text drawn with these inputs is drawn a character at a time.
-bool reveals_by_character(const RevealInputs& in);
-
 // One pass over a text's characters.
 class CharReveal {
 public:
     explicit CharReveal(const RevealInputs& in) : in_(in) {}
     // One call per character in text order.
-    CharLook next(char32_t c);
+    GlyphLook next(char32_t c);
+    // The end of a line ends the word in progress.
+    void end_line() {
+        if (in_word_) word_ += 1.0f;
+        in_word_ = false;
+    }
 
 private:
     RevealInputs in_;
@@ -51,5 +58,11 @@ private:
     float word_ = 0.0f;
     bool in_word_ = false;
 };
+
+// The looks of a text's lines, one list a line indexed by character; the letter and word
+// counts are taken over all the lines, each at least 1.
+std::vector<std::vector<GlyphLook>> text_glyph_looks(const std::vector<std::string>& lines,
+                                                     RevealMode mode, float reveal,
+                                                     std::optional<float> wiggle, float px);
 
 }  // namespace tavelin::app

@@ -88,15 +88,15 @@ TEST(ExportSettings, TitlesArePaintedFromACopyOfTheProjectAndOnlyWhenThereAreAny
     title.start = 1.0;
     title.duration = 2.0;
     title.text = "HELLO";
-    title.style = core::Json{{"color", "#ff0000"}, {"fontSize", 200}};
+    title.style = core::Json{{"color", "#ff0000"}, {"size", 0.15}};
     project.clips.emplace("t1", core::Clip(title));
 
     auto s = build_export_settings(project, "/tmp/out.mp4", 360, 0, ExportFormat::Mp4, 1, {});
     EXPECT_EQ(s.width, 360u);
     EXPECT_EQ(s.height, 640u);
     ASSERT_TRUE(s.draw);
-    ASSERT_EQ(title_layers_at(project, 1.5).size(), 1u);
-    EXPECT_TRUE(title_layers_at(project, 3.0).empty());
+    ASSERT_EQ(title_layers_at(project, std::nullopt, 1.5).size(), 1u);
+    EXPECT_TRUE(title_layers_at(project, std::nullopt, 3.0).empty());
     project.clips.clear();  // the painter keeps its own copy
 
     auto red_pixels = [&](double t) {
@@ -113,6 +113,30 @@ TEST(ExportSettings, TitlesArePaintedFromACopyOfTheProjectAndOnlyWhenThereAreAny
     // With no title at all nothing is painted over the frames.
     EXPECT_FALSE(
         build_export_settings(project, "/tmp/out.mp4", 360, 0, ExportFormat::Mp4, 1, {}).draw);
+}
+
+TEST(ExportSettings, ACaptionAloneIsPaintedToo) {
+    auto project = core::new_project("p");
+    core::CaptionClip caption;
+    caption.id = "c1";
+    caption.track_id = project.tracks.front().id;
+    caption.start = 0.0;
+    caption.duration = 2.0;
+    caption.words.resize(2);
+    caption.words[0].text = "HELLO";
+    caption.words[1].text = "THERE";
+    caption.words[1].start = 0.5;
+    caption.style = core::Json{{"color", "#00ff00"}};
+    project.clips.emplace("c1", core::Clip(caption));
+    auto s = build_export_settings(project, "/tmp/out.mp4", 360, 0, ExportFormat::Mp4, 1, {});
+    ASSERT_TRUE(s.draw);
+    std::vector<std::uint8_t> canvas(std::size_t(s.width) * s.height * 4, 0);
+    for (std::size_t i = 3; i < canvas.size(); i += 4) canvas[i] = 255;
+    s.draw(canvas, s.width, s.height, 1.0);
+    int green = 0;
+    for (std::size_t i = 0; i < canvas.size(); i += 4)
+        if (canvas[i + 1] > 200 && canvas[i + 2] < 60 && canvas[i] < 60) ++green;
+    EXPECT_GT(green, 100);
 }
 
 }  // namespace

@@ -143,7 +143,7 @@ struct StageTracks {
     }
 };
 
-TEST(FrameAfterEdit, TitlesDrawBottomTrackFirstAndCaptionsLastFromTheTopTrack) {
+TEST(FrameAfterEdit, EveryKindOfClipDrawsBottomTrackFirstAndByStartOnATrack) {
     StageTracks st;
     st.title("t1", st.high, 0.5, "high late");
     st.title("t0", st.high, 0.0, "high early");
@@ -154,19 +154,20 @@ TEST(FrameAfterEdit, TitlesDrawBottomTrackFirstAndCaptionsLastFromTheTopTrack) {
     st.caption("c0", st.high, 3.0, {"later"});
     st.caption("empty", st.high, 0.0, {});
     st.s.b.playhead = 1.0;
-    EXPECT_EQ(st.shown(), (std::vector<std::string>{"a:low", "t0:high early", "t1:high late",
-                                                    "c9:top line", "c1:bottom"}));
+    // A caption on a track behind a title stays behind it; captions show in capitals.
+    EXPECT_EQ(st.shown(), (std::vector<std::string>{"a:low", "c1:BOTTOM", "c9:TOP LINE",
+                                                    "empty:", "t0:high early", "t1:high late"}));
     // A hidden track shows neither its titles nor its captions.
     st.s.b.project.find_track(st.high)->hidden = true;
-    EXPECT_EQ(st.shown(), (std::vector<std::string>{"a:low", "c1:bottom"}));
-    EXPECT_EQ(title_layers_at(st.s.b.project, 1.0).size(), 1u);
+    EXPECT_EQ(st.shown(), (std::vector<std::string>{"a:low", "c1:BOTTOM"}));
+    EXPECT_EQ(title_layers_at(st.s.b.project, std::nullopt, 1.0).size(), 2u);
 }
 
 TEST(FrameAfterEdit, AnEditedCaptionShowsItsNewWordsOnTheNextFrame) {
     StageTracks st;
     st.caption("c", st.high, 0.0, {"old", "words"});
     st.s.b.playhead = 1.0;
-    ASSERT_EQ(st.shown(), (std::vector<std::string>{"c:old words"}));
+    ASSERT_EQ(st.shown(), (std::vector<std::string>{"c:OLD WORDS"}));
     st.s.f.with([](Brevel& v, ui::Ctx<Brevel>& cx) {
         v.edit([](core::Project& p) {
             auto* c = p.clips.at("c").as<core::CaptionClip>();
@@ -175,7 +176,7 @@ TEST(FrameAfterEdit, AnEditedCaptionShowsItsNewWordsOnTheNextFrame) {
         });
         cx.notify();
     });
-    EXPECT_EQ(st.shown(), (std::vector<std::string>{"c:old new"}));
+    EXPECT_EQ(st.shown(), (std::vector<std::string>{"c:OLD NEW"}));
     st.s.f.with([](Brevel& v, ui::Ctx<Brevel>& cx) {
         v.edit([](core::Project& p) { p.clips.at("c").as<core::CaptionClip>()->start = 2.0; });
         cx.notify();

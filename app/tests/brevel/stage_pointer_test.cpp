@@ -630,7 +630,7 @@ TEST(StageLayers, SteadyingIsRoundedAndAHeldFrameKeepsItsSourceTime) {
     }
 }
 
-TEST(StageText, ShadowAndOutlineDrawNineBlackCopiesUnderTheText) {
+TEST(StageText, ShadowAndOutlineDrawTheEnginesSixteenBlackCopiesUnderTheText) {
     TitleLayer l;
     l.text = "Hello";
     l.style = core::default_text_style();
@@ -638,8 +638,8 @@ TEST(StageText, ShadowAndOutlineDrawNineBlackCopiesUnderTheText) {
         bool shadow, outline;
         std::size_t kids;
     };
-    for (const Case& c : {Case{false, false, 1}, Case{true, false, 2}, Case{false, true, 9},
-                          Case{true, true, 10}}) {
+    for (const Case& c : {Case{false, false, 1}, Case{true, false, 2}, Case{false, true, 17},
+                          Case{true, true, 18}}) {
         l.style.shadow = c.shadow;
         l.style.outline = c.outline;
         EXPECT_EQ(stage_text_element(l, 960, 540).kids().size(), c.kids) << c.shadow << c.outline;
@@ -665,7 +665,7 @@ TEST(StageText, ATypedTitleShowsOnlyTheLettersTypedSoFarUnlessItIsBeingEdited) {
         s.b.playhead = t;
         const auto layers = stage_title_layers(s.b, t);
         EXPECT_EQ(layers.size(), 1u);
-        return ink_beside_middle(rasterize_text_layers(480, 270, layers), 480);
+        return ink_beside_middle(rasterize_text_layers(*s.b.text_renderer, 480, 270, layers), 480);
     };
     const auto whole = halves(1.0);
     ASSERT_GT(whole.first, 100);
@@ -710,25 +710,28 @@ TEST(StageText, ACaptionPoppingItsWordsCountsTheWordsShownSoFar) {
     s.b.project.clips.emplace(c.id, core::Clip(c));
     const auto layers = stage_title_layers(s.b, 2.59);
     ASSERT_EQ(layers.size(), 1u);
-    EXPECT_EQ(layers[0].reveal.mode, RevealMode::WordsPopAt);
-    EXPECT_NEAR(layers[0].reveal.progress, 1.5f, 1e-4);
+    EXPECT_EQ(layers[0].reveal_mode, RevealMode::CaptionWords);
+    EXPECT_NEAR(layers[0].reveal, 1.5f, 1e-4);
     // Without the pop the words show whole.
     s.b.project.clips.at("cap").as<core::CaptionClip>()->style = core::Json::object();
-    EXPECT_EQ(stage_title_layers(s.b, 2.59)[0].reveal.mode, RevealMode::None);
+    EXPECT_EQ(stage_title_layers(s.b, 2.59)[0].reveal_mode, RevealMode::None);
 }
 
-TEST(StageText, TextTooWideForTheFrameShrinksToFit) {
+TEST(StageText, TextTooWideForTheFrameShrinksToFitByItsWidestWord) {
     TitleLayer l;
-    l.text = "A line of some length";
+    l.text = "Unbelievable";
     l.style = core::default_text_style();
-    l.style.size = 0.2f;
-    // With the frame wide enough the size comes from H alone, so the text's width is fixed.
+    l.style.size = 0.5f;
+    // With the frame wide enough the size comes from H alone, so the word's width is fixed.
     const float H = 200, W1 = 400;
-    const float fit = measure_text_block(l, W1, H);
+    const float fit = text_fit_scale(l, W1, H);
     ASSERT_LT(fit, 1.0f);
     const float widest = 0.88f * W1 / fit;
-    EXPECT_NEAR(measure_text_block(l, widest / 1.76f, H), 0.5f, 1e-4f);
-    EXPECT_EQ(measure_text_block(l, widest / 0.8f, H), 1.0f);
+    EXPECT_NEAR(text_fit_scale(l, widest / 1.76f, H), 0.5f, 1e-4f);
+    EXPECT_EQ(text_fit_scale(l, widest / 0.8f, H), 1.0f);
+    // A line of short words wraps rather than shrinks.
+    l.text = "a b c d e f g h i j k l m n o p";
+    EXPECT_EQ(text_fit_scale(l, W1, H), 1.0f);
 }
 
 TEST(BlendPreview, SizesFollowTheShownFrameWithinLimits) {

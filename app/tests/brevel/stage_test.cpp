@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "stage_fixture.h"
+#include "text/text_layers.h"
 #include "tavelin/core/motion/bubble.h"
 
 namespace tavelin::app::test {
@@ -80,8 +81,8 @@ TEST(StageText, DecorationsAndLetterAnimationsGoToTheImage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TitleLayer l;
-        l.style = core::text_style_over(core::default_text_style(), c.style);
-        EXPECT_EQ(needs_text_image(l), c.image);
+        l.style = core::clip_text_style(c.style, core::default_text_style());
+        EXPECT_EQ(split_text_layers({l}).first.size(), c.image ? 1u : 0u);
     }
 }
 
@@ -124,20 +125,14 @@ TEST(StageText, AValueThatIsNotANumberNeverReusesTheImage) {
     EXPECT_NE(refresh_stage_text_image(f.b(), {l}, 100, 50), first);
 }
 
-TEST(StageText, UnpremultiplyRoundsDownAndLeavesClearAndSolidPixels) {
-    std::vector<std::uint8_t> px = {64, 32, 0, 128, 10, 20, 30, 0, 10, 20, 30, 255, 200, 0, 0, 100};
-    unpremultiply(px);
-    const std::vector<std::uint8_t> want = {127, 63, 0, 128, 10, 20, 30, 0,
-                                            10,  20, 30, 255, 255, 0, 0, 100};
-    EXPECT_EQ(px, want);
-}
-
 TEST(StageText, RasterizedTextIsStraightRgba) {
     TitleLayer l;
     l.text = "W";
     l.style.size = 0.5f;
     l.style.color = "#ff0000";
-    const auto buf = rasterize_text_layers(64, 64, {l});
+    l.style.outline = false;
+    const auto renderer = load_builtin_fonts();
+    const auto buf = rasterize_text_layers(*renderer, 64, 64, {l});
     ASSERT_EQ(buf.size(), 64u * 64u * 4u);
     bool red = false;
     for (std::size_t i = 0; i < buf.size(); i += 4)
@@ -214,18 +209,24 @@ TEST(StageBoxes, GraphicsAreAtLeastTwoPixelsAndCarryTheirTurn) {
     EXPECT_TRUE(g.graphic && g.unfilled);
 }
 
-TEST(StageBoxes, TextBoxesGrowWithTheirLetters) {
+TEST(StageBoxes, TextBoxesAreTheEnginesLinesOfLetters) {
     TitleLayer l;
     l.style.size = 0.05f;
     // R = min(1.6 W, H) = 540, so the letters are 27 px.
     ItemGeometry g = text_item_geometry(l, 1, 960, 540);
-    EXPECT_FLOAT_EQ(g.w, 0.4f * 27);
+    EXPECT_FLOAT_EQ(g.w, 0);
     EXPECT_FLOAT_EQ(g.h, 27 * 1.15f);
     EXPECT_TRUE(g.text);
-    l.text = std::string(100, 'a');
+    const TextRenderer& r = measuring_renderer();
+    l.text = "Hello";
     g = text_item_geometry(l, 1, 960, 540);
-    EXPECT_FLOAT_EQ(g.w, 0.4f * 27 + 0.88f * 960);
-    EXPECT_FLOAT_EQ(g.h, std::ceil(100 * 27 * 0.56f / (0.88f * 960)) * 27 * 1.15f);
+    EXPECT_FLOAT_EQ(g.w, r.shape_run(r.display_font("inter-black"), "Hello", 27, 27, 0).width);
+    // Long texts wrap within 0.88 of the width.
+    l.text = "";
+    for (int i = 0; i < 40; ++i) l.text += "word ";
+    g = text_item_geometry(l, 1, 960, 540);
+    EXPECT_LE(g.w, 0.88f * 960);
+    EXPECT_GT(g.h, 2 * 27 * 1.15f);
 }
 
 TEST(StageBoxes, PaperAndBackgroundLayersGetNoBox) {

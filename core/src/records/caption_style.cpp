@@ -7,7 +7,7 @@
 
 namespace tavelin::core {
 
-TextStyle caption_base_style() {
+TextStyle graphic_default_style() {
     TextStyle style = default_text_style();
     style.size = 0.044f;
     style.uppercase = true;
@@ -27,7 +27,7 @@ std::optional<CaptionStylePreset> read_caption_style_file(const std::filesystem:
     const auto style = value.find("style");
     if (name == value.end() || !name->is_string() || style == value.end()) return std::nullopt;
     return CaptionStylePreset{name->get<std::string>(),
-                              text_style_over(caption_base_style(), *style)};
+                              clip_text_style(*style, graphic_default_style())};
 }
 
 TextStyle brand_caption_style(const BrandKit& kit) {

@@ -19,6 +19,29 @@ const json::EnumSpec<GKind>& describe(json::Tag<GKind>) {
     return spec;
 }
 
+namespace {
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+Rgb parse_hex_color(std::string_view text) {
+    while (!text.empty() && text.front() == '#') text.remove_prefix(1);
+    if (text.size() < 6) return {};
+    std::uint8_t bytes[3];
+    for (int i = 0; i < 3; ++i) {
+        const int hi = hex_digit(text[2 * i]), lo = hex_digit(text[2 * i + 1]);
+        if (hi < 0 || lo < 0) return {};
+        bytes[i] = std::uint8_t(hi * 16 + lo);
+    }
+    return {bytes[0], bytes[1], bytes[2]};
+}
+
 const json::RecordSpec<Graphic>& describe(json::Tag<Graphic>) {
     static const auto spec = json::RecordSpec<Graphic>("Graphic")
                                  .defaulted("kind", &Graphic::kind)

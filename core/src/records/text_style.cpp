@@ -8,7 +8,7 @@ TextStyle default_text_style() {
     return TextStyle{};
 }
 
-TextStyle text_style_over(const TextStyle& base, const Json& stored) {
+TextStyle clip_text_style(const Json& stored, const TextStyle& base) {
     Json laid = json::to_value(base);
     if (laid.is_object() && stored.is_object()) {
         auto& members = static_cast<Json::object_t::Container&>(laid.get_ref<Json::object_t&>());

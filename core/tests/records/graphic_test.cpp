@@ -142,3 +142,27 @@ TEST(Graphic, WrittenRecordsReadBackEqual) {
 }
 
 }  // namespace
+
+TEST(ParseHexColor, ReadsSixDigitsAndGivesWhiteForEverythingElse) {
+    struct Case {
+        const char* text;
+        Rgb want;
+    };
+    const Rgb orange{255, 136, 0}, white{255, 255, 255};
+    const Case cases[] = {
+        {"#ff8800", orange}, {"ff8800", orange}, {"##FF8800", orange}, {"#FF8800CC", orange},
+        {"#f80", white},     {"", white},        {"#zz8800", white},   {"#ff88", white},
+        {"red", white},      {"#ffé800", white}, {"#12zz00", white},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parse_hex_color(c.text), c.want) << c.text;
+}
+
+TEST(GraphicRotation, IsNeverWrittenNorRead) {
+    Graphic g;
+    g.rotation = 90.0f;
+    const Json v = graphic_to_json(g);
+    EXPECT_FALSE(v.contains("rotation"));
+    const auto back = json::from_value<Graphic>(v);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->rotation, 0.0f);
+}

@@ -186,7 +186,7 @@ TEST(TextStyle, StoredKeysAreLaidOverTheBaseStyle) {
     for (const auto& c : cases) {
         auto stored = json::parse(c.stored);
         ASSERT_TRUE(stored);
-        const TextStyle s = text_style_over(base, *stored);
+        const TextStyle s = clip_text_style(*stored, base);
         EXPECT_TRUE(s == c.expected) << c.stored << ": " << written(s);
     }
 }

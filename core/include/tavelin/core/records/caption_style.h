@@ -17,8 +17,9 @@ struct CaptionStylePreset {
     bool operator==(const CaptionStylePreset&) const = default;
 };
 
-// The default style at caption size, in capitals: what a downloaded style's keys lie over.
-TextStyle caption_base_style();
+// The default style at caption size, in capitals: the base of new graphics, and what a
+// downloaded caption style's keys lie over.
+TextStyle graphic_default_style();
 
 // A JSON object with a string "name" and a "style"; none for anything else.
 std::optional<CaptionStylePreset> read_caption_style_file(const std::filesystem::path& file);

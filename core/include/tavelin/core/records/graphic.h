@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tavelin/core/json/record.h"
@@ -41,6 +42,9 @@ struct Graphic {
     bool head_end = false;
     // The graphic's text is a number that counts up to its target.
     bool count = false;
+    // Degrees, clockwise on screen. Never stored: each drawn layer takes it from its clip's
+    // transform rotation.
+    float rotation = 0.0f;
 
     bool operator==(const Graphic&) const = default;
 };
@@ -62,6 +66,14 @@ const json::EnumSpec<GKind>& describe(json::Tag<GKind>);
 const json::RecordSpec<Graphic>& describe(json::Tag<Graphic>);
 const json::EnumSpec<DiagramKind>& describe(json::Tag<DiagramKind>);
 const json::RecordSpec<Diagram>& describe(json::Tag<Diagram>);
+
+struct Rgb {
+    std::uint8_t r = 255, g = 255, b = 255;
+    bool operator==(const Rgb&) const = default;
+};
+// "#RRGGBB" (any number of leading "#", anything after six digits ignored) to its bytes; white
+// for every text that is not one, the short "#RGB" form included.
+Rgb parse_hex_color(std::string_view text);
 
 // Every key written, "fill" and "stroke" as null when absent.
 Json graphic_to_json(const Graphic& graphic);

@@ -72,7 +72,7 @@ TextStyle default_text_style();
 // The style a clip shows: the keys stored in the clip laid over the keys of base, so a key the
 // clip leaves out keeps base's value rather than the default style's. A stored value that is
 // not an object adds nothing, so it gives base. Whatever fails to read gives the default style.
-TextStyle text_style_over(const TextStyle& base, const Json& stored);
+TextStyle clip_text_style(const Json& stored, const TextStyle& base);
 
 const json::EnumSpec<Anim>& describe(json::Tag<Anim>);
 const json::EnumSpec<Loop>& describe(json::Tag<Loop>);

@@ -1,0 +1,26 @@
+#include "text/export_texts.h"
+
+#include <algorithm>
+
+#include "graphic/title_layers.h"
+#include "text/draw_text.h"
+
+namespace tavelin::app {
+
+bool project_has_texts(const core::Project& project) {
+    return std::any_of(project.clips.begin(), project.clips.end(), [](const auto& c) {
+        return c.second.template as<core::TextClip>() || c.second.template as<core::CaptionClip>();
+    });
+}
+
+media::DrawCallback draw_export_texts(std::shared_ptr<const core::Project> project,
+                                      std::shared_ptr<const TextRenderer> renderer) {
+    return [project = std::move(project), renderer = std::move(renderer)](
+               std::span<std::uint8_t> canvas, std::uint32_t w, std::uint32_t h, double t) {
+        const std::vector<TitleLayer> layers = title_layers_at(*project, std::nullopt, t);
+        if (layers.empty()) return;
+        draw_text_element(*renderer, canvas, canvas.size(), w, h, layers);
+    };
+}
+
+}  // namespace tavelin::app

@@ -1,0 +1,133 @@
+// Twelve graphics on a 1080 × 1920 frame drawn by the text element drawing (a surface per
+// graphic, then its turned compositing) against Cairo drawing the same paths, strokes and
+// 96-segment lines straight into one frame-sized surface.
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+#include <cmath>
+
+#include "graphic/line_shape.h"
+#include "ratio_reporter.h"
+#include "text/draw_text.h"
+#include "text/text_renderer.h"
+
+namespace {
+
+using namespace tavelin;
+using namespace tavelin::app;
+
+constexpr std::uint32_t W = 1080, H = 1920;
+
+std::vector<TitleLayer> graphics() {
+    std::vector<TitleLayer> out;
+    const core::GKind kinds[] = {
+        core::GKind::Rect,     core::GKind::Rect,     core::GKind::Ellipse,
+        core::GKind::Ellipse,  core::GKind::Star,     core::GKind::Star,
+        core::GKind::Triangle, core::GKind::Triangle, core::GKind::Diamond};
+    for (int i = 0; i < 9; ++i) {
+        TitleLayer l;
+        core::Graphic g;
+        g.kind = kinds[i];
+        g.stroke = "#ffffff";
+        g.w = 0.25f;
+        g.h = 0.1f;
+        g.rotation = float(10 * i);
+        l.style.graphic = g;
+        l.x = 0.2f + 0.3f * float(i % 3);
+        l.y = 0.15f + 0.1f * float(i / 3);
+        out.push_back(l);
+    }
+    for (int i = 0; i < 3; ++i) {
+        TitleLayer l;
+        core::Graphic g;
+        g.kind = core::GKind::Line;
+        g.stroke = "#ffe000";
+        g.dx = 0.6f;
+        g.dy = 0.05f;
+        g.dashed = i < 2;
+        g.head_end = true;
+        g.head_start = i == 2;
+        g.bend = i == 2 ? 0.2f : 0.0f;
+        l.style.graphic = g;
+        l.x = 0.2f;
+        l.y = 0.55f + 0.1f * float(i);
+        out.push_back(l);
+    }
+    return out;
+}
+
+void BM_Engine(benchmark::State& state) {
+    const auto layers = graphics();
+    auto renderer = load_builtin_fonts();
+    std::vector<std::uint8_t> canvas(std::size_t(W) * H * 4);
+    for (auto _ : state) {
+        draw_text_element(*renderer, canvas, canvas.size(), W, H, layers);
+        benchmark::DoNotOptimize(canvas.data());
+    }
+}
+BENCHMARK(BM_Engine)->Unit(benchmark::kMillisecond);
+
+void BM_CairoOneSurface(benchmark::State& state) {
+    const auto layers = graphics();
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(W), int(H));
+    cairo_t* cr = cairo_create(s);
+    for (auto _ : state) {
+        for (const TitleLayer& l : layers) {
+            const core::Graphic& g = *l.style.graphic;
+            const double T = std::max(1.5, std::min(W, H) * double(g.thick));
+            cairo_set_line_width(cr, T);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+            cairo_new_path(cr);
+            if (g.kind == core::GKind::Line) {
+                const CurvePoint S{l.x * W, l.y * H}, E{S.x + g.dx * W, S.y + g.dy * H};
+                const CurvePoint C{(S.x + E.x) / 2 - g.bend * g.dy * H,
+                                   (S.y + E.y) / 2 + g.bend * g.dx * W};
+                const auto P = sample_quadratic_curve(S, C, E, 96);
+                cairo_move_to(cr, P[0].x, P[0].y);
+                for (const CurvePoint& q : P) cairo_line_to(cr, q.x, q.y);
+                if (g.dashed) {
+                    const double d[] = {2 * T, 2.4 * T};
+                    cairo_set_dash(cr, d, 2, 0);
+                }
+                cairo_set_source_rgb(cr, 1, 0.9, 0);
+                cairo_stroke(cr);
+                cairo_set_dash(cr, nullptr, 0, 0);
+                continue;
+            }
+            cairo_save(cr);
+            cairo_translate(cr, l.x * W, l.y * H);
+            cairo_rotate(cr, g.rotation * M_PI / 180);
+            const double bw = g.w * W, bh = g.h * H;
+            if (g.kind == core::GKind::Ellipse) {
+                cairo_save(cr);
+                cairo_scale(cr, bw / 2, bh / 2);
+                cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+                cairo_restore(cr);
+            } else {
+                cairo_rectangle(cr, -bw / 2, -bh / 2, bw, bh);
+            }
+            cairo_set_source_rgb(cr, 0.91, 0.52, 0.17);
+            cairo_fill_preserve(cr);
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_stroke(cr);
+            cairo_restore(cr);
+        }
+        cairo_surface_flush(s);
+        benchmark::DoNotOptimize(cairo_image_surface_get_data(s));
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+}
+BENCHMARK(BM_CairoOneSurface)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    reporter.print_ratio("BM_Engine", "BM_CairoOneSurface");
+    return 0;
+}
