@@ -32,6 +32,7 @@ harness_until owned || harness_fail "the fake portal did not take its name: $(ca
 harness_xvfb 1600x1000x24
 editor_start QT_QPA_PLATFORM=xcb -- "$media/c.mp4"
 harness_wait_expr 's["duration"] > 0'
+editor_close_notice
 
 harness_press 300 200 ctrl+e
 harness_wait_state export.phase choose
