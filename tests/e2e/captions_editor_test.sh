@@ -30,8 +30,8 @@ clips = [c for c in p.get("clips", {}).values()
 print(words, len(clips))' "$(harness_ask project)"
 }
 
-for _ in $(seq 200); do [ "$(value screen)" = Editor ] && break; sleep 0.1; done
-[ "$(value undo)" = 0 ] || harness_fail "the opened video already has undo steps"
+# Bringing the video in is the new project's one undo step.
+harness_wait_expr "s['screen'] == 'Editor' and s['importing'] == 0 and s['undo'] == 1"
 harness_click rail-captions
 harness_click make-captions
 
@@ -40,11 +40,11 @@ saw_listening=0
 for _ in $(seq 1200); do
   s="$(harness_ask state)"
   [ "$(harness_get "$s" transcribing)" = true ] && saw_listening=1
-  [ "$(harness_get "$s" transcribing)" = false ] && [ "$(harness_get "$s" undo)" = 1 ] && break
+  [ "$(harness_get "$s" transcribing)" = false ] && [ "$(harness_get "$s" undo)" = 2 ] && break
   sleep 0.05
 done
 [ "$(value transcribing)" = false ] || harness_fail "still listening"
-[ "$(value undo)" = 1 ] || harness_fail "the run left $(value undo) undo steps"
+[ "$(value undo)" = 2 ] || harness_fail "the run left $(value undo) undo steps"
 [ "$(value captionsError)" = null ] || harness_fail "captions notice: $(value captionsError)"
 read -r words clips <<<"$(heard)"
 [ "$words" -ge 1 ] || harness_fail "no words were stored"
@@ -53,7 +53,7 @@ echo "heard $words words, $clips captions (listening seen by a poll: $saw_listen
 
 xdotool windowfocus --sync "$(harness_window)"
 xdotool key ctrl+z
-for _ in $(seq 200); do [ "$(value undo)" = 0 ] && break; sleep 0.05; done
-[ "$(value undo)" = 0 ] || harness_fail "ctrl+z did not take the run away"
+for _ in $(seq 200); do [ "$(value undo)" = 1 ] && break; sleep 0.05; done
+[ "$(value undo)" = 1 ] || harness_fail "ctrl+z did not take the run away"
 [ "$(heard)" = "0 0" ] || harness_fail "after undo: $(heard) words and captions left"
 harness_stop

@@ -44,6 +44,16 @@ editor_video() {
     -f lavfi -i "sine=frequency=440:duration=$2" -pix_fmt yuv420p -shortest "$1"
 }
 
+# editor_close_notice: once the import has ended, closes the notice it left, which lies over
+# the window's dialogs and menus.
+editor_close_notice() {
+  harness_wait_expr "s['importing'] == 0"
+  if [ "$(harness_state notice)" != null ]; then
+    harness_click notice-close
+    harness_wait_state notice null
+  fi
+}
+
 # editor_stored_with TEXT: whether a stored project in the projects folder mentions TEXT.
 editor_stored_with() {
   grep -lF "$1" "$HARNESS_DATA"/*.json >/dev/null 2>&1

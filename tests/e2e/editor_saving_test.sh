@@ -30,9 +30,10 @@ EDITOR_UNPRIVILEGED=1 editor_start -- "$media/a.mp4"
 projects="$HARNESS_DATA"
 chmod 555 "$projects"
 want="Couldn't save your project. Check there is space on the disk; click \"Couldn't save\" at the top to try again."
-# The first try's message may come late on a busy machine; from then on, the tries that
-# follow every 5 s must not tell again (the message itself shows for 7 s).
-first="$(harness_poll state 's["notice"] is not None' 's["notice"]')" || true
+# The first try's message may come late on a busy machine, after the import's own notice;
+# from then on, the tries that follow every 5 s must not tell again (the message itself shows
+# for 7 s).
+first="$(harness_poll state 's["notice"] == a[0]' 's["notice"]' "$want")" || true
 [ "$first" = "$want" ] || harness_fail "the failed save was not told: notice $first"
 shown=1 last="$first"
 watch_from=$(date +%s%N)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The export dialog end to end, on a private session bus whose file chooser answers from the
-# environment: a wide clip opened as a new tall project, ctrl+e, the Shorts choice and its
+# environment: a wide clip in a tall project, ctrl+e, the Shorts choice and its
 # size line, then Export: the file is the clip's middle band between black bars, with sound.
 # A second export of the same name goes beside the first without touching it; a third one,
 # stopped while it runs, leaves nothing.
@@ -22,8 +22,32 @@ ffmpeg -loglevel error -y -f lavfi -i "testsrc2=size=1920x1080:rate=30:duration=
 
 harness_fake_portal FAKE_PORTAL_SAVE="$out/c.mp4" FAKE_PORTAL_LOG="$HARNESS_TMP/portal.log"
 
+# A tall project holding the wide clip as it was placed, unframed: a new project made from the
+# clip itself would take the clip's own shape.
+python3 - "$media/tall.json" "$media/c.mp4" <<'PY'
+import json, sys
+path, clip = sys.argv[1:3]
+transform = {"x": 0.5, "y": 0.5, "scale": 1.0, "rotation": 0.0, "opacity": 1.0}
+json.dump({
+    "schemaVersion": 1, "id": "tallexport", "name": "Untitled",
+    "createdAt": "2024-01-01T00:00:00.000Z", "updatedAt": "2024-01-01T00:00:00.000Z",
+    "settings": {"aspect": "9:16", "fps": 30, "background": "#000000"},
+    "assets": {"a1": {"id": "a1", "kind": "video", "name": "c.mp4", "duration": 10.0,
+                      "width": 1920, "height": 1080, "hasAudio": True, "src": clip}},
+    "tracks": [{"id": "video00001", "kind": "video", "name": "Video 1", "muted": False,
+                "solo": False, "locked": False, "hidden": False},
+               {"id": "audio00001", "kind": "audio", "name": "Audio 1", "muted": False,
+                "solo": False, "locked": False, "hidden": False}],
+    "clips": {"clip000001": {"type": "media", "id": "clip000001", "trackId": "video00001",
+                             "start": 0.0, "duration": 10.0, "assetId": "a1", "sourceIn": 0.0,
+                             "speed": 1.0, "volume": 1.0, "fadeIn": 0.0, "fadeOut": 0.0,
+                             "audioMuted": False, "transform": transform,
+                             "crop": {"top": 0.0, "right": 0.0, "bottom": 0.0, "left": 0.0}}},
+}, open(path, "w"))
+PY
+
 harness_xvfb 1600x1000x24
-editor_start QT_QPA_PLATFORM=xcb BREVEL_WINDOW=1440x900 -- "$media/c.mp4"
+editor_start QT_QPA_PLATFORM=xcb BREVEL_WINDOW=1440x900 -- "$media/tall.json"
 state() { harness_get "$(harness_ask state)" "$1"; }
 expect() {  # WHAT GOT WANT
   [ "$2" = "$3" ] || harness_fail "$1: got $2, wanted $3"
@@ -97,7 +121,7 @@ for _ in $(seq 1200); do
 done
 expect "the first export" "$(harness_get "$s" export)" "{\"phase\":\"done\",\"path\":\"$out/c.mp4\"}"
 [ -n "$rose" ] || harness_fail "the progress never rose"
-# A clip opened at start goes into a new "Untitled" project, whose name is proposed.
+# The project's name is proposed.
 grep -q "SaveFile Untitled.mp4" "$HARNESS_TMP/portal.log" || harness_fail "the proposed name: $(cat "$HARNESS_TMP/portal.log")"
 
 probe() { ffprobe -v error -select_streams "$2" -show_entries "$3" -of default=nw=1:nk=1 "$1"; }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A clip opened in the editor and saved, then exported as the editor exports: the file plays
+# A clip opened in the editor and saved, then a tall copy exported as the editor exports: the file plays
 # with both streams and the clip's length, and a wide copy of the project exports wide with
 # the source's picture. Ctrl-C during an export leaves neither the file nor its partial.
 set -euo pipefail
@@ -22,6 +22,8 @@ stored="$EDITOR_STORED"
 python3 - "$stored" "$media" <<'PY'
 import json, sys
 p = json.load(open(sys.argv[1]))
+# The project took the clip's wide shape; a tall copy of it exports tall.
+p["settings"]["aspect"] = "9:16"
 json.dump(p, open(sys.argv[2] + "/saved.json", "w"))
 p["settings"]["aspect"] = "16:9"
 clips = p["clips"] if isinstance(p["clips"], list) else list(p["clips"].values())

@@ -22,6 +22,7 @@ harness_xvfb 1600x1000x24
 ask_for_file() {
   editor_start QT_QPA_PLATFORM=xcb "$@" -- "$media/c.mp4"
   harness_wait_expr "s['duration'] > 0"
+  editor_close_notice
   harness_keys ctrl+e
   harness_wait_state export '{"phase":"choose"}'
   harness_click export-go
@@ -76,7 +77,8 @@ xdotool windowfocus --sync "$wid"
 xdotool key Return
 harness_wait_state export.phase done
 path="$(harness_state export.path)"
-harness_expect "the file's name" "$(basename "$path")" "Untitled.mp4"
+# The new project is named after the video it was made from.
+harness_expect "the file's name" "$(basename "$path")" "c.mp4"
 duration="$(ffprobe -v error -show_entries format=duration -of default=nw=1:nk=1 "$path")"
 python3 -c "import sys; sys.exit(0 if abs(float(sys.argv[1]) - 2) <= 0.1 else 1)" "$duration" ||
   harness_fail "the exported file lasts $duration s"

@@ -24,6 +24,7 @@ harness_fake_portal FAKE_PORTAL_SAVE="$out/c.mp4" FAKE_PORTAL_LOG="$HARNESS_TMP/
 harness_xvfb 1600x1000x24
 editor_start QT_QPA_PLATFORM=xcb -- "$media/c.mp4"
 harness_wait_expr 's["duration"] > 0'
+editor_close_notice
 
 harness_press 300 200 ctrl+e
 harness_wait_state export.phase choose

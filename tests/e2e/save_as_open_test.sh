@@ -32,7 +32,7 @@ grep -q "SaveFile" "$HARNESS_TMP/portal.log" || harness_fail "no SaveFile asked:
 dbus-send --session --print-reply --dest=org.tavelin.Tavelin /org/tavelin/Tavelin \
   org.freedesktop.Application.Open "array:string:file://$media/c.mp4" >/dev/null ||
   harness_fail "Open was not answered"
-harness_wait_expr "len(s['mainClips']) == 1 and s['formatUndecided'] is True"
+harness_wait_expr "len(s['mainClips']) == 1 and s['name'] == 'c' and s['importing'] == 0"
 harness_stop
 
 # From Home, the file window's answer opens the saved file in the editor.

@@ -45,7 +45,12 @@ harness_until logged "OpenDirectory $projects" || harness_fail "not shown: $(cat
 # answer has been read too, and it showed nothing.
 harness_keys ctrl+i
 harness_wait_expr "len(s['mainClips']) == 1"
-harness_expect "the notice after the folder was shown" "$(harness_state notice)" null
+# Only the import's own notice may show.
+notice="$(harness_state notice)"
+case "$notice" in
+  null | "Project set to "*) ;;
+  *) harness_fail "the notice after the folder was shown: $notice" ;;
+esac
 
 # A project with a file of its own shows that file.
 harness_keys ctrl+shift+s

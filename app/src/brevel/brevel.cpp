@@ -76,23 +76,4 @@ ui::Entity<Brevel> Brevel::create_with(ui::App& app, ui::Window* window, Startup
     return entity;
 }
 
-void Brevel::show_status(std::string text_value) {
-    status_message = shortcut_glyphs_to_words(text_value);
-    // Only the message that set the project's shape offers to change it.
-    status_offers_format_change = false;
-    status_task = {};
-    // The message's own 7 seconds start now; a newer message drops this timer.
-    if (clock)
-        status_task = clock->after(std::chrono::seconds(7), [](Brevel& b, ui::Ctx<Brevel>& cx) {
-            b.status_message.reset();
-            b.status_offers_format_change = false;
-            b.status_task = {};
-            cx.notify();
-        });
-}
-
-void Brevel::show_status_str(std::string_view text) {
-    show_status(std::string(text));
-}
-
 }  // namespace tavelin::app

@@ -21,6 +21,7 @@
 #include "brevel/export_dialog_state.h"
 #include "brevel/home_state.h"
 #include "brevel/export_workers.h"
+#include "brevel/flow_waits.h"
 #include "brevel/project_store.h"
 #include "brevel/save_queue.h"
 #include "brevel/shortcuts.h"
@@ -34,10 +35,13 @@
 #include "engine/preview_engine.h"
 #include "export_dialog/file_check.h"
 #include "input/text_input.h"
+#include "library/probed_file.h"
 #include "tavelin/core/channel.h"
 #include "tavelin/core/project/project.h"
+#include "tavelin/core/records/brand_kit.h"
 #include "tavelin/core/records/cursor_fx.h"
 #include "tavelin/core/records/transition.h"
+#include "tavelin/core/records/library.h"
 #include "tavelin/core/records/text_style.h"
 #include "tavelin/media/audio/playback.h"
 #include "tavelin/media/cursor_track_file.h"
@@ -307,7 +311,8 @@ public:
     void end_timeline_resize();
     // Files dropped from outside: on Home they start a new project first.
     void import_dropped(std::vector<std::filesystem::path> paths);
-    // Adds each readable media file at the end of its track, as one edit.
+    // Probes the files on the background pool (counted in pending_imports meanwhile), then
+    // hands them to on_files_probed in an update of the view.
     void import_files(const std::vector<std::filesystem::path>& paths);
 
     // ---- Timeline geometry (window px; times in seconds).
@@ -364,6 +369,7 @@ public:
     bool trim_selected_to_playhead(bool end);
     // A status message that clears itself after 7 seconds.
     void show_status_str(std::string_view text);
+    void show_status_shared(const std::shared_ptr<const std::string>& text);
     // The selected media clip, kept as the source of a look; false without one.
     bool copy_look();
     // The Words drawer's selected words cut as one edit; the seconds removed.
@@ -825,8 +831,8 @@ public:
     bool on_tile_reply(TileReply reply);
     bool on_waveform_reply(WaveformReply reply);
     bool on_preview_copy_reply(const media::PreviewCopyProgress& reply);
-    // Thumbnail, filmstrip, waveform and preview-copy requests for every asset of the project.
-    void request_asset_media();
+    // What each asset of the project still lacks of its pictures and sound shape.
+    void request_project_previews();
     // While playing forward: the sources of clips starting within the next 2 x max(speed, 1)
     // seconds, each once, so their readers are open before the cut.
     std::vector<PrefetchItem> stage_prefetch();
@@ -878,6 +884,66 @@ public:
     void pick_replacement_file(const std::string& clip_id, ui::Window* parent = nullptr);
     // The clip whose media the next import replaces; every import takes it.
     std::optional<std::string> pending_replacement;
+
+    // ---- Bringing media in and the media bin (app/src/library).
+    // The import's result: pending imports fall, unplayable videos are reported, the rest
+    // goes to add_media_files.
+    void on_files_probed(std::vector<ProbedFile> probed);
+    // Readable files become assets and, where the project asks for it, clips; the frame is
+    // decided by the first video and the new clips framed; waiting flows get the new assets.
+    void add_media_files(std::vector<ProbedFile> files);
+    // The files whose probe still runs.
+    std::size_t pending_imports = 0;
+    std::optional<PendingLibraryAdd> pending_library_add;
+    std::optional<FramingOffer> framing_offer;
+    // The asset's row of the media list.
+    ui::Box render_media_bin(const core::Asset& asset, ui::Ctx<Brevel>& cx);
+    // The asset's menu, in place of any open context menu, at a window point.
+    void render_asset_menu(const std::string& asset_id, float x, float y);
+    // Asks the preview workers for what the asset still lacks; nothing for a missing file.
+    void request_asset_previews(const core::Asset& asset);
+    void request_preview_copy(const core::Asset& asset);
+    // The preview requests already sent, as "thumbnail:", "filmstrip:", "waveform:" or
+    // "copy:" and the asset id; a relink forgets them.
+    std::set<std::string> previews_asked;
+    // Not "local:", not the adjustment layer, and the file's metadata can't be read.
+    bool asset_is_missing(const core::Asset& asset) const;
+    // Points the asset at the chosen file and every other missing file at its namesake in the
+    // same folder, as one edit.
+    void relink_missing_files(const std::string& asset_id, const std::filesystem::path& chosen);
+    ui::Box render_media_drawer(ui::Ctx<Brevel>& cx);
+    ui::Box render_audio_drawer(ui::Ctx<Brevel>& cx);
+    ui::Box render_stickers_drawer(ui::Ctx<Brevel>& cx);
+    // The Media drawer's "add-brand"; the names of the parts added.
+    void add_my_brand();
+    std::vector<std::string> add_brand_to_video();
+    // The movement chip: later stickers, and the selected sticker as one edit.
+    void choose_sticker_motion(core::MotionPreset preset);
+    // Copies the library file into the data folder and imports it as the pending add.
+    void add_free_library_item(LibraryAddKind kind, const core::LibraryItem& item);
+    void listen_library_item(const core::LibraryItem& item);
+    // The "template-insert" button: playback stops and the picker opens for the playhead.
+    void open_template_insert();
+    void add_podcast_camera_files(const std::vector<std::filesystem::path>& paths);
+    void line_up_cameras(const std::vector<std::string>& asset_ids);
+    void import_for_best_moments(const std::vector<std::filesystem::path>& paths);
+    bool speech_waveforms_ready() const;
+    core::BrandKit brand_kit;
+    core::FreeLibrary free_library;
+    // The Audio drawer's tab: 0 music, 1 sound effects.
+    std::uint8_t audio_tab = 0;
+    ui::Entity<TextInputView> library_search;
+    // The library item playing as a preview and when it stops.
+    std::optional<LibraryPreview> library_preview;
+    core::MotionPreset sticker_motion = core::MotionPreset::None;
+    bool catalog_fetch_failed = false;
+    // 0 at the start, 1 at the playhead, 2 at the end, 255 none.
+    std::uint8_t template_insert_position = 255;
+    MomentsState moments;
+    bool podcast_import_waiting = false;
+    // Present while the podcast panel is open: the camera files chosen so far.
+    std::optional<std::vector<std::filesystem::path>> podcast_panel;
+    std::optional<std::string> podcast_message;
     // What the follow steps saw last time.
     std::size_t tracks_seen = 0;
     double playhead_seen = -1.0;
@@ -959,7 +1025,7 @@ private:
 
 // A typed time in seconds: s, m:s, m:s:f or h:m:s:f (':' or ';' between), each piece a plain
 // decimal of 0 or more, f counted in frames of fps; none for anything else.
-std::optional<double> parse_time_text(std::string_view text, double fps);
+std::optional<double> parse_timecode(std::string_view text, double fps);
 // Text without the Unicode white space at its ends.
 std::string trim_white_space(std::string_view text);
 // A text clip from 0 to end on a free text track, tagged with the layout's name; runs inside

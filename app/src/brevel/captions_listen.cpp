@@ -147,7 +147,6 @@ void Brevel::resume_pending_download(ui::Ctx<Brevel>& cx) {
 
 // Nothing else waits for words yet: Shorts, posts and moments are not built.
 void Brevel::resume_after_transcript() {}
-void Brevel::end_busy_with_status(const std::string&) {}
 
 void Brevel::start_transcription(ui::Ctx<Brevel>& cx) {
     if (captions.listening) return;

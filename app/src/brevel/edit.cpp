@@ -61,6 +61,8 @@ bool Brevel::commit_change(ProjectSnapshot snapshot, bool bleeps, bool trim,
         redo_stack.clear();
         ++edit_revision;
         committed = true;
+        // The offer was about the clips as they were.
+        framing_offer.reset();
     }
     prune_selection();
     return committed;

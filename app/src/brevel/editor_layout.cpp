@@ -74,17 +74,6 @@ ui::AnyElement Brevel::render_main_content(ui::Ctx<Brevel>& cx) {
 
 // Least forms of the panels other views own; each is a tagged region of the right size.
 
-Box Brevel::render_library_drawer(Box row, ui::Ctx<Brevel>& cx) {
-    Box drawer = region("drawer");
-    drawer.shrink(0).bg(rgb(palette::panel));
-    if (open_tool == static_cast<std::uint8_t>(OpenTool::Captions))
-        drawer.child(render_captions_drawer(cx));
-    else
-        drawer.w(px(280));
-    row.child(std::move(drawer));
-    return row;
-}
-
 Box Brevel::render_inspector(ui::Ctx<Brevel>&) {
     Box inspector = region("inspector");
     inspector.w(px(300)).shrink(0).bg(rgb(palette::panel));

@@ -210,21 +210,6 @@ void Brevel::start_export(const std::filesystem::path& path, ui::Ctx<Brevel>& cx
     cx.notify();
 }
 
-void Brevel::choose_file_for_missing_media(const std::string& asset_id, ui::Window* parent) {
-    pick_files(
-        ui::PickOptions{.title = "Use this file",
-                        .accept_label = "Use this file",
-                        .directories = false,
-                        .multiple = false},
-        [asset_id](Brevel& b, ui::Ctx<Brevel>&, std::vector<std::filesystem::path> paths) {
-            const std::string src = paths.front().string();
-            b.edit([&](core::Project& p) {
-                if (auto it = p.assets.find(asset_id); it != p.assets.end()) it->second.src = src;
-            });
-        },
-        parent);
-}
-
 void Brevel::start_export_checks(ui::Ctx<Brevel>& cx) {
     if (!export_dialog || !export_dialog->choosing()) return;
     ExportDialog& d = *export_dialog;

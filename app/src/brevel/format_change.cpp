@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "brevel/brevel.h"
+#include "tavelin/core/edit/frame_choice.h"
 #include "tavelin/core/edit/framing.h"
 #include "tavelin/core/motion/bubble.h"
 #include "tavelin/core/project/clip_fit.h"
-#include "tavelin/media/probe.h"
 
 namespace tavelin::app {
 
@@ -137,28 +137,19 @@ void Brevel::match_project_format_to_video() {
     if (selected_clip)
         if (auto it = project.clips.find(*selected_clip); it != project.clips.end())
             chosen = is_video(it->second);
-    if (!chosen) {
-        double first = 0;
-        for (const auto& [id, clip] : project.clips)
-            if (const auto* m = is_video(clip); m && (!chosen || clip.start() < first)) {
-                chosen = m;
-                first = clip.start();
-            }
-    }
+    if (!chosen)
+        if (auto main = project.main_track_id())
+            for (const std::string& id : project.clips_on_track(*main))
+                if ((chosen = is_video(project.clips.at(id)))) break;
     if (!chosen) {
         show_status("Add a video first: the frame will take its shape and frame rate.");
         return;
     }
     const core::Asset asset = project.assets.at(chosen->asset_id);
     const core::Aspect shape = core::Aspect::from_picture_size(*asset.width, *asset.height);
-    std::uint32_t fps = project.settings.fps;
-    bool known_rate = false;
-    if (auto info = media::probe_media_file(asset.src);
-        info && std::isfinite(info->fps) && info->fps >= 1 && info->fps < 1000) {
-        fps = static_cast<std::uint32_t>(std::lround(info->fps));
-        known_rate = true;
-    }
-    change_project_format(shape, known_rate, fps);
+    // The rate the import read off the window's thread, else 30: never a probe here.
+    const std::uint32_t fps = core::asset_frame_rate(asset);
+    change_project_format(shape, true, fps);
     show_status("Project set to " + shape.label() + " at " + std::to_string(fps) +
                 " frames a second to match " + asset.name + ".");
 }

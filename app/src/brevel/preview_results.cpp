@@ -182,26 +182,4 @@ std::vector<PrefetchItem> Brevel::stage_prefetch() {
     return items;
 }
 
-void Brevel::request_asset_media() {
-    if (!engines) return;
-    for (const auto& [id, asset] : project.assets) {
-        const bool video = asset.kind == core::AssetKind::Video;
-        if (video) {
-            engines->thumbnails.send({id, asset.src, std::min(asset.duration / 3.0, 1.0)});
-            engines->filmstrips.send({id, asset.src, asset.duration});
-        } else if (asset.kind == core::AssetKind::Image) {
-            engines->thumbnails.send({id, asset.src, 0.0});
-        }
-        if (asset.kind == core::AssetKind::Audio || (video && asset.has_audio))
-            engines->waveforms.send({id, asset.src});
-        std::error_code ec;
-        if (!video || !fs::is_regular_file(asset.src, ec)) continue;
-        const core::Json* smooth = asset.extra.find("smoothPreview");
-        const std::string choice =
-            smooth && smooth->is_string() ? smooth->get<std::string>() : std::string();
-        if (choice == "off") continue;
-        engines->copy_requests.send({asset.src, choice == "on"});
-    }
-}
-
 }  // namespace tavelin::app

@@ -75,7 +75,7 @@ Json qa_state_object(const Brevel& v) {
     s["bigPreview"] = v.big_preview;
     s["undo"] = v.undo_stack.size();
     s["redo"] = v.redo_stack.size();
-    s["importing"] = 0;
+    s["importing"] = v.pending_imports;
     s["copying"] = v.preview_copies.empty() ? Json() : Json(v.preview_copies.front().second);
     // The count walks the render plan, which the view caches while it renders.
     // The count walks the render plan, which only a view that may cache it can do.
@@ -108,7 +108,7 @@ Json qa_state_object(const Brevel& v) {
     s["transcribing"] = v.captions.listening.has_value();
     auto busy = busy_activity_text(BusyJobs{});
     s["busy"] = busy ? Json(busy->text) : Json(nullptr);
-    s["framingOffer"] = false;
+    s["framingOffer"] = v.framing_offer.has_value();
     s["formatUndecided"] = format_undecided(p.extra.find("formatUndecided"));
     s["tourStep"] = v.tour_step ? Json(*v.tour_step) : Json(nullptr);
     s["sampleBar"] = false;

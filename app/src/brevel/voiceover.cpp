@@ -134,7 +134,7 @@ bool Brevel::add_voiceover_clip(const std::filesystem::path& path, double start)
         }
         made = p.add_asset_clip(asset.id, track, start, true);
     });
-    request_asset_media();
+    request_project_previews();
     if (!made || !project.clips.contains(*made)) return false;
     select_clip(*made);
     return true;

@@ -21,7 +21,17 @@ void start_open_files_task(ui::App& app, const ui::Entity<View>& view,
     // The channel is polled rather than waited on: a blocked main thread would freeze the
     // window, and a waiting thread would outlive the application.
     *task = app.every(20ms, [a, weak, receiver, task] {
-        while (auto path = receiver->try_recv()) {
+        // A media file's import ends in the project it started before the next path opens.
+        auto importing = [&] {
+            if constexpr (requires(const View& v) { v.pending_imports; }) {
+                auto e = weak.upgrade();
+                return e && e->read().pending_imports > 0;
+            }
+            return false;
+        };
+        while (!importing()) {
+            auto path = receiver->try_recv();
+            if (!path) break;
             bool alive = weak.update(*a, [&](View& v, ui::Ctx<View>& cx) {
                 v.open_path(*path);
                 cx.notify();
@@ -31,7 +41,7 @@ void start_open_files_task(ui::App& app, const ui::Entity<View>& view,
                 return;
             }
         }
-        if (receiver->disconnected()) task->cancel();
+        if (!importing() && receiver->disconnected()) task->cancel();
     });
 }
 

@@ -45,6 +45,7 @@ Outcome make_captions_of(const fs::path& video, const fs::path& models) {
     std::ofstream(settings) << R"({"language":"en","model":"base"})";
     f.b().load_caption_settings();
     f.b().open_path(video);
+    EXPECT_TRUE(f.pump_until([&] { return f.b().pending_imports == 0; }));
     f.b().undo_stack.clear();
     f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { v.make_captions(cx); });
     EXPECT_TRUE(f.b().captions.listening);

@@ -498,8 +498,10 @@ TEST(RootPointer, ThreeFilesDroppedOnHomeMakeAnUntitledProjectOfThem) {
     QDropEvent drop(QPointF(300, 300), Qt::CopyAction, &data, Qt::LeftButton, {});
     QCoreApplication::sendEvent(s.w->qwindow(), &drop);
     Brevel& b = s.f.b();
+    ASSERT_TRUE(s.f.pump_until([&] { return b.pending_imports == 0; }));
     EXPECT_TRUE(b.project_open);
-    EXPECT_EQ(b.project.name, "Untitled");
+    // Named after the first file brought in.
+    EXPECT_EQ(b.project.name, "dot0");
     EXPECT_EQ(b.project.assets.size(), 3u);
     EXPECT_EQ(b.project.clips.size(), 3u);
     // One import is one step.

@@ -143,7 +143,8 @@ void both_pictures_imported(const Brevel& b, const Files& f) {
 
 void video_imported_into_a_new_project(const Brevel& b, const Files& f) {
     EXPECT_TRUE(b.project_open);
-    EXPECT_EQ(b.project.name, "Untitled");
+    // An "Untitled" project takes the name of the video brought into it.
+    EXPECT_EQ(b.project.name, f.video.stem().string());
     ASSERT_EQ(b.project.assets.size(), 1u);
     EXPECT_FALSE(asset_of(b, f.video).empty());
     EXPECT_EQ(b.project.clips.size(), 1u);
@@ -386,6 +387,8 @@ struct CallerRun {
         s.redraw();
         c.prepare(s);
         c.trigger(s);
+        // Chosen media is probed in the background; its result lands in a later update.
+        s.f.pump_until([&] { return s.f.b().pending_imports == 0; });
     }
     ~CallerRun() { s.f.b().export_workers_.reset(); }
 };
@@ -437,12 +440,16 @@ TEST(Pickers, AnAnswerThatComesLaterLandsAndTheReplacementIsTakenByOneImport) {
     EXPECT_FALSE(b.pending_replacement);
     // The answer comes outside any update, as the desktop's does.
     later(std::vector{files.video});
+    ASSERT_TRUE(s.f.pump_until([&] { return b.pending_imports == 0; }));
     EXPECT_EQ(clip_c(b).asset_id, asset_of(b, files.video));
     EXPECT_FALSE(b.pending_replacement);
-    // The next import is a plain one again.
+    // The next import is a plain one again: into a project with clips, the media only.
+    const std::size_t assets = b.project.assets.size();
     s.f.with([&](Brevel& v, auto&) { v.import_files({files.first_picture}); });
+    ASSERT_TRUE(s.f.pump_until([&] { return b.pending_imports == 0; }));
     EXPECT_EQ(clip_c(b).asset_id, asset_of(b, files.video));
-    EXPECT_EQ(b.project.clips.size(), 2u);
+    EXPECT_EQ(b.project.clips.size(), 1u);
+    EXPECT_EQ(b.project.assets.size(), assets + 1);
 }
 
 }  // namespace

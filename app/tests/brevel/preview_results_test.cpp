@@ -90,6 +90,7 @@ TEST(PreviewResults, OpeningAVideoFillsTheThumbnailFilmstripAndWaveformCaches) {
     ASSERT_FALSE(clip.empty());
     ViewFixture f;
     f.with([&](Brevel& b, auto&) { b.open_path(clip); });
+    ASSERT_TRUE(f.pump_until([&] { return f.b().pending_imports == 0; }));
     std::string asset;
     f.with([&](Brevel& b, auto&) {
         ASSERT_EQ(b.project.assets.size(), 1u);

@@ -251,11 +251,12 @@ TEST(BrevelRoot, FilesDroppedOnHomeStartAProjectHoldingThem) {
     QCoreApplication::sendEvent(s.w->qwindow(), &drop);
 
     Brevel& b = s.f.b();
+    ASSERT_TRUE(s.f.pump_until([&] { return b.pending_imports == 0; }));
     EXPECT_TRUE(b.project_open);
     ASSERT_EQ(b.project.assets.size(), 1u);
     EXPECT_EQ(b.project.assets.begin()->second.name, "dot.png");
     EXPECT_EQ(b.project.clips.size(), 1u);
-    EXPECT_EQ(b.pending_status,
+    EXPECT_EQ(b.status_message,
               "Couldn't open notes.txt. It may not be a video, photo or audio file.");
 }
 

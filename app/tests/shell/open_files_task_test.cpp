@@ -55,3 +55,38 @@ TEST(OpenFilesTask, AGoneViewStopsTheTaskAndLeavesLaterPathsUnread) {
     while (t.elapsed() < 200) QCoreApplication::processEvents();
     EXPECT_EQ(receiver->try_recv(), fs::path("/m/b.mp4"));
 }
+
+namespace {
+
+// Each path opened starts an import that the test ends by hand.
+struct ImportingView {
+    std::vector<fs::path> opened;
+    std::size_t pending_imports = 0;
+    void open_path(const fs::path& p) {
+        opened.push_back(p);
+        pending_imports = 1;
+    }
+};
+
+}  // namespace
+
+TEST(OpenFilesTask, TheNextPathWaitsUntilTheLastOnesImportHasEnded) {
+    ui::App app;
+    auto [tx, rx] = core::make_channel<fs::path>();
+    tx.send("/m/a.mp4");
+    tx.send("/m/b.mp4");
+    tx.reset();
+    auto view = app.make<ImportingView>();
+    app::start_open_files_task(app, view,
+                               std::make_shared<core::Receiver<fs::path>>(std::move(rx)));
+    ASSERT_TRUE(spin_until([&] { return view.read().opened.size() == 1; }));
+    // Several rounds of the task pass while the import runs: nothing more is opened, and the
+    // closed channel does not end the task before its last path.
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 100) QCoreApplication::processEvents();
+    EXPECT_EQ(view.read().opened.size(), 1u);
+    view.update(app, [](ImportingView& v, auto&) { v.pending_imports = 0; });
+    ASSERT_TRUE(spin_until([&] { return view.read().opened.size() == 2; }));
+    EXPECT_EQ(view.read().opened.back(), fs::path("/m/b.mp4"));
+}

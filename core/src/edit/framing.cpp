@@ -24,8 +24,9 @@ std::optional<double> clip_aspect_to_frame(const Project& project, const Clip& c
     const double keep_h = std::clamp(1.0 - m->crop.top - m->crop.bottom, 0.02, 1.0);
     double aspect = (static_cast<double>(*a->second.width) * keep_w) /
                     (static_cast<double>(*a->second.height) * keep_h);
-    const double turns = std::fmod(std::fabs(std::round(m->transform.rotation / 90.0)), 2.0);
-    if (turns == 1.0) aspect = 1.0 / aspect;
+    // Only a quarter turn (within half a degree) stands the picture on its side.
+    const double folded = std::fmod(std::fabs(m->transform.rotation), 180.0);
+    if (std::abs(folded - 90.0) <= 0.5) aspect = 1.0 / aspect;
     const auto [fw, fh] = project.settings.aspect.frame_size();
     if (fw == 0 || fh == 0) return std::nullopt;
     return aspect / (static_cast<double>(fw) / static_cast<double>(fh));
@@ -106,23 +107,40 @@ void auto_frame_clips(Project& project, const std::vector<std::string>& ids) {
     }
 }
 
-std::optional<double> layout_fill_scale(const Project& project, const MediaClip& clip, double r) {
-    auto a = project.assets.find(clip.asset_id);
+namespace {
+
+std::optional<double> fit_scale_of(const Project& project, const MediaClip& m,
+                                   double frame_aspect) {
+    auto a = project.assets.find(m.asset_id);
     if (a == project.assets.end() || a->second.kind == AssetKind::Audio || !a->second.width ||
         !a->second.height || *a->second.width == 0 || *a->second.height == 0)
         return std::nullopt;
-    const double keep_w = std::clamp(1.0 - clip.crop.left - clip.crop.right, 0.02, 1.0);
-    const double keep_h = std::clamp(1.0 - clip.crop.top - clip.crop.bottom, 0.02, 1.0);
+    const double keep_w = std::clamp(1.0 - m.crop.left - m.crop.right, 0.02, 1.0);
+    const double keep_h = std::clamp(1.0 - m.crop.top - m.crop.bottom, 0.02, 1.0);
     const double p = (double(*a->second.width) * keep_w) / (double(*a->second.height) * keep_h);
-    if (!std::isfinite(p) || !std::isfinite(r) || r <= 0) return std::nullopt;
-    return r > p ? 0.6 : std::min(0.6 * p / r, 1.0);
+    if (!std::isfinite(p) || !std::isfinite(frame_aspect) || frame_aspect <= 0) return std::nullopt;
+    return frame_aspect > p ? 0.6 : std::min(0.6 * p / frame_aspect, 1.0);
+}
+
+}  // namespace
+
+std::optional<double> picture_fit_scale(const Project& project, const Clip& clip,
+                                        double frame_aspect) {
+    const auto* m = clip.as<MediaClip>();
+    if (!m) return std::nullopt;
+    return fit_scale_of(project, *m, frame_aspect);
+}
+
+std::optional<double> layout_fill_scale(const Project& project, const MediaClip& clip, double r) {
+    return fit_scale_of(project, clip, r);
 }
 
 bool refit_face_follow(const Project&, MediaClip& clip) {
     if (clip.extra.contains("pinned")) return false;
     const bool moments = clip.extra.contains("faceMoments");
-    const bool follows = moments ? has_keys(clip, "x")
-                                 : !clip.extra.contains("motionPreset") && key_count(clip, "x") >= 3;
+    const bool follows = moments
+                             ? has_keys(clip, "x")
+                             : !clip.extra.contains("motionPreset") && key_count(clip, "x") >= 3;
     if (!follows) return false;
     // No face track can be made for the new frame here: the clip goes back to the centre.
     clip.keyframes->erase("x");
@@ -150,8 +168,7 @@ std::optional<std::string> add_adjustment_layer(Project& project, double t) {
     const auto main = project.main_track_id();
     std::optional<std::string> chosen;
     for (const auto& track : project.tracks) {
-        if (track.kind != TrackKind::Video || track.locked || (main && track.id == *main))
-            continue;
+        if (track.kind != TrackKind::Video || track.locked || (main && track.id == *main)) continue;
         bool free = true;
         for (const Clip* c : project.clips_of_track(track.id))
             if (c->start() < t0 + kAdjustmentSeconds && c->end() > t0) free = false;

@@ -26,6 +26,11 @@ bool clip_keeps_auto_framing(const Project& project, const MediaClip& clip);
 // The automatic framing for the current frame shape, for each listed media clip that is not
 // on a locked track.
 void auto_frame_clips(Project& project, const std::vector<std::string>& ids);
+// The scale at which the clip's cropped picture is 60 % of the frame's height, never larger
+// than fitted (scale 1), in a frame of aspect frame_aspect (width / height); none for a sound
+// or a picture of unknown size.
+std::optional<double> picture_fit_scale(const Project& project, const Clip& clip,
+                                        double frame_aspect);
 // The scale of a blur-filled clip under a layout title in a frame of ratio r (width / height);
 // none without a picture of known size.
 std::optional<double> layout_fill_scale(const Project& project, const MediaClip& clip, double r);

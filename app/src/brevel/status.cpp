@@ -1,0 +1,50 @@
+// The one-line notice under the stage, and ending a waiting flow with a message.
+#include <memory>
+
+#include "brevel/brevel.h"
+#include "shell/tooltips.h"
+
+namespace tavelin::app {
+
+void Brevel::show_status(std::string text_value) {
+    status_message = shortcut_glyphs_to_words(text_value);
+    // Only the message that set the project's shape offers to change it.
+    status_offers_format_change = false;
+    status_task = {};
+    // The message's own 7 seconds start now; a newer message drops this timer.
+    if (clock)
+        status_task = clock->after(std::chrono::seconds(7), [](Brevel& b, ui::Ctx<Brevel>& cx) {
+            b.status_message.reset();
+            b.status_offers_format_change = false;
+            b.status_task = {};
+            cx.notify();
+        });
+}
+
+void Brevel::show_status_str(std::string_view text) {
+    show_status(std::string(text));
+}
+
+void Brevel::show_status_shared(const std::shared_ptr<const std::string>& text) {
+    show_status(text ? *text : std::string());
+}
+
+void Brevel::end_busy_with_status(const std::string& text) {
+    const std::uint8_t stage = std::exchange(short_stage, 255);
+    const bool moments_busy = std::exchange(moments.waiting_for_listening, false) |
+                              std::exchange(moments.waiting_for_import, false);
+    const bool podcast = std::exchange(podcast_import_waiting, false);
+    if (moments_busy) {
+        moments.panel_open = true;
+        moments.message = text;
+    }
+    if (podcast) {
+        if (podcast_panel)
+            podcast_message = text;
+        else
+            show_status(text);
+    }
+    if (stage != 255 || moments_busy) show_status(text);
+}
+
+}  // namespace tavelin::app

@@ -1,0 +1,334 @@
+// Every way a file enters a project ends here: the probe on the background pool, then the
+// assets, clips, frame decision and framing, and the one notice that says what happened.
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "brevel/brevel.h"
+#include "library/probed_file.h"
+#include "tavelin/core/edit/frame_choice.h"
+#include "tavelin/core/edit/framing.h"
+#include "tavelin/core/motion/bubble.h"
+#include "tavelin/core/motion/motion_presets.h"
+#include "tavelin/core/project/clip_fit.h"
+#include "tavelin/core/project/ids.h"
+#include "tavelin/media/video_reader.h"
+
+namespace tavelin::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+core::AssetKind asset_kind(media::AssetKind k) {
+    switch (k) {
+        case media::AssetKind::Audio:
+            return core::AssetKind::Audio;
+        case media::AssetKind::Image:
+            return core::AssetKind::Image;
+        case media::AssetKind::Video:
+            break;
+    }
+    return core::AssetKind::Video;
+}
+
+// Whether a video's first picture decodes: an error (or no reader) means it can't be played.
+bool first_picture_decodes(const fs::path& path) {
+    auto reader = media::VideoReader::open(path, 64, 64);
+    if (!reader) return false;
+    return reader->next_frame().has_value();
+}
+
+core::Asset asset_of(const fs::path& path, const media::MediaInfo& info, std::size_t order) {
+    core::Asset asset;
+    asset.id = core::new_id();
+    asset.kind = asset_kind(info.kind);
+    asset.name = path.filename().string();
+    asset.duration = std::isfinite(info.duration) ? std::max(info.duration, 0.0) : 0.0;
+    if (asset.kind != core::AssetKind::Audio && info.width > 0 && info.height > 0) {
+        asset.width = std::uint32_t(info.width);
+        asset.height = std::uint32_t(info.height);
+    }
+    asset.has_audio = info.has_audio;
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(path, ec);
+    asset.src = (ec ? path : absolute).string();
+    if (auto size = fs::file_size(path, ec); !ec) asset.size = size;
+    asset.extra.put("importOrder", static_cast<std::uint64_t>(order));
+    if (asset.kind == core::AssetKind::Video && info.fps > 0.0 && std::isfinite(info.fps))
+        asset.extra.put("fps", info.fps);
+    return asset;
+}
+
+bool key_is_true(const core::json::OpenKeys& keys, const char* key) {
+    const core::Json* v = keys.find(key);
+    return v && v->is_boolean() && v->get<bool>();
+}
+
+// Which picture the project's frame takes from the first new video, when it is still open.
+struct FrameDecision {
+    core::Aspect aspect;
+    std::optional<std::uint32_t> fps;
+    bool same_as_video = false;
+};
+
+std::optional<FrameDecision> decide_frame(const core::Project& p, const core::Asset& video) {
+    if (!video.width || !video.height) return std::nullopt;
+    if (!key_is_true(p.extra, "formatUndecided")) return std::nullopt;
+    if (key_is_true(p.extra, "formatSameAsVideo"))
+        return FrameDecision{core::Aspect::from_picture_size(*video.width, *video.height),
+                             core::asset_frame_rate(video), true};
+    return FrameDecision{core::nearest_preset_aspect(*video.width, *video.height), std::nullopt,
+                         false};
+}
+
+std::string plural_files(std::size_t n) {
+    return std::to_string(n) + (n == 1 ? " file" : " files");
+}
+
+}  // namespace
+
+std::vector<ProbedFile> probe_files(const std::vector<fs::path>& paths) {
+    media::ffmpeg_init();
+    std::vector<ProbedFile> out;
+    out.reserve(paths.size());
+    for (const fs::path& path : paths) {
+        ProbedFile entry{path, std::nullopt, false};
+        std::error_code ec;
+        // A folder, a pipe or a device is never opened: a pipe could hold the thread for good.
+        if (fs::is_regular_file(path, ec)) {
+            if (auto info = media::probe_media_file(path)) {
+                entry.probe = *info;
+                if (info->kind == media::AssetKind::Video)
+                    entry.unplayable = !first_picture_decodes(path);
+            }
+        }
+        out.push_back(std::move(entry));
+    }
+    return out;
+}
+
+void Brevel::import_files(const std::vector<fs::path>& paths) {
+    if (paths.empty()) return;
+    pending_imports += paths.size();
+    if (!host_app_) return;
+    ui::App* app = host_app_;
+    ui::Weak<Brevel> self = self_;
+    auto apply = [app, self, project_id = project.id](std::vector<ProbedFile> probed) {
+        self.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& cx) {
+            // Files chosen for a project that is no longer open don't go into another one.
+            if (b.project.id != project_id)
+                b.pending_imports -= std::min(b.pending_imports, probed.size());
+            else
+                b.on_files_probed(std::move(probed));
+            cx.notify();
+        });
+    };
+    auto probe = [paths] { return probe_files(paths); };
+    ui::detail::executor(*app).background<std::vector<ProbedFile>>(probe, apply).detach();
+}
+
+void Brevel::on_files_probed(std::vector<ProbedFile> probed) {
+    pending_imports -= std::min(pending_imports, probed.size());
+    std::vector<std::pair<std::string, std::string>> failures;
+    std::vector<ProbedFile> usable;
+    for (ProbedFile& f : probed) {
+        if (f.probe && f.unplayable)
+            failures.emplace_back(f.path.filename().string(), f.probe->codec);
+        else
+            usable.push_back(std::move(f));
+    }
+    add_media_files(std::move(usable));
+    if (failures.empty()) return;
+    const auto& [name, codec] = failures.front();
+    show_status("Couldn't add " + name +
+                (failures.size() > 1 ? " (and " + std::to_string(failures.size() - 1) + " more)"
+                                     : std::string()) +
+                ": its video is " + (codec.empty() ? std::string("an unusual format") : codec) +
+                ", which this version can't play yet. Convert it to MP4 (H.264) and add it "
+                "again.");
+}
+
+void Brevel::add_media_files(std::vector<ProbedFile> files) {
+    std::vector<std::string> unreadable;
+    std::vector<core::Asset> made;
+    const std::size_t before_assets = project.assets.size();
+    for (const ProbedFile& f : files) {
+        if (!f.probe) {
+            unreadable.push_back(f.path.filename().string());
+            continue;
+        }
+        made.push_back(asset_of(f.path, *f.probe, before_assets + made.size()));
+    }
+    // Whatever this import came from, a waiting replacement or library add ends with it.
+    std::optional<PendingLibraryAdd> library_add = std::exchange(pending_library_add, {});
+    const std::optional<std::string> replacing = std::exchange(pending_replacement, {});
+
+    auto report_unreadable = [&] {
+        if (unreadable.size() == 1)
+            show_status("Couldn't open " + unreadable.front() +
+                        ". It may not be a video, photo or audio file.");
+        else if (unreadable.size() > 1)
+            show_status("Couldn't open " + std::to_string(unreadable.size()) +
+                        " files. They may not be videos, photos or audio.");
+    };
+    if (made.empty()) {
+        end_busy_with_status("None of those files could be brought in, so nothing was made.");
+        report_unreadable();
+        return;
+    }
+
+    // Edit A: the assets, and the clips where the project asks for them.
+    const std::size_t clips_before = project.clips.size();
+    std::optional<std::string> placed;
+    bool refused = false;
+    std::vector<std::string> new_ids;
+    const bool used_first_only = library_add || replacing;
+    if (clips_before == 0) fit_timeline_pending = true;
+    edit([&](core::Project& p) {
+        const core::Asset* lead = &made.front();
+        for (const core::Asset& a : made)
+            if (a.kind != core::AssetKind::Audio) {
+                lead = &a;
+                break;
+            }
+        const std::string candidate = fs::path(lead->name).stem().string();
+        if (used_first_only) {
+            core::Asset first = made.front();
+            if (library_add) first.name = library_add->title;
+            const std::string id = first.id;
+            new_ids.push_back(id);
+            p.assets.emplace(id, std::move(first));
+            if (library_add) {
+                switch (library_add->kind) {
+                    case LibraryAddKind::Music:
+                        placed = p.add_music_clip(id, library_add->time);
+                        break;
+                    case LibraryAddKind::SoundEffect:
+                        placed = p.add_audio_clip(id, library_add->time);
+                        break;
+                    case LibraryAddKind::Sticker:
+                        placed = p.add_overlay_clip(id, library_add->time);
+                        if (placed) {
+                            core::Clip& clip = p.clips.at(*placed);
+                            auto* m = clip.as<core::MediaClip>();
+                            m->transform.x = 0.5;
+                            m->transform.y = 0.35;
+                            m->transform.scale = 0.3;
+                            const double fps = p.settings.effective_fps();
+                            m->duration = std::round(3.0 * fps) / fps;
+                            core::refresh_motion_preset(clip, library_add->sticker_motion);
+                        }
+                        break;
+                }
+            } else {
+                // A clip deleted while the picker was open leaves just the new file.
+                refused = p.clips.contains(*replacing) && !p.replace_asset(*replacing, id);
+            }
+        } else {
+            if (p.name == "Untitled" && !candidate.empty()) p.name = candidate;
+            for (core::Asset& a : made) {
+                const std::string id = a.id;
+                new_ids.push_back(id);
+                p.assets.emplace(id, std::move(a));
+                if (clips_before == 0) (void)p.add_asset_clip(id, std::nullopt, 0.0, false);
+            }
+        }
+        // A new clip under a camera bubble is placed by the bubble like the clips before it.
+        core::reapply_bubbles(p);
+    });
+    for (const std::string& id : new_ids)
+        if (auto it = project.assets.find(id); it != project.assets.end())
+            request_asset_previews(it->second);
+
+    if (placed && project.clips.contains(*placed)) {
+        select_clip(*placed);
+        const auto* m = project.clips.at(*placed).as<core::MediaClip>();
+        if (library_add->kind == LibraryAddKind::Music && m && m->volume < 1.0)
+            show_status("Music added quieter so voices stay clear — change it in Volume.");
+    }
+    if (refused)
+        show_status(
+            "That file can't go there: pictures replace pictures and videos, sound replaces "
+            "sound.");
+
+    const bool flow_waits =
+        podcast_import_waiting || short_stage != 255 || moments.waiting_for_import;
+    if (!flow_waits && !used_first_only) {
+        const core::Asset* video = nullptr;
+        for (const std::string& id : new_ids) {
+            const core::Asset& a = project.assets.at(id);
+            if (a.kind == core::AssetKind::Video) {
+                video = &a;
+                break;
+            }
+        }
+        std::optional<FrameDecision> decision;
+        if (video) decision = decide_frame(project, *video);
+        std::vector<std::string> to_frame;
+        const auto main = project.main_track_id();
+        if (main)
+            for (const std::string& clip_id : project.clips_on_track(*main)) {
+                const auto* m = project.clips.at(clip_id).as<core::MediaClip>();
+                if (!m || m->extra.contains("autoFrame")) continue;
+                if (std::find(new_ids.begin(), new_ids.end(), m->asset_id) == new_ids.end())
+                    continue;
+                if (project.assets.at(m->asset_id).kind == core::AssetKind::Audio) continue;
+                to_frame.push_back(clip_id);
+            }
+        if (main && (decision || !to_frame.empty())) {
+            const core::Aspect old_aspect = project.settings.aspect;
+            const std::size_t depth = undo_stack.size();
+            edit([&](core::Project& p) {
+                if (decision) {
+                    std::vector<std::string> keep;
+                    for (const auto& [id, clip] : p.clips)
+                        if (const auto* m = clip.as<core::MediaClip>();
+                            m && core::clip_keeps_auto_framing(p, *m))
+                            keep.push_back(id);
+                    p.settings.aspect = decision->aspect;
+                    p.extra.erase("formatUndecided");
+                    p.extra.erase("formatSameAsVideo");
+                    if (decision->fps) p.settings.fps = *decision->fps;
+                    core::auto_frame_clips(p, keep);
+                    core::reapply_bubbles(p);
+                }
+                for (const std::string& id : to_frame)
+                    if (auto r = core::clip_aspect_to_frame(p, p.clips.at(id)))
+                        core::set_clip_framing(p, id, core::fills_frame_at(*r));
+            });
+            // The import and its framing are one step to undo.
+            if (clips_before == 0 && depth > 0 && undo_stack.size() == depth + 1)
+                undo_stack.pop_back();
+            FramingOffer offer;
+            for (const std::string& id : to_frame) {
+                auto r = core::clip_aspect_to_frame(project, project.clips.at(id));
+                if (!r || core::fills_frame_at(*r)) continue;
+                offer.clip_ids.push_back(id);
+                if (*r > 1.0) offer.wider = true;
+            }
+            if (!offer.clip_ids.empty()) {
+                offer.undo_depth = undo_stack.size();
+                framing_offer = std::move(offer);
+            }
+            if (decision && (decision->aspect != old_aspect || decision->same_as_video)) {
+                show_status("Project set to " + decision->aspect.label() +
+                            (decision->fps
+                                 ? " at " + std::to_string(*decision->fps) + " frames a second"
+                                 : std::string()) +
+                            " to match your video.");
+                status_offers_format_change = true;
+            }
+        }
+        if (clips_before != 0) {
+            const std::size_t n = new_ids.size();
+            show_status("Added " + plural_files(n) + " to your media. Click + on " +
+                        (n == 1 ? "it" : "a file") + " to put it on the timeline.");
+        }
+    }
+
+    line_up_cameras(new_ids);
+    report_unreadable();
+}
+
+}  // namespace tavelin::app

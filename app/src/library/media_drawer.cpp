@@ -1,0 +1,249 @@
+// The drawer beside the stage, chosen by the rail, and the Media drawer: where files enter a
+// project and where its media are listed.
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "brevel/brevel.h"
+#include "library/library_rows.h"
+#include "qa/qa_registry.h"
+#include "shell/buttons.h"
+#include "shell/theme.h"
+#include "shell/tooltips.h"
+#include "tavelin/core/edit/frame_choice.h"
+#include "tavelin/core/edit/framing.h"
+#include "ui/measuring_canvas.h"
+
+namespace tavelin::app {
+
+namespace fs = std::filesystem;
+
+using ui::Box;
+using ui::div;
+using ui::px;
+
+namespace {
+
+Box dim_text(std::string text, float size) {
+    Box b = div();
+    b.text_size(size).text_color(rgb(palette::text_dim)).child(ui::text(std::move(text)));
+    return b;
+}
+
+Box drop_zone() {
+    Box zone = div();
+    zone.col()
+        .items(ui::Align::Center)
+        .gap(px(6))
+        .p(px(24))
+        .radius(10)
+        .border(1, rgb(palette::border_strong));
+    zone.child(ui::icon("folder", 28, 28).color(rgb(palette::text_dim)));
+    zone.child(div().weight(500).child(ui::text("Drop files here")));
+    zone.child(dim_text("Videos, photos and music", 12));
+    return zone;
+}
+
+std::string brand_summary(const core::BrandKit& kit) {
+    std::vector<std::string> parts;
+    if (kit.intro) parts.emplace_back("your intro");
+    if (kit.outro) parts.emplace_back("your outro");
+    if (kit.logo) {
+        const char* corner = "top right";
+        switch (kit.logo_corner) {
+            case core::LogoCorner::TopLeft:
+                corner = "top left";
+                break;
+            case core::LogoCorner::TopRight:
+                break;
+            case core::LogoCorner::BottomLeft:
+                corner = "bottom left";
+                break;
+            case core::LogoCorner::BottomRight:
+                corner = "bottom right";
+                break;
+        }
+        parts.push_back(std::string("your logo (") + corner + ")");
+    }
+    if (parts.empty()) return "Adds your brand.";
+    std::string out = "Adds ";
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) out += i + 1 == parts.size() ? " and " : ", ";
+        out += parts[i];
+    }
+    return out + ".";
+}
+
+}  // namespace
+
+// The media drawer's row per import still being probed.
+Box adding_placeholder_tile() {
+    Box row = div();
+    row.row().items(ui::Align::Center).gap(px(10)).p(px(6)).shrink(0);
+    row.child(div().w(px(44)).h(px(44)).radius(6).bg(rgb(palette::surface)));
+    row.child(dim_text("Adding…", 13));
+    return row;
+}
+
+Box Brevel::render_library_drawer(Box row, ui::Ctx<Brevel>& cx) {
+    Box drawer = div();
+    drawer.id("drawer");
+    qa_tag(drawer, "drawer");
+    // The rail's own right border is the drawer's left one.
+    drawer.shrink(0)
+        .w(px(300))
+        .col()
+        .bg(rgb(palette::panel))
+        .border(ui::Edges<float>{1, 1, 1, 0}, rgb(palette::border));
+    switch (static_cast<OpenTool>(open_tool)) {
+        case OpenTool::Captions:
+            drawer.child(render_captions_drawer(cx));
+            break;
+        case OpenTool::Audio:
+            drawer.child(render_audio_drawer(cx));
+            break;
+        case OpenTool::Stickers:
+            drawer.child(render_stickers_drawer(cx));
+            break;
+        case OpenTool::Media:
+            drawer.child(render_media_drawer(cx));
+            break;
+        case OpenTool::Text:
+        case OpenTool::Words:
+        case OpenTool::Infographic:
+            break;
+    }
+    row.child(std::move(drawer));
+    return row;
+}
+
+Box Brevel::render_media_drawer(ui::Ctx<Brevel>& cx) {
+    Box panel = div();
+    panel.id("media-drawer");
+    qa_tag(panel, "media-drawer");
+    panel.col().flex1().min_h(px(0)).gap(px(8)).p(px(12));
+
+    Box add = primary_button("import", "plus", "Add videos, photos or music");
+    add.on_click(cx.listener<ui::ClickEvent>(
+        [](Brevel& b, const ui::ClickEvent&, ui::Window& w, ui::Ctx<Brevel>&) {
+            w.stop_propagation();
+            if (b.project_open) b.pick_files_to_import("Add", true, &w);
+        }));
+    if (tour_step) {
+        // The tour's first card points at this button.
+        auto weak = cx.weak();
+        ui::App* app = &cx.app();
+        add.relative().child(ui::measuring_canvas([weak, app](ui::Rect r, ui::Window&) {
+            weak.update(*app, [&](Brevel& v, ui::Ctx<Brevel>& mcx) {
+                if (v.store_tour_anchor("import", r)) mcx.notify();
+            });
+        }));
+    }
+    panel.child(std::move(add));
+
+    Box record = secondary_button("record-screen", "record", "Record your screen");
+    record.on_click(cx.listener<ui::ClickEvent>(
+        [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+            b.open_recording_setup();
+            lcx.notify();
+        }));
+    panel.child(std::move(record));
+
+    if (compound_stack.empty()) {
+        Box tmpl = secondary_button("template-insert", "layout", "Add a template");
+        attach_tip(tmpl, key_label("An intro, a part in the middle or an ending from a "
+                                   "ready-made template"));
+        tmpl.on_click(cx.listener<ui::ClickEvent>(
+            [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+                b.open_template_insert();
+                lcx.notify();
+            }));
+        panel.child(std::move(tmpl));
+        // "podcast-from-project" joins here with the podcast cut it opens.
+    }
+    if (brand_kit.intro || brand_kit.outro || brand_kit.logo) {
+        Box brand = secondary_button("add-brand", "palette", "Add my brand (intro, outro, logo)");
+        attach_tip(brand,
+                   key_label(brand_summary(brand_kit) + " Set them up in Brand kit on Home."));
+        brand.on_click(cx.listener<ui::ClickEvent>(
+            [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+                b.add_my_brand();
+                lcx.notify();
+            }));
+        panel.child(std::move(brand));
+    }
+
+    std::vector<const core::Asset*> listed;
+    for (const auto& [id, a] : project.assets)
+        if (id != core::kAdjustmentAssetId) listed.push_back(&a);
+    std::stable_sort(listed.begin(), listed.end(), [](const core::Asset* a, const core::Asset* b) {
+        const auto oa = core::asset_import_order(*a), ob = core::asset_import_order(*b);
+        if (oa != ob) return oa < ob;
+        return a->name < b->name;
+    });
+    if (listed.empty() && pending_imports == 0) {
+        panel.child(drop_zone());
+        return panel;
+    }
+    panel.child(div()
+                    .weight(600)
+                    .p(ui::Edges<ui::Len>{px(8), px(0), px(0), px(0)})
+                    .child(ui::text("In this project")));
+    Box list = div();
+    list.id("media-list");
+    qa_tag(list, "media-list");
+    list.col().flex1().min_h(px(0)).gap(px(2)).scroll_y();
+    for (const core::Asset* a : listed) list.child(render_media_bin(*a, cx));
+    for (std::size_t i = 0; i < pending_imports; ++i) list.child(adding_placeholder_tile());
+    panel.child(std::move(list));
+    panel.child(dim_text(
+        "+ adds at the playhead, the layers button puts it on top of the video. Or drag it onto "
+        "the timeline.",
+        11));
+    return panel;
+}
+
+void Brevel::open_template_insert() {
+    play_speed = 1.0;
+    if (playing) stop_playback();
+    template_insert_position = 1;
+    template_picker_open = true;
+}
+
+void Brevel::add_my_brand() {
+    if (!brand_kit.logo && !brand_kit.intro && !brand_kit.outro) {
+        show_status(
+            "Your brand kit has no logo, intro or outro yet. Open Brand kit on Home to choose "
+            "them.");
+        return;
+    }
+    const std::vector<std::string> added = add_brand_to_video();
+    std::vector<std::string> gone;
+    for (const auto* path : {&brand_kit.logo, &brand_kit.intro, &brand_kit.outro}) {
+        if (!*path) continue;
+        std::error_code ec;
+        if (!fs::exists(**path, ec)) gone.push_back(fs::path(**path).filename().string());
+    }
+    if (!gone.empty()) {
+        std::string names;
+        for (std::size_t i = 0; i < gone.size(); ++i) names += (i ? ", " : "") + gone[i];
+        show_status("Couldn't find " + names + ". Choose it again in the Brand kit on Home.");
+        return;
+    }
+    switch (added.size()) {
+        case 0:
+            show_status("Your brand is already on this video.");
+            break;
+        case 1:
+            show_status("Added your " + added[0] + ".");
+            break;
+        case 2:
+            show_status("Added your " + added[0] + " and " + added[1] + ".");
+            break;
+        default:
+            show_status("Added your " + added[0] + ", " + added[1] + " and " + added[2] + ".");
+            break;
+    }
+}
+
+}  // namespace tavelin::app

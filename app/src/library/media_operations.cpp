@@ -1,0 +1,81 @@
+// Imports that start a flow (podcast cameras, best moments), the wait for sound shapes, and the
+// text that tells where an effect runs.
+#include "library/media_operations.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "brevel/brevel.h"
+
+namespace tavelin::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Tenths of a second as "m:ss" or "m:ss.t".
+std::string tenths_text(double seconds) {
+    const long long tenths = std::llround(std::max(seconds, 0.0) * 10.0);
+    const long long s = tenths / 10;
+    std::string out =
+        std::to_string(s / 60) + ":" + (s % 60 < 10 ? "0" : "") + std::to_string(s % 60);
+    if (tenths % 10 != 0) out += "." + std::to_string(tenths % 10);
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::string> effect_range_text(const core::Project& project,
+                                             std::string_view clip_id) {
+    auto it = project.clips.find(std::string(clip_id));
+    if (it == project.clips.end()) return std::nullopt;
+    return "The effect runs from " + tenths_text(it->second.start()) + " to " +
+           tenths_text(it->second.end()) +
+           ". Drag its ends on the timeline to change it. If you move the clip, move this too.";
+}
+
+void Brevel::add_podcast_camera_files(const std::vector<fs::path>& paths) {
+    if (paths.size() < 2) {
+        const std::string text =
+            "Choose two or more recorded videos: one from each camera of the same conversation.";
+        if (podcast_panel)
+            podcast_message = text;
+        else
+            show_status(text);
+        return;
+    }
+    podcast_import_waiting = true;
+    std::vector<std::string> matched;
+    for (const fs::path& path : paths)
+        for (const auto& [id, a] : project.assets)
+            if (a.kind == core::AssetKind::Video &&
+                fs::path(a.src).lexically_normal() == path.lexically_normal()) {
+                matched.push_back(id);
+                break;
+            }
+    if (matched.size() == paths.size())
+        line_up_cameras(matched);
+    else
+        import_files(paths);
+}
+
+// The line-up itself comes with the podcast cut; until then a waiting import only ends.
+void Brevel::line_up_cameras(const std::vector<std::string>&) {
+    podcast_import_waiting = false;
+}
+
+void Brevel::import_for_best_moments(const std::vector<fs::path>& paths) {
+    moments = MomentsState{};
+    moments.waiting_for_import = true;
+    if (paths.empty()) return;
+    short_stage = 0;
+    import_files(paths);
+}
+
+bool Brevel::speech_waveforms_ready() const {
+    for (const auto& [id, a] : project.assets)
+        if (project.is_speech_source(id) && !waveform_cache.contains(id)) return false;
+    return true;
+}
+
+}  // namespace tavelin::app

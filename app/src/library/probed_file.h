@@ -1,0 +1,43 @@
+#pragma once
+// What an import hands from its probe to the project, and the library add it may carry out.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "tavelin/core/motion/motion_presets.h"
+#include "tavelin/core/records/library.h"
+#include "tavelin/media/probe.h"
+
+namespace tavelin::app {
+
+struct ProbedFile {
+    std::filesystem::path path;
+    // None when the file can't be opened as media.
+    std::optional<media::MediaInfo> probe;
+    // A video whose first picture could not be decoded.
+    bool unplayable = false;
+};
+
+// Probes each path in order and test-decodes the first picture of each video at 64×64. A
+// path that is not a regular file is unreadable without being opened.
+std::vector<ProbedFile> probe_files(const std::vector<std::filesystem::path>& paths);
+
+enum class LibraryAddKind : std::uint8_t { Music = 0, SoundEffect = 1, Sticker = 2 };
+
+// A free-library item waiting for its import, to be placed at time.
+struct PendingLibraryAdd {
+    std::string title;
+    double time = 0.0;
+    LibraryAddKind kind = LibraryAddKind::Music;
+    core::MotionPreset sticker_motion = core::MotionPreset::None;
+};
+
+// The library item heard as a preview, until `until`.
+struct LibraryPreview {
+    core::LibraryItem item;
+    std::chrono::steady_clock::time_point until;
+};
+
+}  // namespace tavelin::app

@@ -1,0 +1,139 @@
+// The Stickers drawer: the free library's stickers, the movement new stickers get, and more.
+#include <array>
+#include <filesystem>
+#include <string>
+
+#include "brevel/brevel.h"
+#include "library/library_rows.h"
+#include "qa/qa_registry.h"
+#include "shell/buttons.h"
+#include "shell/theme.h"
+#include "shell/tooltips.h"
+
+namespace tavelin::app {
+
+namespace fs = std::filesystem;
+
+using ui::Box;
+using ui::div;
+using ui::px;
+
+namespace {
+
+struct Movement {
+    core::MotionPreset preset;
+    const char* key;
+    const char* label;
+};
+
+constexpr std::array<Movement, 6> kMovements{{
+    {core::MotionPreset::None, "none", "Still"},
+    {core::MotionPreset::Bounce, "bounce", "Bounce"},
+    {core::MotionPreset::Pulse, "pulse", "Pulse"},
+    {core::MotionPreset::Spin, "spin", "Spin"},
+    {core::MotionPreset::Wiggle, "wiggle", "Wiggle"},
+    {core::MotionPreset::Float, "float", "Float"},
+}};
+
+// An item's file: relative to its pack's folder, else to the library's own.
+fs::path item_path(const core::FreeLibrary& lib, const core::LibraryItem& item) {
+    return fs::path(item.folder ? *item.folder : lib.folder) / item.file;
+}
+
+}  // namespace
+
+Box Brevel::render_stickers_drawer(ui::Ctx<Brevel>& cx) {
+    Box panel = div();
+    panel.id("stickers-drawer");
+    qa_tag(panel, "stickers-drawer");
+    panel.col().flex1().min_h(px(0)).gap(px(8)).p(px(12));
+    panel.child(div().weight(600).child(ui::text("Stickers")));
+    panel.child(div()
+                    .text_size(12)
+                    .text_color(rgb(palette::text_muted))
+                    .child(ui::text("Click a sticker to add it at the playhead.")));
+    if (free_library.music.empty() && free_library.sounds.empty() &&
+        free_library.stickers.empty()) {
+        panel.child(library_missing_note());
+        return panel;
+    }
+    panel.child(
+        div().text_size(12).text_color(rgb(palette::text_muted)).child(ui::text("Movement")));
+    Box chips = div();
+    chips.row().wrap().gap(px(6));
+    for (const Movement& m : kMovements) {
+        Box chip =
+            tab_chip(std::string("sticker-move-") + m.key, m.label, sticker_motion == m.preset);
+        const core::MotionPreset preset = m.preset;
+        chip.on_click(cx.listener<ui::ClickEvent>(
+            [preset](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+                b.choose_sticker_motion(preset);
+                lcx.notify();
+            }));
+        chips.child(std::move(chip));
+    }
+    panel.child(std::move(chips));
+
+    Box grid = div();
+    grid.id("sticker-list");
+    qa_tag(grid, "sticker-list");
+    grid.row().wrap().gap(px(6)).flex1().min_h(px(0)).scroll_y();
+    for (std::size_t n = 0; n < free_library.stickers.size(); ++n) {
+        const core::LibraryItem& item = free_library.stickers[n];
+        const std::string id = "sticker-" + std::to_string(n);
+        Box tile = div();
+        tile.id(id);
+        qa_tag(tile, id);
+        tile.w(px(58))
+            .h(px(58))
+            .radius(8)
+            .bg(rgb(palette::raised))
+            .clip()
+            .cursor(ui::Cursor::PointingHand);
+        hover_bg_surface(tile);
+        tile.child(ui::image(item_path(free_library, item), ui::Fit::Contain).size(ui::full()));
+        attach_tip(tile, key_label(item.title));
+        tile.on_click(cx.listener<ui::ClickEvent>(
+            [item](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+                b.add_free_library_item(LibraryAddKind::Sticker, item);
+                lcx.notify();
+            }));
+        grid.child(std::move(tile));
+    }
+    panel.child(std::move(grid));
+    if (!catalog_fetch_failed) {
+        Box more = secondary_button("stickers-more", "sparkle", "Get more stickers");
+        // Opening the add-ons library comes with that library.
+        more.on_click(cx.listener<ui::ClickEvent>([](Brevel&, const ui::ClickEvent&, ui::Window&,
+                                                     ui::Ctx<Brevel>& lcx) { lcx.notify(); }));
+        panel.child(std::move(more));
+    }
+    panel.child(
+        div()
+            .text_size(11)
+            .text_color(rgb(palette::text_dim))
+            .child(ui::text(
+                "Stickers: Microsoft Fluent Emoji (MIT licence) and packs from the library.")));
+    return panel;
+}
+
+void Brevel::choose_sticker_motion(core::MotionPreset preset) {
+    sticker_motion = preset;
+    if (!selected_clip) return;
+    auto it = project.clips.find(*selected_clip);
+    if (it == project.clips.end()) return;
+    const auto* m = it->second.as<core::MediaClip>();
+    if (!m) return;
+    const auto main = project.main_track_id();
+    if (main && m->track_id == *main) return;
+    auto a = project.assets.find(m->asset_id);
+    if (a == project.assets.end() || a->second.kind != core::AssetKind::Image) return;
+    const std::vector<std::string> ids = selected_clip_ids();
+    edit([&](core::Project& p) {
+        for (const std::string& id : ids)
+            if (auto c = p.clips.find(id); c != p.clips.end() && c->second.as<core::MediaClip>())
+                core::refresh_motion_preset(c->second, preset);
+    });
+}
+
+}  // namespace tavelin::app

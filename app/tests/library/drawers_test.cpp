@@ -1,0 +1,310 @@
+// The left rail's drawers drawn offscreen, and their handlers reached through their elements.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "brevel/shown_window.h"
+#include "input/text_input_view.h"
+#include "library/library_rows.h"
+
+namespace tavelin::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+core::Asset named(std::string id, std::string name, std::optional<int> order,
+                  core::AssetKind kind = core::AssetKind::Video) {
+    core::Asset a;
+    a.id = std::move(id);
+    a.name = std::move(name);
+    a.kind = kind;
+    a.src = "/nowhere/" + a.name;
+    a.duration = 59.6;
+    if (order) a.extra.put("importOrder", *order);
+    return a;
+}
+
+struct Drawer : test::Shown {
+    explicit Drawer(OpenTool tool)
+        : Shown(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}}) {
+        f.with([&](Brevel& b, auto&) {
+            b.start_new_project();
+            b.open_tool = static_cast<std::uint8_t>(tool);
+        });
+        redraw();
+    }
+    void open(core::Project p) {
+        f.with([&](Brevel& b, auto&) { b.open_project(std::move(p)); });
+        redraw();
+    }
+    bool shows(const std::string& id) { return has(id.c_str()); }
+    // The listed rows' asset ids, top to bottom.
+    std::vector<std::string> rows(const core::Project& p) {
+        std::vector<std::pair<float, std::string>> at;
+        for (const auto& [id, a] : p.assets)
+            if (auto r = w->element_bounds("asset-" + id)) at.emplace_back(r->y, id);
+        std::sort(at.begin(), at.end());
+        std::vector<std::string> out;
+        for (auto& [y, id] : at) out.push_back(id);
+        return out;
+    }
+    void mouse_at(const char* id, Qt::MouseButton button, int clicks) {
+        const ui::Rect r = at(id);
+        const QPointF p(r.x + 8, r.y + r.h / 2);
+        for (int i = 0; i < clicks; ++i) {
+            mouse(QEvent::MouseButtonPress, p, button, button);
+            mouse(QEvent::MouseButtonRelease, p, button, Qt::NoButton);
+        }
+        redraw();
+    }
+};
+
+TEST(MediaDrawer, AnEmptyProjectShowsTheDropZoneUntilItsFirstImportStarts) {
+    Drawer d(OpenTool::Media);
+    EXPECT_TRUE(d.shows("media-drawer"));
+    EXPECT_TRUE(d.shows("import"));
+    EXPECT_TRUE(d.shows("record-screen"));
+    EXPECT_TRUE(d.shows("template-insert"));
+    EXPECT_FALSE(d.shows("media-list"));
+    EXPECT_FALSE(d.shows("add-brand"));
+    // 300 px with its borders, which its box leaves out.
+    EXPECT_NEAR(d.at("drawer").w, 300.0f, 2.0f);
+    d.f.b().pending_imports = 1;
+    d.redraw();
+    EXPECT_TRUE(d.shows("media-list"));
+}
+
+TEST(MediaDrawer, AssetsListInImportOrderThenByNameAndNeverTheAdjustmentLayer) {
+    Drawer d(OpenTool::Media);
+    core::Project p = core::new_project("Order");
+    p.assets.emplace("B", named("B", "b-first.mp4", 0));
+    p.assets.emplace("A", named("A", "a-second.mp4", 1));
+    p.assets.emplace("C", named("C", "c-third.mp4", 2));
+    p.assets.emplace("y", named("y", "b", std::nullopt));
+    p.assets.emplace("x", named("x", "a", -1));
+    core::Asset layer = named("adjustment-layer", "Adjustment layer", 3, core::AssetKind::Image);
+    layer.src = "local:adjustment-layer";
+    p.assets.emplace(layer.id, layer);
+    d.open(p);
+    EXPECT_EQ(d.rows(d.f.b().project), (std::vector<std::string>{"B", "A", "C", "x", "y"}));
+    EXPECT_TRUE(d.shows("add-B"));
+    EXPECT_TRUE(d.shows("on-top-B"));
+}
+
+TEST(MediaDrawer, RowsNameMissingFilesAndGiveSoundNoOnTopButton) {
+    Drawer d(OpenTool::Media);
+    core::Project p = core::new_project("Rows");
+    p.assets.emplace("s", named("s", "song.wav", 0, core::AssetKind::Audio));
+    d.open(p);
+    EXPECT_TRUE(d.shows("add-s"));
+    EXPECT_FALSE(d.shows("on-top-s"));
+}
+
+TEST(MediaDrawer, TheBrandButtonShowsOnlyWithAnIntroAnOutroOrALogo) {
+    Drawer d(OpenTool::Media);
+    d.f.b().brand_kit.name = "Only a name";
+    d.f.b().brand_kit.colors = {"#112233"};
+    d.redraw();
+    EXPECT_FALSE(d.shows("add-brand"));
+    d.f.b().brand_kit.outro = "/nowhere/outro.mp4";
+    d.redraw();
+    EXPECT_TRUE(d.shows("add-brand"));
+    d.click("add-brand");
+    EXPECT_EQ(d.f.b().status_message.value_or(""),
+              "Couldn't find outro.mp4. Choose it again in the Brand kit on Home.");
+}
+
+TEST(MediaDrawerHandlers, OneClickAddsNothingADoubleClickAddsAtThePlayhead) {
+    core::Project p = core::new_project("Clicks");
+    p.assets.emplace("v", named("v", "v.mp4", 0));
+    for (const int clicks : {1, 2}) {
+        Drawer d(OpenTool::Media);
+        d.open(p);
+        d.mouse_at("asset-v", Qt::LeftButton, clicks);
+        EXPECT_EQ(d.f.b().project.clips.size(), clicks == 2 ? 1u : 0u) << clicks;
+        EXPECT_EQ(d.f.b().undo_stack.size(), clicks == 2 ? 1u : 0u) << clicks;
+    }
+}
+
+TEST(MediaDrawerHandlers, TheRowsButtonsActOnceAndNotThroughTheRow) {
+    Drawer d(OpenTool::Media);
+    core::Project p = core::new_project("Buttons");
+    p.assets.emplace("v", named("v", "v.mp4", 0));
+    d.open(p);
+    d.click("add-v");
+    EXPECT_EQ(d.f.b().project.clips.size(), 1u);
+    d.click("on-top-v");
+    EXPECT_EQ(d.f.b().project.clips.size(), 2u);
+}
+
+TEST(MediaDrawerHandlers, ARightPressOpensTheAssetMenuAtThePointer) {
+    Drawer d(OpenTool::Media);
+    core::Project p = core::new_project("Menu");
+    p.assets.emplace("v", named("v", "v.mp4", 0));
+    d.open(p);
+    const ui::Rect r = d.at("asset-v");
+    d.mouse_at("asset-v", Qt::RightButton, 1);
+    ASSERT_TRUE(d.f.b().context_menu);
+    EXPECT_NEAR(d.f.b().context_menu->x, r.x + 8, 1.0);
+    EXPECT_EQ(d.f.b().context_menu->items.size(), 8u);
+    EXPECT_TRUE(d.shows("menu-find-this-missing-file"));
+    EXPECT_TRUE(d.f.b().project.clips.empty());
+}
+
+TEST(MediaDrawerHandlers, TemplateInsertStopsPlaybackAndOpensThePickerForThePlayhead) {
+    Drawer d(OpenTool::Media);
+    d.f.b().play_speed = 2.0;
+    d.click("template-insert");
+    EXPECT_FALSE(d.f.b().playing);
+    EXPECT_EQ(d.f.b().play_speed, 1.0);
+    EXPECT_TRUE(d.f.b().template_picker_open);
+    EXPECT_EQ(d.f.b().template_insert_position, 1);
+}
+
+TEST(AddMyBrand, AnEmptyKitSaysWhereToSetItUp) {
+    test::ViewFixture f;
+    f.with([](Brevel& b, auto&) { b.add_my_brand(); });
+    EXPECT_EQ(f.b().status_message.value_or(""),
+              "Your brand kit has no logo, intro or outro yet. Open Brand kit on Home to choose "
+              "them.");
+}
+
+core::FreeLibrary library() {
+    core::FreeLibrary lib;
+    auto item = [](std::string title, std::string mood, std::string group, double s) {
+        core::LibraryItem i;
+        i.title = std::move(title);
+        i.mood = std::move(mood);
+        i.group = std::move(group);
+        i.seconds = s;
+        i.file = i.title + ".wav";
+        return i;
+    };
+    lib.music = {item("Sunday", "chill", "", 59.5), item("Drift", "chill", "", 3600),
+                 item("Jump", "happy", "", 30), item("Late", "chill", "", 12)};
+    lib.sounds = {item("Whoosh", "", "transitions", 1)};
+    return lib;
+}
+
+TEST(LibraryRows, LengthsAndTheSearchRule) {
+    EXPECT_EQ(library_length_text(59.5), "01:00");
+    EXPECT_EQ(library_length_text(3600), "60:00");
+    EXPECT_EQ(library_length_text(187), "03:07");
+    EXPECT_EQ(library_length_text(-4), "00:00");
+    EXPECT_EQ(library_query("  CHILL "), "chill");
+    const auto lib = library();
+    EXPECT_EQ(library_matches(lib.music, library_query("  CHILL ")),
+              library_matches(lib.music, "chill"));
+    EXPECT_EQ(library_matches(lib.music, "chill"), (std::vector<std::size_t>{0, 1, 3}));
+    EXPECT_EQ(library_matches(lib.music, "").size(), 4u);
+    EXPECT_TRUE(library_matches(lib.music, "polka").empty());
+}
+
+TEST(AudioDrawer, WithoutTheLibraryOnlyTheNoteShows) {
+    Drawer d(OpenTool::Audio);
+    EXPECT_TRUE(d.shows("audio-drawer"));
+    EXPECT_TRUE(d.shows("audio-tab-music"));
+    EXPECT_FALSE(d.shows("audio-search"));
+    EXPECT_FALSE(d.shows("audio-list"));
+}
+
+TEST(AudioDrawer, ALibraryOfStickersOnlyShowsTheTabsAndSearchWithEmptyLists) {
+    Drawer d(OpenTool::Audio);
+    core::LibraryItem s;
+    s.title = "Star";
+    d.f.b().free_library.stickers = {s};
+    d.redraw();
+    d.redraw();
+    EXPECT_TRUE(d.shows("audio-search"));
+    EXPECT_TRUE(d.shows("audio-list"));
+    EXPECT_FALSE(d.shows("music-play-0"));
+    EXPECT_FALSE(d.shows("audio-none"));
+}
+
+TEST(AudioDrawer, RowsTabsAndTheListenButton) {
+    Drawer d(OpenTool::Audio);
+    d.f.b().free_library = library();
+    d.redraw();
+    d.redraw();
+    EXPECT_TRUE(d.shows("music-play-3"));
+    EXPECT_TRUE(d.shows("music-add-0"));
+    d.click("music-play-1");
+    ASSERT_TRUE(d.f.b().library_preview);
+    EXPECT_EQ(d.f.b().library_preview->item.title, "Drift");
+    d.click("music-play-2");
+    EXPECT_EQ(d.f.b().library_preview->item.title, "Jump");
+    d.click("music-play-2");
+    EXPECT_FALSE(d.f.b().library_preview);
+    d.f.b().library_search.update(d.f.app,
+                                  [](TextInputView& v, auto&) { v.model.set_text("polka"); });
+    d.redraw();
+    EXPECT_TRUE(d.shows("audio-none"));
+    d.click("audio-tab-sounds");
+    EXPECT_EQ(d.f.b().audio_tab, 1);
+    EXPECT_EQ(d.f.b().library_search.read().model.text(), "");
+    EXPECT_TRUE(d.shows("sound-play-0"));
+    EXPECT_FALSE(d.shows("audio-none"));
+}
+
+TEST(AudioDrawer, ALibraryFileThatCantBeCopiedIsNamedAndNothingImported) {
+    Drawer d(OpenTool::Audio);
+    d.f.b().free_library = library();
+    d.f.b().free_library.folder = "/nowhere/library";
+    d.redraw();
+    d.redraw();
+    d.click("music-add-0");
+    EXPECT_EQ(d.f.b().pending_imports, 0u);
+    EXPECT_FALSE(d.f.b().pending_library_add);
+    EXPECT_TRUE(
+        d.f.b().status_message.value_or("").starts_with("Couldn't add \u201CSunday\u201D: "))
+        << d.f.b().status_message.value_or("");
+}
+
+TEST(StickersDrawer, MovementChipsAndTheMoreButton) {
+    Drawer d(OpenTool::Stickers);
+    EXPECT_TRUE(d.shows("stickers-drawer"));
+    EXPECT_FALSE(d.shows("sticker-move-none"));
+    core::LibraryItem s;
+    s.title = "Star";
+    s.file = "star.png";
+    d.f.b().free_library.stickers = {s, s};
+    d.redraw();
+    for (const char* id : {"sticker-move-none", "sticker-move-bounce", "sticker-move-pulse",
+                           "sticker-move-spin", "sticker-move-wiggle", "sticker-move-float",
+                           "sticker-list", "sticker-0", "sticker-1", "stickers-more"})
+        EXPECT_TRUE(d.shows(id)) << id;
+    d.f.b().catalog_fetch_failed = true;
+    d.redraw();
+    EXPECT_FALSE(d.shows("stickers-more"));
+}
+
+TEST(StickersDrawer, AMovementGoesOntoASelectedStickerButNotOntoTheMainVideo) {
+    Drawer d(OpenTool::Stickers);
+    core::LibraryItem s;
+    s.title = "Star";
+    d.f.b().free_library.stickers = {s};
+    core::Project p = test::project_with_clips(1);
+    core::Asset pic = named("pic", "star.png", 1, core::AssetKind::Image);
+    pic.width = pic.height = 100;
+    p.assets.emplace(pic.id, pic);
+    d.open(p);
+    std::string sticker;
+    d.f.with([&](Brevel& b, auto&) {
+        b.edit([&](core::Project& q) { sticker = *q.add_overlay_clip("pic", 0.0); });
+        b.select_clip("c100");
+    });
+    const std::size_t undo = d.f.b().undo_stack.size();
+    d.redraw();
+    d.click("sticker-move-spin");
+    EXPECT_EQ(d.f.b().sticker_motion, core::MotionPreset::Spin);
+    EXPECT_EQ(d.f.b().undo_stack.size(), undo);
+    d.f.with([&](Brevel& b, auto&) { b.select_clip(sticker); });
+    d.redraw();
+    d.click("sticker-move-wiggle");
+    EXPECT_EQ(d.f.b().sticker_motion, core::MotionPreset::Wiggle);
+    EXPECT_EQ(d.f.b().undo_stack.size(), undo + 1);
+    EXPECT_EQ(core::in_preset_kind(d.f.b().project.clips.at(sticker)), core::MotionPreset::Wiggle);
+}
+
+}  // namespace
+}  // namespace tavelin::app

@@ -1,0 +1,92 @@
+// The small media operations other panels use.
+#include <gtest/gtest.h>
+
+#include "brevel/brevel_fixture.h"
+#include "library/media_operations.h"
+
+namespace tavelin::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ParseTimecode, SecondsMinutesAndFramesAtThirtyFramesASecond) {
+    struct Case {
+        const char* text;
+        std::optional<double> seconds;
+    };
+    const Case cases[] = {{"83", 83.0},           {"1:23", 83.0},
+                          {"1:23:12", 83.4},      {"0:0:1:15", 1.5},
+                          {" 1;23 ", 83.0},       {"-1:23", std::nullopt},
+                          {"a:23", std::nullopt}, {"1:2:3:4:5", std::nullopt},
+                          {"", std::nullopt}};
+    for (const Case& c : cases) {
+        const auto t = parse_timecode(c.text, 30.0);
+        ASSERT_EQ(t.has_value(), c.seconds.has_value()) << c.text;
+        if (t) {
+            EXPECT_NEAR(*t, *c.seconds, 1e-9) << c.text;
+        }
+    }
+}
+
+TEST(EffectRangeText, TenthsShowOnlyWhenThereAreAny) {
+    core::Project p = test::project_with_clips(1);
+    auto& c = test::media(p, "c100");
+    c.start = 65.04;
+    c.duration = 2.0;
+    EXPECT_EQ(effect_range_text(p, "c100"),
+              "The effect runs from 1:05 to 1:07. Drag its ends on the timeline to change it. If "
+              "you move the clip, move this too.");
+    c.start = 65.06;
+    EXPECT_EQ(effect_range_text(p, "c100"),
+              "The effect runs from 1:05.1 to 1:07.1. Drag its ends on the timeline to change it. "
+              "If you move the clip, move this too.");
+    EXPECT_FALSE(effect_range_text(p, "nope"));
+}
+
+TEST(PodcastCameraFiles, OneFileIsTooFewAndKnownVideosLineUpWithoutAnImport) {
+    test::ViewFixture f;
+    f.with([](Brevel& b, auto&) {
+        b.start_new_project();
+        b.add_podcast_camera_files({"/x/one.mp4"});
+    });
+    EXPECT_EQ(f.b().status_message.value_or(""),
+              "Choose two or more recorded videos: one from each camera of the same conversation.");
+    f.with([](Brevel& b, auto&) {
+        b.status_message.reset();
+        b.podcast_panel.emplace();
+        b.add_podcast_camera_files({"/x/one.mp4"});
+    });
+    EXPECT_FALSE(f.b().status_message);
+    EXPECT_TRUE(f.b().podcast_message);
+
+    core::Project p = core::new_project("Cams");
+    for (const char* name : {"a", "b"}) {
+        core::Asset a;
+        a.id = name;
+        a.kind = core::AssetKind::Video;
+        a.src = std::string("/cams/") + name + ".mp4";
+        p.assets.emplace(a.id, a);
+    }
+    f.with([&](Brevel& b, auto&) {
+        b.open_project(p);
+        b.add_podcast_camera_files({"/cams/a.mp4", "/cams/./b.mp4"});
+    });
+    EXPECT_EQ(f.b().pending_imports, 0u);
+    EXPECT_FALSE(f.b().podcast_import_waiting) << "the line-up took the wait";
+    f.with([&](Brevel& b, auto&) { b.add_podcast_camera_files({"/cams/a.mp4", "/new/c.mp4"}); });
+    EXPECT_EQ(f.b().pending_imports, 2u);
+    EXPECT_TRUE(f.b().podcast_import_waiting);
+}
+
+TEST(SpeechWaveformsReady, EverySpokenFileNeedsItsSoundShape) {
+    test::ViewFixture f;
+    f.with([](Brevel& b, auto&) { b.open_project(core::new_project("Empty")); });
+    EXPECT_TRUE(f.b().speech_waveforms_ready());
+    f.with([](Brevel& b, auto&) { b.open_project(test::project_with_clips(1)); });
+    EXPECT_FALSE(f.b().speech_waveforms_ready());
+    f.b().waveform_cache["asset-1"] = std::make_shared<const std::vector<float>>();
+    EXPECT_TRUE(f.b().speech_waveforms_ready());
+}
+
+}  // namespace
+}  // namespace tavelin::app
