@@ -82,10 +82,4 @@ Box Brevel::render_library_drawer(Box row, ui::Ctx<Brevel>& cx) {
     return row;
 }
 
-Box Brevel::render_inspector(ui::Ctx<Brevel>&) {
-    Box inspector = region("inspector");
-    inspector.w(px(300)).shrink(0).bg(rgb(palette::panel));
-    return inspector;
-}
-
 }  // namespace tavelin::app
