@@ -1,7 +1,8 @@
-// Pointer moves over the editor: 10,000 with nothing in progress, and 10,000 while a clip is
-// dragged (each move followed by the frame it asks for), beside a bare Qt window that gets
-// the same mouse events in the same run. Idle moves must render nothing and stay within 2x
-// the bare window; a drag move (its frame included) must fit in 8 ms.
+// Pointer moves over the editor: 10,000 with nothing in progress, 10,000 while a clip is
+// dragged and 1,000 along an inspector slider of a keyframed clip (each move followed by the
+// frame it asks for), beside a bare Qt window that gets the same mouse events in the same run.
+// Idle moves must render nothing and stay within 2x the bare window; a drag move (its frame
+// included) must fit in 8 ms.
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -23,6 +24,7 @@ using app::Brevel;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kMoves = 10000;
+constexpr int kSliderMoves = 1000;
 
 // Clips A (0..3 s) and B (5..8 s) on the main track of a new project, magnet off.
 core::Project two_clips() {
@@ -137,6 +139,37 @@ int main(int argc, char** argv) {
         b.cancel_clip_press();
     });
 
+    // The Size slider of clip A in the inspector, A holding scale and x keyframes.
+    bench::EditorWindow insp([](Brevel& b) {
+        b.project = two_clips();
+        b.playhead = 1.0;
+        b.advanced_mode = true;
+        core::Clip& a = b.project.clips.at("A");
+        for (double t : {0.0, 1.0, 2.0, 3.0}) {
+            a.set_keyframe("scale", t, 1.0 + t * 0.2);
+            a.set_keyframe("x", t, 0.5 - t * 0.05);
+        }
+        b.select_clip("A");
+    });
+    const ui::Rect bar = insp.window->element_bounds("slider-zoom").value_or(ui::Rect{});
+    const float sy = bar.y + bar.h / 2;
+    insp.press(QPointF(bar.x + 2, sy));
+    double slider_total = 0, bare_slider = 0;
+    for (int i = 0; i < kSliderMoves; ++i) {
+        const QPointF p(bar.x + 2 + float(i % 200) * std::max(bar.w - 4, 1.0f) / 200, sy);
+        auto t0 = Clock::now();
+        insp.move(p, Qt::LeftButton);
+        insp.draw();
+        slider_total += ms_since(t0);
+        t0 = Clock::now();
+        move(&bare, p, Qt::LeftButton);
+        bare_slider += ms_since(t0);
+    }
+    insp.release(QPointF(bar.x + 2, sy));
+    std::size_t slider_steps = 0;
+    insp.view.update(insp.app,
+                     [&](Brevel& b, ui::Ctx<Brevel>&) { slider_steps = b.undo_stack.size(); });
+
     std::sort(steps.begin(), steps.end());
     double drag_total = 0;
     for (double s : steps) drag_total += s;
@@ -153,5 +186,10 @@ int main(int argc, char** argv) {
     std::printf("  drag editor / bare window = %.1f\n", drag_total / bare_drag);
     std::printf("  drag move with its frame: median %.3f ms, p99 %.3f ms; %s 8 ms\n", median, p99,
                 p99 <= 8.0 ? "fits in" : "does not fit in");
+    std::printf(
+        "  inspector slider, %d moves with frames: editor %.2f ms (%.3f ms a move), bare "
+        "window %.2f ms; undo steps %zu\n",
+        kSliderMoves, slider_total, slider_total / kSliderMoves, bare_slider, slider_steps);
+    std::printf("  slider drag editor / bare window = %.1f\n", slider_total / bare_slider);
     return 0;
 }

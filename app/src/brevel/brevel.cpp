@@ -3,7 +3,6 @@
 
 #include "brevel/layout.h"
 #include "brevel/qa_port.h"
-#include "brevel/slider_drag.h"
 #include "brevel/stage.h"
 #include "brevel/startup_requests.h"
 #include "demo/sample_project.h"
@@ -38,7 +37,6 @@ Brevel::Brevel(StartupEnv env) : project(build_sample_project()), startup(std::m
 
 Brevel::~Brevel() {
     forget_stage_state(this);
-    forget_slider_state(this);
 }
 
 ui::Entity<Brevel> Brevel::create(ui::App& app, ui::Window* window) {

@@ -33,6 +33,8 @@
 #include "brevel/voiceover.h"
 #include "engine/engine_threads.h"
 #include "engine/preview_engine.h"
+#include "inspector/keygraph.h"
+#include "inspector/slider_drag.h"
 #include "export_dialog/file_check.h"
 #include "input/text_input.h"
 #include "library/probed_file.h"
@@ -279,9 +281,6 @@ public:
     bool held_frame_notice_shown = false;
 
     // ---- Option chips of the panels.
-    // How the primary selected media clip moves between keyframes: 0 smooth, 1 steady, else
-    // hold. One edit; any other clip, or none, keeps no undo step.
-    void set_key_graph_interpolation(std::uint8_t value);
     // Lines the selected graphics up (0 left … 5 bottom); not built yet, so it changes nothing.
     void align_graphics(std::uint8_t alignment);
 
@@ -679,7 +678,8 @@ public:
     bool tools_expanded = false;
     float bottom_bar_height = 0.0f;
     std::optional<std::size_t> open_menu;
-    std::vector<float> menu_title_lefts;
+    // Each menu title's left edge as last drawn, by menu; 0 for one not drawn yet.
+    std::vector<float> menu_title_x;
     bool format_menu_open = false;
     std::optional<ProjectMenuTarget> project_menu;
     std::optional<std::string> delete_confirmation;
@@ -708,9 +708,34 @@ public:
     void open_recording_setup() { recording_setup_open = true; }
     bool recording_setup_open = false;
 
-    // ---- Key graph and cursor tool (keygraph.cpp, cursor_tool.cpp).
+    // ---- The inspector (app/src/inspector).
+    // The tab of a media clip last chosen (InspectorTab); it outlives the selection.
+    std::uint8_t inspector_tab = 0;
+    ui::ScrollHandle inspector_scroll;
+    // A press on a slider's track: the drag starts with a snapshot and sets the value under x.
+    void begin_slider_drag(InspectorSlider slider, float x);
+    // A move with the button held: the value under x, written without an undo step.
+    void drag_inspector_slider(float x);
+    // What slider_drag is dragging, and each track's bounds as last painted.
+    InspectorSlider slider_drag_kind = InspectorSlider::X;
+    std::map<InspectorSlider, ui::Rect> slider_bounds;
     // The value range (minimum, maximum) of the key graph's row 0..4 for the selection.
     std::pair<double, double> key_graph_range(std::size_t index) const;
+    // How the primary selected media clip moves between keyframes: 0 smooth, 1 steady, else
+    // hold. One edit; any other clip, or none, keeps no undo step.
+    void set_motion_between(std::uint8_t mode);
+    // A press on the key graph: a point is grabbed, or a keyframe added there and grabbed; a
+    // double-click on a point removes it as one edit.
+    void apply_key_graph_change(float x, float y, int click_count);
+    // A move with the button held while a point is grabbed; no undo step.
+    void drag_key_graph_point(float x, float y);
+    // The press and the whole drag become one undo step when they changed anything.
+    void commit_key_graph_drag();
+    std::size_t key_graph_property = 0;
+    ui::Rect key_graph_bounds{};
+    std::optional<KeyGraphDrag> key_graph_drag;
+
+    // ---- Cursor tool (cursor_tool.cpp).
     // The recording's pointer track of a media clip, read once per file; none without one.
     std::shared_ptr<const core::CursorTrack> cursor_track_for_clip(const core::Clip& clip) const;
     // The selected media clip with a readable pointer track, and its settings.

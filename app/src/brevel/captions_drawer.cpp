@@ -2,6 +2,7 @@
 #include <string>
 
 #include "brevel/brevel.h"
+#include "inspector/inspector_rows.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
@@ -74,21 +75,9 @@ Box over_window(Box card) {
     return back;
 }
 
-Box section_label(const char* text) {
-    Box b = div();
-    b.text_size(11).weight(600).text_color(rgb(palette::text_dim)).child(ui::text(text));
-    return b;
-}
-
 Box note(std::string text) {
     Box b = div();
     b.text_size(11.5f).text_color(rgb(palette::text_dim)).child(ui::text(std::move(text)));
-    return b;
-}
-
-Box chip_row() {
-    Box b = div();
-    b.row().wrap().gap(rem(0.375f));
     return b;
 }
 

@@ -10,6 +10,7 @@
 #include "shell/tooltips.h"
 #include "tavelin/core/edit/queries.h"
 #include "tavelin/core/motion/keyframe_curve.h"
+#include "ui/clip_painters.h"
 
 namespace tavelin::app {
 
@@ -83,54 +84,40 @@ void add_picture_strip(Brevel& v, const core::Clip& clip, const core::MediaClip&
 }
 
 void add_waveform(Brevel& v, const core::Clip& clip, const core::MediaClip& m,
-                  const std::vector<float>& peaks, float w, float row_h, bool audio_row, Box& box) {
+                  std::shared_ptr<const std::vector<float>> peaks, bool audio_row, float row_h,
+                  Box& box) {
     const float h = audio_row ? row_h - 4.0f : 16.0f;
-    const float pps = v.pixels_per_second;
-    const float x0 = static_cast<float>(m.start) * pps + kInset - v.scroll_x;
-    const float visible = v.timeline_width - v.track_header_width();
-    const float left = std::max(-x0, 0.0f), right = std::min(visible - x0, w);
-    const long long last = static_cast<long long>(std::floor(w / 3.0f));
-    const long long from = static_cast<long long>(std::floor(left / 3.0f));
-    const long long to = std::min(static_cast<long long>(std::ceil(right / 3.0f)), last);
-    double gain = m.audio_muted ? 0.0 : m.volume;
-    const bool keyed = clip.has_keyframes("volume");
-    std::vector<std::pair<float, float>> columns;
-    for (long long i = from; i <= to; ++i) {
-        const double t = static_cast<double>(i) * 3.0 / pps;
-        if (t > m.duration) break;
-        const double s = m.reversed.value_or(false) ? m.source_in + (m.duration - t) * m.speed
-                                                    : m.source_in + t * m.speed;
-        const double at = std::floor(s * 20.0);
-        const float peak = at >= 0.0 && at < static_cast<double>(peaks.size())
-                               ? peaks[static_cast<std::size_t>(at)]
-                               : 0.0f;
-        double g = gain;
-        if (keyed && g > 0.0) g = clip.volume_at(t);
-        const float bar = std::clamp(static_cast<float>(std::min(g, 1.5)) * peak * h, 1.0f, h);
-        columns.emplace_back(static_cast<float>(i) * 3.0f, bar);
-    }
-    if (columns.empty()) return;
-    const ui::Color fill = rgba(audio_row ? 0xFFFFFF6E : 0xFFFFFF46);
+    const double volume = m.audio_muted ? 0.0 : m.volume;
+    std::vector<core::KeyPoint> keys = clip.keyframes_for_eval("volume");
+    ui::WaveformStrip strip;
     ui::PaintKey key(0x3A7E);
-    key.add(fill);
-    for (const auto& [x, bar] : columns) key.add(x).add(bar);
-    box.child(
-        ui::canvas([](ui::Rect, ui::Window&) -> std::any { return {}; },
-                   [columns = std::move(columns), fill](ui::Rect r, std::any&, ui::Painter& p) {
-                       ui::PathBuilder path;
-                       const float bottom = r.y + r.h;
-                       path.move_to({r.x + columns.front().first, bottom});
-                       for (const auto& [x, bar] : columns) path.line_to({r.x + x, bottom - bar});
-                       path.line_to({r.x + columns.back().first, bottom});
-                       path.close().fill();
-                       p.path(path, fill);
-                   })
-            .parts(key.value())
-            .absolute()
-            .left(px(0))
-            .right(px(0))
-            .bottom(px(0))
-            .h(px(h)));
+    key.add(std::uint64_t(std::uintptr_t(peaks.get()))).add(std::uint64_t(peaks->size()));
+    for (const core::KeyPoint& k : keys) key.add(float(k.time)).add(float(k.value));
+    strip.peaks = std::move(peaks);
+    strip.volume_at = [keys = std::move(keys), volume](double t) {
+        if (volume > 0.0)
+            if (auto keyed = core::keyframe_value_at(keys, t)) return *keyed;
+        return volume;
+    };
+    strip.duration = m.duration;
+    strip.source_in = m.source_in;
+    strip.speed = m.speed;
+    strip.colour = rgba(audio_row ? 0xFFFFFF6E : 0xFFFFFF46);
+    strip.pixels_per_second = v.pixels_per_second;
+    strip.bar_limit = std::max(h, 1.0f);
+    strip.reversed = m.reversed.value_or(false);
+    key.add(float(volume)).add(float(m.duration)).add(float(m.source_in)).add(float(m.speed));
+    key.add(strip.colour).add(strip.pixels_per_second).add(strip.bar_limit).add(strip.reversed);
+    box.child(ui::canvas([](ui::Rect, ui::Window&) -> std::any { return {}; },
+                         [strip = std::move(strip)](ui::Rect r, std::any&, ui::Painter& p) {
+                             ui::paint_clip_waveform(strip, r, p);
+                         })
+                  .parts(key.value())
+                  .absolute()
+                  .left(px(0))
+                  .right(px(0))
+                  .bottom(px(0))
+                  .h(px(h)));
 }
 
 }  // namespace
@@ -150,8 +137,7 @@ ui::Box render_clip_face(Brevel& v, ui::Ctx<Brevel>& cx, const core::Clip& clip,
     if (m)
         if (auto it = v.waveform_cache.find(m->asset_id);
             it != v.waveform_cache.end() && it->second)
-            add_waveform(v, clip, *m, *it->second, w, row_h, track_kind == core::TrackKind::Audio,
-                         box);
+            add_waveform(v, clip, *m, it->second, track_kind == core::TrackKind::Audio, row_h, box);
 
     if (m && asset && asset->has_audio && !clip.has_keyframes("volume") && !m->audio_muted &&
         w >= 30.0f) {
@@ -198,25 +184,7 @@ ui::Box render_clip_face(Brevel& v, ui::Ctx<Brevel>& cx, const core::Clip& clip,
         const float fo = static_cast<float>(m->fade_out) * pps;
         box.child(ui::canvas([](ui::Rect, ui::Window&) -> std::any { return {}; },
                              [fi, fo](ui::Rect r, std::any&, ui::Painter& p) {
-                                 const ui::Color shade = rgba(0x00000078);
-                                 if (fi > 0.0f) {
-                                     ui::PathBuilder a;
-                                     a.move_to({r.x, r.y})
-                                         .line_to({r.x + fi, r.y})
-                                         .line_to({r.x, r.y + r.h})
-                                         .close()
-                                         .fill();
-                                     p.path(a, shade);
-                                 }
-                                 if (fo > 0.0f) {
-                                     ui::PathBuilder b;
-                                     b.move_to({r.x + r.w, r.y})
-                                         .line_to({r.x + r.w - fo, r.y})
-                                         .line_to({r.x + r.w, r.y + r.h})
-                                         .close()
-                                         .fill();
-                                     p.path(b, shade);
-                                 }
+                                 ui::paint_clip_fades(fi, fo, r, p);
                              })
                       .parts(ui::PaintKey(0xFADE).add(fi).add(fo).value())
                       .absolute()

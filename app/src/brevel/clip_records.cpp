@@ -56,12 +56,21 @@ core::ClipLook clip_look(const core::Clip& clip) {
     return neutral;
 }
 
+// A look or grade that changes nothing is kept as no key, so a reset leaves a clean clip.
 void set_clip_look(core::Clip& clip, const core::ClipLook& look) {
-    put_key(clip, "look", core::json::to_value(look));
+    if (!clip.as<core::MediaClip>()) return;
+    if (look.is_neutral())
+        clip.erase_extra("look");
+    else
+        put_key(clip, "look", core::json::to_value(look));
 }
 
 void set_clip_grade(core::Clip& clip, const core::Grade& grade) {
-    put_key(clip, "grade", core::json::to_value(grade));
+    if (!clip.as<core::MediaClip>()) return;
+    if (grade.is_neutral())
+        clip.erase_extra("grade");
+    else
+        put_key(clip, "grade", core::json::to_value(grade));
 }
 
 void set_clip_curves(core::Project& project, const std::string& clip_id,

@@ -32,7 +32,8 @@ core::TransitionIn transition_in_or_none(const core::MediaClip& clip);
 // The clip's look, or no filter at full strength with neutral adjustments.
 core::ClipLook clip_look(const core::Clip& clip);
 
-// The writers change media clips only; any other clip is left as it is.
+// The writers change media clips only; any other clip is left as it is. A look or grade that
+// changes nothing removes its key.
 void set_clip_look(core::Clip& clip, const core::ClipLook& look);
 void set_clip_grade(core::Clip& clip, const core::Grade& grade);
 // Curves that change nothing are kept as no key at all.

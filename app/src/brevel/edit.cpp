@@ -70,6 +70,7 @@ bool Brevel::commit_change(ProjectSnapshot snapshot, bool bleeps, bool trim,
 
 void Brevel::commit_held_drag() {
     if (slider_drag) finish_drag_edit();
+    commit_key_graph_drag();
     (void)commit_stage_drag(*this);
     if (!clip_press) return;
     if (clip_press->moved) {
@@ -85,6 +86,7 @@ void Brevel::cancel_held_drag() {
         project = slider_drag->second.restore();
         slider_drag.reset();
     }
+    if (key_graph_drag) project = std::exchange(key_graph_drag, std::nullopt)->snapshot.restore();
     (void)cancel_stage_drag(*this);
     (void)cancel_clip_press();
 }

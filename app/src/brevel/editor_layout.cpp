@@ -38,17 +38,6 @@ std::uint32_t preview_height_tier(float w, float h, float scale) {
     return 1080;
 }
 
-namespace {
-
-Box region(const char* id) {
-    Box b = div();
-    b.id(id);
-    qa_tag(b, id);
-    return b;
-}
-
-}  // namespace
-
 ui::AnyElement Brevel::render_main_content(ui::Ctx<Brevel>& cx) {
     if (!project_open) return render_home(cx);
     if (big_preview) {
@@ -70,14 +59,6 @@ ui::AnyElement Brevel::render_main_content(ui::Ctx<Brevel>& cx) {
     if (!advanced_mode) editor.child(render_bottom_bar(cx));
     editor.child(render_timeline(cx));
     return editor;
-}
-
-// Least forms of the panels other views own; each is a tagged region of the right size.
-
-Box Brevel::render_inspector(ui::Ctx<Brevel>&) {
-    Box inspector = region("inspector");
-    inspector.w(px(300)).shrink(0).bg(rgb(palette::panel));
-    return inspector;
 }
 
 }  // namespace tavelin::app

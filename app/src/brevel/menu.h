@@ -31,6 +31,10 @@ struct AppMenus {
     std::vector<Menu> menus;
 };
 
+// A menu title's layout step: its left edge under its index, the list grown with zeros to
+// reach it; true when the edge moved.
+bool store_menu_title_x(Brevel& view, std::size_t index, ui::Rect bounds);
+
 // Whether the action is attached with nothing behind it yet; its menu-bar row is drawn
 // disabled.
 bool attached_later(const ui::Action& action);

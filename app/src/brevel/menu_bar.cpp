@@ -17,6 +17,13 @@ constexpr float kListTop = 28.0f;
 
 }  // namespace
 
+bool store_menu_title_x(Brevel& view, std::size_t index, ui::Rect bounds) {
+    if (view.menu_title_x.size() <= index) view.menu_title_x.resize(index + 1, 0.0f);
+    if (view.menu_title_x[index] == bounds.x) return false;
+    view.menu_title_x[index] = bounds.x;
+    return true;
+}
+
 Box menu_bar_title(const Menu& menu, std::size_t index, bool open, ui::Ctx<Brevel>& cx) {
     Box title = div();
     title.id(ui::ElementId("menu", index))
@@ -49,10 +56,7 @@ Box menu_bar_title(const Menu& menu, std::size_t index, bool open, ui::Ctx<Breve
     title.child(
         ui::measuring_canvas([weak = cx.weak(), app = &cx.app(), index](ui::Rect r, ui::Window&) {
             weak.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& mcx) {
-                if (b.menu_title_lefts.size() <= index) b.menu_title_lefts.resize(index + 1, -1.0f);
-                if (b.menu_title_lefts[index] == r.x) return;
-                b.menu_title_lefts[index] = r.x;
-                if (b.open_menu) mcx.notify();
+                if (store_menu_title_x(b, index, r) && b.open_menu) mcx.notify();
             });
         }));
     return title;
@@ -135,8 +139,7 @@ std::optional<Box> Brevel::render_open_menu(ui::Ctx<Brevel>& cx) {
                       lcx.notify();
                   }));
     layer.child(std::move(scrim));
-    const float left =
-        i < menu_title_lefts.size() && menu_title_lefts[i] >= 0.0f ? menu_title_lefts[i] : 4.0f;
+    const float left = i < menu_title_x.size() ? menu_title_x[i] : 4.0f;
     Box list = div();
     list.id("menu-list")
         .absolute()

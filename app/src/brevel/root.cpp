@@ -107,6 +107,13 @@ bool Brevel::end_held_drags(bool cancel) {
         held = true;
         if (!cancel || !cancel_slider_drag(*this)) finish_drag_edit();
     }
+    if (key_graph_drag) {
+        held = true;
+        if (cancel)
+            project = std::exchange(key_graph_drag, std::nullopt)->snapshot.restore();
+        else
+            commit_key_graph_drag();
+    }
     if (timeline_divider_drag) {
         held = true;
         if (!cancel || !cancel_divider_drag(*this)) end_timeline_resize();
@@ -165,8 +172,18 @@ void Brevel::on_root_mouse_move(const ui::MouseMoveEvent& e, ui::Ctx<Brevel>& cx
         }
         cx.notify();
     }
-    if (slider_drag && !held) {
-        finish_drag_edit();
+    if (slider_drag) {
+        if (held)
+            drag_inspector_slider(e.position.x);
+        else
+            finish_drag_edit();
+        cx.notify();
+    }
+    if (key_graph_drag) {
+        if (held)
+            drag_key_graph_point(e.position.x, e.position.y);
+        else
+            commit_key_graph_drag();
         cx.notify();
     }
     // A stage drag too; a move without the button is a release made outside the window.
@@ -194,6 +211,10 @@ void Brevel::on_root_mouse_up(float x, ui::Ctx<Brevel>& cx) {
     }
     if (slider_drag) {
         finish_drag_edit();
+        changed = true;
+    }
+    if (key_graph_drag) {
+        commit_key_graph_drag();
         changed = true;
     }
     if (stage_gesture_held(*this)) {

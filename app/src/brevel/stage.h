@@ -145,7 +145,9 @@ void forget_stage_state(const Brevel* view);
 // Height kept under the frame for the text tool: 104, 160 or 200 px.
 float stage_text_tool_height(const Brevel& b);
 // The stage column's painted size; true when it changed.
-bool on_stage_area(Brevel& b, float w, float h);
+bool store_stage_size(Brevel& b, float w, float h);
+// The stage column's window bounds as last painted, which the pointer handlers test against.
+void store_stage_bounds(Brevel& b, ui::Rect bounds);
 // Media pictures at the playhead and their copies, in the plan's order, lowest track first.
 std::vector<StageMediaLayer> stage_layers_at_playhead(Brevel& b);
 std::string stage_layer_element_id(const std::string& clip_id, bool outgoing, bool fill);

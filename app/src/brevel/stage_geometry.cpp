@@ -54,7 +54,11 @@ float stage_text_tool_height(const Brevel& b) {
     return graphics == 1 ? 160.0f : 104.0f;
 }
 
-bool on_stage_area(Brevel& b, float w, float h) {
+void store_stage_bounds(Brevel& b, ui::Rect bounds) {
+    b.stage_bounds = bounds;
+}
+
+bool store_stage_size(Brevel& b, float w, float h) {
     auto& area = stage_state(b).stage_area;
     if (area.first == w && area.second == h) return false;
     area = {w, h};

@@ -7,6 +7,7 @@
 #include "brevel/stage.h"
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
+#include "ui/clip_painters.h"
 
 namespace tavelin::app {
 
@@ -61,14 +62,7 @@ ui::AnyElement canvas_polyline(std::vector<ui::Point> points, bool closed, ui::C
     return ui::canvas([](ui::Rect, ui::Window&) -> std::any { return {}; },
                       [points = std::move(points), closed, colour](ui::Rect r, std::any&,
                                                                    ui::Painter& p) {
-                          if (points.size() < 2) return;
-                          ui::PathBuilder path;
-                          path.move_to(points[0] + ui::Point{r.x, r.y});
-                          for (std::size_t i = 1; i < points.size(); ++i)
-                              path.line_to(points[i] + ui::Point{r.x, r.y});
-                          if (closed) path.close();
-                          path.stroke(1.5f);
-                          p.path(path, colour);
+                          ui::paint_polyline(points, colour, closed, r, p);
                       })
         .absolute()
         .top(px(0))

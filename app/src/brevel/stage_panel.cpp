@@ -123,7 +123,8 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
         ui::App* app = &cx.app();
         stage.child(ui::measuring_canvas([weak, app](ui::Rect r, ui::Window&) {
             weak.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& mcx) {
-                if (on_stage_area(b, r.w, r.h)) mcx.notify();
+                store_stage_bounds(b, r);
+                if (store_stage_size(b, r.w, r.h)) mcx.notify();
             });
         }));
     }

@@ -5,6 +5,7 @@
 #include "brevel/timeline_drop.h"
 #include "brevel/timeline_view.h"
 #include "shell/routines.h"
+#include "tavelin/core/transcript/timeline_words.h"
 
 namespace tavelin::app {
 
@@ -260,7 +261,7 @@ void Brevel::apply_timeline_command(TimelineCommand c) {
             }
             break;
         case Kind::BleepHere:
-            add_bleep_at(marked_range(project), playhead);
+            add_bleep_at(core::marked_range(project), playhead);
             break;
         case Kind::BleepAt:
             add_bleep_at(std::nullopt, c.time);

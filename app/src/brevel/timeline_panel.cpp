@@ -17,6 +17,7 @@
 #include "shell/tooltips.h"
 #include "tavelin/core/json/value.h"
 #include "tavelin/core/records/transition.h"
+#include "tavelin/core/transcript/timeline_words.h"
 #include "ui/measuring_canvas.h"
 
 namespace tavelin::app {
@@ -515,7 +516,7 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
             .h(px(kRuler))
             .bg(rgb(palette::panel))
             .border(ui::Edges<float>{0, 0, 1, 0}, rgb(palette::border));
-        if (auto mark = marked_range(project)) {
+        if (auto mark = core::marked_range(project)) {
             const float x0 = area_x(mark->start), x1 = area_x(mark->end);
             ruler.child(div()
                             .absolute()

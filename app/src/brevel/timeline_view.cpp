@@ -59,17 +59,6 @@ float volume_strip_top(double volume, float row_height) {
     return std::clamp((1.0f - v) * (row_height - 2.0f) - 4.0f, 0.0f, row_height - 9.0f);
 }
 
-std::optional<core::Span> marked_range(const core::Project& project) {
-    const core::Json* in = project.extra.find("markIn");
-    const core::Json* out = project.extra.find("markOut");
-    if (!in || !out || !in->is_number() || !out->is_number()) return std::nullopt;
-    const double d = project.duration();
-    const double a = std::clamp(in->get<double>(), 0.0, d);
-    const double b = std::clamp(out->get<double>(), 0.0, d);
-    if (!(b - a > 0.001)) return std::nullopt;
-    return core::Span{a, b};
-}
-
 std::string clip_label(const core::Project& project, const core::Clip& clip) {
     if (const auto* m = clip.as<core::MediaClip>()) {
         auto a = project.assets.find(m->asset_id);

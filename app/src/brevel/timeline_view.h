@@ -35,9 +35,6 @@ StripFrames strip_frames(double asset_duration);
 // Top of the volume strip in a row of the given height.
 float volume_strip_top(double volume, float row_height);
 
-// The project's "markIn".."markOut" within 0..duration, when it is longer than a millisecond.
-std::optional<core::Span> marked_range(const core::Project& project);
-
 std::string clip_label(const core::Project& project, const core::Clip& clip);
 std::uint32_t clip_box_color(const core::Clip& clip, core::TrackKind track_kind);
 std::string_view transition_display_name(int kind);

@@ -317,6 +317,13 @@ TEST(EditorActions, LoopAndClearMarksSayWhatTheyDid) {
     b.project.extra.erase("markOut");
     s.act(brevel::ClearInOut{});
     EXPECT_FALSE(b.status_message);
+    // A mark that is no number is no mark: nothing to clear, no step.
+    b.project.extra.put("markIn", core::Json("1"));
+    const std::size_t steps = b.undo_stack.size();
+    s.act(brevel::ClearInOut{});
+    EXPECT_FALSE(b.status_message);
+    EXPECT_EQ(b.undo_stack.size(), steps);
+    b.project.extra.erase("markIn");
     s.act(brevel::MarkIn{});
     s.act(brevel::ClearInOut{});
     EXPECT_EQ(b.status_message, "In and out points cleared");

@@ -31,6 +31,11 @@ TEST(LookCommands, WhatEachFinishControlWritesOnTheSelectedClip) {
         std::function<void(Looked&)> check;
     };
     auto nothing = [](core::Clip&) {};
+    auto with_film_look = [](core::Clip& c) {
+        core::ClipLook look = clip_look(c);
+        look.adjust.film_look = core::FilmLookPreset::SoftFilm;
+        set_clip_look(c, look);
+    };
     const Case cases[] = {
         {"8 mm on a clip without a grade", nothing,
          [](Brevel& b) { set_grain_gauge(b, core::GrainGauge::Gauge8mm); },
@@ -55,12 +60,13 @@ TEST(LookCommands, WhatEachFinishControlWritesOnTheSelectedClip) {
              EXPECT_FLOAT_EQ(read_clip_grade(l.clip())->grain, 0.5f);
              EXPECT_FLOAT_EQ(read_clip_grade(l.clip())->grain_size, 1.6f);
          }},
-        {"film strength above 1", nothing, [](Brevel& b) { set_film_strength(b, 1.7f); },
+        // A film strength alone changes nothing, so these clips have a film look.
+        {"film strength above 1", with_film_look, [](Brevel& b) { set_film_strength(b, 1.7f); },
          [](Looked& l) {
              EXPECT_EQ(clip_look(l.clip()).adjust.film_strength, 1.0f);
              EXPECT_FALSE(l.key("cinematic"));
          }},
-        {"film strength below 0", nothing, [](Brevel& b) { set_film_strength(b, -0.2f); },
+        {"film strength below 0", with_film_look, [](Brevel& b) { set_film_strength(b, -0.2f); },
          [](Looked& l) { EXPECT_EQ(clip_look(l.clip()).adjust.film_strength, 0.0f); }},
         {"bars offset below -1", nothing, [](Brevel& b) { set_bars_offset(b, -3.0f); },
          [](Looked& l) { EXPECT_EQ(clip_look(l.clip()).adjust.bars_y_offset, -1.0f); }},
@@ -106,8 +112,8 @@ TEST(LookCommands, HalationAndFilmFinishTurnOffAgainAndTheFlagFollows) {
     toggle_halation(l.b);
     EXPECT_FLOAT_EQ(read_clip_grade(l.clip())->halation, 0.35f);
     toggle_halation(l.b);
-    EXPECT_EQ(read_clip_grade(l.clip())->halation, 0.0f);
-    EXPECT_FLOAT_EQ(read_clip_grade(l.clip())->halation_threshold, 0.8f);
+    // A grade that changes nothing is no grade.
+    EXPECT_FALSE(read_clip_grade(l.clip()));
     for (auto e : {CinematicElement::BackgroundBlur, CinematicElement::Glow,
                    CinematicElement::Grain, CinematicElement::Bars}) {
         SCOPED_TRACE(static_cast<int>(e));
@@ -118,7 +124,7 @@ TEST(LookCommands, HalationAndFilmFinishTurnOffAgainAndTheFlagFollows) {
         EXPECT_FALSE(clip_cinematic_element_on(l.clip(), e));
         EXPECT_FALSE(l.key("cinematic"));
     }
-    EXPECT_FLOAT_EQ(read_clip_grade(l.clip())->grain, 0.0f);
+    EXPECT_FALSE(read_clip_grade(l.clip()));
     EXPECT_EQ(l.b.undo_stack.size(), 10u);
 }
 

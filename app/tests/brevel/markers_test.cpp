@@ -228,13 +228,68 @@ TEST(Marks, InAndOutAreTheProjectsRangeThatBleepsAndUndoSee) {
         b.project.extra.put("markOut", core::Json(c.out));
         b.playhead = c.at;
         c.set_in ? set_mark_in(b) : set_mark_out(b);
-        EXPECT_EQ(core::has_mark_in(b.project), c.in_kept) << c.at << c.set_in;
-        EXPECT_EQ(core::has_mark_out(b.project), c.out_kept) << c.at << c.set_in;
+        EXPECT_EQ(core::has_mark_in(b.project).has_value(), c.in_kept) << c.at << c.set_in;
+        EXPECT_EQ(core::has_mark_out(b.project).has_value(), c.out_kept) << c.at << c.set_in;
     }
 
     clear_marks(b);
     EXPECT_FALSE(core::has_mark_in(b.project) || core::has_mark_out(b.project));
     EXPECT_FALSE(b.project.extra.contains("markIn"));
+}
+
+TEST(Marks, ALoneMarkRunsToTheEndOrFromTheStart) {
+    // Five 2 s clips: a 10 s timeline.
+    core::Project p = test::project_with_clips(5);
+    auto range = [&](core::Json in, core::Json out) {
+        p.extra.erase("markIn");
+        p.extra.erase("markOut");
+        if (!in.is_null()) p.extra.put("markIn", in);
+        if (!out.is_null()) p.extra.put("markOut", out);
+        return core::marked_range(p);
+    };
+    struct Case {
+        core::Json in, out;
+        std::optional<std::pair<double, double>> want;
+    };
+    const Case cases[] = {
+        {core::Json(), core::Json(2.0), std::pair{0.0, 2.0}},
+        {core::Json(4), core::Json(), std::pair{4.0, 10.0}},
+        {core::Json(12.0), core::Json(), std::nullopt},
+        {core::Json(1.0), core::Json(1.0005), std::nullopt},
+        {core::Json(-3.0), core::Json(20u), std::pair{0.0, 10.0}},
+        {core::Json("1"), core::Json(), std::nullopt},
+        {core::Json(6.0), core::Json(3.0), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto got = range(c.in, c.out);
+        ASSERT_EQ(got.has_value(), c.want.has_value()) << c.in << " " << c.out;
+        if (!got) continue;
+        EXPECT_DOUBLE_EQ(got->start, c.want->first) << c.in << " " << c.out;
+        EXPECT_DOUBLE_EQ(got->end, c.want->second) << c.in << " " << c.out;
+    }
+    range(core::Json(), core::Json());
+    EXPECT_EQ(core::has_mark_in(p), std::nullopt);
+    p.extra.put("markIn", core::Json(7));
+    EXPECT_EQ(core::has_mark_in(p), 7.0);
+}
+
+TEST(Marks, InOnTheOutDropsItAndATextMarkIsNoMark) {
+    test::ViewFixture f;
+    Brevel& b = f.b();
+    b.project = test::project_with_clips(5);
+    b.project.extra.put("markOut", core::Json(5.0));
+    b.playhead = 5.0;
+    set_mark_in(b);
+    EXPECT_FALSE(b.project.extra.contains("markOut"));
+    EXPECT_EQ(core::has_mark_in(b.project), 5.0);
+
+    // A text is left where it is: clearing makes no edit.
+    b.project.extra.erase("markIn");
+    b.project.extra.put("markIn", core::Json("1"));
+    const std::size_t steps = b.undo_stack.size();
+    clear_marks(b);
+    EXPECT_EQ(b.undo_stack.size(), steps);
+    EXPECT_TRUE(b.project.extra.contains("markIn"));
 }
 
 TEST(TrimToPlayhead, FindsItsClipAndReBakesItsPreset) {

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "brevel/keygraph.h"
+#include "inspector/keygraph.h"
 #include "brevel_fixture.h"
 #include "tavelin/core/motion/cursor_overlay.h"
 #include "tavelin/media/cursor_track_file.h"

@@ -58,8 +58,8 @@ TEST(StageGeometry, FrameSizeFollowsAreaWindowAndSelection) {
 
 TEST(StageGeometry, AChangedAreaAsksForOneMoreRender) {
     ViewFixture f;
-    EXPECT_TRUE(on_stage_area(f.b(), 800, 600));
-    EXPECT_FALSE(on_stage_area(f.b(), 800, 600));
+    EXPECT_TRUE(store_stage_size(f.b(), 800, 600));
+    EXPECT_FALSE(store_stage_size(f.b(), 800, 600));
 }
 
 TEST(StageText, DecorationsAndLetterAnimationsGoToTheImage) {

@@ -388,25 +388,35 @@ void resync_bleeps_to_words(const Project& before, Project& after,
 
 namespace tavelin::core {
 
+namespace {
+
+// A mark counts only as a number; any other value is no mark.
+std::optional<double> mark_value(const Project& project, std::string_view key) {
+    const Json* v = project.extra.find(key);
+    if (v == nullptr || !v->is_number()) return std::nullopt;
+    return v->get<double>();
+}
+
+}  // namespace
+
 std::optional<Span> marked_range(const Project& project) {
-    const Json* in = project.extra.find("markIn");
-    const Json* out = project.extra.find("markOut");
-    if (!in || !out || !in->is_number() || !out->is_number()) return std::nullopt;
+    const auto in = has_mark_in(project);
+    const auto out = has_mark_out(project);
+    if (!in && !out) return std::nullopt;
     const double d = project.duration();
-    const double a = hold_within(in->get<double>(), 0.0, d);
-    const double b = hold_within(out->get<double>(), 0.0, d);
+    // A lone In runs to the end, a lone Out from the start.
+    const double a = hold_within(in.value_or(0.0), 0.0, d);
+    const double b = hold_within(out.value_or(d), 0.0, d);
     if (!(b - a > 0.001)) return std::nullopt;
     return Span{a, b};
 }
 
-bool has_mark_in(const Project& project) {
-    const Json* in = project.extra.find("markIn");
-    return in != nullptr && in->is_number();
+std::optional<double> has_mark_in(const Project& project) {
+    return mark_value(project, "markIn");
 }
 
-bool has_mark_out(const Project& project) {
-    const Json* out = project.extra.find("markOut");
-    return out != nullptr && out->is_number();
+std::optional<double> has_mark_out(const Project& project) {
+    return mark_value(project, "markOut");
 }
 
 }  // namespace tavelin::core

@@ -81,12 +81,12 @@ void resync_bleeps_to_words(const Project& before, Project& after,
 
 namespace tavelin::core {
 
-// The project's "markIn" .. "markOut", held within the timeline; none unless it is longer
-// than a millisecond.
+// The project's "markIn" .. "markOut", held within the timeline: a lone In runs to the end,
+// a lone Out from 0; none without marks or unless it is longer than a millisecond.
 std::optional<Span> marked_range(const Project& project);
-// Whether "markIn" / "markOut" hold a number.
-bool has_mark_in(const Project& project);
-bool has_mark_out(const Project& project);
+// The In or Out point when "markIn" / "markOut" holds a number; any other value is no mark.
+std::optional<double> has_mark_in(const Project& project);
+std::optional<double> has_mark_out(const Project& project);
 
 }  // namespace tavelin::core
 

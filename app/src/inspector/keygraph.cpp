@@ -1,6 +1,6 @@
 // The key graph's value ranges: a media clip that must be enlarged to fill the frame gets room
-// to zoom and move past the usual ends.
-#include "brevel/keygraph.h"
+// to zoom and move past the usual ends. And how a clip moves between its keyframes.
+#include "inspector/keygraph.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +39,19 @@ std::pair<double, double> Brevel::key_graph_range(std::size_t index) const {
         range = {std::min(-0.5, 1.0 - h), std::max(1.5, h)};
     }
     return range;
+}
+
+void Brevel::set_motion_between(std::uint8_t mode) {
+    if (!selected_clip) return;
+    const std::string id = *selected_clip;
+    edit([&](core::Project& p) {
+        auto it = p.clips.find(id);
+        if (it == p.clips.end()) return;
+        if (!it->second.as<core::MediaClip>()) return;
+        it->second.set_motion_between(mode == 0   ? core::BetweenMode::Smooth
+                                      : mode == 1 ? core::BetweenMode::Steady
+                                                  : core::BetweenMode::Hold);
+    });
 }
 
 }  // namespace tavelin::app

@@ -1,0 +1,21 @@
+#pragma once
+// The inspector's tabs and the builders of their content.
+#include <cstdint>
+#include <vector>
+
+#include "brevel/brevel.h"
+#include "inspector/inspector_rows.h"
+
+namespace tavelin::app {
+
+// The tabs a media clip offers, in order: Video unless it is sound (or an effect clip without
+// its effect), Colour unless sound, Speed unless a picture, Audio when the file has sound. A
+// clip whose asset is missing counts as video without sound. Other clips offer none.
+std::vector<InspectorTab> offered_tabs(const core::Project& project, const core::Clip& clip);
+// The stored tab when offered, else the first; the stored value itself stays.
+InspectorTab shown_tab(const std::vector<InspectorTab>& tabs, std::uint8_t stored);
+
+// The Video tab's sections, top to bottom, appended to the content column.
+void append_video_tab(Brevel& view, ui::Box& column, const core::Clip& clip, ui::Ctx<Brevel>& cx);
+
+}  // namespace tavelin::app
