@@ -61,11 +61,16 @@ harness_until grep -q 'keysym 0x32, 2)' "$t/focus.out" || harness_fail "the key 
 # Keep-above: the request goes to the window of exactly that title, seen on the root.
 xev -root -event substructure >"$t/root.out" 2>&1 &
 HARNESS_PIDS+=($!)
-window() {  # TITLE: opens an xev window of that title and prints its id
+ids_of() { xdotool search --name "^$1\$" 2>/dev/null | sort || true; }
+more_than() { [ "$(ids_of "$1" | wc -l)" -gt "$2" ]; }
+window() {  # TITLE: opens one more xev window of that title and prints its id
+  local before
+  before="$(ids_of "$1")"
   xev -name "$1" -geometry 50x50+300+300 >/dev/null 2>&1 &
   HARNESS_PIDS+=($!)
-  harness_until xdotool search --name "^$1\$" >/dev/null || harness_fail "no window $1"
-  xdotool search --name "^$1\$" | tail -n1
+  harness_until more_than "$1" "$(printf '%s' "$before" | grep -c . || true)" ||
+    harness_fail "no window $1"
+  comm -13 <(printf '%s\n' "$before") <(ids_of "$1") | grep . | head -n1
 }
 longer="$(window "Tavelin recording bar 2")"
 bar="$(window "Tavelin recording bar")"

@@ -137,6 +137,8 @@ core::Result<CameraInput> open_camera_input(const CameraDevice& device) {
 
 core::Result<CameraInput> open_camera_input(const CameraDevice& device,
                                             const CameraOpener& opener) {
+    ffmpeg_init();
+    avdevice_register_all();
     const bool test_camera = device.path.starts_with(kTestCameraPrefix);
     const std::string path =
         test_camera ? device.path.substr(kTestCameraPrefix.size()) : device.path;
