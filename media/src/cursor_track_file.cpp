@@ -4,13 +4,15 @@
 
 namespace tavelin::media {
 
-std::filesystem::path cursor_track_path(const std::filesystem::path& folder) {
-    return folder / "cursor.json";
+std::filesystem::path cursor_track_path(const std::filesystem::path& screen_video) {
+    std::filesystem::path p = screen_video;
+    return p.replace_extension("cursor.json");
 }
 
-bool write_cursor_track_file(const std::filesystem::path& folder, const core::CursorTrack& track) {
+bool write_cursor_track_file(const std::filesystem::path& screen_video,
+                             const core::CursorTrack& track) {
     if (track.samples.empty()) return false;
-    const auto path = cursor_track_path(folder);
+    const auto path = cursor_track_path(screen_video);
     return replace_file(path, unique_temp_path(path, ".cursor.json.", ".tmp"),
                         core::write_cursor_track_json(track))
         .has_value();

@@ -31,36 +31,41 @@ std::size_t entries(const std::filesystem::path& folder) {
 
 }  // namespace
 
-TEST(CursorTrackFile, WritesBesideTheRecordingAndReadsBack) {
+TEST(CursorTrackFile, EachScreenVideoHasItsOwnTrackBesideIt) {
     tavelin::test::TempDir dir;
-    EXPECT_EQ(cursor_track_path(dir.path()), dir.path() / "cursor.json");
-    const auto track = track_of(3);
-    ASSERT_TRUE(write_cursor_track_file(dir.path(), track));
-    EXPECT_EQ(read_cursor_track_file(dir.path() / "cursor.json"), track);
-    EXPECT_EQ(entries(dir.path()), 1u);  // no temporary file left beside it
+    const auto first = dir.path() / "Screen 2025-03-01T09-15-02-000Z.mp4";
+    const auto second = dir.path() / "Screen 2025-03-01T09-15-02-001Z.mp4";
+    EXPECT_EQ(cursor_track_path(first), dir.path() / "Screen 2025-03-01T09-15-02-000Z.cursor.json");
+    ASSERT_TRUE(write_cursor_track_file(first, track_of(3)));
+    ASSERT_TRUE(write_cursor_track_file(second, track_of(1)));
+    EXPECT_EQ(read_cursor_track_file(cursor_track_path(first)), track_of(3));
+    EXPECT_EQ(read_cursor_track_file(cursor_track_path(second)), track_of(1));
+    EXPECT_EQ(entries(dir.path()), 2u);  // no temporary file left beside them
 }
 
-TEST(CursorTrackFile, ReplacesAnOlderTrack) {
+TEST(CursorTrackFile, ReplacesAnOlderTrackOfTheSameVideo) {
     tavelin::test::TempDir dir;
-    put(dir.path() / "cursor.json", "an older file, much longer than the track that replaces it");
+    const auto video = dir.path() / "Screen S.mp4";
+    put(cursor_track_path(video), "an older file, much longer than the track that replaces it");
     const auto track = track_of(1);
-    ASSERT_TRUE(write_cursor_track_file(dir.path(), track));
-    EXPECT_EQ(read_cursor_track_file(dir.path() / "cursor.json"), track);
+    ASSERT_TRUE(write_cursor_track_file(video, track));
+    EXPECT_EQ(read_cursor_track_file(dir.path() / "Screen S.cursor.json"), track);
     EXPECT_EQ(entries(dir.path()), 1u);
 }
 
 TEST(CursorTrackFile, ATrackWithoutSamplesWritesNothing) {
     tavelin::test::TempDir dir;
-    EXPECT_FALSE(write_cursor_track_file(dir.path(), track_of(0)));  // clicks alone
+    EXPECT_FALSE(
+        write_cursor_track_file(dir.path() / "Screen S.mp4", track_of(0)));  // clicks alone
     EXPECT_EQ(entries(dir.path()), 0u);
 }
 
 TEST(CursorTrackFile, AFailedWriteIsFalseAndLeavesNothing) {
     tavelin::test::TempDir dir;
-    EXPECT_FALSE(write_cursor_track_file(dir.path() / "missing", track_of(2)));
+    EXPECT_FALSE(write_cursor_track_file(dir.path() / "missing" / "Screen S.mp4", track_of(2)));
     // A folder in the file's place can't be replaced by a file.
-    std::filesystem::create_directory(dir.path() / "cursor.json");
-    EXPECT_FALSE(write_cursor_track_file(dir.path(), track_of(2)));
+    std::filesystem::create_directory(dir.path() / "Screen S.cursor.json");
+    EXPECT_FALSE(write_cursor_track_file(dir.path() / "Screen S.mp4", track_of(2)));
     EXPECT_EQ(entries(dir.path()), 1u);
 }
 

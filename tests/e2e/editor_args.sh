@@ -21,6 +21,10 @@ editor_launch() {  # [VAR=VALUE ...] -- [ARGUMENT ...]
   chmod 700 "$HARNESS_HOME/xdg-run"
   HARNESS_LOG="$HARNESS_HOME/stderr.log"
   HARNESS_DATA="$HARNESS_HOME/data"
+  # A private sound server of the test (pulse.sh) is the editor's ALSA default too.
+  if [ -n "${PULSE_DIR:-}" ] && [ -f "$PULSE_DIR/asoundrc" ]; then
+    cp "$PULSE_DIR/asoundrc" "$HARNESS_HOME/.asoundrc"
+  fi
   local run_as=()
   if [ "${EDITOR_UNPRIVILEGED:-}" = 1 ] && [ "$(id -u)" = 0 ]; then
     chmod 755 "$HARNESS_TMP"

@@ -3,6 +3,7 @@
 #include "brevel/stage.h"
 #include "qa/state_values.h"
 #include "qa/view_texts.h"
+#include "recording/recording_files.h"
 #include "tavelin/core/json/writer.h"
 
 namespace tavelin::app {

@@ -31,17 +31,6 @@ float timeline_time_x0(float zoom, bool advanced_mode, float scroll_x, float tim
     return t * zoom + header - scroll_x + timeline_left;
 }
 
-std::filesystem::path recordings_folder(const std::filesystem::path& projects_folder) {
-    std::filesystem::path parent = projects_folder.parent_path();
-    if (parent.empty() || parent == projects_folder) {
-        std::error_code ec;
-        std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
-        if (ec) tmp = "/tmp";
-        return tmp / "Tavelin Recordings";
-    }
-    return parent / "Recordings";
-}
-
 std::optional<std::string_view> context_tool_name(uint8_t tool) {
     static constexpr std::string_view names[] = {
         "Speed", "Volume", "Framing",   "Look",   "Transition", "Beats", "Animate",

@@ -1,7 +1,6 @@
 #pragma once
 // Values of the "state" reply that are worked out rather than read.
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,10 +15,6 @@ std::string aspect_variant_name(const core::Aspect& aspect);
 
 // The window x of time 0 on the timeline, in 32-bit floats as the timeline computes it.
 float timeline_time_x0(float zoom, bool advanced_mode, float scroll_x, float timeline_left);
-
-// The folder recordings go into: "Recordings" beside the projects folder, or "Tavelin
-// Recordings" in the temporary folder when the projects folder has no parent.
-std::filesystem::path recordings_folder(const std::filesystem::path& projects_folder);
 
 // The open context tool's name, none for 255 and for values no tool has.
 std::optional<std::string_view> context_tool_name(uint8_t tool);

@@ -48,7 +48,7 @@ TEST(ContextToolbar, WhichToolsApplyToWhichClip) {
     tavelin::test::TempDir dir;
     core::CursorTrack track;
     track.samples = {{0.0, 0.1, 0.1}, {1.0, 0.5, 0.5}};
-    ASSERT_TRUE(media::write_cursor_track_file(dir.path(), track));
+    ASSERT_TRUE(media::write_cursor_track_file(dir.path() / "Screen.mp4", track));
     test::ViewFixture f;
     Brevel& b = f.b();
     core::Project p = test::tool_project();
@@ -60,8 +60,8 @@ TEST(ContextToolbar, WhichToolsApplyToWhichClip) {
     test::add_media(p, "adj", test::kLocked, "adjustment-layer", 0, 2);
     test::add_media(p, "bub", test::kLocked, "vid", 2, 2).extra.put("bubble", core::Json::object());
     test::add_asset(p, "rec", core::AssetKind::Video, false);
-    p.assets.at("rec").extra.put("cursorTrack",
-                                 core::Json(media::cursor_track_path(dir.path()).string()));
+    p.assets.at("rec").extra.put(
+        "cursorTrack", core::Json(media::cursor_track_path(dir.path() / "Screen.mp4").string()));
     test::add_media(p, "cur", test::kMain, "rec", 8, 2);
     test::add_caption(p, "cap", 0, 2);
     test::add_text(p, "txt", 2, 2);
@@ -180,12 +180,12 @@ TEST(ContextToolbar, TitlesByTheSelectedClip) {
         std::optional<std::string> clip;
         const char* title;
     };
-    for (const Case& c : std::initializer_list<Case>{
-             {std::nullopt, "Nothing selected \u2014 click a clip"},
-             {"gone", "Nothing selected \u2014 click a clip"},
-             {"song", "Music"},
-             {"photo", "Video clip"},
-             {"c100", "Video clip"}}) {
+    for (const Case& c :
+         std::initializer_list<Case>{{std::nullopt, "Nothing selected \u2014 click a clip"},
+                                     {"gone", "Nothing selected \u2014 click a clip"},
+                                     {"song", "Music"},
+                                     {"photo", "Video clip"},
+                                     {"c100", "Video clip"}}) {
         b.selected_clip = c.clip;
         EXPECT_EQ(context_toolbar_title(b), c.title);
     }
@@ -214,8 +214,8 @@ TEST(ContextToolbar, FoldingClosesOnlyAFurtherTool) {
         EXPECT_EQ(f.b().context_tool, c.tool_after) << int(c.open_tool);
     }
     for (std::uint8_t t = 0; t < 20; ++t)
-        EXPECT_EQ(is_further_tool(t), t == 3 || t == 4 || t == 5 || t == 6 || t == 8 || t == 9 ||
-                                          t == 13)
+        EXPECT_EQ(is_further_tool(t),
+                  t == 3 || t == 4 || t == 5 || t == 6 || t == 8 || t == 9 || t == 13)
             << int(t);
 }
 

@@ -234,10 +234,10 @@ TEST(BuildClipLayer, CursorEffectsComeFromOneSharedCache) {
     tavelin::test::TempDir dir;
     core::CursorTrack track;
     track.samples = {{0.0, 0.1, 0.1}, {1.0, 0.5, 0.5}, {2.0, 0.9, 0.2}};
-    ASSERT_TRUE(media::write_cursor_track_file(dir.path(), track));
+    ASSERT_TRUE(media::write_cursor_track_file(dir.path() / "Screen.mp4", track));
     core::Project p = project_with_clips(2);
-    p.assets.begin()->second.extra.put("cursorTrack",
-                                       core::Json(media::cursor_track_path(dir.path()).string()));
+    p.assets.begin()->second.extra.put(
+        "cursorTrack", core::Json(media::cursor_track_path(dir.path() / "Screen.mp4").string()));
     core::CursorFx still;
     still.hide_still = true;
     core::write_cursor_fx(still, p.clips.at("c100"));
@@ -402,8 +402,8 @@ struct Adjusted {
         while (p.tracks[at].id != main) ++at;
         upper = p.add_track(core::TrackKind::Video, at);
     }
-    void add(const std::string& id, double start, double d,
-             const char* asset = "adjustment-layer", const std::string& track = {}) {
+    void add(const std::string& id, double start, double d, const char* asset = "adjustment-layer",
+             const std::string& track = {}) {
         core::MediaClip c;
         c.id = id;
         c.track_id = track.empty() ? upper : track;
@@ -525,12 +525,20 @@ ItemKey key_of(const LayerItem& item) {
     const media::RenderLayer& l = item.layer;
     std::optional<std::pair<double, double>> tr;
     if (l.transition) tr = std::pair{l.transition->start, l.transition->duration};
-    return {item.clip_id, item.is_fill_backdrop, item.is_outgoing, l.start, l.duration,
-            l.source_in, l.path, tr, l.adjustments.size(), l.blur};
+    return {item.clip_id,
+            item.is_fill_backdrop,
+            item.is_outgoing,
+            l.start,
+            l.duration,
+            l.source_in,
+            l.path,
+            tr,
+            l.adjustments.size(),
+            l.blur};
 }
 
-const double kTimes[] = {-1.0, 0.0, 1.0, 1.99, 2.0, 3.9999, 4.0, 4.4, 7.99, 8.0,
-                         8.02, 8.04, 8.5, 9.9, 10.0, 11.999, 12.0, 13.0};
+const double kTimes[] = {-1.0, 0.0,  1.0,  1.99, 2.0, 3.9999, 4.0,    4.4,  7.99,
+                         8.0,  8.02, 8.04, 8.5,  9.9, 10.0,   11.999, 12.0, 13.0};
 
 TEST(BuildRenderLayers, AWindowKeepsEveryItemThatReachesItUnchangedAndInOrder) {
     const core::Project p = every_kind_of_layer();
@@ -552,8 +560,9 @@ TEST(BuildRenderLayers, AWindowKeepsEveryItemThatReachesItUnchangedAndInOrder) {
             for (const LayerItem& item : whole) {
                 const bool reaches = item.layer.start <= to && item.layer.end() > from;
                 if (!reaches) continue;
-                EXPECT_TRUE(std::any_of(part.begin(), part.end(),
-                                        [&](const LayerItem& i) { return key_of(i) == key_of(item); }))
+                EXPECT_TRUE(
+                    std::any_of(part.begin(), part.end(),
+                                [&](const LayerItem& i) { return key_of(i) == key_of(item); }))
                     << item.clip_id << (item.is_outgoing ? " held" : "")
                     << (item.is_fill_backdrop ? " backdrop" : "") << " at " << from << ".." << to;
             }

@@ -61,9 +61,9 @@ struct CursorFixture : test::ViewFixture {
         core::CursorTrack track;
         track.samples = {{0, 0.1, 0.1}, {1, 0.5, 0.5}};
         std::filesystem::create_directories(dir.path() / "rec");
-        EXPECT_TRUE(media::write_cursor_track_file(dir.path() / "rec", track));
-        p.assets.at("asset-1").extra.put(
-            "cursorTrack", media::cursor_track_path(dir.path() / "rec").string());
+        const auto video = dir.path() / "rec" / "Screen 2025-03-01T09-15-02-000Z.mp4";
+        EXPECT_TRUE(media::write_cursor_track_file(video, track));
+        p.assets.at("asset-1").extra.put("cursorTrack", media::cursor_track_path(video).string());
         b().project = std::move(p);
         b().select_clip("c100");
     }

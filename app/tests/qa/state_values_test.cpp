@@ -18,12 +18,6 @@ TEST(StateValues, TimeZeroLiesAfterTheHeadersOfTheMode) {
     EXPECT_EQ(timeline_time_x0(28, false, 100.5f, 0), 11.5f);
 }
 
-TEST(StateValues, RecordingsGoBesideTheProjectsFolder) {
-    EXPECT_EQ(recordings_folder("/data/Tavelin/Projects"), "/data/Tavelin/Recordings");
-    EXPECT_EQ(recordings_folder("/").filename(), "Tavelin Recordings");
-    EXPECT_EQ(recordings_folder("Projects").filename(), "Tavelin Recordings");
-}
-
 TEST(StateValues, ToolAndPanelNames) {
     EXPECT_EQ(context_tool_name(0), "Speed");
     EXPECT_EQ(context_tool_name(8), "Mask");

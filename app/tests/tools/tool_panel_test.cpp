@@ -113,9 +113,9 @@ TEST_F(Panel, AnimateRowsAndTheZoomToolForRecordingsWithClicks) {
     track.samples = {{0.0, 0.1, 0.1}, {1.0, 0.5, 0.5}};
     track.clicks = {core::Click{0.5, 0.3, 0.3}};
     track.clicks_captured = true;
-    ASSERT_TRUE(media::write_cursor_track_file(dir.path(), track));
-    b.project.assets.at("vid").extra.put("cursorTrack",
-                                         core::Json(media::cursor_track_path(dir.path()).string()));
+    ASSERT_TRUE(media::write_cursor_track_file(dir.path() / "Screen.mp4", track));
+    b.project.assets.at("vid").extra.put(
+        "cursorTrack", core::Json(media::cursor_track_path(dir.path() / "Screen.mp4").string()));
     EXPECT_TRUE(has(panel_ids(f, 6), "zoom-here"));
 
     b.tool_panel_more = true;

@@ -35,7 +35,8 @@ core::Result<std::pair<std::filesystem::path, int>> create_new_sound_file(
     if (wanted.has_parent_path()) {
         std::error_code ec;
         std::filesystem::create_directories(wanted.parent_path(), ec);
-        if (ec) return core::fail("Couldn't make a place for the recording (" + ec.message() + ").");
+        if (ec)
+            return core::fail("Couldn't make a place for the recording (" + ec.message() + ").");
     }
     for (int n = 1; n < 10000; ++n) {
         const auto path = numbered(wanted, n);
@@ -48,8 +49,8 @@ core::Result<std::pair<std::filesystem::path, int>> create_new_sound_file(
 }
 
 core::Result<std::unique_ptr<SoundSink>> SoundSink::open(const std::filesystem::path& path,
-                                                         std::uint32_t rate,
-                                                         std::uint16_t channels) {
+                                                         std::uint32_t rate, std::uint16_t channels,
+                                                         std::shared_ptr<SampleRing> ring) {
     auto made = create_new_sound_file(path);
     if (!made) return std::unexpected(made.error());
     auto [real_path, fd] = *made;
@@ -74,20 +75,34 @@ core::Result<std::unique_ptr<SoundSink>> SoundSink::open(const std::filesystem::
     sink->tx_ = std::move(tx);
     auto w = std::make_shared<WavWriter>(std::move(*writer));
     auto thread = core::start_thread(
-        "sound-writer", [rx = std::move(rx), w, frames = sink->frames_, shared = sink->shared_,
-                         ch = sink->channels_]() mutable {
+        "sound-writer", [rx = std::move(rx), w, ring, frames = sink->frames_,
+                         shared = sink->shared_, ch = sink->channels_]() mutable {
             bool failed = false;
-            while (auto block = rx.recv()) {
-                if (failed || block->empty()) continue;
-                if (auto ok = w->write(block->data(), block->size()); !ok) {
+            auto put = [&](const float* samples, std::size_t count) {
+                if (failed || count == 0) return;
+                if (auto ok = w->write(samples, count); !ok) {
                     failed = true;
                     std::lock_guard lock(shared->mu);
-                    shared->error =
-                        "The recording stopped saving (" + ok.error().message() + "). Is the disk full?";
-                    continue;
+                    shared->error = "The recording stopped saving (" + ok.error().message() +
+                                    "). Is the disk full?";
+                    return;
                 }
                 frames->store(w->bytes_written() / 2 / ch, std::memory_order_release);
+            };
+            std::vector<float> drained(ring ? 8192 : 0);
+            auto drain = [&] {
+                if (!ring) return;
+                while (std::size_t n = ring->pop(drained.data(), drained.size()))
+                    put(drained.data(), n);
+            };
+            for (;;) {
+                // The ring's producer can't wake anyone, so it is looked at every 10 ms.
+                auto block = ring ? rx.recv_for(std::chrono::milliseconds(10)) : rx.recv();
+                if (block) put(block->data(), block->size());
+                drain();
+                if (!block && (!ring || rx.disconnected())) break;
             }
+            drain();
             (void)w->finish();
             w.reset();
         });

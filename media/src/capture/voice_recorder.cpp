@@ -11,27 +11,42 @@ namespace tavelin::media {
 
 namespace {
 
+// Ten seconds of mono sound at 48 kHz: the writer drains it every 10 ms.
+constexpr std::size_t kRingSamples = 480000;
+
 int on_block(const void* input, void*, unsigned long frames, const PaStreamCallbackTimeInfo*,
              PaStreamCallbackFlags, void* user) {
-    auto* state = static_cast<SoundRecorder::State*>(user);
-    if (!input) return paContinue;
-    const auto* samples = static_cast<const float*>(input);
-    SoundBlock mono = mix_to_mono(samples, frames * static_cast<unsigned long>(state->channels),
-                                  state->channels);
-    float level = 0.0f;
-    for (float s : mono)
-        if (std::isfinite(s)) level = std::max(level, std::fabs(s));
-    state->level.store(level, std::memory_order_relaxed);
-    float seen = state->peak.load(std::memory_order_relaxed);
-    while (level > seen && !state->peak.compare_exchange_weak(seen, level)) {
-    }
-    state->heard_any.store(true, std::memory_order_relaxed);
-    // An unbounded channel: sending never waits on the writer.
-    state->tx.send(std::move(mono));
+    auto* state = static_cast<MicrophoneState*>(user);
+    const std::size_t count = frames * static_cast<std::size_t>(state->channels);
+    take_microphone_block(*state, input ? static_cast<const float*>(input) : nullptr,
+                          input ? count : 0, SoundClock::now());
     return paContinue;
 }
 
 }  // namespace
+
+void take_microphone_block(MicrophoneState& state, const float* samples, std::size_t count,
+                           SoundClock::time_point now) {
+    state.first_sound.mark(now);
+    const std::size_t c = static_cast<std::size_t>(std::max(state.channels, 1));
+    auto mono = [&](std::size_t frame) {
+        const std::size_t i = frame * c;
+        const std::size_t n = std::min(c, count - i);
+        float sum = 0.0f;
+        for (std::size_t k = 0; k < n; ++k) sum += samples[i + k];
+        return sum / static_cast<float>(n);
+    };
+    const std::size_t frames = (count + c - 1) / c;
+    float level = 0.0f;
+    for (std::size_t f = 0; f < frames; ++f)
+        if (const float s = mono(f); std::isfinite(s)) level = std::max(level, std::fabs(s));
+    state.level.store(level, std::memory_order_relaxed);
+    float seen = state.peak.load(std::memory_order_relaxed);
+    while (level > seen && !state.peak.compare_exchange_weak(seen, level)) {
+    }
+    // Never waits: a block that does not fit is dropped and counted.
+    state.ring->push(frames, mono);
+}
 
 SoundBlock mix_to_mono(const float* samples, std::size_t count, int channels) {
     const std::size_t c = static_cast<std::size_t>(std::max(channels, 1));
@@ -60,12 +75,12 @@ core::Result<std::unique_ptr<SoundRecorder>> start_voice_recorder(
         return core::fail(
             "No working microphone was found. Plug one in, or choose one in the system's sound "
             "settings, then try again.");
-    auto sink = SoundSink::open(path, static_cast<std::uint32_t>(std::lround(rate)), 1);
+    r->state_ = std::make_shared<MicrophoneState>(channels, kRingSamples);
+    auto sink =
+        SoundSink::open(path, static_cast<std::uint32_t>(std::lround(rate)), 1, r->state_->ring);
     if (!sink) return std::unexpected(sink.error());
     r->sink_ = std::move(*sink);
-    r->state_ = std::make_shared<SoundRecorder::State>();
-    r->state_->channels = channels;
-    r->state_->tx = r->sink_->sender();
+    r->path_ = r->sink_->path();
 
     PaStreamParameters in{};
     in.device = device;
@@ -73,8 +88,8 @@ core::Result<std::unique_ptr<SoundRecorder>> start_voice_recorder(
     in.sampleFormat = paFloat32;
     in.suggestedLatency = info->defaultLowInputLatency;
     PaStream* stream = nullptr;
-    PaError err = Pa_OpenStream(&stream, &in, nullptr, rate, paFramesPerBufferUnspecified,
-                                paNoFlag, on_block, r->state_.get());
+    PaError err = Pa_OpenStream(&stream, &in, nullptr, rate, paFramesPerBufferUnspecified, paNoFlag,
+                                on_block, r->state_.get());
     if (err != paNoError)
         return core::fail(std::string("Couldn't open the microphone: ") + Pa_GetErrorText(err));
     r->stream_ = stream;
@@ -85,23 +100,25 @@ core::Result<std::unique_ptr<SoundRecorder>> start_voice_recorder(
 }
 
 double SoundRecorder::elapsed_seconds() const {
-    const double rate = sink_->sample_rate();
+    const double rate = sink_ ? sink_->sample_rate() : 0.0;
     return rate > 0.0 ? static_cast<double>(sink_->frames_written()) / rate : 0.0;
 }
 
-void SoundRecorder::finish() {
-    if (stream_) {
-        auto* s = static_cast<PaStream*>(stream_);
-        Pa_StopStream(s);
-        Pa_CloseStream(s);
-        stream_ = nullptr;
-    }
-    if (state_) state_->tx.reset();
-    if (sink_) sink_->close();
+void SoundRecorder::stop_input() {
+    if (!stream_) return;
+    auto* s = static_cast<PaStream*>(stream_);
+    Pa_StopStream(s);
+    Pa_CloseStream(s);
+    stream_ = nullptr;
+}
+
+std::unique_ptr<SoundSink> SoundRecorder::release_sink() {
+    return std::move(sink_);
 }
 
 SoundRecorder::~SoundRecorder() {
-    finish();
+    stop_input();
+    if (sink_) sink_->close();
     if (audio_layer_up_) audio::stop_audio_layer();
 }
 

@@ -16,6 +16,7 @@ extern "C" {
 #include <map>
 #include <optional>
 
+#include "export/packet_writer.h"
 #include "export/stages.h"
 #include "tavelin/core/thread.h"
 #include "tavelin/media/audio/mixer.h"
@@ -77,6 +78,8 @@ AvResult<SoundEncoder> add_sound_stream(AVFormatContext* out) {
     return enc;
 }
 
+}  // namespace
+
 AvResult<void> write_packet(AVFormatContext* out, AVPacket* pkt) {
     if (pkt->size == 0 && pkt->side_data_elems == 0) return std::unexpected(AVERROR_INVALIDDATA);
     if (int rc = av_interleaved_write_frame(out, pkt); rc < 0) return std::unexpected(rc);
@@ -104,6 +107,8 @@ AvResult<void> write_encoded_packets(AVFormatContext* out, AVCodecContext* enc, 
         if (auto r = write_encoded_packet(out, pkt.get(), enc->time_base, stream); !r) return r;
     return {};
 }
+
+namespace {
 
 struct FileClose {
     void operator()(std::FILE* f) const { std::fclose(f); }

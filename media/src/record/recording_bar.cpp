@@ -2,17 +2,10 @@
 
 #include <cstdio>
 
+#include "tavelin/media/record/x11_errors.h"
 #include "tavelin/media/record/x11_library.h"
 
 namespace tavelin::media {
-
-namespace {
-
-int ignore_x11_error(XDisplayHandle*, void*) {
-    return 0;
-}
-
-}  // namespace
 
 std::string format_recording_time(std::uint64_t seconds) {
     const std::uint64_t h = seconds / 3600;
@@ -32,16 +25,14 @@ std::string format_recording_time(std::uint64_t seconds) {
 void raise_x11_window(const NativeWindow& window) {
     if (window.kind != NativeWindow::Kind::x11) return;
     const auto x = load_x11_library();
-    if (!x) return;
+    // A window that has gone makes the server answer with an error, which the process's one
+    // handler ignores (Xlib's default one would end the program).
+    if (!x || !install_x11_error_handler()) return;
     XDisplayHandle* display = x->XOpenDisplay(nullptr);
     if (!display) return;
-    // A window that has gone makes the server answer with an error, and Xlib's default
-    // handler ends the program; the errors are collected here, under an ignoring handler.
-    const XErrorHandlerFn previous = x->XSetErrorHandler(&ignore_x11_error);
     x->XMapRaised(display, window.x11_window);
     x->XFlush(display);
     x->XSync(display, 0);
-    x->XSetErrorHandler(previous);
     x->XCloseDisplay(display);
 }
 

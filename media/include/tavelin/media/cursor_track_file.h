@@ -1,5 +1,6 @@
 #pragma once
-// The pointer track beside a screen recording, "cursor.json" in the recording's folder.
+// The pointer track beside a screen recording: "Screen S.cursor.json" beside "Screen S.mp4",
+// so every recording keeps its own.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -8,11 +9,13 @@
 
 namespace tavelin::media {
 
-std::filesystem::path cursor_track_path(const std::filesystem::path& folder);
+// The screen video's path with its extension replaced by "cursor.json".
+std::filesystem::path cursor_track_path(const std::filesystem::path& screen_video);
 
 // False, with nothing written, for a track without samples or when the file can't be written.
 // The file is replaced in one step, so a crash keeps the old track or the new one.
-bool write_cursor_track_file(const std::filesystem::path& folder, const core::CursorTrack& track);
+bool write_cursor_track_file(const std::filesystem::path& screen_video,
+                             const core::CursorTrack& track);
 
 // A recorded pointer track takes a few megabytes; a larger file is no track of ours and is
 // never read whole.

@@ -6,7 +6,7 @@
 namespace tavelin::core {
 
 struct RecordWith {
-    bool mic = false;
+    bool mic = true;
     bool system = false;
     bool cursor_fx = true;
     bool hide_app = true;

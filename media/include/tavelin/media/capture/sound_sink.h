@@ -13,6 +13,7 @@
 
 #include "tavelin/core/channel.h"
 #include "tavelin/core/result.h"
+#include "tavelin/media/capture/sample_ring.h"
 
 namespace tavelin::media {
 
@@ -27,9 +28,10 @@ core::Result<std::pair<std::filesystem::path, int>> create_new_sound_file(
 class SoundSink {
 public:
     // Creates the folder and a new file (see create_new_sound_file) and starts the writer.
-    static core::Result<std::unique_ptr<SoundSink>> open(const std::filesystem::path& path,
-                                                         std::uint32_t rate,
-                                                         std::uint16_t channels);
+    // With a ring the writer also drains it, a few times every 10 ms, until it is closed.
+    static core::Result<std::unique_ptr<SoundSink>> open(
+        const std::filesystem::path& path, std::uint32_t rate, std::uint16_t channels,
+        std::shared_ptr<SampleRing> ring = nullptr);
     SoundSink(const SoundSink&) = delete;
     SoundSink& operator=(const SoundSink&) = delete;
     ~SoundSink();
@@ -63,9 +65,15 @@ private:
     std::uint16_t channels_ = 1;
 };
 
-inline core::Result<std::unique_ptr<SoundSink>> open_sound_sink(
-    const std::filesystem::path& path, std::uint32_t rate, std::uint16_t channels) {
+inline core::Result<std::unique_ptr<SoundSink>> open_sound_sink(const std::filesystem::path& path,
+                                                                std::uint32_t rate,
+                                                                std::uint16_t channels) {
     return SoundSink::open(path, rate, channels);
+}
+
+// The sink's error slot, copied.
+inline std::optional<std::string> recorder_error_text(const SoundSink& sink) {
+    return sink.error();
 }
 
 }  // namespace tavelin::media

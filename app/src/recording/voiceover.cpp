@@ -1,15 +1,17 @@
 // Recording a voice-over while the project plays from the playhead, and putting the take on
 // the "Voiceover" track.
-#include "brevel/voiceover.h"
+#include "recording/voiceover_take.h"
 
 #include <algorithm>
 #include <chrono>
 #include <system_error>
 
 #include "brevel/brevel.h"
-#include "qa/state_values.h"
+#include "brevel/voiceover.h"
+#include "recording/recording_files.h"
 #include "tavelin/core/project/ids.h"
 #include "tavelin/core/project/timestamp.h"
+#include "tavelin/media/capture/sound_take.h"
 #include "tavelin/media/capture/voice_recorder.h"
 #include "tavelin/media/probe.h"
 
@@ -18,15 +20,6 @@ namespace tavelin::app {
 namespace {
 
 constexpr double kShortestTake = 0.2;
-constexpr double kSilenceSeconds = 3.0;
-constexpr float kSilenceLevel = 0.002f;
-
-// "2026-12-17T10-42-52": a time that every file system takes in a name.
-std::string file_safe_time(std::string_view stamp) {
-    std::string out(stamp.substr(0, std::min<std::size_t>(stamp.size(), 19)));
-    std::replace(out.begin(), out.end(), ':', '-');
-    return out;
-}
 
 std::string next_voiceover_name(const core::Project& p) {
     const auto n = std::count_if(p.assets.begin(), p.assets.end(), [](const auto& e) {
@@ -42,28 +35,35 @@ void stop_for_recording(Brevel& v) {
 
 }  // namespace
 
+std::filesystem::path voiceover_path(const std::filesystem::path& projects_dir,
+                                     std::string_view stamp) {
+    return recordings_folder(projects_dir) / ("Voiceover " + file_safe_time(stamp) + ".wav");
+}
+
+std::string voiceover_start_notice(std::string error) {
+    if (error.find("icrophone") != std::string::npos)
+        error +=
+            " Plug one in, or pick it in the system's Sound settings, then press the "
+            "microphone again.";
+    return error;
+}
+
 void Brevel::toggle_voiceover(ui::Ctx<Brevel>& cx) {
     if (voiceover_recorder) {
         stop_voiceover(cx);
         return;
     }
     stop_for_recording(*this);
-    const auto path = recordings_folder(projects_dir) /
-                      ("Voiceover " + file_safe_time(core::now_timestamp()) + ".wav");
-    auto recorder = media::start_voice_recorder(path);
+    auto recorder =
+        media::start_voice_recorder(voiceover_path(projects_dir, core::now_timestamp()));
     if (!recorder) {
-        std::string e = recorder.error().message;
-        if (e.find("icrophone") != std::string::npos)
-            e += " Plug one in, or pick it in the system's Sound settings, then press the "
-                 "microphone again.";
-        show_status(std::move(e));
+        show_status(voiceover_start_notice(recorder.error().message));
         return;
     }
     auto session = std::make_unique<VoiceoverSession>();
     session->recorder = std::shared_ptr<media::SoundRecorder>(std::move(*recorder));
-    session->watch = cx.every(std::chrono::milliseconds(100), [](Brevel& b, ui::Ctx<Brevel>& wcx) {
-        b.watch_voiceover(wcx);
-    });
+    session->watch = cx.every(std::chrono::milliseconds(100),
+                              [](Brevel& b, ui::Ctx<Brevel>& wcx) { b.watch_voiceover(wcx); });
     voiceover_recorder = std::move(session);
     playback_muted = !hear_while_recording;
     start_playback(cx, 1.0);
@@ -73,14 +73,13 @@ void Brevel::toggle_voiceover(ui::Ctx<Brevel>& cx) {
 void Brevel::watch_voiceover(ui::Ctx<Brevel>& cx) {
     if (!voiceover_recorder) return;
     VoiceoverSession& s = *voiceover_recorder;
-    const auto& r = *s.recorder;
-    if (!s.silence_warned && r.elapsed_seconds() > kSilenceSeconds && r.peak() < kSilenceLevel) {
+    if (!s.silence_warned && media::heard_only_silence(*s.recorder)) {
         s.silence_warned = true;
         show_status(
             "We can't hear your microphone. Check it isn't muted (some laptops have a mic key), "
             "or pick it in the system's Sound settings.");
     }
-    if (r.error()) stop_voiceover(cx);
+    if (media::recording_take_result(*s.recorder)) stop_voiceover(cx);
     cx.notify();
 }
 
@@ -90,20 +89,21 @@ void Brevel::stop_voiceover(ui::Ctx<Brevel>& cx) {
     session->watch.cancel();
     stop_for_recording(*this);
     playback_muted = false;
-    media::SoundRecorder& r = *session->recorder;
-    r.finish();
-    const auto warning = r.error();
-    const double seconds = r.elapsed_seconds();
-    if (seconds <= 0.0 && warning) {
-        show_status(*warning);
-    } else if (seconds <= kShortestTake) {
-        show_status("That recording was too short.");
-    } else if (!add_voiceover_clip(r.path(), session->start_time)) {
-        show_status("The recording couldn't be added.");
-    } else if (warning) {
-        show_status(*warning + " What was recorded up to then is on the timeline.");
-    }
+    add_voiceover_take(*this, media::finish_recording_session(*session->recorder),
+                       session->start_time);
     cx.notify();
+}
+
+void add_voiceover_take(Brevel& view, const core::Result<media::SoundTake>& take, double start) {
+    if (!take) {
+        view.show_status_str(take.error().message);
+    } else if (take->seconds <= kShortestTake) {
+        view.show_status_str("That recording was too short.");
+    } else if (!view.add_voiceover_clip(take->path, start)) {
+        view.show_status_str("The recording couldn't be added.");
+    } else if (take->warning) {
+        view.show_status_str(*take->warning + " What was recorded up to then is on the timeline.");
+    }
 }
 
 bool Brevel::add_voiceover_clip(const std::filesystem::path& path, double start) {
