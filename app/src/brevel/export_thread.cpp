@@ -7,8 +7,11 @@
 #include <memory>
 
 #include "brevel/layers.h"
+#include "brevel/stage.h"
+#include "export_dialog/export_texts.h"
 #include "graphic/title_layers.h"
 #include "shell/program_log.h"
+#include "tavelin/core/records/text_style.h"
 #include "tavelin/media/encoder.h"
 #include "tavelin/media/probe.h"
 #include "text/draw_text.h"
@@ -27,6 +30,39 @@ std::uint64_t saturate_u64(double v) {
     if (!(v > 0)) return 0;
     if (v >= 18446744073709549568.0) return std::numeric_limits<std::uint64_t>::max();
     return static_cast<std::uint64_t>(v);
+}
+
+// Without texts nothing is drawn over the frames, so a plain frame can pass untouched.
+bool has_drawn_texts(const core::Project& project) {
+    return std::any_of(project.clips.begin(), project.clips.end(), [](const auto& entry) {
+        const core::Clip& c = entry.second;
+        if (const auto* text = c.template as<core::TextClip>())
+            return !text->text.empty() ||
+                   core::text_style_over(core::default_text_style(), text->style).graphic;
+        const auto* caption = c.template as<core::CaptionClip>();
+        return caption && !caption->words.empty();
+    });
+}
+
+// A caption as the stage shows it: its words joined by single spaces, in its own style.
+void draw_caption(std::span<std::uint8_t> canvas, std::uint32_t w, std::uint32_t h,
+                  const core::Clip& clip, double t) {
+    const auto* c = clip.as<core::CaptionClip>();
+    core::TextClip text;
+    text.id = c->id;
+    text.track_id = c->track_id;
+    text.start = c->start;
+    text.duration = c->duration;
+    for (const core::CaptionWord& word : c->words)
+        text.text += (text.text.empty() ? "" : " ") + word.text;
+    if (text.text.empty()) return;
+    const core::TextStyle style = *effective_text_style(clip);
+    text.style = core::json::to_value(style);
+    text.transform = c->transform;
+    const RevealInputs reveal = style.anim_in == core::Anim::PopWords
+                                    ? caption_reveal_at(c->words, t - c->start)
+                                    : text_reveal_at(style, text.text, t - c->start, c->duration);
+    draw_text_element(canvas, w, h, text, reveal);
 }
 
 }  // namespace
@@ -88,16 +124,13 @@ media::ExportSettings build_export_settings(const core::Project& project, std::s
     s.video.bit_rate = video_bit_rate(s.width, s.height, s.rate_num, s.rate_den, format, level);
     for (const auto& item : build_render_layers(project)) s.layers.push_back(item.layer);
     s.mix = std::move(mix);
-    // Without titles nothing is drawn over the frames, so a plain frame can pass untouched.
-    const bool titled = std::any_of(project.clips.begin(), project.clips.end(), [](const auto& c) {
-        const auto* text = c.second.template as<core::TextClip>();
-        return text && !text->text.empty();
-    });
-    if (!titled) return s;
+    if (!has_drawn_texts(project)) return s;
     auto copy = std::make_shared<const core::Project>(project);
     s.draw = [copy](std::span<std::uint8_t> canvas, std::uint32_t w, std::uint32_t h, double t) {
         for (const core::TextClip* text : title_layers_at(*copy, t))
             draw_text_element(canvas, w, h, *text, text_reveal_at(*text, t));
+        for (const core::Clip* clip : caption_layers_at(*copy, t))
+            draw_caption(canvas, w, h, *clip, t);
     };
     return s;
 }
@@ -149,10 +182,15 @@ void export_thread(ExportJob job) {
         // 1.0 waits until the file is in place, so "finished" always means a file exists.
         media::ExportProgress progress(
             [reply](double f) { reply.send(export_event::Progress{std::min(f, 0.999)}); }, 0.0);
-        auto written = media::run_export(job.settings, *job.cancel, progress);
+        std::filesystem::path unreadable;
+        auto written = media::run_export(job.settings, *job.cancel, progress, &unreadable);
         if (written) {
             reply.send(export_event::Written{written->string()});
             reply.send(export_event::Progress{1.0});
+        } else if (!unreadable.empty()) {
+            append_app_log("an export stopped at a source it couldn't read");
+            reply.send(
+                export_event::Failed{unreadable_source_text(unreadable.filename().string())});
         } else {
             reply.send(export_event::Failed{media::av_error_text(written.error())});
         }

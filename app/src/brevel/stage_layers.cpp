@@ -230,31 +230,24 @@ std::vector<TitleLayer> stage_title_layers(const Brevel& b, double t) {
         out.push_back(std::move(l));
     }
     // Captions over the titles, their words as one line of text.
-    const auto showing = clips_per_track<core::Clip>(b.project, [t](const core::Clip& clip) {
+    for (const core::Clip* shown : caption_layers_at(b.project, t)) {
+        const core::Clip& clip = *shown;
         const auto* c = clip.as<core::CaptionClip>();
-        return c && c->start <= t && t < c->end() ? &clip : nullptr;
-    });
-    for (std::size_t ti = 0; ti < b.project.tracks.size(); ++ti) {
-        if (b.project.tracks[ti].hidden) continue;
-        for (const core::Clip* shown : showing[ti]) {
-            const core::Clip& clip = *shown;
-            const auto* c = clip.as<core::CaptionClip>();
-            TitleLayer l;
-            l.clip_id = c->id;
-            for (const core::CaptionWord& w : c->words)
-                l.text += (l.text.empty() ? "" : " ") + w.text;
-            if (l.text.empty()) continue;
-            l.style = *effective_text_style(clip);
-            l.x = float(c->transform.x);
-            l.y = float(c->transform.y);
-            l.scale = float(c->transform.scale);
-            l.opacity = float(std::clamp(c->transform.opacity, 0.0, 1.0));
-            if (l.style.anim_in == core::Anim::PopWords)
-                l.reveal = caption_reveal_at(c->words, t - c->start);
-            else
-                l.reveal = text_reveal_at(l.style, l.text, t - c->start, c->duration);
-            out.push_back(std::move(l));
-        }
+        TitleLayer l;
+        l.clip_id = c->id;
+        for (const core::CaptionWord& w : c->words)
+            l.text += (l.text.empty() ? "" : " ") + w.text;
+        if (l.text.empty()) continue;
+        l.style = *effective_text_style(clip);
+        l.x = float(c->transform.x);
+        l.y = float(c->transform.y);
+        l.scale = float(c->transform.scale);
+        l.opacity = float(std::clamp(c->transform.opacity, 0.0, 1.0));
+        if (l.style.anim_in == core::Anim::PopWords)
+            l.reveal = caption_reveal_at(c->words, t - c->start);
+        else
+            l.reveal = text_reveal_at(l.style, l.text, t - c->start, c->duration);
+        out.push_back(std::move(l));
     }
     return out;
 }

@@ -23,4 +23,15 @@ std::vector<const core::TextClip*> title_layers_at(const core::Project& project,
     return out;
 }
 
+std::vector<const core::Clip*> caption_layers_at(const core::Project& project, double t) {
+    const auto showing = clips_per_track<core::Clip>(project, [t](const core::Clip& clip) {
+        const auto* c = clip.as<core::CaptionClip>();
+        return c && c->start <= t && t < c->end() ? &clip : nullptr;
+    });
+    std::vector<const core::Clip*> out;
+    for (std::size_t i = 0; i < project.tracks.size(); ++i)
+        if (!project.tracks[i].hidden) out.insert(out.end(), showing[i].begin(), showing[i].end());
+    return out;
+}
+
 }  // namespace tavelin::app
