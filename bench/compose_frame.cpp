@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
         if (!l.active_at(t)) continue;
         const std::uint32_t d = media::decode_divisor(l, W);
         auto [bw, bh] = media::layer_decode_size(W, H, l);
-        auto reader = media::VideoReader::open(l.path, std::max(bw / d, 2u), std::max(bh / d, 2u));
+        auto reader = media::open_layer_reader(l.path, std::max(bw / d, 2u), std::max(bh / d, 2u));
         if (!reader) {
             std::fprintf(stderr, "can't open %s\n", l.path.c_str());
             continue;

@@ -5,7 +5,8 @@
 // ffmpeg. Our export runs its threads at nice 10 so the editor stays responsive; on a shared
 // machine the peers would win on priority alone, so they run at nice 10 too. The processor
 // seconds are the steadier figure there. export_bench [ROUNDS], or export_bench --projects DIR to
-// write the two project files (plain.json, dressed.json) for timing by hand.
+// write the two project files (plain.json, dressed.json) for timing by hand. Last, the plain cut
+// packed into a compound clip two levels deep, against the same cut unpacked.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -19,6 +20,8 @@
 #include <vector>
 
 #include "sound_bench_support.h"
+#include "tavelin/core/edit/compound.h"
+#include "tavelin/core/project/project.h"
 #include "tavelin_test/support.h"
 
 namespace fs = std::filesystem;
@@ -141,6 +144,17 @@ std::string captions_json(const std::string& src, bool captions) {
            clips + "}, \"markers\": [], \"transcripts\": {}, \"coverTime\": 0.0}";
 }
 
+// The plain cut packed into a compound clip, and that into another: two levels to flatten.
+std::string packed_json(const std::string& plain) {
+    auto project = tavelin::core::parse_project_json(plain);
+    if (!project) return plain;
+    auto first = tavelin::core::make_compound_clip(*project, {"a", "b"});
+    if (!first) return plain;
+    auto second = tavelin::core::make_compound_clip(*project, {*first});
+    if (!second) return plain;
+    return tavelin::core::project_to_json(*project);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -182,8 +196,10 @@ int main(int argc, char** argv) {
     tavelin::test::TempDir dir;
     const std::string plain = (dir / "plain.json").string();
     const std::string dressed = (dir / "dressed.json").string();
+    const std::string packed = (dir / "packed.json").string();
     std::ofstream(plain) << project_json(src, false);
     std::ofstream(dressed) << project_json(src, true);
+    std::ofstream(packed) << packed_json(project_json(src, false));
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     setenv("BREVEL_GPU", "0", 1);
 
@@ -256,12 +272,15 @@ int main(int argc, char** argv) {
     }
     Peer look{"ours, look + title + blur fill", (dir / "dressed.mp4").string(), {}, {}, {}};
     look.argv = {ours, dressed, look.out};
+    Peer compound{"ours, in a compound 2 deep", (dir / "packed.mp4").string(), {}, {}, {}};
+    compound.argv = {ours, packed, compound.out};
 
     for (int r = 0; r < rounds; ++r)
         for (Peer* p : [&] {
                  std::vector<Peer*> all;
                  for (auto& q : peers) all.push_back(&q);
                  all.push_back(&look);
+                 all.push_back(&compound);
                  return all;
              }()) {
             fs::remove(p->out);
@@ -278,6 +297,7 @@ int main(int argc, char** argv) {
                 rounds, cores);
     for (const auto& p : peers) row(p);
     row(look);
+    row(compound);
     auto ratio = [](const char* name, const Peer& a, const Peer& b, const char* target) {
         std::printf("%s = %.2f wall, %.2f cpu (target %s)\n", name, median(a.wall) / median(b.wall),
                     median(a.cpu) / median(b.cpu), target);
@@ -304,7 +324,9 @@ int main(int argc, char** argv) {
         std::printf("%-32s wall %7.2f s  cpu %7.2f s\n", p->name.c_str(), median(p->wall),
                     median(p->cpu));
     ratio("ours with captions / without", with, without, "<= 1.3");
-    for (const Peer* p : {&peers[0], &peers[1], &look}) {
+    // Flattening happens once per export, never per frame.
+    ratio("ours in a compound / ours unpacked", compound, peers[0], "<= 1.05");
+    for (const Peer* p : {&peers[0], &peers[1], &look, &compound}) {
         std::printf("%s rounds:", p->name.c_str());
         for (std::size_t i = 0; i < p->wall.size(); ++i)
             std::printf(" %.1f/%.1f", p->wall[i], p->cpu[i]);

@@ -13,6 +13,7 @@
 
 #include "brevel/export_thread.h"
 #include "export_dialog/file_check.h"
+#include "tavelin/core/edit/compound.h"
 #include "tavelin/media/audio/mix_builder.h"
 
 using namespace tavelin;
@@ -80,7 +81,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "can't read the project %s\n", argv[1]);
         return 1;
     }
-    // The editor refuses to export while a file can't be read; so does this.
+    // The export sees compound clips as their contents, as the editor's export does.
+    if (core::has_compound_clips(*project)) *project = core::flattened_for_render(*project);
+    // The editor refuses to export while a file can't be found; so does this.
     if (auto why =
             app::missing_files_text(app::missing_media_files(app::media_files_of(*project)))) {
         std::fprintf(stderr, "export failed: %s\n", why->c_str());

@@ -16,10 +16,16 @@ bool lut_ok(const CubeLut& lut) {
 // Entries padded to four floats, so that one lerp handles a whole colour at once.
 using Vec4 = float __attribute__((vector_size(16)));
 
-std::vector<Vec4> padded_entries(const CubeLut& lut) {
-    std::vector<Vec4> out(lut.entries.size());
-    for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = Vec4{lut.entries[i][0], lut.entries[i][1], lut.entries[i][2], 0.0f};
+using Padded = std::vector<Vec4>;
+
+std::shared_ptr<const Padded> padded_entries(const CubeLut& lut) {
+    if (lut.padded) {
+        auto kept = std::static_pointer_cast<const Padded>(lut.padded);
+        if (kept->size() == lut.entries.size()) return kept;
+    }
+    auto out = std::make_shared<Padded>(lut.entries.size());
+    for (std::size_t i = 0; i < out->size(); ++i)
+        (*out)[i] = Vec4{lut.entries[i][0], lut.entries[i][1], lut.entries[i][2], 0.0f};
     return out;
 }
 
@@ -79,8 +85,13 @@ void map_pixels(const Vec4* e, std::size_t n, const std::array<LutAxis, 3>& axes
 void lut_kernel(const CubeLut& lut, const std::array<LutAxis, 3>& axes,
                 std::span<std::uint8_t> pixels) {
     if (!lut_ok(lut)) return;
-    const std::vector<Vec4> entries = padded_entries(lut);
-    map_pixels(entries.data(), lut.size, axes, pixels);
+    const auto entries = padded_entries(lut);
+    map_pixels(entries->data(), lut.size, axes, pixels);
+}
+
+void prepare_lut(CubeLut& lut) {
+    lut.padded.reset();
+    if (lut_ok(lut)) lut.padded = padded_entries(lut);
 }
 
 void apply_lut(const CubeLut& lut, BgraFrame& frame) {
@@ -88,10 +99,10 @@ void apply_lut(const CubeLut& lut, BgraFrame& frame) {
     const std::size_t row_bytes = frame.row_bytes();
     const std::size_t len = std::min(frame.data.size(), row_bytes * frame.height);
     const auto axes = lut_axis_tables(lut);
-    const std::vector<Vec4> entries = padded_entries(lut);
+    const auto entries = padded_entries(lut);
     detail::for_each_chunk(frame.data.data(), len, row_bytes,
                            [&](std::uint8_t* p, std::size_t n, std::size_t) {
-                               map_pixels(entries.data(), lut.size, axes, {p, n});
+                               map_pixels(entries->data(), lut.size, axes, {p, n});
                            });
 }
 

@@ -1,5 +1,7 @@
 // The .cube reader and the process-wide cache of loaded tables.
+#include <atomic>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -81,6 +83,44 @@ std::map<std::string, SharedLut>& cache() {
     return c;
 }
 
+// A file that didn't load, as it was then.
+struct FailedLoad {
+    std::optional<std::uintmax_t> size;
+    std::optional<std::filesystem::file_time_type> modified;
+    std::string error;
+    bool operator==(const FailedLoad& o) const { return size == o.size && modified == o.modified; }
+};
+
+std::map<std::string, FailedLoad>& failures() {
+    static std::map<std::string, FailedLoad> f;
+    return f;
+}
+
+FailedLoad file_state(const std::string& path) {
+    FailedLoad f;
+    std::error_code ec;
+    if (const auto size = std::filesystem::file_size(path, ec); !ec) f.size = size;
+    if (const auto t = std::filesystem::last_write_time(path, ec); !ec) f.modified = t;
+    return f;
+}
+
+std::atomic<std::uint64_t> reads{0};
+
+std::expected<CubeLut, std::string> read_lut_file(const std::string& path) {
+    ++reads;
+    constexpr const char* kUnreadable = "That LUT file can't be read.";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::unexpected(kUnreadable);
+    in.seekg(0, std::ios::end);
+    const std::streamoff length = in.tellg();
+    if (length < 0 || std::uintmax_t(length) > kMaxFileBytes) return std::unexpected(kUnreadable);
+    in.seekg(0, std::ios::beg);
+    std::string text(static_cast<std::size_t>(length), '\0');
+    if (!in.read(text.data(), length)) return std::unexpected(kUnreadable);
+    if (!core::json::is_valid_utf8(text)) return std::unexpected(kUnreadable);
+    return parse_cube_lut(text);
+}
+
 }  // namespace
 
 std::expected<CubeLut, std::string> parse_cube_lut(std::string_view text) {
@@ -124,26 +164,30 @@ std::expected<CubeLut, std::string> parse_cube_lut(std::string_view text) {
 }
 
 std::expected<SharedLut, std::string> load_lut(const std::string& path) {
+    FailedLoad now = file_state(path);
     {
         std::lock_guard lock(cache_mutex);
         if (auto it = cache().find(path); it != cache().end()) return it->second;
+        if (auto it = failures().find(path); it != failures().end()) {
+            if (it->second == now) return std::unexpected(it->second.error);
+            failures().erase(it);
+        }
     }
-    constexpr const char* kUnreadable = "That LUT file can't be read.";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::unexpected(kUnreadable);
-    in.seekg(0, std::ios::end);
-    const std::streamoff length = in.tellg();
-    if (length < 0 || std::uintmax_t(length) > kMaxFileBytes) return std::unexpected(kUnreadable);
-    in.seekg(0, std::ios::beg);
-    std::string text(static_cast<std::size_t>(length), '\0');
-    if (!in.read(text.data(), length)) return std::unexpected(kUnreadable);
-    if (!core::json::is_valid_utf8(text)) return std::unexpected(kUnreadable);
-    auto parsed = parse_cube_lut(text);
-    if (!parsed) return std::unexpected(parsed.error());
-    auto shared = std::make_shared<const CubeLut>(std::move(*parsed));
+    auto parsed = read_lut_file(path);
     std::lock_guard lock(cache_mutex);
+    if (!parsed) {
+        now.error = parsed.error();
+        failures()[path] = std::move(now);
+        return std::unexpected(parsed.error());
+    }
+    prepare_lut(*parsed);
+    auto shared = std::make_shared<const CubeLut>(std::move(*parsed));
     cache()[path] = shared;
     return shared;
+}
+
+std::uint64_t lut_file_reads() {
+    return reads.load();
 }
 
 }  // namespace tavelin::media

@@ -194,9 +194,9 @@ void make_preview_copy(core::Receiver<PreviewCopyRequest> requests,
             if (made) {
                 fs::rename(part, copy, ec);
                 if (ec) made = std::unexpected(AVERROR(ec.value()));
-            } else {
-                fs::remove(part, ec);
             }
+            // Whatever went wrong, no unfinished copy is left behind.
+            if (!made) fs::remove(part, ec);
         }
         if (made) {
             trim_preview_copies(folder, copy, settings.size_limit);

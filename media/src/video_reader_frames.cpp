@@ -214,4 +214,11 @@ VideoReader& VideoReader::allow_upscale(bool allowed) {
     return *this;
 }
 
+AvResult<VideoReader> open_layer_reader(const std::filesystem::path& path, std::uint32_t box_width,
+                                        std::uint32_t box_height) {
+    auto reader = VideoReader::open(path, box_width, box_height);
+    if (reader) reader->allow_upscale(true);
+    return reader;
+}
+
 }  // namespace tavelin::media

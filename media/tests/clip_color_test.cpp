@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include "frame_fixtures.h"
 #include "tavelin_test/support.h"
@@ -136,6 +141,68 @@ TEST(LoadLut, ReadsOncePerPathAndDoesNotRememberFailures) {
     EXPECT_EQ(not_text.error(), "That LUT file can't be read.");
     write_file(bad, swap_cube());
     EXPECT_TRUE(load_lut(bad.string()));
+}
+
+BgraFrame colour_strip() {
+    BgraFrame f = blank_frame(16, 1);
+    for (std::size_t i = 0; i < f.data.size(); ++i) f.data[i] = std::uint8_t(i * 37 + 11);
+    return f;
+}
+
+TEST(LoadLut, ABigTableIsPaddedOnceAndSharedByEveryDrawThread) {
+    tavelin::test::TempDir dir;
+    const auto path = dir / "big.cube";
+    write_file(path, identity_cube(129));
+    const std::size_t file_bytes = std::filesystem::file_size(path);
+    ClipColor color;
+    color.lut = path.string();
+    // Each call padding its own copy would cost 34 MB a thread at once, past the room left.
+    const int code =
+        tavelin::test::run_in_limited_child(file_bytes + (std::size_t(200) << 20), [&] {
+            pthread_attr_t small;
+            pthread_attr_init(&small);
+            pthread_attr_setstacksize(&small, std::size_t(1) << 20);
+            pthread_setattr_default_np(&small);
+            if (!load_lut(path.string())) return false;
+            BgraFrame one = colour_strip();
+            apply_clip_color(color, one, 0, 0, 16, 1, 0.0);
+            std::atomic<bool> same{true};
+            std::vector<std::thread> threads;
+            for (int t = 0; t < 8; ++t)
+                threads.emplace_back([&] {
+                    for (int i = 0; i < 25; ++i) {
+                        BgraFrame f = colour_strip();
+                        apply_clip_color(color, f, 0, 0, 16, 1, 0.0);
+                        if (f.data != one.data) same = false;
+                    }
+                });
+            for (auto& t : threads) t.join();
+            return same.load();
+        });
+    EXPECT_EQ(code, 0);
+}
+
+TEST(LoadLut, ADamagedFileIsReadOnceUntilItChanges) {
+    tavelin::test::TempDir dir;
+    const auto path = dir / "damaged.cube";
+    write_file(path, "LUT_3D_SIZE 2\n0 0 0\n");
+    ClipColor color;
+    color.lut = path.string();
+    const std::uint64_t before = lut_file_reads();
+    for (int frame = 0; frame < 100; ++frame) {
+        BgraFrame f = colour_strip();
+        apply_clip_color(color, f, 0, 0, 16, 1, 0.0);
+        EXPECT_EQ(f.data, colour_strip().data);
+    }
+    EXPECT_EQ(lut_file_reads() - before, 1u);
+
+    write_file(path, swap_cube());
+    BgraFrame f = colour_strip();
+    apply_clip_color(color, f, 0, 0, 16, 1, 0.0);
+    EXPECT_EQ(lut_file_reads() - before, 2u);
+    const BgraFrame plain = colour_strip();
+    EXPECT_NEAR(f.data[0], plain.data[2], 1);  // blue takes red's value
+    EXPECT_NEAR(f.data[2], plain.data[0], 1);
 }
 
 TEST(LoadLut, RefusesFilesAboveHalfAGibibyte) {

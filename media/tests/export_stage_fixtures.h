@@ -63,7 +63,8 @@ struct LoopRun {
 // The loop with every permit it needs and nobody drawing: its jobs are collected.
 inline LoopRun run_loop(const std::vector<RenderLayer>& layers, std::int64_t frames,
                         std::int64_t depth = 4, double start = 0.0, std::uint32_t width = 64,
-                        std::uint32_t height = 36, std::int64_t first = 0) {
+                        std::uint32_t height = 36, std::int64_t first = 0,
+                        UnreadableSource* unreadable = nullptr) {
     LoopRun run;
     std::atomic<bool> stop{false};
     FrameLoopArgs args;
@@ -77,6 +78,7 @@ inline LoopRun run_loop(const std::vector<RenderLayer>& layers, std::int64_t fra
     args.stop = &stop;
     args.stats = &run.stats;
     args.first = first;
+    args.unreadable = unreadable;
     auto [jobs_tx, jobs_rx] = core::make_channel<FrameJob>();
     auto [permits_tx, permits_rx] = core::make_channel<Permit>();
     for (std::int64_t i = 0; i < frames; ++i) permits_tx.send(Permit{});

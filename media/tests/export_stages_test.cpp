@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sys/resource.h>
@@ -7,8 +8,9 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -120,16 +122,20 @@ TEST(ExportFrameLoop, ALayerOutlastingItsFileKeepsItsLastPicture) {
     }
 }
 
-TEST(ExportFrameLoop, AMissingFileLeavesItsLayerOutWithoutStoppingTheExport) {
-    RenderLayer missing = clip_layer(0, 0.5);
-    missing.path = "/nonexistent/clip.mp4";
-    RenderLayer photo = missing;
-    photo.still = true;
-    auto run = run_loop({missing, photo}, 10);
-    ASSERT_TRUE(run.result);
-    ASSERT_EQ(run.jobs.size(), 10u);
-    for (const FrameJob& job : run.jobs) EXPECT_TRUE(job.layers.empty());
-    EXPECT_EQ(run.stats.decoders_started, 0u);
+// Black where a clip was, with the export saying it worked, is worse than no file: the loop
+// stops at the first source it can't open and names it.
+TEST(ExportFrameLoop, ASourceThatCantBeOpenedStopsTheLoopAndIsNamed) {
+    for (bool still : {false, true}) {
+        RenderLayer missing = clip_layer(0.1, 0.5);
+        missing.path = "/nonexistent/clip.mp4";
+        missing.still = still;
+        UnreadableSource unreadable;
+        auto run = run_loop({missing}, 10, 4, 0.0, 64, 36, 0, &unreadable);
+        ASSERT_FALSE(run.result) << "still " << still;
+        EXPECT_EQ(run.result.error(), AVERROR_INVALIDDATA);
+        EXPECT_EQ(unreadable.path(), "/nonexistent/clip.mp4");
+        EXPECT_EQ(run.stats.decoders_started, 0u);
+    }
 }
 
 TEST(ExportFrameLoop, ALoopOverTheLaterFramesGivesThemAsTheWholeLoopDoes) {
@@ -218,7 +224,8 @@ TEST(ExportWriter, FramesArrivingOutOfOrderAreWrittenInOrder) {
     ASSERT_TRUE(format && *format);
     const int levels[] = {40, 120, 200};
     for (std::int64_t index : {2, 0, 1})
-        drawn_tx.send(DrawnFrame{index, grey_frame((*format)->pixel_format, levels[index], index), 0});
+        drawn_tx.send(
+            DrawnFrame{index, grey_frame((*format)->pixel_format, levels[index], index), 0});
     drawn_tx.reset();
     writer.join();
     ASSERT_TRUE(result) << av_error_text(result.error());
@@ -272,9 +279,9 @@ TEST(ExportWriter, SplitFramesAtTheBoundaryNearestTheMiddle) {
     };
     const Case cases[] = {
         {1620, 60, 15, 780},  // 810 lies between 780 and 840: the earlier
-        {300, 60, 8, 120},    {240, 60, 8, 120},   {239, 60, 8, 0},  // too short for two halves
-        {1620, 60, 7, 0},     // one encoder already fills a small machine
-        {1000, 60, 16, 480},  {1100, 60, 16, 540}, {40, 8, 8, 16},   {5, 0, 8, 2},
+        {300, 60, 8, 120},   {240, 60, 8, 120},   {239, 60, 8, 0},  // too short for two halves
+        {1620, 60, 7, 0},  // one encoder already fills a small machine
+        {1000, 60, 16, 480}, {1100, 60, 16, 540}, {40, 8, 8, 16},  {5, 0, 8, 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(export_split_frame(c.frames, c.interval, c.processors), c.split)
@@ -293,9 +300,11 @@ struct SplitRun {
 // one, each sent in the order given; an error frame where the level is negative.
 SplitRun write_split(const ExportSettings& s, std::int64_t frames, std::int64_t split,
                      const std::vector<std::pair<std::int64_t, int>>& earlier,
-                     const std::vector<std::pair<std::int64_t, int>>& later) {
+                     const std::vector<std::pair<std::int64_t, int>>& later,
+                     FileOpener opener = open_file) {
     SplitRun run;
     MuxArgs args{&s, 64, 64, 30, 1, frames, nullptr, split};
+    args.opener = std::move(opener);
     auto [drawn_tx, drawn_rx] = core::make_channel<DrawnFrame>();
     auto [later_tx, later_rx] = core::make_channel<DrawnFrame>();
     auto [permits_tx, permits_rx] = core::make_channel<Permit>();
@@ -332,6 +341,58 @@ int level_of(std::int64_t index) {
 }
 
 }  // namespace
+
+// FAT, exFAT and network shares refuse O_TMPFILE; the temporary folder may be memory.
+int refuse_tmpfile(const char* path, int flags, mode_t mode) {
+    if ((flags & O_TMPFILE) == O_TMPFILE) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return ::open(path, flags, mode);
+}
+
+int refuse_all(const char*, int, mode_t) {
+    errno = EACCES;
+    return -1;
+}
+
+TEST(HeldPackets, WithoutTmpfileTheFileIsMadeInTheFolderAndItsNameIsGoneAtOnce) {
+    TempDir dir;
+    auto held = HeldPackets::open(dir.path(), refuse_tmpfile);
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    detail::PacketPtr pkt(av_packet_alloc());
+    ASSERT_EQ(av_new_packet(pkt.get(), 3), 0);
+    std::memcpy(pkt->data, "abc", 3);
+    pkt->pts = 7;
+    ASSERT_TRUE(held->put(pkt.get()));
+    ASSERT_TRUE(held->rewind());
+    detail::PacketPtr back(av_packet_alloc());
+    auto got = held->next(back.get());
+    ASSERT_TRUE(got && *got);
+    EXPECT_EQ(back->pts, 7);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(back->data), 3), "abc");
+    EXPECT_FALSE(HeldPackets::open(dir.path(), refuse_all));
+}
+
+TEST(ExportWriter, AFolderThatTakesNoHeldFileGetsOneEncoder) {
+    TempDir dir;
+    ExportSettings s;
+    s.output = dir / "one.mp4";
+    s.video.encoder = "libx264";
+    s.video.quiet = true;
+    std::vector<std::pair<std::int64_t, int>> earlier, later;
+    for (std::int64_t i = 0; i < 6; ++i) earlier.emplace_back(i, level_of(i));
+    for (std::int64_t i = 6; i < 12; ++i) later.emplace_back(i, level_of(i));
+    auto run = write_split(s, 12, 6, earlier, later, refuse_all);
+    ASSERT_TRUE(run.result) << av_error_text(run.result.error());
+    EXPECT_EQ(run.split, 0);
+    EXPECT_EQ(run.permits, 12);
+    const auto frames = run_capture({"ffprobe", "-v", "error", "-count_frames", "-select_streams",
+                                     "v:0", "-show_entries", "stream=nb_read_frames", "-of",
+                                     "csv=p=0", s.output.string()});
+    EXPECT_EQ(frames.out, "12\n");
+}
 
 TEST(ExportWriter, TwoEncodersMakeOneStreamInFrameOrder) {
     TempDir dir;
@@ -407,7 +468,8 @@ TEST(ExportWriter, AFailureOfTheLaterHalfIsTheExportsError) {
         auto run = write_split(s, 6, 3, e, c.later);
         ASSERT_EQ(run.split, 3) << c.name;
         ASSERT_FALSE(run.result) << c.name;
-        EXPECT_EQ(run.result.error(), c.error) << c.name << ": " << av_error_text(run.result.error());
+        EXPECT_EQ(run.result.error(), c.error)
+            << c.name << ": " << av_error_text(run.result.error());
     }
 }
 

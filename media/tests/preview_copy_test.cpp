@@ -331,5 +331,18 @@ TEST(PreviewCopyWorker, FailuresReportDoneAndLeaveNoPartialFile) {
     EXPECT_TRUE(w.reports.empty());
 }
 
+TEST(PreviewCopyWorker, ACopyThatCantTakeItsNameLeavesNoUnfinishedFile) {
+    tavelin::test::TempDir dir;
+    const std::string src = test::fixture("clip.mp4");
+    const fs::path copy = preview_copy_path(dir / "copies", src);
+    fs::create_directories(copy);  // the final name is taken by a folder
+    Worker w(dir / "copies");
+    w.run({{src, true}});
+    ASSERT_FALSE(w.reports.empty());
+    EXPECT_EQ(w.reports.back().progress, 1.0);
+    EXPECT_FALSE(w.shared->copy_of(src));
+    EXPECT_EQ(folder_names(dir / "copies"), std::vector<fs::path>{copy.filename()});
+}
+
 }  // namespace
 }  // namespace tavelin::media

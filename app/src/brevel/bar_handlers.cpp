@@ -10,14 +10,6 @@ void tools_done(Brevel& b) {
     if (was == kNoContextTool) b.clear_selection();
 }
 
-void toggle_selected_zoom_follow(Brevel& b) {
-    const auto found = find_selected_focus_zoom(b);
-    if (!found) return;
-    const bool follow = !found->second.follow;
-    const auto [clip_id, zoom_id] = *b.selected_focus_zoom;
-    b.edit([&](core::Project& p) { p.set_focus_zoom_follow(clip_id, zoom_id, nullptr, follow); });
-}
-
 std::optional<std::pair<float, float>> stage_drop_fraction(ui::Point pointer, ui::Point origin,
                                                            float width, float height) {
     if (!(width > 0.0f) || !(height > 0.0f)) return std::nullopt;

@@ -12,10 +12,6 @@ class Brevel;
 // "tools-done": closes the open tool; with none open, clears the selection.
 void tools_done(Brevel& b);
 
-// "zoom-follow": flips the selected focus zoom's follow flag as one edit; with no zoom
-// selected nothing changes. Without a cursor recording the zoom keeps no path to follow.
-void toggle_selected_zoom_follow(Brevel& b);
-
 // Where a drop at the window point lands on the stage's frame (its origin and on-screen
 // size) as fractions 0..1, edges included; none beside the frame.
 std::optional<std::pair<float, float>> stage_drop_fraction(ui::Point pointer, ui::Point origin,

@@ -19,9 +19,9 @@
 
 #include "brevel/captions.h"
 #include "brevel/export_dialog_state.h"
-#include "brevel/home_state.h"
 #include "brevel/export_workers.h"
 #include "brevel/flow_waits.h"
+#include "brevel/home_state.h"
 #include "brevel/project_store.h"
 #include "brevel/save_queue.h"
 #include "brevel/shortcuts.h"
@@ -437,6 +437,10 @@ public:
     // What a save writes: the outermost project with every level's edits folded in.
     core::Project project_to_save() const;
     std::vector<CompoundLevel> compound_stack;
+    // The compound key of the primary selected clip ("" for an asset id of just "compound:").
+    std::optional<std::string> selected_compound_id() const;
+    // The names of the compound clips being edited, outermost first.
+    std::vector<std::string> compound_breadcrumb_label() const;
 
     // ---- Voice-over.
     void toggle_voiceover(ui::Ctx<Brevel>& cx);
@@ -565,7 +569,11 @@ public:
     void start_export(const std::filesystem::path& path, ui::Ctx<Brevel>& cx);
     // Waits on the export's events until the channel closes; dropping the task stops that.
     ui::TaskHandle follow_export(ui::Ctx<Brevel>& cx, core::Receiver<ExportEvent> events);
+    // The whole video as the export writes it: the outermost timeline, even while inside a
+    // compound clip, with every compound clip flattened.
     core::Project project_for_export() const;
+    // f of that project; it is the open project itself when there is nothing to flatten.
+    void with_export_project(const std::function<void(const core::Project&)>& f) const;
     std::vector<MediaFileEntry> export_media_files() const;
     // Why an export can't start now: nothing on the timeline, or files that can't be read
     // (opened here).
@@ -584,8 +592,7 @@ public:
     // finished: a progress of 1 came; error: the last error text; written: the file's name.
     void on_export_finished(std::optional<std::string> error, bool finished,
                             std::optional<std::string> written, ui::Ctx<Brevel>& cx);
-    void on_export_files_checked(std::vector<MissingFile> missing, std::uint64_t revision,
-                                 ui::Ctx<Brevel>& cx);
+    void on_export_files_checked(MediaFileCheck check, std::uint64_t revision, ui::Ctx<Brevel>& cx);
     void on_export_size_estimated(std::string key, const ExportOptions& options, double start,
                                   double end, std::optional<double> measured, ui::Ctx<Brevel>& cx);
     // Counts a finished export towards asking for a rating; now in seconds since 1970.
@@ -877,6 +884,19 @@ public:
     BoxSelection box_selection;
     std::optional<DropTarget> drop_target;
     std::optional<std::pair<std::string, std::string>> selected_focus_zoom;
+    // ---- The zoom tool.
+    // Whether automatic zooms follow the pointer; a view choice, no edit.
+    bool auto_zoom_follow = false;
+    // The clip's asset has a pointer recording with clicks in it.
+    bool clip_has_cursor_clicks(const core::Clip& clip);
+    // One zoom per group of clicks of the selected clip, replacing the automatic ones, as one
+    // edit; the count made goes to the status line.
+    void auto_zoom_on_clicks();
+    void set_selected_zoom_follow(bool on);
+    // The tool's elements in order: "zoom-here", the automatic rows when the clip has clicks,
+    // then the selected zoom's controls.
+    std::vector<ui::Box> render_zoom_tool(ui::Ctx<Brevel>& cx);
+    std::vector<ui::Box> render_selected_zoom_controls(ui::Ctx<Brevel>& cx);
     std::optional<ContextMenu> context_menu;
     bool clip_menu_expanded = false;
     std::optional<core::Clip> copied_look;

@@ -5,6 +5,7 @@
 #include "brevel/brevel.h"
 #include "brevel/clip_records.h"
 #include "tavelin/core/records/transition.h"
+#include "tavelin/media/clip_moves.h"
 
 namespace tavelin::app {
 
@@ -109,11 +110,10 @@ void Brevel::drag_timeline(float x, float y) {
                 if (selected_clip) add(*selected_clip);
                 for (const auto& id : selected_clips) add(id);
                 for (const auto& id : w.with_linked_clips(ids)) add(id);
-                for (const auto& id : ids) {
-                    const core::Clip& c = snap.clips.at(id);
-                    moves.push_back(
-                        {id, id == press.clip_id ? target : c.track_id(), c.start() + delta});
-                }
+                for (const auto& id : ids)
+                    if (auto move =
+                            media::drag_clip_move(snap.clips, press.clip_id, target, delta, id, id))
+                        moves.push_back(*move);
             } else {
                 for (const auto& [source, copy_id] : press.duplicates) {
                     auto it = snap.clips.find(source);
@@ -127,9 +127,9 @@ void Brevel::drag_timeline(float x, float y) {
                                              : group->second);
                     }
                     w.clips.insert_or_assign(copy_id, std::move(copy));
-                    moves.push_back({copy_id,
-                                     source == press.clip_id ? target : it->second.track_id(),
-                                     it->second.start() + delta});
+                    if (auto move = media::drag_clip_move(snap.clips, press.clip_id, target, delta,
+                                                          source, copy_id))
+                        moves.push_back(*move);
                 }
             }
             w.move_clips(moves);

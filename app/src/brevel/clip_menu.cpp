@@ -61,7 +61,7 @@ void Brevel::open_clip_menu(std::string clip_id, float x, float y) {
         if (auto it = project.clips.find(*selected_clip); it != project.clips.end())
             primary = &it->second;
     const auto* primary_media = primary ? primary->as<core::MediaClip>() : nullptr;
-    const bool compound = primary_media && primary_media->asset_id.starts_with("compound:");
+    const bool compound = selected_compound_id().has_value();
     const std::size_t count = ids.size();
 
     ContextMenuItem del = item(count <= 1 ? "Delete" : "Delete " + std::to_string(count) + " clips",

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "brevel/brevel.h"
+#include "tavelin/media/clip_moves.h"
 
 namespace tavelin::app {
 
@@ -30,7 +31,7 @@ void Brevel::nudge_selected_clips(int direction) {
         std::vector<std::string> main_ids;
         if (const auto main = p.main_track_id(); main && p.is_magnetic_main_track(*main))
             for (const auto& id : ids)
-                if (p.clips.at(id).track_id() == *main) main_ids.push_back(id);
+                if (media::clip_on_track(p.clips, *main, id)) main_ids.push_back(id);
         const core::IdSet traded = p.with_linked_clips(main_ids);
         if (!main_ids.empty())
             p.nudge_main_track_clips(main_ids, direction > 0 ? core::NudgeDirection::Forward
@@ -38,10 +39,7 @@ void Brevel::nudge_selected_clips(int direction) {
         std::vector<core::ClipMove> moves;
         for (const auto& id : p.with_linked_clips(ids)) {
             if (traded.contains(id)) continue;
-            auto it = p.clips.find(id);
-            if (it == p.clips.end()) continue;
-            moves.push_back(
-                {id, it->second.track_id(), std::max(it->second.start() + step, 0.0)});
+            if (auto move = media::nudge_clip_move(p.clips, step, id)) moves.push_back(*move);
         }
         if (!moves.empty()) p.move_clips(moves);
     });

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "shell/routines.h"
+
 namespace tavelin::app {
 namespace {
 
@@ -90,6 +92,8 @@ void set_clip_mask_key(core::Clip& clip, const std::optional<core::Mask>& mask) 
     } else {
         clip.erase_extra("mask");
         clip.erase_extra("moreMasks");
+        // The keys older files kept the mask's place in go with it.
+        drop_legacy_mask_keys(clip.as<core::MediaClip>()->extra);
     }
 }
 

@@ -79,9 +79,9 @@ void Brevel::leave_compound_clip() {
     undo_stack = std::move(level.undo);
     redo_stack = std::move(level.redo);
     if (!project_equals(project, level.outer)) {
-        push_undo(ProjectSnapshot::take(level.outer,
-                                        undo_stack.empty() ? nullptr : &undo_stack.back()),
-                  true);
+        push_undo(
+            ProjectSnapshot::take(level.outer, undo_stack.empty() ? nullptr : &undo_stack.back()),
+            true);
         redo_stack.clear();
     }
     playhead = level.playhead;
@@ -117,34 +117,46 @@ void Brevel::break_apart_compound_clip() {
     clear_selection();
 }
 
+std::optional<std::string> Brevel::selected_compound_id() const {
+    const core::Clip* clip = primary_compound(*this);
+    if (!clip) return std::nullopt;
+    return core::compound_key_of(*clip);
+}
+
+std::vector<std::string> Brevel::compound_breadcrumb_label() const {
+    std::vector<std::string> names;
+    for (const CompoundLevel& level : compound_stack)
+        names.push_back(core::compound_name(level.outer, level.key));
+    return names;
+}
+
 ui::Box render_compound_bar(Brevel& v, ui::Ctx<Brevel>& cx) {
     using ui::px;
+    using ui::rem;
+    constexpr std::uint32_t kCompoundColour = 0x7C5CFF;
     ui::Box bar = ui::div();
+    bar.id(ui::ElementId("compound-bar"));
+    qa_tag(bar, "compound-bar");
     bar.row()
-        .h(px(30))
         .shrink(0)
         .items(ui::Align::Center)
-        .gap(px(6))
-        .px_(px(12))
-        .text_size(12)
-        .text_color(rgb(palette::text_muted))
-        .border(ui::Edges<float>{0, 0, 1, 0}, rgb(palette::border));
+        .gap(rem(0.75f))
+        .py(px(5))
+        .px_(rem(0.75f))
+        .bg(rgba(kCompoundColour << 8 | 0x24))
+        .border(ui::Edges<float>{0, 0, 1, 0}, rgb(kCompoundColour));
     ui::Box back = ui::div();
     back.id(ui::ElementId("compound-back"));
     qa_tag(back, "compound-back");
-    back.row()
-        .items(ui::Align::Center)
-        .gap(px(4))
-        .py(px(2))
-        .px_(px(8))
-        .radius(5)
-        .bg(rgb(palette::surface))
-        .text_color(rgb(palette::text_bright))
+    back.py(px(2))
+        .px_(rem(0.5f))
+        .radius(6)
+        .bg(rgb(kCompoundColour))
+        .text_size(12)
+        .weight(600)
+        .text_color(rgb(0xFFFFFF))
         .cursor(ui::Cursor::PointingHand);
-    hover_bg_accent_tint(back);
-    attach_tip(back, key_label("Back to the timeline around this compound clip"));
-    back.child(ui::icon("back", 12, 12).color(rgb(palette::text_bright)));
-    back.child(ui::text("Back"));
+    back.child(ui::text("\u2039 Back"));
     back.on_down(ui::MouseButton::Left,
                  [](const ui::MouseDownEvent&, ui::Window& w) { w.stop_propagation(); });
     back.on_click(cx.listener<ui::ClickEvent>(
@@ -153,12 +165,19 @@ ui::Box render_compound_bar(Brevel& v, ui::Ctx<Brevel>& cx) {
             lcx.notify();
         }));
     bar.child(std::move(back));
-    std::string path = "Main timeline";
-    for (std::size_t i = 0; i < v.compound_stack.size(); ++i) {
-        const auto& level = v.compound_stack[i];
-        path += " \u203A " + core::compound_name(level.outer, level.key);
-    }
-    bar.child(ui::text(path).nowrap());
+    std::string path;
+    for (const std::string& name : v.compound_breadcrumb_label())
+        path += (path.empty() ? "" : "  \u203A  ") + name;
+    ui::Box label = ui::div();
+    qa_tag(label, "compound-label");
+    label.text_size(12.5f).text_color(rgb(palette::text_bright));
+    label.child(ui::text("Inside " + path).nowrap());
+    bar.child(std::move(label));
+    ui::Box hint = ui::div();
+    qa_tag(hint, "compound-hint");
+    hint.text_size(12).text_color(rgb(0x9AA0AD));
+    hint.child(ui::text("Changes here show wherever this compound clip is used.").nowrap());
+    bar.child(std::move(hint));
     return bar;
 }
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "brevel/click_notify.h"
 #include "brevel/actions.h"
 #include "brevel/bar_handlers.h"
+#include "brevel/click_notify.h"
 #include "brevel/home_builders.h"
 #include "brevel/panel_bounds.h"
 #include "brevel/stage.h"
@@ -159,7 +159,7 @@ std::string context_toolbar_title(const Brevel& v) {
 }
 
 Box render_context_tool_button(const Brevel& v, const char* id, const char* icon, std::string label,
-                        std::uint8_t tool, ui::Ctx<Brevel>& cx) {
+                               std::uint8_t tool, ui::Ctx<Brevel>& cx) {
     Box b = toolbar_icon_button(id, icon, std::move(label), v.tool_applies(tool));
     if (v.context_tool == tool) b.bg(rgb(palette::surface)).text_color(rgb(palette::text_bright));
     // A dimmed tool still answers, with the reason it can't act.
@@ -243,7 +243,11 @@ Box Brevel::render_context_toolbar(ui::Ctx<Brevel>& cx) {
 Box Brevel::render_bottom_bar(ui::Ctx<Brevel>& cx) {
     Box column = div().col().shrink(0).relative();
     column.child(render_context_toolbar(cx));
-    if (context_tool == kZoom) column.child(render_zoom_tool(*this, cx));
+    if (context_tool == kZoom) {
+        Box tool = div().row().items(ui::Align::Center).gap(px(4));
+        for (Box& element : render_zoom_tool(cx)) tool.child(std::move(element));
+        column.child(std::move(tool));
+    }
     auto weak = cx.weak();
     ui::App* app = &cx.app();
     // The status notice stands above the bar at its measured height.

@@ -10,6 +10,7 @@
 #include "brevel/results.h"
 #include "export_dialog/size_estimate.h"
 #include "shell/program_log.h"
+#include "tavelin/core/edit/compound.h"
 #include "tavelin/core/transcript/timeline_words.h"
 #include "tavelin/media/audio/mix_builder.h"
 #include "tavelin/media/encoder.h"
@@ -73,19 +74,35 @@ void Brevel::close_export_dialog() {
 }
 
 core::Project Brevel::project_for_export() const {
-    // No compound clips exist yet, so the project is exported as it stands.
-    return project;
+    core::Project out;
+    with_export_project([&](const core::Project& p) { out = p; });
+    return out;
+}
+
+void Brevel::with_export_project(const std::function<void(const core::Project&)>& f) const {
+    // Flattened once per export or check, never per frame.
+    if (compound_stack.empty()) {
+        core::with_flattened(project, f);
+        return;
+    }
+    const core::Project whole = project_to_save();
+    core::with_flattened(whole, f);
 }
 
 std::vector<MediaFileEntry> Brevel::export_media_files() const {
-    return media_files_of(project_for_export());
+    std::vector<MediaFileEntry> files;
+    with_export_project([&](const core::Project& p) { files = media_files_of(p); });
+    return files;
 }
 
 std::optional<std::string> Brevel::missing_files_message() const {
     if (!(project.duration() > 0.0))
         return "There's nothing to export yet. Add a video, photo or sound to the timeline first.";
     const auto missing = missing_media_files(export_media_files());
-    return missing_files_text(missing);
+    if (!missing.empty()) return missing_files_text(missing);
+    // Reading the files as media is the background check's work; its last answer holds here.
+    if (export_dialog) return unreadable_files_text(export_dialog->unreadable_files);
+    return std::nullopt;
 }
 
 ExportRange Brevel::export_dialog_range() const {
@@ -125,21 +142,20 @@ void Brevel::ask_export_path(ui::Window& window, ui::Ctx<Brevel>& cx) {
     auto weak = cx.weak();
     ui::App* app = &cx.app();
     ui::Window* w = &window;
-    ui::pick_new_path(
-        *app, w, proposed_folder(), suggested_export_name(project.name, format),
-        [weak, app, w](ui::PickedPath picked) {
-            weak.update(
-                *app,
-                [&](Brevel& b, ui::Ctx<Brevel>& c) {
-                    if (!picked) {
-                        b.show_status(picker_failure_text(picked.error().message));
-                    } else if (*picked) {
-                        b.export_to_path(**picked, c);
-                    }
-                    c.notify();
-                },
-                w);
-        });
+    ui::pick_new_path(*app, w, proposed_folder(), suggested_export_name(project.name, format),
+                      [weak, app, w](ui::PickedPath picked) {
+                          weak.update(
+                              *app,
+                              [&](Brevel& b, ui::Ctx<Brevel>& c) {
+                                  if (!picked) {
+                                      b.show_status(picker_failure_text(picked.error().message));
+                                  } else if (*picked) {
+                                      b.export_to_path(**picked, c);
+                                  }
+                                  c.notify();
+                              },
+                              w);
+                      });
 }
 
 void Brevel::export_to_path(const std::filesystem::path& path, ui::Ctx<Brevel>& cx) {
@@ -169,11 +185,12 @@ void Brevel::start_export(const std::filesystem::path& path, ui::Ctx<Brevel>& cx
     std::optional<ExportRange> range;
     if (!(export_dialog && export_dialog->whole_timeline))
         if (auto marks = core::marked_range(project)) range = ExportRange{marks->start, marks->end};
-    const core::Project exported = project_for_export();
     ExportJob job;
-    job.settings = build_export_settings(exported, output.string(), options.short_side, options.fps,
-                                         options.format, options.level,
-                                         media::build_preview_mix(project), range);
+    with_export_project([&](const core::Project& exported) {
+        job.settings = build_export_settings(exported, output.string(), options.short_side,
+                                             options.fps, options.format, options.level,
+                                             media::build_preview_mix(exported), range);
+    });
     job.cancel = new_cancel_flag();
     auto [reply, events] = core::make_channel<ExportEvent>();
     job.reply = std::move(reply);
@@ -265,11 +282,10 @@ void Brevel::start_export_checks(ui::Ctx<Brevel>& cx) {
     if (d.file_check_running || !due) return;
     const std::uint64_t revision = edit_revision;
     d.file_check_running = true;
-    auto [tx, rx] = core::make_channel<std::vector<MissingFile>>();
-    const bool started =
-        workers.start("export-files", nullptr, [files = export_media_files(), tx = std::move(tx)] {
-            tx.send(missing_media_files(files));
-        });
+    auto [tx, rx] = core::make_channel<MediaFileCheck>();
+    const bool started = workers.start(
+        "export-files", nullptr,
+        [files = export_media_files(), tx = std::move(tx)] { tx.send(check_media_files(files)); });
     if (!started) {
         append_app_log("start file check thread");
         show_status("The media files couldn't be checked (start file check thread).");
@@ -278,10 +294,10 @@ void Brevel::start_export_checks(ui::Ctx<Brevel>& cx) {
         d.checked_at = now;
         return;
     }
-    d.file_check_task = watch_replies<std::vector<MissingFile>>(
+    d.file_check_task = watch_replies<MediaFileCheck>(
         cx, workers, std::move(rx),
-        [revision](Brevel& b, std::vector<MissingFile> missing, ui::Ctx<Brevel>& c) {
-            b.on_export_files_checked(std::move(missing), revision, c);
+        [revision](Brevel& b, MediaFileCheck check, ui::Ctx<Brevel>& c) {
+            b.on_export_files_checked(std::move(check), revision, c);
         },
         [](Brevel&, ui::Ctx<Brevel>&) {});
     if (!d.file_check_task.active()) {

@@ -46,6 +46,7 @@ using ExportPhase = std::variant<export_phase::Choose, export_phase::Exporting, 
 
 struct ExportDialog {
     std::vector<MissingFile> missing_files;
+    std::vector<MissingFile> unreadable_files;
     std::uint64_t checked_revision = 0;
     std::optional<std::chrono::steady_clock::time_point> checked_at;
     ui::TaskHandle file_check_task;

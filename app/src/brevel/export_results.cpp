@@ -87,14 +87,17 @@ void Brevel::on_export_finished(std::optional<std::string> error, bool finished,
     export_dialog->phase = export_phase::Failed{kCutShort};
 }
 
-void Brevel::on_export_files_checked(std::vector<MissingFile> missing, std::uint64_t revision,
+void Brevel::on_export_files_checked(MediaFileCheck check, std::uint64_t revision,
                                      ui::Ctx<Brevel>& cx) {
     if (!export_dialog) return;
     export_dialog->file_check_running = false;
     export_dialog->checked_revision = revision;
     export_dialog->checked_at = std::chrono::steady_clock::now();
-    if (missing == export_dialog->missing_files) return;
-    export_dialog->missing_files = std::move(missing);
+    if (check.missing == export_dialog->missing_files &&
+        check.unreadable == export_dialog->unreadable_files)
+        return;
+    export_dialog->missing_files = std::move(check.missing);
+    export_dialog->unreadable_files = std::move(check.unreadable);
     cx.notify();
 }
 

@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "brevel/layers.h"
+#include "export_dialog/export_texts.h"
 #include "shell/program_log.h"
+#include "tavelin/core/records/text_style.h"
 #include "tavelin/media/encoder.h"
 #include "tavelin/media/probe.h"
 #include "text/export_texts.h"
@@ -141,10 +143,15 @@ void export_thread(ExportJob job) {
         // 1.0 waits until the file is in place, so "finished" always means a file exists.
         media::ExportProgress progress(
             [reply](double f) { reply.send(export_event::Progress{std::min(f, 0.999)}); }, 0.0);
-        auto written = media::run_export(job.settings, *job.cancel, progress);
+        std::filesystem::path unreadable;
+        auto written = media::run_export(job.settings, *job.cancel, progress, &unreadable);
         if (written) {
             reply.send(export_event::Written{written->string()});
             reply.send(export_event::Progress{1.0});
+        } else if (!unreadable.empty()) {
+            append_app_log("an export stopped at a source it couldn't read");
+            reply.send(
+                export_event::Failed{unreadable_source_text(unreadable.filename().string())});
         } else {
             reply.send(export_event::Failed{media::av_error_text(written.error())});
         }

@@ -491,14 +491,18 @@ void choose_content(Box& body, const Brevel& v, Ctx<Brevel>& cx) {
             "There's nothing to export yet. Add a video, photo or sound to the timeline first.";
     else
         problem = missing_files_text(d.missing_files);
+    // Files that can't be read are named once none are missing.
+    const std::vector<MissingFile>& named =
+        d.missing_files.empty() ? d.unreadable_files : d.missing_files;
+    if (!problem) problem = unreadable_files_text(d.unreadable_files);
     if (problem) {
         Box note = notice_box();
         note.id("export-problem");
         qa_tag(note, "export-problem");
         note.child(ui::text(*problem));
         if (v.project.duration() > 0.0) {
-            for (std::size_t n = 0; n < d.missing_files.size() && n < 5; ++n) {
-                const MissingFile& m = d.missing_files[n];
+            for (std::size_t n = 0; n < named.size() && n < 5; ++n) {
+                const MissingFile& m = named[n];
                 Box line = div()
                                .row()
                                .w(ui::full())

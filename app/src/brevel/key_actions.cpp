@@ -4,9 +4,10 @@
 #include "brevel/actions.h"
 #include "brevel/brevel.h"
 #include "brevel/clip_records.h"
-#include "tavelin/core/records/transition.h"
+#include "brevel/project_lookups.h"
 #include "shell/launch.h"
 #include "tools/tool_panel.h"
+#include "tavelin/core/records/transition.h"
 #include "tavelin/core/transcript/timeline_words.h"
 
 namespace tavelin::app {
@@ -55,16 +56,14 @@ void Brevel::switch_camera_at_playhead(int) {
 
 void Brevel::add_default_transition() {
     std::vector<std::string> targets = selected_clip_ids();
-    if (targets.empty())
-        if (const auto main = project.main_track_id())
-            for (const auto& [id, clip] : project.clips)
-                if (clip.track_id() == *main && clip.start() <= playhead && playhead < clip.end())
-                    targets.push_back(id);
-    std::erase_if(targets,
-                  [&](const std::string& id) { return !project.clips.at(id).as<core::MediaClip>(); });
+    if (targets.empty()) targets = main_track_clips_at(project, playhead);
+    std::erase_if(targets, [&](const std::string& id) {
+        return !project.clips.at(id).as<core::MediaClip>();
+    });
     if (targets.empty()) {
-        show_status_str("Select a clip (or put the playhead on one) to add the default transition "
-                        "into it.");
+        show_status_str(
+            "Select a clip (or put the playhead on one) to add the default transition "
+            "into it.");
         return;
     }
     // A second press takes them off again, as long as every target still has one.

@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "brevel/atomic_file.h"
 
 #include "brevel/brevel.h"
+#include "brevel/project_file.h"
 #include "brevel/project_store.h"
 #include "tavelin/core/project/ids.h"
 
@@ -39,12 +41,18 @@ void Brevel::open_path(const fs::path& path) {
         // Only the file actually opened is the project's file; a copy of the projects folder
         // keeps none, whatever it says.
         next.extra.erase("projectFile");
+        std::optional<fs::path> own_file;
         if (path.extension() != ".json") {
             std::error_code ec;
             const fs::path absolute = fs::absolute(path, ec);
-            next.extra.put("projectFile", (ec ? path : absolute).lexically_normal().string());
+            own_file = (ec ? path : absolute).lexically_normal();
+            next.extra.put("projectFile", own_file->string());
         }
-        if (!is_plain_file_name(next.id)) next.id = core::new_id();
+        if (!is_plain_file_name(next.id)) {
+            // Its own file still holds the old id: saving back to it must stay allowed.
+            if (own_file) note_file_opened_under_new_id(*own_file, next.id);
+            next.id = core::new_id();
+        }
     } else {
         next = core::new_project("Untitled");
         // The format is chosen later, from the first video.

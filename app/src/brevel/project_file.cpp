@@ -1,6 +1,8 @@
 #include "brevel/project_file.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 
 #include "brevel/atomic_file.h"
 #include "tavelin/core/json/text_reader.h"
@@ -8,6 +10,31 @@
 #include "tavelin/core/utf8.h"
 
 namespace tavelin::app {
+
+namespace {
+
+std::mutex reopened_mu;
+std::map<std::filesystem::path, std::string>& reopened_ids() {
+    static std::map<std::filesystem::path, std::string> ids;
+    return ids;
+}
+
+// Whether the file's id is one this project may replace: its own, or the one its file held
+// when it was opened under a new id.
+bool own_file_id(const std::filesystem::path& target, const std::string& file_id,
+                 const core::Project& project) {
+    if (file_id == project.id) return true;
+    std::lock_guard lock(reopened_mu);
+    const auto it = reopened_ids().find(target.lexically_normal());
+    return it != reopened_ids().end() && it->second == file_id;
+}
+
+}  // namespace
+
+void note_file_opened_under_new_id(const std::filesystem::path& file, std::string id_as_read) {
+    std::lock_guard lock(reopened_mu);
+    reopened_ids()[file.lexically_normal()] = std::move(id_as_read);
+}
 
 core::Result<void> write_project_file(const core::Project& project) {
     const auto* key = project.extra.find("projectFile");
@@ -21,7 +48,8 @@ core::Result<void> write_project_file(const core::Project& project) {
         auto json = core::json::parse(*old);
         if (json && json->is_object()) {
             auto id = json->find("id");
-            if (id != json->end() && id->is_string() && id->get<std::string>() != project.id)
+            if (id != json->end() && id->is_string() &&
+                !own_file_id(target, id->get<std::string>(), project))
                 return core::fail(target.string() + " holds another project.");
         }
     }

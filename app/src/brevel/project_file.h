@@ -14,6 +14,9 @@ namespace tavelin::app {
 // Writes the project to its "projectFile" path through a temporary file beside it; without
 // that key (or when it is not a text) does nothing. Never creates folders.
 core::Result<void> write_project_file(const core::Project& project);
+// A project file opened under a new id (its own was no plain file name): that file may still
+// hold the id it was read with, and the next save writes the new one over it.
+void note_file_opened_under_new_id(const std::filesystem::path& file, std::string id_as_read);
 
 // The file name without its extension; the whole path when there is no file name.
 std::string file_stem_string(const std::filesystem::path& path);

@@ -101,8 +101,8 @@ void Brevel::render_prologue(ui::Window& window, ui::Ctx<Brevel>& cx) {
         stage_engine->send_render_if_changed(stage_preview_layers(*this));
         stage_engine->send_prefetch_if_changed(stage_prefetch());
     }
-    // The camera angles are not on screen: their decoder gets nothing to do.
-    if (camera_engine) camera_engine->send_render_if_changed({});
+    // Without the Cameras panel on screen their decoder gets nothing to do.
+    if (camera_engine) camera_engine->send_render_if_changed(camera_preview_layers(*this));
 }
 
 std::optional<Box> Brevel::render_status_notice(ui::Ctx<Brevel>& cx) {

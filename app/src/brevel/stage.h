@@ -160,6 +160,9 @@ std::pair<std::uint32_t, std::uint32_t> blur_working_size(float W, float H, floa
 // v to the nearest 1/k, halves away from zero.
 double round_to(double v, double k);
 std::vector<PreviewLayer> stage_preview_layers(Brevel& b);
+// What the cameras engine draws: while the Cameras panel is open, one layer per stored camera
+// whose asset is there, in list order, at the playhead less its offset; otherwise none.
+std::vector<PreviewLayer> camera_preview_layers(const Brevel& b);
 // How many stage layers have a picture that came for them.
 std::size_t stage_picture_count(Brevel& b);
 std::vector<LayerBox> preview_layer_boxes(Brevel& b);
@@ -197,6 +200,11 @@ bool remove_selected_focus_zoom(Brevel& b);
 ui::Box render_canvas_overlay(Brevel& b, float W, float H);
 ui::Box render_zoom_tool(Brevel& b, ui::Ctx<Brevel>& cx);
 
+// Four black boxes over the stage's W x H frame where the export paints the layer's film
+// bars, sized for the project's frame and scaled to the stage; none without bars.
+std::vector<ui::Box> film_bar_overlays(const StageBars& bars, std::uint32_t frame_width,
+                                       std::uint32_t frame_height, float W, float H);
+
 // ---- Geometry of the frame.
 // The frame in project pixels for the aspect.
 std::pair<float, float> frame_pixels(const core::Aspect& aspect);
@@ -210,8 +218,8 @@ float stage_vertical_reserve(float window_height, bool big_preview, bool advance
 // fw, fh: the visible fractions of the picture; (aw, ah) its size, 16:9 when unknown.
 ItemGeometry media_item_geometry(float x, float y, float scale, float aw, float ah,
                                  const core::Crop& crop, float W, float H);
-ItemGeometry canvas_item_geometry(const core::Graphic& g, float rotation, float x, float y,
-                                  float W, float H);
+ItemGeometry canvas_item_geometry(const core::Graphic& g, float rotation, float x, float y, float W,
+                                  float H);
 // A text or caption item; fit is the text fit factor.
 ItemGeometry text_item_geometry(const TitleLayer& layer, float fit, float W, float H);
 
@@ -233,8 +241,8 @@ void set_text_size(core::Clip& clip, float size);
 std::optional<core::TextStyle> effective_text_style(const core::Clip& clip);
 // A box drawn from a to b (stage px) over a picture boxed at centre c and size s, as
 // fractions of the whole picture; none when it is too small to mean anything.
-std::optional<core::ZoomBox> zoom_box_from_drag(ui::Point a, ui::Point b, ui::Point c,
-                                                ui::Point s, const core::Crop& crop);
+std::optional<core::ZoomBox> zoom_box_from_drag(ui::Point a, ui::Point b, ui::Point c, ui::Point s,
+                                                const core::Crop& crop);
 // Degrees brought into -180..180.
 double half_turn_degrees(double a);
 // A turn of `turn` degrees from `start`: within -180..180, onto a quarter turn within 4
@@ -255,8 +263,8 @@ GraphicResize resize_graphic_corner(const ItemGeometry& g, int corner, ui::Point
 GraphicResize resize_graphic_side(const ItemGeometry& g, bool right, ui::Point p);
 // A line's moved end: the point it goes to, or none when it would leave the line under 6 px.
 // Without Shift it snaps onto the frame's middle lines within 6 px (guide flags set).
-std::optional<ui::Point> line_end_target(ui::Point fixed, ui::Point p, bool shift, float W,
-                                         float H, bool& guide_x, bool& guide_y);
+std::optional<ui::Point> line_end_target(ui::Point fixed, ui::Point p, bool shift, float W, float H,
+                                         bool& guide_x, bool& guide_y);
 // The bend that puts the curve's middle at p; 0 when that is within 10 px of straight.
 float line_bend_for(ui::Point start, ui::Point end, ui::Point p);
 

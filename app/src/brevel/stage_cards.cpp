@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "brevel/click_notify.h"
+#include "brevel/project_lookups.h"
+#include "brevel/stage.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
@@ -60,8 +62,9 @@ std::size_t camera_count(const core::Project& p) {
 Box step_row(const ShortStepRow& row) {
     Box b = div().row().items(ui::Align::Center).gap(px(8)).text_size(12.5f);
     b.text_color(rgb(row.done || row.active ? palette::text_bright : palette::text_dim));
-    const std::uint32_t dot = row.done ? 0x34C759 : row.active ? palette::accent
-                                                               : palette::border_strong;
+    const std::uint32_t dot = row.done     ? 0x34C759
+                              : row.active ? palette::accent
+                                           : palette::border_strong;
     b.child(div().w(px(8)).h(px(8)).shrink(0).radius(9999).bg(rgb(dot)));
     b.child(ui::text(row.text));
     return b;
@@ -128,17 +131,33 @@ std::optional<Box> Brevel::render_cameras_card(ui::Ctx<Brevel>& cx) {
     Box head = div().row().items(ui::Align::Center).gap(px(8));
     head.child(div().text_size(11).text_color(rgb(palette::text_muted)).child(ui::text("Cameras")));
     Box hide = tagged_div("cameras-hide");
-    hide.text_size(11).text_color(rgb(palette::text_dim)).cursor(ui::Cursor::PointingHand).child(
-        ui::text("Hide"));
+    hide.text_size(11)
+        .text_color(rgb(palette::text_dim))
+        .cursor(ui::Cursor::PointingHand)
+        .child(ui::text("Hide"));
     hide.on_click(on_click_notify(cx, [](Brevel& b) { b.cameras_panel_open = false; }));
     head.child(std::move(hide));
     panel.child(std::move(head));
-    for (std::size_t i = 1; i <= n; ++i) {
-        const std::string number = std::to_string(i);
-        Box tile = tagged_div(ui::ElementId("camera-tile-" + number));
-        tile.w(px(96)).h(px(54)).radius(6).center().bg(rgb(palette::raised)).border(
-            1, rgb(palette::border));
-        tile.cursor(ui::Cursor::PointingHand).text_size(12).child(ui::text(number));
+    // Pictures only when the reply holds one for every camera: else they'd sit on wrong tiles.
+    const bool pictured = camera_tiles.pictures.size() == n;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string number = std::to_string(i + 1);
+        Box tile = tagged_div(ui::ElementId("camera-tile-" + std::to_string(i)));
+        tile.w(px(96)).h(px(54)).radius(6).center().relative().clip().bg(rgb(palette::raised));
+        tile.border(1, rgb(palette::border)).cursor(ui::Cursor::PointingHand).text_size(12);
+        const std::string layer = "camera-" + std::to_string(i);
+        const LayerPicture* pic = nullptr;
+        if (pictured)
+            for (const LayerPicture& p : camera_tiles.pictures)
+                if (p.id == layer && p.picture) pic = &p;
+        if (pic)
+            tile.child(ui::image(pic->picture, ui::Fit::Cover)
+                           .absolute()
+                           .left(px(0))
+                           .top(px(0))
+                           .size(ui::full())
+                           .radius(6));
+        tile.child(div().relative().child(ui::text(number)));
         attach_tip(tile, key_label("Camera " + number + ": click (or press " + number +
                                    ") to cut to it here"));
         tile.on_click(on_click_notify(cx, [i](Brevel& b) { b.switch_camera_at_playhead(int(i)); }));
@@ -239,6 +258,19 @@ std::optional<Box> Brevel::render_short_card(ui::Ctx<Brevel>& cx) {
     }));
     card.child(std::move(cancel));
     return card;
+}
+
+std::vector<PreviewLayer> camera_preview_layers(const Brevel& b) {
+    std::vector<PreviewLayer> layers;
+    if (!b.project_open || !b.cameras_panel_open) return layers;
+    const core::Json* cameras = b.project.extra.find("cameras");
+    if (!cameras) return layers;
+    for (const auto& [asset_id, offset] : stored_cameras(*cameras, b.project)) {
+        const core::Asset& asset = b.project.assets.at(asset_id);
+        layers.push_back(camera_layer(layers.size(), asset.src,
+                                      camera_layer_time(b.playhead, offset, asset.duration)));
+    }
+    return layers;
 }
 
 }  // namespace tavelin::app

@@ -17,6 +17,7 @@
 #include "shell/buttons.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
+#include "tavelin/core/edit/queries.h"
 #include "ui/measuring_canvas.h"
 #include "ui/portal.h"
 
@@ -210,7 +211,8 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
     }
     shown = render_blend_preview(std::move(shown), W, H, window_scale, st.blend_preview,
                                  st.images_to_release);
-    for (const StageBlendItem& item : shown)
+    const auto [frame_w, frame_h] = project.settings.aspect.frame_size();
+    for (const StageBlendItem& item : shown) {
         frame.child(ui::image(item.picture, ui::Fit::Fill)
                         .absolute()
                         .left(px(item.cx * W - item.w / 2))
@@ -218,6 +220,11 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
                         .w(px(item.w))
                         .h(px(item.h))
                         .opacity(item.opacity));
+        // The blend preview paints its own; a plain layer's come on top of it here.
+        if (item.bars)
+            for (ui::Box& bar : film_bar_overlays(*item.bars, frame_w, frame_h, W, H))
+                frame.child(std::move(bar));
+    }
 
     if (project.clips.empty()) {
         Box hint = div();

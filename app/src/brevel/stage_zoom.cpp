@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "brevel/bar_handlers.h"
 #include "brevel/stage.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
+#include "shell/tooltips.h"
 
 namespace tavelin::app {
 
@@ -30,6 +30,12 @@ std::string factor_label(double f) {
     std::string s = buf;
     if (s.ends_with(".00")) s.resize(s.size() - 3);
     return s + "\u00d7";
+}
+
+// Any focus zoom of the clip made from the recording's clicks.
+bool has_auto_zooms(const core::MediaClip& clip) {
+    return clip.focus_zooms && std::any_of(clip.focus_zooms->begin(), clip.focus_zooms->end(),
+                                           [](const core::FocusZoom& z) { return z.automatic; });
 }
 
 }  // namespace
@@ -95,57 +101,140 @@ bool remove_selected_focus_zoom(Brevel& b) {
     return true;
 }
 
-Box render_zoom_tool(Brevel& b, ui::Ctx<Brevel>& cx) {
-    const StageState& st = stage_state(b);
-    Box row = div();
-    row.row().items(ui::Align::Center).gap(px(4));
-    const bool armed = st.zoom_box_mode == ZoomBoxMode::NewZoom;
-    Box here = option_chip("zoom-here", armed ? "Drag a box on the preview\u2026" : "Zoom here", armed);
-    here.on_click(cx.listener<ui::ClickEvent>([](Brevel& b, const ui::ClickEvent&, ui::Window&,
-                                                 ui::Ctx<Brevel>& lcx) {
-        StageState& s = stage_state(b);
-        if (s.zoom_box_mode == ZoomBoxMode::Off) {
-            arm_zoom_box(b);
-        } else {
-            s.zoom_box_mode = ZoomBoxMode::Off;
-            s.zoom_redraw_id.clear();
-        }
-        lcx.notify();
-    }));
-    row.child(std::move(here));
+bool Brevel::clip_has_cursor_clicks(const core::Clip& clip) {
+    const auto track = cursor_track_for_clip(clip);
+    return track && track->has_clicks();
+}
 
-    auto found = find_selected_focus_zoom(b);
-    if (!found) return row;
-    row.child(div().w(px(1)).h(px(24)).m(ui::Edges<ui::Len>{px(0), px(4), px(0), px(4)})
-                  .bg(rgb(palette::border)));
-    row.child(div().text_size(12).text_color(rgb(palette::text_muted)).child(ui::text("Selected zoom")));
-    auto chip_with = [&](const char* id, std::string label, bool chosen, auto action) {
-        Box c = option_chip(id, std::move(label), chosen);
-        c.on_click(cx.listener<ui::ClickEvent>(
-            [action](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-                action(v);
-                lcx.notify();
-            }));
-        return c;
-    };
-    row.child(chip_with("zoom-less", "\u2212", false, [](Brevel& v) { change_focus_zoom_amount(v, -0.25); }));
+void Brevel::auto_zoom_on_clicks() {
+    if (!selected_clip) return;
+    const auto it = project.clips.find(*selected_clip);
+    if (it == project.clips.end() || !it->second.as<core::MediaClip>()) return;
+    const auto track = cursor_track_for_clip(it->second);
+    if (!track) return;
+    const std::string id = it->first;
+    std::size_t made = 0;
+    edit([&](core::Project& p) { made = p.auto_zoom_clicks(id, *track, auto_zoom_follow); });
+    selected_focus_zoom.reset();
+    if (made == 0)
+        show_status("No clicks to zoom on in this part of the clip.");
+    else if (made == 1)
+        show_status(
+            "Made 1 zoom. Click it on the clip to change it, or press Delete to remove it.");
+    else
+        show_status("Made " + std::to_string(made) +
+                    " zooms. Click one on the clip to change it, or press Delete to remove it.");
+}
+
+void Brevel::set_selected_zoom_follow(bool on) {
+    const auto found = find_selected_focus_zoom(*this);
+    if (!found) return;
+    const auto [clip_id, zoom_id] = *selected_focus_zoom;
+    const auto it = project.clips.find(clip_id);
+    const auto track = it == project.clips.end() ? nullptr : cursor_track_for_clip(it->second);
+    edit([&](core::Project& p) { p.set_focus_zoom_follow(clip_id, zoom_id, track.get(), on); });
+}
+
+namespace {
+
+template <class Action>
+Box tool_chip(ui::Ctx<Brevel>& cx, const char* id, std::string label, bool chosen,
+              std::optional<std::string_view> tip, Action action) {
+    Box c = option_chip(id, std::move(label), chosen);
+    if (tip) attach_tip(c, key_label(*tip));
+    c.on_click(cx.listener<ui::ClickEvent>(
+        [action](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+            action(v);
+            lcx.notify();
+        }));
+    return c;
+}
+
+}  // namespace
+
+std::vector<Box> Brevel::render_zoom_tool(ui::Ctx<Brevel>& cx) {
+    std::vector<Box> out;
+    const bool armed = stage_state(*this).zoom_box_mode == ZoomBoxMode::NewZoom;
+    out.push_back(tool_chip(
+        cx, "zoom-here", armed ? "Drag a box on the preview\u2026" : "Zoom here", armed,
+        "Drag a box over what to zoom into: the picture eases in there at the playhead, holds "
+        "for 2 seconds, and eases back out.",
+        [](Brevel& v) {
+            StageState& s = stage_state(v);
+            if (s.zoom_box_mode == ZoomBoxMode::Off) {
+                arm_zoom_box(v);
+            } else {
+                s.zoom_box_mode = ZoomBoxMode::Off;
+                s.zoom_redraw_id.clear();
+            }
+        }));
+    const core::Clip* clip = nullptr;
+    if (selected_clip)
+        if (auto it = project.clips.find(*selected_clip); it != project.clips.end())
+            clip = &it->second;
+    const auto* media = clip ? clip->as<core::MediaClip>() : nullptr;
+    if (media && clip_has_cursor_clicks(*clip)) {
+        Box clicks = div().row().items(ui::Align::Center).gap(px(4));
+        clicks.child(tool_chip(cx, "auto-zoom-clicks", "Auto zoom on clicks",
+                               has_auto_zooms(*media),
+                               "Zoom in on each click of your screen recording. Running it again "
+                               "replaces the zooms it made before; ones you made by hand stay.",
+                               [](Brevel& v) { v.auto_zoom_on_clicks(); }));
+        out.push_back(std::move(clicks));
+        Box follow = div().row().items(ui::Align::Center).gap(px(4));
+        follow.child(tool_chip(
+            cx, "auto-zoom-follow", "Follow the mouse", auto_zoom_follow,
+            "For Auto zoom: keep the zoom centred on the mouse while zoomed in, smoothly.",
+            [](Brevel& v) { v.auto_zoom_follow = !v.auto_zoom_follow; }));
+        out.push_back(std::move(follow));
+    }
+    for (Box& b : render_selected_zoom_controls(cx)) out.push_back(std::move(b));
+    return out;
+}
+
+std::vector<Box> Brevel::render_selected_zoom_controls(ui::Ctx<Brevel>& cx) {
+    std::vector<Box> out;
+    auto found = find_selected_focus_zoom(*this);
+    if (!found) return out;
+    const StageState& st = stage_state(*this);
+    Box rule = div();
+    rule.w(px(1)).h(px(24)).m(ui::Edges<ui::Len>{px(0), px(4), px(0), px(4)});
+    rule.bg(rgb(palette::border));
+    out.push_back(std::move(rule));
+    Box title = div();
+    title.text_size(12).text_color(rgb(palette::text_muted)).child(ui::text("Selected zoom"));
+    out.push_back(std::move(title));
+    out.push_back(tool_chip(cx, "zoom-less", "\u2212", false, "Zoom in less",
+                            [](Brevel& v) { change_focus_zoom_amount(v, -0.25); }));
     Box amount = div();
     amount.id("zoom-amount").text_size(12);
     qa_tag(amount, "zoom-amount");
     amount.child(ui::text(factor_label(core::focus_zoom_factor(found->second))));
-    row.child(std::move(amount));
-    row.child(chip_with("zoom-more", "+", false, [](Brevel& v) { change_focus_zoom_amount(v, 0.25); }));
-    row.child(chip_with("zoom-redraw", "Redraw box", st.zoom_box_mode == ZoomBoxMode::Redraw,
-                        [](Brevel& v) { redraw_selected_zoom(v); }));
+    out.push_back(std::move(amount));
+    out.push_back(tool_chip(cx, "zoom-more", "+", false, "Zoom in more",
+                            [](Brevel& v) { change_focus_zoom_amount(v, 0.25); }));
+    out.push_back(tool_chip(cx, "zoom-redraw", "Redraw box",
+                            st.zoom_box_mode == ZoomBoxMode::Redraw,
+                            "Drag a new box on the preview to aim this zoom somewhere else.",
+                            [](Brevel& v) { redraw_selected_zoom(v); }));
     const auto ease = static_cast<std::uint8_t>(found->second.ease);
-    row.child(chip_with("zoom-gentle", "Gentle", ease == 0, [](Brevel& v) { set_selected_zoom_ease(v, 0); }));
-    row.child(chip_with("zoom-normal", "Normal", ease == 1, [](Brevel& v) { set_selected_zoom_ease(v, 1); }));
-    row.child(chip_with("zoom-snappy", "Snappy", ease == 2, [](Brevel& v) { set_selected_zoom_ease(v, 2); }));
-    row.child(chip_with("zoom-follow", "Follow the mouse", found->second.follow,
-                        [](Brevel& v) { toggle_selected_zoom_follow(v); }));
-    row.child(chip_with("zoom-delete", "Delete zoom", false,
-                        [](Brevel& v) { remove_selected_focus_zoom(v); }));
-    return row;
+    out.push_back(tool_chip(cx, "zoom-gentle", "Gentle", ease == 0, "A slow, soft move",
+                            [](Brevel& v) { set_selected_zoom_ease(v, 0); }));
+    out.push_back(tool_chip(cx, "zoom-normal", "Normal", ease == 1, "The usual in and out",
+                            [](Brevel& v) { set_selected_zoom_ease(v, 1); }));
+    out.push_back(tool_chip(cx, "zoom-snappy", "Snappy", ease == 2, "Quick and decisive",
+                            [](Brevel& v) { set_selected_zoom_ease(v, 2); }));
+    const auto clip = project.clips.find(found->first.id);
+    if (clip != project.clips.end() && clip_has_cursor_clicks(clip->second)) {
+        const bool follow = found->second.follow;
+        out.push_back(
+            tool_chip(cx, "zoom-follow", "Follow the mouse", follow,
+                      "While zoomed in, the view follows the mouse from your recording, smoothly.",
+                      [follow](Brevel& v) { v.set_selected_zoom_follow(!follow); }));
+    }
+    out.push_back(tool_chip(cx, "zoom-delete", "Delete zoom", false, std::nullopt,
+                            [](Brevel& v) { remove_selected_focus_zoom(v); }));
+    return out;
 }
 
 }  // namespace tavelin::app

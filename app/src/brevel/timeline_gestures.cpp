@@ -145,12 +145,10 @@ void Brevel::click_timeline_row(float press_x, float press_y, float release_x) {
 void Brevel::press_clip_body(const std::string& clip_id, float x, float y, ui::Modifiers mods,
                              int click_count) {
     context_menu.reset();
-    if (click_count >= 2 && selected_clip && *selected_clip == clip_id)
-        if (auto it = project.clips.find(clip_id);
-            it != project.clips.end() && core::compound_key_of(it->second)) {
-            enter_compound_clip();
-            return;
-        }
+    if (click_count >= 2 && selected_clip && *selected_clip == clip_id && selected_compound_id()) {
+        enter_compound_clip();
+        return;
+    }
     const bool ctrl = mods.control, alt = mods.alt, shift = mods.shift;
     double grab = 0.0;
     if (auto it = project.clips.find(clip_id); it != project.clips.end())

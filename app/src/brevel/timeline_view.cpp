@@ -1,9 +1,11 @@
 #include "brevel/timeline_view.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
+#include "brevel/clip_records.h"
 #include "tavelin/core/transcript/bleep_mask.h"
 
 namespace tavelin::app {
@@ -59,8 +61,25 @@ float volume_strip_top(double volume, float row_height) {
     return std::clamp((1.0f - v) * (row_height - 2.0f) - 4.0f, 0.0f, row_height - 9.0f);
 }
 
+namespace {
+
+// An effect's name as the effect menus show it, in the order of the kinds.
+constexpr std::array<const char*, 30> kEffectNames = {
+    "Glitch",          "VHS",      "RGB split",   "Shake",         "Light leak",
+    "Film burn",       "Old film", "Zoom blur",   "Mirror",        "Four mirrors",
+    "B&W flash",       "Strobe",   "Sparkle",     "Colour fringe", "Pixelate",
+    "Posterize",       "Duotone",  "Neon edges",  "Rain",          "Snow",
+    "Heartbeat",       "Ghost",    "Old TV",      "Blur pulse",    "Lightning",
+    "Electric sparks", "Embers",   "Smoke & fog", "Energy ring",   "Magic particles"};
+
+}  // namespace
+
 std::string clip_label(const core::Project& project, const core::Clip& clip) {
     if (const auto* m = clip.as<core::MediaClip>()) {
+        if (const auto effect = read_clip_range_effect(clip)) {
+            const auto kind = std::size_t(effect->kind);
+            if (kind < kEffectNames.size()) return std::string(kEffectNames[kind]) + " (part)";
+        }
         auto a = project.assets.find(m->asset_id);
         if (a == project.assets.end()) return "Missing media";
         return a->second.name;

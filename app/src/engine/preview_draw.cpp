@@ -58,7 +58,8 @@ std::optional<LayerPicture> draw_preview_layer(PreviewRun& run, const PreviewLay
     std::string path = l.source;
     if (copies)
         if (auto copy = copies->copy_of(l.source)) path = *copy;
-    media::VideoReader* reader = open_clip_reader(run.readers, path, box);
+    media::VideoReader* reader =
+        open_clip_reader(run.readers, path, box, &run.failed_opens, &shared.opens);
 
     std::optional<double> frame_time;
     bool cacheable = false;

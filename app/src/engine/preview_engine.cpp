@@ -151,7 +151,7 @@ void prefetch_clip_readers(PreviewRun& run, media::PreviewCopyShared* copies, st
                 return e.box == box && std::filesystem::path(e.path) == std::filesystem::path(path);
             });
         if (open) continue;
-        if (auto* reader = open_clip_reader(run.readers, path, box))
+        if (auto* reader = open_clip_reader(run.readers, path, box, &run.failed_opens))
             (void)reader->prepare_at(item.time);
     }
 }

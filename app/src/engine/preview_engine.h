@@ -124,6 +124,8 @@ struct PreviewShared {
     std::atomic<bool> resend{false};
     // Layers decoded and drawn (not reused), for tests and benchmarks.
     std::atomic<std::uint64_t> draws{0};
+    // Tries to open a layer's file, for tests.
+    std::atomic<std::uint64_t> opens{0};
     // Test hooks: a failure inside a run, the restart log line, the wait between runs.
     std::function<void(const PreviewLayer&)> before_draw;
     std::function<void(const std::string&)> log;

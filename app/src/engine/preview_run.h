@@ -21,6 +21,7 @@ struct CachedPicture {
 
 struct PreviewRun {
     ReaderList readers;
+    FailedOpens failed_opens;
     std::map<std::string, CachedPicture> pictures;
     std::map<std::string, media::PersonMaskCache> mask_states;
     std::uint32_t previous_box = 0;

@@ -1,7 +1,10 @@
 #pragma once
 // The preview engine's open readers, most recently used first, and the two filters the view
 // and the copy cache need on them.
+#include <atomic>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,9 +26,20 @@ inline constexpr std::size_t kMaxPreviewReaders = 6;
 void release_stale_copy_readers(ReaderList& readers, const std::vector<std::string>& copies);
 // Closes every reader of the path.
 void drop_readers_of_path(ReaderList& readers, const std::string& path);
+// A file that didn't open, as it was then: a playing clip asks for it thirty times a second,
+// and it is tried again only once its size or modification time changes.
+struct FailedOpen {
+    std::string path;
+    std::optional<std::uintmax_t> size;
+    std::optional<std::filesystem::file_time_type> modified;
+};
+using FailedOpens = std::vector<FailedOpen>;
+
 // The reader of the path at this box, moved to the front, or a newly opened one; none when
-// the file can't be opened.
+// the file can't be opened. With `failed`, a failure is remembered there and not tried again
+// while the file stays as it was; `opens` counts the tries.
 media::VideoReader* open_clip_reader(ReaderList& readers, const std::string& path,
-                                     std::uint32_t box);
+                                     std::uint32_t box, FailedOpens* failed = nullptr,
+                                     std::atomic<std::uint64_t>* opens = nullptr);
 
 }  // namespace tavelin::app

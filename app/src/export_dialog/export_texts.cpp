@@ -76,6 +76,8 @@ std::string export_length_text(double seconds) {
 }
 
 std::string export_error_message(std::string_view error) {
+    // Already the user's words, naming the file.
+    if (error.ends_with(" can't be read, so the export stopped.")) return std::string(error);
     const std::string e = lower(error);
     if (contains_any(e, {"space", "disk full"}))
         return "There isn't enough free space on that drive. Free some up, or save somewhere "
@@ -202,17 +204,35 @@ std::string approx_size_label(double bytes) {
     return "about " + one_decimal(mb) + " MB";
 }
 
+namespace {
+
+// At most three names, then " and N more".
+std::string file_names_text(std::span<const MissingFile> files) {
+    std::string names;
+    for (std::size_t i = 0; i < files.size() && i < 3; ++i) {
+        if (i) names += ", ";
+        names += files[i].name;
+    }
+    if (files.size() > 3) names += " and " + std::to_string(files.size() - 3) + " more";
+    return names;
+}
+
+}  // namespace
+
 std::optional<std::string> missing_files_text(std::span<const MissingFile> missing) {
     if (missing.empty()) return std::nullopt;
-    std::string names;
-    for (std::size_t i = 0; i < missing.size() && i < 3; ++i) {
-        if (i) names += ", ";
-        names += missing[i].name;
-    }
-    const std::string more =
-        missing.size() > 3 ? " and " + std::to_string(missing.size() - 3) + " more" : "";
-    return "These files can't be found, so the video would have black or silent parts: " + names +
-           more + ". Find them first.";
+    return "These files can't be found, so the video would have black or silent parts: " +
+           file_names_text(missing) + ". Find them first.";
+}
+
+std::optional<std::string> unreadable_files_text(std::span<const MissingFile> unreadable) {
+    if (unreadable.empty()) return std::nullopt;
+    return "These files can't be read, so the video would have black or silent parts: " +
+           file_names_text(unreadable) + ". Replace them first.";
+}
+
+std::string unreadable_source_text(std::string_view name) {
+    return std::string(name) + " can't be read, so the export stopped.";
 }
 
 std::string suggested_export_name(std::string_view project_name, ExportFormat format) {

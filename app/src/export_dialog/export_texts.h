@@ -40,6 +40,10 @@ std::string preset_caption(const core::Aspect& aspect, std::uint32_t short_side,
 std::string display_path(const std::filesystem::path& path, const std::filesystem::path& home);
 std::string approx_size_label(double bytes);
 std::optional<std::string> missing_files_text(std::span<const MissingFile> missing);
+// The same for files that are there but don't open as media.
+std::optional<std::string> unreadable_files_text(std::span<const MissingFile> unreadable);
+// The failure of an export whose source broke after the check.
+std::string unreadable_source_text(std::string_view name);
 
 // "Trip: day 1!" with MP4 gives "Trip day 1.mp4".
 std::string suggested_export_name(std::string_view project_name, ExportFormat format);

@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "tavelin/media/playlists.h"
+#include "tavelin/media/probe.h"
 
 namespace tavelin::app {
 
@@ -29,16 +31,35 @@ std::vector<MediaFileEntry> media_files_of(const core::Project& project) {
 std::vector<MissingFile> missing_media_files(const std::vector<MediaFileEntry>& files) {
     std::vector<MissingFile> missing;
     for (const MediaFileEntry& f : files) {
-        const int fd = ::open(f.path.c_str(), O_RDONLY | O_CLOEXEC);
+        // Without waiting: a pipe with nobody writing would keep the check (and the window
+        // asking for it) waiting for ever.
+        const int fd = ::open(f.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) {
             missing.push_back({f.asset_id, f.name});
             continue;
         }
         ::close(fd);
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(f.path, ec)) continue;
         // A playlist of web addresses is never fetched, so it would export as black too.
         if (media::lists_unreadable_media(f.path)) missing.push_back({f.asset_id, f.name});
     }
     return missing;
+}
+
+MediaFileCheck check_media_files(const std::vector<MediaFileEntry>& files) {
+    MediaFileCheck out;
+    out.missing = missing_media_files(files);
+    for (const MediaFileEntry& f : files) {
+        if (std::any_of(out.missing.begin(), out.missing.end(),
+                        [&](const MissingFile& m) { return m.asset_id == f.asset_id; }))
+            continue;
+        // Only plain files are read: a pipe or a device could keep the check waiting for ever.
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(f.path, ec)) continue;
+        if (!media::probe_media_file(f.path)) out.unreadable.push_back({f.asset_id, f.name});
+    }
+    return out;
 }
 
 }  // namespace tavelin::app

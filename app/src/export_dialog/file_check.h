@@ -21,4 +21,14 @@ std::vector<MediaFileEntry> media_files_of(const core::Project& project);
 // The entries whose file can't be opened for reading, for any reason. Opens files: slow.
 std::vector<MissingFile> missing_media_files(const std::vector<MediaFileEntry>& files);
 
+struct MediaFileCheck {
+    std::vector<MissingFile> missing;
+    // Files that are there but don't open as media: the export would show black for them.
+    std::vector<MissingFile> unreadable;
+    bool operator==(const MediaFileCheck&) const = default;
+};
+
+// Both lists; reads the start of every file that is there. Slow: never on the window's thread.
+MediaFileCheck check_media_files(const std::vector<MediaFileEntry>& files);
+
 }  // namespace tavelin::app

@@ -3,13 +3,19 @@
 #include <algorithm>
 
 #include "graphic/title_layers.h"
+#include "tavelin/core/records/text_style.h"
 #include "text/draw_text.h"
 
 namespace tavelin::app {
 
 bool project_has_texts(const core::Project& project) {
-    return std::any_of(project.clips.begin(), project.clips.end(), [](const auto& c) {
-        return c.second.template as<core::TextClip>() || c.second.template as<core::CaptionClip>();
+    return std::any_of(project.clips.begin(), project.clips.end(), [](const auto& entry) {
+        const core::Clip& c = entry.second;
+        if (const auto* text = c.template as<core::TextClip>())
+            return !text->text.empty() ||
+                   core::text_style_over(core::default_text_style(), text->style).graphic;
+        const auto* caption = c.template as<core::CaptionClip>();
+        return caption && !caption->words.empty();
     });
 }
 

@@ -10,7 +10,8 @@ namespace tavelin::app {
 
 class TextRenderer;
 
-// Whether the project has anything the callback would draw: a text or a caption clip.
+// Whether the project has anything the callback would draw: a text clip with words or a
+// graphic, or a caption with words. Without one a plain frame passes untouched.
 bool project_has_texts(const core::Project& project);
 
 media::DrawCallback draw_export_texts(std::shared_ptr<const core::Project> project,

@@ -80,7 +80,7 @@ TEST(ZoomHere, ASecondClickTurnsTheBoxOffAndSoDoesAClickWhileReAiming) {
     EXPECT_EQ(mode, ZoomBoxMode::Off);
 }
 
-TEST(ZoomFollow, FlipsTheSelectedZoomAndWithNoneSelectedChangesNothing) {
+TEST(ZoomFollow, SetsTheSelectedZoomsFlagAndWithNoneSelectedChangesNothing) {
     test::ViewFixture f(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
     f.b().project = test::project_with_clips(2);
     core::FocusZoom z;
@@ -89,14 +89,14 @@ TEST(ZoomFollow, FlipsTheSelectedZoomAndWithNoneSelectedChangesNothing) {
     z.end = 1.5;
     z.w = z.h = 0.5;
     test::media(f.b().project, "c100").focus_zooms = std::vector<core::FocusZoom>{z};
-    toggle_selected_zoom_follow(f.b());
+    f.b().set_selected_zoom_follow(true);
     EXPECT_TRUE(f.b().undo_stack.empty()) << "no zoom selected";
     f.b().select_clip("c100");
     f.b().selected_focus_zoom = std::pair<std::string, std::string>{"c100", "z1"};
-    toggle_selected_zoom_follow(f.b());
+    f.b().set_selected_zoom_follow(true);
     EXPECT_TRUE(test::media(f.b().project, "c100").focus_zooms->front().follow);
     EXPECT_EQ(f.b().undo_stack.size(), 1u);
-    toggle_selected_zoom_follow(f.b());
+    f.b().set_selected_zoom_follow(false);
     EXPECT_FALSE(test::media(f.b().project, "c100").focus_zooms->front().follow);
 }
 

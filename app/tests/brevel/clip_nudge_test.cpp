@@ -35,6 +35,19 @@ struct Nudged {
     double start(const char* id) const { return b.project.clips.at(id).start(); }
 };
 
+TEST(Nudge, AFrameBackFromJustAfterZeroStopsAtZeroAndAnUnknownIdMovesNothing) {
+    Nudged n(true);
+    n.b.project.clips.at("V").base().start = 0.02;
+    n.b.project.clips.at("S").base().start = 0.02;
+    n.b.select_clip("V");
+    n.b.selected_clips = {"V", "ghost"};
+    n.b.nudge_selected_clips(-1);
+    EXPECT_EQ(n.start("V"), 0.0);
+    EXPECT_EQ(n.start("S"), 0.0);
+    EXPECT_EQ(n.start("M2"), 3.0);
+    EXPECT_FALSE(n.b.project.clips.contains("ghost"));
+}
+
 TEST(Nudge, OneFrameWithTheLinkedSoundAndNeverBeforeZero) {
     Nudged n(false);
     n.b.select_clip("V");

@@ -199,10 +199,10 @@ TEST(ExportEstimates, AnEstimateIsStoredUnderItsKeyAndAMeasuredSizeWins) {
 TEST(ExportFileCheck, TheSameMissingFilesChangeNothingButTheCheckTime) {
     test::ViewFixture f;
     f.b().export_dialog.emplace();
-    const std::vector<MissingFile> missing{{"a1", "a.mp4"}};
+    const MediaFileCheck missing{{{"a1", "a.mp4"}}, {}};
     f.with([&](Brevel& b, ui::Ctx<Brevel>& cx) { b.on_export_files_checked(missing, 4, cx); });
     auto& d = *f.b().export_dialog;
-    EXPECT_EQ(d.missing_files, missing);
+    EXPECT_EQ(d.missing_files, missing.missing);
     EXPECT_EQ(d.checked_revision, 4u);
     ASSERT_TRUE(d.checked_at);
     const auto first = *d.checked_at;
@@ -213,9 +213,10 @@ TEST(ExportFileCheck, TheSameMissingFilesChangeNothingButTheCheckTime) {
     EXPECT_EQ(d.checked_revision, 5u);
     EXPECT_GE(*d.checked_at, first);
 
-    const std::vector<MissingFile> other{{"a2", "a.mp4"}};
+    const MediaFileCheck other{{{"a2", "a.mp4"}}, {{"a3", "b.mp4"}}};
     f.with([&](Brevel& b, ui::Ctx<Brevel>& cx) { b.on_export_files_checked(other, 6, cx); });
-    EXPECT_EQ(d.missing_files, other);
+    EXPECT_EQ(d.missing_files, other.missing);
+    EXPECT_EQ(d.unreadable_files, other.unreadable);
 }
 
 }  // namespace

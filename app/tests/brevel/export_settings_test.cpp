@@ -139,5 +139,54 @@ TEST(ExportSettings, ACaptionAloneIsPaintedToo) {
     EXPECT_GT(green, 100);
 }
 
+core::Project with_caption(std::vector<std::string> words) {
+    auto project = core::new_project("p");
+    core::CaptionClip caption;
+    caption.id = "c1";
+    caption.track_id = project.tracks.front().id;
+    caption.start = 1.0;
+    caption.duration = 2.0;
+    for (std::size_t i = 0; i < words.size(); ++i)
+        caption.words.push_back(core::CaptionWord{words[i], 0.5 * double(i), 2.0, {}});
+    project.clips.emplace("c1", core::Clip(caption));
+    return project;
+}
+
+TEST(ExportSettings, CaptionsArePaintedInTheirBandWhileTheyShow) {
+    const core::Project project = with_caption({"HELLO"});
+    auto s = build_export_settings(project, "/tmp/out.mp4", 360, 0, ExportFormat::Mp4, 1, {});
+    ASSERT_TRUE(s.draw);
+    // Rows holding a changed pixel.
+    auto changed_rows = [&](double t) {
+        std::vector<std::uint8_t> canvas(std::size_t(s.width) * s.height * 4, 0);
+        s.draw(canvas, s.width, s.height, t);
+        std::vector<std::uint32_t> rows;
+        for (std::uint32_t y = 0; y < s.height; ++y)
+            for (std::uint32_t x = 0; x < s.width * 4; ++x)
+                if (canvas[std::size_t(y) * s.width * 4 + x] != 0) {
+                    rows.push_back(y);
+                    break;
+                }
+        return rows;
+    };
+    const auto shown = changed_rows(1.5);
+    ASSERT_FALSE(shown.empty());
+    // The caption's band: around its place on the frame, never the whole picture.
+    const double y = project.clips.at("c1").as<core::CaptionClip>()->transform.y;
+    EXPECT_LT(shown.size(), s.height / 4);
+    for (std::uint32_t row : shown) EXPECT_NEAR(double(row) / s.height, y, 0.15) << row;
+    EXPECT_TRUE(changed_rows(0.5).empty());
+    EXPECT_TRUE(changed_rows(3.5).empty());
+}
+
+TEST(ExportSettings, APainterOnlyWhenThereIsSomethingToPaint) {
+    auto none = [](const core::Project& p) {
+        return !build_export_settings(p, "/tmp/out.mp4", 360, 0, ExportFormat::Mp4, 1, {}).draw;
+    };
+    EXPECT_FALSE(none(with_caption({"one"})));
+    EXPECT_TRUE(none(with_caption({})));
+    EXPECT_TRUE(none(core::new_project("p")));
+}
+
 }  // namespace
 }  // namespace tavelin::app

@@ -93,6 +93,40 @@ TEST(BrevelOpen, AnOpenedFileNamesOnlyItselfAndABadIdIsReplaced) {
     EXPECT_TRUE(is_plain_file_name(b.project.id));
 }
 
+// A file whose "id" is no plain file name gets a new id on opening; saving still goes back to
+// that file, and it then holds the new id.
+TEST(BrevelOpen, AFileOpenedUnderANewIdIsSavedBackToItself) {
+    ViewFixture f(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
+    Brevel& b = f.b();
+    auto p = test::project_with_clips(1);
+    p.id = "a/b";
+    const fs::path file = f.dir / "talk.tavelin";
+    tavelin::test::write_file(file, core::project_to_json(p));
+    b.open_path(file);
+    ASSERT_TRUE(is_plain_file_name(b.project.id));
+    auto saved_as = [&](const char* name) {
+        b.edit([&](core::Project& q) { q.name = name; });
+        f.with([](Brevel& v, auto&) { v.save_before_quit(); });
+        return core::parse_project_json(tavelin::test::read_file(file));
+    };
+    for (const char* name : {"Renamed", "Renamed again"}) {
+        auto saved = saved_as(name);
+        ASSERT_TRUE(saved) << name;
+        EXPECT_EQ(saved->name, name);
+        EXPECT_EQ(saved->id, b.project.id);
+        EXPECT_FALSE(b.save_failed) << name;
+    }
+
+    // Another project put in its place is still never overwritten.
+    auto other = test::project_with_clips(1);
+    other.id = "x/y";
+    tavelin::test::write_file(file, core::project_to_json(other));
+    auto kept = saved_as("Third");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->id, "x/y");
+    EXPECT_TRUE(b.save_failed);
+}
+
 TEST(BrevelOpen, TheStoredViewIsRestoredFieldByField) {
     struct Case {
         const char* view;

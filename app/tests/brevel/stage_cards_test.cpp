@@ -72,8 +72,9 @@ TEST(StageCards, CamerasShowFromTwoCameras) {
     s.redraw();
     ASSERT_TRUE(s.has("cameras-show"));
     s.click("cameras-show");
+    EXPECT_TRUE(s.has("camera-tile-0"));
     EXPECT_TRUE(s.has("camera-tile-1"));
-    EXPECT_TRUE(s.has("camera-tile-2"));
+    EXPECT_FALSE(s.has("camera-tile-2"));
     s.click("cameras-hide");
     EXPECT_TRUE(s.has("cameras-show"));
 }

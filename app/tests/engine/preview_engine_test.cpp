@@ -183,6 +183,35 @@ TEST(PreviewEngine, AMissingFileOnlyLeavesItsLayerOut) {
     EXPECT_EQ(q.replies[0].pictures[0].id, "here");
 }
 
+// A playing clip asks for its picture thirty times a second: a file that won't open must not
+// be opened and probed again for each.
+TEST(PreviewEngine, AFileThatWontOpenIsTriedAgainOnlyOnceItChanges) {
+    const std::string clip = test::small_clip();
+    ASSERT_FALSE(clip.empty());
+    tavelin::test::TempDir dir;
+    const std::string broken = (dir / "broken.mp4").string();
+    tavelin::test::write_file(broken, tavelin::test::read_file(clip).substr(0, 64));
+    auto [tx, rx] = core::make_channel<PreviewRequest>();
+    auto [reply_tx, reply_rx] = core::make_channel<PreviewFrame>(2);
+    auto shared = std::make_shared<PreviewShared>();
+    std::thread engine([&, rx = std::move(rx), reply_tx = std::move(reply_tx)]() mutable {
+        preview_engine_loop(std::move(rx), std::move(reply_tx), shared, nullptr);
+    });
+    auto ask = [&](double t) {
+        tx.send(PreviewRender{{layer("broken", broken, t)}});
+        return *reply_rx.recv();
+    };
+    for (int i = 0; i < 50; ++i) EXPECT_TRUE(ask(0.02 * i).pictures.empty()) << i;
+    EXPECT_EQ(shared->opens.load(), 1u);
+
+    // Mended (or relinked in place): the next request opens it.
+    fs::copy_file(clip, broken, fs::copy_options::overwrite_existing);
+    EXPECT_EQ(ask(1.0).pictures.size(), 1u);
+    EXPECT_EQ(shared->opens.load(), 2u);
+    tx.reset();
+    engine.join();
+}
+
 // Waits on the engine's failure hooks.
 struct Failures {
     std::mutex mu;

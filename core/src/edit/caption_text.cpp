@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
 
 #include "tavelin/core/project/clip.h"
 
@@ -33,6 +36,77 @@ std::vector<std::string> split_words(std::string_view text) {
     return out;
 }
 
+// The table of longest common runs of old words from i and new words from j, read row by row
+// from the top as the matching walks down it. Keeping it whole costs (old + 1) x (new + 1)
+// counters, gigabytes for a long caption retyped; this keeps every b-th row (b about the root
+// of the old count) and rebuilds the b rows in hand from the nearest kept one, so it costs
+// about two such rows per kept row and twice the work.
+class CommonRuns {
+public:
+    CommonRuns(const std::vector<CaptionWord>& old_words, const std::vector<std::string>& fresh)
+        : n_(old_words.size()), m_(fresh.size()) {
+        // Words as numbers, so the table's many comparisons compare no text.
+        std::unordered_map<std::string_view, std::uint32_t> numbers;
+        auto number = [&](std::string_view w) {
+            return numbers.emplace(w, std::uint32_t(numbers.size())).first->second;
+        };
+        for (const CaptionWord& w : old_words) old_.push_back(number(w.text));
+        for (const std::string& w : fresh) fresh_.push_back(number(w));
+        step_ = 1;
+        while (step_ * step_ < n_ + 1) ++step_;
+        kept_.resize(n_ / step_ + 1);
+        std::vector<std::uint32_t> row(m_ + 1, 0), above(m_ + 1, 0);
+        if (n_ % step_ == 0) kept_[n_ / step_] = row;
+        for (std::size_t i = n_; i-- > 0;) {
+            fill_row(i, row, above);
+            std::swap(row, above);
+            if (i % step_ == 0) kept_[i / step_] = row;
+        }
+    }
+
+    // The run length at (i, j); i must not go back past the rows in hand.
+    std::size_t at(std::size_t i, std::size_t j) {
+        if (i >= n_) return 0;
+        // The block's last row is the next block's first: either serves.
+        if (!block_ || i < *block_ || i - *block_ >= rows_.size()) load_block(i / step_ * step_);
+        return rows_[i - *block_][j];
+    }
+
+private:
+    // Row i from row i + 1 (`below`), into `out`.
+    void fill_row(std::size_t i, const std::vector<std::uint32_t>& below,
+                  std::vector<std::uint32_t>& out) const {
+        out[m_] = 0;
+        for (std::size_t j = m_; j-- > 0;)
+            out[j] = old_[i] == fresh_[j] ? below[j + 1] + 1 : std::max(below[j], out[j + 1]);
+    }
+
+    void load_block(std::size_t base) {
+        const std::size_t top = std::min(base + step_, n_);
+        rows_.assign(top - base + 1, {});
+        rows_.back() = row_at_kept(top);
+        for (std::size_t i = top; i-- > base;) {
+            rows_[i - base].resize(m_ + 1);
+            fill_row(i, rows_[i - base + 1], rows_[i - base]);
+        }
+        // The kept rows below are no longer needed: the walk only goes down.
+        for (std::size_t k = 0; k < base / step_ && k < kept_.size(); ++k)
+            std::vector<std::uint32_t>().swap(kept_[k]);
+        block_ = base;
+    }
+
+    std::vector<std::uint32_t> row_at_kept(std::size_t i) const {
+        if (i == n_ && n_ % step_ != 0) return std::vector<std::uint32_t>(m_ + 1, 0);
+        return kept_[i / step_];
+    }
+
+    std::vector<std::uint32_t> old_, fresh_;
+    std::size_t n_, m_, step_ = 1;
+    std::vector<std::vector<std::uint32_t>> kept_;
+    std::vector<std::vector<std::uint32_t>> rows_;
+    std::optional<std::size_t> block_;
+};
+
 }  // namespace
 
 void CaptionClip::set_text(std::string_view text) {
@@ -44,12 +118,7 @@ void CaptionClip::set_text(std::string_view text) {
                    [](const CaptionWord& w, const std::string& t) { return w.text == t; }))
         return;
 
-    // lcs[i][j]: longest common run of old words from i and new words from j.
-    std::vector<std::vector<std::size_t>> lcs(n_old + 1, std::vector<std::size_t>(n_new + 1, 0));
-    for (std::size_t i = n_old; i-- > 0;)
-        for (std::size_t j = n_new; j-- > 0;)
-            lcs[i][j] = words[i].text == fresh[j] ? lcs[i + 1][j + 1] + 1
-                                                  : std::max(lcs[i + 1][j], lcs[i][j + 1]);
+    CommonRuns lcs(words, fresh);
 
     std::vector<CaptionWord> out;
     std::size_t i = 0, j = 0;
@@ -64,7 +133,7 @@ void CaptionClip::set_text(std::string_view text) {
         while (k < n_old || m < n_new) {
             if (k < n_old && m < n_new) {
                 if (words[k].text == fresh[m]) break;
-                if (lcs[k + 1][m] < lcs[k][m + 1])
+                if (lcs.at(k + 1, m) < lcs.at(k, m + 1))
                     ++m;
                 else
                     ++k;

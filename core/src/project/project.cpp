@@ -55,6 +55,12 @@ Result<Project> parse_project_json(std::string_view text) {
     // Last, so a text with another fault reports that fault.
     if (project->schema_version != project_schema_version)
         return fail("Unsupported project version " + std::to_string(project->schema_version));
+    // Everything looks clips and assets up by their member key, so a hand-edited "id" that
+    // differs must not survive into memory.
+    for (auto& [key, clip] : project->clips)
+        if (clip.id() != key) clip.set_id(key);
+    for (auto& [key, asset] : project->assets)
+        if (asset.id != key) asset.id = key;
     return project;
 }
 

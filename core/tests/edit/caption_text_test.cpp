@@ -2,6 +2,7 @@
 
 #include "tavelin/core/edit/captions.h"
 #include "tavelin/core/transcript/bleep_mask.h"
+#include "tavelin_test/support.h"
 
 using namespace tavelin::core;
 
@@ -107,6 +108,108 @@ TEST(CaptionSetText, WordsIntoAnEmptyClipShareItsLength) {
     EXPECT_EQ(clip.words[1].start, 1);
     EXPECT_EQ(clip.words[1].end, 2);
     EXPECT_EQ(clip.origin, "edited");
+}
+
+// The matching as it was first written, with the whole table in memory: the words and times
+// it gives are the ones to keep.
+std::vector<CaptionWord> matched_with_whole_table(const CaptionClip& clip,
+                                                  const std::vector<std::string>& fresh) {
+    const auto& words = clip.words;
+    const std::size_t n_old = words.size(), n_new = fresh.size();
+    std::vector<std::vector<std::size_t>> lcs(n_old + 1, std::vector<std::size_t>(n_new + 1, 0));
+    for (std::size_t i = n_old; i-- > 0;)
+        for (std::size_t j = n_new; j-- > 0;)
+            lcs[i][j] = words[i].text == fresh[j] ? lcs[i + 1][j + 1] + 1
+                                                  : std::max(lcs[i + 1][j], lcs[i][j + 1]);
+    std::vector<CaptionWord> out;
+    std::size_t i = 0, j = 0;
+    while (i < n_old || j < n_new) {
+        if (i < n_old && j < n_new && words[i].text == fresh[j]) {
+            out.push_back(words[i++]);
+            ++j;
+            continue;
+        }
+        std::size_t k = i, m = j;
+        while (k < n_old || m < n_new) {
+            if (k < n_old && m < n_new) {
+                if (words[k].text == fresh[m]) break;
+                if (lcs[k + 1][m] < lcs[k][m + 1])
+                    ++m;
+                else
+                    ++k;
+            } else if (k < n_old) {
+                ++k;
+            } else {
+                ++m;
+            }
+        }
+        const bool found = k < n_old && m < n_new;
+        const std::size_t going = k - i, coming = m - j;
+        if (coming > 0 && going == coming) {
+            for (std::size_t q = 0; q < coming; ++q) {
+                CaptionWord w = words[i + q];
+                w.text = fresh[j + q];
+                out.push_back(std::move(w));
+            }
+        } else if (coming > 0) {
+            const double base = out.empty() ? 0.0 : out.back().end;
+            const double limit = found ? words[k].start : clip.duration;
+            const double step = (std::max(limit, base) - base) / double(coming);
+            for (std::size_t q = 0; q < coming; ++q) {
+                CaptionWord w;
+                w.text = fresh[j + q];
+                w.start = base + double(q) * step;
+                w.end = base + double(q + 1) * step;
+                out.push_back(std::move(w));
+            }
+        }
+        i = k;
+        j = m;
+    }
+    return out;
+}
+
+TEST(CaptionSetText, GivesTheWordsAndTimesOfTheWholeTableMatching) {
+    std::uint32_t seed = 12345;
+    auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int round = 0; round < 300; ++round) {
+        CaptionClip clip;
+        clip.duration = 100.0;
+        // Few distinct words, so that runs, ties and swaps are common; lengths across the
+        // block sizes the matching keeps.
+        const std::size_t n_old = next() % 40, n_new = next() % 40;
+        for (std::size_t i = 0; i < n_old; ++i)
+            clip.words.push_back(word(std::string(1, char('a' + next() % 4)), double(i), i + 0.5));
+        std::vector<std::string> fresh;
+        std::string typed;
+        for (std::size_t j = 0; j < n_new; ++j) {
+            fresh.emplace_back(1, char('a' + next() % 4));
+            typed += fresh.back() + " ";
+        }
+        SCOPED_TRACE(typed);
+        const auto expected = matched_with_whole_table(clip, fresh);
+        clip.set_text(typed);
+        if (clip.origin) {
+            EXPECT_EQ(clip.words, expected);
+        }
+    }
+}
+
+TEST(CaptionSetText, ALongCaptionRetypedFitsInLittleMemory) {
+    // 30,000 words out, 30,000 in, half of them the same: the whole table would be 7 GB.
+    const int code = tavelin::test::run_in_limited_child(std::size_t(512) << 20, [] {
+        CaptionClip clip;
+        clip.duration = 30000.0;
+        std::string typed;
+        for (int i = 0; i < 30000; ++i) {
+            clip.words.push_back(word("w" + std::to_string(i), i, i + 0.5));
+            typed += (i % 2 ? "n" : "w") + std::to_string(i) + " ";
+        }
+        clip.set_text(typed);
+        return clip.words.size() == 30000 && clip.words[2].text == "w2" &&
+               clip.words[2].start == 2.0 && clip.words[1].text == "n1";
+    });
+    EXPECT_EQ(code, 0);
 }
 
 Project with_bleep(double start, double duration) {

@@ -37,12 +37,53 @@ std::string strip_layout(const std::string& text) {
 TEST(ProjectFile, GoldenProjectRoundTripsByteForByte) {
     auto project = parse_project_json(golden_project);
     ASSERT_TRUE(project) << project.error().message;
-    EXPECT_EQ(project_to_json(*project), golden_project);
-    EXPECT_EQ(project_to_compact_json(*project), strip_layout(golden_project));
+    // The one asset whose own id differs from its key comes back under its key.
+    std::string expected = golden_project;
+    const auto at = expected.find(R"("id": "other")");
+    ASSERT_NE(at, std::string::npos);
+    expected.replace(at, 13, R"("id": "a2")");
+    EXPECT_EQ(project_to_json(*project), expected);
+    EXPECT_EQ(project_to_compact_json(*project), strip_layout(expected));
     EXPECT_EQ(project->clips.size(), 5u);
     EXPECT_EQ(project->clips.at("b").kind(), ClipKind::Media);
-    EXPECT_EQ(project->assets.at("a2").id, "other");  // key and own id both kept
+    EXPECT_EQ(project->assets.at("a2").id, "a2");
     EXPECT_TRUE(project->clips.at("A").as<CaptionClip>()->is_automatic());
+}
+
+// A hand-edited file whose member key and own "id" differ: the key wins, so every look-up by
+// a layer's or a selection's id finds the clip.
+TEST(ProjectFile, EveryClipTakesItsMemberKeyAsItsId) {
+    auto text_with = [](std::string clips) {
+        return std::string(R"({"schemaVersion":1,"id":"p","name":"n","createdAt":"c",)") +
+               R"("updatedAt":"u","settings":{"aspect":"16:9","fps":30,"background":"#000000"},)" +
+               R"("assets":{},"tracks":[],"clips":{)" + clips + "}}";
+    };
+    auto bleep = [](const char* key, const char* id) {
+        return std::string("\"") + key + R"(":{"type":"bleep","id":")" + id +
+               R"(","trackId":"t","start":0.0,"duration":1.0,"sound":"tone","mute":"main"})";
+    };
+    // A file whose keys and ids agree is written back byte for byte: the golden test above.
+    struct Case {
+        std::string clips;
+        std::vector<std::string> keys;
+        std::string written;
+    };
+    const Case cases[] = {
+        {bleep("k1", "other"), {"k1"}, bleep("k1", "k1")},
+        {bleep("a", "x") + "," + bleep("b", "x"),
+         {"a", "b"},
+         bleep("a", "a") + "," + bleep("b", "b")},
+        {bleep("c", "c"), {"c"}, bleep("c", "c")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clips);
+        auto project = parse_project_json(text_with(c.clips));
+        ASSERT_TRUE(project) << project.error().message;
+        ASSERT_EQ(project->clips.size(), c.keys.size());
+        for (const auto& key : c.keys) EXPECT_EQ(project->clips.at(key).id(), key);
+        const std::string written = project_to_compact_json(*project);
+        EXPECT_NE(written.find(c.written), std::string::npos) << written;
+    }
 }
 
 TEST(ProjectFile, ReadsWhatTheWriterReorders) {
@@ -325,11 +366,12 @@ TEST(ProjectFile, RepeatedMapKeysKeepTheLaterRecord) {
     const std::string clip_a =
         R"({"type": "bleep", "id": "first", "trackId": "t", "start": 0, "duration": 1})";
     const std::string clip_b =
-        R"({"type": "bleep", "id": "second", "trackId": "t", "start": 0, "duration": 1})";
+        R"({"type": "bleep", "id": "second", "trackId": "t", "start": 2, "duration": 1})";
     auto p = parse_project_json(minimal_project("\"k\": " + clip_a + ", \"k\": " + clip_b));
     ASSERT_TRUE(p) << p.error().message;
     ASSERT_EQ(p->clips.size(), 1u);
-    EXPECT_EQ(p->clips.at("k").id(), "second");
+    EXPECT_EQ(p->clips.at("k").start(), 2.0);
+    EXPECT_EQ(p->clips.at("k").id(), "k");  // the key, as for every clip
 }
 
 TEST(ProjectFile, WritingRefusesNothingButTheCheckFindsNonFiniteFields) {

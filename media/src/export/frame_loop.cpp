@@ -27,9 +27,9 @@ void decoder_loop(const std::string& path, std::uint32_t box_w, std::uint32_t bo
                   core::Receiver<DecodeRequest> requests, core::Sender<DecodeReply> replies,
                   core::Sender<DecoderStart> started) {
     lower_thread_priority();
-    auto reader = VideoReader::open(path, forward ? kWholePictureBox : box_w,
-                                    forward ? kWholePictureBox : box_h);
-    if (reader && forward && reader->is_still()) reader = VideoReader::open(path, box_w, box_h);
+    auto reader = forward ? VideoReader::open(path, kWholePictureBox, kWholePictureBox)
+                          : open_layer_reader(path, box_w, box_h);
+    if (reader && forward && reader->is_still()) reader = open_layer_reader(path, box_w, box_h);
     if (!reader) {
         started.send(DecoderStart{});
         return;
@@ -40,7 +40,6 @@ void decoder_loop(const std::string& path, std::uint32_t box_w, std::uint32_t bo
         // Whole and even: the size the decoder's frames are shown at.
         std::tie(report.width, report.height) = reader->output_size();
     } else {
-        reader->allow_upscale(true);
         std::tie(report.width, report.height) = reader->output_size();
     }
     started.send(report);
@@ -152,7 +151,18 @@ public:
         return items;
     }
 
+    // Set once a source couldn't be opened as media: the export then stops rather than
+    // writing black where that source was.
+    bool source_failed() const { return source_failed_; }
+    // Set when a stop came while waiting for a decoder.
+    bool stopped() const { return stopped_; }
+
 private:
+    void fail_unreadable(const std::string& path) {
+        source_failed_ = true;
+        if (a_.unreadable) a_.unreadable->note(path);
+    }
+
     void assign(std::size_t j) {
         assigned_[j] = true;
         const RenderLayer& layer = layers_[j];
@@ -172,8 +182,11 @@ private:
                 return;
             }
         }
-        auto dec = start_export_decoder(layer.path, bw, bh, !layer.reversed);
-        if (!dec) return;
+        auto dec = start_export_decoder(layer.path, bw, bh, !layer.reversed, a_.stop);
+        if (!dec) {
+            if (dec.error() == DecoderFailure::Unreadable) fail_unreadable(layer.path);
+            return;
+        }
         if (a_.stats) ++a_.stats->decoders_started;
         Assignment as{j, dec->width, dec->height, k};
         if (dec->native)
@@ -187,10 +200,11 @@ private:
         if (!still_read_[j]) {
             still_read_[j] = true;
             auto [bw, bh] = layer_decode_size(a_.width, a_.height, layer);
-            if (auto reader = VideoReader::open(layer.path, bw, bh)) {
-                reader->allow_upscale(true);
+            if (auto reader = open_layer_reader(layer.path, bw, bh)) {
                 if (auto pic = reader->frame_at(layer.source_in))
                     stills_[j] = std::make_shared<const BgraFrame>(std::move(*pic));
+            } else {
+                fail_unreadable(layer.path);
             }
         }
         if (!stills_[j]) return;
@@ -216,11 +230,22 @@ private:
         const Assignment& as = *assignments_[j];
         ExportDecoder& dec = *decoders_[as.owner];
         LayerFrame item;
-        auto receive = [&] {
+        auto receive = [&]() -> DecodeReply {
             const auto t0 = std::chrono::steady_clock::now();
-            auto got = dec.replies.recv();
+            DecodeReply reply;
+            for (;;) {
+                if (auto got = dec.replies.recv_for(kStopPoll)) {
+                    reply = std::move(*got);
+                    break;
+                }
+                if (dec.replies.disconnected()) break;
+                if (a_.stop && a_.stop->load()) {
+                    stopped_ = true;
+                    break;
+                }
+            }
             wait += std::chrono::steady_clock::now() - t0;
-            return got ? std::move(*got) : DecodeReply{};
+            return reply;
         };
         if (dec.native) {
             if (!replies[as.owner]) replies[as.owner] = receive();
@@ -277,6 +302,8 @@ private:
     std::vector<std::shared_ptr<const BgraFrame>> stills_;
     std::vector<std::optional<NativeFrame>> last_frames_;
     std::vector<std::optional<BgraFrame>> last_pictures_;
+    bool source_failed_ = false;
+    bool stopped_ = false;
 };
 
 }  // namespace
@@ -290,6 +317,7 @@ ExportDecoder& ExportDecoder::operator=(ExportDecoder&& o) noexcept {
         height = o.height;
         native = o.native;
         thread = std::move(o.thread);
+        stop = o.stop;
     }
     return *this;
 }
@@ -301,11 +329,19 @@ ExportDecoder::~ExportDecoder() {
 void ExportDecoder::close() {
     requests.reset();
     replies.reset();
-    if (thread.joinable()) thread.join();
+    if (!thread.joinable()) return;
+    // Stopped: the thread may be inside a read that never returns; it ends by itself once the
+    // read does and it finds the channels closed.
+    if (stop && stop->load())
+        thread.detach();
+    else
+        thread.join();
 }
 
-std::optional<ExportDecoder> start_export_decoder(const std::string& path, std::uint32_t box_w,
-                                                  std::uint32_t box_h, bool forward) {
+std::expected<ExportDecoder, DecoderFailure> start_export_decoder(const std::string& path,
+                                                                  std::uint32_t box_w,
+                                                                  std::uint32_t box_h, bool forward,
+                                                                  const std::atomic<bool>* stop) {
     auto [req_tx, req_rx] = core::make_channel<DecodeRequest>();
     auto [rep_tx, rep_rx] = core::make_channel<DecodeReply>();
     auto [start_tx, start_rx] = core::make_channel<DecoderStart>(1);
@@ -314,13 +350,16 @@ std::optional<ExportDecoder> start_export_decoder(const std::string& path, std::
                            rp = std::move(rep_tx), st = std::move(start_tx)]() mutable {
             decoder_loop(path, box_w, box_h, forward, std::move(rq), std::move(rp), std::move(st));
         });
-    if (!thread) return std::nullopt;
+    if (!thread) return std::unexpected(DecoderFailure::NoThread);
     ExportDecoder dec;
     dec.requests = std::move(req_tx);
     dec.replies = std::move(rep_rx);
     dec.thread = std::move(*thread);
-    auto report = start_rx.recv();
-    if (!report || !report->opened) return std::nullopt;
+    dec.stop = stop;
+    std::optional<DecoderStart> report;
+    while (!(report = start_rx.recv_for(kStopPoll)) && !start_rx.disconnected())
+        if (stop && stop->load()) return std::unexpected(DecoderFailure::Stopped);
+    if (!report || !report->opened) return std::unexpected(DecoderFailure::Unreadable);
     dec.width = report->width;
     dec.height = report->height;
     dec.native = report->native;
@@ -333,7 +372,15 @@ AvResult<void> export_frame_loop(const FrameLoopArgs& a, const core::Sender<Fram
     const std::int64_t depth = std::max<std::int64_t>(1, a.depth);
     const std::int64_t first = std::max<std::int64_t>(0, a.first);
     const std::int64_t end = first + a.frames;
-    for (std::int64_t i = first; i < first + std::min(depth, a.frames); ++i) loop.prefetch(i);
+    auto failed = [&]() -> std::optional<int> {
+        if (loop.stopped() || a.stop->load()) return AVERROR_EXIT;
+        if (loop.source_failed()) return AVERROR_INVALIDDATA;
+        return std::nullopt;
+    };
+    for (std::int64_t i = first; i < first + std::min(depth, a.frames); ++i) {
+        loop.prefetch(i);
+        if (auto e = failed()) return std::unexpected(*e);
+    }
     for (std::int64_t n = first; n < end; ++n) {
         const auto t0 = std::chrono::steady_clock::now();
         if (a.stop->load()) return std::unexpected(AVERROR_EXIT);
@@ -348,9 +395,11 @@ AvResult<void> export_frame_loop(const FrameLoopArgs& a, const core::Sender<Fram
                                   std::chrono::steady_clock::now() - t0)
                                   .count()));
         if (n + depth < end) loop.prefetch(n + depth);
+        if (auto e = failed()) return std::unexpected(*e);
         std::chrono::nanoseconds wait{0};
         FrameJob job;
         job.layers = loop.frame(n, wait);
+        if (auto e = failed()) return std::unexpected(*e);
         job.index = n;
         job.time = loop.time_of(n);
         if (a.timing) a.timing->decode_wait.fetch_add(std::uint64_t(wait.count()));

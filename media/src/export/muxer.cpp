@@ -16,6 +16,7 @@ extern "C" {
 #include <map>
 #include <optional>
 
+#include "export/held_packets.h"
 #include "export/packet_writer.h"
 #include "export/stages.h"
 #include "tavelin/core/thread.h"
@@ -109,71 +110,6 @@ AvResult<void> write_encoded_packets(AVFormatContext* out, AVCodecContext* enc, 
 }
 
 namespace {
-
-struct FileClose {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-// The later half's packets wait in a file without a name beside the output (or in the
-// temporary folder) until the earlier half is written: a long export's half does not fit in
-// memory.
-class HeldPackets {
-public:
-    static std::optional<HeldPackets> open(const std::filesystem::path& folder) {
-        const auto dir = folder.empty() ? std::filesystem::path(".") : folder;
-        std::FILE* f = nullptr;
-        if (int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600); fd >= 0) {
-            f = ::fdopen(fd, "w+b");
-            if (!f) ::close(fd);
-        }
-        if (!f) f = std::tmpfile();
-        if (!f) return std::nullopt;
-        HeldPackets held;
-        held.file_.reset(f);
-        return held;
-    }
-
-    AvResult<void> put(const AVPacket* pkt) {
-        const Head h{pkt->pts, pkt->dts, pkt->duration, pkt->flags, pkt->size};
-        if (std::fwrite(&h, sizeof h, 1, file_.get()) != 1 ||
-            (pkt->size > 0 &&
-             std::fwrite(pkt->data, std::size_t(pkt->size), 1, file_.get()) != 1))
-            return std::unexpected(AVERROR(errno ? errno : EIO));
-        return {};
-    }
-
-    AvResult<void> rewind() {
-        if (std::fflush(file_.get()) != 0 || std::fseek(file_.get(), 0, SEEK_SET) != 0)
-            return std::unexpected(AVERROR(errno ? errno : EIO));
-        return {};
-    }
-
-    // The next packet in the order put, or false after the last.
-    AvResult<bool> next(AVPacket* pkt) {
-        Head h{};
-        if (std::fread(&h, sizeof h, 1, file_.get()) != 1) {
-            if (std::feof(file_.get())) return false;
-            return std::unexpected(AVERROR(EIO));
-        }
-        av_packet_unref(pkt);
-        if (h.size < 0) return std::unexpected(AVERROR_INVALIDDATA);
-        if (int rc = av_new_packet(pkt, h.size); rc < 0) return std::unexpected(rc);
-        if (h.size > 0 && std::fread(pkt->data, std::size_t(h.size), 1, file_.get()) != 1)
-            return std::unexpected(AVERROR(EIO));
-        pkt->pts = h.pts;
-        pkt->dts = h.dts;
-        pkt->duration = h.duration;
-        pkt->flags = h.flags;
-        return true;
-    }
-
-private:
-    struct Head {
-        std::int64_t pts, dts, duration;
-        std::int32_t flags, size;
-    };
-    std::unique_ptr<std::FILE, FileClose> file_;
-};
 
 // Renders the next frame of sound and sends it to the encoder.
 AvResult<void> mix_to_audio_frame(SoundEncoder& s, Mixer& mixer, std::vector<float>& scratch) {
@@ -282,7 +218,7 @@ std::optional<LaterHalf> open_later_half(const MuxArgs& a, const Opened& o) {
         video->pixel_format() != o.video->pixel_format())
         return std::nullopt;
     h.video.emplace(std::move(*video));
-    h.held = HeldPackets::open(s.output.parent_path());
+    h.held = HeldPackets::open(s.output.parent_path(), a.opener);
     if (!h.held) return std::nullopt;
     return h;
 }
@@ -342,13 +278,19 @@ AvResult<void> open_all(const MuxArgs& a, Opened& o) {
 // Writes the sound thread's packets up to a position.
 class SoundPull {
 public:
-    SoundPull(AVFormatContext* out, int stream, core::Receiver<PacketPtr>& rx, ExportTiming* timing)
-        : out_(out), stream_(stream), rx_(rx), timing_(timing) {}
+    SoundPull(AVFormatContext* out, int stream, core::Receiver<PacketPtr>& rx, ExportTiming* timing,
+              const std::atomic<bool>* stop)
+        : out_(out), stream_(stream), rx_(rx), timing_(timing), stop_(stop) {}
 
     AvResult<void> to(std::int64_t target) {
         TimingSpan span(timing_, &ExportTiming::audio);
         while (open_ && position_ < target) {
-            auto pkt = rx_.recv();
+            auto pkt = rx_.recv_for(kStopPoll);
+            if (!pkt && !rx_.disconnected()) {
+                // The sound may be stuck in a read: a stop must not wait for it.
+                if (stop_ && stop_->load()) return std::unexpected(AVERROR_EXIT);
+                continue;
+            }
             if (!pkt) {
                 open_ = false;
                 break;
@@ -365,15 +307,24 @@ private:
     int stream_;
     core::Receiver<PacketPtr>& rx_;
     ExportTiming* timing_;
+    const std::atomic<bool>* stop_;
     std::int64_t position_ = 0;
     bool open_ = true;
+};
+
+// What the sound thread uses, owned with the writer: a stopped export lets go of a thread stuck
+// in a read of one of the mix's files, which then ends on its own.
+struct SoundWork {
+    SoundEncoder encoder;
+    MixPlan mix;
+    AvResult<void> result;
+    bool ended = false;
 };
 
 // Encodes and writes frames 0 .. end - 1 as they come, in index order, with the sound up to
 // each, then flushes the encoder.
 AvResult<void> write_loop(const MuxArgs& a, Opened& o, core::Receiver<DrawnFrame>& drawn,
-                          const core::Sender<Permit>& permits, SoundPull& sound,
-                          std::int64_t end) {
+                          const core::Sender<Permit>& permits, SoundPull& sound, std::int64_t end) {
     AVFormatContext* out = o.out.ctx;
     VideoEncoder& video = *o.video;
     FrameOrder order(0);
@@ -449,10 +400,10 @@ AvResult<void> mux_stage(const MuxArgs& a, core::Receiver<DrawnFrame> drawn,
     std::optional<AvResult<void>> half_result;
     std::optional<std::thread> half_thread;
     if (half) {
-        auto t = core::start_thread("export-encoder", [&, rx = std::move(later),
-                                                       tx = std::move(later_permits)]() mutable {
-            half_result = encode_later_half(a, *half, rx, tx, abandon);
-        });
+        auto t = core::start_thread(
+            "export-encoder", [&, rx = std::move(later), tx = std::move(later_permits)]() mutable {
+                half_result = encode_later_half(a, *half, rx, tx, abandon);
+            });
         if (!t) return std::unexpected(AVERROR_BUG);
         half_thread.emplace(std::move(*t));
     } else {
@@ -468,13 +419,16 @@ AvResult<void> mux_stage(const MuxArgs& a, core::Receiver<DrawnFrame> drawn,
 
     const std::int64_t total = samples_for_frames(a.frames, a.rate_num, a.rate_den);
     auto [sound_tx, sound_rx] = core::make_channel<PacketPtr>(kSoundPacketRoom);
-    AvResult<void> sound_result;
-    bool sound_ended = false;
-    auto sound_thread = core::start_thread("export-sound", [&, tx = std::move(sound_tx)]() mutable {
+    const int sound_stream = o.sound->stream;
+    auto work = std::make_shared<SoundWork>();
+    work->encoder = std::move(*o.sound);
+    o.sound.reset();
+    work->mix = a.settings->mix;
+    auto sound_thread = core::start_thread("export-sound", [work, start = a.settings->start, total,
+                                                            tx = std::move(sound_tx)]() mutable {
         try {
-            sound_result =
-                sound_stage(*o.sound, a.settings->mix, a.settings->start, total, std::move(tx));
-            sound_ended = true;
+            work->result = sound_stage(work->encoder, work->mix, start, total, std::move(tx));
+            work->ended = true;
         } catch (...) {
             tx.reset();
             throw;
@@ -487,11 +441,10 @@ AvResult<void> mux_stage(const MuxArgs& a, core::Receiver<DrawnFrame> drawn,
         (void)end_half();
         return std::unexpected(AVERROR_BUG);
     }
-    const int sound_stream = o.sound->stream;
     if (sound_stream < 0 || unsigned(sound_stream) >= o.out.ctx->nb_streams) {
         result = std::unexpected(AVERROR_STREAM_NOT_FOUND);
     } else {
-        SoundPull sound(o.out.ctx, sound_stream, sound_rx, a.timing);
+        SoundPull sound(o.out.ctx, sound_stream, sound_rx, a.timing, a.stop);
         result = write_loop(a, o, drawn, permits, sound, half ? a.split : a.frames);
         if (!result) {
             // The draw threads and the frame loops then end: nobody takes their frames.
@@ -509,12 +462,16 @@ AvResult<void> mux_stage(const MuxArgs& a, core::Receiver<DrawnFrame> drawn,
         if (result && half) result = write_held_packets(a, o, *half, sound);
         if (result) result = sound.to(std::numeric_limits<std::int64_t>::max());
     }
-    // A sound thread waiting for room then stops.
+    // A sound thread waiting for room then stops; a stopped export doesn't wait for one that
+    // is inside a read.
     sound_rx.reset();
-    sound_thread->join();
+    if (!result && a.stop && a.stop->load())
+        sound_thread->detach();
+    else
+        sound_thread->join();
     if (!result) return result;
-    if (!sound_ended) return std::unexpected(AVERROR_BUG);
-    if (!sound_result) return sound_result;
+    if (!work->ended) return std::unexpected(AVERROR_BUG);
+    if (!work->result) return work->result;
     if (int rc = av_write_trailer(o.out.ctx); rc < 0) return std::unexpected(rc);
     return {};
 }

@@ -100,7 +100,7 @@ std::uint32_t processors() {
 
 AvResult<void> video_pipeline(const ExportSettings& s, const std::atomic<bool>& stop,
                               ExportProgress& progress, tbb::task_arena* pool,
-                              std::uint32_t draw_count) {
+                              std::uint32_t draw_count, UnreadableSource& unreadable) {
     const std::uint32_t width = s.width & ~1u, height = s.height & ~1u;
     const std::uint32_t num = std::max(1u, s.rate_num), den = std::max(1u, s.rate_den);
     const std::int64_t frames = export_frame_count(s.duration, num, den);
@@ -118,14 +118,15 @@ AvResult<void> video_pipeline(const ExportSettings& s, const std::atomic<bool>& 
     for (std::uint32_t i = 0; i < permit_count; ++i) later_permits_tx.send(Permit{});
 
     MuxArgs mux{&s, width, height, num, den, frames, timing};
+    mux.stop = &stop;
     mux.split = export_split_frame(frames, 2 * ((num + den - 1) / den), processors());
     std::optional<AvResult<void>> mux_result;
     auto writer = core::start_thread(
         "export-writer",
         [&, rx = std::move(drawn_rx), tx = std::move(permits_tx), st = std::move(started_tx),
          lrx = std::move(later_rx), ltx = std::move(later_permits_tx)]() mutable {
-            mux_result = mux_stage(mux, std::move(rx), std::move(tx), std::move(st),
-                                   std::move(lrx), std::move(ltx));
+            mux_result = mux_stage(mux, std::move(rx), std::move(tx), std::move(st), std::move(lrx),
+                                   std::move(ltx));
         });
     if (!writer) return std::unexpected(AVERROR_BUG);
     AvResult<void> result;
@@ -136,8 +137,10 @@ AvResult<void> video_pipeline(const ExportSettings& s, const std::atomic<bool>& 
         result = std::unexpected(report->error());
     } else {
         const std::int64_t split = (*report)->split;
-        DrawArgs draw{&s,     width, height, (*report)->pixel_format, timing,
-                      draw_count >= kWholeFrameDrawThreads, split};
+        DrawArgs draw{&s,     width,
+                      height, (*report)->pixel_format,
+                      timing, draw_count >= kWholeFrameDrawThreads,
+                      split};
         std::vector<std::thread> drawers;
         for (std::uint32_t i = 0; i < draw_count && result; ++i) {
             auto t = core::start_thread(
@@ -165,15 +168,16 @@ AvResult<void> video_pipeline(const ExportSettings& s, const std::atomic<bool>& 
             args.stop = &stop;
             args.timing = timing;
             args.shared_progress = &shared;
+            args.unreadable = &unreadable;
             FrameLoopArgs later_args = args;
             later_args.first = split;
             later_args.frames = frames - split;
             std::optional<AvResult<void>> loop_result, later_result;
-            auto loop = core::start_thread("export-frames", [&, tx = jobs_tx,
-                                                             rx = std::move(permits_rx)]() mutable {
-                lower_thread_priority();
-                loop_result = export_frame_loop(args, tx, rx);
-            });
+            auto loop = core::start_thread("export-frames",
+                                           [&, tx = jobs_tx, rx = std::move(permits_rx)]() mutable {
+                                               lower_thread_priority();
+                                               loop_result = export_frame_loop(args, tx, rx);
+                                           });
             std::optional<std::thread> later_loop;
             if (loop && split > 0) {
                 auto t = core::start_thread(
@@ -263,8 +267,8 @@ AvResult<std::filesystem::path> claim_partial_path(const std::filesystem::path& 
 }
 
 AvResult<std::filesystem::path> run_export(const ExportSettings& settings,
-                                           const std::atomic<bool>& stop,
-                                           ExportProgress& progress) {
+                                           const std::atomic<bool>& stop, ExportProgress& progress,
+                                           std::filesystem::path* unreadable_source) {
     ffmpeg_init();
     const auto t0 = std::chrono::steady_clock::now();
     const auto& target = settings.output;
@@ -279,7 +283,11 @@ AvResult<std::filesystem::path> run_export(const ExportSettings& settings,
         const std::uint32_t draw_count = export_draw_threads(processors());
         // Without its own threads the export still runs, on the shared pool.
         auto pool = PixelThreads::start(draw_count + 1);
-        r = video_pipeline(s, stop, progress, pool ? &pool->arena() : nullptr, draw_count);
+        UnreadableSource unreadable;
+        r = video_pipeline(s, stop, progress, pool ? &pool->arena() : nullptr, draw_count,
+                           unreadable);
+        if (!r && r.error() == AVERROR_INVALIDDATA && unreadable_source)
+            *unreadable_source = unreadable.path();
     }
     if (ExportTiming* timing = timing_record()) {
         const double total =

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -18,6 +19,7 @@
 
 #include <tbb/task_arena.h>
 
+#include "export/held_packets.h"
 #include "ffmpeg_input.h"
 #include "tavelin/core/channel.h"
 #include "tavelin/media/av_result.h"
@@ -81,7 +83,8 @@ struct DecoderStart {
 };
 
 // The loop's handle on one decoder thread; dropping it closes the requests and joins the
-// thread, which finishes at most its current request.
+// thread, which finishes at most its current request. Once the export is stopped the thread is
+// let go instead: it may be stuck in a read that never returns, and it owns all it uses.
 class ExportDecoder {
 public:
     ExportDecoder() = default;
@@ -95,13 +98,38 @@ public:
     std::uint32_t height = 0;
     bool native = false;
     std::thread thread;
+    const std::atomic<bool>* stop = nullptr;
 
 private:
     void close();
 };
 
-std::optional<ExportDecoder> start_export_decoder(const std::string& path, std::uint32_t box_w,
-                                                  std::uint32_t box_h, bool forward);
+// Every wait on a decoder is cut into waits of this length, with the stop flag read between.
+inline constexpr std::chrono::milliseconds kStopPoll{100};
+
+// The decoder, or why there is none: the file can't be opened as media, the export was
+// stopped while the file was being opened, or no thread could be started for it.
+enum class DecoderFailure { Unreadable, Stopped, NoThread };
+std::expected<ExportDecoder, DecoderFailure> start_export_decoder(
+    const std::string& path, std::uint32_t box_w, std::uint32_t box_h, bool forward,
+    const std::atomic<bool>* stop = nullptr);
+
+// The first source file an export couldn't open, shared by the frame loops of one export.
+class UnreadableSource {
+public:
+    void note(const std::string& path) {
+        std::lock_guard lock(mu_);
+        if (path_.empty()) path_ = path;
+    }
+    std::string path() const {
+        std::lock_guard lock(mu_);
+        return path_;
+    }
+
+private:
+    mutable std::mutex mu_;
+    std::string path_;
+};
 
 struct FrameJob {
     std::vector<LayerFrame> layers;
@@ -178,12 +206,14 @@ struct FrameLoopArgs {
     ExportProgress* progress = nullptr;
     ExportTiming* timing = nullptr;
     FrameLoopStats* stats = nullptr;
-    std::int64_t first = 0;  // the loop walks frames first .. first + frames - 1
+    std::int64_t first = 0;                     // the loop walks frames first .. first + frames - 1
     SharedProgress* shared_progress = nullptr;  // in place of progress, when set
+    UnreadableSource* unreadable = nullptr;
 };
 
 // Success also when the draw side or the writer went away; their failure is reported by them.
-// AVERROR_EXIT when stopped.
+// AVERROR_EXIT when stopped; AVERROR_INVALIDDATA when a source file can't be opened as media,
+// whose path then goes to `unreadable`.
 AvResult<void> export_frame_loop(const FrameLoopArgs& args, const core::Sender<FrameJob>& jobs,
                                  core::Receiver<Permit>& permits);
 
@@ -220,6 +250,9 @@ struct MuxArgs {
     ExportTiming* timing = nullptr;
     // Asked for: a second encoder takes the frames from this index on (0: none).
     std::int64_t split = 0;
+    const std::atomic<bool>* stop = nullptr;
+    // How the later half's held file is opened.
+    FileOpener opener = open_file;
 };
 
 struct MuxStart {

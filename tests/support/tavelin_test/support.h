@@ -1,6 +1,8 @@
 #pragma once
 // Small helpers shared by the test executables: a private temporary folder and running a
 // fixture-making command (ffmpeg, sox, espeak-ng) without a shell.
+#include <malloc.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -180,6 +182,34 @@ inline RunResult run_capture(const std::vector<std::string>& argv, const std::st
     int status = 0;
     if (waitpid(pid, &status, 0) >= 0 && WIFEXITED(status)) result.code = WEXITSTATUS(status);
     return result;
+}
+
+// Runs body in a child process whose address space may grow by at most `room` bytes past what
+// it holds when it starts; the child's exit code: 0 when body returned true, 1 when it returned
+// false, 2 when it threw (a failed allocation among others), -1 when it died.
+template <class Body>
+int run_in_limited_child(std::size_t room, Body body) {
+    pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        // One malloc arena: each thread's own arena reserves 64 MiB of address space.
+        mallopt(M_ARENA_MAX, 1);
+        std::size_t held = 0;
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmSize:", 0) == 0) held = std::stoull(line.substr(7)) * 1024;
+        struct rlimit limit {};
+        limit.rlim_cur = limit.rlim_max = held + room;
+        if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
+        try {
+            _exit(body() ? 0 : 1);
+        } catch (...) {
+            _exit(2);
+        }
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) < 0) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace tavelin::test

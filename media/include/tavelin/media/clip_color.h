@@ -40,8 +40,11 @@ using SharedLut = std::shared_ptr<const CubeLut>;
 
 std::expected<CubeLut, std::string> parse_cube_lut(std::string_view text);
 
-// Read once per path for the life of the process; failures are not remembered, so a mended
-// file loads on the next call.
+// Read once per path for the life of the process, padded for the lookup. A failure is kept
+// with the file's size and modification time, so a damaged file is not read again for every
+// frame while a mended one loads on the next call.
 std::expected<SharedLut, std::string> load_lut(const std::string& path);
+// How many times a LUT file has been read, for tests.
+std::uint64_t lut_file_reads();
 
 }  // namespace tavelin::media

@@ -91,9 +91,12 @@ AvResult<std::filesystem::path> claim_partial_path(const std::filesystem::path& 
 
 // Blocking. Progress goes through the reporter; the file is in place when this succeeds, under
 // the path returned: the target's name, or its next free " (n)" when the target was taken
-// meanwhile (no file is ever replaced).
+// meanwhile (no file is ever replaced). A source file that can't be opened as media stops the
+// export with AVERROR_INVALIDDATA, its path in `unreadable_source`; a stop ends it with
+// AVERROR_EXIT within about a second, even while a source's reads block.
 AvResult<std::filesystem::path> run_export(const ExportSettings& settings,
-                                           const std::atomic<bool>& stop, ExportProgress& progress);
+                                           const std::atomic<bool>& stop, ExportProgress& progress,
+                                           std::filesystem::path* unreadable_source = nullptr);
 // The export job: progress on its channel, then 1 once the file is in place.
 AvResult<std::filesystem::path> run_export(const ExportJob& job);
 

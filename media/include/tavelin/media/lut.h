@@ -4,6 +4,7 @@
 // entry reads.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -17,7 +18,13 @@ struct CubeLut {
     std::uint64_t size = 0;  // 2..256
     std::array<float, 3> domain_min{0.0f, 0.0f, 0.0f};
     std::array<float, 3> domain_max{1.0f, 1.0f, 1.0f};
+    // The entries as the lookup reads them, made once by `prepare_lut` and shared with the
+    // table; without it each application pads a copy of its own.
+    std::shared_ptr<const void> padded;
 };
+
+// Pads the entries for the lookup once, so that applying the table copies nothing.
+void prepare_lut(CubeLut& lut);
 
 struct LutAxisEntry {
     std::uint64_t index = 0;  // 0..size - 2

@@ -84,4 +84,10 @@ private:
     std::unique_ptr<State> s_;
 };
 
+// A layer's reader for an export box: pictures fill the box even when the file is smaller,
+// as the export draws them. Everything that composes a frame as the export does opens its
+// readers here, so none of them can drift from the export.
+AvResult<VideoReader> open_layer_reader(const std::filesystem::path& path, std::uint32_t box_width,
+                                        std::uint32_t box_height);
+
 }  // namespace tavelin::media

@@ -1,0 +1,188 @@
+// The zoom tool's automatic zooms on a screen recording's clicks, and the rows it shows.
+#include <gtest/gtest.h>
+
+#include "brevel/stage.h"
+#include "shown_window.h"
+#include "tavelin/media/cursor_track_file.h"
+
+namespace tavelin::app {
+namespace {
+
+// A 12 s clip whose asset's pointer track has clicks at 2 s (0.5, 0.5) and 8 s (0.2, 0.8).
+void with_clicks(Brevel& b, const std::filesystem::path& folder) {
+    core::Project p = test::project_with_clips(1);
+    auto& clip = test::media(p, "c100");
+    clip.start = 0;
+    clip.duration = 12;
+    clip.source_in = 0;
+    clip.speed = 1;
+    core::CursorTrack track;
+    track.samples = {{0, 0.5, 0.5}, {2, 0.5, 0.5}, {8, 0.2, 0.8}, {12, 0.2, 0.8}};
+    track.clicks = {core::Click{2.0, 0.5, 0.5}, core::Click{8.0, 0.2, 0.8}};
+    track.clicks_captured = true;
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(media::write_cursor_track_file(folder, track));
+    p.assets.at("asset-1").extra.put("cursorTrack", media::cursor_track_path(folder).string());
+    b.project = std::move(p);
+    b.select_clip("c100");
+}
+
+std::vector<core::FocusZoom> zooms_of(Brevel& b) {
+    return test::media(b.project, "c100").focus_zooms.value_or(std::vector<core::FocusZoom>{});
+}
+
+void expect_zoom(const core::FocusZoom& z, double start, double end, double x, double y) {
+    EXPECT_NEAR(z.start, start, 1e-6);
+    EXPECT_NEAR(z.end, end, 1e-6);
+    EXPECT_NEAR(z.x, x, 1e-6);
+    EXPECT_NEAR(z.y, y, 1e-6);
+    EXPECT_NEAR(z.w, 0.5555556, 1e-6);
+    EXPECT_NEAR(z.h, 0.5555556, 1e-6);
+    EXPECT_NEAR(z.zoom_in, 0.6, 1e-9);
+    EXPECT_NEAR(z.zoom_out, 0.6, 1e-9);
+    EXPECT_TRUE(z.automatic);
+}
+
+const std::string kTwo =
+    "Made 2 zooms. Click one on the clip to change it, or press Delete to remove it.";
+const std::string kOne =
+    "Made 1 zoom. Click it on the clip to change it, or press Delete to remove it.";
+
+TEST(AutoZoom, OneZoomPerClickAsOneStepAndARunAgainReplacesThem) {
+    test::ViewFixture f;
+    Brevel& b = f.b();
+    with_clicks(b, f.dir / "rec");
+    b.selected_focus_zoom = std::pair<std::string, std::string>{"c100", "old"};
+    b.auto_zoom_on_clicks();
+    auto zooms = zooms_of(b);
+    ASSERT_EQ(zooms.size(), 2u);
+    expect_zoom(zooms[0], 1.8, 3.2, 0.2222222, 0.2222222);
+    expect_zoom(zooms[1], 7.8, 9.2, 0.0, 0.4444444);
+    EXPECT_EQ(b.status_message, kTwo);
+    EXPECT_EQ(b.undo_stack.size(), 1u);
+    EXPECT_FALSE(b.selected_focus_zoom);
+
+    b.auto_zoom_follow = true;
+    b.auto_zoom_on_clicks();
+    auto again = zooms_of(b);
+    ASSERT_EQ(again.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_NE(again[i].id, zooms[i].id);
+        EXPECT_NEAR(again[i].start, zooms[i].start, 1e-9);
+        EXPECT_TRUE(again[i].follow);
+        EXPECT_FALSE(again[i].path.empty());
+    }
+    EXPECT_EQ(b.status_message, kTwo);
+    EXPECT_EQ(b.undo_stack.size(), 2u);
+}
+
+TEST(AutoZoom, AHandZoomStaysAndItsClickGetsNone) {
+    test::ViewFixture f;
+    Brevel& b = f.b();
+    with_clicks(b, f.dir / "rec");
+    core::FocusZoom hand;
+    hand.id = "hand";
+    hand.start = 1.0;
+    hand.end = 2.5;
+    hand.w = hand.h = 0.5;
+    test::media(b.project, "c100").focus_zooms = std::vector<core::FocusZoom>{hand};
+    b.auto_zoom_on_clicks();
+    auto zooms = zooms_of(b);
+    ASSERT_EQ(zooms.size(), 2u);
+    EXPECT_EQ(zooms[0], hand);
+    expect_zoom(zooms[1], 7.8, 9.2, 0.0, 0.4444444);
+    EXPECT_EQ(b.status_message, kOne);
+    EXPECT_EQ(b.undo_stack.size(), 1u);
+}
+
+TEST(AutoZoom, OnlyTheClicksOfThePartOfTheFileTheClipShows) {
+    test::ViewFixture f;
+    Brevel& b = f.b();
+    with_clicks(b, f.dir / "rec");
+    test::media(b.project, "c100").source_in = 5;
+    test::media(b.project, "c100").duration = 7;
+    b.auto_zoom_on_clicks();
+    auto zooms = zooms_of(b);
+    ASSERT_EQ(zooms.size(), 1u);
+    expect_zoom(zooms[0], 2.8, 4.2, 0.0, 0.4444444);
+    EXPECT_EQ(b.status_message, kOne);
+}
+
+TEST(AutoZoom, ALockedTrackGetsNoneAndSaysSo) {
+    test::ViewFixture f;
+    Brevel& b = f.b();
+    with_clicks(b, f.dir / "rec");
+    const std::string track = test::media(b.project, "c100").track_id;
+    b.project.find_track(track)->locked = true;
+    b.auto_zoom_on_clicks();
+    EXPECT_TRUE(zooms_of(b).empty());
+    EXPECT_EQ(b.status_message, "No clicks to zoom on in this part of the clip.");
+    EXPECT_TRUE(b.undo_stack.empty());
+}
+
+TEST(AutoZoom, WithoutARecordingOfClicksNothingHappens) {
+    test::Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
+    Brevel& b = s.f.b();
+    const auto folder = s.f.dir / "rec";
+    with_clicks(b, folder);
+    core::Asset& asset = b.project.assets.at("asset-1");
+    const core::Json file = *asset.extra.find("cursorTrack");
+    for (core::Json value : {core::Json(), core::Json(12), core::Json("/nowhere/cursor.json")}) {
+        if (value.is_null())
+            asset.extra.erase("cursorTrack");
+        else
+            asset.extra.put("cursorTrack", value);
+        b.status_message.reset();
+        b.auto_zoom_on_clicks();
+        EXPECT_TRUE(zooms_of(b).empty());
+        EXPECT_FALSE(b.status_message);
+        EXPECT_TRUE(b.undo_stack.empty());
+        b.context_tool = 7;
+        s.redraw();
+        EXPECT_TRUE(s.has("zoom-here"));
+        EXPECT_FALSE(s.has("auto-zoom-clicks"));
+        EXPECT_FALSE(s.has("auto-zoom-follow"));
+    }
+    // The file shows up later: the next call reads it.
+    asset.extra.put("cursorTrack", file);
+    s.redraw();
+    EXPECT_TRUE(s.has("auto-zoom-clicks"));
+    EXPECT_TRUE(s.has("auto-zoom-follow"));
+    s.click("auto-zoom-follow");
+    EXPECT_TRUE(b.auto_zoom_follow);
+    EXPECT_TRUE(b.undo_stack.empty());
+    s.click("auto-zoom-clicks");
+    EXPECT_EQ(zooms_of(b).size(), 2u);
+    EXPECT_EQ(b.undo_stack.size(), 1u);
+}
+
+TEST(AutoZoom, TheFollowChipOfASelectedZoomNeedsClicksToFollow) {
+    test::Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
+    Brevel& b = s.f.b();
+    with_clicks(b, s.f.dir / "rec");
+    core::FocusZoom hand;
+    hand.id = "hand";
+    hand.start = 1.0;
+    hand.end = 2.5;
+    hand.w = hand.h = 0.5;
+    test::media(b.project, "c100").focus_zooms = std::vector<core::FocusZoom>{hand};
+    b.selected_focus_zoom = std::pair<std::string, std::string>{"c100", "hand"};
+    b.playhead = 1.5;
+    b.context_tool = 7;
+    s.redraw();
+    for (const char* id :
+         {"zoom-here", "auto-zoom-clicks", "auto-zoom-follow", "zoom-less", "zoom-more",
+          "zoom-redraw", "zoom-gentle", "zoom-normal", "zoom-snappy", "zoom-follow", "zoom-delete"})
+        EXPECT_TRUE(s.has(id)) << id;
+    EXPECT_LT(s.at("zoom-here").x, s.at("auto-zoom-clicks").x);
+    EXPECT_LT(s.at("auto-zoom-follow").x, s.at("zoom-less").x);
+
+    b.project.assets.at("asset-1").extra.erase("cursorTrack");
+    s.redraw();
+    EXPECT_TRUE(s.has("zoom-delete"));
+    EXPECT_FALSE(s.has("zoom-follow"));
+    EXPECT_FALSE(s.has("auto-zoom-clicks"));
+}
+
+}  // namespace
+}  // namespace tavelin::app
