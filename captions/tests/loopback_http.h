@@ -1,6 +1,7 @@
 #pragma once
-// A one-thread HTTP server on 127.0.0.1 for download tests: each connection's request head is
-// recorded and answered by the test's handler, which may also cut the connection short.
+// A one-thread HTTP server on 127.0.0.1 for download and request tests: each connection's
+// request (its head, and the body its Content-Length announces) is recorded whole and answered
+// by the test's handler, which may also cut the connection short.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -17,7 +18,7 @@ namespace tavelin::test {
 
 class LoopbackHttp {
 public:
-    // Given the request head, returns the bytes to send; the connection is closed after them.
+    // Given the request, returns the bytes to send; the connection is closed after them.
     using Handler = std::function<std::string(const std::string& request)>;
 
     explicit LoopbackHttp(Handler handler) : handler_(std::move(handler)) {
@@ -48,6 +49,14 @@ public:
     }
 
 private:
+    static std::size_t content_length(std::string head) {
+        for (char& c : head)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        const auto at = head.find("\r\ncontent-length:");
+        if (at == std::string::npos) return 0;
+        return static_cast<std::size_t>(std::stoull(head.substr(at + 17)));
+    }
+
     void serve() {
         while (!done_) {
             const int client = ::accept(fd_, nullptr, nullptr);
@@ -58,6 +67,15 @@ private:
                 const auto n = ::recv(client, buf, sizeof buf, 0);
                 if (n <= 0) break;
                 head.append(buf, static_cast<std::size_t>(n));
+            }
+            const auto end = head.find("\r\n\r\n");
+            if (end != std::string::npos) {
+                const std::size_t want = end + 4 + content_length(head.substr(0, end));
+                while (head.size() < want) {
+                    const auto n = ::recv(client, buf, sizeof buf, 0);
+                    if (n <= 0) break;
+                    head.append(buf, static_cast<std::size_t>(n));
+                }
             }
             {
                 std::lock_guard lock(mutex_);

@@ -38,6 +38,7 @@
 #include "export_dialog/file_check.h"
 #include "input/text_input.h"
 #include "library/probed_file.h"
+#include "posts/posts_state.h"
 #include "tavelin/core/channel.h"
 #include "tavelin/core/project/project.h"
 #include "tavelin/core/records/brand_kit.h"
@@ -527,7 +528,9 @@ public:
     // Whether a clip that can be heard plays a speech source whose file exists.
     bool count_untranscribed_speech() const;
     // True when the caller must wait for the user's yes on the download sheet.
-    bool ask_before_download(bool present, std::string name, std::uint64_t megabytes);
+    bool ask_before_download(bool present, std::string name, std::uint64_t megabytes,
+                             PendingAction action = PendingAction::Transcript,
+                             PostsTarget posts_target = {});
     void resume_pending_download(ui::Ctx<Brevel>& cx);
     void resume_after_transcript();
     void end_busy_with_status(const std::string& text);
@@ -711,6 +714,34 @@ public:
     void save_draft();
     // The posts panel shows; it reads the AI settings when it opens.
     bool posts_panel_open = false;
+
+    // ---- Posts (app/src/posts).
+    PostsState posts;
+    // The chapters panel's text; "Add chapters" puts it into the YouTube post.
+    std::string chapters_text;
+    // Writes one platform's post or all five: from the words, listening first when there are
+    // none, with penwright or the user's AI account.
+    void write_posts(PostsTarget target, ui::Ctx<Brevel>& cx);
+    // The cached key of the provider; with the keyring, a first ask starts the lookup in the
+    // background and answers none until it is back.
+    std::optional<std::string> provider_key(core::AiProvider provider, ui::Ctx<Brevel>& cx);
+    bool provider_key_pending(core::AiProvider provider) const;
+    void stop_writer();
+    void on_posts_message(PostsMessage message, bool online);
+    void on_ai_models_listed(core::AiProvider provider,
+                             core::Result<std::vector<std::string>> result);
+    void load_ai_settings();
+    void choose_ai_provider(core::AiProvider provider, ui::Ctx<Brevel>& cx);
+    void choose_ai_model(std::string model);
+    void save_ai_key(std::string text, ui::Ctx<Brevel>& cx);
+    void forget_ai_key(ui::Ctx<Brevel>& cx);
+    void fetch_ai_models(core::AiProvider provider, std::string key, ui::Ctx<Brevel>& cx);
+    void add_chapters_to_post();
+    std::vector<std::string> parse_chapter_list() const;
+    std::optional<std::string> valid_chapters_text() const;
+    std::optional<ui::Box> render_posts_panel(ui::Ctx<Brevel>& cx);
+    // The parent of the projects folder (the folder itself when it has none): ai.json's place.
+    std::filesystem::path data_root() const;
     // The screen recording setup shows.
     void open_recording_setup() { recording_setup_open = true; }
     bool recording_setup_open = false;

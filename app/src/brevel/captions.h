@@ -15,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "posts/posts_messages.h"
 #include "tavelin/captions/caption_settings.h"
 #include "tavelin/captions/heard_words.h"
 #include "tavelin/captions/speech_models.h"
@@ -102,10 +103,21 @@ struct ListeningPhase {
     double fraction = 0.0;
 };
 
+// What the user's yes to a download resumes.
+enum class PendingAction : std::uint8_t { Transcript, Posts };
+
 // A large model download waiting for the user's yes.
 struct PendingDownload {
     std::string name;
     std::uint64_t megabytes = 0;
+    PendingAction action = PendingAction::Transcript;
+    // The posts to write (PendingAction::Posts).
+    PostsTarget posts_target;
+
+    PendingDownload() = default;
+    PendingDownload(std::string n, std::uint64_t mb, PendingAction a = PendingAction::Transcript,
+                    PostsTarget target = {})
+        : name(std::move(n)), megabytes(mb), action(a), posts_target(target) {}
 };
 
 // The link from a run's thread to the view: cut when the run ends or the view goes, so the

@@ -130,23 +130,41 @@ void Brevel::decline_language_ask() {
     end_busy_with_status("Not started: it needs to know which language is spoken.");
 }
 
-bool Brevel::ask_before_download(bool present, std::string name, std::uint64_t megabytes) {
+bool Brevel::ask_before_download(bool present, std::string name, std::uint64_t megabytes,
+                                 PendingAction action, PostsTarget posts_target) {
     if (present || captions.download_agreed || megabytes <= 100) return false;
-    captions.pending_download = PendingDownload{std::move(name), megabytes};
+    captions.pending_download = PendingDownload{std::move(name), megabytes, action, posts_target};
     return true;
 }
 
 void Brevel::resume_pending_download(ui::Ctx<Brevel>& cx) {
     if (!captions.pending_download) return;
+    const PendingDownload pending = *captions.pending_download;
     captions.pending_download.reset();
     captions.download_agreed = true;
-    start_transcription(cx);
+    if (pending.action == PendingAction::Posts)
+        write_posts(pending.posts_target, cx);
+    else
+        start_transcription(cx);
     captions.download_agreed = false;
     cx.notify();
 }
 
-// Nothing else waits for words yet: Shorts, posts and moments are not built.
-void Brevel::resume_after_transcript() {}
+// Posts asked for while the words were missing are written now, on the next turn of the
+// loop (this runs inside the transcript's own update).
+void Brevel::resume_after_transcript() {
+    if (posts.waiting_for_transcript && posts.remembered && host_app_) {
+        posts.waiting_for_transcript = false;
+        const PostsTarget target = *posts.remembered;
+        ui::App* app = host_app_;
+        host_app_->post([app, self = self_, target] {
+            self.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& cx) {
+                b.write_posts(target, cx);
+                cx.notify();
+            });
+        });
+    }
+}
 
 void Brevel::start_transcription(ui::Ctx<Brevel>& cx) {
     if (captions.listening) return;

@@ -92,8 +92,10 @@ Json qa_state_object(const Brevel& v) {
     s["captionsPending"] = v.captions.wanted;
     s["captionsError"] = opt_text(v.captions.notice);
     s["transcriptError"] = opt_text(v.captions.listening_notice);
-    s["posts"] = Json::array();
-    s["postsError"] = nullptr;
+    Json posts = Json::array();
+    for (const auto& text : v.posts.post_texts) posts.push_back(text);
+    s["posts"] = std::move(posts);
+    s["postsError"] = opt_text(v.posts.error);
     s["moments"] = 0;
     s["momentsError"] = nullptr;
     s["export"] = export_stage;
@@ -134,8 +136,8 @@ Json qa_state_object(const Brevel& v) {
     s["zoomBoxArmed"] = stage_state(v).zoom_box_mode != ZoomBoxMode::Off;
     s["feedbackStage"] = feedback_stage_text(
         v.report_form ? std::optional(FeedbackStageKind::Form) : std::nullopt);
-    s["postPlatform"] = 0;
-    s["postsWriting"] = false;
+    s["postPlatform"] = static_cast<std::uint64_t>(v.posts.platform);
+    s["postsWriting"] = v.posts.job.has_value() || v.posts.waiting_for_transcript;
     s["voiceover"] = v.voiceover_recorder != nullptr;
     s["saveStatus"] = v.save_status();
     s["exportSize"] = opt_text(v.export_summary_text());

@@ -181,6 +181,7 @@ std::vector<std::pair<WindowLayer, ui::AnyElement>> Brevel::render_layers(ui::Ct
         help.child(render_help_panel(*this, cx));
         layers.emplace_back(WindowLayer::HelpPanel, std::move(help));
     }
+    add(WindowLayer::PostsPanel, render_posts_panel(cx));
     add(WindowLayer::FormatChooser, render_format_chooser(cx));
     add(WindowLayer::Tour, render_tour(cx));
     add(WindowLayer::DownloadAsk, render_download_ask(cx));

@@ -160,8 +160,12 @@ Box Brevel::render_top_bar(ui::Ctx<Brevel>& cx) {
     Box posts = quiet_button("posts-open", std::nullopt, layout.compact ? "Post" : "Write post");
     attach_tip(posts, key_label("Writes the caption for Instagram, TikTok, YouTube, X or LinkedIn "
                                 "from what's said in the video, on this computer."));
-    posts.on_click(on_click_notify(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&,
-                                      ui::Ctx<Brevel>&) { b.posts_panel_open = true; }));
+    posts.on_click(
+        on_click_notify(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>&) {
+            b.posts_panel_open = true;
+            b.posts.copied = false;
+            b.load_ai_settings();
+        }));
     bar.child(std::move(posts));
 
     Box exporting = primary_button("export", "export", "Export");

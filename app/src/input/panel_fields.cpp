@@ -5,6 +5,7 @@
 #include "brevel/atomic_file.h"
 #include "brevel/brevel.h"
 #include "export_dialog/export_texts.h"
+#include "posts/ai_providers.h"
 #include "shell/program_log.h"
 
 namespace tavelin::app {
@@ -83,13 +84,15 @@ std::shared_ptr<BrandColourFields> make_brand_colour_fields(ui::App& app, core::
     return out;
 }
 
-std::optional<std::string> MemoryKeyStore::read(int provider) {
+std::optional<std::string> MemoryKeyStore::read(core::AiProvider provider) {
+    std::lock_guard lock(mu);
     auto it = keys.find(provider);
     if (it == keys.end() || it->second.empty()) return std::nullopt;
     return it->second;
 }
 
-std::optional<std::string> MemoryKeyStore::store(int provider, std::string_view key) {
+std::optional<std::string> MemoryKeyStore::store(core::AiProvider provider, std::string_view key) {
+    std::lock_guard lock(mu);
     if (key.empty())
         keys.erase(provider);
     else
@@ -97,11 +100,8 @@ std::optional<std::string> MemoryKeyStore::store(int provider, std::string_view 
     return std::nullopt;
 }
 
-std::string ai_key_placeholder(int provider) {
-    static constexpr std::array<std::string_view, 3> kNames{"Claude", "ChatGPT", "Gemini"};
-    const std::string_view name =
-        provider >= 0 && provider < 3 ? kNames[static_cast<std::size_t>(provider)] : "AI";
-    return "Paste your " + std::string(name) + " API key";
+std::string ai_key_placeholder(core::AiProvider provider) {
+    return "Paste your " + std::string(ai_provider_name(provider)) + " API key";
 }
 
 void AiKeyEntry::show(ui::App& app, AiKeyStore& store) {

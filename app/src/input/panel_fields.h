@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "input/text_input_view.h"
+#include "tavelin/core/records/ai_settings.h"
 #include "tavelin/core/records/brand_kit.h"
 
 namespace tavelin::app {
@@ -45,26 +47,28 @@ std::shared_ptr<BrandColourFields> make_brand_colour_fields(ui::App& app, core::
 // Where keys are kept; store fails with a message, and an empty key removes the entry.
 struct AiKeyStore {
     virtual ~AiKeyStore() = default;
-    virtual std::optional<std::string> read(int provider) = 0;
-    virtual std::optional<std::string> store(int provider, std::string_view key) = 0;
+    virtual std::optional<std::string> read(core::AiProvider provider) = 0;
+    virtual std::optional<std::string> store(core::AiProvider provider, std::string_view key) = 0;
 };
 
+// Keys for the run only, behind one mutex.
 struct MemoryKeyStore : AiKeyStore {
-    std::map<int, std::string> keys;
-    std::optional<std::string> read(int provider) override;
-    std::optional<std::string> store(int provider, std::string_view key) override;
+    std::mutex mu;
+    std::map<core::AiProvider, std::string> keys;
+    std::optional<std::string> read(core::AiProvider provider) override;
+    std::optional<std::string> store(core::AiProvider provider, std::string_view key) override;
 };
 
-// "Paste your Gemini API key" for provider 2 (0 Claude, 1 ChatGPT, 2 Gemini).
-std::string ai_key_placeholder(int provider);
+// "Paste your Gemini API key".
+std::string ai_key_placeholder(core::AiProvider provider);
 
 // The AI account's key entry. The field is the secret form and has no listener: the key is
 // read only when it is saved.
 struct AiKeyEntry {
-    std::optional<int> provider;
+    std::optional<core::AiProvider> provider;
     ui::Entity<TextInputView> key_input;
     // The key last stored or looked up, for the provider it belongs to.
-    std::optional<std::pair<int, std::optional<std::string>>> key_cache;
+    std::optional<std::pair<core::AiProvider, std::optional<std::string>>> key_cache;
     std::string message;
 
     // The field, made the first time a provider is chosen and has no key in store.

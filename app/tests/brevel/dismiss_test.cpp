@@ -136,9 +136,8 @@ void render(test::ViewFixture& f) {
 }
 
 // The steps of panels whose flag is set today although nothing draws them yet.
-const std::set<std::string_view> kNotDrawnYet{"screen recording setup", "posts panel",
-                                              "template picker", "brand kit",
-                                              "paste-look chooser"};
+const std::set<std::string_view> kNotDrawnYet{"screen recording setup", "template picker",
+                                              "brand kit", "paste-look chooser"};
 
 TEST(DismissChain, TheTableHasOneRowPerStepInTheChainsOrder) {
     const auto steps = dismiss_steps();
@@ -231,8 +230,6 @@ TEST(DismissChain, APanelNobodyDrawsDoesNotSwallowEscape) {
         std::function<bool(const Brevel&)> flag;
     };
     const Case cases[] = {
-        {"posts-open", false, [](test::Shown& s) { s.click("posts-open"); },
-         [](const Brevel& b) { return b.posts_panel_open; }},
         {"nav-templates, then a project", true,
          [](test::Shown& s) {
              s.click("nav-templates");
@@ -270,25 +267,25 @@ TEST(DismissChain, TheDrawnSheetClosesBeforeAPanelNobodyDraws) {
     s.w->focus(b.focus_handle);
     const std::string clip = a_media_clip(b);
     b.select_clip(clip);
-    b.posts_panel_open = true;
+    b.paste_look_chooser_open = true;
     b.shortcut_editor_open = true;
     s.redraw();
     ASSERT_TRUE(s.has("shortcut-sheet"));
     s.act(brevel::Dismiss{});
     EXPECT_FALSE(b.shortcut_editor_open);
-    EXPECT_TRUE(b.posts_panel_open);
+    EXPECT_TRUE(b.paste_look_chooser_open);
     EXPECT_EQ(b.selected_clip, clip);
 }
 
 TEST(DismissChain, TheDrawnLayersAreTheLastFramesOwn) {
     test::ViewFixture f(kEditor);
     Brevel& b = f.b();
-    b.posts_panel_open = true;
+    b.paste_look_chooser_open = true;
     b.export_dialog.emplace();
     render(f);
     EXPECT_TRUE(b.drawn_layers.contains(WindowLayer::ExportDialog));
     EXPECT_TRUE(b.drawn_layers.contains(WindowLayer::MainContent));
-    EXPECT_FALSE(b.drawn_layers.contains(WindowLayer::PostsPanel));
+    EXPECT_FALSE(b.drawn_layers.contains(WindowLayer::PasteLook));
     b.close_export_dialog();
     render(f);
     EXPECT_FALSE(b.drawn_layers.contains(WindowLayer::ExportDialog));

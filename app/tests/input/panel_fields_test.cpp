@@ -175,16 +175,16 @@ TEST(PanelFields, LeavingAColourFieldReadsItStrictlyAndEscapeClosesTheDialog) {
 }
 
 TEST(PanelFields, TheKeyFieldsPlaceholderNamesTheProvider) {
-    EXPECT_EQ(ai_key_placeholder(0), "Paste your Claude API key");
-    EXPECT_EQ(ai_key_placeholder(1), "Paste your ChatGPT API key");
-    EXPECT_EQ(ai_key_placeholder(2), "Paste your Gemini API key");
+    EXPECT_EQ(ai_key_placeholder(core::AiProvider::Claude), "Paste your Claude API key");
+    EXPECT_EQ(ai_key_placeholder(core::AiProvider::OpenAi), "Paste your ChatGPT API key");
+    EXPECT_EQ(ai_key_placeholder(core::AiProvider::Gemini), "Paste your Gemini API key");
 }
 
 TEST(PanelFields, TheKeyFieldIsSecretIgnoresItsEventsAndIsEmptiedOnceStored) {
     Panel p;
     p.entry.show(p.h->app, p.store);
     EXPECT_FALSE(p.entry.key_input);  // no provider chosen
-    p.entry.provider = 2;
+    p.entry.provider = core::AiProvider::Gemini;
     p.entry.show(p.h->app, p.store);
     ASSERT_TRUE(p.entry.key_input);
     const ui::Entity<TextInputView> field = p.entry.key_input;
@@ -210,7 +210,7 @@ TEST(PanelFields, TheKeyFieldIsSecretIgnoresItsEventsAndIsEmptiedOnceStored) {
     EXPECT_EQ(field.read().model.text(), " sk-123 ");
 
     p.entry.save(p.h->app, p.store);
-    EXPECT_EQ(p.store.keys.at(2), "sk-123");
+    EXPECT_EQ(p.store.keys.at(core::AiProvider::Gemini), "sk-123");
     EXPECT_FALSE(p.entry.key_input);
     EXPECT_EQ(field.read().model.text(), "");
     // A key in store: no field next time.
@@ -220,13 +220,13 @@ TEST(PanelFields, TheKeyFieldIsSecretIgnoresItsEventsAndIsEmptiedOnceStored) {
 
 TEST(PanelFields, AnEmptyKeyOrAFailedStoreKeepsTheField) {
     struct Failing : AiKeyStore {
-        std::optional<std::string> read(int) override { return std::nullopt; }
-        std::optional<std::string> store(int, std::string_view) override {
+        std::optional<std::string> read(core::AiProvider) override { return std::nullopt; }
+        std::optional<std::string> store(core::AiProvider, std::string_view) override {
             return "The key couldn't be kept in this computer's keychain (locked).";
         }
     } failing;
     Panel p;
-    p.entry.provider = 0;
+    p.entry.provider = core::AiProvider::Claude;
     p.entry.show(p.h->app, failing);
     ASSERT_TRUE(p.entry.key_input);
     p.entry.key_input.update(p.h->app, [](TextInputView& v, ui::Ctx<TextInputView>&) {
@@ -260,7 +260,7 @@ TEST(PanelFields, ATypedKeyIsInNeitherTheStateNorTheMapNorTheLog) {
 
     AiKeyEntry entry;
     MemoryKeyStore store;
-    entry.provider = 1;
+    entry.provider = core::AiProvider::OpenAi;
     entry.show(f.app, store);
     ASSERT_TRUE(entry.key_input);
     ui::WindowOptions o;
@@ -303,7 +303,7 @@ TEST(PanelFields, ATypedKeyIsInNeitherTheStateNorTheMapNorTheLog) {
         EXPECT_EQ(answer.find("Zq81"), std::string::npos) << answer;
 
     entry.save(f.app, store);
-    EXPECT_EQ(store.keys.at(1), key);
+    EXPECT_EQ(store.keys.at(core::AiProvider::OpenAi), key);
     w.draw_to_image();
     for (const std::string& answer : {ask("map"), ask("state")})
         EXPECT_EQ(answer.find("Zq81"), std::string::npos) << answer;

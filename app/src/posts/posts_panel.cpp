@@ -1,0 +1,450 @@
+// The "Write the post" panel: its render, the account rows and what each click does.
+#include "posts/posts_panel.h"
+
+#include <cstdio>
+
+#include "brevel/brevel.h"
+#include "input/text_input_view.h"
+#include "posts/ai_providers.h"
+#include "posts/post_text.h"
+#include "qa/qa_registry.h"
+#include "shell/buttons.h"
+#include "shell/theme.h"
+#include "tavelin/core/edit/chapter_helpers.h"
+#include "tavelin/core/transcript/timeline_words.h"
+#include "tavelin/core/transcript/words.h"
+
+namespace tavelin::app {
+
+namespace {
+
+using ui::Box;
+using ui::div;
+using ui::px;
+
+constexpr std::uint32_t kRed = 0xFF4D5E;
+constexpr std::uint32_t kMuted = 0x9AA0AD;
+constexpr std::uint32_t kDim = 0x646A78;
+constexpr std::uint32_t kAccent = 0x7C5CFF;
+constexpr std::uint32_t kChipBorder = 0x2A2E37;
+constexpr std::uint32_t kChipBg = 0x1C1F25;
+
+constexpr const char* kAccountTip =
+    "Write with your own Claude, ChatGPT or Gemini account, with its API key. Usually better "
+    "writing; what's said in the video is sent to that service.";
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+Box line(std::string text, float size, std::uint32_t colour) {
+    return std::move(
+        div().text_size(size).text_color(rgb(colour)).child(ui::text(std::move(text))));
+}
+
+Box tagged_line(const std::string& id, std::string text, float size, std::uint32_t colour) {
+    Box b = line(std::move(text), size, colour);
+    b.id(id);
+    qa_tag(b, id);
+    return b;
+}
+
+Box chip_row() {
+    return std::move(div().row().wrap().gap(px(6)));
+}
+
+template <class F>
+void on_click(Box& box, ui::Ctx<Brevel>& cx, F f) {
+    box.on_click(cx.listener<ui::ClickEvent>(
+        [f](Brevel& b, const ui::ClickEvent&, ui::Window& w, ui::Ctx<Brevel>& lcx) {
+            f(b, w, lcx);
+            lcx.notify();
+        }));
+}
+
+Box tip_box(Box box, std::string tip) {
+    return std::move(box.tooltip([tip = std::move(tip)](ui::Window&, ui::App& a) {
+        struct TipView {
+            std::string text;
+            ui::AnyElement render(ui::Window&, ui::Ctx<TipView>&) {
+                return div().p(px(6)).max_w(px(320)).bg(rgb(palette::raised)).child(ui::text(text));
+            }
+        };
+        return ui::view_of(a, a.make<TipView>(TipView{tip}));
+    }));
+}
+
+// The post box: its edits become the selected platform's post.
+ui::Entity<TextInputView> make_post_input(ui::Ctx<Brevel>& cx) {
+    auto field = make_text_input(cx.app(), "",
+                                 "The post will appear here. You can also just type one.", true);
+    ui::App* app = &cx.app();
+    ui::Weak<Brevel> view = cx.weak();
+    const std::uint64_t id = field.id();
+    field.update(cx.app(), [&](TextInputView& v, ui::Ctx<TextInputView>&) {
+        v.model.on_event = [app, view, id](TextInputEvent e) {
+            if (e != TextInputEvent::Changed) return;
+            ui::detail::queue_effect(*app, [app, view, id] {
+                view.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& bcx) {
+                    if (!b.posts.post_input || b.posts.post_input.id() != id) return;
+                    const std::size_t p = b.posts.platform;
+                    if (p >= b.posts.post_texts.size()) return;
+                    b.posts.post_texts[p] = b.posts.post_input.read().model.text();
+                    b.posts.copied = false;
+                    bcx.notify();
+                });
+            });
+        };
+    });
+    return field;
+}
+
+ui::Entity<TextInputView> make_key_input(ui::App& app, std::string placeholder) {
+    auto field = make_text_input(app, "", std::move(placeholder));
+    field.update(app, [](TextInputView& v, ui::Ctx<TextInputView>&) { v.model.secret = true; });
+    return field;
+}
+
+Box post_ai_chip(AiProvider provider, std::optional<AiProvider> chosen, ui::Ctx<Brevel>& cx) {
+    Box c = posts_chip("post-ai-" + std::string(ai_provider_id(provider)),
+                       std::string(ai_provider_name(provider)), chosen == provider);
+    on_click(c, cx, [provider](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) {
+        b.choose_ai_provider(provider, lcx);
+    });
+    return c;
+}
+
+void account_rows(Box& body, Brevel& v, ui::Ctx<Brevel>& cx) {
+    AiAccount& a = v.posts.account;
+    Box panel = tagged_div("post-ai-panel");
+    panel.col().gap(px(8));
+    Box providers = chip_row();
+    for (AiProvider p : {AiProvider::Claude, AiProvider::OpenAi, AiProvider::Gemini})
+        providers.child(post_ai_chip(p, a.settings.provider, cx));
+    panel.child(std::move(providers));
+    if (!a.settings.provider) {
+        panel.child(
+            line("Use your own Claude, ChatGPT or Gemini account to write the posts: "
+                 "choose one, then paste its API key.",
+                 12.5f, kMuted));
+        body.child(std::move(panel));
+        return;
+    }
+    const AiProvider provider = *a.settings.provider;
+    const std::string name(ai_provider_name(provider));
+    const auto key = v.provider_key(provider, cx);
+    const bool pending = !key && v.provider_key_pending(provider);
+    if (!pending && (!key || a.key.key_input)) {
+        if (!a.key.key_input)
+            a.key.key_input = make_key_input(cx.app(), "Paste your " + name + " API key");
+        Box field = tagged_div("post-ai-key");
+        field.bg(rgb(kChipBg))
+            .radius(6)
+            .child(ui::view_element(ui::view_of(cx.app(), a.key.key_input)));
+        panel.child(std::move(field));
+        Box buttons = div().row().gap(px(8));
+        Box save = primary_button("post-ai-save", std::nullopt, "Save key");
+        on_click(save, cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) {
+            auto& input = b.posts.account.key.key_input;
+            std::string text = input ? input.read().model.text() : std::string();
+            b.save_ai_key(std::move(text), lcx);
+        });
+        buttons.child(std::move(save));
+        Box get = button("post-ai-get", std::nullopt, "Get a key\u2026");
+        on_click(get, cx, [provider](Brevel&, ui::Window& w, ui::Ctx<Brevel>& lcx) {
+            ui::open_url(lcx.app(), &w, std::string(ai_key_page(provider)),
+                         [](core::Result<void>) {});
+        });
+        buttons.child(std::move(get));
+        panel.child(std::move(buttons));
+    } else if (key) {
+        Box row = div().row().gap(px(8)).items(ui::Align::Center);
+        row.child(tagged_line("post-ai-saved",
+                              "Your " + name + " key: " + masked_key_text(*key) +
+                                  " (kept in this computer's keychain)",
+                              12.5f, palette::text_bright));
+        Box change = button("post-ai-change", std::nullopt, "Change");
+        on_click(change, cx, [](Brevel& b, ui::Window& w, ui::Ctx<Brevel>& lcx) {
+            b.posts.account.key.key_input = make_key_input(lcx.app(), "Paste the new key");
+            w.focus(b.posts.account.key.key_input.read().focus_handle);
+        });
+        row.child(std::move(change));
+        Box forget = button("post-ai-forget", std::nullopt, "Remove");
+        on_click(forget, cx,
+                 [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) { b.forget_ai_key(lcx); });
+        row.child(std::move(forget));
+        panel.child(std::move(row));
+    }
+    if (a.models_fetching)
+        panel.child(
+            tagged_line("post-ai-status", "Checking the key with " + name + "\u2026", 12, kMuted));
+    else if (!a.key.message.empty())
+        panel.child(tagged_line("post-ai-error", a.key.message, 12.5f, kRed));
+    else if (!a.models.empty())
+        panel.child(tagged_line("post-ai-status", "Key works", 12, kMuted));
+    if (!a.models.empty()) {
+        panel.child(line("MODEL", 11, kDim));
+        Box models = chip_row();
+        for (std::size_t i = 0; i < a.models.size(); ++i) {
+            const std::string& m = a.models[i];
+            Box c = posts_chip("post-ai-model-" + std::to_string(i), m, a.settings.model == m);
+            on_click(c, cx,
+                     [m](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) { b.choose_ai_model(m); });
+            models.child(std::move(c));
+        }
+        panel.child(std::move(models));
+    }
+    panel.child(line("What's said in the video is sent to " + name +
+                         " to write the posts, and they charge your account for it. Nothing "
+                         "else leaves this computer.",
+                     11.5f, kDim));
+    body.child(std::move(panel));
+}
+
+}  // namespace
+
+std::string post_source_text(const Brevel& view) {
+    std::vector<std::string> words;
+    for (const auto& w : core::timeline_words_preferring_audible(view.project))
+        words.push_back(w.text);
+    return post_source_excerpt(words);
+}
+
+Box posts_section_label(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return std::move(
+        div().text_size(11).weight(600).text_color(rgb(kDim)).child(ui::text(std::move(upper))));
+}
+
+Box posts_chip(const std::string& id, std::string label, bool selected) {
+    Box c = div();
+    c.id(id)
+        .px_(px(10))
+        .py(px(4))
+        .radius(12)
+        .text_size(12)
+        .border(1, rgb(selected ? kAccent : kChipBorder))
+        .bg(selected ? rgba(kAccent << 8 | 0x24) : rgb(kChipBg))
+        .cursor(ui::Cursor::PointingHand)
+        .child(ui::text(std::move(label)));
+    qa_tag(c, id);
+    return c;
+}
+
+std::vector<std::string> Brevel::parse_chapter_list() const {
+    const std::string text = core::trim_unicode_space(chapters_text);
+    if (text.empty()) return {};
+    return core::check_youtube_chapters(core::parse_chapter_lines(text), project.duration());
+}
+
+std::optional<std::string> Brevel::valid_chapters_text() const {
+    if (core::trim_unicode_space(chapters_text).empty()) return std::nullopt;
+    if (!parse_chapter_list().empty()) return std::nullopt;
+    return chapters_text;
+}
+
+void Brevel::add_chapters_to_post() {
+    const auto chapters = valid_chapters_text();
+    if (!chapters) return;
+    posts_panel_open = true;
+    posts.copied = false;
+    load_ai_settings();
+    std::string& post = posts.post_texts[kYouTubePlatform];
+    if (post.find(*chapters) != std::string::npos) return;
+    if (!core::trim_unicode_space(post).empty()) post += "\n\n";
+    post += *chapters;
+}
+
+std::optional<Box> Brevel::render_posts_panel(ui::Ctx<Brevel>& cx) {
+    if (!posts_panel_open) return std::nullopt;
+    load_ai_settings();
+    PostsState& s = posts;
+    s.drawn_platform = s.platform;
+    if (!s.post_input) s.post_input = make_post_input(cx);
+    const std::string& selected = s.post_texts[s.platform];
+    if (s.post_input.read().model.text() != selected)
+        s.post_input.update(cx.app(), [&](TextInputView& v, ui::Ctx<TextInputView>& icx) {
+            v.model.set_text(selected);
+            icx.notify();
+        });
+    const bool busy = s.job.has_value() || s.waiting_for_transcript;
+    const auto* writing = s.job ? std::get_if<PostsWriting>(&*s.job) : nullptr;
+    const auto* getting = s.job ? std::get_if<PostsGettingWriter>(&*s.job) : nullptr;
+    const auto& platforms = post_platforms();
+
+    Box scrim = div();
+    scrim.id("posts-scrim")
+        .absolute()
+        .top(px(0))
+        .left(px(0))
+        .size(ui::full())
+        .center()
+        .bg(rgba(0x00000099))
+        .occlude();
+    qa_tag(scrim, "posts-scrim");
+    scrim.on_down(ui::MouseButton::Left,
+                  cx.listener<ui::MouseDownEvent>(
+                      [](Brevel& b, const ui::MouseDownEvent&, ui::Window&, ui::Ctx<Brevel>& c) {
+                          b.posts_panel_open = false;
+                          c.notify();
+                      }));
+
+    Box card = tagged_div("posts-window");
+    card.col()
+        .w(px(520))
+        .max_h(ui::pct(90))
+        .radius(14)
+        .border(1, rgb(palette::border))
+        .bg(rgb(palette::panel))
+        .clip();
+    card.on_down(ui::MouseButton::Left,
+                 [](const ui::MouseDownEvent&, ui::Window& w) { w.stop_propagation(); });
+
+    Box header = div().row().shrink(0).items(ui::Align::Center).justify(ui::Justify::SpaceBetween);
+    header.px_(px(20)).py(px(14));
+    header.child(div().weight(600).child(ui::text("Write the post")));
+    Box x = icon_button("posts-x", "x", true);
+    on_click(x, cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) { b.posts_panel_open = false; });
+    header.child(std::move(x));
+    card.child(std::move(header));
+
+    std::string description =
+        "From what's said in the video. Written on this computer; nothing is sent anywhere.";
+    if (s.quality == PostsQuality::Account) {
+        if (const auto& p = s.account.settings.provider)
+            description = "From what's said in the video. Written by your " +
+                          std::string(ai_provider_name(*p)) + " account.";
+        else
+            description = "From what's said in the video, by your own AI account.";
+    }
+    card.child(std::move(line(std::move(description), 12.5f, kMuted).px_(px(20))));
+
+    Box body = tagged_div("posts-body");
+    body.col().gap(px(10)).px_(px(20)).py(px(14)).shrink(1).min_h(px(0)).scroll_y();
+
+    body.child(posts_section_label("For"));
+    Box fors = chip_row();
+    for (std::size_t i = 0; i < platforms.size(); ++i) {
+        const std::string name(platforms[i].name);
+        std::string label = name;
+        if (writing && writing->platform == i)
+            label += " \u00B7 writing\u2026";
+        else if (!s.post_texts[i].empty())
+            label += " \u2713";
+        Box c = posts_chip("post-for-" + lower(name), std::move(label), s.platform == i);
+        on_click(c, cx, [i](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) {
+            b.posts.platform = i;
+            b.posts.copied = false;
+        });
+        fors.child(std::move(c));
+    }
+    body.child(std::move(fors));
+
+    body.child(posts_section_label("Tone"));
+    Box tones = chip_row();
+    for (std::size_t i = 0; i < post_tones().size(); ++i) {
+        const std::string name(post_tones()[i].name);
+        Box c = posts_chip("post-tone-" + lower(name), name, s.tone == i);
+        on_click(c, cx, [i](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) { b.posts.tone = i; });
+        tones.child(std::move(c));
+    }
+    body.child(std::move(tones));
+
+    body.child(posts_section_label("Quality"));
+    Box quality = chip_row();
+    std::uint8_t q = 0;
+    for (auto& chip : writer_model_chips(static_cast<std::uint8_t>(s.quality))) {
+        Box c = posts_chip(chip.id, std::move(chip.label), chip.selected);
+        const auto value = static_cast<PostsQuality>(q++);
+        on_click(c, cx,
+                 [value](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) { b.posts.quality = value; });
+        quality.child(std::move(c));
+    }
+    Box account =
+        posts_chip("post-model-account", "Use my AI account", s.quality == PostsQuality::Account);
+    on_click(account, cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) {
+        b.posts.quality = PostsQuality::Account;
+    });
+    quality.child(tip_box(std::move(account), kAccountTip));
+    body.child(std::move(quality));
+    if (s.quality == PostsQuality::Account) account_rows(body, *this, cx);
+
+    if (s.quality != PostsQuality::Account && !busy) {
+        const WriterModel& model =
+            s.quality == PostsQuality::Better ? better_writer_model() : quick_writer_model();
+        if (!writer_model_present(model))
+            body.child(
+                line("The first time, this downloads the writer (one time). After that it "
+                     "works without the internet.",
+                     11.5f, kDim));
+    }
+
+    Box box = tagged_div("post-text");
+    box.min_h(px(140)).bg(rgb(kChipBg)).radius(8).p(px(8));
+    box.child(ui::view_element(ui::view_of(cx.app(), s.post_input)));
+    body.child(std::move(box));
+
+    std::optional<std::string> busy_line;
+    if (s.waiting_for_transcript) {
+        busy_line = "Listening to the video first\u2026";
+    } else if (getting) {
+        char percent[32];
+        std::snprintf(percent, sizeof percent, "%.0f", getting->fraction * 100.0);
+        busy_line = "Downloading the writer (once)\u2026 " + std::string(percent) + "%";
+    } else if (writing && writing->platform < platforms.size()) {
+        busy_line = "Writing the " + std::string(platforms[writing->platform].name) + " post\u2026";
+    }
+    if (busy_line) body.child(tagged_line("posts-status", *busy_line, 12.5f, kMuted));
+    if (s.error) body.child(tagged_line("posts-error", *s.error, 12.5f, kRed));
+
+    Box actions = div().row().wrap().gap(px(8));
+    if (busy) {
+        Box stop = button("posts-stop", std::nullopt, "Stop");
+        on_click(stop, cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) { b.stop_writer(); });
+        actions.child(std::move(stop));
+    } else {
+        Box write = primary_button("posts-write", std::nullopt,
+                                   selected.empty() ? "Write this post" : "Write it again");
+        on_click(write, cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) {
+            b.write_posts(PostsTarget{false, b.posts.drawn_platform}, lcx);
+        });
+        actions.child(std::move(write));
+        Box all = button("posts-write-all", std::nullopt, "Write for all 5 sites");
+        on_click(all, cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) {
+            b.write_posts(PostsTarget{true, 0}, lcx);
+        });
+        actions.child(std::move(all));
+    }
+    if (s.platform == kYouTubePlatform) {
+        if (auto chapters = valid_chapters_text();
+            chapters && s.post_texts[kYouTubePlatform].find(*chapters) == std::string::npos) {
+            Box add = button("posts-add-chapters", std::nullopt, "Add chapters");
+            on_click(add, cx,
+                     [](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) { b.add_chapters_to_post(); });
+            actions.child(std::move(add));
+        }
+    }
+    if (!selected.empty()) {
+        Box copy = button("posts-copy", std::nullopt, s.copied ? "Copied \u2713" : "Copy");
+        const std::size_t drawn = s.platform;
+        on_click(copy, cx, [drawn](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) {
+            const std::string text =
+                drawn < b.posts.post_texts.size() ? b.posts.post_texts[drawn] : std::string();
+            lcx.app().set_clipboard_text(text);
+            b.posts.copied = true;
+        });
+        actions.child(std::move(copy));
+    }
+    body.child(std::move(actions));
+    body.child(line("Check it before you post. It can make mistakes.", 11.5f, kDim));
+    card.child(std::move(body));
+    scrim.child(std::move(card));
+    return scrim;
+}
+
+}  // namespace tavelin::app

@@ -1,0 +1,63 @@
+#pragma once
+// The posts panel's part of the editor view: the writing job, the five posts, the panel's
+// choices and the AI account.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "posts/ai_account.h"
+#include "posts/posts_messages.h"
+#include "posts/writer_client.h"
+#include "ui/ui.h"
+
+namespace tavelin::app {
+
+struct TextInputView;
+
+enum class PostsQuality : std::uint8_t { Fast = 0, Better = 1, Account = 2 };
+
+// The link from a posts thread to the view: cut when the job ends or is dropped, so what the
+// thread still sends is never applied.
+struct PostsLink {
+    std::mutex mu;
+    std::function<void(std::function<void()>)> post;
+    bool cut = false;
+    // Written by the online account (its empty failure is kept as it came).
+    bool online = false;
+};
+
+struct PostsState {
+    std::optional<PostsJob> job;
+    std::shared_ptr<PostsLink> task;
+    WriterJob writer;
+    std::vector<std::string> post_texts;
+    std::optional<std::string> error;
+    AiAccount account;
+    std::size_t platform = 0;
+    std::size_t tone = 0;
+    PostsQuality quality = PostsQuality::Fast;
+    ui::Entity<TextInputView> post_input;
+    bool waiting_for_transcript = false;
+    bool copied = false;
+    // What to write once the words are heard, or once the key lookup answers.
+    std::optional<PostsTarget> remembered;
+    std::optional<PostsTarget> after_key_lookup;
+    // The platform the panel was last drawn with: the one "posts-write" writes.
+    std::size_t drawn_platform = 0;
+    // Starts a job's thread by its name; false when it could not be started. Tests replace
+    // it; by default the thread runs detached and talks only through its link.
+    std::function<bool(std::string name, std::function<void()>)> start_thread;
+
+    PostsState() = default;
+    PostsState(PostsState&&) noexcept = default;
+    PostsState& operator=(PostsState&&) noexcept = default;
+    // Cuts the link and ends a running writer.
+    ~PostsState();
+};
+
+}  // namespace tavelin::app
