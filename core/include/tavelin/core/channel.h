@@ -119,7 +119,7 @@ private:
             s_->cv.wait(lock, ready);
         }
         if (s_->queue.empty()) return std::nullopt;
-        T v = std::move(s_->queue.front());
+        std::optional<T> v(std::in_place, std::move(s_->queue.front()));
         s_->queue.pop_front();
         if (s_->capacity) s_->room.notify_one();
         return v;
