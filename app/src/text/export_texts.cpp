@@ -13,7 +13,7 @@ bool project_has_texts(const core::Project& project) {
         const core::Clip& c = entry.second;
         if (const auto* text = c.template as<core::TextClip>())
             return !text->text.empty() ||
-                   core::text_style_over(core::default_text_style(), text->style).graphic;
+                   core::clip_text_style(text->style, core::default_text_style()).graphic;
         const auto* caption = c.template as<core::CaptionClip>();
         return caption && !caption->words.empty();
     });
