@@ -66,6 +66,25 @@ void decoder_loop(const std::string& path, std::uint32_t box_w, std::uint32_t bo
     }
 }
 
+// GCC 12 sees the variant moved out of the channel's queue as maybe uninitialised once the
+// timed receive is inlined here; it is always a constructed value.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// The decoder's next reply, waiting at most kStopPoll at a time with the stop flag read between;
+// an empty reply once the decoder is gone or the export was stopped (then `stopped` is set).
+DecodeReply next_reply(core::Receiver<DecodeReply>& replies, const std::atomic<bool>* stop,
+                       bool& stopped) {
+    for (;;) {
+        if (auto got = replies.recv_for(kStopPoll)) return std::move(*got);
+        if (replies.disconnected()) return {};
+        if (stop && stop->load()) {
+            stopped = true;
+            return {};
+        }
+    }
+}
+#pragma GCC diagnostic pop
+
 struct Assignment {
     std::size_t owner = 0;
     std::uint32_t width = 0;
@@ -232,18 +251,7 @@ private:
         LayerFrame item;
         auto receive = [&]() -> DecodeReply {
             const auto t0 = std::chrono::steady_clock::now();
-            DecodeReply reply;
-            for (;;) {
-                if (auto got = dec.replies.recv_for(kStopPoll)) {
-                    reply = std::move(*got);
-                    break;
-                }
-                if (dec.replies.disconnected()) break;
-                if (a_.stop && a_.stop->load()) {
-                    stopped_ = true;
-                    break;
-                }
-            }
+            DecodeReply reply = next_reply(dec.replies, a_.stop, stopped_);
             wait += std::chrono::steady_clock::now() - t0;
             return reply;
         };
