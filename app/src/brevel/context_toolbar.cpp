@@ -243,11 +243,7 @@ Box Brevel::render_context_toolbar(ui::Ctx<Brevel>& cx) {
 Box Brevel::render_bottom_bar(ui::Ctx<Brevel>& cx) {
     Box column = div().col().shrink(0).relative();
     column.child(render_context_toolbar(cx));
-    if (context_tool == kZoom) {
-        Box tool = div().row().items(ui::Align::Center).gap(px(4));
-        for (Box& element : render_zoom_tool(cx)) tool.child(std::move(element));
-        column.child(std::move(tool));
-    }
+    if (context_tool == kZoom) column.child(app::render_zoom_tool(*this, cx));
     auto weak = cx.weak();
     ui::App* app = &cx.app();
     // The status notice stands above the bar at its measured height.

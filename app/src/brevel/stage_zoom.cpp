@@ -237,4 +237,11 @@ std::vector<Box> Brevel::render_selected_zoom_controls(ui::Ctx<Brevel>& cx) {
     return out;
 }
 
+// The zoom tool's controls in one row, as the bottom bar and the Animate section show them.
+Box render_zoom_tool(Brevel& b, ui::Ctx<Brevel>& cx) {
+    Box row = div().row().items(ui::Align::Center).gap(px(4));
+    for (Box& element : b.render_zoom_tool(cx)) row.child(std::move(element));
+    return row;
+}
+
 }  // namespace tavelin::app

@@ -7,7 +7,7 @@
 
 #include "tavelin/core/transcript/chapters_text.h"
 #include "tavelin/core/transcript/words.h"
-#include "text/source_scripts.h"
+#include "text/text_layers.h"
 
 namespace tavelin::app {
 
