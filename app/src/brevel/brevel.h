@@ -37,6 +37,7 @@
 #include "inspector/slider_drag.h"
 #include "export_dialog/file_check.h"
 #include "input/text_input.h"
+#include "library/analysis_results.h"
 #include "library/probed_file.h"
 #include "posts/posts_state.h"
 #include "tavelin/core/channel.h"
@@ -1004,6 +1005,23 @@ public:
     void line_up_cameras(const std::vector<std::string>& asset_ids);
     void import_for_best_moments(const std::vector<std::filesystem::path>& paths);
     bool speech_waveforms_ready() const;
+    // ---- What the clip analyses bring back (app/src/library/analysis_results.cpp).
+    // The running noise measurement; while it runs no other starts.
+    ui::TaskHandle noise_task;
+    // Runs the measurement on the background pool as the noise task; its results come back
+    // to on_noise_reduction_result, or are dropped when the view is gone.
+    void listen_for_noise(std::function<std::vector<NoiseResult>()> measure);
+    void on_noise_reduction_result(const std::vector<NoiseResult>& results);
+    // Stores each measured clip's "denoise" as one edit; the first error of a clip whose
+    // sound couldn't be read.
+    std::optional<std::string> apply_noise_reduction_results(
+        const std::vector<NoiseResult>& results);
+    // Runs the search on the background pool; its colour goes onto the job's clip.
+    void find_key_colour(KeyColourJob job, std::function<std::optional<core::ChromaKey>()> search);
+    void on_key_colour_found(const KeyColourJob& job, const std::optional<core::ChromaKey>& found);
+    // The key (or none) on the clip, or on every selected clip when it is one of them, as
+    // one edit; locked clips, sound and anything but media are left alone.
+    void set_chroma_key(const std::string& clip_id, const std::optional<core::ChromaKey>& key);
     core::BrandKit brand_kit;
     core::FreeLibrary free_library;
     // The Audio drawer's tab: 0 music, 1 sound effects.
