@@ -7,6 +7,7 @@
 #include "brevel/startup_requests.h"
 #include "demo/sample_project.h"
 #include "engine/view_engines.h"
+#include "library/free_library.h"
 #include "qa/qa_session.h"
 #include "shell/tooltips.h"
 
@@ -68,6 +69,7 @@ ui::Entity<Brevel> Brevel::create_with(ui::App& app, ui::Window* window, Startup
                 });
             });
         };
+        b.free_library = free_library_location(b.startup.free_library);
         b.qa_port_session = start_qa_port(app, window, entity);
     });
     queue_startup_requests(app, entity, window);

@@ -51,6 +51,7 @@ StartupEnv StartupEnv::from(const EnvLookup& env) {
     s.mode = env("BREVEL_MODE");
     s.menu = env("BREVEL_MENU");
     s.qa_port = env("BREVEL_QA_PORT");
+    s.free_library = env("BREVEL_FREE_LIBRARY");
     s.no_welcome = env("BREVEL_NO_WELCOME").has_value();
     s.projects_dir = projects_dir_from(env);
     s.cache_root = cache_root_from(s.cache_dir, env);

@@ -32,6 +32,8 @@ struct StartupEnv {
     std::optional<std::string> mode;
     std::optional<std::string> menu;
     std::optional<std::string> qa_port;
+    // BREVEL_FREE_LIBRARY: the first folder tried for the free library.
+    std::optional<std::string> free_library;
     // BREVEL_NO_WELCOME is set, to any value: neither the welcome screen nor the tour shows
     // by itself.
     bool no_welcome = false;

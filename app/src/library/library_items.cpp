@@ -5,6 +5,7 @@
 #include <string>
 
 #include "brevel/brevel.h"
+#include "brevel/startup.h"
 
 namespace tavelin::app {
 
@@ -12,15 +13,23 @@ namespace fs = std::filesystem;
 
 void Brevel::add_free_library_item(LibraryAddKind kind, const core::LibraryItem& item) {
     const fs::path from = fs::path(item.folder ? *item.folder : free_library.folder) / item.file;
-    const fs::path folder = projects_dir.parent_path() / "Free library";
-    const fs::path to = folder / from.filename();
+    const fs::path folder =
+        projects_dir.has_parent_path()
+            ? projects_dir.parent_path() / "Free library"
+            : fs::path(process_env("HOME").value_or("")) / "Tavelin Free library";
+    // A pack's items keep their pack's folder; a copy made before is used as it is.
+    const fs::path to = folder / item.file;
     std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (!ec) fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-        show_status("Couldn't add \u201C" + item.title + "\u201D: " + ec.message());
-        return;
+    if (!fs::exists(to, ec)) {
+        std::error_code ignored;
+        fs::create_directories(to.parent_path(), ignored);
+        fs::copy_file(from, to, ec);
+        if (ec) {
+            show_status("Couldn't add \u201C" + item.title + "\u201D: " + ec.message());
+            return;
+        }
     }
+    library_preview.reset();
     import_files({to});
     // After import_files, whose own start leaves the pending add alone.
     pending_library_add = PendingLibraryAdd{item.title, playhead, kind, sticker_motion};

@@ -6,6 +6,7 @@
 #include "brevel/shown_window.h"
 #include "input/text_input_view.h"
 #include "library/library_rows.h"
+#include "tavelin_test/png.h"
 
 namespace tavelin::app {
 namespace {
@@ -169,6 +170,54 @@ TEST(AddMyBrand, AnEmptyKitSaysWhereToSetItUp) {
               "them.");
 }
 
+TEST(AddMyBrand, EachPartOnceWithItsNoticeAndAMovedFileNamed) {
+    test::ViewFixture f;
+    const std::vector<std::uint8_t> pixels(16 * 16 * 4, 200);
+    for (const char* name : {"intro.png", "outro.png", "logo.png"})
+        ASSERT_TRUE(tavelin::test::write_png(f.dir.path() / name, pixels.data(), 16, 16));
+    auto file = [&](const char* name) { return (f.dir.path() / name).string(); };
+    const struct {
+        std::vector<const char*> parts;
+        const char* first;
+    } cases[] = {
+        {{"logo.png"}, "Added your logo."},
+        {{"intro.png", "outro.png"}, "Added your intro and outro."},
+        {{"intro.png", "outro.png", "logo.png"}, "Added your intro, outro and logo."},
+    };
+    for (const auto& c : cases) {
+        f.with([&](Brevel& b, auto&) {
+            b.open_project(test::project_with_clips(2));
+            b.brand_kit = {};
+            for (const char* part : c.parts) {
+                const std::string name = part;
+                auto& slot = name == "logo.png"    ? b.brand_kit.logo
+                             : name == "intro.png" ? b.brand_kit.intro
+                                                   : b.brand_kit.outro;
+                slot = file(part);
+            }
+            b.add_my_brand();
+        });
+        EXPECT_EQ(f.b().status_message.value_or(""), c.first);
+        const std::size_t clips = f.b().project.clips.size();
+        EXPECT_EQ(clips, 2 + c.parts.size());
+        f.with([](Brevel& b, auto&) { b.add_my_brand(); });
+        EXPECT_EQ(f.b().status_message.value_or(""), "Your brand is already on this video.");
+        EXPECT_EQ(f.b().project.clips.size(), clips);
+    }
+
+    // An intro moved away is named; the logo still goes on.
+    f.with([&](Brevel& b, auto&) {
+        b.open_project(test::project_with_clips(2));
+        b.brand_kit = {};
+        b.brand_kit.intro = file("gone/intro.mp4");
+        b.brand_kit.logo = file("logo.png");
+        b.add_my_brand();
+    });
+    EXPECT_EQ(f.b().status_message.value_or(""),
+              "Couldn't find intro.mp4. Choose it again in the Brand kit on Home.");
+    EXPECT_EQ(f.b().project.clips.size(), 3u);
+}
+
 core::FreeLibrary library() {
     core::FreeLibrary lib;
     auto item = [](std::string title, std::string mood, std::string group, double s) {
@@ -258,6 +307,31 @@ TEST(AudioDrawer, ALibraryFileThatCantBeCopiedIsNamedAndNothingImported) {
     EXPECT_TRUE(
         d.f.b().status_message.value_or("").starts_with("Couldn't add \u201CSunday\u201D: "))
         << d.f.b().status_message.value_or("");
+}
+
+TEST(AudioDrawer, AnItemIsCopiedUnderItsOwnPathOnceAndTheCopyServesLater) {
+    test::ViewFixture f;
+    const fs::path lib = f.dir.path() / "lib";
+    fs::create_directories(lib / "pack");
+    std::ofstream(lib / "pack" / "tune.wav") << "not really sound";
+    core::LibraryItem item;
+    item.title = "Tune";
+    item.file = "pack/tune.wav";
+    f.with([&](Brevel& b, auto&) {
+        b.start_new_project();
+        b.free_library.folder = lib.string();
+        b.add_free_library_item(LibraryAddKind::Music, item);
+    });
+    const fs::path copy = f.dir.path() / "Free library" / "pack" / "tune.wav";
+    EXPECT_TRUE(fs::exists(copy));
+    ASSERT_TRUE(f.pump_until([&] { return f.b().pending_imports == 0; }));
+    // The library's file gone, the earlier copy is imported unchanged.
+    fs::remove(lib / "pack" / "tune.wav");
+    f.with([&](Brevel& b, auto&) { b.add_free_library_item(LibraryAddKind::Music, item); });
+    EXPECT_EQ(f.b().pending_imports, 1u);
+    EXPECT_TRUE(f.b().pending_library_add);
+    EXPECT_EQ(tavelin::test::read_file(copy), "not really sound");
+    ASSERT_TRUE(f.pump_until([&] { return f.b().pending_imports == 0; }));
 }
 
 TEST(StickersDrawer, MovementChipsAndTheMoreButton) {

@@ -1,0 +1,17 @@
+#pragma once
+// Where the free library's index is found, and its reading.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "tavelin/core/records/library.h"
+
+namespace tavelin::app {
+
+// The index.json of the folder, its folder set; none when it can't be read or parsed.
+std::optional<core::FreeLibrary> read_free_library_index(const std::filesystem::path& folder);
+// The first folder whose index reads: the given one (BREVEL_FREE_LIBRARY), then
+// "../Resources/library" and "library" beside the program; an empty library when none does.
+core::FreeLibrary free_library_location(const std::optional<std::string>& first);
+
+}  // namespace tavelin::app
