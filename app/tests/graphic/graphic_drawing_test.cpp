@@ -88,8 +88,8 @@ TEST_P(LineHead, ReachesFiveThicknessesBackFromTheTip) {
     Canvas canvas = blank(c.W, c.H);
     draw_line_shape(canvas, canvas.size(), c.W, c.H, line_layer(1), {0.8f, 0, 0, false, true},
                     {255, 255, 255});
-    // Off the shaft only the head's sides have ink; the farthest back ends a round cap of half
-    // a thickness beyond the side's end.
+    // Off the shaft only the head's sides have ink, and the farthest back of it is the round cap
+    // half a thickness beyond a side's end.
     const double tip = 0.9 * c.W, mid = 0.5 * c.H;
     double back = tip;
     for (std::uint32_t y = 0; y < c.H; ++y) {
