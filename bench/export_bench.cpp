@@ -5,8 +5,9 @@
 // ffmpeg. Our export runs its threads at nice 10 so the editor stays responsive; on a shared
 // machine the peers would win on priority alone, so they run at nice 10 too. The processor
 // seconds are the steadier figure there. export_bench [ROUNDS], or export_bench --projects DIR to
-// write the two project files (plain.json, dressed.json) for timing by hand. Last, the plain cut
-// packed into a compound clip two levels deep, against the same cut unpacked.
+// write the project files (plain.json, dressed.json, and the caption case's bare.json and
+// captioned.json) for timing by hand. Last, the plain cut packed into a compound clip two levels
+// deep, against the same cut unpacked.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -191,6 +192,8 @@ int main(int argc, char** argv) {
     if (projects_only) {
         std::ofstream(fs::path(argv[2]) / "plain.json") << project_json(src, false);
         std::ofstream(fs::path(argv[2]) / "dressed.json") << project_json(src, true);
+        std::ofstream(fs::path(argv[2]) / "bare.json") << captions_json(src, false);
+        std::ofstream(fs::path(argv[2]) / "captioned.json") << captions_json(src, true);
         return 0;
     }
     tavelin::test::TempDir dir;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "graphic/surface_composite.h"
 #include "text/draw_text.h"
 #include "text/text_renderer.h"
 
@@ -299,58 +300,9 @@ void draw_graphic(std::span<std::uint8_t> frame, std::uint32_t W, std::uint32_t 
         }
     }
 
-    // Composite: each frame pixel under the turned, scaled surface samples it bilinearly.
-    const float Ax = layer.x * fW, Ay = (layer.y + layer.y_offset) * fH;
-    const float s = std::max(0.01f, layer.scale);
-    const float o = std::min(1.0f, std::max(0.0f, layer.opacity));
-    const float ca = std::cos(out.angle), sa = std::sin(out.angle);
-    float minx = 1e30f, maxx = -1e30f, miny = 1e30f, maxy = -1e30f;
-    for (const CurvePoint p : {CurvePoint{0, 0}, CurvePoint{float(sw), 0}, CurvePoint{0, float(sh)},
-                               CurvePoint{float(sw), float(sh)}}) {
-        const float qx = (p.x - out.pivot.x) * s, qy = (p.y - out.pivot.y) * s;
-        const float X = Ax + ca * qx - sa * qy, Y = Ay + sa * qx + ca * qy;
-        minx = std::min(minx, X), maxx = std::max(maxx, X);
-        miny = std::min(miny, Y), maxy = std::max(maxy, Y);
-    }
-    const double x0 = std::max(0.0, std::floor(double(minx))),
-                 x1 = std::min(double(W), std::ceil(double(maxx)));
-    const double y0 = std::max(0.0, std::floor(double(miny))),
-                 y1 = std::min(double(H), std::ceil(double(maxy)));
-    if (!(x1 > x0) || !(y1 > y0)) return;
-    static constexpr std::uint8_t kClear[4] = {0, 0, 0, 0};
-    auto tap = [&](std::int64_t x, std::int64_t y) -> const std::uint8_t* {
-        if (x < 0 || y < 0 || x >= std::int64_t(sw) || y >= std::int64_t(sh)) return kClear;
-        return surf.data() + (std::size_t(y) * sw + std::size_t(x)) * 4;
-    };
-    // Non-negative after the clamp, so adding a half and cutting rounds half away from zero.
-    auto to_byte = [](float v) { return std::uint8_t(std::clamp(v, 0.0f, 255.0f) + 0.5f); };
-    for (auto py = std::int64_t(y0); py < std::int64_t(y1); ++py) {
-        std::uint8_t* row = frame.data() + std::size_t(py) * W * 4;
-        for (auto px = std::int64_t(x0); px < std::int64_t(x1); ++px) {
-            const float qx = (float(px) + 0.5f - Ax) / s, qy = (float(py) + 0.5f - Ay) / s;
-            const float u = out.pivot.x + ca * qx + sa * qy - 0.5f;
-            const float v = out.pivot.y - sa * qx + ca * qy - 0.5f;
-            const float fu = std::floor(u), fv = std::floor(v);
-            if (fu < -1 || fv < -1 || fu > float(sw) || fv > float(sh)) continue;
-            const auto iu = std::int64_t(fu), iv = std::int64_t(fv);
-            const std::uint8_t *a = tap(iu, iv), *b = tap(iu + 1, iv), *c = tap(iu, iv + 1),
-                               *d = tap(iu + 1, iv + 1);
-            // Most of a turned surface's box is clear.
-            if ((a[3] | b[3] | c[3] | d[3]) == 0) continue;
-            const float tu = u - fu, tv = v - fv;
-            const float wa = (1 - tu) * (1 - tv), wb = tu * (1 - tv), wc = (1 - tu) * tv,
-                        wd = tu * tv;
-            float sample[4];
-            for (int k = 0; k < 4; ++k)
-                sample[k] =
-                    float(a[k]) * wa + float(b[k]) * wb + float(c[k]) * wc + float(d[k]) * wd;
-            if (!(sample[3] > 0)) continue;
-            const float k = 1 - (sample[3] / 255.0f) * o;
-            std::uint8_t* p = row + std::size_t(px) * 4;
-            for (int i = 0; i < 3; ++i) p[i] = to_byte(float(p[i]) * k + sample[i] * o);
-            p[3] = to_byte(255.0f - k * (255.0f - float(p[3])));
-        }
-    }
+    const PlacedSurface placed{surf, sw, sh, out.pivot, out.angle};
+    composite_surface(frame, W, H, placed, {layer.x * fW, (layer.y + layer.y_offset) * fH},
+                      layer.scale, layer.opacity);
 }
 
 }  // namespace tavelin::app

@@ -76,6 +76,35 @@ TEST(LineShape, DrawsItselfOnAndItsHeadOnlyAtTheEnd) {
     EXPECT_EQ(ink(c), 0u);
 }
 
+struct HeadCase {
+    std::uint32_t W, H;
+    double thickness, head;
+};
+
+class LineHead : public ::testing::TestWithParam<HeadCase> {};
+
+TEST_P(LineHead, ReachesFiveThicknessesBackFromTheTip) {
+    const HeadCase& c = GetParam();
+    Canvas canvas = blank(c.W, c.H);
+    draw_line_shape(canvas, canvas.size(), c.W, c.H, line_layer(1), {0.8f, 0, 0, false, true},
+                    {255, 255, 255});
+    // Off the shaft only the head's sides have ink, and the farthest back of it is the round cap
+    // half a thickness beyond a side's end.
+    const double tip = 0.9 * c.W, mid = 0.5 * c.H;
+    double back = tip;
+    for (std::uint32_t y = 0; y < c.H; ++y) {
+        if (std::abs(y + 0.5 - mid) < c.thickness) continue;
+        for (std::uint32_t x = 0; x < c.W; ++x)
+            if (alpha(canvas, c.W, x, y) > 127) back = std::min(back, x + 0.5);
+    }
+    EXPECT_NEAR(tip - back, c.head + c.thickness / 2, 1.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameSizes, LineHead,
+                         ::testing::Values(HeadCase{1080, 1920, 6.48, 32.4},
+                                           HeadCase{1920, 1080, 6.48, 32.4},
+                                           HeadCase{300, 333, 2, 10}));
+
 TEST(LineShape, BendBowsClockwiseAndDashesAreWholeSegments) {
     Canvas c = blank(1000, 1000);
     TitleLayer l = line_layer(1);
@@ -168,6 +197,58 @@ TEST_F(Graphics, RotationTurnsAboutTheCentreAndScaleGrows) {
     EXPECT_EQ(alpha(c, 800, 250, 400), 0);
     EXPECT_EQ(alpha(c, 800, 320, 400), 255);
 }
+
+TEST_F(Graphics, ADashedOutlineDrawingItselfOnShowsNoDashes) {
+    core::Graphic g = rect(0.5f, 0.5f);  // 400 × 400 px from (200, 200)
+    g.fill.reset();
+    g.stroke = "#ffffff";
+    g.round = 0;
+    g.dashed = true;
+    auto gaps_along_top = [&](float part) {
+        TitleLayer l;
+        l.draw = part;
+        const Canvas c = draw(g, l);
+        int gaps = 0;
+        for (std::uint32_t x = 210; x < 590; ++x) gaps += alpha(c, 800, x, 200) == 0;
+        return gaps;
+    };
+    // Half drawn: the top edge whole and the rest to come; once drawn, the dashes.
+    EXPECT_EQ(gaps_along_top(0.5f), 0);
+    EXPECT_GT(gaps_along_top(1), 50);
+}
+
+struct GrowCase {
+    float scale;
+    double start, end;  // the line's ink along its row, in frame pixels
+};
+
+class LineGrowth : public ::testing::TestWithParam<GrowCase> {};
+
+TEST_P(LineGrowth, AScaledLineGrowsFromItsStart) {
+    auto r = load_builtin_fonts();
+    core::Graphic g;
+    g.kind = core::GKind::Line;
+    g.dx = 0.3f;
+    g.dy = 0;
+    g.stroke = "#ffffff";
+    TitleLayer l;
+    l.x = 0.2f;
+    l.scale = GetParam().scale;
+    l.style.graphic = g;
+    Canvas c = blank(800, 800);
+    draw_text_element(*r, c, c.size(), 800, 800, {l});
+    std::uint32_t first = 800, last = 0;
+    for (std::uint32_t x = 0; x < 800; ++x)
+        if (alpha(c, 800, x, 400) > 127) first = std::min(first, x), last = x;
+    // Round caps reach half the scaled thickness (6.4 px) beyond either end.
+    const double cap = 3.2 * GetParam().scale;
+    EXPECT_NEAR(first + 0.5, GetParam().start - cap, 2);
+    EXPECT_NEAR(last + 0.5, GetParam().end + cap, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, LineGrowth,
+                         ::testing::Values(GrowCase{1, 160, 400}, GrowCase{2, 160, 640},
+                                           GrowCase{0.5f, 160, 280}));
 
 TEST_F(Graphics, OpacityAboveOneCountsAsOne) {
     TitleLayer l;
