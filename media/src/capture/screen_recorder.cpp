@@ -1,5 +1,6 @@
-// The whole X11 screen into an H.264 MP4 on the "screen-recorder" thread, through FFmpeg's
-// x11grab opened here and nowhere else: no project path ever reaches this input.
+// The whole X11 screen into an H.264 MP4: the "screen-recorder" thread grabs through FFmpeg's
+// x11grab, opened here and nowhere else (no project path ever reaches this input), and the
+// "screen-encoder" thread converts and encodes.
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -9,6 +10,7 @@ extern "C" {
 }
 
 #include "capture/display_check.h"
+#include "capture/encode_queue.h"
 #include "capture/thread_recording.h"
 #include "capture/video_file_writer.h"
 #include "tavelin/core/json/writer.h"
@@ -70,6 +72,9 @@ std::optional<std::string> record_screen(const std::filesystem::path& path,
     if (!picture) return failed(ffmpeg_text(AVERROR(ENOMEM)));
     auto writer = capture::VideoFileWriter::open(path, width, height);
     if (!writer) return failed(writer.error());
+    auto encoding = capture::EncodeQueue::start(std::move(*writer), "screen-encoder");
+    if (!encoding) return failed(encoding.error());
+    capture::EncodeQueue& queue = **encoding;
 
     const auto started = RecordingClock::now();
     report.send(StartReport{true, started, false, {}});
@@ -99,13 +104,13 @@ std::optional<std::string> record_screen(const std::filesystem::path& path,
             while (!error && avcodec_receive_frame(decoder->get(), picture.get()) >= 0) {
                 const double seconds =
                     std::chrono::duration<double>(RecordingClock::now() - started).count();
-                if (auto pts = slots.take(seconds)) error = writer->encode(picture.get(), *pts);
+                if (auto pts = slots.take(seconds)) error = queue.push(picture.get(), *pts);
                 av_frame_unref(picture.get());
             }
         }
         av_packet_unref(packet.get());
     }
-    auto flushed = writer->finish();
+    auto flushed = queue.finish();
     return error ? error : flushed;
 }
 
