@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "posts/post_text.h"
 #include "posts/writer_client.h"
@@ -54,7 +55,13 @@ void BM_PostsRunner(benchmark::State& state) {
         if (!done) state.SkipWithError(done.error().message.c_str());
     }
 }
-BENCHMARK(BM_PostsRunner)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Single runs, five of each in a random order between the two: the writer's own pace swings
+// with the machine's load, and interleaving gives both forms the same swings.
+BENCHMARK(BM_PostsRunner)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_PenwrightFromShell(benchmark::State& state) {
     Fixture& f = fixture();
@@ -63,16 +70,24 @@ void BM_PenwrightFromShell(benchmark::State& state) {
     for (auto _ : state)
         if (std::system(command.c_str()) != 0) state.SkipWithError("penwright failed");
 }
-BENCHMARK(BM_PenwrightFromShell)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PenwrightFromShell)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.print_ratio("BM_PostsRunner/iterations:5/real_time",
-                         "BM_PenwrightFromShell/iterations:5/real_time");
+    reporter.print_ratio("BM_PostsRunner/iterations:1/repeats:5/real_time_median",
+                         "BM_PenwrightFromShell/iterations:1/repeats:5/real_time_median");
     std::printf("target: at most 1.05\n");
     return 0;
 }

@@ -28,7 +28,8 @@ quick="$models/qwen2.5-1.5b-instruct-q4_k_m.gguf"
 parrot() { "$HARNESS_BIN/tavelin_tiny_writer" "$quick" --parrot "$1"; }
 
 # penwright behind a wrapper that keeps each run's requests, one line a run; with the file
-# "slow" present it waits instead of answering (and keeps its pid), so Stop has a run to end.
+# "slow" present it writes the start of an answer and then waits (and keeps its pid), so the
+# box shows the text so far and Stop has a run to end.
 runs="$HARNESS_TMP/runs"
 : >"$runs"
 cat >"$HARNESS_TMP/writer.sh" <<SH
@@ -36,7 +37,9 @@ cat >"$HARNESS_TMP/writer.sh" <<SH
 in="\$(mktemp)"
 cat >"\$in"
 cat "\$in" >>"$runs"; echo >>"$runs"
-if [ -e "$HARNESS_TMP/slow" ]; then echo \$\$ >"$HARNESS_TMP/slow.pid"; exec sleep 600; fi
+if [ -e "$HARNESS_TMP/slow" ]; then
+  echo \$\$ >"$HARNESS_TMP/slow.pid"; printf 'Street filming at dawn, the first'; exec sleep 600
+fi
 exec "$HARNESS_BIN/penwright" "\$@" <"\$in"
 SH
 chmod +x "$HARNESS_TMP/writer.sh"
@@ -113,12 +116,13 @@ harness_click posts-copy
 harness_until sh -c '[ "$(xclip -selection clipboard -o)" = "Hello film today" ]' ||
   harness_fail "clipboard after the second copy: $(xclip -selection clipboard -o)"
 
-# Stop while the writer runs: no job, no message, no writer left.
+# The post grows in the box while it is written; Stop then: no job, no message, no writer left.
 touch "$HARNESS_TMP/slow"
-harness_click post-for-tiktok
+harness_click post-for-instagram
 harness_click posts-write
 harness_until test -s "$HARNESS_TMP/slow.pid" || harness_fail "the writer never started"
-harness_poll state 's["postsWriting"]' >/dev/null || harness_fail "not writing"
+harness_poll state 's["postsWriting"] and s["posts"][0] == "Street filming at dawn, the first"' \
+  's["posts"]' >/dev/null || harness_fail "the text so far is $(posts)"
 shot posts-writing
 harness_click posts-stop
 harness_poll state 'not s["postsWriting"] and s["postsError"] is None' 's["postsError"]' >/dev/null ||

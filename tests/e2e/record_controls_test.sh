@@ -58,9 +58,11 @@ xdotool windowfocus --sync "$wid"
 xdotool key ctrl+shift+2
 harness_until grep -q 'keysym 0x32, 2)' "$t/focus.out" || harness_fail "the key never reached xev"
 
-# Keep-above: the request goes to the window of exactly that title, seen on the root.
-xev -root -event substructure >"$t/root.out" 2>&1 &
+# Keep-above: the request goes to the window of exactly that title, seen on the root with its
+# data words (add, ABOVE, STICKY, from an application).
+"$HARNESS_BIN/tavelin_root_messages" >"$t/root.out" 2>&1 &
 HARNESS_PIDS+=($!)
+harness_until grep -q '^ready$' "$t/root.out" || harness_fail "root not watched: $(cat "$t/root.out")"
 ids_of() { xdotool search --name "^$1\$" 2>/dev/null | sort || true; }
 more_than() { [ "$(ids_of "$1" | wc -l)" -gt "$2" ]; }
 window() {  # TITLE: opens one more xev window of that title and prints its id
@@ -75,12 +77,12 @@ window() {  # TITLE: opens one more xev window of that title and prints its id
 longer="$(window "Tavelin recording bar 2")"
 bar="$(window "Tavelin recording bar")"
 harness_expect "keep-above" "$("$probe" keep-on-top "Tavelin recording bar")" true
-sent_to() {  # the windows of the _NET_WM_STATE messages seen so far
-  grep -A2 'ClientMessage' "$t/root.out" | grep -B1 '_NET_WM_STATE' | sed -n 's/.*window \(0x[0-9a-f]*\),.*/\1/p'
-}
-messages_at_least() { [ "$(sent_to | wc -l)" -ge "$1" ]; }
+state_messages() { grep ' _NET_WM_STATE ' "$t/root.out" || true; }
+messages_at_least() { [ "$(state_messages | wc -l)" -ge "$1" ]; }
 harness_until messages_at_least 1 || harness_fail "no _NET_WM_STATE message: $(cat "$t/root.out")"
-harness_expect "the bar's window" "$(( $(sent_to | tail -n1) ))" "$bar"
+harness_expect "the bar's message" "$(state_messages | tail -n1 | cut -d' ' -f2-)" \
+  "_NET_WM_STATE 32 1 _NET_WM_STATE_ABOVE _NET_WM_STATE_STICKY 1 0"
+harness_expect "the bar's window" "$(( $(state_messages | tail -n1 | cut -d' ' -f1) ))" "$bar"
 [ "$longer" != "$bar" ] || harness_fail "the two titles found one window"
 # Two windows of one title at one level: the last listed gets it.
 first="$(window Twin)"
@@ -90,7 +92,7 @@ second="$(window Twin)"
 last="$(xdotool search --name '^Twin$' | tail -n1)"
 harness_expect "twins" "$("$probe" keep-on-top Twin)" true
 harness_until messages_at_least 2 || harness_fail "no second message"
-harness_expect "the last twin" "$(( $(sent_to | tail -n1) ))" "$(( last ))"
+harness_expect "the last twin" "$(( $(state_messages | tail -n1 | cut -d' ' -f1) ))" "$(( last ))"
 harness_expect "no such window" "$("$probe" keep-on-top "Nobody")" false
 
 # The pointer at the screen's middle, held down for a second and a half: one click there.

@@ -162,17 +162,22 @@ void account_rows(Box& body, Brevel& v, ui::Ctx<Brevel>& cx) {
         panel.child(std::move(buttons));
     } else if (key) {
         Box row = div().row().gap(px(8)).items(ui::Align::Center);
-        row.child(tagged_line("post-ai-saved",
-                              "Your " + name + " key: " + masked_key_text(*key) +
-                                  " (kept in this computer's keychain)",
-                              12.5f, palette::text_bright));
+        // The long line wraps in what is left; the two buttons keep their one line.
+        Box saved = tagged_line("post-ai-saved",
+                                "Your " + name + " key: " + masked_key_text(*key) +
+                                    " (kept in this computer's keychain)",
+                                12.5f, palette::text_bright);
+        saved.flex1().min_w(px(0));
+        row.child(std::move(saved));
         Box change = button("post-ai-change", std::nullopt, "Change");
+        change.shrink(0).nowrap();
         on_click(change, cx, [](Brevel& b, ui::Window& w, ui::Ctx<Brevel>& lcx) {
             b.posts.account.key.key_input = make_key_input(lcx.app(), "Paste the new key");
             w.focus(b.posts.account.key.key_input.read().focus_handle);
         });
         row.child(std::move(change));
         Box forget = button("post-ai-forget", std::nullopt, "Remove");
+        forget.shrink(0).nowrap();
         on_click(forget, cx,
                  [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) { b.forget_ai_key(lcx); });
         row.child(std::move(forget));

@@ -222,6 +222,28 @@ TEST(WriterRunner, TheRealWriterAnswersFiveRequestsInOrder) {
     EXPECT_EQ(writing, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
 }
 
+// A transcript longer than the model's room: penwright's own sentence is the run's message,
+// and the posts already written stay.
+TEST(WriterRunner, TheRealWriterSaysWhenATranscriptIsLongerThanItsRoom) {
+    TempDir dir;
+    const fs::path bin = fs::path(TAVELIN_BINARY_DIR) / "bin";
+    const fs::path model = dir.path() / "tiny.gguf";
+    const std::string make = "'" + (bin / "tavelin_tiny_writer").string() + "' '" + model.string() +
+                             "' --parrot 'Go fast' 2>/dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    const std::vector<std::string> source(1500, "filming");
+    std::vector<WriterItem> batch = items(1);
+    batch.push_back({1, build_post_request(1, 0, post_source_excerpt(source), 2)});
+    WriterSlot slot;
+    PostsResults results;
+    auto done = run_writer_for_posts(bin / "penwright", model, batch, slot, results,
+                                     [](PostsMessage) { return true; });
+    ASSERT_FALSE(done);
+    EXPECT_TRUE(done.error().message.starts_with("the request is too long ("))
+        << done.error().message;
+    EXPECT_EQ(results.texts.at(0), "Go fast");
+}
+
 TEST(WriterModels, ChipsAndTheDownload) {
     TempDir dir;
     ::setenv("BREVEL_MODEL_DIR", dir.path().c_str(), 1);

@@ -7,6 +7,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include "capture/encode_queue.h"
 #include "capture/thread_recording.h"
 #include "capture/video_file_writer.h"
 #include "ffmpeg_input.h"
@@ -35,6 +36,9 @@ std::optional<std::string> encode_camera_frames(const std::filesystem::path& pat
                                                 OpenedCamera& camera, PreviewSlot& slot) {
     auto writer = capture::VideoFileWriter::open(path, width, height);
     if (!writer) return writer.error();
+    auto encoding = capture::EncodeQueue::start(std::move(*writer), "camera-encoder");
+    if (!encoding) return encoding.error();
+    capture::EncodeQueue& queue = **encoding;
     const auto started_at = RecordingClock::now();
     started = true;
     report.send(StartReport{true, started_at, false, {}});
@@ -64,13 +68,13 @@ std::optional<std::string> encode_camera_frames(const std::filesystem::path& pat
                 }
                 const double seconds =
                     std::chrono::duration<double>(RecordingClock::now() - started_at).count();
-                if (auto pts = slots.take(seconds)) error = writer->encode(picture.get(), *pts);
+                if (auto pts = slots.take(seconds)) error = queue.push(picture.get(), *pts);
                 av_frame_unref(picture.get());
             }
         }
         av_packet_unref(packet.get());
     }
-    auto flushed = writer->finish();
+    auto flushed = queue.finish();
     return error ? error : flushed;
 }
 

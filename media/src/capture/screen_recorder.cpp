@@ -1,14 +1,17 @@
-// The whole X11 screen into an H.264 MP4 on the "screen-recorder" thread, through FFmpeg's
-// x11grab opened here and nowhere else: no project path ever reaches this input.
+// The whole X11 screen into an H.264 MP4: the "screen-recorder" thread grabs through FFmpeg's
+// x11grab, opened here and nowhere else (no project path ever reaches this input), and the
+// "screen-encoder" thread converts and encodes.
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
 extern "C" {
 #include <libavdevice/avdevice.h>
+#include <libavutil/time.h>
 }
 
 #include "capture/display_check.h"
+#include "capture/encode_queue.h"
 #include "capture/thread_recording.h"
 #include "capture/video_file_writer.h"
 #include "tavelin/core/json/writer.h"
@@ -29,6 +32,21 @@ std::string display_address() {
     const char* d = std::getenv("DISPLAY");
     if (!d || !core::json::is_valid_utf8(d)) return ":0.0";
     return d;
+}
+
+// x11grab stamps a picture with the moment it asked the server for it, on FFmpeg's monotonic
+// clock. The slot follows that moment rather than the picture's arrival, so the server's copy of
+// a large screen on a busy machine doesn't push a picture into the next slot and drop the one
+// after. A stamp that is missing or more than a second from the arrival is not trusted.
+double picture_seconds(const AVFrame* picture, AVRational time_base, std::int64_t started_us,
+                       RecordingClock::time_point started) {
+    const double arrived = std::chrono::duration<double>(RecordingClock::now() - started).count();
+    const std::int64_t pts = picture->best_effort_timestamp != AV_NOPTS_VALUE
+                                 ? picture->best_effort_timestamp
+                                 : picture->pts;
+    if (pts == AV_NOPTS_VALUE || time_base.num <= 0 || time_base.den <= 0) return arrived;
+    const double stamped = (av_rescale_q(pts, time_base, AV_TIME_BASE_Q) - started_us) / 1e6;
+    return std::abs(stamped - arrived) <= 1.0 ? stamped : arrived;
 }
 
 struct InputClose {
@@ -70,8 +88,13 @@ std::optional<std::string> record_screen(const std::filesystem::path& path,
     if (!picture) return failed(ffmpeg_text(AVERROR(ENOMEM)));
     auto writer = capture::VideoFileWriter::open(path, width, height);
     if (!writer) return failed(writer.error());
+    auto encoding = capture::EncodeQueue::start(std::move(*writer), "screen-encoder");
+    if (!encoding) return failed(encoding.error());
+    capture::EncodeQueue& queue = **encoding;
 
     const auto started = RecordingClock::now();
+    const std::int64_t started_us = av_gettime_relative();
+    const AVRational time_base = input->streams[stream]->time_base;
     report.send(StartReport{true, started, false, {}});
     report.reset();
 
@@ -98,14 +121,14 @@ std::optional<std::string> record_screen(const std::filesystem::path& path,
             avcodec_send_packet(decoder->get(), packet.get()) >= 0) {
             while (!error && avcodec_receive_frame(decoder->get(), picture.get()) >= 0) {
                 const double seconds =
-                    std::chrono::duration<double>(RecordingClock::now() - started).count();
-                if (auto pts = slots.take(seconds)) error = writer->encode(picture.get(), *pts);
+                    picture_seconds(picture.get(), time_base, started_us, started);
+                if (auto pts = slots.take(seconds)) error = queue.push(picture.get(), *pts);
                 av_frame_unref(picture.get());
             }
         }
         av_packet_unref(packet.get());
     }
-    auto flushed = writer->finish();
+    auto flushed = queue.finish();
     return error ? error : flushed;
 }
 
