@@ -144,6 +144,31 @@ Box volume_keyframe_button(const core::Clip& clip, double playhead, ui::Ctx<Brev
     return b;
 }
 
+Box keyframe_jump_button(std::string property, const std::string& id, std::string_view glyph,
+                         bool enabled, std::uint8_t direction, ui::Ctx<Brevel>& cx) {
+    Box b = tagged_div(ui::ElementId(id));
+    b.w(px(11))
+        .h(px(18))
+        .shrink(0)
+        .row()
+        .items(ui::Align::Center)
+        .justify(ui::Justify::Center)
+        .text_size(13)
+        .line_height(ui::line_px(14))
+        .text_color(rgb(enabled ? palette::text_muted : palette::text_dim));
+    b.child(ui::text(std::string(glyph)));
+    attach_tip(b, key_label(direction ? "Jump to the next keyframe of this setting"
+                                      : "Jump to the previous keyframe of this setting"));
+    if (enabled) {
+        b.cursor(ui::Cursor::PointingHand);
+        hover_text_bright(b);
+        b.on_click(on_click_notify(cx, [property = std::move(property), direction](Brevel& v) {
+            v.jump_to_neighbour_keyframe(property, direction);
+        }));
+    }
+    return b;
+}
+
 namespace {
 
 Box wrapped(std::vector<Box> row) {
