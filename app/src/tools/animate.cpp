@@ -40,7 +40,9 @@ void change_at_playhead(Brevel& v, F change) {
 // The look the keyframe toggle and the volume keyframe button share.
 Box key_toggle(const char* id, bool keyed, std::string text, std::string_view tip) {
     Box b = tagged_div(ui::ElementId(id));
+    // Its words stay on one line.
     b.row()
+        .shrink(0)
         .items(ui::Align::Center)
         .gap(rem(0.375f))
         .py(px(5))
@@ -218,7 +220,8 @@ Box animate_section(const core::Clip& clip, double playhead, ui::Ctx<Brevel>& cx
     Box section = div();
     section.col().gap(rem(0.5f));
     Box keys = div();
-    keys.row().items(ui::Align::Center).gap(rem(0.25f));
+    // In a narrow column the count goes to the next line whole.
+    keys.row().wrap().items(ui::Align::Center).gap(rem(0.25f));
     Box toggle = key_toggle(
         "keyframe-toggle", keyed, keyed ? "Remove keyframe" : "Add keyframe",
         "Keyframe: remember this position, zoom, rotation and opacity at the playhead. With two "
@@ -232,6 +235,7 @@ Box animate_section(const core::Clip& clip, double playhead, ui::Ctx<Brevel>& cx
         keys.child(std::move(jump));
     }
     keys.child(div()
+                   .shrink(0)
                    .text_size(11.5f)
                    .text_color(rgb(palette::text_dim))
                    .child(ui::text(keyframe_count_text(clip))));
