@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The inspector of the sample project in Advanced mode with a real pointer: which tabs each
 # clip offers, the Video tab's rows in order, four sliders dragged at computed points (the
-# saved clip takes the value under the pointer, one undo step a drag), a lone In mark that the
-# export dialog offers as a range and alt+x clears, and no inspector in Simple mode.
+# saved clip takes the value under the pointer, one undo step a drag), Fill, a Transition in
+# chip and a keyframe diamond clicked, a lone In mark that the export dialog offers as a range
+# and alt+x clears, and no inspector in Simple mode. TAVELIN_SHOT_DIR, when set, keeps the
+# screenshots of the Video tab.
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 harness_need xdotool ffmpeg
@@ -60,10 +62,30 @@ harness_wait_state selection "$second"
 harness_poll map '"slider-zoom" in m["items"]' >/dev/null || harness_fail "no Video tab rows"
 [ "$(ids "sorted(k for k in m['items'] if k.startswith('tab-'))")" = \
   "['tab-audio', 'tab-colour', 'tab-speed', 'tab-video']" ] || harness_fail "the video's tabs"
-order="slider-x slider-y slider-zoom slider-rotation slider-opacity slider-crop-left \
-slider-crop-right slider-crop-top slider-crop-bottom key-graph"
-[ "$(ids "all(m['items'][a][1] < m['items'][b][1] for a, b in zip('$order'.split(), '$order'.split()[1:]))")" = True ] ||
+# In order down the column, by their whole boxes: the lower ones lie past the panel's end.
+order="insp-fit slider-x slider-y slider-zoom slider-rotation slider-opacity keyframe-toggle \
+animate-none insp-transition-none slider-crop-left slider-crop-right slider-crop-top \
+slider-crop-bottom key-graph"
+[ "$(ids "all(m['items'][a][5] < m['items'][b][5] for a, b in zip('$order'.split(), '$order'.split()[1:]))")" = True ] ||
   harness_fail "the Video tab's rows are out of order"
+[ "$(ids "m['items']['insp-fill'][5] == m['items']['insp-fit'][5]")" = True ] ||
+  harness_fail "Fit and Fill are not side by side"
+
+# Turns the wheel over the inspector until the element stands wholly inside the panel (whose
+# frame the scrollbar's lane gives: the scrolled column moves).
+reveal() {  # ID
+  local where y
+  for _ in $(seq 1 60); do
+    where="$(ids "(lambda b, p: 'in' if b[7] > 0 and b[3] == b[7] and b[1] >= p[1] and b[1] + b[3] <= p[1] + p[3] else ('down' if b[5] + b[7] > p[1] + p[3] else 'up'))(m['items']['$1'], m['items']['inspector-scrollbar'])")"
+    [ "$where" = in ] && return 0
+    y="$(ids "m['items']['$1'][5]")"
+    read -r px py <<<"$(harness_point_of inspector 0.5 0.5)"
+    xdotool mousemove --window "$wid" --sync "$px" "$py" click "$([ "$where" = down ] && echo 5 || echo 4)"
+    harness_poll map 'm["items"][a[0]][5] != float(a[1])' "" "$1" "$y" >/dev/null ||
+      harness_fail "the inspector does not scroll toward \"$1\""
+  done
+  harness_fail "\"$1\" never came into view"
+}
 
 # A press at fraction F0 of the track, moves to F1 and F2, the release there; the saved clip's
 # value is the range's at the last point.
@@ -112,20 +134,48 @@ steps=0
 for entry in "slider-zoom transform.scale 0.25 4 -" "slider-rotation transform.rotation -180 180 turn" \
   "slider-opacity transform.opacity 0 1 -" "slider-crop-left crop.left 0 0.45 -"; do
   read -r id field low high snap <<<"$entry"
+  reveal "$id"
   x="$(drag "$id" 0.2 0.45 0.6)"
   steps=$((steps + 1))
   harness_wait_expr "s['undo'] == $undo0 + $steps"
   check "$id" "$x" "$field" "$low" "$high" "$snap"
 done
 
-# The Video tab of a clip with keyframes, for the eye.
-if [ -n "${TAVELIN_SHOT_DIR:-}" ]; then
-  read -r gx gy <<<"$(harness_point_of key-graph 0.3 0.4)"
-  xdotool mousemove --window "$wid" --sync "$gx" "$gy" click 1
-  harness_wait_expr "s['undo'] == $undo0 + $steps + 1"
-  ffmpeg -loglevel error -y -f x11grab -window_id "$wid" -i "$DISPLAY" -frames:v 1 \
-    "$TAVELIN_SHOT_DIR/inspector-$(date +%s).png"
-fi
+# Fill, a Transition in chip and a keyframe diamond through the pointer, one step each.
+press() {  # ID
+  reveal "$1"
+  harness_click "$1"
+  steps=$((steps + 1))
+  harness_wait_expr "s['undo'] == $undo0 + $steps"
+}
+press insp-fill
+[ "$(clip_of "c['$second'].get('fillsFrame') is True and c['$second']['transform']['scale'] > 1.01")" = True ] ||
+  harness_fail "Fill did not make the clip cover the frame: $(clip_of "c['$second']['transform']")"
+press insp-transition-slide
+[ "$(clip_of "c['$second'].get('transitionIn')")" = "{'kind': 'slide', 'duration': 0.5}" ] ||
+  harness_fail "the slide chip stored $(clip_of "c['$second'].get('transitionIn')")"
+press insp-transition-len-1
+[ "$(clip_of "c['$second']['transitionIn']['duration']")" = 1.0 ] || harness_fail "the length chip"
+press key-scale
+[ "$(clip_of "len(c['$second'].get('keyframes', {}).get('scale', []))")" = 1 ] ||
+  harness_fail "the Size diamond set no keyframe: $(clip_of "c['$second'].get('keyframes')")"
+# A second Size keyframe through the key graph gives its curve and points something to show.
+reveal key-graph
+read -r gx gy <<<"$(harness_point_of key-graph 0.8 0.3)"
+xdotool mousemove --window "$wid" --sync "$gx" "$gy" click 1
+steps=$((steps + 1))
+harness_wait_expr "s['undo'] == $undo0 + $steps"
+
+# The Video tab of a clip with keyframes, for the eye: the Animate chips and the diamonds,
+# then the key graph's curve.
+shots="${TAVELIN_SHOT_DIR:-$HARNESS_TMP}"
+mkdir -p "$shots"
+reveal key-scale
+ffmpeg -loglevel error -y -f x11grab -window_id "$wid" -i "$DISPLAY" -frames:v 1 \
+  "$shots/inspector-animate-$(date +%s).png"
+reveal key-graph
+ffmpeg -loglevel error -y -f x11grab -window_id "$wid" -i "$DISPLAY" -frames:v 1 \
+  "$shots/inspector-graph-$(date +%s).png"
 
 # Simple mode has no inspector.
 harness_click mode-simple

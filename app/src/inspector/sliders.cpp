@@ -5,10 +5,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "brevel/click_notify.h"
 #include "brevel/clip_records.h"
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
+#include "shell/tooltips.h"
 #include "tavelin/core/motion/keyframe_curve.h"
+#include "tools/tool_panel.h"
 #include "ui/measuring_canvas.h"
 
 namespace tavelin::app {
@@ -91,6 +94,50 @@ const char* transform_property(InspectorSlider s) {
         default:
             return nullptr;
     }
+}
+
+// The keyframe controls of a row: the transform settings and volume of a media clip.
+const char* keyed_property(InspectorSlider s, const core::Clip& clip) {
+    if (!clip.as<core::MediaClip>()) return nullptr;
+    return s == S::Volume ? "volume" : transform_property(s);
+}
+
+// The diamond that adds or removes the setting's keyframe at the playhead, and the jumps to
+// its neighbours while it has any.
+Box keyframe_controls(const char* property, const core::Clip& clip, double playhead,
+                      ui::Ctx<Brevel>& cx) {
+    const double tk = std::clamp(playhead - clip.start(), 0.0, std::max(clip.duration(), 0.0));
+    const bool keyed = clip.has_keyframe_at(property, tk);
+    Box controls = div();
+    controls.row().items(ui::Align::Center).h(px(18)).shrink(0);
+    Box diamond = tagged_div(ui::ElementId(std::string("key-") + property));
+    diamond.w(px(16))
+        .h(px(18))
+        .row()
+        .items(ui::Align::Center)
+        .justify(ui::Justify::Center)
+        .text_size(13)
+        .line_height(ui::line_px(14))
+        .cursor(ui::Cursor::PointingHand)
+        .text_color(rgb(keyed ? palette::accent_light : palette::text_dim));
+    hover_text_accent(diamond);
+    diamond.child(ui::text(keyed ? "\u25C6" : "\u25C7"));
+    attach_tip(diamond, key_label(keyed ? "Remove this setting's keyframe at the playhead"
+                                        : "Add a keyframe: remember this setting at the playhead. "
+                                          "With two or more, it changes smoothly between them."));
+    diamond.on_click(on_click_notify(
+        cx, [p = std::string(property)](Brevel& v) { v.toggle_property_keyframe(p); }));
+    controls.child(std::move(diamond));
+    if (clip.has_keyframes(property)) {
+        const std::string name = property;
+        controls.child(
+            keyframe_jump_button(name, "key-prev-" + name, "\u2039",
+                                 clip.adjacent_keyframe_time(name, false, tk).has_value(), 0, cx));
+        controls.child(keyframe_jump_button(name, "key-next-" + name, "\u203A",
+                                            clip.adjacent_keyframe_time(name, true, tk).has_value(),
+                                            1, cx));
+    }
+    return controls;
 }
 
 const core::Transform* text_transform(const core::Clip& clip) {
@@ -356,12 +403,14 @@ ui::Box slider_row(Brevel& view, InspectorSlider slider, const core::Clip& clip,
 
     Box row = div();
     row.row().items(ui::Align::Center).gap(rem(0.5f)).text_size(12.5f);
+    const char* property = keyed_property(slider, clip);
     Box label = div();
-    label.w(px(86))
+    label.w(px(property ? 70 : 86))
         .shrink(0)
         .text_color(rgb(palette::text_muted))
         .child(ui::text(slider_label(slider)));
     row.child(std::move(label));
+    if (property) row.child(keyframe_controls(property, clip, view.playhead, cx));
 
     const char* id = slider_element_id(slider);
     Box track = tagged_div(id);

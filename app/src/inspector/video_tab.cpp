@@ -1,18 +1,53 @@
-// The Video tab: how the picture sits in the frame, its crop, and its keyframe graph.
+// The Video tab: how the picture sits in the frame, where it is, how it blends, moves and
+// enters, its crop, and its keyframe graph.
+#include <cmath>
+
+#include "brevel/click_notify.h"
 #include "inspector/inspector.h"
 #include "inspector/key_graph.h"
 #include "inspector/sliders.h"
 #include "tavelin/core/edit/framing.h"
+#include "tavelin/core/project/clip_fit.h"
+#include "tools/tool_panel.h"
 
 namespace tavelin::app {
+
+namespace {
+
+// Fit shows the whole picture, Fill covers the frame; read from the stored scale, not the
+// keyframed one.
+void fit_and_fill(ui::Box& column, const core::Project& project, const core::MediaClip& m,
+                  ui::Ctx<Brevel>& cx) {
+    const double scale = m.transform.scale;
+    const bool fit = std::abs(scale - 1.0) < 0.001;
+    const bool fill = !fit && std::abs(scale - core::clip_fill_scale(project, m)) < 0.001;
+    column.child(section_label("Fit & Fill"));
+    ui::Box row = ui::div();
+    row.row().gap(ui::rem(0.5f));
+    ui::Box fit_chip = choice_chip("insp-fit", "Fit", fit);
+    fit_chip.on_click(on_click_notify(cx, [](Brevel& v) { v.set_clip_framing(false); }));
+    row.child(std::move(fit_chip));
+    ui::Box fill_chip = choice_chip("insp-fill", "Fill", fill);
+    fill_chip.on_click(on_click_notify(cx, [](Brevel& v) { v.set_clip_framing(true); }));
+    row.child(std::move(fill_chip));
+    column.child(std::move(row));
+}
+
+}  // namespace
 
 void append_video_tab(Brevel& view, ui::Box& column, const core::Clip& clip, ui::Ctx<Brevel>& cx) {
     const auto* m = clip.as<core::MediaClip>();
     // An effect clip's tab holds its Effects section alone.
     if (!m || m->asset_id == core::kAdjustmentAssetId) return;
     using S = InspectorSlider;
+    // Slow zoom, Mask & blur, Effects, Steady & follow and Fill a tall frame join in their
+    // places with their own tools.
+    fit_and_fill(column, view.project, *m, cx);
     for (S s : {S::X, S::Y, S::Scale, S::Rotation, S::Opacity})
         column.child(slider_row(view, s, clip, cx));
+    if (view.project.has_video_track_below(clip.id())) blend_row(column, clip, cx);
+    column.child(animate_section(clip, view.playhead, cx));
+    transition_in_row(column, clip, cx);
     column.child(section_label("Crop"));
     for (S s : {S::CropLeft, S::CropRight, S::CropTop, S::CropBottom})
         column.child(slider_row(view, s, clip, cx));

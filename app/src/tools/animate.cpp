@@ -40,7 +40,9 @@ void change_at_playhead(Brevel& v, F change) {
 // The look the keyframe toggle and the volume keyframe button share.
 Box key_toggle(const char* id, bool keyed, std::string text, std::string_view tip) {
     Box b = tagged_div(ui::ElementId(id));
+    // Its words stay on one line.
     b.row()
+        .shrink(0)
         .items(ui::Align::Center)
         .gap(rem(0.375f))
         .py(px(5))
@@ -144,6 +146,31 @@ Box volume_keyframe_button(const core::Clip& clip, double playhead, ui::Ctx<Brev
     return b;
 }
 
+Box keyframe_jump_button(std::string property, const std::string& id, std::string_view glyph,
+                         bool enabled, std::uint8_t direction, ui::Ctx<Brevel>& cx) {
+    Box b = tagged_div(ui::ElementId(id));
+    b.w(px(11))
+        .h(px(18))
+        .shrink(0)
+        .row()
+        .items(ui::Align::Center)
+        .justify(ui::Justify::Center)
+        .text_size(13)
+        .line_height(ui::line_px(14))
+        .text_color(rgb(enabled ? palette::text_muted : palette::text_dim));
+    b.child(ui::text(std::string(glyph)));
+    attach_tip(b, key_label(direction ? "Jump to the next keyframe of this setting"
+                                      : "Jump to the previous keyframe of this setting"));
+    if (enabled) {
+        b.cursor(ui::Cursor::PointingHand);
+        hover_text_bright(b);
+        b.on_click(on_click_notify(cx, [property = std::move(property), direction](Brevel& v) {
+            v.jump_to_neighbour_keyframe(property, direction);
+        }));
+    }
+    return b;
+}
+
 namespace {
 
 Box wrapped(std::vector<Box> row) {
@@ -193,7 +220,8 @@ Box animate_section(const core::Clip& clip, double playhead, ui::Ctx<Brevel>& cx
     Box section = div();
     section.col().gap(rem(0.5f));
     Box keys = div();
-    keys.row().items(ui::Align::Center).gap(rem(0.25f));
+    // In a narrow column the count goes to the next line whole.
+    keys.row().wrap().items(ui::Align::Center).gap(rem(0.25f));
     Box toggle = key_toggle(
         "keyframe-toggle", keyed, keyed ? "Remove keyframe" : "Add keyframe",
         "Keyframe: remember this position, zoom, rotation and opacity at the playhead. With two "
@@ -207,6 +235,7 @@ Box animate_section(const core::Clip& clip, double playhead, ui::Ctx<Brevel>& cx
         keys.child(std::move(jump));
     }
     keys.child(div()
+                   .shrink(0)
                    .text_size(11.5f)
                    .text_color(rgb(palette::text_dim))
                    .child(ui::text(keyframe_count_text(clip))));

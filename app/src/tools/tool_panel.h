@@ -3,9 +3,12 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "brevel/brevel.h"
+#include "tavelin/core/records/transition.h"
 #include "ui/ui.h"
 
 namespace tavelin::app {
@@ -39,6 +42,19 @@ void add_animate_section(ui::Box& panel, Brevel& view, const ToolClip& clip, boo
 // The kind chips' label and id of a transition kind (0 to 27).
 const char* transition_label(std::uint8_t kind);
 std::string transition_chip_id(std::uint8_t kind);
+// The lengths a transition is offered at, in seconds, and their text ("0.25", "1").
+std::span<const double> transition_lengths();
+std::string transition_length_text(double seconds);
+// The four ways a moving transition goes, with the name its chip ids end in and the label.
+struct TransitionDirectionChoice {
+    core::Direction direction;
+    const char* name;
+    const char* label;
+};
+std::span<const TransitionDirectionChoice> transition_directions();
+// The stored direction, else the side the picture moves toward without one: right for Wipe
+// and Blinds, left for every other kind.
+core::Direction shown_transition_direction(const core::TransitionIn& transition);
 // The fade to black a clip carries: "fadeToBlack" kept within 0 and its length.
 double fade_to_black_of(const core::MediaClip& clip);
 
@@ -54,6 +70,10 @@ std::string keyframe_count_text(const core::Clip& clip);
 // The inspector's Animate section: the keyframe toggle, the jumps, the count and every
 // entrance and exit preset.
 ui::Box animate_section(const core::Clip& clip, double playhead, ui::Ctx<Brevel>& cx);
+// A slider row's "‹" (direction 0) or "›" (1): the property's previous or next keyframe; a
+// disabled one is grey and takes no click.
+ui::Box keyframe_jump_button(std::string property, const std::string& id, std::string_view glyph,
+                             bool enabled, std::uint8_t direction, ui::Ctx<Brevel>& cx);
 // "volume-key": the volume keyframe at the playhead, and its words.
 std::string volume_key_text(const core::Clip& clip, double playhead);
 ui::Box volume_keyframe_button(const core::Clip& clip, double playhead, ui::Ctx<Brevel>& cx);

@@ -32,31 +32,34 @@ bool compact_kind(std::uint8_t k) {
 
 constexpr double kLengths[] = {0.25, 0.5, 1, 1.5, 2};
 
-struct DirectionChip {
-    Direction direction;
-    const char* name;
-    const char* label;
-};
-constexpr DirectionChip kDirections[] = {{Direction::Left, "left", "\u2190 Left"},
-                                         {Direction::Right, "right", "\u2192 Right"},
-                                         {Direction::Up, "up", "\u2191 Up"},
-                                         {Direction::Down, "down", "\u2193 Down"}};
+constexpr TransitionDirectionChoice kDirections[] = {{Direction::Left, "left", "\u2190 Left"},
+                                                     {Direction::Right, "right", "\u2192 Right"},
+                                                     {Direction::Up, "up", "\u2191 Up"},
+                                                     {Direction::Down, "down", "\u2193 Down"}};
 
-// The side the renderer moves toward when none is stored.
-Direction shown_direction(const core::TransitionIn& t) {
+}  // namespace
+
+std::span<const double> transition_lengths() {
+    return kLengths;
+}
+
+std::span<const TransitionDirectionChoice> transition_directions() {
+    return kDirections;
+}
+
+Direction shown_transition_direction(const core::TransitionIn& t) {
     if (t.direction) return *t.direction;
+    // The side the renderer moves toward when none is stored.
     return t.kind == TransitionKind::Wipe || t.kind == TransitionKind::Blinds ? Direction::Right
                                                                               : Direction::Left;
 }
 
-std::string plain_decimal(double v) {
-    std::string s = std::to_string(v);
+std::string transition_length_text(double seconds) {
+    std::string s = std::to_string(seconds);
     s.erase(s.find_last_not_of('0') + 1);
     if (!s.empty() && s.back() == '.') s.pop_back();
     return s;
 }
-
-}  // namespace
 
 const char* transition_label(std::uint8_t kind) {
     return kind < kKinds ? kLabels[kind] : "";
@@ -183,8 +186,8 @@ void add_transition_section(ui::Box& panel, Brevel& view, const ToolClip& tool, 
         panel.child(tool_divider());
         ui::Box row = ui::div();
         row.row().wrap().gap(ui::px(6));
-        const Direction shown = shown_direction(current);
-        for (const DirectionChip& d : kDirections) {
+        const Direction shown = shown_transition_direction(current);
+        for (const TransitionDirectionChoice& d : kDirections) {
             ui::Box c =
                 tool_chip(std::string("transition-") + d.name, d.label, d.direction == shown);
             attach_tip(c, key_label("Which way it moves across the picture."));
@@ -200,8 +203,8 @@ void add_transition_section(ui::Box& panel, Brevel& view, const ToolClip& tool, 
         ui::Box row = ui::div();
         row.row().wrap().gap(ui::px(6));
         for (double l : kLengths) {
-            ui::Box c = tool_chip("transition-len-" + plain_decimal(l), plain_decimal(l) + "s",
-                                  std::abs(length - l) < 1e-6);
+            ui::Box c = tool_chip("transition-len-" + transition_length_text(l),
+                                  transition_length_text(l) + "s", std::abs(length - l) < 1e-6);
             c.on_click(on_click_notify(
                 cx, [kind = current.kind, l](Brevel& v) { v.set_transition_in(kind, false, l); }));
             row.child(std::move(c));
