@@ -7,7 +7,7 @@
 // seconds are the steadier figure there. export_bench [ROUNDS], or export_bench --projects DIR to
 // write the project files (plain.json, dressed.json, and the caption case's bare.json and
 // captioned.json) for timing by hand. Last, the plain cut packed into a compound clip two levels
-// deep, against the same cut unpacked.
+// deep, against the same cut unpacked; export_bench --compound [ROUNDS] runs that case alone.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -160,7 +160,11 @@ std::string packed_json(const std::string& plain) {
 
 int main(int argc, char** argv) {
     const bool projects_only = argc > 2 && std::string(argv[1]) == "--projects";
-    const int rounds = argc > 1 && !projects_only ? std::max(1, std::atoi(argv[1])) : 3;
+    // --compound [ROUNDS]: the compound case alone, ours unpacked against ours packed.
+    const bool compound_only = argc > 1 && std::string(argv[1]) == "--compound";
+    const char* rounds_arg = compound_only ? (argc > 2 ? argv[2] : nullptr)
+                                           : (argc > 1 && !projects_only ? argv[1] : nullptr);
+    const int rounds = rounds_arg ? std::max(1, std::atoi(rounds_arg)) : 3;
     const fs::path self = fs::canonical("/proc/self/exe");
     const std::string ours = (self.parent_path() / "export_project").string();
     const std::string src = make_once(cache_path("export-src-60s.mp4"),
@@ -281,8 +285,9 @@ int main(int argc, char** argv) {
     for (int r = 0; r < rounds; ++r)
         for (Peer* p : [&] {
                  std::vector<Peer*> all;
-                 for (auto& q : peers) all.push_back(&q);
-                 all.push_back(&look);
+                 for (auto& q : peers)
+                     if (!compound_only || &q == &peers[0]) all.push_back(&q);
+                 if (!compound_only) all.push_back(&look);
                  all.push_back(&compound);
                  return all;
              }()) {
@@ -298,6 +303,20 @@ int main(int argc, char** argv) {
     };
     std::printf("54 s cut of a 60 s 1080p30 source, medians of %d, %u processors, all at nice 10\n",
                 rounds, cores);
+    if (compound_only) {
+        row(peers[0]);
+        row(compound);
+        std::printf("ours in a compound / ours unpacked = %.2f wall, %.2f cpu (target <= 1.05)\n",
+                    median(compound.wall) / median(peers[0].wall),
+                    median(compound.cpu) / median(peers[0].cpu));
+        for (const Peer* p : {&peers[0], &compound}) {
+            std::printf("%s rounds:", p->name.c_str());
+            for (std::size_t i = 0; i < p->wall.size(); ++i)
+                std::printf(" %.1f/%.1f", p->wall[i], p->cpu[i]);
+            std::printf(" (wall/cpu s)\n");
+        }
+        return 0;
+    }
     for (const auto& p : peers) row(p);
     row(look);
     row(compound);

@@ -170,5 +170,20 @@ TEST(ExportDamaged, AStopEndsAnExportWhoseSoundSourceNeverAnswers) {
     EXPECT_TRUE(names_in(out.path()).empty());
 }
 
+TEST(ExportDamaged, AStopEndsASoundOnlyExportWhoseSourceNeverAnswers) {
+    TempDir media, out;
+    StalledSource stalled(media / "share.m4a");
+    ASSERT_TRUE(stalled.ok());
+    ExportSettings s =
+        settings_for(out / "sound.m4a", stalled.path().string(), stalled.path().string());
+    s.layers.clear();
+    s.sound_only = true;
+    auto run = stop_while_stalled(s, stalled);
+    EXPECT_TRUE(run.reader_seen);
+    ASSERT_FALSE(run.result);
+    EXPECT_EQ(run.result.error(), AVERROR_EXIT);
+    EXPECT_TRUE(names_in(out.path()).empty());
+}
+
 }  // namespace
 }  // namespace tavelin::media

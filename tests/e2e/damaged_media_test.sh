@@ -6,7 +6,7 @@
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/editor_args.sh"
-harness_need python3 ffmpeg xdotool inotifywait
+harness_need python3 ffmpeg ffprobe xdotool inotifywait
 
 media="$HARNESS_TMP/media"
 mkdir -p "$media"
@@ -31,17 +31,35 @@ json.dump(p, open(path, "w"))
 PY
 }
 
-# A clip kept under "k1": it opens, stays up over its picture and is keyed "k1" with "id" "k1".
-project "$media/keyed.tavelin" "$media/red.mp4" k1
-harness_xvfb
+# A clip kept under "k1": the editor's own save of the red clip's project, its clip moved to
+# member "k1" with its "id" left as it was. It opens, stays up over its picture, shows it and is
+# keyed "k1" with "id" "k1".
+project "$media/red.tavelin" "$media/red.mp4" clip000001
+editor_store_opened "$media/red.tavelin"
+python3 - "$EDITOR_STORED" "$media/keyed.tavelin" <<'PY'
+import json, sys
+p = json.load(open(sys.argv[1]))
+(key, clip), = p["clips"].items()
+assert clip["id"] == key == "clip000001", p["clips"]
+p["clips"] = {"k1": clip}
+json.dump(p, open(sys.argv[2], "w"))
+PY
 editor_start QT_QPA_PLATFORM=xcb -- "$media/keyed.tavelin"
 harness_wait_state screen Editor
 harness_wait_expr "s['mainClips'] == ['k1']"
+wid="$(harness_window)"
 # Each reply is a fresh frame drawn over the clip; a crash would end the answers.
 for _ in $(seq 20); do harness_state screen >/dev/null; sleep 0.5; done
 harness_expect "the screen after ten seconds" "$(harness_state screen)" Editor
 ids="$(harness_ask project | python3 -c "import json,sys; c=json.load(sys.stdin)['clips']; print(sorted((k, v['id']) for k, v in c.items()))")"
 harness_expect "the clips as kept" "$ids" "[('k1', 'k1')]"
+centre="$(editor_point preview 0.5 0.5)"
+red=no
+for _ in $(seq 100); do
+  colour="$(editor_colours_at "$wid" keyed-clip "$centre")"
+  editor_near "$colour" "255 0 0" && { red=yes; break; }
+done
+[ "$red" = yes ] || harness_fail "the preview does not show the keyed clip's red: $colour"
 harness_stop
 
 # The truncated file: played for three seconds it is opened a few times, not thirty a second.

@@ -103,3 +103,39 @@ for extra in sys.argv[4:]:
 json.dump(project, open(path, "w"))
 PY
 }
+
+# editor_colours_at WINDOW NAME X,Y...: the window grabbed as NAME.png (kept in
+# $TAVELIN_SHOT_DIR when that is set), then one "r g b" line for each point of it.
+editor_colours_at() {
+  local wid="$1" name="$2"
+  shift 2
+  local dir="${TAVELIN_SHOT_DIR:-$HARNESS_TMP}"
+  mkdir -p "$dir"
+  ffmpeg -loglevel error -y -f x11grab -window_id "$wid" -i "$DISPLAY" -frames:v 1 "$dir/$name.png"
+  ffmpeg -loglevel error -y -i "$dir/$name.png" -f rawvideo -pix_fmt rgb24 "$HARNESS_TMP/$name.rgb"
+  local width
+  width="$(ffprobe -v error -select_streams v:0 -show_entries stream=width -of csv=p=0 \
+    "$dir/$name.png")"
+  python3 - "$HARNESS_TMP/$name.rgb" "$width" "$@" <<'PY'
+import sys
+data, width = open(sys.argv[1], "rb").read(), int(sys.argv[2])
+for p in sys.argv[3:]:
+    x, y = map(int, p.split(","))
+    i = (y * width + x) * 3
+    print(*data[i:i + 3])
+PY
+}
+
+# editor_near "r g b" "R G B": whether the colours are within 24 of each other in every channel.
+editor_near() {
+  python3 - "$1" "$2" <<'PY'
+import sys
+a, b = [list(map(int, v.split())) for v in sys.argv[1:3]]
+sys.exit(0 if len(a) == 3 and all(abs(x - y) <= 24 for x, y in zip(a, b)) else 1)
+PY
+}
+
+# editor_point ID FX FY: "x,y" in the window of the point at fractions of a map item's box.
+editor_point() {
+  harness_point_of "$1" "$2" "$3" | tr ' ' ','
+}

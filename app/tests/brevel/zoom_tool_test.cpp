@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "brevel/stage.h"
+#include "shell/tooltips.h"
 #include "shown_window.h"
 #include "tavelin/media/cursor_track_file.h"
 
@@ -182,6 +183,64 @@ TEST(AutoZoom, TheFollowChipOfASelectedZoomNeedsClicksToFollow) {
     EXPECT_TRUE(s.has("zoom-delete"));
     EXPECT_FALSE(s.has("zoom-follow"));
     EXPECT_FALSE(s.has("auto-zoom-clicks"));
+}
+
+// The id of every box among the elements, with the text its tooltip shows (none without one).
+void collect_tips(const ui::Box& box, ui::Window& w, ui::App& app,
+                  std::map<std::string, std::optional<std::string>>& out) {
+    if (box.element_id()) {
+        std::optional<std::string> text;
+        if (const auto* i = box.interactivity(); i && i->tooltip) {
+            const ui::AnyView view = i->tooltip(w, app);
+            const auto cell = std::static_pointer_cast<ui::EntityCell<Tip>>(view.keep);
+            if (cell && cell->value.text) text = *cell->value.text;
+        }
+        out[box.element_id()->text()] = text;
+    }
+    for (const ui::AnyElement& kid : box.kids())
+        if (const auto* child = dynamic_cast<const ui::Box*>(kid.get()))
+            collect_tips(*child, w, app, out);
+}
+
+TEST(AutoZoom, EveryChipSaysWhatItDoes) {
+    test::Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
+    Brevel& b = s.f.b();
+    with_clicks(b, s.f.dir / "rec");
+    core::FocusZoom hand;
+    hand.id = "hand";
+    hand.start = 1.0;
+    hand.end = 2.5;
+    hand.w = hand.h = 0.5;
+    test::media(b.project, "c100").focus_zooms = std::vector<core::FocusZoom>{hand};
+    b.selected_focus_zoom = std::pair<std::string, std::string>{"c100", "hand"};
+    b.playhead = 1.5;
+    std::map<std::string, std::optional<std::string>> tips;
+    s.f.with([&](Brevel& v, ui::Ctx<Brevel>& cx) {
+        for (ui::Box& element : v.render_zoom_tool(cx)) collect_tips(element, *s.w, s.f.app, tips);
+    });
+    const std::map<std::string, std::optional<std::string>> want = {
+        {"zoom-here",
+         "Drag a box over what to zoom into: the picture eases in there at the playhead, holds "
+         "for 2 seconds, and eases back out."},
+        {"auto-zoom-clicks",
+         "Zoom in on each click of your screen recording. Running it again replaces the zooms it "
+         "made before; ones you made by hand stay."},
+        {"auto-zoom-follow",
+         "For Auto zoom: keep the zoom centred on the mouse while zoomed in, smoothly."},
+        {"zoom-less", "Zoom in less"},
+        {"zoom-more", "Zoom in more"},
+        {"zoom-redraw", "Drag a new box on the preview to aim this zoom somewhere else."},
+        {"zoom-gentle", "A slow, soft move"},
+        {"zoom-normal", "The usual in and out"},
+        {"zoom-snappy", "Quick and decisive"},
+        {"zoom-follow",
+         "While zoomed in, the view follows the mouse from your recording, smoothly."},
+        {"zoom-delete", std::nullopt},
+    };
+    for (const auto& [id, text] : want) {
+        ASSERT_TRUE(tips.contains(id)) << id;
+        EXPECT_EQ(tips.at(id), text) << id;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "edit_fixture.h"
 #include "tavelin/core/edit/compound.h"
 #include "tavelin/core/edit/framing.h"
@@ -217,6 +220,61 @@ TEST(Flatten, SevenLevelsShowTheOuterSixOnly) {
     EXPECT_TRUE(flat.clips.empty());
 }
 
+TEST(Flatten, EachOfTheOuterSixLevelsShowsItsOwnClipAtItsOwnTime) {
+    Project p = two_layers();
+    put(p, media("x", "main", 0, 1, "v"));
+    // Level k packs the level below with a clip "e{k}" just after it: e0 ends up seven
+    // compounds deep beside x, e6 one deep.
+    std::string id = "x";
+    for (int level = 0; level < 7; ++level) {
+        const std::string extra = "e" + std::to_string(level);
+        put(p, media(extra, "main", 1.0 + level, 1, "v"));
+        auto made = make_compound_clip(p, {id, extra});
+        ASSERT_TRUE(made) << made.error().message;
+        id = *made;
+    }
+    const Project flat = flattened_for_render(p);
+    EXPECT_FALSE(has_compound_clips(flat));
+    std::map<std::string, double> shown;
+    for (const auto& [key, c] : flat.clips) {
+        const std::string own = key.substr(key.rfind('/') + 1);
+        shown[own] = c.start();
+    }
+    EXPECT_EQ(shown, (std::map<std::string, double>{
+                         {"e1", 2}, {"e2", 3}, {"e3", 4}, {"e4", 5}, {"e5", 6}, {"e6", 7}}));
+}
+
+TEST(Flatten, AColourKeyReachesThePicturesOfTheCompoundAndNotItsSound) {
+    Project p = two_layers();
+    add_track(p, "words", TrackKind::Text);
+    put(p, media("hi", "top", 0, 4, "v"));
+    put(p, media("lo", "main", 0, 4, "v"));
+    put(p, media("snd", "sound", 0, 4, "v"));
+    put(p, text("say", "words", 0, 4)).text = "Hello";
+    auto id = make_compound_clip(p, {"hi", "lo", "snd", "say"});
+    ASSERT_TRUE(id) << id.error().message;
+    const std::string outer_track = p.clips.at(*id).track_id();
+    ASSERT_TRUE(p.clips.at(*id).set_extra("grade", Json{{"exposure", 0.5}}));
+    const Project flat = flattened_for_render(p);
+    auto track_of = [&](const std::string& inner) {
+        return flat.clips.at(*id + "/" + inner).track_id();
+    };
+    const Clip& colour = flat.clips.at(*id + "/colour");
+    const Json* only = colour.extra().find("onlyTracks");
+    ASSERT_TRUE(only && only->is_array());
+    std::vector<std::string> listed;
+    for (const Json& t : *only) listed.push_back(t.get<std::string>());
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(listed.front(), outer_track);
+    std::sort(listed.begin(), listed.end());
+    std::vector<std::string> want = {outer_track, track_of("hi"), track_of("say")};
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(listed, want);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), track_of("snd")), 0);
+    // The clips of the compound's own track are on the outer track.
+    EXPECT_EQ(track_of("lo"), outer_track);
+}
+
 TEST(Framing, AspectToFrameAndTheFillRule) {
     Project p = two_layers();
     p.settings.aspect = Aspect::preset(Aspect::Kind::Portrait);
@@ -233,8 +291,11 @@ TEST(Framing, AspectToFrameAndTheFillRule) {
     p.clips.at("w").as<MediaClip>()->transform.rotation = 90;
     EXPECT_NEAR(*clip_aspect_to_frame(p, p.clips.at("w")), 1.0, 1e-9);
     EXPECT_FALSE(clip_aspect_to_frame(p, Clip(text("x", "main", 0, 1))));
-    for (auto [r, fill] : {std::pair{0.9259259259259258, true}, {0.925, false}, {1.08, true},
-                           {1.0801, false}, {1.0, true}})
+    for (auto [r, fill] : {std::pair{0.9259259259259258, true},
+                           {0.925, false},
+                           {1.08, true},
+                           {1.0801, false},
+                           {1.0, true}})
         EXPECT_EQ(fills_frame_at(r), fill) << r;
     set_clip_framing(p, "t", false);
     const MediaClip& t = *p.clips.at("t").as<MediaClip>();

@@ -321,6 +321,20 @@ struct SoundWork {
     bool ended = false;
 };
 
+// Mixes and encodes the sound up to `total` samples on a thread of its own, sending packets.
+core::Result<std::thread> start_sound_work(const std::shared_ptr<SoundWork>& work, double start,
+                                           std::int64_t total, core::Sender<PacketPtr> tx) {
+    return core::start_thread("export-sound", [work, start, total, tx = std::move(tx)]() mutable {
+        try {
+            work->result = sound_stage(work->encoder, work->mix, start, total, std::move(tx));
+            work->ended = true;
+        } catch (...) {
+            tx.reset();
+            throw;
+        }
+    });
+}
+
 // Encodes and writes frames 0 .. end - 1 as they come, in index order, with the sound up to
 // each, then flushes the encoder.
 AvResult<void> write_loop(const MuxArgs& a, Opened& o, core::Receiver<DrawnFrame>& drawn,
@@ -424,16 +438,7 @@ AvResult<void> mux_stage(const MuxArgs& a, core::Receiver<DrawnFrame> drawn,
     work->encoder = std::move(*o.sound);
     o.sound.reset();
     work->mix = a.settings->mix;
-    auto sound_thread = core::start_thread("export-sound", [work, start = a.settings->start, total,
-                                                            tx = std::move(sound_tx)]() mutable {
-        try {
-            work->result = sound_stage(work->encoder, work->mix, start, total, std::move(tx));
-            work->ended = true;
-        } catch (...) {
-            tx.reset();
-            throw;
-        }
-    });
+    auto sound_thread = start_sound_work(work, a.settings->start, total, std::move(sound_tx));
     AvResult<void> result;
     if (!sound_thread) {
         sound_rx.reset();
@@ -483,17 +488,33 @@ AvResult<void> sound_only_export(const ExportSettings& s, const std::atomic<bool
     auto sound = add_sound_stream(out.ctx);
     if (!sound) return std::unexpected(sound.error());
     if (int rc = avformat_write_header(out.ctx, nullptr); rc < 0) return std::unexpected(rc);
-    Mixer mixer(s.mix, kSoundRate, std::max(0.0, s.start));
-    std::vector<float> scratch(std::size_t(sound->frame_size) * 2, 0.0f);
+    const int stream = sound->stream;
     const std::int64_t total = saturated(s.duration * kSoundRate);
-    while (sound->samples < total) {
-        if (stop.load()) return std::unexpected(AVERROR_EXIT);
-        if (auto r = mix_to_audio_frame(*sound, mixer, scratch); !r) return r;
-        if (auto r = write_encoded_packets(out.ctx, sound->ctx.get(), sound->stream); !r) return r;
-        progress.report(std::min(double(sound->samples) / double(total), 1.0));
+    // The mix reads its files on the sound thread, so a Stop is not held by a file that never
+    // answers: the thread is let go of and ends once its read returns.
+    auto [tx, rx] = core::make_channel<PacketPtr>(kSoundPacketRoom);
+    auto work = std::make_shared<SoundWork>();
+    work->encoder = std::move(*sound);
+    work->mix = s.mix;
+    auto thread = start_sound_work(work, s.start, total, std::move(tx));
+    if (!thread) return std::unexpected(AVERROR_BUG);
+    SoundPull pull(out.ctx, stream, rx, nullptr, &stop);
+    AvResult<void> result;
+    for (std::int64_t at = 0; result && at < total;) {
+        at = std::min(total, at + kSoundRate);
+        result = pull.to(at);
+        if (result && stop.load()) result = std::unexpected(AVERROR_EXIT);
+        if (result) progress.report(double(at) / double(total));
     }
-    if (int rc = avcodec_send_frame(sound->ctx.get(), nullptr); rc < 0) return std::unexpected(rc);
-    if (auto r = write_encoded_packets(out.ctx, sound->ctx.get(), sound->stream); !r) return r;
+    if (result) result = pull.to(std::numeric_limits<std::int64_t>::max());
+    rx.reset();
+    if (!result && stop.load())
+        thread->detach();
+    else
+        thread->join();
+    if (!result) return result;
+    if (!work->ended) return std::unexpected(AVERROR_BUG);
+    if (!work->result) return work->result;
     if (int rc = av_write_trailer(out.ctx); rc < 0) return std::unexpected(rc);
     return {};
 }
