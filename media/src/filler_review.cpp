@@ -2,7 +2,7 @@
 
 namespace tavelin::media {
 
-ReviewRow filler_review_row(const core::FillerRun& run, core::Span span) {
+ReviewItem filler_review_row(const core::FillerRun& run, core::Span span) {
     return {"\u201C" + run.text + "\u201D", span, !run.ambiguous};
 }
 

@@ -5,7 +5,7 @@
 using namespace tavelin;
 using namespace tavelin::media;
 
-TEST(FillerReviewRow, QuotesTheTextAndTicksOnlyHesitationSounds) {
+TEST(FillerReviewItem, QuotesTheTextAndTicksOnlyHesitationSounds) {
     struct Case {
         const char* text;
         bool doubtful;
@@ -24,7 +24,7 @@ TEST(FillerReviewRow, QuotesTheTextAndTicksOnlyHesitationSounds) {
         run.ambiguous = c.doubtful;
         run.first = 3;
         run.last = 4;
-        const ReviewRow row = filler_review_row(run, {12.25, 12.75});
+        const ReviewItem row = filler_review_row(run, {12.25, 12.75});
         EXPECT_EQ(row.label, c.label) << c.text;
         EXPECT_EQ(row.ticked, c.ticked) << c.text;
         EXPECT_EQ(row.span.start, 12.25);

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "brevel/busy_slots.h"
 #include "brevel/captions.h"
 #include "brevel/export_dialog_state.h"
 #include "brevel/export_workers.h"
@@ -38,6 +39,7 @@
 #include "export_dialog/file_check.h"
 #include "input/text_input.h"
 #include "library/analysis_results.h"
+#include "library/pause_review.h"
 #include "library/probed_file.h"
 #include "posts/posts_state.h"
 #include "tavelin/core/channel.h"
@@ -387,6 +389,37 @@ public:
     // The view's timers; made at the first update that needs one.
     std::shared_ptr<ViewClock> clock;
     std::optional<WordSelection> word_selection;
+    // The left button went down on a word and has not come up over the list.
+    bool word_drag = false;
+
+    // ---- Words drawer and its review (library/words_drawer.cpp, library/pause_review.cpp).
+    ui::Box render_words_drawer(ui::Ctx<Brevel>& cx);
+    ui::Box render_word_list(const std::vector<core::TimelineWord>& words,
+                             std::optional<std::pair<std::size_t, std::size_t>> run,
+                             ui::Ctx<Brevel>& cx);
+    ui::Box render_listening_block(ui::Ctx<Brevel>& cx);
+    void render_review_tools(ui::Box& tools, bool has_words, bool sound, ui::Ctx<Brevel>& cx);
+    ui::Box render_review_block(ui::Ctx<Brevel>& cx);
+    // The selected words lo..hi while the selection is current.
+    std::optional<std::pair<std::size_t, std::size_t>> current_word_run() const;
+    // One bleep per run of the selected words as one edit; the number added.
+    std::size_t bleep_selected_words();
+    void press_word(std::size_t index, double start, bool shift);
+    // True when the held drag moved the selection's end.
+    bool drag_over_word(std::size_t index, bool left_held);
+    std::vector<float> speech_level_envelope() const;
+    std::vector<core::Span> snap_cuts_to_quiet(std::vector<core::Span> spans) const;
+    // The count and length the remove-pauses button shows, counted again only when stale.
+    const PausePreview& pause_preview();
+    // Replaces the review with the pauses or the fillers found; the number of rows.
+    std::size_t find_pauses_or_fillers(bool fillers);
+    // Cuts the ticked rows as one edit and closes the review; the seconds removed.
+    double apply_reviewed_cuts();
+    // Plays the spot from a second before it.
+    void hear_review_row(double start, ui::Ctx<Brevel>& cx);
+    // Pauses and sure fillers cut, music lowered under the voice, captions made.
+    MakeShortCleanup cut_pauses_and_fillers();
+    WordReview word_review;
     // The status message carries the "Change format" button.
     bool status_offers_format_change = false;
     std::size_t help_rows_shown = 0;
@@ -544,6 +577,8 @@ public:
     ui::Box render_captions_drawer(ui::Ctx<Brevel>& cx);
     ui::Box render_caption_options(ui::Ctx<Brevel>& cx);
     std::optional<ui::Box> render_download_ask(ui::Ctx<Brevel>& cx);
+    // The download ask's No: the waiting flows end saying what they needed.
+    void decline_download();
     std::optional<ui::Box> render_language_ask(ui::Ctx<Brevel>& cx);
     CaptionsState captions;
 
@@ -683,7 +718,8 @@ public:
     std::string add_text(const core::TextStyle& style, std::string text);
     std::optional<ProjectRename> rename;
     ui::Entity<TextInputView> project_rename_input;
-    // The Make-my-Short step the import leads to; 255 when none.
+    // Making a Short: 0 bringing in the video, 1 following the face, 2 listening, 3 cutting
+    // and captions; 255 none.
     std::uint8_t short_stage = 255;
 
     bool tools_expanded = false;
@@ -799,11 +835,31 @@ public:
     // length then.
     std::optional<std::string> template_sample_key;
     std::size_t template_sample_undo_len = 0;
-    // Making a Short: 0 bringing in the video, 1 following the face, 2 listening, 3 cutting
-    // and captions; 255 none.
-    std::uint8_t short_step = 255;
-    // The face following of a Short, 0..1, while it runs.
+    // The face following (of a Short or of a clip), 0..1, while it runs.
     std::optional<double> face_follow_progress;
+    // The busy line's analyses, one slot per kind.
+    BackgroundSlots background_slots;
+    // Ends the analysis of the kind the busy line shows (0 to 5); an empty slot is left alone.
+    void cancel_background_job(std::uint8_t kind);
+
+    // ---- Make my Short (posts/make_short.cpp).
+    // Listening when words are missing, else straight on to the waiting cut.
+    void make_my_short();
+    // After the import of a Short's files: the clips fill the frame, then make_my_short.
+    void short_after_import();
+    // The wait for the waveforms, up to 100 tries 0.2 s apart, then finish_short.
+    void start_short_task();
+    // Cuts pauses and fillers, makes captions and says what was done; nothing when the stage
+    // moved off 3 meanwhile.
+    void finish_short();
+    // The card's Cancel: the face following and the listening stop, the run ends.
+    void cancel_short();
+    ui::TaskHandle short_task;
+    std::uint32_t short_tries = 0;
+    // The picker's answer waits for the import through this task.
+    ui::TaskHandle short_import_wait;
+    // A new project of the kind in the low 16 bits; kinds 4 and 5 carry an aspect above.
+    void start_new_project(std::uint64_t request);
 
     // ---- The render plan of the open project. While caching is on (one render long) the
     // first call builds it and later ones share it; otherwise every call builds anew.

@@ -45,9 +45,18 @@ struct SpokenWord {
 // transcript words on the timeline; blank words dropped, by start.
 std::vector<SpokenWord> spoken_words_on_timeline(const core::Project& project);
 
-// A file's sound as mono floats at the rate, from start to end seconds (or the file's end).
-core::Result<std::vector<float>> read_speech_sound(const std::string& path, std::uint32_t rate,
-                                                   double start, double end);
+// A file's sound as mono floats at the rate, from `from` to `to` seconds of the file (fewer
+// where the file ends first); at most the wanted samples are ever held.
+core::Result<std::vector<float>> read_speech_range(const std::string& path, std::uint32_t rate,
+                                                   double from, double to);
+// The first seconds of a file the same way; nothing is decoded for 0 s.
+core::Result<std::vector<float>> read_speech_file(const std::string& path, std::uint32_t rate,
+                                                  double seconds);
+// The part of a long asset (600 s or more) that the project uses, with 5 s on each side, when
+// it is under half the asset; none means the whole asset.
+std::optional<std::pair<double, double>> speech_source_range(const core::Project& project,
+                                                             const std::string& asset_id,
+                                                             double duration);
 
 struct ListenJob {
     std::string asset_id;
@@ -159,6 +168,12 @@ struct CaptionsState {
     // Stops a running thread and waits for it.
     ~CaptionsState();
 };
+
+// "148 MB", and above 999 MB "1.5 GB".
+std::string download_size_text(std::uint64_t megabytes);
+std::string download_ask_text(const std::string& name, std::uint64_t megabytes);
+// "Sounds like Hindi or Urdu. Which language is it?"
+std::string language_ask_title(const std::string& code);
 
 // The drawer's line under the progress bar of a run.
 std::string captions_progress_line(const CaptionsState& state);

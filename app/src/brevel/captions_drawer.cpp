@@ -59,22 +59,6 @@ std::string captions_progress_line(const CaptionsState& c) {
 
 namespace {
 
-Box sheet_card(const char* id) {
-    Box card = div();
-    card.id(id);
-    qa_tag(card, id);
-    card.col().gap(rem(0.75f)).p(px(20)).w(px(380)).radius(10).bg(rgb(palette::raised));
-    return card;
-}
-
-// The sheet in the middle of the window over a dimmed editor.
-Box over_window(Box card) {
-    Box back = div();
-    back.absolute().top(px(0)).left(px(0)).size(ui::full()).center().bg(rgba(0x00000099));
-    back.child(std::move(card));
-    return back;
-}
-
 Box note(std::string text) {
     Box b = div();
     b.text_size(11.5f).text_color(rgb(palette::text_dim)).child(ui::text(std::move(text)));
@@ -252,58 +236,6 @@ Box Brevel::render_captions_drawer(ui::Ctx<Brevel>& cx) {
     d.child(std::move(options));
     if (captions.options_open) d.child(render_caption_options(cx));
     return d;
-}
-
-std::optional<Box> Brevel::render_download_ask(ui::Ctx<Brevel>& cx) {
-    if (!captions.pending_download) return std::nullopt;
-    Box card = sheet_card("download-ask");
-    card.child(div().weight(600).child(
-        ui::text("Download the " + captions.pending_download->name + " (" +
-                 std::to_string(captions.pending_download->megabytes) + " MB)?")));
-    card.child(grey("It is fetched once and kept on this computer."));
-    Box row = div();
-    row.row().gap(rem(0.5f));
-    Box yes = primary_button("download-yes", std::nullopt, "Download");
-    yes.on_click(
-        cx.listener<ui::ClickEvent>([](Brevel& v, const ui::ClickEvent&, ui::Window&,
-                                       ui::Ctx<Brevel>& lcx) { v.resume_pending_download(lcx); }));
-    Box no = secondary_button("download-no", std::nullopt, "Not now");
-    no.on_click(cx.listener<ui::ClickEvent>(
-        [](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-            v.captions.pending_download.reset();
-            v.captions.wanted = false;
-            lcx.notify();
-        }));
-    row.child(std::move(yes));
-    row.child(std::move(no));
-    card.child(std::move(row));
-    return over_window(std::move(card));
-}
-
-std::optional<Box> Brevel::render_language_ask(ui::Ctx<Brevel>& cx) {
-    if (!captions.language_to_ask) return std::nullopt;
-    Box card = sheet_card("language-ask");
-    card.child(div().weight(600).child(ui::text("Which language is spoken?")));
-    Box chips = div();
-    chips.row().wrap().gap(rem(0.375f));
-    for (const auto& code : captions::language_choices_for(*captions.language_to_ask)) {
-        Box c = option_chip("heard-" + code, captions::caption_language_name(code),
-                            code == *captions.language_to_ask);
-        c.on_click(cx.listener<ui::ClickEvent>(
-            [code](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-                v.answer_language_ask(code, lcx);
-            }));
-        chips.child(std::move(c));
-    }
-    card.child(std::move(chips));
-    Box no = secondary_button("language-ask-no", std::nullopt, "Not now");
-    no.on_click(cx.listener<ui::ClickEvent>(
-        [](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-            v.decline_language_ask();
-            lcx.notify();
-        }));
-    card.child(std::move(no));
-    return over_window(std::move(card));
 }
 
 }  // namespace tavelin::app

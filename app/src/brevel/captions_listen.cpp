@@ -127,6 +127,7 @@ void Brevel::decline_language_ask() {
     if (!captions.language_to_ask) return;
     captions.language_to_ask.reset();
     captions.wanted = false;
+    posts.waiting_for_transcript = false;
     end_busy_with_status("Not started: it needs to know which language is spoken.");
 }
 
@@ -153,6 +154,10 @@ void Brevel::resume_pending_download(ui::Ctx<Brevel>& cx) {
 // Posts asked for while the words were missing are written now, on the next turn of the
 // loop (this runs inside the transcript's own update).
 void Brevel::resume_after_transcript() {
+    if (short_stage == 2) {
+        short_stage = 3;
+        start_short_task();
+    }
     if (posts.waiting_for_transcript && posts.remembered && host_app_) {
         posts.waiting_for_transcript = false;
         const PostsTarget target = *posts.remembered;

@@ -25,6 +25,24 @@ bool can_be_heard(const core::Project& p, const core::MediaClip& c) {
 
 }  // namespace
 
+std::optional<std::pair<double, double>> speech_source_range(const core::Project& project,
+                                                             const std::string& asset_id,
+                                                             double duration) {
+    if (!(duration >= 600.0)) return std::nullopt;
+    std::optional<double> first, last;
+    for (const auto& [id, clip] : project.clips) {
+        const auto* c = clip.as<core::MediaClip>();
+        if (!c || c->asset_id != asset_id) continue;
+        const double in = c->source_in, out = c->source_in + c->duration * c->speed;
+        first = first ? std::min(*first, in) : in;
+        last = last ? std::max(*last, out) : out;
+    }
+    if (!first || !(*last > *first)) return std::nullopt;
+    const double to = std::min(*last + 5.0, duration), from = std::max(*first - 5.0, 0.0);
+    if (to - from < 0.5 * duration) return std::pair{from, to};
+    return std::nullopt;
+}
+
 std::vector<ListenJob> Brevel::collect_untranscribed_speech() const {
     std::vector<ListenJob> jobs;
     for (const auto& [id, clip] : project.clips) {
@@ -36,7 +54,7 @@ std::vector<ListenJob> Brevel::collect_untranscribed_speech() const {
             continue;
         const core::Asset& a = project.assets.at(c->asset_id);
         if (!file_exists(a.src)) continue;
-        jobs.push_back({a.id, a.src, a.duration, std::nullopt});
+        jobs.push_back({a.id, a.src, a.duration, speech_source_range(project, a.id, a.duration)});
     }
     return jobs;
 }

@@ -12,26 +12,51 @@
 
 namespace tavelin::app {
 
-core::Result<std::vector<float>> read_speech_sound(const std::string& path, std::uint32_t rate,
-                                                   double start, double end) {
-    auto decoder = media::open_audio_decoder(path, rate);
-    if (!decoder) return core::fail(media::av_error_text(decoder.error()));
-    if (start > 0)
-        if (auto s = media::audio_seek(*decoder, start); !s)
-            return core::fail(media::av_error_text(s.error()));
-    const double seconds = std::max(0.0, end - start);
-    const std::size_t wanted =
-        std::isfinite(seconds) ? static_cast<std::size_t>(seconds * rate) : SIZE_MAX;
+namespace {
+
+// Mono samples from where the decoder stands, at most wanted of them: a second at a time, and
+// never more than the file holds.
+core::Result<std::vector<float>> read_mono(media::AudioDecoder& decoder, std::uint32_t rate,
+                                           std::size_t wanted) {
     std::vector<float> mono;
-    std::vector<float> stereo(2 * 8192);
-    while (mono.size() < wanted && !decoder->at_end()) {
-        const std::size_t n = std::min<std::size_t>(8192, wanted - mono.size());
-        if (auto r = media::decode_audio(*decoder, stereo.data(), 2 * n); !r)
-            return core::fail(media::av_error_text(r.error()));
-        for (std::size_t i = 0; i < n; ++i)
+    // The whole count at once when it is known, so the list never grows past it.
+    constexpr std::size_t kReserveLimit = std::size_t{16000} * 60 * 60 * 4;
+    mono.reserve(std::min(wanted, kReserveLimit));
+    std::vector<float> stereo(2 * static_cast<std::size_t>(rate));
+    while (mono.size() < wanted && !decoder.at_end()) {
+        const std::size_t n = std::min<std::size_t>(rate, wanted - mono.size());
+        auto got = media::decode_audio_counted(decoder, stereo.data(), 2 * n);
+        if (!got) return core::fail(media::av_error_text(got.error()));
+        for (std::size_t i = 0; i < *got / 2; ++i)
             mono.push_back(0.5f * (stereo[2 * i] + stereo[2 * i + 1]));
     }
     return mono;
+}
+
+std::size_t sample_count(double seconds, std::uint32_t rate) {
+    const double n = std::max(0.0, seconds) * rate;
+    return std::isfinite(n) ? static_cast<std::size_t>(n) : SIZE_MAX;
+}
+
+}  // namespace
+
+core::Result<std::vector<float>> read_speech_range(const std::string& path, std::uint32_t rate,
+                                                   double from, double to) {
+    auto decoder = media::open_audio_decoder(path, rate);
+    if (!decoder) return core::fail(media::av_error_text(decoder.error()));
+    if (from > 0)
+        if (auto s = media::audio_seek(*decoder, from); !s)
+            return core::fail(media::av_error_text(s.error()));
+    return read_mono(*decoder, rate, sample_count(to - from, rate));
+}
+
+core::Result<std::vector<float>> read_speech_file(const std::string& path, std::uint32_t rate,
+                                                  double seconds) {
+    const std::size_t wanted = sample_count(seconds, rate);
+    if (wanted == 0) return std::vector<float>{};
+    auto decoder = media::open_audio_decoder(path, rate);
+    if (!decoder) return core::fail(media::av_error_text(decoder.error()));
+    return read_mono(*decoder, rate, wanted);
 }
 
 namespace {
@@ -65,7 +90,7 @@ void transcript_thread(const std::vector<ListenJob>& jobs, const TranscriptSende
         send(listen::Stage{1, 0.0});
         const double from = job.range ? job.range->first : 0.0;
         const double to = job.range ? job.range->second : job.duration;
-        auto sound = read_speech_sound(job.path, 16000, from, to);
+        auto sound = read_speech_range(job.path, 16000, from, to);
         if (!sound) {
             send(listen::Failed{"couldn't read the sound: " + sound.error().message});
             return;

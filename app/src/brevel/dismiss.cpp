@@ -40,19 +40,11 @@ constexpr std::array kSteps{
                 }},
     DismissStep{"menu bar menu", false, WindowLayer::OpenMenu,
                 [](Brevel& b, ui::App*) { return drop(b.open_menu); }},
-    // The captions' sheets answer Esc as their "Not now" does.
+    // The captions' sheets close only through their buttons; Esc goes no further meanwhile.
     DismissStep{"caption language ask", false, WindowLayer::CaptionLanguage,
-                [](Brevel& b, ui::App*) {
-                    if (!b.captions.language_to_ask) return false;
-                    b.decline_language_ask();
-                    return true;
-                }},
+                [](Brevel& b, ui::App*) { return b.captions.language_to_ask.has_value(); }},
     DismissStep{"caption model download", false, WindowLayer::DownloadAsk,
-                [](Brevel& b, ui::App*) {
-                    if (!drop(b.captions.pending_download)) return false;
-                    b.captions.wanted = false;
-                    return true;
-                }},
+                [](Brevel& b, ui::App*) { return b.captions.pending_download.has_value(); }},
     DismissStep{"project menu", false, WindowLayer::HomeProjectMenu,
                 [](Brevel& b, ui::App*) {
                     const bool open = b.project_menu || b.delete_confirmation;
@@ -129,6 +121,11 @@ constexpr std::array kSteps{
                 [](Brevel& b, ui::App*) { return drop(b.paste_look_chooser_open); }},
     DismissStep{"timeline context menu", true, WindowLayer::ContextMenu,
                 [](Brevel& b, ui::App*) { return drop(b.context_menu); }},
+    DismissStep{"pause or filler review", true, std::nullopt,
+                [](Brevel& b, ui::App*) {
+                    return b.open_tool == static_cast<std::uint8_t>(OpenTool::Words) &&
+                           drop(b.word_review.items);
+                }},
     DismissStep{"selected gap", true, std::nullopt,
                 [](Brevel& b, ui::App*) { return drop(b.selected_gap); }},
     DismissStep{"format menu", true, WindowLayer::FormatMenu,

@@ -67,27 +67,6 @@ const std::vector<FormatPreset>& format_presets() {
     return kPresets;
 }
 
-void Brevel::start_new_project(NewProjectRequest request) {
-    start_new_project();
-    format_chooser_open = false;
-    switch (request.kind) {
-        case NewProjectRequest::Kind::Undecided:
-            break;
-        case NewProjectRequest::Kind::Short:
-        case NewProjectRequest::Kind::BestMoments:
-            // Shorts are vertical whatever the shape of the video they are cut from.
-            project.extra.erase("formatUndecided");
-            break;
-        case NewProjectRequest::Kind::SameAsVideo:
-            project.extra.put("formatSameAsVideo", true);
-            break;
-        case NewProjectRequest::Kind::Aspect:
-            project.extra.erase("formatUndecided");
-            project.settings.aspect = request.aspect;
-            break;
-    }
-}
-
 Box format_card(const FormatPreset& preset, ui::Ctx<Brevel>& cx) {
     const CardText t = card_text(preset.aspect.kind());
     Box card = div();
@@ -167,9 +146,8 @@ std::optional<Box> Brevel::render_format_chooser(ui::Ctx<Brevel>& cx) {
     same.child(div().text_size(13.5f).weight(600).child(ui::text("Same as my video")));
     same.child(div().text_size(11.5f).text_color(rgb(palette::text_dim)).text_center().child(
         ui::text("Your video's own shape and frame rate")));
-    same.on_click(on_click_notify(cx, [](Brevel& b, ui::Window& w) {
+    same.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&) {
         b.start_new_project(NewProjectRequest{NewProjectRequest::Kind::SameAsVideo, {}});
-        b.pick_files_to_import("Add", true, &w);
     }));
     cards.child(std::move(same));
     card.child(std::move(cards));

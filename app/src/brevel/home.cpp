@@ -24,16 +24,13 @@ using ui::div;
 using ui::px;
 using ui::rem;
 
-// A new project, then the file window for its video (while pickers may open).
-ui::Handler<ui::ClickEvent> start_kind(ui::Ctx<Brevel>& cx, NewProjectRequest request,
-                                       const char* picker, bool several) {
-    return cx.listener<ui::ClickEvent>([request, picker, several](
-                                           Brevel& b, const ui::ClickEvent&, ui::Window& w,
-                                           ui::Ctx<Brevel>& lcx) {
-        b.start_new_project(request);
-        b.pick_files_to_import(picker, several, &w);
-        lcx.notify();
-    });
+// A new project of the kind, which opens the file window for its video.
+ui::Handler<ui::ClickEvent> start_kind(ui::Ctx<Brevel>& cx, NewProjectRequest request) {
+    return cx.listener<ui::ClickEvent>(
+        [request](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+            b.start_new_project(request);
+            lcx.notify();
+        });
 }
 
 Box project_menu_item(const char* id, std::string label) {
@@ -169,7 +166,8 @@ Box quick_start_chip(std::size_t index, ui::Ctx<Brevel>& cx) {
     qa_tag(chip, "quick-", std::to_string(index));
     chip.child(aspect_swatch(aspect, 16));
     chip.child(ui::text(label));
-    chip.on_click(start_kind(cx, NewProjectRequest::of(aspect), "Add", true));
+    chip.on_click(
+        start_kind(cx, NewProjectRequest{NewProjectRequest::Kind::AspectThenAdd, aspect}));
     return chip;
 }
 
@@ -222,14 +220,14 @@ Box start_cards(ui::Ctx<Brevel>& cx) {
                       "Pick a video. We make it vertical, add captions and cut the pauses. You "
                       "fine-tune.",
                       true);
-    shorts.on_click(start_kind(cx, {NewProjectRequest::Kind::Short, {}}, "Make my Short", true));
+    shorts.on_click(start_kind(cx, {NewProjectRequest::Kind::Short, {}}));
     row.child(std::move(shorts));
     Box moments = card("start-moments", "scissors", "Long video \u2192 several Shorts",
                        "Pick a podcast, interview or stream. We find the best moments and make "
                        "each one a captioned Short.",
                        false);
     moments.on_click(
-        start_kind(cx, {NewProjectRequest::Kind::BestMoments, {}}, "Find the best moments", false));
+        start_kind(cx, {NewProjectRequest::Kind::BestMoments, {}}));
     row.child(std::move(moments));
     Box from_template = card("start-template", "layout", "Start from a template",
                              "Podcast clip, talking head, listicle, interview\u2026 Swap in your "
@@ -294,7 +292,7 @@ Box pick_area(ui::Ctx<Brevel>& cx) {
     area.child(ui::icon("plus", 16, 16).color(rgb(palette::text_muted)));
     area.child(ui::text("Drop a video here"));
     area.child(div().text_color(rgb(palette::text_dim)).child(ui::text("or click to choose one")));
-    area.on_click(start_kind(cx, {NewProjectRequest::Kind::Short, {}}, "Make my Short", true));
+    area.on_click(start_kind(cx, {NewProjectRequest::Kind::Short, {}}));
     return area;
 }
 

@@ -44,11 +44,6 @@ void Brevel::ripple_delete_selected() {
     note_locked_targets(ids);
 }
 
-double Brevel::cut_selected_words() {
-    // The Words drawer's cut comes with the drawer; until then nothing is removed.
-    return 0.0;
-}
-
 void Brevel::switch_camera_at_playhead(int) {
     // No project holds camera shots until the podcast cut makes them.
     show_status_str("Put the playhead on one of the camera shots, then press the camera's number.");

@@ -88,6 +88,7 @@ void Brevel::note_missing_media() {
 
 void Brevel::open_project(core::Project next) {
     save_before_replacing();
+    short_stage = 255;
     project = std::move(next);
     undo_stack.clear();
     redo_stack.clear();

@@ -129,6 +129,8 @@ bool Brevel::end_held_drags(bool cancel) {
 
 void Brevel::go_home(ui::Ctx<Brevel>&) {
     leave_all_compound_clips();
+    // A Short still being made stops where it is.
+    short_stage = 255;
     // Written before Home reads its list, so the project is on it; one never stored counts
     // as unsaved.
     const bool stored = ProjectStore::exists(projects_dir, project.id);

@@ -7,6 +7,7 @@
 #include "brevel/click_notify.h"
 #include "brevel/project_lookups.h"
 #include "brevel/stage.h"
+#include "posts/make_short.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
@@ -59,17 +60,6 @@ std::size_t camera_count(const core::Project& p) {
     return cams && cams->is_array() ? cams->size() : 0;
 }
 
-Box step_row(const ShortStepRow& row) {
-    Box b = div().row().items(ui::Align::Center).gap(px(8)).text_size(12.5f);
-    b.text_color(rgb(row.done || row.active ? palette::text_bright : palette::text_dim));
-    const std::uint32_t dot = row.done     ? 0x34C759
-                              : row.active ? palette::accent
-                                           : palette::border_strong;
-    b.child(div().w(px(8)).h(px(8)).shrink(0).radius(9999).bg(rgb(dot)));
-    b.child(ui::text(row.text));
-    return b;
-}
-
 }  // namespace
 
 std::string whole_percent(double fraction) {
@@ -88,12 +78,20 @@ std::string preview_copy_note_text(const std::vector<std::pair<std::string, doub
 BusyJobs busy_jobs_of(const Brevel& v) {
     BusyJobs jobs;
     // The Short card tells of its own face following.
-    if (v.short_step == 255) jobs.face_follow = v.face_follow_progress;
+    if (v.short_stage == 255) jobs.face_follow = v.face_follow_progress;
+    const auto running = [&](std::size_t i) {
+        return v.background_slots.tasks[i].state == SlotState::Running;
+    };
+    jobs.object_follow = running(0);
+    jobs.face_blur = running(1);
+    jobs.colour = running(2);
+    jobs.beat = running(3);
+    jobs.noise = running(4);
     return jobs;
 }
 
 std::vector<ShortStepRow> short_step_rows(const Brevel& v) {
-    const std::uint8_t step = v.short_step;
+    const std::uint8_t step = v.short_stage;
     bool picture = false;
     for (const auto& [id, a] : v.project.assets)
         if (a.kind != core::AssetKind::Audio) picture = true;
@@ -184,11 +182,8 @@ std::optional<Box> Brevel::render_busy_bar(ui::Ctx<Brevel>& cx) {
     text.child(ui::text(busy->text));
     bar.child(std::move(text));
     Box cancel = later_button("busy-cancel", "Cancel");
-    cancel.on_click(on_click_notify(cx, [](Brevel& b) {
-        // The face following is the one job that runs here yet; dropping it stops it.
-        b.face_follow_progress.reset();
-        b.show_status_str("Cancelled. Nothing was changed.");
-    }));
+    const std::uint8_t kind = busy->kind;
+    cancel.on_click(on_click_notify(cx, [kind](Brevel& b) { b.cancel_background_job(kind); }));
     bar.child(std::move(cancel));
     row.child(std::move(bar));
     return row;
@@ -232,7 +227,7 @@ std::optional<Box> Brevel::render_preview_copy_note() {
 }
 
 std::optional<Box> Brevel::render_short_card(ui::Ctx<Brevel>& cx) {
-    if (short_step == 255) return std::nullopt;
+    if (short_stage == 255) return std::nullopt;
     Box card = tagged_div("short-card");
     card.absolute()
         .top(px(16))
@@ -246,18 +241,29 @@ std::optional<Box> Brevel::render_short_card(ui::Ctx<Brevel>& cx) {
         .bg(rgb(palette::panel));
     large_shadow(card);
     card.child(div().weight(600).child(ui::text("Making your Short\u2026")));
-    for (const ShortStepRow& row : short_step_rows(*this)) card.child(step_row(row));
+    for (const ShortStepRow& row : short_step_rows(*this))
+        card.child(app::render_short_card(row.done, row.active, row.text));
     Box cancel = later_button("short-cancel", "Cancel");
-    cancel.on_click(on_click_notify(cx, [](Brevel& b) {
-        if (b.short_step == 1) b.face_follow_progress.reset();
-        if (b.captions.listening) b.stop_listening();
-        b.short_step = 255;
-        b.show_status_str(
-            "Cancelled. Your Short wasn't finished; what was done so far stays (Undo takes it "
-            "away).");
-    }));
+    cancel.on_click(on_click_notify(cx, [](Brevel& b) { b.cancel_short(); }));
     card.child(std::move(cancel));
     return card;
+}
+
+void Brevel::cancel_background_job(std::uint8_t kind) {
+    if (kind == 0) {
+        FaceFollowSlot& slot = background_slots.face;
+        const bool was_running = slot.state != SlotState::Empty;
+        slot.state = SlotState::Empty;
+        if (was_running && slot.cancel) slot.cancel->store(true);
+        slot.cancel.reset();
+        face_follow_progress.reset();
+        if (short_stage == 1) make_my_short();
+        return;
+    }
+    if (kind > background_slots.tasks.size()) return;
+    TaskSlot& slot = background_slots.tasks[kind - 1];
+    slot.task = {};
+    slot.state = SlotState::Empty;
 }
 
 std::vector<PreviewLayer> camera_preview_layers(const Brevel& b) {

@@ -328,6 +328,7 @@ void Brevel::add_media_files(std::vector<ProbedFile> files) {
     }
 
     line_up_cameras(new_ids);
+    if (short_stage == 0) short_after_import();
     report_unreadable();
 }
 

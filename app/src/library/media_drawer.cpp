@@ -108,8 +108,10 @@ Box Brevel::render_library_drawer(Box row, ui::Ctx<Brevel>& cx) {
         case OpenTool::Media:
             drawer.child(render_media_drawer(cx));
             break;
-        case OpenTool::Text:
         case OpenTool::Words:
+            drawer.child(render_words_drawer(cx));
+            break;
+        case OpenTool::Text:
         case OpenTool::Infographic:
             break;
     }

@@ -39,11 +39,9 @@ std::vector<Row> rows() {
          [](const Brevel& b) { return b.shortcut_recording.has_value(); }},
         {"menu bar menu", Where::Both, [](Brevel& b) { b.open_menu = 1; },
          [](const Brevel& b) { return b.open_menu.has_value(); }},
-        {"caption language ask", Where::Both, [](Brevel& b) { b.captions.language_to_ask = "en"; },
-         [](const Brevel& b) { return b.captions.language_to_ask.has_value(); }},
-        {"caption model download", Where::Both,
-         [](Brevel& b) { b.captions.pending_download = PendingDownload{"model", 500}; },
-         [](const Brevel& b) { return b.captions.pending_download.has_value(); }},
+        // The asks hold Escape without closing: their own test below.
+        {"caption language ask", Where::Both, nullptr, nullptr},
+        {"caption model download", Where::Both, nullptr, nullptr},
         {"project menu", Where::Home, [](Brevel& b) { b.delete_confirmation = "p1"; },
          [](const Brevel& b) { return b.delete_confirmation.has_value(); }},
         {"new project format chooser", Where::Home, [](Brevel& b) { b.format_chooser_open = true; },
@@ -106,6 +104,12 @@ std::vector<Row> rows() {
          [](const Brevel& b) { return b.paste_look_chooser_open; }},
         {"timeline context menu", Where::Editor, [](Brevel& b) { b.context_menu = ContextMenu{}; },
          [](const Brevel& b) { return b.context_menu.has_value(); }},
+        {"pause or filler review", Where::Editor,
+         [](Brevel& b) {
+             b.open_tool = static_cast<std::uint8_t>(OpenTool::Words);
+             b.word_review.items = std::vector<ReviewItem>{};
+         },
+         [](const Brevel& b) { return b.word_review.items.has_value(); }},
         {"selected gap", Where::Editor, [](Brevel& b) { b.selected_gap = SelectedGap{"t", 3, 5}; },
          [](const Brevel& b) { return b.selected_gap.has_value(); }},
         {"format menu", Where::Editor, [](Brevel& b) { b.format_menu_open = true; },
@@ -186,6 +190,24 @@ TEST(DismissChain, EachEscapeClosesOnlyTheFirstOpenStep) {
             if (j != closes && table[j].open && applies(table[j].where, editor)) {
                 EXPECT_TRUE(table[j].is_open(b)) << row.step << " closed " << table[j].step;
             }
+    }
+}
+
+// A download or language ask on screen keeps its sheet and lets nothing under it close.
+TEST(DismissChain, TheAsksHoldEscapeAndStayOpen) {
+    for (int which = 0; which < 2; ++which) {
+        test::ViewFixture f(kEditor);
+        Brevel& b = f.b();
+        b.posts_panel_open = true;
+        if (which == 0)
+            b.captions.language_to_ask = "hi";
+        else
+            b.captions.pending_download = PendingDownload{"speech model", 500};
+        render(f);
+        escape(f);
+        EXPECT_TRUE(b.captions.language_to_ask.has_value() ||
+                    b.captions.pending_download.has_value());
+        EXPECT_TRUE(b.posts_panel_open) << which;
     }
 }
 

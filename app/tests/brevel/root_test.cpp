@@ -114,12 +114,13 @@ TEST(BrevelRoot, EscClosesTheTopOverlayFirstAndThenWalksTheEditorsChain) {
     s.act(brevel::Dismiss{});
     EXPECT_FALSE(b.selected_clip);
 
-    // The sheet on top goes first.
+    // The ask on top holds the key: it closes only through its buttons, and nothing under it
+    // closes meanwhile.
     b.shortcut_editor_open = true;
     b.captions.language_to_ask = "en";
     s.redraw();
     s.act(brevel::Dismiss{});
-    EXPECT_FALSE(b.captions.language_to_ask);
+    EXPECT_TRUE(b.captions.language_to_ask);
     EXPECT_TRUE(b.shortcut_editor_open);
 
     // On Home only the overlay step exists.

@@ -227,6 +227,11 @@ AvResult<AudioDecoder> open_audio_decoder(const std::string& path, std::uint32_t
 }
 
 AvResult<void> decode_audio(AudioDecoder& decoder, float* buffer, std::size_t n) {
+    if (auto r = decode_audio_counted(decoder, buffer, n); !r) return std::unexpected(r.error());
+    return {};
+}
+
+AvResult<std::size_t> decode_audio_counted(AudioDecoder& decoder, float* buffer, std::size_t n) {
     AudioDecoder::State& s = *decoder.state_;
     while (s.queued() < n && !s.at_end) {
         int err = avcodec_receive_frame(s.codec, s.frame);
@@ -256,7 +261,7 @@ AvResult<void> decode_audio(AudioDecoder& decoder, float* buffer, std::size_t n)
     if (s.head == s.queue.size()) s.clear_queue();
     std::fill(buffer + take, buffer + n, 0.0f);
     s.position += static_cast<double>(n / 2) / static_cast<double>(s.rate);
-    return {};
+    return take;
 }
 
 AvResult<void> audio_seek(AudioDecoder& decoder, double t) {

@@ -7,7 +7,7 @@
 
 namespace tavelin::media {
 
-struct ReviewRow {
+struct ReviewItem {
     std::string label;
     core::Span span;
     // Applying the review cuts the spans of the ticked rows.
@@ -16,6 +16,6 @@ struct ReviewRow {
 
 // The run's text in curly quotes; hesitation sounds start ticked, words that may be meant
 // start unticked.
-ReviewRow filler_review_row(const core::FillerRun& run, core::Span span);
+ReviewItem filler_review_row(const core::FillerRun& run, core::Span span);
 
 }  // namespace tavelin::media

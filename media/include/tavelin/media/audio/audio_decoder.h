@@ -32,6 +32,8 @@ private:
 
     friend AvResult<AudioDecoder> open_audio_decoder(const std::string& path, std::uint32_t rate);
     friend AvResult<void> decode_audio(AudioDecoder& decoder, float* buffer, std::size_t n);
+    friend AvResult<std::size_t> decode_audio_counted(AudioDecoder& decoder, float* buffer,
+                                                      std::size_t n);
     friend AvResult<void> audio_seek(AudioDecoder& decoder, double t);
 };
 
@@ -39,6 +41,10 @@ AvResult<AudioDecoder> open_audio_decoder(const std::string& path, std::uint32_t
 
 // Writes exactly n values (n even). On an error nothing is written and the position stays.
 AvResult<void> decode_audio(AudioDecoder& decoder, float* buffer, std::size_t n);
+
+// The same, giving how many of the n values came from the file (the rest is the silence after
+// its end).
+AvResult<std::size_t> decode_audio_counted(AudioDecoder& decoder, float* buffer, std::size_t n);
 
 // The next value handed out is the one at file time max(t, 0).
 AvResult<void> audio_seek(AudioDecoder& decoder, double t);

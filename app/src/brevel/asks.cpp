@@ -1,0 +1,142 @@
+// The two questions a listening run may stop on: whether a large model may be downloaded,
+// and which language a guessed Indian language really is. Both sit over a scrim that takes
+// every click, and close only through their buttons.
+#include <cstdio>
+#include <string>
+
+#include "brevel/brevel.h"
+#include "qa/qa_registry.h"
+#include "shell/buttons.h"
+#include "shell/theme.h"
+#include "tavelin/captions/caption_choices.h"
+
+namespace tavelin::app {
+
+using ui::Box;
+using ui::div;
+using ui::px;
+using ui::rem;
+
+namespace {
+
+Box grey(std::string text) {
+    Box b = div();
+    b.text_size(12).text_color(rgb(palette::text_muted)).child(ui::text(std::move(text)));
+    return b;
+}
+
+Box sheet_card(const char* id) {
+    Box card = div();
+    card.id(id);
+    qa_tag(card, id);
+    card.col().gap(rem(0.75f)).p(px(20)).w(px(380)).radius(10).bg(rgb(palette::raised));
+    // A press on the card is the card's, never the scrim's.
+    card.on_down(ui::MouseButton::Left,
+                 [](const ui::MouseDownEvent&, ui::Window& w) { w.stop_propagation(); });
+    return card;
+}
+
+// The dimmed window under a sheet: it takes every press and does nothing with it.
+Box scrim_over_window(const char* id, Box card) {
+    Box back = div();
+    back.id(id);
+    qa_tag(back, id);
+    back.absolute().top(px(0)).left(px(0)).size(ui::full()).center().bg(rgba(0x00000099));
+    back.occlude();
+    back.on_down(ui::MouseButton::Left,
+                 [](const ui::MouseDownEvent&, ui::Window& w) { w.stop_propagation(); });
+    back.on_click([](const ui::ClickEvent&, ui::Window& w) { w.stop_propagation(); });
+    back.child(std::move(card));
+    return back;
+}
+
+}  // namespace
+
+std::string download_size_text(std::uint64_t megabytes) {
+    if (megabytes <= 999) return std::to_string(megabytes) + " MB";
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.1f GB", static_cast<double>(megabytes) / 1024.0);
+    return buf;
+}
+
+std::string download_ask_text(const std::string& name, std::uint64_t megabytes) {
+    return "This needs the " + name + ", a one-time download of " + download_size_text(megabytes) +
+           ". It runs on your computer after that, without the internet. You can stop the "
+           "download at any time and carry on later.";
+}
+
+std::string language_ask_title(const std::string& code) {
+    const std::string name =
+        code == "ur" || code == "hi" ? "Hindi or Urdu" : captions::caption_language_name(code);
+    return "Sounds like " + name + ". Which language is it?";
+}
+
+void Brevel::decline_download() {
+    auto pending = std::exchange(captions.pending_download, std::nullopt);
+    if (!pending) return;
+    captions.wanted = false;
+    posts.waiting_for_transcript = false;
+    moments.waiting_for_listening = false;
+    end_busy_with_status("Not started: it needs the " + pending->name + " (" +
+                         download_size_text(pending->megabytes) + ") first.");
+    show_status("No problem. Nothing was downloaded.");
+}
+
+std::optional<Box> Brevel::render_download_ask(ui::Ctx<Brevel>& cx) {
+    if (!captions.pending_download) return std::nullopt;
+    const PendingDownload& pending = *captions.pending_download;
+    Box card = sheet_card("download-ask");
+    card.child(div().weight(600).child(ui::text("Download now?")));
+    card.child(grey(download_ask_text(pending.name, pending.megabytes)));
+    Box row = div();
+    row.row().gap(rem(0.5f)).justify(ui::Justify::End);
+    Box no = button("download-no", std::nullopt, "Not now");
+    no.text_color(rgb(palette::text_muted));
+    hover_text_bright(no);
+    no.on_click(cx.listener<ui::ClickEvent>(
+        [](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+            v.decline_download();
+            lcx.notify();
+        }));
+    Box yes = primary_button("download-yes", std::nullopt, "Download now");
+    yes.on_click(
+        cx.listener<ui::ClickEvent>([](Brevel& v, const ui::ClickEvent&, ui::Window&,
+                                       ui::Ctx<Brevel>& lcx) { v.resume_pending_download(lcx); }));
+    row.child(std::move(no));
+    row.child(std::move(yes));
+    card.child(std::move(row));
+    return scrim_over_window("download-ask-scrim", std::move(card));
+}
+
+std::optional<Box> Brevel::render_language_ask(ui::Ctx<Brevel>& cx) {
+    if (!captions.language_to_ask) return std::nullopt;
+    Box card = sheet_card("language-ask");
+    card.child(div().weight(600).child(ui::text(language_ask_title(*captions.language_to_ask))));
+    card.child(
+        grey("Indian languages sound alike, so a wrong guess gives captions in the wrong "
+             "letters. Pick one and it's remembered for next time."));
+    Box chips = div();
+    chips.row().wrap().gap(rem(0.375f));
+    for (const auto& code : captions::language_choices_for(*captions.language_to_ask)) {
+        Box c = option_chip("heard-" + code, captions::caption_language_name(code),
+                            code == *captions.language_to_ask);
+        c.on_click(cx.listener<ui::ClickEvent>(
+            [code](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+                v.answer_language_ask(code, lcx);
+            }));
+        chips.child(std::move(c));
+    }
+    card.child(std::move(chips));
+    Box no = button("language-ask-no", std::nullopt, "Not now");
+    no.text_color(rgb(palette::text_muted));
+    hover_text_bright(no);
+    no.on_click(cx.listener<ui::ClickEvent>(
+        [](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+            v.decline_language_ask();
+            lcx.notify();
+        }));
+    card.child(std::move(no));
+    return scrim_over_window("language-ask-scrim", std::move(card));
+}
+
+}  // namespace tavelin::app

@@ -1,0 +1,33 @@
+#pragma once
+// The background analyses the busy line can stop: one slot per kind. Kind 0, following the
+// face, runs on a thread of its own and stops through a shared flag; the others are tasks of
+// the view that stop when their handle is dropped.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "ui/ui.h"
+
+namespace tavelin::app {
+
+enum class SlotState : std::uint8_t { Running = 1, Empty = 2 };
+
+struct FaceFollowSlot {
+    SlotState state = SlotState::Empty;
+    // Shared with the analysis thread; a result that comes with a raised flag is dropped.
+    std::shared_ptr<std::atomic<bool>> cancel;
+};
+
+struct TaskSlot {
+    SlotState state = SlotState::Empty;
+    ui::TaskHandle task;
+};
+
+struct BackgroundSlots {
+    FaceFollowSlot face;
+    // Kinds 1 to 5: object following, face blur, colour, beat, noise.
+    std::array<TaskSlot, 5> tasks;
+};
+
+}  // namespace tavelin::app

@@ -1,0 +1,268 @@
+#include "library/pause_review.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "brevel/brevel.h"
+#include "tavelin/core/edit/marker_helpers.h"
+#include "tavelin/core/transcript/timeline_words.h"
+#include "tavelin/core/transcript/transcript_store.h"
+
+namespace tavelin::app {
+
+namespace {
+
+std::string one_decimal(double v) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.1f", v);
+    return buf;
+}
+
+// The clip's asset, when its sound counts as speech for the envelope; peaks aside.
+bool speech_clip(const core::Project& project, const core::MediaClip& m) {
+    if (!project.assets.contains(m.asset_id)) return false;
+    // A stored transcript without words says the asset holds no speech.
+    if (project.transcripts.contains(m.asset_id) &&
+        core::transcript_words_of(project, m.asset_id).empty())
+        return false;
+    if (!project.is_speech_source(m.asset_id) || m.audio_muted) return false;
+    const core::Track* track = project.find_track(m.track_id);
+    return track && !track->muted;
+}
+
+// The index of the smallest frame of lo..hi-1, the earliest among equals; none when empty.
+std::optional<std::size_t> quietest(const std::vector<float>& env, std::size_t lo, std::size_t hi) {
+    if (lo >= hi) return std::nullopt;
+    std::size_t best = lo;
+    for (std::size_t i = lo + 1; i < hi; ++i)
+        if (env[i] < env[best]) best = i;
+    return best;
+}
+
+constexpr float kQuietFrame = 0.05f;
+
+}  // namespace
+
+std::vector<float> speech_level_envelope(const core::Project& project, const PeaksByAsset& peaks) {
+    const double duration = project.duration();
+    const std::size_t n =
+        duration > 0.0 ? static_cast<std::size_t>(std::ceil(duration * kEnvelopeRate)) : 0;
+    std::vector<float> env(n, -1.0f);
+    for (const auto& [id, clip] : project.clips) {
+        const auto* m = clip.as<core::MediaClip>();
+        if (!m || !speech_clip(project, *m)) continue;
+        auto it = peaks.find(m->asset_id);
+        if (it == peaks.end() || !it->second) continue;
+        const std::vector<float>& p = *it->second;
+        const auto first = static_cast<std::size_t>(std::max(0.0, std::trunc(m->start * 20.0)));
+        const auto last = std::min(
+            n, static_cast<std::size_t>(std::max(0.0, std::ceil((m->start + m->duration) * 20.0))));
+        for (std::size_t k = first; k < last; ++k) {
+            const double s = m->source_time_at(static_cast<double>(k) / kEnvelopeRate);
+            const double jd = std::trunc(s * kEnvelopeRate);
+            const std::size_t j = jd > 0.0 ? static_cast<std::size_t>(jd) : 0;
+            const float v = static_cast<float>(m->volume) * (j < p.size() ? p[j] : 0.0f);
+            env[k] = env[k] < 0.0f ? v : std::max(env[k], v);
+        }
+    }
+    for (float& v : env)
+        if (v < 0.0f) v = 1.0f;
+    return env;
+}
+
+bool speech_peaks_complete(const core::Project& project, const PeaksByAsset& peaks) {
+    for (const auto& [id, clip] : project.clips) {
+        const auto* m = clip.as<core::MediaClip>();
+        if (!m || !speech_clip(project, *m)) continue;
+        auto it = peaks.find(m->asset_id);
+        if (it == peaks.end() || !it->second) return false;
+    }
+    return true;
+}
+
+std::vector<core::Span> snap_spans_to_quiet(const std::vector<float>& env,
+                                            std::vector<core::Span> spans) {
+    const std::size_t n = env.size();
+    auto window = [&](double from, double to) {
+        const auto lo = static_cast<std::size_t>(std::trunc(std::max(from, 0.0) * kEnvelopeRate));
+        const auto hi =
+            std::min(n, static_cast<std::size_t>(std::max(0.0, std::ceil(to * kEnvelopeRate))));
+        return quietest(env, lo, hi);
+    };
+    for (core::Span& s : spans) {
+        double a = s.start, b = s.end;
+        if (auto i = window(s.start - 0.08, s.start + 0.15); i && env[*i] < kQuietFrame)
+            a = static_cast<double>(*i) / kEnvelopeRate;
+        if (auto i = window(s.end - 0.2, s.end + 0.08); i && env[*i] < kQuietFrame)
+            b = static_cast<double>(*i + 1) / kEnvelopeRate;
+        if (b > a + 0.05) s = {a, b};
+    }
+    return spans;
+}
+
+std::vector<core::Span> find_pauses(const std::vector<float>& envelope, double min_pause) {
+    core::QuietSettings settings;
+    settings.min_length = min_pause;
+    settings.margin = 0.12;
+    settings.threshold_db = -38.0f;
+    return core::find_quiet_spans(envelope, settings, kEnvelopeRate);
+}
+
+std::vector<ReviewItem> pause_review_items(const std::vector<core::Span>& pauses) {
+    std::vector<ReviewItem> rows;
+    rows.reserve(pauses.size());
+    for (const core::Span& s : pauses)
+        rows.push_back({one_decimal(s.end - s.start) + " s pause", s, true});
+    return rows;
+}
+
+std::vector<ReviewItem> filler_review_items(const std::vector<core::TimelineWord>& words,
+                                            const std::vector<float>& envelope) {
+    const auto fillers = core::find_filler_words(words);
+    std::vector<core::Span> spans;
+    spans.reserve(fillers.size());
+    for (const auto& f : fillers) spans.push_back(core::word_run_cut_span(words, f.first, f.last));
+    spans = snap_spans_to_quiet(envelope, std::move(spans));
+    std::vector<ReviewItem> rows;
+    rows.reserve(fillers.size());
+    for (std::size_t i = 0; i < fillers.size(); ++i)
+        rows.push_back(media::filler_review_row(fillers[i], spans[i]));
+    return rows;
+}
+
+std::string review_heading(ReviewKind kind, std::size_t rows) {
+    const std::string what = kind ? "filler words" : "pauses";
+    if (rows == 0) return "No " + what + " found.";
+    std::string k = what;
+    if (rows == 1)
+        while (!k.empty() && k.back() == 's') k.pop_back();
+    return "Found " + std::to_string(rows) + " " + k +
+           ". Untick any to keep; click one to hear it.";
+}
+
+std::string review_apply_count(const std::vector<ReviewItem>& items) {
+    std::size_t n = 0;
+    double total = 0.0;
+    for (const auto& r : items)
+        if (r.ticked) {
+            ++n;
+            total += r.span.end - r.span.start;
+        }
+    if (n == 0) return {};
+    return std::to_string(n) + " \u00B7 " + one_decimal(total) + "s";
+}
+
+std::string remove_pauses_label(std::size_t count, double seconds) {
+    if (count == 0) return "No pauses to remove";
+    if (count == 1) return "Remove 1 pause (" + one_decimal(seconds) + " s)";
+    return "Remove " + std::to_string(count) + " pauses (" + one_decimal(seconds) + " s)";
+}
+
+std::string cut_message(double seconds) {
+    return "Cut " + one_decimal(seconds) + "s. Ctrl+Z to undo.";
+}
+
+std::string minutes_seconds(double t) {
+    const double r = std::round(std::max(std::isnan(t) ? 0.0 : t, 0.0));
+    const auto s = static_cast<long long>(r);
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%02lld:%02lld", s / 60, s % 60);
+    return buf;
+}
+
+std::string words_selected_text(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " word selected" : " words selected");
+}
+
+std::vector<float> Brevel::speech_level_envelope() const {
+    return app::speech_level_envelope(project, waveform_cache);
+}
+
+std::vector<core::Span> Brevel::snap_cuts_to_quiet(std::vector<core::Span> spans) const {
+    return snap_spans_to_quiet(speech_level_envelope(), std::move(spans));
+}
+
+const PausePreview& Brevel::pause_preview() {
+    const bool complete = speech_peaks_complete(project, waveform_cache);
+    auto& cached = word_review.preview;
+    if (!cached || cached->revision != edit_revision ||
+        cached->pause_length != word_review.pause_length || cached->peaks_complete != complete) {
+        const auto spans =
+            find_pauses(speech_level_envelope(), kPauseLengths[word_review.pause_length].min_pause);
+        double total = 0.0;
+        for (const auto& s : spans) total += s.end - s.start;
+        cached =
+            PausePreview{edit_revision, word_review.pause_length, complete, spans.size(), total};
+    }
+    return *cached;
+}
+
+std::size_t Brevel::find_pauses_or_fillers(bool fillers) {
+    const auto envelope = speech_level_envelope();
+    std::vector<ReviewItem> rows;
+    if (fillers)
+        rows = filler_review_items(core::timeline_words_preferring_audible(project), envelope);
+    else
+        rows = pause_review_items(
+            find_pauses(envelope, kPauseLengths.at(word_review.pause_length).min_pause));
+    const std::size_t n = rows.size();
+    word_review.items = std::move(rows);
+    word_review.kind = fillers;
+    return n;
+}
+
+double Brevel::apply_reviewed_cuts() {
+    auto items = std::exchange(word_review.items, std::nullopt);
+    if (!items) return 0.0;
+    std::vector<core::Span> ranges;
+    for (const auto& r : *items)
+        if (r.ticked) ranges.push_back(r.span);
+    if (ranges.empty()) return 0.0;
+    double removed = 0.0;
+    const std::uint64_t revision = edit_revision;
+    edit([&](core::Project& p) { removed = p.cut_time_ranges(ranges); });
+    return edit_revision == revision ? 0.0 : removed;
+}
+
+void Brevel::hear_review_row(double start, ui::Ctx<Brevel>& cx) {
+    seek_to(std::max(start - 1.0, 0.0));
+    start_playback(cx, 1.0);
+}
+
+MakeShortCleanup Brevel::cut_pauses_and_fillers() {
+    MakeShortCleanup out;
+    const auto envelope = speech_level_envelope();
+    const auto pauses = find_pauses(envelope, 0.6);
+    const auto words = core::timeline_words_preferring_audible(project);
+    std::vector<core::Span> filler_spans;
+    for (const auto& f : core::find_filler_words(words))
+        if (!f.ambiguous) filler_spans.push_back(core::word_run_cut_span(words, f.first, f.last));
+    filler_spans = snap_spans_to_quiet(envelope, std::move(filler_spans));
+    out.pauses = pauses.size();
+    out.fillers = filler_spans.size();
+    std::vector<core::Span> ranges = pauses;
+    ranges.insert(ranges.end(), filler_spans.begin(), filler_spans.end());
+    if (!ranges.empty())
+        edit([&](core::Project& p) { out.seconds_removed = p.cut_time_ranges(ranges); });
+    if (!core::timeline_words_preferring_audible(project).empty()) {
+        std::vector<std::string> music;
+        for (const auto& [id, clip] : project.clips)
+            if (const auto* m = clip.as<core::MediaClip>())
+                if (core::is_music_clip(project, *m) && m->volume > 0.25) music.push_back(id);
+        if (!music.empty()) {
+            edit([&](core::Project& p) {
+                for (const auto& id : music) p.clips.at(id).as<core::MediaClip>()->volume = 0.25;
+            });
+            out.music_lowered = true;
+        }
+        rebuild_captions(false);
+        for (const auto& [id, clip] : project.clips)
+            if (clip.as<core::CaptionClip>()) ++out.caption_clips;
+    }
+    seek_to(0.0);
+    zoom_to_fit();
+    return out;
+}
+
+}  // namespace tavelin::app

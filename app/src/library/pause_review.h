@@ -1,0 +1,91 @@
+#pragma once
+// Editing by words: the pause and filler review's rows, the speech level envelope they are
+// found in, and the snapping of cuts onto quiet frames. The pure steps take the project, its
+// words and the waveform peaks, so they are checked without a view.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tavelin/core/project/project.h"
+#include "tavelin/core/transcript/word_cuts.h"
+#include "tavelin/media/filler_review.h"
+
+namespace tavelin::app {
+
+using media::ReviewItem;
+
+// True for filler words, false for pauses.
+using ReviewKind = bool;
+
+struct PauseChoice {
+    const char* label;
+    double min_pause;
+};
+inline constexpr std::array<PauseChoice, 3> kPauseLengths{
+    {{"Short", 0.4}, {"Medium", 0.7}, {"Long", 1.2}}};
+
+// What the remove-pauses button counts, and what it was counted for.
+struct PausePreview {
+    std::uint64_t revision = 0;
+    std::size_t pause_length = 0;
+    // Every speech source had its peaks: the count changes when the last ones arrive.
+    bool peaks_complete = false;
+    std::size_t count = 0;
+    double seconds = 0.0;
+};
+
+// What the one-go cleanup did, for the summary the caller writes.
+struct MakeShortCleanup {
+    std::size_t pauses = 0;
+    std::size_t fillers = 0;
+    double seconds_removed = 0.0;
+    std::size_t caption_clips = 0;
+    bool music_lowered = false;
+};
+
+// The review and the pause choice of the Words drawer.
+struct WordReview {
+    std::optional<std::vector<ReviewItem>> items;
+    ReviewKind kind = false;
+    // Index into kPauseLengths.
+    std::size_t pause_length = 0;
+    std::optional<PausePreview> preview;
+};
+
+using PeaksByAsset = std::map<std::string, std::shared_ptr<const std::vector<float>>>;
+
+inline constexpr double kEnvelopeRate = 20.0;
+
+// Frames of 0.05 s over the timeline: the loudest speech peak heard in each, 1.0 where no
+// speech clip with measured peaks plays.
+std::vector<float> speech_level_envelope(const core::Project& project, const PeaksByAsset& peaks);
+// Whether every asset the envelope would read has its peaks.
+bool speech_peaks_complete(const core::Project& project, const PeaksByAsset& peaks);
+// Each edge moved onto the quietest nearby frame when that frame is quiet.
+std::vector<core::Span> snap_spans_to_quiet(const std::vector<float>& envelope,
+                                            std::vector<core::Span> spans);
+std::vector<core::Span> find_pauses(const std::vector<float>& envelope, double min_pause);
+// "0.8 s pause" rows, ticked.
+std::vector<ReviewItem> pause_review_items(const std::vector<core::Span>& pauses);
+// The fillers' spans snapped; maybe-fillers unticked.
+std::vector<ReviewItem> filler_review_items(const std::vector<core::TimelineWord>& words,
+                                            const std::vector<float>& envelope);
+
+// "Found 1 pause. Untick any to keep; click one to hear it." or "No filler words found."
+std::string review_heading(ReviewKind kind, std::size_t rows);
+// "2 · 1.4s" for the ticked rows; empty when none is ticked.
+std::string review_apply_count(const std::vector<ReviewItem>& items);
+// The remove-pauses button's label from the preview's count and seconds.
+std::string remove_pauses_label(std::size_t count, double seconds);
+// "Cut 0.8s. Ctrl+Z to undo."
+std::string cut_message(double seconds);
+// Minutes and seconds of a time, "01:05".
+std::string minutes_seconds(double t);
+// "4 words selected".
+std::string words_selected_text(std::size_t count);
+
+}  // namespace tavelin::app

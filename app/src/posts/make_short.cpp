@@ -1,0 +1,138 @@
+// Make my Short in one go: after the import the clips fill the vertical frame, the speech is
+// listened to when words are missing, then, once the waveforms are in, the pauses and "um"s
+// are cut, captions made and music lowered, each its own undo step.
+#include "posts/make_short.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "brevel/brevel.h"
+#include "export_dialog/export_texts.h"
+#include "shell/theme.h"
+#include "tavelin/core/project/clip_fit.h"
+
+namespace tavelin::app {
+
+namespace {
+
+std::string one_decimal(double v) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.1f", v);
+    return buf;
+}
+
+std::string counted(std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string joined(const std::vector<std::string>& parts, const char* between) {
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? between : "") + parts[i];
+    return out;
+}
+
+constexpr auto kTryPeriod = std::chrono::milliseconds(200);
+
+}  // namespace
+
+std::string make_short_message(const MakeShortCleanup& r) {
+    std::vector<std::string> cut;
+    if (r.pauses > 0) cut.push_back(counted(r.pauses, "pause", "pauses"));
+    if (r.fillers > 0) cut.push_back(counted(r.fillers, "\u201Cum\u201D", "\u201Cum\u201Ds"));
+    std::vector<std::string> clauses;
+    if (!cut.empty())
+        clauses.push_back("cut " + joined(cut, " and ") + " (" + one_decimal(r.seconds_removed) +
+                          " s)");
+    if (r.caption_clips > 0)
+        clauses.push_back("added " + counted(r.caption_clips, "caption", "captions"));
+    if (r.music_lowered) clauses.emplace_back("turned the music down under your voice");
+    const std::string head =
+        clauses.empty() ? "Your Short is ready" : "Your Short is ready: " + joined(clauses, ", ");
+    return head + ". Ctrl+Z undoes each step.";
+}
+
+ShortChipLook short_chip_look(bool done, bool current) {
+    return {done || current ? palette::text_bright : palette::text_dim,
+            done      ? 0x34C759u
+            : current ? palette::accent
+                      : palette::border_strong};
+}
+
+ui::Box render_short_card(bool done, bool current, const std::string& label) {
+    const ShortChipLook look = short_chip_look(done, current);
+    ui::Box b = ui::div();
+    b.row().items(ui::Align::Center).self_align(ui::Align::Start).py(ui::px(3)).px_(ui::px(10));
+    b.radius(9999).text_size(12.5f).text_color(rgb(look.text)).border(1, rgb(look.border));
+    b.child(ui::text(label));
+    return b;
+}
+
+void Brevel::short_after_import() {
+    if (short_stage != 0) return;
+    // The clips fill the vertical frame.
+    if (const auto main = project.main_track_id()) {
+        const auto ids = project.clips_on_track(*main);
+        edit([&](core::Project& p) {
+            for (const std::string& id : ids)
+                if (auto* m = p.clips.at(id).as<core::MediaClip>())
+                    m->transform.scale = core::clip_fill_scale(p, *m);
+        });
+    }
+    // Face following comes with the framing tools; until then the run goes straight on.
+    make_my_short();
+}
+
+void Brevel::make_my_short() {
+    if (collect_untranscribed_speech().empty() || !host_app_) {
+        short_stage = 3;
+        start_short_task();
+        return;
+    }
+    short_stage = 2;
+    // This runs inside an update of the view already (a click, a task, a message).
+    if (auto self = self_.upgrade()) {
+        ui::Ctx<Brevel> cx(*host_app_, self->cell(), nullptr);
+        start_transcription(cx);
+        cx.notify();
+    }
+    if (captions.listening) return;
+    // Not started, or waiting for the yes to a download: the cut goes on without the words.
+    short_stage = 3;
+    start_short_task();
+}
+
+void Brevel::start_short_task() {
+    if (!clock && host_app_) clock = executor_clock(*host_app_, self_);
+    short_tries = 0;
+    if (!clock) return;
+    short_task = clock->every(kTryPeriod, [](Brevel& b, ui::Ctx<Brevel>& cx) {
+        ++b.short_tries;
+        if (!b.speech_waveforms_ready() && b.short_tries < kShortTries) return;
+        b.short_task = {};
+        b.finish_short();
+        cx.notify();
+    });
+}
+
+void Brevel::finish_short() {
+    if (short_stage != 3) return;
+    const MakeShortCleanup report = cut_pauses_and_fillers();
+    short_stage = 255;
+    std::string text = make_short_message(report);
+    if (auto advice = too_long_warning(project.settings.aspect, project.duration()))
+        text += " " + *advice;
+    show_status(text);
+}
+
+void Brevel::cancel_short() {
+    // Off the run's stages while its jobs stop, so neither goes on with the run.
+    const std::uint8_t stage = std::exchange(short_stage, 255);
+    if (stage == 1) cancel_background_job(0);
+    if (captions.listening) stop_listening();
+    short_task = {};
+    short_stage = stage;
+    end_busy_with_status(
+        "Cancelled. Your Short wasn't finished; what was done so far stays (Undo takes it away).");
+}
+
+}  // namespace tavelin::app
