@@ -41,7 +41,7 @@ std::string site_base_url() {
     return env_url_or_default("BREVEL_SITE_URL", kSiteBase);
 }
 
-FeedbackResult feedback_result_of(const std::optional<HttpAnswer>& answer) {
+FeedbackResult feedback_result_of(const std::optional<BoundedAnswer>& answer) {
     if (!answer) return FeedbackOffline{};
     core::Json body = nullptr;
     if (!answer->over_cap && !answer->body.empty())
@@ -53,17 +53,21 @@ FeedbackResult feedback_result_of(const std::optional<HttpAnswer>& answer) {
     return FeedbackRefused{nested_string(body, "error", "message").value_or(kRefusedDefault)};
 }
 
-FeedbackResult send_feedback_with(const core::Outgoing& message, const HttpLimits& limits) {
-    HttpRequest request;
+FeedbackResult send_feedback_with(const core::Outgoing& message, const ExchangeLimits& limits) {
+    BoundedRequest request;
     request.method = "POST";
     request.url = api_base_url() + "/v1/feedback";
     request.headers = {"Content-Type: application/json; charset=utf-8"};
     request.body = core::json::write(core::write_outgoing(message), core::json::Layout::Pretty);
-    return feedback_result_of(http_exchange(request, limits));
+    return feedback_result_of(bounded_exchange(request, limits));
 }
 
 FeedbackResult send_feedback(const core::Outgoing& message) {
-    return send_feedback_with(message, HttpLimits{});
+    return send_feedback_with(message, ExchangeLimits{});
+}
+
+FeedbackSender default_feedback_sender() {
+    return [](const core::Outgoing& m) { return send_feedback(m); };
 }
 
 std::size_t flush_outbox(const FeedbackOutbox& outbox, const FeedbackSender& sender) {

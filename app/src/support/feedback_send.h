@@ -2,30 +2,14 @@
 // Moving reviews and reports to the feedback service: one upload and its verdict, and the
 // flush that sends what waits in the outbox.
 #include <cstddef>
-#include <functional>
 #include <string>
-#include <variant>
 
 #include "support/feedback_outbox.h"
+#include "support/feedback_result.h"
 #include "support/http_exchange.h"
 #include "tavelin/core/records/feedback.h"
 
 namespace tavelin::app {
-
-struct FeedbackSent {
-    std::string id;
-};
-struct FeedbackOffline {};
-struct FeedbackWait {};
-struct FeedbackRefused {
-    std::string message;
-};
-using FeedbackResult = std::variant<FeedbackSent, FeedbackOffline, FeedbackWait, FeedbackRefused>;
-
-inline constexpr const char* kRefusedDefault = "The server didn't accept it. Please try again.";
-
-// Thread-safe; blocks while the exchange runs.
-using FeedbackSender = std::function<FeedbackResult(const core::Outgoing&)>;
 
 // The variable's value without blanks around it and slashes at its end, or the default when it
 // is unset, not UTF-8 or leaves nothing.
@@ -34,9 +18,9 @@ std::string api_base_url();
 std::string site_base_url();
 
 // The verdict on one answer (none: no answer came).
-FeedbackResult feedback_result_of(const std::optional<HttpAnswer>& answer);
+FeedbackResult feedback_result_of(const std::optional<BoundedAnswer>& answer);
 // One POST of the record to the service under the API base, with the given limits.
-FeedbackResult send_feedback_with(const core::Outgoing& message, const HttpLimits& limits);
+FeedbackResult send_feedback_with(const core::Outgoing& message, const ExchangeLimits& limits);
 // The same with 15 s for the connection, the head and the body.
 FeedbackResult send_feedback(const core::Outgoing& message);
 

@@ -14,7 +14,7 @@ using Clock = std::chrono::steady_clock;
 
 struct Exchange {
     CURL* handle = nullptr;
-    const HttpLimits* limits = nullptr;
+    const ExchangeLimits* limits = nullptr;
     Clock::time_point sent_at{};
     bool sent = false;
     Clock::time_point head_at{};
@@ -95,7 +95,8 @@ bool http_or_https(std::string_view url) {
 
 }  // namespace
 
-std::optional<HttpAnswer> http_exchange(const HttpRequest& request, const HttpLimits& limits) {
+std::optional<BoundedAnswer> bounded_exchange(const BoundedRequest& request,
+                                              const ExchangeLimits& limits) {
     // curl guesses a scheme for an address without one; such an address is refused here.
     if (!http_or_https(request.url)) return std::nullopt;
     captions::init_downloads();
@@ -136,9 +137,9 @@ std::optional<HttpAnswer> http_exchange(const HttpRequest& request, const HttpLi
     const CURLcode code = curl_easy_perform(h);
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-    if (x.over_cap && status > 0) return HttpAnswer{status, {}, true};
+    if (x.over_cap && status > 0) return BoundedAnswer{status, {}, true};
     if (code != CURLE_OK || x.timed_out || status <= 0) return std::nullopt;
-    return HttpAnswer{status, std::move(x.body), false};
+    return BoundedAnswer{status, std::move(x.body), false};
 }
 
 }  // namespace tavelin::app

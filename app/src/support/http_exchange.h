@@ -11,7 +11,7 @@
 
 namespace tavelin::app {
 
-struct HttpLimits {
+struct ExchangeLimits {
     std::chrono::milliseconds connect{15000};
     // From the request being sent to the whole head of the answer.
     std::chrono::milliseconds head{15000};
@@ -20,7 +20,7 @@ struct HttpLimits {
     std::size_t body_cap = 1 << 20;
 };
 
-struct HttpRequest {
+struct BoundedRequest {
     // "GET" or "POST".
     std::string method = "GET";
     std::string url;
@@ -28,7 +28,7 @@ struct HttpRequest {
     std::string body;
 };
 
-struct HttpAnswer {
+struct BoundedAnswer {
     long status = 0;
     // Empty when the body was longer than the cap.
     std::string body;
@@ -37,6 +37,7 @@ struct HttpAnswer {
 
 // The answer with whatever status it carries, or none when no whole answer came: no
 // connection, a limit passed, a broken exchange or an address that is not http or https.
-std::optional<HttpAnswer> http_exchange(const HttpRequest& request, const HttpLimits& limits);
+std::optional<BoundedAnswer> bounded_exchange(const BoundedRequest& request,
+                                              const ExchangeLimits& limits);
 
 }  // namespace tavelin::app

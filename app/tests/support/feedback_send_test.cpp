@@ -14,7 +14,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-const HttpLimits kShort{1000ms, 1000ms, 1000ms, 1 << 20};
+const ExchangeLimits kShort{1000ms, 1000ms, 1000ms, 1 << 20};
 
 std::string answer(int status, const std::string& body) {
     return "HTTP/1.1 " + std::to_string(status) +
@@ -125,7 +125,7 @@ TEST(SendFeedback, RedirectsToOtherSchemesAreNotFollowed) {
 }
 
 // Each broken exchange ends as Offline, and not before its limit has passed.
-TEST(HttpExchange, BrokenServersEndAfterTheirLimit) {
+TEST(BoundedExchange, BrokenServersEndAfterTheirLimit) {
     enum class Kind { Refused, Silent, StallInBody, Closes };
     for (Kind kind : {Kind::Refused, Kind::Silent, Kind::StallInBody, Kind::Closes}) {
         test::LoopbackHttp server([](const std::string&) { return answer(201, "{\"data\":{}}"); });
@@ -135,9 +135,9 @@ TEST(HttpExchange, BrokenServersEndAfterTheirLimit) {
         if (kind == Kind::Silent) server.never_answer();
         if (kind == Kind::StallInBody) server.stall_after(answer(201, "").size() + 2);
         if (kind == Kind::Closes) server.close_without_answer();
-        HttpRequest request{"POST", url, {}, "{}"};
+        BoundedRequest request{"POST", url, {}, "{}"};
         const auto start = Clock::now();
-        const auto got = http_exchange(request, kShort);
+        const auto got = bounded_exchange(request, kShort);
         const auto took = Clock::now() - start;
         EXPECT_FALSE(got) << static_cast<int>(kind);
         if (kind == Kind::Silent || kind == Kind::StallInBody) {
@@ -146,10 +146,10 @@ TEST(HttpExchange, BrokenServersEndAfterTheirLimit) {
     }
 }
 
-TEST(HttpExchange, AnswersLateWithinTheLimitAndGets) {
+TEST(BoundedExchange, AnswersLateWithinTheLimitAndGets) {
     test::LoopbackHttp server([](const std::string&) { return answer(200, "late"); });
     server.answer_after(200ms);
-    const auto got = http_exchange(HttpRequest{"GET", server.url("/latest"), {}, {}}, kShort);
+    const auto got = bounded_exchange(BoundedRequest{"GET", server.url("/latest"), {}, {}}, kShort);
     ASSERT_TRUE(got);
     EXPECT_EQ(got->status, 200);
     EXPECT_EQ(got->body, "late");
