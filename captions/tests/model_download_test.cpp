@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "loopback_http.h"
+#include "tavelin_test/loopback_http.h"
 #include "tavelin_test/support.h"
 
 using namespace tavelin::captions;
