@@ -32,12 +32,6 @@ std::string factor_label(double f) {
     return s + "\u00d7";
 }
 
-// Any focus zoom of the clip made from the recording's clicks.
-bool has_auto_zooms(const core::MediaClip& clip) {
-    return clip.focus_zooms && std::any_of(clip.focus_zooms->begin(), clip.focus_zooms->end(),
-                                           [](const core::FocusZoom& z) { return z.automatic; });
-}
-
 }  // namespace
 
 double stepped_zoom_factor(double factor, double delta) {
@@ -176,7 +170,7 @@ std::vector<Box> Brevel::render_zoom_tool(ui::Ctx<Brevel>& cx) {
     if (media && clip_has_cursor_clicks(*clip)) {
         Box clicks = div().row().items(ui::Align::Center).gap(px(4));
         clicks.child(tool_chip(cx, "auto-zoom-clicks", "Auto zoom on clicks",
-                               has_auto_zooms(*media),
+                               media->has_auto_zooms(),
                                "Zoom in on each click of your screen recording. Running it again "
                                "replaces the zooms it made before; ones you made by hand stay.",
                                [](Brevel& v) { v.auto_zoom_on_clicks(); }));

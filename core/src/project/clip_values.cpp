@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "tavelin/core/motion/ramp.h"
@@ -16,6 +17,11 @@ double MediaClip::source_time_at(double t) const {
     if (auto ramp = speed_ramp_points())
         return source_in + ramp_source_time(*ramp, duration * speed, duration, offset);
     return source_in + offset * speed;
+}
+
+bool MediaClip::has_auto_zooms() const {
+    return focus_zooms && std::any_of(focus_zooms->begin(), focus_zooms->end(),
+                                      [](const FocusZoom& z) { return z.automatic; });
 }
 
 void MediaClip::retime_focus_zooms(const MediaClip& before) {

@@ -300,3 +300,17 @@ TEST(AutoZoom, FollowingZoomsCarryAThinnedPath) {
 }
 
 }  // namespace
+
+TEST(FocusZoomList, AutoZoomsAreThoseMadeFromClicks) {
+    MediaClip none = clip_of({});
+    EXPECT_FALSE(none.has_auto_zooms());
+    MediaClip by_hand = clip_of({zoom("a", 1, 2)});
+    EXPECT_FALSE(by_hand.has_auto_zooms());
+    FocusZoom clicked = zoom("b", 3, 4);
+    clicked.automatic = true;
+    MediaClip mixed = clip_of({zoom("a", 1, 2), clicked});
+    EXPECT_TRUE(mixed.has_auto_zooms());
+    MediaClip empty_list = clip_of({});
+    empty_list.focus_zooms.emplace();
+    EXPECT_FALSE(empty_list.has_auto_zooms());
+}

@@ -62,6 +62,8 @@ struct MediaClip : ClipBase {
     // Moves the focus zooms so they show the same file frames after a change of speed or
     // ramp; `before` is the clip as it was.
     void retime_focus_zooms(const MediaClip& before);
+    // Whether any focus zoom was made from the recording's clicks; false without a list.
+    bool has_auto_zooms() const;
 
     bool operator==(const MediaClip&) const = default;
 
