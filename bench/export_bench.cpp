@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "child_timing.h"
 #include "sound_bench_support.h"
 #include "tavelin/core/edit/compound.h"
 #include "tavelin/core/project/project.h"
@@ -28,36 +29,11 @@
 namespace fs = std::filesystem;
 using tavelin::bench::cache_path;
 using tavelin::bench::make_once;
+using tavelin::bench::median;
+using tavelin::bench::timed;
+using tavelin::bench::Timing;
 
 namespace {
-
-struct Timing {
-    double wall = 0.0;
-    double cpu = 0.0;
-};
-
-double child_cpu() {
-    rusage r{};
-    getrusage(RUSAGE_CHILDREN, &r);
-    auto s = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return s(r.ru_utime) + s(r.ru_stime);
-}
-
-Timing timed(const std::vector<std::string>& argv) {
-    const double c0 = child_cpu();
-    const auto t0 = std::chrono::steady_clock::now();
-    if (tavelin::test::run_quiet(argv) != 0) {
-        std::fprintf(stderr, "%s failed\n", argv[0].c_str());
-        std::exit(1);
-    }
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(),
-            child_cpu() - c0};
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 bool on_path(const std::string& name) {
     return tavelin::test::run_quiet({"sh", "-c", "command -v " + name}) == 0;
@@ -328,7 +304,8 @@ int main(int argc, char** argv) {
     if (peers.size() > 2) ratio("melt / ours", peers[2], peers[0], ">= 1.5");
     ratio("ffmpeg plain / ours with look, title and fill", peers[1], look, ">= 0.8");
     // Captions drawn by the text engine over a 9:16 export, against the same without them.
-    const std::string bare = (dir / "bare.json").string(), captioned = (dir / "captioned.json").string();
+    const std::string bare = (dir / "bare.json").string(),
+                      captioned = (dir / "captioned.json").string();
     std::ofstream(bare) << captions_json(src, false);
     std::ofstream(captioned) << captions_json(src, true);
     Peer without{"ours, 9:16 without captions", (dir / "bare.mp4").string(), {}, {}, {}};

@@ -13,42 +13,18 @@
 #include <string>
 #include <vector>
 
+#include "child_timing.h"
 #include "sound_bench_support.h"
 #include "tavelin_test/support.h"
 
 namespace fs = std::filesystem;
 using tavelin::bench::cache_path;
 using tavelin::bench::make_once;
+using tavelin::bench::median;
+using tavelin::bench::timed;
+using tavelin::bench::Timing;
 
 namespace {
-
-struct Timing {
-    double wall = 0.0;
-    double cpu = 0.0;
-};
-
-double child_cpu() {
-    rusage r{};
-    getrusage(RUSAGE_CHILDREN, &r);
-    auto s = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return s(r.ru_utime) + s(r.ru_stime);
-}
-
-Timing timed(const std::vector<std::string>& argv) {
-    const double c0 = child_cpu();
-    const auto t0 = std::chrono::steady_clock::now();
-    if (tavelin::test::run_quiet(argv) != 0) {
-        std::fprintf(stderr, "%s failed\n", argv[0].c_str());
-        std::exit(1);
-    }
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(),
-            child_cpu() - c0};
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // A 1080p30 file with a tone, made once per machine.
 std::string source(const char* name, const char* picture, int seconds, int tone) {
