@@ -38,6 +38,13 @@ inline Timing timed(const std::vector<std::string>& argv) {
             child_cpu() - c0};
 }
 
+// The ffmpeg peers' output: the settings our export uses (x264 fast, 12 Mb/s, a keyframe every
+// 60, AAC 192k, index first), appended to a command that has its inputs and maps.
+inline void peer_encoding(std::vector<std::string>& argv, const std::string& out) {
+    argv.insert(argv.end(), {"-c:v", "libx264", "-preset", "fast", "-b:v", "12M", "-g", "60",
+                             "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", out});
+}
+
 inline double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];

@@ -30,6 +30,7 @@ namespace fs = std::filesystem;
 using tavelin::bench::cache_path;
 using tavelin::bench::make_once;
 using tavelin::bench::median;
+using tavelin::bench::peer_encoding;
 using tavelin::bench::timed;
 using tavelin::bench::Timing;
 
@@ -213,22 +214,8 @@ int main(int argc, char** argv) {
                          "-map",
                          "[v]",
                          "-map",
-                         "[a]",
-                         "-c:v",
-                         "libx264",
-                         "-preset",
-                         "fast",
-                         "-b:v",
-                         "12M",
-                         "-g",
-                         "60",
-                         "-c:a",
-                         "aac",
-                         "-b:a",
-                         "192k",
-                         "-movflags",
-                         "+faststart",
-                         peers.back().out};
+                         "[a]"};
+    peer_encoding(peers.back().argv, peers.back().out);
     if (on_path("melt")) {
         peers.push_back({"melt", (dir / "melt.mp4").string(), {}, {}, {}});
         peers.back().argv = {"nice",

@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 using tavelin::bench::cache_path;
 using tavelin::bench::make_once;
 using tavelin::bench::median;
+using tavelin::bench::peer_encoding;
 using tavelin::bench::timed;
 using tavelin::bench::Timing;
 
@@ -134,22 +135,8 @@ int main(int argc, char** argv) {
                  "-map",
                  "[v]",
                  "-map",
-                 "[a]",
-                 "-c:v",
-                 "libx264",
-                 "-preset",
-                 "fast",
-                 "-b:v",
-                 "12M",
-                 "-g",
-                 "60",
-                 "-c:a",
-                 "aac",
-                 "-b:a",
-                 "192k",
-                 "-movflags",
-                 "+faststart",
-                 peer.out};
+                 "[a]"};
+    peer_encoding(peer.argv, peer.out);
     for (int r = 0; r < rounds; ++r)
         for (Peer* p : {&us, &peer}) {
             fs::remove(p->out);
