@@ -351,7 +351,11 @@ void Brevel::apply_transcript_message(TranscriptMessage message, const captions:
             captions.wanted = false;
             rebuild_captions(true);
         }
-        push_run_entry(before, assets);
+        // Transcripts that hold no word only mark what was heard: nothing to take back.
+        if (any)
+            push_run_entry(before, assets);
+        else if (!project_equals(before, project))
+            ++edit_revision;
         resume_after_transcript();
     } else if (auto* ask = std::get_if<listen::AskLanguage>(&message)) {
         end_run();

@@ -8,6 +8,7 @@
 #include "edit/edit_fixture.h"
 #include "shown_window.h"
 #include "tavelin/captions/speech_models.h"
+#include "tavelin_test/loopback_http.h"
 
 namespace tavelin::app {
 namespace {
@@ -99,6 +100,42 @@ TEST(DownloadAsk, YesResumesWithConsentAndAsksNoSecondTime) {
     EXPECT_TRUE(a.agreed_when_started);
     EXPECT_FALSE(a.b().captions.download_agreed) << "the consent is for that one run";
     EXPECT_FALSE(a.b().captions.pending_download);
+}
+
+// The real listening thread fetches the own-language model from a loopback server (the
+// model host's address is the one thing changed): one request, no second ask. The server's
+// bytes are not the model, so the file is refused and nothing stays in the models folder.
+TEST(DownloadAsk, YesFetchesTheModelOnceFromTheServer) {
+    tavelin::test::LoopbackHttp server([](const std::string&) {
+        return std::string(
+            "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello");
+    });
+    tavelin::test::ScopedEnv host("BREVEL_MODEL_HOST", server.url("/").c_str());
+    Asking a;
+    a.b().select_caption_language(2);
+    const auto* row = captions::language_speech_model("hi");
+    ASSERT_TRUE(row);
+    a.click("make-captions");
+    ASSERT_TRUE(a.has("download-ask"));
+    ASSERT_EQ(a.b().captions.pending_download->megabytes, row->megabytes);
+
+    a.b().captions.start_thread = {};
+    a.click("download-yes");
+    EXPECT_FALSE(a.has("download-ask"));
+    EXPECT_FALSE(a.b().captions.pending_download);
+    EXPECT_FALSE(a.b().captions.download_agreed);
+    ASSERT_TRUE(a.b().captions.listening);
+    EXPECT_EQ(a.b().captions.listening->kind, ListeningPhase::Kind::Downloading);
+
+    server.wait_for_requests(1);
+    ASSERT_TRUE(a.f.pump_until([&] { return !a.b().captions.listening; }, 20000));
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].rfind("GET /" + row->file + " ", 0), 0u) << requests[0];
+    a.redraw();
+    EXPECT_FALSE(a.has("download-ask"));
+    EXPECT_FALSE(a.b().captions.pending_download);
+    EXPECT_TRUE(test::names_in(a.models.path()).empty());
 }
 
 TEST(DeclineDownload, EndsAWaitingShortWithWhatItNeeded) {

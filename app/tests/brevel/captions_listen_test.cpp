@@ -147,6 +147,35 @@ TEST(ListeningRun, AFailureAfterWordsKeepsThemAndSaysWhy) {
     EXPECT_EQ(f.b().undo_stack.size(), 1u);
 }
 
+TEST(ListeningRun, AnUnreadableFileTellsTheWaitingFlowAndKeepsWhatWasHeard) {
+    ListenFixture f;
+    f.b().short_stage = 2;
+    f.b().moments.waiting_for_listening = true;
+    f.make();
+    f.apply(f.words({{"hello", 1.0, 1.4}}));
+    f.apply(listen::Failed{"couldn't read the sound: Invalid data found when processing input"});
+    const std::string told =
+        "Couldn't listen to the video (couldn't read the sound: Invalid data found when "
+        "processing input).";
+    EXPECT_EQ(f.b().moments.message, told);
+    EXPECT_EQ(f.b().status_message, told);
+    EXPECT_EQ(f.b().short_stage, 255);
+    EXPECT_EQ(f.auto_captions(), 1u);
+    ASSERT_EQ(f.b().undo_stack.size(), 1u);
+    f.b().undo();
+    EXPECT_FALSE(f.b().project.transcripts.contains("a"));
+}
+
+TEST(ListeningRun, HearingNothingSaysSoAndAddsNoUndoStep) {
+    ListenFixture f;
+    f.make();
+    f.apply(listen::Done{{{"a", {}}}});
+    EXPECT_FALSE(f.b().captions.listening);
+    EXPECT_EQ(f.b().captions.listening_notice, "No speech was heard.");
+    EXPECT_EQ(f.auto_captions(), 0u);
+    EXPECT_TRUE(f.b().undo_stack.empty());
+}
+
 TEST(ListeningRun, AnOwnModelThatCantBeFetchedFallsBackToBest) {
     ListenFixture f;
     f.b().select_caption_language(kHindi);
@@ -181,6 +210,35 @@ TEST(ListeningRun, DetectedSouthAsianSpeechAsksAndThePickStartsAgain) {
     f.b().decline_language_ask();
     EXPECT_FALSE(f.b().captions.language_to_ask);
     EXPECT_FALSE(f.b().captions.wanted);
+}
+
+TEST(ListeningRun, DecliningTheLanguageAskEndsTheWaitsAndTheNextPressListensAgain) {
+    ListenFixture f;
+    const auto settings = captions::caption_settings_path(f.b().projects_dir);
+    const auto settings_text = [&] {
+        std::ifstream in(settings);
+        return in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string("absent");
+    };
+    const std::string before = settings_text();
+    f.make();
+    f.b().posts.waiting_for_transcript = true;
+    f.b().moments.waiting_for_listening = true;
+    f.apply(listen::AskLanguage{"ur"});
+    ASSERT_EQ(f.b().captions.language_to_ask, "ur");
+    f.b().decline_language_ask();
+    EXPECT_FALSE(f.b().captions.language_to_ask);
+    EXPECT_FALSE(f.b().captions.wanted);
+    EXPECT_FALSE(f.b().posts.waiting_for_transcript);
+    EXPECT_FALSE(f.b().moments.waiting_for_listening);
+    EXPECT_EQ(f.b().moments.message, "Not started: it needs to know which language is spoken.");
+    EXPECT_EQ(f.b().captions.settings.language, 0u);
+    EXPECT_EQ(settings_text(), before);
+    EXPECT_TRUE(f.b().undo_stack.empty());
+
+    f.make();
+    EXPECT_EQ(f.started.size(), 2u);
+    EXPECT_TRUE(f.b().captions.listening);
+    EXPECT_TRUE(f.b().captions.wanted);
 }
 
 TEST(ListeningRun, AThreadThatCantStartEndsTheRunWithAMessage) {
