@@ -3,7 +3,7 @@
 //   it) against ffmpeg's silencedetect on the same sound, with the spans compared;
 // - the speech read of a 3-minute range of a 2-hour 16 kHz file through the listening range
 //   against ffmpeg reading the same range to raw floats, and the peak memory of our read
-//   beside that of reading the whole file.
+//   beside that of reading the whole file, also counted above a one-second read.
 // Prints the ratios (below 1: ours is faster).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -199,9 +199,16 @@ int main(int argc, char** argv) {
     std::printf("pause spans agreeing with silencedetect within 0.05 s: %zu of %zu (ours %zu)\n",
                 agree, g_peer.size(), g_ours.size());
     if (files().ok) {
+        // A one-second read gives the child's own floor: the program, the pages it shares
+        // with this process and an opened decoder. Above it lies what the read itself holds.
+        const double floor = peak_of_read(kFrom, kFrom + 1);
         const double range = peak_of_read(kFrom, kTo), whole = peak_of_read(0, 7200);
         std::printf("peak memory: 3-minute range %.1f MiB, whole file %.1f MiB, ratio %.3f\n",
                     range, whole, range / whole);
+        std::printf(
+            "peak memory above a 1-second read (%.1f MiB): range %.1f MiB, whole file %.1f MiB, "
+            "ratio %.3f (target <= 0.05)\n",
+            floor, range - floor, whole - floor, (range - floor) / (whole - floor));
     }
     benchmark::Shutdown();
     return 0;
