@@ -3,9 +3,10 @@
 //   it) against ffmpeg's silencedetect on the same sound, with the spans compared;
 // - the speech read of a 3-minute range of a 2-hour 16 kHz file through the listening range
 //   against ffmpeg reading the same range to raw floats, and the peak memory of our read
-//   beside that of reading the whole file, also counted above a one-second read.
+//   beside that of reading the whole file, each in a fresh process.
 // Prints the ratios (below 1: ours is faster).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -163,17 +165,52 @@ void BM_FfmpegRange(benchmark::State& state) {
     }
 }
 
-// The peak resident memory of a child that reads from..to of the two-hour file, in MiB.
-double peak_of_read(double from, double to) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        auto got = app::read_speech_range(files().two_hours, 16000, from, to);
-        _exit(got ? 0 : 1);
+// A status line of this process in KiB ("VmRSS", "VmHWM").
+long status_kib(const char* key) {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    char line[256];
+    long kib = -1;
+    const std::size_t n = std::strlen(key);
+    while (f && std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, key, n) == 0 && line[n] == ':') kib = std::atol(line + n + 1);
+    if (f) std::fclose(f);
+    return kib;
+}
+
+// The child's side: with the heap trimmed and the peak reset, what reading from..to adds to
+// the resident memory at its peak, and that peak, in KiB.
+int read_peak_child(const char* file, double from, double to) {
+    malloc_trim(0);
+    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
     }
-    int status = 0;
-    rusage ru{};
-    wait4(pid, &status, 0, &ru);
-    return double(ru.ru_maxrss) / 1024.0;
+    const long before = status_kib("VmRSS");
+    auto got = app::read_speech_range(file, 16000, from, to);
+    const long peak = status_kib("VmHWM");
+    std::printf("%ld %ld\n", peak - before, peak);
+    return got ? 0 : 1;
+}
+
+struct Peak {
+    double added = 0, whole = 0;  // MiB
+};
+
+// Reads from..to of the two-hour file in a fresh process (this program started again), whose
+// pages and heap are its own.
+Peak peak_of_read(double from, double to) {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return {};
+    self[n] = 0;
+    const std::string cmd = std::string("'") + self + "' --read-peak '" + files().two_hours + "' " +
+                            std::to_string(from) + " " + std::to_string(to);
+    FILE* p = popen(cmd.c_str(), "r");
+    long added = 0, peak = 0;
+    const bool ok = p && std::fscanf(p, "%ld %ld", &added, &peak) == 2;
+    if (p) pclose(p);
+    if (!ok) return {};
+    return {double(added) / 1024.0, double(peak) / 1024.0};
 }
 
 }  // namespace
@@ -184,6 +221,9 @@ BENCHMARK(BM_SpeechRange)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FfmpegRange)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
+    if (argc == 5 && std::string(argv[1]) == "--read-peak") {
+        return read_peak_child(argv[2], std::atof(argv[3]), std::atof(argv[4]));
+    }
     benchmark::Initialize(&argc, argv);
     tavelin::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -199,16 +239,15 @@ int main(int argc, char** argv) {
     std::printf("pause spans agreeing with silencedetect within 0.05 s: %zu of %zu (ours %zu)\n",
                 agree, g_peer.size(), g_ours.size());
     if (files().ok) {
-        // A one-second read gives the child's own floor: the program, the pages it shares
-        // with this process and an opened decoder. Above it lies what the read itself holds.
-        const double floor = peak_of_read(kFrom, kFrom + 1);
-        const double range = peak_of_read(kFrom, kTo), whole = peak_of_read(0, 7200);
-        std::printf("peak memory: 3-minute range %.1f MiB, whole file %.1f MiB, ratio %.3f\n",
-                    range, whole, range / whole);
+        const Peak range = peak_of_read(kFrom, kTo), whole = peak_of_read(0, 7200);
         std::printf(
-            "peak memory above a 1-second read (%.1f MiB): range %.1f MiB, whole file %.1f MiB, "
+            "peak memory of the read (a fresh process): 3-minute range %.1f MiB, whole "
+            "file %.1f MiB, ratio %.3f\n",
+            range.whole, whole.whole, range.whole / whole.whole);
+        std::printf(
+            "memory the read adds at its peak: range %.1f MiB, whole file %.1f MiB, "
             "ratio %.3f (target <= 0.05)\n",
-            floor, range - floor, whole - floor, (range - floor) / (whole - floor));
+            range.added, whole.added, range.added / whole.added);
     }
     benchmark::Shutdown();
     return 0;
