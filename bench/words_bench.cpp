@@ -7,8 +7,6 @@
 // Prints the ratios (below 1: ours is faster).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
