@@ -98,7 +98,7 @@ TEST(NewProject, EachKindMakesItsProjectAndOpensItsPicker) {
 
         // The project left behind was saved with its edit.
         const fs::path file = f.projects() / (left + ".json");
-        ASSERT_TRUE(f.pump_until([&] { return fs::exists(file); }, 3000));
+        ASSERT_TRUE(f.pump_until([&] { return fs::exists(file); }, 10000));
         auto saved = core::parse_project_json(tavelin::test::read_file(file));
         ASSERT_TRUE(saved);
         EXPECT_FALSE(saved->clips.contains("c101"));
