@@ -2,10 +2,12 @@
 // removing camera files, and what closes it while the cameras are being lined up.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <fstream>
 
 #include "brevel/shown_window.h"
 #include "posts/podcast_dialog.h"
+#include "tavelin_test/support.h"
 
 namespace tavelin::app {
 namespace {
@@ -141,6 +143,59 @@ TEST(PodcastDialog, TellsWhyFilesThatArentVideosCantBeLinedUp) {
     EXPECT_EQ(d.b().status_message, "Lining up 2 cameras by their sound\u2026");
     EXPECT_TRUE(d.b().podcast_import_waiting);
     close_podcast_dialog(d.b());
+}
+
+// Pink noise whose loudness comes and goes like speech, and the same sound from 3 s on: the
+// second camera started 3 s later.
+TEST(PodcastDialog, LinesUpTwoCamerasAndCutsTheTimelineAsOneUndoStep) {
+    Dialog d;
+    const std::string one = (d.s.f.dir.path() / "cam1.wav").string();
+    const std::string two = (d.s.f.dir.path() / "cam2.wav").string();
+    ASSERT_EQ(
+        tavelin::test::run_quiet({"ffmpeg", "-nostdin", "-y", "-f", "lavfi", "-i",
+                                  "anoisesrc=c=pink:a=0.5:seed=11:r=8000:d=20", "-af",
+                                  "volume='0.2+0.8*abs(sin(1.7*t))':eval=frame", "-ac", "1", one}),
+        0);
+    ASSERT_EQ(tavelin::test::run_quiet({"sox", one, two, "trim", "3"}), 0);
+    Brevel& b = d.b();
+    b.project_open = true;
+    const std::string main = *b.project.main_track_id();
+    for (auto [id, src, seconds] : {std::tuple{"CAM1", one, 20.0}, std::tuple{"CAM2", two, 17.0}}) {
+        core::Asset a;
+        a.id = id;
+        a.name = std::string(id) + ".wav";
+        a.src = src;
+        a.kind = core::AssetKind::Video;
+        a.has_audio = true;
+        a.duration = seconds;
+        b.project.assets.emplace(id, a);
+    }
+    core::MediaClip old;
+    old.id = "old";
+    old.track_id = main;
+    old.asset_id = "CAM1";
+    old.duration = 5;
+    b.project.clips.emplace(old.id, core::Clip(old));
+    const core::Project before = b.project;
+    add_podcast_dialog_files(b, {one, two});
+    d.s.f.with([](Brevel& v, auto&) { v.add_podcast_camera_files(*v.podcast_panel); });
+    ASSERT_TRUE(b.podcast_import_waiting);
+    while (b.podcast_import_waiting) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+
+    EXPECT_FALSE(b.podcast_panel) << b.podcast_message.value_or("");
+    const core::Json* cameras = b.project.extra.find("cameras");
+    ASSERT_TRUE(cameras);
+    ASSERT_EQ(cameras->size(), 2u);
+    EXPECT_NEAR((*cameras)[1]["offset"].get<double>(), 3.0, 0.01);
+    EXPECT_FALSE(b.project.clips.contains("old"));
+    std::size_t mics = 0;
+    for (const auto& t : b.project.tracks) mics += t.name.starts_with("Mic ");
+    EXPECT_EQ(mics, 2u);
+    ASSERT_TRUE(b.status_message);
+    EXPECT_TRUE(b.status_message->starts_with("2 cameras lined up, ")) << *b.status_message;
+    ASSERT_EQ(b.undo_stack.size(), 1u);
+    b.undo();
+    EXPECT_EQ(b.project, before);
 }
 
 }  // namespace
