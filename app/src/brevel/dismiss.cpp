@@ -7,6 +7,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/stage.h"
+#include "posts/podcast_dialog.h"
 
 namespace tavelin::app {
 
@@ -66,6 +67,13 @@ constexpr std::array kSteps{
                 [](Brevel& b, ui::App*) { return drop(b.recording_setup_open); }},
     DismissStep{"posts panel", false, WindowLayer::PostsPanel,
                 [](Brevel& b, ui::App*) { return drop(b.posts_panel_open); }},
+    // While the cameras are being lined up the key is held and the dialog stays.
+    DismissStep{"podcast dialog", false, WindowLayer::PodcastDialog,
+                [](Brevel& b, ui::App*) {
+                    if (!b.podcast_panel) return false;
+                    if (!podcast_lining_up(b)) close_podcast_dialog(b);
+                    return true;
+                }},
     DismissStep{"template picker", false, WindowLayer::TemplatePicker,
                 [](Brevel& b, ui::App*) { return drop(b.template_picker_open); }},
     DismissStep{"brand kit", false, WindowLayer::BrandKit,

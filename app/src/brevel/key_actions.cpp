@@ -44,11 +44,6 @@ void Brevel::ripple_delete_selected() {
     note_locked_targets(ids);
 }
 
-void Brevel::switch_camera_at_playhead(int) {
-    // No project holds camera shots until the podcast cut makes them.
-    show_status_str("Put the playhead on one of the camera shots, then press the camera's number.");
-}
-
 void Brevel::add_default_transition() {
     std::vector<std::string> targets = selected_clip_ids();
     if (targets.empty()) targets = main_track_clips_at(project, playhead);

@@ -115,7 +115,7 @@ Json qa_state_object(const Brevel& v) {
     s["formatUndecided"] = format_undecided(p.extra.find("formatUndecided"));
     s["tourStep"] = v.tour_step ? Json(*v.tour_step) : Json(nullptr);
     s["sampleBar"] = false;
-    s["podcastWindow"] = false;
+    s["podcastWindow"] = v.podcast_panel.has_value();
     s["captionsOptions"] = false;
     s["recordSystem"] = nullptr;
     s["recordMic"] = nullptr;

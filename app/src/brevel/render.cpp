@@ -8,6 +8,7 @@
 #include "brevel/layer_plan.h"
 #include "brevel/stage.h"
 #include "brevel/timeline_view.h"
+#include "posts/podcast_dialog.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
@@ -182,6 +183,7 @@ std::vector<std::pair<WindowLayer, ui::AnyElement>> Brevel::render_layers(ui::Ct
         layers.emplace_back(WindowLayer::HelpPanel, std::move(help));
     }
     add(WindowLayer::PostsPanel, render_posts_panel(cx));
+    add(WindowLayer::PodcastDialog, render_podcast_dialog(*this, cx));
     add(WindowLayer::FormatChooser, render_format_chooser(cx));
     add(WindowLayer::Tour, render_tour(cx));
     add(WindowLayer::DownloadAsk, render_download_ask(cx));

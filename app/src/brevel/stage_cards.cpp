@@ -7,6 +7,7 @@
 #include "brevel/click_notify.h"
 #include "brevel/project_lookups.h"
 #include "brevel/stage.h"
+#include "posts/cameras.h"
 #include "posts/make_short.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
@@ -57,7 +58,7 @@ Box stage_note(const char* id, float top, std::string text) {
 
 std::size_t camera_count(const core::Project& p) {
     const core::Json* cams = p.extra.find("cameras");
-    return cams && cams->is_array() ? cams->size() : 0;
+    return cams ? stored_cameras(*cams, p).size() : 0;
 }
 
 }  // namespace
@@ -138,11 +139,16 @@ std::optional<Box> Brevel::render_cameras_card(ui::Ctx<Brevel>& cx) {
     panel.child(std::move(head));
     // Pictures only when the reply holds one for every camera: else they'd sit on wrong tiles.
     const bool pictured = camera_tiles.pictures.size() == n;
+    const auto live = camera_at(project, playhead);
     for (std::size_t i = 0; i < n; ++i) {
         const std::string number = std::to_string(i + 1);
         Box tile = tagged_div(ui::ElementId("camera-tile-" + std::to_string(i)));
         tile.w(px(96)).h(px(54)).radius(6).center().relative().clip().bg(rgb(palette::raised));
-        tile.border(1, rgb(palette::border)).cursor(ui::Cursor::PointingHand).text_size(12);
+        if (live && live->camera == i)
+            tile.border(2, rgb(palette::accent_light));
+        else
+            tile.border(1, rgb(palette::border));
+        tile.cursor(ui::Cursor::PointingHand).text_size(12);
         const std::string layer = "camera-" + std::to_string(i);
         const LayerPicture* pic = nullptr;
         if (pictured)

@@ -6,6 +6,7 @@
 
 #include "brevel/brevel.h"
 #include "library/library_rows.h"
+#include "posts/podcast_dialog.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
@@ -161,7 +162,25 @@ Box Brevel::render_media_drawer(ui::Ctx<Brevel>& cx) {
                 lcx.notify();
             }));
         panel.child(std::move(tmpl));
-        // "podcast-from-project" joins here with the podcast cut it opens.
+        const auto videos =
+            std::count_if(project.assets.begin(), project.assets.end(), [](const auto& a) {
+                return a.second.kind == core::AssetKind::Video && a.second.has_audio;
+            });
+        if (videos >= 2) {
+            Box podcast = secondary_button("podcast-from-project", "mic",
+                                           "Edit a podcast from these videos\u2026");
+            attach_tip(
+                podcast,
+                key_label("Recorded one conversation with two or more cameras? Pick each camera's "
+                          "video: Tavelin lines them up by their sound and cuts to whoever is "
+                          "talking."));
+            podcast.on_click(cx.listener<ui::ClickEvent>(
+                [](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+                    add_podcast_dialog_files(v, {});
+                    lcx.notify();
+                }));
+            panel.child(std::move(podcast));
+        }
     }
     if (brand_kit.intro || brand_kit.outro || brand_kit.logo) {
         Box brand = secondary_button("add-brand", "palette", "Add my brand (intro, outro, logo)");

@@ -59,11 +59,6 @@ void Brevel::add_podcast_camera_files(const std::vector<fs::path>& paths) {
         import_files(paths);
 }
 
-// The line-up itself comes with the podcast cut; until then a waiting import only ends.
-void Brevel::line_up_cameras(const std::vector<std::string>&) {
-    podcast_import_waiting = false;
-}
-
 void Brevel::import_for_best_moments(const std::vector<fs::path>& paths) {
     moments = MomentsState{};
     moments.waiting_for_import = true;

@@ -54,6 +54,8 @@ std::vector<Row> rows() {
          [](const Brevel& b) { return b.recording_setup_open; }},
         {"posts panel", Where::Both, [](Brevel& b) { b.posts_panel_open = true; },
          [](const Brevel& b) { return b.posts_panel_open; }},
+        {"podcast dialog", Where::Both, [](Brevel& b) { b.podcast_panel.emplace(); },
+         [](const Brevel& b) { return b.podcast_panel.has_value(); }},
         {"template picker", Where::Both, [](Brevel& b) { b.template_picker_open = true; },
          [](const Brevel& b) { return b.template_picker_open; }},
         {"brand kit", Where::Both, [](Brevel& b) { b.brand_kit_open = true; },
@@ -149,7 +151,7 @@ TEST(DismissChain, TheTableHasOneRowPerStepInTheChainsOrder) {
     ASSERT_EQ(steps.size(), table.size());
     for (std::size_t i = 0; i < steps.size(); ++i) {
         EXPECT_EQ(steps[i].name, table[i].step) << i;
-        EXPECT_EQ(steps[i].editor, i >= 14) << steps[i].name;
+        EXPECT_EQ(steps[i].editor, i >= 15) << steps[i].name;
     }
 }
 

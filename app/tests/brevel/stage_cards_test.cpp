@@ -62,12 +62,21 @@ TEST(StageCards, ShortCardCancelClosesItWithTheMessage) {
 
 TEST(StageCards, CamerasShowFromTwoCameras) {
     Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
+    for (const char* id : {"A", "B"}) {
+        core::Asset a;
+        a.id = id;
+        a.kind = core::AssetKind::Video;
+        s.f.b().project.assets.emplace(id, a);
+    }
+    // Only entries naming a video of the project count as cameras.
     core::Json one = core::Json::array();
+    one.push_back(core::Json{{"asset", "A"}, {"offset", 0.0}});
     one.push_back(core::Json::object());
+    one.push_back(core::Json{{"asset", "GONE"}, {"offset", 1.0}});
     s.f.b().project.extra.put("cameras", one);
     s.redraw();
     EXPECT_FALSE(s.has("cameras-show"));
-    one.push_back(core::Json::object());
+    one.push_back(core::Json{{"asset", "B"}, {"offset", 2.0}});
     s.f.b().project.extra.put("cameras", one);
     s.redraw();
     ASSERT_TRUE(s.has("cameras-show"));

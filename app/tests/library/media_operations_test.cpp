@@ -72,7 +72,7 @@ TEST(PodcastCameraFiles, OneFileIsTooFewAndKnownVideosLineUpWithoutAnImport) {
         b.add_podcast_camera_files({"/cams/a.mp4", "/cams/./b.mp4"});
     });
     EXPECT_EQ(f.b().pending_imports, 0u);
-    EXPECT_FALSE(f.b().podcast_import_waiting) << "the line-up took the wait";
+    EXPECT_TRUE(f.b().podcast_import_waiting) << "lining up the two known videos";
     f.with([&](Brevel& b, auto&) { b.add_podcast_camera_files({"/cams/a.mp4", "/new/c.mp4"}); });
     EXPECT_EQ(f.b().pending_imports, 2u);
     EXPECT_TRUE(f.b().podcast_import_waiting);

@@ -1,0 +1,256 @@
+#include "posts/podcast_dialog.h"
+
+#include <algorithm>
+
+#include "brevel/brevel.h"
+#include "brevel/click_notify.h"
+#include "brevel/picker_failure.h"
+#include "brevel/project_lookups.h"
+#include "posts/podcast.h"
+#include "qa/qa_registry.h"
+#include "shell/buttons.h"
+#include "shell/theme.h"
+#include "shell/tooltips.h"
+
+namespace tavelin::app {
+
+using ui::Box;
+using ui::div;
+using ui::px;
+using ui::rem;
+
+namespace {
+
+Box line(std::string text, float size, std::uint32_t colour) {
+    Box b = div();
+    b.text_size(size).text_color(rgb(colour)).child(ui::text(std::move(text)));
+    return b;
+}
+
+Box tagged_line(const char* id, std::string text, float size, std::uint32_t colour) {
+    Box b = tagged_div(id);
+    b.text_size(size).text_color(rgb(colour)).child(ui::text(std::move(text)));
+    return b;
+}
+
+Box bullet_line(std::size_t i, std::string text) {
+    Box row = tagged_div(ui::ElementId("podcast-bullet-" + std::to_string(i)));
+    row.row().gap(px(8)).text_size(12.5f).text_color(rgb(palette::text_muted));
+    row.child(div().shrink(0).child(ui::text("\u2022")));
+    row.child(div().flex1().min_w(px(0)).child(ui::text(std::move(text))));
+    return row;
+}
+
+bool chosen(const Brevel& b, const std::string& path) {
+    if (!b.podcast_panel) return false;
+    return std::any_of(b.podcast_panel->begin(), b.podcast_panel->end(),
+                       [&](const std::filesystem::path& p) { return p == path; });
+}
+
+// A project video that can be a camera: a click adds it or takes it out.
+Box podcast_asset_row(const std::pair<std::string, std::string>& candidate, std::size_t i,
+                      bool is_chosen, ui::Ctx<Brevel>& cx) {
+    Box row = tagged_div(ui::ElementId("podcast-asset-" + std::to_string(i)));
+    row.row().items(ui::Align::Center).gap(px(8)).py(px(6)).px_(px(10)).radius(8);
+    row.bg(rgb(palette::raised)).cursor(ui::Cursor::PointingHand).text_size(12.5f);
+    hover_bg_surface(row);
+    row.child(ui::icon(is_chosen ? "check" : "plus", 14, 14)
+                  .color(rgb(is_chosen ? palette::accent_light : palette::text_muted)));
+    row.child(div().flex1().min_w(px(0)).child(ui::text(candidate.first)));
+    const std::string path = candidate.second;
+    row.on_click(on_click_notify(cx, [path](Brevel& b) {
+        if (!b.podcast_panel) return;
+        auto& files = *b.podcast_panel;
+        auto at = std::find(files.begin(), files.end(), std::filesystem::path(path));
+        if (at != files.end())
+            files.erase(at);
+        else
+            files.emplace_back(path);
+        b.podcast_message.reset();
+    }));
+    return row;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> podcast_video_candidates(const Brevel& b) {
+    auto list = camera_video_candidates(b.project);
+    std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+    return list;
+}
+
+void add_podcast_dialog_files(Brevel& b, const std::vector<std::filesystem::path>& paths) {
+    if (!b.podcast_panel) b.podcast_panel.emplace();
+    for (const auto& p : paths)
+        if (std::find(b.podcast_panel->begin(), b.podcast_panel->end(), p) ==
+            b.podcast_panel->end())
+            b.podcast_panel->push_back(p);
+    b.podcast_message.reset();
+}
+
+void close_podcast_dialog(Brevel& b) {
+    b.podcast_panel.reset();
+    b.podcast_message.reset();
+    b.podcast_import_waiting = false;
+    forget_podcast_line_up();
+}
+
+bool podcast_lining_up(const Brevel& b) {
+    return b.podcast_import_waiting;
+}
+
+Box podcast_camera_file_row(const std::filesystem::path& file, std::size_t i, ui::Ctx<Brevel>& cx) {
+    Box row = tagged_div(ui::ElementId("podcast-file-" + std::to_string(i)));
+    row.row().items(ui::Align::Center).gap(px(8)).py(px(6)).px_(px(10)).radius(8);
+    row.bg(rgb(palette::raised)).text_size(12.5f);
+    row.child(div().weight(600).shrink(0).child(ui::text("Camera " + std::to_string(i + 1))));
+    row.child(div()
+                  .flex1()
+                  .min_w(px(0))
+                  .text_color(rgb(palette::text_muted))
+                  .child(ui::text(file.filename().string())));
+    Box remove = icon_button(ui::ElementId("podcast-remove-" + std::to_string(i)), "x", true);
+    qa_tag(remove, ui::ElementId("podcast-remove-" + std::to_string(i)));
+    hover_bg_surface(remove);
+    attach_tip(remove, key_label("Take this camera out"));
+    remove.on_click(on_click_notify(cx, [i](Brevel& b) {
+        if (b.podcast_panel && i < b.podcast_panel->size())
+            b.podcast_panel->erase(b.podcast_panel->begin() + std::ptrdiff_t(i));
+    }));
+    row.child(std::move(remove));
+    return row;
+}
+
+std::optional<Box> render_podcast_dialog(Brevel& b, ui::Ctx<Brevel>& cx) {
+    if (!b.podcast_panel) return std::nullopt;
+    const bool busy = podcast_lining_up(b);
+    const auto& files = *b.podcast_panel;
+
+    Box scrim = tagged_div("podcast-scrim");
+    scrim.absolute().top(px(0)).left(px(0)).size(ui::full()).center().bg(rgba(0x00000099));
+    scrim.occlude();
+    scrim.on_down(ui::MouseButton::Left,
+                  cx.listener<ui::MouseDownEvent>(
+                      [](Brevel& v, const ui::MouseDownEvent&, ui::Window&, ui::Ctx<Brevel>& c) {
+                          if (podcast_lining_up(v)) return;
+                          close_podcast_dialog(v);
+                          c.notify();
+                      }));
+
+    Box card = tagged_div("podcast-window");
+    card.col()
+        .gap(rem(0.75f))
+        .p(rem(1.25f))
+        .w(px(560))
+        .max_w(ui::pct(94))
+        .max_h(ui::pct(90))
+        .scroll_y()
+        .radius(14)
+        .border(1, rgb(palette::border))
+        .bg(rgb(palette::panel));
+    with_soft_shadow(card);
+    card.on_down(ui::MouseButton::Left,
+                 [](const ui::MouseDownEvent&, ui::Window& w) { w.stop_propagation(); });
+
+    Box header = div().row().items(ui::Align::Center).justify(ui::Justify::SpaceBetween);
+    header.child(div().weight(600).child(ui::text("Edit a podcast filmed on 2\u20134 cameras")));
+    Box x = icon_button("podcast-x", "x", true);
+    qa_tag(x, "podcast-x");
+    with_auto_tooltip(x, "podcast-x");
+    x.on_click(on_click_notify(cx, [](Brevel& v) { close_podcast_dialog(v); }));
+    header.child(std::move(x));
+    card.child(std::move(header));
+    card.child(
+        line("Use the recordings from each camera or phone of the same conversation. "
+             "Tavelin lines them up by their sound and cuts to whoever is talking.",
+             12.5f, palette::text_bright));
+    card.child(
+        line("Edits recordings you already have (it doesn't use live cameras). One camera "
+             "only? Close this and add your video as usual.",
+             12, palette::text_dim));
+    const char* bullets[] = {
+        "One video file per camera (one on each person, plus a wide shot if you have one): 2 to "
+        "4 files.",
+        "Each video needs its own sound: they're lined up by it, so they don't have to start at "
+        "the same moment.",
+        "The picture then cuts to whoever is talking. Every shot is an ordinary clip you can trim "
+        "or swap (or press 1, 2, 3\u2026 while it plays)."};
+    for (std::size_t i = 0; i < 3; ++i) card.child(bullet_line(i, bullets[i]));
+
+    const auto candidates = podcast_video_candidates(b);
+    if (!busy && !candidates.empty()) {
+        Box videos = div().col().gap(px(6));
+        videos.child(line("VIDEOS IN THIS PROJECT: CLICK EACH CAMERA", 11, palette::text_dim));
+        for (std::size_t i = 0; i < candidates.size(); ++i)
+            videos.child(podcast_asset_row(candidates[i], i, chosen(b, candidates[i].second), cx));
+        card.child(std::move(videos));
+    }
+    if (files.empty()) {
+        Box none = div();
+        none.p(px(12)).radius(8).bg(rgb(palette::panel)).border(1, rgb(palette::border));
+        none.child(line("No camera videos chosen yet", 12, palette::text_dim));
+        card.child(std::move(none));
+    } else {
+        Box list = div().col().gap(px(6));
+        for (std::size_t i = 0; i < files.size(); ++i)
+            list.child(podcast_camera_file_row(files[i], i, cx));
+        card.child(std::move(list));
+    }
+    if (busy)
+        card.child(tagged_line("podcast-working",
+                               "Lining up the camera videos by their sound and finding who talks "
+                               "when\u2026 (about a second for each minute of video)",
+                               12.5f, palette::text_muted));
+    if (b.podcast_message)
+        card.child(tagged_line("podcast-error", *b.podcast_message, 12.5f, palette::danger));
+
+    Box buttons = div().row().gap(px(8)).items(ui::Align::Center);
+    if (busy) {
+        Box cancel = button("podcast-cancel", std::nullopt, "Cancel");
+        qa_tag(cancel, "podcast-cancel");
+        cancel.bg(rgb(palette::border));
+        hover_bg_surface_text_bright(cancel);
+        cancel.on_click(on_click_notify(cx, [](Brevel& v) {
+            close_podcast_dialog(v);
+            v.show_status_str("Stopped. The camera videos are in the Media panel.");
+        }));
+        buttons.child(std::move(cancel));
+    } else {
+        Box choose = button("podcast-choose", "folder",
+                            files.empty() ? "Choose the video file from each camera\u2026"
+                                          : "Add another camera's video file\u2026");
+        qa_tag(choose, "podcast-choose");
+        choose.bg(rgb(palette::border));
+        hover_bg_surface_text_bright(choose);
+        choose.on_click(on_click_notify(cx, [](Brevel& v) {
+            v.pick_files(ui::PickOptions{.title = "Use these cameras",
+                                         .accept_label = "Use these cameras",
+                                         .directories = false,
+                                         .multiple = true},
+                         [](Brevel& w, ui::Ctx<Brevel>&, std::vector<std::filesystem::path> paths) {
+                             if (w.podcast_panel) add_podcast_dialog_files(w, paths);
+                         });
+        }));
+        buttons.child(std::move(choose));
+        Box make = primary_button("podcast-make", "sparkle", "Edit the podcast");
+        qa_tag(make, "podcast-make");
+        if (files.size() >= 2)
+            make.on_click(on_click_notify(cx, [](Brevel& v) {
+                if (!v.podcast_panel) return;
+                const auto copy = *v.podcast_panel;
+                v.add_podcast_camera_files(copy);
+            }));
+        else
+            make.opacity(0.5f);
+        buttons.child(std::move(make));
+    }
+    card.child(std::move(buttons));
+    if (files.size() < 2 && !busy)
+        card.child(tagged_line("podcast-hint", "Add at least two videos, one per person.", 11.5f,
+                               palette::text_muted));
+    scrim.child(std::move(card));
+    return scrim;
+}
+
+}  // namespace tavelin::app

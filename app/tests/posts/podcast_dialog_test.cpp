@@ -1,0 +1,202 @@
+// The podcast dialog in a drawn window: what it lists and offers in each state, choosing and
+// removing camera files, and what closes it while the cameras are being lined up.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <fstream>
+
+#include "brevel/shown_window.h"
+#include "posts/podcast_dialog.h"
+#include "tavelin_test/support.h"
+
+namespace tavelin::app {
+namespace {
+
+struct Dialog {
+    test::Shown s{std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}}};
+    Brevel& b() { return s.f.b(); }
+    // A project video with sound whose file exists.
+    std::string video(const std::string& id, const std::string& name, const std::string& file) {
+        core::Asset a;
+        a.id = id;
+        a.name = name;
+        a.src = (s.f.dir.path() / file).string();
+        a.kind = core::AssetKind::Video;
+        a.has_audio = true;
+        a.duration = 30;
+        std::ofstream(a.src) << "x";
+        b().project.assets.emplace(id, a);
+        return a.src;
+    }
+    void open() {
+        b().project_open = true;
+        add_podcast_dialog_files(b(), {});
+        s.redraw();
+    }
+};
+
+TEST(PodcastDialog, ListsTheProjectsVideosOnceSortedByNameThenPath) {
+    Dialog d;
+    d.video("a3", "zeta.mp4", "z.mp4");
+    const std::string b1 = d.video("a1", "beta.mp4", "b.mp4");
+    d.video("a2", "beta.mp4", "b.mp4");  // the same file under another id
+    d.video("a0", "beta.mp4", "a.mp4");
+    core::Asset silent = d.b().project.assets.at("a0");
+    silent.id = "a4";
+    silent.has_audio = false;
+    d.b().project.assets.emplace("a4", silent);
+    const auto list = podcast_video_candidates(d.b());
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].second, (d.s.f.dir.path() / "a.mp4").string());
+    EXPECT_EQ(list[1].second, b1);
+    EXPECT_EQ(list[2].first, "zeta.mp4");
+
+    d.open();
+    EXPECT_TRUE(d.s.has("podcast-asset-2"));
+    EXPECT_FALSE(d.s.has("podcast-asset-3"));
+    // Twice on the same row: added, then taken out again.
+    d.s.click("podcast-asset-1");
+    ASSERT_EQ(d.b().podcast_panel->size(), 1u);
+    EXPECT_EQ(d.b().podcast_panel->front(), b1);
+    d.s.click("podcast-asset-1");
+    EXPECT_TRUE(d.b().podcast_panel->empty());
+}
+
+TEST(PodcastDialog, NeedsTwoFilesBeforeItCanStart) {
+    Dialog d;
+    d.open();
+    // No video with sound in the project: no list of them.
+    EXPECT_FALSE(d.s.has("podcast-asset-0"));
+    EXPECT_TRUE(d.s.has("podcast-hint"));
+    add_podcast_dialog_files(d.b(), {"/cams/one.mp4", "/cams/one.mp4"});
+    d.s.redraw();
+    EXPECT_EQ(d.b().podcast_panel->size(), 1u) << "a file already chosen isn't added twice";
+    d.s.click("podcast-make");
+    EXPECT_FALSE(d.b().podcast_import_waiting);
+    EXPECT_TRUE(d.s.has("podcast-hint"));
+    add_podcast_dialog_files(d.b(), {"/cams/two.mp4"});
+    d.s.redraw();
+    EXPECT_FALSE(d.s.has("podcast-hint"));
+    EXPECT_TRUE(d.s.has("podcast-file-1"));
+}
+
+TEST(PodcastDialog, RemovingACameraMovesTheLaterOnesUp) {
+    Dialog d;
+    d.open();
+    add_podcast_dialog_files(d.b(), {"/cams/a.mp4", "/cams/b.mp4", "/cams/c.mp4"});
+    d.s.redraw();
+    d.s.click("podcast-remove-0");
+    EXPECT_EQ(*d.b().podcast_panel,
+              (std::vector<std::filesystem::path>{"/cams/b.mp4", "/cams/c.mp4"}));
+    EXPECT_FALSE(d.s.has("podcast-file-2"));
+}
+
+TEST(PodcastDialog, StaysOpenWhileLiningUpUntilCancelled) {
+    Dialog d;
+    d.open();
+    add_podcast_dialog_files(d.b(), {"/cams/a.mp4", "/cams/b.mp4"});
+    d.b().podcast_import_waiting = true;
+    d.s.redraw();
+    EXPECT_TRUE(d.s.has("podcast-working"));
+    EXPECT_FALSE(d.s.has("podcast-make"));
+    // The backdrop's corner, outside the card.
+    d.s.mouse(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton);
+    d.s.mouse(QEvent::MouseButtonRelease, QPointF(5, 5), Qt::LeftButton, Qt::NoButton);
+    d.s.redraw();
+    EXPECT_TRUE(d.b().podcast_panel);
+    d.s.f.with([&](Brevel& v, auto&) { return v.dismiss_overlay(d.s.f.app); });
+    EXPECT_TRUE(d.b().podcast_panel);
+    d.s.redraw();
+    d.s.click("podcast-cancel");
+    EXPECT_FALSE(d.b().podcast_panel);
+    EXPECT_FALSE(d.b().podcast_import_waiting);
+    EXPECT_EQ(d.b().status_message, "Stopped. The camera videos are in the Media panel.");
+}
+
+TEST(PodcastDialog, TellsWhyFilesThatArentVideosCantBeLinedUp) {
+    Dialog d;
+    d.open();
+    core::Asset pic;
+    pic.id = "p";
+    pic.kind = core::AssetKind::Image;
+    d.b().project.assets.emplace("p", pic);
+    const std::string v = d.video("v", "v.mp4", "v.mp4");
+    d.b().podcast_import_waiting = true;
+    d.b().line_up_cameras({"p", "v"});
+    EXPECT_EQ(d.b().podcast_message,
+              "A podcast cut needs two or more videos (with sound) of the same conversation: some "
+              "of those files aren't videos.");
+    EXPECT_FALSE(d.b().podcast_import_waiting);
+    d.s.redraw();
+    EXPECT_TRUE(d.s.has("podcast-error"));
+
+    // With the dialog closed the same goes to the notice, and so does the start of a line-up.
+    close_podcast_dialog(d.b());
+    d.b().podcast_import_waiting = true;
+    d.b().line_up_cameras({"p", "v"});
+    EXPECT_EQ(d.b().status_message,
+              "A podcast cut needs two or more videos (with sound) of the same conversation: some "
+              "of those files aren't videos.");
+    d.video("w", "w.mp4", "w.mp4");
+    d.b().podcast_import_waiting = true;
+    d.b().line_up_cameras({"v", "w"});
+    EXPECT_EQ(d.b().status_message, "Lining up 2 cameras by their sound\u2026");
+    EXPECT_TRUE(d.b().podcast_import_waiting);
+    close_podcast_dialog(d.b());
+}
+
+// Pink noise whose loudness comes and goes like speech, and the same sound from 3 s on: the
+// second camera started 3 s later.
+TEST(PodcastDialog, LinesUpTwoCamerasAndCutsTheTimelineAsOneUndoStep) {
+    Dialog d;
+    const std::string one = (d.s.f.dir.path() / "cam1.wav").string();
+    const std::string two = (d.s.f.dir.path() / "cam2.wav").string();
+    ASSERT_EQ(
+        tavelin::test::run_quiet({"ffmpeg", "-nostdin", "-y", "-f", "lavfi", "-i",
+                                  "anoisesrc=c=pink:a=0.5:seed=11:r=8000:d=20", "-af",
+                                  "volume='0.2+0.8*abs(sin(1.7*t))':eval=frame", "-ac", "1", one}),
+        0);
+    ASSERT_EQ(tavelin::test::run_quiet({"sox", one, two, "trim", "3"}), 0);
+    Brevel& b = d.b();
+    b.project_open = true;
+    const std::string main = *b.project.main_track_id();
+    for (auto [id, src, seconds] : {std::tuple{"CAM1", one, 20.0}, std::tuple{"CAM2", two, 17.0}}) {
+        core::Asset a;
+        a.id = id;
+        a.name = std::string(id) + ".wav";
+        a.src = src;
+        a.kind = core::AssetKind::Video;
+        a.has_audio = true;
+        a.duration = seconds;
+        b.project.assets.emplace(id, a);
+    }
+    core::MediaClip old;
+    old.id = "old";
+    old.track_id = main;
+    old.asset_id = "CAM1";
+    old.duration = 5;
+    b.project.clips.emplace(old.id, core::Clip(old));
+    const core::Project before = b.project;
+    add_podcast_dialog_files(b, {one, two});
+    d.s.f.with([](Brevel& v, auto&) { v.add_podcast_camera_files(*v.podcast_panel); });
+    ASSERT_TRUE(b.podcast_import_waiting);
+    while (b.podcast_import_waiting) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+
+    EXPECT_FALSE(b.podcast_panel) << b.podcast_message.value_or("");
+    const core::Json* cameras = b.project.extra.find("cameras");
+    ASSERT_TRUE(cameras);
+    ASSERT_EQ(cameras->size(), 2u);
+    EXPECT_NEAR((*cameras)[1]["offset"].get<double>(), 3.0, 0.01);
+    EXPECT_FALSE(b.project.clips.contains("old"));
+    std::size_t mics = 0;
+    for (const auto& t : b.project.tracks) mics += t.name.starts_with("Mic ");
+    EXPECT_EQ(mics, 2u);
+    ASSERT_TRUE(b.status_message);
+    EXPECT_TRUE(b.status_message->starts_with("2 cameras lined up, ")) << *b.status_message;
+    ASSERT_EQ(b.undo_stack.size(), 1u);
+    b.undo();
+    EXPECT_EQ(b.project, before);
+}
+
+}  // namespace
+}  // namespace tavelin::app
