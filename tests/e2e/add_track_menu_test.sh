@@ -63,12 +63,12 @@ harness_click menu-Help
 harness_poll map '"menu-item-rate-tavelin-" in m["items"]' >/dev/null ||
   harness_fail "the Help menu did not open"
 harness_shot help-menu
-harness_click menu-item-rate-tavelin-
+harness_click menu-item-check-for-updates
 harness_keys
-harness_poll map '"menu-list" in m["items"] and "menu-item-check-for-updates" in m["items"]' \
-  >/dev/null || harness_fail "a click on Rate Tavelin… closed the menu"
+harness_poll map '"menu-list" in m["items"] and "menu-item-rate-tavelin-" in m["items"]' \
+  >/dev/null || harness_fail "a click on Check for Updates closed the menu"
 harness_click menu-item-features-and-shortcuts
-harness_poll map '"menu-list" not in m["items"] and "shortcut-sheet" in m["items"]' >/dev/null ||
+harness_poll map '"menu-list" not in m["items"] and "shortcuts-window" in m["items"]' >/dev/null ||
   harness_fail "Features and Shortcuts did not open the sheet"
 harness_stop
 echo ok

@@ -75,6 +75,7 @@ harness_stop
 rm -f "$root/shortcuts.json"
 harness_start BREVEL_WINDOW=1440x900 BREVEL_SCREEN=editor BREVEL_DATA_DIR="$root/Projects" \
   BREVEL_MENU=shortcuts
+harness_click help-shortcuts
 harness_click keys-preset-2
 harness_keys shift
 want='{

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The keyboard-shortcut sheet in a 1440x900 window, where its Clipboard rows lie below the
-# window's edge: the wheel scrolls them into view, a key chip brought up that way records a
+# The Help panel's keyboard shortcuts in a 1440x900 window, where the Clipboard rows lie below
+# the panel's edge: the wheel scrolls them into view, a key chip brought up that way records a
 # new key, the shortcut file holds exactly that change, and the new key works while the old
 # one no longer does. TAVELIN_SHOT_DIR, when set, keeps the screenshots.
 set -euo pipefail
@@ -15,11 +15,12 @@ wid="$(harness_window)"
 
 harness_click menu-Help
 harness_click menu-item-features-and-shortcuts
-harness_poll map '"shortcut-sheet-scroll" in m["items"] and "key-select-forward-0" in m["items"]' \
-  >/dev/null || harness_fail "the shortcut sheet did not open"
+harness_click help-shortcuts
+harness_poll map '"help-body" in m["items"] and "key-select-forward-0" in m["items"]' \
+  >/dev/null || harness_fail "the shortcuts did not open"
 
 chip=key-select-forward-0
-# Whether the chip lies wholly inside the sheet's scrolling part: its visible box is all of it.
+# Whether the chip lies wholly inside the panel's scrolling body: its visible box is all of it.
 in_view() {
   python3 - "$(harness_ask map)" "$chip" <<'PY'
 import json, sys
@@ -29,15 +30,15 @@ PY
 }
 ! in_view || harness_fail "$chip is in view without scrolling: nothing to test"
 
-# The wheel over the sheet, one notch at a time, each seen by the view before the next.
-read -r sx sy <<<"$(harness_point_of shortcut-sheet-scroll 0.5 0.5)"
+# The wheel over the panel's body, one notch at a time, each seen by the view before the next.
+read -r sx sy <<<"$(harness_point_of help-body 0.5 0.5)"
 xdotool mousemove --window "$wid" "$sx" "$sy"
 seen=""
 for _ in $(seq 40); do
   top="$(harness_get "$(harness_ask map)" "items.$chip.5")"
   xdotool click 5
   harness_poll map 'm["items"][a[0]][5] != float(a[1])' '' "$chip" "$top" >/dev/null ||
-    harness_fail "a notch of the wheel did not move the sheet (the chip stayed at $top)"
+    harness_fail "a notch of the wheel did not move the body (the chip stayed at $top)"
   if in_view; then seen=yes; break; fi
 done
 [ -n "$seen" ] || harness_fail "the wheel never brought $chip into view"
@@ -53,8 +54,8 @@ sys.exit(0 if json.load(open(sys.argv[1])) == {"select-forward": ["u"]} else 1)
 PY
 
 harness_keys Escape
-harness_poll map '"shortcut-sheet" not in m["items"]' >/dev/null ||
-  harness_fail "Escape left the sheet open"
+harness_poll map '"shortcuts-window" not in m["items"]' >/dev/null ||
+  harness_fail "Escape left the panel open"
 harness_expect "selection before u" "$(harness_state selection)" null
 harness_keys u
 harness_wait_expr "s['selection'] is not None"

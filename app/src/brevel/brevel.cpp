@@ -1,5 +1,6 @@
 #include "brevel/brevel.h"
 #include "brevel/layer_plan.h"
+#include "support/system_details.h"
 
 #include "brevel/layout.h"
 #include "brevel/qa_port.h"
@@ -25,7 +26,7 @@ Brevel::Brevel(StartupEnv env) : project(build_sample_project()), startup(std::m
         if (*startup.menu == "export") open_export_dialog();
         template_picker_open = *startup.menu == "templates";
         brand_kit_open = *startup.menu == "brand";
-        shortcut_editor_open = *startup.menu == "shortcuts";
+        help_open = *startup.menu == "shortcuts";
     }
     if (!startup.no_sound) playback = media::Playback::start();
     projects_dir = startup.projects_dir;
@@ -48,6 +49,8 @@ ui::Entity<Brevel> Brevel::create(ui::App& app, ui::Window* window) {
 }
 
 ui::Entity<Brevel> Brevel::create_with(ui::App& app, ui::Window* window, StartupEnv env) {
+    // The system's name is read off this thread, so the support details never wait for it.
+    prewarm_system_details();
     auto entity = app.make<Brevel>(std::move(env));
     start_engines(app, entity, entity.read().startup.free_space);
     // Quitting saves what is not saved yet, and waits for a save under way.
@@ -71,6 +74,11 @@ ui::Entity<Brevel> Brevel::create_with(ui::App& app, ui::Window* window, Startup
         };
         b.free_library = free_library_location(b.startup.free_library);
         b.qa_port_session = start_qa_port(app, window, entity);
+        if (window)
+            b.activation_watch = window->observe_active([weak, a](bool active, ui::Window&) {
+                if (!active) return;
+                weak.update(*a, [](Brevel& v, ui::Ctx<Brevel>& cx) { v.on_window_activated(cx); });
+            });
     });
     queue_startup_requests(app, entity, window);
     return entity;

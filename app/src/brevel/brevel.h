@@ -3,12 +3,14 @@
 // playhead and playback, the timeline's zoom and scroll and the state of the panels. Handlers
 // receive it inside updates on the main thread; the threads it starts never touch it.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -19,6 +21,8 @@
 
 #include "brevel/busy_slots.h"
 #include "brevel/captions.h"
+#include "support/feedback_outbox.h"
+#include "support/feedback_result.h"
 #include "brevel/export_dialog_state.h"
 #include "brevel/export_workers.h"
 #include "brevel/flow_waits.h"
@@ -63,6 +67,10 @@ struct SelectedGap {
     double start = 0.0;
     double end = 0.0;
 };
+
+// The tabs of the Help panel.
+enum class HelpTab : std::uint8_t { Features = 0, Shortcuts = 1, Support = 2 };
+enum class ShowMeTarget : std::uint8_t;
 
 // The drawer of the left rail that is open.
 enum class OpenTool : std::uint8_t {
@@ -683,7 +691,38 @@ public:
     void download_update();
     // 0 rate, 1 not now, 2 never.
     void answer_review_card(std::uint8_t answer);
-    void open_report_dialog(std::string text, std::optional<std::string> crash_header = {});
+    // ---- Help and feedback (app/src/help). Opening either dialog replaces the other and
+    // closes the Help panel.
+    void open_rate_dialog();
+    void open_report_dialog(std::string prefill);
+    // The report prefilled for the crash; a send that is not refused answers that crash.
+    void open_crash_report(std::string crash_id);
+    void submit_rating(ui::Ctx<Brevel>& cx);
+    void submit_report(ui::Ctx<Brevel>& cx);
+    void email_feedback_instead(ui::Ctx<Brevel>& cx);
+    // Nothing closes while a message is on its way; true when a dialog was open.
+    bool close_feedback_dialogs();
+    core::Outgoing fill_system_fields(core::Outgoing message);
+    void start_sending_feedback(core::Outgoing message, bool is_report, ui::Ctx<Brevel>& cx);
+    std::string gather_report_details();
+    void apply_gathered_details();
+    void handle_feedback_result(bool is_report, const FeedbackResult& result,
+                                ui::Ctx<Brevel>& cx);
+    void flush_feedback_outbox(ui::Ctx<Brevel>& cx);
+    void on_outbox_sent();
+    // The window became active: what waits in the outbox goes, at most once a minute.
+    void on_window_activated(ui::Ctx<Brevel>& cx);
+    FeedbackOutbox feedback_outbox() const;
+    void email_support(ui::Ctx<Brevel>& cx);
+    void open_support_mail(std::string subject, std::string body, ui::Ctx<Brevel>& cx);
+    void on_mail_app_opened(bool opened, const std::string& body, ui::App& app);
+    // Never blocks: the system's name is empty until it has been read.
+    std::string system_details_text();
+    // Closes the Help panel first; a target that needs a project says so when none is open.
+    void show_me(ShowMeTarget target, ui::Ctx<Brevel>& cx);
+    void copy_support_details(ui::App& app);
+    // Closes the Help panel, cancelling a key being recorded.
+    void close_help_panel(ui::App& app);
     void record_first_seen(std::uint64_t now);
     ui::Box render_context_toolbar(ui::Ctx<Brevel>& cx);
     std::optional<ui::Box> render_menu_bar(ui::Ctx<Brevel>& cx);
@@ -692,7 +731,7 @@ public:
     std::optional<ui::Box> render_project_menu(ui::Ctx<Brevel>& cx);
     std::optional<ui::Box> render_tour(ui::Ctx<Brevel>& cx);
     std::optional<ui::Box> render_review_card(ui::Ctx<Brevel>& cx);
-    std::optional<ui::Box> render_report_form(ui::Ctx<Brevel>& cx);
+    std::optional<ui::Box> render_feedback_dialogs(ui::Ctx<Brevel>& cx);
     // Stores an element's window bounds under a tour anchor; true when they changed.
     bool store_tour_anchor(const std::string& name, ui::Rect bounds);
 
@@ -736,6 +775,20 @@ public:
     bool review_card_shown = false;
     bool rate_link_visible = false;
     std::optional<ReportForm> report_form;
+    std::optional<RateForm> rate_form;
+    bool feedback_dialog_was_open = false;
+    // The report's details wait for the system's name: the next render starts their reading.
+    bool report_details_wanted = false;
+    // The start-up checks ask for a flush; the next render starts it.
+    bool outbox_flush_wanted = false;
+    std::shared_ptr<std::mutex> outbox_lock = std::make_shared<std::mutex>();
+    FeedbackSender feedback_sender = default_feedback_sender();
+    bool outbox_flushing = false;
+    std::optional<std::chrono::steady_clock::time_point> last_outbox_flush;
+    std::string os_name_cache;
+    // "xdg-open" by default; tests hand a fake one. Called off the window's thread.
+    UrlOpener mail_opener;
+    ui::Subscription activation_watch;
     // The system's opener by default; tests hand a fake one.
     UrlOpener url_opener;
 
@@ -1105,7 +1158,12 @@ public:
     bool format_chooser_open = false;
     bool template_picker_open = false;
     bool brand_kit_open = false;
-    bool shortcut_editor_open = false;
+    // ---- Help panel (app/src/help/help_panel.cpp). The tab, the search text and the credits
+    // box survive closing; the card budget is help_rows_shown.
+    bool help_open = false;
+    HelpTab help_tab = HelpTab::Features;
+    ui::Entity<TextInputView> help_search;
+    bool credits_open = false;
     // Present while the export dialog is open.
     std::optional<ExportDialog> export_dialog;
 

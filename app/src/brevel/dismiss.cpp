@@ -61,8 +61,8 @@ constexpr std::array kSteps{
                     b.dismiss_tour();
                     return true;
                 }},
-    DismissStep{"problem report", false, WindowLayer::Feedback,
-                [](Brevel& b, ui::App*) { return drop(b.report_form); }},
+    DismissStep{"feedback dialogs", false, WindowLayer::Feedback,
+                [](Brevel& b, ui::App*) { return b.close_feedback_dialogs(); }},
     DismissStep{"screen recording setup", false, WindowLayer::ScreenRecordingSetup,
                 [](Brevel& b, ui::App*) { return drop(b.recording_setup_open); }},
     DismissStep{"posts panel", false, WindowLayer::PostsPanel,
@@ -88,7 +88,7 @@ constexpr std::array kSteps{
     // In the editor the sheet waits for its turn in the editor's own steps.
     DismissStep{
         "shortcuts sheet on Home", false, WindowLayer::HelpPanel,
-        [](Brevel& b, ui::App*) { return !b.project_open && drop(b.shortcut_editor_open); }},
+        [](Brevel& b, ui::App*) { return !b.project_open && drop(b.help_open); }},
 
     DismissStep{"big preview", true, std::nullopt,
                 [](Brevel& b, ui::App*) { return drop(b.big_preview); }},
@@ -124,7 +124,7 @@ constexpr std::array kSteps{
                     return held;
                 }},
     DismissStep{"shortcuts sheet", true, WindowLayer::HelpPanel,
-                [](Brevel& b, ui::App*) { return drop(b.shortcut_editor_open); }},
+                [](Brevel& b, ui::App*) { return drop(b.help_open); }},
     DismissStep{"paste-look chooser", true, WindowLayer::PasteLook,
                 [](Brevel& b, ui::App*) { return drop(b.paste_look_chooser_open); }},
     DismissStep{"timeline context menu", true, WindowLayer::ContextMenu,

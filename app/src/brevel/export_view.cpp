@@ -171,8 +171,10 @@ void done_content(Box& body, const Brevel& v, const export_phase::Done& done, co
         rate.row().items(ui::Align::Center).gap(rem(0.5f));
         rate.child(label("Enjoying Tavelin?", 12.5f, palette::text_muted));
         Box link = basic_button("export-rate-link", std::nullopt, "Rate us");
-        // The rating dialog is not built yet: the link only closes.
-        on_tap(link, cx, [](Brevel& b, ui::Window&, Ctx<Brevel>&) { b.close_export_dialog(); });
+        on_tap(link, cx, [](Brevel& b, ui::Window&, Ctx<Brevel>&) {
+            b.close_export_dialog();
+            b.open_rate_dialog();
+        });
         rate.child(std::move(link));
         body.child(std::move(rate));
     }

@@ -199,7 +199,7 @@ Box side_navigation(ui::Ctx<Brevel>& cx) {
     for (const Item& item :
          {Item{"nav-templates", "grid", "Templates", &Brevel::template_picker_open},
           Item{"nav-brand", "palette", "Brand kit", &Brevel::brand_kit_open},
-          Item{"nav-help", "help", "Help", &Brevel::shortcut_editor_open}}) {
+          Item{"nav-help", "help", "Help", &Brevel::help_open}}) {
         Box entry = nav_item(item.id, item.icon, item.label, false);
         entry.on_click(on_click_notify(cx, [flag = item.flag](Brevel& b, const ui::ClickEvent&,
                                                           ui::Window&) { b.*flag = true; }));

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "help/feedback_forms.h"
 #include "tavelin/core/project/frame_shape.h"
 #include "ui/ui.h"
 
@@ -47,12 +48,6 @@ struct PendingUpdate {
     std::optional<std::string> page;
 };
 
-// The Report-a-problem form while it is open; a report about a crash carries its header, which
-// becomes the answered crash once the report is handed over.
-struct ReportForm {
-    std::string text;
-    std::optional<std::string> crash_header;
-};
 
 // The recent project whose "…" menu is open, and where it was opened.
 struct ProjectMenuTarget {

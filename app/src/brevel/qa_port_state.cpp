@@ -125,7 +125,7 @@ Json qa_state_object(const Brevel& v) {
     s["cameraPick"] = nullptr;
     s["cameraProblem"] = nullptr;
     s["recordingsDir"] = core::json::repair_utf8(recordings_folder(v.projects_dir).string());
-    s["reportDetails"] = nullptr;
+    s["reportDetails"] = v.report_form ? core::Json(v.report_form->details) : core::Json(nullptr);
     s["chaptersText"] = "";
     s["chaptersNote"] = nullptr;
     s["chaptersError"] = nullptr;
@@ -134,8 +134,7 @@ Json qa_state_object(const Brevel& v) {
     s["countdown"] = nullptr;
     s["bar"] = nullptr;
     s["zoomBoxArmed"] = stage_state(v).zoom_box_mode != ZoomBoxMode::Off;
-    s["feedbackStage"] = feedback_stage_text(
-        v.report_form ? std::optional(FeedbackStageKind::Form) : std::nullopt);
+    s["feedbackStage"] = feedback_stage_of(v.rate_form, v.report_form);
     s["postPlatform"] = static_cast<std::uint64_t>(v.posts.platform);
     s["postsWriting"] = v.posts.job.has_value() || v.posts.waiting_for_transcript;
     s["voiceover"] = v.voiceover_recorder != nullptr;

@@ -3,11 +3,11 @@
 
 #include "brevel/brevel.h"
 #include "brevel/editor_layout.h"
-#include "brevel/help_panel.h"
 #include "brevel/home_builders.h"
 #include "brevel/layer_plan.h"
 #include "brevel/stage.h"
 #include "brevel/timeline_view.h"
+#include "help/help_panel.h"
 #include "posts/podcast_dialog.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
@@ -177,10 +177,13 @@ std::vector<std::pair<WindowLayer, ui::AnyElement>> Brevel::render_layers(ui::Ct
         layers.emplace_back(WindowLayer::RenameDialog, std::move(*box));
     if (auto box = render_go_to_time(cx))
         layers.emplace_back(WindowLayer::GoToTime, std::move(*box));
-    if (shortcut_editor_open) {
+    if (help_open) {
         Box help = overlay();
         help.child(render_help_panel(*this, cx));
         layers.emplace_back(WindowLayer::HelpPanel, std::move(help));
+    } else {
+        // Each opening starts again with the first cards only.
+        reveal_help_rows(0);
     }
     add(WindowLayer::PostsPanel, render_posts_panel(cx));
     add(WindowLayer::PodcastDialog, render_podcast_dialog(*this, cx));
@@ -189,7 +192,7 @@ std::vector<std::pair<WindowLayer, ui::AnyElement>> Brevel::render_layers(ui::Ct
     add(WindowLayer::DownloadAsk, render_download_ask(cx));
     add(WindowLayer::CaptionLanguage, render_language_ask(cx));
     add(WindowLayer::ReviewCard, render_review_card(cx));
-    add(WindowLayer::Feedback, render_report_form(cx));
+    add(WindowLayer::Feedback, render_feedback_dialogs(cx));
     add(WindowLayer::OpenMenu, render_open_menu(cx));
     add(WindowLayer::StatusNotice, render_status_notice(cx));
     drawn_layers.clear();

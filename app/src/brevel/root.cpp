@@ -75,8 +75,7 @@ struct ActionList {};
 // Actions with nothing behind them yet: attached so keys and menus already find them, and
 // their menu rows drawn disabled so they don't pass for working ones. An action leaves this
 // list when its command is attached.
-using AttachedLater =
-    ActionList<ShowSettings, ContactSupport, RateTavelin, ReportProblem, CheckForUpdates>;
+using AttachedLater = ActionList<ShowSettings, CheckForUpdates>;
 
 template <class... A>
 void handle_later(ui::Box& root, ui::Ctx<Brevel>& cx, ActionList<A...>) {
@@ -264,6 +263,12 @@ void Brevel::attach_actions(ui::Box& root, ui::Ctx<Brevel>& cx) {
                    }));
 
     handle_later(root, cx, AttachedLater{});
+    handle<ContactSupport>(root, cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) {
+        b.email_support(lcx);
+        return false;
+    });
+    handle<RateTavelin>(root, cx, [](Brevel& b, auto&, auto&) { b.open_rate_dialog(); });
+    handle<ReportProblem>(root, cx, [](Brevel& b, auto&, auto&) { b.open_report_dialog(""); });
     handle<NewProject>(root, cx, [](Brevel& b, auto&, auto&) { b.start_new_project(); });
     handle<OpenProject>(root, cx, [](Brevel& b, ui::Window& w, ui::Ctx<Brevel>& lcx) {
         b.ask_open_project(&w, lcx);
@@ -304,10 +309,10 @@ void Brevel::attach_actions(ui::Box& root, ui::Ctx<Brevel>& cx) {
         b.go_home(lcx);
         return true;
     });
-    handle<ShowShortcuts>(root, cx, [](Brevel& b, auto&, auto&) { b.shortcut_editor_open = true; });
+    handle<ShowShortcuts>(root, cx, [](Brevel& b, auto&, auto&) { b.help_open = true; });
     handle<ShowTour>(root, cx, [](Brevel& b, auto&, auto&) {
         if (!b.project_open) b.start_new_project();
-        b.shortcut_editor_open = false;
+        b.help_open = false;
         b.tour_step = 0;
         b.open_tool = static_cast<std::uint8_t>(OpenTool::Media);
     });

@@ -144,7 +144,7 @@ Box Brevel::render_top_bar(ui::Ctx<Brevel>& cx) {
     if (layout.shortcuts_button) {
         Box help = bar_icon_button("shortcuts", "help", true);
         help.on_click(on_click_notify(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&,
-                                         ui::Ctx<Brevel>&) { b.shortcut_editor_open = true; }));
+                                         ui::Ctx<Brevel>&) { b.help_open = true; }));
         bar.child(std::move(help));
     }
     // A dim button keeps its listener: with an empty stack the command does nothing.

@@ -35,7 +35,7 @@ private:
 }  // namespace
 
 std::size_t Brevel::reveal_help_rows(std::size_t total) {
-    if (!shortcut_editor_open) {
+    if (!help_open) {
         help_rows_shown = 0;
         help_reveal_task = {};
         return 0;
@@ -47,7 +47,7 @@ std::size_t Brevel::reveal_help_rows(std::size_t total) {
         help_reveal_task =
             clock->after(std::chrono::milliseconds(16), [](Brevel& b, ui::Ctx<Brevel>& cx) {
                 b.help_reveal_task = {};
-                if (!b.shortcut_editor_open) return;
+                if (!b.help_open) return;
                 const std::size_t most = std::numeric_limits<std::size_t>::max();
                 b.help_rows_shown = b.help_rows_shown > most - 18 ? most : b.help_rows_shown + 18;
                 cx.notify();

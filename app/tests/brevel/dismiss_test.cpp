@@ -48,7 +48,7 @@ std::vector<Row> rows() {
          [](const Brevel& b) { return b.format_chooser_open; }},
         {"tour", Where::Editor, [](Brevel& b) { b.tour_step = 2; },
          [](const Brevel& b) { return b.tour_step.has_value(); }},
-        {"problem report", Where::Both, [](Brevel& b) { b.report_form = ReportForm{}; },
+        {"feedback dialogs", Where::Both, [](Brevel& b) { b.report_form = ReportForm{}; },
          [](const Brevel& b) { return b.report_form.has_value(); }},
         {"screen recording setup", Where::Both, [](Brevel& b) { b.open_recording_setup(); },
          [](const Brevel& b) { return b.recording_setup_open; }},
@@ -62,8 +62,8 @@ std::vector<Row> rows() {
          [](const Brevel& b) { return b.brand_kit_open; }},
         {"export dialog", Where::Both, [](Brevel& b) { b.export_dialog.emplace(); },
          [](const Brevel& b) { return b.export_dialog.has_value(); }},
-        {"shortcuts sheet on Home", Where::Home, [](Brevel& b) { b.shortcut_editor_open = true; },
-         [](const Brevel& b) { return b.shortcut_editor_open; }},
+        {"shortcuts sheet on Home", Where::Home, [](Brevel& b) { b.help_open = true; },
+         [](const Brevel& b) { return b.help_open; }},
         {"big preview", Where::Editor, [](Brevel& b) { b.big_preview = true; },
          [](const Brevel& b) { return b.big_preview; }},
         {"zoom region", Where::Editor,
@@ -100,8 +100,8 @@ std::vector<Row> rows() {
         {"timeline box selection", Where::Editor,
          [](Brevel& b) { b.box_selection.state = BoxSelection::State::Dragging; },
          [](const Brevel& b) { return b.box_selection.state != BoxSelection::State::None; }},
-        {"shortcuts sheet", Where::Editor, [](Brevel& b) { b.shortcut_editor_open = true; },
-         [](const Brevel& b) { return b.shortcut_editor_open; }},
+        {"shortcuts sheet", Where::Editor, [](Brevel& b) { b.help_open = true; },
+         [](const Brevel& b) { return b.help_open; }},
         {"paste-look chooser", Where::Editor, [](Brevel& b) { b.paste_look_chooser_open = true; },
          [](const Brevel& b) { return b.paste_look_chooser_open; }},
         {"timeline context menu", Where::Editor, [](Brevel& b) { b.context_menu = ContextMenu{}; },
@@ -292,11 +292,11 @@ TEST(DismissChain, TheDrawnSheetClosesBeforeAPanelNobodyDraws) {
     const std::string clip = a_media_clip(b);
     b.select_clip(clip);
     b.paste_look_chooser_open = true;
-    b.shortcut_editor_open = true;
+    b.help_open = true;
     s.redraw();
-    ASSERT_TRUE(s.has("shortcut-sheet"));
+    ASSERT_TRUE(s.has("shortcuts-window"));
     s.act(brevel::Dismiss{});
-    EXPECT_FALSE(b.shortcut_editor_open);
+    EXPECT_FALSE(b.help_open);
     EXPECT_TRUE(b.paste_look_chooser_open);
     EXPECT_EQ(b.selected_clip, clip);
 }

@@ -192,6 +192,17 @@ TEST(ExportView, DoneOffersTheFolderAnotherAndTheRateLinkWhilePending) {
     EXPECT_FALSE(t.b().rate_link_pending);
 }
 
+TEST(ExportView, RateUsClosesTheDialogAndOpensTheRating) {
+    DialogShown t;
+    t.d().phase = export_phase::Done{"/out/videos/clip.mp4"};
+    t.b().rate_link_pending = true;
+    t.s.redraw();
+    t.s.click("export-rate-link");
+    EXPECT_FALSE(t.b().export_dialog);
+    EXPECT_TRUE(t.b().rate_form);
+    EXPECT_TRUE(t.s.has("rate-window"));
+}
+
 TEST(ExportView, FailedShowsDetailsOnAskAndTryAgainKeepsTheOptions) {
     DialogShown t;
     t.d().options = ExportOptions{720, 25, 0, ExportFormat::Mp4};

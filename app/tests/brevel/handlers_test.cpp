@@ -241,8 +241,8 @@ TEST(EditorActions, EscWalksTheEditorsChainOneStepAPress) {
              b.clip_press->base = b.project;
          },
          [](const Brevel& b) { return !b.clip_press; }},
-        {"the shortcuts sheet", [](Brevel& b) { b.shortcut_editor_open = true; },
-         [](const Brevel& b) { return !b.shortcut_editor_open; }},
+        {"the shortcuts sheet", [](Brevel& b) { b.help_open = true; },
+         [](const Brevel& b) { return !b.help_open; }},
         {"a context menu", [](Brevel& b) { b.context_menu = ContextMenu{}; },
          [](const Brevel& b) { return !b.context_menu; }},
         {"a selected gap",

@@ -38,7 +38,7 @@ TEST(HomeScreen, NavigationAndStartCardsSetTheirScreens) {
     for (const Case& c : {Case{"nav-templates", &Brevel::template_picker_open},
                           Case{"start-template", &Brevel::template_picker_open},
                           Case{"nav-brand", &Brevel::brand_kit_open},
-                          Case{"nav-help", &Brevel::shortcut_editor_open},
+                          Case{"nav-help", &Brevel::help_open},
                           Case{"start-blank", &Brevel::format_chooser_open},
                           Case{"quick-screen", &Brevel::recording_setup_open}}) {
         Shown h({});

@@ -99,9 +99,7 @@ TEST(MenuBar, AnEntryRunsItsAction) {
 }
 
 TEST(MenuBar, OnlyTheRowsWithNothingBehindThemAreDisabled) {
-    const std::set<std::string> later{"Settings\u2026", "Rate Tavelin\u2026",
-                                      "Report a Problem\u2026", "Contact Support\u2026",
-                                      "Check for Updates"};
+    const std::set<std::string> later{"Settings\u2026", "Check for Updates"};
     std::size_t rows = 0;
     for (const Menu& menu : app_menus())
         for (const MenuItem& item : menu.items) {
@@ -126,12 +124,12 @@ TEST(MenuBar, ADisabledRowKeepsItsMenuOpenAndRunsNothing) {
     };
     const Case cases[] = {
         {0, "menu-item-settings-", nullptr},
-        {4, "menu-item-rate-tavelin-", nullptr},
-        {4, "menu-item-report-a-problem-", nullptr},
-        {4, "menu-item-contact-support-", nullptr},
         {4, "menu-item-check-for-updates", nullptr},
+        {4, "menu-item-rate-tavelin-", [](const Brevel& v) { return v.rate_form.has_value(); }},
+        {4, "menu-item-report-a-problem-",
+         [](const Brevel& v) { return v.report_form && v.report_form->prefill.empty(); }},
         {4, "menu-item-features-and-shortcuts",
-         [](const Brevel& v) { return v.shortcut_editor_open; }},
+         [](const Brevel& v) { return v.help_open; }},
         {4, "menu-item-show-the-tour-again", [](const Brevel& v) { return v.tour_step == 0u; }},
         {2, "menu-item-big-preview", [](const Brevel& v) { return v.big_preview; }},
     };

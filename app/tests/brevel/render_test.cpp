@@ -58,7 +58,7 @@ TEST(BrevelRender, LayersStackInTheirFixedOrderWhateverIsOpen) {
     EXPECT_EQ(layers_of(f), std::vector<WindowLayer>{WindowLayer::MainContent});
     f.with([](Brevel& b, auto&) {
         b.status_message = "Saved";
-        b.shortcut_editor_open = true;
+        b.help_open = true;
         b.crash_notice = "crash";
     });
     EXPECT_EQ(layers_of(f),

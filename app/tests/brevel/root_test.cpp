@@ -70,7 +70,7 @@ TEST(BrevelRoot, GlobalActionsWorkOnHomeAndASecondExportKeepsTheDialog) {
     Shown s({});
     Brevel& b = s.f.b();
     EXPECT_TRUE(s.act(brevel::ShowShortcuts{}));
-    EXPECT_TRUE(b.shortcut_editor_open);
+    EXPECT_TRUE(b.help_open);
     EXPECT_TRUE(s.act(brevel::NewProject{}));
     EXPECT_TRUE(b.project_open);
     EXPECT_EQ(b.project.name, "Untitled");
@@ -96,16 +96,16 @@ TEST(BrevelRoot, EscClosesTheTopOverlayFirstAndThenWalksTheEditorsChain) {
     Brevel& b = s.f.b();
     const std::string clip = b.project.clips.begin()->first;
     b.select_clip(clip);
-    b.shortcut_editor_open = true;
+    b.help_open = true;
     b.big_preview = true;
     s.redraw();
 
     // In the editor the big preview goes before the sheet.
     s.act(brevel::Dismiss{});
     EXPECT_FALSE(b.big_preview);
-    EXPECT_TRUE(b.shortcut_editor_open);
+    EXPECT_TRUE(b.help_open);
     s.act(brevel::Dismiss{});
-    EXPECT_FALSE(b.shortcut_editor_open);
+    EXPECT_FALSE(b.help_open);
     EXPECT_EQ(b.selected_clip, clip);
     b.selected_gap = SelectedGap{"t", 1.0, 2.0};
     s.act(brevel::Dismiss{});
@@ -116,19 +116,19 @@ TEST(BrevelRoot, EscClosesTheTopOverlayFirstAndThenWalksTheEditorsChain) {
 
     // The ask on top holds the key: it closes only through its buttons, and nothing under it
     // closes meanwhile.
-    b.shortcut_editor_open = true;
+    b.help_open = true;
     b.captions.language_to_ask = "en";
     s.redraw();
     s.act(brevel::Dismiss{});
     EXPECT_TRUE(b.captions.language_to_ask);
-    EXPECT_TRUE(b.shortcut_editor_open);
+    EXPECT_TRUE(b.help_open);
 
     // On Home only the overlay step exists.
     Shown home({});
-    home.f.b().shortcut_editor_open = true;
+    home.f.b().help_open = true;
     home.redraw();
     home.act(brevel::Dismiss{});
-    EXPECT_FALSE(home.f.b().shortcut_editor_open);
+    EXPECT_FALSE(home.f.b().help_open);
 }
 
 TEST(BrevelRoot, CopyLookTakesOnlyAMediaClipAndSaysHowToPasteInWords) {

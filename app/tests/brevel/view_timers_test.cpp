@@ -149,18 +149,18 @@ TEST(PlaybackClock, ThePlayheadWaitsHalfASecondForTheSound) {
 TEST(HelpReveal, RowsComeInStepsWhileThePanelStaysOpen) {
     Timed t;
     Brevel& b = t.b();
-    b.shortcut_editor_open = true;
+    b.help_open = true;
     EXPECT_EQ(b.reveal_help_rows(61), 12u);
     t.clock->advance(16ms);
     EXPECT_EQ(b.reveal_help_rows(61), 30u);
     t.clock->advance(16ms);
     EXPECT_EQ(b.reveal_help_rows(61), 48u);
     // Closed during a step: the step does nothing and the panel starts over.
-    b.shortcut_editor_open = false;
+    b.help_open = false;
     t.clock->advance(16ms);
     EXPECT_EQ(b.help_rows_shown, 48u);
     EXPECT_EQ(b.reveal_help_rows(61), 0u);
-    b.shortcut_editor_open = true;
+    b.help_open = true;
     EXPECT_EQ(b.reveal_help_rows(61), 12u);
     // All rows shown: no further step.
     EXPECT_EQ(b.reveal_help_rows(5), 5u);

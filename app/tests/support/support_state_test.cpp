@@ -60,7 +60,8 @@ TEST_F(SupportFixture, NoThanksRemembersTheCrashAndReviewWaitsForTheReport) {
     b.answer_crash_notice(true);
     EXPECT_FALSE(b.crash_notice);
     ASSERT_TRUE(b.report_form);
-    EXPECT_EQ(b.report_form->text, header + "\npanicked at a:1:\nboom");
+    EXPECT_EQ(b.report_form->prefill, "Tavelin ran into a problem last time.");
+    EXPECT_EQ(b.report_form->crash_id, header);
     EXPECT_EQ(state().crash_handled, "") << "only a report handed over answers the crash";
     // Closing the report unsent brings the notice back at the next start.
     b.report_form.reset();

@@ -1,4 +1,4 @@
-#include "brevel/help_panel.h"
+#include "help/help_panel.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <set>
 
 #include "brevel/brevel.h"
+#include "brevel/shown_window.h"
 #include "shell/key_table.h"
-#include "shown_window.h"
 
 namespace tavelin::app {
 namespace {
@@ -27,18 +27,18 @@ bool inside(const ui::Rect& inner, const ui::Rect& outer) {
     return inner.w > 0 && inner.y >= outer.y - 0.5f && inner.bottom() <= outer.bottom() + 0.5f;
 }
 
-// On a laptop's window the sheet is taller than the room it has: its sections scroll under
-// the layouts line and the hint, and the wheel brings every key chip into view.
+// On a laptop's window the shortcuts tab is taller than the panel's body: it scrolls, and the
+// wheel brings every key chip into view.
 TEST(ShortcutSheet, TheWheelReachesEveryKeyChip) {
     Shown s(kEditor, {1440, 900});
     Brevel& b = s.f.b();
-    b.shortcut_editor_open = true;
+    b.help_open = true;
+    b.help_tab = HelpTab::Shortcuts;
     s.redraw();
-    ASSERT_TRUE(s.has("shortcut-sheet-scroll"));
-    const ui::Rect area = s.at("shortcut-sheet-scroll");
-    EXPECT_LE(area.bottom(), s.at("shortcut-sheet").bottom());
-    const ui::Rect preset = s.at("keys-preset-0");
-    EXPECT_LT(preset.bottom(), area.y) << "the layouts line stays above";
+    ASSERT_TRUE(s.has("help-body"));
+    const ui::Rect area = s.at("help-body");
+    EXPECT_LE(area.bottom(), s.at("shortcuts-window").bottom());
+    EXPECT_FALSE(s.has("help-search")) << "the search box belongs to the features tab";
 
     std::vector<std::string> chips;
     for (const auto& e : shortcut_entries()) {
@@ -66,8 +66,6 @@ TEST(ShortcutSheet, TheWheelReachesEveryKeyChip) {
         if (s.at("key-select-forward-0").y == before) break;  // at the end
     }
     EXPECT_TRUE(hidden.empty()) << *hidden.begin();
-    EXPECT_LT(s.at("keys-preset-0").bottom(), area.y) << "the layouts line did not move";
-    EXPECT_EQ(s.at("keys-preset-0").y, preset.y);
 
     // A chip brought into view takes its click.
     ASSERT_TRUE(inside(s.at("key-select-forward-0"), area));
@@ -75,6 +73,42 @@ TEST(ShortcutSheet, TheWheelReachesEveryKeyChip) {
     ASSERT_TRUE(b.shortcut_recording);
     EXPECT_EQ(b.shortcut_recording->first, "select-forward");
     EXPECT_EQ(b.shortcut_recording->second, ShortcutSlot{0});
+}
+
+}  // namespace
+}  // namespace tavelin::app
+
+namespace tavelin::app {
+namespace {
+
+// Without a keyboard the sheet still closes: its close button and a press on its backdrop,
+// each also ending a key being recorded. A press inside the sheet leaves it open.
+TEST(ShortcutSheet, TheCloseButtonAndTheBackdropCloseIt) {
+    for (const bool backdrop : {false, true}) {
+        test::Shown s(kEditor, {1440, 900});
+        Brevel& b = s.f.b();
+        b.help_open = true;
+        b.help_tab = HelpTab::Shortcuts;
+        s.redraw();
+        ASSERT_TRUE(s.has("shortcuts-x"));
+        ASSERT_TRUE(s.has("shortcuts-scrim"));
+        s.click("keys-preset-0");
+        EXPECT_TRUE(b.help_open) << "a press inside stays inside";
+        s.click("key-play-add");
+        ASSERT_TRUE(b.shortcut_recording);
+        if (backdrop) {
+            const ui::Rect sheet = s.at("shortcuts-window");
+            const QPointF p(sheet.x / 2, sheet.y + 10);
+            s.mouse(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+            s.mouse(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+            s.redraw();
+        } else {
+            s.click("shortcuts-x");
+        }
+        EXPECT_FALSE(b.help_open) << backdrop;
+        EXPECT_FALSE(b.shortcut_recording) << backdrop;
+        EXPECT_FALSE(s.has("shortcuts-scrim")) << backdrop;
+    }
 }
 
 }  // namespace

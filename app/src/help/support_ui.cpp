@@ -92,6 +92,7 @@ void Brevel::run_startup_support_checks() {
     record_first_seen(clock_seconds());
     if (update_check_off()) return;
     check_last_crash();
+    outbox_flush_wanted = true;
 }
 
 void Brevel::record_first_seen(std::uint64_t now) {
@@ -116,12 +117,8 @@ void Brevel::answer_crash_notice(bool send) {
     auto header = std::exchange(crash_notice, std::nullopt);
     if (!header) return;
     if (send) {
-        // The report shows what it would send: the crash's own lines when they still read.
-        std::string excerpt = *header;
-        if (auto text = read_whole_file(data_root_of(projects_dir) / "crash.log"))
-            if (auto record = last_crash_record(*text); record && record->header == *header)
-                excerpt = record->excerpt;
-        open_report_dialog(std::move(excerpt), *header);
+        // The crash counts as answered once its report is handed over, not before.
+        open_crash_report(*header);
         return;
     }
     const auto path = support_state_path(projects_dir);
@@ -169,7 +166,7 @@ void Brevel::count_export_for_review(std::int64_t now_seconds) {
 void Brevel::answer_review_card(std::uint8_t answer) {
     review_card_shown = false;
     if (answer == 0) {
-        // The Rate dialog is not built yet; the card closes all the same.
+        open_rate_dialog();
         return;
     }
     if (answer != 2) return;
@@ -177,10 +174,6 @@ void Brevel::answer_review_card(std::uint8_t answer) {
     core::Memory m = read_support_state(path);
     m.review_done = true;
     write_support_state(m, path);
-}
-
-void Brevel::open_report_dialog(std::string text, std::optional<std::string> crash_header) {
-    report_form = ReportForm{std::move(text), std::move(crash_header)};
 }
 
 std::optional<Box> Brevel::render_notice_banner(ui::Ctx<Brevel>& cx) {
@@ -250,9 +243,13 @@ std::optional<Box> Brevel::render_review_card(ui::Ctx<Brevel>& cx) {
     x.on_click(click(cx, [](Brevel& b, ui::Window&) { b.review_card_shown = false; }));
     head.child(std::move(x));
     card.child(std::move(head));
-    card.child(div().text_size(12).text_color(rgb(palette::text_muted)).child(ui::text(
-        "A quick rating tells us what to keep and what to fix. This is the only time we'll "
-        "ask.")));
+    card.child(
+        div()
+            .text_size(12)
+            .text_color(rgb(palette::text_muted))
+            .child(ui::text(
+                "A quick rating tells us what to keep and what to fix. This is the only time we'll "
+                "ask.")));
     Box buttons = div().row().wrap().gap(px(8));
     Box yes = primary_button("review-yes", std::nullopt, "Rate Tavelin");
     yes.on_click(click(cx, [](Brevel& b, ui::Window&) { b.answer_review_card(0); }));
@@ -266,53 +263,6 @@ std::optional<Box> Brevel::render_review_card(ui::Ctx<Brevel>& cx) {
     card.child(std::move(buttons));
     holder.child(std::move(card));
     return holder;
-}
-
-std::optional<Box> Brevel::render_report_form(ui::Ctx<Brevel>& cx) {
-    if (!report_form) return std::nullopt;
-    Box scrim = div();
-    scrim.id("report-scrim")
-        .absolute()
-        .top(px(0))
-        .left(px(0))
-        .size(ui::full())
-        .center()
-        .bg(ui::Color::rgba(0x00000099));
-    Box card = div();
-    card.id("report-card")
-        .w(px(520))
-        .max_w(ui::pct(96))
-        .col()
-        .gap(px(12))
-        .p(px(20))
-        .radius(14)
-        .bg(rgb(palette::panel))
-        .border(1, rgb(palette::border))
-        .occlude();
-    with_soft_shadow(card);
-    qa_tag(card, "report-form");
-    card.child(div().text_size(18).weight(600).child(ui::text("Report a problem")));
-    card.child(div().text_size(12).text_color(rgb(palette::text_muted)).child(
-        ui::text("This is what the report would send:")));
-    Box excerpt = div();
-    excerpt.id("report-text")
-        .max_h(px(260))
-        .scroll_y()
-        .p(px(10))
-        .radius(8)
-        .bg(rgb(palette::raised))
-        .text_size(11.5f)
-        .child(ui::text(report_form->text));
-    qa_tag(excerpt, "report-text");
-    card.child(std::move(excerpt));
-    Box row = div().row().gap(px(8)).justify(ui::Justify::End);
-    Box close = grey_button("report-cancel", "Close");
-    // A report that is not handed over leaves its crash unanswered, so the notice comes back.
-    close.on_click(click(cx, [](Brevel& b, ui::Window&) { b.report_form.reset(); }));
-    row.child(std::move(close));
-    card.child(std::move(row));
-    scrim.child(std::move(card));
-    return scrim;
 }
 
 }  // namespace tavelin::app

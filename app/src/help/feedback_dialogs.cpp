@@ -1,0 +1,349 @@
+// The Rate and Report-a-problem dialogs' commands: opening, the checks, the record built from
+// the form, the send and its result, "Email it instead" and closing, which never drops a
+// message on its way. Also the support mail and the "About this computer" text.
+#include <cstdlib>
+
+#include "brevel/brevel.h"
+#include "qa/state_values.h"
+#include "shell/program_log.h"
+#include "shell/routines.h"
+#include "support/crash_record.h"
+#include "support/diagnostics.h"
+#include "support/feedback_send.h"
+#include "support/support_state.h"
+#include "support/system_details.h"
+#include "tavelin/captions/caption_choices.h"
+#include "tavelin/core/json/writer.h"
+#include "tavelin/core/transcript/words.h"
+#include "tavelin/core/utf8.h"
+#include "tavelin/media/encoder.h"
+
+namespace tavelin::app {
+
+namespace {
+
+using Kind = FeedbackFormStatus::Kind;
+
+std::string field_text(const ui::Entity<TextInputView>& field) {
+    return field ? field.read().model.text() : std::string();
+}
+
+std::string trimmed(const ui::Entity<TextInputView>& field) {
+    return core::trim_unicode_space(field_text(field));
+}
+
+std::size_t char_count(std::string_view text) {
+    std::size_t n = 0;
+    for (std::size_t at = 0; at < text.size(); ++n) at += core::utf8_step(text, at).length;
+    return n;
+}
+
+std::string first_chars(std::string_view text, std::size_t n) {
+    std::size_t at = 0;
+    for (std::size_t count = 0; at < text.size() && count < n; ++count)
+        at += core::utf8_step(text, at).length;
+    return std::string(text.substr(0, at));
+}
+
+constexpr const char* kBadEmail =
+    "That email address doesn't look right. Fix it or leave it empty.";
+
+std::string details_section(const std::string& details) {
+    return "\n---\nAbout this computer (no files or personal details):\n" + details;
+}
+
+FeedbackFormStatus status_of(const FeedbackResult& r) {
+    if (std::holds_alternative<FeedbackSent>(r)) return {Kind::Sent, {}};
+    if (std::holds_alternative<FeedbackOffline>(r)) return {Kind::Offline, {}};
+    if (std::holds_alternative<FeedbackWait>(r)) return {Kind::Wait, {}};
+    return {Kind::Refused, std::get<FeedbackRefused>(r).message};
+}
+
+}  // namespace
+
+std::string feedback_stage_of(const std::optional<RateForm>& rate,
+                              const std::optional<ReportForm>& report) {
+    const FeedbackFormStatus* status = rate ? &rate->status : report ? &report->status : nullptr;
+    if (!status) return feedback_stage_text(std::nullopt);
+    using K = FeedbackFormStatus::Kind;
+    switch (status->kind) {
+        case K::Editing:
+            return feedback_stage_text(FeedbackStageKind::Form);
+        case K::Sending:
+            return feedback_stage_text(FeedbackStageKind::Sending);
+        case K::Sent:
+            return feedback_stage_text(FeedbackStageKind::Thanks);
+        case K::Offline:
+            return feedback_stage_text(FeedbackStageKind::Saved);
+        case K::Wait:
+            return feedback_stage_text(FeedbackStageKind::Waiting);
+        case K::Refused:
+            break;
+    }
+    return feedback_stage_text(FeedbackStageKind::Failed, status->message);
+}
+
+bool looks_like_email(std::string_view raw) {
+    const std::string text = core::trim_unicode_space(raw);
+    const auto at = text.find('@');
+    if (at == std::string::npos || at == 0) return false;
+    const std::string_view domain = std::string_view(text).substr(at + 1);
+    if (domain.empty() || domain.find('.') == std::string_view::npos || domain.front() == '.')
+        return false;
+    if (text.back() == '.') return false;
+    for (std::size_t i = 0; i < text.size();) {
+        const core::Utf8Step step = core::utf8_step(text, i);
+        if (step.kind == core::Utf8Step::Kind::Complete && core::is_white_space(step.code_point))
+            return false;
+        i += step.length;
+    }
+    return text.size() < 255;
+}
+
+std::string Brevel::system_details_text() {
+    if (os_name_cache.empty())
+        if (const std::string* name = os_name_if_ready()) os_name_cache = *name;
+    SystemDetails d;
+    d.os_name = os_name_cache;
+    d.graphics = graphics_device_name;
+    d.screen = window_description;
+    const captions::CaptionSettings& s = captions.settings;
+    const auto languages = captions::caption_languages();
+    d.captions_language =
+        std::string(languages[s.language < languages.size() ? s.language : 0].label);
+    static constexpr const char* kModels[] = {"Standard", "Fast", "Best"};
+    d.captions_model = chosen_speech_model(s).language ? "its own trained model"
+                                                       : kModels[s.model < 3 ? s.model : 2];
+    d.clips = project.clips.size();
+    return system_details_text_of(d);
+}
+
+FeedbackOutbox Brevel::feedback_outbox() const {
+    return feedback_outbox_at(projects_dir, outbox_lock);
+}
+
+void Brevel::open_rate_dialog() {
+    report_form.reset();
+    rate_form = RateForm{};
+    review_card_shown = false;
+    help_open = false;
+}
+
+void Brevel::open_report_dialog(std::string prefill) {
+    rate_form.reset();
+    ReportForm form;
+    if (os_name_if_ready()) {
+        form.details = gather_report_details();
+    } else {
+        report_details_wanted = true;
+    }
+    form.prefill = std::move(prefill);
+    report_form = std::move(form);
+    help_open = false;
+}
+
+void Brevel::open_crash_report(std::string crash_id) {
+    open_report_dialog("Tavelin ran into a problem last time.");
+    report_form->crash_id = std::move(crash_id);
+}
+
+std::string Brevel::gather_report_details() {
+    DiagnosticsInput in;
+    in.system_details = system_details_text();
+    const std::filesystem::path root = data_root_of(projects_dir);
+    if (auto crash = read_file_tail(root / "crash.log", 262144))
+        if (auto record = last_crash_record(*crash)) in.last_crash = record->excerpt;
+    if (auto log = read_file_tail(root / "app.log", 131072);
+        log && !core::trim_unicode_space(*log).empty())
+        in.log_tail = std::move(*log);
+    if (auto label = media::last_encoder_label())
+        in.encoder_line =
+            *label + (media::hardware_encoder_in_use() ? " (graphics chip)" : " (processor)");
+    std::optional<std::string> home;
+    if (const char* h = std::getenv("HOME"); h && *h) home = core::json::repair_utf8(h);
+    return feedback_diagnostics_text(in, home, core::json::repair_utf8(root.string()));
+}
+
+void Brevel::apply_gathered_details() {
+    // Details that arrive after the dialog closed change nothing.
+    if (report_form) report_form->details = gather_report_details();
+}
+
+core::Outgoing Brevel::fill_system_fields(core::Outgoing message) {
+    (void)system_details_text();
+    const SystemFields f = system_fields_from_name(os_name_cache);
+    message.os = f.os;
+    message.os_version = f.os_version;
+    return message;
+}
+
+void Brevel::submit_rating(ui::Ctx<Brevel>& cx) {
+    if (!rate_form || !rate_form->status.editing()) return;
+    RateForm& f = *rate_form;
+    const std::string title = trimmed(f.title_input), message = trimmed(f.message_input),
+                      name = trimmed(f.name_input), email = trimmed(f.email_input);
+    if (f.rating == 0) {
+        f.error = "Choose a star rating first.";
+        return;
+    }
+    if (!email.empty() && !looks_like_email(email)) {
+        f.error = kBadEmail;
+        return;
+    }
+    core::Outgoing m = core::Outgoing::review(f.rating, title, message);
+    m.display_name = f.share_publicly ? first_chars(name, 60) : std::string();
+    m.allow_public = f.share_publicly;
+    m.contact_email = email;
+    m = fill_system_fields(std::move(m));
+    f.error.reset();
+    f.status = {Kind::Sending, {}};
+    start_sending_feedback(std::move(m), false, cx);
+}
+
+void Brevel::submit_report(ui::Ctx<Brevel>& cx) {
+    if (!report_form || !report_form->status.editing()) return;
+    ReportForm& f = *report_form;
+    const std::string what = trimmed(f.what_input), doing = trimmed(f.doing_input),
+                      email = trimmed(f.email_input);
+    if (char_count(what) < 3) {
+        f.error = "Tell us what went wrong first.";
+        return;
+    }
+    if (!email.empty() && !looks_like_email(email)) {
+        f.error = kBadEmail;
+        return;
+    }
+    core::Outgoing m = core::Outgoing::problem(
+        what, doing, f.include_details ? std::optional(f.details) : std::nullopt);
+    if (f.crash_id) m.title = "Crash report";
+    m.contact_email = email;
+    m = fill_system_fields(std::move(m));
+    f.error.reset();
+    f.status = {Kind::Sending, {}};
+    start_sending_feedback(std::move(m), true, cx);
+}
+
+void Brevel::start_sending_feedback(core::Outgoing message, bool is_report, ui::Ctx<Brevel>& cx) {
+    cx.notify();
+    cx.background<FeedbackResult>(
+          [message = std::move(message), outbox = feedback_outbox(), sender = feedback_sender] {
+              FeedbackResult result = sender(message);
+              // What could not go yet waits in the outbox; an answered one is gone.
+              if (std::holds_alternative<FeedbackOffline>(result) ||
+                  std::holds_alternative<FeedbackWait>(result))
+                  outbox.add(message);
+              return result;
+          },
+          [is_report](Brevel& b, FeedbackResult result, ui::Ctx<Brevel>& lcx) {
+              b.handle_feedback_result(is_report, result, lcx);
+          })
+        .detach();
+}
+
+void Brevel::handle_feedback_result(bool is_report, const FeedbackResult& result,
+                                    ui::Ctx<Brevel>& cx) {
+    append_app_log(feedback_log_line(result));
+    const bool refused = std::holds_alternative<FeedbackRefused>(result);
+    const auto state_path = support_state_path(projects_dir);
+    if (is_report && !refused && report_form && report_form->crash_id) {
+        core::Memory m = read_support_state(state_path);
+        m.crash_handled = *report_form->crash_id;
+        write_support_state(m, state_path);
+    }
+    if (is_report && report_form) report_form->status = status_of(result);
+    if (!is_report && rate_form) rate_form->status = status_of(result);
+    if (!is_report && !refused) {
+        core::Memory m = read_support_state(state_path);
+        m.review_done = true;
+        write_support_state(m, state_path);
+    }
+    if (std::holds_alternative<FeedbackSent>(result)) flush_feedback_outbox(cx);
+    cx.notify();
+}
+
+void Brevel::flush_feedback_outbox(ui::Ctx<Brevel>& cx) {
+    if (outbox_flushing) return;
+    const FeedbackOutbox outbox = feedback_outbox();
+    if (outbox.is_empty()) return;
+    outbox_flushing = true;
+    last_outbox_flush = std::chrono::steady_clock::now();
+    cx.background<std::size_t>(
+          [outbox, sender = feedback_sender] { return flush_outbox(outbox, sender); },
+          [](Brevel& b, std::size_t, ui::Ctx<Brevel>& lcx) {
+              b.on_outbox_sent();
+              lcx.notify();
+          })
+        .detach();
+}
+
+void Brevel::on_outbox_sent() {
+    outbox_flushing = false;
+}
+
+void Brevel::on_window_activated(ui::Ctx<Brevel>& cx) {
+    using namespace std::chrono;
+    if (!last_outbox_flush || steady_clock::now() - *last_outbox_flush >= seconds(60))
+        flush_feedback_outbox(cx);
+}
+
+bool Brevel::close_feedback_dialogs() {
+    if (!rate_form && !report_form) return false;
+    if ((rate_form && rate_form->status.sending()) ||
+        (report_form && report_form->status.sending()))
+        return true;
+    rate_form.reset();
+    report_form.reset();
+    return true;
+}
+
+void Brevel::email_feedback_instead(ui::Ctx<Brevel>& cx) {
+    const std::string details = system_details_text();
+    if (rate_form) {
+        std::string body = "Rating: " + std::to_string(rate_form->rating) + " out of 5\n";
+        if (const std::string title = trimmed(rate_form->title_input); !title.empty())
+            body += title + "\n";
+        body += "\n" + trimmed(rate_form->message_input) + "\n" + details_section(details);
+        open_support_mail("Tavelin feedback", std::move(body), cx);
+    } else if (report_form) {
+        std::string body = "What went wrong:\n" + trimmed(report_form->what_input) +
+                           "\n\nWhat I was doing:\n" + trimmed(report_form->doing_input) + "\n";
+        if (report_form->include_details) body += details_section(details);
+        open_support_mail(
+            std::string("Tavelin problem report (") + kAppVersion + ", " + os_name_cache + ")",
+            std::move(body), cx);
+    }
+}
+
+void Brevel::email_support(ui::Ctx<Brevel>& cx) {
+    const std::string details = system_details_text();
+    const std::string subject = std::string("Tavelin help (") + kAppVersion + ", " + os_name_cache +
+                                ", " + build_architecture() + ")";
+    std::string body =
+        "What happened:\n\n\n\n---\nAbout this computer (no files or personal "
+        "details):\n" +
+        details;
+    open_support_mail(subject, std::move(body), cx);
+}
+
+void Brevel::open_support_mail(std::string subject, std::string body, ui::Ctx<Brevel>& cx) {
+    std::string address = support_mailto_url(subject, body);
+    UrlOpener opener = mail_opener;
+    if (!opener) opener = [](const std::string& a) { return open_with_system_opener(a); };
+    cx.background<bool>([address = std::move(address), opener] { return opener(address); },
+                        [body = std::move(body)](Brevel& b, bool opened, ui::Ctx<Brevel>& lcx) {
+                            b.on_mail_app_opened(opened, body, lcx.app());
+                            lcx.notify();
+                        })
+        .detach();
+}
+
+void Brevel::on_mail_app_opened(bool opened, const std::string& body, ui::App& app) {
+    if (opened) {
+        show_status(mail_opened_message());
+        return;
+    }
+    app.set_clipboard_text(body);
+    show_status(mail_failed_message());
+}
+
+}  // namespace tavelin::app

@@ -1,0 +1,496 @@
+// How the Rate and Report-a-problem dialogs are drawn: their frame over a backdrop, the two
+// forms, and the result view that takes the form's place once a message was handed over.
+#include "brevel/brevel.h"
+#include "brevel/deferred_focus.h"
+#include "qa/qa_registry.h"
+#include "shell/buttons.h"
+#include "shell/theme.h"
+#include "shell/tooltips.h"
+#include "support/system_details.h"
+
+namespace tavelin::app {
+
+namespace {
+
+using Kind = FeedbackFormStatus::Kind;
+using ui::Box;
+using ui::div;
+using ui::px;
+
+constexpr std::uint32_t kMuted = 0x9AA0AD;
+constexpr std::uint32_t kDim = 0x646A78;
+constexpr std::uint32_t kDanger = 0xFF4D5E;
+constexpr std::uint32_t kAccent = 0x7C5CFF;
+constexpr std::uint32_t kEmpty = 0x3A3F4B;
+constexpr std::uint32_t kWell = 0x1C1F25;
+constexpr std::uint32_t kLine = 0x2A2E37;
+constexpr std::uint32_t kCard = 0x15171B;
+
+template <class F>
+ui::Handler<ui::ClickEvent> click(ui::Ctx<Brevel>& cx, F f) {
+    return cx.listener<ui::ClickEvent>(
+        [f](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+            f(b, lcx);
+            lcx.notify();
+        });
+}
+
+// A closing control: it does nothing, and draws nothing, while a message is on its way.
+ui::Handler<ui::ClickEvent> close_click(ui::Ctx<Brevel>& cx) {
+    return cx.listener<ui::ClickEvent>(
+        [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+            const bool was_open = b.rate_form || b.report_form;
+            b.close_feedback_dialogs();
+            if (was_open && !b.rate_form && !b.report_form) lcx.notify();
+        });
+}
+
+Box small_text(std::string text, float size, std::uint32_t color) {
+    return div().text_size(size).text_color(rgb(color)).child(ui::text(std::move(text)));
+}
+
+Box text_button(const char* id, std::string label, bool bordered = false) {
+    Box b = button(id, std::nullopt, std::move(label));
+    b.text_color(rgb(kMuted));
+    if (bordered) b.border(1, rgb(kLine));
+    hover_bg_surface_text_bright(b);
+    return b;
+}
+
+Box field_element(ui::Ctx<Brevel>& cx, const ui::Entity<TextInputView>& field) {
+    return div().w(ui::full()).child(ui::view_element(ui::view_of(cx.app(), field)));
+}
+
+// The fields' text is read when the form is sent; Escape in one closes the dialog, unless a
+// message is on its way. Reported after the field's own update, never inside it.
+ui::Entity<TextInputView> dialog_field(ui::Ctx<Brevel>& cx, std::string text,
+                                       std::string placeholder, bool multiline) {
+    ui::Entity<TextInputView> field =
+        make_text_input(cx.app(), std::move(text), std::move(placeholder), multiline);
+    ui::App* app = &cx.app();
+    ui::Weak<Brevel> view = cx.weak();
+    ui::Window* window = cx.window();
+    field.update(cx.app(), [&](TextInputView& v, ui::Ctx<TextInputView>&) {
+        v.model.on_event = [app, view, window](TextInputEvent e) {
+            if (e != TextInputEvent::Cancel) return;
+            ui::detail::queue_effect(*app, [app, view, window] {
+                view.update(
+                    *app,
+                    [&](Brevel& b, ui::Ctx<Brevel>& bcx) {
+                        b.close_feedback_dialogs();
+                        if (!b.rate_form && !b.report_form) bcx.notify();
+                    },
+                    window);
+            });
+        };
+    });
+    return field;
+}
+
+Box feedback_sent_badge() {
+    Box b = div();
+    b.w(px(40))
+        .h(px(40))
+        .radius(24)
+        .bg(rgba(palette::accent_tint))
+        .center()
+        .child(ui::icon("check", 20, 20).color(rgb(palette::accent_light)));
+    return b;
+}
+
+Box checkbox_row(const char* id, bool ticked, std::string label) {
+    Box row = div();
+    row.id(id).row().items(ui::Align::Center).gap(px(8)).cursor(ui::Cursor::PointingHand);
+    Box box = div();
+    box.w(px(18))
+        .h(px(18))
+        .shrink(0)
+        .radius(4)
+        .border(1, rgb(ticked ? kAccent : kEmpty))
+        .bg(rgb(ticked ? kAccent : kWell))
+        .center();
+    if (ticked) box.child(ui::icon("check", 14, 14).color(rgb(0xFFFFFF)));
+    row.child(std::move(box));
+    row.child(div().text_size(13).child(ui::text(std::move(label))));
+    qa_tag(row, id);
+    return row;
+}
+
+Box rating_star(std::uint8_t n, std::uint8_t shown) {
+    const std::string id = "rate-star-" + std::to_string(n);
+    Box star = div();
+    star.id(id).p(px(4)).cursor(ui::Cursor::PointingHand);
+    const bool filled = n <= shown;
+    star.child(
+        ui::icon(filled ? "star-fill" : "star", 32, 32).color(rgb(filled ? kAccent : kEmpty)));
+    qa_tag(star, id);
+    return star;
+}
+
+Box feedback_dialog_frame(ui::Ctx<Brevel>& cx, const std::string& window_id, std::string title,
+                          const char* close_id, Box body) {
+    Box scrim = div();
+    const std::string scrim_id = window_id + "-scrim";
+    scrim.id(scrim_id)
+        .absolute()
+        .top(px(0))
+        .left(px(0))
+        .size(ui::full())
+        .center()
+        .bg(ui::Color::rgba(0x00000099))
+        .occlude();
+    scrim.on_down(ui::MouseButton::Left,
+                  cx.listener<ui::MouseDownEvent>(
+                      [](Brevel& b, const ui::MouseDownEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+                          const bool was_open = b.rate_form || b.report_form;
+                          b.close_feedback_dialogs();
+                          if (was_open && !b.rate_form && !b.report_form) lcx.notify();
+                      }));
+    qa_tag(scrim, scrim_id);
+    Box card = div();
+    card.id(window_id)
+        .w(px(480))
+        .max_w(ui::pct(94))
+        .max_h(ui::pct(92))
+        .col()
+        .radius(14)
+        .bg(rgb(kCard))
+        .border(1, rgb(kLine))
+        .occlude();
+    with_soft_shadow(card);
+    // A press inside the card is the card's: it never reaches the backdrop.
+    card.on_down(ui::MouseButton::Left,
+                 [](const ui::MouseDownEvent&, ui::Window& w) { w.stop_propagation(); });
+    qa_tag(card, window_id);
+    Box head = div().row().items(ui::Align::Center);
+    head.p(ui::Edges<ui::Len>{px(12), px(20), px(12), px(20)})
+        .border(ui::Edges<float>{0, 0, 1, 0}, rgb(kLine));
+    head.child(div().flex1().weight(600).child(ui::text(std::move(title))));
+    Box x = icon_button(close_id, "x", true);
+    with_auto_tooltip(x, close_id);
+    x.on_click(close_click(cx));
+    head.child(std::move(x));
+    card.child(std::move(head));
+    Box holder = div();
+    const std::string body_id = window_id + "-body";
+    // Its content's height, shrinking under the card's cap where the form is taller.
+    holder.id(body_id).shrink(1).min_h(px(0)).scroll_y().p(px(20)).col().child(std::move(body));
+    qa_tag(holder, body_id);
+    card.child(std::move(holder));
+    scrim.child(std::move(card));
+    return scrim;
+}
+
+Box render_feedback_result(ui::Ctx<Brevel>& cx, const FeedbackFormStatus& status, bool is_rate) {
+    const std::string kind = is_rate ? "rate" : "report";
+    const char* word = "sending";
+    switch (status.kind) {
+        case Kind::Editing:
+        case Kind::Sending:
+            break;
+        case Kind::Sent:
+            word = "thanks";
+            break;
+        case Kind::Offline:
+            word = "saved";
+            break;
+        case Kind::Wait:
+            word = "waiting";
+            break;
+        case Kind::Refused:
+            word = "failed";
+            break;
+    }
+    const std::string id = kind + "-" + word;
+    Box col = div();
+    col.id(id).col().gap(px(10)).items(ui::Align::Center);
+    qa_tag(col, id);
+    auto done = [&] {
+        Box d = primary_button(is_rate ? "rate-done" : "report-done", std::nullopt, "Done");
+        d.on_click(click(cx, [](Brevel& b, ui::Ctx<Brevel>&) { b.close_feedback_dialogs(); }));
+        return d;
+    };
+    auto email = [&](const char* report_id) {
+        Box e = text_button(is_rate ? "rate-email" : report_id, "Email it instead");
+        e.on_click(
+            click(cx, [](Brevel& b, ui::Ctx<Brevel>& lcx) { b.email_feedback_instead(lcx); }));
+        return e;
+    };
+    switch (status.kind) {
+        case Kind::Editing:
+        case Kind::Sending:
+            col.child(small_text("Sending\u2026", 13, kMuted));
+            break;
+        case Kind::Sent:
+            col.child(feedback_sent_badge());
+            col.child(div().text_size(18).weight(600).child(ui::text("Thank you!")));
+            col.child(small_text(is_rate ? "Your review is with us. We read every one."
+                                         : "Your report is with us. We'll look into it.",
+                                 13, kMuted));
+            col.child(done());
+            break;
+        case Kind::Offline:
+        case Kind::Wait: {
+            const bool wait = status.kind == Kind::Wait;
+            col.child(div().weight(600).child(
+                ui::text(wait ? "Saved, it will be sent a little later"
+                              : "Saved, it will be sent when you're online")));
+            col.child(small_text(
+                wait ? "Too many messages were sent from this computer just now, so we're asked "
+                       "to wait. Tavelin keeps it and sends it by itself. Nothing else to do."
+                     : "Tavelin keeps it on this computer and sends it by itself next time it "
+                       "can reach us. Nothing else to do.",
+                13, kMuted));
+            Box row = div().row().gap(px(8));
+            row.child(email("report-email-saved"));
+            row.child(done());
+            col.child(std::move(row));
+            break;
+        }
+        case Kind::Refused: {
+            col.child(div().weight(600).child(ui::text("That didn't go through")));
+            col.child(small_text(status.message, 13, kMuted));
+            Box row = div().row().gap(px(8));
+            row.child(email("report-email-failed"));
+            Box back = text_button(is_rate ? "rate-back" : "report-back", "Back");
+            back.on_click(click(cx, [is_rate](Brevel& b, ui::Ctx<Brevel>&) {
+                if (is_rate && b.rate_form) b.rate_form->status = {};
+                if (!is_rate && b.report_form) b.report_form->status = {};
+            }));
+            row.child(std::move(back));
+            row.child(done());
+            col.child(std::move(row));
+            break;
+        }
+    }
+    return col;
+}
+
+Box rate_form_body(Brevel& v, ui::Ctx<Brevel>& cx) {
+    RateForm& f = *v.rate_form;
+    const std::uint8_t shown = f.hovering ? f.hovered_star : f.rating;
+    Box col = div().col().gap(px(12));
+    col.child(small_text("How is Tavelin working for you?", 13, kMuted));
+    Box stars = div().row().items(ui::Align::Center).gap(px(4));
+    for (std::uint8_t n = 1; n <= 5; ++n) {
+        Box star = rating_star(n, shown);
+        star.on_click(click(cx, [n](Brevel& b, ui::Ctx<Brevel>&) {
+            if (!b.rate_form) return;
+            b.rate_form->rating = n;
+            b.rate_form->error.reset();
+        }));
+        star.on_hover([weak = cx.weak(), app = &cx.app(), n](bool over, ui::Window&) {
+            weak.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& hcx) {
+                if (!b.rate_form) return;
+                b.rate_form->hovering = over;
+                b.rate_form->hovered_star = n;
+                hcx.notify();
+            });
+        });
+        stars.child(std::move(star));
+    }
+    static constexpr const char* kWords[] = {
+        "Choose a rating", "Poor", "Fair", "Okay", "Good", "Great"};
+    Box word = small_text(kWords[shown <= 5 ? shown : 5], 13, kMuted);
+    word.id("rate-word").m(ui::Edges<ui::Len>{px(0), px(0), px(0), px(8)});
+    qa_tag(word, "rate-word");
+    stars.child(std::move(word));
+    col.child(std::move(stars));
+    col.child(field_element(cx, f.title_input));
+    col.child(field_element(cx, f.message_input));
+    if (f.rating >= 1 && f.rating <= 3) {
+        Box sorry = div();
+        sorry.id("rate-sorry")
+            .row()
+            .wrap()
+            .items(ui::Align::Center)
+            .gap(px(8))
+            .p(px(12))
+            .radius(10)
+            .bg(rgba(palette::accent_tint));
+        qa_tag(sorry, "rate-sorry");
+        sorry.child(div().flex1().min_w(px(180)).text_size(13).child(ui::text(
+            "Sorry it hasn't been better. If something went wrong, a problem report reaches us "
+            "faster.")));
+        Box instead = text_button("rate-report-instead", "Report a problem instead?", true);
+        instead.on_click(click(cx, [](Brevel& b, ui::Ctx<Brevel>&) {
+            // The message goes over as it was typed, blanks and all.
+            std::string text = b.rate_form ? b.rate_form->message_input
+                                                 ? b.rate_form->message_input.read().model.text()
+                                                 : std::string()
+                                           : std::string();
+            b.open_report_dialog(std::move(text));
+        }));
+        sorry.child(std::move(instead));
+        col.child(std::move(sorry));
+    }
+    Box share =
+        checkbox_row("rate-share", f.share_publicly, "Show my review on the Tavelin website");
+    share.on_click(click(cx, [](Brevel& b, ui::Ctx<Brevel>&) {
+        if (b.rate_form) b.rate_form->share_publicly = !b.rate_form->share_publicly;
+    }));
+    col.child(std::move(share));
+    if (f.share_publicly) {
+        col.child(field_element(cx, f.name_input));
+        col.child(
+            small_text("Only your first name and the first letter of your last name are "
+                       "shown. Leave it empty to show \u201cTavelin user\u201d. We read "
+                       "every review before it goes up.",
+                       11.5f, kDim));
+    }
+    col.child(field_element(cx, f.email_input));
+    if (f.error) {
+        Box e = small_text(*f.error, 12.5f, kDanger);
+        e.id("rate-error");
+        qa_tag(e, "rate-error");
+        col.child(std::move(e));
+    }
+    Box foot = div().row().items(ui::Align::Center).gap(px(8));
+    foot.child(small_text("Goes to Korvenna. Never your videos or projects.", 11.5f, kDim).flex1());
+    Box later = text_button("rate-notnow", "Not now");
+    later.on_click(close_click(cx));
+    foot.child(std::move(later));
+    Box send = primary_button("rate-send", std::nullopt, "Send");
+    send.on_click(click(cx, [](Brevel& b, ui::Ctx<Brevel>& lcx) { b.submit_rating(lcx); }));
+    foot.child(std::move(send));
+    col.child(std::move(foot));
+    return col;
+}
+
+Box report_form_body(Brevel& v, ui::Ctx<Brevel>& cx) {
+    ReportForm& f = *v.report_form;
+    Box col = div().col().gap(px(12));
+    col.child(small_text(
+        "Sorry something went wrong. Tell us what happened and we'll look into it.", 13, kMuted));
+    col.child(field_element(cx, f.what_input));
+    col.child(field_element(cx, f.doing_input));
+    col.child(field_element(cx, f.email_input));
+    Box include = checkbox_row("report-include", f.include_details, "Include technical details");
+    include.on_click(click(cx, [](Brevel& b, ui::Ctx<Brevel>&) {
+        if (b.report_form) b.report_form->include_details = !b.report_form->include_details;
+    }));
+    col.child(std::move(include));
+    Box see_col = div().col().gap(px(8)).items(ui::Align::Start);
+    Box see = text_button("report-see",
+                          f.show_details ? "Hide what's included" : "See what's included", true);
+    see.on_click(click(cx, [](Brevel& b, ui::Ctx<Brevel>&) {
+        if (b.report_form) b.report_form->show_details = !b.report_form->show_details;
+    }));
+    see_col.child(std::move(see));
+    if (f.show_details) {
+        Box block = div();
+        block.id("report-details").col().gap(px(4)).w(ui::full());
+        qa_tag(block, "report-details");
+        block.child(small_text(
+            f.include_details
+                ? "This is exactly what is sent with your message, nothing else. No videos, "
+                  "projects or file names; your home folder shows as ~."
+                : "Turned off: none of this is sent. Only your message, your email, the app "
+                  "version and your system's name and version are.",
+            11.5f, kMuted));
+        Box text = div();
+        text.id("report-details-text")
+            .max_h(px(200))
+            .scroll_y()
+            .p(px(8))
+            .radius(8)
+            .border(1, rgb(kLine))
+            .bg(rgb(kWell))
+            .text_size(11)
+            .text_color(rgb(f.include_details ? kMuted : kDim))
+            .col();
+        // One text a line: a text element runs its line breaks together.
+        for (std::size_t at = 0; at <= f.details.size();) {
+            const std::size_t lf = std::min(f.details.find('\n', at), f.details.size());
+            const std::string line = f.details.substr(at, lf - at);
+            text.child(div().shrink(0).child(ui::text(line.empty() ? " " : line)));
+            at = lf + 1;
+        }
+        qa_tag(text, "report-details-text");
+        block.child(std::move(text));
+        see_col.child(std::move(block));
+    }
+    col.child(std::move(see_col));
+    if (f.error) {
+        Box e = small_text(*f.error, 12.5f, kDanger);
+        e.id("report-error");
+        qa_tag(e, "report-error");
+        col.child(std::move(e));
+    }
+    Box foot = div().row().wrap().items(ui::Align::Center).gap(px(8));
+    Box email = text_button("report-email", "Email it instead");
+    email.on_click(
+        click(cx, [](Brevel& b, ui::Ctx<Brevel>& lcx) { b.email_feedback_instead(lcx); }));
+    foot.child(std::move(email));
+    foot.child(div().flex1());
+    Box cancel = text_button("report-cancel", "Cancel");
+    cancel.on_click(close_click(cx));
+    foot.child(std::move(cancel));
+    Box send = primary_button("report-send", std::nullopt, "Send");
+    send.on_click(click(cx, [](Brevel& b, ui::Ctx<Brevel>& lcx) { b.submit_report(lcx); }));
+    foot.child(std::move(send));
+    col.child(std::move(foot));
+    return col;
+}
+
+}  // namespace
+
+std::optional<Box> Brevel::render_feedback_dialogs(ui::Ctx<Brevel>& cx) {
+    if (std::exchange(outbox_flush_wanted, false)) flush_feedback_outbox(cx);
+    if (std::exchange(report_details_wanted, false)) {
+        cx.background<bool>(
+              [] {
+                  (void)os_name_wait();
+                  return true;
+              },
+              [](Brevel& b, bool, ui::Ctx<Brevel>& lcx) {
+                  b.apply_gathered_details();
+                  lcx.notify();
+              })
+            .detach();
+    }
+    const bool open = rate_form || report_form;
+    if (!open && feedback_dialog_was_open && cx.window()) cx.window()->focus(focus_handle);
+    feedback_dialog_was_open = open;
+    if (rate_form) {
+        RateForm& f = *rate_form;
+        if (!f.title_input) {
+            f.title_input = dialog_field(cx, "", "Title (optional)", false);
+            f.message_input = dialog_field(cx, "", "What do you like, what could be better?", true);
+            f.name_input = dialog_field(cx, "", "Your name", false);
+            f.email_input = dialog_field(cx, "", "Email, if you'd like a reply (optional)", false);
+            defer_focus(
+                cx,
+                [](Brevel& b) -> const ui::Entity<TextInputView>& {
+                    static const ui::Entity<TextInputView> none;
+                    return b.rate_form ? b.rate_form->message_input : none;
+                },
+                f.message_input.id());
+        }
+        Box body = f.status.editing() ? rate_form_body(*this, cx)
+                                      : render_feedback_result(cx, f.status, true);
+        return feedback_dialog_frame(cx, "rate-window", "Rate Tavelin", "rate-x", std::move(body));
+    }
+    if (report_form) {
+        ReportForm& f = *report_form;
+        if (!f.what_input) {
+            f.what_input = dialog_field(cx, f.prefill, "What went wrong?", true);
+            f.doing_input = dialog_field(cx, "", "What were you doing? (optional)", true);
+            f.email_input = dialog_field(cx, "", "Email, so we can reply (optional)", false);
+            defer_focus(
+                cx,
+                [](Brevel& b) -> const ui::Entity<TextInputView>& {
+                    static const ui::Entity<TextInputView> none;
+                    return b.report_form ? b.report_form->what_input : none;
+                },
+                f.what_input.id());
+        }
+        Box body = f.status.editing() ? report_form_body(*this, cx)
+                                      : render_feedback_result(cx, f.status, false);
+        return feedback_dialog_frame(cx, "report-window", "Report a problem", "report-x",
+                                     std::move(body));
+    }
+    return std::nullopt;
+}
+
+}  // namespace tavelin::app

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include "brevel/actions.h"
+#include "brevel/brevel.h"
+#include "brevel/fake_clock.h"
+#include "brevel/typing_window.h"
+#include "help/help_catalogue.h"
+#include "help/help_panel.h"
+#include "support/system_details.h"
+
+namespace tavelin::app {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::map<std::string, std::string> kEditor{{"BREVEL_SCREEN", "editor"}};
+
+struct Panel {
+    test::Typing s;
+    Brevel& b = s.f.b();
+    std::shared_ptr<test::FakeClock> clock = test::fake_clock(s.f.app, s.f.view);
+
+    explicit Panel(std::map<std::string, std::string> vars = kEditor) : s(std::move(vars)) {}
+    void open() {
+        b.help_open = true;
+        s.redraw();
+    }
+    void search(const std::string& text) {
+        b.help_search.update(s.f.app, [&](TextInputView& v, auto&) { v.model.set_text(text); });
+        s.redraw();
+    }
+    void step() {
+        clock->advance(16ms);
+        s.redraw();
+    }
+    // The topic cards drawn now, in catalogue order.
+    std::vector<std::string_view> cards() const {
+        std::vector<std::string_view> out;
+        for (const HelpSection& sec : HELP_SECTIONS)
+            for (const HelpTopic& t : sec.topics)
+                if (s.has(("feature-" + help_topic_slug(t.title)).c_str())) out.push_back(t.title);
+        return out;
+    }
+};
+
+TEST(HelpPanel, OpensWithTwelveCardsAndRevealsTheRestInSteps) {
+    Panel p;
+    p.open();
+    ASSERT_TRUE(p.s.has("shortcuts-window"));
+    for (const char* id : {"help-features", "help-shortcuts", "help-support", "help-search",
+                           "shortcuts-x", "help-tour", "help-contact", "howto-short"})
+        EXPECT_TRUE(p.s.has(id)) << id;
+    EXPECT_EQ(p.cards().size(), 12u);
+    p.step();
+    EXPECT_EQ(p.cards().size(), 30u);
+    for (int i = 0; i < 10; ++i) p.step();
+    EXPECT_EQ(p.cards().size(), 109u);
+
+    // Closed while cards are still coming in, it opens again with twelve.
+    p.b.close_help_panel(p.s.f.app);
+    p.s.redraw();
+    p.open();
+    p.step();
+    p.b.help_open = false;
+    p.s.redraw();
+    p.step();
+    EXPECT_EQ(p.b.help_rows_shown, 0u);
+    p.open();
+    EXPECT_EQ(p.cards().size(), 12u);
+}
+
+TEST(HelpPanel, TheQueryFiltersTheCardsAndHidesTheHowToBlock) {
+    Panel p;
+    p.open();
+    p.search("music");
+    EXPECT_EQ(p.cards(), (std::vector<std::string_view>{
+                             "Add videos, photos and music", "Free music", "Sound effects",
+                             "Volume keyframes", "Remove pauses", "Beat sync"}));
+    EXPECT_FALSE(p.s.has("howto-short"));
+    p.search("zzzq");
+    EXPECT_TRUE(p.cards().empty());
+    p.search("   ");
+    EXPECT_TRUE(p.s.has("howto-short")) << "blanks count as no query";
+    EXPECT_FALSE(p.s.has("howto-zoom-show")) << "an entry without a target has no link";
+    EXPECT_TRUE(p.s.has("howto-captions-show"));
+
+    // The search box leaves with its tab and comes back with the same text.
+    p.search("music");
+    p.s.click("help-shortcuts");
+    EXPECT_FALSE(p.s.has("help-search"));
+    p.s.click("help-features");
+    EXPECT_EQ(p.cards().size(), 6u);
+}
+
+TEST(HelpPanel, EscapeInTheSearchClosesThePanelAndEnterDoesNothing) {
+    Panel p;
+    p.open();
+    p.s.click("help-search");
+    p.s.type("cut");
+    EXPECT_EQ(p.b.help_search.read().model.text(), "cut");
+    p.s.key(Qt::Key_Return, "\r");
+    EXPECT_TRUE(p.b.help_open);
+    p.s.key(Qt::Key_Escape);
+    EXPECT_FALSE(p.b.help_open);
+    EXPECT_FALSE(p.s.has("shortcuts-window"));
+}
+
+TEST(HelpPanel, TheSupportTabsButtons) {
+    Panel p;
+    p.open();
+    p.s.click("help-support");
+    EXPECT_EQ(p.b.help_tab, HelpTab::Support);
+    for (const char* id : {"support-panel", "support-rate", "support-report", "support-contact",
+                           "support-copy", "support-update", "support-credits"})
+        EXPECT_TRUE(p.s.has(id)) << id;
+    EXPECT_FALSE(p.s.has("help-search"));
+
+    EXPECT_FALSE(p.s.has("credits"));
+    p.s.click("support-credits");
+    EXPECT_TRUE(p.s.has("credits"));
+    p.s.click("support-credits");
+    EXPECT_FALSE(p.s.has("credits"));
+
+    p.s.click("support-copy");
+    const std::string details = p.s.f.app.clipboard_text();
+    EXPECT_EQ(details, p.b.system_details_text());
+    for (const char* line : {"App: Tavelin 1.0.0", "\nSystem: ", "\nCaptions: "})
+        EXPECT_NE(details.find(line), std::string::npos) << line << "\n" << details;
+    EXPECT_EQ(p.b.status_message,
+              std::string("Details copied. Paste them into an email to ") + kSupportAddress + ".");
+
+    // Not built yet: the update button does nothing, like its menu row.
+    p.s.click("support-update");
+    EXPECT_TRUE(p.b.help_open);
+
+    // The tab, unlike the panel, survives closing.
+    p.s.click("support-rate");
+    EXPECT_FALSE(p.b.help_open);
+    EXPECT_TRUE(p.b.rate_form);
+    EXPECT_EQ(p.b.help_tab, HelpTab::Support);
+}
+
+// Every link closes the panel first; the targets that need a project say so without one.
+TEST(ShowMe, EachTargetWithAndWithoutAProject) {
+    const std::string kNeedsProject =
+        "Open a project first (or start a new one), then use Show me again.";
+    struct Row {
+        std::string title;
+        std::function<bool(const Brevel&)> with_project;
+        bool needs_project;
+    };
+    const auto drawer = [](OpenTool t) {
+        return [t](const Brevel& b) { return b.open_tool == static_cast<std::uint8_t>(t); };
+    };
+    const std::vector<Row> rows{
+        {"Word-by-word captions", drawer(OpenTool::Captions), true},
+        {"Sound effects",
+         [](const Brevel& b) {
+             return b.open_tool == static_cast<std::uint8_t>(OpenTool::Audio) &&
+                    b.library_preview.has_value();
+         },
+         true},
+        {"Stickers",
+         [](const Brevel& b) {
+             return b.open_tool == static_cast<std::uint8_t>(OpenTool::Stickers) &&
+                    !b.library_preview && !b.playing;
+         },
+         true},
+        {"Keyframes", [](const Brevel& b) { return b.advanced_mode; }, true},
+        {"In and Out points", [](const Brevel& b) { return b.export_dialog.has_value(); }, true},
+        {"Templates", [](const Brevel& b) { return !b.project_open && b.template_picker_open; },
+         false},
+        {"Brand kit", [](const Brevel& b) { return !b.project_open && b.brand_kit_open; }, false},
+    };
+    for (const bool with_project : {true, false}) {
+        for (const Row& r : rows) {
+            Panel p(with_project ? kEditor : std::map<std::string, std::string>{});
+            ASSERT_EQ(p.b.project_open, with_project);
+            p.b.library_preview = LibraryPreview{core::LibraryItem{}, {}};
+            p.open();
+            p.search(r.title);
+            const std::string link = "show-" + help_topic_slug(r.title);
+            ASSERT_TRUE(p.s.has(link.c_str())) << link;
+            p.s.click(link.c_str());
+            EXPECT_FALSE(p.b.help_open) << link;
+            if (with_project || !r.needs_project) {
+                EXPECT_TRUE(r.with_project(p.b)) << link << " with a project: " << with_project;
+            } else {
+                EXPECT_EQ(p.b.status_message, kNeedsProject) << link;
+                EXPECT_FALSE(p.b.project_open) << link;
+                EXPECT_FALSE(p.b.export_dialog) << link;
+            }
+        }
+    }
+    Panel p;
+    p.open();
+    EXPECT_TRUE(p.s.has("howto-export-show"));
+    EXPECT_FALSE(p.s.has("howto-zoom-show"));
+}
+
+TEST(HelpPanel, SiteDisplayAddress) {
+    struct Row {
+        const char* base;
+        const char* shown;
+    };
+    for (const Row& r : std::vector<Row>{{"https://tavelin.app", "tavelin.app"},
+                                         {"a://b://c.example/x", "c.example/x"},
+                                         {"tavelin.app", "tavelin.app"},
+                                         {"", ""}})
+        EXPECT_EQ(site_display_address_of(r.base), r.shown) << r.base;
+}
+
+}  // namespace
+}  // namespace tavelin::app
