@@ -139,6 +139,7 @@ enum class WindowLayer : std::uint8_t {
 };
 
 class QaPortSession;
+struct ChapterTitlesLink;
 struct TextInputView;
 struct ViewEngines;
 struct LayerItem;
@@ -809,6 +810,36 @@ public:
     PostsState posts;
     // The chapters panel's text; "Add chapters" puts it into the YouTube post.
     std::string chapters_text;
+    // ---- The captions drawer and the chapters panel (app/src/library).
+    std::optional<std::string> chapters_note;
+    std::optional<std::string> chapters_error;
+    bool chapters_copied = false;
+    bool chapter_markers_added = false;
+    bool chapter_titles_running = false;
+    // The waiting side of a titles request; replacing it drops the earlier answer.
+    std::shared_ptr<ChapterTitlesLink> chapter_titles_task;
+    // The keyring had not answered at the click: the titles are asked for when it does.
+    bool chapter_titles_after_key = false;
+    ui::Entity<TextInputView> chapters_field;
+    bool caption_styles_expanded = false;
+    // Starts the "chapters-ai" thread; tests replace it. False when it could not start.
+    std::function<bool(std::string, std::function<void()>)> chapters_start_thread;
+    void find_chapters();
+    void start_chapter_titles_ai(ui::Ctx<Brevel>& cx);
+    void on_chapter_titles_answer(core::Result<std::string> answer, std::size_t count);
+    void apply_ai_chapter_titles(std::string_view reply, std::size_t count);
+    // One undo step; the number of chapters read from the text.
+    std::size_t add_chapter_markers();
+    // Every caption clip takes the style, as one undo step.
+    void apply_caption_style(const core::TextStyle& style);
+    bool project_has_unsupported_text() const;
+    void save_captions_file(ui::Window* window, ui::Ctx<Brevel>& cx);
+    std::string caption_file_text() const;
+    void on_captions_saved(const core::Result<void>& result);
+    void click_caption_row(const std::string& clip_id);
+    ui::Box render_caption_styles(ui::Ctx<Brevel>& cx);
+    ui::Box render_caption_list(ui::Ctx<Brevel>& cx);
+    ui::Box render_chapters_section(ui::Ctx<Brevel>& cx);
     // Writes one platform's post or all five: from the words, listening first when there are
     // none, with penwright or the user's AI account.
     void write_posts(PostsTarget target, ui::Ctx<Brevel>& cx);

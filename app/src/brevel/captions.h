@@ -21,6 +21,7 @@
 #include "tavelin/captions/speech_models.h"
 #include "tavelin/captions/transcribe.h"
 #include "tavelin/core/project/project.h"
+#include "tavelin/core/transcript/chapters.h"
 
 namespace tavelin::app {
 
@@ -35,12 +36,7 @@ std::span<const WordsAtATime> words_at_a_time_choices();
 // timeline, leaving kept (not automatic) clips and their words alone; gives the kept count.
 std::size_t rebuild_caption_clips(core::Project& project, std::size_t max_words, bool clear_hidden);
 
-struct SpokenWord {
-    std::string text;
-    double start = 0.0;
-    double end = 0.0;
-    bool operator==(const SpokenWord&) const = default;
-};
+using core::SpokenWord;
 // Caption clips' words when there are any (the user may have corrected them), else the
 // transcript words on the timeline; blank words dropped, by start.
 std::vector<SpokenWord> spoken_words_on_timeline(const core::Project& project);

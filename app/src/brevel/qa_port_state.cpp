@@ -116,7 +116,7 @@ Json qa_state_object(const Brevel& v) {
     s["tourStep"] = v.tour_step ? Json(*v.tour_step) : Json(nullptr);
     s["sampleBar"] = false;
     s["podcastWindow"] = v.podcast_panel.has_value();
-    s["captionsOptions"] = false;
+    s["captionsOptions"] = v.captions.options_open;
     s["recordSystem"] = nullptr;
     s["recordMic"] = nullptr;
     s["recordCursorFx"] = nullptr;
@@ -126,9 +126,9 @@ Json qa_state_object(const Brevel& v) {
     s["cameraProblem"] = nullptr;
     s["recordingsDir"] = core::json::repair_utf8(recordings_folder(v.projects_dir).string());
     s["reportDetails"] = v.report_form ? core::Json(v.report_form->details) : core::Json(nullptr);
-    s["chaptersText"] = "";
-    s["chaptersNote"] = nullptr;
-    s["chaptersError"] = nullptr;
+    s["chaptersText"] = core::json::repair_utf8(v.chapters_text);
+    s["chaptersNote"] = v.chapters_note ? Json(*v.chapters_note) : Json(nullptr);
+    s["chaptersError"] = v.chapters_error ? Json(*v.chapters_error) : Json(nullptr);
     s["cameraLook"] = false;
     s["recording"] = false;
     s["countdown"] = nullptr;

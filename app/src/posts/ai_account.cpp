@@ -192,6 +192,7 @@ std::optional<std::string> Brevel::provider_key(core::AiProvider provider, ui::C
                 b.fetch_ai_models(provider, *found, c);
             if (auto target = std::exchange(b.posts.after_key_lookup, std::nullopt))
                 b.write_posts(*target, c);
+            if (b.chapter_titles_after_key) b.start_chapter_titles_ai(c);
         });
     return std::nullopt;
 }

@@ -10,7 +10,8 @@
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
-#include "tavelin/core/edit/chapter_helpers.h"
+#include "tavelin/core/transcript/chapter_helpers.h"
+#include "tavelin/core/transcript/chapters_text.h"
 #include "tavelin/core/transcript/timeline_words.h"
 #include "tavelin/core/transcript/words.h"
 
@@ -244,7 +245,7 @@ Box posts_chip(const std::string& id, std::string label, bool selected) {
 std::vector<std::string> Brevel::parse_chapter_list() const {
     const std::string text = core::trim_unicode_space(chapters_text);
     if (text.empty()) return {};
-    return core::check_youtube_chapters(core::parse_chapter_lines(text), project.duration());
+    return core::check_youtube_chapters(core::parse_chapters_text(text), project.duration());
 }
 
 std::optional<std::string> Brevel::valid_chapters_text() const {

@@ -1,5 +1,7 @@
 #include "tavelin/core/transcript/words.h"
 
+#include "tavelin/core/transcript/chapters.h"
+
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
@@ -36,7 +38,10 @@ bool is_apostrophe(UChar32 c) {
     return c == '\'' || c == 0x2019;
 }
 
-bool keeps(UChar32 c) {
+}  // namespace
+
+bool is_chapter_word_character(char32_t ch) {
+    const auto c = static_cast<UChar32>(ch);
     if (u_hasBinaryProperty(c, UCHAR_ALPHABETIC)) return true;
     const auto category = u_charType(c);
     if (category == U_DECIMAL_DIGIT_NUMBER || category == U_LETTER_NUMBER ||
@@ -46,6 +51,8 @@ bool keeps(UChar32 c) {
     if (c >= 0x0300 && c <= 0x036F) return true;
     return c >= 0x0900 && c <= 0x0DFF && c != 0x0964 && c != 0x0965;
 }
+
+namespace {
 
 double number_of(const Json& v) {
     if (v.is_number_unsigned()) return static_cast<double>(v.get<std::uint64_t>());
@@ -116,7 +123,7 @@ std::vector<WordTriple> word_triples_of(const std::vector<TimelineWord>& words) 
 std::string chapter_word_key(std::string_view word) {
     std::vector<UChar32> kept;
     for (const auto& p : code_points(word))
-        if (keeps(p.c)) kept.push_back(p.c);
+        if (is_chapter_word_character(static_cast<char32_t>(p.c))) kept.push_back(p.c);
     std::size_t first = 0;
     std::size_t last = kept.size();
     while (first < last && is_apostrophe(kept[first])) ++first;
@@ -139,7 +146,7 @@ bool is_greeting_word(std::string_view word) {
         "hallo",    "welcome",   "today's",     "friends", "namaste", "bonjour",
         "everyone", "everybody", "bienvenidos", "आज",      "हैलो",     "हेलो",
         "नमस्ते",     "स्वागत",     "नमस्कार",      "दोस्तों"};
-    const std::string key = chapter_word_key(word);
+    const std::string key = chapter_token(word);
     for (auto g : greetings)
         if (key == g) return true;
     return false;

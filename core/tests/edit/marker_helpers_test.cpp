@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "tavelin/core/edit/chapter_helpers.h"
+#include "tavelin/core/transcript/chapter_helpers.h"
+#include "tavelin/core/transcript/chapters_text.h"
 #include "tavelin/core/edit/marker_helpers.h"
 #include "tavelin/core/edit/motion_helpers.h"
 
@@ -114,15 +115,10 @@ TEST(ChapterHelpers, WordsBySection) {
     EXPECT_EQ(words_by_section(w, {0, 5, 10}, 1, 2).size(), 1u);
 }
 
-TEST(ChapterHelpers, SectionTextsCandidatesWeights) {
+TEST(ChapterHelpers, SectionTextsAndWeights) {
     const std::vector<TranscriptWord> w = {{" hi ", 1, 2},  {"there", 2, 3}, {"x", 3 - 1e-10, 4},
                                            {"y", 9.99, 10}, {"z", 50, 51},   {"q", 50.01, 51}};
     EXPECT_EQ(section_word_texts(w, 1, 3), (std::vector<std::string>{"hi", "there"}));
-
-    const std::vector<double> scores = {1, 2, 3, 4, 5, 6};
-    const auto c = chapter_boundary_candidates(w, scores, 0, w.size(), 60);
-    ASSERT_EQ(c.size(), 1u);
-    EXPECT_EQ(c[0], (std::pair<double, double>{50, 5}));
 
     const auto weights = word_weights({{"rare", 3}, {"common", 40}}, 3);
     ASSERT_EQ(weights.size(), 2u);
@@ -140,16 +136,16 @@ TEST(ChapterHelpers, BlankWordsFlattenTitles) {
     EXPECT_EQ(present_titles({"a", std::nullopt, "c"}), (std::vector<std::string>{"a", "c"}));
 }
 
-TEST(ChapterHelpers, ParseChapterLines) {
-    const auto lines = parse_chapter_lines(
+TEST(ChapterHelpers, ParseChapters) {
+    const auto lines = parse_chapters_text(
         "0:00 Intro\r\n1:05  Setup \nthree plain words\n2:00\n1:2:3\u3000End\n");
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], (ChapterLine{"Intro", 0}));
-    EXPECT_EQ(lines[1], (ChapterLine{"Setup", 65}));
-    EXPECT_EQ(lines[2], (ChapterLine{"End", 3723}));
-    EXPECT_TRUE(parse_chapter_lines("5 \t ").empty());  // nothing after the time once trimmed
-    EXPECT_TRUE(parse_chapter_lines("-0:05 Negative\n0:-5 Also\n").empty());
-    EXPECT_TRUE(parse_chapter_lines("").empty());
+    EXPECT_EQ(lines[0], (Chapter{"Intro", 0}));
+    EXPECT_EQ(lines[1], (Chapter{"Setup", 65}));
+    EXPECT_EQ(lines[2], (Chapter{"End", 3723}));
+    EXPECT_TRUE(parse_chapters_text("5 \t ").empty());  // nothing after the time once trimmed
+    EXPECT_TRUE(parse_chapters_text("-0:05 Negative\n0:-5 Also\n").empty());
+    EXPECT_TRUE(parse_chapters_text("").empty());
 }
 
 TEST(MotionHelpers, PresetNames) {

@@ -1,4 +1,4 @@
-#include "tavelin/core/edit/chapter_helpers.h"
+#include "tavelin/core/transcript/chapter_helpers.h"
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
@@ -57,39 +57,24 @@ std::optional<std::pair<std::size_t, std::size_t>> first_space(std::string_view 
 
 }  // namespace
 
-std::vector<ChapterLine> parse_chapter_lines(std::string_view text) {
-    std::vector<ChapterLine> out;
-    std::size_t from = 0;
-    while (from < text.size()) {
-        std::size_t to = text.find('\n', from);
-        if (to == std::string_view::npos) to = text.size();
-        std::string_view line = text.substr(from, to - from);
-        from = to + 1;
-        if (line.ends_with('\r')) line.remove_suffix(1);
-        if (auto chapter = parse_chapter_line(line)) out.push_back(std::move(*chapter));
-    }
-    return out;
-}
-
-std::optional<ChapterLine> parse_chapter_line(std::string_view line) {
+std::optional<Chapter> parse_chapter_line(std::string_view line) {
     const std::string trimmed = trim_unicode_space(line);
     const auto space = first_space(trimmed);
     if (!space) return std::nullopt;
     const auto seconds = parse_timestamp(std::string_view(trimmed).substr(0, space->first));
     if (!seconds) return std::nullopt;
-    return ChapterLine{trim_unicode_space(std::string_view(trimmed).substr(space->second)),
-                       *seconds};
+    return Chapter{trim_unicode_space(std::string_view(trimmed).substr(space->second)), *seconds};
 }
 
-std::vector<std::string> check_youtube_chapters(const std::vector<ChapterLine>& chapters,
+std::vector<std::string> check_youtube_chapters(const std::vector<Chapter>& chapters,
                                                 double video_seconds) {
     std::vector<std::string> problems;
     if (chapters.size() < 3) problems.emplace_back("YouTube needs at least 3 chapters.");
-    if (chapters.empty() || std::abs(chapters.front().seconds) > 0.000001)
+    if (chapters.empty() || std::abs(chapters.front().start) > 0.000001)
         problems.emplace_back("The first chapter must start at 0:00.");
     for (std::size_t i = 0; i + 1 < chapters.size(); ++i) {
-        const double a = chapters[i].seconds;
-        const double b = chapters[i + 1].seconds;
+        const double a = chapters[i].start;
+        const double b = chapters[i + 1].start;
         if (!(a < b))
             problems.push_back("Chapter " + std::to_string(i + 2) + " must come after chapter " +
                                std::to_string(i + 1) + ".");
@@ -97,7 +82,7 @@ std::vector<std::string> check_youtube_chapters(const std::vector<ChapterLine>& 
             problems.push_back("Chapter " + std::to_string(i + 1) + " is shorter than 10 seconds.");
     }
     if (!chapters.empty() && video_seconds > 0.0 &&
-        video_seconds - chapters.back().seconds < 9.999999)
+        video_seconds - chapters.back().start < 9.999999)
         problems.emplace_back("The last chapter is shorter than 10 seconds.");
     const bool untitled = std::any_of(chapters.begin(), chapters.end(), [](const auto& c) {
         return trim_unicode_space(c.title).empty();
@@ -118,6 +103,18 @@ bool is_topic_candidate(std::string_view word) {
     }
     const bool long_enough = count >= 3 || (count == 2 && non_ascii);
     return long_enough && non_digit;
+}
+
+std::vector<TopicEntry> chapter_section_entries(const std::vector<std::string>& words) {
+    std::vector<TopicEntry> out;
+    out.reserve(words.size());
+    for (const auto& w : words) {
+        TopicEntry e{w, chapter_token(w), std::nullopt};
+        if (is_topic_candidate(e.token) && !is_chapter_stop_word(e.token))
+            e.key = chapter_stem(e.token);
+        out.push_back(std::move(e));
+    }
+    return out;
 }
 
 }  // namespace tavelin::core

@@ -3,6 +3,7 @@
 
 #include "brevel/brevel.h"
 #include "inspector/inspector_rows.h"
+#include "library/captions_panel.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
@@ -42,6 +43,18 @@ std::string percent(double fraction) {
 }
 
 }  // namespace
+
+std::optional<std::string> length_note_text(double seconds, bool standard_model) {
+    if (!(seconds >= 300.0)) return std::nullopt;
+    const std::string minutes = std::to_string(static_cast<long long>(std::round(seconds / 60.0)));
+    if (standard_model)
+        return minutes +
+               " minutes to listen to. On most Linux computers Standard takes about half as long "
+               "as the video itself; Fast is about three times quicker and a little less exact. "
+               "Captions appear as it goes, and you can stop any time.";
+    return minutes +
+           " minutes to listen to. Captions appear as it goes, and you can stop any time.";
+}
 
 std::string captions_progress_line(const CaptionsState& c) {
     using K = ListeningPhase::Kind;
@@ -178,6 +191,14 @@ Box Brevel::render_captions_drawer(ui::Ctx<Brevel>& cx) {
     d.child(div().weight(600).child(ui::text("Automatic captions")));
     d.child(grey("Made on your computer from the video's sound. Nothing is uploaded."));
     const bool exists = has_captions(project);
+    if (!captions.listening) {
+        double seconds = 0.0;
+        for (const auto& job : collect_untranscribed_speech())
+            seconds += job.range ? job.range->second - job.range->first : job.duration;
+        const bool standard = captions.settings.model == 0 &&
+                              !chosen_speech_model(captions.settings).language.has_value();
+        if (auto text = length_note_text(seconds, standard)) d.child(note(std::move(*text)));
+    }
     if (captions.listening && captions.wanted) {
         const double f = captions.listening->kind == ListeningPhase::Kind::Preparing
                              ? 0.0
@@ -191,7 +212,7 @@ Box Brevel::render_captions_drawer(ui::Ctx<Brevel>& cx) {
                       .bg(rgb(palette::accent)));
         d.child(std::move(bar));
         d.child(grey(captions_progress_line(captions)));
-        Box stop = secondary_button("captions-stop", std::nullopt, "Stop");
+        Box stop = secondary_button("captions-stop", std::nullopt, "Stop (keep what's heard)");
         stop.on_click(cx.listener<ui::ClickEvent>(
             [](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
                 v.stop_listening();
@@ -225,16 +246,39 @@ Box Brevel::render_captions_drawer(ui::Ctx<Brevel>& cx) {
                          ? std::string("1 caption you had edited was kept as they were.")
                          : std::to_string(captions.kept_count) +
                                " captions you had edited were kept as they were."));
+    if (exists && project_has_unsupported_text()) {
+        Box letters = div();
+        letters.id("captions-letters").text_size(12).text_color(rgb(palette::danger));
+        letters.child(
+            ui::text("Some letters in this text can't be shown in the exported video yet."));
+        qa_tag(letters, "captions-letters");
+        d.child(std::move(letters));
+    }
     if (captions.notice) d.child(red(*captions.notice));
+    if (exists) {
+        d.child(render_caption_styles(cx));
+        d.child(note("Click a caption on the timeline to fix a word."));
+        Box srt = secondary_button("save-srt", "export", "Save captions as .srt");
+        srt.on_click(cx.listener<ui::ClickEvent>(
+            [](Brevel& v, const ui::ClickEvent&, ui::Window& w, ui::Ctx<Brevel>& lcx) {
+                v.save_captions_file(&w, lcx);
+                lcx.notify();
+            }));
+        d.child(std::move(srt));
+    }
     Box options = secondary_button("captions-options", std::nullopt,
-                                   captions.options_open ? "Hide options" : "Options");
+                                   captions.options_open ? "Options \u25B4" : "Options \u25BE");
     options.on_click(cx.listener<ui::ClickEvent>(
         [](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
             v.captions.options_open = !v.captions.options_open;
             lcx.notify();
         }));
     d.child(std::move(options));
-    if (captions.options_open) d.child(render_caption_options(cx));
+    if (captions.options_open) {
+        d.child(render_caption_options(cx));
+        d.child(render_chapters_section(cx));
+    }
+    if (exists) d.child(render_caption_list(cx));
     return d;
 }
 

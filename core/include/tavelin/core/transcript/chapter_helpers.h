@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "tavelin/core/transcript/chapters.h"
 #include "tavelin/core/transcript/words.h"
 
 namespace tavelin::core {
@@ -40,20 +41,6 @@ std::vector<std::vector<const W*>> words_by_section(const std::vector<W>& words,
 std::vector<std::string> section_word_texts(const std::vector<TranscriptWord>& words, double a,
                                             double b);
 
-// (start, score) of the words in [i0, i1) that start at least 10 s from either end of a
-// video of length L.
-template <class W>
-std::vector<std::pair<double, double>> chapter_boundary_candidates(
-    const std::vector<W>& words, const std::vector<double>& scores, std::size_t i0, std::size_t i1,
-    double length) {
-    std::vector<std::pair<double, double>> out;
-    for (std::size_t i = i0; i < i1 && i < words.size() && i < scores.size(); ++i) {
-        const double s = words[i].start;
-        if (s >= 10.0 && s <= length - 10.0) out.emplace_back(s, scores[i]);
-    }
-    return out;
-}
-
 // Rarer words weigh more: ln((N + 1) / (count + 0.5)), never below 0.05.
 std::vector<std::pair<std::string, double>> word_weights(
     const std::map<std::string, double>& counts, double n);
@@ -67,23 +54,26 @@ std::vector<W> flatten_section_words(const std::vector<std::vector<W>>& sections
 
 std::vector<std::string> present_titles(const std::vector<std::optional<std::string>>& titles);
 
-struct ChapterLine {
-    std::string title;
-    double seconds = 0.0;
-
-    bool operator==(const ChapterLine&) const = default;
-};
-
-// The lines of a chapter list that read as a time, white space, then a title (maybe empty).
-std::vector<ChapterLine> parse_chapter_lines(std::string_view text);
-std::optional<ChapterLine> parse_chapter_line(std::string_view line);
+// A time, white space, then a title (maybe empty); none for anything else.
+std::optional<Chapter> parse_chapter_line(std::string_view line);
 
 // One sentence for the user per rule the list breaks before it can go into a video
 // description; a video length of 0 or less skips the rule on the last chapter.
-std::vector<std::string> check_youtube_chapters(const std::vector<ChapterLine>& chapters,
+std::vector<std::string> check_youtube_chapters(const std::vector<Chapter>& chapters,
                                                 double video_seconds);
 
 // At least 3 code points (2 when one is not ASCII), and not only digits.
 bool is_topic_candidate(std::string_view word);
+
+// One section's words as the chapter builder sees them.
+struct TopicEntry {
+    std::string word;
+    std::string token;
+    // The stem of a topic word that is no stop word.
+    std::optional<std::string> key;
+
+    bool operator==(const TopicEntry&) const = default;
+};
+std::vector<TopicEntry> chapter_section_entries(const std::vector<std::string>& words);
 
 }  // namespace tavelin::core

@@ -3,20 +3,20 @@
 #include <string>
 #include <vector>
 
-#include "tavelin/core/edit/chapter_helpers.h"
+#include "tavelin/core/transcript/chapter_helpers.h"
 
 namespace tavelin::core {
 namespace {
 
-TEST(ChapterLine, ReadsTimeThenTitle) {
+TEST(Chapter, ReadsTimeThenTitle) {
     struct Case {
         const char* line;
-        std::optional<ChapterLine> expected;
+        std::optional<Chapter> expected;
     };
     const std::vector<Case> cases = {
-        {"1:05 The setup", ChapterLine{"The setup", 65.0}},
-        {"  \t1:05   The setup  \u3000", ChapterLine{"The setup", 65.0}},
-        {"1:05\u00A0Intro", ChapterLine{"Intro", 65.0}},
+        {"1:05 The setup", Chapter{"The setup", 65.0}},
+        {"  \t1:05   The setup  \u3000", Chapter{"The setup", 65.0}},
+        {"1:05\u00A0Intro", Chapter{"Intro", 65.0}},
         {"1:05", std::nullopt},
         {"Intro", std::nullopt},
         {"soon The setup", std::nullopt},
@@ -24,8 +24,8 @@ TEST(ChapterLine, ReadsTimeThenTitle) {
     for (const auto& c : cases) EXPECT_EQ(parse_chapter_line(c.line), c.expected) << c.line;
 }
 
-std::vector<ChapterLine> at(std::vector<double> starts) {
-    std::vector<ChapterLine> out;
+std::vector<Chapter> at(std::vector<double> starts) {
+    std::vector<Chapter> out;
     for (double s : starts) out.push_back({"Title", s});
     return out;
 }
@@ -33,7 +33,7 @@ std::vector<ChapterLine> at(std::vector<double> starts) {
 TEST(YoutubeChapters, OneSentencePerBrokenRule) {
     struct Case {
         const char* name;
-        std::vector<ChapterLine> chapters;
+        std::vector<Chapter> chapters;
         double length;
         std::vector<std::string> expected;
     };

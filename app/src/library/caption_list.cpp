@@ -1,0 +1,90 @@
+#include <algorithm>
+#include <cmath>
+#include <compare>
+
+#include "brevel/brevel.h"
+#include "inspector/inspector_rows.h"
+#include "library/captions_panel.h"
+#include "qa/qa_registry.h"
+#include "shell/marks.h"
+#include "shell/theme.h"
+
+namespace tavelin::app {
+
+namespace {
+
+using ui::Box;
+using ui::div;
+using ui::px;
+
+std::string two_digits(long long v) {
+    return (v < 10 ? "0" : "") + std::to_string(v);
+}
+
+}  // namespace
+
+std::vector<CaptionListEntry> caption_list_entries(const core::Project& project) {
+    std::vector<CaptionListEntry> out;
+    for (const auto& [id, clip] : project.clips) {
+        const auto* c = clip.as<core::CaptionClip>();
+        if (!c) continue;
+        std::string text;
+        for (const auto& w : c->words) {
+            if (!text.empty()) text += ' ';
+            text += w.text;
+        }
+        out.push_back({id, c->start, c->start + c->duration, std::move(text)});
+    }
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+        return std::strong_order(a.start, b.start) < 0;
+    });
+    return out;
+}
+
+std::string caption_time_label(double seconds) {
+    const double tenths = std::round(seconds * 10.0);
+    const long long v = std::isfinite(tenths) && tenths > 0 ? static_cast<long long>(tenths) : 0;
+    return std::to_string(v / 600) + ":" + two_digits(v / 10 % 60) + "." + std::to_string(v % 10);
+}
+
+void Brevel::click_caption_row(const std::string& clip_id) {
+    const auto it = project.clips.find(clip_id);
+    if (it == project.clips.end()) return;
+    // Stopping also drops a waiting play task, so playback does not start again after this.
+    play_speed = 1.0;
+    stop_playback();
+    select_clip(clip_id);
+    seek_to(it->second.start());
+}
+
+Box Brevel::render_caption_list(ui::Ctx<Brevel>& cx) {
+    Box list = div();
+    list.col().gap(px(2));
+    list.child(section_label("Every caption"));
+    const auto entries = caption_list_entries(project);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const auto& e = entries[i];
+        const std::string id = "caption-row-" + std::to_string(i);
+        Box row = div();
+        row.id(id).row().gap(px(6)).px_(px(6)).py(px(3)).radius(4);
+        row.cursor(ui::Cursor::PointingHand);
+        hover_bg_surface(row);
+        if (e.start <= playhead && playhead < e.end) row.bg(rgba(palette::accent << 8 | 0x24));
+        Box time = inter_text(caption_time_label(e.start) + " \u2013 " + caption_time_label(e.end));
+        time.w(px(84)).shrink(0).text_size(11).text_color(rgb(palette::text_dim));
+        row.child(std::move(time));
+        Box words = div();
+        words.text_size(12).flex1().min_w(px(0)).child(ui::text(e.text));
+        row.child(std::move(words));
+        row.on_click(cx.listener<ui::ClickEvent>(
+            [clip = e.id](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+                v.click_caption_row(clip);
+                lcx.notify();
+            }));
+        qa_tag(row, id);
+        list.child(std::move(row));
+    }
+    return list;
+}
+
+}  // namespace tavelin::app

@@ -1,0 +1,91 @@
+#include <string_view>
+
+#include "brevel/brevel.h"
+#include "inspector/inspector_rows.h"
+#include "library/captions_panel.h"
+#include "shell/buttons.h"
+#include "tavelin/captions/caption_choices.h"
+#include "tavelin/core/json/record.h"
+#include "text/text_renderer.h"
+
+namespace tavelin::app {
+
+namespace {
+
+using ui::Box;
+
+// A style chip is never shown chosen: it acts on every caption once and keeps no state.
+Box caption_style_chip(std::size_t index, const core::CaptionStylePreset& style,
+                       ui::Ctx<Brevel>& cx) {
+    Box c = option_chip("caption-style-" + std::to_string(index), style.name, false);
+    c.on_click(cx.listener<ui::ClickEvent>(
+        [look = style.style](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+            v.apply_caption_style(look);
+            lcx.notify();
+        }));
+    return c;
+}
+
+}  // namespace
+
+std::vector<std::size_t> featured_caption_styles(
+    const std::vector<core::CaptionStylePreset>& styles) {
+    std::vector<std::size_t> out;
+    for (std::string_view name : {"Classic", "Yellow", "Boxed", "Word pop"})
+        for (std::size_t i = 0; i < styles.size(); ++i)
+            if (styles[i].name == name) {
+                out.push_back(i);
+                break;
+            }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void Brevel::apply_caption_style(const core::TextStyle& style) {
+    const core::Json look = core::json::to_value(style);
+    edit([&](core::Project& p) {
+        for (auto& [id, clip] : p.clips)
+            if (auto* c = clip.as<core::CaptionClip>()) c->style = look;
+    });
+}
+
+bool Brevel::project_has_unsupported_text() const {
+    for (const auto& [id, clip] : project.clips) {
+        if (const auto* c = clip.as<core::CaptionClip>()) {
+            for (const auto& w : c->words)
+                if (text_has_unsupported_script(w.text)) return true;
+        } else if (const auto* t = clip.as<core::TextClip>()) {
+            if (text_has_unsupported_script(t->text)) return true;
+        }
+    }
+    return false;
+}
+
+Box Brevel::render_caption_styles(ui::Ctx<Brevel>& cx) {
+    Box block = ui::div();
+    block.col().gap(ui::rem(0.5f));
+    block.child(section_label("Caption style"));
+    const auto styles = captions::all_caption_style_presets(&brand_kit, {});
+    const auto featured = featured_caption_styles(styles);
+    Box row = chip_row();
+    for (std::size_t i = 0; i < styles.size(); ++i) {
+        if (styles[i].name.empty()) continue;
+        const bool shown = caption_styles_expanded ||
+                           std::find(featured.begin(), featured.end(), i) != featured.end();
+        if (shown) row.child(caption_style_chip(i, styles[i], cx));
+    }
+    if (featured.size() < styles.size()) {
+        Box more = option_chip("caption-styles-expand",
+                               caption_styles_expanded ? "Fewer styles" : "More styles", false);
+        more.on_click(cx.listener<ui::ClickEvent>(
+            [](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+                v.caption_styles_expanded = !v.caption_styles_expanded;
+                lcx.notify();
+            }));
+        row.child(std::move(more));
+    }
+    block.child(std::move(row));
+    return block;
+}
+
+}  // namespace tavelin::app
