@@ -1,6 +1,6 @@
 // A restyle of every caption ("text-bigger" with a caption selected) on a project of 5,000
-// captions, beside taking one undo snapshot of the same project as the edit transaction does
-// (the peer): a restyle should cost no more than a few snapshots.
+// captions, beside taking one whole undo snapshot of the same project (the peer): a restyle
+// should cost no more than a few snapshots.
 #include <benchmark/benchmark.h>
 
 #include "brevel/brevel.h"
@@ -24,6 +24,8 @@ core::Project five_thousand_captions() {
         c.track_id = track;
         c.start = i * 1.5;
         c.duration = 1.5;
+        // Captions of their own words: no transcript remakes them after an edit.
+        c.origin = "ai";
         for (int w = 0; w < 3; ++w) {
             core::CaptionWord word;
             word.text = "word" + std::to_string(w);
@@ -31,7 +33,8 @@ core::Project five_thousand_captions() {
             word.end = w * 0.5 + 0.4;
             c.words.push_back(std::move(word));
         }
-        p.clips.emplace(c.id, core::Clip(std::move(c)));
+        std::string id = c.id;
+        p.clips.emplace(std::move(id), core::Clip(std::move(c)));
     }
     return p;
 }
@@ -52,10 +55,10 @@ void BM_CaptionRestyle(benchmark::State& state) {
     if (view.undo_stack.empty()) state.SkipWithError("no undo step");
 }
 
+// A whole snapshot, sharing nothing with an earlier one.
 void BM_UndoSnapshot(benchmark::State& state) {
     const core::Project live = five_thousand_captions();
-    const auto previous = app::ProjectSnapshot::take(live);
-    for (auto _ : state) benchmark::DoNotOptimize(app::ProjectSnapshot::take(live, &previous));
+    for (auto _ : state) benchmark::DoNotOptimize(app::ProjectSnapshot::take(live));
 }
 
 BENCHMARK(BM_CaptionRestyle)->Unit(benchmark::kMillisecond);
