@@ -754,8 +754,67 @@ public:
     void ask_open_project(ui::Window* window, ui::Ctx<Brevel>& cx);
     // Writes the project on this thread into the folder and its file; false when either failed.
     bool save_project_now();
-    // A text clip of 3 s at the playhead with the style, as one edit, then selected; its id.
-    std::string add_text(const core::TextStyle& style, std::string text);
+    // ---- The text tool (app/src/text).
+    // A text clip of 3 s at the playhead with the style, as one edit, then selected and open
+    // for typing with the keys in its field; playback stops first. Its id.
+    std::string add_text(const core::TextStyle& style, std::string text,
+                         ui::Window* window = nullptr, ui::Ctx<Brevel>* cx = nullptr);
+    // The selected plain text takes the style whole; otherwise a new text in it.
+    void apply_text_preset(core::TextStyle style, std::string text, ui::Window* window,
+                           ui::Ctx<Brevel>& cx);
+    // Keeps the field bound to the selected text or caption (every render).
+    void begin_text_edit(ui::Window* window, ui::Ctx<Brevel>& cx);
+    bool on_text_edit_event(std::uint64_t field_id, TextInputEvent e, ui::Window* window);
+    void write_edited_text(const std::string& text);
+    // Plays the primary clip's entrance (true) or exit once, then stops on a timer.
+    void preview_clip_animation(bool entrance, ui::Ctx<Brevel>& cx);
+    void finish_animation_preview(double stop, bool entrance, double from);
+    // The hover preview ends and the playhead goes back to where it began.
+    void end_animation_hover();
+    void set_text_accent(core::Accent accent);
+    void set_text_motion(core::Loop motion);
+    void set_text_animation(bool entrance, core::Anim animation);
+    void make_text_smaller();
+    void make_text_bigger();
+    void set_text_colour(const std::string& colour);
+    void set_text_highlight_colour(std::string_view kind, const std::string& colour);
+    void toggle_text_box();
+    void toggle_text_outline();
+    void toggle_text_shadow();
+    void toggle_text_caps();
+    void set_text_font(const std::string& font);
+    void set_graphic_colour(const std::string& colour);
+    void cycle_graphic_font();
+    void make_graphic_text_smaller();
+    void make_graphic_text_bigger();
+    void apply_caption_style(core::TextStyle style);
+    struct TextEdit {
+        std::string clip_id;
+        ui::Entity<TextInputView> input;
+        bool snapshot_taken = false;
+    };
+    std::optional<TextEdit> text_edit;
+    // The next render gives the keys to the text field (an add, a double click on the stage).
+    bool text_edit_focus_wanted = false;
+    bool letters_notice_shown = false;
+    bool text_motion_picker_open = false;
+    bool text_accent_picker_open = false;
+    // The last press outside an open chooser: chooser 0 accent, 1 motion.
+    struct PickerOutsidePress {
+        ViewClock::Time time;
+        std::uint8_t chooser = 0;
+        float x = 0.0f, y = 0.0f;
+    };
+    std::optional<PickerOutsidePress> picker_outside_press;
+    // 0 the exit's picker, 1 the entrance's, 2 none.
+    std::uint8_t anim_picker = 2;
+    // Side 0 out, 1 in, 2 none; the animation as its number.
+    struct AnimHoverPreview {
+        std::uint8_t side = 2;
+        std::uint8_t anim = 0;
+    };
+    AnimHoverPreview anim_hover_preview;
+    std::optional<double> anim_preview_return;
     std::optional<ProjectRename> rename;
     ui::Entity<TextInputView> project_rename_input;
     // Making a Short: 0 bringing in the video, 1 following the face, 2 listening, 3 cutting

@@ -8,6 +8,7 @@
 #include "brevel/brevel.h"
 #include "brevel/stage.h"
 #include "posts/podcast_dialog.h"
+#include "text/text_chips.h"
 
 namespace tavelin::app {
 
@@ -138,6 +139,18 @@ constexpr std::array kSteps{
                 [](Brevel& b, ui::App*) { return drop(b.selected_gap); }},
     DismissStep{"format menu", true, WindowLayer::FormatMenu,
                 [](Brevel& b, ui::App*) { return drop(b.format_menu_open); }},
+    DismissStep{"text tool chooser", true, std::nullopt,
+                [](Brevel& b, ui::App*) {
+                    const bool open = b.text_motion_picker_open || b.text_accent_picker_open;
+                    b.text_motion_picker_open = b.text_accent_picker_open = false;
+                    return open;
+                }},
+    DismissStep{"animation picker", true, std::nullopt,
+                [](Brevel& b, ui::App*) {
+                    if (b.anim_picker > 1) return false;
+                    close_anim_picker(b);
+                    return true;
+                }},
     DismissStep{"selection", true, std::nullopt,
                 [](Brevel& b, ui::App*) {
                     b.clear_selection();

@@ -67,6 +67,7 @@ void Brevel::render_prologue(ui::Window& window, ui::Ctx<Brevel>& cx) {
     if (!clock) clock = executor_clock(cx.app(), cx.weak());
     if (pending_status) show_status(*std::exchange(pending_status, std::nullopt));
     close_tool_that_no_longer_applies(*this);
+    begin_text_edit(&window, cx);
     // A message set straight into the field still clears itself; it is the same message, so
     // its offer to change the format stays.
     if (status_message && !status_task.active()) {

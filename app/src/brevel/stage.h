@@ -130,8 +130,6 @@ struct StageState {
     bool zoom_box_dragging = false;
     ui::Point zoom_box_start{}, zoom_box_end{};
     StageTextCache stage_text_cache;
-    // The text clip whose words the on-stage field edits; none while no field is open.
-    std::optional<std::string> text_edit_clip;
     BlendPreviewCache blend_preview;
     // Pictures no longer shown, released from the windows by the next stage render.
     std::vector<std::shared_ptr<const ui::Picture>> images_to_release;
@@ -174,8 +172,6 @@ std::shared_ptr<const ui::Picture> refresh_stage_text_image(Brevel& b,
 std::optional<MaskBox> selected_mask_box(Brevel& b);
 bool show_selection_handles(Brevel& b);
 void stage_pointer_down(Brevel& b, ui::Point p, int clicks, bool additive);
-// Opens the on-stage text field on a text clip; nothing for an id that names no text.
-void begin_text_edit(Brevel& b, const std::string& clip_id);
 void stage_pointer_move(Brevel& b, ui::Point p, bool shift = false);
 // Whether a stage-local point hits the item: lines within 10 px of their curve, text boxes
 // with a 10 px margin, turned graphics 4 px beyond their box (hollow ones near their edges).

@@ -237,8 +237,11 @@ void stage_pointer_down(Brevel& b, ui::Point window_p, int clicks, bool additive
     if (!(selected && clicks < 2)) {
         b.select_clip(id);
         const ItemGeometry& g = hit->geometry;
-        if (clicks >= 2 && (g.text || (g.graphic && g.kind != ItemGeometry::Line)))
-            return begin_text_edit(b, id);
+        // The render binds the field to the new selection and gives it the keys.
+        if (clicks >= 2 && (g.text || (g.graphic && g.kind != ItemGeometry::Line))) {
+            b.text_edit_focus_wanted = true;
+            return;
+        }
     }
     begin_stage_drag(b, id, StageDragKind::Move, window_p);
 }

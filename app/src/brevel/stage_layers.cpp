@@ -206,7 +206,9 @@ ItemGeometry text_item_geometry(const TitleLayer& l, float fit, float W, float H
 }
 
 std::vector<TitleLayer> stage_title_layers(const Brevel& b, double t) {
-    return title_layers_at(b.project, stage_state(b).text_edit_clip, t);
+    const std::optional<std::string> editing =
+        b.text_edit ? std::optional(b.text_edit->clip_id) : std::nullopt;
+    return title_layers_at(b.project, editing, t);
 }
 
 std::vector<LayerBox> preview_layer_boxes(Brevel& b) {

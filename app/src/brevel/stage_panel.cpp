@@ -11,7 +11,9 @@
 #include "tavelin/core/records/graphic.h"
 #include "text/builtin_fonts.h"
 #include "text/text_layers.h"
+#include "text/text_chips.h"
 #include "text/text_layout.h"
+#include "text/text_tool.h"
 #include "tavelin/core/edit/queries.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
@@ -146,6 +148,8 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
             lcx.notify();
         }));
     stage.child(std::move(toggle));
+
+    if (auto picker = render_anim_picker(*this, cx)) stage.child(std::move(*picker));
 
     // The frame.
     Box frame = tagged_div("preview");
@@ -321,14 +325,19 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
     if (auto card = render_short_card(cx)) stage.child(std::move(*card));
 
     stage.child(div().flex1());
-    if (text_tool_area)
-        stage.child(div()
-                        .w(ui::full())
-                        .h(px(stage_text_tool_height(*this)))
-                        .shrink(0)
-                        .grow(0)
-                        .col()
-                        .justify(ui::Justify::End));
+    if (text_tool_area) {
+        Box area = div();
+        area.w(ui::full())
+            .h(px(stage_text_tool_height(*this)))
+            .shrink(0)
+            .grow(0)
+            .col()
+            .justify(ui::Justify::End);
+        // Simple mode keeps its text tool beside the stage.
+        if (advanced_mode)
+            if (auto panel = render_text_tool(*this, cx)) area.child(std::move(*panel));
+        stage.child(std::move(area));
+    }
     return stage;
 }
 

@@ -67,11 +67,4 @@ std::shared_ptr<const ui::Picture> refresh_stage_text_image(Brevel& b,
     return pic;
 }
 
-void begin_text_edit(Brevel& b, const std::string& clip_id) {
-    auto it = b.project.clips.find(clip_id);
-    if (it == b.project.clips.end()) return;
-    if (!it->second.as<core::TextClip>() && !it->second.as<core::CaptionClip>()) return;
-    stage_state(b).text_edit_clip = clip_id;
-}
-
 }  // namespace tavelin::app

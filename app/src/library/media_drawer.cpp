@@ -6,6 +6,7 @@
 
 #include "brevel/brevel.h"
 #include "library/library_rows.h"
+#include "library/text_drawer.h"
 #include "posts/podcast_dialog.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
@@ -113,6 +114,8 @@ Box Brevel::render_library_drawer(Box row, ui::Ctx<Brevel>& cx) {
             drawer.child(render_words_drawer(cx));
             break;
         case OpenTool::Text:
+            drawer.child(render_text_drawer(*this, cx));
+            break;
         case OpenTool::Infographic:
             break;
     }

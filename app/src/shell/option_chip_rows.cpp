@@ -13,6 +13,16 @@ ui::Box text_tool_option_button(const ui::ElementId& id, std::string label, bool
     return option_chip(id, std::move(label), selected);
 }
 
+ui::Box text_tool_divider() {
+    ui::Box line = ui::div();
+    line.w(ui::px(1))
+        .h(ui::px(20))
+        .shrink(0)
+        .m(ui::Edges<ui::Len>{ui::px(0), ui::rem(0.25f), ui::px(0), ui::rem(0.25f)})
+        .bg(rgb(palette::border));
+    return line;
+}
+
 std::vector<ui::Box> alignment_chips(ChipClick click) {
     struct Entry {
         const char *name, *label, *tip;

@@ -14,6 +14,8 @@ using ChipClick = std::function<void(std::uint8_t, ui::Window&)>;
 
 // The option button of the text and graphics tools.
 ui::Box text_tool_option_button(const ui::ElementId& id, std::string label, bool selected);
+// The upright line between groups of option buttons in a row.
+ui::Box text_tool_divider();
 
 // Left, centre, right, top, middle, bottom; none highlighted.
 std::vector<ui::Box> alignment_chips(ChipClick click);

@@ -1,25 +1,298 @@
 #include "text/text_tool.h"
 
+#include <array>
+#include <cctype>
+#include <string>
+
+#include "brevel/click_notify.h"
+#include "input/text_input_view.h"
 #include "qa/qa_registry.h"
+#include "shell/option_chip_rows.h"
 #include "shell/theme.h"
+#include "shell/tooltips.h"
+#include "text/builtin_fonts.h"
+#include "text/text_chips.h"
+#include "text/text_renderer.h"
+#include "text/text_style_edits.h"
 #include "tools/tool_panel.h"
 
 namespace tavelin::app {
 
-std::optional<ui::Box> render_text_tool(Brevel& view, ui::Ctx<Brevel>& cx) {
-    // With a clip tool open, its panel; it has none unless a media clip is selected.
-    if (view.context_tool == kNoContextTool) return std::nullopt;
-    auto panel = render_tool_panel(view, view.context_tool, cx);
-    if (!panel) return std::nullopt;
-    ui::Box column = ui::div();
-    column.id("text-tool");
-    qa_tag(column, "text-tool");
-    column.w(ui::px(300))
+using ui::Box;
+using ui::div;
+using ui::px;
+using ui::rem;
+
+namespace {
+
+constexpr std::array<const char*, 7> kColours{"#ffffff", "#ffd400", "#ff3b30", "#34c759",
+                                              "#32d4ff", "#a259ff", "#000000"};
+struct Placement {
+    const char* label;
+    double y;
+};
+constexpr std::array<Placement, 3> kPlacements{{{"Top", 0.2}, {"Middle", 0.5}, {"Bottom", 0.75}}};
+
+bool same_ascii_case_blind(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+Box label_text(std::string text, float size, std::uint32_t colour) {
+    return div().text_size(size).text_color(rgb(colour)).child(ui::text(std::move(text)));
+}
+
+Box row() {
+    return div().row().wrap().items(ui::Align::Center).gap(px(6));
+}
+
+Box swatch(const std::string& id, const char* colour, bool selected) {
+    Box b = tagged_div(ui::ElementId(id));
+    b.size(px(22))
+        .radius(11)
         .shrink(0)
+        .bg(ui::Color::rgb(std::uint32_t(std::stoul(colour + 1, nullptr, 16))))
+        .border(2, rgb(selected ? palette::accent_light : palette::border_strong))
+        .cursor(ui::Cursor::PointingHand);
+    return b;
+}
+
+Box with_tip_text(Box b, const char* tip) {
+    attach_tip(b, key_label(tip));
+    return b;
+}
+
+template <class F>
+Box option(const std::string& id, std::string label, bool selected, ui::Ctx<Brevel>& cx, F f) {
+    Box b = text_tool_option_button(ui::ElementId(id), std::move(label), selected);
+    b.on_click(on_click_notify(cx, f));
+    return b;
+}
+
+Box colour_row(const std::string& prefix, const std::optional<std::string>& current,
+               std::string_view kind, ui::Ctx<Brevel>& cx) {
+    Box r = row();
+    for (const char* c : kColours) {
+        const bool selected = current && same_ascii_case_blind(*current, c);
+        Box s = swatch(prefix + (c + 1), c, selected);
+        const std::string colour = c;
+        const std::string k(kind);
+        s.on_click(on_click_notify(cx, [colour, k](Brevel& v) {
+            if (k.empty())
+                v.set_text_colour(colour);
+            else
+                v.set_text_highlight_colour(k, colour);
+        }));
+        r.child(std::move(s));
+    }
+    return r;
+}
+
+// The motion and accent lists float under their buttons; a release outside closes them.
+Box chooser_menu(std::uint8_t chooser, ui::Ctx<Brevel>& cx) {
+    Box menu = div();
+    menu.absolute()
+        .top(px(32))
+        .left(px(0))
         .col()
-        .p(ui::rem(0.5f))
+        .gap(px(2))
+        .p(px(4))
+        .radius(8)
+        .border(1, rgb(palette::border))
+        .bg(rgb(palette::raised))
+        .shadows({ui::Shadow{0, 8, 24, 0, ui::Color::rgba(0x00000073)}})
+        .occlude();
+    menu.on_up_outside(ui::MouseButton::Left,
+                       cx.listener<ui::MouseUpEvent>([chooser](Brevel& b, const ui::MouseUpEvent& e,
+                                                               ui::Window&, ui::Ctx<Brevel>& lcx) {
+                           press_outside_chooser(b, chooser, e.position);
+                           lcx.notify();
+                       }));
+    return menu;
+}
+
+Box chooser_button(std::uint8_t chooser, std::string label, bool selected, const char* tip,
+                   ui::Ctx<Brevel>& cx) {
+    const char* id = chooser == 1 ? "text-motion" : "text-accent";
+    Box b = with_tip_text(text_tool_option_button(id, std::move(label), selected), tip);
+    b.on_click(cx.listener<ui::ClickEvent>(
+        [chooser](Brevel& v, const ui::ClickEvent& e, ui::Window&, ui::Ctx<Brevel>& lcx) {
+            const bool was_consumed = v.picker_outside_press.has_value();
+            click_chooser_button(v, chooser, e.position);
+            // A click that only consumed the press's record redraws nothing.
+            if (!(was_consumed && !v.picker_outside_press)) lcx.notify();
+        }));
+    return b;
+}
+
+Box extras(Brevel& view, const core::TextStyle& style, ui::Ctx<Brevel>& cx) {
+    Box out = div().col().gap(px(6));
+    out.child(tool_divider());
+    Box motion = div().relative();
+    motion.child(chooser_button(1, "Motion: " + std::string(loop_name(style.motion)),
+                                style.motion != core::Loop::None,
+                                "Movement that carries on while the title shows: pulse, float, "
+                                "wiggle, shake or flicker.",
+                                cx));
+    if (view.text_motion_picker_open) {
+        Box menu = chooser_menu(1, cx);
+        for (std::uint8_t v = 0; v < 7; ++v)
+            menu.child(text_motion_chip(core::Loop(v), style.motion, cx));
+        motion.child(ui::deferred(std::move(menu), 1));
+    }
+    Box accent = div().relative();
+    accent.child(chooser_button(0, "Accent: " + std::string(accent_name(style.accent)),
+                                style.accent != core::Accent::None,
+                                "A line, side bar or frame that draws itself on as the title "
+                                "comes in.",
+                                cx));
+    if (view.text_accent_picker_open) {
+        Box menu = chooser_menu(0, cx);
+        for (std::uint8_t v = 0; v < 4; ++v)
+            menu.child(text_accent_chip(core::Accent(v), style.accent, cx));
+        accent.child(ui::deferred(std::move(menu), 1));
+    }
+    out.child(row().child(std::move(motion)).child(std::move(accent)));
+    return out;
+}
+
+}  // namespace
+
+std::optional<Box> render_text_style_rows(Brevel& view, bool compact, ui::Ctx<Brevel>& cx) {
+    if (!view.selected_clip) return std::nullopt;
+    auto it = view.project.clips.find(*view.selected_clip);
+    if (it == view.project.clips.end()) return std::nullopt;
+    const std::optional<core::TextStyle> read = clip_style_of(it->second);
+    if (!read) return std::nullopt;
+    const core::TextStyle& style = *read;
+    const bool caption = it->second.as<core::CaptionClip>() != nullptr;
+
+    Box rows = div().col().gap(px(8));
+    Box fonts = row();
+    for (const BuiltinFont& f : builtin_font_table()) {
+        const std::string fid(f.id);
+        Box chip = option("font-" + fid, std::string(f.label), style.font == fid, cx,
+                          [fid](Brevel& v) { v.set_text_font(fid); });
+        chip.family(std::string(f.family)).weight(f.weight);
+        fonts.child(std::move(chip));
+    }
+    rows.child(std::move(fonts));
+    rows.child(row()
+                   .child(option("text-smaller", "A\u2212", false, cx,
+                                 [](Brevel& v) { v.make_text_smaller(); }))
+                   .child(option("text-bigger", "A+", false, cx,
+                                 [](Brevel& v) { v.make_text_bigger(); })));
+    rows.child(colour_row("colour-", style.color, "", cx));
+    if (compact) return rows;
+
+    struct Kind {
+        const char* kind;
+        const char* label;
+        const std::optional<std::string>& value;
+    };
+    const Kind kinds[] = {{"hl", "Spoken word", style.highlight},
+                          {"hlbox", "Word box", style.highlight_box},
+                          {"box", "Box", style.background}};
+    for (const Kind& k : kinds) {
+        if (!k.value) continue;
+        rows.child(label_text(k.label, 11, palette::text_dim));
+        rows.child(colour_row(std::string(k.kind) + "-", k.value, k.kind, cx));
+    }
+    rows.child(row()
+                   .child(option("text-box", "Box", style.background.has_value(), cx,
+                                 [](Brevel& v) { v.toggle_text_box(); }))
+                   .child(option("text-outline", "Outline", style.outline, cx,
+                                 [](Brevel& v) { v.toggle_text_outline(); }))
+                   .child(option("text-shadow", "Shadow", style.shadow, cx,
+                                 [](Brevel& v) { v.toggle_text_shadow(); }))
+                   .child(option("text-caps", "CAPS", style.uppercase, cx,
+                                 [](Brevel& v) { v.toggle_text_caps(); })));
+    Box anim_in = with_tip_text(option("anim-in", "In: " + std::string(anim_name(style.anim_in)),
+                                       style.anim_in != core::Anim::None, cx,
+                                       [](Brevel& v) { click_anim_button(v, true); }),
+                                "How it comes in: pick from every animation; the preview plays it");
+    Box anim_out =
+        with_tip_text(option("anim-out", "Out: " + std::string(anim_name(style.anim_out)),
+                             style.anim_out != core::Anim::None, cx,
+                             [](Brevel& v) { click_anim_button(v, false); }),
+                      "How it goes out: pick from every animation; the preview plays it");
+    rows.child(
+        row().child(std::move(anim_in)).child(text_tool_divider()).child(std::move(anim_out)));
+    if (caption) rows.child(label_text("Applies to all captions", 11.5f, palette::text_dim));
+    return rows;
+}
+
+std::optional<Box> render_text_tool(Brevel& view, ui::Ctx<Brevel>& cx) {
+    const core::Clip* primary = nullptr;
+    if (view.selected_clip)
+        if (auto it = view.project.clips.find(*view.selected_clip); it != view.project.clips.end())
+            primary = &it->second;
+
+    Box column = tagged_div("text-tool");
+    // Beside the stage in Simple mode; in Advanced mode under the frame, across the stage.
+    // Under the frame it fits the stage's text tool area and scrolls inside it.
+    column.w(view.advanced_mode ? ui::full() : px(300))
+        .shrink(view.advanced_mode ? 1.0f : 0.0f)
+        .min_h(px(0))
+        .scroll_y()
+        .col()
+        .gap(px(10))
+        .p(rem(0.75f))
+        .radius(10)
         .bg(rgb(palette::panel))
-        .child(std::move(*panel));
+        .border(1, rgb(palette::border));
+
+    // A bleep's own section is not built yet: the header alone says what is selected.
+    if (primary && primary->as<core::BleepClip>()) {
+        column.child(label_text("Bleep", 12, palette::text_muted));
+        return column;
+    }
+
+    const core::Clip* edited = nullptr;
+    if (view.text_edit)
+        if (auto it = view.project.clips.find(view.text_edit->clip_id);
+            it != view.project.clips.end() &&
+            (it->second.as<core::TextClip>() || it->second.as<core::CaptionClip>()))
+            edited = &it->second;
+    if (!edited) {
+        if (view.advanced_mode || view.context_tool == kNoContextTool) return std::nullopt;
+        auto panel = render_tool_panel(view, view.context_tool, cx);
+        if (!panel) return std::nullopt;
+        column.child(std::move(*panel));
+        return column;
+    }
+
+    const bool caption = edited->as<core::CaptionClip>() != nullptr;
+    const double y = caption ? edited->as<core::CaptionClip>()->transform.y
+                             : edited->as<core::TextClip>()->transform.y;
+    const bool full = view.advanced_mode || view.text_tool_more;
+    std::optional<core::TextStyle> style = primary ? clip_style_of(*primary) : std::nullopt;
+
+    Box top = div().col().gap(px(8));
+    top.child(label_text(caption ? "Caption" : "Text", 12, palette::text_muted));
+    Box field = tagged_div("text-words");
+    field.child(ui::view_element(ui::view_of(cx.app(), view.text_edit->input)));
+    top.child(std::move(field));
+    Box places = row();
+    for (const Placement& p : kPlacements) places.child(text_position_chip(p.label, p.y, y, cx));
+    top.child(std::move(places));
+    if (!caption && full && style) top.child(extras(view, *style, cx));
+    if (!view.advanced_mode) top.child(more_toggle_button("text-more", view.text_tool_more, cx));
+    column.child(std::move(top));
+
+    const std::optional<std::string> words = clip_editable_text(*edited);
+    if (words && text_has_unsupported_script(*words)) {
+        Box notice = tagged_div("text-letters");
+        notice.text_size(12).text_color(rgb(palette::danger));
+        notice.child(
+            ui::text("Some letters in this text can't be shown in the exported video yet."));
+        column.child(std::move(notice));
+    }
+    if (auto rows = render_text_style_rows(view, !full, cx)) column.child(std::move(*rows));
     return column;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
-// The right-hand column of Simple mode, beside the stage.
+// The text tool panel: the words of the selected text or caption, where they sit and how they
+// look. With a bleep it shows the bleep's section, and in Simple mode with no text open the
+// open clip tool's panel.
 #include <optional>
 
 #include "brevel/brevel.h"
@@ -9,5 +11,8 @@ namespace tavelin::app {
 
 // The column's content; none when it has nothing to show.
 std::optional<ui::Box> render_text_tool(Brevel& view, ui::Ctx<Brevel>& cx);
+// Fonts, sizes and colours, then (unless compact) highlights, toggles and animations of the
+// primary selected text or caption; none for any other clip.
+std::optional<ui::Box> render_text_style_rows(Brevel& view, bool compact, ui::Ctx<Brevel>& cx);
 
 }  // namespace tavelin::app

@@ -116,6 +116,10 @@ std::vector<Row> rows() {
          [](const Brevel& b) { return b.selected_gap.has_value(); }},
         {"format menu", Where::Editor, [](Brevel& b) { b.format_menu_open = true; },
          [](const Brevel& b) { return b.format_menu_open; }},
+        {"text tool chooser", Where::Editor, [](Brevel& b) { b.text_accent_picker_open = true; },
+         [](const Brevel& b) { return b.text_motion_picker_open || b.text_accent_picker_open; }},
+        {"animation picker", Where::Editor, [](Brevel& b) { b.anim_picker = 1; },
+         [](const Brevel& b) { return b.anim_picker != 2; }},
         {"selection", Where::Editor, [](Brevel& b) { b.select_clip("A"); },
          [](const Brevel& b) { return b.selected_clip.has_value(); }},
     };

@@ -332,14 +332,11 @@ TEST(StagePointer, ADoubleClickEditsTextButArmsAMoveOnMedia) {
         {{720, 270}, 2, "t", true},
     };
     for (const Case& c : cases) {
-        stage_state(s.b).text_edit_clip.reset();
+        s.b.text_edit_focus_wanted = false;
         stage_pointer_down(s.b, window_at(c.p.x, c.p.y), c.clicks, false);
         EXPECT_EQ(s.b.selected_clip, c.selected) << c.p.x << " " << c.clicks;
-        EXPECT_EQ(stage_state(s.b).text_edit_clip.has_value(), c.edits) << c.p.x << " " << c.clicks;
+        EXPECT_EQ(s.b.text_edit_focus_wanted, c.edits) << c.p.x << " " << c.clicks;
         EXPECT_EQ(stage_state(s.b).stage_drag.has_value(), !c.edits) << c.p.x << " " << c.clicks;
-        if (c.edits) {
-            EXPECT_EQ(*stage_state(s.b).text_edit_clip, "t");
-        }
         finish_zoom_box(s.b);
     }
     EXPECT_TRUE(s.b.undo_stack.empty());
@@ -674,7 +671,9 @@ TEST(StageText, ATypedTitleShowsOnlyTheLettersTypedSoFarUnlessItIsBeingEdited) {
     EXPECT_GT(half.first, whole.first / 2);
     EXPECT_EQ(half.second, 0);
     EXPECT_EQ(halves(0.0), std::pair(0, 0));
-    begin_text_edit(s.b, "t");
+    // The clip being typed into shows whole.
+    s.b.selected_clip = "t";
+    s.b.text_edit = Brevel::TextEdit{"t", {}, false};
     EXPECT_EQ(halves(0.2), whole);
 
     // The export draws the same letters at the same moment.

@@ -6,16 +6,12 @@
 #include <string>
 
 #include "tavelin/core/records/brand_kit.h"
+#include "tavelin/core/records/style_preset.h"
 #include "tavelin/core/records/text_style.h"
 
 namespace tavelin::core {
 
-struct CaptionStylePreset {
-    std::string name;
-    TextStyle style;
-
-    bool operator==(const CaptionStylePreset&) const = default;
-};
+using CaptionStylePreset = StylePreset;
 
 // The default style at caption size, in capitals: the base of new graphics, and what a
 // downloaded caption style's keys lie over.

@@ -1,0 +1,201 @@
+// The commands that change the look of words: each picks its clips by one of three rules,
+// reads each clip's own style, changes one field and writes the whole style back, all as one
+// edit.
+#include "text/text_style_edits.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "brevel/brevel.h"
+#include "text/builtin_fonts.h"
+
+namespace tavelin::app {
+
+using core::TextStyle;
+
+core::TextStyle caption_default_style() {
+    TextStyle s = core::default_text_style();
+    s.size = 0.044f;
+    s.uppercase = true;
+    return s;
+}
+
+std::optional<core::TextStyle> clip_style_of(const core::Clip& clip) {
+    if (const auto* t = clip.as<core::TextClip>())
+        return core::clip_text_style(t->style, core::default_text_style());
+    if (const auto* c = clip.as<core::CaptionClip>())
+        return core::clip_text_style(c->style, caption_default_style());
+    return std::nullopt;
+}
+
+core::Json written_style(const core::TextStyle& style, const core::Json& old) {
+    core::Json out = core::json::to_value(style);
+    if (old.is_object() && out.is_object())
+        for (const auto& [key, value] : old.items())
+            if (!out.contains(key)) out[key] = value;
+    return out;
+}
+
+std::optional<std::string> clip_editable_text(const core::Clip& clip) {
+    if (const auto* t = clip.as<core::TextClip>()) {
+        if (t->style.is_object() && t->style.contains("diagram")) return std::nullopt;
+        return t->text;
+    }
+    if (const auto* c = clip.as<core::CaptionClip>()) {
+        std::string out;
+        for (std::size_t i = 0; i < c->words.size(); ++i) {
+            if (i > 0) out += ' ';
+            out += c->words[i].text;
+        }
+        return out;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+using Change = std::function<void(TextStyle&)>;
+
+bool is_graphic(const core::Clip& clip) {
+    const auto* t = clip.as<core::TextClip>();
+    return t && core::clip_text_style(t->style, core::default_text_style()).graphic.has_value();
+}
+
+std::vector<std::string> selected_graphics(const Brevel& b) {
+    std::vector<std::string> out;
+    for (const std::string& id : b.selected_clip_ids())
+        if (is_graphic(b.project.clips.at(id))) out.push_back(id);
+    return out;
+}
+
+// Reads, changes and writes one clip; graphics_only skips a clip without a graphic.
+void restyle(core::Clip& clip, const Change& change, bool graphics_only) {
+    std::optional<TextStyle> style = clip_style_of(clip);
+    if (!style || (graphics_only && !style->graphic)) return;
+    change(*style);
+    if (auto* t = clip.as<core::TextClip>()) t->style = written_style(*style, t->style);
+    if (auto* c = clip.as<core::CaptionClip>()) c->style = written_style(*style, c->style);
+}
+
+void edit_graphics(Brevel& b, const std::vector<std::string>& ids, const Change& change) {
+    b.edit([&](core::Project& p) {
+        for (const std::string& id : ids)
+            if (auto it = p.clips.find(id); it != p.clips.end()) restyle(it->second, change, true);
+    });
+}
+
+// The style targets: with two or more graphics selected and the primary one of them, those;
+// else every caption for a caption, the clip alone for a text, nothing for any other clip.
+void edit_style_targets(Brevel& b, const Change& change) {
+    if (!b.selected_clip) return;
+    const std::string primary = *b.selected_clip;
+    const std::vector<std::string> graphics = selected_graphics(b);
+    if (graphics.size() >= 2 && std::ranges::find(graphics, primary) != graphics.end())
+        return edit_graphics(b, graphics, change);
+    b.edit([&](core::Project& p) {
+        auto it = p.clips.find(primary);
+        if (it == p.clips.end()) return;
+        if (it->second.as<core::CaptionClip>()) {
+            for (auto& [id, clip] : p.clips)
+                if (clip.as<core::CaptionClip>()) restyle(clip, change, false);
+        } else if (it->second.as<core::TextClip>()) {
+            restyle(it->second, change, false);
+        }
+    });
+}
+
+void edit_selected_graphics(Brevel& b, const Change& change) {
+    const std::vector<std::string> graphics = selected_graphics(b);
+    if (!graphics.empty()) edit_graphics(b, graphics, change);
+}
+
+// The bounds hold whatever the size was before: a size under the least grows to it.
+float smaller(float s) {
+    const float next = s / 1.15f;
+    return next <= 0.015f ? 0.015f : next;
+}
+float bigger(float s, float most) {
+    const float next = s * 1.15f;
+    return next >= most ? most : next;
+}
+
+}  // namespace
+
+void Brevel::set_text_accent(core::Accent accent) {
+    edit_style_targets(*this, [&](TextStyle& s) { s.accent = accent; });
+}
+void Brevel::set_text_motion(core::Loop motion) {
+    edit_style_targets(*this, [&](TextStyle& s) { s.motion = motion; });
+}
+void Brevel::set_text_animation(bool entrance, core::Anim animation) {
+    edit_style_targets(*this,
+                       [&](TextStyle& s) { (entrance ? s.anim_in : s.anim_out) = animation; });
+}
+void Brevel::make_text_smaller() {
+    edit_style_targets(*this, [](TextStyle& s) { s.size = smaller(s.size); });
+}
+void Brevel::make_text_bigger() {
+    edit_style_targets(*this, [](TextStyle& s) { s.size = bigger(s.size, 0.2f); });
+}
+void Brevel::set_text_colour(const std::string& colour) {
+    edit_style_targets(*this, [&](TextStyle& s) { s.color = colour; });
+}
+void Brevel::set_text_highlight_colour(std::string_view kind, const std::string& colour) {
+    edit_style_targets(*this, [&](TextStyle& s) {
+        if (kind == "hlbox")
+            s.highlight_box = colour;
+        else if (kind == "hl")
+            s.highlight = colour;
+        else
+            s.background = colour;
+    });
+}
+void Brevel::toggle_text_box() {
+    edit_style_targets(*this, [](TextStyle& s) {
+        if (s.background)
+            s.background.reset();
+        else
+            s.background = "#000000";
+    });
+}
+void Brevel::toggle_text_outline() {
+    edit_style_targets(*this, [](TextStyle& s) { s.outline = !s.outline; });
+}
+void Brevel::toggle_text_shadow() {
+    edit_style_targets(*this, [](TextStyle& s) { s.shadow = !s.shadow; });
+}
+void Brevel::toggle_text_caps() {
+    edit_style_targets(*this, [](TextStyle& s) { s.uppercase = !s.uppercase; });
+}
+void Brevel::set_text_font(const std::string& font) {
+    edit_style_targets(*this, [&](TextStyle& s) { s.font = font; });
+}
+
+void Brevel::set_graphic_colour(const std::string& colour) {
+    edit_selected_graphics(*this, [&](TextStyle& s) { s.color = colour; });
+}
+void Brevel::cycle_graphic_font() {
+    edit_selected_graphics(*this, [](TextStyle& s) {
+        const auto table = builtin_font_table();
+        auto it = std::ranges::find_if(table, [&](const BuiltinFont& f) { return f.id == s.font; });
+        const std::size_t next =
+            it == table.end() ? 1 : std::size_t(it - table.begin() + 1) % table.size();
+        s.font = std::string(table[next].id);
+    });
+}
+void Brevel::make_graphic_text_smaller() {
+    edit_selected_graphics(*this, [](TextStyle& s) { s.size = smaller(s.size); });
+}
+void Brevel::make_graphic_text_bigger() {
+    edit_selected_graphics(*this, [](TextStyle& s) { s.size = bigger(s.size, 0.4f); });
+}
+
+void Brevel::apply_caption_style(core::TextStyle style) {
+    const core::Json value = core::json::to_value(style);
+    edit([&](core::Project& p) {
+        for (auto& [id, clip] : p.clips)
+            if (auto* c = clip.as<core::CaptionClip>()) c->style = value;
+    });
+}
+
+}  // namespace tavelin::app
