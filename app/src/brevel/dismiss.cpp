@@ -63,7 +63,11 @@ constexpr std::array kSteps{
     DismissStep{"problem report", false, WindowLayer::Feedback,
                 [](Brevel& b, ui::App*) { return drop(b.report_form); }},
     DismissStep{"screen recording setup", false, WindowLayer::ScreenRecordingSetup,
-                [](Brevel& b, ui::App*) { return drop(b.recording_setup_open); }},
+                [](Brevel& b, ui::App*) {
+                    if (!b.screen_setup) return false;
+                    b.close_recording_setup();
+                    return true;
+                }},
     DismissStep{"posts panel", false, WindowLayer::PostsPanel,
                 [](Brevel& b, ui::App*) { return drop(b.posts_panel_open); }},
     DismissStep{"template picker", false, WindowLayer::TemplatePicker,
