@@ -26,7 +26,8 @@ std::optional<Box> Brevel::render_recording_panel(ui::Ctx<Brevel>& cx) {
     if (!screen_recording) return std::nullopt;
     const ScreenRecordingSession& s = *screen_recording;
     Box layer = div();
-    layer.absolute().top(px(44)).left(px(0)).right(px(0)).row().justify(ui::Justify::Center);
+    // At the bottom: the recording bar floats over the top of the screen.
+    layer.absolute().bottom(px(24)).left(px(0)).right(px(0)).row().justify(ui::Justify::Center);
     Box panel = div();
     panel.id("screen-recording-bar")
         .row()
