@@ -26,8 +26,9 @@ std::optional<Box> Brevel::render_recording_panel(ui::Ctx<Brevel>& cx) {
     if (!screen_recording) return std::nullopt;
     const ScreenRecordingSession& s = *screen_recording;
     Box layer = div();
-    // At the bottom: the recording bar floats over the top of the screen.
-    layer.absolute().bottom(px(24)).left(px(0)).right(px(0)).row().justify(ui::Justify::Center);
+    // Top left: the recording bar floats over the top middle of the screen and the status
+    // notice over the bottom.
+    layer.absolute().top(px(44)).left(px(16)).row();
     Box panel = div();
     panel.id("screen-recording-bar")
         .row()
