@@ -73,6 +73,11 @@ ui::Entity<Brevel> Brevel::create_with(ui::App& app, ui::Window* window, Startup
             });
         };
         b.free_library = free_library_location(b.startup.free_library);
+        b.recording_backend = std::make_shared<RecordingBackend>(system_recording_backend());
+        b.open_popup = [a](const ui::WindowOptions& o,
+                           std::function<ui::AnyView(ui::Window&, ui::App&)> root) {
+            return a->open_window(o, std::move(root));
+        };
         b.qa_port_session = start_qa_port(app, window, entity);
         if (window)
             b.activation_watch = window->observe_active([weak, a](bool active, ui::Window&) {

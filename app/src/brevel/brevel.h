@@ -46,6 +46,7 @@
 #include "library/pause_review.h"
 #include "library/probed_file.h"
 #include "posts/posts_state.h"
+#include "recording/screen_recording.h"
 #include "tavelin/core/channel.h"
 #include "tavelin/core/project/project.h"
 #include "tavelin/core/records/brand_kit.h"
@@ -922,9 +923,60 @@ public:
     std::optional<ui::Box> render_posts_panel(ui::Ctx<Brevel>& cx);
     // The parent of the projects folder (the folder itself when it has none): ai.json's place.
     std::filesystem::path data_root() const;
-    // The screen recording setup shows.
-    void open_recording_setup() { recording_setup_open = true; }
-    bool recording_setup_open = false;
+    // ---- Screen recording (app/src/recording).
+    // Opens the setup with the stored options and looks for cameras; not while recording.
+    void open_recording_setup(ui::Ctx<Brevel>& cx);
+    void close_recording_setup();
+    void refresh_camera_list(ui::Ctx<Brevel>& cx);
+    void apply_camera_list(core::Result<std::vector<media::CameraDevice>> listed,
+                           ui::Ctx<Brevel>& cx);
+    void set_recording_camera(bool on, std::size_t index, ui::Ctx<Brevel>& cx);
+    bool check_camera_access();
+    void refresh_camera_preview(ui::Ctx<Brevel>& cx);
+    void close_camera_preview();
+    void on_camera_preview_tick(ui::Ctx<Brevel>& cx);
+    // A click on one of the setup's or the recording's controls, by element id.
+    void click_recording_control(std::string_view id, ui::Ctx<Brevel>& cx);
+    void begin_screen_recording(ui::Ctx<Brevel>& cx);
+    void finish_countdown(ui::Ctx<Brevel>& cx);
+    void start_screen_recording(const core::RecordWith& options, ui::Ctx<Brevel>& cx);
+    void on_recording_tick(ui::Ctx<Brevel>& cx);
+    void stop_screen_recording(ui::Ctx<Brevel>& cx);
+    void on_screen_recording_stopped(FinishedRecording done, ui::Ctx<Brevel>& cx);
+    bool add_screen_recording(const std::filesystem::path& screen,
+                              const std::optional<OffsetTake>& camera,
+                              const std::optional<OffsetTake>& voice,
+                              const std::optional<OffsetTake>& sound,
+                              const std::optional<std::filesystem::path>& cursor_track,
+                              bool pointer_hidden);
+    std::optional<ui::Box> render_screen_setup(ui::Ctx<Brevel>& cx);
+    std::optional<ui::Box> render_recording_panel(ui::Ctx<Brevel>& cx);
+    void open_countdown_window(ui::Ctx<Brevel>& cx);
+    void open_recording_bar_window(ui::Ctx<Brevel>& cx);
+    // Stores the bar window's place on its first poll and every 15th after.
+    void on_recording_bar_poll(ui::Window& bar);
+
+    std::shared_ptr<RecordingBackend> recording_backend;
+    // Present exactly while the setup is open.
+    std::optional<core::RecordWith> screen_setup;
+    std::optional<std::size_t> recording_camera;
+    std::vector<media::CameraDevice> camera_devices;
+    bool looking_for_cameras = false;
+    // Why no camera can be listed at all (the camera input is not available).
+    std::optional<std::string> camera_unavailable;
+    std::optional<std::string> camera_problem;
+    std::optional<std::size_t> opening_camera;
+    std::optional<SetupPreview> camera_preview;
+    std::uint64_t camera_ticks = 0;
+    ui::TaskHandle camera_list_task, camera_open_task, camera_tick_task;
+    std::optional<PendingCountdown> countdown;
+    std::unique_ptr<ScreenRecordingSession> screen_recording;
+    std::optional<RecordingBarState> recording_bar;
+    std::optional<ui::Rect> recording_bar_bounds;
+    // Pop-up windows (the countdown, the bar); tests hand in their own opener.
+    std::function<core::Result<ui::WindowHandle>(const ui::WindowOptions&,
+                                                 std::function<ui::AnyView(ui::Window&, ui::App&)>)>
+        open_popup;
 
     // ---- The inspector (app/src/inspector).
     // The tab of a media clip last chosen (InspectorTab); it outlives the selection.

@@ -65,7 +65,11 @@ constexpr std::array kSteps{
     DismissStep{"feedback dialogs", false, WindowLayer::Feedback,
                 [](Brevel& b, ui::App*) { return b.close_feedback_dialogs(); }},
     DismissStep{"screen recording setup", false, WindowLayer::ScreenRecordingSetup,
-                [](Brevel& b, ui::App*) { return drop(b.recording_setup_open); }},
+                [](Brevel& b, ui::App*) {
+                    if (!b.screen_setup) return false;
+                    b.close_recording_setup();
+                    return true;
+                }},
     DismissStep{"posts panel", false, WindowLayer::PostsPanel,
                 [](Brevel& b, ui::App*) { return drop(b.posts_panel_open); }},
     // While the cameras are being lined up the key is held and the dialog stays.

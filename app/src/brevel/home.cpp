@@ -267,8 +267,9 @@ Box quick_starts(ui::Ctx<Brevel>& cx) {
     hover_border_strong_bg_raised(screen);
     screen.child(div().w(px(10)).h(px(10)).radius(9999).bg(rgb(palette::danger)));
     screen.child(ui::text("Record your screen"));
-    screen.on_click(on_click_notify(
-        cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) { b.open_recording_setup(); }));
+    screen.on_click(
+        cx.listener<ui::ClickEvent>([](Brevel& b, const ui::ClickEvent&, ui::Window&,
+                                       ui::Ctx<Brevel>& lcx) { b.open_recording_setup(lcx); }));
     row.child(std::move(screen));
     return row;
 }

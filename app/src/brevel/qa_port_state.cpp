@@ -117,22 +117,35 @@ Json qa_state_object(const Brevel& v) {
     s["sampleBar"] = false;
     s["podcastWindow"] = v.podcast_panel.has_value();
     s["captionsOptions"] = v.captions.options_open;
-    s["recordSystem"] = nullptr;
-    s["recordMic"] = nullptr;
-    s["recordCursorFx"] = nullptr;
-    s["cameraNames"] = Json::array();
-    s["cameraLooking"] = false;
-    s["cameraPick"] = nullptr;
-    s["cameraProblem"] = nullptr;
+    s["recordSystem"] = v.screen_setup ? Json(v.screen_setup->system) : Json(nullptr);
+    s["recordMic"] = v.screen_setup ? Json(v.screen_setup->mic) : Json(nullptr);
+    s["recordCursorFx"] = v.screen_setup ? Json(v.screen_setup->cursor_fx) : Json(nullptr);
+    Json camera_names = Json::array();
+    for (const auto& c : v.camera_devices) camera_names.push_back(core::json::repair_utf8(c.name));
+    s["cameraNames"] = std::move(camera_names);
+    s["cameraLooking"] = v.looking_for_cameras;
+    s["cameraPick"] =
+        v.recording_camera ? Json(static_cast<std::uint64_t>(*v.recording_camera)) : Json(nullptr);
+    s["cameraProblem"] =
+        v.camera_problem ? Json(core::json::repair_utf8(*v.camera_problem)) : Json(nullptr);
     s["recordingsDir"] = core::json::repair_utf8(recordings_folder(v.projects_dir).string());
     s["reportDetails"] = v.report_form ? core::Json(v.report_form->details) : core::Json(nullptr);
     s["chaptersText"] = core::json::repair_utf8(v.chapters_text);
     s["chaptersNote"] = v.chapters_note ? Json(*v.chapters_note) : Json(nullptr);
     s["chaptersError"] = v.chapters_error ? Json(*v.chapters_error) : Json(nullptr);
-    s["cameraLook"] = false;
-    s["recording"] = false;
-    s["countdown"] = nullptr;
-    s["bar"] = nullptr;
+    s["cameraLook"] = v.camera_preview.has_value() && v.camera_preview->picture != nullptr;
+    s["recording"] = v.screen_recording != nullptr;
+    s["countdown"] = v.countdown && !v.countdown->finished
+                         ? Json(static_cast<std::int64_t>(v.countdown->seconds_left))
+                         : Json(nullptr);
+    if (v.recording_bar && v.recording_bar_bounds) {
+        const ui::Rect& r = *v.recording_bar_bounds;
+        Json bar = Json::array();
+        for (const float f : {r.x, r.y, r.w, r.h}) bar.push_back(static_cast<double>(f));
+        s["bar"] = std::move(bar);
+    } else {
+        s["bar"] = nullptr;
+    }
     s["zoomBoxArmed"] = stage_state(v).zoom_box_mode != ZoomBoxMode::Off;
     s["feedbackStage"] = feedback_stage_of(v.rate_form, v.report_form);
     s["postPlatform"] = static_cast<std::uint64_t>(v.posts.platform);

@@ -171,6 +171,7 @@ std::vector<std::pair<WindowLayer, ui::AnyElement>> Brevel::render_layers(ui::Ct
     add(WindowLayer::FormatMenu, render_format_menu_catcher(cx));
     if (auto dialog = render_export_dialog(cx))
         layers.emplace_back(WindowLayer::ExportDialog, std::move(*dialog));
+    add(WindowLayer::RecordingPanel, render_recording_panel(cx));
     if (context_menu) layers.emplace_back(WindowLayer::ContextMenu, render_context_menu(*this, cx));
     add(WindowLayer::HomeProjectMenu, render_project_menu(cx));
     add(WindowLayer::RenameDialog, render_project_rename(cx));
@@ -192,6 +193,7 @@ std::vector<std::pair<WindowLayer, ui::AnyElement>> Brevel::render_layers(ui::Ct
     add(WindowLayer::Tour, render_tour(cx));
     add(WindowLayer::DownloadAsk, render_download_ask(cx));
     add(WindowLayer::CaptionLanguage, render_language_ask(cx));
+    add(WindowLayer::ScreenRecordingSetup, render_screen_setup(cx));
     add(WindowLayer::ReviewCard, render_review_card(cx));
     add(WindowLayer::Feedback, render_feedback_dialogs(cx));
     add(WindowLayer::OpenMenu, render_open_menu(cx));

@@ -148,11 +148,9 @@ Box Brevel::render_media_drawer(ui::Ctx<Brevel>& cx) {
     panel.child(std::move(add));
 
     Box record = secondary_button("record-screen", "record", "Record your screen");
-    record.on_click(cx.listener<ui::ClickEvent>(
-        [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-            b.open_recording_setup();
-            lcx.notify();
-        }));
+    record.on_click(
+        cx.listener<ui::ClickEvent>([](Brevel& b, const ui::ClickEvent&, ui::Window&,
+                                       ui::Ctx<Brevel>& lcx) { b.open_recording_setup(lcx); }));
     panel.child(std::move(record));
 
     if (compound_stack.empty()) {

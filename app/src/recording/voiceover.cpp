@@ -53,6 +53,8 @@ void Brevel::toggle_voiceover(ui::Ctx<Brevel>& cx) {
         stop_voiceover(cx);
         return;
     }
+    // One recording at a time: the screen's, once its countdown began, holds the microphone.
+    if (countdown || screen_recording) return;
     stop_for_recording(*this);
     auto recorder =
         media::start_voice_recorder(voiceover_path(projects_dir, core::now_timestamp()));

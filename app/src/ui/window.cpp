@@ -120,6 +120,8 @@ bool Window::active() const {
     return native_->isActive();
 }
 void Window::activate() {
+    // A minimized window is brought back first: asking for activation alone leaves it hidden.
+    if (native_->windowStates() & Qt::WindowMinimized) native_->showNormal();
     native_->requestActivate();
 }
 void Window::minimize() {

@@ -50,8 +50,8 @@ std::vector<Row> rows() {
          [](const Brevel& b) { return b.tour_step.has_value(); }},
         {"feedback dialogs", Where::Both, [](Brevel& b) { b.report_form = ReportForm{}; },
          [](const Brevel& b) { return b.report_form.has_value(); }},
-        {"screen recording setup", Where::Both, [](Brevel& b) { b.open_recording_setup(); },
-         [](const Brevel& b) { return b.recording_setup_open; }},
+        {"screen recording setup", Where::Both, [](Brevel& b) { b.screen_setup.emplace(); },
+         [](const Brevel& b) { return b.screen_setup.has_value(); }},
         {"posts panel", Where::Both, [](Brevel& b) { b.posts_panel_open = true; },
          [](const Brevel& b) { return b.posts_panel_open; }},
         {"podcast dialog", Where::Both, [](Brevel& b) { b.podcast_panel.emplace(); },
@@ -146,8 +146,8 @@ void render(test::ViewFixture& f) {
 }
 
 // The steps of panels whose flag is set today although nothing draws them yet.
-const std::set<std::string_view> kNotDrawnYet{"screen recording setup", "template picker",
-                                              "brand kit", "paste-look chooser"};
+const std::set<std::string_view> kNotDrawnYet{"template picker", "brand kit",
+                                              "paste-look chooser"};
 
 TEST(DismissChain, TheTableHasOneRowPerStepInTheChainsOrder) {
     const auto steps = dismiss_steps();

@@ -39,8 +39,7 @@ TEST(HomeScreen, NavigationAndStartCardsSetTheirScreens) {
                           Case{"start-template", &Brevel::template_picker_open},
                           Case{"nav-brand", &Brevel::brand_kit_open},
                           Case{"nav-help", &Brevel::help_open},
-                          Case{"start-blank", &Brevel::format_chooser_open},
-                          Case{"quick-screen", &Brevel::recording_setup_open}}) {
+                          Case{"start-blank", &Brevel::format_chooser_open}}) {
         Shown h({});
         h.click(c.id);
         EXPECT_TRUE(h.f.b().*c.flag) << c.id;
@@ -49,6 +48,11 @@ TEST(HomeScreen, NavigationAndStartCardsSetTheirScreens) {
     Shown h({});
     h.click("start-blank");
     EXPECT_TRUE(h.has("fmt-youtube"));
+    Shown r({});
+    r.click("quick-screen");
+    EXPECT_TRUE(r.f.b().screen_setup);
+    EXPECT_TRUE(r.has("screen-setup-box"));
+    EXPECT_FALSE(r.f.b().project_open);
 }
 
 TEST(HomeScreen, WithoutPickersAShortStillStartsAProject) {

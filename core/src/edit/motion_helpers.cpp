@@ -138,7 +138,7 @@ std::vector<CursorSample> cursor_samples_in_clip(const std::vector<CursorSample>
                                                  const MediaClip& clip, double a, double b) {
     std::vector<CursorSample> out;
     for (const auto& s : samples) {
-        const auto c = clip_time_of_source(clip, s.time);
+        const auto c = clip_time_at_source(clip, s.time);
         if (!c || !(a - 0.3 <= *c && *c <= b + 0.3)) continue;
         out.push_back({*c, std::min(1.0, std::max(0.0, s.x)), std::min(1.0, std::max(0.0, s.y))});
     }

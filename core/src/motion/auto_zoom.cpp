@@ -75,8 +75,8 @@ std::vector<FocusZoom> auto_focus_zooms_from_clicks(const CursorTrack& track, co
     const double d = clip.duration;
     std::vector<FocusZoom> out;
     for (const auto& g : group_clicks(clicks)) {
-        const auto ta = clip_time_of_source(clip, g.first_time);
-        const auto tb = clip_time_of_source(clip, g.last_time);
+        const auto ta = clip_time_at_source(clip, g.first_time);
+        const auto tb = clip_time_at_source(clip, g.last_time);
         if (!ta || !tb) continue;
         const double a = std::min(*ta, *tb), b = std::max(*ta, *tb);
         const double start = std::max(a - lead, 0.0);

@@ -19,7 +19,7 @@ void drop_if_empty(MediaClip& clip) {
 
 }  // namespace
 
-std::optional<double> clip_time_of_source(const MediaClip& clip, double s) {
+std::optional<double> clip_time_at_source(const MediaClip& clip, double s) {
     const double d = s - clip.source_in;
     if (d < -1e-9 || d > clip.duration * clip.speed + 1e-9) return std::nullopt;
     double t = 0.0;

@@ -23,22 +23,22 @@ MediaClip clip_with(std::vector<FocusZoom> zooms, double duration) {
     return m;
 }
 
-TEST(MediaMotion, ClipTimeOfSource) {
+TEST(MediaMotion, ClipTimeAtSource) {
     MediaClip m;
     m.source_in = 2;
     m.duration = 4;
     m.speed = 2;
-    EXPECT_EQ(clip_time_of_source(m, 4), 1.0);
-    EXPECT_EQ(clip_time_of_source(m, 10), 4.0);
-    EXPECT_FALSE(clip_time_of_source(m, 10.001));
-    EXPECT_FALSE(clip_time_of_source(m, 1.999));
+    EXPECT_EQ(clip_time_at_source(m, 4), 1.0);
+    EXPECT_EQ(clip_time_at_source(m, 10), 4.0);
+    EXPECT_FALSE(clip_time_at_source(m, 10.001));
+    EXPECT_FALSE(clip_time_at_source(m, 1.999));
     m.reversed = true;
-    EXPECT_EQ(clip_time_of_source(m, 4), 3.0);
+    EXPECT_EQ(clip_time_at_source(m, 4), 3.0);
     m.reversed.reset();
     m.speed = 1;
     m.speed_ramp = std::vector<double>{0.5, 2.0};
     // The ramp's inverse: the clip time whose source offset is 1.
-    const auto t = clip_time_of_source(m, 3);
+    const auto t = clip_time_at_source(m, 3);
     ASSERT_TRUE(t);
     EXPECT_NEAR(m.source_time_at(*t), 3.0, 1e-6);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Face finding over a span of a video: faces found on grey pictures, checked against the person
 // in the picture so faces on posters and shirts drop out, and followed from sample to sample.
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -58,5 +59,9 @@ const FaceBox* pick_followed_face(const std::vector<FaceBox>& boxes, const FaceB
 
 // The face boxes of one picture, largest first.
 core::Result<std::vector<FaceBox>> faces_in_frame(const BgraFrame& frame, double time);
+
+// The centres of the faces found from 0.3 s to 2.0 s every 0.5 s, as fractions of the picture;
+// empty when none were found or the file can't be read.
+std::vector<std::array<double, 2>> sample_face_centres(const std::filesystem::path& path);
 
 }  // namespace tavelin::media

@@ -7,7 +7,7 @@
 namespace tavelin::core {
 
 // The clip-local time at which the clip plays file time s; none outside its span.
-std::optional<double> clip_time_of_source(const MediaClip& clip, double s);
+std::optional<double> clip_time_at_source(const MediaClip& clip, double s);
 
 // Zooms move x earlier; those ending at or before 0.05 s go.
 void shift_focus_zooms(MediaClip& clip, double x);

@@ -1,0 +1,239 @@
+// A finished screen recording turned into project content in one undoable edit: the screen on
+// the main track, the camera as a round bubble above it, the voice and the computer's sound
+// on their own tracks, all lined up by when each started.
+#include <algorithm>
+#include <system_error>
+#include <utility>
+
+#include "brevel/brevel.h"
+#include "tavelin/core/motion/bubble.h"
+#include "tavelin/core/motion/cursor_overlay.h"
+#include "tavelin/core/project/ids.h"
+#include "tavelin/media/cursor_track_file.h"
+#include "tavelin/media/faces.h"
+#include "tavelin/media/probe.h"
+
+namespace tavelin::app {
+
+namespace {
+
+constexpr double kBubbleZoom = 1.2;
+constexpr double kShortestBubble = 0.1;
+
+std::string joined(const std::vector<std::string>& messages) {
+    std::string out;
+    for (const auto& m : messages) {
+        if (!out.empty()) out += ' ';
+        out += m;
+    }
+    return out;
+}
+
+// The middle element once sorted; the upper middle for an even count.
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+std::optional<core::Asset> asset_from_recording(const std::filesystem::path& path,
+                                                std::string name) {
+    auto info = media::probe_media_file(path);
+    if (!info) return std::nullopt;
+    core::Asset a;
+    a.id = core::new_id();
+    a.name = std::move(name);
+    a.kind = info->kind == media::AssetKind::Audio   ? core::AssetKind::Audio
+             : info->kind == media::AssetKind::Image ? core::AssetKind::Image
+                                                     : core::AssetKind::Video;
+    a.duration = info->duration;
+    if (info->width > 0) a.width = static_cast<std::uint32_t>(info->width);
+    if (info->height > 0) a.height = static_cast<std::uint32_t>(info->height);
+    a.has_audio = info->has_audio;
+    a.src = path.string();
+    std::error_code ec;
+    if (auto size = std::filesystem::file_size(path, ec); !ec) a.size = size;
+    return a;
+}
+
+void place_sound_take(core::Project& p, const core::Asset& asset, const std::string& track,
+                      double t, double offset) {
+    auto id = p.add_asset_clip(asset.id, track, t + std::max(offset, 0.0), true);
+    if (!id) return;
+    auto c = p.clips.find(*id);
+    if (c == p.clips.end()) return;
+    const double lead = std::max(-offset, 0.0);
+    if (auto* m = c->second.as<core::MediaClip>(); m && lead > 0 && m->duration > lead + 0.1) {
+        m->duration -= lead;
+        m->source_in += lead;
+    }
+}
+
+void place_camera_take(core::Project& p, const core::Asset& asset,
+                       const std::optional<std::string>& screen_clip, double t, double offset) {
+    std::optional<std::string> track;
+    for (const auto& tr : p.tracks)
+        if (tr.kind == core::TrackKind::Video && tr.name == "Camera") {
+            track = tr.id;
+            break;
+        }
+    if (!track) {
+        std::size_t at = 0;
+        if (auto main = p.main_track_id())
+            for (std::size_t i = 0; i < p.tracks.size(); ++i)
+                if (p.tracks[i].id == *main) at = i;
+        track = p.add_track(core::TrackKind::Video, at);
+        p.find_track(*track)->name = "Camera";
+    }
+    auto id = p.add_asset_clip(asset.id, track, t + std::max(offset, 0.0), true);
+    if (!id || !p.clips.contains(*id)) return;
+    if (auto* m = p.clips.at(*id).as<core::MediaClip>()) {
+        const double lead = std::max(-offset, 0.0);
+        if (lead > 0 && m->duration > lead + 0.1) {
+            m->duration -= lead;
+            m->source_in += lead;
+        }
+        if (screen_clip && p.clips.contains(*screen_clip)) {
+            const double end = p.clips.at(*screen_clip).base().end();
+            m->duration = std::min(m->duration, std::max(end - m->start, kShortestBubble));
+        }
+        m->origin = "camera";
+    }
+    core::Bubble bubble;
+    bubble.shape = core::Bubble::Shape::Circle;
+    bubble.size = core::Bubble::Size::M;
+    bubble.corner = core::Bubble::Corner::BottomRight;
+    bubble.zoom = kBubbleZoom;
+    const auto faces = media::sample_face_centres(asset.src);
+    if (!faces.empty()) {
+        std::vector<double> xs, ys;
+        for (const auto& f : faces) {
+            xs.push_back(f[0]);
+            ys.push_back(f[1]);
+        }
+        bubble.pan =
+            core::bubble_pan_for_point(asset.width.value_or(1280), asset.height.value_or(720),
+                                       kBubbleZoom, {median(xs), median(ys)});
+    }
+    core::apply_bubble(p, *id, bubble);
+}
+
+bool Brevel::add_screen_recording(const std::filesystem::path& screen,
+                                  const std::optional<OffsetTake>& camera,
+                                  const std::optional<OffsetTake>& voice,
+                                  const std::optional<OffsetTake>& sound,
+                                  const std::optional<std::filesystem::path>& cursor_track,
+                                  bool pointer_hidden) {
+    const auto n =
+        1 + std::count_if(project.assets.begin(), project.assets.end(), [](const auto& e) {
+            return e.second.name.starts_with("Screen recording");
+        });
+    const std::string name = "Screen recording " + std::to_string(n);
+    auto screen_asset = asset_from_recording(screen, name);
+    if (!screen_asset) return false;
+    bool cursor_fx = false;
+    if (cursor_track) {
+        screen_asset->extra.put("cursorTrack", cursor_track->string());
+        if (pointer_hidden) screen_asset->extra.put("pointerHidden", true);
+        if (auto track = media::read_cursor_track_file(*cursor_track))
+            cursor_fx = !track->samples.empty() && (pointer_hidden || track->has_clicks());
+    }
+    auto take_asset = [&](const std::optional<OffsetTake>& take, const char* suffix) {
+        return take ? asset_from_recording(take->path, name + suffix) : std::nullopt;
+    };
+    const auto camera_asset = take_asset(camera, " (camera)");
+    const auto voice_asset = take_asset(voice, " (voice)");
+    const auto sound_asset = take_asset(sound, " (computer sound)");
+    const double t = project.clips.empty() ? 0.0 : nearest_main_track_edge(playhead);
+
+    std::optional<std::string> screen_clip;
+    std::vector<const core::Asset*> made;
+    (void)cancel_clip_press();
+    edit([&](core::Project& p) {
+        const core::Asset* screen_made = &*screen_asset;
+        for (const core::Asset* a :
+             {screen_made, camera_asset ? &*camera_asset : nullptr,
+              voice_asset ? &*voice_asset : nullptr, sound_asset ? &*sound_asset : nullptr})
+            if (a) {
+                p.assets[a->id] = *a;
+                made.push_back(a);
+            }
+        std::optional<std::string> main = p.main_track_id();
+        if (!main) main = p.add_track(core::TrackKind::Video, p.tracks.size());
+        screen_clip = p.add_asset_clip(screen_asset->id, main, t, true);
+        if (screen_clip && cursor_fx && p.clips.contains(*screen_clip) &&
+            p.clips.at(*screen_clip).as<core::MediaClip>()) {
+            core::CursorFx fx;
+            fx.smooth = true;
+            fx.click = core::ClickFx::Ripple;
+            fx.size = core::CursorSize::Normal;
+            core::write_cursor_fx(fx, p.clips.at(*screen_clip));
+        }
+        if (camera_asset) place_camera_take(p, *camera_asset, screen_clip, t, camera->offset);
+        if (voice_asset) {
+            std::optional<std::string> track;
+            for (const auto& tr : p.tracks)
+                if (tr.kind == core::TrackKind::Audio && tr.name == "Voiceover") {
+                    track = tr.id;
+                    break;
+                }
+            if (!track) {
+                track = p.add_track(core::TrackKind::Audio, p.tracks.size());
+                p.find_track(*track)->name = "Voiceover";
+            }
+            place_sound_take(p, *voice_asset, *track, t, voice->offset);
+        }
+        if (sound_asset) {
+            const std::string track = p.add_track(core::TrackKind::Audio, p.tracks.size());
+            p.find_track(track)->name = "Computer sound";
+            place_sound_take(p, *sound_asset, track, t, sound->offset);
+        }
+    });
+    for (const auto* a : made) request_asset_previews(*a);
+    fit_timeline_pending = true;
+    if (!screen_clip || !project.clips.contains(*screen_clip)) return false;
+    select_clip(*screen_clip);
+    return true;
+}
+
+void Brevel::on_screen_recording_stopped(FinishedRecording done, ui::Ctx<Brevel>& cx) {
+    std::vector<std::string> messages = std::move(done.messages);
+    if (!done.screen) {
+        messages.push_back(done.screen.error().message);
+    } else {
+        // A screen file that can't be opened leaves Home as it was.
+        if (done.from_home && media::probe_media_file(done.screen->path)) {
+            start_new_project();
+            project.settings.aspect = core::Aspect::parse("16:9").value_or(
+                core::Aspect::preset(core::Aspect::Kind::Landscape));
+            project.name = "Screen recording";
+        }
+        const std::filesystem::path video = done.screen->path;
+        std::optional<std::filesystem::path> track;
+        if (!done.cursor.samples.empty() && media::write_cursor_track_file(video, done.cursor))
+            track = media::cursor_track_path(video);
+        std::optional<OffsetTake> camera;
+        if (done.camera) {
+            if (!*done.camera)
+                messages.push_back("The camera wasn't saved: " + done.camera->error().message);
+            else
+                camera = OffsetTake{(*done.camera)->path, done.camera_offset};
+        }
+        if (add_screen_recording(video, camera, done.voice, done.computer_sound, track,
+                                 done.cursor_effects)) {
+            if (done.screen->warning)
+                messages.push_back("The screen recording stopped early: " + *done.screen->warning +
+                                   " What was recorded up to then is on the timeline.");
+        } else {
+            std::string text = "The recording couldn't be opened.";
+            if (camera || done.voice || done.computer_sound)
+                text += " Its other takes are kept in " + video.parent_path().string() + ".";
+            messages.push_back(std::move(text));
+        }
+    }
+    if (!messages.empty()) show_status(joined(messages));
+    cx.notify();
+}
+
+}  // namespace tavelin::app

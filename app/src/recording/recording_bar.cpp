@@ -1,0 +1,136 @@
+// The small always-on-top bar while the screen records: the time, the camera's round picture,
+// how to stop, and Stop.
+#include <chrono>
+
+#include "brevel/brevel.h"
+#include "qa/qa_registry.h"
+#include "recording/popup_window.h"
+#include "shell/buttons.h"
+#include "shell/theme.h"
+#include "tavelin/media/record/keep_on_top.h"
+#include "tavelin/media/record/recording_bar.h"
+
+namespace tavelin::app {
+
+namespace {
+
+using ui::Box;
+using ui::div;
+using ui::px;
+
+constexpr auto kPoll = std::chrono::milliseconds(66);
+constexpr std::uint64_t kStoreEvery = 15;
+
+struct RecordingBar {
+    ui::Weak<Brevel> main;
+    ui::TaskHandle poll;
+    std::uint64_t camera_seq = 0;
+    std::shared_ptr<const ui::Picture> camera;
+
+    ui::AnyElement render(ui::Window& w, ui::Ctx<RecordingBar>& cx) {
+        if (!poll.active())
+            poll = cx.every(kPoll, [](RecordingBar&, ui::Ctx<RecordingBar>& pcx) { pcx.notify(); });
+        ui::App* app = &cx.app();
+        std::uint64_t elapsed = 0;
+        bool key_works = false, note = false, with_camera = false;
+        main.update(*app, [&](Brevel& b, ui::Ctx<Brevel>&) {
+            b.on_recording_bar_poll(w);
+            if (b.recording_bar) {
+                elapsed = b.recording_bar->elapsed;
+                key_works = b.recording_bar->stop_key_works;
+                note = b.recording_bar->note;
+            }
+            if (b.screen_recording && b.screen_recording->camera) {
+                with_camera = true;
+                if (auto frame = b.screen_recording->camera->preview_after(camera_seq)) {
+                    camera_seq = frame->seq;
+                    auto p = std::make_shared<ui::Picture>();
+                    p->id = ui::next_picture_id();
+                    p->width = static_cast<int>(frame->width);
+                    p->height = static_cast<int>(frame->height);
+                    p->format = ui::Picture::Format::Bgra;
+                    p->bytes = std::move(frame->pixels);
+                    if (camera) w.release_image(camera->id);
+                    camera = std::move(p);
+                }
+            }
+        });
+        Box root = div();
+        root.id("recording-bar")
+            .size(ui::full())
+            .col()
+            .gap(px(6))
+            .p(px(10))
+            .radius(14)
+            .bg(rgb(palette::panel));
+        qa_tag(root, "recording-bar");
+        Box row = div().row().items(ui::Align::Center).gap(px(10));
+        if (with_camera && camera) {
+            Box face = div().w(px(40)).h(px(40)).radius(9999).clip();
+            face.id("bar-camera");
+            qa_tag(face, "bar-camera");
+            face.child(ui::image(camera, ui::Fit::Cover).size(ui::full()));
+            row.child(std::move(face));
+        } else {
+            row.child(div().w(px(10)).h(px(10)).radius(9999).bg(rgb(palette::danger)));
+        }
+        Box time =
+            div().text_size(15).weight(600).child(ui::text(media::format_recording_time(elapsed)));
+        time.id("bar-time");
+        qa_tag(time, "bar-time");
+        row.child(std::move(time));
+        Box hint = div()
+                       .text_size(11)
+                       .text_color(rgb(palette::text_muted))
+                       .grow()
+                       .child(ui::text(key_works ? std::string("Stop anywhere: ") + kStopKeyLabel
+                                                 : std::string("Stop here")));
+        hint.id("bar-shortcut");
+        qa_tag(hint, "bar-shortcut");
+        row.child(std::move(hint));
+        Box stop = danger_button("bar-stop", std::nullopt, "Stop");
+        qa_tag(stop, "bar-stop");
+        ui::Weak<Brevel> m = main;
+        stop.on_click([m, app](const ui::ClickEvent&, ui::Window&) {
+            m.update(*app, [](Brevel& b, ui::Ctx<Brevel>& bcx) {
+                b.click_recording_control("bar-stop", bcx);
+            });
+        });
+        row.child(std::move(stop));
+        root.child(std::move(row));
+        if (note)
+            root.child(div()
+                           .text_size(10.5f)
+                           .text_color(rgb(palette::text_dim))
+                           .child(ui::text(kRecordingBarNote)));
+        // Moving the bar is a drag anywhere on it but the button.
+        root.on_down(ui::MouseButton::Left,
+                     [](const ui::MouseDownEvent&, ui::Window& win) { win.start_move(); });
+        return root;
+    }
+};
+
+}  // namespace
+
+void Brevel::on_recording_bar_poll(ui::Window& bar) {
+    if (!recording_bar) return;
+    if (recording_bar->polls++ % kStoreEvery == 0) recording_bar_bounds = bar.bounds();
+}
+
+void Brevel::open_recording_bar_window(ui::Ctx<Brevel>& cx) {
+    if (!recording_bar || !open_popup) return;
+    const float height = recording_bar->note ? 98.0f : 76.0f;
+    const BarPosition at =
+        load_bar_position(data_root()).value_or(default_bar_position(primary_display()));
+    ui::App* app = &cx.app();
+    auto view = app->make<RecordingBar>(RecordingBar{self_, {}, 0, nullptr});
+    auto opened = open_popup(
+        popup_options(kRecordingBarTitle, {at.first, at.second}, {kRecordingBarWidth, height}),
+        [view](ui::Window&, ui::App& a) { return ui::view_of(a, view); });
+    if (opened) {
+        recording_bar->window = *opened;
+        media::keep_window_on_top(kRecordingBarTitle);
+    }
+}
+
+}  // namespace tavelin::app

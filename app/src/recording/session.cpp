@@ -1,0 +1,218 @@
+// A screen recording from "Start recording" to its stop: the recorders, the periodic check, the
+// stop key and the judging of the sound takes before they are added.
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "brevel/brevel.h"
+#include "recording/recording_files.h"
+#include "tavelin/core/project/timestamp.h"
+
+namespace tavelin::app {
+
+namespace {
+
+constexpr auto kTick = std::chrono::milliseconds(250);
+constexpr double kShortestTake = 0.5;
+constexpr float kSilentPeak = 0.002f;
+
+double seconds_between(std::chrono::steady_clock::time_point from,
+                       std::chrono::steady_clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+}
+
+std::uint64_t whole_seconds(double s) {
+    if (!(s > 0)) return 0;
+    if (s >= static_cast<double>(std::numeric_limits<std::uint64_t>::max()))
+        return std::numeric_limits<std::uint64_t>::max();
+    return static_cast<std::uint64_t>(s);
+}
+
+}  // namespace
+
+void Brevel::begin_screen_recording(ui::Ctx<Brevel>& cx) {
+    if (screen_recording || voiceover_recorder || countdown) return;
+    core::RecordWith options = screen_setup ? *screen_setup : load_recording_options(data_root());
+    if (screen_setup && !check_camera_access()) {
+        cx.notify();
+        return;
+    }
+    screen_setup.reset();
+    close_camera_preview();
+    save_recording_options(data_root(), options);
+    play_speed = 1.0;
+    stop_playback();
+    if (options.hide_app)
+        if (ui::Window* w = host_window_.get()) w->minimize();
+    countdown = PendingCountdown{options, 3, false, {}, std::nullopt};
+    open_countdown_window(cx);
+    cx.notify();
+}
+
+void Brevel::start_screen_recording(const core::RecordWith& options, ui::Ctx<Brevel>& cx) {
+    if (screen_recording || voiceover_recorder) return;
+    RecordingBackend& be = *recording_backend;
+    const RecordingFiles files =
+        recording_files(recordings_folder(projects_dir), file_safe_time(core::now_timestamp()));
+    const bool cursor_effects = options.cursor_fx && be.cursor_capture_available();
+    auto screen = be.start_screen(files.screen, !cursor_effects);
+    if (!screen) {
+        // Brought back first, so the message is seen.
+        if (ui::Window* w = host_window_.get()) w->activate();
+        show_status(screen.error().message);
+        cx.notify();
+        return;
+    }
+    auto session = std::make_unique<ScreenRecordingSession>();
+    session->screen = std::move(*screen);
+    if (options.mic) {
+        if (auto mic = be.start_voice(files.voice))
+            session->microphone = std::move(*mic);
+        else
+            session->warnings.push_back("Recording without your microphone: " +
+                                        mic.error().message);
+    }
+    if (options.system) {
+        if (auto sound = be.start_computer_sound(files.computer_sound))
+            session->computer_sound = std::move(*sound);
+        else
+            session->warnings.push_back("Recording without the computer's sound: " +
+                                        sound.error().message);
+    }
+    if (recording_camera && *recording_camera < camera_devices.size()) {
+        if (auto camera = be.start_camera(camera_devices[*recording_camera], files.camera))
+            session->camera = std::move(*camera);
+        else
+            session->warnings.push_back("Recording without the camera: " + camera.error().message);
+    }
+    session->tick =
+        clock->every(kTick, [](Brevel& b, ui::Ctx<Brevel>& tcx) { b.on_recording_tick(tcx); });
+    if (!session->warnings.empty()) show_status(session->warnings.front());
+    session->cursor = be.start_cursor(session->screen->started_at());
+    session->cursor_effects = cursor_effects;
+    session->from_home = !project_open;
+    const bool note = !session->screen->hides_own_windows();
+    screen_recording = std::move(session);
+
+    RecordingBarState bar;
+    bar.note = note;
+    bar.stop_key_works = !be.stop_key_unavailable();
+    if (auto why = be.stop_key_unavailable()) {
+        show_status(*why);
+    } else if (auto key = be.start_stop_key()) {
+        bar.stop_key = std::move(*key);
+    } else {
+        show_status(key.error().message);
+    }
+    recording_bar.reset();
+    recording_bar = std::move(bar);
+    open_recording_bar_window(cx);
+    cx.notify();
+}
+
+void Brevel::on_recording_tick(ui::Ctx<Brevel>& cx) {
+    if (recording_backend->take_stop_request()) {
+        stop_screen_recording(cx);
+        return;
+    }
+    if (!screen_recording) return;
+    if (screen_recording->screen->is_finished() ||
+        (screen_recording->microphone && screen_recording->microphone->sink_error())) {
+        stop_screen_recording(cx);
+        return;
+    }
+    if (recording_bar) {
+        const std::uint64_t s = whole_seconds(screen_recording->screen->elapsed_seconds());
+        if (s != recording_bar->elapsed) {
+            recording_bar->elapsed = s;
+            cx.notify();
+        }
+    }
+}
+
+void Brevel::stop_screen_recording(ui::Ctx<Brevel>& cx) {
+    if (!screen_recording) return;
+    std::unique_ptr<ScreenRecordingSession> s = std::move(screen_recording);
+    s->tick.cancel();
+    std::optional<RecordingBarState> bar = std::move(recording_bar);
+    recording_bar.reset();
+    std::optional<ui::WindowHandle> bar_window;
+    if (bar) {
+        bar->stop_key.reset();
+        bar_window = bar->window;
+    }
+    const auto t0 = s->screen->started_at();
+    FinishedRecording done;
+    done.messages = std::move(s->warnings);
+    if (s->microphone) {
+        const float peak = s->microphone->peak();
+        const auto first = s->microphone->first_sound();
+        auto take = s->microphone->finish();
+        if (!take) {
+            done.messages.push_back("Your voice wasn't saved: " + take.error().message);
+        } else {
+            if (take->warning) done.messages.push_back(*take->warning);
+            if (take->seconds <= kShortestTake)
+                done.messages.push_back(
+                    "Your microphone recorded almost nothing, so no voice was added.");
+            else if (peak < kSilentPeak)
+                done.messages.push_back(
+                    "Your microphone only picked up silence, so no voice was added. Check it "
+                    "isn't muted or blocked, or pick it in the system's Sound settings.");
+            else
+                done.voice = OffsetTake{take->path, first ? seconds_between(t0, *first) : 0.0};
+        }
+    }
+    if (s->computer_sound) {
+        const bool heard = s->computer_sound->heard();
+        const auto first = s->computer_sound->first_sound();
+        auto take = s->computer_sound->finish();
+        if (!take) {
+            done.messages.push_back("The computer's sound wasn't saved: " + take.error().message);
+        } else {
+            if (take->warning) done.messages.push_back(*take->warning);
+            if (!heard || take->seconds <= kShortestTake)
+                done.messages.push_back(
+                    "No computer sound was heard, so no sound track was added.");
+            else
+                done.computer_sound =
+                    OffsetTake{take->path, first ? seconds_between(t0, *first) : 0.0};
+        }
+    }
+    if (s->camera) done.camera_offset = seconds_between(t0, s->camera->started_at());
+    if (s->cursor) done.cursor = s->cursor();
+    done.cursor_effects = s->cursor_effects;
+    done.from_home = s->from_home;
+
+    // Finishing joins the recorders' threads and writes the files' ends: off the main thread.
+    struct Finishing {
+        std::shared_ptr<media::RecordingHandle> screen, camera;
+    };
+    auto handles = std::make_shared<Finishing>(
+        Finishing{std::shared_ptr<media::RecordingHandle>(std::move(s->screen)),
+                  std::shared_ptr<media::RecordingHandle>(std::move(s->camera))});
+    auto carried = std::make_shared<FinishedRecording>(std::move(done));
+    using Both = std::shared_ptr<FinishedRecording>;
+    cx.background<Both>(
+          [handles, carried]() -> Both {
+              if (handles->camera) carried->camera = handles->camera->finish();
+              carried->screen = handles->screen->finish();
+              return carried;
+          },
+          [bar_window](Brevel& b, Both finished, ui::Ctx<Brevel>& fcx) {
+              // The bar's last place is where the next recording's bar opens.
+              if (bar_window)
+                  if (ui::Window* w = bar_window->get()) {
+                      const ui::Rect r = w->bounds();
+                      save_bar_position(b.data_root(), {r.x, r.y});
+                      w->close();
+                  }
+              if (ui::Window* w = b.host_window_.get()) w->activate();
+              b.on_screen_recording_stopped(std::move(*finished), fcx);
+          })
+        .detach();
+    cx.notify();
+}
+
+}  // namespace tavelin::app
