@@ -287,9 +287,16 @@ int main(int argc, char** argv) {
         std::printf("%s = %.2f wall, %.2f cpu (target %s)\n", name, median(a.wall) / median(b.wall),
                     median(a.cpu) / median(b.cpu), target);
     };
-    ratio("ffmpeg / ours", peers[1], peers[0], ">= 1.0");
-    if (peers.size() > 2) ratio("melt / ours", peers[2], peers[0], ">= 1.5");
-    ratio("ffmpeg plain / ours with look, title and fill", peers[1], look, ">= 0.8");
+    ratio("ffmpeg / ours", peers[1], peers[0], ">= 1.3");
+    if (peers.size() > 2) ratio("melt / ours", peers[2], peers[0], ">= 2.0");
+    ratio("ffmpeg plain / ours with look, title and fill", peers[1], look, ">= 1.0");
+    // The fastest the peer's work could go with every core busy: its processor seconds spread
+    // over all of them.
+    const double limit = median(peers[1].cpu) / cores;
+    std::printf(
+        "all-cores limit (ffmpeg's cpu over %u cores) %.2f s; limit / ours = %.2f wall "
+        "(target >= 0.85)\n",
+        cores, limit, limit / median(peers[0].wall));
     // Captions drawn by the text engine over a 9:16 export, against the same without them.
     const std::string bare = (dir / "bare.json").string(),
                       captioned = (dir / "captioned.json").string();

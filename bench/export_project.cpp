@@ -15,6 +15,7 @@
 #include "export_dialog/file_check.h"
 #include "tavelin/core/edit/compound.h"
 #include "tavelin/media/audio/mix_builder.h"
+#include "tavelin/media/picture_memory.h"
 
 using namespace tavelin;
 
@@ -70,6 +71,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // The editor's allocator settings, so pictures are timed as the editor's export makes them.
+    media::keep_picture_memory();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication qt(argc, argv);
 

@@ -166,9 +166,16 @@ void fill_uncovered(const std::vector<RenderLayer>& layers, LayerFrame& backdrop
     auto open = [&](std::uint32_t x, std::uint32_t y) {
         return px[(std::size_t(y) * W + x) * 4 + 3] == 0;
     };
+    // Usually nothing is open: each row is read whole, without a test per pixel to leave early,
+    // so the compiler reads it many pixels at a time.
     bool any = false;
-    for (std::uint32_t y = hole.y0; y < hole.y1 && !any; ++y)
-        for (std::uint32_t x = hole.x0; x < hole.x1 && !any; ++x) any = open(x, y);
+    for (std::uint32_t y = hole.y0; y < hole.y1 && !any; ++y) {
+        const std::uint8_t* row = &px[(std::size_t(y) * W + hole.x0) * 4 + 3];
+        bool row_open = false;
+        for (std::uint32_t i = 0; i < hole.x1 - hole.x0; ++i)
+            row_open |= row[std::size_t(i) * 4] == 0;
+        any = row_open;
+    }
     if (!any) return;
     Canvas whole;
     whole.picture.width = W;

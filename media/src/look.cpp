@@ -3,6 +3,7 @@
 #include "tavelin/media/look.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -20,9 +21,9 @@ constexpr std::size_t kBlock = 16;
 
 using detail::unit;
 
-// For a value already in 0..1.
-std::uint8_t unit_byte_of_clamped(float v) {
-    return static_cast<std::uint8_t>(std::min(v * 255.0f + 0.5f, 255.0f));
+// For a value already in 0..1: its byte, as a whole number the vector units can convert to.
+std::int32_t unit_int_of_clamped(float v) {
+    return static_cast<std::int32_t>(std::min(v * 255.0f + 0.5f, 255.0f));
 }
 
 std::uint8_t unit_byte(float v) {
@@ -164,8 +165,11 @@ __attribute__((target_clones("avx2", "default"), optimize("O3"))) void look_row(
     const float row_term = dy * dy;
     float R[kBlock], G[kBlock], B[kBlock];
     // Each block goes through a copy of whole length, so every loop has a fixed trip count;
-    // lanes past the row's end are never copied back.
-    std::uint8_t px[kBlock * 4];
+    // lanes past the row's end are never copied back. The pixels are handled as whole words:
+    // taken apart and put together with shifts, which run on every lane at once, where byte
+    // by byte the compiler moves one lane at a time.
+    static_assert(std::endian::native == std::endian::little, "blue is the word's low byte");
+    std::uint32_t px[kBlock];
     for (std::uint32_t x = 0; x < width; x += kBlock) {
         const std::size_t n = std::min<std::size_t>(kBlock, width - x);
         std::uint8_t* p = row + std::size_t(x) * 4;
@@ -176,16 +180,15 @@ __attribute__((target_clones("avx2", "default"), optimize("O3"))) void look_row(
             std::memcpy(px, p, n * 4);
         }
         for (std::size_t j = 0; j < kBlock; ++j) {
-            B[j] = unit(float(px[j * 4]) * k.tone.gain + k.tone.offset);
-            G[j] = unit(float(px[j * 4 + 1]) * k.tone.gain + k.tone.offset);
-            R[j] = unit(float(px[j * 4 + 2]) * k.tone.gain + k.tone.offset);
+            B[j] = unit(float(std::int32_t(px[j] & 0xffu)) * k.tone.gain + k.tone.offset);
+            G[j] = unit(float(std::int32_t((px[j] >> 8) & 0xffu)) * k.tone.gain + k.tone.offset);
+            R[j] = unit(float(std::int32_t((px[j] >> 16) & 0xffu)) * k.tone.gain + k.tone.offset);
         }
         look_block(R, G, B, k, row_term, k.column_terms + x);
-        for (std::size_t j = 0; j < kBlock; ++j) {
-            px[j * 4] = unit_byte_of_clamped(B[j]);
-            px[j * 4 + 1] = unit_byte_of_clamped(G[j]);
-            px[j * 4 + 2] = unit_byte_of_clamped(R[j]);
-        }
+        for (std::size_t j = 0; j < kBlock; ++j)
+            px[j] = (px[j] & 0xff000000u) | std::uint32_t(unit_int_of_clamped(B[j])) |
+                    std::uint32_t(unit_int_of_clamped(G[j])) << 8 |
+                    std::uint32_t(unit_int_of_clamped(R[j])) << 16;
         if (n == kBlock)
             std::memcpy(p, px, sizeof px);
         else

@@ -98,8 +98,9 @@ Box Brevel::render_media_bin(const core::Asset& asset, ui::Ctx<Brevel>& cx) {
                                 });
     row.on_click(cx.listener<ui::ClickEvent>(
         [id](Brevel& b, const ui::ClickEvent& e, ui::Window&, ui::Ctx<Brevel>& lcx) {
-            // One click only chooses the row for a drag.
-            if (e.click_count < 2) return;
+            // One click only chooses the row for a drag; a quick third click of the same series
+            // adds nothing more.
+            if (e.click_count != 2) return;
             b.place_bin_asset(id);
             lcx.notify();
         }));
