@@ -890,8 +890,6 @@ public:
     void apply_ai_chapter_titles(std::string_view reply, std::size_t count);
     // One undo step; the number of chapters read from the text.
     std::size_t add_chapter_markers();
-    // Every caption clip takes the style, as one undo step.
-    void apply_caption_style(const core::TextStyle& style);
     bool project_has_unsupported_text() const;
     void save_captions_file(ui::Window* window, ui::Ctx<Brevel>& cx);
     std::string caption_file_text() const;

@@ -41,14 +41,6 @@ std::vector<std::size_t> featured_caption_styles(
     return out;
 }
 
-void Brevel::apply_caption_style(const core::TextStyle& style) {
-    const core::Json look = core::json::to_value(style);
-    edit([&](core::Project& p) {
-        for (auto& [id, clip] : p.clips)
-            if (auto* c = clip.as<core::CaptionClip>()) c->style = look;
-    });
-}
-
 bool Brevel::project_has_unsupported_text() const {
     for (const auto& [id, clip] : project.clips) {
         if (const auto* c = clip.as<core::CaptionClip>()) {
