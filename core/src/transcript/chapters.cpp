@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <compare>
+#include <cstdint>
 #include <map>
 #include <unordered_set>
 
@@ -102,15 +103,28 @@ std::vector<Passage> chapter_passages(const std::vector<SpokenWord>& words) {
 
 namespace {
 
-using Counts = std::map<std::string_view, double>;
+// Stems are numbered in the order of their text, so walking counts by number visits them in
+// the same order a map of their text would, and the sums come out bit for bit the same.
+using StemIds = std::vector<std::vector<std::uint32_t>>;
+using Counts = std::vector<std::pair<std::uint32_t, double>>;
 
-void count_stems(const std::vector<Passage>& p, std::size_t from, std::size_t to, Counts& c) {
+Counts count_stems(const StemIds& ids, std::size_t from, std::size_t to,
+                   std::vector<std::uint32_t>& scratch) {
+    scratch.clear();
     for (std::size_t i = from; i <= to; ++i)
-        for (const auto& s : p[i].stems) c[s] += 1.0;
+        scratch.insert(scratch.end(), ids[i].begin(), ids[i].end());
+    std::sort(scratch.begin(), scratch.end());
+    Counts out;
+    for (std::uint32_t id : scratch)
+        if (!out.empty() && out.back().first == id)
+            out.back().second += 1.0;
+        else
+            out.emplace_back(id, 1.0);
+    return out;
 }
 
-double boundary_score(const std::vector<Passage>& p, std::size_t i,
-                      const std::map<std::string, double>& weight) {
+double boundary_score(const std::vector<Passage>& p, const StemIds& ids, std::size_t i,
+                      const std::vector<double>& weight, std::vector<std::uint32_t>& scratch) {
     static const auto cues = set_of(chapter_words::kCue);
     const std::size_t n = p.size();
     const double t = p[i].start;
@@ -120,27 +134,26 @@ double boundary_score(const std::vector<Passage>& p, std::size_t i,
     std::size_t hi = i == n - 1 ? i : i + 1;
     while (hi < n - 1 && p[hi].end - t <= w) ++hi;
 
-    Counts left;
-    Counts right;
-    count_stems(p, lo, i - 1, left);
-    count_stems(p, i, hi, right);
-    auto weight_of = [&](std::string_view stem) { return weight.find(std::string(stem))->second; };
+    const Counts left = count_stems(ids, lo, i - 1, scratch);
+    const Counts right = count_stems(ids, i, hi, scratch);
     double within = 0.0;
     double across = 0.0;
     double dot = 0.0;
     double left_len = 0.0;
     double right_len = 0.0;
+    auto r = right.begin();
     for (const auto& [stem, cl] : left) {
-        const double wt = weight_of(stem);
+        const double wt = weight[stem];
         within += wt * cl * (cl - 1) / 2;
         left_len += (wt * cl) * (wt * cl);
-        if (auto r = right.find(stem); r != right.end()) {
+        while (r != right.end() && r->first < stem) ++r;
+        if (r != right.end() && r->first == stem) {
             across += wt * cl * r->second;
             dot += (wt * cl) * (wt * r->second);
         }
     }
     for (const auto& [stem, cr] : right) {
-        const double wt = weight_of(stem);
+        const double wt = weight[stem];
         within += wt * cr * (cr - 1) / 2;
         right_len += (wt * cr) * (wt * cr);
     }
@@ -166,7 +179,13 @@ std::string count_note(std::size_t found) {
 }  // namespace
 
 std::string chapter_token(std::string_view text) {
-    const std::string key = chapter_word_key(text);
+    std::string key = chapter_word_key(text);
+    // Most spoken words are plain ASCII, where lower-casing needs no trip through UTF-16.
+    if (std::none_of(key.begin(), key.end(), [](char c) { return c & 0x80; })) {
+        for (char& c : key)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return key;
+    }
     std::string out;
     icu::UnicodeString::fromUTF8(key).toLower(icu::Locale::getRoot()).toUTF8String(out);
     return out;
@@ -243,22 +262,37 @@ ChaptersResult make_chapters(const std::vector<SpokenWord>& words, double length
     const std::vector<Passage> passages = chapter_passages(words);
     const std::size_t n = passages.size();
 
-    std::map<std::string, double> df;
-    for (const auto& p : passages) {
-        std::vector<std::string_view> seen(p.stems.begin(), p.stems.end());
+    std::vector<std::string_view> vocab;
+    for (const auto& p : passages) vocab.insert(vocab.end(), p.stems.begin(), p.stems.end());
+    std::sort(vocab.begin(), vocab.end());
+    vocab.erase(std::unique(vocab.begin(), vocab.end()), vocab.end());
+    StemIds ids(n);
+    std::vector<double> passages_with(vocab.size(), 0.0);
+    for (std::size_t k = 0; k < n; ++k) {
+        for (const auto& stem : passages[k].stems)
+            ids[k].push_back(static_cast<std::uint32_t>(
+                std::lower_bound(vocab.begin(), vocab.end(), std::string_view(stem)) -
+                vocab.begin()));
+        std::vector<std::uint32_t> seen = ids[k];
         std::sort(seen.begin(), seen.end());
         seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
-        for (auto s : seen) df[std::string(s)] += 1.0;
+        for (std::uint32_t id : seen) passages_with[id] += 1.0;
     }
-    std::map<std::string, double> weight;
-    for (const auto& [stem, w] : word_weights(df, static_cast<double>(n))) weight.emplace(stem, w);
+    std::map<std::string, double> df;
+    for (std::size_t id = 0; id < vocab.size(); ++id)
+        df.emplace_hint(df.end(), std::string(vocab[id]), passages_with[id]);
+    std::vector<double> weight;
+    weight.reserve(vocab.size());
+    for (const auto& [stem, w] : word_weights(df, static_cast<double>(n))) weight.push_back(w);
 
     const double d = length;
     const double typical = std::clamp(d / 5, 30.0, 150.0);
     std::vector<Candidate> candidates;
+    std::vector<std::uint32_t> scratch;
     for (std::size_t i = 1; i < n; ++i) {
         const double t = passages[i].start;
-        if (t >= 10 && d - t >= 10) candidates.push_back({t, boundary_score(passages, i, weight)});
+        if (t >= 10 && d - t >= 10)
+            candidates.push_back({t, boundary_score(passages, ids, i, weight, scratch)});
     }
     std::vector<Candidate> ordered = candidates;
     std::stable_sort(ordered.begin(), ordered.end(), [](const Candidate& a, const Candidate& b) {

@@ -5,6 +5,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -121,6 +122,18 @@ std::vector<WordTriple> word_triples_of(const std::vector<TimelineWord>& words) 
 }
 
 std::string chapter_word_key(std::string_view word) {
+    // Plain ASCII has letters, digits and the apostrophe as its word characters: no property
+    // lookups needed.
+    if (std::none_of(word.begin(), word.end(), [](char c) { return c & 0x80; })) {
+        std::string out;
+        for (char c : word)
+            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                c == '\'')
+                out += c;
+        const std::size_t first = out.find_first_not_of('\'');
+        if (first == std::string::npos) return {};
+        return out.substr(first, out.find_last_not_of('\'') - first + 1);
+    }
     std::vector<UChar32> kept;
     for (const auto& p : code_points(word))
         if (is_chapter_word_character(static_cast<char32_t>(p.c))) kept.push_back(p.c);

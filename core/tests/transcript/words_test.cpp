@@ -53,6 +53,11 @@ TEST(TranscriptWords, ChapterWordKey) {
     EXPECT_EQ(chapter_word_key("x²½"), "x²½");
     EXPECT_EQ(chapter_word_key("日本語!"), "日本語");
     EXPECT_EQ(chapter_word_key("।॥"), "");
+    // Plain ASCII keeps letters, digits and inner apostrophes only.
+    EXPECT_EQ(chapter_word_key("R2-D2, a_b"), "R2D2ab");
+    EXPECT_EQ(chapter_word_key("'''"), "");
+    EXPECT_EQ(chapter_word_key("--!?"), "");
+    EXPECT_EQ(chapter_word_key("'Don't'"), "Don't");
 }
 
 }  // namespace
