@@ -96,8 +96,22 @@ void edit_style_targets(Brevel& b, const Change& change) {
         auto it = p.clips.find(primary);
         if (it == p.clips.end()) return;
         if (it->second.as<core::CaptionClip>()) {
-            for (auto& [id, clip] : p.clips)
-                if (clip.as<core::CaptionClip>()) restyle(clip, change, false);
+            // Captions mostly share a handful of stored styles, and a caption's new style
+            // follows from its stored one alone: each distinct one is read and written once.
+            std::vector<std::pair<core::Json, core::Json>> done;
+            for (auto& [id, clip] : p.clips) {
+                auto* c = clip.as<core::CaptionClip>();
+                if (!c) continue;
+                auto hit =
+                    std::ranges::find_if(done, [&](const auto& d) { return d.first == c->style; });
+                if (hit != done.end()) {
+                    c->style = hit->second;
+                    continue;
+                }
+                core::Json old = c->style;
+                restyle(clip, change, false);
+                if (done.size() < 16) done.emplace_back(std::move(old), c->style);
+            }
         } else if (it->second.as<core::TextClip>()) {
             restyle(it->second, change, false);
         }
