@@ -76,7 +76,7 @@ void Brevel::decline_download() {
     if (!pending) return;
     captions.wanted = false;
     posts.waiting_for_transcript = false;
-    moments.waiting_for_listening = false;
+    moments.listening = false;
     end_busy_with_status("Not started: it needs the " + pending->name + " (" +
                          download_size_text(pending->megabytes) + ") first.");
     show_status("No problem. Nothing was downloaded.");

@@ -38,6 +38,8 @@ Brevel::Brevel(StartupEnv env) : project(build_sample_project()), startup(std::m
 }
 
 Brevel::~Brevel() {
+    // A writer still answering about moments is ended with the view.
+    stop_moments_writer();
     forget_stage_state(this);
 }
 

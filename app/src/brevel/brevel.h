@@ -1283,6 +1283,23 @@ public:
     // 0 at the start, 1 at the playhead, 2 at the end, 255 none.
     std::uint8_t template_insert_position = 255;
     MomentsState moments;
+    // The best-moments search: with Quick look, or no writer, the word-list picks at once.
+    void find_best_moments();
+    // The best ten of the candidates become the list, the first five ticked.
+    void set_moments(const MomentCandidates& found);
+    void stop_moments_writer();
+    // Listens with the fast model first; true when listening (or its download ask) now runs.
+    bool listen_roughly_for_moments();
+    // Ticks the moments queued while the search ran, by their times, and makes them.
+    void keep_moment_ticks();
+    void make_chosen_moments();
+    // One saved Short project per ticked moment, in list order.
+    std::vector<core::Project> build_short_from_moment();
+    // A copy of the open project cut to the moment; the open editing state is left as it was.
+    core::Project project_from_moment(const Moment& moment);
+    // Words came from the fast listening and some ticked moment wasn't heard again closely.
+    bool has_rough_transcript() const;
+    std::optional<ui::Box> render_moments_dialog(ui::Ctx<Brevel>& cx);
     bool podcast_import_waiting = false;
     // Present while the podcast panel is open: the camera files chosen so far.
     std::optional<std::vector<std::filesystem::path>> podcast_panel;

@@ -169,6 +169,11 @@ void Brevel::resume_after_transcript() {
             });
         });
     }
+    // The search that waited for the words goes on.
+    if (moments.listening) {
+        moments.listening = false;
+        find_best_moments();
+    }
 }
 
 void Brevel::start_transcription(ui::Ctx<Brevel>& cx) {

@@ -79,6 +79,9 @@ constexpr std::array kSteps{
                     if (!podcast_lining_up(b)) close_podcast_dialog(b);
                     return true;
                 }},
+    // A search or a making batch goes on behind the closed dialog.
+    DismissStep{"best moments", false, WindowLayer::BestMoments,
+                [](Brevel& b, ui::App*) { return drop(b.moments.open); }},
     DismissStep{"template picker", false, WindowLayer::TemplatePicker,
                 [](Brevel& b, ui::App*) { return drop(b.template_picker_open); }},
     DismissStep{"brand kit", false, WindowLayer::BrandKit,

@@ -6,15 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace tavelin::app {
+#include "posts/moments_state.h"
 
-struct MomentsState {
-    bool panel_open = false;
-    bool waiting_for_listening = false;
-    bool waiting_for_import = false;
-    // Shown inside the moments panel.
-    std::optional<std::string> message;
-};
+namespace tavelin::app {
 
 // Where a framing choice is offered for clips that don't share the frame's shape.
 struct FramingOffer {

@@ -89,6 +89,12 @@ void Brevel::note_missing_media() {
 void Brevel::open_project(core::Project next) {
     save_before_replacing();
     short_stage = 255;
+    // The moments were found on the project being left; only the Quick look choice stays.
+    stop_moments_writer();
+    const bool quick_look = moments.quick_look;
+    moments = MomentsState{};
+    moments.quick_look = quick_look;
+    podcast_import_waiting = false;
     project = std::move(next);
     undo_stack.clear();
     redo_stack.clear();

@@ -96,8 +96,8 @@ Json qa_state_object(const Brevel& v) {
     for (const auto& text : v.posts.post_texts) posts.push_back(text);
     s["posts"] = std::move(posts);
     s["postsError"] = opt_text(v.posts.error);
-    s["moments"] = 0;
-    s["momentsError"] = nullptr;
+    s["moments"] = v.moments.moments.size();
+    s["momentsError"] = opt_text(v.moments.note);
     s["export"] = export_stage;
     s["saved"] = v.edit_revision == v.saved_revision;
     s["exportSide"] = dialog ? Json(dialog->options.short_side) : Json(nullptr);

@@ -189,6 +189,7 @@ std::vector<std::pair<WindowLayer, ui::AnyElement>> Brevel::render_layers(ui::Ct
     }
     add(WindowLayer::PostsPanel, render_posts_panel(cx));
     add(WindowLayer::PodcastDialog, render_podcast_dialog(*this, cx));
+    add(WindowLayer::BestMoments, render_moments_dialog(cx));
     add(WindowLayer::FormatChooser, render_format_chooser(cx));
     add(WindowLayer::Tour, render_tour(cx));
     add(WindowLayer::DownloadAsk, render_download_ask(cx));

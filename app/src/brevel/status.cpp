@@ -31,12 +31,12 @@ void Brevel::show_status_shared(const std::shared_ptr<const std::string>& text) 
 
 void Brevel::end_busy_with_status(const std::string& text) {
     const std::uint8_t stage = std::exchange(short_stage, 255);
-    const bool moments_busy = std::exchange(moments.waiting_for_listening, false) |
-                              std::exchange(moments.waiting_for_import, false);
+    const bool moments_busy = std::exchange(moments.listening, false) |
+                              std::exchange(moments.importing, false);
     const bool podcast = std::exchange(podcast_import_waiting, false);
     if (moments_busy) {
-        moments.panel_open = true;
-        moments.message = text;
+        moments.open = true;
+        moments.note = text;
     }
     if (podcast) {
         if (podcast_panel)

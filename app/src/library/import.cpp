@@ -253,7 +253,7 @@ void Brevel::add_media_files(std::vector<ProbedFile> files) {
             "sound.");
 
     const bool flow_waits =
-        podcast_import_waiting || short_stage != 255 || moments.waiting_for_import;
+        podcast_import_waiting || short_stage != 255 || moments.importing;
     if (!flow_waits && !used_first_only) {
         const core::Asset* video = nullptr;
         for (const std::string& id : new_ids) {

@@ -60,8 +60,10 @@ void Brevel::add_podcast_camera_files(const std::vector<fs::path>& paths) {
 }
 
 void Brevel::import_for_best_moments(const std::vector<fs::path>& paths) {
+    const bool quick_look = moments.quick_look;
     moments = MomentsState{};
-    moments.waiting_for_import = true;
+    moments.quick_look = quick_look;
+    moments.importing = true;
     if (paths.empty()) return;
     short_stage = 0;
     import_files(paths);

@@ -136,7 +136,7 @@ Box Brevel::render_words_drawer(ui::Ctx<Brevel>& cx) {
     if (!no_words)
         moments.on_click(cx.listener<ui::ClickEvent>(
             [](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-                v.moments.panel_open = true;
+                v.moments.open = true;
                 lcx.notify();
             }));
     tools.child(std::move(moments));

@@ -89,8 +89,11 @@ void Brevel::make_my_short() {
         return;
     }
     short_stage = 2;
-    // This runs inside an update of the view already (a click, a task, a message).
-    if (auto self = self_.upgrade()) {
+    // The best-moments start card listens roughly: the moments' own words are heard later.
+    if (moments.importing) {
+        (void)listen_roughly_for_moments();
+    } else if (auto self = self_.upgrade()) {
+        // This runs inside an update of the view already (a click, a task, a message).
         ui::Ctx<Brevel> cx(*host_app_, self->cell(), nullptr);
         start_transcription(cx);
         cx.notify();
@@ -116,6 +119,13 @@ void Brevel::start_short_task() {
 
 void Brevel::finish_short() {
     if (short_stage != 3) return;
+    if (moments.importing) {
+        moments.importing = false;
+        moments.open = true;
+        find_best_moments();
+        short_stage = 255;
+        return;
+    }
     const MakeShortCleanup report = cut_pauses_and_fillers();
     short_stage = 255;
     std::string text = make_short_message(report);

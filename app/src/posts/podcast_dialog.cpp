@@ -11,6 +11,7 @@
 #include "shell/buttons.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
+#include "tavelin/media/probe.h"
 
 namespace tavelin::app {
 
@@ -87,6 +88,23 @@ void add_podcast_dialog_files(Brevel& b, const std::vector<std::filesystem::path
             b.podcast_panel->end())
             b.podcast_panel->push_back(p);
     b.podcast_message.reset();
+}
+
+void add_picked_podcast_files(Brevel& b, const std::vector<std::filesystem::path>& paths) {
+    std::vector<std::filesystem::path> usable;
+    std::optional<std::string> refused;
+    for (const auto& p : paths) {
+        const auto info = media::probe_media_file(p);
+        if (info && info->kind == media::AssetKind::Video && info->has_audio)
+            usable.push_back(p);
+        else if (!refused)
+            refused = "\u201C" + p.filename().string() + "\u201D " +
+                      (!info || info->kind != media::AssetKind::Video
+                           ? "isn't a video, so it can't be a camera."
+                           : "has no sound, so it can't be lined up with the other cameras.");
+    }
+    add_podcast_dialog_files(b, usable);
+    if (refused) b.podcast_message = std::move(refused);
 }
 
 void close_podcast_dialog(Brevel& b) {
@@ -229,7 +247,7 @@ std::optional<Box> render_podcast_dialog(Brevel& b, ui::Ctx<Brevel>& cx) {
                                          .directories = false,
                                          .multiple = true},
                          [](Brevel& w, ui::Ctx<Brevel>&, std::vector<std::filesystem::path> paths) {
-                             if (w.podcast_panel) add_podcast_dialog_files(w, paths);
+                             if (w.podcast_panel) add_picked_podcast_files(w, paths);
                          });
         }));
         buttons.child(std::move(choose));

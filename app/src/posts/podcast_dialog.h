@@ -18,6 +18,9 @@ class Brevel;
 std::vector<std::pair<std::string, std::string>> podcast_video_candidates(const Brevel& b);
 // Adds the paths not chosen yet, in order, and clears the dialog's message.
 void add_podcast_dialog_files(Brevel& b, const std::vector<std::filesystem::path>& paths);
+// The picker's answer: the videos with sound are added; any other file is refused with the
+// reason in the dialog's message, before a line-up could start on it.
+void add_picked_podcast_files(Brevel& b, const std::vector<std::filesystem::path>& paths);
 // Closes the dialog and abandons a line-up under way.
 void close_podcast_dialog(Brevel& b);
 bool podcast_lining_up(const Brevel& b);

@@ -145,11 +145,11 @@ TEST(DeclineDownload, EndsAWaitingShortWithWhatItNeeded) {
     a.b().captions.pending_download = PendingDownload{"speech model", 148};
     a.b().short_stage = 3;
     a.b().posts.waiting_for_transcript = true;
-    a.b().moments.waiting_for_listening = true;
+    a.b().moments.listening = true;
     a.b().decline_download();
     EXPECT_EQ(a.b().short_stage, 255);
     EXPECT_FALSE(a.b().posts.waiting_for_transcript);
-    EXPECT_EQ(a.b().moments.message, std::nullopt) << "the moments wait was cleared first";
+    EXPECT_EQ(a.b().moments.note, std::nullopt) << "the moments wait was cleared first";
     EXPECT_EQ(a.b().status_message, "No problem. Nothing was downloaded.");
     // A second ask replaces the first.
     EXPECT_TRUE(a.b().ask_before_download(false, "one", 500));

@@ -150,14 +150,14 @@ TEST(ListeningRun, AFailureAfterWordsKeepsThemAndSaysWhy) {
 TEST(ListeningRun, AnUnreadableFileTellsTheWaitingFlowAndKeepsWhatWasHeard) {
     ListenFixture f;
     f.b().short_stage = 2;
-    f.b().moments.waiting_for_listening = true;
+    f.b().moments.listening = true;
     f.make();
     f.apply(f.words({{"hello", 1.0, 1.4}}));
     f.apply(listen::Failed{"couldn't read the sound: Invalid data found when processing input"});
     const std::string told =
         "Couldn't listen to the video (couldn't read the sound: Invalid data found when "
         "processing input).";
-    EXPECT_EQ(f.b().moments.message, told);
+    EXPECT_EQ(f.b().moments.note, told);
     EXPECT_EQ(f.b().status_message, told);
     EXPECT_EQ(f.b().short_stage, 255);
     EXPECT_EQ(f.auto_captions(), 1u);
@@ -222,15 +222,15 @@ TEST(ListeningRun, DecliningTheLanguageAskEndsTheWaitsAndTheNextPressListensAgai
     const std::string before = settings_text();
     f.make();
     f.b().posts.waiting_for_transcript = true;
-    f.b().moments.waiting_for_listening = true;
+    f.b().moments.listening = true;
     f.apply(listen::AskLanguage{"ur"});
     ASSERT_EQ(f.b().captions.language_to_ask, "ur");
     f.b().decline_language_ask();
     EXPECT_FALSE(f.b().captions.language_to_ask);
     EXPECT_FALSE(f.b().captions.wanted);
     EXPECT_FALSE(f.b().posts.waiting_for_transcript);
-    EXPECT_FALSE(f.b().moments.waiting_for_listening);
-    EXPECT_EQ(f.b().moments.message, "Not started: it needs to know which language is spoken.");
+    EXPECT_FALSE(f.b().moments.listening);
+    EXPECT_EQ(f.b().moments.note, "Not started: it needs to know which language is spoken.");
     EXPECT_EQ(f.b().captions.settings.language, 0u);
     EXPECT_EQ(settings_text(), before);
     EXPECT_TRUE(f.b().undo_stack.empty());

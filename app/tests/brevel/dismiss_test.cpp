@@ -35,7 +35,9 @@ const core::Project& pressed_project() {
 std::vector<Row> rows() {
     return {
         {"shortcut recording", Where::Both,
-         [](Brevel& b) { b.shortcut_recording = std::pair{std::string("split"), ShortcutSlot{}}; },
+         [](Brevel& b) {
+             b.shortcut_recording = std::pair{std::string("split"), ShortcutSlot{}};
+         },
          [](const Brevel& b) { return b.shortcut_recording.has_value(); }},
         {"menu bar menu", Where::Both, [](Brevel& b) { b.open_menu = 1; },
          [](const Brevel& b) { return b.open_menu.has_value(); }},
@@ -56,6 +58,8 @@ std::vector<Row> rows() {
          [](const Brevel& b) { return b.posts_panel_open; }},
         {"podcast dialog", Where::Both, [](Brevel& b) { b.podcast_panel.emplace(); },
          [](const Brevel& b) { return b.podcast_panel.has_value(); }},
+        {"best moments", Where::Both, [](Brevel& b) { b.moments.open = true; },
+         [](const Brevel& b) { return b.moments.open; }},
         {"template picker", Where::Both, [](Brevel& b) { b.template_picker_open = true; },
          [](const Brevel& b) { return b.template_picker_open; }},
         {"brand kit", Where::Both, [](Brevel& b) { b.brand_kit_open = true; },
@@ -81,7 +85,9 @@ std::vector<Row> rows() {
              b.press_clip_body("B", b.time_x(5.5), test::kVideoRowY, {}, 1);
              b.timeline_pointer_move(b.time_x(7.0), test::kVideoRowY, true);
          },
-         [](const Brevel& b) { return b.clip_press.has_value() || b.project != pressed_project(); }},
+         [](const Brevel& b) {
+             return b.clip_press.has_value() || b.project != pressed_project();
+         }},
         {"stage, slider or divider drag", Where::Editor,
          [](Brevel& b) {
              StageDrag d;
@@ -112,7 +118,10 @@ std::vector<Row> rows() {
              b.word_review.items = std::vector<ReviewItem>{};
          },
          [](const Brevel& b) { return b.word_review.items.has_value(); }},
-        {"selected gap", Where::Editor, [](Brevel& b) { b.selected_gap = SelectedGap{"t", 3, 5}; },
+        {"selected gap", Where::Editor,
+         [](Brevel& b) {
+             b.selected_gap = SelectedGap{"t", 3, 5};
+         },
          [](const Brevel& b) { return b.selected_gap.has_value(); }},
         {"format menu", Where::Editor, [](Brevel& b) { b.format_menu_open = true; },
          [](const Brevel& b) { return b.format_menu_open; }},
@@ -125,7 +134,9 @@ std::vector<Row> rows() {
     };
 }
 
-bool applies(Where row, bool editor) { return row == Where::Both || (row == Where::Editor) == editor; }
+bool applies(Where row, bool editor) {
+    return row == Where::Both || (row == Where::Editor) == editor;
+}
 
 // Escape as the two listeners run it: the editor's steps only with a project open.
 void escape(test::ViewFixture& f) {
@@ -155,7 +166,7 @@ TEST(DismissChain, TheTableHasOneRowPerStepInTheChainsOrder) {
     ASSERT_EQ(steps.size(), table.size());
     for (std::size_t i = 0; i < steps.size(); ++i) {
         EXPECT_EQ(steps[i].name, table[i].step) << i;
-        EXPECT_EQ(steps[i].editor, i >= 15) << steps[i].name;
+        EXPECT_EQ(steps[i].editor, i >= 16) << steps[i].name;
     }
 }
 

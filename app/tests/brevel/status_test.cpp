@@ -65,19 +65,19 @@ TEST(EndBusyWithStatus, EachWaitingFlowEndsWhereItsMessageIsRead) {
         test::ViewFixture f;
         f.with([&](Brevel& b, auto&) {
             b.short_stage = c.stage;
-            b.moments.waiting_for_import = c.moments_waits;
+            b.moments.importing = c.moments_waits;
             b.podcast_import_waiting = c.podcast_waits;
             if (c.podcast_panel) b.podcast_panel.emplace();
             b.end_busy_with_status("Stopped.");
         });
         const Brevel& b = f.b();
         EXPECT_EQ(b.status_message.has_value(), c.notice) << c.what;
-        EXPECT_EQ(b.moments.message.has_value(), c.moments_message) << c.what;
-        EXPECT_EQ(b.moments.panel_open, c.moments_message) << c.what;
+        EXPECT_EQ(b.moments.note.has_value(), c.moments_message) << c.what;
+        EXPECT_EQ(b.moments.open, c.moments_message) << c.what;
         EXPECT_EQ(b.podcast_message.has_value(), c.podcast_message) << c.what;
         EXPECT_EQ(b.short_stage, 255) << c.what;
         EXPECT_FALSE(b.podcast_import_waiting) << c.what;
-        EXPECT_FALSE(b.moments.waiting_for_import) << c.what;
+        EXPECT_FALSE(b.moments.importing) << c.what;
     }
 }
 

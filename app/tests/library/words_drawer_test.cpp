@@ -202,7 +202,7 @@ TEST(WordsDrawer, WithoutWordsItOffersTheTranscriptAndDimsTheTools) {
     EXPECT_TRUE(d.has("remove-pauses"));
     EXPECT_FALSE(d.has("remove-fillers"));
     d.click("moments-open");
-    EXPECT_FALSE(d.b().moments.panel_open);
+    EXPECT_FALSE(d.b().moments.open);
     d.click("remove-pauses");
     EXPECT_FALSE(d.b().word_review.items);
 
@@ -212,7 +212,7 @@ TEST(WordsDrawer, WithoutWordsItOffersTheTranscriptAndDimsTheTools) {
     EXPECT_TRUE(w.has("remove-fillers"));
     EXPECT_TRUE(w.has("word-0") && w.has("word-2"));
     w.click("moments-open");
-    EXPECT_TRUE(w.b().moments.panel_open);
+    EXPECT_TRUE(w.b().moments.open);
 }
 
 TEST(WordsDrawer, ParagraphsBreakAfterAGapOverOneAndAHalfSecondsOrSo) {

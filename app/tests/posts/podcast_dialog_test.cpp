@@ -198,5 +198,48 @@ TEST(PodcastDialog, LinesUpTwoCamerasAndCutsTheTimelineAsOneUndoStep) {
     EXPECT_EQ(b.project, before);
 }
 
+// Only a video with sound can be a camera: a picture or a silent video is refused before any
+// line-up, with its reason in the dialog, and the good files of the same pick are kept.
+TEST(PodcastDialog, APickedFileThatIsNotAVideoWithSoundIsRefusedWithItsReason) {
+    Dialog d;
+    d.open();
+    const auto dir = d.s.f.dir.path();
+    const auto make = [&](const std::string& file, std::vector<std::string> args) {
+        std::vector<std::string> cmd = {"ffmpeg", "-nostdin", "-y", "-loglevel", "error"};
+        cmd.insert(cmd.end(), args.begin(), args.end());
+        cmd.push_back((dir / file).string());
+        ASSERT_EQ(tavelin::test::run_quiet(cmd), 0) << file;
+    };
+    make("talk.mp4", {"-f", "lavfi", "-i", "testsrc=size=64x64:rate=10:duration=1", "-f", "lavfi",
+                      "-i", "sine=frequency=300:duration=1", "-shortest"});
+    make("silent.mp4", {"-f", "lavfi", "-i", "testsrc=size=64x64:rate=10:duration=1"});
+    make("still.png", {"-f", "lavfi", "-i", "testsrc=size=64x64", "-frames:v", "1"});
+    std::ofstream(dir / "notes.txt") << "not media";
+
+    struct Case {
+        const char* file;
+        const char* reason;
+    };
+    const Case refused[] = {
+        {"silent.mp4",
+         "\u201Csilent.mp4\u201D has no sound, so it can't be lined up with the other cameras."},
+        {"still.png", "\u201Cstill.png\u201D isn't a video, so it can't be a camera."},
+        {"notes.txt", "\u201Cnotes.txt\u201D isn't a video, so it can't be a camera."},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.file);
+        d.b().podcast_panel.emplace();
+        add_picked_podcast_files(d.b(), {dir / c.file, dir / "talk.mp4"});
+        EXPECT_EQ(*d.b().podcast_panel, std::vector<std::filesystem::path>{dir / "talk.mp4"});
+        EXPECT_EQ(d.b().podcast_message, c.reason);
+        d.s.redraw();
+        EXPECT_TRUE(d.s.has("podcast-error"));
+        EXPECT_FALSE(d.b().podcast_import_waiting);
+    }
+    add_picked_podcast_files(d.b(), {dir / "talk.mp4"});
+    EXPECT_FALSE(d.b().podcast_message) << "a good pick clears the reason";
+    EXPECT_EQ(d.b().podcast_panel->size(), 1u);
+}
+
 }  // namespace
 }  // namespace tavelin::app

@@ -1,0 +1,319 @@
+// The best-moments search in the editor view: the word-list picks at once, the notes when
+// there is nothing to find, listening first when the video has no words, Stop, and the
+// queued make of moments ticked while the search ran.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "brevel/brevel_fixture.h"
+#include "edit/edit_fixture.h"
+#include "posts/writer_client.h"
+#include "tavelin/captions/speech_models.h"
+#include "tavelin/core/json/text_reader.h"
+#include "tavelin/core/transcript/transcript_store.h"
+
+namespace tavelin::app {
+namespace {
+
+using namespace core::testing;
+
+// `sentences` runs of 20 s, each of 39 words half a second apart ending in a full stop.
+std::vector<core::TranscriptWord> talk_words(int sentences) {
+    const char* vocabulary[] = {"here", "is", "what", "we", "learned", "about", "money", "today"};
+    std::vector<core::TranscriptWord> out;
+    for (int k = 0; k < sentences; ++k)
+        for (int j = 0; j < 39; ++j) {
+            std::string text = vocabulary[(j + k) % 8];
+            if (j == 38) text += ".";
+            out.push_back({text, 20.0 * k + 0.5 * j, 20.0 * k + 0.5 * j + 0.4});
+        }
+    return out;
+}
+
+// A talking video of 20 s a sentence (at least 120 s) on the main track whose file exists; the
+// speech models are present so listening never asks, and listening threads are only counted.
+struct Talk {
+    test::ViewFixture f;
+    tavelin::test::TempDir models;
+    tavelin::test::ScopedEnv model_dir{"BREVEL_MODEL_DIR", models.path().c_str()};
+    std::size_t started = 0;
+
+    explicit Talk(int sentences = 6) {
+        for (const auto& row : captions::standard_speech_models())
+            std::ofstream(models.path() / row.file) << "x";
+        core::Project p = blank_project();
+        p.id = "talk";
+        add_track(p, "v", core::TrackKind::Video);
+        const double seconds = std::max(120, 20 * sentences);
+        add_asset(p, "a", core::AssetKind::Video, seconds);
+        p.assets["a"].src = (f.dir.path() / "talk.mp4").string();
+        std::ofstream(p.assets["a"].src) << "x";
+        put(p, core::testing::media("c", "v", 0, seconds, "a"));
+        if (sentences > 0) core::store_transcript(p, "a", talk_words(sentences), std::nullopt);
+        b().open_project(std::move(p));
+        b().captions.start_thread = [this](std::function<void()>) {
+            ++started;
+            return true;
+        };
+    }
+    Brevel& b() { return f.b(); }
+    // penwright's stand-in, with the writer models present so nothing asks or downloads.
+    void use_writer(const std::string& body) {
+        for (const auto& m : writer_models())
+            std::ofstream(models.path() / std::string(m.file_name)) << "x";
+        const auto path = f.dir.path() / "penwright.sh";
+        tavelin::test::write_file(path, "#!/bin/sh\n" + body + "\n");
+        ::chmod(path.c_str(), 0755);
+        writer.emplace("BREVEL_WRITER", path.c_str());
+    }
+    bool finish() {
+        return f.pump_until([&] { return !b().moments.progress; });
+    }
+    std::optional<tavelin::test::ScopedEnv> writer;
+    void find() {
+        f.with([](Brevel& v, auto&) { v.find_best_moments(); });
+    }
+};
+
+TEST(MomentsSearch, ListsTheWordListPicksAtOnceWithTheFirstFiveTicked) {
+    for (const bool quick : {true, false}) {
+        SCOPED_TRACE(quick);
+        Talk t;
+        t.b().moments.quick_look = quick;
+        t.find();
+        const MomentsState& m = t.b().moments;
+        EXPECT_TRUE(m.open);
+        EXPECT_FALSE(m.progress);
+        EXPECT_FALSE(m.note);
+        EXPECT_EQ(t.started, 0u);
+        // Six sentences of 20 s: six single ones that don't overlap, or pairs in their place.
+        ASSERT_GE(m.moments.size(), 3u);
+        ASSERT_LE(m.moments.size(), 6u);
+        ASSERT_EQ(m.ticks.size(), m.moments.size());
+        for (std::size_t i = 0; i < m.ticks.size(); ++i) EXPECT_EQ(m.ticks[i], i < 5);
+        for (std::size_t i = 1; i < m.moments.size(); ++i)
+            EXPECT_GE(m.moments[i - 1].score, m.moments[i].score);
+        for (const Moment& x : m.moments) {
+            EXPECT_FALSE(x.rated);
+            EXPECT_TRUE(x.title.ends_with("\u2026")) << x.title;
+        }
+        ASSERT_TRUE(m.fingerprint);
+        EXPECT_EQ(m.fingerprint->project_id, "talk");
+    }
+}
+
+TEST(MomentsSearch, SaysWhenThereIsNothingToFind) {
+    Talk short_talk(0);
+    core::store_transcript(short_talk.b().project, "a",
+                           {{"Just", 0, 0.4}, {"a", 0.5, 0.9}, {"few.", 1, 9}}, std::nullopt);
+    short_talk.find();
+    EXPECT_EQ(short_talk.b().moments.note,
+              "This video is too short to cut into moments (they're 15 to 58 seconds each).");
+    EXPECT_TRUE(short_talk.b().moments.moments.empty());
+
+    Talk silent(0);
+    silent.b().project.assets.at("a").kind = core::AssetKind::Image;
+    silent.b().project.assets.at("a").has_audio = false;
+    silent.find();
+    EXPECT_EQ(silent.b().moments.note, "There's no speech in this video to find moments in.");
+    EXPECT_EQ(silent.started, 0u);
+}
+
+TEST(MomentsSearch, AVideoWithoutWordsIsHeardFirstAndTheSearchGoesOnAfter) {
+    Talk t(0);
+    t.find();
+    EXPECT_TRUE(t.b().moments.listening);
+    EXPECT_EQ(t.started, 1u);
+    EXPECT_FALSE(t.b().moments.note);
+    EXPECT_TRUE(t.b().moments.moments.empty());
+    // Heard with the fast model while the chosen one is better: the words are rough.
+    const core::Json* rough = t.b().project.extra.find("roughTranscript");
+    ASSERT_TRUE(rough);
+    EXPECT_EQ(*rough, true);
+    // The chosen model is put back for everything else.
+    EXPECT_EQ(t.b().captions.settings.model, 0u);
+
+    core::store_transcript(t.b().project, "a", talk_words(6), std::nullopt);
+    t.f.with([](Brevel& v, auto&) { v.resume_after_transcript(); });
+    EXPECT_FALSE(t.b().moments.listening);
+    EXPECT_FALSE(t.b().moments.moments.empty());
+}
+
+TEST(MomentsSearch, AMakeWhileFindingWaitsAndTicksTheSameMomentsByTime) {
+    Talk t(12);
+    t.find();
+    MomentsState& m = t.b().moments;
+    ASSERT_GE(m.moments.size(), 4u);
+    m.ticks.assign(m.moments.size(), false);
+    m.ticks[1] = m.ticks[3] = true;
+    const Moment a = m.moments[1], c = m.moments[3];
+    m.progress = MomentsProgress{MomentsProgress::Finding{3, 40}};
+    t.f.with([](Brevel& v, auto&) { v.make_chosen_moments(); });
+    ASSERT_TRUE(m.pending_make);
+    EXPECT_EQ(m.pending_make->size(), 2u);
+    EXPECT_EQ(m.made_count, 0u);
+
+    // The search ends with the list in another order and times a little off.
+    m.progress.reset();
+    std::reverse(m.moments.begin(), m.moments.end());
+    for (Moment& x : m.moments) {
+        x.start += 0.005;
+        x.end -= 0.005;
+    }
+    m.ticks.assign(m.moments.size(), true);
+    t.f.with([](Brevel& v, auto&) { v.keep_moment_ticks(); });
+    EXPECT_FALSE(m.pending_make);
+    EXPECT_EQ(m.ticked(), 2u);
+    for (std::size_t i = 0; i < m.moments.size(); ++i) {
+        const bool same = std::abs(m.moments[i].start - 0.005 - a.start) < 1e-9 ||
+                          std::abs(m.moments[i].start - 0.005 - c.start) < 1e-9;
+        EXPECT_EQ(m.ticks[i], same) << i;
+    }
+    EXPECT_EQ(m.made_count, 2u);
+}
+
+TEST(MomentsSearch, StopEndsTheRunAndItsWaitsAndKeepsTheList) {
+    Talk t;
+    t.find();
+    MomentsState& m = t.b().moments;
+    const auto list = m.moments;
+    const auto old_cancel = m.writer.cancel;
+    m.progress = MomentsProgress{MomentsProgress::Finding{1, 40}};
+    m.listening = m.importing = true;
+    m.pending_make = std::vector<std::pair<double, double>>{{0, 20}};
+    t.f.with([](Brevel& v, auto&) { v.stop_moments_writer(); });
+    EXPECT_FALSE(m.progress);
+    EXPECT_FALSE(m.listening);
+    EXPECT_FALSE(m.importing);
+    EXPECT_FALSE(m.pending_make);
+    EXPECT_TRUE(old_cancel->load());
+    EXPECT_FALSE(m.writer.cancel->load()) << "the next run gets a flag of its own";
+    EXPECT_EQ(m.moments, list);
+}
+
+TEST(MomentsSearch, OpeningAProjectStartsAfreshKeepingOnlyQuickLook) {
+    Talk t;
+    t.b().moments.quick_look = true;
+    t.find();
+    ASSERT_FALSE(t.b().moments.moments.empty());
+    t.b().moments.importing = true;
+    t.b().open_project(blank_project());
+    EXPECT_TRUE(t.b().moments.moments.empty());
+    EXPECT_FALSE(t.b().moments.open);
+    EXPECT_FALSE(t.b().moments.importing);
+    EXPECT_FALSE(t.b().moments.fingerprint);
+    EXPECT_TRUE(t.b().moments.quick_look);
+}
+
+TEST(RoughTranscript, AsksForCloseListeningOnlyForTickedMomentsNotHeardAgain) {
+    struct Case {
+        const char* name;
+        std::optional<bool> rough;
+        std::vector<bool> ticks;
+        std::vector<std::pair<double, double>> heard;
+        bool wanted;
+    };
+    const std::vector<Case> cases = {
+        {"no key", std::nullopt, {true, true}, {}, false},
+        {"false", false, {true, true}, {}, false},
+        {"every ticked one heard", true, {true, false}, {{0, 20}}, false},
+        {"one not heard", true, {true, true}, {{0, 20}}, true},
+        {"nothing ticked", true, {false, false}, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ViewFixture f;
+        Brevel& b = f.b();
+        if (c.rough) b.project.extra.put("roughTranscript", *c.rough);
+        Moment one, two;
+        one.start = 0, one.end = 20, two.start = 40, two.end = 60;
+        b.moments.moments = {one, two};
+        b.moments.ticks = c.ticks;
+        b.moments.heard_spans = c.heard;
+        EXPECT_EQ(b.has_rough_transcript(), c.wanted);
+    }
+}
+
+// Thirty sentences of 20 s: far more candidates than the writer is asked about.
+TEST(MomentsWriter, RatesTheBestFortyInOneRunAndTheListFollowsItsScores) {
+    Talk t(30);
+    const auto log = t.f.dir.path() / "runs";
+    // The later a request comes, the higher its score: 1.3, 1.6, … 10.0.
+    t.use_writer("cat > '" + log.string() +
+                 "'; i=0; while [ $i -lt 60 ]; do i=$((i+1)); "
+                 "printf 'Score: %s.%s\\nTitle: Part %s\\n<<<END>>>\\n' "
+                 "$((i * 3 / 10 + 1)) $((i * 3 % 10)) $i; done");
+    t.find();
+    ASSERT_TRUE(t.b().moments.progress);
+    EXPECT_FALSE(t.b().moments.moments.empty()) << "the word-list picks show while it writes";
+    ASSERT_TRUE(t.finish());
+    auto batch = core::json::parse(tavelin::test::read_file(log));
+    ASSERT_TRUE(batch);
+    // Ten minutes hold at most forty parts of 15 s and at least ten of 58 s.
+    ASSERT_GE(batch->size(), 10u);
+    ASSERT_LE(batch->size(), 40u);
+    for (std::size_t i = 0; i < batch->size(); ++i) {
+        EXPECT_EQ((*batch)[i]["seed"].get<std::uint64_t>(), 7u);
+        EXPECT_EQ((*batch)[i]["max_tokens"].get<std::uint64_t>(), 48u);
+    }
+    const MomentsState& m = t.b().moments;
+    EXPECT_FALSE(m.note);
+    ASSERT_EQ(m.moments.size(), 10u);
+    for (std::size_t i = 0; i < m.moments.size(); ++i) {
+        EXPECT_TRUE(m.moments[i].rated);
+        EXPECT_FALSE(m.moments[i].title.ends_with("\u2026")) << m.moments[i].title;
+        if (i > 0) {
+            EXPECT_GE(m.moments[i - 1].score, m.moments[i].score);
+        }
+    }
+    // Each moment's title and score are those of the same answer, blended with its words.
+    for (const Moment& x : m.moments) {
+        ASSERT_TRUE(x.title.starts_with("Part ")) << x.title;
+        const int i = std::stoi(x.title.substr(5));
+        EXPECT_NEAR(x.score, rated_moment_score(x.text, x.end - x.start, 1.0 + 0.3 * i), 1e-9)
+            << x.title;
+    }
+    // The writer's scores decide: the last one asked, scored highest, comes first.
+    EXPECT_EQ(m.moments[0].title, "Part " + std::to_string(batch->size()));
+    EXPECT_EQ(m.ticked(), 5u);
+}
+
+TEST(MomentsWriter, AFailedRunKeepsTheWordListPicksWithTheReason) {
+    Talk t(30);
+    t.use_writer("cat >/dev/null; echo 'out of memory' >&2; exit 3");
+    t.find();
+    const auto before = t.b().moments.moments;
+    ASSERT_TRUE(t.finish());
+    const MomentsState& m = t.b().moments;
+    EXPECT_EQ(m.moments, before);
+    ASSERT_TRUE(m.note);
+    EXPECT_TRUE(m.note->ends_with(" These are picked by a simpler score instead.")) << *m.note;
+    EXPECT_EQ(m.ticked(), 5u);
+}
+
+TEST(MomentsWriter, StopEndsTheWriterAndAnswersAfterItChangeNothing) {
+    Talk t(30);
+    t.use_writer(
+        "cat >/dev/null; printf 'Score: 10\\nTitle: Late\\n<<<END>>>\\n'; "
+        "exec sleep 60");
+    t.find();
+    const auto slot = t.b().moments.writer.slot;
+    ASSERT_TRUE(t.f.pump_until([&] {
+        std::lock_guard lock(slot->mu);
+        return slot->child.has_value();
+    }));
+    const auto before = t.b().moments.moments;
+    t.f.with([](Brevel& v, auto&) { v.stop_moments_writer(); });
+    {
+        std::lock_guard lock(slot->mu);
+        EXPECT_FALSE(slot->child) << "no writer process is left";
+    }
+    EXPECT_FALSE(t.b().moments.progress);
+    EXPECT_EQ(t.b().moments.moments, before);
+    EXPECT_FALSE(t.b().moments.note);
+}
+
+}  // namespace
+}  // namespace tavelin::app

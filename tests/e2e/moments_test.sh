@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# A ten-minute talk with its words stored in the project: the Words drawer's "Best moments"
+# opens the dialog, Quick look finds ten moments at once with the first five ticked, a click on
+# a row takes its tick away, and Make saves one Short project per ticked moment, each named
+# after its moment's title and cut to it, while the open project stays as it was.
+set -euo pipefail
+source "$(dirname "$0")/harness.sh"
+source "$(dirname "$0")/editor_args.sh"
+harness_need ffmpeg python3 xdotool
+
+media="$HARNESS_TMP/media"
+mkdir -p "$media"
+ffmpeg -nostdin -loglevel error -y -f lavfi -i "color=c=0x335577:s=160x90:r=10:d=600" \
+  -f lavfi -i "sine=f=220:d=600" -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac \
+  -shortest "$media/talk.mp4"
+# Thirty sentences of 20 s, each of 39 words half a second apart ending in a full stop.
+words="$(python3 -c 'import json
+vocab = ["here", "is", "what", "we", "learned", "about", "money", "today"]
+w = []
+for k in range(30):
+    for j in range(39):
+        t = vocab[(j + k) % 8] + ("." if j == 38 else "")
+        w.append({"text": t, "start": 20.0 * k + 0.5 * j, "end": 20.0 * k + 0.5 * j + 0.4})
+print(json.dumps({"a1": {"words": w}}))')"
+assets="$(python3 -c 'import json, sys
+print(json.dumps({"a1": {"id": "a1", "kind": "video", "name": "talk.mp4", "duration": 600.0,
+                         "hasAudio": True, "src": sys.argv[1]}}))' "$media/talk.mp4")"
+editor_one_clip_project "$media/talk.tavelin" talk000001 Talk "assets=$assets" \
+  "transcripts=$words"
+python3 - "$media/talk.tavelin" <<'PY'
+import json, sys
+p = json.load(open(sys.argv[1]))
+p["clips"]["clip000001"]["duration"] = 600.0
+json.dump(p, open(sys.argv[1], "w"))
+PY
+
+harness_xvfb
+editor_start QT_QPA_PLATFORM=xcb -- "$media/talk.tavelin"
+harness_wait_expr "s['screen'] == 'Editor'"
+
+harness_click rail-transcript
+harness_click moments-open
+harness_poll map '"moments-window" in m["items"]' >/dev/null || harness_fail "no moments window"
+harness_click moments-quick
+harness_click moments-find
+harness_wait_expr "s['moments'] == 10"
+harness_expect "note after finding" "$(harness_state momentsError)" null
+# The first five are ticked: a click on the first row leaves four.
+harness_click moment-0
+harness_poll map '"moments-make" in m["items"]' >/dev/null
+harness_shot moments-list
+
+projects="$HARNESS_DATA"
+harness_click moments-make
+harness_until sh -c "[ \"\$(ls '$projects' | grep -c '\\.json$')\" -ge 5 ]" ||
+  harness_fail "Shorts saved: $(ls "$projects")"
+harness_poll map '"moments-made" in m["items"]' >/dev/null || harness_fail "no result line"
+harness_shot moments-made
+
+# Four Shorts besides the open project, each up to 58 s long and titled by its first words.
+python3 - "$projects" <<'PY'
+import glob, json, sys
+shorts = []
+for f in glob.glob(sys.argv[1] + "/*.json"):
+    p = json.load(open(f))
+    if p["id"] == "talk000001":
+        continue
+    end = max(c["start"] + c["duration"] for c in p["clips"].values())
+    shorts.append((p["name"], end))
+assert len(shorts) == 4, shorts
+for name, end in shorts:
+    assert 15.0 - 1.0 <= end <= 58.0, (name, end)
+    assert name and not name.endswith("\u2026"), name
+PY
+[ "$(harness_state undo)" = 0 ] || harness_fail "making Shorts changed the open project"
+harness_stop
