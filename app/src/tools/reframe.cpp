@@ -193,7 +193,7 @@ std::pair<std::size_t, std::size_t> Brevel::apply_reframe_result(
             pair.push_back(core::Json(p.time));
             pair.push_back(core::Json(p.cx));
             moments.push_back(std::move(pair));
-            const auto t = core::clip_time_of_source(m, p.time);
+            const auto t = core::clip_time_at_source(m, p.time);
             if (t && *t >= -1e-6 && *t <= m.duration + 1e-6) samples.push_back({*t, p.cx});
         }
         const std::vector<core::KeyPoint> keys = core::smooth_track(std::move(samples), *width);

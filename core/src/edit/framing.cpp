@@ -181,7 +181,7 @@ bool refit_face_follow(const Project& project, MediaClip& clip) {
     if (!width) return false;
     std::vector<PathSample> samples;
     for (const auto& [source, x] : moments) {
-        const auto t = clip_time_of_source(clip, source);
+        const auto t = clip_time_at_source(clip, source);
         if (t && *t >= -1e-6 && *t <= clip.duration + 1e-6) samples.push_back({*t, x});
     }
     const std::vector<KeyPoint> keys = smooth_track(std::move(samples), *width);
