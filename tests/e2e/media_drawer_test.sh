@@ -80,8 +80,7 @@ harness_shot media_drawer_rows
 harness_click "asset-$video"
 harness_keys
 harness_expect "one click" "$(harness_state undo)" 1
-# Away from the single click, so the two can't be read as one triple click.
-xy="$(harness_point_of "asset-$video" 0.3 0.5)"
+xy="$(harness_point_of "asset-$video" 0.5 0.5)"
 # shellcheck disable=SC2086
 xdotool mousemove --window "$(harness_window)" $xy click --repeat 2 --delay 60 1
 harness_wait_expr "s['undo'] == 2"
