@@ -40,7 +40,13 @@ core::Result<Detector> make_detector() {
     return d;
 }
 
-std::vector<FaceBox> detect(Detector& d, const BgraFrame& frame, double time) {
+struct Detected {
+    std::vector<FaceBox> boxes;
+    // The person mask the boxes were checked against, handed on so it is made once a sample.
+    std::optional<std::vector<float>> person;
+};
+
+Detected detect(Detector& d, const BgraFrame& frame, double time) {
     const std::uint32_t W = frame.width, H = frame.height;
     cv::Mat grey(int(H), int(W), CV_8UC1);
     for (std::uint32_t y = 0; y < H; ++y) {
@@ -59,8 +65,10 @@ std::vector<FaceBox> detect(Detector& d, const BgraFrame& frame, double time) {
     } catch (const cv::Exception&) {
         return {};
     }
-    const auto scores = segment_person(frame);
-    std::vector<FaceBox> boxes;
+    Detected out;
+    out.person = segment_person(frame);
+    const auto& scores = out.person;
+    std::vector<FaceBox>& boxes = out.boxes;
     for (std::size_t i = 0; i < rects.size(); ++i) {
         if (i < weights.size() && weights[i] < 1.0) continue;
         const cv::Rect& r = rects[i];
@@ -72,7 +80,7 @@ std::vector<FaceBox> detect(Detector& d, const BgraFrame& frame, double time) {
     std::stable_sort(boxes.begin(), boxes.end(), [](const FaceBox& a, const FaceBox& b) {
         return std::strong_order(a.size, b.size) > 0;
     });
-    return boxes;
+    return out;
 }
 
 core::Result<void> check_span(double step) {
@@ -84,16 +92,22 @@ core::Result<void> check_span(double step) {
 
 template <class PerFrame>
 core::Result<void> search(const std::filesystem::path& path, double start, double end, double step,
-                          PerFrame&& per_frame) {
+                          const FollowControl& control, PerFrame&& per_frame) {
     if (auto ok = check_span(step); !ok) return ok;
     auto detector = make_detector();
     if (!detector) return std::unexpected(detector.error());
     auto reader = VideoReader::open(path, 640, 640);
     if (!reader) return core::fail("could not open the video: " + av_error_text(reader.error()));
-    for (const double t : face_sample_times(start, end, step)) {
+    const std::vector<double> times = face_sample_times(start, end, step);
+    const double n = double(std::max<std::size_t>(times.size(), 2) - 1);
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        if (control.cancel && control.cancel->load()) break;
+        if (control.progress && !control.progress(double(i) / n)) break;
+        const double t = times[i];
         auto frame = reader->frame_at(t);
         if (!frame || frame->width == 0 || frame->height == 0) continue;
-        per_frame(t, *frame, detect(*detector, *frame, t));
+        Detected found = detect(*detector, *frame, t);
+        per_frame(t, found.boxes, found.person);
     }
     return {};
 }
@@ -210,14 +224,14 @@ core::Result<std::vector<FaceBox>> faces_in_frame(const BgraFrame& frame, double
     auto detector = make_detector();
     if (!detector) return std::unexpected(detector.error());
     if (frame.width == 0 || frame.height == 0) return std::vector<FaceBox>{};
-    return detect(*detector, frame, time);
+    return detect(*detector, frame, time).boxes;
 }
 
 core::Result<FaceSearch> find_faces(const std::filesystem::path& path, double start, double end,
                                     double step) {
     FaceSearch out;
-    auto ok = search(path, start, end, step,
-                     [&](double, const BgraFrame&, const std::vector<FaceBox>& boxes) {
+    auto ok = search(path, start, end, step, FollowControl{},
+                     [&](double, const std::vector<FaceBox>& boxes, const auto&) {
                          ++out.frames_searched;
                          if (boxes.empty()) ++out.frames_without_face;
                          join_face_tracks(out.tracks, boxes, step);
@@ -228,17 +242,19 @@ core::Result<FaceSearch> find_faces(const std::filesystem::path& path, double st
 }
 
 core::Result<std::vector<FaceBox>> follow_face(const std::filesystem::path& path, double start,
-                                               double end, double step) {
+                                               double end, double step,
+                                               const FollowControl& control) {
     std::vector<FaceBox> path_boxes;
-    auto ok = search(path, start, end, step,
-                     [&](double t, const BgraFrame& frame, const std::vector<FaceBox>& boxes) {
+    auto ok = search(path, start, end, step, control,
+                     [&](double t, const std::vector<FaceBox>& boxes,
+                         const std::optional<std::vector<float>>& person) {
                          if (const FaceBox* b = pick_followed_face(
                                  boxes, path_boxes.empty() ? nullptr : &path_boxes.back())) {
                              path_boxes.push_back(*b);
                              return;
                          }
-                         if (auto scores = segment_person(frame))
-                             if (auto head = head_box_from_person(*scores, t))
+                         if (person)
+                             if (auto head = head_box_from_person(*person, t))
                                  path_boxes.push_back(*head);
                      });
     if (!ok) return std::unexpected(ok.error());

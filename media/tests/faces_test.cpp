@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -110,4 +111,43 @@ TEST(FindFaces, OneTrackOnTheAstronautAndNoneOnObjects) {
         EXPECT_TRUE(none->tracks.empty()) << name;
         EXPECT_EQ(none->frames_without_face, none->frames_searched) << name;
     }
+}
+
+// The caller sees i / n before each sample and stops the run by flag or by answer.
+TEST(FollowFace, ProgressBeforeEverySampleAndStops) {
+    const std::string clip = fixture("clip.mp4");
+    ASSERT_FALSE(clip.empty());
+    std::vector<double> seen;
+    FollowControl control;
+    control.progress = [&](double done) {
+        seen.push_back(done);
+        return true;
+    };
+    ASSERT_TRUE(follow_face(clip, 0.0, 2.0, 0.5, control));
+    EXPECT_EQ(seen, (std::vector<double>{0.0, 0.25, 0.5, 0.75, 1.0}));
+
+    // Answering false after two samples: the third is never read.
+    seen.clear();
+    control.progress = [&](double done) {
+        seen.push_back(done);
+        return seen.size() < 3;
+    };
+    ASSERT_TRUE(follow_face(clip, 0.0, 2.0, 0.5, control));
+    EXPECT_EQ(seen.size(), 3u);
+
+    // A flag raised before the start: no sample at all, and an empty path.
+    seen.clear();
+    std::atomic<bool> cancel{true};
+    control.cancel = &cancel;
+    const auto none = follow_face(clip, 0.0, 2.0, 0.5, control);
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->empty());
+    EXPECT_TRUE(seen.empty());
+}
+
+TEST(FaceSampleTimes, EveryPointFourOfASecondToTheEnd) {
+    const auto ten = face_sample_times(0.0, 10.0, 0.4);
+    ASSERT_EQ(ten.size(), 26u);
+    EXPECT_EQ(ten.back(), 10.0);
+    EXPECT_EQ(face_sample_times(0.0, 0.1, 0.4), (std::vector<double>{0.0, 0.1}));
 }

@@ -57,6 +57,11 @@
 #include "tavelin/media/audio/playback.h"
 #include "tavelin/media/cursor_track_file.h"
 #include "text/text_renderer.h"
+#include "tools/reframe_job.h"
+
+namespace tavelin::app {
+enum class FramingChoice : std::uint8_t;
+}
 #include "ui/portal.h"
 #include "ui/ui.h"
 
@@ -1034,6 +1039,22 @@ public:
     BackgroundSlots background_slots;
     // Ends the analysis of the kind the busy line shows (0 to 5); an empty slot is left alone.
     void cancel_background_job(std::uint8_t kind);
+
+    // ---- Face following (tools/reframe.cpp), in the face slot of background_slots.
+    // Follows the face in each listed media clip on the "reframe" thread; ignored while a run
+    // goes. Quiet runs are a Short's: no message, the Short goes on at their end.
+    void start_reframe(const std::vector<std::string>& clip_ids, bool quiet, ui::Ctx<Brevel>& cx);
+    void note_reframe_progress(double fraction);
+    // Ends the run and applies its paths; a cancelled run's are dropped.
+    void finish_reframe_job(std::vector<ReframeResult> results);
+    // One edit for every path: (clips followed, clips too narrow to slide).
+    std::pair<std::size_t, std::size_t> apply_reframe_result(
+        const std::vector<ReframeResult>& results);
+    // The clip and edit revision of the last run that found no face.
+    std::optional<std::pair<std::string, std::uint64_t>> no_face_note;
+    // ---- The framing offer (tools/framing_offer.cpp); kinds as FramingChoice.
+    std::optional<ui::Box> render_framing_offer(ui::Ctx<Brevel>& cx, bool tall_place);
+    void apply_framing_offer(FramingChoice choice, ui::Ctx<Brevel>& cx);
 
     // ---- Make my Short (posts/make_short.cpp).
     // Listening when words are missing, else straight on to the waiting cut.

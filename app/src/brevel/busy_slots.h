@@ -17,6 +17,10 @@ struct FaceFollowSlot {
     SlotState state = SlotState::Empty;
     // Shared with the analysis thread; a result that comes with a raised flag is dropped.
     std::shared_ptr<std::atomic<bool>> cancel;
+    // Started for a Short: no message at its end, the Short goes on instead.
+    bool quiet = false;
+    // Brings the thread's messages back; dropped, nothing more of the run arrives.
+    ui::TaskHandle task;
 };
 
 struct TaskSlot {

@@ -124,6 +124,8 @@ void Brevel::select_tool(std::uint8_t tool) {
         return;
     }
     context_tool = context_tool == tool ? kNoContextTool : tool;
+    // The framing offer stays only beside the tool that does the same.
+    if (context_tool != kNoContextTool && context_tool != kFraming) framing_offer.reset();
     tool_panel_more = false;
 }
 

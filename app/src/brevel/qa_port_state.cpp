@@ -1,6 +1,8 @@
 #include "brevel/brevel.h"
 #include "brevel/qa_port.h"
 #include "brevel/stage.h"
+#include "brevel/stage_cards.h"
+#include "tools/framing_offer.h"
 #include "qa/state_values.h"
 #include "qa/view_texts.h"
 #include "recording/recording_files.h"
@@ -109,9 +111,9 @@ Json qa_state_object(const Brevel& v) {
     s["name"] = p.name;
     s["aspect"] = aspect_variant_name(p.settings.aspect);
     s["transcribing"] = v.captions.listening.has_value();
-    auto busy = busy_activity_text(BusyJobs{});
+    auto busy = busy_activity_text(busy_jobs_of(v));
     s["busy"] = busy ? Json(busy->text) : Json(nullptr);
-    s["framingOffer"] = v.framing_offer.has_value();
+    s["framingOffer"] = framing_offer_valid(v);
     s["formatUndecided"] = format_undecided(p.extra.find("formatUndecided"));
     s["tourStep"] = v.tour_step ? Json(*v.tour_step) : Json(nullptr);
     s["sampleBar"] = false;

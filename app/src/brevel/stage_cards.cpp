@@ -189,7 +189,10 @@ std::optional<Box> Brevel::render_busy_bar(ui::Ctx<Brevel>& cx) {
     bar.child(std::move(text));
     Box cancel = later_button("busy-cancel", "Cancel");
     const std::uint8_t kind = busy->kind;
-    cancel.on_click(on_click_notify(cx, [kind](Brevel& b) { b.cancel_background_job(kind); }));
+    cancel.on_click(on_click_notify(cx, [kind](Brevel& b) {
+        b.cancel_background_job(kind);
+        b.show_status("Cancelled. Nothing was changed.");
+    }));
     bar.child(std::move(cancel));
     row.child(std::move(bar));
     return row;
@@ -262,6 +265,7 @@ void Brevel::cancel_background_job(std::uint8_t kind) {
         slot.state = SlotState::Empty;
         if (was_running && slot.cancel) slot.cancel->store(true);
         slot.cancel.reset();
+        slot.task = {};
         face_follow_progress.reset();
         if (short_stage == 1) make_my_short();
         return;

@@ -270,6 +270,8 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
     // the frame and take the presses there.
     if (auto card = render_cameras_card(cx)) stage.child(std::move(*card));
     if (auto card = render_busy_bar(cx)) stage.child(std::move(*card));
+    for (const bool tall : {true, false})
+        if (auto card = render_framing_offer(cx, tall)) stage.child(std::move(*card));
     if (auto card = render_sample_bar(cx)) stage.child(std::move(*card));
     if (auto card = render_preview_copy_note()) stage.child(std::move(*card));
 

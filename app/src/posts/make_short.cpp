@@ -78,7 +78,15 @@ void Brevel::short_after_import() {
                     m->transform.scale = core::clip_fill_scale(p, *m);
         });
     }
-    // Face following comes with the framing tools; until then the run goes straight on.
+    // Then the face is followed in the clips that are wider than the frame.
+    short_stage = 1;
+    const std::vector<std::string> wide = main_track_clips_wider_than_frame(project);
+    const bool free = background_slots.face.state == SlotState::Empty;
+    if (auto self = self_.upgrade(); self && host_app_ && free && !wide.empty()) {
+        ui::Ctx<Brevel> cx(*host_app_, self->cell(), nullptr);
+        start_reframe(wide, true, cx);
+        return;
+    }
     make_my_short();
 }
 

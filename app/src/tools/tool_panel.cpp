@@ -38,6 +38,12 @@ std::optional<Box> render_tool_panel(Brevel& view, std::uint8_t tool, ui::Ctx<Br
                     .child(ui::text(tool_panel_title(tool))));
     // A tool whose controls come with their own panel shows its title alone until then.
     switch (tool) {
+        case 2:
+            add_framing_section(panel, view, *found, cx);
+            break;
+        case 12:
+            add_crop_section(panel, view, *found, cx);
+            break;
         case 4:
             add_transition_section(panel, view, *found, compact, cx);
             break;

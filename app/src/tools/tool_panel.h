@@ -38,6 +38,13 @@ void add_transition_section(ui::Box& panel, Brevel& view, const ToolClip& clip, 
                             ui::Ctx<Brevel>& cx);
 void add_animate_section(ui::Box& panel, Brevel& view, const ToolClip& clip, bool compact,
                          ui::Ctx<Brevel>& cx);
+// Fit & Fill, and Crop (tools/framing_panel.cpp).
+void add_framing_section(ui::Box& panel, Brevel& view, const ToolClip& clip, ui::Ctx<Brevel>& cx);
+void add_crop_section(ui::Box& panel, Brevel& view, const ToolClip& clip, ui::Ctx<Brevel>& cx);
+// "Follow the face", or "Finding the face… 38%" while a run goes.
+std::string follow_face_label(std::optional<double> progress);
+// Whether the last run's no-face note shows under the clip's fits.
+bool shows_no_face_note(const Brevel& view, const core::MediaClip& clip);
 
 // The kind chips' label and id of a transition kind (0 to 27).
 const char* transition_label(std::uint8_t kind);

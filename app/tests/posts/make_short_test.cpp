@@ -193,7 +193,7 @@ TEST(MakeMyShort, CancelStopsTheListeningAndEndsWithItsMessage) {
     // At stage 1 the face following's flag goes up.
     r.b().short_stage = 1;
     auto flag = std::make_shared<std::atomic<bool>>(false);
-    r.b().background_slots.face = FaceFollowSlot{SlotState::Running, flag};
+    r.b().background_slots.face = FaceFollowSlot{SlotState::Running, flag, false, {}};
     r.f.with([](Brevel& v, auto&) { v.cancel_short(); });
     EXPECT_TRUE(flag->load());
     EXPECT_EQ(r.b().short_stage, 255);
@@ -216,7 +216,7 @@ TEST(CancelBackgroundJob, EachKindEmptiesItsSlotOnce) {
 
     // Kind 0 raises the thread's flag and, at stage 1 of a Short, goes on without the face.
     auto flag = std::make_shared<std::atomic<bool>>(false);
-    b.background_slots.face = FaceFollowSlot{SlotState::Running, flag};
+    b.background_slots.face = FaceFollowSlot{SlotState::Running, flag, false, {}};
     b.face_follow_progress = 0.3;
     b.short_stage = 1;
     r.f.with([](Brevel& v, auto&) { v.cancel_background_job(0); });
@@ -229,6 +229,30 @@ TEST(CancelBackgroundJob, EachKindEmptiesItsSlotOnce) {
     b.short_stage = 1;
     r.f.with([](Brevel& v, auto&) { v.cancel_background_job(2); });
     EXPECT_EQ(b.short_stage, 1);
+}
+
+}  // namespace
+}  // namespace tavelin::app
+
+namespace tavelin::app {
+namespace {
+
+// A wide video in the tall frame: the Short follows its face quietly first, then goes on.
+TEST(MakeShort, FollowsTheFaceOfWideClipsBeforeListening) {
+    ShortRun r(true);
+    r.b().project.settings.aspect = core::Aspect{};
+    r.b().project.assets["a"].width = 1920;
+    r.b().project.assets["a"].height = 1080;
+    r.b().short_stage = 0;
+    r.f.with([](Brevel& v, auto&) { v.short_after_import(); });
+    EXPECT_EQ(r.b().short_stage, 1);
+    EXPECT_EQ(r.b().background_slots.face.state, SlotState::Running);
+    EXPECT_TRUE(r.b().background_slots.face.quiet);
+    EXPECT_FALSE(busy_activity_text(busy_jobs_of(r.b()))) << "the Short card tells of it";
+    // The file is no video: an empty path, no message, and the Short goes on to its cut.
+    ASSERT_TRUE(r.f.pump_until([&] { return r.b().short_stage != 1; }));
+    EXPECT_EQ(r.b().short_stage, 3);
+    EXPECT_EQ(r.b().background_slots.face.state, SlotState::Empty);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tavelin/core/motion/media_motion.h"
+#include "tavelin/core/motion/path_smoothing.h"
 #include "tavelin/core/project/clip_fit.h"
 
 namespace tavelin::core {
@@ -135,14 +137,62 @@ std::optional<double> layout_fill_scale(const Project& project, const MediaClip&
     return fit_scale_of(project, clip, r);
 }
 
-bool refit_face_follow(const Project&, MediaClip& clip) {
-    if (clip.extra.contains("pinned")) return false;
-    const bool moments = clip.extra.contains("faceMoments");
-    const bool follows = moments
+bool clip_is_pinned(const Clip& clip) {
+    if (!clip.as<MediaClip>() && !clip.as<TextClip>()) return false;
+    const Json* v = clip.extra().find("pinned");
+    return v && v->is_boolean() && v->get<bool>();
+}
+
+std::optional<double> clip_width_over_frame(const Project& project, const Clip& clip) {
+    const auto* m = clip.as<MediaClip>();
+    if (!m) return std::nullopt;
+    auto a = project.assets.find(m->asset_id);
+    if (a == project.assets.end() || !a->second.width || !a->second.height ||
+        *a->second.width == 0 || *a->second.height == 0)
+        return std::nullopt;
+    const double w = *a->second.width * std::clamp(1.0 - m->crop.left - m->crop.right, 0.02, 1.0);
+    const double h = *a->second.height * std::clamp(1.0 - m->crop.top - m->crop.bottom, 0.02, 1.0);
+    const auto [fw, fh] = project.settings.aspect.frame_size();
+    if (fw == 0 || fh == 0) return std::nullopt;
+    const double shape = w / h, frame = double(fw) / double(fh);
+    return shape > frame ? m->transform.scale : m->transform.scale * shape / frame;
+}
+
+bool refit_face_follow(const Project& project, MediaClip& clip) {
+    if (clip_is_pinned(Clip(clip))) return false;
+    std::vector<std::pair<double, double>> moments;
+    bool has_moments = false;
+    if (const Json* list = clip.extra.find("faceMoments"); list && list->is_array()) {
+        has_moments = true;
+        for (const Json& m : *list) {
+            if (!m.is_array() || m.size() != 2 || !m[0].is_number() || !m[1].is_number()) {
+                has_moments = false;
+                break;
+            }
+            moments.emplace_back(m[0].get<double>(), m[1].get<double>());
+        }
+        if (!has_moments) moments.clear();
+    }
+    const bool follows = has_moments
                              ? has_keys(clip, "x")
                              : !clip.extra.contains("motionPreset") && key_count(clip, "x") >= 3;
     if (!follows) return false;
-    // No face track can be made for the new frame here: the clip goes back to the centre.
+    const auto width = clip_width_over_frame(project, Clip(clip));
+    if (!width) return false;
+    std::vector<PathSample> samples;
+    for (const auto& [source, x] : moments) {
+        const auto t = clip_time_at_source(clip, source);
+        if (t && *t >= -1e-6 && *t <= clip.duration + 1e-6) samples.push_back({*t, x});
+    }
+    const std::vector<KeyPoint> keys = smooth_track(std::move(samples), *width);
+    if (!keys.empty()) {
+        // The speaker stays in view in the new frame.
+        clip.transform.x = keys.front().value;
+        Clip whole(clip);
+        whole.replace_keyframes("x", keys);
+        clip = *whole.as<MediaClip>();
+        return false;
+    }
     clip.keyframes->erase("x");
     clip.transform.x = 0.5;
     clip.extra.erase("faceMoments");

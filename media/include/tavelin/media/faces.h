@@ -2,8 +2,10 @@
 // Face finding over a span of a video: faces found on grey pictures, checked against the person
 // in the picture so faces on posters and shirts drop out, and followed from sample to sample.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -35,10 +37,19 @@ struct FaceRect {
     std::uint32_t width = 0, height = 0;
 };
 
+// What a caller sees of a face following and how it stops it. Both are read before every
+// sample: progress gets the share of samples done so far (i / n) and stops the run by
+// answering false; a raised cancel flag stops it too. The points found so far come back.
+struct FollowControl {
+    std::function<bool(double done)> progress;
+    const std::atomic<bool>* cancel = nullptr;
+};
+
 core::Result<FaceSearch> find_faces(const std::filesystem::path& path, double start, double end,
                                     double step);
 core::Result<std::vector<FaceBox>> follow_face(const std::filesystem::path& path, double start,
-                                               double end, double step);
+                                               double end, double step,
+                                               const FollowControl& control = {});
 
 // The times sampled from start to end, the last lowered to end.
 std::vector<double> face_sample_times(double start, double end, double step);

@@ -34,9 +34,14 @@ std::optional<double> picture_fit_scale(const Project& project, const Clip& clip
 // The scale of a blur-filled clip under a layout title in a frame of ratio r (width / height);
 // none without a picture of known size.
 std::optional<double> layout_fill_scale(const Project& project, const MediaClip& clip, double r);
-// Fits a clip that follows a face to a new frame; true when it was put back in the centre
-// instead (no face track to follow).
+// Fits a clip that follows a face to a new frame: its face path is smoothed again for the new
+// width; true when nothing of it was left and the picture was put back in the centre.
 bool refit_face_follow(const Project& project, MediaClip& clip);
+// A media or text clip whose "pinned" is the boolean true.
+bool clip_is_pinned(const Clip& clip);
+// How wide the clip's picture shows against the frame's width (1 = as wide as the frame);
+// none without a media clip whose asset has a known size.
+std::optional<double> clip_width_over_frame(const Project& project, const Clip& clip);
 
 void ensure_adjustment_asset(Project& project);
 // A 5-second adjustment layer at t on the first free overlay track, else on a new video track

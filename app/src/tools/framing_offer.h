@@ -1,0 +1,21 @@
+#pragma once
+// The card that asks how a picture of another shape than the frame should fit it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "brevel/brevel.h"
+
+namespace tavelin::app {
+
+enum class FramingChoice : std::uint8_t { Follow = 0, Blur = 1, Layout = 2, Keep = 3, Fill = 4 };
+
+// Held, with the undo stack at the length it was made at and nothing to redo.
+bool framing_offer_valid(const Brevel& view);
+// Whether the card shows at this place: a valid offer, nothing busy, Fit & Fill open (or no
+// tool and the media drawer), and the place the window's height asks for.
+bool framing_offer_shows(const Brevel& view, bool tall_place);
+// The ids of the rows the offer gives, in order.
+std::vector<std::string> framing_offer_rows(const Brevel& view);
+
+}  // namespace tavelin::app

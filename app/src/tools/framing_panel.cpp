@@ -1,0 +1,127 @@
+// The Fit & Fill panel (how the picture sits in a frame of another shape: follow the face,
+// black bars, a blurred copy behind it, or fill; a quarter turn; the blur's strength) and the
+// Crop panel.
+#include <cmath>
+
+#include "brevel/click_notify.h"
+#include "brevel/look_commands.h"
+#include "inspector/sliders.h"
+#include "shell/theme.h"
+#include "shell/tooltips.h"
+#include "tavelin/core/project/clip_fit.h"
+#include "tools/tool_panel.h"
+
+namespace tavelin::app {
+
+namespace {
+
+struct BlurChoice {
+    const char* name;
+    const char* label;
+    float amount;
+};
+constexpr BlurChoice kBlur[] = {
+    {"light", "Light", 0.012f}, {"medium", "Medium", 0.022f}, {"strong", "Strong", 0.04f}};
+
+std::string whole_degrees(double degrees) {
+    return std::to_string(std::lround(std::isfinite(degrees) ? degrees : 0.0)) + "\u00B0";
+}
+
+}  // namespace
+
+std::string follow_face_label(std::optional<double> progress) {
+    if (!progress) return "Follow the face";
+    return "Finding the face\u2026 " + std::to_string(std::lround(*progress * 100.0)) + "%";
+}
+
+bool shows_no_face_note(const Brevel& view, const core::MediaClip& clip) {
+    if (!view.no_face_note || view.no_face_note->first != clip.id ||
+        view.no_face_note->second != view.edit_revision)
+        return false;
+    const bool following =
+        core::Clip(clip).has_keyframes("x") && std::abs(clip.transform.scale - 1.0) >= 0.001;
+    return !following;
+}
+
+void add_framing_section(ui::Box& panel, Brevel& view, const ToolClip& tool, ui::Ctx<Brevel>& cx) {
+    const core::MediaClip& m = tool.clip;
+    const double fill = core::clip_fill_scale(view.project, m);
+    const double scale = m.transform.scale;
+    const core::Json* blur = m.extra.find("blurFill");
+    const bool blurred = blur && *blur == core::Json(true);
+    const bool unit = std::abs(scale - 1.0) < 0.001;
+    const bool filled = std::abs(scale - fill) < 0.001 && !unit;
+    const bool following = core::Clip(m).has_keyframes("x") && !unit;
+
+    ui::Box fits = ui::div();
+    fits.row().wrap().gap(ui::px(6));
+    if (tool.kind == core::AssetKind::Video) {
+        const bool running = view.background_slots.face.state != SlotState::Empty;
+        ui::Box c = tool_chip("framing-follow",
+                              follow_face_label(running ? view.face_follow_progress : std::nullopt),
+                              following);
+        c.on_click(on_click_notify(
+            cx, [id = m.id](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& c) {
+                v.start_reframe({id}, false, c);
+            }));
+        fits.child(std::move(c));
+    }
+    ui::Box fit = tool_chip("framing-fit", "Show everything (black bars)", !blurred && unit);
+    fit.on_click(on_click_notify(cx, [](Brevel& v) { v.set_clip_framing(false); }));
+    fits.child(std::move(fit));
+    ui::Box blur_chip = tool_chip("framing-blur", "Blurred background", blurred);
+    attach_tip(blur_chip,
+               key_label("The whole picture stays visible, and the empty space around it is "
+                         "filled with a soft, enlarged copy of it instead of black. Good for wide "
+                         "videos and screen recordings in a tall frame."));
+    blur_chip.on_click(on_click_notify(cx, [](Brevel& v) { v.apply_blur_fill(); }));
+    fits.child(std::move(blur_chip));
+    ui::Box fill_chip = tool_chip("framing-fill", "Fill the frame (crops the sides)", filled);
+    fill_chip.on_click(on_click_notify(cx, [](Brevel& v) { v.set_clip_framing(true); }));
+    fits.child(std::move(fill_chip));
+    panel.child(std::move(fits));
+
+    panel.child(tool_divider());
+    ui::Box rotate =
+        tool_chip("framing-rotate",
+                  "Rotate 90\u00B0 \u00B7 now " + whole_degrees(m.transform.rotation), false);
+    rotate.self_align(ui::Align::Start);
+    rotate.on_click(on_click_notify(cx, [](Brevel& v) { v.rotate_selected_clips(); }));
+    panel.child(std::move(rotate));
+
+    if (blurred) {
+        panel.child(tool_section_label("Blur"));
+        ui::Box row = ui::div();
+        row.row().wrap().gap(ui::px(6));
+        const auto primary = view.selected_media_clip();
+        const float amount = primary ? blur_fill_amount(primary->clip) : 0.022f;
+        for (const BlurChoice& b : kBlur) {
+            ui::Box c = tool_chip(std::string("blur-amount-") + b.name, b.label,
+                                  std::abs(amount - b.amount) < 0.0001f);
+            c.on_click(on_click_notify(cx, [a = b.amount](Brevel& v) {
+                set_blur_fill_amount(v, v.selected_clip_ids(), a);
+            }));
+            row.child(std::move(c));
+        }
+        panel.child(std::move(row));
+    }
+    if (shows_no_face_note(view, m))
+        panel.child(ui::div()
+                        .text_size(12)
+                        .text_color(rgb(palette::text_muted))
+                        .child(ui::text("No face found in this clip. Pick another fit, or drag "
+                                        "the picture to place it.")));
+}
+
+void add_crop_section(ui::Box& panel, Brevel& view, const ToolClip& tool, ui::Ctx<Brevel>& cx) {
+    const core::Clip clip(tool.clip);
+    using S = InspectorSlider;
+    for (S s : {S::CropLeft, S::CropRight, S::CropTop, S::CropBottom})
+        panel.child(slider_row(view, s, clip, cx));
+    ui::Box reset = tool_chip("crop-reset", "Reset", false);
+    reset.self_align(ui::Align::Start);
+    reset.on_click(on_click_notify(cx, [](Brevel& v) { v.reset_crop(); }));
+    panel.child(std::move(reset));
+}
+
+}  // namespace tavelin::app

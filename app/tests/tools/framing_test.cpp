@@ -1,0 +1,188 @@
+// The Fit & Fill and Crop panels, and the framing offer after a picture of another shape.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tavelin/core/project/clip_fit.h"
+#include "tools/framing_offer.h"
+#include "tools/tool_panel.h"
+#include "tools_fixture.h"
+
+namespace tavelin::app {
+namespace {
+
+using test::add_asset;
+using test::add_media;
+using test::kMain;
+using test::select;
+
+void collect_ids(const ui::Element* e, std::vector<std::string>& out) {
+    const auto* box = dynamic_cast<const ui::Box*>(e);
+    if (!box) return;
+    if (box->element_id()) out.push_back(box->element_id()->text());
+    for (const auto& kid : box->kids()) collect_ids(kid.get(), out);
+}
+
+bool has(const std::vector<std::string>& ids, const char* id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+struct FramingTools : ::testing::Test {
+    test::ViewFixture f;
+    Brevel& b = f.b();
+    void SetUp() override {
+        b.project = test::tool_project();  // 9:16
+        add_media(b.project, "v", kMain, "vid", 0, 4);
+        add_media(b.project, "p", kMain, "photo", 4, 4);
+        select(b, {"v"});
+    }
+    core::MediaClip& m(const char* id) { return *b.project.clips.at(id).as<core::MediaClip>(); }
+    std::vector<std::string> panel(std::uint8_t tool) {
+        std::vector<std::string> ids;
+        f.with([&](Brevel& v, ui::Ctx<Brevel>& cx) {
+            if (auto p = render_tool_panel(v, tool, cx)) collect_ids(&*p, ids);
+        });
+        return ids;
+    }
+    std::vector<std::string> offer_card() {
+        std::vector<std::string> ids;
+        f.with([&](Brevel& v, ui::Ctx<Brevel>& cx) {
+            for (const bool tall : {true, false})
+                if (auto c = v.render_framing_offer(cx, tall)) collect_ids(&*c, ids);
+        });
+        return ids;
+    }
+    void offer(std::vector<std::string> ids, bool wider) {
+        b.framing_offer = FramingOffer{std::move(ids), wider, b.undo_stack.size()};
+    }
+};
+
+TEST_F(FramingTools, FitAndFillRowsForAVideoAndAPhoto) {
+    auto ids = panel(2);
+    for (const char* id :
+         {"framing-follow", "framing-fit", "framing-blur", "framing-fill", "framing-rotate"})
+        EXPECT_TRUE(has(ids, id)) << id;
+    EXPECT_FALSE(has(ids, "blur-amount-medium")) << "no Blur row without the blurred copy";
+    select(b, {"p"});
+    ids = panel(2);
+    EXPECT_FALSE(has(ids, "framing-follow")) << "a photo has no face to follow";
+    EXPECT_TRUE(has(ids, "framing-fit"));
+
+    select(b, {"v"});
+    m("v").extra.put("blurFill", core::Json(true));
+    ids = panel(2);
+    for (const char* id : {"blur-amount-light", "blur-amount-medium", "blur-amount-strong"})
+        EXPECT_TRUE(has(ids, id)) << id;
+
+    ids = panel(12);
+    EXPECT_TRUE(has(ids, "crop-reset"));
+}
+
+TEST_F(FramingTools, FollowChipCountsWhileARunGoes) {
+    EXPECT_EQ(follow_face_label(std::nullopt), "Follow the face");
+    EXPECT_EQ(follow_face_label(0.376), "Finding the face\u2026 38%");
+    EXPECT_EQ(follow_face_label(0.0), "Finding the face\u2026 0%");
+}
+
+TEST_F(FramingTools, TheNoFaceNoteLastsUntilTheNextEditForThatClipOnly) {
+    b.no_face_note = std::make_pair(std::string("v"), b.edit_revision);
+    EXPECT_TRUE(shows_no_face_note(b, m("v")));
+    EXPECT_FALSE(shows_no_face_note(b, m("p")));
+    b.edit([](core::Project& p) { p.clips.at("v").as<core::MediaClip>()->transform.x = 0.4; });
+    EXPECT_FALSE(shows_no_face_note(b, m("v")));
+}
+
+TEST_F(FramingTools, TheOfferGivesItsRowsByShape) {
+    b.window_height = 800;
+    b.window_width = 1200;
+    offer({"v"}, true);
+    EXPECT_EQ(framing_offer_rows(b),
+              (std::vector<std::string>{"offer-follow", "offer-blur", "offer-fill", "offer-keep"}));
+    auto ids = offer_card();
+    EXPECT_TRUE(has(ids, "framing-offer"));
+    EXPECT_TRUE(has(ids, "offer-follow"));
+    offer({"v"}, false);
+    EXPECT_EQ(framing_offer_rows(b),
+              (std::vector<std::string>{"offer-blur", "offer-fill", "offer-keep"}));
+}
+
+TEST_F(FramingTools, TheCardShowsAtThePlaceTheWindowAsksForAndWhileValid) {
+    offer({"v"}, true);
+    b.context_tool = kNoContextTool;
+    b.open_tool = static_cast<std::uint8_t>(OpenTool::Media);
+    b.window_height = 700;
+    EXPECT_TRUE(framing_offer_shows(b, false));
+    EXPECT_FALSE(framing_offer_shows(b, true));
+    b.window_height = 800;
+    EXPECT_TRUE(framing_offer_shows(b, true));
+    b.open_tool = static_cast<std::uint8_t>(OpenTool::Captions);
+    EXPECT_FALSE(framing_offer_shows(b, true));
+    b.context_tool = 2;
+    EXPECT_TRUE(framing_offer_shows(b, true)) << "Fit & Fill open";
+
+    // Busy: hidden.
+    b.background_slots.face = FaceFollowSlot{SlotState::Running, nullptr, false, {}};
+    b.face_follow_progress = 0.2;
+    EXPECT_FALSE(framing_offer_shows(b, true));
+    b.background_slots.face = FaceFollowSlot{};
+    b.face_follow_progress.reset();
+
+    // Undo hides it and redo shows it again; an edit drops it.
+    b.framing_offer->undo_depth = 0;
+    b.edit([](core::Project& p) { p.clips.at("p").as<core::MediaClip>()->transform.x = 0.4; });
+    offer({"v"}, true);
+    EXPECT_TRUE(framing_offer_valid(b));
+    b.undo();
+    EXPECT_FALSE(framing_offer_valid(b));
+    EXPECT_TRUE(b.framing_offer) << "undo keeps it held";
+    b.redo();
+    EXPECT_TRUE(framing_offer_valid(b));
+    b.edit([](core::Project& p) { p.clips.at("p").as<core::MediaClip>()->transform.x = 0.3; });
+    EXPECT_FALSE(b.framing_offer);
+}
+
+TEST_F(FramingTools, AChoiceAppliesToTheOfferedClipsInOneStep) {
+    offer({"v", "gone"}, true);
+    f.with([](Brevel& v, auto& cx) { v.apply_framing_offer(FramingChoice::Fill, cx); });
+    EXPECT_FALSE(b.framing_offer);
+    EXPECT_EQ(b.undo_stack.size(), 1u);
+    EXPECT_NEAR(m("v").transform.scale, core::clip_fill_scale(b.project, m("v")), 1e-9);
+
+    offer({"v"}, true);
+    f.with([](Brevel& v, auto& cx) { v.apply_framing_offer(FramingChoice::Blur, cx); });
+    EXPECT_EQ(*m("v").extra.find("blurFill"), core::Json(true));
+    EXPECT_EQ(m("v").transform.scale, 1.0);
+    EXPECT_EQ(b.undo_stack.size(), 2u);
+
+    offer({"v"}, true);
+    const core::Project before = b.project;
+    f.with([](Brevel& v, auto& cx) { v.apply_framing_offer(FramingChoice::Keep, cx); });
+    EXPECT_FALSE(b.framing_offer);
+    EXPECT_EQ(b.project, before);
+
+    // After an undo any button only drops the offer.
+    offer({"v"}, true);
+    b.undo();
+    const core::Project undone = b.project;
+    f.with([](Brevel& v, auto& cx) { v.apply_framing_offer(FramingChoice::Fill, cx); });
+    EXPECT_FALSE(b.framing_offer);
+    EXPECT_EQ(b.project, undone);
+
+    // Follow starts the face run on the offered clips.
+    b.redo_stack.clear();
+    offer({"v"}, true);
+    f.with([](Brevel& v, auto& cx) { v.apply_framing_offer(FramingChoice::Follow, cx); });
+    EXPECT_EQ(b.background_slots.face.state, SlotState::Running);
+    f.with([](Brevel& v, auto&) { v.cancel_background_job(0); });
+}
+
+TEST_F(FramingTools, AnotherToolDropsTheOffer) {
+    offer({"v"}, true);
+    b.select_tool(2);
+    EXPECT_TRUE(b.framing_offer);
+    b.select_tool(0);
+    EXPECT_FALSE(b.framing_offer);
+}
+
+}  // namespace
+}  // namespace tavelin::app
