@@ -27,6 +27,8 @@ core::CaptionWord word(std::string text, double start, double end) {
 // A 100 s clip with caption clips "k1" at 75.34..77.0, "k0" and "k2" both at 10..12.
 core::Project captioned() {
     core::Project p = blank_project();
+    // An id, so the autosave a slow run lets fire succeeds quietly instead of showing a status.
+    p.id = "talk-part-1";
     p.name = "Talk: part 1";
     add_track(p, "v", core::TrackKind::Video);
     add_track(p, "t", core::TrackKind::Text);
@@ -225,7 +227,7 @@ TEST(CaptionFile, CancelMissingPortalAndAFolderThatRefusesTheFile) {
     Saving s;
     s.click("save-srt");
     s.answer_with(std::optional<fs::path>());
-    EXPECT_FALSE(s.b().status_message);
+    EXPECT_FALSE(s.b().status_message) << *s.b().status_message;
 
     s.click("save-srt");
     s.answer_with(core::fail("no portal"));

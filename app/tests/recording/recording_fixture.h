@@ -2,10 +2,13 @@
 // A view whose recorders are scripted: each start, finish and reading is what the test set,
 // and each call is counted, so the view's side of a screen recording runs without a display,
 // a sound server or a camera.
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -68,7 +71,31 @@ private:
 struct PreviewScript {
     std::optional<media::PreviewImage> image;
     std::optional<std::string> problem;
-    int closed = 0;
+    std::atomic<int> closed = 0;
+};
+
+// Holds the camera opener on its worker until the test lets it go, so the test can change its
+// mind while the opening is known to be under way.
+struct OpenGate {
+    std::mutex mu;
+    std::condition_variable cv;
+    bool entered = false;
+    bool released = false;
+    void pass() {
+        std::unique_lock lock(mu);
+        entered = true;
+        cv.notify_all();
+        cv.wait(lock, [&] { return released; });
+    }
+    void wait_entered() {
+        std::unique_lock lock(mu);
+        cv.wait(lock, [&] { return entered; });
+    }
+    void release() {
+        std::lock_guard lock(mu);
+        released = true;
+        cv.notify_all();
+    }
 };
 
 class ScriptedPreview final : public media::CameraPreview {
@@ -90,6 +117,7 @@ struct Script {
     std::vector<media::CameraDevice> cameras;
     std::optional<std::string> preview_error;
     std::shared_ptr<PreviewScript> preview = std::make_shared<PreviewScript>();
+    std::shared_ptr<OpenGate> preview_gate;
     std::shared_ptr<ScreenScript> screen = std::make_shared<ScreenScript>();
     std::optional<std::string> screen_error;
     std::shared_ptr<ScreenScript> camera = std::make_shared<ScreenScript>();
@@ -136,6 +164,7 @@ inline RecordingBackend scripted_backend(std::shared_ptr<Script> s) {
     b.open_preview =
         [s](const media::CameraDevice&) -> core::Result<std::unique_ptr<media::CameraPreview>> {
         ++s->calls["preview"];
+        if (s->preview_gate) s->preview_gate->pass();
         if (s->preview_error) return core::fail(*s->preview_error);
         return std::make_unique<ScriptedPreview>(s->preview);
     };

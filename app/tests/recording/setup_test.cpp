@@ -66,10 +66,13 @@ TEST(ScreenSetup, AStoredNameNoCameraHasLeavesNone) {
 TEST(ScreenSetup, APreviewThatArrivesAfterNoneWasChosenIsDroppedAndClosed) {
     RecordingFixture t;
     t.script->cameras = kTwoCameras;
+    t.script->preview_gate = std::make_shared<test::OpenGate>();
     t.open_setup();
     t.click("record-camera-0");
     EXPECT_EQ(t.b().opening_camera, 0u);
+    t.script->preview_gate->wait_entered();
     t.click("record-camera-none");
+    t.script->preview_gate->release();
     t.wait_background([&] { return t.script->preview->closed > 0; });
     EXPECT_EQ(t.script->preview->closed, 1);
     EXPECT_FALSE(t.b().camera_preview);
