@@ -2,11 +2,16 @@
 # A ten-minute talk with its words stored in the project: the Words drawer's "Best moments"
 # opens the dialog, Quick look finds ten moments at once with the first five ticked, a click on
 # a row takes its tick away, and Make saves one Short project per ticked moment, each named
-# after its moment's title and cut to it, while the open project stays as it was.
+# after its moment's title and cut to it, while the open project stays as it was. Then, with
+# one moment left ticked, "Make and export them all…" asks the file window for a folder and
+# writes that Short there as a video of the project's shape.
 set -euo pipefail
+if [ -z "${TAVELIN_E2E_BUS:-}" ]; then
+  exec env TAVELIN_E2E_BUS=1 dbus-run-session --config-file="$(dirname "$0")/bare_bus.conf" -- bash "$0" "$@"
+fi
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/editor_args.sh"
-harness_need ffmpeg python3 xdotool
+harness_need ffmpeg ffprobe python3 xdotool dbus-send
 
 media="$HARNESS_TMP/media"
 mkdir -p "$media"
@@ -33,6 +38,10 @@ p = json.load(open(sys.argv[1]))
 p["clips"]["clip000001"]["duration"] = 600.0
 json.dump(p, open(sys.argv[1], "w"))
 PY
+
+out="$HARNESS_TMP/shorts"
+mkdir -p "$out"
+harness_fake_portal FAKE_PORTAL_OPEN="$out" FAKE_PORTAL_LOG="$HARNESS_TMP/portal.log"
 
 harness_xvfb
 editor_start QT_QPA_PLATFORM=xcb -- "$media/talk.tavelin"
@@ -73,4 +82,25 @@ for name, end in shorts:
     assert name and not name.endswith("\u2026"), name
 PY
 [ "$(harness_state undo)" = 0 ] || harness_fail "making Shorts changed the open project"
+
+# Rows 1 to 4 are ticked: three clicks leave row 1 alone, and its Short goes to the folder.
+for row in 2 3 4; do harness_click "moment-$row"; done
+harness_click moments-export
+HARNESS_WAIT=120 harness_until sh -c "ls '$out' | grep -q '^01 .*\.mp4$'" || harness_fail "no Short in $out: $(ls "$out")"
+# The export button comes back once nothing runs.
+HARNESS_WAIT=240 harness_poll map '"moments-export" in m["items"] and "moments-status" not in m["items"]' \
+  >/dev/null || harness_fail "the export did not end"
+harness_expect "note after exporting" "$(harness_state momentsError)" null
+[ -z "$(ls "$out" | grep -v '\.mp4$')" ] || harness_fail "the export left other files: $(ls "$out")"
+harness_shot moments-exported
+grep -q "OpenFile" "$HARNESS_TMP/portal.log" || harness_fail "the folder was not asked for"
+short="$(ls "$out"/01\ *.mp4)"
+dims="$(ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0 "$short")"
+# The project is landscape, and a Short keeps its shape: 1080 on the short side.
+harness_expect "the Short's picture" "$dims" "1920,1080"
+length="$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$short")"
+python3 -c "import sys; d = float(sys.argv[1]); assert 14.0 <= d <= 58.5, d" "$length" ||
+  harness_fail "the Short lasts $length s"
+ffprobe -v error -select_streams a:0 -show_entries stream=codec_name -of csv=p=0 "$short" |
+  grep -q aac || harness_fail "the Short has no sound"
 harness_stop

@@ -1320,6 +1320,11 @@ public:
     core::Project project_from_moment(const Moment& moment);
     // Words came from the fast listening and some ticked moment wasn't heard again closely.
     bool has_rough_transcript() const;
+    // "Export the Shorts here": the folder the ticked moments are exported into.
+    void choose_shorts_folder();
+    void export_moments_checked(const std::filesystem::path& folder);
+    // Saves the ticked moments as Shorts, then exports them one by one on their own thread.
+    void export_chosen_shorts(const std::filesystem::path& folder);
     std::optional<ui::Box> render_moments_dialog(ui::Ctx<Brevel>& cx);
     bool podcast_import_waiting = false;
     // Present while the podcast panel is open: the camera files chosen so far.

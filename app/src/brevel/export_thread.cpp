@@ -136,24 +136,33 @@ std::filesystem::path export_output_path(const std::filesystem::path& chosen, Ex
     return path;
 }
 
+core::Result<std::filesystem::path> run_export_here(const media::ExportSettings& settings,
+                                                    const std::atomic<bool>& cancel,
+                                                    std::function<void(double)> progress) {
+    media::ExportProgress reporter(std::move(progress), 0.0);
+    std::filesystem::path unreadable;
+    auto written = media::run_export(settings, cancel, reporter, &unreadable);
+    if (written) return *written;
+    if (!unreadable.empty()) {
+        append_app_log("an export stopped at a source it couldn't read");
+        return core::fail(unreadable_source_text(unreadable.filename().string()));
+    }
+    return core::fail(media::av_error_text(written.error()));
+}
+
 void export_thread(ExportJob job) {
     try {
         media::lower_thread_priority();
         auto reply = job.reply;
         // 1.0 waits until the file is in place, so "finished" always means a file exists.
-        media::ExportProgress progress(
-            [reply](double f) { reply.send(export_event::Progress{std::min(f, 0.999)}); }, 0.0);
-        std::filesystem::path unreadable;
-        auto written = media::run_export(job.settings, *job.cancel, progress, &unreadable);
+        auto written = run_export_here(job.settings, *job.cancel, [reply](double f) {
+            reply.send(export_event::Progress{std::min(f, 0.999)});
+        });
         if (written) {
             reply.send(export_event::Written{written->string()});
             reply.send(export_event::Progress{1.0});
-        } else if (!unreadable.empty()) {
-            append_app_log("an export stopped at a source it couldn't read");
-            reply.send(
-                export_event::Failed{unreadable_source_text(unreadable.filename().string())});
         } else {
-            reply.send(export_event::Failed{media::av_error_text(written.error())});
+            reply.send(export_event::Failed{written.error().message});
         }
     } catch (...) {
         append_app_log("an export hit a problem");

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,6 +77,11 @@ struct ExportJob {
 inline constexpr const char* kExportPanicText =
     "Tavelin ran into a problem while making the video. You can send a report from Help \u2192 "
     "Report a problem.";
+
+// One export on the calling thread: the file written, or the text the user reads of why not.
+core::Result<std::filesystem::path> run_export_here(const media::ExportSettings& settings,
+                                                    const std::atomic<bool>& cancel,
+                                                    std::function<void(double)> progress);
 
 // The body of the "export" thread: progress, then the path written and 1.0, or the failure.
 // Nothing escapes it: an exception becomes the failure above.

@@ -263,6 +263,8 @@ void Brevel::stop_moments_writer() {
     stop_writer_child(*moments.writer.slot);
     moments.writer.cancel->store(true);
     moments.writer = WriterJob{};
+    if (moments.export_cancel) moments.export_cancel->store(true);
+    moments.export_cancel.reset();
     moments.progress.reset();
     moments.listening = false;
     moments.importing = false;

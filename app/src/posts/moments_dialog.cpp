@@ -152,6 +152,13 @@ std::optional<Box> Brevel::render_moments_dialog(ui::Ctx<Brevel>& cx) {
     if (make_look.enabled)
         make.on_click(on_click_notify(cx, [](Brevel& b) { b.make_chosen_moments(); }));
     buttons.child(std::move(make));
+    if (m.ticked() > 0 && !working) {
+        Box out = button("moments-export", "export", "Make and export them all\u2026");
+        qa_tag(out, "moments-export");
+        hover_bg_surface_text_bright(out);
+        out.on_click(on_click_notify(cx, [](Brevel& b) { b.choose_shorts_folder(); }));
+        buttons.child(std::move(out));
+    }
     footer.child(std::move(buttons));
     const WriterModel& model = moments_writer_model(*this);
     footer.child(div()

@@ -22,6 +22,8 @@ struct MomentsStatus {
 };
 std::optional<MomentsStatus> moments_status(const MomentsState& m);
 std::string moments_result_line(const MomentsState& m);
+// The file name of the index-th exported Short: "01 " and up to eight words of its title.
+std::string moment_short_name(const std::string& title, unsigned index);
 
 struct MomentsMakeButton {
     std::string label;

@@ -1,7 +1,9 @@
 #pragma once
 // The best-moments search's part of the editor view: the moments found, which are ticked, what
 // runs now and what the last batch made.
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -46,6 +48,8 @@ struct MomentsState {
     // Times of the moments ticked when Make was pressed while the search ran.
     std::optional<std::vector<std::pair<double, double>>> pending_make;
     WriterJob writer;
+    // Present while the Shorts are being exported; set to stop it.
+    std::shared_ptr<std::atomic<bool>> export_cancel;
     std::uint64_t made_count = 0;
     bool open = false;
     // The search starts again when the transcription ends.

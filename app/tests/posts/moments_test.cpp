@@ -8,7 +8,10 @@
 #include <fstream>
 
 #include "brevel/brevel_fixture.h"
+#include "brevel/project_store.h"
 #include "edit/edit_fixture.h"
+#include "engine/clips.h"
+#include "posts/moments_list.h"
 #include "posts/writer_client.h"
 #include "tavelin/captions/speech_models.h"
 #include "tavelin/core/json/text_reader.h"
@@ -313,6 +316,125 @@ TEST(MomentsWriter, StopEndsTheWriterAndAnswersAfterItChangeNothing) {
     EXPECT_FALSE(t.b().moments.progress);
     EXPECT_EQ(t.b().moments.moments, before);
     EXPECT_FALSE(t.b().moments.note);
+}
+
+TEST(MomentShortName, NumbersEachShortAndKeepsEightWordsOfItsTitle) {
+    struct Case {
+        const char* title;
+        unsigned index;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"Why money matters", 0, "01 Why money matters.mp4"},
+        {"Why money matters", 1, "02 Why money matters.mp4"},
+        {"Why money matters", 2, "03 Why money matters.mp4"},
+        {"?!… ...", 0, "01 Short.mp4"},
+        {"", 9, "10 Short.mp4"},
+        {"one two three four five six seven eight nine ten\u2026", 0,
+         "01 one two three four five six seven eight.mp4"},
+        {"Top-10 tips: save/spend", 3, "04 Top-10 tips save spend.mp4"},
+        {"Caf\u00e9 \u00e0 Paris, 3\u00bd days", 0, "01 Caf\u00e9 \u00e0 Paris 3\u00bd days.mp4"},
+        {"  spaced\tout\n ", 0, "01 spaced out.mp4"},
+        {"Emoji \U0001F600 gone", 0, "01 Emoji gone.mp4"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(moment_short_name(c.title, c.index), c.name) << c.title;
+}
+
+// Only the first moment ticked, and the folder the export window would give.
+struct ShortsExport : Talk {
+    tavelin::test::TempDir out;
+    std::vector<ui::PickOptions> asked;
+    explicit ShortsExport(int sentences = 6) : Talk(sentences) {
+        b().file_pickers_allowed = true;
+        b().open_picker_seam = [this](const ui::PickOptions& o,
+                                      std::function<void(ui::PickedPaths)> done) {
+            asked.push_back(o);
+            done(std::optional<std::vector<std::filesystem::path>>({out.path()}));
+        };
+        find();
+        auto& m = b().moments;
+        m.ticks.assign(m.moments.size(), false);
+        if (!m.ticks.empty()) m.ticks[0] = true;
+    }
+    void choose() {
+        f.with([](Brevel& v, auto&) { v.choose_shorts_folder(); });
+    }
+};
+
+TEST(ShortsExportFlow, WritesTheTickedMomentAsAVideoAndAProject) {
+    // A real picture and sound under the talk's words, at a low rate to keep the encode short.
+    const std::string video =
+        test::lavfi_clip("talk-120.mp4", "testsrc2=size=160x90:rate=5:duration=120",
+                         "sine=frequency=300:duration=120");
+    ASSERT_FALSE(video.empty());
+    ShortsExport t;
+    t.b().project.assets["a"].src = video;
+    t.b().project.settings.fps = 5;
+    t.b().moments.fingerprint = moments_fingerprint(t.b().project);
+    const std::string title = t.b().moments.moments[0].title;
+    t.choose();
+    ASSERT_EQ(t.asked.size(), 1u);
+    EXPECT_EQ(t.asked[0].title, "Export the Shorts here");
+    EXPECT_TRUE(t.asked[0].directories);
+    ASSERT_TRUE(t.b().moments.progress);
+    EXPECT_TRUE(std::holds_alternative<MomentsProgress::Exporting>(t.b().moments.progress->step));
+    EXPECT_EQ(moments_status(t.b().moments)->text, "Exporting Short 1 of 1\u2026");
+    ASSERT_TRUE(t.f.pump_until([&] { return !t.b().moments.progress; }, 240000));
+    EXPECT_FALSE(t.b().moments.note) << *t.b().moments.note;
+    EXPECT_EQ(t.b().moments.made_count, 1u);
+    ASSERT_EQ(t.b().moments.export_folder, t.out.path().string());
+    EXPECT_EQ(moments_result_line(t.b().moments),
+              "1 Shorts exported to " + t.out.path().string() +
+                  ". Each is also a project on the Home screen, to fine-tune.");
+    const auto file = t.out.path() / moment_short_name(title.substr(0, title.size() - 3), 0);
+    ASSERT_TRUE(std::filesystem::exists(file)) << file;
+    EXPECT_GT(std::filesystem::file_size(file), 1000u);
+    ASSERT_EQ(t.b().moments.made_ids.size(), 1u);
+    EXPECT_TRUE(ProjectStore::exists(t.b().projects_dir, t.b().moments.made_ids[0]));
+    EXPECT_EQ(t.b().project.id, "talk") << "the open project is left as it was";
+}
+
+TEST(ShortsExportFlow, AnUnreadableVideoStopsTheExportWithItsReasonAndKeepsTheProject) {
+    ShortsExport t;
+    t.choose();
+    ASSERT_TRUE(t.f.pump_until([&] { return !t.b().moments.progress; }, 60000));
+    ASSERT_TRUE(t.b().moments.note);
+    EXPECT_TRUE(t.b().moments.note->starts_with("The export stopped: ")) << *t.b().moments.note;
+    EXPECT_FALSE(t.b().moments.export_folder);
+    EXPECT_EQ(t.b().moments.made_count, 1u);
+    EXPECT_TRUE(test::names_in(t.out.path()).empty());
+}
+
+TEST(ShortsExportFlow, NothingIsMadeWhenTheVideoChangedOrNothingIsTicked) {
+    ShortsExport changed;
+    changed.b().edit([](core::Project& p) { p.clips.erase("c"); });
+    changed.choose();
+    EXPECT_EQ(changed.b().moments.note,
+              "The video was changed after these moments were found, so their times no longer "
+              "fit. Find the best moments again.");
+    EXPECT_FALSE(changed.b().moments.progress);
+    EXPECT_EQ(changed.b().moments.made_count, 0u);
+
+    ShortsExport none;
+    none.b().moments.ticks.assign(none.b().moments.moments.size(), false);
+    none.choose();
+    EXPECT_FALSE(none.b().moments.progress);
+    EXPECT_FALSE(none.b().moments.note);
+    EXPECT_EQ(none.b().moments.made_count, 0u);
+}
+
+TEST(ShortsExportFlow, StopDropsTheRunningExportWithoutAMessage) {
+    ShortsExport t;
+    t.choose();
+    ASSERT_TRUE(t.b().moments.progress);
+    const auto cancel = t.b().moments.export_cancel;
+    ASSERT_TRUE(cancel);
+    t.f.with([](Brevel& v, auto&) { v.stop_moments_writer(); });
+    EXPECT_TRUE(cancel->load());
+    EXPECT_FALSE(t.b().moments.progress);
+    EXPECT_FALSE(t.b().moments.export_cancel);
+    EXPECT_FALSE(t.b().moments.note);
+    EXPECT_FALSE(t.b().moments.export_folder);
 }
 
 }  // namespace

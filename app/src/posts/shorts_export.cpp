@@ -1,0 +1,165 @@
+// The ticked moments exported straight to video files: each Short saved as a project first,
+// then written one after another on the "moments-export" thread into the folder the user chose.
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "brevel/brevel.h"
+#include "brevel/export_thread.h"
+#include "posts/moments_list.h"
+#include "posts/moments_state.h"
+#include "tavelin/core/edit/compound.h"
+#include "tavelin/core/thread.h"
+#include "tavelin/media/audio/mix_builder.h"
+#include "tavelin/media/encoder.h"
+
+namespace tavelin::app {
+
+namespace {
+
+constexpr const char* kChanged =
+    "The video was changed after these moments were found, so their times no longer fit. Find "
+    "the best moments again.";
+
+struct ShortsExportMessage {
+    enum class Kind { Progress, Done, Failed } kind = Kind::Progress;
+    MomentsProgress::Exporting progress;
+    std::string text;
+};
+
+using ShortsExportSender = std::function<void(ShortsExportMessage)>;
+
+void moments_export_thread_main(std::vector<media::ExportSettings> jobs,
+                                const ShortsExportSender& send, const std::atomic<bool>& cancel) {
+    media::lower_thread_priority();
+    const std::uint64_t total = jobs.size();
+    for (std::uint64_t i = 0; i < total; ++i) {
+        auto written = run_export_here(jobs[i], cancel, [&send, i, total](double part) {
+            send({ShortsExportMessage::Kind::Progress, {i, total, std::min(part, 1.0)}, {}});
+        });
+        if (!written) {
+            // A stop is not a failure worth a message.
+            send({ShortsExportMessage::Kind::Failed,
+                  {},
+                  cancel.load() ? std::string() : written.error().message});
+            return;
+        }
+    }
+    send({ShortsExportMessage::Kind::Done, {}, {}});
+}
+
+}  // namespace
+
+std::string moment_short_name(const std::string& title, unsigned index) {
+    std::string cleaned;
+    const auto* s = reinterpret_cast<const uint8_t*>(title.data());
+    const auto length = static_cast<int32_t>(title.size());
+    for (int32_t i = 0; i < length;) {
+        const int32_t at = i;
+        UChar32 c = 0;
+        U8_NEXT(s, i, length, c);
+        const bool keep = c >= 0 && (c == '-' || u_hasBinaryProperty(c, UCHAR_ALPHABETIC) ||
+                                     (U_GET_GC_MASK(c) & U_GC_N_MASK) != 0);
+        if (keep)
+            cleaned.append(title, static_cast<std::size_t>(at), static_cast<std::size_t>(i - at));
+        else
+            cleaned.push_back(' ');
+    }
+    std::string words;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < cleaned.size() && count < 8;) {
+        while (i < cleaned.size() && cleaned[i] == ' ') ++i;
+        const std::size_t start = i;
+        while (i < cleaned.size() && cleaned[i] != ' ') ++i;
+        if (i == start) break;
+        if (!words.empty()) words.push_back(' ');
+        words.append(cleaned, start, i - start);
+        ++count;
+    }
+    if (words.empty()) words = "Short";
+    char number[24];
+    std::snprintf(number, sizeof number, "%02u ", index + 1);
+    return number + words + ".mp4";
+}
+
+void Brevel::choose_shorts_folder() {
+    pick_files(ui::PickOptions{.title = "Export the Shorts here",
+                               .accept_label = "Choose",
+                               .directories = true,
+                               .multiple = false},
+               [](Brevel& b, ui::Ctx<Brevel>&, std::vector<std::filesystem::path> folders) {
+                   b.export_moments_checked(folders.back());
+               });
+}
+
+void Brevel::export_moments_checked(const std::filesystem::path& folder) {
+    if (!moments.moments.empty() && moments.fingerprint &&
+        moments_fingerprint(project) != *moments.fingerprint) {
+        moments.note = kChanged;
+        return;
+    }
+    if (moments.progress || moments_busy(moments)) return;
+    export_chosen_shorts(folder);
+}
+
+void Brevel::export_chosen_shorts(const std::filesystem::path& folder) {
+    if (moments.progress || moments_busy(moments) || !host_app_) return;
+    const std::vector<core::Project> shorts = build_short_from_moment();
+    if (shorts.empty()) return;
+    std::vector<media::ExportSettings> jobs;
+    for (std::size_t j = 0; j < shorts.size(); ++j) {
+        // Never over a file already there: a name taken gets " (2)", " (3)", ….
+        const auto path =
+            export_output_path(folder / moment_short_name(shorts[j].name, static_cast<unsigned>(j)),
+                               ExportFormat::Mp4);
+        core::with_flattened(shorts[j], [&](const core::Project& flat) {
+            jobs.push_back(build_export_settings(flat, path.string(), 1080, 0, ExportFormat::Mp4, 1,
+                                                 media::build_preview_mix(flat)));
+        });
+    }
+
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    moments.export_cancel = cancel;
+    ui::App* app = host_app_;
+    const std::string shown_folder = folder.string();
+    ShortsExportSender send = [app, self = self_, cancel,
+                               shown_folder](ShortsExportMessage message) {
+        app->post([app, self, cancel, shown_folder, message = std::move(message)] {
+            self.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& cx) {
+                // A stopped or replaced export's messages are dropped.
+                if (b.moments.export_cancel != cancel || cancel->load()) return;
+                switch (message.kind) {
+                    case ShortsExportMessage::Kind::Progress:
+                        if (b.moments.progress) b.moments.progress->step = message.progress;
+                        break;
+                    case ShortsExportMessage::Kind::Done:
+                        b.moments.export_cancel.reset();
+                        b.moments.progress.reset();
+                        b.moments.export_folder = shown_folder;
+                        break;
+                    case ShortsExportMessage::Kind::Failed:
+                        b.moments.export_cancel.reset();
+                        b.moments.progress.reset();
+                        if (!message.text.empty())
+                            b.moments.note = "The export stopped: " + message.text;
+                        break;
+                }
+                cx.notify();
+            });
+        });
+    };
+    auto thread =
+        core::start_thread("moments-export", [jobs = std::move(jobs), send, cancel]() mutable {
+            moments_export_thread_main(std::move(jobs), send, *cancel);
+        });
+    if (!thread) {
+        std::fprintf(stderr, "start export thread\n");
+        std::abort();
+    }
+    thread->detach();
+    moments.progress = MomentsProgress{MomentsProgress::Exporting{0, shorts.size(), 0.0}};
+}
+
+}  // namespace tavelin::app
