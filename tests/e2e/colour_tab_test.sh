@@ -11,9 +11,9 @@ harness_need xdotool ffmpeg
 
 media="$HARNESS_TMP/media"
 mkdir -p "$media"
-ffmpeg -loglevel error -y -f lavfi -i "color=c=0x1e90ff:s=320x240:r=25:d=3" \
+ffmpeg -loglevel error -y -f lavfi -i "color=c=0x1e90ff:s=320x180:r=25:d=3" \
   -pix_fmt yuv420p "$media/blue.mp4"
-ffmpeg -loglevel error -y -f lavfi -i "color=c=0x78827d:s=320x240:r=25:d=3" \
+ffmpeg -loglevel error -y -f lavfi -i "color=c=0x78827d:s=320x180:r=25:d=3" \
   -pix_fmt yuv420p "$media/grey.mp4"
 
 harness_xvfb 1600x1000x24
@@ -67,7 +67,7 @@ press key-auto
 harness_poll project '"chromaKey" in json.dumps(s)' >/dev/null || harness_fail "Auto stored no key"
 [ "$(clip_value "all(abs(c['chromaKey'][k] - v) <= 8 for k, v in zip('rgb', (30, 144, 255)))")" = True ] ||
   harness_fail "the blue wall's key: $(clip_value "c['chromaKey']")"
-[ "$(clip_value "(c['chromaKey']['strength'], c['chromaKey']['soft'])")" = "(0.35, 0.1)" ] ||
+[ "$(clip_value "abs(c['chromaKey']['strength'] - 0.35) < 1e-6 and abs(c['chromaKey']['soft'] - 0.1) < 1e-6")" = True ] ||
   harness_fail "a fresh key's strength and soft: $(clip_value "c['chromaKey']")"
 harness_poll map '"slider-key-strength" in m["items"]' >/dev/null ||
   harness_fail "no strength slider for the key"
@@ -77,12 +77,14 @@ mkdir -p "$shots"
 ffmpeg -loglevel error -y -f x11grab -window_id "$(harness_window)" -i "$DISPLAY" -frames:v 1 \
   "$shots/colour-tab-$(date +%s).png"
 
-# Cinematic mode on, then off: nothing of it, and no blurred backdrop, stays.
+# Cinematic mode on, then off: nothing of it stays, and no blurred backdrop comes (a 16:9
+# clip in a 16:9 project gets none on import).
+[ "$(clip_value "'blurFill' in c")" = False ] || harness_fail "the clip came with a blurred backdrop"
 press key-off
 harness_poll project '"chromaKey" not in json.dumps(s)' >/dev/null || harness_fail "Off kept the key"
 press insp-cinematic
 harness_poll project '"cinematic" in json.dumps(s)' >/dev/null || harness_fail "cinematic did not go on"
-[ "$(clip_value "c['look']['filter'], c['mask']['shape']")" = "('cinematic', 'person')" ] ||
+[ "$(clip_value "(c['look']['filter'], c['mask']['shape'])")" = "('cinematic', 'person')" ] ||
   harness_fail "cinematic mode's grade and blur: $(clip_value "c.get('look'), c.get('mask')")"
 press insp-cinematic
 harness_poll project '"cinematic" not in json.dumps(s)' >/dev/null || harness_fail "cinematic did not go off"
