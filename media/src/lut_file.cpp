@@ -15,8 +15,9 @@ namespace {
 
 constexpr std::uint64_t kMaxSize = 256;
 constexpr std::uint64_t kMaxEntries = kMaxSize * kMaxSize * kMaxSize;
-// A 256-point table is about 200 MiB of text; anything far past that is not a LUT.
-constexpr std::uintmax_t kMaxFileBytes = 512ull << 20;
+// A 65-point table is under 10 MiB of text; a file far past that is refused before it is read,
+// so a stray video picked as a LUT costs nothing.
+constexpr std::uintmax_t kMaxFileBytes = 64ull << 20;
 
 constexpr const char* kNotCube = "That doesn't look like a 3D .cube LUT.";
 
@@ -77,27 +78,37 @@ std::optional<std::uint64_t> read_size(std::string_view s) {
     return v;
 }
 
-std::mutex cache_mutex;
-std::map<std::string, SharedLut>& cache() {
-    static std::map<std::string, SharedLut> c;
-    return c;
-}
-
-// A file that didn't load, as it was then.
-struct FailedLoad {
+// A file as it was when it was read: a table or an error is kept only while the file still
+// has the same size and modification time.
+struct FileState {
     std::optional<std::uintmax_t> size;
     std::optional<std::filesystem::file_time_type> modified;
-    std::string error;
-    bool operator==(const FailedLoad& o) const { return size == o.size && modified == o.modified; }
+    bool operator==(const FileState& o) const = default;
 };
+
+struct FailedLoad {
+    FileState state;
+    std::string error;
+};
+
+struct LoadedLut {
+    FileState state;
+    SharedLut lut;
+};
+
+std::mutex cache_mutex;
+std::map<std::string, LoadedLut>& cache() {
+    static std::map<std::string, LoadedLut> c;
+    return c;
+}
 
 std::map<std::string, FailedLoad>& failures() {
     static std::map<std::string, FailedLoad> f;
     return f;
 }
 
-FailedLoad file_state(const std::string& path) {
-    FailedLoad f;
+FileState file_state(const std::string& path) {
+    FileState f;
     std::error_code ec;
     if (const auto size = std::filesystem::file_size(path, ec); !ec) f.size = size;
     if (const auto t = std::filesystem::last_write_time(path, ec); !ec) f.modified = t;
@@ -109,6 +120,10 @@ std::atomic<std::uint64_t> reads{0};
 std::expected<CubeLut, std::string> read_lut_file(const std::string& path) {
     ++reads;
     constexpr const char* kUnreadable = "That LUT file can't be read.";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::unexpected(kUnreadable);
+    if (const auto size = std::filesystem::file_size(path, ec); ec || size > kMaxFileBytes)
+        return std::unexpected(kUnreadable);
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::unexpected(kUnreadable);
     in.seekg(0, std::ios::end);
@@ -164,25 +179,27 @@ std::expected<CubeLut, std::string> parse_cube_lut(std::string_view text) {
 }
 
 std::expected<SharedLut, std::string> load_lut(const std::string& path) {
-    FailedLoad now = file_state(path);
+    const FileState now = file_state(path);
     {
         std::lock_guard lock(cache_mutex);
-        if (auto it = cache().find(path); it != cache().end()) return it->second;
+        if (auto it = cache().find(path); it != cache().end()) {
+            if (it->second.state == now) return it->second.lut;
+            cache().erase(it);
+        }
         if (auto it = failures().find(path); it != failures().end()) {
-            if (it->second == now) return std::unexpected(it->second.error);
+            if (it->second.state == now) return std::unexpected(it->second.error);
             failures().erase(it);
         }
     }
     auto parsed = read_lut_file(path);
     std::lock_guard lock(cache_mutex);
     if (!parsed) {
-        now.error = parsed.error();
-        failures()[path] = std::move(now);
+        failures()[path] = FailedLoad{now, parsed.error()};
         return std::unexpected(parsed.error());
     }
     prepare_lut(*parsed);
     auto shared = std::make_shared<const CubeLut>(std::move(*parsed));
-    cache()[path] = shared;
+    cache()[path] = LoadedLut{now, shared};
     return shared;
 }
 

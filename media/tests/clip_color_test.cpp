@@ -119,7 +119,7 @@ TEST(ParseCubeLut, StopsOnceNoSizeCouldHoldTheEntries) {
     EXPECT_EQ(r.error(), "That doesn't look like a 3D .cube LUT.");
 }
 
-TEST(LoadLut, ReadsOncePerPathAndDoesNotRememberFailures) {
+TEST(LoadLut, ReadsOncePerFileAndAgainOnceTheFileChanges) {
     tavelin::test::TempDir dir;
     const auto path = dir / "look.cube";
     auto missing = load_lut(path.string());
@@ -127,12 +127,25 @@ TEST(LoadLut, ReadsOncePerPathAndDoesNotRememberFailures) {
     EXPECT_EQ(missing.error(), "That LUT file can't be read.");
 
     write_file(path, swap_cube());
+    const std::uint64_t before = lut_file_reads();
     auto first = load_lut(path.string());
     ASSERT_TRUE(first) << first.error();
+    auto same = load_lut(path.string());
+    ASSERT_TRUE(same);
+    EXPECT_EQ(first->get(), same->get());
+    EXPECT_EQ(lut_file_reads() - before, 1u);
+
+    // Rewritten since it was read: the new content answers, not the table kept in memory.
     write_file(path, "LUT_1D_SIZE 4\n");
-    auto again = load_lut(path.string());
-    ASSERT_TRUE(again);
-    EXPECT_EQ(first->get(), again->get());
+    auto rewritten = load_lut(path.string());
+    ASSERT_FALSE(rewritten);
+    EXPECT_EQ(rewritten.error(), "That's a 1D LUT; only 3D .cube LUTs are supported.");
+    write_file(path, swap_cube());
+    ASSERT_TRUE(load_lut(path.string()));
+    std::filesystem::remove(path);
+    auto deleted = load_lut(path.string());
+    ASSERT_FALSE(deleted);
+    EXPECT_EQ(deleted.error(), "That LUT file can't be read.");
 
     const auto bad = dir / "bad.cube";
     write_file(bad, "\xff\xfe LUT_3D_SIZE 2\n");
@@ -141,6 +154,17 @@ TEST(LoadLut, ReadsOncePerPathAndDoesNotRememberFailures) {
     EXPECT_EQ(not_text.error(), "That LUT file can't be read.");
     write_file(bad, swap_cube());
     EXPECT_TRUE(load_lut(bad.string()));
+
+    // A truncated table and a folder picked as a file.
+    const auto cut = dir / "cut.cube";
+    write_file(cut, "LUT_3D_SIZE 2\n0 0 0\n1 0 0\n");
+    auto truncated = load_lut(cut.string());
+    ASSERT_FALSE(truncated);
+    EXPECT_EQ(truncated.error(), "That doesn't look like a 3D .cube LUT.");
+    std::filesystem::create_directory(dir / "folder.cube");
+    auto folder = load_lut((dir / "folder.cube").string());
+    ASSERT_FALSE(folder);
+    EXPECT_EQ(folder.error(), "That LUT file can't be read.");
 }
 
 BgraFrame colour_strip() {
@@ -205,11 +229,11 @@ TEST(LoadLut, ADamagedFileIsReadOnceUntilItChanges) {
     EXPECT_NEAR(f.data[2], plain.data[0], 1);
 }
 
-TEST(LoadLut, RefusesFilesAboveHalfAGibibyte) {
+TEST(LoadLut, RefusesFilesAbove64MegabytesWithoutReadingThem) {
     tavelin::test::TempDir dir;
     const auto path = dir / "huge.cube";
     { std::ofstream(path, std::ios::binary) << "LUT_3D_SIZE 2\n"; }
-    std::filesystem::resize_file(path, (512ull << 20) + 1);  // sparse, costs no disk
+    std::filesystem::resize_file(path, 100ull << 20);  // sparse, costs no disk
     auto r = load_lut(path.string());
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), "That LUT file can't be read.");

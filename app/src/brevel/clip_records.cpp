@@ -97,53 +97,93 @@ void set_clip_mask_key(core::Clip& clip, const std::optional<core::Mask>& mask) 
     }
 }
 
+namespace {
+
+constexpr core::Wheel kCinematicShadows{0.22f, -0.18f, -0.05f};
+constexpr core::Wheel kCinematicHighlights{-0.2f, 0.12f, 0.0f};
+
+bool same_wheel(const core::Wheel& a, const core::Wheel& b) {
+    return a.x == b.x && a.y == b.y && a.level == b.level;
+}
+
+}  // namespace
+
+core::Grade grade_or_zero(const core::Clip& clip) {
+    if (auto g = read_clip_grade(clip)) return *g;
+    core::Grade zero;
+    zero.grain_size = 0.0f;
+    zero.halation_threshold = 0.0f;
+    return zero;
+}
+
+bool is_cinematic_blur_mask(const core::Mask& mask) {
+    return mask.shape == core::MaskShape::Person && mask.effect == core::MaskEffect::Blur &&
+           mask.invert;
+}
+
+void set_cinematic_wheels(core::Grade& grade) {
+    grade.shadows = kCinematicShadows;
+    grade.highlights = kCinematicHighlights;
+}
+
 bool clip_cinematic_element_on(const core::Clip& clip, CinematicElement element) {
     if (!clip.as<core::MediaClip>()) return false;
     switch (element) {
-        case CinematicElement::BackgroundBlur: {
-            const core::Json* v = clip.extra().find("blurFill");
-            return v && v->is_boolean() && v->get<bool>();
-        }
+        case CinematicElement::FilmGrade:
+            break;
         case CinematicElement::Glow:
             return read_clip_grade(clip).value_or(core::Grade{}).glow > kOff;
         case CinematicElement::Grain:
             return read_clip_grade(clip).value_or(core::Grade{}).grain > kOff;
         case CinematicElement::Bars:
-            return clip_look(clip).adjust.bars > kOff;
+            return clip_look(clip).adjust.bars > 0.0f;
     }
-    return false;
+    return clip_look(clip).filter == std::optional<std::string>("cinematic");
 }
 
 void toggle_cinematic_element(core::Clip& clip, CinematicElement element, bool on) {
     if (!clip.as<core::MediaClip>()) return;
+    core::ClipLook look = clip_look(clip);
+    core::Grade grade = grade_or_zero(clip);
     switch (element) {
-        case CinematicElement::BackgroundBlur:
-            if (on)
-                put_key(clip, "blurFill", core::Json(true));
-            else
-                clip.erase_extra("blurFill");
-            return;
         case CinematicElement::Glow:
-        case CinematicElement::Grain: {
-            core::Grade grade = read_clip_grade(clip).value_or(core::Grade{});
-            float& value = element == CinematicElement::Glow ? grade.glow : grade.grain;
-            value = on ? (element == CinematicElement::Glow ? 0.25f : 0.28f) : 0.0f;
-            set_clip_grade(clip, grade);
-            return;
-        }
-        case CinematicElement::Bars: {
-            core::ClipLook look = clip_look(clip);
+            grade.glow = on ? 0.25f : 0.0f;
+            break;
+        case CinematicElement::Grain:
+            grade.grain = on ? 0.28f : 0.0f;
+            if (on && grade.grain_gauge == core::GrainGauge::Classic)
+                grade.grain_gauge = core::GrainGauge::Gauge35mm;
+            break;
+        case CinematicElement::Bars:
             look.adjust.bars = on ? 1.0f : 0.0f;
-            set_clip_look(clip, look);
-            return;
-        }
+            break;
+        case CinematicElement::FilmGrade:
+        default:
+            if (on) {
+                look.filter = "cinematic";
+                look.strength = 0.7f;
+                set_cinematic_wheels(grade);
+                break;
+            }
+            if (look.filter == std::optional<std::string>("cinematic")) {
+                look.filter.reset();
+                look.strength = 1.0f;
+            }
+            // Wheels the user moved since belong to the user.
+            if (same_wheel(grade.shadows, kCinematicShadows)) grade.shadows = {};
+            if (same_wheel(grade.highlights, kCinematicHighlights)) grade.highlights = {};
+            break;
     }
+    set_clip_look(clip, look);
+    set_clip_grade(clip, grade);
 }
 
 void sync_cinematic_flag(core::Clip& clip) {
     if (!clip.as<core::MediaClip>()) return;
     using E = CinematicElement;
-    const bool any = std::ranges::any_of(std::array{E::BackgroundBlur, E::Glow, E::Grain, E::Bars},
+    const auto mask = read_clip_mask(clip);
+    const bool any = (mask && is_cinematic_blur_mask(*mask)) ||
+                     std::ranges::any_of(std::array{E::FilmGrade, E::Glow, E::Grain, E::Bars},
                                          [&](E e) { return clip_cinematic_element_on(clip, e); });
     if (any)
         put_key(clip, "cinematic", core::Json(true));

@@ -21,6 +21,8 @@ std::optional<core::ClipEffect> read_clip_effect(const core::Clip& clip);
 std::optional<core::ClipEffect> read_clip_range_effect(const core::Clip& clip);
 std::optional<core::Mask> read_clip_mask(const core::Clip& clip);
 std::optional<core::Grade> read_clip_grade(const core::Clip& clip);
+// The clip's grade, or one whose every number is 0: what a finish control starts from.
+core::Grade grade_or_zero(const core::Clip& clip);
 std::optional<core::ChromaKey> read_clip_chroma_key(const core::Clip& clip);
 // None also for curves that change nothing.
 std::optional<core::Curves> read_clip_curves(const core::Clip& clip);
@@ -42,11 +44,15 @@ void set_clip_curves(core::Project& project, const std::string& clip_id,
 // With none the further masks go too.
 void set_clip_mask_key(core::Clip& clip, const std::optional<core::Mask>& mask);
 
-// The parts of the cinematic look, by number.
-enum class CinematicElement : std::uint8_t { BackgroundBlur = 0, Glow = 1, Grain = 2, Bars = 3 };
+// The parts of the cinematic look, by number; any other number acts as the film grade.
+enum class CinematicElement : std::uint8_t { FilmGrade = 0, Glow = 1, Grain = 2, Bars = 3 };
+// Blurs everything but the person: the background blur of cinematic mode.
+bool is_cinematic_blur_mask(const core::Mask& mask);
+// The shadows and highlights wheels of the cinematic grade.
+void set_cinematic_wheels(core::Grade& grade);
 bool clip_cinematic_element_on(const core::Clip& clip, CinematicElement element);
 void toggle_cinematic_element(core::Clip& clip, CinematicElement element, bool on);
-// The clip's "cinematic" key says whether any element is on.
+// The clip's "cinematic" key says whether any element or the background blur is on.
 void sync_cinematic_flag(core::Clip& clip);
 
 }  // namespace tavelin::app

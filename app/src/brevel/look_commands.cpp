@@ -32,15 +32,6 @@ const core::Clip* selected_media(const Brevel& b) {
     return &it->second;
 }
 
-// The grade a finish control starts from when the clip has none: everything off.
-core::Grade grade_or_zero(const core::Clip& clip) {
-    if (auto g = read_clip_grade(clip)) return *g;
-    core::Grade zero;
-    zero.grain_size = 0.0f;
-    zero.halation_threshold = 0.0f;
-    return zero;
-}
-
 float grain_size_of(core::GrainGauge gauge) {
     switch (gauge) {
         case core::GrainGauge::Gauge16mm:
@@ -70,8 +61,7 @@ void set_grain_gauge(Brevel& b, core::GrainGauge gauge) {
 void toggle_halation(Brevel& b) {
     float value = 0.35f;
     if (const auto* c = selected_media(b))
-        if (read_clip_grade(*c).value_or(core::Grade{}).halation > 0.001f)
-            value = 0.0f;
+        if (read_clip_grade(*c).value_or(core::Grade{}).halation > 0.001f) value = 0.0f;
     on_selected_clip(b, [&](core::Clip& c) {
         core::Grade grade = grade_or_zero(c);
         grade.halation = value;
@@ -158,7 +148,8 @@ void set_mask_on_selected(Brevel& b, const std::optional<core::Mask>& mask) {
     b.edit([&](core::Project& p) {
         for (const auto& id : ids) {
             if (p.clip_is_locked(id)) continue;
-            if (auto it = p.clips.find(id); it != p.clips.end()) set_clip_mask_key(it->second, mask);
+            if (auto it = p.clips.find(id); it != p.clips.end())
+                set_clip_mask_key(it->second, mask);
         }
     });
 }

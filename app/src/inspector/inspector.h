@@ -17,6 +17,8 @@ InspectorTab shown_tab(const std::vector<InspectorTab>& tabs, std::uint8_t store
 
 // The Video tab's sections, top to bottom, appended to the content column.
 void append_video_tab(Brevel& view, ui::Box& column, const core::Clip& clip, ui::Ctx<Brevel>& cx);
+// The Colour tab's sections, top to bottom.
+void append_colour_tab(Brevel& view, ui::Box& column, const core::Clip& clip, ui::Ctx<Brevel>& cx);
 // The Speed and Audio tabs' rows built so far.
 void append_speed_tab(Brevel& view, ui::Box& column, const core::Clip& clip, ui::Ctx<Brevel>& cx);
 void append_audio_tab(Brevel& view, ui::Box& column, const core::Clip& clip, ui::Ctx<Brevel>& cx);

@@ -114,8 +114,17 @@ TEST(LookCommands, HalationAndFilmFinishTurnOffAgainAndTheFlagFollows) {
     toggle_halation(l.b);
     // A grade that changes nothing is no grade.
     EXPECT_FALSE(read_clip_grade(l.clip()));
-    for (auto e : {CinematicElement::BackgroundBlur, CinematicElement::Glow,
-                   CinematicElement::Grain, CinematicElement::Bars}) {
+    core::Grade moved;
+    moved.mids = {0.1f, -0.2f, 0.3f};
+    set_clip_grade(l.clip("c101"), moved);
+    l.b.select_clip("c101");
+    toggle_halation(l.b);
+    toggle_halation(l.b);
+    EXPECT_EQ(read_clip_grade(l.clip("c101")), moved);
+    set_clip_grade(l.clip("c101"), core::Grade{});
+    l.b.select_clip("c100");
+    for (auto e : {CinematicElement::FilmGrade, CinematicElement::Glow, CinematicElement::Grain,
+                   CinematicElement::Bars}) {
         SCOPED_TRACE(static_cast<int>(e));
         toggle_film_finish(l.b, e);
         EXPECT_TRUE(clip_cinematic_element_on(l.clip(), e));
@@ -125,7 +134,7 @@ TEST(LookCommands, HalationAndFilmFinishTurnOffAgainAndTheFlagFollows) {
         EXPECT_FALSE(l.key("cinematic"));
     }
     EXPECT_FALSE(read_clip_grade(l.clip()));
-    EXPECT_EQ(l.b.undo_stack.size(), 10u);
+    EXPECT_EQ(l.b.undo_stack.size(), 12u);
 }
 
 TEST(LookCommands, NoSelectionALockedTrackOrNothingToResetMakeNoStep) {

@@ -40,9 +40,9 @@ using SharedLut = std::shared_ptr<const CubeLut>;
 
 std::expected<CubeLut, std::string> parse_cube_lut(std::string_view text);
 
-// Read once per path for the life of the process, padded for the lookup. A failure is kept
-// with the file's size and modification time, so a damaged file is not read again for every
-// frame while a mended one loads on the next call.
+// Read once per file, padded for the lookup. A table or a failure is kept with the file's size
+// and modification time and used only while the file still has them, so a damaged file is not
+// read again for every frame while a mended, rewritten or deleted one is seen on the next call.
 std::expected<SharedLut, std::string> load_lut(const std::string& path);
 // How many times a LUT file has been read, for tests.
 std::uint64_t lut_file_reads();
