@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "parallel.h"
+#include "tavelin/media/stabilize.h"
 
 namespace tavelin::media {
 namespace {
@@ -270,6 +271,44 @@ std::vector<TrackedBox> track_point(std::span<const GreyImage> frames, std::size
     st.cy = py * k.H;
     run_pass(frames, k, out, st, start + 1, +1);
     if (start > 0) run_pass(frames, k, out, st, start - 1, -1);
+    return out;
+}
+
+std::optional<std::size_t> nearest_frame(std::span<const double> times, double anchor) {
+    std::optional<std::size_t> best;
+    double gap = 0.0;
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        const double d = std::abs(times[i] - anchor);
+        // Strictly nearer only: on a tie the earlier frame stays.
+        if (!best || d < gap) {
+            best = i;
+            gap = d;
+        }
+    }
+    return best;
+}
+
+AvResult<std::vector<TrackedPoint>> sample_and_track(const std::filesystem::path& path,
+                                                     double start, double end, double anchor,
+                                                     const TrackBox& box) {
+    auto frames = sample_steady_frames(path, 320, start, end);
+    if (!frames) return std::unexpected(frames.error());
+    std::vector<TrackedPoint> out;
+    if (frames->empty()) return out;
+    std::vector<double> times;
+    std::vector<GreyImage> images;
+    times.reserve(frames->size());
+    images.reserve(frames->size());
+    for (auto& f : *frames) {
+        times.push_back(f.time);
+        images.push_back(std::move(f.image));
+    }
+    const std::size_t at = *nearest_frame(times, anchor);
+    const std::vector<TrackedBox> boxes = track_point(images, at, box);
+    const std::size_t n = std::min(times.size(), boxes.size());
+    out.reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+        out.push_back({times[i], boxes[i].x, boxes[i].y, boxes[i].scale, boxes[i].found});
     return out;
 }
 

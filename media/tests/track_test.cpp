@@ -2,6 +2,8 @@
 
 #include <random>
 
+#include "tavelin_test/support.h"
+
 #include "tavelin/media/track.h"
 
 using namespace tavelin::media;
@@ -133,4 +135,41 @@ TEST(ResizeGrey, CopiesEqualSizesAndInterpolatesOthers) {
     const auto up = resize_grey(v, 2, 2, 4, 1);
     EXPECT_FLOAT_EQ(up[0], 10.0f);  // row sy = 0.5: the mean of the two rows at the left
     EXPECT_FLOAT_EQ(up[3], 20.0f);
+}
+
+TEST(NearestFrame, TakesTheEarlierOnATie) {
+    const std::vector<double> times{0.0, 0.5, 1.0, 1.5};
+    EXPECT_EQ(nearest_frame(times, 0.75), 1u);
+    EXPECT_EQ(nearest_frame(times, 0.8), 2u);
+    EXPECT_EQ(nearest_frame(times, -3.0), 0u);
+    EXPECT_EQ(nearest_frame(times, 9.0), 3u);
+    EXPECT_FALSE(nearest_frame({}, 1.0));
+}
+
+// A still 64 x 64 test pattern sliding right over black at 60 px a second, from x 40 at 0 s.
+TEST(SampleAndTrack, FollowsAPatternAcrossARealFile) {
+    tavelin::test::TempDir dir;
+    const std::string file = (dir / "slide.mp4").string();
+    ASSERT_EQ(
+        tavelin::test::run_quiet({"ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-f", "lavfi",
+                                  "-i", "color=c=black:s=320x180:r=30:d=2", "-f", "lavfi", "-i",
+                                  "testsrc=s=64x64:r=30:d=2", "-filter_complex",
+                                  "[1]trim=end_frame=1,loop=loop=-1:size=1,setpts=N/30/TB[s];"
+                                  "[0][s]overlay=x='40+60*t':y=58:shortest=1",
+                                  "-pix_fmt", "yuv420p", file}),
+        0);
+    // The box on the pattern's centre at 1 s: x (40 + 60 + 32) / 320, y 90 / 180.
+    const TrackBox box{132.0 / 320.0, 0.5, 0.1, 0.17};
+    auto path = sample_and_track(file, 0.5, 1.5, 1.0, box);
+    ASSERT_TRUE(path);
+    ASSERT_GE(path->size(), 20u);
+    for (std::size_t i = 1; i < path->size(); ++i)
+        EXPECT_GE((*path)[i].time - (*path)[i - 1].time, 1.0 / 31.0 - 1e-9);
+    EXPECT_NEAR(path->front().time, 0.5, 0.04);
+    for (const TrackedPoint& p : *path) {
+        EXPECT_TRUE(p.found) << p.time;
+        EXPECT_NEAR(p.x, (72.0 + 60.0 * p.time) / 320.0, 0.02) << p.time;
+        EXPECT_NEAR(p.y, 0.5, 0.02) << p.time;
+    }
+    EXPECT_FALSE(sample_and_track((dir / "missing.mp4").string(), 0, 1, 0, box));
 }

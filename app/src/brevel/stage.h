@@ -125,6 +125,8 @@ struct StageState {
     bool centre_guide_x = false;
     bool centre_guide_y = false;
     ZoomBoxMode zoom_box_mode = ZoomBoxMode::Off;
+    // The zoom section's strength for the next slow zoom.
+    double slow_zoom_amount = 1.2;
     // The zoom a Redraw aims again.
     std::string zoom_redraw_id;
     bool zoom_box_dragging = false;

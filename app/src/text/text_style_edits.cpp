@@ -77,6 +77,56 @@ void restyle(core::Clip& clip, const Change& change, bool graphics_only) {
     if (auto* c = clip.as<core::CaptionClip>()) c->style = written_style(*style, c->style);
 }
 
+// A stored style restyled once, for the captions that hold the same one. When the new style
+// has the old one's keys in the same order, only the values that differ are written, in place:
+// the rest of each caption's style is left as it is rather than copied anew.
+struct RestyledStyle {
+    core::Json before, after;
+    std::optional<std::vector<std::pair<std::size_t, core::Json>>> patch;
+};
+
+std::optional<std::vector<std::pair<std::size_t, core::Json>>> style_patch(
+    const core::Json& before, const core::Json& after) {
+    const auto* a = before.get_ptr<const core::Json::object_t*>();
+    const auto* b = after.get_ptr<const core::Json::object_t*>();
+    if (!a || !b || a->size() != b->size()) return std::nullopt;
+    std::vector<std::pair<std::size_t, core::Json>> out;
+    for (std::size_t i = 0; i < a->size(); ++i) {
+        const auto& [ka, va] = *(a->begin() + std::ptrdiff_t(i));
+        const auto& [kb, vb] = *(b->begin() + std::ptrdiff_t(i));
+        if (ka != kb) return std::nullopt;
+        if (va != vb || va.type() != vb.type()) out.emplace_back(i, vb);
+    }
+    return out;
+}
+
+// Captions mostly share a handful of stored styles, and a caption's new style follows from
+// its stored one alone: each distinct one is read and restyled once.
+void restyle_captions(core::Project& p, const Change& change) {
+    std::vector<RestyledStyle> done;
+    for (auto& [id, clip] : p.clips) {
+        auto* c = clip.as<core::CaptionClip>();
+        if (!c) continue;
+        auto hit = std::ranges::find_if(done, [&](const RestyledStyle& d) {
+            return d.before.type() == c->style.type() && d.before == c->style;
+        });
+        if (hit == done.end()) {
+            core::Json before = c->style;
+            restyle(clip, change, false);
+            if (done.size() < 16) {
+                auto patch = style_patch(before, c->style);
+                done.push_back({std::move(before), c->style, std::move(patch)});
+            }
+        } else if (hit->patch) {
+            auto& entries = c->style.get_ref<core::Json::object_t&>();
+            for (const auto& [at, value] : *hit->patch)
+                (entries.begin() + std::ptrdiff_t(at))->second = value;
+        } else {
+            c->style = hit->after;
+        }
+    }
+}
+
 void edit_graphics(Brevel& b, const std::vector<std::string>& ids, const Change& change) {
     b.edit([&](core::Project& p) {
         for (const std::string& id : ids)
@@ -96,22 +146,7 @@ void edit_style_targets(Brevel& b, const Change& change) {
         auto it = p.clips.find(primary);
         if (it == p.clips.end()) return;
         if (it->second.as<core::CaptionClip>()) {
-            // Captions mostly share a handful of stored styles, and a caption's new style
-            // follows from its stored one alone: each distinct one is read and written once.
-            std::vector<std::pair<core::Json, core::Json>> done;
-            for (auto& [id, clip] : p.clips) {
-                auto* c = clip.as<core::CaptionClip>();
-                if (!c) continue;
-                auto hit =
-                    std::ranges::find_if(done, [&](const auto& d) { return d.first == c->style; });
-                if (hit != done.end()) {
-                    c->style = hit->second;
-                    continue;
-                }
-                core::Json old = c->style;
-                restyle(clip, change, false);
-                if (done.size() < 16) done.emplace_back(std::move(old), c->style);
-            }
+            restyle_captions(p, change);
         } else if (it->second.as<core::TextClip>()) {
             restyle(it->second, change, false);
         }

@@ -15,6 +15,7 @@
 #include "text/text_renderer.h"
 #include "text/text_style_edits.h"
 #include "tools/tool_panel.h"
+#include "tools/tracking.h"
 
 namespace tavelin::app {
 
@@ -157,6 +158,7 @@ Box extras(Brevel& view, const core::TextStyle& style, ui::Ctx<Brevel>& cx) {
         accent.child(ui::deferred(std::move(menu), 1));
     }
     out.child(row().child(std::move(motion)).child(std::move(accent)));
+    out.child(render_follow_controls(view, cx));
     return out;
 }
 

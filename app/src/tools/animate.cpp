@@ -13,6 +13,7 @@
 #include "tavelin/core/motion/motion_presets.h"
 #include "tools/animation_chips.h"
 #include "tools/tool_panel.h"
+#include "tools/tracking.h"
 
 namespace tavelin::app {
 
@@ -248,7 +249,14 @@ void add_animate_section(Box& panel, Brevel& view, const ToolClip& tool, bool co
                          ui::Ctx<Brevel>& cx) {
     const core::Clip& clip = view.project.clips.at(tool.clip.id);
     add_preset_rows(panel, clip, compact, cx, "In", "Out", true);
-    // The follow and steady choices join here with their own tools.
+    if (!compact) {
+        panel.child(tool_divider());
+        panel.child(render_follow_controls(view, cx));
+        panel.child(tool_section_label("Steady"));
+        ui::Box steady = ui::div().row().wrap().gap(ui::px(6));
+        for (ui::Box& b : render_steady_controls(view, cx)) steady.child(std::move(b));
+        panel.child(std::move(steady));
+    }
     if (!compact || view.clip_has_clicks(clip)) {
         panel.child(tool_divider());
         panel.child(render_zoom_tool(view, cx));

@@ -50,6 +50,9 @@ std::optional<Box> render_tool_panel(Brevel& view, std::uint8_t tool, ui::Ctx<Br
         case 6:
             add_animate_section(panel, view, *found, compact, cx);
             break;
+        case 7:
+            add_zoom_section(panel, view, *found, cx);
+            break;
         default:
             break;
     }

@@ -41,6 +41,18 @@ void add_animate_section(ui::Box& panel, Brevel& view, const ToolClip& clip, boo
 // Fit & Fill, and Crop (tools/framing_panel.cpp).
 void add_framing_section(ui::Box& panel, Brevel& view, const ToolClip& clip, ui::Ctx<Brevel>& cx);
 void add_crop_section(ui::Box& panel, Brevel& view, const ToolClip& clip, ui::Ctx<Brevel>& cx);
+// The zoom section (tools/zoom_tool.cpp): slow zooms, their strength, a zoom on a spot.
+void add_zoom_section(ui::Box& panel, Brevel& view, const ToolClip& clip, ui::Ctx<Brevel>& cx);
+ui::Box render_zoom_section(Brevel& view, const core::MediaClip& clip, ui::Ctx<Brevel>& cx);
+// A slow zoom in or out with the chosen strength for the selected clips.
+void set_slow_zoom(Brevel& view, bool zoom_in);
+// Stored, and given to the selected clips that already zoom slowly.
+void set_slow_zoom_amount(Brevel& view, double amount);
+// The slow zoom and every zoom on a spot of the selected clips; other presets stay.
+void remove_clip_zoom(Brevel& view);
+// One row: the icon, the label, the help as its tooltip.
+ui::Box zoom_choice_row(const std::string& id, const char* icon, std::string label,
+                        const char* help, bool selected);
 // "Follow the face", or "Finding the face… 38%" while a run goes.
 std::string follow_face_label(std::optional<double> progress);
 // Whether the last run's no-face note shows under the clip's fits.

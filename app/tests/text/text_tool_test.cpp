@@ -99,7 +99,7 @@ TEST_F(TextPanel, WhatShowsForEachKindAndMode) {
          false,
          true,
          {"text-box", "text-outline", "text-shadow", "text-caps", "anim-in", "anim-out"},
-         {"text-motion", "text-accent"}},
+         {"text-motion", "text-accent", "pin-follow"}},
         {"t",
          false,
          false,
@@ -108,7 +108,8 @@ TEST_F(TextPanel, WhatShowsForEachKindAndMode) {
         {"t",
          true,
          false,
-         {"text-pos-top", "font-inter", "text-box", "anim-in", "text-motion", "text-accent"},
+         {"text-pos-top", "font-inter", "text-box", "anim-in", "text-motion", "text-accent",
+          "pin-follow"},
          {"text-more"}},
     };
     for (const Case& c : cases) {

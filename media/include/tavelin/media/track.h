@@ -2,9 +2,12 @@
 // Point and object tracking: a box placed on one frame followed forwards and backwards through
 // sampled grey frames by normalised correlation, with a small scale search.
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <span>
 #include <vector>
 
+#include "tavelin/media/av_result.h"
 #include "tavelin/media/grey_image.h"
 
 namespace tavelin::media {
@@ -24,6 +27,27 @@ struct TrackedBox {
 // One entry per frame; empty when start is not a frame's index.
 std::vector<TrackedBox> track_point(std::span<const GreyImage> frames, std::size_t start,
                                     const TrackBox& box);
+
+// One sampled frame of a followed box: its source time, centre (fractions of the picture),
+// size over the anchor box's, and whether the tracker still saw it there.
+struct TrackedPoint {
+    double time = 0.0;
+    double x = 0.0, y = 0.0;
+    double scale = 1.0;
+    bool found = false;
+
+    bool operator==(const TrackedPoint&) const = default;
+};
+
+// Index of the frame time nearest the anchor, the earlier on a tie; none for no frames.
+std::optional<std::size_t> nearest_frame(std::span<const double> times, double anchor);
+
+// The box followed through the file's frames from start to end (source seconds), sampled as
+// steadying samples them but in pictures fitted in 320 x 320, from the frame nearest the
+// anchor time. The reader's error when the file can't be read.
+AvResult<std::vector<TrackedPoint>> sample_and_track(const std::filesystem::path& path,
+                                                     double start, double end, double anchor,
+                                                     const TrackBox& box);
 
 struct TemplateMatch {
     std::int64_t bx = 0, by = 0;  // integer top-left
