@@ -152,7 +152,12 @@ void Window::mouse_press(QMouseEvent* e) {
     held_ = b;
     hide_tooltip();
 
-    auto now = std::chrono::steady_clock::now();
+    // The press's own time where the platform gives one: a busy window that reads the second
+    // press of a double click late still sees the two presses as close as the user made them.
+    const auto now = e->timestamp() != 0
+                         ? std::chrono::steady_clock::time_point(std::chrono::milliseconds(
+                               static_cast<std::int64_t>(e->timestamp())))
+                         : std::chrono::steady_clock::now();
     auto interval =
         std::chrono::milliseconds(QGuiApplication::styleHints()->mouseDoubleClickInterval());
     bool near = std::hypot(mouse_.x - last_click_pos_.x, mouse_.y - last_click_pos_.y) <= 4;
