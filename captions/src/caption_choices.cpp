@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <mutex>
-#include <system_error>
-
+#include "tavelin/core/records/addon_lists.h"
 #include "tavelin/core/transcript/words.h"
 
 namespace tavelin::captions {
@@ -95,18 +93,6 @@ std::optional<std::string> maybe(const char* text) {
     return text ? std::optional<std::string>(text) : std::nullopt;
 }
 
-using Snapshot =
-    std::vector<std::pair<std::filesystem::path, std::optional<std::filesystem::file_time_type>>>;
-
-struct AddonEntry {
-    std::string kind;
-    Snapshot folders;
-    std::vector<CaptionStylePreset> presets;
-};
-
-std::mutex addon_lock;
-std::vector<AddonEntry> addon_folder_cache;
-
 constexpr std::array<CaptionLanguage, 14> languages = {{
     {"Detect automatically", std::nullopt},
     {"English", "en"},
@@ -150,34 +136,18 @@ std::vector<CaptionStylePreset> caption_style_presets() {
 std::vector<CaptionStylePreset> load_caption_style_addons(
     const std::vector<std::optional<std::filesystem::path>>& parents) {
     static const std::string kind = "caption styles";
-    Snapshot snapshot;
-    for (const auto& parent : parents) {
-        if (!parent) continue;
-        auto folder = *parent / kind;
-        std::error_code ec;
-        const auto time = std::filesystem::last_write_time(folder, ec);
-        snapshot.emplace_back(std::move(folder), ec ? std::nullopt : std::optional(time));
-    }
-    // Held while reading so two callers never build the list at once.
-    std::lock_guard lock(addon_lock);
-    auto old = std::find_if(addon_folder_cache.begin(), addon_folder_cache.end(),
-                            [](const AddonEntry& e) { return e.kind == kind; });
-    if (old != addon_folder_cache.end() && old->folders == snapshot) return old->presets;
-    std::vector<CaptionStylePreset> presets;
-    for (const auto& [folder, time] : snapshot) {
-        std::error_code ec;
-        std::vector<std::filesystem::path> files;
-        for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
-             it.increment(ec))
-            files.push_back(it->path());
-        if (ec) continue;
-        std::sort(files.begin(), files.end());
-        for (const auto& file : files)
-            if (auto preset = core::read_caption_style_file(file)) presets.push_back(*preset);
-    }
-    if (old != addon_folder_cache.end()) addon_folder_cache.erase(old);
-    addon_folder_cache.push_back({kind, std::move(snapshot), presets});
-    return presets;
+    std::vector<std::filesystem::path> folders;
+    for (const auto& parent : parents)
+        if (parent) folders.push_back(*parent / kind);
+    return core::AddonListCache::shared().get_or_load<std::vector<CaptionStylePreset>>(
+        kind, core::addon_fingerprint(folders), [&] {
+            std::vector<CaptionStylePreset> presets;
+            for (const auto& folder : folders)
+                for (const auto& file : core::addon_folder_entries(folder))
+                    if (auto preset = core::read_caption_style_file(file))
+                        presets.push_back(std::move(*preset));
+            return presets;
+        });
 }
 
 std::vector<CaptionStylePreset> all_caption_style_presets(

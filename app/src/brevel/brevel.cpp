@@ -1,5 +1,6 @@
 #include "brevel/brevel.h"
 #include "brevel/layer_plan.h"
+#include "inspector/looks_state.h"
 #include "support/system_details.h"
 
 #include "brevel/layout.h"
@@ -41,6 +42,7 @@ Brevel::~Brevel() {
     // A writer still answering about moments is ended with the view.
     stop_moments_writer();
     forget_stage_state(this);
+    forget_looks_state(this);
 }
 
 ui::Entity<Brevel> Brevel::create(ui::App& app, ui::Window* window) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "brevel/brevel.h"
+#include "tavelin/core/edit/clip_lookups.h"
 
 namespace tavelin::app {
 
@@ -49,22 +50,10 @@ bool Brevel::copy_selected_clips() {
 double Brevel::nearest_main_track_edge(double t) const {
     const auto main = project.main_track_id();
     if (!main) return t;
-    double best = 0.0;
-    double distance = INFINITY;
-    auto consider = [&](double edge) {
-        // Strictly nearer only: on a tie the earlier candidate stays.
-        if (const double d = std::abs(edge - t); d < distance) {
-            distance = d;
-            best = edge;
-        }
-    };
-    for (const auto& id : project.clips_on_track(*main)) {
-        const core::Clip& c = project.clips.at(id);
-        consider(c.start());
-        consider(c.end());
-    }
-    consider(0.0);
-    return best;
+    core::TimeCandidates edges;
+    edges.clip_ids = project.clips_on_track(*main);
+    edges.last = 0.0;
+    return core::nearest_time(project, t, edges, 0.0);
 }
 
 void Brevel::paste_clips() {

@@ -8,6 +8,7 @@
 #include "brevel/stage.h"
 #include "brevel/timeline_view.h"
 #include "help/help_panel.h"
+#include "inspector/paste_look.h"
 #include "posts/podcast_dialog.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
@@ -187,6 +188,7 @@ std::vector<std::pair<WindowLayer, ui::AnyElement>> Brevel::render_layers(ui::Ct
         // Each opening starts again with the first cards only.
         reveal_help_rows(0);
     }
+    add(WindowLayer::PasteLook, render_paste_look_chooser(*this, cx));
     add(WindowLayer::PostsPanel, render_posts_panel(cx));
     add(WindowLayer::PodcastDialog, render_podcast_dialog(*this, cx));
     add(WindowLayer::BestMoments, render_moments_dialog(cx));

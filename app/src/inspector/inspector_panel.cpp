@@ -4,6 +4,7 @@
 
 #include "inspector/inspector.h"
 #include "inspector/inspector_rows.h"
+#include "inspector/saved_looks.h"
 #include "inspector/sliders.h"
 #include "qa/qa_registry.h"
 #include "shell/marks.h"
@@ -48,7 +49,10 @@ void media_tabs(Brevel& view, Box& column, const core::Clip& clip, ui::Ctx<Breve
         bar.child(std::move(button));
     }
     column.child(std::move(bar));
-    if (current == InspectorTab::Colour) append_colour_tab(view, column, clip, cx);
+    if (current == InspectorTab::Colour) {
+        append_colour_tab(view, column, clip, cx);
+        column.child(look_save_chip("insp-look-save", cx));
+    }
     if (current == InspectorTab::Video) append_video_tab(view, column, clip, cx);
     if (current == InspectorTab::Speed) append_speed_tab(view, column, clip, cx);
     if (current == InspectorTab::Audio) append_audio_tab(view, column, clip, cx);

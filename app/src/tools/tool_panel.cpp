@@ -3,6 +3,7 @@
 #include "tools/tool_panel.h"
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
+#include "tools/cinematic_panel.h"
 
 namespace tavelin::app {
 
@@ -52,6 +53,9 @@ std::optional<Box> render_tool_panel(Brevel& view, std::uint8_t tool, ui::Ctx<Br
             break;
         case 7:
             add_zoom_section(panel, view, *found, cx);
+            break;
+        case 9:
+            add_cinematic_section(panel, view, *found, compact, cx);
             break;
         default:
             break;

@@ -157,8 +157,7 @@ void render(test::ViewFixture& f) {
 }
 
 // The steps of panels whose flag is set today although nothing draws them yet.
-const std::set<std::string_view> kNotDrawnYet{"template picker", "brand kit",
-                                              "paste-look chooser"};
+const std::set<std::string_view> kNotDrawnYet{"template picker", "brand kit"};
 
 TEST(DismissChain, TheTableHasOneRowPerStepInTheChainsOrder) {
     const auto steps = dismiss_steps();
@@ -275,13 +274,6 @@ TEST(DismissChain, APanelNobodyDrawsDoesNotSwallowEscape) {
              s.f.b().open_project(test::project_with_clips(1));
          },
          [](const Brevel& b) { return b.template_picker_open; }},
-        {"paste look after copy look", false,
-         [](test::Shown& s) {
-             s.f.b().select_clip(a_media_clip(s.f.b()));
-             s.act(brevel::CopyLook{});
-             s.act(brevel::PasteLook{});
-         },
-         [](const Brevel& b) { return b.paste_look_chooser_open; }},
     };
     for (const Case& c : cases) {
         test::Shown s(c.from_home ? std::map<std::string, std::string>{} : kEditor);
@@ -306,13 +298,13 @@ TEST(DismissChain, TheDrawnSheetClosesBeforeAPanelNobodyDraws) {
     s.w->focus(b.focus_handle);
     const std::string clip = a_media_clip(b);
     b.select_clip(clip);
-    b.paste_look_chooser_open = true;
+    b.brand_kit_open = true;
     b.help_open = true;
     s.redraw();
     ASSERT_TRUE(s.has("shortcuts-window"));
     s.act(brevel::Dismiss{});
     EXPECT_FALSE(b.help_open);
-    EXPECT_TRUE(b.paste_look_chooser_open);
+    EXPECT_TRUE(b.brand_kit_open);
     EXPECT_EQ(b.selected_clip, clip);
 }
 
@@ -324,7 +316,7 @@ TEST(DismissChain, TheDrawnLayersAreTheLastFramesOwn) {
     render(f);
     EXPECT_TRUE(b.drawn_layers.contains(WindowLayer::ExportDialog));
     EXPECT_TRUE(b.drawn_layers.contains(WindowLayer::MainContent));
-    EXPECT_FALSE(b.drawn_layers.contains(WindowLayer::PasteLook));
+    EXPECT_TRUE(b.drawn_layers.contains(WindowLayer::PasteLook));
     b.close_export_dialog();
     render(f);
     EXPECT_FALSE(b.drawn_layers.contains(WindowLayer::ExportDialog));

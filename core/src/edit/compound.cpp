@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "tavelin/core/edit/clip_lookups.h"
 #include "tavelin/core/edit/framing.h"
 #include "tavelin/core/project/ids.h"
 
@@ -150,7 +151,7 @@ Result<std::string> make_compound_clip(Project& p, const std::vector<std::string
         end = std::max(end, c.end());
     }
     const bool sound = clips_have_sound(p, inner);
-    for (auto& c : inner) c.base().start -= start;
+    inner = shifted_clip_copies(inner, start);
     for (const auto& id : ids) p.clips.erase(id);
 
     std::string track = *target;

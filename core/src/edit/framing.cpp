@@ -137,6 +137,22 @@ std::optional<double> layout_fill_scale(const Project& project, const MediaClip&
     return fit_scale_of(project, clip, r);
 }
 
+void carry_clip_framing(const Project& project, MediaClip& target, const MediaClip& source) {
+    const double fill = clip_fill_scale(project, source);
+    const double fit = clip_fit_scale(project, source);
+    const double s = source.transform.scale;
+    const Json* blur = source.extra.find("blurFill");
+    const bool blurred = blur && blur->is_boolean() && blur->get<bool>();
+    const bool fills = fill > 1.001 || source.extra.contains("fillsFrame");
+    if (fills && !blurred && s >= 0.999 * fill) {
+        target.transform.scale = s * clip_fill_scale(project, target) / fill;
+        target.extra.put("fillsFrame", Json(true));
+    } else if (std::abs(s - fit) < 0.001) {
+        target.transform.scale = clip_fit_scale(project, target);
+        target.extra.erase("fillsFrame");
+    }
+}
+
 bool clip_is_pinned(const Clip& clip) {
     if (!clip.as<MediaClip>() && !clip.as<TextClip>()) return false;
     const Json* v = clip.extra().find("pinned");
@@ -239,6 +255,50 @@ std::optional<std::string> add_adjustment_layer(Project& project, double t) {
     auto id = project.add_asset_clip(kAdjustmentAssetId, chosen, t0, true);
     if (!id) return id;
     project.clips.at(*id).base().duration = kAdjustmentSeconds;
+    return id;
+}
+
+std::optional<std::string> add_effect_layer(Project& project, std::string_view clip_id,
+                                            const ClipEffect& effect, double from, double to) {
+    auto it = project.clips.find(std::string(clip_id));
+    if (it == project.clips.end()) return std::nullopt;
+    const auto* m = it->second.as<MediaClip>();
+    if (!m || m->asset_id == kAdjustmentAssetId) return std::nullopt;
+    const std::string track_id = m->track_id;
+    const double start = project.snap(std::max(from, m->start));
+    const double clip_end = m->start + m->duration;
+    const double end = std::isnan(clip_end) ? to : std::min(to, clip_end);
+    if (!(start < end)) return std::nullopt;
+    Json stored = json::to_value(effect);
+    if (!json::sanitize_json(stored)) return std::nullopt;
+
+    ensure_adjustment_asset(project);
+    std::optional<std::size_t> index;
+    for (std::size_t i = 0; i < project.tracks.size(); ++i)
+        if (project.tracks[i].id == track_id) {
+            index = i;
+            break;
+        }
+    if (!index) return std::nullopt;
+    std::optional<std::string> chosen;
+    for (std::size_t i = *index; i-- > 0;) {
+        const Track& track = project.tracks[i];
+        if (track.kind != TrackKind::Video || track.locked) continue;
+        bool free = true;
+        for (const Clip* c : project.clips_of_track(track.id))
+            if (c->start() < end && start < c->end()) free = false;
+        if (free) {
+            chosen = track.id;
+            break;
+        }
+    }
+    if (!chosen) chosen = project.add_track(TrackKind::Video, *index);
+    auto id = project.add_asset_clip(kAdjustmentAssetId, chosen, start, true);
+    if (!id) return id;
+    Clip& made = project.clips.at(*id);
+    made.base().duration = end - start;
+    (void)made.set_extra("rangeEffect", std::move(stored));
+    (void)made.set_extra("onlyTracks", Json::array({Json(track_id)}));
     return id;
 }
 

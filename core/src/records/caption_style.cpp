@@ -1,9 +1,7 @@
 #include "tavelin/core/records/caption_style.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "tavelin/core/json/text_reader.h"
+#include "tavelin/core/records/addon_lists.h"
 
 namespace tavelin::core {
 
@@ -15,12 +13,9 @@ TextStyle graphic_default_style() {
 }
 
 std::optional<CaptionStylePreset> read_caption_style_file(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    const auto parsed = json::parse(text.str());
+    const auto text = read_addon_text(file);
+    if (!text) return std::nullopt;
+    const auto parsed = json::parse(*text);
     if (!parsed || !parsed->is_object()) return std::nullopt;
     const Json& value = *parsed;
     const auto name = value.find("name");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tavelin/core/project/project.h"
+#include "tavelin/core/records/clip_effect.h"
 
 namespace tavelin::core {
 
@@ -37,6 +38,11 @@ std::optional<double> layout_fill_scale(const Project& project, const MediaClip&
 // Fits a clip that follows a face to a new frame: its face path is smoothed again for the new
 // width; true when nothing of it was left and the picture was put back in the centre.
 bool refit_face_follow(const Project& project, MediaClip& clip);
+// Makes target meet the frame as source does: a source that fills the frame (and has no
+// blurred copy behind it) gives a target zoomed past its own fill scale by the same factor,
+// marked "fillsFrame"; a source at its fit scale gives a target at its own. Otherwise the
+// target is left as it is.
+void carry_clip_framing(const Project& project, MediaClip& target, const MediaClip& source);
 // A media or text clip whose "pinned" is the boolean true.
 bool clip_is_pinned(const Clip& clip);
 // How wide the clip's picture shows against the frame's width (1 = as wide as the frame);
@@ -47,5 +53,10 @@ void ensure_adjustment_asset(Project& project);
 // A 5-second adjustment layer at t on the first free overlay track, else on a new video track
 // directly above the topmost one.
 std::optional<std::string> add_adjustment_layer(Project& project, double t);
+// An adjustment layer carrying effect over the part from..to of the clip, on the nearest free
+// video track above it, else on a new track directly above it; it acts on that clip's track
+// only. None for a missing clip, a sound or another adjustment layer, or an empty span.
+std::optional<std::string> add_effect_layer(Project& project, std::string_view clip_id,
+                                            const ClipEffect& effect, double from, double to);
 
 }  // namespace tavelin::core
