@@ -5,6 +5,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/list_filters.h"
+#include "tavelin/core/edit/beat_sync.h"
 #include "tavelin/core/project/ids.h"
 #include "tavelin/core/records/text_style.h"
 #include "tavelin/core/transcript/timeline_words.h"
@@ -36,9 +37,7 @@ void Brevel::delete_marker(const std::string& marker_id) {
 }
 
 void Brevel::clear_beat_markers() {
-    edit([](core::Project& p) {
-        std::erase_if(p.markers, [](const core::Marker& m) { return m.extra.contains("beat"); });
-    });
+    edit([](core::Project& p) { core::clear_beat_markers(p); });
 }
 
 std::string trim_white_space(std::string_view text) {

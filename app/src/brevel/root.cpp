@@ -16,6 +16,7 @@
 #include "brevel/layout.h"
 #include "brevel/menu.h"
 #include "brevel/picker_failure.h"
+#include "inspector/sound_view.h"
 #include "tavelin/core/transcript/timeline_words.h"
 #include "ui/portal.h"
 
@@ -113,6 +114,10 @@ bool Brevel::end_held_drags(bool cancel) {
         else
             commit_key_graph_drag();
     }
+    if (sound_state(*this).ramp_drag) {
+        held = true;
+        if (!cancel || !cancel_speed_ramp_drag(*this)) commit_speed_ramp_drag(*this);
+    }
     if (timeline_divider_drag) {
         held = true;
         if (!cancel || !cancel_divider_drag(*this)) end_timeline_resize();
@@ -187,6 +192,13 @@ void Brevel::on_root_mouse_move(const ui::MouseMoveEvent& e, ui::Ctx<Brevel>& cx
             commit_key_graph_drag();
         cx.notify();
     }
+    if (sound_state(*this).ramp_drag) {
+        if (held)
+            drag_speed_ramp_point(*this, e.position.y);
+        else
+            commit_speed_ramp_drag(*this);
+        cx.notify();
+    }
     // A stage drag too; a move without the button is a release made outside the window.
     if (stage_gesture_held(*this)) {
         if (held)
@@ -216,6 +228,10 @@ void Brevel::on_root_mouse_up(float x, ui::Ctx<Brevel>& cx) {
     }
     if (key_graph_drag) {
         commit_key_graph_drag();
+        changed = true;
+    }
+    if (sound_state(*this).ramp_drag) {
+        commit_speed_ramp_drag(*this);
         changed = true;
     }
     if (stage_gesture_held(*this)) {

@@ -272,6 +272,8 @@ void Brevel::cancel_background_job(std::uint8_t kind) {
     }
     if (kind > background_slots.tasks.size()) return;
     TaskSlot& slot = background_slots.tasks[kind - 1];
+    // The noise listening keeps its own handle.
+    if (kind == 5) noise_task = {};
     slot.task = {};
     slot.state = SlotState::Empty;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The inspector's tabs and the builders of their content.
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "brevel/brevel.h"
@@ -19,8 +21,15 @@ InspectorTab shown_tab(const std::vector<InspectorTab>& tabs, std::uint8_t store
 void append_video_tab(Brevel& view, ui::Box& column, const core::Clip& clip, ui::Ctx<Brevel>& cx);
 // The Colour tab's sections, top to bottom.
 void append_colour_tab(Brevel& view, ui::Box& column, const core::Clip& clip, ui::Ctx<Brevel>& cx);
-// The Speed and Audio tabs' rows built so far.
+// A speed in its shortest decimal form: "0.25", "1".
+std::string speed_text(double speed);
+// The Speed and the Audio tab.
 void append_speed_tab(Brevel& view, ui::Box& column, const core::Clip& clip, ui::Ctx<Brevel>& cx);
+// The three background noise chips for the clip, and the loudness chip.
+ui::Box noise_reduction_choices(Brevel& view, const core::MediaClip& clip, ui::Ctx<Brevel>& cx);
+ui::Box loudness_chip(const Brevel& view, ui::Ctx<Brevel>& cx);
+// The strength of the clip's noise reduction; none when it has none.
+std::optional<float> current_noise_amount(const core::MediaClip& clip);
 void append_audio_tab(Brevel& view, ui::Box& column, const core::Clip& clip, ui::Ctx<Brevel>& cx);
 
 }  // namespace tavelin::app

@@ -2,6 +2,7 @@
 // render for the primary selected clip. It keeps nothing; every control runs a command.
 #include <vector>
 
+#include "inspector/bleep_section.h"
 #include "inspector/inspector.h"
 #include "inspector/inspector_rows.h"
 #include "inspector/saved_looks.h"
@@ -121,7 +122,8 @@ Box Brevel::render_inspector(ui::Ctx<Brevel>& cx) {
                 break;
             case core::ClipKind::Bleep:
                 column.child(section_label("Bleep"));
-                column.child(div().row().wrap().gap(rem(0.375f)));
+                for (Box& part : render_bleep_section(*this, *clip.as<core::BleepClip>(), cx))
+                    column.child(std::move(part));
                 break;
             case core::ClipKind::Media:
                 media_tabs(*this, column, clip, cx);

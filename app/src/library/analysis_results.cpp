@@ -32,6 +32,7 @@ void Brevel::listen_for_noise(std::function<std::vector<NoiseResult>()> measure)
     if (!host_app_) return;
     ui::App* app = host_app_;
     ui::Weak<Brevel> self = self_;
+    background_slots.tasks[4].state = SlotState::Running;
     noise_task = ui::detail::executor(*app).background<std::vector<NoiseResult>>(
         std::move(measure), [app, self](std::vector<NoiseResult> results) {
             self.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& cx) {
@@ -43,6 +44,7 @@ void Brevel::listen_for_noise(std::function<std::vector<NoiseResult>()> measure)
 
 void Brevel::on_noise_reduction_result(const std::vector<NoiseResult>& results) {
     noise_task = {};
+    background_slots.tasks[4].state = SlotState::Empty;
     // The edit restarts the sound at the playhead while playing, so the change is heard now.
     if (auto error = apply_noise_reduction_results(results))
         show_status("Couldn't read the sound: " + *error);

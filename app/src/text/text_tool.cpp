@@ -6,6 +6,7 @@
 
 #include "brevel/click_notify.h"
 #include "input/text_input_view.h"
+#include "inspector/bleep_section.h"
 #include "qa/qa_registry.h"
 #include "shell/option_chip_rows.h"
 #include "shell/theme.h"
@@ -248,9 +249,11 @@ std::optional<Box> render_text_tool(Brevel& view, ui::Ctx<Brevel>& cx) {
         .bg(rgb(palette::panel))
         .border(1, rgb(palette::border));
 
-    // A bleep's own section is not built yet: the header alone says what is selected.
     if (primary && primary->as<core::BleepClip>()) {
         column.child(label_text("Bleep", 12, palette::text_muted));
+        // A copy: the chips' edits replace the clip the section reads.
+        const core::BleepClip bleep = *primary->as<core::BleepClip>();
+        for (Box& part : render_bleep_section(view, bleep, cx)) column.child(std::move(part));
         return column;
     }
 

@@ -39,6 +39,15 @@ std::optional<Box> render_tool_panel(Brevel& view, std::uint8_t tool, ui::Ctx<Br
                     .child(ui::text(tool_panel_title(tool))));
     // A tool whose controls come with their own panel shows its title alone until then.
     switch (tool) {
+        case 0:
+            add_speed_section(panel, view, *found, compact, cx);
+            break;
+        case 1:
+            add_volume_section(panel, view, *found, cx);
+            break;
+        case 5:
+            add_beats_section(panel, view, cx);
+            break;
         case 2:
             add_framing_section(panel, view, *found, cx);
             break;

@@ -38,6 +38,11 @@ void add_transition_section(ui::Box& panel, Brevel& view, const ToolClip& clip, 
                             ui::Ctx<Brevel>& cx);
 void add_animate_section(ui::Box& panel, Brevel& view, const ToolClip& clip, bool compact,
                          ui::Ctx<Brevel>& cx);
+// The Speed, Volume and Beats panels (tools/sound_panels.cpp).
+void add_speed_section(ui::Box& panel, Brevel& view, const ToolClip& clip, bool compact,
+                       ui::Ctx<Brevel>& cx);
+void add_volume_section(ui::Box& panel, Brevel& view, const ToolClip& clip, ui::Ctx<Brevel>& cx);
+void add_beats_section(ui::Box& panel, Brevel& view, ui::Ctx<Brevel>& cx);
 // Fit & Fill, and Crop (tools/framing_panel.cpp).
 void add_framing_section(ui::Box& panel, Brevel& view, const ToolClip& clip, ui::Ctx<Brevel>& cx);
 void add_crop_section(ui::Box& panel, Brevel& view, const ToolClip& clip, ui::Ctx<Brevel>& cx);

@@ -127,7 +127,7 @@ TEST_F(Panel, AnimateRowsAndTheZoomToolForRecordingsWithClicks) {
 TEST_F(Panel, NoPanelWithoutAToolClipAndOtherToolsShowTheirTitle) {
     add_media(b.project, "s", test::kAudio, "song", 0, 4);
     select(b, {"s"});
-    EXPECT_EQ(panel_ids(f, 1), std::vector<std::string>{"tool-panel"});
+    EXPECT_EQ(panel_ids(f, 10), std::vector<std::string>{"tool-panel"});
     test::add_text(b.project, "t", 0, 2);
     select(b, {"t"});
     EXPECT_TRUE(panel_ids(f, 4).empty());
