@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tavelin/core/project/project.h"
+#include "tavelin/core/project/track_list.h"
 #include "tavelin/core/records/feedback.h"
 
 namespace tavelin::core {

@@ -5,8 +5,8 @@
 #include <compare>
 #include <tuple>
 
-#include "tavelin/core/project/project.h"
-#include "tavelin/core/records/graphic_sample.h"
+#include "tavelin/core/edit/graphic_placing.h"
+#include "tavelin/core/project/track_list.h"
 
 namespace tavelin::core {
 
@@ -39,8 +39,22 @@ std::optional<Graphic> graphic_of_clip(const Clip& clip) {
     return clip_text_style(t->style, default_text_style()).graphic;
 }
 
-bool Clip::is_graphic() const {
-    return graphic_of_clip(*this).has_value();
+bool is_graphic(const Clip& clip) {
+    return graphic_of_clip(clip).has_value();
+}
+
+std::string_view contrast_text_color(std::string_view fill) {
+    const Rgb c = parse_hex_color(fill);
+    return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b > 150 ? "#15171b" : "#ffffff";
+}
+
+bool track_is_free(const Project& p, std::string_view track_id, std::string_view left_out, double a,
+                   double b) {
+    for (const Clip* c : p.clips_of_track(track_id))
+        if ((left_out.empty() || c->id() != left_out) && c->start() < b - time_epsilon &&
+            a + time_epsilon < c->end())
+            return false;
+    return true;
 }
 
 GraphicCounts graphic_counts(const Project& project) {
@@ -57,57 +71,57 @@ GraphicCounts graphic_counts(const Project& project) {
     return n;
 }
 
-void Project::move_to_free_text_track(std::string_view clip_id) {
-    auto found = clips.find(std::string(clip_id));
-    if (found == clips.end()) return;
+void move_to_free_text_track(Project& p, std::string_view clip_id) {
+    auto found = p.clips.find(std::string(clip_id));
+    if (found == p.clips.end()) return;
     Clip& clip = found->second;
     const double s = clip.start(), e = clip.end();
     const std::string from = clip.track_id();
-    if (track_is_free(from, clip_id, s, e)) return;
+    if (track_is_free(p, from, clip_id, s, e)) return;
     std::optional<std::string> chosen;
-    for (const Track& t : tracks)
+    for (const Track& t : p.tracks)
         if (t.kind == TrackKind::Text && !t.locked && t.id != from &&
-            track_is_free(t.id, clip_id, s, e)) {
+            track_is_free(p, t.id, clip_id, s, e)) {
             chosen = t.id;
             break;
         }
-    if (!chosen) chosen = add_track(TrackKind::Text, 0);
+    if (!chosen) chosen = p.add_track(TrackKind::Text, 0);
     clip.set_track_id(*chosen);
 }
 
-std::string Project::insert_graphic_clip(const GraphicSample& sample, double start,
-                                         double duration) {
-    const std::string id = add_text_clip(sample.text, start, duration);
-    Clip& clip = clips.at(id);
+std::string insert_graphic_clip(Project& p, const GraphicSample& sample, double start,
+                                double duration) {
+    const std::string id = p.add_text_clip(sample.text, start, duration);
+    Clip& clip = p.clips.at(id);
     auto* t = clip.as<TextClip>();
     t->style = json::to_value(sample.style);
     t->transform = Transform{double(sample.x), double(sample.y), 1.0, 0.0, sample.opacity};
-    const auto i = track_index(*this, t->track_id);
+    const auto i = track_index(p, t->track_id);
     if (!i) return id;
     const double s = t->start, e = t->end();
-    for (const auto& [other_id, other] : clips) {
+    for (const auto& [other_id, other] : p.clips) {
         if (other_id == id || !is_text_or_caption(other) || !overlaps(s, e, other)) continue;
-        const auto j = track_index(*this, other.track_id());
+        const auto j = track_index(p, other.track_id());
         if (!j || *j >= *i) continue;
         const std::string left = t->track_id;
-        const std::string front = add_track(TrackKind::Text, 0);
-        clips.at(id).set_track_id(front);
-        if (track_is_empty(*this, left)) remove_track_entry(tracks, left);
+        const std::string front = p.add_track(TrackKind::Text, 0);
+        p.clips.at(id).set_track_id(front);
+        if (track_is_empty(p, left)) remove_track_entry(p.tracks, left);
         break;
     }
     return id;
 }
 
-std::optional<std::string> Project::duplicate_graphic_clip(std::string_view clip_id) {
-    auto found = clips.find(std::string(clip_id));
-    if (found == clips.end()) return std::nullopt;
+std::optional<std::string> duplicate_graphic_clip(Project& p, std::string_view clip_id) {
+    auto found = p.clips.find(std::string(clip_id));
+    if (found == p.clips.end()) return std::nullopt;
     const auto* source = found->second.as<TextClip>();
     if (source == nullptr) return std::nullopt;
     const TextClip from = *source;
-    const auto [W, H] = settings.aspect.frame_size();
+    const auto [W, H] = p.settings.aspect.frame_size();
     const double m = std::min(W, H);
-    const std::string id = add_text_clip(from.text, from.start, from.duration);
-    auto* copy = clips.at(id).as<TextClip>();
+    const std::string id = p.add_text_clip(from.text, from.start, from.duration);
+    auto* copy = p.clips.at(id).as<TextClip>();
     copy->duration = from.duration;
     copy->style = from.style;
     copy->transform = from.transform;
@@ -116,44 +130,44 @@ std::optional<std::string> Project::duplicate_graphic_clip(std::string_view clip
     return id;
 }
 
-bool Project::reorder_graphic(std::string_view clip_id, bool forward,
-                              const std::vector<std::string>& ignore) {
-    auto found = clips.find(std::string(clip_id));
-    if (found == clips.end()) return false;
+bool reorder_graphic(Project& p, std::string_view clip_id, bool forward,
+                     const std::vector<std::string>& ignore) {
+    auto found = p.clips.find(std::string(clip_id));
+    if (found == p.clips.end()) return false;
     const double s = found->second.start(), e = found->second.end();
     const std::string from = found->second.track_id();
-    const auto i = track_index(*this, from);
+    const auto i = track_index(p, from);
     if (!i) return false;
     std::optional<std::size_t> nearest;
-    for (const auto& [id, other] : clips) {
+    for (const auto& [id, other] : p.clips) {
         if (id == clip_id || !is_text_or_caption(other) || !overlaps(s, e, other) ||
             std::find(ignore.begin(), ignore.end(), id) != ignore.end())
             continue;
-        const auto j = track_index(*this, other.track_id());
+        const auto j = track_index(p, other.track_id());
         if (!j || (forward ? *j >= *i : *j <= *i)) continue;
         if (!nearest || (forward ? *j > *nearest : *j < *nearest)) nearest = j;
     }
     if (!nearest) return false;
     const std::size_t c = *nearest;
     std::optional<std::string> target;
-    if (forward ? c > 0 : c + 1 < tracks.size()) {
-        const Track& t = tracks[forward ? c - 1 : c + 1];
+    if (forward ? c > 0 : c + 1 < p.tracks.size()) {
+        const Track& t = p.tracks[forward ? c - 1 : c + 1];
         if (t.kind == TrackKind::Text && !t.locked && t.id != from &&
-            track_is_free(t.id, clip_id, s, e))
+            track_is_free(p, t.id, clip_id, s, e))
             target = t.id;
     }
-    if (!target) target = add_track(TrackKind::Text, forward ? c : c + 1);
-    clips.at(std::string(clip_id)).set_track_id(*target);
-    if (const Track* t = find_track(from);
-        t && t->kind == TrackKind::Text && !t->locked && track_is_empty(*this, from))
-        remove_track_entry(tracks, from);
+    if (!target) target = p.add_track(TrackKind::Text, forward ? c : c + 1);
+    p.clips.at(std::string(clip_id)).set_track_id(*target);
+    if (const Track* t = p.find_track(from);
+        t && t->kind == TrackKind::Text && !t->locked && track_is_empty(p, from))
+        remove_track_entry(p.tracks, from);
     return true;
 }
 
-std::pair<std::size_t, double> Project::stagger_graphics(const std::vector<std::string>& ids) {
+std::pair<std::size_t, double> stagger_graphics(Project& p, const std::vector<std::string>& ids) {
     std::vector<std::tuple<double, std::size_t, std::string>> order;
     for (std::size_t k = 0; k < ids.size(); ++k)
-        if (auto it = clips.find(ids[k]); it != clips.end())
+        if (auto it = p.clips.find(ids[k]); it != p.clips.end())
             order.emplace_back(it->second.start(), k, ids[k]);
     if (order.empty()) return {0, 0.0};
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
@@ -162,18 +176,18 @@ std::pair<std::size_t, double> Project::stagger_graphics(const std::vector<std::
         return std::get<1>(a) < std::get<1>(b);
     });
     const double first = std::get<0>(order.front());
-    const double rate = fps();
+    const double rate = p.fps();
     for (std::size_t k = 0; k < order.size(); ++k)
-        clips.at(std::get<2>(order[k])).base().start =
+        p.clips.at(std::get<2>(order[k])).base().start =
             std::round((first + 0.4 * double(k)) * rate) / rate;
-    for (const auto& entry : order) move_to_free_text_track(std::get<2>(entry));
+    for (const auto& entry : order) move_to_free_text_track(p, std::get<2>(entry));
     return {order.size(), first};
 }
 
-bool Project::has_graphic_at(const GraphicSample& sample) const {
+bool has_graphic_at(const Project& p, const GraphicSample& sample) {
     if (!sample.style.graphic) return false;
     const Graphic& want = *sample.style.graphic;
-    for (const auto& [id, clip] : clips) {
+    for (const auto& [id, clip] : p.clips) {
         const auto g = graphic_of_clip(clip);
         if (!g || g->kind != want.kind || g->head_start != want.head_start ||
             g->head_end != want.head_end)

@@ -93,7 +93,7 @@ std::optional<std::string> Project::extract_audio(std::string_view clip_id) {
     sound.focus_zooms.reset();
     auto free = std::find_if(tracks.begin(), tracks.end(), [&](const Track& t) {
         return t.kind == TrackKind::Audio && !t.locked &&
-               track_is_free(t.id, {}, sound.start, sound.end());
+               track_has_room(t.id, sound.start, sound.end());
     });
     sound.track_id = free != tracks.end() ? free->id : add_track(TrackKind::Audio, tracks.size());
     video->audio_muted = true;

@@ -21,12 +21,9 @@ double placed_length(const Asset& asset) {
 
 }  // namespace
 
-bool Project::track_is_free(std::string_view track_id, std::string_view left_out, double a,
-                            double b) const {
+bool Project::track_has_room(std::string_view track_id, double a, double b) const {
     for (const Clip* c : clips_of_track(track_id))
-        if ((left_out.empty() || c->id() != left_out) && c->start() < b - time_epsilon &&
-            a + time_epsilon < c->end())
-            return false;
+        if (c->start() < b - time_epsilon && a + time_epsilon < c->end()) return false;
     return true;
 }
 
@@ -127,7 +124,7 @@ std::optional<std::string> Project::add_overlay_clip(std::string_view asset_id, 
     std::optional<std::string> chosen;
     for (const auto& track : tracks) {
         if (track.kind != TrackKind::Video || track.locked || (main && track.id == *main)) continue;
-        if (track_is_free(track.id, {}, start, start + duration)) {
+        if (track_has_room(track.id, start, start + duration)) {
             chosen = track.id;
             break;
         }
@@ -153,7 +150,7 @@ std::optional<std::string> Project::add_audio_clip(std::string_view asset_id, do
     std::optional<std::string> chosen;
     for (const auto& track : tracks)
         if (track.kind == TrackKind::Audio && !track.locked &&
-            track_is_free(track.id, {}, start, end)) {
+            track_has_room(track.id, start, end)) {
             chosen = track.id;
             break;
         }
@@ -202,7 +199,7 @@ std::string Project::add_text_clip(std::string text, double start, double durati
     std::optional<std::string> chosen;
     for (const auto& track : tracks)
         if (track.kind == TrackKind::Text && !track.locked && track.name != "Bleeps" &&
-            track_is_free(track.id, {}, c.start, end)) {
+            track_has_room(track.id, c.start, end)) {
             chosen = track.id;
             break;
         }

@@ -57,8 +57,4 @@ const json::RecordSpec<Marker>& describe(json::Tag<Marker>) {
     return spec;
 }
 
-void remove_track_entry(std::vector<Track>& tracks, std::string_view id) {
-    std::erase_if(tracks, [&](const Track& t) { return t.id == id; });
-}
-
 }  // namespace tavelin::core

@@ -42,11 +42,6 @@ Rgb parse_hex_color(std::string_view text) {
     return {bytes[0], bytes[1], bytes[2]};
 }
 
-std::string_view contrast_text_color(std::string_view fill) {
-    const Rgb c = parse_hex_color(fill);
-    return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b > 150 ? "#15171b" : "#ffffff";
-}
-
 const json::RecordSpec<Graphic>& describe(json::Tag<Graphic>) {
     static const auto spec = json::RecordSpec<Graphic>("Graphic")
                                  .defaulted("kind", &Graphic::kind)

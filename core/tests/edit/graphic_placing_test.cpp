@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "edit/edit_fixture.h"
-#include "tavelin/core/records/graphic_sample.h"
+#include "tavelin/core/edit/graphic_placing.h"
 
 using namespace tavelin::core;
 using namespace tavelin::core::testing;
@@ -42,15 +42,15 @@ TEST(GraphicPlacing, AGraphicOverATitleGoesOnANewFrontTrackAndTheEmptiedTrackGoe
     add_track(p, "B", TrackKind::Text);
     add_track(p, "V", TrackKind::Video);
     put(p, text("title", "A", 9, 3));
-    const std::string id = p.insert_graphic_clip(box_sample(0.3f, 0.6f), 10, 3);
+    const std::string id = insert_graphic_clip(p, box_sample(0.3f, 0.6f), 10, 3);
     EXPECT_EQ(index_of_track(p, id), 0u);
     EXPECT_EQ(p.tracks.size(), 3u) << "B was emptied and removed";
     EXPECT_EQ(p.tracks[1].id, "A");
     EXPECT_EQ(p.tracks[2].id, "V");
     const auto* t = p.clips.at(id).as<TextClip>();
     EXPECT_EQ(t->transform, (Transform{0.30000001192092896, 0.60000002384185791, 1, 0, 1}));
-    EXPECT_TRUE(p.clips.at(id).is_graphic());
-    EXPECT_FALSE(p.clips.at("title").is_graphic());
+    EXPECT_TRUE(is_graphic(p.clips.at(id)));
+    EXPECT_FALSE(is_graphic(p.clips.at("title")));
 }
 
 TEST(GraphicPlacing, TheFreeTrackTestLeavesOneClipOutAndToleratesAMicrosecond) {
@@ -62,8 +62,8 @@ TEST(GraphicPlacing, TheFreeTrackTestLeavesOneClipOutAndToleratesAMicrosecond) {
         Project p = blank_project();
         add_track(p, "T", TrackKind::Text);
         put(p, text("a", "T", 8, c.end - 8));
-        EXPECT_EQ(p.track_is_free("T", {}, 10, 12), !c.overlap) << c.end;
-        EXPECT_TRUE(p.track_is_free("T", "a", 10, 12));
+        EXPECT_EQ(track_is_free(p, "T", {}, 10, 12), !c.overlap) << c.end;
+        EXPECT_TRUE(track_is_free(p, "T", "a", 10, 12));
     }
 }
 
@@ -76,17 +76,17 @@ TEST(GraphicPlacing, ReorderMakesFrontAndBackTracksAndIgnoresTheOtherSelectedGra
     graphic(p, "g", "T1", 1, 2);
     put(p, text("back", "T2", 0, 5));
     // Forward past track 0 needs a new track 0.
-    EXPECT_TRUE(p.reorder_graphic("g", true, {"g"}));
+    EXPECT_TRUE(reorder_graphic(p, "g", true, {"g"}));
     EXPECT_EQ(index_of_track(p, "g"), 0u);
     EXPECT_EQ(p.tracks.size(), 3u) << "the emptied unlocked text track T1 goes";
     // Back past the last track needs a new last track.
-    EXPECT_TRUE(p.reorder_graphic("g", false, {}));
+    EXPECT_TRUE(reorder_graphic(p, "g", false, {}));
     EXPECT_EQ(index_of_track(p, "g"), 1u) << "just behind front";
-    EXPECT_TRUE(p.reorder_graphic("g", false, {}));
+    EXPECT_TRUE(reorder_graphic(p, "g", false, {}));
     EXPECT_EQ(index_of_track(p, "g"), p.tracks.size() - 1);
-    EXPECT_FALSE(p.reorder_graphic("g", false, {})) << "nothing is behind it any more";
-    EXPECT_FALSE(p.reorder_graphic("g", true, {"front", "back"})) << "ignored clips";
-    EXPECT_FALSE(p.reorder_graphic("missing", true, {}));
+    EXPECT_FALSE(reorder_graphic(p, "g", false, {})) << "nothing is behind it any more";
+    EXPECT_FALSE(reorder_graphic(p, "g", true, {"front", "back"})) << "ignored clips";
+    EXPECT_FALSE(reorder_graphic(p, "missing", true, {}));
 }
 
 TEST(GraphicPlacing, ReorderNeverUsesOrRemovesALockedTrack) {
@@ -96,7 +96,7 @@ TEST(GraphicPlacing, ReorderNeverUsesOrRemovesALockedTrack) {
     add_track(p, "GL", TrackKind::Text, true);
     put(p, text("front", "T0", 0, 5));
     graphic(p, "g", "GL", 1, 2);
-    ASSERT_TRUE(p.reorder_graphic("g", true, {}));
+    ASSERT_TRUE(reorder_graphic(p, "g", true, {}));
     EXPECT_NE(p.clips.at("g").track_id(), "L");
     EXPECT_EQ(index_of_track(p, "g"), 1u) << "a new track just in front of T0, behind L";
     EXPECT_NE(p.find_track("GL"), nullptr) << "an emptied locked track stays";
@@ -116,7 +116,7 @@ TEST(GraphicPlacing, StaggerSpacesStartsFromTheEarliestOnTheFrameGrid) {
         graphic(p, "a", "T0", 5.0, 1);
         graphic(p, "b", "T1", 2.0, 1);
         graphic(p, "c", "T2", 2.0, 1);
-        const auto [n, first] = p.stagger_graphics({"a", "b", "c", "missing"});
+        const auto [n, first] = stagger_graphics(p, {"a", "b", "c", "missing"});
         EXPECT_EQ(n, 3u);
         EXPECT_EQ(first, 2.0);
         EXPECT_NEAR(start_of(p, "a"), c.first, 1e-6) << c.fps;
@@ -124,7 +124,7 @@ TEST(GraphicPlacing, StaggerSpacesStartsFromTheEarliestOnTheFrameGrid) {
         EXPECT_NEAR(start_of(p, "c"), c.third, 1e-6) << c.fps;
     }
     Project empty = blank_project();
-    EXPECT_EQ(empty.stagger_graphics({}), (std::pair<std::size_t, double>{0, 0.0}));
+    EXPECT_EQ(stagger_graphics(empty, {}), (std::pair<std::size_t, double>{0, 0.0}));
 }
 
 TEST(GraphicPlacing, AStaggeredClipThatNowCollidesMovesToAFreeTextTrack) {
@@ -137,7 +137,7 @@ TEST(GraphicPlacing, AStaggeredClipThatNowCollidesMovesToAFreeTextTrack) {
     put(p, text("blocker", "T2", 0.0, 10));
     // b moves to 0.4 and now overlaps a on T0. The first in start order, a, is the one
     // checked first: the locked and the full track are passed over for a new front track.
-    p.stagger_graphics({"a", "b"});
+    stagger_graphics(p, {"a", "b"});
     EXPECT_NEAR(start_of(p, "b"), 0.4, 1e-9);
     EXPECT_EQ(index_of_track(p, "a"), 0u) << "a new front track";
     EXPECT_EQ(p.tracks.size(), 4u);
@@ -151,7 +151,7 @@ TEST(GraphicPlacing, ACopyLandsALittleRightAndDownUnclamped) {
     TextClip& src = graphic(p, "g", "T", 1.01, 2.005, GKind::Rect, 0.99f, 0.5f);
     src.transform.scale = 1.5;
     src.transform.rotation = 30;
-    const auto copy = p.duplicate_graphic_clip("g");
+    const auto copy = duplicate_graphic_clip(p, "g");
     ASSERT_TRUE(copy);
     const auto* t = p.clips.at(*copy).as<TextClip>();
     EXPECT_NEAR(t->transform.x, 0.99 + 0.03, 1e-6) << "1080 × 1920: 0.03 of the short side";
@@ -161,8 +161,8 @@ TEST(GraphicPlacing, ACopyLandsALittleRightAndDownUnclamped) {
     EXPECT_EQ(t->duration, 2.005) << "the source's own length, not the snapped one";
     EXPECT_EQ(t->style, p.clips.at("g").as<TextClip>()->style);
     put(p, media("m", "T", 20, 1));
-    EXPECT_FALSE(p.duplicate_graphic_clip("m"));
-    EXPECT_FALSE(p.duplicate_graphic_clip("missing"));
+    EXPECT_FALSE(duplicate_graphic_clip(p, "m"));
+    EXPECT_FALSE(duplicate_graphic_clip(p, "missing"));
 }
 
 TEST(GraphicPlacing, HasGraphicAtComparesKindEndsAndPlace) {
@@ -189,7 +189,7 @@ TEST(GraphicPlacing, HasGraphicAtComparesKindEndsAndPlace) {
         {line, false},
         {plain, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(p.has_graphic_at(c.sample), c.found) << c.sample.x;
+    for (const Case& c : cases) EXPECT_EQ(has_graphic_at(p, c.sample), c.found) << c.sample.x;
 }
 
 TEST(GraphicPlacing, CountsShapesAndNumberedBadges) {

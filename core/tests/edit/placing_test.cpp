@@ -21,8 +21,8 @@ TEST(TrackHasRoom, MicrosecondMarginAtBothEnds) {
                           {4, 9, true},   {3.9999991, 9, true}, {3.999998, 9, false},
                           {2.5, 3, false}};
     for (const Case& c : cases)
-        EXPECT_EQ(p.track_is_free("V", {}, c.a, c.b), c.room) << c.a << ".." << c.b;
-    EXPECT_TRUE(p.track_is_free("T", {}, 0, 100));
+        EXPECT_EQ(p.track_has_room("V", c.a, c.b), c.room) << c.a << ".." << c.b;
+    EXPECT_TRUE(p.track_has_room("T", 0, 100));
 }
 
 TEST(ClearRange, CutsRemovesAndSplitsWhatLiesInTheSpan) {

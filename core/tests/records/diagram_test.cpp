@@ -4,6 +4,7 @@
 
 #include "tavelin/core/json/text_reader.h"
 #include "tavelin/core/json/writer.h"
+#include "tavelin/core/records/graphic_sample.h"
 #include "tavelin/core/records/transition.h"
 
 using namespace tavelin::core;

@@ -166,8 +166,6 @@ public:
     double end() const { return base().end(); }
     const std::optional<std::string>& link_id() const { return base().link_id; }
     const json::OpenKeys& extra() const;
-    // A text clip whose style carries a graphic.
-    bool is_graphic() const;
 
     template <class T>
     T* as() {

@@ -20,7 +20,6 @@ namespace tavelin::core {
 inline constexpr std::uint32_t project_schema_version = 1;
 
 struct CaptionCue;
-struct GraphicSample;
 struct CaptionLine;
 struct CursorTrack;
 struct ZoomBox;
@@ -124,10 +123,8 @@ struct Project {
     // timeline allow; gives that edge's new time.
     double trim_clips_to_time(std::string_view clip_id, TrimEdge edge, double time);
 
-    // No clip of the track but the one left out (none when empty) reaches more than 1e-6 s
-    // into a..b.
-    bool track_is_free(std::string_view track_id, std::string_view left_out, double a,
-                       double b) const;
+    // No clip of the track reaches more than 1e-6 s into a..b.
+    bool track_has_room(std::string_view track_id, double a, double b) const;
     // Empties a..b on the track, cutting what reaches into it; locked tracks keep theirs.
     void clear_range(std::string_view track_id, const IdSet& excluded, double a, double b);
     // The track's clips from `at` on, and their linked clips, start later by `by`.
@@ -144,27 +141,6 @@ struct Project {
     std::optional<std::string> add_music_clip(std::string_view asset_id, double t);
     bool has_audible_speech() const;
     std::string add_text_clip(std::string text, double start, double duration);
-
-    // Graphics on the text tracks (edit/graphic_placing.cpp). In front of means a smaller
-    // track index.
-    // Keeps the clip where its track is free, else the first free unlocked text track, else
-    // a new front track.
-    void move_to_free_text_track(std::string_view clip_id);
-    // A text clip for the sample, moved to a new front track when it would hide behind a
-    // title or caption; the new clip's id.
-    std::string insert_graphic_clip(const GraphicSample& sample, double start, double duration);
-    // A copy of a text clip a little right and down; none for other clips.
-    std::optional<std::string> duplicate_graphic_clip(std::string_view clip_id);
-    // Onto a text track just in front of (or behind) the nearest overlapping text or caption,
-    // the ignored ids left out; false when there is none.
-    bool reorder_graphic(std::string_view clip_id, bool forward,
-                         const std::vector<std::string>& ignore);
-    // Starts 0.4 s apart from the earliest, on the frame grid, in start order; the number
-    // handled and the first start.
-    std::pair<std::size_t, double> stagger_graphics(const std::vector<std::string>& ids);
-    // A graphic of the sample's kind and arrow ends within 0.004 of its place.
-    bool has_graphic_at(const GraphicSample& sample) const;
-
     // A held frame of a video clip inserted at t; none on a locked track.
     std::optional<std::string> insert_freeze_frame(std::string_view clip_id, double t,
                                                    double length);

@@ -1,7 +1,6 @@
 #pragma once
 // Timeline tracks and markers. The last track of kind video is the main track.
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "tavelin/core/json/record.h"
@@ -33,8 +32,6 @@ const json::RecordSpec<Track>& describe(json::Tag<Track>);
 
 Result<std::vector<Track>> tracks_from_json_array(const Json& value);
 Json tracks_to_json_array(const std::vector<Track>& tracks);
-// Every entry with this id leaves the list.
-void remove_track_entry(std::vector<Track>& tracks, std::string_view id);
 
 struct Marker {
     std::string id;

@@ -74,9 +74,6 @@ struct Rgb {
 // "#RRGGBB" (any number of leading "#", anything after six digits ignored) to its bytes; white
 // for every text that is not one, the short "#RGB" form included.
 Rgb parse_hex_color(std::string_view text);
-// The words' colour on a fill: near black on a light fill, else white (white for a fill that
-// is not a colour).
-std::string_view contrast_text_color(std::string_view fill);
 
 // Every key written, "fill" and "stroke" as null when absent.
 Json graphic_to_json(const Graphic& graphic);

@@ -3,14 +3,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "tavelin/core/records/graphic.h"
 #include "tavelin/core/records/text_style.h"
 
 namespace tavelin::core {
-
-class Clip;
-struct Project;
 
 struct GraphicSample {
     std::string text;
@@ -25,6 +23,10 @@ struct GraphicSample {
     float y = 0.5f;
 };
 
+// The words' colour on a fill: near black on a light fill, else white (white for a fill that
+// is not a colour).
+std::string_view contrast_text_color(std::string_view fill);
+
 struct GraphicCounts {
     // Graphics that are not lines.
     std::uint64_t shapes = 0;
@@ -33,10 +35,5 @@ struct GraphicCounts {
     // Steps right and down a new sample is moved; only the add command raises it.
     std::uint64_t nudge = 0;
 };
-
-// The graphic of a text clip's style over the default style; none for other clips.
-std::optional<Graphic> graphic_of_clip(const Clip& clip);
-// Every clip in id order.
-GraphicCounts graphic_counts(const Project& project);
 
 }  // namespace tavelin::core
