@@ -9,6 +9,11 @@
 //   draw PROJECT T W H OUT.png           the layers' picture as an RGBA PNG
 //   count TARGET PROGRESS                the counting number's text
 //   colour TEXT                          "R G B"
+//   ends KIND W H                        one line an arrow: "i sx sy ex ey", or "i none"
+//   explode KIND ASPECT                  one JSON object a piece: text, style, delay, x, y
+//   sample NAME ASPECT SHAPES NUMBERS NUDGE  the sample as one JSON object, or "none"
+//   label CLIP-JSON                      the timeline's name of a graphic, or "none"
+//   matches LABEL GROUP KEYWORDS QUERY   true or false
 #include <QImage>
 #include <cstdio>
 #include <fstream>
@@ -16,11 +21,15 @@
 #include <sstream>
 #include <string>
 
+#include "graphic/diagram_explode.h"
+#include "graphic/diagram_layout.h"
+#include "graphic/graphic_gallery.h"
 #include "graphic/title_layers.h"
 #include "tavelin/core/json/record.h"
 #include "tavelin/core/json/text_reader.h"
 #include "tavelin/core/json/writer.h"
 #include "tavelin/core/project/project.h"
+#include "tavelin/core/project/frame_shape.h"
 #include "tavelin/core/records/graphic.h"
 #include "text/draw_text.h"
 #include "text/text_renderer.h"
@@ -185,6 +194,90 @@ int run(int argc, char** argv) {
         if (!need(1)) return fail("colour TEXT");
         const core::Rgb c = core::parse_hex_color(argv[2]);
         std::cout << int(c.r) << " " << int(c.g) << " " << int(c.b) << "\n";
+        return 0;
+    }
+    if (cmd == "ends" || cmd == "explode") {
+        const auto kind = core::json::from_text<core::DiagramKind>(
+            std::string("\"") + (need(1) ? argv[2] : "") + "\"");
+        if (!kind) return fail(cmd + ": unknown diagram kind");
+        if (cmd == "explode") {
+            const auto aspect = need(2) ? core::Aspect::parse(argv[3]) : std::nullopt;
+            if (!aspect) return fail("explode KIND ASPECT");
+            for (const DiagramPiece& p : explode_diagram_clips(*kind, *aspect, measuring_renderer())) {
+                core::Json o = core::Json::object();
+                o["text"] = p.text;
+                o["style"] = core::json::to_value(p.style);
+                o["delay"] = p.delay;
+                o["x"] = p.x;
+                o["y"] = p.y;
+                std::cout << core::json::write(o, core::json::Layout::Compact) << "\n";
+            }
+            return 0;
+        }
+        float W = 0, H = 0;
+        if (!need(3) || !number(argv[3], W) || !number(argv[4], H) || !(W > 0) || !(H > 0))
+            return fail("ends KIND W H");
+        const bool tall = H >= W;
+        const DiagramLayout layout = layout_diagram(*kind, tall);
+        for (std::size_t i = 0; i < layout.arrows.size(); ++i) {
+            const auto e = diagram_connector_ends(layout.boxes, layout.arrows[i], tall, W, H);
+            std::cout << i;
+            if (e)
+                std::cout << " " << fixed(e->sx) << " " << fixed(e->sy) << " " << fixed(e->ex)
+                          << " " << fixed(e->ey) << "\n";
+            else
+                std::cout << " none\n";
+        }
+        return 0;
+    }
+    if (cmd == "sample") {
+        const auto aspect = need(2) ? core::Aspect::parse(argv[3]) : std::nullopt;
+        core::GraphicCounts n;
+        try {
+            if (!aspect || !need(5)) throw 0;
+            n.shapes = std::stoull(argv[4]);
+            n.numbers = std::stoull(argv[5]);
+            n.nudge = std::stoull(argv[6]);
+        } catch (...) {
+            return fail("sample NAME ASPECT SHAPES NUMBERS NUDGE");
+        }
+        const auto s = infographic_sample_clips(argv[2], *aspect, n);
+        if (!s) {
+            std::cout << "none\n";
+            return 0;
+        }
+        core::Json o = core::Json::object();
+        o["text"] = s->text;
+        o["style"] = core::json::to_value(s->style);
+        o["opacity"] = s->opacity;
+        o["delay"] = s->delay;
+        o["x"] = s->x;
+        o["y"] = s->y;
+        std::cout << core::json::write(o, core::json::Layout::Compact) << "\n";
+        return 0;
+    }
+    if (cmd == "label") {
+        if (!need(1)) return fail("label CLIP-JSON");
+        const auto value = core::json::parse(argv[2]);
+        if (!value) return fail("the clip is not JSON");
+        auto clip = core::json::from_value<core::TextClip>(*value);
+        if (!clip) return fail("the clip is not a text clip");
+        const auto label = graphic_label(core::Clip(std::move(*clip)));
+        std::cout << label.value_or("none") << "\n";
+        return 0;
+    }
+    if (cmd == "matches") {
+        if (!need(4)) return fail("matches LABEL GROUP KEYWORDS QUERY");
+        int group = -1;
+        for (int g = 0; g < 5; ++g)
+            if (graphic_group_name(GraphicGroup(g)) == argv[3] ||
+                graphic_group_key(GraphicGroup(g)) == argv[3])
+                group = g;
+        if (group < 0) return fail("matches: unknown group");
+        std::cout << (graphic_sample_matches(argv[2], GraphicGroup(group), argv[4], argv[5])
+                          ? "true"
+                          : "false")
+                  << "\n";
         return 0;
     }
     return fail("unknown command " + cmd);

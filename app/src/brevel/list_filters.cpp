@@ -35,10 +35,6 @@ void retry_deferred_deletions(std::vector<std::filesystem::path>& waiting,
     });
 }
 
-void remove_track_entry(std::vector<core::Track>& tracks, std::string_view id) {
-    std::erase_if(tracks, [&](const core::Track& t) { return t.id == id; });
-}
-
 void remove_empty_text_tracks(core::Project& project) {
     std::erase_if(project.tracks, [&](const core::Track& t) {
         return t.kind == core::TrackKind::Text &&

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tavelin/core/project/project.h"
+#include "tavelin/core/project/track_list.h"
 #include "tavelin/core/records/feedback.h"
 
 namespace tavelin::core {
@@ -29,7 +30,7 @@ void remove_sent_messages(std::vector<core::Outgoing>& outbox, const std::vector
 // deleted, and one whose deletion failed stays while its file is still there.
 void retry_deferred_deletions(std::vector<std::filesystem::path>& waiting,
                               const std::vector<std::filesystem::path>& in_use);
-void remove_track_entry(std::vector<core::Track>& tracks, std::string_view id);
+using core::remove_track_entry;
 // Text tracks that hold no clip go.
 void remove_empty_text_tracks(core::Project& project);
 void keep_video_tracks(std::vector<core::Track>& tracks);

@@ -10,6 +10,7 @@
 #include "brevel/stage.h"
 #include "brevel/timeline_tools.h"
 #include "tavelin/core/motion/bubble.h"
+#include "tavelin/core/edit/graphic_placing.h"
 
 namespace tavelin::app {
 
@@ -431,8 +432,7 @@ void stage_pointer_move(Brevel& b, ui::Point window_p, bool shift) {
     const bool graphic = [&] {
         auto base = d.base.clips.find(d.clip_id);
         if (base == d.base.clips.end()) return false;
-        auto style = effective_text_style(base->second);
-        return base->second.as<core::TextClip>() && style && style->graphic.has_value();
+        return core::is_graphic(base->second);
     }();
     switch (d.kind) {
         case StageDragKind::Move:

@@ -5,6 +5,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/stage.h"
+#include "tavelin/core/edit/graphic_placing.h"
 
 namespace tavelin::app {
 
@@ -44,12 +45,8 @@ std::pair<float, float> Brevel::preview_frame_rect() const {
 
 float stage_text_tool_height(const Brevel& b) {
     std::size_t graphics = 0;
-    for (const std::string& id : b.selected_clip_ids()) {
-        const core::TextClip* t = b.project.clips.at(id).as<core::TextClip>();
-        if (!t) continue;
-        const core::TextStyle style = core::clip_text_style(t->style, core::default_text_style());
-        if (style.graphic) ++graphics;
-    }
+    for (const std::string& id : b.selected_clip_ids())
+        if (core::is_graphic(b.project.clips.at(id))) ++graphics;
     if (graphics >= 2) return 200.0f;
     return graphics == 1 ? 160.0f : 104.0f;
 }

@@ -22,6 +22,7 @@
 #include "tavelin/core/edit/queries.h"
 #include "ui/measuring_canvas.h"
 #include "ui/portal.h"
+#include "graphic/graphic_tiles.h"
 
 namespace tavelin::app {
 
@@ -121,6 +122,20 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
         .p(ui::Edges<ui::Len>{px(16), px(0), px(0), px(0)})
         .bg(rgb(0x0E0F12));
 
+    {
+        auto weak = cx.weak();
+        ui::App* app = &cx.app();
+        stage.on_drop<DraggedGraphic>(
+            [weak, app](const DraggedGraphic& dragged, ui::Point p, ui::Window& w) {
+                weak.update(
+                    *app,
+                    [&](Brevel& b, ui::Ctx<Brevel>& dcx) {
+                        drop_graphic_on_stage(b, dragged, p);
+                        dcx.notify();
+                    },
+                    &w);
+            });
+    }
     {
         auto weak = cx.weak();
         ui::App* app = &cx.app();

@@ -7,6 +7,7 @@
 
 #include "brevel/clip_records.h"
 #include "tavelin/core/transcript/bleep_mask.h"
+#include "graphic/graphic_gallery.h"
 
 namespace tavelin::app {
 
@@ -84,7 +85,10 @@ std::string clip_label(const core::Project& project, const core::Clip& clip) {
         if (a == project.assets.end()) return "Missing media";
         return a->second.name;
     }
-    if (const auto* t = clip.as<core::TextClip>()) return t->text.empty() ? "Text" : t->text;
+    if (const auto* t = clip.as<core::TextClip>()) {
+        if (auto label = graphic_label(clip)) return *label;
+        return t->text.empty() ? "Text" : t->text;
+    }
     if (const auto* c = clip.as<core::CaptionClip>()) {
         std::string line;
         for (const auto& w : c->words) {

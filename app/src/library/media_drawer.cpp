@@ -15,6 +15,7 @@
 #include "tavelin/core/edit/frame_choice.h"
 #include "tavelin/core/edit/framing.h"
 #include "ui/measuring_canvas.h"
+#include "library/infographic_drawer.h"
 
 namespace tavelin::app {
 
@@ -117,6 +118,7 @@ Box Brevel::render_library_drawer(Box row, ui::Ctx<Brevel>& cx) {
             drawer.child(render_text_drawer(*this, cx));
             break;
         case OpenTool::Infographic:
+            drawer.child(render_infographic_drawer(*this, cx));
             break;
     }
     row.child(std::move(drawer));

@@ -154,7 +154,7 @@ TEST_F(Layers, LoopsStayInTheirBounds) {
     }
 }
 
-TEST_F(Layers, KeyframedPlaceAndDiagramsWithoutLayers) {
+TEST_F(Layers, KeyframedPlaceAndADiagramsPartsBehindTheFrontTrack) {
     auto& t = text("a", front, 1, 5, "x");
     core::Keyframe k0, k1;
     k0.t = 2, k0.v = 0.8;
@@ -163,7 +163,11 @@ TEST_F(Layers, KeyframedPlaceAndDiagramsWithoutLayers) {
     EXPECT_DOUBLE_EQ(text_clip_position_at(t, 2).first, 0.5);
     EXPECT_FLOAT_EQ(at(2)[0].x, 0.5f);
     text("d", back, 0, 5, "", core::Json{{"diagram", {{"kind", "flow"}}}});
-    EXPECT_EQ(at(2).size(), 1u);
+    // At 2 s the flow shows its first two boxes and both arrows, drawn before the title.
+    const auto layers = at(2);
+    ASSERT_EQ(layers.size(), 5u);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(layers[i].clip_id, "d") << i;
+    EXPECT_EQ(layers[4].text, "x");
 }
 
 }  // namespace

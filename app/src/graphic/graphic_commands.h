@@ -1,0 +1,55 @@
+#pragma once
+// Adding ready-made graphics and layouts to the timeline and arranging the selected graphics.
+// Every change of the project is one edit; the selection rule is the primary clip first, then
+// the further selected clips in id order, each once, graphics only.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "tavelin/core/records/graphic.h"
+#include "ui/ui.h"
+
+namespace tavelin::app {
+
+class Brevel;
+
+// Frame fractions.
+struct GraphicBounds {
+    float left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// The Infographic drawer's category: 0 shapes … 4 templates; kept while the view lives.
+std::uint8_t& graphics_tab_of(Brevel& b);
+
+// A gallery sample at the playhead for 3 s, as one edit, then selected; at the point (frame
+// fractions, a line centred on it) when given, else nudged off an equal graphic there.
+void add_infographic_sample(Brevel& b, std::string_view name,
+                            std::optional<std::pair<float, float>> point);
+// The layout's pieces as separate graphics that come in one after another and all end 8 s
+// after the playhead on the frame grid, as one edit, then all selected.
+void add_layout_pieces(Brevel& b, core::DiagramKind kind);
+void reorder_graphics(Brevel& b, bool forward);
+// Starts the selected graphics 0.4 s apart and plays them once.
+void sequence_graphics(Brevel& b, ui::Ctx<Brevel>& cx);
+// Stops the sequence's playback once it reached its end, back at the restore time.
+void finish_sequence_preview(Brevel& b, std::optional<double> restore, double end);
+// Copies of the selected graphics, which become the selection.
+void duplicate_graphics(Brevel& b);
+
+// The first id the primary clip, all of them the further selection.
+void select_clips(Brevel& b, const std::vector<std::string>& ids);
+std::vector<std::string> selected_graphic_ids(const Brevel& b);
+// The view's further selected clips in id order, those not yet in the list.
+void append_selected_ids(std::vector<std::string>& ids, const Brevel& b);
+// Only the ids whose clip is still in the open project, in their order.
+void retain_existing_clip_ids(std::vector<std::string>& ids, const Brevel& b);
+// The box a graphic covers on the frame at its start, around its turned shape.
+std::optional<GraphicBounds> graphic_stage_bounds(const Brevel& b, const std::string& clip_id);
+
+// A text or caption word holds letters the built-in fonts can't draw.
+bool project_has_unsupported_text(const Brevel& b);
+
+}  // namespace tavelin::app
