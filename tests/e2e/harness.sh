@@ -128,6 +128,7 @@ harness_launch() {
     QT_QPA_PLATFORM="$HARNESS_PLATFORM"
     BREVEL_DATA_DIR="$home/data" BREVEL_CACHE_DIR="$home/cache"
     BREVEL_NO_WELCOME=1 BREVEL_NO_UPDATE_CHECK=1 OMP_WAIT_POLICY=passive
+    BREVEL_UPDATE_FEED=http://127.0.0.1:9/latest.json
   )
   local unset_args=() a
   for a in "$@"; do
