@@ -20,6 +20,9 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], tavelin::captions::kWorkerArgument) == 0)
         return tavelin::captions::captions_worker_main();
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // No test reaches the real update feed: a check it starts finds nothing listening.
+    if (qEnvironmentVariableIsEmpty("BREVEL_UPDATE_FEED"))
+        qputenv("BREVEL_UPDATE_FEED", "http://127.0.0.1:9/latest.json");
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         qputenv("XDG_RUNTIME_DIR", QByteArray("/tmp/runtime-") + qgetenv("USER"));
     }

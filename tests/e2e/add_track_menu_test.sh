@@ -58,15 +58,17 @@ harness_poll map '"menu-text-track-titles" not in m["items"]' >/dev/null ||
   harness_fail "Escape left the add-track menu open"
 harness_expect "Escape added nothing" "$(harness_state undo)" 0
 
-# The Help menu: the rows whose command has not come yet ignore a click.
+# The Help menu: Check for Updates closes it and asks the feed (nobody listens at the
+# harness's address).
 harness_click menu-Help
 harness_poll map '"menu-item-rate-tavelin-" in m["items"]' >/dev/null ||
   harness_fail "the Help menu did not open"
 harness_shot help-menu
 harness_click menu-item-check-for-updates
-harness_keys
-harness_poll map '"menu-list" in m["items"] and "menu-item-rate-tavelin-" in m["items"]' \
-  >/dev/null || harness_fail "a click on Check for Updates closed the menu"
+harness_poll map '"menu-list" not in m["items"]' >/dev/null ||
+  harness_fail "a click on Check for Updates left the menu open"
+harness_wait_state notice "Couldn't check for updates just now. Check your internet connection and try again."
+harness_click menu-Help
 harness_click menu-item-features-and-shortcuts
 harness_poll map '"menu-list" not in m["items"] and "shortcuts-window" in m["items"]' >/dev/null ||
   harness_fail "Features and Shortcuts did not open the sheet"

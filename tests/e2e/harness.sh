@@ -128,10 +128,19 @@ harness_launch() {
     QT_QPA_PLATFORM="$HARNESS_PLATFORM"
     BREVEL_DATA_DIR="$home/data" BREVEL_CACHE_DIR="$home/cache"
     BREVEL_NO_WELCOME=1 BREVEL_NO_UPDATE_CHECK=1 OMP_WAIT_POLICY=passive
+    BREVEL_UPDATE_FEED=http://127.0.0.1:9/latest.json
   )
-  local unset_args=() a
+  local unset_args=() a i
   for a in "$@"; do
-    if [[ "$a" == -* ]]; then unset_args+=(-u "${a#-}"); else env_args+=("$a"); fi
+    if [[ "$a" == -* ]]; then
+      unset_args+=(-u "${a#-}")
+      # -VAR also drops the harness's own default, e.g. -BREVEL_NO_UPDATE_CHECK.
+      for i in "${!env_args[@]}"; do
+        [[ "${env_args[$i]}" == "${a#-}="* ]] && unset 'env_args[i]'
+      done
+    else
+      env_args+=("$a")
+    fi
   done
   env "${unset_args[@]}" "${env_args[@]}" "$HARNESS_BIN/tavelin" \
     >"$home/stdout.log" 2>"$home/stderr.log" &

@@ -23,6 +23,7 @@
 #include "brevel/captions.h"
 #include "support/feedback_outbox.h"
 #include "support/feedback_result.h"
+#include "support/update_feed.h"
 #include "brevel/export_dialog_state.h"
 #include "brevel/export_workers.h"
 #include "brevel/flow_waits.h"
@@ -610,6 +611,10 @@ public:
     // The listing of one folder of the store; tests hold it to see what shows meanwhile.
     std::function<std::vector<ProjectSummary>(const std::filesystem::path& folder)>
         project_list_seam;
+    // The listing task's body: the projects folder, then "Recently deleted".
+    static std::pair<std::vector<ProjectSummary>, std::vector<ProjectSummary>> load_project_lists(
+        const std::filesystem::path& projects_dir,
+        const std::function<std::vector<ProjectSummary>(const std::filesystem::path&)>& list);
 
     // ---- Export dialog (export_dialog.cpp, export_results.cpp, export_view.cpp).
     // A fresh dialog in its Choose phase, replacing any other; playback stops.
@@ -663,11 +668,44 @@ public:
         choose_file_for_missing_media(asset_id, &window);
     }
 
-    // ---- Support. Unless BREVEL_NO_UPDATE_CHECK is on: the crash notice of the last run.
-    void run_startup_support_checks();
-    void check_last_crash();
+    // ---- Settings sheet and the preview copies' storage (library/settings_sheet.cpp,
+    // library/storage.cpp).
+    bool settings_open = false;
+    std::uint64_t storage_used = 0;
+    std::uint32_t preview_limit_gb = 8;
+    // Absent while the copies live in the usual folder.
+    std::optional<std::filesystem::path> preview_folder_setting;
+    // The last clear's outcome, and a start-up notice about the chosen folder.
+    std::optional<std::string> storage_message;
+    std::optional<std::string> storage_notice;
+    // Opens the sheet and measures the copies off the window's thread.
+    void show_storage_settings(ui::Ctx<Brevel>& cx);
+    void measure_preview_copies(ui::Ctx<Brevel>& cx);
+    // Shows "Clearing…" and notifies; the folder is emptied in the background.
+    void begin_clearing_preview_copies(ui::Ctx<Brevel>& cx);
+    void clear_preview_copies(std::uint64_t cleared, std::uint64_t left);
+    // 2, 8 or 20 GB; anything else changes nothing. Trims to it and saves storage.json.
+    void set_preview_copy_limit(std::uint32_t gb, ui::Ctx<Brevel>& cx);
+    std::filesystem::path preview_copy_folder() const;
+    std::optional<ui::Box> render_settings_sheet(ui::Ctx<Brevel>& cx);
 
-    // ---- Home, menus, notices and the tour (home.cpp, menu.cpp, support_ui.cpp, tour.cpp).
+    // ---- Support (help/startup_checks.cpp, help/update_check.cpp). At start: the first
+    // start is recorded; unless BREVEL_NO_UPDATE_CHECK is on, the outbox goes, the crash of the
+    // last run is offered and the day's update check starts.
+    void run_startup_support_checks(ui::Ctx<Brevel>& cx);
+    void check_last_crash();
+    // True when it started a check: at most one a day, last_check written before the request.
+    bool check_for_updates_automatically(const std::string& url, std::uint64_t now,
+                                         ui::Ctx<Brevel>& cx);
+    // Help › Check for Updates: nothing while a check runs; answers with a message.
+    void check_for_updates(ui::Ctx<Brevel>& cx);
+    void start_update_check(std::string url, bool manual, ui::Ctx<Brevel>& cx);
+    // The end of a check, back on the window's thread.
+    void on_update_checked(std::optional<UpdateInfo> feed, bool manual);
+    void show_update_check_result(const std::optional<UpdateInfo>& feed, bool manual);
+    bool update_check_running = false;
+
+    // ---- Home, menus, notices and the tour (home.cpp, menu.cpp, help/support_notices.cpp, tour.cpp).
     void start_new_project(NewProjectRequest request);
     // The stored project of that id, opened; a notice when it can't be read.
     void open_project_by_id(const std::string& id);
@@ -837,16 +875,14 @@ public:
     std::optional<std::string> delete_confirmation;
     bool deleted_expanded = false;
     std::map<std::string, ui::Rect> tour_anchor_bounds;
-    std::optional<PendingUpdate> pending_update;
-    bool review_card_shown = false;
+    std::optional<UpdateNotice> pending_update;
+    bool review_card_visible = false;
     bool rate_link_visible = false;
     std::optional<ReportForm> report_form;
     std::optional<RateForm> rate_form;
     bool feedback_dialog_was_open = false;
     // The report's details wait for the system's name: the next render starts their reading.
     bool report_details_wanted = false;
-    // The start-up checks ask for a flush; the next render starts it.
-    bool outbox_flush_wanted = false;
     std::shared_ptr<std::mutex> outbox_lock = std::make_shared<std::mutex>();
     FeedbackSender feedback_sender = default_feedback_sender();
     bool outbox_flushing = false;
@@ -1360,6 +1396,9 @@ public:
     // Home's lists are read again, off the main thread, before Home is drawn next.
     bool home_lists_stale = false;
     ui::TaskHandle home_lists_task;
+    // Raised by every listing started and every change Home makes: lists read under a lower
+    // number are older than what Home shows, and are dropped.
+    std::uint64_t home_lists_generation = 0;
     std::vector<ProjectSummary> recent_projects;
     std::vector<ProjectSummary> deleted_projects;
 

@@ -45,6 +45,8 @@ constexpr std::array kSteps{
     // The captions' sheets close only through their buttons; Esc goes no further meanwhile.
     DismissStep{"caption language ask", false, WindowLayer::CaptionLanguage,
                 [](Brevel& b, ui::App*) { return b.captions.language_to_ask.has_value(); }},
+    DismissStep{"settings sheet", false, WindowLayer::Settings,
+                [](Brevel& b, ui::App*) { return drop(b.settings_open); }},
     DismissStep{"caption model download", false, WindowLayer::DownloadAsk,
                 [](Brevel& b, ui::App*) { return b.captions.pending_download.has_value(); }},
     DismissStep{"project menu", false, WindowLayer::HomeProjectMenu,

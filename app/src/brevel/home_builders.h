@@ -77,5 +77,7 @@ struct TourCardPlace {
 };
 TourCardPlace tour_card_place(std::optional<ui::Rect> anchor, float w, float h);
 ui::Box step_dot(std::size_t index, std::size_t current);
+// "storage-limit-" and gb, "gb GB", chosen when it is the current limit; a click sets it.
+ui::Box storage_limit_chip(std::uint32_t gb, std::uint32_t current, ui::Ctx<Brevel>& cx);
 
 }  // namespace tavelin::app

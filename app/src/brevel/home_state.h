@@ -41,11 +41,11 @@ struct NewProjectRequest {
     }
 };
 
-// A newer version the update check found.
-struct PendingUpdate {
+// A newer release found by the update check; link is what Download opens.
+struct UpdateNotice {
     std::string version;
     std::string notes;
-    std::optional<std::string> page;
+    std::string link;
 };
 
 

@@ -6,7 +6,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/layers.h"
-#include "brevel/storage_settings.h"
+#include "library/storage.h"
 #include "engine/view_engines.h"
 #include "qa/qa_registry.h"
 
@@ -70,7 +70,8 @@ void loop_into(ReplyLoops& loops, std::string name, core::Receiver<T> rx, ui::We
 
 void Brevel::start_engines(ui::App& app, const ui::Entity<Brevel>& view,
                            media::FreeSpaceQuery free_space) {
-    auto settings = load_storage_settings(view.read().cache_root, std::move(free_space));
+    auto settings = load_storage_settings(view.read().cache_root, std::move(free_space),
+                                          data_root_of(view.read().projects_dir));
     media::PreviewCopyCache cache = start_preview_copy_threads(std::move(settings));
     auto stage = std::make_shared<PreviewEngine>(start_preview_thread(cache.shared));
     auto cameras = std::make_shared<PreviewEngine>(start_preview_thread(cache.shared));

@@ -76,7 +76,7 @@ struct ActionList {};
 // Actions with nothing behind them yet: attached so keys and menus already find them, and
 // their menu rows drawn disabled so they don't pass for working ones. An action leaves this
 // list when its command is attached.
-using AttachedLater = ActionList<ShowSettings, CheckForUpdates>;
+using AttachedLater = ActionList<>;
 
 template <class... A>
 void handle_later(ui::Box& root, ui::Ctx<Brevel>& cx, ActionList<A...>) {
@@ -284,6 +284,13 @@ void Brevel::attach_actions(ui::Box& root, ui::Ctx<Brevel>& cx) {
         return false;
     });
     handle<RateTavelin>(root, cx, [](Brevel& b, auto&, auto&) { b.open_rate_dialog(); });
+    handle<ShowSettings>(root, cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) {
+        b.show_storage_settings(lcx);
+    });
+    handle<CheckForUpdates>(root, cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) {
+        b.check_for_updates(lcx);
+        return false;
+    });
     handle<ReportProblem>(root, cx, [](Brevel& b, auto&, auto&) { b.open_report_dialog(""); });
     handle<NewProject>(root, cx, [](Brevel& b, auto&, auto&) { b.start_new_project(); });
     handle<OpenProject>(root, cx, [](Brevel& b, ui::Window& w, ui::Ctx<Brevel>& lcx) {

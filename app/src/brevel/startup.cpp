@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <system_error>
 
 namespace tavelin::app {
 
@@ -77,7 +78,14 @@ std::filesystem::path projects_dir_from(const EnvLookup& env) {
 }
 
 std::filesystem::path data_root_of(const std::filesystem::path& projects_dir) {
-    return projects_dir.parent_path();
+    // A relative projects folder would put support.json and the logs in the current folder.
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::absolute(projects_dir, ec);
+    if (ec) dir = projects_dir;
+    dir = dir.lexically_normal();
+    if (dir.has_filename() == false && dir.has_relative_path()) dir = dir.parent_path();
+    const auto parent = dir.parent_path();
+    return parent.empty() || parent == dir ? dir : parent;
 }
 
 std::filesystem::path tour_seen_path(const std::filesystem::path& projects_dir) {

@@ -9,12 +9,18 @@ namespace tavelin::app {
 
 namespace {
 
-struct HomeLists {
-    std::vector<ProjectSummary> recent;
-    std::vector<ProjectSummary> deleted;
-};
+using HomeLists = std::pair<std::vector<ProjectSummary>, std::vector<ProjectSummary>>;
 
 }  // namespace
+
+HomeLists Brevel::load_project_lists(
+    const std::filesystem::path& projects_dir,
+    const std::function<std::vector<ProjectSummary>(const std::filesystem::path&)>& list) {
+    HomeLists lists;
+    lists.first = list(projects_dir);
+    lists.second = list(ProjectStore{projects_dir}.recently_deleted());
+    return lists;
+}
 
 void Brevel::maybe_read_home_lists(ui::Ctx<Brevel>& cx) {
     if (!home_lists_stale || project_open) return;
@@ -22,16 +28,13 @@ void Brevel::maybe_read_home_lists(ui::Ctx<Brevel>& cx) {
     auto list = project_list_seam;
     if (!list)
         list = [](const std::filesystem::path& folder) { return ProjectStore::list(folder); };
+    const std::uint64_t generation = ++home_lists_generation;
     // The folder is read on the pool: a slow disk must not stall a frame.
     home_lists_task = cx.background<HomeLists>(
-        [dir = projects_dir, list = std::move(list)] {
-            HomeLists lists;
-            lists.recent = list(dir);
-            lists.deleted = list(ProjectStore{dir}.recently_deleted());
-            return lists;
-        },
-        [](Brevel& b, HomeLists lists, ui::Ctx<Brevel>& lcx) {
-            b.on_project_lists_read(std::move(lists.recent), std::move(lists.deleted));
+        [dir = projects_dir, list = std::move(list)] { return load_project_lists(dir, list); },
+        [generation](Brevel& b, HomeLists lists, ui::Ctx<Brevel>& lcx) {
+            if (generation < b.home_lists_generation) return;
+            b.on_project_lists_read(std::move(lists.first), std::move(lists.second));
             lcx.notify();
         });
 }
@@ -45,6 +48,7 @@ void Brevel::on_project_lists_read(std::vector<ProjectSummary> recent,
 }
 
 void Brevel::reread_project_lists() {
+    ++home_lists_generation;
     home_lists_task = {};
     home_lists_stale = true;
 }

@@ -125,7 +125,7 @@ FeedbackOutbox Brevel::feedback_outbox() const {
 void Brevel::open_rate_dialog() {
     report_form.reset();
     rate_form = RateForm{};
-    review_card_shown = false;
+    review_card_visible = false;
     help_open = false;
 }
 

@@ -436,7 +436,6 @@ Box report_form_body(Brevel& v, ui::Ctx<Brevel>& cx) {
 }  // namespace
 
 std::optional<Box> Brevel::render_feedback_dialogs(ui::Ctx<Brevel>& cx) {
-    if (std::exchange(outbox_flush_wanted, false)) flush_feedback_outbox(cx);
     if (std::exchange(report_details_wanted, false)) {
         cx.background<bool>(
               [] {

@@ -79,11 +79,11 @@ void launch_app(ui::App& app, core::Receiver<fs::path> files) {
     auto receiver = std::make_shared<core::Receiver<fs::path>>(std::move(files));
     auto window = app.open_window(options, [receiver](ui::Window& w, ui::App& a) {
         auto view = Brevel::create(a, &w);
-        view.update(a, [](Brevel& b, ui::Ctx<Brevel>&) {
+        view.update(a, [](Brevel& b, ui::Ctx<Brevel>& cx) {
             // Only the program's own view asks the desktop for files; views made by tests
             // never open a file window unless the test allows it.
             b.file_pickers_allowed = true;
-            b.run_startup_support_checks();
+            b.run_startup_support_checks(cx);
         });
         a.global<LaunchedView>().view = view;
         a.global<LaunchedView>().files = receiver;

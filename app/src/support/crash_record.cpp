@@ -1,5 +1,6 @@
 #include "support/crash_record.h"
 
+#include <cstdlib>
 #include <vector>
 
 #include "brevel/atomic_file.h"
@@ -58,6 +59,10 @@ std::optional<CrashRecord> last_crash_record(std::string_view text) {
 
 bool update_check_switched_off(const char* value) {
     return value && *value && std::string_view(value) != "0";
+}
+
+bool update_check_off() {
+    return update_check_switched_off(std::getenv("BREVEL_NO_UPDATE_CHECK"));
 }
 
 std::string handled_crash_header(const std::filesystem::path& data_root) {

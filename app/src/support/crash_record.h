@@ -20,6 +20,8 @@ std::optional<CrashRecord> last_crash_record(std::string_view text);
 
 // BREVEL_NO_UPDATE_CHECK: on when present and neither empty nor exactly "0".
 bool update_check_switched_off(const char* value);
+// The switch as the environment holds it now: read afresh at each use.
+bool update_check_off();
 
 // The header of the crash the user answered, from support.json in the data root; "" when
 // the file or the key is missing or unreadable.

@@ -43,6 +43,8 @@ std::vector<Row> rows() {
          [](const Brevel& b) { return b.open_menu.has_value(); }},
         // The asks hold Escape without closing: their own test below.
         {"caption language ask", Where::Both, nullptr, nullptr},
+        {"settings sheet", Where::Both, [](Brevel& b) { b.settings_open = true; },
+         [](const Brevel& b) { return b.settings_open; }},
         {"caption model download", Where::Both, nullptr, nullptr},
         {"project menu", Where::Home, [](Brevel& b) { b.delete_confirmation = "p1"; },
          [](const Brevel& b) { return b.delete_confirmation.has_value(); }},
@@ -165,7 +167,7 @@ TEST(DismissChain, TheTableHasOneRowPerStepInTheChainsOrder) {
     ASSERT_EQ(steps.size(), table.size());
     for (std::size_t i = 0; i < steps.size(); ++i) {
         EXPECT_EQ(steps[i].name, table[i].step) << i;
-        EXPECT_EQ(steps[i].editor, i >= 16) << steps[i].name;
+        EXPECT_EQ(steps[i].editor, i >= 17) << steps[i].name;
     }
 }
 

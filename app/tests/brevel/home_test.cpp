@@ -222,7 +222,7 @@ TEST(StatusNotice, CloseAndTheFormatOfferEndWithANewerMessage) {
 TEST(SupportNotices, CrashFirstThenTheUpdateWithItsButtons) {
     HomeWindow h;
     h.b().crash_notice = "Tavelin 1.0.0 on linux \xc2\xb7 x";
-    h.b().pending_update = PendingUpdate{"1.2.0", "", std::nullopt};
+    h.b().pending_update = UpdateNotice{"1.2.0", "", "https://tavelin.app"};
     h.redraw();
     ASSERT_TRUE(h.has("crash-notice"));
     EXPECT_FALSE(h.has("update-notice"));
@@ -233,10 +233,10 @@ TEST(SupportNotices, CrashFirstThenTheUpdateWithItsButtons) {
     EXPECT_EQ(read_support_state(h.f.dir.path() / "support.json").crash_handled,
               "Tavelin 1.0.0 on linux \xc2\xb7 x");
     ASSERT_TRUE(h.has("update-notice"));
-    EXPECT_FALSE(h.has("update-download")) << "no page";
+    EXPECT_TRUE(h.has("update-download")) << "the link falls back to the site, so always shown";
     h.click("update-later");
     EXPECT_FALSE(h.b().pending_update);
-    h.b().pending_update = PendingUpdate{"1.2.0", "Faster", "https://tavelin.app/get"};
+    h.b().pending_update = UpdateNotice{"1.2.0", "Faster", "https://tavelin.app/get"};
     h.b().export_dialog.emplace();
     h.b().export_dialog->phase = export_phase::Exporting{};
     h.redraw();
@@ -248,7 +248,7 @@ TEST(SupportNotices, CrashFirstThenTheUpdateWithItsButtons) {
 
 TEST(SupportNotices, ReviewCardWaitsForTheExportDialog) {
     HomeWindow h;
-    h.b().review_card_shown = true;
+    h.b().review_card_visible = true;
     h.b().export_dialog.emplace();
     h.redraw();
     EXPECT_FALSE(h.has("review-card"));
@@ -256,8 +256,22 @@ TEST(SupportNotices, ReviewCardWaitsForTheExportDialog) {
     h.redraw();
     ASSERT_TRUE(h.has("review-card"));
     h.click("review-never");
-    EXPECT_FALSE(h.b().review_card_shown);
+    EXPECT_FALSE(h.b().review_card_visible);
     EXPECT_TRUE(read_support_state(h.f.dir.path() / "support.json").review_done);
+}
+
+TEST(SupportNotices, RateTavelinOnTheCardOpensAFreshRateDialogForGood) {
+    HomeWindow h;
+    h.b().review_card_visible = true;
+    h.redraw();
+    h.click("review-yes");
+    EXPECT_FALSE(h.b().review_card_visible);
+    ASSERT_TRUE(h.b().rate_form);
+    EXPECT_EQ(h.b().rate_form->rating, 0) << "a cleared form";
+    EXPECT_FALSE(h.has("review-card"));
+    EXPECT_TRUE(h.b().close_feedback_dialogs());
+    h.redraw();
+    EXPECT_FALSE(h.has("review-card")) << "closing the dialog does not bring the card back";
 }
 
 }  // namespace

@@ -28,12 +28,11 @@ TEST(MenuIds, MenuBarRowsKeepEveryDash) {
     struct Case {
         std::string_view label, id;
     };
-    for (auto [label, id] : std::initializer_list<Case>{
-             {"Save As\u2026", "menu-item-save-as-"},
-             {"Play / Pause", "menu-item-play---pause"},
-             {"Undo", "menu-item-undo"},
-             {"a  b", "menu-item-a--b"},
-             {"   ", "menu-item----"}})
+    for (auto [label, id] : std::initializer_list<Case>{{"Save As\u2026", "menu-item-save-as-"},
+                                                        {"Play / Pause", "menu-item-play---pause"},
+                                                        {"Undo", "menu-item-undo"},
+                                                        {"a  b", "menu-item-a--b"},
+                                                        {"   ", "menu-item----"}})
         EXPECT_EQ(menu_item_id(label), id) << label;
 }
 
@@ -99,7 +98,7 @@ TEST(MenuBar, AnEntryRunsItsAction) {
 }
 
 TEST(MenuBar, OnlyTheRowsWithNothingBehindThemAreDisabled) {
-    const std::set<std::string> later{"Settings\u2026", "Check for Updates"};
+    const std::set<std::string> later{};
     std::size_t rows = 0;
     for (const Menu& menu : app_menus())
         for (const MenuItem& item : menu.items) {
@@ -110,8 +109,8 @@ TEST(MenuBar, OnlyTheRowsWithNothingBehindThemAreDisabled) {
     EXPECT_GT(rows, later.size());
 }
 
-// A disabled row ignores the click and the menu stays open; the rows beside it still run.
-TEST(MenuBar, ADisabledRowKeepsItsMenuOpenAndRunsNothing) {
+// A row's click closes its menu and runs its action.
+TEST(MenuBar, EachRowClosesItsMenuAndRunsItsAction) {
     Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
     Brevel& b = s.f.b();
     b.menu_bar_shown = true;
@@ -123,13 +122,13 @@ TEST(MenuBar, ADisabledRowKeepsItsMenuOpenAndRunsNothing) {
         std::function<bool(const Brevel&)> ran;
     };
     const Case cases[] = {
-        {0, "menu-item-settings-", nullptr},
-        {4, "menu-item-check-for-updates", nullptr},
+        {0, "menu-item-settings-", [](const Brevel& v) { return v.settings_open; }},
+        {4, "menu-item-check-for-updates",
+         [](const Brevel& v) { return v.update_check_running || v.status_message; }},
         {4, "menu-item-rate-tavelin-", [](const Brevel& v) { return v.rate_form.has_value(); }},
         {4, "menu-item-report-a-problem-",
          [](const Brevel& v) { return v.report_form && v.report_form->prefill.empty(); }},
-        {4, "menu-item-features-and-shortcuts",
-         [](const Brevel& v) { return v.help_open; }},
+        {4, "menu-item-features-and-shortcuts", [](const Brevel& v) { return v.help_open; }},
         {4, "menu-item-show-the-tour-again", [](const Brevel& v) { return v.tour_step == 0u; }},
         {2, "menu-item-big-preview", [](const Brevel& v) { return v.big_preview; }},
     };
@@ -169,8 +168,7 @@ TEST(ContextMenuPlace, SizeAndPlaceFollowTheItems) {
     EXPECT_FLOAT_EQ(m.width, 284);
     EXPECT_FLOAT_EQ(m.left, 8);
     EXPECT_FLOAT_EQ(context_menu_place(wide, 5, 10, 300, 800).left, 5);
-    m = context_menu_place(items({{"A", ""}, {"-", ""}, {"B", ""}, {"C", ""}}), 10, 790, 1280,
-                           800);
+    m = context_menu_place(items({{"A", ""}, {"-", ""}, {"B", ""}, {"C", ""}}), 10, 790, 1280, 800);
     EXPECT_FLOAT_EQ(m.height, 109);
     EXPECT_FLOAT_EQ(m.top, 800 - 109 - 8);
     // Characters, not bytes: 30 accented letters need 30 x 7.2 + 48.

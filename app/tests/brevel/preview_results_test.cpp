@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "brevel/storage_settings.h"
+#include "library/storage.h"
 #include "brevel_fixture.h"
 #include "engine/clips.h"
 #include "engine/view_engines.h"
@@ -145,7 +145,7 @@ TEST(PreviewResults, FreeSpaceIsAskedOfTheNearestFolderThatExists) {
     EXPECT_GT(*deep, 0u);
     auto settings = load_storage_settings(dir.path());
     EXPECT_EQ(settings->folder, dir / "Preview copies");
-    EXPECT_EQ(settings->size_limit, std::uint64_t{8} << 30);
+    EXPECT_EQ(settings->size_limit.load(), std::uint64_t{8} << 30);
     EXPECT_EQ(settings->min_free, std::uint64_t{5} << 30);
     auto small = load_storage_settings(dir.path(), [](const auto&) {
         return std::optional<std::uint64_t>(std::uint64_t{4} << 30);

@@ -38,5 +38,18 @@ TEST(BrevelTasks, HomesListsAreReadAgainWhenHomeComesBack) {
     EXPECT_EQ(b.deleted_projects[0].name, "Thrown away");
 }
 
+TEST(BrevelTasks, LoadProjectListsReadsTheFolderThenRecentlyDeleted) {
+    std::vector<std::filesystem::path> asked;
+    auto lists = Brevel::load_project_lists("/p", [&](const std::filesystem::path& folder) {
+        asked.push_back(folder);
+        ProjectSummary p;
+        p.id = folder.filename().string();
+        return std::vector<ProjectSummary>{p};
+    });
+    EXPECT_EQ(asked, (std::vector<std::filesystem::path>{"/p", "/p/Recently deleted"}));
+    EXPECT_EQ(lists.first[0].id, "p");
+    EXPECT_EQ(lists.second[0].id, "Recently deleted");
+}
+
 }  // namespace
 }  // namespace tavelin::app

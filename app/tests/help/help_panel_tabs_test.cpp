@@ -129,9 +129,13 @@ TEST(HelpPanel, TheSupportTabsButtons) {
     EXPECT_EQ(p.b.status_message,
               std::string("Details copied. Paste them into an email to ") + kSupportAddress + ".");
 
-    // Not built yet: the update button does nothing, like its menu row.
+    // The update button asks as the menu row does; nobody answers at the tests' feed.
     p.s.click("support-update");
-    EXPECT_TRUE(p.b.help_open);
+    EXPECT_TRUE(p.s.f.pump_until([&] {
+        return p.b.status_message ==
+               "Couldn't check for updates just now. Check your internet connection and try "
+               "again.";
+    }));
 
     // The tab, unlike the panel, survives closing.
     p.s.click("support-rate");

@@ -91,15 +91,15 @@ TEST_F(SupportFixture, TheReviewCardComesOnceAfterThreeExportsAndThreeDays) {
     EXPECT_FALSE(b.rate_link_visible);
     b.count_export_for_review(1000 + 259199);
     EXPECT_TRUE(b.rate_link_visible) << "third export: the link";
-    EXPECT_FALSE(b.review_card_shown) << "one second short of three days";
+    EXPECT_FALSE(b.review_card_visible) << "one second short of three days";
     b.rate_link_visible = false;
     b.count_export_for_review(1000 + 259200);
-    EXPECT_TRUE(b.review_card_shown);
+    EXPECT_TRUE(b.review_card_visible);
     EXPECT_FALSE(b.rate_link_visible) << "the link is offered once";
     EXPECT_EQ(state().exports, 4u);
     b.answer_review_card(1);
     b.count_export_for_review(1000 + 900000);
-    EXPECT_FALSE(b.review_card_shown) << "asked once only";
+    EXPECT_FALSE(b.review_card_visible) << "asked once only";
     b.answer_review_card(2);
     EXPECT_TRUE(state().review_done);
 }
@@ -113,11 +113,11 @@ TEST_F(SupportFixture, AStateThatDoesNotReadCountsFromZero) {
 
 TEST_F(SupportFixture, SkippingRemembersTheVersionAndLaterDoesNot) {
     Brevel& b = f.b();
-    b.pending_update = PendingUpdate{"1.2.0", "", std::nullopt};
+    b.pending_update = UpdateNotice{"1.2.0", "", "https://tavelin.app"};
     b.answer_update_notice(false);
     EXPECT_FALSE(b.pending_update);
     EXPECT_EQ(state().skip_version, "");
-    b.pending_update = PendingUpdate{"1.2.0", "", std::nullopt};
+    b.pending_update = UpdateNotice{"1.2.0", "", "https://tavelin.app"};
     b.answer_update_notice(true);
     EXPECT_EQ(state().skip_version, "1.2.0");
 }
@@ -149,14 +149,14 @@ TEST_F(SupportFixture, DownloadOpensOnlyAPlainHttpsPage) {
              {"", false},
          }) {
         opened.clear();
-        b.pending_update = PendingUpdate{"1.2.0", "", std::string(c.page)};
+        b.pending_update = UpdateNotice{"1.2.0", "", std::string(c.page)};
         b.download_update();
         EXPECT_FALSE(b.pending_update) << c.page;
         EXPECT_EQ(opened.size(), c.opens ? 1u : 0u) << c.page;
     }
-    b.pending_update = PendingUpdate{"1.2.0", "", std::nullopt};
+    opened.clear();
     b.download_update();
-    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(opened.empty()) << "no notice, nothing to open";
 }
 
 }  // namespace

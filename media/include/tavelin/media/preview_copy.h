@@ -55,7 +55,8 @@ using FreeSpaceQuery = std::function<std::optional<std::uint64_t>(const std::fil
 
 struct PreviewCopySettings {
     FreeSpaceQuery free_space;
-    std::uint64_t size_limit = std::uint64_t{8} << 30;
+    // The user can change it while copies run.
+    std::atomic<std::uint64_t> size_limit{std::uint64_t{8} << 30};
     std::uint64_t min_free = std::uint64_t{5} << 30;
     // The user can move the folder while copies run.
     mutable std::shared_mutex folder_mu;

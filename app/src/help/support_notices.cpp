@@ -1,5 +1,5 @@
-// The support side of the main view: the start-up checks, the crash and update notices, the
-// review card and their answers, all remembered in support.json.
+// The window's own notices: the crash and update notices and the review card, with their
+// answers, all remembered in support.json.
 #include <QUrl>
 #include <chrono>
 #include <cstdlib>
@@ -26,17 +26,6 @@ using ui::rem;
 
 constexpr std::int64_t kReviewAfterSeconds = 259199;
 
-std::uint64_t clock_seconds() {
-    const auto s = std::chrono::duration_cast<std::chrono::seconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                       .count();
-    return s > 0 ? static_cast<std::uint64_t>(s) : 0;
-}
-
-bool update_check_off() {
-    return update_check_switched_off(std::getenv("BREVEL_NO_UPDATE_CHECK"));
-}
-
 template <class F>
 ui::Handler<ui::ClickEvent> click(ui::Ctx<Brevel>& cx, F f) {
     return cx.listener<ui::ClickEvent>(
@@ -57,8 +46,8 @@ Box grey_button(const char* id, std::string label) {
 std::optional<std::string> take_update_page(Brevel& b) {
     auto update = std::exchange(b.pending_update, std::nullopt);
     // The address comes from the network: only a plain https page reaches the opener.
-    if (!update || !update->page || !is_openable_update_page(*update->page)) return std::nullopt;
-    return update->page;
+    if (!update || !is_openable_update_page(update->link)) return std::nullopt;
+    return update->link;
 }
 
 }  // namespace
@@ -86,31 +75,6 @@ Box notice_bar(const char* id) {
         .text_size(13);
     qa_tag(b, id);
     return b;
-}
-
-void Brevel::run_startup_support_checks() {
-    record_first_seen(clock_seconds());
-    if (update_check_off()) return;
-    check_last_crash();
-    outbox_flush_wanted = true;
-}
-
-void Brevel::record_first_seen(std::uint64_t now) {
-    const auto path = support_state_path(projects_dir);
-    core::Memory m = read_support_state(path);
-    if (m.first_seen != 0) return;
-    m.first_seen = now;
-    write_support_state(m, path);
-}
-
-void Brevel::check_last_crash() {
-    const auto root = data_root_of(projects_dir);
-    auto text = read_whole_file(root / "crash.log");
-    if (!text || !core::json::is_valid_utf8(*text)) return;
-    auto record = last_crash_record(*text);
-    if (!record || record->header == handled_crash_header(root)) return;
-    // The notice comes back at every start until the user answers it.
-    crash_notice = record->header;
 }
 
 void Brevel::answer_crash_notice(bool send) {
@@ -157,14 +121,14 @@ void Brevel::count_export_for_review(std::int64_t now_seconds) {
             m.first_seen != 0 && m.first_seen <= now &&
             now - m.first_seen > static_cast<std::uint64_t>(kReviewAfterSeconds)) {
             m.review_asked = true;
-            review_card_shown = true;
+            review_card_visible = true;
         }
     }
     write_support_state(m, path);
 }
 
 void Brevel::answer_review_card(std::uint8_t answer) {
-    review_card_shown = false;
+    review_card_visible = false;
     if (answer == 0) {
         open_rate_dialog();
         return;
@@ -193,24 +157,22 @@ std::optional<Box> Brevel::render_notice_banner(ui::Ctx<Brevel>& cx) {
     }
     const bool rendering = v.export_dialog && v.export_dialog->exporting();
     if (!v.pending_update || rendering) return std::nullopt;
-    const PendingUpdate& u = *v.pending_update;
+    const UpdateNotice& u = *v.pending_update;
     Box bar = notice_bar("update-notice");
     std::string text = u.notes.empty() ? "Tavelin " + u.version + " is ready."
                                        : "Tavelin " + u.version + " is ready \u2014 " + u.notes;
     bar.child(div().flex1().min_w(px(200)).child(ui::text(std::move(text))));
-    if (u.page) {
-        Box get = primary_button("update-download", std::nullopt, "Download");
-        // A test's opener answers at once; the desktop answers later, and only a failure shows.
-        get.on_click(cx.listener<ui::ClickEvent>(
-            [](Brevel& b, const ui::ClickEvent&, ui::Window& w, ui::Ctx<Brevel>& lcx) {
-                if (b.url_opener)
-                    b.download_update();
-                else if (auto page = take_update_page(b))
-                    open_web_page(&w, lcx, *page);
-                lcx.notify();
-            }));
-        bar.child(std::move(get));
-    }
+    Box get = primary_button("update-download", std::nullopt, "Download");
+    // A test's opener answers at once; the desktop answers later, and only a failure shows.
+    get.on_click(cx.listener<ui::ClickEvent>(
+        [](Brevel& b, const ui::ClickEvent&, ui::Window& w, ui::Ctx<Brevel>& lcx) {
+            if (b.url_opener)
+                b.download_update();
+            else if (auto page = take_update_page(b))
+                open_web_page(&w, lcx, *page);
+            lcx.notify();
+        }));
+    bar.child(std::move(get));
     Box later = grey_button("update-later", "Later");
     later.on_click(click(cx, [](Brevel& b, ui::Window&) { b.answer_update_notice(false); }));
     bar.child(std::move(later));
@@ -221,7 +183,7 @@ std::optional<Box> Brevel::render_notice_banner(ui::Ctx<Brevel>& cx) {
 }
 
 std::optional<Box> Brevel::render_review_card(ui::Ctx<Brevel>& cx) {
-    if (!review_card_shown || export_dialog || report_form || hit_problem_this_run())
+    if (!review_card_visible || export_dialog || report_form || hit_problem_this_run())
         return std::nullopt;
     Box holder = div();
     holder.absolute().right(px(24)).bottom(px(24));
@@ -240,7 +202,7 @@ std::optional<Box> Brevel::render_review_card(ui::Ctx<Brevel>& cx) {
     Box head = div().row().items(ui::Align::Center);
     head.child(div().flex1().text_size(14).weight(600).child(ui::text("Enjoying Tavelin?")));
     Box x = icon_button("review-x", "x", true);
-    x.on_click(click(cx, [](Brevel& b, ui::Window&) { b.review_card_shown = false; }));
+    x.on_click(click(cx, [](Brevel& b, ui::Window&) { b.review_card_visible = false; }));
     head.child(std::move(x));
     card.child(std::move(head));
     card.child(

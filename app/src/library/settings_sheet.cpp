@@ -1,0 +1,135 @@
+// File › Settings…: the sheet with its one section, the preview copies' storage, and the
+// handlers of its buttons and chips.
+#include "brevel/brevel.h"
+#include "brevel/home_builders.h"
+#include "library/storage.h"
+#include "qa/qa_registry.h"
+#include "shell/buttons.h"
+#include "shell/theme.h"
+
+namespace tavelin::app {
+
+using ui::Box;
+using ui::div;
+using ui::px;
+using ui::rem;
+
+namespace {
+
+constexpr std::uint32_t kLimitChoices[] = {2, 8, 20};
+
+Box grey_line(const char* id, std::string text) {
+    Box b = div();
+    if (id) {
+        b.id(id);
+        qa_tag(b, id);
+    }
+    b.text_size(12).text_color(rgb(0x9AA0AD)).child(ui::text(std::move(text)));
+    return b;
+}
+
+// Drawn but not working yet: the folder the copies live in can't be changed here so far.
+Box unavailable(Box b) {
+    b.opacity(0.45f);
+    return b;
+}
+
+}  // namespace
+
+Box storage_limit_chip(std::uint32_t gb, std::uint32_t current, ui::Ctx<Brevel>& cx) {
+    Box c = chip("storage-limit-" + std::to_string(gb), std::to_string(gb) + " GB", gb == current);
+    c.on_click(cx.listener<ui::ClickEvent>(
+        [gb](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+            b.set_preview_copy_limit(gb, lcx);
+            lcx.notify();
+        }));
+    return c;
+}
+
+std::optional<Box> Brevel::render_settings_sheet(ui::Ctx<Brevel>& cx) {
+    if (!settings_open) return std::nullopt;
+    Box card = div();
+    card.id("settings-window");
+    qa_tag(card, "settings-window");
+    card.col().gap(rem(0.75f)).p(px(20)).w(px(440)).radius(10).bg(rgb(palette::raised));
+    // A press on the card is the card's, never the scrim's.
+    card.on_down(ui::MouseButton::Left,
+                 [](const ui::MouseDownEvent&, ui::Window& w) { w.stop_propagation(); });
+    card.on_click([](const ui::ClickEvent&, ui::Window& w) { w.stop_propagation(); });
+    card.child(div().text_size(16).weight(600).child(ui::text("Settings")));
+    card.child(
+        div().text_size(11).weight(600).text_color(rgb(0x9AA0AD)).child(ui::text("STORAGE")));
+
+    Box used_row = div();
+    used_row.row().items(ui::Align::Center).gap(rem(0.5f));
+    Box used = div();
+    used.id("storage-used");
+    qa_tag(used, "storage-used");
+    used.flex1().child(ui::text("Preview copies: " + storage_size_text(storage_used)));
+    used_row.child(std::move(used));
+    Box clear = button("storage-clear", std::nullopt, "Clear");
+    clear.on_click(cx.listener<ui::ClickEvent>(
+        [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+            // The command shows "Clearing…" and notifies itself.
+            b.begin_clearing_preview_copies(lcx);
+        }));
+    used_row.child(std::move(clear));
+    card.child(std::move(used_row));
+    card.child(grey_line("storage-note",
+                         "Smaller copies of big videos, so the preview scrubs smoothly. Clearing "
+                         "them never touches your videos; Tavelin makes new ones when it needs "
+                         "them."));
+
+    Box limits = div();
+    limits.row().items(ui::Align::Center).gap(rem(0.375f));
+    limits.child(div().child(ui::text("Keep up to")));
+    for (std::uint32_t gb : kLimitChoices)
+        limits.child(storage_limit_chip(gb, preview_limit_gb, cx));
+    card.child(std::move(limits));
+    card.child(grey_line("storage-note",
+                         "When the copies are over this, the ones used longest ago are deleted "
+                         "first. No new copy is made while the disk has less than 5 GB free."));
+
+    Box folder_row = div();
+    folder_row.row().wrap().items(ui::Align::Center).gap(rem(0.5f));
+    Box where = grey_line("storage-location", storage_folder_text(preview_folder_setting));
+    where.flex1();
+    folder_row.child(std::move(where));
+    if (preview_folder_setting)
+        folder_row.child(unavailable(button("storage-usual", std::nullopt, "Use usual folder")));
+    folder_row.child(
+        unavailable(button("storage-move", std::nullopt, "Move to another folder\u2026")));
+    card.child(std::move(folder_row));
+
+    for (const auto* line : {&storage_message, &storage_notice})
+        if (*line) card.child(grey_line("storage-message", **line));
+
+    Box foot = div();
+    foot.row().justify(ui::Justify::End);
+    Box done = primary_button("settings-close", std::nullopt, "Done");
+    done.on_click(cx.listener<ui::ClickEvent>(
+        [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+            b.settings_open = false;
+            lcx.notify();
+        }));
+    foot.child(std::move(done));
+    card.child(std::move(foot));
+
+    Box back = div();
+    back.id("settings-scrim");
+    qa_tag(back, "settings-scrim");
+    back.absolute().top(px(0)).left(px(0)).size(ui::full()).center().bg(rgba(0x00000099));
+    back.occlude();
+    back.on_down(ui::MouseButton::Left,
+                 cx.listener<ui::MouseDownEvent>(
+                     [](Brevel& b, const ui::MouseDownEvent&, ui::Window& w, ui::Ctx<Brevel>& lcx) {
+                         w.stop_propagation();
+                         b.settings_open = false;
+                         lcx.notify();
+                     }));
+    back.on_click([](const ui::ClickEvent&, ui::Window& w) { w.stop_propagation(); });
+    back.child(std::move(card));
+    return back;
+}
+
+}  // namespace tavelin::app
