@@ -99,5 +99,44 @@ harness_expect "bar place" "$(cat "$HARNESS_HOME/recording-bar.json")" '[635.0,4
 harness_keys ctrl+z
 harness_wait_state undo 0
 harness_expect "undone" "$(harness_get "$(harness_ask project)" clips)" "{}"
+
+# A second recording from the Media drawer with the editor left on screen: the voice-over
+# button starts nothing while it records, and the bar is dragged away. The bar's window is
+# moved by the X server; the X events come in order, so once "bar" shows the new place the
+# click on "record" before it has been handled.
+harness_click rail-media
+harness_click record-screen
+harness_wait_state recordMic true
+harness_click record-hide-app
+harness_click screen-start
+harness_wait_state recording true
+harness_until geometry_of "Tavelin recording bar" >/dev/null || harness_fail "no bar window"
+harness_click record
+xdotool search --name "^Tavelin recording bar\$" windowmove 200 300
+harness_wait_state bar "[200.0,300.0,330.0,98.0]"
+harness_expect "no voice-over while recording" "$(harness_state voiceover)" false
+harness_click stop-screen
+harness_wait_state recording false
+# The bar's place is written once the takes are finished, after "recording" turns false.
+harness_until grep -qxF '[200.0,300.0]' "$HARNESS_HOME/recording-bar.json" ||
+  harness_fail "the moved bar's place: $(cat "$HARNESS_HOME/recording-bar.json")"
+
+# During a voice-over "record-screen" opens nothing.
+harness_click record
+harness_wait_state voiceover true
+harness_click record-screen
+harness_click record
+harness_wait_state voiceover false
+harness_expect "no setup during a voice-over" "$(harness_state recordMic)" null
+
+# The next recording's bar opens where the last one ended.
+harness_click record-screen
+harness_wait_state recordMic true
+harness_click screen-start
+harness_wait_state recording true
+harness_until geometry_of "Tavelin recording bar" >/dev/null || harness_fail "no bar window"
+harness_expect "bar where it was left" "$(geometry_of "Tavelin recording bar")" "200 300 330 98"
+harness_click stop-screen
+harness_wait_state recording false
 harness_stop
 pulse_stop

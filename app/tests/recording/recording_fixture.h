@@ -27,14 +27,17 @@ struct ScreenScript {
     bool hides_own_windows = false;
     core::Result<media::RecordedTake> result = media::RecordedTake{};
     std::optional<media::PreviewImage> preview;
+    // How many pictures preview_after handed out.
+    int previews_given = 0;
 };
 
 class ScriptedHandle final : public media::RecordingHandle {
 public:
     explicit ScriptedHandle(std::shared_ptr<ScreenScript> s) : s_(std::move(s)) {}
     std::optional<media::PreviewImage> preview_after(std::uint64_t seq) const override {
-        if (s_->preview && s_->preview->seq > seq) return s_->preview;
-        return std::nullopt;
+        if (!s_->preview || s_->preview->seq <= seq) return std::nullopt;
+        ++s_->previews_given;
+        return s_->preview;
     }
     media::RecordingClock::time_point started_at() const override { return s_->started_at; }
     double elapsed_seconds() const override { return s_->elapsed; }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "chapter_words.h"
@@ -34,35 +35,43 @@ bool is_opening_filler(std::string_view token) {
            listed(chapter_words::kOpeningFiller, token);
 }
 
+// Views into the chapter's passages, which outlive the title.
 struct Entry {
-    std::string form;
-    std::string token;
-    std::optional<std::string> stem;
+    std::string_view form;
+    std::string_view token;
+    const std::string* stem = nullptr;
 };
 
 struct Phrase {
-    std::vector<std::string> forms;
-    std::vector<std::string> stems;
+    std::vector<std::string_view> forms;
+    std::vector<std::string_view> stems;
     std::size_t count = 0;
 };
 
+// Keyed by the tokens joined with spaces; walked in key order.
+using Phrases = std::map<std::string, Phrase, std::less<>>;
+
 // Runs of 2 to 4 entries of one passage that start and end on a stem, with at most one
 // connector and nothing else without a stem inside.
-void collect_phrases(const std::vector<Entry>& entries, std::map<std::string, Phrase>& phrases) {
+void collect_phrases(const std::vector<Entry>& entries, Phrases& phrases, std::string& key) {
     for (std::size_t a = 0; a < entries.size(); ++a) {
         if (!entries[a].stem) continue;
         std::size_t bare = 0;
+        key.assign(entries[a].token);
         for (std::size_t b = a + 1; b < entries.size() && b - a < 4; ++b) {
             const Entry& last = entries[b];
+            key += ' ';
+            key += last.token;
             if (last.stem) {
-                std::string key = entries[a].token;
-                for (std::size_t i = a + 1; i <= b; ++i) key += " " + entries[i].token;
-                Phrase& p = phrases[key];
-                if (p.count++ == 0)
+                auto it = phrases.find(key);
+                if (it == phrases.end()) {
+                    it = phrases.emplace(key, Phrase{}).first;
                     for (std::size_t i = a; i <= b; ++i) {
-                        p.forms.push_back(entries[i].form);
-                        if (entries[i].stem) p.stems.push_back(*entries[i].stem);
+                        it->second.forms.push_back(entries[i].form);
+                        if (entries[i].stem) it->second.stems.push_back(*entries[i].stem);
                     }
+                }
+                ++it->second.count;
             }
             // Whatever follows has `last` inside it.
             if (!last.stem) {
@@ -72,49 +81,60 @@ void collect_phrases(const std::vector<Entry>& entries, std::map<std::string, Ph
     }
 }
 
-std::string english_title(const std::vector<const Passage*>& passages,
-                          const std::map<std::string, std::size_t>& chapter_df, double chapters) {
+// The token of every word of a chapter's passages, passage by passage.
+using ChapterTokens = std::vector<std::vector<std::string>>;
+
+std::string english_title(const std::vector<const Passage*>& passages, const ChapterTokens& tokens,
+                          const std::unordered_map<std::string_view, std::size_t>& chapter_df,
+                          double chapters) {
     std::vector<std::vector<Entry>> by_passage;
-    std::map<std::string, std::size_t> count;
-    std::map<std::string, std::map<std::string, std::size_t>> forms;
+    std::map<std::string_view, std::size_t> count;
+    std::map<std::string_view, std::map<std::string_view, std::size_t>> forms;
     std::vector<const Entry*> in_order;
-    for (const Passage* p : passages) {
+    for (std::size_t k = 0; k < passages.size(); ++k) {
+        const Passage* p = passages[k];
+        const auto& token = tokens[k];
         auto& entries = by_passage.emplace_back();
-        for (const auto& form : p->words) {
-            Entry e{form, chapter_token(form), std::nullopt};
-            if (is_topic_candidate(e.token) && !is_chapter_stop_word(e.token)) {
-                e.stem = chapter_stem(e.token);
+        entries.reserve(p->words.size());
+        // The passage's stems are those of its topic words that are no stop words, in order.
+        std::size_t next_stem = 0;
+        for (std::size_t i = 0; i < p->words.size(); ++i) {
+            Entry e{p->words[i], token[i], nullptr};
+            if (is_topic_candidate(token[i]) && !is_chapter_stop_word(token[i]) &&
+                next_stem < p->stems.size()) {
+                e.stem = &p->stems[next_stem++];
                 ++count[*e.stem];
                 ++forms[*e.stem][e.token];
             }
-            entries.push_back(std::move(e));
+            entries.push_back(e);
         }
     }
     for (const auto& entries : by_passage)
         for (const auto& e : entries) in_order.push_back(&e);
 
-    std::map<std::string, double> score;
+    std::map<std::string_view, double> score;
     for (const auto& [stem, c] : count) {
         const double tf = c >= 2 ? std::log(static_cast<double>(c)) + 1 : 0.3;
         const auto df = chapter_df.find(stem);
         const double n = df == chapter_df.end() ? 0.0 : static_cast<double>(df->second);
         score[stem] = tf * std::max(std::log((chapters + 1) / (n + 0.5)), 0.05);
     }
-    std::vector<std::pair<std::string, double>> ranked(score.begin(), score.end());
+    std::vector<std::pair<std::string_view, double>> ranked(score.begin(), score.end());
     std::stable_sort(ranked.begin(), ranked.end(),
                      [](const auto& a, const auto& b) { return a.second > b.second; });
-    std::set<std::string> top;
+    std::set<std::string_view> top;
     for (std::size_t i = 0; i < ranked.size() && i < 3; ++i) top.insert(ranked[i].first);
 
-    std::map<std::string, Phrase> phrases;
-    for (const auto& entries : by_passage) collect_phrases(entries, phrases);
+    Phrases phrases;
+    std::string key;
+    for (const auto& entries : by_passage) collect_phrases(entries, phrases, key);
     const Phrase* best = nullptr;
     double best_score = 0.0;
     for (const auto& [key, p] : phrases) {
-        std::set<std::string> distinct(p.stems.begin(), p.stems.end());
+        std::set<std::string_view> distinct(p.stems.begin(), p.stems.end());
         if (distinct.size() != p.stems.size()) continue;
         if (std::none_of(p.stems.begin(), p.stems.end(),
-                         [&](const std::string& s) { return top.contains(s); }))
+                         [&](std::string_view s) { return top.contains(s); }))
             continue;
         double sum = 0.0;
         for (const auto& s : p.stems) sum += score[s];
@@ -126,11 +146,11 @@ std::string english_title(const std::vector<const Passage*>& passages,
             best_score = value;
         }
     }
-    if (best) return title_case(best->forms);
+    if (best) return title_case({best->forms.begin(), best->forms.end()});
 
-    std::vector<std::string> keywords;
+    std::vector<std::string_view> keywords;
     for (std::size_t i = 0; i < ranked.size() && i < 2; ++i) keywords.push_back(ranked[i].first);
-    std::vector<std::string> noted;
+    std::vector<std::string_view> noted;
     for (const Entry* e : in_order)
         if (e->stem && std::find(keywords.begin(), keywords.end(), *e->stem) != keywords.end() &&
             std::find(noted.begin(), noted.end(), *e->stem) == noted.end())
@@ -140,7 +160,7 @@ std::string english_title(const std::vector<const Passage*>& passages,
         const auto& f = forms[stem];
         auto most = std::max_element(
             f.begin(), f.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-        words.push_back(most->first);
+        words.emplace_back(most->first);
     }
     if (words.size() == 1) return title_case(words);
     if (words.size() == 2) return title_case({words[0], "and", words[1]});
@@ -190,10 +210,10 @@ std::string first_words_title(const std::vector<const Passage*>& passages, bool 
     std::vector<std::string> taken;
     for (const Passage* p : passages) {
         bool started = false;
-        for (const auto& w : p->words) {
-            if (!started && is_opening_filler(chapter_token(w))) continue;
+        for (std::size_t i = 0; i < p->words.size(); ++i) {
+            if (!started && is_opening_filler(chapter_token(p->words[i]))) continue;
             started = true;
-            taken.push_back(w);
+            taken.push_back(p->words[i]);
             if (taken.size() == 5) break;
         }
         if (taken.size() > 2) break;
@@ -209,9 +229,11 @@ std::vector<std::string> chapter_titles(const std::vector<double>& starts,
                                         const std::vector<std::vector<const Passage*>>& groups,
                                         double length) {
     const std::size_t chapters = starts.size();
-    std::map<std::string, std::size_t> chapter_df;
+    // Only looked up, never walked: no order needed.
+    std::unordered_map<std::string_view, std::size_t> chapter_df;
+    std::unordered_set<std::string_view> stems;
     for (const auto& group : groups) {
-        std::set<std::string> stems;
+        stems.clear();
         for (const Passage* p : group) stems.insert(p->stems.begin(), p->stems.end());
         for (const auto& s : stems) ++chapter_df[s];
     }
@@ -221,15 +243,22 @@ std::vector<std::string> chapter_titles(const std::vector<double>& starts,
         static const std::vector<const Passage*> none;
         const auto& group = k < groups.size() ? groups[k] : none;
         const double end = k + 1 < chapters ? starts[k + 1] : length;
+        ChapterTokens tokens;
+        tokens.reserve(group.size());
+        for (const Passage* p : group) {
+            auto& t = tokens.emplace_back();
+            t.reserve(p->words.size());
+            for (const auto& w : p->words) t.push_back(chapter_token(w));
+        }
         std::string title;
         bool intro = false;
         if (k == 0) {
             intro = end - starts[0] < 40;
             std::size_t looked = 0;
-            for (const Passage* p : group)
-                for (const auto& w : p->words) {
+            for (const auto& passage_tokens : tokens)
+                for (const auto& token : passage_tokens) {
                     if (intro || looked++ >= 30) break;
-                    intro = listed(chapter_words::kGreeting, chapter_token(w));
+                    intro = listed(chapter_words::kGreeting, token);
                 }
         }
         if (intro) {
@@ -237,15 +266,16 @@ std::vector<std::string> chapter_titles(const std::vector<double>& starts,
         } else {
             std::size_t words = 0;
             std::size_t stop = 0;
-            for (const Passage* p : group)
-                for (const auto& w : p->words) {
+            for (const auto& passage_tokens : tokens)
+                for (const auto& token : passage_tokens) {
                     ++words;
-                    if (is_english_stop_word(chapter_token(w))) ++stop;
+                    if (is_english_stop_word(token)) ++stop;
                 }
             const bool english =
                 words > 0 && static_cast<double>(stop) / static_cast<double>(words) >= 0.18;
-            title = english ? english_title(group, chapter_df, static_cast<double>(chapters))
-                            : first_words_title(group, false);
+            title = english
+                        ? english_title(group, tokens, chapter_df, static_cast<double>(chapters))
+                        : first_words_title(group, false);
         }
         title = trim_unicode_space(title);
         if (title.empty()) title = "Part " + std::to_string(k + 1);

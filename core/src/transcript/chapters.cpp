@@ -9,6 +9,7 @@
 #include <compare>
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "chapter_words.h"
@@ -29,6 +30,12 @@ bool in(const std::unordered_set<std::string_view>& set, std::string_view word) 
 }
 
 bool ends_sentence(std::string_view text) {
+    // A word ending in a plain letter or digit ends nothing: no end mark or closing quote is one.
+    if (!text.empty()) {
+        const char c = text.back();
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+            return false;
+    }
     std::string t = trim_unicode_space(text);
     for (bool stripped = true; stripped && !t.empty();) {
         stripped = false;
@@ -81,13 +88,18 @@ std::vector<Passage> chapter_passages(const std::vector<SpokenWord>& words) {
         if (!open) {
             open.emplace();
             open->start = w.start;
+            // Most passages are a sentence: room for one saves the growing steps.
+            open->words.reserve(16);
+            open->stems.reserve(8);
         }
         open->end = w.end;
-        if (std::string form = chapter_display_form(w.text); !form.empty())
+        // A word without a word character has no display form and an empty token.
+        if (std::string form = chapter_display_form(w.text); !form.empty()) {
             open->words.push_back(std::move(form));
-        const std::string token = chapter_token(w.text);
-        if (is_topic_candidate(token) && !in(english, token) && !in(hindi, token))
-            open->stems.push_back(chapter_stem(token));
+            const std::string token = chapter_token(w.text);
+            if (is_topic_candidate(token) && !in(english, token) && !in(hindi, token))
+                open->stems.push_back(chapter_stem(token));
+        }
         bool close = i + 1 == words.size() || ends_sentence(w.text);
         if (!close) {
             const double pause = words[i + 1].start - w.end;
@@ -108,23 +120,29 @@ namespace {
 using StemIds = std::vector<std::vector<std::uint32_t>>;
 using Counts = std::vector<std::pair<std::uint32_t, double>>;
 
-Counts count_stems(const StemIds& ids, std::size_t from, std::size_t to,
-                   std::vector<std::uint32_t>& scratch) {
-    scratch.clear();
+// Counts by stem number, every count zero between calls.
+struct Tally {
+    std::vector<std::uint32_t> count;
+    std::vector<std::uint32_t> seen;
+};
+
+Counts count_stems(const StemIds& ids, std::size_t from, std::size_t to, Tally& tally) {
+    tally.seen.clear();
     for (std::size_t i = from; i <= to; ++i)
-        scratch.insert(scratch.end(), ids[i].begin(), ids[i].end());
-    std::sort(scratch.begin(), scratch.end());
+        for (std::uint32_t id : ids[i])
+            if (tally.count[id]++ == 0) tally.seen.push_back(id);
+    std::sort(tally.seen.begin(), tally.seen.end());
     Counts out;
-    for (std::uint32_t id : scratch)
-        if (!out.empty() && out.back().first == id)
-            out.back().second += 1.0;
-        else
-            out.emplace_back(id, 1.0);
+    out.reserve(tally.seen.size());
+    for (std::uint32_t id : tally.seen) {
+        out.emplace_back(id, static_cast<double>(tally.count[id]));
+        tally.count[id] = 0;
+    }
     return out;
 }
 
 double boundary_score(const std::vector<Passage>& p, const StemIds& ids, std::size_t i,
-                      const std::vector<double>& weight, std::vector<std::uint32_t>& scratch) {
+                      const std::vector<double>& weight, Tally& tally) {
     static const auto cues = set_of(chapter_words::kCue);
     const std::size_t n = p.size();
     const double t = p[i].start;
@@ -134,8 +152,8 @@ double boundary_score(const std::vector<Passage>& p, const StemIds& ids, std::si
     std::size_t hi = i == n - 1 ? i : i + 1;
     while (hi < n - 1 && p[hi].end - t <= w) ++hi;
 
-    const Counts left = count_stems(ids, lo, i - 1, scratch);
-    const Counts right = count_stems(ids, i, hi, scratch);
+    const Counts left = count_stems(ids, lo, i - 1, tally);
+    const Counts right = count_stems(ids, i, hi, tally);
     double within = 0.0;
     double across = 0.0;
     double dot = 0.0;
@@ -262,17 +280,20 @@ ChaptersResult make_chapters(const std::vector<SpokenWord>& words, double length
     const std::vector<Passage> passages = chapter_passages(words);
     const std::size_t n = passages.size();
 
+    // Each distinct stem once, then numbered in text order.
+    std::unordered_map<std::string_view, std::uint32_t> number;
     std::vector<std::string_view> vocab;
-    for (const auto& p : passages) vocab.insert(vocab.end(), p.stems.begin(), p.stems.end());
+    for (const auto& p : passages)
+        for (const auto& stem : p.stems)
+            if (number.emplace(stem, 0).second) vocab.push_back(stem);
     std::sort(vocab.begin(), vocab.end());
-    vocab.erase(std::unique(vocab.begin(), vocab.end()), vocab.end());
+    for (std::size_t id = 0; id < vocab.size(); ++id)
+        number[vocab[id]] = static_cast<std::uint32_t>(id);
     StemIds ids(n);
     std::vector<double> passages_with(vocab.size(), 0.0);
     for (std::size_t k = 0; k < n; ++k) {
-        for (const auto& stem : passages[k].stems)
-            ids[k].push_back(static_cast<std::uint32_t>(
-                std::lower_bound(vocab.begin(), vocab.end(), std::string_view(stem)) -
-                vocab.begin()));
+        ids[k].reserve(passages[k].stems.size());
+        for (const auto& stem : passages[k].stems) ids[k].push_back(number.at(stem));
         std::vector<std::uint32_t> seen = ids[k];
         std::sort(seen.begin(), seen.end());
         seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
@@ -288,11 +309,11 @@ ChaptersResult make_chapters(const std::vector<SpokenWord>& words, double length
     const double d = length;
     const double typical = std::clamp(d / 5, 30.0, 150.0);
     std::vector<Candidate> candidates;
-    std::vector<std::uint32_t> scratch;
+    Tally tally{std::vector<std::uint32_t>(vocab.size(), 0), {}};
     for (std::size_t i = 1; i < n; ++i) {
         const double t = passages[i].start;
         if (t >= 10 && d - t >= 10)
-            candidates.push_back({t, boundary_score(passages, ids, i, weight, scratch)});
+            candidates.push_back({t, boundary_score(passages, ids, i, weight, tally)});
     }
     std::vector<Candidate> ordered = candidates;
     std::stable_sort(ordered.begin(), ordered.end(), [](const Candidate& a, const Candidate& b) {

@@ -126,13 +126,16 @@ std::string chapter_word_key(std::string_view word) {
     // lookups needed.
     if (std::none_of(word.begin(), word.end(), [](char c) { return c & 0x80; })) {
         std::string out;
+        out.reserve(word.size());
         for (char c : word)
             if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                 c == '\'')
                 out += c;
         const std::size_t first = out.find_first_not_of('\'');
         if (first == std::string::npos) return {};
-        return out.substr(first, out.find_last_not_of('\'') - first + 1);
+        out.resize(out.find_last_not_of('\'') + 1);
+        out.erase(0, first);
+        return out;
     }
     std::vector<UChar32> kept;
     for (const auto& p : code_points(word))
