@@ -122,7 +122,7 @@ void write_playlist(const fs::path& path, const std::string& entry) {
 }
 
 // A project of one clip of `src`, as the editor stores it.
-std::string one_clip_project(const std::string& src) {
+[[maybe_unused]] std::string one_clip_project(const std::string& src) {
     return R"({"schemaVersion": 1, "id": "p1", "name": "Remote",
   "createdAt": "2024-01-01T00:00:00.000Z", "updatedAt": "2024-01-01T00:00:00.000Z",
   "settings": {"aspect": "16:9", "fps": 30, "background": "#000000"},

@@ -157,8 +157,7 @@ void render(test::ViewFixture& f) {
 }
 
 // The steps of panels whose flag is set today although nothing draws them yet.
-const std::set<std::string_view> kNotDrawnYet{"template picker", "brand kit",
-                                              "paste-look chooser"};
+const std::set<std::string_view> kNotDrawnYet{"template picker", "paste-look chooser"};
 
 TEST(DismissChain, TheTableHasOneRowPerStepInTheChainsOrder) {
     const auto steps = dismiss_steps();
