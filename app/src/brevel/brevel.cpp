@@ -9,9 +9,11 @@
 #include "brevel/startup_requests.h"
 #include "demo/sample_project.h"
 #include "engine/view_engines.h"
+#include "library/addon_folders.h"
 #include "library/free_library.h"
 #include "qa/qa_session.h"
 #include "shell/tooltips.h"
+#include "text/brand_kit.h"
 
 namespace tavelin::app {
 
@@ -33,6 +35,9 @@ Brevel::Brevel(StartupEnv env) : project(build_sample_project()), startup(std::m
     projects_dir = startup.projects_dir;
     home_lists_stale = true;
     timeline_height = read_timeline_height(data_root_of(projects_dir));
+    if (!data_root_of(projects_dir).empty())
+        set_library_downloads_dir(data_root_of(projects_dir) / "Library downloads");
+    brand_kit = load_brand_kit(brand_kit_path(projects_dir));
     load_caption_settings();
     save_queue_ = std::make_shared<SaveQueue>(
         [dir = projects_dir](const core::Project& p) { return save_project_job(dir, p); });

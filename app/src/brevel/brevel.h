@@ -146,6 +146,7 @@ enum class WindowLayer : std::uint8_t {
 };
 
 class QaPortSession;
+struct BrandColourFields;
 struct ChapterTitlesLink;
 struct TextInputView;
 struct ViewEngines;
@@ -1328,7 +1329,35 @@ public:
     // The key (or none) on the clip, or on every selected clip when it is one of them, as
     // one edit; locked clips, sound and anything but media are left alone.
     void set_chroma_key(const std::string& clip_id, const std::optional<core::ChromaKey>& key);
+    // The one kit of the run, read from brand.json when the view is built.
     core::BrandKit brand_kit;
+    // brand.json after a change; a failed save keeps the kit for the run and logs one line.
+    void save_brand_kit_file();
+    // The colour code of brand slot `slot` (0 text, 1 box, 2 accent) as typed: a whole code
+    // is stored and saved, an empty text clears the slot.
+    void commit_brand_colour(std::size_t slot, std::optional<std::string> colour);
+    // ---- The brand kit dialog (app/src/text/brand_dialog.cpp). Each setter saves the kit.
+    struct BrandDialogState {
+        bool shown = false;
+        ui::Entity<TextInputView> name_field;
+        std::shared_ptr<BrandColourFields> colours;
+        // The slot the palette circles fill.
+        std::size_t chosen_slot = 0;
+        bool reset_confirmation = false;
+    };
+    BrandDialogState brand_dialog;
+    std::optional<ui::Box> render_brand_kit_dialog(ui::Ctx<Brevel>& cx);
+    void set_brand_name(std::string name);
+    // Kind 0 logo, 1 intro, 2 outro; none clears it.
+    void set_brand_media(std::uint8_t kind, std::optional<std::string> path);
+    void set_brand_font(std::string id);
+    void set_brand_logo_corner(core::LogoCorner corner);
+    void set_brand_logo_size(core::LogoSize size);
+    void set_brand_logo_opacity(float opacity);
+    // Back to the fallback kit; the dialog's fields start again from it.
+    void reset_brand_kit();
+    // The file window for one file; the chosen path becomes the kit's file of that kind.
+    void choose_brand_file(std::uint8_t kind);
     core::FreeLibrary free_library;
     // The Audio drawer's tab: 0 music, 1 sound effects.
     std::uint8_t audio_tab = 0;

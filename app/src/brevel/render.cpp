@@ -172,6 +172,7 @@ std::vector<std::pair<WindowLayer, ui::AnyElement>> Brevel::render_layers(ui::Ct
     add(WindowLayer::FormatMenu, render_format_menu_catcher(cx));
     if (auto dialog = render_export_dialog(cx))
         layers.emplace_back(WindowLayer::ExportDialog, std::move(*dialog));
+    add(WindowLayer::BrandKit, render_brand_kit_dialog(cx));
     add(WindowLayer::RecordingPanel, render_recording_panel(cx));
     if (context_menu) layers.emplace_back(WindowLayer::ContextMenu, render_context_menu(*this, cx));
     add(WindowLayer::HomeProjectMenu, render_project_menu(cx));

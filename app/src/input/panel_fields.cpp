@@ -16,15 +16,6 @@ bool hex_digit(char c) {
     return std::isxdigit(static_cast<unsigned char>(c)) != 0;
 }
 
-void save_kit(const core::BrandKit& kit, const std::filesystem::path& file) {
-    auto text = core::brand_kit_file_text(kit);
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    const bool ok = text && !ec &&
-                    replace_file(file, unique_temp_path(file, ".brand-", ".tmp"), *text);
-    if (!ok) append_app_log("brand.json could not be saved");
-}
-
 }  // namespace
 
 ColourTextReading read_colour_text(std::string_view text, bool strict) {
@@ -43,15 +34,12 @@ void BrandColourFields::on_event(std::size_t n, TextInputEvent e, ui::App& app) 
     if (n >= fields.size() || !fields[n]) return;
     if (e == TextInputEvent::Cancel) {
         open = false;
+        if (close) close();
         return;
     }
     const bool strict = e != TextInputEvent::Changed;
     ColourTextReading r = read_colour_text(fields[n].read().model.text(), strict);
-    if (r.colour) {
-        if (kit.colors.size() <= n) kit.colors.resize(n + 1);
-        kit.colors[n] = *r.colour;
-        save_kit(kit, file);
-    }
+    if (r.colour && commit) commit(n, *r.colour);
     errors[n] = std::move(r.error);
     // Selected so the next key typed replaces the bad code.
     if (strict && !errors[n].empty())
@@ -61,15 +49,15 @@ void BrandColourFields::on_event(std::size_t n, TextInputEvent e, ui::App& app) 
         });
 }
 
-std::shared_ptr<BrandColourFields> make_brand_colour_fields(ui::App& app, core::BrandKit kit,
-                                                            std::filesystem::path file) {
+std::shared_ptr<BrandColourFields> make_brand_colour_fields(
+    ui::App& app, const std::vector<std::string>& colours,
+    std::function<void(std::size_t, std::string)> commit) {
     auto out = std::make_shared<BrandColourFields>();
-    out->kit = std::move(kit);
-    out->file = std::move(file);
+    out->commit = std::move(commit);
     ui::App* a = &app;
     std::weak_ptr<BrandColourFields> weak = out;
     for (std::size_t n = 0; n < out->fields.size(); ++n) {
-        std::string colour = n < out->kit.colors.size() ? out->kit.colors[n] : std::string();
+        std::string colour = n < colours.size() ? colours[n] : std::string();
         out->fields[n] = make_text_input(app, std::move(colour), "#RRGGBB");
         out->fields[n].update(app, [&](TextInputView& v, ui::Ctx<TextInputView>&) {
             v.model.select_all_on_focus = true;

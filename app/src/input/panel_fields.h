@@ -4,12 +4,14 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "input/text_input_view.h"
 #include "tavelin/core/records/ai_settings.h"
@@ -28,11 +30,13 @@ struct ColourTextReading {
 };
 ColourTextReading read_colour_text(std::string_view text, bool strict);
 
-// The brand kit dialog's colour fields and the kit they edit, saved to brand.json at each
-// change. Made with make_brand_colour_fields; the fields report to it after their update.
+// The brand kit dialog's colour fields. A whole code typed goes to `commit` with its slot
+// (the view stores it in its one kit and saves it); the fields keep no kit of their own.
+// Made with make_brand_colour_fields; the fields report to it after their update.
 struct BrandColourFields {
-    core::BrandKit kit;
-    std::filesystem::path file;
+    std::function<void(std::size_t, std::string)> commit;
+    // Escape in a field: the dialog closes.
+    std::function<void()> close;
     std::array<ui::Entity<TextInputView>, 3> fields;
     std::array<std::string, 3> errors;
     bool open = true;
@@ -41,8 +45,9 @@ struct BrandColourFields {
     // Escape closes the dialog.
     void on_event(std::size_t n, TextInputEvent e, ui::App& app);
 };
-std::shared_ptr<BrandColourFields> make_brand_colour_fields(ui::App& app, core::BrandKit kit,
-                                                            std::filesystem::path file);
+std::shared_ptr<BrandColourFields> make_brand_colour_fields(
+    ui::App& app, const std::vector<std::string>& colours,
+    std::function<void(std::size_t, std::string)> commit);
 
 // Where keys are kept; store fails with a message, and an empty key removes the entry.
 struct AiKeyStore {

@@ -1,10 +1,10 @@
 // The brand kit's intro, outro and logo put on the open video, each once.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include "brevel/brevel.h"
-#include "library/probed_file.h"
-#include "tavelin/core/project/ids.h"
+#include "library/asset_from_file.h"
 
 namespace tavelin::app {
 
@@ -24,24 +24,10 @@ bool has_brand_clip(const core::Project& p, const char* part) {
 std::optional<std::string> asset_for(core::Project& p, const std::string& path) {
     for (const auto& [id, a] : p.assets)
         if (a.src == path) return id;
-    const auto probed = probe_files({fs::path(path)});
-    if (probed.empty() || !probed.front().probe || probed.front().unplayable) return std::nullopt;
-    const media::MediaInfo& info = *probed.front().probe;
-    core::Asset a;
-    a.id = core::new_id();
-    a.name = fs::path(path).filename().string();
-    a.src = path;
-    a.kind = info.kind == media::AssetKind::Audio   ? core::AssetKind::Audio
-             : info.kind == media::AssetKind::Image ? core::AssetKind::Image
-                                                    : core::AssetKind::Video;
-    a.duration = info.duration;
-    if (info.width > 0 && info.height > 0) {
-        a.width = std::uint32_t(info.width);
-        a.height = std::uint32_t(info.height);
-    }
-    a.has_audio = info.has_audio;
-    const std::string id = a.id;
-    p.assets.emplace(id, std::move(a));
+    auto a = asset_from_file(fs::path(path));
+    if (!a) return std::nullopt;
+    const std::string id = a->id;
+    p.assets.emplace(id, std::move(*a));
     return id;
 }
 
@@ -58,6 +44,8 @@ std::vector<std::string> Brevel::add_brand_to_video() {
             if (!asset) return;
             std::optional<std::string> clip;
             const auto main = p.main_track_id();
+            // The video's length before the logo is laid over it.
+            const double length = p.duration();
             if (std::string(part) == "logo")
                 clip = p.add_overlay_clip(*asset, 0.0);
             else if (std::string(part) == "intro")
@@ -65,10 +53,22 @@ std::vector<std::string> Brevel::add_brand_to_video() {
             else
                 clip = p.add_asset_clip(*asset, main, 0.0, false);
             if (!clip) return;
-            if (auto* m = p.clips.at(*clip).as<core::MediaClip>())
-                m->extra.put("brand", std::string(part));
-            if (std::string(part) == "logo")
-                p.clips.at(*clip).base().duration = std::max(p.duration(), 1.0);
+            auto* m = p.clips.at(*clip).as<core::MediaClip>();
+            if (m) m->extra.put("brand", std::string(part));
+            if (m && std::string(part) == "logo") {
+                m->duration = std::max(length, 1.0);
+                const bool left = kit.logo_corner == core::LogoCorner::TopLeft ||
+                                  kit.logo_corner == core::LogoCorner::BottomLeft;
+                const bool top = kit.logo_corner == core::LogoCorner::TopLeft ||
+                                 kit.logo_corner == core::LogoCorner::TopRight;
+                m->transform.x = left ? 0.14 : 0.86;
+                m->transform.y = top ? 0.08 : 0.92;
+                m->transform.scale = kit.logo_size == core::LogoSize::Small    ? 0.10
+                                     : kit.logo_size == core::LogoSize::Medium ? 0.16
+                                                                               : 0.24;
+                m->transform.rotation = 0.0;
+                m->transform.opacity = std::clamp(double(kit.logo_opacity), 0.3, 1.0);
+            }
             added.emplace_back(part);
         };
         place(kit.intro, "intro");

@@ -2,6 +2,7 @@
 
 #include "brevel/brevel.h"
 #include "inspector/inspector_rows.h"
+#include "library/addon_folders.h"
 #include "library/captions_panel.h"
 #include "shell/buttons.h"
 #include "tavelin/captions/caption_choices.h"
@@ -57,7 +58,8 @@ Box Brevel::render_caption_styles(ui::Ctx<Brevel>& cx) {
     Box block = ui::div();
     block.col().gap(ui::rem(0.5f));
     block.child(section_label("Caption style"));
-    const auto styles = captions::all_caption_style_presets(&brand_kit, {});
+    const auto styles =
+        captions::all_caption_style_presets(&brand_kit, {library_downloads_dir(), addons_dir()});
     const auto featured = featured_caption_styles(styles);
     Box row = chip_row();
     for (std::size_t i = 0; i < styles.size(); ++i) {

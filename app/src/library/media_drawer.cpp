@@ -14,6 +14,7 @@
 #include "shell/tooltips.h"
 #include "tavelin/core/edit/frame_choice.h"
 #include "tavelin/core/edit/framing.h"
+#include "text/brand_kit.h"
 #include "ui/measuring_canvas.h"
 #include "library/infographic_drawer.h"
 
@@ -45,36 +46,6 @@ Box drop_zone() {
     zone.child(div().weight(500).child(ui::text("Drop files here")));
     zone.child(dim_text("Videos, photos and music", 12));
     return zone;
-}
-
-std::string brand_summary(const core::BrandKit& kit) {
-    std::vector<std::string> parts;
-    if (kit.intro) parts.emplace_back("your intro");
-    if (kit.outro) parts.emplace_back("your outro");
-    if (kit.logo) {
-        const char* corner = "top right";
-        switch (kit.logo_corner) {
-            case core::LogoCorner::TopLeft:
-                corner = "top left";
-                break;
-            case core::LogoCorner::TopRight:
-                break;
-            case core::LogoCorner::BottomLeft:
-                corner = "bottom left";
-                break;
-            case core::LogoCorner::BottomRight:
-                corner = "bottom right";
-                break;
-        }
-        parts.push_back(std::string("your logo (") + corner + ")");
-    }
-    if (parts.empty()) return "Adds your brand.";
-    std::string out = "Adds ";
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) out += i + 1 == parts.size() ? " and " : ", ";
-        out += parts[i];
-    }
-    return out + ".";
 }
 
 }  // namespace
@@ -188,7 +159,7 @@ Box Brevel::render_media_drawer(ui::Ctx<Brevel>& cx) {
     if (brand_kit.intro || brand_kit.outro || brand_kit.logo) {
         Box brand = secondary_button("add-brand", "palette", "Add my brand (intro, outro, logo)");
         attach_tip(brand,
-                   key_label(brand_summary(brand_kit) + " Set them up in Brand kit on Home."));
+                   key_label(brand_kit_summary(brand_kit) + " Set them up in Brand kit on Home."));
         brand.on_click(cx.listener<ui::ClickEvent>(
             [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
                 b.add_my_brand();

@@ -7,7 +7,9 @@
 #include "shell/buttons.h"
 #include "shell/marks.h"
 #include "shell/theme.h"
+#include "tavelin/core/records/caption_style.h"
 #include "tavelin/core/records/graphic.h"
+#include "text/brand_kit.h"
 #include "text/builtin_fonts.h"
 #include "text/text_chips.h"
 #include "text/text_presets.h"
@@ -98,6 +100,8 @@ Box render_text_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
                            : "Click a style to add a title."));
 
     std::vector<core::StylePreset> looks = text_style_presets();
+    const bool brand = brand_kit_is_set(view.brand_kit);
+    if (brand) looks.push_back({"My brand", core::brand_title_style(view.brand_kit)});
     const std::size_t text_looks = looks.size();
     for (core::StylePreset& p : title_templates()) looks.push_back(std::move(p));
     const bool all = view.advanced_mode || view.titles_more_shown;
@@ -111,10 +115,11 @@ Box render_text_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
     panel.child(std::move(grid));
     if (!view.advanced_mode)
         panel.child(more_toggle_button("titles-more", view.titles_more_shown, cx));
-    panel.child(
-        hint("Want titles in your own font and colours? Set them in Brand kit on Home, "
-             "and a \"My brand\" style shows up here.",
-             "text-brand-hint"));
+    if (!brand)
+        panel.child(
+            hint("Want titles in your own font and colours? Set them in Brand kit on Home, "
+                 "and a \"My brand\" style shows up here.",
+                 "text-brand-hint"));
     panel.child(
         hint("Titles appear at the playhead for 3 seconds. Type to change the words; drag "
              "the ends on the timeline to change how long they show.",

@@ -19,5 +19,7 @@ std::span<const File> fonts();
 std::span<const File> title_fonts();
 // The licence texts of those fonts, named by font id or by the Debian package they come from.
 std::span<const File> font_licences();
+// The template catalogue document.
+std::span<const File> templates();
 
 }  // namespace tavelin::embedded

@@ -159,7 +159,7 @@ void render(test::ViewFixture& f) {
 }
 
 // The steps of panels whose flag is set today although nothing draws them yet.
-const std::set<std::string_view> kNotDrawnYet{"template picker", "brand kit"};
+const std::set<std::string_view> kNotDrawnYet{"template picker"};
 
 TEST(DismissChain, TheTableHasOneRowPerStepInTheChainsOrder) {
     const auto steps = dismiss_steps();

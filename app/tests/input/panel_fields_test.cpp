@@ -11,6 +11,7 @@
 #include "brevel/qa_port.h"
 #include "shell/key_table.h"
 #include "shell/program_log.h"
+#include "text/brand_kit.h"
 
 namespace tavelin::app {
 namespace {
@@ -54,6 +55,8 @@ TEST(PanelFields, ColourTextsReadQuietlyAndStrictly) {
 struct Panel {
     std::unique_ptr<ui::test::Harness> h;
     std::shared_ptr<BrandColourFields> colours;
+    // What the view does with a committed code: its one kit, saved.
+    core::BrandKit kit;
     AiKeyEntry entry;
     MemoryKeyStore store;
     std::filesystem::path dir;
@@ -81,9 +84,12 @@ struct Panel {
                 return ui::AnyElement(std::move(root));
             },
             ui::Size{400, 300});
-        core::BrandKit kit;
         kit.colors = {"#ff0000"};
-        colours = make_brand_colour_fields(h->app, kit, dir / "brand.json");
+        colours =
+            make_brand_colour_fields(h->app, kit.colors, [this](std::size_t n, std::string c) {
+                kit.set_color(n, std::move(c));
+                ASSERT_TRUE(save_brand_kit(kit, dir / "brand.json"));
+            });
         ready = true;
         h->window->refresh();
         h->app.bind(all_key_bindings(Keymap{}));
@@ -140,10 +146,10 @@ TEST(PanelFields, ASixthDigitAppliesTheColourAndSavesTheKit) {
     Panel p;
     p.focus(p.colours->fields[2]);
     p.type("#12345");
-    EXPECT_EQ(p.colours->kit.colors.size(), 1u);
+    EXPECT_EQ(p.kit.colors.size(), 1u);
     p.type("F");
     EXPECT_EQ(p.colours->errors[2], "");
-    EXPECT_EQ(p.colours->kit.colors, (std::vector<std::string>{"#ff0000", "", "#12345f"}));
+    EXPECT_EQ(p.kit.colors, (std::vector<std::string>{"#ff0000", "", "#12345f"}));
     EXPECT_NE(p.saved().find("#12345f"), std::string::npos);
 }
 
@@ -152,12 +158,12 @@ TEST(PanelFields, ABadCodeShowsAtOnceAndKeepsTheOldColour) {
     p.focus(p.colours->fields[0]);
     p.type("#12G");
     EXPECT_EQ(p.colours->errors[0], kNotAColourCode);
-    EXPECT_EQ(p.colours->kit.colors[0], "#ff0000");
+    EXPECT_EQ(p.kit.colors[0], "#ff0000");
     // Emptied: no error, the kit as it was.
     p.field(0).model.select_all();
     p.press(Qt::Key_Backspace);
     EXPECT_EQ(p.colours->errors[0], "");
-    EXPECT_EQ(p.colours->kit.colors[0], "#ff0000");
+    EXPECT_EQ(p.kit.colors[0], "#ff0000");
 }
 
 TEST(PanelFields, LeavingAColourFieldReadsItStrictlyAndEscapeClosesTheDialog) {

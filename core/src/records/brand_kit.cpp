@@ -41,6 +41,12 @@ const json::RecordSpec<BrandKit>& describe(json::Tag<BrandKit>) {
     return spec;
 }
 
+void BrandKit::set_color(std::size_t position, std::optional<std::string> colour) {
+    if (position >= colors.size()) colors.resize(position + 1);
+    colors[position] = colour.value_or(std::string());
+    while (!colors.empty() && colors.back().empty()) colors.pop_back();
+}
+
 Result<std::string> brand_kit_file_text(const BrandKit& kit) {
     for (const auto* path : {&kit.logo, &kit.intro, &kit.outro})
         if (*path && !json::is_valid_utf8(**path))

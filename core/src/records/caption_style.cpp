@@ -25,13 +25,38 @@ std::optional<CaptionStylePreset> read_caption_style_file(const std::filesystem:
                               clip_text_style(*style, graphic_default_style())};
 }
 
-TextStyle brand_caption_style(const BrandKit& kit) {
+namespace {
+
+// The kit's colour at a slot, none when the slot is unset.
+std::optional<std::string> brand_colour(const BrandKit& kit, std::size_t slot) {
+    if (slot < kit.colors.size() && !kit.colors[slot].empty()) return kit.colors[slot];
+    return std::nullopt;
+}
+
+// What the title and caption looks of the kit share.
+TextStyle brand_style(const BrandKit& kit, float size) {
     TextStyle style = default_text_style();
     style.font = kit.font.empty() ? "inter-black" : kit.font;
-    style.size = 0.044f;
-    style.color = !kit.colors.empty() && !kit.colors[0].empty() ? kit.colors[0] : "#ffffff";
-    if (kit.colors.size() >= 2 && !kit.colors[1].empty()) style.background = kit.colors[1];
-    style.outline = true;
+    style.size = size;
+    style.color = brand_colour(kit, 0).value_or("#ffffff");
+    style.background = brand_colour(kit, 1);
+    // A box behind the words already sets them off.
+    style.outline = !style.background;
+    return style;
+}
+
+}  // namespace
+
+TextStyle brand_title_style(const BrandKit& kit) {
+    TextStyle style = brand_style(kit, 0.055f);
+    style.accent_color = brand_colour(kit, 2);
+    style.accent = style.accent_color ? Accent::Underline : Accent::None;
+    style.anim_in = Anim::Pop;
+    return style;
+}
+
+TextStyle brand_caption_style(const BrandKit& kit) {
+    TextStyle style = brand_style(kit, 0.044f);
     style.uppercase = true;
     return style;
 }

@@ -2,6 +2,7 @@
 // The user's brand (brand.json): logo with its corner, size and opacity, name, font, colours,
 // intro and outro. Every key may be missing on reading; writing puts all nine, absent files
 // as null. Paths, font ids, colours and the opacity are kept unchecked.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,10 @@ struct BrandKit {
     LogoCorner logo_corner = LogoCorner::TopRight;
     LogoSize logo_size = LogoSize::Medium;
     float logo_opacity = 1.0f;
+
+    // Stores one colour (none clears it); the list never ends in an empty text, so clearing
+    // the last colour shortens it and clearing a middle one leaves an empty text.
+    void set_color(std::size_t position, std::optional<std::string> colour);
 
     bool operator==(const BrandKit&) const = default;
 };

@@ -20,6 +20,10 @@ TextStyle graphic_default_style();
 // A JSON object with a string "name" and a "style"; none for anything else.
 std::optional<CaptionStylePreset> read_caption_style_file(const std::filesystem::path& file);
 
+// The looks of the kit's "My brand" title and caption: its font ("inter-black" when empty),
+// colour 0 on the words, colour 1 as their box (outlined only without one), and on the title
+// colour 2 as an underline.
+TextStyle brand_title_style(const BrandKit& kit);
 TextStyle brand_caption_style(const BrandKit& kit);
 
 }  // namespace tavelin::core

@@ -1,0 +1,28 @@
+#include "library/asset_from_file.h"
+
+#include "library/probed_file.h"
+#include "tavelin/core/project/ids.h"
+
+namespace tavelin::app {
+
+std::optional<core::Asset> asset_from_file(const std::filesystem::path& path) {
+    const auto probed = probe_files({path});
+    if (probed.empty() || !probed.front().probe || probed.front().unplayable) return std::nullopt;
+    const media::MediaInfo& info = *probed.front().probe;
+    core::Asset a;
+    a.id = core::new_id();
+    a.name = path.filename().string();
+    a.src = path.string();
+    a.kind = info.kind == media::AssetKind::Audio   ? core::AssetKind::Audio
+             : info.kind == media::AssetKind::Image ? core::AssetKind::Image
+                                                    : core::AssetKind::Video;
+    a.duration = info.duration;
+    if (info.width > 0 && info.height > 0) {
+        a.width = std::uint32_t(info.width);
+        a.height = std::uint32_t(info.height);
+    }
+    a.has_audio = info.has_audio;
+    return a;
+}
+
+}  // namespace tavelin::app

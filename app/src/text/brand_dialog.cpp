@@ -1,0 +1,559 @@
+// The brand kit dialog: the user's name, three colours, logo, intro, outro, font and logo
+// settings, each written to brand.json as it changes. There is no Save: closing keeps it all.
+#include <array>
+#include <cmath>
+#include <filesystem>
+
+#include "brevel/brevel.h"
+#include "brevel/click_notify.h"
+#include "input/panel_fields.h"
+#include "qa/qa_registry.h"
+#include "shell/buttons.h"
+#include "shell/theme.h"
+#include "shell/tooltips.h"
+#include "tavelin/core/records/caption_style.h"
+#include "text/brand_kit.h"
+#include "text/builtin_fonts.h"
+
+namespace tavelin::app {
+
+using ui::Box;
+using ui::div;
+using ui::px;
+using ui::rem;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Slot {
+    const char* key;
+    const char* label;
+    const char* help;
+};
+constexpr std::array<Slot, 3> kSlots = {{
+    {"text", "Text colour", "The colour of your titles"},
+    {"bg", "Background (optional)", "A box behind titles; none = an outline"},
+    {"accent", "Accent (optional)", "A line under titles"},
+}};
+
+constexpr std::array<const char*, 10> kPalette = {"#ffffff", "#000000", "#ffd400", "#ff3b30",
+                                                  "#ff8a00", "#34c759", "#32d4ff", "#1e6bff",
+                                                  "#a259ff", "#ff4fa3"};
+
+struct MediaRow {
+    const char* kind;
+    const char* label;
+    const char* help;
+};
+constexpr std::array<MediaRow, 3> kMedia = {{
+    {"logo", "Logo", "A picture, ideally with a see-through background (PNG)"},
+    {"intro", "Intro", "A short video that starts every video"},
+    {"outro", "Outro", "A short video that ends every video"},
+}};
+
+struct Corner {
+    core::LogoCorner corner;
+    const char* value;
+    const char* tip;
+};
+constexpr std::array<Corner, 4> kCorners = {{
+    {core::LogoCorner::TopLeft, "top-left", "Top left"},
+    {core::LogoCorner::TopRight, "top-right", "Top right"},
+    {core::LogoCorner::BottomLeft, "bottom-left", "Bottom left"},
+    {core::LogoCorner::BottomRight, "bottom-right", "Bottom right"},
+}};
+
+constexpr std::array<int, 4> kOpacities = {30, 50, 75, 100};
+
+std::optional<ui::Color> colour_of(std::string_view code) {
+    if (code.size() != 7 || code[0] != '#') return std::nullopt;
+    std::uint32_t v = 0;
+    for (char c : code.substr(1)) {
+        const int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                      : (c >= 'a' && c <= 'f')                    ? c - 'a' + 10
+                      : (c >= 'A' && c <= 'F')                    ? c - 'A' + 10
+                                                                  : -1;
+        if (d < 0) return std::nullopt;
+        v = v * 16 + std::uint32_t(d);
+    }
+    return rgb(v);
+}
+
+Box text_line(std::string text, float size, std::uint32_t colour) {
+    Box b = div();
+    b.text_size(size).text_color(rgb(colour)).child(ui::text(std::move(text)));
+    return b;
+}
+
+Box section(const char* title) {
+    Box b = div();
+    b.col().gap(rem(0.5f));
+    b.child(div().weight(600).text_size(13).child(ui::text(title)));
+    return b;
+}
+
+std::string equal_case_blind(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+}  // namespace
+
+Box brand_logo_chip(const ui::ElementId& id, std::string label, bool selected,
+                    std::string_view tip) {
+    Box b = div();
+    b.id(id);
+    qa_tag(b, std::string(id.text()));
+    b.px_(rem(0.375f)).py(px(2)).border(1, rgb(selected ? 0xECEEF3 : 0x2A2E37)).radius(5);
+    b.bg(rgb(selected ? 0x252932 : 0x1C1F25)).text_color(rgb(selected ? 0xECEEF3 : 0x9AA0AD));
+    b.text_size(11.5f).cursor(ui::Cursor::PointingHand);
+    attach_tip(b, key_label(tip));
+    b.child(ui::text(std::move(label)));
+    return b;
+}
+
+std::string_view brand_opacity_tip(int percent) {
+    switch (percent) {
+        case 30:
+            return "Very faint logo (30%)";
+        case 50:
+            return "Half see-through (50%)";
+        case 75:
+            return "Slightly see-through (75%)";
+        default:
+            return "Solid logo (100%)";
+    }
+}
+
+void Brevel::set_brand_name(std::string name) {
+    brand_kit.name = std::move(name);
+    save_brand_kit_file();
+}
+
+void Brevel::set_brand_media(std::uint8_t kind, std::optional<std::string> path) {
+    std::optional<std::string>* slot = kind == 0   ? &brand_kit.logo
+                                       : kind == 1 ? &brand_kit.intro
+                                                   : &brand_kit.outro;
+    *slot = std::move(path);
+    thumbnail_cache.erase(std::string("brand:") + kMedia[std::min<std::size_t>(kind, 2)].kind);
+    save_brand_kit_file();
+}
+
+void Brevel::set_brand_font(std::string id) {
+    brand_kit.font = std::move(id);
+    save_brand_kit_file();
+}
+
+void Brevel::set_brand_logo_corner(core::LogoCorner corner) {
+    brand_kit.logo_corner = corner;
+    save_brand_kit_file();
+}
+
+void Brevel::set_brand_logo_size(core::LogoSize size) {
+    brand_kit.logo_size = size;
+    save_brand_kit_file();
+}
+
+void Brevel::set_brand_logo_opacity(float opacity) {
+    brand_kit.logo_opacity = opacity;
+    save_brand_kit_file();
+}
+
+void Brevel::reset_brand_kit() {
+    brand_kit = fallback_brand_kit();
+    save_brand_kit_file();
+    for (const auto& m : kMedia) thumbnail_cache.erase(std::string("brand:") + m.kind);
+    // The fields are made again from the kit at the next frame.
+    brand_dialog = BrandDialogState{};
+    brand_dialog.shown = true;
+}
+
+void Brevel::choose_brand_file(std::uint8_t kind) {
+    pick_files(ui::PickOptions{.title = "Choose", .accept_label = "Choose"},
+               [kind](Brevel& b, ui::Ctx<Brevel>&, std::vector<fs::path> paths) {
+                   if (!paths.empty()) b.set_brand_media(kind, paths.front().string());
+               });
+}
+
+void Brevel::commit_brand_colour(std::size_t slot, std::optional<std::string> colour) {
+    brand_kit.set_color(slot, colour);
+    save_brand_kit_file();
+    if (auto& fields = brand_dialog.colours; fields && slot < fields->fields.size()) {
+        fields->errors[slot].clear();
+        if (host_app_)
+            fields->fields[slot].update(*host_app_,
+                                        [&](TextInputView& v, ui::Ctx<TextInputView>& fcx) {
+                                            v.model.set_text(colour.value_or(std::string()));
+                                            fcx.notify();
+                                        });
+    }
+}
+
+std::optional<Box> Brevel::render_brand_kit_dialog(ui::Ctx<Brevel>& cx) {
+    if (!brand_kit_open) {
+        if (brand_dialog.shown) {
+            brand_dialog = BrandDialogState{};
+            if (cx.window()) cx.window()->focus(focus_handle);
+        }
+        return std::nullopt;
+    }
+    brand_dialog.shown = true;
+    if (!brand_dialog.name_field) {
+        ui::App* app = &cx.app();
+        ui::Weak<Brevel> view = cx.weak();
+        ui::Window* window = cx.window();
+        brand_dialog.name_field =
+            make_text_input(cx.app(), brand_kit.name, "Your name or business, e.g. Maya's Kitchen");
+        const std::uint64_t id = brand_dialog.name_field.id();
+        brand_dialog.name_field.update(cx.app(), [&](TextInputView& v, ui::Ctx<TextInputView>&) {
+            v.model.on_event = [app, view, window, id](TextInputEvent e) {
+                ui::detail::queue_effect(*app, [app, view, window, id, e] {
+                    view.update(
+                        *app,
+                        [&](Brevel& b, ui::Ctx<Brevel>& bcx) {
+                            auto& field = b.brand_dialog.name_field;
+                            if (!field || field.id() != id) return;
+                            if (e == TextInputEvent::Changed)
+                                b.set_brand_name(field.read().model.text());
+                            else if (e == TextInputEvent::Cancel)
+                                b.brand_kit_open = false;
+                            bcx.notify();
+                        },
+                        window);
+                });
+            };
+        });
+        auto in_view = [app, view, window](auto step) {
+            view.update(
+                *app,
+                [&](Brevel& b, ui::Ctx<Brevel>& bcx) {
+                    step(b);
+                    bcx.notify();
+                },
+                window);
+        };
+        brand_dialog.colours = make_brand_colour_fields(
+            cx.app(), brand_kit.colors, [in_view](std::size_t n, std::string colour) {
+                in_view([&](Brevel& b) {
+                    b.brand_kit.set_color(n, std::move(colour));
+                    b.save_brand_kit_file();
+                });
+            });
+        brand_dialog.colours->close = [in_view] {
+            in_view([](Brevel& b) { b.brand_kit_open = false; });
+        };
+    }
+    auto& fields = *brand_dialog.colours;
+    if (cx.window())
+        for (std::size_t n = 0; n < fields.fields.size(); ++n)
+            if (cx.window()->is_focused(fields.fields[n].read().focus_handle))
+                brand_dialog.chosen_slot = n;
+    const std::size_t chosen = std::min<std::size_t>(brand_dialog.chosen_slot, 2);
+    const core::BrandKit& kit = brand_kit;
+    auto colour_at = [&](std::size_t slot) -> std::string {
+        return slot < kit.colors.size() ? kit.colors[slot] : std::string();
+    };
+
+    Box panel = div();
+    panel.id("brand-kit");
+    qa_tag(panel, "brand-kit");
+    panel.col().w(px(560)).h(ui::pct(92)).radius(12).bg(rgb(palette::raised));
+    panel.border(1, rgb(palette::border_strong)).occlude();
+    panel.on_down(ui::MouseButton::Left,
+                  [](const ui::MouseDownEvent&, ui::Window& w) { w.stop_propagation(); });
+    panel.on_click([](const ui::ClickEvent&, ui::Window& w) { w.stop_propagation(); });
+
+    Box title = div();
+    title.row().items(ui::Align::Center).p(px(16)).gap(px(8));
+    title.child(div().flex1().weight(600).text_size(16).child(ui::text("Brand kit")));
+    Box x = icon_button("brand-x", "x", true);
+    x.on_click(on_click_notify(cx, [](Brevel& b) { b.brand_kit_open = false; }));
+    title.child(std::move(x));
+    panel.child(std::move(title));
+
+    Box body = div();
+    body.id("brand-body");
+    qa_tag(body, "brand-body");
+    body.col().gap(rem(1.0f)).p(ui::Edges<ui::Len>{px(0), px(16), px(16), px(16)}).flex1();
+    body.min_h(px(0)).scroll_y();
+
+    // The sample: the kit's title and caption looks and where the logo sits.
+    const core::TextStyle title_style = core::brand_title_style(kit);
+    const core::TextStyle caption_style = core::brand_caption_style(kit);
+    Box sample = div();
+    sample.id("brand-preview").relative().col().center().gap(px(8)).h(px(140)).radius(8);
+    sample.bg(rgb(0x2A2E37));
+    {
+        const auto& font = builtin_font_table()[builtin_font_index(title_style.font)];
+        Box words = div();
+        const std::string name = trim_white_space(kit.name);
+        words.family(std::string(font.family)).weight(font.weight).text_size(22);
+        words.text_color(colour_of(title_style.color).value_or(rgb(0xFFFFFF)));
+        if (title_style.background)
+            if (auto c = colour_of(*title_style.background)) words.bg(*c).px_(px(8)).radius(4);
+        words.child(ui::text(name.empty() ? "Your brand name" : name));
+        sample.child(std::move(words));
+        if (title_style.accent_color)
+            if (auto c = colour_of(*title_style.accent_color))
+                sample.child(div().w(px(110)).h(px(3)).bg(*c));
+        Box caption = div();
+        caption.text_size(11).text_color(colour_of(caption_style.color).value_or(rgb(0xFFFFFF)));
+        if (caption_style.background)
+            if (auto c = colour_of(*caption_style.background)) caption.bg(*c).px_(px(4));
+        caption.child(ui::text("SAMPLE CAPTION"));
+        sample.child(std::move(caption));
+        const float side = kit.logo_size == core::LogoSize::Small    ? 16.0f
+                           : kit.logo_size == core::LogoSize::Medium ? 22.0f
+                                                                     : 30.0f;
+        Box logo = div();
+        logo.absolute().w(px(side)).h(px(side)).radius(4).border(1, rgb(palette::border_strong));
+        logo.center().text_color(rgb(palette::text_dim)).weight(700);
+        logo.text_size(std::max(0.55f * side, 8.0f));
+        logo.opacity(std::clamp(kit.logo_opacity, 0.3f, 1.0f));
+        const bool left = kit.logo_corner == core::LogoCorner::TopLeft ||
+                          kit.logo_corner == core::LogoCorner::BottomLeft;
+        const bool top = kit.logo_corner == core::LogoCorner::TopLeft ||
+                         kit.logo_corner == core::LogoCorner::TopRight;
+        if (left)
+            logo.left(px(6));
+        else
+            logo.right(px(6));
+        if (top)
+            logo.top(px(6));
+        else
+            logo.bottom(px(6));
+        logo.child(ui::text("L"));
+        sample.child(std::move(logo));
+    }
+    body.child(std::move(sample));
+
+    auto chip_line = [](const char* label) {
+        Box row = div();
+        row.row().items(ui::Align::Center).gap(px(6)).wrap();
+        row.child(div()
+                      .w(px(90))
+                      .text_size(12)
+                      .text_color(rgb(palette::text_muted))
+                      .child(ui::text(label)));
+        return row;
+    };
+    Box corners = chip_line("Corner");
+    for (const Corner& c : kCorners) {
+        Box chip = brand_logo_chip(ui::ElementId(std::string("brand-logo-corner-") + c.value),
+                                   c.tip, kit.logo_corner == c.corner, c.tip);
+        const core::LogoCorner corner = c.corner;
+        chip.on_click(
+            on_click_notify(cx, [corner](Brevel& b) { b.set_brand_logo_corner(corner); }));
+        corners.child(std::move(chip));
+    }
+    body.child(std::move(corners));
+    Box sizes = chip_line("Size");
+    for (auto [size, value, label] : {std::tuple{core::LogoSize::Small, "small", "Small"},
+                                      std::tuple{core::LogoSize::Medium, "medium", "Medium"},
+                                      std::tuple{core::LogoSize::Large, "large", "Large"}}) {
+        Box chip = brand_logo_chip(ui::ElementId(std::string("brand-logo-size-") + value), label,
+                                   kit.logo_size == size, std::string(label) + " logo");
+        chip.on_click(on_click_notify(cx, [size](Brevel& b) { b.set_brand_logo_size(size); }));
+        sizes.child(std::move(chip));
+    }
+    body.child(std::move(sizes));
+    Box opacities = chip_line("See-through");
+    // The chip nearest the kit's opacity is marked, the smaller on a tie.
+    int nearest = kOpacities[0];
+    for (int v : kOpacities)
+        if (std::abs(v - kit.logo_opacity * 100.0f) < std::abs(nearest - kit.logo_opacity * 100.0f))
+            nearest = v;
+    for (int v : kOpacities) {
+        Box chip = brand_logo_chip(ui::ElementId("brand-logo-opacity-" + std::to_string(v)),
+                                   std::to_string(v) + "%", v == nearest, brand_opacity_tip(v));
+        const float value = float(v) / 100.0f;
+        chip.on_click(on_click_notify(cx, [value](Brevel& b) { b.set_brand_logo_opacity(value); }));
+        opacities.child(std::move(chip));
+    }
+    body.child(std::move(opacities));
+
+    Box name = section("Brand name");
+    Box name_field = div();
+    name_field.id("brand-name");
+    qa_tag(name_field, "brand-name");
+    name_field.child(ui::view_element(ui::view_of(cx.app(), brand_dialog.name_field)));
+    name.child(std::move(name_field));
+    name.child(text_line(
+        "Your name, channel or business. It is the words of a \u201cMy brand\u201d title.", 11.5f,
+        palette::text_muted));
+    body.child(std::move(name));
+
+    Box colours = section("Colours");
+    colours.child(
+        text_line("Click a colour, then pick it from the circles or type its code, like #1E6BFF.",
+                  11.5f, palette::text_muted));
+    for (std::size_t n = 0; n < kSlots.size(); ++n) {
+        const Slot& s = kSlots[n];
+        const std::string colour = colour_at(n);
+        Box row = div();
+        row.row().items(ui::Align::Center).gap(px(8)).p(px(6)).radius(6);
+        row.border(1, rgb(n == chosen ? palette::accent : palette::border_strong));
+        Box slot = div();
+        slot.id(std::string("brand-slot-") + s.key);
+        qa_tag(slot, std::string("brand-slot-") + s.key);
+        slot.row().items(ui::Align::Center).gap(px(8)).flex1().cursor(ui::Cursor::PointingHand);
+        Box swatch = div();
+        swatch.w(px(22)).h(px(22)).radius(11).border(1, rgb(palette::border_strong)).center();
+        if (auto c = colour_of(colour))
+            swatch.bg(*c);
+        else
+            swatch.text_size(9).text_color(rgb(palette::text_dim)).child(ui::text("none"));
+        slot.child(std::move(swatch));
+        Box words = div();
+        words.col().child(div().text_size(12.5f).child(ui::text(s.label)));
+        words.child(text_line(s.help, 11, palette::text_muted));
+        slot.child(std::move(words));
+        slot.on_click(on_click_notify(cx, [n](Brevel& b) { b.brand_dialog.chosen_slot = n; }));
+        row.child(std::move(slot));
+        Box field = div();
+        field.id(std::string("brand-hex-") + s.key).w(px(100));
+        qa_tag(field, std::string("brand-hex-") + s.key);
+        field.child(ui::view_element(ui::view_of(cx.app(), fields.fields[n])));
+        row.child(std::move(field));
+        if (!colour.empty()) {
+            Box clear =
+                secondary_button(std::string("brand-clear-slot-") + s.key, std::nullopt, "Clear");
+            clear.on_click(
+                on_click_notify(cx, [n](Brevel& b) { b.commit_brand_colour(n, std::nullopt); }));
+            row.child(std::move(clear));
+        }
+        colours.child(std::move(row));
+        if (!fields.errors[n].empty()) {
+            Box error = text_line(fields.errors[n], 11, 0xFF6B6B);
+            error.id(std::string("brand-hex-error-") + s.key);
+            qa_tag(error, std::string("brand-hex-error-") + s.key);
+            colours.child(std::move(error));
+        }
+    }
+    colours.child(text_line(std::string("Pick the colour for: ") + kSlots[chosen].label, 12,
+                            palette::text_muted));
+    Box circles = div();
+    circles.row().gap(px(8)).wrap();
+    const std::string chosen_colour = equal_case_blind(colour_at(chosen));
+    for (const char* c : kPalette) {
+        const std::string id = std::string("brand-colour-") + (c + 1);
+        Box circle = div();
+        circle.id(id);
+        qa_tag(circle, id);
+        circle.w(px(24)).h(px(24)).radius(12).bg(*colour_of(c)).cursor(ui::Cursor::PointingHand);
+        circle.border(2, rgb(chosen_colour == c ? palette::accent : palette::border_strong));
+        const std::string colour = c;
+        circle.on_click(on_click_notify(cx, [colour](Brevel& b) {
+            b.commit_brand_colour(std::min<std::size_t>(b.brand_dialog.chosen_slot, 2), colour);
+        }));
+        circles.child(std::move(circle));
+    }
+    colours.child(std::move(circles));
+    body.child(std::move(colours));
+
+    Box files = section("Logo, intro and outro");
+    bool any_file = false;
+    for (std::size_t k = 0; k < kMedia.size(); ++k) {
+        const MediaRow& m = kMedia[k];
+        const std::optional<std::string>& path = k == 0 ? kit.logo : k == 1 ? kit.intro : kit.outro;
+        any_file = any_file || path.has_value();
+        Box row = div();
+        row.row().items(ui::Align::Center).gap(px(10));
+        row.child(div().w(px(44)).h(px(44)).radius(6).bg(rgb(0x2A2E37)));
+        Box words = div();
+        words.col().flex1().min_w(px(0));
+        words.child(div().text_size(12.5f).child(ui::text(m.label)));
+        std::string note = m.help;
+        if (path) {
+            std::error_code ec;
+            note = fs::path(*path).filename().string();
+            if (!fs::exists(*path, ec)) note += " (can't be found: choose it again)";
+        }
+        Box note_line = text_line(std::move(note), 11, palette::text_muted);
+        note_line.ellipsis();
+        words.child(std::move(note_line));
+        row.child(std::move(words));
+        Box pick = secondary_button(std::string("brand-pick-") + m.kind, std::nullopt,
+                                    path ? "Change" : "Choose\u2026");
+        const auto kind = static_cast<std::uint8_t>(k);
+        pick.on_click(on_click_notify(cx, [kind](Brevel& b) { b.choose_brand_file(kind); }));
+        row.child(std::move(pick));
+        if (path) {
+            Box clear = icon_button(std::string("brand-clear-") + m.kind, "x", true);
+            clear.on_click(
+                on_click_notify(cx, [kind](Brevel& b) { b.set_brand_media(kind, std::nullopt); }));
+            row.child(std::move(clear));
+        }
+        files.child(std::move(row));
+    }
+    if (!any_file)
+        files.child(text_line(
+            "No logo, intro or outro yet: \u201cAdd my brand\u201d in a video needs at least one.",
+            11.5f, palette::text_muted));
+    body.child(std::move(files));
+
+    Box fonts = section("Font");
+    Box font_chips = div();
+    font_chips.row().gap(px(6)).wrap();
+    const std::string marked = kit.font.empty() ? "inter-black" : kit.font;
+    for (const BuiltinFont& f : builtin_font_table()) {
+        const std::string id = "brand-font-" + std::string(f.id);
+        Box chip = option_chip(ui::ElementId(id), std::string(f.label), f.id == marked);
+        chip.family(std::string(f.family)).weight(f.weight);
+        const std::string font_id(f.id);
+        chip.on_click(on_click_notify(cx, [font_id](Brevel& b) { b.set_brand_font(font_id); }));
+        font_chips.child(std::move(chip));
+    }
+    fonts.child(std::move(font_chips));
+    body.child(std::move(fonts));
+    panel.child(std::move(body));
+
+    Box footer = div();
+    footer.row().items(ui::Align::Center).gap(px(8)).p(px(16));
+    footer.border(ui::Edges<float>{1, 0, 0, 0}, rgb(palette::border_strong));
+    Box notes = div();
+    notes.col().flex1().gap(px(2));
+    if (brand_dialog.reset_confirmation) {
+        notes.child(text_line(
+            "This clears your logo, intro, outro, font, colours and name. Your videos aren't "
+            "touched.",
+            11.5f, palette::text_muted));
+    } else {
+        notes.child(text_line("Saved automatically.", 11.5f, palette::text_muted));
+        notes.child(text_line(
+            "In a video: Media \u2192 Add my brand (intro, outro, logo). Text \u2192 My brand "
+            "(titles). Captions \u2192 More styles \u2192 My brand.",
+            11, palette::text_dim));
+    }
+    footer.child(std::move(notes));
+    if (brand_dialog.reset_confirmation) {
+        Box keep = secondary_button("brand-reset-cancel", std::nullopt, "Keep kit");
+        keep.on_click(
+            on_click_notify(cx, [](Brevel& b) { b.brand_dialog.reset_confirmation = false; }));
+        footer.child(std::move(keep));
+        Box reset = danger_button("brand-reset-confirm", std::nullopt, "Reset kit");
+        reset.on_click(on_click_notify(cx, [](Brevel& b) { b.reset_brand_kit(); }));
+        footer.child(std::move(reset));
+    } else {
+        Box reset = secondary_button("brand-reset", std::nullopt, "Reset kit");
+        reset.on_click(
+            on_click_notify(cx, [](Brevel& b) { b.brand_dialog.reset_confirmation = true; }));
+        footer.child(std::move(reset));
+    }
+    Box done = primary_button("brand-done", std::nullopt, "Done");
+    done.on_click(on_click_notify(cx, [](Brevel& b) { b.brand_kit_open = false; }));
+    footer.child(std::move(done));
+    panel.child(std::move(footer));
+
+    Box scrim = div();
+    scrim.id("brand-scrim");
+    qa_tag(scrim, "brand-scrim");
+    scrim.absolute().top(px(0)).left(px(0)).size(ui::full()).center().bg(rgba(0x00000099));
+    scrim.occlude();
+    scrim.on_click(on_click_notify(cx, [](Brevel& b) { b.brand_kit_open = false; }));
+    scrim.child(std::move(panel));
+    return scrim;
+}
+
+}  // namespace tavelin::app

@@ -1,0 +1,26 @@
+#pragma once
+// The user's one brand kit on disk (brand.json in the data root) and what the panels say of it.
+#include <filesystem>
+#include <string>
+
+#include "tavelin/core/records/brand_kit.h"
+#include "tavelin/core/result.h"
+
+namespace tavelin::app {
+
+// brand.json beside the projects folder, or inside it when it has no parent.
+std::filesystem::path brand_kit_path(const std::filesystem::path& projects_dir);
+// The kit a missing or unreadable file gives: no files, no name, no colours, "inter-black".
+core::BrandKit fallback_brand_kit();
+// Never fails and never writes: anything but one readable kit object gives the fallback kit.
+core::BrandKit load_brand_kit(const std::filesystem::path& file);
+// Creates the folders, then replaces the file in one step through a temporary file beside
+// it, so a failed write leaves the old file whole. A path that is not UTF-8 is written with
+// its bad bytes replaced.
+core::Result<void> save_brand_kit(const core::BrandKit& kit, const std::filesystem::path& file);
+// The kit has a look of the user's own: a name, a colour, or a font other than the default.
+bool brand_kit_is_set(const core::BrandKit& kit);
+// "Adds your intro, your outro and your logo (bottom-left)." for what the kit has.
+std::string brand_kit_summary(const core::BrandKit& kit);
+
+}  // namespace tavelin::app
