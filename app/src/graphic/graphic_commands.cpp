@@ -225,16 +225,4 @@ void duplicate_graphics(Brevel& b) {
     if (!copies.empty()) select_clips(b, copies);
 }
 
-bool project_has_unsupported_text(const Brevel& b) {
-    for (const auto& [id, clip] : b.project.clips) {
-        if (const auto* t = clip.as<core::TextClip>()) {
-            if (text_has_unsupported_script(t->text)) return true;
-        } else if (const auto* c = clip.as<core::CaptionClip>()) {
-            for (const core::CaptionWord& w : c->words)
-                if (text_has_unsupported_script(w.text)) return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace tavelin::app

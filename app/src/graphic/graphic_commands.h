@@ -49,7 +49,4 @@ void retain_existing_clip_ids(std::vector<std::string>& ids, const Brevel& b);
 // The box a graphic covers on the frame at its start, around its turned shape.
 std::optional<GraphicBounds> graphic_stage_bounds(const Brevel& b, const std::string& clip_id);
 
-// A text or caption word holds letters the built-in fonts can't draw.
-bool project_has_unsupported_text(const Brevel& b);
-
 }  // namespace tavelin::app

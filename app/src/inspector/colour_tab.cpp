@@ -8,6 +8,7 @@
 #include "brevel/look_commands.h"
 #include "inspector/colour_commands.h"
 #include "inspector/inspector.h"
+#include "inspector/saved_looks.h"
 #include "inspector/sliders.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
@@ -93,6 +94,7 @@ void green_screen_section(Brevel& view, Box& column, const core::Clip& clip, ui:
 
 void colour_section(Brevel& view, Box& column, const core::Clip& clip, ui::Ctx<Brevel>& cx) {
     column.child(section_label("Colour"));
+    column.child(div().row().child(look_save_chip("insp-look-save", cx)));
     const core::ClipLook look = clip_look(clip);
     Box chips = chip_row();
     Box none = choice_chip("insp-filter-none", "None", !look.filter);

@@ -50,10 +50,7 @@ void media_tabs(Brevel& view, Box& column, const core::Clip& clip, ui::Ctx<Breve
         bar.child(std::move(button));
     }
     column.child(std::move(bar));
-    if (current == InspectorTab::Colour) {
-        append_colour_tab(view, column, clip, cx);
-        column.child(look_save_chip("insp-look-save", cx));
-    }
+    if (current == InspectorTab::Colour) append_colour_tab(view, column, clip, cx);
     if (current == InspectorTab::Video) append_video_tab(view, column, clip, cx);
     if (current == InspectorTab::Speed) append_speed_tab(view, column, clip, cx);
     if (current == InspectorTab::Audio) append_audio_tab(view, column, clip, cx);

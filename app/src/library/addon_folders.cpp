@@ -3,6 +3,8 @@
 #include <mutex>
 #include <shared_mutex>
 
+#include "library/addons.h"
+
 namespace tavelin::app {
 
 namespace {
@@ -25,7 +27,7 @@ std::optional<std::filesystem::path> library_downloads_dir() {
 std::optional<std::filesystem::path> addons_dir() {
     auto folder = library_downloads_dir();
     if (!folder) return std::nullopt;
-    return folder->parent_path() / "Add-ons";
+    return addons_dir(folder->parent_path());
 }
 
 }  // namespace tavelin::app

@@ -300,13 +300,13 @@ TEST(DismissChain, TheDrawnSheetClosesBeforeAPanelNobodyDraws) {
     s.w->focus(b.focus_handle);
     const std::string clip = a_media_clip(b);
     b.select_clip(clip);
-    b.brand_kit_open = true;
+    b.template_picker_open = true;
     b.help_open = true;
     s.redraw();
     ASSERT_TRUE(s.has("shortcuts-window"));
     s.act(brevel::Dismiss{});
     EXPECT_FALSE(b.help_open);
-    EXPECT_TRUE(b.brand_kit_open);
+    EXPECT_TRUE(b.template_picker_open);
     EXPECT_EQ(b.selected_clip, clip);
 }
 

@@ -222,11 +222,11 @@ TEST(Selection, GraphicIdsArePrimaryFirstThenIdOrderOnce) {
 
 TEST(UnsupportedText, AnyTextOrCaptionWordTheFontsCannotDraw) {
     View v;
-    EXPECT_FALSE(project_has_unsupported_text(v.b()));
+    EXPECT_FALSE(v.b().project_has_unsupported_text());
     v.b().project.add_text_clip("Hello", 0, 1);
-    EXPECT_FALSE(project_has_unsupported_text(v.b()));
+    EXPECT_FALSE(v.b().project_has_unsupported_text());
     v.b().project.add_text_clip("བོད", 3, 1);  // Tibetan: no built-in font has it
-    EXPECT_TRUE(project_has_unsupported_text(v.b()));
+    EXPECT_TRUE(v.b().project_has_unsupported_text());
 }
 
 }  // namespace
