@@ -157,9 +157,10 @@ start_in "$home"
 harness_until sh -c "! test -e '$home/feedback-outbox.json'" ||
   harness_fail "the outbox stayed: $(cat "$home/feedback-outbox.json")"
 # Each request is logged on its own server thread: wait for the lines, not for their order.
+# An id may begin with "-", so grep takes it as a pattern only after "--".
 harness_until sh -c "[ \$(wc -l <'$server/requests.log') -ge $((before + 2)) ]" ||
   harness_fail "the waiting reviews were not sent"
-harness_until grep -q "$id" "$server/requests.log" ||
+harness_until grep -qF -- "$id" "$server/requests.log" ||
   harness_fail "the flushed review lost its id $id: $(tail -n 3 "$server/requests.log")"
 
 # Report: the details as sent, without the home folder; a refusal and Back.

@@ -8,10 +8,11 @@
 
 #include "brevel/brevel.h"
 #include "brevel/export_thread.h"
+#include "brevel/results.h"
 #include "posts/moments_list.h"
 #include "posts/moments_state.h"
+#include "tavelin/core/channel.h"
 #include "tavelin/core/edit/compound.h"
-#include "tavelin/core/thread.h"
 #include "tavelin/media/audio/mix_builder.h"
 #include "tavelin/media/encoder.h"
 
@@ -120,45 +121,57 @@ void Brevel::export_chosen_shorts(const std::filesystem::path& folder) {
         });
     }
 
+    auto self = self_.upgrade();
+    if (!self) return;
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     moments.export_cancel = cancel;
-    ui::App* app = host_app_;
     const std::string shown_folder = folder.string();
-    ShortsExportSender send = [app, self = self_, cancel,
-                               shown_folder](ShortsExportMessage message) {
-        app->post([app, self, cancel, shown_folder, message = std::move(message)] {
-            self.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& cx) {
-                // A stopped or replaced export's messages are dropped.
-                if (b.moments.export_cancel != cancel || cancel->load()) return;
-                switch (message.kind) {
-                    case ShortsExportMessage::Kind::Progress:
-                        if (b.moments.progress) b.moments.progress->step = message.progress;
-                        break;
-                    case ShortsExportMessage::Kind::Done:
-                        b.moments.export_cancel.reset();
-                        b.moments.progress.reset();
-                        b.moments.export_folder = shown_folder;
-                        break;
-                    case ShortsExportMessage::Kind::Failed:
-                        b.moments.export_cancel.reset();
-                        b.moments.progress.reset();
-                        if (!message.text.empty())
-                            b.moments.note = "The export stopped: " + message.text;
-                        break;
-                }
-                cx.notify();
-            });
+    // The view's workers: stopped and joined when the view ends, so the export never reports
+    // to a view or an application that is gone.
+    ExportWorkers& workers = export_workers();
+    auto [tx, rx] = core::make_channel<ShortsExportMessage>();
+    const bool started =
+        workers.start("moments-export", cancel, [jobs = std::move(jobs), tx, cancel]() mutable {
+            moments_export_thread_main(
+                std::move(jobs), [&tx](ShortsExportMessage m) { tx.send(std::move(m)); }, *cancel);
+            tx = {};
         });
-    };
-    auto thread =
-        core::start_thread("moments-export", [jobs = std::move(jobs), send, cancel]() mutable {
-            moments_export_thread_main(std::move(jobs), send, *cancel);
-        });
-    if (!thread) {
+    if (!started) {
         std::fprintf(stderr, "start export thread\n");
         std::abort();
     }
-    thread->detach();
+    ui::Ctx<Brevel> cx(*host_app_, self->cell(), nullptr);
+    watch_replies<ShortsExportMessage>(
+        cx, workers, std::move(rx),
+        [cancel, shown_folder](Brevel& b, ShortsExportMessage message, ui::Ctx<Brevel>& c) {
+            // A stopped or replaced export's messages are dropped.
+            if (b.moments.export_cancel != cancel || cancel->load()) return;
+            switch (message.kind) {
+                case ShortsExportMessage::Kind::Progress:
+                    if (b.moments.progress) b.moments.progress->step = message.progress;
+                    break;
+                case ShortsExportMessage::Kind::Done:
+                    b.moments.export_cancel.reset();
+                    b.moments.progress.reset();
+                    b.moments.export_folder = shown_folder;
+                    break;
+                case ShortsExportMessage::Kind::Failed:
+                    b.moments.export_cancel.reset();
+                    b.moments.progress.reset();
+                    if (!message.text.empty())
+                        b.moments.note = "The export stopped: " + message.text;
+                    break;
+            }
+            c.notify();
+        },
+        [cancel](Brevel& b, ui::Ctx<Brevel>& c) {
+            // Ended without a word: nothing runs any more.
+            if (b.moments.export_cancel != cancel) return;
+            b.moments.export_cancel.reset();
+            b.moments.progress.reset();
+            c.notify();
+        })
+        .detach();
     moments.progress = MomentsProgress{MomentsProgress::Exporting{0, shorts.size(), 0.0}};
 }
 
