@@ -77,5 +77,6 @@ harness_wait_expr "(s['busy'] or '').startswith('Following the face\u2026 ')"
 harness_shot fit-and-fill-following
 harness_click busy-cancel
 harness_wait_state notice "Cancelled. Nothing was changed."
-harness_expect "busy after the second Cancel" "$(harness_state busy)" null
+# That notice may still be the first Cancel's: the run's end is what shows this click was taken.
+harness_wait_expr "s['busy'] is None"
 harness_stop
