@@ -80,7 +80,8 @@ harness_shot media_drawer_rows
 harness_click "asset-$video"
 harness_keys
 harness_expect "one click" "$(harness_state undo)" 1
-xy="$(harness_point_of "asset-$video" 0.5 0.5)"
+# Away from the single click's spot, so its press can't pair with the first of these two.
+xy="$(harness_point_of "asset-$video" 0.75 0.5)"
 # shellcheck disable=SC2086
 xdotool mousemove --window "$(harness_window)" $xy click --repeat 2 --delay 60 1
 harness_wait_expr "s['undo'] == 2"

@@ -63,8 +63,11 @@ void Window::in_update(F f) {
 bool Window::handle_event(QEvent* e) {
     switch (e->type()) {
         case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
             mouse_press(static_cast<QMouseEvent*>(e));
+            return true;
+        // Qt sends this after the second press it has already delivered; the window counts
+        // clicks itself, so taking it as a press too would make every double click a triple.
+        case QEvent::MouseButtonDblClick:
             return true;
         case QEvent::MouseButtonRelease:
             mouse_release(static_cast<QMouseEvent*>(e));
@@ -155,8 +158,8 @@ void Window::mouse_press(QMouseEvent* e) {
     // The press's own time where the platform gives one: a busy window that reads the second
     // press of a double click late still sees the two presses as close as the user made them.
     const auto now = e->timestamp() != 0
-                         ? std::chrono::steady_clock::time_point(std::chrono::milliseconds(
-                               static_cast<std::int64_t>(e->timestamp())))
+                         ? std::chrono::steady_clock::time_point(
+                               std::chrono::milliseconds(static_cast<std::int64_t>(e->timestamp())))
                          : std::chrono::steady_clock::now();
     auto interval =
         std::chrono::milliseconds(QGuiApplication::styleHints()->mouseDoubleClickInterval());

@@ -101,6 +101,30 @@ TEST(Mouse, ClickCountRisesForQuickPressesInOnePlace) {
     EXPECT_EQ(counts, (std::vector<int>{1, 2, 1}));
 }
 
+// What the platform sends for a double click: the second press is followed by a double-click
+// event of its own before the release.
+TEST(Mouse, ThePlatformsDoubleClickEventIsNotAThirdPress) {
+    std::vector<int> clicks, downs;
+    test::Harness h([&](Window&, Ctx<test::TestView>&) {
+        return AnyElement(
+            div()
+                .id("a")
+                .size(px(50))
+                .on_down(MouseButton::Left,
+                         [&](const MouseDownEvent& e, Window&) { downs.push_back(e.click_count); })
+                .on_click([&](const ClickEvent& e, Window&) { clicks.push_back(e.click_count); }));
+    });
+    h.frame();
+    h.click({10, 10});
+    h.press({10, 10});
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton,
+                    Qt::LeftButton, {});
+    h.send(dbl);
+    h.release({10, 10});
+    EXPECT_EQ(downs, (std::vector<int>{1, 2}));
+    EXPECT_EQ(clicks, (std::vector<int>{1, 2}));
+}
+
 TEST(Mouse, UpOutsideReachesElementsNotUnderThePointer) {
     Log log;
     test::Harness h([&](Window&, Ctx<test::TestView>&) {
