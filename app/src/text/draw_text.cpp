@@ -1,7 +1,11 @@
 #include "text/draw_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <mutex>
 
 #include "graphic/draw_graphic.h"
 #include "graphic/line_shape.h"
@@ -163,14 +167,23 @@ std::vector<std::uint8_t> render_text_layers_image(const TextRenderer& renderer,
     return out;
 }
 
-void draw_paper_background(std::span<std::uint8_t> canvas, std::size_t canvas_length,
-                           std::uint32_t W, std::uint32_t H, float opacity) {
-    canvas = canvas.first(std::min(canvas.size(), canvas_length));
-    if (W == 0 || H == 0 || canvas.size() < std::size_t(W) * H * 4 || std::isnan(opacity)) return;
-    const float o = std::clamp(opacity, 0.0f, 1.0f);
+namespace {
+
+// The sheet at full strength depends only on the frame size, so it is made once per size and
+// every frame after that only blends it.
+struct PaperSheet {
+    std::uint32_t w = 0, h = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+std::shared_ptr<const PaperSheet> make_paper_sheet(std::uint32_t W, std::uint32_t H) {
+    auto sheet = std::make_shared<PaperSheet>();
+    sheet->w = W;
+    sheet->h = H;
+    sheet->rgba.resize(std::size_t(W) * H * 4);
     for (std::uint32_t j = 0; j < H; ++j) {
         const float v = float(j) / float(H);
-        std::uint8_t* row = canvas.data() + std::size_t(j) * W * 4;
+        std::uint8_t* row = sheet->rgba.data() + std::size_t(j) * W * 4;
         for (std::uint32_t i = 0; i < W; ++i) {
             const float u = float(i) / float(W);
             const std::uint32_t hash = (i * 73856093u) ^ (j * 19349663u);
@@ -180,16 +193,53 @@ void draw_paper_background(std::span<std::uint8_t> canvas, std::size_t canvas_le
                 6.0f *
                     (0.5f * std::sin(7.3f * u + 3.1f * v) + 0.5f * std::sin(2.2f * u - 5.7f * v)) -
                 20.0f * ((u - 0.5f) * (u - 0.5f) + (v - 0.5f) * (v - 0.5f)) + 7.0f * (n - 0.5f);
-            const float paper[3] = {std::trunc(std::clamp(L - 16.0f, 0.0f, 255.0f)),
-                                    std::trunc(std::clamp(L - 6.0f, 0.0f, 255.0f)),
-                                    std::trunc(std::clamp(L, 0.0f, 255.0f))};
             std::uint8_t* p = row + std::size_t(i) * 4;
-            for (int c = 0; c < 3; ++c)
-                p[c] = std::uint8_t(
-                    std::clamp(std::round(p[c] * (1 - o) + paper[c] * o), 0.0f, 255.0f));
-            p[3] = std::uint8_t(
-                std::clamp(std::round(255.0f - (255.0f - p[3]) * (1 - o)), 0.0f, 255.0f));
+            p[0] = std::uint8_t(std::trunc(std::clamp(L - 16.0f, 0.0f, 255.0f)));
+            p[1] = std::uint8_t(std::trunc(std::clamp(L - 6.0f, 0.0f, 255.0f)));
+            p[2] = std::uint8_t(std::trunc(std::clamp(L, 0.0f, 255.0f)));
+            p[3] = 255;
         }
+    }
+    return sheet;
+}
+
+// The stage and an export can draw at two sizes at once: the two last sizes are kept.
+std::shared_ptr<const PaperSheet> paper_sheet(std::uint32_t W, std::uint32_t H) {
+    static std::mutex lock;
+    static std::array<std::shared_ptr<const PaperSheet>, 2> kept;
+    {
+        std::lock_guard<std::mutex> g(lock);
+        for (const auto& s : kept)
+            if (s && s->w == W && s->h == H) return s;
+    }
+    auto made = make_paper_sheet(W, H);
+    std::lock_guard<std::mutex> g(lock);
+    kept[1] = std::move(kept[0]);
+    kept[0] = made;
+    return made;
+}
+
+}  // namespace
+
+void draw_paper_background(std::span<std::uint8_t> canvas, std::size_t canvas_length,
+                           std::uint32_t W, std::uint32_t H, float opacity) {
+    canvas = canvas.first(std::min(canvas.size(), canvas_length));
+    if (W == 0 || H == 0 || canvas.size() < std::size_t(W) * H * 4 || std::isnan(opacity)) return;
+    const float o = std::clamp(opacity, 0.0f, 1.0f);
+    const auto sheet = paper_sheet(W, H);
+    const std::size_t n = std::size_t(W) * H * 4;
+    if (o >= 1.0f) {
+        std::memcpy(canvas.data(), sheet->rgba.data(), n);
+        return;
+    }
+    const std::uint8_t* paper = sheet->rgba.data();
+    for (std::size_t i = 0; i < n; i += 4) {
+        std::uint8_t* p = canvas.data() + i;
+        for (int c = 0; c < 3; ++c)
+            p[c] = std::uint8_t(
+                std::clamp(std::round(p[c] * (1 - o) + float(paper[i + c]) * o), 0.0f, 255.0f));
+        p[3] =
+            std::uint8_t(std::clamp(std::round(255.0f - (255.0f - p[3]) * (1 - o)), 0.0f, 255.0f));
     }
 }
 
