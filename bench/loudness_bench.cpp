@@ -1,9 +1,13 @@
 // Integrated loudness of 10 minutes of 48 kHz stereo speech in pink noise: ours against
 // ffmpeg's ebur128 filter. Prints the time ratio and the difference of the two values in LU.
+// Then "even out loudness" as the button runs it, over eight 2-minute clips of that file,
+// against ebur128 run over the same eight stretches one after another.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "inspector/clip_sound_job.h"
 #include "ratio_reporter.h"
 #include "sound_bench_support.h"
 #include "tavelin/media/audio/loudness.h"
@@ -66,8 +70,41 @@ void BM_LoudnessEbur128(benchmark::State& state) {
     state.counters["lufs"] = ebur128_of(path);
 }
 
+// Eight 2-minute stretches a minute apart, as eight clips cut from one recording.
+std::vector<app::ClipSoundJob> eight_clips() {
+    std::vector<app::ClipSoundJob> jobs;
+    for (int i = 0; i < 8; ++i)
+        jobs.push_back({"clip" + std::to_string(i), fixture(), 60.0 * i, 60.0 * i + 120.0});
+    return jobs;
+}
+
+void BM_EvenOutOurs(benchmark::State& state) {
+    const auto jobs = eight_clips();
+    for (auto _ : state) {
+        const auto results = app::run_loudness_jobs(jobs);
+        if (results.size() != jobs.size() ||
+            std::any_of(results.begin(), results.end(), [](const auto& r) { return !r.lufs; })) {
+            state.SkipWithError("a clip was not measured");
+            return;
+        }
+        benchmark::DoNotOptimize(results.data());
+    }
+}
+
+void BM_EvenOutEbur128(benchmark::State& state) {
+    const auto jobs = eight_clips();
+    for (auto _ : state) {
+        for (const auto& j : jobs)
+            bench::seconds_of({"ffmpeg", "-nostdin", "-nostats", "-ss", std::to_string(j.start),
+                               "-t", std::to_string(j.end - j.start), "-i", j.path, "-af",
+                               "ebur128=framelog=verbose", "-f", "null", "-"});
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_EvenOutOurs)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_EvenOutEbur128)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoudnessOurs)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoudnessEbur128)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -76,6 +113,7 @@ int main(int argc, char** argv) {
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.print_ratio("BM_LoudnessOurs/iterations:3", "BM_LoudnessEbur128/iterations:3");
+    reporter.print_ratio("BM_EvenOutOurs/iterations:3", "BM_EvenOutEbur128/iterations:3");
     if (!std::isnan(ours)) {
         const double reference = ebur128_of(fixture());
         std::printf("ours %.2f LUFS, ebur128 %.1f LUFS, difference %.2f LU (target <= 0.1)\n", ours,

@@ -2,6 +2,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "tavelin/core/edit/beat_sync.h"
 #include "tavelin/core/edit/edit_types.h"
@@ -31,20 +34,23 @@ std::optional<double> cut_beat(const Project& p, const Clip& clip, const MediaCl
     auto a = p.assets.find(m.asset_id);
     const bool still =
         (a != p.assets.end() && a->second.kind == AssetKind::Image) || is_freeze_frame(clip);
+    // Beats are ascending: the allowed ones are one run of them, found by halving.
+    const auto first = std::lower_bound(beats.begin(), beats.end(), lo);
     if (still) {
-        auto it = std::find_if(beats.begin(), beats.end(), [&](double b) { return b >= lo; });
-        if (it == beats.end()) return std::nullopt;
-        return *it;
+        if (first == beats.end()) return std::nullopt;
+        return *first;
     }
     const double hi = longest_end(p, m, cursor);
     const double target = cursor + m.duration;
-    std::optional<double> best;
-    for (double b : beats) {
-        if (b < lo || b > hi) continue;
-        // Beats are ascending, so on equal distance the earlier one stays.
-        if (!best || std::fabs(b - target) < std::fabs(*best - target)) best = b;
-    }
-    return best;
+    const auto last = std::upper_bound(first, beats.end(), hi);
+    if (first == last) return std::nullopt;
+    // The nearest is the first at or after the target or the one before it; on equal distance
+    // the earlier one.
+    const auto after = std::lower_bound(first, last, target);
+    if (after == last) return *std::prev(after);
+    if (after == first) return *after;
+    const double before = *std::prev(after);
+    return std::fabs(before - target) <= std::fabs(*after - target) ? before : *after;
 }
 
 }  // namespace
@@ -83,6 +89,10 @@ std::size_t sync_to_beats(Project& p, std::size_t n) {
     const std::vector<double> beats = beats_after(beat_times(p), cursor, n);
     if (beats.empty()) return 0;
     const double rate = p.fps();
+    // The other clips of each link, in clip order, gathered once for the whole track.
+    std::map<std::string, std::vector<std::string>, std::less<>> linked;
+    for (const auto& [other, c] : p.clips)
+        if (c.link_id()) linked[*c.link_id()].push_back(other);
     std::size_t count = 0;
     for (const std::string& id : ids) {
         Clip& clip = p.clips.at(id);
@@ -99,8 +109,9 @@ std::size_t sync_to_beats(Project& p, std::size_t n) {
         const double length = b ? snap_to_frame(*b, rate) - start : d0;
         std::vector<std::string> group{id};
         if (clip.link_id())
-            for (const auto& [other, c] : p.clips)
-                if (other != id && c.link_id() == clip.link_id()) group.push_back(other);
+            if (auto it = linked.find(*clip.link_id()); it != linked.end())
+                for (const std::string& other : it->second)
+                    if (other != id) group.push_back(other);
         for (const std::string& member : group) {
             Clip& c = p.clips.at(member);
             c.base().start = start;
