@@ -102,7 +102,9 @@ std::string clock_text(double t) {
 
 void exporting_content(Box& body, const Brevel& v, const export_phase::Exporting& run,
                        const ExportDialog& d, Ctx<Brevel>& cx) {
-    body.child(progress_bar(run.progress));
+    Box bar = progress_bar(run.progress);
+    bar.id("export-progress");
+    body.child(std::move(qa_tag(bar, "export-progress")));
     const double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - run.started).count();
     Box line = div()
@@ -400,7 +402,7 @@ void choose_content(Box& body, const Brevel& v, Ctx<Brevel>& cx) {
         ChoiceCard card;
         card.index = i;
         card.colour = p ? p->colour : kOtherColour;
-        card.name = p ? std::string(p->name) : "Other / custom";
+        card.name = p ? std::string(p->name) : "Other / custom\u2026";
         card.badge = p ? std::string(p->badge) : "\u2026";
         card.summary = settings_summary(v.project, o);
         card.caption = preset_caption(aspect, o.short_side, p);

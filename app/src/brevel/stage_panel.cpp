@@ -8,21 +8,20 @@
 
 #include "brevel/clip_records.h"
 #include "brevel/stage.h"
-#include "tavelin/core/records/graphic.h"
-#include "text/builtin_fonts.h"
-#include "text/text_layers.h"
-#include "text/text_chips.h"
-#include "text/text_layout.h"
-#include "text/text_tool.h"
-#include "tavelin/core/edit/queries.h"
+#include "graphic/graphic_tiles.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
 #include "tavelin/core/edit/queries.h"
+#include "tavelin/core/records/graphic.h"
+#include "text/builtin_fonts.h"
+#include "text/text_chips.h"
+#include "text/text_layers.h"
+#include "text/text_layout.h"
+#include "text/text_tool.h"
 #include "ui/measuring_canvas.h"
 #include "ui/portal.h"
-#include "graphic/graphic_tiles.h"
 
 namespace tavelin::app {
 
@@ -168,14 +167,7 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
 
     // The frame.
     Box frame = tagged_div("preview");
-    frame.relative()
-        .w(px(W))
-        .h(px(H))
-        .shrink(0)
-        .radius(14)
-        .clip()
-        .border(1, rgb(palette::border))
-        .bg(rgb(0x000000));
+    frame.relative().w(px(W)).h(px(H)).shrink(0).radius(14).clip().bg(rgb(0x000000));
     {
         auto weak = cx.weak();
         ui::App* app = &cx.app();
@@ -279,6 +271,10 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
                         .left(px(0))
                         .w(px(W))
                         .h(px(H)));
+    // The border is drawn over the picture's edge rather than taking a pixel from each side,
+    // so the picture, the "preview" box and the drag origin are one W × H rectangle.
+    frame.child(div().absolute().top(px(0)).left(px(0)).w(px(W)).h(px(H)).radius(14).border(
+        1, rgb(palette::border)));
     frame.child(render_canvas_overlay(*this, W, H));
     stage.child(std::move(frame));
     // Placed absolutely, so their place among the children only decides that they lie over

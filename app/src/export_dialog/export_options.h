@@ -38,7 +38,7 @@ std::uint32_t default_preset_index(const core::Aspect& aspect);
 // The platforms whose length limits a video of this shape is held against.
 std::span<const DestinationPreset* const> length_limit_presets(const core::Aspect& aspect);
 
-// The list's preset at `index`, or none past its end ("Other / custom").
+// The list's preset at `index`, or none past its end ("Other / custom…").
 const DestinationPreset* preset_at(const core::Aspect& aspect, std::uint32_t index);
 
 // The preset's size, rate and level; past the list's end the plain 1080, project rate,

@@ -235,7 +235,7 @@ Box shortcuts_tab(const Brevel& view, Ctx<Brevel>& cx) {
                        .py(px(3))
                        .radius(5)
                        .text_size(12)
-                       .bg(Color::rgb(kRaised))
+                       .bg(active == i ? Color::rgba(kAccent << 8 | 0x24) : Color::rgb(kRaised))
                        .border(1, Color::rgb(active == i ? kAccent : kBorder))
                        .child(text(std::string(presets[i].label)));
         chip.on_click(click(cx, [i](Brevel& b, Window& w, Ctx<Brevel>&) {

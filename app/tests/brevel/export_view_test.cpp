@@ -150,6 +150,8 @@ TEST(ExportView, DuringAnExportCloseAsksFirstAndStopAndCloseSaysSo) {
     t.exporting(0.3);
     EXPECT_TRUE(t.s.has("export-stop"));
     EXPECT_FALSE(t.s.has("export-go"));
+    ASSERT_TRUE(t.s.has("export-progress"));
+    EXPECT_GT(t.s.at("export-progress").w, 0);
     t.s.click("export-x");
     EXPECT_TRUE(t.d().confirm_stop);
     ASSERT_TRUE(t.s.has("export-confirm"));

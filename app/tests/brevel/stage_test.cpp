@@ -531,9 +531,10 @@ TEST(StagePanel, TheFrameHasTheFittedSizeAfterTheAreaIsKnown) {
     const ui::Rect r = tw.at("preview");
     EXPECT_NEAR(r.w, w, 0.5);
     EXPECT_NEAR(r.h, h, 0.5);
-    // The origin is the frame's inside, within its 1-px border.
-    EXPECT_NEAR(stage_state(tw.b()).stage_origin.x, r.x + 1, 0.5);
-    EXPECT_NEAR(stage_state(tw.b()).stage_origin.y, r.y + 1, 0.5);
+    // The picture, the "preview" box and the drag origin are one rectangle: the border is
+    // drawn over the frame's edge, not inside a box 2 px smaller.
+    EXPECT_NEAR(stage_state(tw.b()).stage_origin.x, r.x, 0.5);
+    EXPECT_NEAR(stage_state(tw.b()).stage_origin.y, r.y, 0.5);
     EXPECT_GT(stage_state(tw.b()).stage_area.first, w);
 }
 

@@ -111,5 +111,26 @@ TEST(ShortcutSheet, TheCloseButtonAndTheBackdropCloseIt) {
     }
 }
 
+// The chosen key set's chip is tinted with the accent under its accent border; the others keep
+// the plain raised fill.
+TEST(ShortcutSheet, TheChosenKeySetIsTinted) {
+    test::Shown s(kEditor, {1440, 900});
+    Brevel& b = s.f.b();
+    b.help_open = true;
+    b.help_tab = HelpTab::Shortcuts;
+    s.redraw();
+    const QImage shot = s.w->draw_to_image();
+    const qreal k = shot.devicePixelRatio();
+    auto inside = [&](const char* id) {
+        const ui::Rect r = s.at(id);
+        return shot.pixelColor(int((r.x + 3) * k), int((r.y + r.h / 2) * k));
+    };
+    const QColor chosen = inside("keys-preset-0"), other = inside("keys-preset-1");
+    EXPECT_NE(chosen, other);
+    // 0x24 of 0x7C5CFF over the raised fill: bluer than it, and by about 0x24/255 of the way.
+    EXPECT_GT(chosen.blue() - other.blue(), 10);
+    EXPECT_LT(chosen.blue() - other.blue(), 40);
+}
+
 }  // namespace
 }  // namespace tavelin::app
