@@ -386,5 +386,34 @@ TEST(FiltersPanelShown, LutWithPickersOffOpensNothing) {
     EXPECT_EQ(asked, 1);
 }
 
+TEST(FiltersPanelShown, ALutChipWhoseFileNoLongerLoadsSaysWhyAndChangesNothing) {
+    FiltersShown t;
+    const fs::path luts = *addons_dir(t.s.f.dir.path()) / "luts";
+    fs::create_directories(luts);
+    tavelin::test::write_file(luts / "Night Blue.cube", "LUT_3D_SIZE 2\n");
+    t.s.redraw();
+    ASSERT_TRUE(t.s.has("lut-Night Blue"));
+    fs::remove(luts / "Night Blue.cube");
+    t.s.click("lut-Night Blue");
+    ASSERT_TRUE(t.s.f.pump_until([&] { return t.b.status_message.has_value(); }, 60000));
+    EXPECT_FALSE(t.b.project.clips.at("v").extra().find("lut"));
+    EXPECT_TRUE(t.b.undo_stack.empty());
+}
+
+TEST(FiltersPanelShown, PreviewsOutliveTheToolAndAreUsedAgain) {
+    FiltersShown t;
+    LooksState& st = looks_state(t.b);
+    const std::string key = *st.filter_previews_pending;
+    st.filter_previews = FilterPreviews{key, {{"none", std::make_shared<ui::Picture>()}}};
+    st.filter_previews_pending.reset();
+    t.b.select_tool(0);
+    t.s.redraw();
+    t.b.select_tool(kLook);
+    t.s.redraw();
+    ASSERT_TRUE(t.s.has("filter-none"));
+    EXPECT_EQ(st.filter_previews->key, key);
+    EXPECT_FALSE(st.filter_previews_pending) << "the shown previews still fit: no new job";
+}
+
 }  // namespace
 }  // namespace tavelin::app::test
