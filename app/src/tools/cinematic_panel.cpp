@@ -8,6 +8,7 @@
 #include "brevel/click_notify.h"
 #include "brevel/clip_records.h"
 #include "brevel/look_commands.h"
+#include "inspector/colour_commands.h"
 #include "inspector/masks.h"
 #include "inspector/tool_settings.h"
 #include "shell/theme.h"
@@ -36,11 +37,27 @@ struct Finish {
 constexpr std::array<Finish, 4> kFinishes = {{
     {"cinematic-colour", "Film colour",
      "Teal shadows, warm highlights, softer contrast and darker corners.",
-     static_cast<CinematicElement>(0)},
+     CinematicElement::FilmGrade},
     {"cinematic-glow", "Glow", "Bright parts bloom softly.", CinematicElement::Glow},
     {"cinematic-grain", "Grain", "Moving film texture.", CinematicElement::Grain},
     {"cinematic-bars", "Film bars", "Black bars along the top and bottom, like a widescreen film.",
      CinematicElement::Bars},
+}};
+
+struct FilmLook {
+    const char* id;
+    const char* label;
+    const char* tip;
+};
+constexpr std::array<FilmLook, 4> kFilmLooks = {{
+    {"cinematic-look-warm-print", "Warm Print",
+     "Apply Warm Print tone curve with highlight roll-off and skin tone protection."},
+    {"cinematic-look-soft-film", "Soft Film",
+     "Apply Soft Film tone curve with highlight roll-off and skin tone protection."},
+    {"cinematic-look-teal-orange", "Teal & Orange",
+     "Apply Teal & Orange tone curve with highlight roll-off and skin tone protection."},
+    {"cinematic-look-classic-bw", "Classic B&W",
+     "Apply Classic B&W tone curve with highlight roll-off and skin tone protection."},
 }};
 
 struct Gauge {
@@ -113,6 +130,17 @@ void add_cinematic_section(ui::Box& panel, Brevel& view, const ToolClip& tool, b
                            ui::Ctx<Brevel>& cx) {
     const core::Clip clip(tool.clip);
 
+    const core::Json* flag = clip.extra().find("cinematic");
+    const bool on = flag && flag->is_boolean() && flag->get<bool>();
+    ui::Box whole = tipped(tool_chip("cinematic-on", on ? "On" : "Turn on", on),
+                           "Everything at once: the background behind the person goes softly out "
+                           "of focus, with film colour, glow, grain and film bars. Click again to "
+                           "take it all off, or switch the parts on and off one by one.");
+    whole.self_align(ui::Align::Start);
+    whole.on_click(on_click_notify(cx, [](Brevel& v) { toggle_cinematic(v); }));
+    panel.child(std::move(whole));
+
+    panel.child(tool_divider());
     panel.child(caption("Background"));
     ui::Box blurs = chip_row();
     const auto blur = background_blur_choice(clip);
@@ -138,6 +166,21 @@ void add_cinematic_section(ui::Box& panel, Brevel& view, const ToolClip& tool, b
         finishes.child(std::move(c));
     }
     panel.child(std::move(finishes));
+
+    panel.child(tool_divider());
+    panel.child(caption("Look"));
+    const std::uint8_t film_look = selected_film_look(view);
+    ui::Box looks = chip_row();
+    for (std::size_t i = 0; i < kFilmLooks.size(); ++i) {
+        const bool chosen = film_look == i;
+        ui::Box c =
+            tipped(tool_chip(kFilmLooks[i].id, kFilmLooks[i].label, chosen), kFilmLooks[i].tip);
+        // The chosen look's chip takes it off.
+        const std::uint8_t code = chosen ? kNoFilmLook : static_cast<std::uint8_t>(i);
+        c.on_click(on_click_notify(cx, [code](Brevel& v) { apply_film_look(v, code); }));
+        looks.child(std::move(c));
+    }
+    panel.child(std::move(looks));
 
     if (!view.advanced_mode) panel.child(more_toggle_button("tool-more", !compact, cx));
     if (compact) return;

@@ -4,6 +4,7 @@
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
 #include "tools/cinematic_panel.h"
+#include "tools/filters_panel.h"
 
 namespace tavelin::app {
 
@@ -62,6 +63,9 @@ std::optional<Box> render_tool_panel(Brevel& view, std::uint8_t tool, ui::Ctx<Br
             break;
         case 7:
             add_zoom_section(panel, view, *found, cx);
+            break;
+        case 3:
+            add_filters_section(panel, view, *found, compact, cx);
             break;
         case 9:
             add_cinematic_section(panel, view, *found, compact, cx);

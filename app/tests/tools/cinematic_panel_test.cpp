@@ -168,5 +168,107 @@ TEST(CinematicPanelShown, TheChipsStoreWhatTheySay) {
     EXPECT_EQ(b.undo_stack.size(), 2u);
 }
 
+// Simple mode, where the stage shows the tool panel, with its longer part open; tall enough
+// for every chip.
+struct CinematicShown {
+    Shown s{std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}}, {1280, 1600}};
+    Brevel& b = s.f.b();
+    CinematicShown() {
+        b.project = tool_project();
+        add_media(b.project, "v", kMain, "vid", 0, 4);
+        b.select_clip("v");
+        b.select_tool(kCinematic);
+        s.redraw();
+        s.click("tool-more");
+    }
+    core::Clip& clip() { return b.project.clips.at("v"); }
+    bool flag() {
+        const core::Json* v = clip().extra().find("cinematic");
+        return v && v->is_boolean() && v->get<bool>();
+    }
+    std::string label(const char* id) {
+        std::string out;
+        std::function<void(const ui::Element*)> walk = [&](const ui::Element* e) {
+            const auto* box = dynamic_cast<const ui::Box*>(e);
+            if (!box) return;
+            if (box->element_id() && box->element_id()->text() == id)
+                for (const auto& kid : box->kids())
+                    if (const auto* t = dynamic_cast<const ui::TextElement*>(kid.get()))
+                        out = t->content();
+            for (const auto& kid : box->kids()) walk(kid.get());
+        };
+        s.f.with([&](Brevel& v, ui::Ctx<Brevel>& cx) {
+            if (auto panel = render_tool_panel(v, kCinematic, cx)) walk(&*panel);
+        });
+        return out;
+    }
+};
+
+TEST(CinematicPanelShown, TurnOnPutsTheWholeLookOnAndTakesItOffAgain) {
+    CinematicShown t;
+    EXPECT_EQ(t.label("cinematic-on"), "Turn on");
+    t.s.click("cinematic-on");
+    EXPECT_TRUE(t.flag());
+    EXPECT_EQ(t.label("cinematic-on"), "On");
+    const auto mask = read_clip_mask(t.clip());
+    ASSERT_TRUE(mask);
+    EXPECT_TRUE(is_cinematic_blur_mask(*mask));
+    for (auto e : {CinematicElement::FilmGrade, CinematicElement::Glow, CinematicElement::Grain,
+                   CinematicElement::Bars})
+        EXPECT_TRUE(clip_cinematic_element_on(t.clip(), e)) << int(e);
+    EXPECT_EQ(t.b.undo_stack.size(), 1u);
+    t.s.click("cinematic-on");
+    EXPECT_FALSE(t.flag());
+    EXPECT_FALSE(read_clip_mask(t.clip()));
+    EXPECT_EQ(t.label("cinematic-on"), "Turn on");
+}
+
+TEST(CinematicPanelShown, FilmColourIsTheCinematicGradeNeverTheBlurredBackdrop) {
+    CinematicShown t;
+    t.s.click("cinematic-colour");
+    EXPECT_EQ(clip_look(t.clip()).filter, "cinematic");
+    EXPECT_FALSE(t.clip().extra().find("blurFill"));
+    EXPECT_TRUE(t.flag());
+    t.s.click("cinematic-colour");
+    EXPECT_FALSE(clip_look(t.clip()).filter);
+    EXPECT_FALSE(t.clip().extra().find("blurFill"));
+    EXPECT_FALSE(t.flag());
+}
+
+TEST(CinematicPanelShown, TheChosenFilmLookChipTakesItOffAndASecondClickPutsItBack) {
+    CinematicShown t;
+    t.s.click("cinematic-look-classic-bw");
+    EXPECT_EQ(clip_look(t.clip()).adjust.film_look, core::FilmLookPreset(3));
+    t.s.click("cinematic-look-classic-bw");
+    EXPECT_FALSE(clip_look(t.clip()).adjust.film_look);
+    t.s.click("cinematic-look-classic-bw");
+    EXPECT_EQ(clip_look(t.clip()).adjust.film_look, core::FilmLookPreset(3));
+    t.s.click("cinematic-look-warm-print");
+    EXPECT_EQ(clip_look(t.clip()).adjust.film_look, core::FilmLookPreset(0))
+        << "another replaces it";
+    EXPECT_EQ(t.b.undo_stack.size(), 4u);
+}
+
+TEST(CinematicPanelShown, TheLongerPartsChipsStoreTheirValues) {
+    CinematicShown t;
+    core::Grade before;
+    before.grain = 0.2f;
+    set_clip_grade(t.clip(), before);
+    ASSERT_TRUE(t.clip().extra().find("grade"));
+    const core::Json grade = *t.clip().extra().find("grade");
+    t.s.redraw();
+    t.s.click("cinematic-halation");
+    EXPECT_GT(read_clip_grade(t.clip())->halation, 0.001f);
+    t.s.click("cinematic-halation");
+    EXPECT_EQ(*t.clip().extra().find("grade"), grade) << "twice: as it was";
+
+    t.s.click("cinematic-shutter-360");
+    t.s.click("cinematic-ratio-43");
+    t.s.click("cinematic-reframe-up");
+    EXPECT_DOUBLE_EQ(shutter_angle_of(t.clip()), 360.0);
+    EXPECT_EQ(clip_look(t.clip()).adjust.bars_ratio, core::FilmBarRatio(4));
+    EXPECT_FLOAT_EQ(clip_look(t.clip()).adjust.bars_y_offset, -0.4f);
+}
+
 }  // namespace
 }  // namespace tavelin::app::test
