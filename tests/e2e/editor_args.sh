@@ -126,6 +126,19 @@ for p in sys.argv[3:]:
 PY
 }
 
+# editor_seek WINDOW T: the playhead to T seconds by a click on the ruler; waits until the
+# view has it there and moves the pointer out of the way.
+editor_seek() {
+  local wid="$1" t="$2" ty zoom x0 scale
+  read -r _ ty <<<"$(harness_point_of timeline 0 0)"
+  harness_wait_expr "s['zoom'] > 0"
+  read -r zoom x0 <<<"$(python3 -c "import json,sys; s=json.loads(sys.argv[1]); print(s['zoom'], s['timeX0'])" "$(harness_ask state)")"
+  scale="$(harness_get "$(harness_ask map)" scale)"
+  xdotool mousemove --window "$wid" --sync "$(python3 -c "print(int(($x0 + $t * $zoom) * $scale))")" $((ty + 12)) click 1
+  harness_wait_expr "abs(s['playhead'] - $t) < 0.1"
+  xdotool mousemove --window "$wid" --sync 5 5
+}
+
 # editor_near "r g b" "R G B": whether the colours are within 24 of each other in every channel.
 editor_near() {
   python3 - "$1" "$2" <<'PY'

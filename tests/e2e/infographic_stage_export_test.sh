@@ -61,33 +61,7 @@ PY
 harness_xvfb 1600x1000x24
 editor_start QT_QPA_PLATFORM=xcb BREVEL_WINDOW=1440x900 -- "$media/cycle.tavelin"
 wid="$(harness_window)"
-harness_wait_expr "s['zoom'] > 0"
 
-# The playhead to T through the ruler.
-seek() {  # T
-  local ty zoom x0 scale
-  read -r _ ty <<<"$(harness_point_of timeline 0 0)"
-  read -r zoom x0 <<<"$(python3 -c "import json,sys; s=json.loads(sys.argv[1]); print(s['zoom'], s['timeX0'])" "$(harness_ask state)")"
-  scale="$(harness_get "$(harness_ask map)" scale)"
-  xdotool mousemove --window "$wid" --sync "$(python3 -c "print(int(($x0 + $1 * $zoom) * $scale))")" $((ty + 12)) click 1
-  harness_wait_expr "abs(s['playhead'] - $1) < 0.1"
-  xdotool mousemove --window "$wid" --sync 5 5
-}
-
-shot="$HARNESS_TMP/shot.png"
-colours_at() {  # "x,y ..." -> one "r g b" line each
-  ffmpeg -loglevel error -y -i "$shot" -f rawvideo -pix_fmt rgb24 "$HARNESS_TMP/shot.rgb"
-  local width
-  width="$(ffprobe -v error -select_streams v:0 -show_entries stream=width -of csv=p=0 "$shot")"
-  python3 - "$HARNESS_TMP/shot.rgb" "$width" "$@" <<'PY'
-import sys
-data, width = open(sys.argv[1], "rb").read(), int(sys.argv[2])
-for p in sys.argv[3:]:
-    x, y = map(int, p.split(","))
-    i = (y * width + x) * 3
-    print(*data[i:i + 3])
-PY
-}
 # Each "r g b" against a Python condition on r, g and b.
 all_hold() {  # "r g b" CONDITION ...
   python3 - "$@" <<'PY'
@@ -106,26 +80,21 @@ paper='r > 190 and g > 190 and b > 170 and b < r'
 # The first box still coming in: yellow over the paper, its blue channel well below the paper's.
 fading_yellow='r > 200 and g > 170 and b < 150'
 
-# Inside the first box beside its word, the rect's centre, and the middle of the arrow's line.
+# Inside the first box beside its word, and the rect's centre.
 box_at="$(harness_point_of preview 0.55 0.245 | tr ' ' ',')"
 rect_at="$(harness_point_of preview 0.5 0.5 | tr ' ' ',')"
 stage_until() {  # NAME CONDITION_AT_BOX CONDITION_AT_RECT
   local got=()
   for _ in $(seq 1 50); do
-    ffmpeg -loglevel error -y -f x11grab -window_id "$wid" -i "$DISPLAY" -frames:v 1 "$shot"
-    mapfile -t got < <(colours_at "$box_at" "$rect_at")
-    if all_hold "${got[0]}" "$2" "${got[1]}" "$3"; then
-      [ -z "${TAVELIN_SHOT_DIR:-}" ] || cp "$shot" "$TAVELIN_SHOT_DIR/$1.png"
-      return 0
-    fi
+    mapfile -t got < <(editor_colours_at "$wid" "$1" "$box_at" "$rect_at")
+    all_hold "${got[0]}" "$2" "${got[1]}" "$3" && return 0
     sleep 0.2
   done
-  [ -z "${TAVELIN_SHOT_DIR:-}" ] || cp "$shot" "$TAVELIN_SHOT_DIR/$1.png"
   harness_fail "$1: the stage shows ${got[0]} at the first box and ${got[1]} at the rect"
 }
-seek 4
+editor_seek "$wid" 4
 stage_until infographic-stage-4s "$yellow" "$blue"
-seek 0.5
+editor_seek "$wid" 0.5
 stage_until infographic-stage-0.5s "$fading_yellow" "$paper"
 
 # The export draws the same at 4 s.

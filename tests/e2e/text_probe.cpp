@@ -25,11 +25,12 @@
 #include "graphic/diagram_layout.h"
 #include "graphic/graphic_gallery.h"
 #include "graphic/title_layers.h"
+#include "probe_project.h"
 #include "tavelin/core/json/record.h"
 #include "tavelin/core/json/text_reader.h"
 #include "tavelin/core/json/writer.h"
-#include "tavelin/core/project/project.h"
 #include "tavelin/core/project/frame_shape.h"
+#include "tavelin/core/project/project.h"
 #include "tavelin/core/records/graphic.h"
 #include "text/draw_text.h"
 #include "text/text_renderer.h"
@@ -64,16 +65,6 @@ std::optional<core::TextStyle> style_of(const std::string& text) {
     const auto parsed = core::json::parse(text);
     if (!parsed) return std::nullopt;
     return core::clip_text_style(*parsed, core::default_text_style());
-}
-
-std::optional<core::Project> read_project(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto p = core::parse_project_json(text.str());
-    if (!p) return std::nullopt;
-    return std::move(*p);
 }
 
 core::Json layer_json(const TitleLayer& l) {
@@ -153,7 +144,7 @@ int run(int argc, char** argv) {
     if (cmd == "layers" || cmd == "draw") {
         float t = 0;
         if (!need(2) || !number(argv[3], t)) return fail(cmd + " PROJECT T ...");
-        const auto project = read_project(argv[2]);
+        const auto project = test::read_project_file(argv[2]);
         if (!project) return fail(std::string("cannot read the project ") + argv[2]);
         if (cmd == "layers") {
             std::optional<std::string> editing;
@@ -197,13 +188,14 @@ int run(int argc, char** argv) {
         return 0;
     }
     if (cmd == "ends" || cmd == "explode") {
-        const auto kind = core::json::from_text<core::DiagramKind>(
-            std::string("\"") + (need(1) ? argv[2] : "") + "\"");
+        const auto kind = core::json::from_text<core::DiagramKind>(std::string("\"") +
+                                                                   (need(1) ? argv[2] : "") + "\"");
         if (!kind) return fail(cmd + ": unknown diagram kind");
         if (cmd == "explode") {
             const auto aspect = need(2) ? core::Aspect::parse(argv[3]) : std::nullopt;
             if (!aspect) return fail("explode KIND ASPECT");
-            for (const DiagramPiece& p : explode_diagram_clips(*kind, *aspect, measuring_renderer())) {
+            for (const DiagramPiece& p :
+                 explode_diagram_clips(*kind, *aspect, measuring_renderer())) {
                 core::Json o = core::Json::object();
                 o["text"] = p.text;
                 o["style"] = core::json::to_value(p.style);

@@ -92,14 +92,7 @@ harness_xvfb 1600x1000x24
 editor_start QT_QPA_PLATFORM=xcb BREVEL_WINDOW=1440x900 -- "$media/titles.tavelin"
 wid="$(harness_window)"
 
-# The playhead to 1 s through the ruler.
-read -r _ ty <<<"$(harness_point_of timeline 0 0)"
-harness_wait_expr "s['zoom'] > 0"
-read -r zoom x0 <<<"$(python3 -c "import json,sys; s=json.loads(sys.argv[1]); print(s['zoom'], s['timeX0'])" "$(harness_ask state)")"
-scale="$(harness_get "$(harness_ask map)" scale)"
-xdotool mousemove --window "$wid" --sync "$(python3 -c "print(int(($x0 + 1 * $zoom) * $scale))")" $((ty + 12)) click 1
-harness_wait_expr "abs(s['playhead'] - 1) < 0.1"
-xdotool mousemove --window "$wid" --sync 5 5
+editor_seek "$wid" 1
 
 shot="$HARNESS_TMP/shot.png"
 colours_at() {  # "x,y ..." -> one "r g b" line each

@@ -8,15 +8,12 @@
 // The three beat commands write the project back in place.
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "library/addons.h"
+#include "probe_project.h"
 #include "tavelin/core/edit/beat_sync.h"
-#include "tavelin/core/json/record.h"
-#include "tavelin/core/project/project.h"
 
 namespace {
 
@@ -32,24 +29,6 @@ int usage() {
 int fail(const std::string& what) {
     std::fprintf(stderr, "tavelin_tool_probe: %s\n", what.c_str());
     return 1;
-}
-
-std::optional<core::Project> read_project(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto p = core::parse_project_json(text.str());
-    if (!p) return std::nullopt;
-    return std::move(*p);
-}
-
-int write_project(const core::Project& p, const std::string& out) {
-    std::ofstream f(out, std::ios::binary | std::ios::trunc);
-    const std::string text = core::json::to_text(p);
-    f.write(text.data(), std::streamsize(text.size()));
-    f.close();
-    return f ? 0 : fail("can't write " + out);
 }
 
 bool number_of(const char* text, double& out) {
@@ -70,7 +49,7 @@ int main(int argc, char** argv) {
         return done ? 0 : 1;
     }
     if (cmd != "beats" && cmd != "sync" && cmd != "clear") return usage();
-    auto project = read_project(argv[2]);
+    auto project = test::read_project_file(argv[2]);
     if (!project) return fail(std::string("can't read the project ") + argv[2]);
     if (cmd == "beats") {
         std::vector<double> times;
@@ -89,5 +68,7 @@ int main(int argc, char** argv) {
         if (argc != 3) return usage();
         core::clear_beat_markers(*project);
     }
-    return write_project(*project, argv[2]);
+    return test::write_project_file(*project, argv[2])
+               ? 0
+               : fail(std::string("can't write ") + argv[2]);
 }
