@@ -6,6 +6,10 @@
 #include "tavelin/media/stabilize.h"
 #include "tavelin/media/video_reader.h"
 
+extern "C" {
+#include <libavutil/error.h>
+}
+
 namespace tavelin::media {
 namespace {
 
@@ -147,7 +151,10 @@ FrameMotion estimate_frame_motion(const GreyImage& A, const GreyImage& B) {
 
 AvResult<void> for_each_steady_frame(const std::filesystem::path& path, std::uint32_t box,
                                      double start, double end,
-                                     const std::function<void(SampledGrey&&)>& take) {
+                                     const std::function<void(SampledGrey&&)>& take,
+                                     const std::atomic<bool>* stop) {
+    const auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
+    if (stopped()) return std::unexpected(AVERROR_EXIT);
     auto reader = VideoReader::open(path, box, box);
     if (!reader) return std::unexpected(reader.error());
     const double step =
@@ -165,6 +172,7 @@ AvResult<void> for_each_steady_frame(const std::filesystem::path& path, std::uin
     };
     if (!offer(*first)) return {};
     for (;;) {
+        if (stopped()) return std::unexpected(AVERROR_EXIT);
         auto next = reader->next_frame();
         if (!next) return std::unexpected(next.error());
         if (!*next || !offer(**next)) return {};
@@ -172,31 +180,34 @@ AvResult<void> for_each_steady_frame(const std::filesystem::path& path, std::uin
 }
 
 AvResult<std::vector<SampledGrey>> sample_steady_frames(const std::filesystem::path& path,
-                                                        std::uint32_t box, double start,
-                                                        double end) {
+                                                        std::uint32_t box, double start, double end,
+                                                        const std::atomic<bool>* stop) {
     std::vector<SampledGrey> out;
-    auto ok = for_each_steady_frame(path, box, start, end,
-                                    [&](SampledGrey&& g) { out.push_back(std::move(g)); });
+    auto ok = for_each_steady_frame(
+        path, box, start, end, [&](SampledGrey&& g) { out.push_back(std::move(g)); }, stop);
     if (!ok) return std::unexpected(ok.error());
     return out;
 }
 
 AvResult<SteadyPath> steady_clip(const std::filesystem::path& path, double start, double end,
-                                 double strength) {
+                                 double strength, const std::atomic<bool>* stop) {
     std::vector<double> times;
     std::vector<FrameMotion> motions;
     std::optional<GreyImage> previous;
     std::uint32_t w = 0, h = 0;
-    auto ok = for_each_steady_frame(path, 256, start, end, [&](SampledGrey&& g) {
-        if (previous)
-            motions.push_back(estimate_frame_motion(*previous, g.image));
-        else {
-            w = g.image.width;
-            h = g.image.height;
-        }
-        times.push_back(g.time);
-        previous = std::move(g.image);
-    });
+    auto ok = for_each_steady_frame(
+        path, 256, start, end,
+        [&](SampledGrey&& g) {
+            if (previous)
+                motions.push_back(estimate_frame_motion(*previous, g.image));
+            else {
+                w = g.image.width;
+                h = g.image.height;
+            }
+            times.push_back(g.time);
+            previous = std::move(g.image);
+        },
+        stop);
     if (!ok) return std::unexpected(ok.error());
     if (times.size() <= 2) return SteadyPath{};
     return stabilize_path(times, motions, w, h, strength);

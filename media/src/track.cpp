@@ -290,8 +290,9 @@ std::optional<std::size_t> nearest_frame(std::span<const double> times, double a
 
 AvResult<std::vector<TrackedPoint>> sample_and_track(const std::filesystem::path& path,
                                                      double start, double end, double anchor,
-                                                     const TrackBox& box) {
-    auto frames = sample_steady_frames(path, 320, start, end);
+                                                     const TrackBox& box,
+                                                     const std::atomic<bool>* stop) {
+    auto frames = sample_steady_frames(path, 320, start, end, stop);
     if (!frames) return std::unexpected(frames.error());
     std::vector<TrackedPoint> out;
     if (frames->empty()) return out;

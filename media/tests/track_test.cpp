@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
 
 #include "tavelin_test/support.h"
 
+#include "tavelin/media/stabilize.h"
 #include "tavelin/media/track.h"
+
+extern "C" {
+#include <libavutil/error.h>
+}
 
 using namespace tavelin::media;
 
@@ -172,4 +178,22 @@ TEST(SampleAndTrack, FollowsAPatternAcrossARealFile) {
         EXPECT_NEAR(p.y, 0.5, 0.02) << p.time;
     }
     EXPECT_FALSE(sample_and_track((dir / "missing.mp4").string(), 0, 1, 0, box));
+
+    // A stop flag raised while the frames come in ends the reading at the next frame; one
+    // raised before anything starts reads nothing.
+    std::atomic<bool> stop{false};
+    std::size_t taken = 0;
+    auto ended = for_each_steady_frame(
+        file, 320, 0.0, 2.0,
+        [&](SampledGrey&&) {
+            if (++taken == 3) stop = true;
+        },
+        &stop);
+    ASSERT_FALSE(ended);
+    EXPECT_EQ(ended.error(), AVERROR_EXIT);
+    EXPECT_EQ(taken, 3u);
+    auto early = sample_and_track(file, 0.5, 1.5, 1.0, box, &stop);
+    ASSERT_FALSE(early);
+    EXPECT_EQ(early.error(), AVERROR_EXIT);
+    EXPECT_EQ(steady_clip(file, 0.0, 2.0, 0.5, &stop).error(), AVERROR_EXIT);
 }

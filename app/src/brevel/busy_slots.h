@@ -1,7 +1,8 @@
 #pragma once
 // The background analyses the busy line can stop: one slot per kind. Kind 0, following the
 // face, runs on a thread of its own and stops through a shared flag; the others are tasks of
-// the view that stop when their handle is dropped.
+// the view whose result is dropped with their handle, and whose work stops at the flag where
+// the task reads one.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -26,6 +27,8 @@ struct FaceFollowSlot {
 struct TaskSlot {
     SlotState state = SlotState::Empty;
     ui::TaskHandle task;
+    // Raised when the job is cancelled, so work on the pool stops before its end.
+    std::shared_ptr<std::atomic<bool>> cancel;
 };
 
 struct BackgroundSlots {

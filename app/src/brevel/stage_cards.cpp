@@ -274,6 +274,8 @@ void Brevel::cancel_background_job(std::uint8_t kind) {
     TaskSlot& slot = background_slots.tasks[kind - 1];
     // The noise listening keeps its own handle.
     if (kind == 5) noise_task = {};
+    if (slot.cancel) slot.cancel->store(true);
+    slot.cancel.reset();
     slot.task = {};
     slot.state = SlotState::Empty;
 }

@@ -106,10 +106,11 @@ void toggle_steady(Brevel& view, bool on, double strength, ui::Ctx<Brevel>& cx) 
     if (a->second.duration > 0.0 && std::isfinite(a->second.duration))
         end = std::max(start, std::min(end, a->second.duration));
     slot.state = SlotState::Running;
+    slot.cancel = std::make_shared<std::atomic<bool>>(false);
     slot.task = cx.background<media::AvResult<media::SteadyPath>>(
-        [path, start, end, strength] {
+        [path, start, end, strength, stop = slot.cancel] {
             media::lower_thread_priority();
-            return media::steady_clip(path, start, end, strength);
+            return media::steady_clip(path, start, end, strength, stop.get());
         },
         [id, strength](Brevel& b, media::AvResult<media::SteadyPath> result, ui::Ctx<Brevel>& c) {
             finish_steady_job(b, result ? &*result : nullptr, id, strength);

@@ -154,10 +154,12 @@ void start_follow(Brevel& view, ui::Ctx<Brevel>& cx) {
         return;
     }
     slot.state = SlotState::Running;
+    slot.cancel = std::make_shared<std::atomic<bool>>(false);
     slot.task = cx.background<std::vector<media::TrackedPoint>>(
-        [j = *job] {
+        [j = *job, stop = slot.cancel] {
             media::lower_thread_priority();
-            auto path = media::sample_and_track(j.path, j.start, j.end, j.anchor, j.box);
+            auto path =
+                media::sample_and_track(j.path, j.start, j.end, j.anchor, j.box, stop.get());
             // A file that can't be read follows nothing.
             return path ? std::move(*path) : std::vector<media::TrackedPoint>{};
         },

@@ -204,8 +204,9 @@ TEST(CancelBackgroundJob, EachKindEmptiesItsSlotOnce) {
     Brevel& b = r.b();
     // Kind 3 twice: the second finds the slot empty.
     bool ran = false;
-    b.background_slots.tasks[2] = TaskSlot{
-        SlotState::Running, b.clock->after(1s, [&ran](Brevel&, ui::Ctx<Brevel>&) { ran = true; })};
+    b.background_slots.tasks[2] =
+        TaskSlot{SlotState::Running,
+                 b.clock->after(1s, [&ran](Brevel&, ui::Ctx<Brevel>&) { ran = true; }), nullptr};
     EXPECT_EQ(busy_activity_text(busy_jobs_of(b))->kind, 3);
     r.f.with([](Brevel& v, auto&) { v.cancel_background_job(3); });
     EXPECT_EQ(b.background_slots.tasks[2].state, SlotState::Empty);

@@ -110,6 +110,20 @@ TEST_F(Steady, WhatItRefusesToStart) {
     EXPECT_EQ(b.status_message, "Steadying works on video clips that play forwards.");
 }
 
+// Cancelling from the busy line raises the flag the running job reads, so the sampling on the
+// pool stops too; the slot is free at once.
+TEST_F(Steady, CancelRaisesTheFlagTheJobReads) {
+    f.with([](Brevel& v, auto& cx) { toggle_steady(v, true, 0.45, cx); });
+    ASSERT_EQ(b.background_slots.tasks[0].state, SlotState::Running);
+    const auto flag = b.background_slots.tasks[0].cancel;
+    ASSERT_TRUE(flag);
+    EXPECT_FALSE(flag->load());
+    b.cancel_background_job(1);
+    EXPECT_TRUE(flag->load());
+    EXPECT_EQ(b.background_slots.tasks[0].state, SlotState::Empty);
+    EXPECT_FALSE(b.background_slots.tasks[0].cancel);
+}
+
 // The real job on a file that can't be read: refused, nothing changed.
 TEST_F(Steady, AJobOnAMissingFileIsRefused) {
     const core::Project before = b.project;

@@ -1,6 +1,7 @@
 #pragma once
 // Steadying a hand-held clip: the camera's motion between sampled frames, a smoothed path with
 // the zoom that hides the edges, and the warp that applies a correction to a frame.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -46,17 +47,19 @@ struct SampledGrey {
 };
 
 // Frames fitted in a box x box, taken at least a step apart from start to end, handed over one
-// at a time so a caller need not keep them all.
+// at a time so a caller need not keep them all. A raised stop flag ends the reading before the
+// next frame with AVERROR_EXIT.
 AvResult<void> for_each_steady_frame(const std::filesystem::path& path, std::uint32_t box,
                                      double start, double end,
-                                     const std::function<void(SampledGrey&&)>& take);
+                                     const std::function<void(SampledGrey&&)>& take,
+                                     const std::atomic<bool>* stop = nullptr);
 AvResult<std::vector<SampledGrey>> sample_steady_frames(const std::filesystem::path& path,
-                                                        std::uint32_t box, double start,
-                                                        double end);
+                                                        std::uint32_t box, double start, double end,
+                                                        const std::atomic<bool>* stop = nullptr);
 
 // Measures each pair as it arrives, keeping only the last frame.
 AvResult<SteadyPath> steady_clip(const std::filesystem::path& path, double start, double end,
-                                 double strength);
+                                 double strength, const std::atomic<bool>* stop = nullptr);
 
 FrameMotion estimate_frame_motion(const GreyImage& a, const GreyImage& b);
 std::optional<BlockMotion> match_block(const GreyImage& a, const GreyImage& b, std::uint32_t x,

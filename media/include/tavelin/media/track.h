@@ -1,6 +1,7 @@
 #pragma once
 // Point and object tracking: a box placed on one frame followed forwards and backwards through
 // sampled grey frames by normalised correlation, with a small scale search.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -44,10 +45,12 @@ std::optional<std::size_t> nearest_frame(std::span<const double> times, double a
 
 // The box followed through the file's frames from start to end (source seconds), sampled as
 // steadying samples them but in pictures fitted in 320 x 320, from the frame nearest the
-// anchor time. The reader's error when the file can't be read.
+// anchor time. The reader's error when the file can't be read; AVERROR_EXIT once the stop flag
+// is raised.
 AvResult<std::vector<TrackedPoint>> sample_and_track(const std::filesystem::path& path,
                                                      double start, double end, double anchor,
-                                                     const TrackBox& box);
+                                                     const TrackBox& box,
+                                                     const std::atomic<bool>* stop = nullptr);
 
 struct TemplateMatch {
     std::int64_t bx = 0, by = 0;  // integer top-left
