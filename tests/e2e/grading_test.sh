@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Colour tab's grading in Advanced mode with a real pointer, on two clips made by ffmpeg
-# and opened from the command line: Auto colour and Match colour give the second clip curves
+# in a project opened from the command line: Auto colour and Match colour give the second clip curves
 # and say so, a wheel and a curve are dragged with the mouse (one undo step each), and each
 # scope chip shows its box. TAVELIN_SHOT_DIR, when set, keeps the screenshots of the tab with
 # the wheel moved, the curve bent and the waveform on.
@@ -75,10 +75,37 @@ shot() {  # NAME
     "$dir/$1.png"
 }
 
+# The warm clip, then the dull one straight after it on the one video track.
+python3 - "$media/grading.tavelin" "$media" <<'PY'
+import json, sys
+transform = {"x": 0.5, "y": 0.5, "scale": 1.0, "rotation": 0.0, "opacity": 1.0}
+crop = {"top": 0.0, "right": 0.0, "bottom": 0.0, "left": 0.0}
+def clip(id, start, asset):
+    return {"type": "media", "id": id, "trackId": "video00001", "start": start,
+            "duration": 3.0, "assetId": asset, "sourceIn": 0.0, "speed": 1.0, "volume": 1.0,
+            "fadeIn": 0.0, "fadeOut": 0.0, "audioMuted": True, "transform": transform,
+            "crop": crop}
+def asset(name):
+    return {"id": name, "kind": "video", "name": f"{name}.mp4", "duration": 3.0,
+            "hasAudio": False, "width": 320, "height": 180, "src": f"{sys.argv[2]}/{name}.mp4"}
+project = {
+    "schemaVersion": 1, "id": "grade00001", "name": "Grading",
+    "createdAt": "2024-01-01T00:00:00.000Z", "updatedAt": "2024-01-01T00:00:00.000Z",
+    "settings": {"aspect": "16:9", "fps": 30, "background": "#000000", "magnetic": True},
+    "assets": {"warm": asset("warm"), "dull": asset("dull")},
+    "tracks": [{"id": "video00001", "kind": "video", "name": "Video 1", "muted": False,
+                "solo": False, "locked": False, "hidden": False}],
+    "clips": {"shot000001": clip("shot000001", 0.0, "warm"),
+              "shot000002": clip("shot000002", 3.0, "dull")},
+    "view": {"playhead": 4.0},
+}
+json.dump(project, open(sys.argv[1], "w"))
+PY
+
 editor_start QT_QPA_PLATFORM=xcb BREVEL_MODE=advanced BREVEL_WINDOW=1440x1200 -- \
-  "$media/warm.mp4" "$media/dull.mp4"
-harness_wait_expr "s['screen'] == 'Editor' and len(s['mainClips']) == 2"
-second="$(harness_get "$(harness_ask state)" mainClips.1)"
+  "$media/grading.tavelin"
+harness_wait_expr "s['screen'] == 'Editor' and s['mainClips'] == ['shot000001', 'shot000002']"
+second=shot000002
 harness_click "clip-$second"
 harness_wait_state selection "$second"
 harness_click tab-colour
@@ -118,14 +145,13 @@ shot grading-curve
 for chip in scope-wave scope-vector scope-hist; do
   press "$chip"
   harness_poll map '"scope-box" in m["items"]' >/dev/null || harness_fail "$chip shows no scope box"
-  want=120
-  [ "$chip" = scope-vector ] && want=184
-  [ "$(ids "round(m['items']['scope-box'][3] / m['scale'])")" = "$want" ] ||
+  reveal scope-box
+  # The map holds the box inside its 1 px border.
+  want=118
+  [ "$chip" = scope-vector ] && want=182
+  [ "$(ids "round(m['items']['scope-box'][7])")" = "$want" ] ||
     harness_fail "$chip's box: $(ids "m['items']['scope-box']")"
-  if [ "$chip" = scope-wave ]; then
-    reveal scope-box
-    shot grading-waveform
-  fi
+  [ "$chip" = scope-wave ] && shot grading-waveform
 done
 press scope-off
 harness_poll map '"scope-box" not in m["items"]' >/dev/null || harness_fail "No scope kept the box"
