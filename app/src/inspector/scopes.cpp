@@ -2,6 +2,7 @@
 // clip's picture, painted from the scope data the preview hands back with its pictures.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "brevel/brevel.h"
@@ -42,6 +43,14 @@ ui::Color with_alpha(std::uint32_t rgb_hex, std::uint32_t alpha) {
     return rgba((rgb_hex << 8) | alpha);
 }
 
+// A cell held to whole pixels: a fractional rectangle is filled through the anti-aliased
+// rasteriser, many times slower for the same look at this size.
+void cell(ui::Painter& painter, float x, float y, float w, float h, ui::Color colour) {
+    const float x0 = std::round(x), y0 = std::round(y);
+    const float x1 = std::max(std::round(x + w), x0 + 1), y1 = std::max(std::round(y + h), y0 + 1);
+    painter.quad({x0, y0, x1 - x0, y1 - y0}, {}, colour);
+}
+
 void paint_waveform(const std::vector<float>& cells, ui::Rect r, ui::Painter& painter) {
     if (cells.size() < kWaveColumns * kWaveLevels) return;
     const float cw = r.w / float(kWaveColumns), ch = r.h / float(kWaveLevels);
@@ -49,9 +58,8 @@ void paint_waveform(const std::vector<float>& cells, ui::Rect r, ui::Painter& pa
         for (std::size_t c = 0; c < kWaveColumns; ++c) {
             const float v = cells[row * kWaveColumns + c];
             if (!(v > kFaintest)) continue;
-            painter.quad({r.x + float(c) * cw, r.y + r.h - float(row + 1) * ch, std::max(cw, 1.0f),
-                          std::max(ch, 1.0f)},
-                         {}, with_alpha(0x7DFFA0, cell_alpha(v)));
+            cell(painter, r.x + float(c) * cw, r.y + r.h - float(row + 1) * ch, std::max(cw, 1.0f),
+                 std::max(ch, 1.0f), with_alpha(0x7DFFA0, cell_alpha(v)));
         }
 }
 
@@ -64,8 +72,8 @@ void paint_vectorscope(const std::vector<float>& cells, ui::Rect r, ui::Painter&
     for (std::size_t i = 0; i < kVectorSide * kVectorSide; ++i) {
         const float v = cells[i];
         if (!(v > kFaintest)) continue;
-        painter.quad({r.x + float(i % kVectorSide) * s, r.y + float(i / kVectorSide) * s, s, s}, {},
-                     with_alpha(0xFFFFFF, cell_alpha(v)));
+        cell(painter, r.x + float(i % kVectorSide) * s, r.y + float(i / kVectorSide) * s, s, s,
+             with_alpha(0xFFFFFF, cell_alpha(v)));
     }
 }
 
@@ -76,8 +84,8 @@ void paint_histogram(const media::VideoScopes& s, ui::Rect r, ui::Painter& paint
         for (std::size_t j = 0; j < std::min(bins->size(), kBins); ++j) {
             const float height = (*bins)[j] * r.h;
             if (!(height > 0.5f)) continue;
-            painter.quad({r.x + float(j) * bw, r.y + r.h - height, bw, height}, {},
-                         with_alpha(colour, 0x6E));
+            cell(painter, r.x + float(j) * bw, r.y + r.h - height, bw, height,
+                 with_alpha(colour, 0x6E));
         }
     }
 }
