@@ -63,8 +63,9 @@ struct Talk {
         ::chmod(path.c_str(), 0755);
         writer.emplace("BREVEL_WRITER", path.c_str());
     }
+    // Until the run ends; the bound only keeps a broken run from hanging the suite.
     bool finish() {
-        return f.pump_until([&] { return !b().moments.progress; });
+        return f.pump_until([&] { return !b().moments.progress; }, 300000);
     }
     std::optional<tavelin::test::ScopedEnv> writer;
     void find() {
