@@ -320,7 +320,8 @@ std::optional<Box> render_template_picker(Brevel& view, ui::Ctx<Brevel>& cx) {
     }
 
     Box grid = tagged_div("template-grid");
-    grid.max_h(px(template_grid_height(view.window_height))).scroll_y().min_h(px(0));
+    // A column, so the wrapping row of cards gets the card's width and wraps within it.
+    grid.col().max_h(px(template_grid_height(view.window_height))).scroll_y().min_h(px(0));
     Box cards = div();
     cards.row().wrap().gap(rem(0.75f));
     std::size_t shown = 0;

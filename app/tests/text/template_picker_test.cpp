@@ -108,6 +108,9 @@ TEST(TemplatePickerView, TheNewProjectFormFromHome) {
         EXPECT_TRUE(p.s.has(id)) << id;
     EXPECT_FALSE(p.s.has("template-at-playhead"));
     EXPECT_LT(p.s.at("template-cat-all").x, p.s.at("template-cat-classics").x);
+    // Three cards a row: the fourth starts the next one, inside the card.
+    EXPECT_GT(p.s.at("template-gaming").y, p.s.at("template-youtube-intro").y);
+    EXPECT_EQ(p.s.at("template-gaming").x, p.s.at("template-youtube-intro").x);
     EXPECT_LT(p.s.at("template-cat-classics").x, p.s.at("template-cat-social").x)
         << "the code templates without a category come first";
     p.s.click("template-cat-classics");
