@@ -15,6 +15,7 @@
 #include "qa/qa_session.h"
 #include "shell/tooltips.h"
 #include "text/brand_kit.h"
+#include "text/template_commands.h"
 
 namespace tavelin::app {
 
@@ -28,7 +29,7 @@ Brevel::Brevel(StartupEnv env) : project(build_sample_project()), startup(std::m
     if (startup.menu) {
         format_chooser_open = *startup.menu == "format";
         if (*startup.menu == "export") open_export_dialog();
-        template_picker_open = *startup.menu == "templates";
+        if (*startup.menu == "templates") open_template_picker(*this);
         brand_kit_open = *startup.menu == "brand";
         help_open = *startup.menu == "shortcuts";
     }
@@ -48,6 +49,7 @@ Brevel::~Brevel() {
     // A writer still answering about moments is ended with the view.
     stop_moments_writer();
     forget_stage_state(this);
+    forget_template_ui(this);
     forget_looks_state(this);
     forget_grading_state(this);
 }

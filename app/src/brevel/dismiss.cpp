@@ -8,6 +8,7 @@
 #include "brevel/brevel.h"
 #include "brevel/stage.h"
 #include "posts/podcast_dialog.h"
+#include "text/template_commands.h"
 #include "text/text_chips.h"
 
 namespace tavelin::app {
@@ -85,7 +86,11 @@ constexpr std::array kSteps{
     DismissStep{"best moments", false, WindowLayer::BestMoments,
                 [](Brevel& b, ui::App*) { return drop(b.moments.open); }},
     DismissStep{"template picker", false, WindowLayer::TemplatePicker,
-                [](Brevel& b, ui::App*) { return drop(b.template_picker_open); }},
+                [](Brevel& b, ui::App*) {
+                    if (!drop(b.template_picker_open)) return false;
+                    b.template_insert_position = kNoInsertPosition;
+                    return true;
+                }},
     DismissStep{"brand kit", false, WindowLayer::BrandKit,
                 [](Brevel& b, ui::App*) { return drop(b.brand_kit_open); }},
     // An export under way, or its outcome, stays on screen.
@@ -114,7 +119,7 @@ constexpr std::array kSteps{
                     return true;
                 }},
     DismissStep{"template preview", true, std::nullopt,
-                [](Brevel& b, ui::App*) { return b.exit_template_preview(); }},
+                [](Brevel& b, ui::App*) { return exit_template_preview(b); }},
     DismissStep{"timeline clip drag", true, std::nullopt,
                 [](Brevel& b, ui::App*) { return b.clip_press && b.cancel_clip_press(); }},
     // Every held drag of a value goes back to its press, together.

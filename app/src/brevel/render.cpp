@@ -13,6 +13,7 @@
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
+#include "text/template_commands.h"
 
 namespace tavelin::app {
 
@@ -172,6 +173,7 @@ std::vector<std::pair<WindowLayer, ui::AnyElement>> Brevel::render_layers(ui::Ct
     add(WindowLayer::FormatMenu, render_format_menu_catcher(cx));
     if (auto dialog = render_export_dialog(cx))
         layers.emplace_back(WindowLayer::ExportDialog, std::move(*dialog));
+    add(WindowLayer::TemplatePicker, render_template_picker(*this, cx));
     add(WindowLayer::BrandKit, render_brand_kit_dialog(cx));
     add(WindowLayer::RecordingPanel, render_recording_panel(cx));
     if (context_menu) layers.emplace_back(WindowLayer::ContextMenu, render_context_menu(*this, cx));
