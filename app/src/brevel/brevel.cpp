@@ -1,5 +1,6 @@
 #include "brevel/brevel.h"
 #include "brevel/layer_plan.h"
+#include "graphic/infographic_editor.h"
 #include "inspector/looks_state.h"
 #include "support/system_details.h"
 
@@ -48,6 +49,7 @@ Brevel::~Brevel() {
     stop_moments_writer();
     forget_stage_state(this);
     forget_looks_state(this);
+    forget_infographic_state(this);
 }
 
 ui::Entity<Brevel> Brevel::create(ui::App& app, ui::Window* window) {
