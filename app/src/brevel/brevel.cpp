@@ -1,6 +1,7 @@
 #include "brevel/brevel.h"
 #include "brevel/layer_plan.h"
 #include "inspector/grading_state.h"
+#include "graphic/infographic_editor.h"
 #include "inspector/looks_state.h"
 #include "support/system_details.h"
 
@@ -52,6 +53,7 @@ Brevel::~Brevel() {
     forget_template_ui(this);
     forget_looks_state(this);
     forget_grading_state(this);
+    forget_infographic_state(this);
 }
 
 ui::Entity<Brevel> Brevel::create(ui::App& app, ui::Window* window) {

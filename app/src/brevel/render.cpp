@@ -7,6 +7,7 @@
 #include "brevel/layer_plan.h"
 #include "brevel/stage.h"
 #include "brevel/timeline_view.h"
+#include "graphic/infographic_editor.h"
 #include "help/help_panel.h"
 #include "inspector/paste_look.h"
 #include "posts/podcast_dialog.h"
@@ -70,6 +71,7 @@ void Brevel::render_prologue(ui::Window& window, ui::Ctx<Brevel>& cx) {
     if (pending_status) show_status(*std::exchange(pending_status, std::nullopt));
     close_tool_that_no_longer_applies(*this);
     begin_text_edit(&window, cx);
+    refresh_infographic_editor(*this, &window, cx);
     // A message set straight into the field still clears itself; it is the same message, so
     // its offer to change the format stays.
     if (status_message && !status_task.active()) {
