@@ -1,7 +1,7 @@
 #include "brevel/brevel.h"
 #include "brevel/layer_plan.h"
-#include "inspector/grading_state.h"
 #include "graphic/infographic_editor.h"
+#include "inspector/grading_state.h"
 #include "inspector/looks_state.h"
 #include "support/system_details.h"
 
