@@ -101,9 +101,9 @@ TEST(QaState, AFreshStartOnHomeHasEveryKeyInOrderWithItsEmptyValues) {
     EXPECT_EQ(s["alsoSelected"], 0);
     EXPECT_EQ(s["undo"], 0);
     EXPECT_EQ(s["redo"], 0);
-    for (const char* k : {"export", "exportSide", "exportFps", "exportFormat", "exportLevel",
-                          "exportSize", "recordMic", "busy", "tourStep", "welcomeStep",
-                          "installingItem"})
+    for (const char* k :
+         {"export", "exportSide", "exportFps", "exportFormat", "exportLevel", "exportSize",
+          "recordMic", "busy", "tourStep", "welcomeStep", "installingItem"})
         EXPECT_TRUE(s[k].is_null()) << k;
     EXPECT_EQ(s["feedbackStage"], "None");
     EXPECT_EQ(s["templatePicker"], false);
