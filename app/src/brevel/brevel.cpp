@@ -13,6 +13,7 @@
 #include "engine/view_engines.h"
 #include "library/addon_folders.h"
 #include "library/free_library.h"
+#include "library/library_view.h"
 #include "qa/qa_session.h"
 #include "shell/tooltips.h"
 #include "text/brand_kit.h"
@@ -51,6 +52,7 @@ Brevel::~Brevel() {
     stop_moments_writer();
     forget_stage_state(this);
     forget_template_ui(this);
+    forget_library_state(this);
     forget_looks_state(this);
     forget_grading_state(this);
     forget_infographic_state(this);
@@ -87,7 +89,7 @@ ui::Entity<Brevel> Brevel::create_with(ui::App& app, ui::Window* window, Startup
                 });
             });
         };
-        b.free_library = free_library_location(b.startup.free_library);
+        reload_free_library(b);
         b.recording_backend = std::make_shared<RecordingBackend>(system_recording_backend());
         b.open_popup = [a](const ui::WindowOptions& o,
                            std::function<ui::AnyView(ui::Window&, ui::App&)> root) {

@@ -7,6 +7,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/stage.h"
+#include "library/library_view.h"
 #include "posts/podcast_dialog.h"
 #include "text/template_commands.h"
 #include "text/text_chips.h"
@@ -43,6 +44,12 @@ constexpr std::array kSteps{
                 }},
     DismissStep{"menu bar menu", false, WindowLayer::OpenMenu,
                 [](Brevel& b, ui::App*) { return drop(b.open_menu); }},
+    DismissStep{"welcome screen", false, WindowLayer::Welcome,
+                [](Brevel& b, ui::App*) {
+                    if (!library_state(b).welcome_step) return false;
+                    dismiss_welcome(b);
+                    return true;
+                }},
     // The captions' sheets close only through their buttons; Esc goes no further meanwhile.
     DismissStep{"caption language ask", false, WindowLayer::CaptionLanguage,
                 [](Brevel& b, ui::App*) { return b.captions.language_to_ask.has_value(); }},
@@ -73,6 +80,8 @@ constexpr std::array kSteps{
                     b.close_recording_setup();
                     return true;
                 }},
+    DismissStep{"library sheet", false, WindowLayer::AddOns,
+                [](Brevel& b, ui::App*) { return drop(library_state(b).addons_open); }},
     DismissStep{"posts panel", false, WindowLayer::PostsPanel,
                 [](Brevel& b, ui::App*) { return drop(b.posts_panel_open); }},
     // While the cameras are being lined up the key is held and the dialog stays.

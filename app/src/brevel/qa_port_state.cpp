@@ -2,6 +2,7 @@
 #include "brevel/qa_port.h"
 #include "brevel/stage.h"
 #include "brevel/stage_cards.h"
+#include "library/library_view.h"
 #include "tools/framing_offer.h"
 #include "qa/state_values.h"
 #include "qa/view_texts.h"
@@ -117,6 +118,11 @@ Json qa_state_object(const Brevel& v) {
     s["framingOffer"] = framing_offer_valid(v);
     s["formatUndecided"] = format_undecided(p.extra.find("formatUndecided"));
     s["tourStep"] = v.tour_step ? Json(*v.tour_step) : Json(nullptr);
+    const LibraryViewState& lib = library_state(v);
+    s["welcomeStep"] = lib.welcome_step ? Json(*lib.welcome_step) : Json(nullptr);
+    s["addonsOpen"] = lib.addons_open;
+    s["catalogLoading"] = lib.catalog_loading;
+    s["installingItem"] = opt_text(lib.installing_item);
     s["sampleBar"] = sample_bar_shown(v);
     s["podcastWindow"] = v.podcast_panel.has_value();
     s["captionsOptions"] = v.captions.options_open;

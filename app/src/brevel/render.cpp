@@ -10,6 +10,7 @@
 #include "graphic/infographic_editor.h"
 #include "help/help_panel.h"
 #include "inspector/paste_look.h"
+#include "library/library_view.h"
 #include "posts/podcast_dialog.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
@@ -197,6 +198,8 @@ std::vector<std::pair<WindowLayer, ui::AnyElement>> Brevel::render_layers(ui::Ct
     add(WindowLayer::PostsPanel, render_posts_panel(cx));
     add(WindowLayer::PodcastDialog, render_podcast_dialog(*this, cx));
     add(WindowLayer::BestMoments, render_moments_dialog(cx));
+    add(WindowLayer::AddOns, render_content_sheet(*this, cx));
+    add(WindowLayer::Welcome, render_welcome(*this, cx));
     add(WindowLayer::FormatChooser, render_format_chooser(cx));
     add(WindowLayer::Tour, render_tour(cx));
     add(WindowLayer::DownloadAsk, render_download_ask(cx));

@@ -8,6 +8,7 @@
 #include "brevel/actions.h"
 #include "brevel/stage.h"
 #include "brevel_fixture.h"
+#include "library/library_view.h"
 #include "shown_window.h"
 #include "text/template_commands.h"
 #include "timeline_fixture.h"
@@ -42,6 +43,8 @@ std::vector<Row> rows() {
          [](const Brevel& b) { return b.shortcut_recording.has_value(); }},
         {"menu bar menu", Where::Both, [](Brevel& b) { b.open_menu = 1; },
          [](const Brevel& b) { return b.open_menu.has_value(); }},
+        {"welcome screen", Where::Both, [](Brevel& b) { library_state(b).welcome_step = 1; },
+         [](const Brevel& b) { return library_state(b).welcome_step.has_value(); }},
         // The asks hold Escape without closing: their own test below.
         {"caption language ask", Where::Both, nullptr, nullptr},
         {"settings sheet", Where::Both, [](Brevel& b) { b.settings_open = true; },
@@ -57,6 +60,8 @@ std::vector<Row> rows() {
          [](const Brevel& b) { return b.report_form.has_value(); }},
         {"screen recording setup", Where::Both, [](Brevel& b) { b.screen_setup.emplace(); },
          [](const Brevel& b) { return b.screen_setup.has_value(); }},
+        {"library sheet", Where::Both, [](Brevel& b) { library_state(b).addons_open = true; },
+         [](const Brevel& b) { return library_state(b).addons_open; }},
         {"posts panel", Where::Both, [](Brevel& b) { b.posts_panel_open = true; },
          [](const Brevel& b) { return b.posts_panel_open; }},
         {"podcast dialog", Where::Both, [](Brevel& b) { b.podcast_panel.emplace(); },
@@ -175,7 +180,7 @@ TEST(DismissChain, TheTableHasOneRowPerStepInTheChainsOrder) {
     ASSERT_EQ(steps.size(), table.size());
     for (std::size_t i = 0; i < steps.size(); ++i) {
         EXPECT_EQ(steps[i].name, table[i].step) << i;
-        EXPECT_EQ(steps[i].editor, i >= 17) << steps[i].name;
+        EXPECT_EQ(steps[i].editor, i >= 19) << steps[i].name;
     }
 }
 
