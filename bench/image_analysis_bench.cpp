@@ -1,17 +1,26 @@
 // The image analysis against ffmpeg in one run: steadying a shaken 10 s 1080p clip against
 // `vidstabdetect` on the same file (times real time, and ours / theirs), the chroma key on a
 // 1080p picture against `chromakey` (ms a frame, the ffmpeg figure less a `null` run of the same
-// frames), and person coverage ms a 1080p frame.
+// frames), person coverage ms a 1080p frame, and the Colour tab's scope box on a 1080p frame
+// (the scope data and the painting of the waveform, vectorscope and histogram) against ffmpeg's
+// `waveform`, `vectorscope` and `histogram` filters (ms a frame, less a `null` run).
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "inspector/grading.h"
 #include "tavelin/media/mask.h"
+#include "tavelin/media/scopes.h"
 #include "tavelin/media/segment.h"
 #include "tavelin/media/stabilize.h"
 #include "tavelin_test/support.h"
+#include "ui/painter.h"
 
 namespace {
 
@@ -42,9 +51,44 @@ BgraFrame green_screen() {
     return f;
 }
 
+// A graded-looking 1080p picture: smooth ramps of every hue and level, so every scope fills.
+BgraFrame colour_ramps() {
+    BgraFrame f = blank_frame(1920, 1080);
+    for (std::uint32_t y = 0; y < 1080; ++y)
+        for (std::uint32_t x = 0; x < 1920; ++x) {
+            std::uint8_t* p = f.row(y) + x * 4;
+            p[0] = std::uint8_t((x * 255) / 1919);
+            p[1] = std::uint8_t((y * 255) / 1079);
+            p[2] = std::uint8_t(((x + y) * 255) / 2998);
+            p[3] = 255;
+        }
+    return f;
+}
+
+// The scope data of a frame and its box painted, as the inspector does for each new picture.
+double scope_box_ms(const BgraFrame& frame, std::uint8_t kind, int frames) {
+    QImage image(200, kind == 1 ? 184 : 120, QImage::Format_ARGB32_Premultiplied);
+    double best = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        const auto t0 = Clock::now();
+        for (int i = 0; i < frames; ++i) {
+            const VideoScopes scopes = video_scopes(frame);
+            image.fill(0);
+            QPainter qp(&image);
+            tavelin::ui::Painter painter(qp, nullptr);
+            tavelin::app::paint_video_scope(
+                kind, &scopes, {0, 0, float(image.width()), float(image.height())}, painter);
+        }
+        best = std::min(best, since(t0) / frames);
+    }
+    return best * 1e3;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     tavelin::test::TempDir dir;
     const std::string png = "/usr/lib/python3/dist-packages/skimage/data/astronaut.png";
     const std::string clip = (dir / "shaken.mp4").string();
@@ -116,5 +160,37 @@ int main() {
         "%.2f ms (%s)\n",
         since(t0) / 5 * 1e3, net_ms,
         person_model_available() ? "model" : "no model: nothing to compute");
+
+    const BgraFrame ramps = colour_ramps();
+    const std::string ramps_raw = (dir / "ramps.bgra").string();
+    std::ofstream(ramps_raw, std::ios::binary)
+        .write(reinterpret_cast<const char*>(ramps.data.data()),
+               std::streamsize(ramps.data.size()));
+    const int scope_frames = 60;
+    const auto scope_peer = [&](const std::string& graph) {
+        const auto s = Clock::now();
+        const bool ok =
+            ffmpeg({"-stream_loop", std::to_string(scope_frames - 1), "-f", "rawvideo", "-pix_fmt",
+                    "bgra", "-s", "1920x1080", "-i", ramps_raw, "-vf", graph, "-f", "null", "-"});
+        return ok ? since(s) : -1.0;
+    };
+    const double scope_null = scope_peer("null");
+    const struct {
+        std::uint8_t kind;
+        const char* name;
+        const char* graph;
+    } scopes[] = {{0, "waveform", "format=gbrp,waveform"},
+                  {1, "vectorscope", "vectorscope"},
+                  {2, "histogram", "histogram"}};
+    for (const auto& sc : scopes) {
+        const double ours_ms = scope_box_ms(ramps, sc.kind, scope_frames);
+        std::printf("scope box %s 1080p: %.2f ms a frame\n", sc.name, ours_ms);
+        const double run = scope_peer(sc.graph);
+        if (scope_null >= 0 && run >= 0) {
+            const double per_ms = std::max(run - scope_null, 1e-6) / scope_frames * 1e3;
+            std::printf("ffmpeg %s 1080p: %.2f ms a frame; ours / theirs = %.2f (target <= 1.0)\n",
+                        sc.name, per_ms, ours_ms / per_ms);
+        }
+    }
     return 0;
 }

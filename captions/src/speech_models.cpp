@@ -13,7 +13,7 @@
 #include <system_error>
 #include <vector>
 
-#include "sha256.h"
+#include "tavelin/core/sha256.h"
 
 namespace tavelin::captions {
 
@@ -179,7 +179,7 @@ bool speech_model_file_ok(const fs::path& file, const SpeechModel& row) {
     if (row.sha256.empty()) return true;
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    Sha256 hash;
+    core::Sha256 hash;
     std::vector<char> buf(1048576);
     bool ok = true;
     for (;;) {

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "sha256.h"
+#include "tavelin/core/sha256.h"
 #include "tavelin_test/support.h"
 
 using namespace tavelin::captions;
@@ -87,7 +87,7 @@ TEST(SpeechModels, Sha256OfKnownTexts) {
          "41edece42d63e8d9bf515a9ba6932e1c20cbc9f5a5d134645adb5db1b9737ea3"},
     };
     for (const auto& c : cases) {
-        Sha256 h;
+        tavelin::core::Sha256 h;
         h.update(c.text.data(), c.text.size());
         EXPECT_EQ(h.hex_digest(), c.digest) << c.text.size();
     }

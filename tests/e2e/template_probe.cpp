@@ -7,6 +7,8 @@
 //   brand-resave IN OUT                  brand.json read and written again
 //   brand-color IN POS COLOUR|- OUT      one colour stored
 //   brand-styles IN                      title style, caption style, summary: one a line
+//   samples                              the sample pictures' paths, one a line
+//   sample-assets                        the sample assets' names, one a line
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -22,6 +24,7 @@
 #include "text/brand_kit.h"
 #include "text/template_apply.h"
 #include "text/template_catalogue.h"
+#include "text/template_samples.h"
 
 namespace {
 
@@ -59,6 +62,15 @@ int write_project(const core::Project& p, const std::string& out) {
     const std::string text = core::json::to_text(p);
     const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     return std::fclose(f) == 0 && ok ? 0 : fail("can't write " + out);
+}
+
+std::optional<std::string> env_value(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::optional<std::string>(v) : std::nullopt;
+}
+
+std::filesystem::path cache_root() {
+    return cache_root_from(env_value("BREVEL_CACHE_DIR"), env_value);
 }
 
 int run(const std::vector<std::string>& a) {
@@ -117,16 +129,23 @@ int run(const std::vector<std::string>& a) {
                   << brand_kit_summary(kit) << '\n';
         return 0;
     }
+    if (cmd == "samples" && a.size() == 1) {
+        const auto paths = template_preview_setup(cache_root());
+        for (const auto& path : paths) std::cout << path.string() << '\n';
+        return paths.empty() ? fail("no sample picture could be written") : 0;
+    }
+    if (cmd == "sample-assets" && a.size() == 1) {
+        const auto assets = make_sample_assets(cache_root());
+        for (const auto& asset : assets) std::cout << asset.name << '\n';
+        return assets.empty() ? fail("no sample picture could be made an asset") : 0;
+    }
     return fail("unknown command or wrong arguments: " + cmd);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto projects = projects_dir_from([](const char* name) -> std::optional<std::string> {
-        const char* v = std::getenv(name);
-        return v ? std::optional<std::string>(v) : std::nullopt;
-    });
+    const auto projects = projects_dir_from(env_value);
     if (!data_root_of(projects).empty())
         set_library_downloads_dir(data_root_of(projects) / "Library downloads");
     return run({argv + 1, argv + argc});

@@ -21,8 +21,12 @@ std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
     return h ^ (h >> 29);
 }
 
-std::uint64_t mix(std::uint64_t h, double v) { return mix(h, std::bit_cast<std::uint64_t>(v)); }
-std::uint64_t mix(std::uint64_t h, float v) { return mix(h, double(v)); }
+std::uint64_t mix(std::uint64_t h, double v) {
+    return mix(h, std::bit_cast<std::uint64_t>(v));
+}
+std::uint64_t mix(std::uint64_t h, float v) {
+    return mix(h, double(v));
+}
 
 // Bilinear resample into straight BGRA, whatever order and alpha form the picture has.
 media::BgraFrame resample(const ui::Picture& pic, std::uint32_t w, std::uint32_t h) {
@@ -64,6 +68,19 @@ media::BgraFrame resample(const ui::Picture& pic, std::uint32_t w, std::uint32_t
     return out;
 }
 
+// A side of the layer's picture: rounded, halves away from zero, at least 1, at most 2^32 - 1.
+double target_side(float length) {
+    const double r = std::round(double(length));
+    if (!(r >= 1.0)) return 1.0;
+    return std::min(r, 4294967295.0);
+}
+
+bool same_size_straight(const ui::Picture& pic, double w, double h) {
+    return double(pic.width) == w && double(pic.height) == h &&
+           pic.format == ui::Picture::Format::Bgra && !pic.premultiplied &&
+           pic.bytes.size() == std::size_t(pic.width) * std::size_t(pic.height) * 4;
+}
+
 }  // namespace
 
 CompositeLayer stage_item_to_composite_layer(const StageBlendItem& item, float W, float H) {
@@ -77,7 +94,19 @@ CompositeLayer stage_item_to_composite_layer(const StageBlendItem& item, float W
     l.blend = item.blend;
     l.repeats = item.repeats;
     l.bars = item.bars;
+    l.region = item.region;
     return l;
+}
+
+std::pair<std::uint32_t, std::uint32_t> blend_layer_target(const CompositeLayer& l, float sx,
+                                                           float sy) {
+    double bw = target_side((l.x1 - l.x0) * sx), bh = target_side((l.y1 - l.y0) * sy);
+    if (bw * bh > kMaxLayerPixels) {
+        const double k = std::sqrt(kMaxLayerPixels / (bw * bh));
+        bw = std::clamp(std::floor(bw * k), 1.0, 4294967295.0);
+        bh = std::clamp(std::floor(bh * k), 1.0, 4294967295.0);
+    }
+    return {std::uint32_t(bw), std::uint32_t(bh)};
 }
 
 std::pair<std::uint32_t, std::uint32_t> blend_preview_size(float W, float H, double scale) {
@@ -88,8 +117,8 @@ std::pair<std::uint32_t, std::uint32_t> blend_preview_size(float W, float H, dou
 }
 
 std::shared_ptr<const ui::Picture> compose_blend_preview(const std::vector<CompositeLayer>& layers,
-                                                         std::uint32_t width,
-                                                         std::uint32_t height, float W, float H) {
+                                                         std::uint32_t width, std::uint32_t height,
+                                                         float W, float H) {
     auto out = std::make_shared<ui::Picture>();
     out->id = ui::next_picture_id();
     out->width = int(width);
@@ -97,29 +126,29 @@ std::shared_ptr<const ui::Picture> compose_blend_preview(const std::vector<Compo
     out->format = ui::Picture::Format::Bgra;
     out->bytes.assign(std::size_t(width) * height * 4, 0);
     for (std::size_t i = 3; i < out->bytes.size(); i += 4) out->bytes[i] = 255;
-    const double kx = width / std::max(double(W), 1e-6), ky = height / std::max(double(H), 1e-6);
+    // Scales and centres in 32-bit floats, as the boxes are given.
+    const float kx = float(width) / std::max(W, 1e-6f), ky = float(height) / std::max(H, 1e-6f);
     for (std::size_t i = 0; i < layers.size(); ++i) {
         const CompositeLayer& l = layers[i];
-        if (!l.picture) continue;
-        double bw = std::max(1.0, std::round((l.x1 - l.x0) * kx));
-        double bh = std::max(1.0, std::round((l.y1 - l.y0) * ky));
-        if (bw * bh > kMaxLayerPixels) {
-            const double shrink = std::sqrt(bw * bh / kMaxLayerPixels);
-            bw = std::max(1.0, std::floor(bw / shrink));
-            bh = std::max(1.0, std::floor(bh / shrink));
-        }
-        const media::BgraFrame pic = resample(*l.picture, std::uint32_t(bw), std::uint32_t(bh));
-        const double cx = (l.x0 + l.x1) / 2 * kx, cy = (l.y0 + l.y1) / 2 * ky;
+        if (!l.picture || l.picture->bytes.empty()) continue;
+        const auto [tw, th] = blend_layer_target(l, kx, ky);
+        const double bw = tw, bh = th;
+        const media::BgraFrame pic =
+            same_size_straight(*l.picture, bw, bh)
+                ? media::BgraFrame{l.picture->bytes, std::uint32_t(bw), std::uint32_t(bh), 0.0}
+                : resample(*l.picture, std::uint32_t(bw), std::uint32_t(bh));
+        const double cx = double((l.x0 + l.x1) * 0.5f * kx);
+        const double cy = double((l.y0 + l.y1) * 0.5f * ky);
         // Nothing lies under the bottom layer but black, so its own blend has nothing to mix.
         const media::BlendMode mode = i == 0 ? media::BlendMode::Normal : l.blend;
         const float alpha = std::clamp(l.opacity, 0.0f, 1.0f);
         if (!l.repeats.empty()) {
             std::vector<media::Offset> offsets;
             for (auto [dx, dy] : l.repeats) offsets.push_back({dx, dy});
-            media::draw_layer_motion_blurred(out->bytes, width, height, pic, {}, cx, cy, alpha,
-                                             mode, offsets);
+            media::draw_layer_motion_blurred(out->bytes, width, height, pic, l.region, cx, cy,
+                                             alpha, mode, offsets);
         } else {
-            media::draw_layer(out->bytes, width, height, pic, {}, cx, cy, alpha, mode);
+            media::draw_layer(out->bytes, width, height, pic, l.region, cx, cy, alpha, mode);
         }
         if (l.bars && l.bars->strength > 0)
             media::draw_film_bars(out->bytes, width, height, l.bars->ratio, l.bars->strength);
@@ -142,6 +171,7 @@ std::vector<StageBlendItem> render_blend_preview(
         CompositeLayer l = stage_item_to_composite_layer(item, W, H);
         key = mix(key, l.picture ? l.picture->id : 0);
         for (float v : {l.x0, l.y0, l.x1, l.y1, l.opacity}) key = mix(key, v);
+        for (float v : {l.region.x0, l.region.y0, l.region.x1, l.region.y1}) key = mix(key, v);
         key = mix(key, std::uint64_t(l.blend));
         key = mix(key, l.bars ? std::uint64_t(l.bars->ratio) + 1 : 0);
         key = mix(key, l.bars ? l.bars->strength : 0.0f);

@@ -9,6 +9,7 @@
 
 #include "tavelin/core/records/look.h"
 #include "tavelin/media/render_layer.h"
+#include "tavelin/media/transition.h"
 #include "ui/image.h"
 
 namespace tavelin::app {
@@ -29,6 +30,8 @@ struct StageBlendItem {
     // Copies drawn at these offsets (fractions of the frame) and averaged.
     std::vector<std::pair<double, double>> repeats;
     std::optional<StageBars> bars;
+    // The part of the frame it shows in (a wipe, a crop region), as fractions.
+    media::RevealRect region;
 };
 
 // The picture's box in displayed frame px.
@@ -39,6 +42,8 @@ struct CompositeLayer {
     media::BlendMode blend = media::BlendMode::Normal;
     std::vector<std::pair<double, double>> repeats;
     std::optional<StageBars> bars;
+    // Fractions of the canvas; the layer is drawn only inside.
+    media::RevealRect region;
 };
 
 CompositeLayer stage_item_to_composite_layer(const StageBlendItem& item, float W, float H);
@@ -47,11 +52,17 @@ CompositeLayer stage_item_to_composite_layer(const StageBlendItem& item, float W
 // long side as shown in device px, kept within 540..960.
 std::pair<std::uint32_t, std::uint32_t> blend_preview_size(float W, float H, double scale);
 
-// Opaque black, then each layer drawn in its box scaled to width × height (the first with the
-// normal blend whatever its own), its copies averaged, its bars over the whole. Straight BGRA.
+// The size a layer's picture is drawn at for the scales from its box's px to the canvas's:
+// rounded, at least 1 × 1, and never more than 64,000,000 pixels.
+std::pair<std::uint32_t, std::uint32_t> blend_layer_target(const CompositeLayer& layer, float sx,
+                                                           float sy);
+
+// Opaque black, then each layer drawn in its box scaled to width × height within its region
+// (the first with the normal blend whatever its own), its copies averaged, its bars over the
+// whole. A layer without pixels is left out. Straight BGRA.
 std::shared_ptr<const ui::Picture> compose_blend_preview(const std::vector<CompositeLayer>& layers,
-                                                         std::uint32_t width,
-                                                         std::uint32_t height, float W, float H);
+                                                         std::uint32_t width, std::uint32_t height,
+                                                         float W, float H);
 
 struct BlendPreviewCache {
     std::uint64_t key = 0;

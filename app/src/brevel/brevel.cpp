@@ -1,5 +1,7 @@
 #include "brevel/brevel.h"
 #include "brevel/layer_plan.h"
+#include "graphic/infographic_editor.h"
+#include "inspector/grading_state.h"
 #include "inspector/looks_state.h"
 #include "support/system_details.h"
 
@@ -11,9 +13,11 @@
 #include "engine/view_engines.h"
 #include "library/addon_folders.h"
 #include "library/free_library.h"
+#include "library/library_view.h"
 #include "qa/qa_session.h"
 #include "shell/tooltips.h"
 #include "text/brand_kit.h"
+#include "text/template_commands.h"
 
 namespace tavelin::app {
 
@@ -27,7 +31,7 @@ Brevel::Brevel(StartupEnv env) : project(build_sample_project()), startup(std::m
     if (startup.menu) {
         format_chooser_open = *startup.menu == "format";
         if (*startup.menu == "export") open_export_dialog();
-        template_picker_open = *startup.menu == "templates";
+        if (*startup.menu == "templates") open_template_picker(*this);
         brand_kit_open = *startup.menu == "brand";
         help_open = *startup.menu == "shortcuts";
     }
@@ -47,7 +51,11 @@ Brevel::~Brevel() {
     // A writer still answering about moments is ended with the view.
     stop_moments_writer();
     forget_stage_state(this);
+    forget_template_ui(this);
+    forget_library_state(this);
     forget_looks_state(this);
+    forget_grading_state(this);
+    forget_infographic_state(this);
 }
 
 ui::Entity<Brevel> Brevel::create(ui::App& app, ui::Window* window) {
@@ -81,7 +89,7 @@ ui::Entity<Brevel> Brevel::create_with(ui::App& app, ui::Window* window, Startup
                 });
             });
         };
-        b.free_library = free_library_location(b.startup.free_library);
+        reload_free_library(b);
         b.recording_backend = std::make_shared<RecordingBackend>(system_recording_backend());
         b.open_popup = [a](const ui::WindowOptions& o,
                            std::function<ui::AnyView(ui::Window&, ui::App&)> root) {

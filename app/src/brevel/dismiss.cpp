@@ -7,7 +7,9 @@
 
 #include "brevel/brevel.h"
 #include "brevel/stage.h"
+#include "library/library_view.h"
 #include "posts/podcast_dialog.h"
+#include "text/template_commands.h"
 #include "text/text_chips.h"
 
 namespace tavelin::app {
@@ -42,6 +44,12 @@ constexpr std::array kSteps{
                 }},
     DismissStep{"menu bar menu", false, WindowLayer::OpenMenu,
                 [](Brevel& b, ui::App*) { return drop(b.open_menu); }},
+    DismissStep{"welcome screen", false, WindowLayer::Welcome,
+                [](Brevel& b, ui::App*) {
+                    if (!library_state(b).welcome_step) return false;
+                    dismiss_welcome(b);
+                    return true;
+                }},
     // The captions' sheets close only through their buttons; Esc goes no further meanwhile.
     DismissStep{"caption language ask", false, WindowLayer::CaptionLanguage,
                 [](Brevel& b, ui::App*) { return b.captions.language_to_ask.has_value(); }},
@@ -72,6 +80,8 @@ constexpr std::array kSteps{
                     b.close_recording_setup();
                     return true;
                 }},
+    DismissStep{"library sheet", false, WindowLayer::AddOns,
+                [](Brevel& b, ui::App*) { return drop(library_state(b).addons_open); }},
     DismissStep{"posts panel", false, WindowLayer::PostsPanel,
                 [](Brevel& b, ui::App*) { return drop(b.posts_panel_open); }},
     // While the cameras are being lined up the key is held and the dialog stays.
@@ -85,7 +95,11 @@ constexpr std::array kSteps{
     DismissStep{"best moments", false, WindowLayer::BestMoments,
                 [](Brevel& b, ui::App*) { return drop(b.moments.open); }},
     DismissStep{"template picker", false, WindowLayer::TemplatePicker,
-                [](Brevel& b, ui::App*) { return drop(b.template_picker_open); }},
+                [](Brevel& b, ui::App*) {
+                    if (!drop(b.template_picker_open)) return false;
+                    b.template_insert_position = kNoInsertPosition;
+                    return true;
+                }},
     DismissStep{"brand kit", false, WindowLayer::BrandKit,
                 [](Brevel& b, ui::App*) { return drop(b.brand_kit_open); }},
     // An export under way, or its outcome, stays on screen.
@@ -114,7 +128,7 @@ constexpr std::array kSteps{
                     return true;
                 }},
     DismissStep{"template preview", true, std::nullopt,
-                [](Brevel& b, ui::App*) { return b.exit_template_preview(); }},
+                [](Brevel& b, ui::App*) { return exit_template_preview(b); }},
     DismissStep{"timeline clip drag", true, std::nullopt,
                 [](Brevel& b, ui::App*) { return b.clip_press && b.cancel_clip_press(); }},
     // Every held drag of a value goes back to its press, together.

@@ -2,6 +2,7 @@
 #include "brevel/edit_words.h"
 #include "brevel/snapshot_words.h"
 #include "brevel/stage.h"
+#include "inspector/grading.h"
 #include "inspector/sound_view.h"
 
 #include <algorithm>
@@ -73,6 +74,7 @@ void Brevel::commit_held_drag() {
     if (slider_drag) finish_drag_edit();
     commit_key_graph_drag();
     commit_speed_ramp_drag(*this);
+    commit_grading_drags(*this);
     (void)commit_stage_drag(*this);
     if (!clip_press) return;
     if (clip_press->moved) {
@@ -90,6 +92,7 @@ void Brevel::cancel_held_drag() {
     }
     if (key_graph_drag) project = std::exchange(key_graph_drag, std::nullopt)->snapshot.restore();
     (void)cancel_speed_ramp_drag(*this);
+    cancel_grading_drags(*this);
     (void)cancel_stage_drag(*this);
     (void)cancel_clip_press();
 }

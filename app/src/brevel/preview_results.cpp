@@ -70,9 +70,20 @@ void loop_into(ReplyLoops& loops, std::string name, core::Receiver<T> rx, ui::We
 
 void Brevel::start_engines(ui::App& app, const ui::Entity<Brevel>& view,
                            media::FreeSpaceQuery free_space) {
-    auto settings = load_storage_settings(view.read().cache_root, std::move(free_space),
-                                          data_root_of(view.read().projects_dir));
-    media::PreviewCopyCache cache = start_preview_copy_threads(std::move(settings));
+    const Brevel& v = view.read();
+    const fs::path root = data_root_of(v.projects_dir);
+    StorageLoad storage;
+    if (root.empty())
+        storage.settings = load_storage_settings(v.cache_root, std::move(free_space));
+    else
+        storage = load_storage(root, v.cache_root / "Preview copies",
+                               v.startup.cache_dir.has_value(), std::move(free_space));
+    view.update(app, [&](Brevel& b, ui::Ctx<Brevel>&) {
+        b.preview_limit_gb = storage.limit_gb;
+        b.preview_folder_setting = storage.folder_setting;
+        b.storage_notice = storage.notice;
+    });
+    media::PreviewCopyCache cache = start_preview_copy_threads(std::move(storage.settings));
     auto stage = std::make_shared<PreviewEngine>(start_preview_thread(cache.shared));
     auto cameras = std::make_shared<PreviewEngine>(start_preview_thread(cache.shared));
     TileThreads tiles = start_tile_threads();

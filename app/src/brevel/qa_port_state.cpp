@@ -2,11 +2,13 @@
 #include "brevel/qa_port.h"
 #include "brevel/stage.h"
 #include "brevel/stage_cards.h"
+#include "library/library_view.h"
 #include "tools/framing_offer.h"
 #include "qa/state_values.h"
 #include "qa/view_texts.h"
 #include "recording/recording_files.h"
 #include "tavelin/core/json/writer.h"
+#include "text/template_commands.h"
 
 namespace tavelin::app {
 
@@ -106,7 +108,7 @@ Json qa_state_object(const Brevel& v) {
     s["exportFps"] = dialog ? Json(dialog->options.fps) : Json(nullptr);
     s["exportFormat"] = dialog ? Json(format_name(dialog->options.format)) : Json(nullptr);
     s["exportLevel"] = dialog ? Json(level_name(dialog->options.level)) : Json(nullptr);
-    s["templatePreview"] = false;
+    s["templatePreview"] = template_ui(v).preview.has_value();
     s["templatePicker"] = v.template_picker_open;
     s["name"] = p.name;
     s["aspect"] = aspect_variant_name(p.settings.aspect);
@@ -116,7 +118,12 @@ Json qa_state_object(const Brevel& v) {
     s["framingOffer"] = framing_offer_valid(v);
     s["formatUndecided"] = format_undecided(p.extra.find("formatUndecided"));
     s["tourStep"] = v.tour_step ? Json(*v.tour_step) : Json(nullptr);
-    s["sampleBar"] = false;
+    const LibraryViewState& lib = library_state(v);
+    s["welcomeStep"] = lib.welcome_step ? Json(*lib.welcome_step) : Json(nullptr);
+    s["addonsOpen"] = lib.addons_open;
+    s["catalogLoading"] = lib.catalog_loading;
+    s["installingItem"] = opt_text(lib.installing_item);
+    s["sampleBar"] = sample_bar_shown(v);
     s["podcastWindow"] = v.podcast_panel.has_value();
     s["captionsOptions"] = v.captions.options_open;
     s["recordSystem"] = v.screen_setup ? Json(v.screen_setup->system) : Json(nullptr);

@@ -7,12 +7,15 @@
 #include "brevel/layer_plan.h"
 #include "brevel/stage.h"
 #include "brevel/timeline_view.h"
+#include "graphic/infographic_editor.h"
 #include "help/help_panel.h"
 #include "inspector/paste_look.h"
+#include "library/library_view.h"
 #include "posts/podcast_dialog.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
+#include "text/template_commands.h"
 
 namespace tavelin::app {
 
@@ -69,6 +72,7 @@ void Brevel::render_prologue(ui::Window& window, ui::Ctx<Brevel>& cx) {
     if (pending_status) show_status(*std::exchange(pending_status, std::nullopt));
     close_tool_that_no_longer_applies(*this);
     begin_text_edit(&window, cx);
+    refresh_infographic_editor(*this, &window, cx);
     // A message set straight into the field still clears itself; it is the same message, so
     // its offer to change the format stays.
     if (status_message && !status_task.active()) {
@@ -172,6 +176,7 @@ std::vector<std::pair<WindowLayer, ui::AnyElement>> Brevel::render_layers(ui::Ct
     add(WindowLayer::FormatMenu, render_format_menu_catcher(cx));
     if (auto dialog = render_export_dialog(cx))
         layers.emplace_back(WindowLayer::ExportDialog, std::move(*dialog));
+    add(WindowLayer::TemplatePicker, render_template_picker(*this, cx));
     add(WindowLayer::BrandKit, render_brand_kit_dialog(cx));
     add(WindowLayer::RecordingPanel, render_recording_panel(cx));
     if (context_menu) layers.emplace_back(WindowLayer::ContextMenu, render_context_menu(*this, cx));
@@ -193,6 +198,8 @@ std::vector<std::pair<WindowLayer, ui::AnyElement>> Brevel::render_layers(ui::Ct
     add(WindowLayer::PostsPanel, render_posts_panel(cx));
     add(WindowLayer::PodcastDialog, render_podcast_dialog(*this, cx));
     add(WindowLayer::BestMoments, render_moments_dialog(cx));
+    add(WindowLayer::AddOns, render_content_sheet(*this, cx));
+    add(WindowLayer::Welcome, render_welcome(*this, cx));
     add(WindowLayer::FormatChooser, render_format_chooser(cx));
     add(WindowLayer::Tour, render_tour(cx));
     add(WindowLayer::DownloadAsk, render_download_ask(cx));

@@ -16,6 +16,8 @@
 #include "brevel/layout.h"
 #include "brevel/menu.h"
 #include "brevel/picker_failure.h"
+#include "inspector/grading.h"
+#include "inspector/grading_state.h"
 #include "inspector/sound_view.h"
 #include "tavelin/core/transcript/timeline_words.h"
 #include "ui/portal.h"
@@ -118,6 +120,13 @@ bool Brevel::end_held_drags(bool cancel) {
         held = true;
         if (!cancel || !cancel_speed_ramp_drag(*this)) commit_speed_ramp_drag(*this);
     }
+    if (grading_drag_held(*this)) {
+        held = true;
+        if (cancel)
+            cancel_grading_drags(*this);
+        else
+            commit_grading_drags(*this);
+    }
     if (timeline_divider_drag) {
         held = true;
         if (!cancel || !cancel_divider_drag(*this)) end_timeline_resize();
@@ -199,6 +208,22 @@ void Brevel::on_root_mouse_move(const ui::MouseMoveEvent& e, ui::Ctx<Brevel>& cx
             commit_speed_ramp_drag(*this);
         cx.notify();
     }
+    // A wheel follows the pointer only while its clip stays selected; a curve point keeps
+    // going whatever is selected.
+    if (const auto& drag = grading_state(*this).wheel_drag) {
+        if (!held)
+            commit_wheel_drag(*this);
+        else if (selected_clip == drag->clip_id)
+            drag_wheel(*this, drag->wheel, e.position.x, e.position.y);
+        cx.notify();
+    }
+    if (grading_state(*this).curve_drag) {
+        if (held)
+            drag_curve_point(*this, e.position.x, e.position.y);
+        else
+            commit_curve_drag(*this);
+        cx.notify();
+    }
     // A stage drag too; a move without the button is a release made outside the window.
     if (stage_gesture_held(*this)) {
         if (held)
@@ -232,6 +257,10 @@ void Brevel::on_root_mouse_up(float x, ui::Ctx<Brevel>& cx) {
     }
     if (sound_state(*this).ramp_drag) {
         commit_speed_ramp_drag(*this);
+        changed = true;
+    }
+    if (grading_drag_held(*this)) {
+        commit_grading_drags(*this);
         changed = true;
     }
     if (stage_gesture_held(*this)) {

@@ -13,6 +13,7 @@
 #include "shell/buttons.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
+#include "text/template_commands.h"
 
 namespace tavelin::app {
 
@@ -199,9 +200,7 @@ std::optional<Box> Brevel::render_busy_bar(ui::Ctx<Brevel>& cx) {
 }
 
 std::optional<Box> Brevel::render_sample_bar(ui::Ctx<Brevel>& cx) {
-    if (!template_sample_key || undo_stack.size() != template_sample_undo_len ||
-        !redo_stack.empty())
-        return std::nullopt;
+    if (!sample_bar_shown(*this)) return std::nullopt;
     Box row = across(40);
     Box bar = tagged_div("sample-bar");
     bar.max_w(ui::pct(96))
@@ -216,12 +215,17 @@ std::optional<Box> Brevel::render_sample_bar(ui::Ctx<Brevel>& cx) {
         .border(1, rgb(palette::border_strong))
         .text_size(13);
     large_shadow(bar);
-    // No template catalogue yet, so no key finds a name.
-    bar.child(ui::text("\u201C\u201D is in, with sample pictures."));
+    bar.child(ui::text("\u201C" + template_name(template_ui(*this).sample_insert->key) +
+                       "\u201D is in, with sample pictures."));
+    Box own = primary_button("template-own-clips", "folder", "Put my clips in\u2026");
+    attach_tip(own, key_label("Choose your videos or photos: they take the sample pictures' "
+                              "places, in order."));
+    own.on_click(on_click_notify(cx, [](Brevel& b) { choose_template_clips(b); }));
+    bar.child(std::move(own));
     Box keep = later_button("template-keep-samples", "Later");
     attach_tip(keep, key_label("Keep the samples for now: right-click one and choose "
                                "\u201CReplace with\u2026\u201D to swap it."));
-    keep.on_click(on_click_notify(cx, [](Brevel& b) { b.template_sample_key.reset(); }));
+    keep.on_click(on_click_notify(cx, [](Brevel& b) { template_ui(b).sample_insert.reset(); }));
     bar.child(std::move(keep));
     row.child(std::move(bar));
     return row;

@@ -6,6 +6,7 @@
 #include "brevel/stage.h"
 #include "brevel/clip_records.h"
 #include "brevel/layers.h"
+#include "inspector/grading_state.h"
 #include "graphic/title_layers.h"
 #include "brevel/stage_items.h"
 #include "graphic/track_buckets.h"
@@ -117,6 +118,8 @@ std::vector<PreviewLayer> stage_preview_layers(Brevel& b) {
         l.crop = s.crop;
         l.rotation = s.transform.rotation;
         l.mask = std::move(s.mask);
+        // The inspector's scope reads the selected clip's picture.
+        l.scopes = grading_state(b).scope_kind != 255 && b.selected_clip == l.id;
         out.push_back(std::move(l));
     }
     return out;

@@ -3,7 +3,10 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <system_error>
+
+#include "brevel/seen_marker.h"
 
 namespace tavelin::app {
 
@@ -90,6 +93,16 @@ std::filesystem::path data_root_of(const std::filesystem::path& projects_dir) {
 
 std::filesystem::path tour_seen_path(const std::filesystem::path& projects_dir) {
     return data_root_of(projects_dir) / "tour-seen";
+}
+
+std::filesystem::path welcome_seen_path(const std::filesystem::path& projects_dir) {
+    return data_root_of(projects_dir) / "welcome-seen";
+}
+
+void write_seen_marker(const std::filesystem::path& marker) {
+    std::error_code ec;
+    if (marker.has_parent_path()) std::filesystem::create_directories(marker.parent_path(), ec);
+    std::ofstream(marker, std::ios::binary | std::ios::trunc) << "seen";
 }
 
 std::filesystem::path cache_root_from(const std::optional<std::string>& cache_dir,

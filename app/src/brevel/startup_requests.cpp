@@ -28,6 +28,7 @@ StartupRequests startup_requests_of(const StartupEnv& env) {
     r.short_files = paths_of(env.short_files);
     r.open_files = paths_of(env.open_files);
     if (r.open_files) r.panel = env.panel;
+    if (r.open_files && env.tool && !env.tool->empty()) r.tool = env.tool;
     r.title = env.menu && *env.menu == "title";
     return r;
 }
@@ -64,6 +65,16 @@ void apply_title_request(Brevel& b) {
     b.add_text(core::default_text_style(), "Your text here");
 }
 
+void schedule_start_tool(Brevel& b, std::string name) {
+    b.clock
+        ->after(std::chrono::seconds(2),
+                [name = std::move(name)](Brevel& v, ui::Ctx<Brevel>& cx) {
+                    on_start_tool_due(v, name, cx);
+                    cx.notify();
+                })
+        .detach();
+}
+
 void queue_startup_requests(ui::App& app, const ui::Entity<Brevel>& view, ui::Window* window) {
     StartupRequests r = startup_requests_of(view.read().startup);
     if (!r.short_files && !r.open_files && !r.title) return;
@@ -75,6 +86,7 @@ void queue_startup_requests(ui::App& app, const ui::Entity<Brevel>& view, ui::Wi
             [&](Brevel& b, ui::Ctx<Brevel>& cx) {
                 if (r.short_files) apply_short_request(b, *r.short_files);
                 if (r.open_files) apply_open_request(b, *r.open_files, r.panel, cx);
+                if (r.tool) schedule_start_tool(b, *r.tool);
                 if (r.title) apply_title_request(b);
                 cx.notify();
             },

@@ -19,6 +19,8 @@ struct StartupRequests {
     std::optional<std::vector<std::filesystem::path>> short_files;
     std::optional<std::vector<std::filesystem::path>> open_files;
     std::optional<std::string> panel;
+    // BREVEL_TOOL, only beside files to open and when not empty.
+    std::optional<std::string> tool;
     bool title = false;
 };
 
@@ -32,6 +34,11 @@ void apply_open_request(Brevel& b, const std::vector<std::filesystem::path>& fil
                         const std::optional<std::string>& panel, ui::Ctx<Brevel>& cx);
 // The playhead at 2 s, the text drawer, and a "Your text here" clip there.
 void apply_title_request(Brevel& b);
+
+// BREVEL_TOOL's request: the first main-track clip selected and the named tool opened on it.
+void on_start_tool_due(Brevel& b, const std::string& name, ui::Ctx<Brevel>& cx);
+// `on_start_tool_due` with the name, once, 2 s from now on the view's clock.
+void schedule_start_tool(Brevel& b, std::string name);
 
 // Queues the requests of the view's start-up values to run after the current update.
 void queue_startup_requests(ui::App& app, const ui::Entity<Brevel>& view, ui::Window* window);

@@ -4,6 +4,7 @@
 #include "brevel/brevel.h"
 #include "brevel/timeline_drop.h"
 #include "brevel/timeline_view.h"
+#include "library/smooth_preview.h"
 #include "shell/routines.h"
 #include "tavelin/core/transcript/timeline_words.h"
 
@@ -105,15 +106,7 @@ void Brevel::apply_timeline_command(TimelineCommand c) {
     };
     switch (c.kind) {
         case Kind::SetSmoothPreview:
-            edit([&](core::Project& p) {
-                auto it = p.assets.find(c.id);
-                if (it == p.assets.end()) return;
-                if (c.smooth == SmoothPreviewMode::Automatic)
-                    it->second.extra.erase("smoothPreview");
-                else
-                    it->second.extra.put("smoothPreview",
-                                         c.smooth == SmoothPreviewMode::On ? "on" : "off");
-            });
+            set_smooth_preview(*this, c.id, c.smooth);
             break;
         case Kind::Split:
             split_at_playhead();

@@ -546,13 +546,36 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
             const float x = area_x(m.time);
             const core::Json* beat = m.extra.find("beat");
             if (beat && beat->is_boolean() && beat->get<bool>()) {
-                ruler.child(div()
-                                .absolute()
-                                .bottom(px(0))
-                                .left(px(x - 1.0f))
-                                .w(px(2))
-                                .h(px(7))
-                                .bg(rgba(0xFFB020C8)));
+                // Not one of the automation's elements: the catalogue names only the flags.
+                Box tick = div();
+                tick.id(ui::ElementId("beat-" + std::to_string(mi)));
+                tick.absolute()
+                    .bottom(px(0))
+                    .left(px(x - 1.0f))
+                    .w(px(2))
+                    .h(px(7))
+                    .bg(rgba(0xFFB020C8))
+                    .cursor(ui::Cursor::PointingHand);
+                tick = tip(std::move(tick), m.label + " at " + marker_time_text(m.time) +
+                                                " — click to jump there, right-click to remove");
+                // The playhead jumps to the beat; the ruler under it starts no scrub.
+                tick.on_down(ui::MouseButton::Left,
+                             cx.listener<ui::MouseDownEvent>(
+                                 [t = m.time](Brevel& b, const ui::MouseDownEvent&, ui::Window& w,
+                                              ui::Ctx<Brevel>& lcx) {
+                                     b.seek_to(t);
+                                     w.stop_propagation();
+                                     lcx.notify();
+                                 }));
+                tick.on_down(ui::MouseButton::Right,
+                             cx.listener<ui::MouseDownEvent>(
+                                 [id = m.id](Brevel& b, const ui::MouseDownEvent&, ui::Window& w,
+                                             ui::Ctx<Brevel>& lcx) {
+                                     b.delete_marker(id);
+                                     w.stop_propagation();
+                                     lcx.notify();
+                                 }));
+                ruler.child(std::move(tick));
                 continue;
             }
             Box flag = tagged(div(), "marker-" + std::to_string(mi));

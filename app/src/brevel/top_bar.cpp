@@ -9,6 +9,7 @@
 #include "shell/buttons.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
+#include "text/template_commands.h"
 #include "ui/measuring_canvas.h"
 
 namespace tavelin::app {
@@ -75,6 +76,7 @@ Box top_bar_pill_button(const char* id, std::string label, bool lit) {
 }
 
 Box Brevel::render_top_bar(ui::Ctx<Brevel>& cx) {
+    if (template_ui(*this).preview) return render_template_preview_bar(*this, cx);
     const TopBarLayout layout = top_bar_layout(window_width, window_height, big_preview);
     Box bar = tagged_div("top-bar");
     bar.row()

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "brevel/home_builders.h"
+#include "brevel/seen_marker.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
@@ -72,11 +73,7 @@ void Brevel::start_tour_if_unseen() {
 void Brevel::dismiss_tour() {
     if (!tour_step) return;
     tour_step.reset();
-    const auto root = data_root_of(projects_dir);
-    std::error_code ec;
-    if (!root.empty()) std::filesystem::create_directories(root, ec);
-    // A marker that can't be written only means the tour may start again.
-    std::ofstream(tour_seen_path(projects_dir), std::ios::binary | std::ios::trunc) << "seen";
+    write_seen_marker(tour_seen_path(projects_dir));
 }
 
 std::optional<Box> Brevel::render_tour(ui::Ctx<Brevel>& cx) {

@@ -7,6 +7,7 @@
 #include "brevel/atomic_file.h"
 #include "brevel/brevel.h"
 #include "brevel/desktop_services.h"
+#include "library/library_view.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/crash_log.h"
@@ -142,6 +143,8 @@ void Brevel::answer_review_card(std::uint8_t answer) {
 
 std::optional<Box> Brevel::render_notice_banner(ui::Ctx<Brevel>& cx) {
     Brevel& v = *this;
+    // The first start's welcome is the one thing shown until it is closed.
+    if (library_state(v).welcome_step) return std::nullopt;
     if (v.crash_notice) {
         Box bar = notice_bar("crash-notice");
         bar.child(div().flex1().min_w(px(200)).child(ui::text(
@@ -183,7 +186,8 @@ std::optional<Box> Brevel::render_notice_banner(ui::Ctx<Brevel>& cx) {
 }
 
 std::optional<Box> Brevel::render_review_card(ui::Ctx<Brevel>& cx) {
-    if (!review_card_visible || export_dialog || report_form || hit_problem_this_run())
+    if (!review_card_visible || export_dialog || report_form || hit_problem_this_run() ||
+        library_state(*this).welcome_step)
         return std::nullopt;
     Box holder = div();
     holder.absolute().right(px(24)).bottom(px(24));

@@ -7,6 +7,7 @@
 #include "brevel/clip_records.h"
 #include "brevel/look_commands.h"
 #include "inspector/colour_commands.h"
+#include "inspector/grading.h"
 #include "inspector/inspector.h"
 #include "inspector/saved_looks.h"
 #include "inspector/sliders.h"
@@ -60,8 +61,15 @@ Box plain_button(const char* id, const char* label, ui::Ctx<Brevel>& cx,
     Box b = button(ui::ElementId(id), std::nullopt, label);
     b.text_color(rgb(0x9aa0ad));
     hover_bg_surface_text_bright(b);
-    b.on_click(on_click_notify(cx, [command](Brevel& v) { command(v); }));
+    if (command) b.on_click(on_click_notify(cx, [command](Brevel& v) { command(v); }));
     return b;
+}
+
+Box hint(const char* text) {
+    Box h = div();
+    h.text_size(11).text_color(rgb(palette::text_dim));
+    h.child(ui::text(text));
+    return h;
 }
 
 void green_screen_section(Brevel& view, Box& column, const core::Clip& clip, ui::Ctx<Brevel>& cx) {
@@ -102,14 +110,12 @@ void colour_section(Brevel& view, Box& column, const core::Clip& clip, ui::Ctx<B
     chips.child(std::move(none));
     for (const auto& preset : media::look_presets()) {
         const bool current = look.filter == preset.id;
-        if (!more_flag_for(view, "insp-filter-more") && !quick_filter(preset.id) && !current)
-            continue;
+        if (!grading_state(view).more_filters && !quick_filter(preset.id) && !current) continue;
         Box c = choice_chip("insp-filter-" + preset.id, preset.name, current);
         c.on_click(on_click_notify(cx, [id = preset.id](Brevel& v) { set_clip_filter(v, id); }));
         chips.child(std::move(c));
     }
-    chips.child(
-        more_toggle_button("insp-filter-more", more_flag_for(view, "insp-filter-more"), cx));
+    chips.child(more_toggle_button("insp-filter-more", grading_state(view).more_filters, cx));
     column.child(std::move(chips));
     if (look.filter) column.child(slider_row(view, InspectorSlider::FilterStrength, clip, cx));
     for (InspectorSlider s :
@@ -125,10 +131,42 @@ void colour_section(Brevel& view, Box& column, const core::Clip& clip, ui::Ctx<B
 
 void wheels_section(Brevel& view, Box& column, const core::Clip& clip, ui::Ctx<Brevel>& cx) {
     column.child(section_label("Colour wheels"));
+    Box section = div();
+    section.col().gap(rem(0.5f));
     Box buttons = chip_row();
+    Box automatic = plain_button(
+        "grade-auto", colour_job_running(view) ? "Working\u2026" : "Auto colour", cx, {});
+    automatic.border(1, rgb(palette::border));
+    attach_tip(automatic, key_label("Stretches the contrast and evens out a colour cast, as curves "
+                                    "you can then adjust."));
+    automatic.on_click(cx.listener<ui::ClickEvent>(
+        [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+            auto_colour(b, lcx);
+            lcx.notify();
+        }));
+    buttons.child(std::move(automatic));
+    Box match = plain_button("grade-match", "Match the clip before", cx, {});
+    match.border(1, rgb(palette::border));
+    attach_tip(match, key_label("Gives this clip the colour of the clip just before it, so two "
+                                "cameras or two takes look alike."));
+    match.on_click(cx.listener<ui::ClickEvent>(
+        [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+            match_colour(b, lcx);
+            lcx.notify();
+        }));
+    buttons.child(std::move(match));
     buttons.child(
         plain_button("grade-reset", "Reset wheels", cx, [](Brevel& v) { reset_grade_wheels(v); }));
-    column.child(std::move(buttons));
+    section.child(std::move(buttons));
+    const core::Grade grade = grade_or_zero(clip);
+    Box wheels = div();
+    wheels.row().gap(rem(0.5f));
+    std::uint8_t n = 0;
+    for (const core::Wheel* w : {&grade.shadows, &grade.mids, &grade.highlights})
+        wheels.child(wheel_column(view, n++, w->x, w->y, cx));
+    section.child(std::move(wheels));
+    section.child(hint("Drag a wheel towards a colour. Double-click to centre it."));
+    column.child(std::move(section));
     for (InspectorSlider s : {InspectorSlider::GradeShadows, InspectorSlider::GradeMids,
                               InspectorSlider::GradeHighlights})
         column.child(slider_row(view, s, clip, cx));
@@ -160,13 +198,22 @@ void film_look_section(Brevel& view, Box& column, const core::Clip& clip, ui::Ct
     column.child(slider_row(view, InspectorSlider::Glow, clip, cx));
 }
 
-void curves_section(Box& column, ui::Ctx<Brevel>& cx) {
+void curves_section(Brevel& view, Box& column, const core::Clip& clip, ui::Ctx<Brevel>& cx) {
     column.child(section_label("Curves & scopes"));
+    Box section = div();
+    section.col().gap(rem(0.5f));
     Box row = div();
     row.row().gap(rem(0.25f)).items(ui::Align::Center);
+    row.child(curve_channel_chips(view, cx));
     row.child(div().grow(1));
     row.child(plain_button("curves-reset", "Reset", cx, [](Brevel& v) { reset_curves(v); }));
-    column.child(std::move(row));
+    section.child(std::move(row));
+    section.child(curve_box(view, clip, cx));
+    section.child(hint("Drag the line. Click to add a point, double-click one to remove it."));
+    section.child(scope_chips(view, cx));
+    if (grading_state(view).scope_kind != kNoScope)
+        section.child(video_scope_box(grading_state(view).scope_kind, shown_scopes(view)));
+    column.child(std::move(section));
 }
 
 }  // namespace
@@ -176,7 +223,7 @@ void append_colour_tab(Brevel& view, Box& column, const core::Clip& clip, ui::Ct
     colour_section(view, column, clip, cx);
     wheels_section(view, column, clip, cx);
     film_look_section(view, column, clip, cx);
-    curves_section(column, cx);
+    curves_section(view, column, clip, cx);
 }
 
 }  // namespace tavelin::app

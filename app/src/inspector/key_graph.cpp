@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "inspector/graph_points.h"
 #include "inspector/inspector_rows.h"
 #include "qa/qa_registry.h"
 #include "shell/option_chip_rows.h"
@@ -24,7 +25,6 @@ using ui::div;
 using ui::px;
 using ui::rem;
 
-constexpr int kSamples = 64;
 constexpr double kLeastDuration = 1e-6;
 constexpr double kNeighbourGap = 0.02;
 
@@ -66,11 +66,7 @@ KeyGraphPicture key_graph_picture(const Brevel& b, const core::Clip& clip) {
     const auto range = b.key_graph_range(i);
     const double d = std::max(clip.duration(), kLeastDuration);
     KeyGraphPicture out;
-    out.curve.reserve(kSamples + 1);
-    for (int k = 0; k <= kSamples; ++k) {
-        const double x = double(k) / kSamples;
-        out.curve.push_back({float(x), float(fraction_of(clip.value_at(p, x * d), range))});
-    }
+    for (const GraphPoint& g : key_graph_points(clip, p, d, range)) out.curve.push_back({g.x, g.y});
     for (const core::KeyPoint& k : clip.keyframes_of(p))
         out.points.push_back({float(k.time / d), float(fraction_of(k.value, range))});
     out.playhead = float(std::clamp((b.playhead - clip.start()) / d, 0.0, 1.0));

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "brevel/click_notify.h"
+#include "inspector/graph_points.h"
 #include "inspector/inspector_rows.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
@@ -71,6 +72,7 @@ RampGraphPicture ramp_graph_picture(const core::MediaClip& clip, double playhead
     const double last = double(speeds.size() - 1);
     for (std::size_t i = 0; i < speeds.size(); ++i)
         out.points.push_back({float(double(i) / last), float(ramp_graph_height(speeds[i]))});
+    for (const GraphPoint& g : speed_ramp_graph_points(speeds)) out.curve.push_back({g.x, g.y});
     const double t = clip_time(clip, playhead);
     const double span = std::max(clip.speed * clip.duration, 1e-9);
     const double offset =
@@ -84,10 +86,11 @@ void paint_speed_ramp_graph(const RampGraphPicture& g, ui::Rect r, ui::Painter& 
     auto at = [&](ui::Point p) { return ui::Point{r.x + 10 + p.x * w, r.y + 8 + (1 - p.y) * h}; };
     painter.quad({r.x + 10, at({0, g.normal}).y, w, 1}, {}, rgba(0xFFFFFF28));
     painter.quad({r.x + 10 + g.playhead * w, r.y, 1, r.h}, {}, rgba(0xFF4D5EC8));
-    if (!g.points.empty()) {
+    const std::vector<ui::Point>& line = g.curve.empty() ? g.points : g.curve;
+    if (!line.empty()) {
         ui::PathBuilder path;
-        path.move_to(at(g.points.front()));
-        for (std::size_t k = 1; k < g.points.size(); ++k) path.line_to(at(g.points[k]));
+        path.move_to(at(line.front()));
+        for (std::size_t k = 1; k < line.size(); ++k) path.line_to(at(line[k]));
         path.stroke(2);
         painter.path(path, rgb(0x39D98A));
     }
@@ -159,6 +162,7 @@ Box speed_ramp_graph_block(Brevel& view, const core::MediaClip& clip, ui::Ctx<Br
     ui::PaintKey key(0x5A3D);
     key.add(picture.playhead);
     for (ui::Point p : picture.points) key.add(p.x).add(p.y);
+    for (ui::Point p : picture.curve) key.add(p.x).add(p.y);
     graph.child(ui::canvas(
                     [weak = cx.weak(), app = &cx.app()](ui::Rect r, ui::Window&) -> std::any {
                         weak.update(*app, [&](Brevel& b, ui::Ctx<Brevel>&) {

@@ -8,9 +8,12 @@
 namespace tavelin::app {
 
 // What the ramp graph draws: each point as fractions of the graph (0 at the left and at the
-// bottom), the normal-speed line's height and the playhead's place along the source.
+// bottom), the speed between them, the normal-speed line's height and the playhead's place along
+// the source.
 struct RampGraphPicture {
     std::vector<ui::Point> points;
+    // The speed over the whole clip, sampled.
+    std::vector<ui::Point> curve;
     float normal = 0.5f;
     float playhead = 0.0f;
 };

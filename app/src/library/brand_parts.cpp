@@ -12,11 +12,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool has_brand_clip(const core::Project& p, const char* part) {
+// Some media clip plays the file: what is on the video already is not added again, whoever
+// put it there.
+bool find_clip_with_source(const core::Project& p, const std::optional<std::string>& path) {
+    if (!path) return false;
     for (const auto& [id, clip] : p.clips)
-        if (const core::Json* v = clip.extra().find("brand");
-            v && v->is_string() && v->get<std::string>() == part)
-            return true;
+        if (const auto* m = clip.as<core::MediaClip>())
+            if (auto a = p.assets.find(m->asset_id); a != p.assets.end() && a->second.src == *path)
+                return true;
     return false;
 }
 
@@ -36,12 +39,21 @@ std::optional<std::string> asset_for(core::Project& p, const std::string& path) 
 std::vector<std::string> Brevel::add_brand_to_video() {
     std::vector<std::string> added;
     const core::BrandKit kit = brand_kit;
+    // Looked at before anything goes in, so one file chosen as intro and outro goes in twice.
+    const bool present[3] = {find_clip_with_source(project, kit.intro),
+                             find_clip_with_source(project, kit.outro),
+                             find_clip_with_source(project, kit.logo)};
+    std::vector<std::string> new_assets;
     edit([&](core::Project& p) {
-        auto place = [&](const std::optional<std::string>& path, const char* part) {
+        const core::Project before = p;
+        auto place = [&](const std::optional<std::string>& path, const char* part, bool there) {
             std::error_code ec;
-            if (!path || has_brand_clip(p, part) || !fs::exists(*path, ec)) return;
+            if (!path || there || !fs::exists(*path, ec)) return;
+            const bool known = std::any_of(p.assets.begin(), p.assets.end(),
+                                           [&](const auto& a) { return a.second.src == *path; });
             auto asset = asset_for(p, *path);
             if (!asset) return;
+            if (!known) new_assets.push_back(*asset);
             std::optional<std::string> clip;
             const auto main = p.main_track_id();
             // The video's length before the logo is laid over it.
@@ -71,10 +83,18 @@ std::vector<std::string> Brevel::add_brand_to_video() {
             }
             added.emplace_back(part);
         };
-        place(kit.intro, "intro");
-        place(kit.outro, "outro");
-        place(kit.logo, "logo");
+        place(kit.intro, "intro", present[0]);
+        place(kit.outro, "outro", present[1]);
+        place(kit.logo, "logo", present[2]);
+        // Nothing placed: not even the assets of files that got no clip stay.
+        if (added.empty()) {
+            p = before;
+            new_assets.clear();
+        }
     });
+    for (const std::string& id : new_assets)
+        if (auto it = project.assets.find(id); it != project.assets.end())
+            request_asset_previews(it->second);
     return added;
 }
 

@@ -4,6 +4,8 @@
 #include <iterator>
 #include <vector>
 
+#include "tavelin/core/records/library_packs.h"
+
 namespace tavelin::app {
 
 namespace fs = std::filesystem;
@@ -16,6 +18,10 @@ std::optional<core::FreeLibrary> read_free_library_index(const fs::path& folder)
     auto library = core::json::from_text<core::FreeLibrary>(text);
     if (!library) return std::nullopt;
     library->folder = folder.string();
+    // An item naming a file outside the folder would be read and copied from anywhere.
+    core::drop_items_outside(library->music);
+    core::drop_items_outside(library->sounds);
+    core::drop_items_outside(library->stickers);
     return std::move(*library);
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tavelin/core/records/library.h"
 
@@ -13,5 +14,10 @@ std::optional<core::FreeLibrary> read_free_library_index(const std::filesystem::
 // The first folder whose index reads: the given one (BREVEL_FREE_LIBRARY), then
 // "../Resources/library" and "library" beside the program; an empty library when none does.
 core::FreeLibrary free_library_location(const std::optional<std::string>& first);
+
+// The items of the sticker and music packs in the library downloads and add-ons folders; each
+// item's folder is its kind folder and its file begins with its pack's folder name.
+std::vector<core::LibraryItem> downloaded_sticker_items();
+std::vector<core::LibraryItem> downloaded_music_items();
 
 }  // namespace tavelin::app

@@ -13,6 +13,7 @@
 #include "tavelin/core/project/clip_fit.h"
 #include "tavelin/core/project/ids.h"
 #include "tavelin/media/video_reader.h"
+#include "text/template_commands.h"
 
 namespace tavelin::app {
 
@@ -172,6 +173,11 @@ void Brevel::add_media_files(std::vector<ProbedFile> files) {
             show_status("Couldn't open " + std::to_string(unreadable.size()) +
                         " files. They may not be videos, photos or audio.");
     };
+    // Sample pictures, or the user's clips, that a template waits for go into it.
+    if (add_template_media(*this, made)) {
+        report_unreadable();
+        return;
+    }
     if (made.empty()) {
         end_busy_with_status("None of those files could be brought in, so nothing was made.");
         report_unreadable();

@@ -6,6 +6,7 @@
 #include "graphic/graphic_commands.h"
 #include "graphic/graphic_gallery.h"
 #include "graphic/graphic_tiles.h"
+#include "graphic/infographic_panel.h"
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
 #include "tavelin/core/records/diagram.h"
@@ -107,6 +108,8 @@ std::shared_ptr<const ui::Picture> gallery_thumbnail(const TextRenderer& rendere
 }
 
 Box render_infographic_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
+    // A selected infographic is edited here instead.
+    if (auto editor = render_infographic_editor(view, cx)) return std::move(*editor);
     Box panel = tagged_div("infographic-drawer");
     panel.col().flex1().min_h(px(0)).scroll_y().gap(px(10)).p(px(12));
     panel.child(div().weight(600).child(ui::text("Infographic")));
@@ -124,8 +127,11 @@ Box render_infographic_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
         const auto [W, H] = aspect.frame_size();
         Box cards = tagged_div("templates");
         cards.row().wrap().gap(px(8));
-        for (core::DiagramKind kind : core::all_diagram_kinds)
-            cards.child(gfx_template_card(H >= W, kind, nullptr, cx));
+        const LayoutThumbnails& pictures = layout_thumbnails_of(view);
+        for (std::size_t i = 0; i < core::all_diagram_kinds.size(); ++i)
+            cards.child(gfx_template_card(
+                H >= W, core::all_diagram_kinds[i],
+                i < pictures.pictures.size() ? pictures.pictures[i] : nullptr, cx));
         panel.child(std::move(cards));
     } else {
         Box tiles = div();

@@ -6,6 +6,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/startup.h"
+#include "tavelin/core/records/library_packs.h"
 
 namespace tavelin::app {
 
@@ -19,6 +20,10 @@ void Brevel::add_free_library_item(LibraryAddKind kind, const core::LibraryItem&
             : fs::path(process_env("HOME").value_or("")) / "Tavelin Free library";
     // A pack's items keep their pack's folder; a copy made before is used as it is.
     const fs::path to = folder / item.file;
+    if (!core::is_library_file_inside(item.file)) {
+        show_status("Couldn't add \u201C" + item.title + "\u201D: it isn't in the library.");
+        return;
+    }
     std::error_code ec;
     if (!fs::exists(to, ec)) {
         std::error_code ignored;

@@ -15,6 +15,7 @@
 #include "tavelin/core/edit/frame_choice.h"
 #include "tavelin/core/edit/framing.h"
 #include "text/brand_kit.h"
+#include "text/template_commands.h"
 #include "ui/measuring_canvas.h"
 #include "library/infographic_drawer.h"
 
@@ -199,10 +200,7 @@ Box Brevel::render_media_drawer(ui::Ctx<Brevel>& cx) {
 }
 
 void Brevel::open_template_insert() {
-    play_speed = 1.0;
-    if (playing) stop_playback();
-    template_insert_position = 1;
-    template_picker_open = true;
+    open_template_picker(*this);
 }
 
 void Brevel::add_my_brand() {

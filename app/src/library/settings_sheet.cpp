@@ -2,6 +2,7 @@
 // handlers of its buttons and chips.
 #include "brevel/brevel.h"
 #include "brevel/home_builders.h"
+#include "library/library_view.h"
 #include "library/storage.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
@@ -25,12 +26,6 @@ Box grey_line(const char* id, std::string text) {
         qa_tag(b, id);
     }
     b.text_size(12).text_color(rgb(0x9AA0AD)).child(ui::text(std::move(text)));
-    return b;
-}
-
-// Drawn but not working yet: the folder the copies live in can't be changed here so far.
-Box unavailable(Box b) {
-    b.opacity(0.45f);
     return b;
 }
 
@@ -90,15 +85,24 @@ std::optional<Box> Brevel::render_settings_sheet(ui::Ctx<Brevel>& cx) {
                          "When the copies are over this, the ones used longest ago are deleted "
                          "first. No new copy is made while the disk has less than 5 GB free."));
 
+    // The folder's line on its own, so a long path never squeezes the buttons.
+    card.child(grey_line("storage-location", storage_folder_text(preview_folder_setting)));
     Box folder_row = div();
     folder_row.row().wrap().items(ui::Align::Center).gap(rem(0.5f));
-    Box where = grey_line("storage-location", storage_folder_text(preview_folder_setting));
-    where.flex1();
-    folder_row.child(std::move(where));
-    if (preview_folder_setting)
-        folder_row.child(unavailable(button("storage-usual", std::nullopt, "Use usual folder")));
-    folder_row.child(
-        unavailable(button("storage-move", std::nullopt, "Move to another folder\u2026")));
+    if (preview_folder_setting) {
+        Box usual = button("storage-usual", std::nullopt, "Use usual folder");
+        usual.on_click(cx.listener<ui::ClickEvent>(
+            [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+                move_preview_copies(b, std::nullopt, lcx);
+                lcx.notify();
+            }));
+        folder_row.child(std::move(usual));
+    }
+    Box move = button("storage-move", std::nullopt, "Move to another folder\u2026");
+    move.on_click(
+        cx.listener<ui::ClickEvent>([](Brevel& b, const ui::ClickEvent&, ui::Window&,
+                                       ui::Ctx<Brevel>&) { choose_preview_copy_folder(b); }));
+    folder_row.child(std::move(move));
     card.child(std::move(folder_row));
 
     for (const auto* line : {&storage_message, &storage_notice})

@@ -5,6 +5,7 @@
 
 #include "brevel/brevel.h"
 #include "library/library_rows.h"
+#include "library/library_view.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
@@ -103,9 +104,11 @@ Box Brevel::render_stickers_drawer(ui::Ctx<Brevel>& cx) {
     panel.child(std::move(grid));
     if (!catalog_fetch_failed) {
         Box more = secondary_button("stickers-more", "sparkle", "Get more stickers");
-        // Opening the add-ons library comes with that library.
-        more.on_click(cx.listener<ui::ClickEvent>([](Brevel&, const ui::ClickEvent&, ui::Window&,
-                                                     ui::Ctx<Brevel>& lcx) { lcx.notify(); }));
+        more.on_click(cx.listener<ui::ClickEvent>(
+            [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+                open_content_library(b, lcx);
+                lcx.notify();
+            }));
         panel.child(std::move(more));
     }
     panel.child(

@@ -2,15 +2,20 @@
 
 #include <sys/statvfs.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 
 #include "brevel/atomic_file.h"
 #include "brevel/brevel.h"
 #include "brevel/startup.h"
 #include "engine/view_engines.h"
+#include "library/library_view.h"
 #include "tavelin/core/json/text_reader.h"
 #include "tavelin/core/json/value.h"
+#include "tavelin/core/json/writer.h"
+#include "tavelin/media/preview_copy_move.h"
 
 namespace tavelin::app {
 
@@ -20,6 +25,16 @@ namespace {
 
 bool is_limit_choice(std::uint64_t gb) {
     return gb == 2 || gb == 8 || gb == 20;
+}
+
+// Every 2 s while the sheet stays open; the first tick that finds it closed ends the loop.
+void measure_while_open(Brevel& b, ui::Ctx<Brevel>& cx) {
+    if (!b.settings_open) {
+        library_state(b).usage_measuring = false;
+        return;
+    }
+    b.measure_preview_copies(cx);
+    cx.after(std::chrono::seconds(2), measure_while_open).detach();
 }
 
 }  // namespace
@@ -49,13 +64,70 @@ std::uint32_t read_preview_limit_gb(const fs::path& data_root) {
     return is_limit_choice(gb) ? static_cast<std::uint32_t>(gb) : 8;
 }
 
-bool write_storage_settings(const fs::path& data_root, std::uint32_t limit_gb) {
+bool write_storage_settings(const fs::path& data_root, std::uint32_t limit_gb,
+                            const std::optional<fs::path>& folder) {
     const fs::path path = data_root / "storage.json";
     std::error_code ec;
-    fs::create_directories(data_root, ec);
-    const std::string text =
-        "{\"previewLimitGb\":" + std::to_string(limit_gb) + ",\"previewFolder\":null}";
+    if (!data_root.empty()) fs::create_directories(data_root, ec);
+    core::Json doc = core::Json::object();
+    doc["previewLimitGb"] = limit_gb;
+    doc["previewFolder"] = folder ? core::Json(folder->string()) : core::Json(nullptr);
+    const std::string text = core::json::write(doc, core::json::Layout::Compact);
     return replace_file(path, unique_temp_path(path, ".storage.json.", ".tmp"), text).has_value();
+}
+
+namespace {
+
+// The "previewFolder" text of storage.json; none for null, anything else or no file.
+std::optional<std::string> read_preview_folder(const fs::path& data_root) {
+    auto text = read_whole_file(data_root / "storage.json");
+    if (!text) return std::nullopt;
+    auto doc = core::json::parse(*text);
+    if (!doc || !doc->is_object()) return std::nullopt;
+    auto it = doc->find("previewFolder");
+    if (it == doc->end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
+}
+
+// The folder can be made and a file written in it.
+bool folder_is_usable(const fs::path& folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return false;
+    const fs::path probe = folder / ".tavelin-write-test";
+    {
+        std::ofstream out(probe, std::ios::binary | std::ios::trunc);
+        out << "x";
+        out.flush();
+        if (!out) return false;
+    }
+    fs::remove(probe, ec);
+    return true;
+}
+
+}  // namespace
+
+StorageLoad load_storage(const fs::path& data_root, const fs::path& usual, bool forced,
+                         media::FreeSpaceQuery query) {
+    StorageLoad out;
+    out.settings = std::make_shared<media::PreviewCopySettings>();
+    out.settings->free_space = query ? std::move(query) : media::FreeSpaceQuery(free_disk_space);
+    out.limit_gb = read_preview_limit_gb(data_root);
+    out.settings->size_limit = std::uint64_t{out.limit_gb} << 30;
+    out.settings->min_free = std::uint64_t{5} << 30;
+    out.settings->folder = usual;
+    const auto chosen = forced ? std::nullopt : read_preview_folder(data_root);
+    if (chosen) {
+        const fs::path candidate = fs::path(*chosen) / kChosenCopiesFolder;
+        if (folder_is_usable(candidate)) {
+            out.settings->folder = candidate;
+            out.folder_setting = fs::path(*chosen);
+        } else {
+            out.notice = "The folder you chose for preview copies (" + *chosen +
+                         ") isn't available, so Tavelin is using its usual folder for now.";
+        }
+    }
+    return out;
 }
 
 std::shared_ptr<media::PreviewCopySettings> load_storage_settings(const fs::path& cache_root,
@@ -96,6 +168,14 @@ void Brevel::show_storage_settings(ui::Ctx<Brevel>& cx) {
     storage_message.reset();
     preview_limit_gb = read_preview_limit_gb(data_root_of(projects_dir));
     measure_preview_copies(cx);
+    keep_measuring_preview_copies(*this, cx);
+}
+
+void keep_measuring_preview_copies(Brevel& b, ui::Ctx<Brevel>& cx) {
+    LibraryViewState& st = library_state(b);
+    if (st.usage_measuring) return;
+    st.usage_measuring = true;
+    cx.after(std::chrono::seconds(2), measure_while_open).detach();
 }
 
 void Brevel::measure_preview_copies(ui::Ctx<Brevel>& cx) {
@@ -103,7 +183,8 @@ void Brevel::measure_preview_copies(ui::Ctx<Brevel>& cx) {
     cx.background<std::uint64_t>(
           [folder = preview_copy_folder()] { return media::preview_copies_size(folder); },
           [](Brevel& b, std::uint64_t used, ui::Ctx<Brevel>& lcx) {
-              if (b.storage_used == used) return;
+              // A size that arrives after the sheet closed is nobody's.
+              if (!b.settings_open || b.storage_used == used) return;
               b.storage_used = used;
               lcx.notify();
           })
@@ -146,7 +227,7 @@ void Brevel::set_preview_copy_limit(std::uint32_t gb, ui::Ctx<Brevel>& cx) {
     const std::uint64_t limit = std::uint64_t{gb} << 30;
     if (engines && engines->copies && engines->copies->settings)
         engines->copies->settings->size_limit = limit;
-    (void)write_storage_settings(data_root_of(projects_dir), gb);
+    save_storage_settings(*this);
     cx.background<std::uint64_t>(
           [folder = preview_copy_folder(), limit] {
               media::trim_preview_copies(folder, std::nullopt, limit);
@@ -157,6 +238,46 @@ void Brevel::set_preview_copy_limit(std::uint32_t gb, ui::Ctx<Brevel>& cx) {
               lcx.notify();
           })
         .detach();
+}
+
+void save_storage_settings(Brevel& b) {
+    if (!b.projects_dir.has_parent_path()) return;
+    (void)write_storage_settings(data_root_of(b.projects_dir), b.preview_limit_gb,
+                                 b.preview_folder_setting);
+}
+
+void move_preview_copies(Brevel& b, std::optional<fs::path> folder, ui::Ctx<Brevel>& cx) {
+    const fs::path target =
+        folder ? *folder / kChosenCopiesFolder : b.cache_root / "Preview copies";
+    core::Result<void> moved{};
+    if (b.engines && b.engines->copies) {
+        moved = media::move_to_folder(*b.engines->copies, target);
+    } else {
+        std::error_code ec;
+        fs::create_directories(target, ec);
+        if (ec) moved = core::fail(ec.message());
+    }
+    if (!moved) {
+        b.storage_message =
+            "Couldn't use that folder (" + moved.error().message + "). Nothing was moved.";
+    } else {
+        b.storage_message = folder ? "Preview copies now live in " + folder->string() + "."
+                                   : std::string("Preview copies are back in the usual folder.");
+        b.preview_folder_setting = std::move(folder);
+        b.storage_notice.reset();
+        save_storage_settings(b);
+    }
+    b.measure_preview_copies(cx);
+}
+
+void choose_preview_copy_folder(Brevel& view) {
+    view.pick_files(ui::PickOptions{.title = "Move preview copies",
+                                    .accept_label = "Keep preview copies here",
+                                    .directories = true,
+                                    .multiple = false},
+                    [](Brevel& b, ui::Ctx<Brevel>& cx, std::vector<fs::path> paths) {
+                        if (!paths.empty()) move_preview_copies(b, paths.front(), cx);
+                    });
 }
 
 }  // namespace tavelin::app

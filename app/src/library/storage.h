@@ -16,9 +16,27 @@ std::optional<std::uint64_t> free_disk_space(const std::filesystem::path& folder
 
 // The limit in GB storage.json holds: 2, 8 or 20; anything else, or no file, reads as 8.
 std::uint32_t read_preview_limit_gb(const std::filesystem::path& data_root);
-// {"previewLimitGb":N,"previewFolder":null}, replaced in one step; false when it could not be
-// written, the old file then kept.
-bool write_storage_settings(const std::filesystem::path& data_root, std::uint32_t limit_gb);
+// {"previewLimitGb":N,"previewFolder":"…" or null}, replaced in one step; false when it could
+// not be written, the old file then kept.
+bool write_storage_settings(const std::filesystem::path& data_root, std::uint32_t limit_gb,
+                            const std::optional<std::filesystem::path>& folder = std::nullopt);
+
+// The subfolder of a chosen folder the copies go into.
+inline constexpr const char* kChosenCopiesFolder = "Tavelin preview copies";
+
+struct StorageLoad {
+    std::shared_ptr<media::PreviewCopySettings> settings;
+    std::uint32_t limit_gb = 8;
+    // The folder the user chose, as chosen; none for the usual folder.
+    std::optional<std::filesystem::path> folder_setting;
+    // Why the chosen folder is not used this time.
+    std::optional<std::string> notice;
+};
+// storage.json's limit and folder. A chosen folder is used only when its "Tavelin preview
+// copies" can be made and written, and never while the cache folder is forced
+// (BREVEL_CACHE_DIR); else the usual folder.
+StorageLoad load_storage(const std::filesystem::path& data_root, const std::filesystem::path& usual,
+                         bool forced, media::FreeSpaceQuery query = nullptr);
 
 // "Preview copies" in the cache root, the limit of storage.json (8 GiB without one), 5 GiB kept
 // free. A query given replaces the disk's own answer.

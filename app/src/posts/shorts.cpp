@@ -5,6 +5,7 @@
 #include "brevel/brevel.h"
 #include "brevel/project_store.h"
 #include "posts/moments_state.h"
+#include "posts/moments_threads.h"
 #include "tavelin/core/project/ids.h"
 #include "tavelin/core/project/timestamp.h"
 
@@ -110,6 +111,13 @@ void Brevel::make_chosen_moments() {
         moments_fingerprint(project) != *moments.fingerprint) {
         moments.note = kChanged;
         return;
+    }
+    // Words from the fast listening are heard again closely first; the Shorts follow.
+    if (has_rough_transcript() && host_app_) {
+        if (auto self = self_.upgrade()) {
+            ui::Ctx<Brevel> cx(*host_app_, self->cell(), nullptr);
+            if (start_listening_for_moments(*this, std::nullopt, cx)) return;
+        }
     }
     (void)build_short_from_moment();
 }

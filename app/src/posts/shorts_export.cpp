@@ -11,6 +11,7 @@
 #include "brevel/results.h"
 #include "posts/moments_list.h"
 #include "posts/moments_state.h"
+#include "posts/moments_threads.h"
 #include "tavelin/core/channel.h"
 #include "tavelin/core/edit/compound.h"
 #include "tavelin/media/audio/mix_builder.h"
@@ -102,6 +103,12 @@ void Brevel::export_moments_checked(const std::filesystem::path& folder) {
         return;
     }
     if (moments.progress || moments_busy(moments)) return;
+    if (has_rough_transcript() && host_app_) {
+        if (auto self = self_.upgrade()) {
+            ui::Ctx<Brevel> cx(*host_app_, self->cell(), nullptr);
+            if (start_listening_for_moments(*this, folder, cx)) return;
+        }
+    }
     export_chosen_shorts(folder);
 }
 

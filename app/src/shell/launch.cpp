@@ -11,6 +11,7 @@
 #include "brevel/shortcuts.h"
 #include "brevel/startup.h"
 #include "input/actions.h"
+#include "library/library_view.h"
 #include "shell/crash_log.h"
 #include "shell/fonts.h"
 #include "shell/key_table.h"
@@ -83,6 +84,7 @@ void launch_app(ui::App& app, core::Receiver<fs::path> files) {
             // Only the program's own view asks the desktop for files; views made by tests
             // never open a file window unless the test allows it.
             b.file_pickers_allowed = true;
+            maybe_show_welcome(b);
             b.run_startup_support_checks(cx);
         });
         a.global<LaunchedView>().view = view;

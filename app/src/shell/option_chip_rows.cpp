@@ -23,7 +23,7 @@ ui::Box text_tool_divider() {
     return line;
 }
 
-std::vector<ui::Box> alignment_chips(ChipClick click) {
+std::vector<ui::Box> align_buttons(ChipClick click) {
     struct Entry {
         const char *name, *label, *tip;
     };

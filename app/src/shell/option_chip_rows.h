@@ -17,8 +17,8 @@ ui::Box text_tool_option_button(const ui::ElementId& id, std::string label, bool
 // The upright line between groups of option buttons in a row.
 ui::Box text_tool_divider();
 
-// Left, centre, right, top, middle, bottom; none highlighted.
-std::vector<ui::Box> alignment_chips(ChipClick click);
+// "gfx-align-" left, centre, right, top, middle, bottom; none highlighted.
+std::vector<ui::Box> align_buttons(ChipClick click);
 // Smooth, steady, hold; the one equal to current is highlighted.
 std::vector<ui::Box> interpolation_chips(std::uint8_t current, ChipClick click);
 

@@ -14,6 +14,7 @@
 #include "tavelin/core/records/caption_style.h"
 #include "text/brand_kit.h"
 #include "text/builtin_fonts.h"
+#include "text/template_commands.h"
 
 namespace tavelin::app {
 
@@ -98,6 +99,56 @@ std::string equal_case_blind(std::string text) {
     return text;
 }
 
+// Slot n's swatch, name and hint (a click makes it the slot the circles fill), its colour
+// code field and "Clear", with the field's message under them.
+Box brand_colour_slot_row(std::size_t n, const std::vector<std::string>& colors, std::size_t chosen,
+                          const BrandColourFields& fields, ui::Ctx<Brevel>& cx) {
+    const Slot& s = kSlots.at(n);
+    const std::string colour = n < colors.size() ? colors[n] : std::string();
+    Box out = div();
+    out.col().gap(px(4));
+    Box row = div();
+    row.row().items(ui::Align::Center).gap(px(8)).p(px(6)).radius(6);
+    row.border(1, rgb(n == chosen ? palette::accent : palette::border_strong));
+    Box slot = div();
+    slot.id(std::string("brand-slot-") + s.key);
+    qa_tag(slot, std::string("brand-slot-") + s.key);
+    slot.row().items(ui::Align::Center).gap(px(8)).flex1().cursor(ui::Cursor::PointingHand);
+    Box swatch = div();
+    swatch.w(px(22)).h(px(22)).radius(11).border(1, rgb(palette::border_strong)).center();
+    if (auto c = colour_of(colour))
+        swatch.bg(*c);
+    else
+        swatch.text_size(9).text_color(rgb(palette::text_dim)).child(ui::text("none"));
+    slot.child(std::move(swatch));
+    Box words = div();
+    words.col().child(div().text_size(12.5f).child(ui::text(s.label)));
+    words.child(text_line(s.help, 11, palette::text_muted));
+    slot.child(std::move(words));
+    slot.on_click(on_click_notify(cx, [n](Brevel& b) { b.brand_dialog.chosen_slot = n; }));
+    row.child(std::move(slot));
+    Box field = div();
+    field.id(std::string("brand-hex-") + s.key).w(px(100));
+    qa_tag(field, std::string("brand-hex-") + s.key);
+    field.child(ui::view_element(ui::view_of(cx.app(), fields.fields[n])));
+    row.child(std::move(field));
+    if (!colour.empty()) {
+        Box clear =
+            secondary_button(std::string("brand-clear-slot-") + s.key, std::nullopt, "Clear");
+        clear.on_click(
+            on_click_notify(cx, [n](Brevel& b) { b.commit_brand_colour(n, std::nullopt); }));
+        row.child(std::move(clear));
+    }
+    out.child(std::move(row));
+    if (!fields.errors[n].empty()) {
+        Box error = text_line(fields.errors[n], 11, 0xFF6B6B);
+        error.id(std::string("brand-hex-error-") + s.key);
+        qa_tag(error, std::string("brand-hex-error-") + s.key);
+        out.child(std::move(error));
+    }
+    return out;
+}
+
 }  // namespace
 
 Box brand_logo_chip(const ui::ElementId& id, std::string label, bool selected,
@@ -172,7 +223,7 @@ void Brevel::reset_brand_kit() {
 void Brevel::choose_brand_file(std::uint8_t kind) {
     pick_files(ui::PickOptions{.title = "Choose", .accept_label = "Choose"},
                [kind](Brevel& b, ui::Ctx<Brevel>&, std::vector<fs::path> paths) {
-                   if (!paths.empty()) b.set_brand_media(kind, paths.front().string());
+                   on_brand_file_chosen(b, kind, paths);
                });
 }
 
@@ -388,49 +439,8 @@ std::optional<Box> Brevel::render_brand_kit_dialog(ui::Ctx<Brevel>& cx) {
     colours.child(
         text_line("Click a colour, then pick it from the circles or type its code, like #1E6BFF.",
                   11.5f, palette::text_muted));
-    for (std::size_t n = 0; n < kSlots.size(); ++n) {
-        const Slot& s = kSlots[n];
-        const std::string colour = colour_at(n);
-        Box row = div();
-        row.row().items(ui::Align::Center).gap(px(8)).p(px(6)).radius(6);
-        row.border(1, rgb(n == chosen ? palette::accent : palette::border_strong));
-        Box slot = div();
-        slot.id(std::string("brand-slot-") + s.key);
-        qa_tag(slot, std::string("brand-slot-") + s.key);
-        slot.row().items(ui::Align::Center).gap(px(8)).flex1().cursor(ui::Cursor::PointingHand);
-        Box swatch = div();
-        swatch.w(px(22)).h(px(22)).radius(11).border(1, rgb(palette::border_strong)).center();
-        if (auto c = colour_of(colour))
-            swatch.bg(*c);
-        else
-            swatch.text_size(9).text_color(rgb(palette::text_dim)).child(ui::text("none"));
-        slot.child(std::move(swatch));
-        Box words = div();
-        words.col().child(div().text_size(12.5f).child(ui::text(s.label)));
-        words.child(text_line(s.help, 11, palette::text_muted));
-        slot.child(std::move(words));
-        slot.on_click(on_click_notify(cx, [n](Brevel& b) { b.brand_dialog.chosen_slot = n; }));
-        row.child(std::move(slot));
-        Box field = div();
-        field.id(std::string("brand-hex-") + s.key).w(px(100));
-        qa_tag(field, std::string("brand-hex-") + s.key);
-        field.child(ui::view_element(ui::view_of(cx.app(), fields.fields[n])));
-        row.child(std::move(field));
-        if (!colour.empty()) {
-            Box clear =
-                secondary_button(std::string("brand-clear-slot-") + s.key, std::nullopt, "Clear");
-            clear.on_click(
-                on_click_notify(cx, [n](Brevel& b) { b.commit_brand_colour(n, std::nullopt); }));
-            row.child(std::move(clear));
-        }
-        colours.child(std::move(row));
-        if (!fields.errors[n].empty()) {
-            Box error = text_line(fields.errors[n], 11, 0xFF6B6B);
-            error.id(std::string("brand-hex-error-") + s.key);
-            qa_tag(error, std::string("brand-hex-error-") + s.key);
-            colours.child(std::move(error));
-        }
-    }
+    for (std::size_t n = 0; n < kSlots.size(); ++n)
+        colours.child(brand_colour_slot_row(n, kit.colors, chosen, fields, cx));
     colours.child(text_line(std::string("Pick the colour for: ") + kSlots[chosen].label, 12,
                             palette::text_muted));
     Box circles = div();

@@ -185,6 +185,11 @@ std::vector<Template> all_templates() {
     return out;
 }
 
+std::string template_name(std::string_view key) {
+    const auto t = find_template(key);
+    return t ? t->name : std::string();
+}
+
 std::optional<Template> find_template(std::string_view key) {
     for (auto& t : all_templates())
         if (t.key == key) return std::move(t);

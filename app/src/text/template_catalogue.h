@@ -29,5 +29,7 @@ std::vector<core::Template> installed_templates();
 std::vector<core::Template> all_templates();
 // Exact, case-sensitive key match.
 std::optional<core::Template> find_template(std::string_view key);
+// The name of the template of that key; empty for none.
+std::string template_name(std::string_view key);
 
 }  // namespace tavelin::app

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "brevel/click_notify.h"
+#include "graphic/graphics_panel.h"
 #include "input/text_input_view.h"
 #include "inspector/bleep_section.h"
 #include "qa/qa_registry.h"
@@ -255,6 +256,12 @@ std::optional<Box> render_text_tool(Brevel& view, ui::Ctx<Brevel>& cx) {
         const core::BleepClip bleep = *primary->as<core::BleepClip>();
         for (Box& part : render_bleep_section(view, bleep, cx)) column.child(std::move(part));
         return column;
+    }
+
+    // Selected graphics are styled in their own panel.
+    if (auto panel = render_graphics_panel(view, cx)) {
+        if (!view.advanced_mode) panel->w(px(300)).shrink(0);
+        return panel;
     }
 
     const core::Clip* edited = nullptr;

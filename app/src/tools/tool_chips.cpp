@@ -1,5 +1,6 @@
 // The pieces every row of the tool panel is built from, so that all panels look alike.
 #include "brevel/click_notify.h"
+#include "inspector/grading_state.h"
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
 #include "tools/tool_panel.h"
@@ -47,6 +48,7 @@ Box tool_tile(const std::string& id, std::string label, bool selected,
 bool& more_flag_for(Brevel& view, const std::string& id) {
     if (id == "text-more") return view.text_tool_more;
     if (id == "titles-more") return view.titles_more_shown;
+    if (id == "insp-filter-more") return grading_state(view).more_filters;
     return view.tool_panel_more;
 }
 

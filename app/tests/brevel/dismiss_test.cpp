@@ -8,7 +8,9 @@
 #include "brevel/actions.h"
 #include "brevel/stage.h"
 #include "brevel_fixture.h"
+#include "library/library_view.h"
 #include "shown_window.h"
+#include "text/template_commands.h"
 #include "timeline_fixture.h"
 
 namespace tavelin::app {
@@ -41,6 +43,8 @@ std::vector<Row> rows() {
          [](const Brevel& b) { return b.shortcut_recording.has_value(); }},
         {"menu bar menu", Where::Both, [](Brevel& b) { b.open_menu = 1; },
          [](const Brevel& b) { return b.open_menu.has_value(); }},
+        {"welcome screen", Where::Both, [](Brevel& b) { library_state(b).welcome_step = 1; },
+         [](const Brevel& b) { return library_state(b).welcome_step.has_value(); }},
         // The asks hold Escape without closing: their own test below.
         {"caption language ask", Where::Both, nullptr, nullptr},
         {"settings sheet", Where::Both, [](Brevel& b) { b.settings_open = true; },
@@ -56,13 +60,15 @@ std::vector<Row> rows() {
          [](const Brevel& b) { return b.report_form.has_value(); }},
         {"screen recording setup", Where::Both, [](Brevel& b) { b.screen_setup.emplace(); },
          [](const Brevel& b) { return b.screen_setup.has_value(); }},
+        {"library sheet", Where::Both, [](Brevel& b) { library_state(b).addons_open = true; },
+         [](const Brevel& b) { return library_state(b).addons_open; }},
         {"posts panel", Where::Both, [](Brevel& b) { b.posts_panel_open = true; },
          [](const Brevel& b) { return b.posts_panel_open; }},
         {"podcast dialog", Where::Both, [](Brevel& b) { b.podcast_panel.emplace(); },
          [](const Brevel& b) { return b.podcast_panel.has_value(); }},
         {"best moments", Where::Both, [](Brevel& b) { b.moments.open = true; },
          [](const Brevel& b) { return b.moments.open; }},
-        {"template picker", Where::Both, [](Brevel& b) { b.template_picker_open = true; },
+        {"template picker", Where::Both, [](Brevel& b) { open_template_picker(b); },
          [](const Brevel& b) { return b.template_picker_open; }},
         {"brand kit", Where::Both, [](Brevel& b) { b.brand_kit_open = true; },
          [](const Brevel& b) { return b.brand_kit_open; }},
@@ -80,8 +86,13 @@ std::vector<Row> rows() {
          [](const Brevel& b) {
              return b.selected_focus_zoom || stage_state(b).zoom_box_mode != ZoomBoxMode::Off;
          }},
-        // Nothing opens a template preview yet.
-        {"template preview", Where::Editor, nullptr, nullptr},
+        {"template preview", Where::Editor,
+         [](Brevel& b) {
+             template_ui(b).preview = TemplatePreview{
+                 "travel", TemplateStash{b.project, {}, {}, b.edit_revision, b.saved_revision, 0},
+                 false, kInsertNearPlayhead};
+         },
+         [](const Brevel& b) { return template_ui(b).preview.has_value(); }},
         {"timeline clip drag", Where::Editor,
          [](Brevel& b) {
              b.press_clip_body("B", b.time_x(5.5), test::kVideoRowY, {}, 1);
@@ -159,7 +170,9 @@ void render(test::ViewFixture& f) {
 }
 
 // The steps of panels whose flag is set today although nothing draws them yet.
-const std::set<std::string_view> kNotDrawnYet{"template picker"};
+const std::set<std::string_view> kNotDrawnYet{};
+// What a template preview's end clears with the preview project.
+const std::set<std::string_view> kGoWithThePreview{"selected gap", "selection"};
 
 TEST(DismissChain, TheTableHasOneRowPerStepInTheChainsOrder) {
     const auto steps = dismiss_steps();
@@ -167,7 +180,7 @@ TEST(DismissChain, TheTableHasOneRowPerStepInTheChainsOrder) {
     ASSERT_EQ(steps.size(), table.size());
     for (std::size_t i = 0; i < steps.size(); ++i) {
         EXPECT_EQ(steps[i].name, table[i].step) << i;
-        EXPECT_EQ(steps[i].editor, i >= 17) << steps[i].name;
+        EXPECT_EQ(steps[i].editor, i >= 19) << steps[i].name;
     }
 }
 
@@ -204,10 +217,15 @@ TEST(DismissChain, EachEscapeClosesOnlyTheFirstOpenStep) {
         ASSERT_LT(closes, table.size()) << row.step;
         escape(f);
         EXPECT_FALSE(table[closes].is_open(b)) << row.step << ": " << table[closes].step;
-        for (std::size_t j = i; j < table.size(); ++j)
+        for (std::size_t j = i; j < table.size(); ++j) {
+            // The project the preview replaced comes back with nothing selected.
+            if (std::string_view(table[closes].step) == "template preview" &&
+                kGoWithThePreview.contains(table[j].step))
+                continue;
             if (j != closes && table[j].open && applies(table[j].where, editor)) {
                 EXPECT_TRUE(table[j].is_open(b)) << row.step << " closed " << table[j].step;
             }
+        }
     }
 }
 

@@ -278,5 +278,27 @@ TEST(BrevelSave, AnAutosaveWritesTheEditSoonAfterIt) {
     EXPECT_TRUE(b.last_saved_at);
 }
 
+TEST(BrevelSave, TenQuickEditsMakeOneSaveHoldingThemAll) {
+    ViewFixture f(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
+    Brevel& b = f.b();
+    b.project = test::project_with_clips(1);
+    // Each edit is drawn, as the window would, before the autosave's wait is over.
+    for (int i = 1; i <= 10; ++i) {
+        b.edit([i](core::Project& p) { test::media(p, "c100").volume = i / 10.0; });
+        f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { v.maybe_start_autosave(cx); });
+        EXPECT_TRUE(b.autosave_task.active()) << i;
+    }
+    const fs::path file = f.projects() / (b.project.id + ".json");
+    ASSERT_TRUE(f.pump_until([&] { return !b.has_unsaved_edits(); }, 60000));
+    EXPECT_EQ(b.saved_revision, b.edit_revision);
+    auto saved = core::parse_project_json(tavelin::test::read_file(file));
+    ASSERT_TRUE(saved);
+    EXPECT_DOUBLE_EQ(test::media(*saved, "c100").volume, 1.0) << "the last edit is in it";
+    // Nothing is left for a second save to write.
+    ASSERT_TRUE(f.pump_until([&] { return !b.autosave_task.active(); }, 60000));
+    f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { v.maybe_start_autosave(cx); });
+    EXPECT_FALSE(b.autosave_task.active());
+}
+
 }  // namespace
 }  // namespace tavelin::app

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QWindow>
 #include <cmath>
 
 #include "brevel/editor_layout.h"
@@ -36,6 +39,38 @@ TEST(TimelinePanel, ClipBoxesGapsMarkersAndHandlesStandWhereTheZoomPutsThem) {
     // The playhead is right of the header column.
     EXPECT_TRUE(tw.has("playhead"));
 }
+void press(TimelineWindow& tw, QPointF p, Qt::MouseButton button) {
+    QMouseEvent down(QEvent::MouseButtonPress, p, p, button, button, {});
+    QCoreApplication::sendEvent(tw.w->qwindow(), &down);
+}
+
+TEST(TimelinePanel, ALeftPressOnABeatTickJumpsThereAndARightPressRemovesIt) {
+    TimelineWindow tw;
+    Brevel& b = tw.b();
+    b.project = test::two_clips_with_a_gap();
+    b.fit_timeline_pending = true;
+    tw.redraw();
+    tw.redraw();
+    b.playhead = 6.0;
+    const ui::Rect r = tw.at("beat-0");
+    ASSERT_GT(r.h, 0.0f);
+    EXPECT_NEAR(r.x + r.w / 2, b.time_x(1.0), 1.0);
+    const QPointF tick(r.x + r.w / 2, r.y + r.h / 2);
+    press(tw, tick, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(b.playhead, 1.0);
+    EXPECT_FALSE(b.scrubbing_playhead) << "the press went no further than the tick";
+    EXPECT_FALSE(b.pending_click);
+    QMouseEvent up(QEvent::MouseButtonRelease, tick, tick, Qt::LeftButton, Qt::NoButton, {});
+    QCoreApplication::sendEvent(tw.w->qwindow(), &up);
+    tw.redraw();
+    EXPECT_DOUBLE_EQ(b.playhead, 1.0);
+
+    press(tw, tick, Qt::RightButton);
+    ASSERT_EQ(b.project.markers.size(), 1u);
+    EXPECT_EQ(b.project.markers[0].id, "m2");
+    EXPECT_FALSE(b.context_menu) << "the track menu does not open under it";
+}
+
 TEST(TimelinePanel, FacesShowKeyframeMarksUnderEightyOneAndNothingOnTinyClips) {
     for (int count : {80, 81}) {
         TimelineWindow tw;

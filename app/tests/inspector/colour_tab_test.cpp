@@ -9,6 +9,7 @@
 #include "brevel/stage_fixture.h"
 #include "engine/clips.h"
 #include "inspector/colour_commands.h"
+#include "inspector/grading.h"
 #include "inspector/inspector.h"
 #include "shell/theme.h"
 
@@ -124,7 +125,7 @@ TEST(ColourTab, TheFilterRowFoldsToTheQuickFiltersAndTheClipsOwn) {
               std::vector<std::string>{"insp-filter-noir"});
     EXPECT_TRUE(find(t.tab(), "slider-filter-strength"));
 
-    t.b.tool_panel_more = true;
+    grading_state(t.b).more_filters = true;
     EXPECT_EQ(ids_with(t.tab(), "insp-filter-").size(), 40u + 2u);
 
     Built bare;

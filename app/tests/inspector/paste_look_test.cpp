@@ -146,6 +146,30 @@ TEST(PasteLookChooser, TheTickedPartsGoOntoTheOtherClipsAsOneStep) {
     EXPECT_EQ(c.b().project.clips, before.clips);
 }
 
+TEST(PasteLookChooser, WithOnlyColourTickedOnlyTheSelectedClipTakesTheColour) {
+    Chooser c;
+    c.click("paste-look-cancel");
+    c.b().select_clip("c2");
+    c.act(brevel::PasteLook{});
+    ASSERT_TRUE(c.has("paste-look-scrim"));
+    for (const char* id : {"paste-part-framing", "paste-part-crop"}) c.click(id);
+    EXPECT_EQ(looks_state(c.b()).paste_look_parts,
+              (std::array<bool, 6>{true, false, false, false, false, false}));
+    const core::Project before = c.b().project;
+    const std::size_t undo = c.b().undo_stack.size();
+    c.click("paste-look-apply");
+    for (const char* key : {"look", "grade"}) {
+        const core::Json* got = c.clip("c2").extra.find(key);
+        ASSERT_TRUE(got) << key;
+        EXPECT_EQ(*got, *c.clip("c1").extra.find(key)) << key;
+    }
+    EXPECT_DOUBLE_EQ(c.clip("c2").speed, 1.0) << "speed was not ticked";
+    EXPECT_DOUBLE_EQ(c.clip("c2").volume, before.clips.at("c2").as<core::MediaClip>()->volume);
+    EXPECT_EQ(c.b().project.clips.at("c3"), before.clips.at("c3")) << "c3 was not selected";
+    EXPECT_EQ(c.b().project.clips.at("c1"), before.clips.at("c1"));
+    EXPECT_EQ(c.b().undo_stack.size(), undo + 1);
+}
+
 TEST(PasteLookChooser, ScrimCancelAndEscapeCloseItChangingNothing) {
     const std::pair<const char*, std::function<void(Chooser&)>> ways[] = {
         {"scrim",

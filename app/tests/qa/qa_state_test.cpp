@@ -51,6 +51,10 @@ const std::vector<std::string> kStateKeys = {"screen",
                                              "framingOffer",
                                              "formatUndecided",
                                              "tourStep",
+                                             "welcomeStep",
+                                             "addonsOpen",
+                                             "catalogLoading",
+                                             "installingItem",
                                              "sampleBar",
                                              "podcastWindow",
                                              "captionsOptions",
@@ -87,7 +91,7 @@ std::vector<std::string> keys_of(const Json& j) {
 TEST(QaState, AFreshStartOnHomeHasEveryKeyInOrderWithItsEmptyValues) {
     test::ViewFixture f;
     Json s = qa_state_object(f.view.read());
-    ASSERT_EQ(kStateKeys.size(), 68u);
+    ASSERT_EQ(kStateKeys.size(), 72u);
     EXPECT_EQ(keys_of(s), kStateKeys);
     EXPECT_EQ(s["screen"], "Home");
     EXPECT_EQ(s["mode"], "Simple");
@@ -97,8 +101,9 @@ TEST(QaState, AFreshStartOnHomeHasEveryKeyInOrderWithItsEmptyValues) {
     EXPECT_EQ(s["alsoSelected"], 0);
     EXPECT_EQ(s["undo"], 0);
     EXPECT_EQ(s["redo"], 0);
-    for (const char* k : {"export", "exportSide", "exportFps", "exportFormat", "exportLevel",
-                          "exportSize", "recordMic", "busy", "tourStep"})
+    for (const char* k :
+         {"export", "exportSide", "exportFps", "exportFormat", "exportLevel", "exportSize",
+          "recordMic", "busy", "tourStep", "welcomeStep", "installingItem"})
         EXPECT_TRUE(s[k].is_null()) << k;
     EXPECT_EQ(s["feedbackStage"], "None");
     EXPECT_EQ(s["templatePicker"], false);

@@ -63,7 +63,7 @@ TEST(AnimationChips, ShortFormsShowTheCommonFewAndTheCurrent) {
 }
 
 TEST(OptionChipRows, AlignmentRowAndInterpolationChoice) {
-    auto align = alignment_chips([](std::uint8_t, ui::Window&) {});
+    auto align = align_buttons([](std::uint8_t, ui::Window&) {});
     EXPECT_EQ(ids(align),
               (std::vector<std::string>{"gfx-align-left", "gfx-align-centre", "gfx-align-right",
                                         "gfx-align-top", "gfx-align-middle", "gfx-align-bottom"}));

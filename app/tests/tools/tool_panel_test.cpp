@@ -8,6 +8,7 @@
 #include "brevel/brevel_fixture.h"
 #include "brevel/clip_records.h"
 #include "brevel/shown_window.h"
+#include "inspector/grading_state.h"
 #include "tavelin/media/cursor_track_file.h"
 #include "tools_fixture.h"
 
@@ -137,7 +138,8 @@ TEST_F(Panel, MoreTogglesFlipTheFlagTheirIdNames) {
     EXPECT_EQ(&more_flag_for(b, "tool-more"), &b.tool_panel_more);
     EXPECT_EQ(&more_flag_for(b, "text-more"), &b.text_tool_more);
     EXPECT_EQ(&more_flag_for(b, "titles-more"), &b.titles_more_shown);
-    EXPECT_EQ(&more_flag_for(b, "insp-filter-more"), &b.tool_panel_more);
+    // The inspector's filter row folds on its own.
+    EXPECT_EQ(&more_flag_for(b, "insp-filter-more"), &grading_state(b).more_filters);
 }
 
 TEST(ToolTile, WithoutAPictureThePlainSquare) {

@@ -1,9 +1,9 @@
-#include "sha256.h"
+#include "tavelin/core/sha256.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace tavelin::captions {
+namespace tavelin::core {
 
 namespace {
 
@@ -94,4 +94,10 @@ std::string Sha256::hex_digest() {
     return out;
 }
 
-}  // namespace tavelin::captions
+std::string sha256_hex(std::string_view bytes) {
+    Sha256 h;
+    h.update(bytes.data(), bytes.size());
+    return h.hex_digest();
+}
+
+}  // namespace tavelin::core

@@ -1,11 +1,12 @@
 #pragma once
-// SHA-256, enough for checking downloaded model files.
+// SHA-256, for checking downloaded files: speech models and library packs.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
-namespace tavelin::captions {
+namespace tavelin::core {
 
 class Sha256 {
 public:
@@ -21,4 +22,7 @@ private:
     std::uint64_t total_ = 0;
 };
 
-}  // namespace tavelin::captions
+// The digest of the bytes as 64 lower-case hexadecimal digits.
+std::string sha256_hex(std::string_view bytes);
+
+}  // namespace tavelin::core

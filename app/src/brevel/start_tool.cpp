@@ -1,0 +1,91 @@
+// BREVEL_TOOL: a tool opened on the first clip two seconds after start, so that the editor
+// starts in a known state for a look at that tool.
+#include <string>
+
+#include "brevel/brevel.h"
+#include "brevel/startup_requests.h"
+#include "brevel/timeline_drop.h"
+#include "inspector/colour_commands.h"
+
+namespace tavelin::app {
+
+namespace {
+
+constexpr std::uint8_t kSpeedTool = 0;
+constexpr std::uint8_t kVolumeTool = 1;
+constexpr std::uint8_t kFramingTool = 2;
+constexpr std::uint8_t kLookTool = 3;
+constexpr std::uint8_t kTransitionTool = 4;
+constexpr std::uint8_t kCinematicTool = 9;
+constexpr std::uint8_t kEffectsTool = 13;
+constexpr std::size_t kFastSpeechModel = 1;
+
+}  // namespace
+
+void on_start_tool_due(Brevel& b, const std::string& name, ui::Ctx<Brevel>& cx) {
+    std::vector<std::string> main_clips;
+    if (const auto main = b.project.main_track_id()) main_clips = b.project.clips_on_track(*main);
+    if (main_clips.empty()) {
+        b.select_clip({});
+        b.selected_clip.reset();
+    } else {
+        b.select_clip(main_clips[0]);
+    }
+
+    if (name == "speed") {
+        b.select_tool(kSpeedTool);
+        return;
+    }
+    if (name == "volume") {
+        b.select_tool(kVolumeTool);
+        return;
+    }
+    if (name == "effect") {
+        b.context_tool = kNoContextTool;
+        b.select_tool(kEffectsTool);
+        return;
+    }
+    if (b.tool_applies(kFramingTool))
+        b.context_tool = b.context_tool == kFramingTool ? kNoContextTool : kFramingTool;
+    else
+        b.show_status_str("Select a video or photo on the timeline first.");
+
+    if (name == "fill") {
+        b.set_clip_framing(true);
+    } else if (name == "menu") {
+        if (!b.selected_clip) return;
+        b.context_tool = kNoContextTool;
+        b.open_clip_menu(*b.selected_clip,
+                         (b.advanced_mode ? 206.0f : 112.0f) + b.pixels_per_second - b.scroll_x +
+                             b.timeline_left,
+                         b.timeline_top + 70.0f);
+    } else if (name == "look") {
+        b.context_tool = kNoContextTool;
+        b.select_tool(kLookTool);
+        apply_vintage_filter(b);
+    } else if (name == "overlay") {
+        for (const auto& [id, asset] : b.project.assets)
+            if (asset.kind == core::AssetKind::Image) {
+                add_asset_overlay(b, id);
+                break;
+            }
+    } else if (name == "captions") {
+        b.open_tool = static_cast<std::uint8_t>(OpenTool::Captions);
+        b.captions.settings.model = kFastSpeechModel;
+        b.make_captions(cx);
+    } else if (name == "cinematic") {
+        b.context_tool = kNoContextTool;
+        b.select_tool(kCinematicTool);
+        toggle_cinematic(b);
+    } else if (name == "transition") {
+        if (main_clips.size() < 2) return;
+        b.select_clip(main_clips[1]);
+        b.set_transition_in(core::TransitionKind::Slide, false, 1.0);
+        b.set_transition_direction(core::Direction::Up);
+        b.context_tool = kTransitionTool;
+        if (const auto* c = b.project.clips.at(main_clips[1]).as<core::MediaClip>())
+            b.seek_to(c->start + 0.5);
+    }
+}
+
+}  // namespace tavelin::app

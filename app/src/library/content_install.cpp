@@ -1,0 +1,132 @@
+#include <system_error>
+
+#include "library/content.h"
+#include "tavelin/core/json/record.h"
+#include "tavelin/core/json/writer.h"
+#include "tavelin/core/records/template.h"
+#include "tavelin/core/sha256.h"
+#include "tavelin/media/atomic_file.h"
+
+namespace tavelin::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A name from the catalog becomes a file or folder name: one plain path component only.
+bool is_plain_name(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+bool same_digest(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+// Written under a temporary name in the same folder, then renamed over the final one.
+core::Result<void> write_file(const fs::path& target, std::string_view bytes) {
+    return media::replace_file(target, media::unique_temp_path(target, ".", ".download"), bytes);
+}
+
+std::string quoted(const std::string& name) {
+    return "\u201C" + name + "\u201D";
+}
+
+std::string title_from_file_name(const std::string& name) {
+    const auto dot = name.rfind('.');
+    std::string title = dot == std::string::npos ? name : name.substr(0, dot);
+    for (char& c : title)
+        if (c == '-' || c == '_') c = ' ';
+    return title;
+}
+
+core::Result<void> install_pack(const core::CatalogItem& item, const std::string& catalog,
+                                const fs::path& pack) {
+    const bool music = item.kind == core::ContentKind::Music;
+    std::error_code ec;
+    fs::create_directories(pack, ec);
+    if (ec) return core::fail(ec.message());
+    core::Json list = core::Json::array();
+    for (std::size_t i = 0; i < item.files.size(); ++i) {
+        const std::string name = core::catalog_ref_file_name(item.files[i]);
+        auto bytes =
+            fetch_bytes(core::resolve_catalog_ref(catalog, item.files[i]), music ? 300 : 20);
+        if (!bytes) return core::fail(bytes.error().message);
+        if (i < item.sha256.size() && !same_digest(core::sha256_hex(*bytes), item.sha256[i]))
+            return core::fail(quoted(name) + " didn't download properly. Please try again.");
+        if (auto done = write_file(pack / name, *bytes); !done) return done;
+        core::Json entry = core::Json::object();
+        entry["title"] = title_from_file_name(name);
+        entry["file"] = name;
+        if (music) {
+            entry["mood"] = item.name;
+            entry["seconds"] = 0.0;
+        } else {
+            entry["group"] = item.name;
+        }
+        list.push_back(std::move(entry));
+    }
+    if (music && item.data.is_array()) list = item.data;
+    core::Json doc = core::Json::object();
+    doc["name"] = item.name;
+    doc["license"] = item.license;
+    doc[music ? "music" : "stickers"] = std::move(list);
+    return write_file(pack / "pack.json", core::json::write(doc, core::json::Layout::Compact));
+}
+
+}  // namespace
+
+core::Result<void> install_catalog_item(const core::CatalogItem& item, const std::string& catalog,
+                                        const fs::path& downloads) {
+    if (!is_plain_name(item.id))
+        return core::fail(quoted(item.name) + " has a name this version can't save.");
+    for (const auto& ref : item.files)
+        if (!is_plain_name(core::catalog_ref_file_name(ref)))
+            return core::fail(quoted(item.name) + " lists a file without a name.");
+    const fs::path kind = downloads / core::content_kind_folder(item.kind);
+    std::error_code ec;
+    fs::create_directories(kind, ec);
+    if (ec) return core::fail(ec.message());
+    switch (item.kind) {
+        case core::ContentKind::Template: {
+            if (!core::json::from_value<core::Template>(item.data))
+                return core::fail(quoted(item.name) +
+                                  " isn't a template this version understands.");
+            return write_file(kind / (item.id + ".json"),
+                              core::json::write(item.data, core::json::Layout::Compact));
+        }
+        case core::ContentKind::CaptionStyle: {
+            core::Json doc = core::Json::object();
+            doc["name"] = item.name;
+            doc["style"] = item.data;
+            return write_file(kind / (item.id + ".json"),
+                              core::json::write(doc, core::json::Layout::Compact));
+        }
+        case core::ContentKind::Stickers:
+        case core::ContentKind::Music:
+            return install_pack(item, catalog, kind / item.id);
+    }
+    return {};
+}
+
+bool is_catalog_item_installed(const core::CatalogItem& item, const fs::path& downloads) {
+    if (downloads.empty() || !is_plain_name(item.id)) return false;
+    const fs::path kind = downloads / core::content_kind_folder(item.kind);
+    std::error_code ec;
+    switch (item.kind) {
+        case core::ContentKind::Template:
+        case core::ContentKind::CaptionStyle:
+            return fs::exists(kind / (item.id + ".json"), ec);
+        case core::ContentKind::Stickers:
+        case core::ContentKind::Music:
+            return fs::exists(kind / item.id / "pack.json", ec);
+    }
+    return false;
+}
+
+}  // namespace tavelin::app

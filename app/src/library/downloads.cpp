@@ -1,0 +1,61 @@
+// The free library with the packs that were downloaded or added: sticker and music packs from
+// the library downloads folder first, then from the add-ons folder, each in path order.
+#include <system_error>
+
+#include "brevel/brevel.h"
+#include "library/addon_folders.h"
+#include "library/free_library.h"
+#include "library/library_view.h"
+#include "tavelin/core/records/addon_lists.h"
+#include "tavelin/core/records/library_packs.h"
+
+namespace tavelin::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using PackReader = std::optional<core::PackItems> (*)(const fs::path&);
+
+// Each item's folder is its kind folder and its file starts with the pack's name, so two packs
+// holding a picture of one name give two items and two copies.
+std::vector<core::LibraryItem> load_packs(const char* kind, PackReader read) {
+    std::vector<fs::path> roots;
+    if (auto d = library_downloads_dir()) roots.push_back(*d / kind);
+    if (auto a = addons_dir()) roots.push_back(*a / kind);
+    // A new pack folder changes its kind folder's time; a file added inside a pack does not.
+    return core::AddonListCache::shared().get_or_load<std::vector<core::LibraryItem>>(
+        kind, core::addon_fingerprint(roots), [&] {
+            std::vector<core::LibraryItem> out;
+            for (const fs::path& root : roots)
+                for (const fs::path& pack : core::addon_folder_entries(root)) {
+                    auto found = read(pack);
+                    if (!found) continue;
+                    for (core::LibraryItem item : found->second) {
+                        item.file = (pack.filename() / item.file).string();
+                        item.folder = root.string();
+                        out.push_back(std::move(item));
+                    }
+                }
+            return out;
+        });
+}
+
+}  // namespace
+
+std::vector<core::LibraryItem> downloaded_sticker_items() {
+    return load_packs("stickers", &core::read_sticker_pack);
+}
+
+std::vector<core::LibraryItem> downloaded_music_items() {
+    return load_packs("music", &core::read_music_pack);
+}
+
+void reload_free_library(Brevel& b) {
+    b.free_library = free_library_location(b.startup.free_library);
+    for (auto& item : downloaded_music_items()) b.free_library.music.push_back(std::move(item));
+    for (auto& item : downloaded_sticker_items())
+        b.free_library.stickers.push_back(std::move(item));
+}
+
+}  // namespace tavelin::app

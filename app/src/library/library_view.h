@@ -1,0 +1,72 @@
+#pragma once
+// What the view keeps for the welcome screen, the "Library: what's new" sheet and the storage
+// section's measuring, beside the view itself; and their commands.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tavelin/core/records/catalog.h"
+#include "tavelin/core/result.h"
+#include "ui/ui.h"
+
+namespace tavelin::app {
+
+class Brevel;
+
+struct LibraryViewState {
+    // The welcome screen's page, absent while it is closed; the page shown is min(step, 2).
+    std::optional<std::uint32_t> welcome_step;
+    bool addons_open = false;
+    bool catalog_loading = false;
+    // Absent until a catalog arrived and again after a failed fetch.
+    std::optional<std::vector<core::CatalogItem>> catalog;
+    std::optional<std::string> installing_item;
+    // The every-2-seconds measure while the settings sheet stays open.
+    bool usage_measuring = false;
+};
+
+// The view's own; made on first use, dropped when the view ends.
+LibraryViewState& library_state(const Brevel& view);
+void forget_library_state(const Brevel* view);
+
+// ---- The welcome screen (brevel/welcome.cpp).
+// At launch: page 0 unless BREVEL_NO_WELCOME is set or "welcome-seen" is in the data root.
+void maybe_show_welcome(Brevel& b);
+// Closes it and, when it was open, writes "welcome-seen".
+void dismiss_welcome(Brevel& b);
+std::optional<ui::Box> render_welcome(Brevel& b, ui::Ctx<Brevel>& cx);
+
+// ---- "Library: what's new" (library/content_library.cpp, content_sheet.cpp).
+// "template-more" and "stickers-more": opens the sheet, fetching when nothing is there.
+void open_content_library(Brevel& b, ui::Ctx<Brevel>& cx);
+void fetch_catalog(Brevel& b, ui::Ctx<Brevel>& cx);
+void on_catalog_fetched(Brevel& b, core::Result<std::vector<core::CatalogItem>> items);
+// The first item of that id, one install at a time, into the library downloads folder.
+void install_addon(Brevel& b, const std::string& id, ui::Ctx<Brevel>& cx);
+void on_addon_installed(Brevel& b, const core::CatalogItem& item, core::Result<void> done);
+std::optional<ui::Box> render_content_sheet(Brevel& b, ui::Ctx<Brevel>& cx);
+
+// ---- The user's add-ons and the free library's packs (library/addon_commands.cpp,
+// library/downloads.cpp).
+// One picked add-on file or sticker folder, with its notice.
+void install_addon_file(Brevel& b, const std::filesystem::path& path);
+// "addon-install" (files) and "addon-install-folder" (folders): several at once.
+void choose_addon_files(Brevel& b, bool folders);
+void open_addon_templates_folder(Brevel& b, ui::Window* window, ui::Ctx<Brevel>& cx);
+// The index's items with the downloaded and added packs after them.
+void reload_free_library(Brevel& b);
+
+// ---- Where the preview copies live (library/storage.cpp).
+// Moves the copies into the chosen folder's "Tavelin preview copies", or back to the usual
+// folder with none; says how it went in the sheet and saves storage.json on success.
+void move_preview_copies(Brevel& b, std::optional<std::filesystem::path> folder,
+                         ui::Ctx<Brevel>& cx);
+// "storage-move": the folder window; the answer moves the copies.
+void choose_preview_copy_folder(Brevel& b);
+void save_storage_settings(Brevel& b);
+// Starts the every-2-seconds measure unless it runs.
+void keep_measuring_preview_copies(Brevel& b, ui::Ctx<Brevel>& cx);
+
+}  // namespace tavelin::app

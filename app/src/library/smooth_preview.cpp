@@ -1,0 +1,58 @@
+#include "library/smooth_preview.h"
+
+#include "brevel/brevel.h"
+#include "engine/view_engines.h"
+#include "tavelin/media/preview_copy_move.h"
+
+namespace tavelin::app {
+
+namespace {
+
+SmoothPreviewMode mode_of(const core::Asset& asset) {
+    const core::Json* v = asset.extra.find("smoothPreview");
+    if (v && v->is_string() && v->get<std::string>() == "on") return SmoothPreviewMode::On;
+    if (v && v->is_string() && v->get<std::string>() == "off") return SmoothPreviewMode::Off;
+    return SmoothPreviewMode::Automatic;
+}
+
+// Forgets the source's copy and deletes it, so the next request makes it under the new rule.
+void drop_copy_of(media::PreviewCopyShared& copies, const std::string& source) {
+    std::optional<std::string> copy;
+    {
+        std::unique_lock lock(copies.index_mu);
+        if (auto it = copies.index.find(source); it != copies.index.end()) {
+            copy = it->second;
+            copies.index.erase(it);
+        }
+    }
+    const std::filesystem::path path =
+        copy ? std::filesystem::path(*copy)
+             : media::preview_copy_path(copies.settings->current_folder(), source);
+    if (media::is_preview_copy_name(path.filename().string())) media::delete_or_defer(copies, path);
+    std::lock_guard lock(copies.requested_mu);
+    std::erase_if(copies.requested, [&](const auto& r) { return r.first == source; });
+}
+
+}  // namespace
+
+void set_smooth_preview(Brevel& b, const std::string& asset_id, SmoothPreviewMode mode) {
+    const auto it = b.project.assets.find(asset_id);
+    if (it == b.project.assets.end() || it->second.kind != core::AssetKind::Video) return;
+    if (mode_of(it->second) == mode) return;
+    b.edit([&](core::Project& p) {
+        auto& asset = p.assets.at(asset_id);
+        if (mode == SmoothPreviewMode::Automatic)
+            asset.extra.erase("smoothPreview");
+        else
+            asset.extra.put("smoothPreview", mode == SmoothPreviewMode::On ? "on" : "off");
+    });
+    const core::Asset& asset = b.project.assets.at(asset_id);
+    if (b.engines && b.engines->copies) drop_copy_of(*b.engines->copies, asset.src);
+    b.previews_asked.erase("copy:" + asset_id);
+    if (mode == SmoothPreviewMode::Off)
+        std::erase_if(b.preview_copies, [&](const auto& p) { return p.first == asset.src; });
+    else
+        b.request_preview_copy(asset);
+}
+
+}  // namespace tavelin::app

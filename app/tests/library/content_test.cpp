@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+
+#include "brevel/actions.h"
+#include "brevel/shown_window.h"
+#include "library/addon_folders.h"
+#include "library/content.h"
+#include "library/library_view.h"
+#include "tavelin/core/json/record.h"
+#include "tavelin/core/records/library_packs.h"
+#include "tavelin/core/sha256.h"
+#include "tavelin_test/loopback_http.h"
+
+namespace tavelin::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Serves the files it is given by their paths; anything else is 404.
+struct FileServer {
+    std::map<std::string, std::string> files;
+    tavelin::test::LoopbackHttp http{[this](const std::string& request) {
+        const auto start = request.find(' ') + 1;
+        const std::string path = request.substr(start, request.find(' ', start) - start);
+        const auto it = files.find(path);
+        if (it == files.end())
+            return std::string("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+        return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(it->second.size()) +
+               "\r\n\r\n" + it->second;
+    }};
+    std::string catalog() const { return http.url("/library/v1/catalog.json"); }
+};
+
+core::CatalogItem item(const std::string& id, core::ContentKind kind, const std::string& name,
+                       std::vector<std::string> files = {}, std::vector<std::string> sha = {}) {
+    core::CatalogItem i;
+    i.id = id;
+    i.kind = kind;
+    i.name = name;
+    i.files = std::move(files);
+    i.sha256 = std::move(sha);
+    return i;
+}
+
+TEST(CatalogRefs, ResolveBesideTheCatalog) {
+    struct Row {
+        const char* catalog;
+        const char* ref;
+        const char* address;
+    };
+    for (const Row& r : std::initializer_list<Row>{
+             {"https://x.org/library/v1/catalog.json", "https://cdn.org/a.png",
+              "https://cdn.org/a.png"},
+             {"https://x.org/library/v1/catalog.json", "packs/a.png",
+              "https://x.org/library/v1/packs/a.png"},
+             {"file:///srv/lib/catalog.json", "a.wav", "file:///srv/lib/a.wav"},
+             {"catalog.json", "a.wav", "a.wav"},
+         })
+        EXPECT_EQ(core::resolve_catalog_ref(r.catalog, r.ref), r.address) << r.ref;
+    EXPECT_EQ(core::file_url_path("file:///C:/x"), fs::path("C:/x"));
+    EXPECT_EQ(core::file_url_path("file:///srv/a%20b"), fs::path("/srv/a%20b"));
+    EXPECT_FALSE(core::file_url_path("https://x.org/a"));
+}
+
+TEST(Fetching, EmptyAddressBadStatusAndTheCap) {
+    EXPECT_FALSE(fetch_bytes("", 5));
+    FileServer server;
+    server.files["/ok"] = "hello";
+    server.files["/big"] = std::string(kFetchCap + 1, 'x');
+    EXPECT_EQ(fetch_bytes(server.http.url("/ok"), 5).value_or(""), "hello");
+    EXPECT_FALSE(fetch_bytes(server.http.url("/missing"), 5));
+    EXPECT_FALSE(fetch_bytes(server.http.url("/big"), 5));
+    tavelin::test::TempDir dir;
+    std::ofstream(dir / "c.json") << R"({"items":[]})";
+    EXPECT_EQ(fetch_bytes("file://" + (dir / "c.json").string(), 5).value_or(""),
+              R"({"items":[]})");
+    EXPECT_FALSE(fetch_bytes("file://" + (dir / "none.json").string(), 5));
+}
+
+TEST(Fetching, AnEmptyCatalogAddressIsUsedAndFails) {
+    ::setenv("BREVEL_CATALOG_URL", "", 1);
+    EXPECT_EQ(catalog_url(), "");
+    EXPECT_FALSE(fetch_catalog_items(catalog_url()));
+    ::unsetenv("BREVEL_CATALOG_URL");
+    EXPECT_TRUE(catalog_url().ends_with("/library/v1/catalog.json"));
+}
+
+struct Install : ::testing::Test {
+    FileServer server;
+    tavelin::test::TempDir dir;
+    fs::path downloads() { return dir / "Library downloads"; }
+    core::Result<void> install(const core::CatalogItem& i) {
+        return install_catalog_item(i, server.catalog(), downloads());
+    }
+};
+
+TEST_F(Install, AMusicPackChecksTheFilesThatHaveADigest) {
+    server.files["/library/v1/beat-one.wav"] = "one";
+    server.files["/library/v1/beat-two.wav"] = "two";
+    server.files["/library/v1/beat_three.wav"] = "three";
+    const std::string upper = [] {
+        std::string d = core::sha256_hex("one");
+        for (char& c : d) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return d;
+    }();
+    auto pack = item("calm", core::ContentKind::Music, "Calm",
+                     {"beat-one.wav", "beat-two.wav", "beat_three.wav"}, {upper});
+    pack.license = "CC0";
+    ASSERT_TRUE(install(pack)) << "an upper-case digest matches, the rest go unchecked";
+    const fs::path folder = downloads() / "music" / "calm";
+    EXPECT_EQ(file(folder / "beat-two.wav"), "two");
+    EXPECT_EQ(file(folder / "pack.json"),
+              R"({"name":"Calm","license":"CC0","music":[)"
+              R"({"title":"beat one","file":"beat-one.wav","mood":"Calm","seconds":0.0},)"
+              R"({"title":"beat two","file":"beat-two.wav","mood":"Calm","seconds":0.0},)"
+              R"({"title":"beat three","file":"beat_three.wav","mood":"Calm","seconds":0.0}]})");
+    EXPECT_TRUE(is_catalog_item_installed(pack, downloads()));
+    const auto read = core::read_music_pack(folder);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->second.size(), 3u);
+}
+
+TEST_F(Install, AWrongDigestWritesNoPackJsonAndLeavesNoHalfFile) {
+    server.files["/library/v1/beat-one.wav"] = "one";
+    server.files["/library/v1/beat-two.wav"] = "two";
+    const auto pack = item("p", core::ContentKind::Music, "P", {"beat-one.wav", "beat-two.wav"},
+                           {core::sha256_hex("one"), core::sha256_hex("not two")});
+    const auto done = install(pack);
+    ASSERT_FALSE(done);
+    EXPECT_EQ(done.error().message,
+              "\u201Cbeat-two.wav\u201D didn't download properly. Please try again.");
+    EXPECT_EQ(test::names_in(downloads() / "music" / "p"),
+              std::vector<std::string>{"beat-one.wav"});
+    EXPECT_FALSE(is_catalog_item_installed(pack, downloads())) << "a half pack is not installed";
+}
+
+TEST_F(Install, StickerFilesAreCheckedToo) {
+    server.files["/library/v1/cat.png"] = "png";
+    auto bad =
+        item("cats", core::ContentKind::Stickers, "Cats", {"cat.png"}, {core::sha256_hex("x")});
+    EXPECT_FALSE(install(bad));
+    bad.sha256.clear();
+    ASSERT_TRUE(install(bad));
+    EXPECT_EQ(
+        file(downloads() / "stickers" / "cats" / "pack.json"),
+        R"({"name":"Cats","license":"","stickers":[{"title":"cat","file":"cat.png","group":"Cats"}]})");
+}
+
+TEST_F(Install, NamesThatAreNotOnePlainNameWriteNothing) {
+    for (const std::string& id :
+         std::vector<std::string>{"..", ".", "a/b", "", std::string("a\0b", 3)}) {
+        const auto done = install(item(id, core::ContentKind::CaptionStyle, "Bold"));
+        EXPECT_FALSE(done) << id;
+    }
+    server.files["/library/v1/x/"] = "folder";
+    EXPECT_FALSE(install(item("s", core::ContentKind::Stickers, "S", {"x/"})))
+        << "a reference ending in /";
+    EXPECT_FALSE(fs::exists(downloads())) << "refused before anything is written";
+}
+
+TEST_F(Install, TemplatesAndCaptionStylesAreWrittenCompactInCatalogOrder) {
+    auto catalog = core::json::from_text<core::Catalog>(
+        R"({"items":[{"id":"promo","kind":"template","name":"Promo","data":)"
+        R"({"slots":[3,4],"key":"promo","name":"Promo","about":"A","aspect":"9:16"}},)"
+        R"({"id":"bad","kind":"template","name":"Bad template","data":{"slots":"x"}},)"
+        R"({"id":"bold","kind":"captionStyle","name":"Bold"}]})");
+    ASSERT_TRUE(catalog);
+    ASSERT_TRUE(install(catalog->items[0]));
+    EXPECT_EQ(file(downloads() / "templates" / "promo.json"),
+              R"({"slots":[3,4],"key":"promo","name":"Promo","about":"A","aspect":"9:16"})");
+    const auto bad = install(catalog->items[1]);
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error().message,
+              "\u201CBad template\u201D isn't a template this version understands.");
+    ASSERT_TRUE(install(catalog->items[2]));
+    EXPECT_EQ(file(downloads() / "caption styles" / "bold.json"),
+              R"({"name":"Bold","style":null})");
+}
+
+// The sheet and its commands in the view, against a catalog served on this machine.
+struct LibrarySheet : ::testing::Test {
+    FileServer server;
+    test::Shown s{{}};
+    Brevel& b = s.f.b();
+    LibraryViewState& st() { return library_state(b); }
+    fs::path downloads() { return *library_downloads_dir(); }
+    void serve(const std::string& catalog) {
+        server.files["/library/v1/catalog.json"] = catalog;
+        ::setenv("BREVEL_CATALOG_URL", server.catalog().c_str(), 1);
+    }
+    ~LibrarySheet() override { ::unsetenv("BREVEL_CATALOG_URL"); }
+    void open() {
+        s.f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { open_content_library(v, cx); });
+        ASSERT_TRUE(s.f.pump_until([&] { return !st().catalog_loading; }));
+        s.redraw();
+    }
+};
+
+TEST_F(LibrarySheet, TheStatesOfTheSheet) {
+    serve(R"({"items":[]})");
+    s.f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { open_content_library(v, cx); });
+    s.redraw();
+    EXPECT_TRUE(s.has("content-loading"));
+    EXPECT_FALSE(s.has("content-empty"));
+    ASSERT_TRUE(s.f.pump_until([&] { return !st().catalog_loading; }));
+    s.redraw();
+    EXPECT_TRUE(s.has("content-empty"));
+    EXPECT_FALSE(s.has("content-retry"));
+
+    serve(R"({"items":[{"id":"m","kind":"music","name":"Lo-fi","files":["a.wav"]}]})");
+    s.f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { fetch_catalog(v, cx); });
+    ASSERT_TRUE(s.f.pump_until([&] { return !st().catalog_loading; }));
+    s.redraw();
+    EXPECT_TRUE(s.has("content-section-music"));
+    EXPECT_FALSE(s.has("content-section-templates")) << "only the kinds the catalog holds";
+
+    // While a new fetch runs, the older sections stay under the loading line.
+    server.http.answer_after(std::chrono::milliseconds(300));
+    serve("{not json");
+    s.f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { fetch_catalog(v, cx); });
+    s.redraw();
+    EXPECT_TRUE(s.has("content-loading"));
+    EXPECT_TRUE(s.has("content-section-music"));
+    ASSERT_TRUE(s.f.pump_until([&] { return !st().catalog_loading; }));
+    s.redraw();
+    EXPECT_TRUE(s.has("content-offline"));
+    EXPECT_TRUE(s.has("content-retry"));
+    EXPECT_FALSE(s.has("content-section-music")) << "a failed fetch drops the old catalog";
+}
+
+TEST_F(LibrarySheet, TheBackdropKeepsItOpenTheCloseButtonAndEscapeDoNot) {
+    serve(R"({"items":[]})");
+    open();
+    const ui::Rect sheet = s.at("content-window");
+    const QPointF corner(sheet.x / 2, sheet.y / 2);
+    s.mouse(QEvent::MouseButtonPress, corner, Qt::LeftButton, Qt::LeftButton);
+    s.mouse(QEvent::MouseButtonRelease, corner, Qt::LeftButton, Qt::NoButton);
+    s.redraw();
+    EXPECT_TRUE(st().addons_open);
+    s.click("content-x");
+    EXPECT_FALSE(st().addons_open);
+    open();
+    ASSERT_TRUE(s.act(brevel::Dismiss{}));
+    EXPECT_FALSE(st().addons_open);
+}
+
+TEST_F(LibrarySheet, GetInstallsThePackWhichShowsInItsDrawerAtOnce) {
+    server.files["/library/v1/heart-red.png"] = "png";
+    serve(R"({"items":[{"id":"love","kind":"stickers","name":"Love","about":"Hearts",)"
+          R"("files":["heart-red.png"]},{"id":"love","kind":"music","name":"Second"}]})");
+    open();
+    s.click("content-get-love");
+    ASSERT_TRUE(st().installing_item);
+    s.f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { install_addon(v, "love", cx); });
+    ASSERT_TRUE(s.f.pump_until([&] { return !st().installing_item; }));
+    EXPECT_EQ(b.status_message, "\u201CLove\u201D is ready in the Stickers panel.")
+        << "the first of two ids";
+    EXPECT_TRUE(fs::exists(downloads() / "stickers" / "love" / "pack.json"));
+    const auto& stickers = b.free_library.stickers;
+    ASSERT_FALSE(stickers.empty());
+    EXPECT_EQ(stickers.back().file, "love/heart-red.png");
+    EXPECT_EQ(stickers.back().title, "heart red");
+}
+
+TEST_F(LibrarySheet, AddedFilesLandInTheirFoldersInOrderAndAStickerFolderShowsAtOnce) {
+    tavelin::test::TempDir picked;
+    std::ofstream(picked / "Night.CUBE") << "LUT_3D_SIZE 2\n";
+    std::ofstream(picked / "Loud.JSON") << R"({"name":"Loud","style":{}})";
+    std::ofstream(picked / "notes.txt") << "no add-on";
+    fs::create_directories(picked / "Moon pack");
+    std::ofstream(picked / "Moon pack" / "moon.png") << "png";
+    std::ofstream(picked / "Moon pack" / "about.txt") << "text";
+    const fs::path addons = downloads().parent_path() / "Add-ons";
+
+    s.f.with([&](Brevel& v, ui::Ctx<Brevel>&) { install_addon_file(v, picked / "Night.CUBE"); });
+    EXPECT_EQ(b.status_message, "Added the LUT. It's ready to use.");
+    s.f.with([&](Brevel& v, ui::Ctx<Brevel>&) {
+        for (const char* name : {"Loud.JSON", "notes.txt", "Moon pack"})
+            install_addon_file(v, picked / name);
+    });
+    EXPECT_EQ(b.status_message, "Added the sticker pack. It's ready to use.") << "the last stays";
+    EXPECT_TRUE(fs::exists(addons / "caption styles" / "Loud.JSON"));
+    EXPECT_FALSE(fs::exists(addons / "notes.txt"));
+    EXPECT_EQ(test::names_in(addons / "stickers" / "Moon pack"),
+              (std::vector<std::string>{"about.txt", "moon.png"}));
+    ASSERT_FALSE(b.free_library.stickers.empty());
+    EXPECT_EQ(b.free_library.stickers.back().file, "Moon pack/moon.png");
+}
+
+TEST(AddonCounts, SingularAndPlural) {
+    EXPECT_EQ(addon_counts_text(1, 0), "You have 1 saved look and 0 LUTs.");
+    EXPECT_EQ(addon_counts_text(2, 1), "You have 2 saved looks and 1 LUT.");
+}
+
+}  // namespace
+}  // namespace tavelin::app

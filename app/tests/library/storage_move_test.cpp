@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "brevel/shown_window.h"
+#include "library/library_view.h"
+#include "library/smooth_preview.h"
+#include "library/storage.h"
+#include "tavelin/media/preview_copy.h"
+
+namespace tavelin::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string file(const fs::path& p) {
+    std::ifstream in(p);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(StorageLoad, TheChosenFolderIsUsedOnlyWhenItCanBeWritten) {
+    tavelin::test::TempDir dir;
+    // Made under a plain file, so no one can make it, root included.
+    std::ofstream(dir / "plain") << "";
+    const fs::path usual = dir / "cache" / "Preview copies";
+    struct Row {
+        std::string json;
+        bool forced;
+        fs::path folder;
+        std::optional<fs::path> setting;
+        std::optional<std::string> notice;
+        std::uint32_t gb;
+    };
+    const fs::path mine = dir / "disk";
+    const std::vector<Row> rows = {
+        {R"({"previewLimitGb":20,"previewFolder":")" + mine.string() + "\"}", false,
+         mine / "Tavelin preview copies", mine, std::nullopt, 20},
+        {R"({"previewLimitGb":2,"previewFolder":")" + mine.string() + "\"}", true, usual,
+         std::nullopt, std::nullopt, 2},
+        {R"({"previewFolder":")" + (dir / "plain" / "x").string() + "\"}", false, usual,
+         std::nullopt,
+         "The folder you chose for preview copies (" + (dir / "plain" / "x").string() +
+             ") isn't available, so Tavelin is using its usual folder for now.",
+         8},
+        {R"({"previewFolder":7})", false, usual, std::nullopt, std::nullopt, 8},
+        {"not json", false, usual, std::nullopt, std::nullopt, 8},
+    };
+    for (const Row& r : rows) {
+        std::ofstream(dir / "storage.json") << r.json;
+        const StorageLoad got = load_storage(dir.path(), usual, r.forced);
+        EXPECT_EQ(got.settings->current_folder(), r.folder) << r.json;
+        EXPECT_EQ(got.folder_setting, r.setting) << r.json;
+        EXPECT_EQ(got.notice, r.notice) << r.json;
+        EXPECT_EQ(got.limit_gb, r.gb) << r.json;
+        EXPECT_EQ(got.settings->size_limit.load(), std::uint64_t{r.gb} << 30) << r.json;
+    }
+    EXPECT_TRUE(write_storage_settings(dir.path(), 2, mine));
+    EXPECT_EQ(file(dir / "storage.json"),
+              R"({"previewLimitGb":2,"previewFolder":")" + mine.string() + "\"}");
+}
+
+struct Move : ::testing::Test {
+    tavelin::test::TempDir cache;
+    tavelin::test::TempDir elsewhere;
+    test::Shown s{{{"BREVEL_CACHE_DIR", cache.path().string()}}};
+    Brevel& b = s.f.b();
+    fs::path copies() { return b.preview_copy_folder(); }
+    fs::path storage_json() { return s.f.dir.path() / "storage.json"; }
+    void put(const fs::path& folder, const char* name, const char* text = "copy") {
+        fs::create_directories(folder);
+        std::ofstream(folder / name) << text;
+    }
+    void move(std::optional<fs::path> to) {
+        s.f.with([&](Brevel& v, ui::Ctx<Brevel>& cx) { move_preview_copies(v, to, cx); });
+    }
+};
+
+TEST_F(Move, CopiesGoToTheChosenFolderAndBackLeavingOtherFiles) {
+    const fs::path usual = copies();
+    put(usual, "0123456789abcdef.mp4");
+    put(usual, "0123456789abcdef.77-1.part.mp4", "being written");
+    put(usual, "mine.txt", "the user's own");
+    move(elsewhere.path());
+    const fs::path chosen = elsewhere / "Tavelin preview copies";
+    EXPECT_EQ(copies(), chosen);
+    EXPECT_EQ(b.storage_message, "Preview copies now live in " + elsewhere.path().string() + ".");
+    EXPECT_EQ(test::names_in(chosen), std::vector<std::string>{"0123456789abcdef.mp4"});
+    EXPECT_EQ(test::names_in(usual),
+              (std::vector<std::string>{"0123456789abcdef.77-1.part.mp4", "mine.txt"}));
+    EXPECT_EQ(file(storage_json()),
+              R"({"previewLimitGb":8,"previewFolder":")" + elsewhere.path().string() + "\"}");
+    s.redraw();
+    b.settings_open = true;
+    s.redraw();
+    EXPECT_TRUE(s.has("storage-usual"));
+
+    move(std::nullopt);
+    EXPECT_EQ(copies(), usual);
+    EXPECT_EQ(b.storage_message, "Preview copies are back in the usual folder.");
+    EXPECT_EQ(file(storage_json()), R"({"previewLimitGb":8,"previewFolder":null})");
+    EXPECT_TRUE(fs::exists(usual / "0123456789abcdef.mp4"));
+    EXPECT_FALSE(fs::exists(chosen)) << "the emptied folder goes";
+    // Already there: nothing to do, and it says so.
+    move(std::nullopt);
+    EXPECT_EQ(b.storage_message, "Preview copies are back in the usual folder.");
+}
+
+TEST_F(Move, ANameTakenThereKeepsBothCopiesWhereTheyAre) {
+    put(copies(), "00000000000000aa.mp4", "ours");
+    const fs::path chosen = elsewhere / "Tavelin preview copies";
+    put(chosen, "00000000000000aa.mp4", "theirs");
+    const fs::path usual = copies();
+    move(elsewhere.path());
+    EXPECT_EQ(file(usual / "00000000000000aa.mp4"), "ours");
+    EXPECT_EQ(file(chosen / "00000000000000aa.mp4"), "theirs");
+}
+
+TEST_F(Move, AFolderThatCantBeUsedMovesNothing) {
+    put(copies(), "00000000000000aa.mp4");
+    std::ofstream(elsewhere / "plain") << "";
+    std::ofstream(storage_json()) << R"({"previewLimitGb":20,"previewFolder":null})";
+    const fs::path usual = copies();
+    move(elsewhere / "plain");
+    ASSERT_TRUE(b.storage_message);
+    EXPECT_TRUE(b.storage_message->starts_with("Couldn't use that folder (")) << *b.storage_message;
+    EXPECT_TRUE(b.storage_message->ends_with("). Nothing was moved.")) << *b.storage_message;
+    EXPECT_EQ(copies(), usual);
+    EXPECT_TRUE(fs::exists(usual / "00000000000000aa.mp4"));
+    EXPECT_EQ(file(storage_json()), R"({"previewLimitGb":20,"previewFolder":null})");
+    EXPECT_FALSE(b.preview_folder_setting);
+}
+
+TEST_F(Move, SmoothPreviewChangesOnlyAVideoAndOnlyWhenTheValueDoes) {
+    const fs::path source = elsewhere / "talk.mp4";
+    std::ofstream(source) << "not really a video";
+    core::Asset video;
+    video.id = "v";
+    video.kind = core::AssetKind::Video;
+    video.src = source.string();
+    core::Asset picture = video;
+    picture.id = "p";
+    picture.kind = core::AssetKind::Image;
+    b.project.assets["v"] = video;
+    b.project.assets["p"] = picture;
+    const fs::path copy = media::preview_copy_path(copies(), source);
+    put(copies(), copy.filename().c_str());
+    b.preview_copies.push_back({source.string(), 0.5});
+
+    const std::size_t steps = b.undo_stack.size();
+    set_smooth_preview(b, "v", SmoothPreviewMode::On);
+    set_smooth_preview(b, "v", SmoothPreviewMode::On);
+    EXPECT_EQ(b.undo_stack.size(), steps + 1) << "the same value twice is one step";
+    EXPECT_FALSE(fs::exists(copy)) << "the old copy goes when the rule changes";
+    put(copies(), copy.filename().c_str());
+    set_smooth_preview(b, "v", SmoothPreviewMode::Off);
+    EXPECT_EQ(b.project.assets.at("v").extra.find("smoothPreview")->get<std::string>(), "off");
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_TRUE(b.preview_copies.empty()) << "no longer shown in preparation";
+    set_smooth_preview(b, "p", SmoothPreviewMode::On);
+    EXPECT_EQ(b.project.assets.at("p").extra.find("smoothPreview"), nullptr);
+    EXPECT_EQ(b.undo_stack.size(), steps + 2);
+}
+
+}  // namespace
+}  // namespace tavelin::app
