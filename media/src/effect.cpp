@@ -228,6 +228,21 @@ float effect_speed_limit(ClipEffectKind kind) {
     }
 }
 
+float effect_amount_limit(ClipEffectKind kind) {
+    return kind == K::Sparkle || kind == K::MagicParticles ? 1.5f : 2.0f;
+}
+
+ClipEffect switch_kind(const std::optional<ClipEffect>& current, ClipEffectKind kind) {
+    const bool keeps_strength = current && effect_uses_setting(kind, EffectSetting::Strength);
+    ClipEffect made = effect_with_kind(kind, keeps_strength ? current->strength : 1.0f);
+    if (!current) return made;
+    if (effect_uses_setting(kind, EffectSetting::Speed))
+        made.speed = std::clamp(current->speed, 0.25f, effect_speed_limit(kind));
+    if (effect_uses_setting(kind, EffectSetting::Mix)) made.mix = current->mix;
+    made.ease = current->ease;
+    return made;
+}
+
 EffectParams effect_params(const ClipEffect& effect) {
     EffectParams p;
     if (effect.colour) {

@@ -296,6 +296,11 @@ public:
     bool clip_has_clicks(const core::Clip& clip) const;
     // The open tool panel shows its further choices.
     bool tool_panel_more = false;
+    // The inspector's effect scope: "Part of the clip" chosen, and on which clip it was.
+    bool effect_scope_part = false;
+    std::optional<std::string> effect_scope_clip;
+    // The Effects section shows every control of the effect.
+    bool effect_more_controls = false;
     bool text_tool_more = false;
     bool titles_more_shown = false;
     // Set the first time the held-frame notice shows; it never shows again.

@@ -152,6 +152,15 @@ void set_mask_on_selected(Brevel& b, const std::optional<core::Mask>& mask) {
                 set_clip_mask_key(it->second, mask);
         }
     });
+    note_locked_selection(b, ids);
+}
+
+void note_locked_selection(Brevel& b, const std::vector<std::string>& ids) {
+    for (const auto& id : ids)
+        if (b.project.clips.contains(id) && b.project.clip_is_locked(id)) {
+            b.pending_status = std::string(kLockedTrackNotice);
+            return;
+        }
 }
 
 void set_blur_fill_amount(Brevel& b, const std::vector<std::string>& clip_ids, float amount) {

@@ -28,6 +28,8 @@ std::optional<core::LogProfile> auto_detect_log_profile(Brevel& b);
 void reset_curves(Brevel& b);
 // On every selected clip not on a locked track.
 void set_mask_on_selected(Brevel& b, const std::optional<core::Mask>& mask);
+// The locked-track notice for the next render when any of the clips is on a locked track.
+void note_locked_selection(Brevel& b, const std::vector<std::string>& ids);
 void set_blur_fill_amount(Brevel& b, const std::vector<std::string>& clip_ids, float amount);
 
 }  // namespace tavelin::app

@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "brevel/click_notify.h"
+#include "inspector/effects.h"
 #include "inspector/inspector.h"
 #include "inspector/key_graph.h"
+#include "inspector/masks.h"
 #include "inspector/sliders.h"
 #include "tavelin/core/edit/framing.h"
 #include "tavelin/core/project/clip_fit.h"
@@ -37,8 +39,12 @@ void fit_and_fill(ui::Box& column, const core::Project& project, const core::Med
 
 void append_video_tab(Brevel& view, ui::Box& column, const core::Clip& clip, ui::Ctx<Brevel>& cx) {
     const auto* m = clip.as<core::MediaClip>();
+    if (!m) return;
     // An effect clip's tab holds its Effects section alone.
-    if (!m || m->asset_id == core::kAdjustmentAssetId) return;
+    if (m->asset_id == core::kAdjustmentAssetId) {
+        append_effects_section(view, column, clip, cx);
+        return;
+    }
     using S = InspectorSlider;
     // Slow zoom, Mask & blur, Effects, Steady & follow and Fill a tall frame join in their
     // places with their own tools.
@@ -51,6 +57,8 @@ void append_video_tab(Brevel& view, ui::Box& column, const core::Clip& clip, ui:
     column.child(section_label("Crop"));
     for (S s : {S::CropLeft, S::CropRight, S::CropTop, S::CropBottom})
         column.child(slider_row(view, s, clip, cx));
+    append_mask_section(view, column, clip, cx);
+    append_effects_section(view, column, clip, cx);
     column.child(section_label("Keyframe graph"));
     column.child(key_graph_section(view, clip, cx));
 }

@@ -1,9 +1,12 @@
 // The panel of the open clip tool: its title and the tool's sections for the tool clip. In
 // Simple mode it starts compact, with the common choices and a "More…" toggle.
 #include "tools/tool_panel.h"
+#include "inspector/masks.h"
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
+#include "tools/bubble_tool.h"
 #include "tools/cinematic_panel.h"
+#include "tools/effects_panel.h"
 #include "tools/filters_panel.h"
 
 namespace tavelin::app {
@@ -69,6 +72,18 @@ std::optional<Box> render_tool_panel(Brevel& view, std::uint8_t tool, ui::Ctx<Br
             break;
         case 9:
             add_cinematic_section(panel, view, *found, compact, cx);
+            break;
+        case 8:
+            add_mask_tool_section(panel, view, compact, cx);
+            break;
+        case 10:
+            add_bubble_section(panel, view, cx);
+            break;
+        case 11:
+            add_cursor_section(panel, view, cx);
+            break;
+        case 13:
+            add_effects_section(panel, view, *found, compact, cx);
             break;
         default:
             break;

@@ -39,6 +39,13 @@ bool effect_uses_setting(ClipEffectKind kind, EffectSetting setting);
 
 // The fastest speed the kind allows (and the editor offers).
 float effect_speed_limit(ClipEffectKind kind);
+// The largest Amount and Size the editor offers for a kind.
+float effect_amount_limit(ClipEffectKind kind);
+
+// The effect of another kind made from the current one: its strength when the new kind uses
+// strength, its speed held within 0.25 and the new kind's limit, its mix and its fade; every
+// other setting starts from the new kind's defaults. Without a current effect, a new one.
+ClipEffect switch_kind(const std::optional<ClipEffect>& current, ClipEffectKind kind);
 
 // The settings handed to the renderers, built once per call.
 struct EffectParams {
