@@ -101,13 +101,6 @@ std::vector<media::ZoomFade> bubble_dodges(const core::Project& project, const C
     return out;
 }
 
-bool grade_is_neutral(const core::Grade& g) {
-    auto small = [](float v) { return std::abs(v) < 0.001f; };
-    for (const core::Wheel& w : {g.shadows, g.mids, g.highlights})
-        if (!small(w.x) || !small(w.y) || !small(w.level)) return false;
-    return small(g.grain) && small(g.glow) && small(g.halation);
-}
-
 // Each visible video track's enabled media clips by start, and whether it holds adjustment
 // clips, from one walk over the project's clips.
 struct TrackClips {
@@ -271,6 +264,13 @@ std::shared_ptr<const core::CursorOverlaySource> cursor_data_for(const core::Pro
 }
 
 }  // namespace
+
+bool grade_is_neutral(const core::Grade& g) {
+    auto small = [](float v) { return std::abs(v) < 0.001f; };
+    for (const core::Wheel& w : {g.shadows, g.mids, g.highlights})
+        if (!small(w.x) || !small(w.y) || !small(w.level)) return false;
+    return small(g.grain) && small(g.glow) && small(g.halation);
+}
 
 void write_cursor_fx_key(const core::CursorFx& fx, std::string& out) {
     static constexpr const char* sizes[] = {"normal", "large", "huge"};

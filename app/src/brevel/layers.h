@@ -44,6 +44,9 @@ LayerPlan build_render_layers(const core::Project& project, double from, double 
 // How far past the playhead the stage asks for pictures while playing at `play_speed`.
 double stage_lookahead_seconds(double play_speed);
 
+// A grade that changes nothing visible (every wheel, grain, glow and halation near zero).
+bool grade_is_neutral(const core::Grade& g);
+
 // None for clips without a picture: audio, adjustment layers, missing assets.
 std::optional<media::RenderLayer> build_clip_layer(const core::Project& project,
                                                    const core::Clip& clip);

@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "brevel/stage.h"
 #include "brevel/clip_records.h"
 #include "brevel/layers.h"
-#include "inspector/grading_state.h"
-#include "graphic/title_layers.h"
+#include "brevel/stage.h"
 #include "brevel/stage_items.h"
-#include "graphic/track_buckets.h"
 #include "graphic/line_shape.h"
+#include "graphic/title_layers.h"
+#include "graphic/track_buckets.h"
+#include "inspector/grading_state.h"
+#include "tavelin/media/effect_ease.h"
+#include "tavelin/media/look_presets.h"
 #include "text/text_layout.h"
 
 namespace tavelin::app {
@@ -56,7 +58,9 @@ std::pair<std::uint32_t, std::uint32_t> blur_working_size(float W, float H, floa
     return {side(W), side(H)};
 }
 
-double round_to(double v, double k) { return std::round(v * k) / k; }
+double round_to(double v, double k) {
+    return std::round(v * k) / k;
+}
 
 void evaluate_stage_layer(StageMediaLayer& l, const media::RenderLayer& layer, double t) {
     const double local = t - layer.start;
@@ -94,7 +98,8 @@ std::vector<StageMediaLayer> stage_layers_at_playhead(Brevel& b) {
         const double local = t - m->start;
         StageMediaLayer l;
         l.id = item.clip_id;
-        l.element_id = stage_layer_element_id(item.clip_id, item.is_outgoing, item.is_fill_backdrop);
+        l.element_id =
+            stage_layer_element_id(item.clip_id, item.is_outgoing, item.is_fill_backdrop);
         l.selected_under_tool = b.context_tool != kNoContextTool && !item.is_outgoing &&
                                 b.selected_clip == item.clip_id;
         l.transform = it->second.transform_at(local).value_or(m->transform);
@@ -118,6 +123,27 @@ std::vector<PreviewLayer> stage_preview_layers(Brevel& b) {
         l.crop = s.crop;
         l.rotation = s.transform.rotation;
         l.mask = std::move(s.mask);
+        // The clip's colour, key and effect, read as the export reads them, so the stage shows
+        // what the export will.
+        if (auto it = b.project.clips.find(l.id); it != b.project.clips.end()) {
+            const core::Clip& clip = it->second;
+            const core::ClipLook look = clip_look(clip);
+            l.look = media::find_look_preset(
+                look.adjust,
+                look.filter ? std::optional<std::string_view>(*look.filter) : std::nullopt,
+                look.strength);
+            if (auto curves = read_clip_curves(clip))
+                l.curves = std::make_shared<const core::Curves>(std::move(*curves));
+            if (const core::Json* lut = clip.extra().find("lut"); lut && lut->is_string())
+                l.lut = lut->get<std::string>();
+            if (auto g = read_clip_grade(clip); g && !grade_is_neutral(*g)) l.grade = g;
+            l.chroma_key = read_clip_chroma_key(clip);
+            if (auto effect = read_clip_effect(clip)) {
+                const double lt = b.playhead - clip.start();
+                const core::ClipEffect eased = media::eased_effect(*effect, lt, clip.duration());
+                l.effect = TimedClipEffect{eased, media::effect_clock(eased, lt)};
+            }
+        }
         // The inspector's scope reads the selected clip's picture.
         l.scopes = grading_state(b).scope_kind != 255 && b.selected_clip == l.id;
         out.push_back(std::move(l));
@@ -162,7 +188,8 @@ ItemGeometry canvas_item_geometry(const core::Graphic& gr, float rotation, float
     const ui::Point p{x * W, y * H};
     if (gr.kind == core::GKind::Line) {
         const ui::Point e{p.x + gr.dx * W, p.y + gr.dy * H};
-        const ui::Point c{(p.x + e.x) / 2 + gr.bend * -gr.dy * H, (p.y + e.y) / 2 + gr.bend * gr.dx * W};
+        const ui::Point c{(p.x + e.x) / 2 + gr.bend * -gr.dy * H,
+                          (p.y + e.y) / 2 + gr.bend * gr.dx * W};
         float x0 = p.x, x1 = p.x, y0 = p.y, y1 = p.y;
         for (const CurvePoint& q : sample_quadratic_curve({p.x, p.y}, {c.x, c.y}, {e.x, e.y}, 12)) {
             x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);

@@ -8,6 +8,7 @@
 
 #include "brevel/click_notify.h"
 #include "brevel/home_builders.h"
+#include "library/library_view.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/marks.h"
@@ -337,6 +338,16 @@ std::optional<Box> render_template_picker(Brevel& view, ui::Ctx<Brevel>& cx) {
     Box count = line(std::to_string(shown) + " templates", 11.5f, palette::text_dim);
     count.id("template-count").flex1();
     footer.child(std::move(count));
+    // The library sheet opens over the picker, which stays open underneath.
+    if (!view.catalog_fetch_failed) {
+        Box more = button("template-more", "sparkle", "More from the library");
+        more.on_click(cx.listener<ui::ClickEvent>(
+            [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+                open_content_library(b, lcx);
+                lcx.notify();
+            }));
+        footer.child(std::move(more));
+    }
     if (!inserting) {
         Box sample = button("template-sample", "film", "Or open the sample project");
         sample.on_click(on_click_notify(cx, [](Brevel& b) {

@@ -103,10 +103,17 @@ TEST(TemplatePickerView, TheNewProjectFormFromHome) {
     PickerWindow p(false);
     p.b().template_picker_open = true;
     p.s.redraw();
-    for (const char* id : {"template-scrim", "template-grid", "template-cat-all",
-                           "template-cat-classics", "template-sample", "template-x"})
+    for (const char* id :
+         {"template-scrim", "template-grid", "template-cat-all", "template-cat-classics",
+          "template-sample", "template-x", "template-more"})
         EXPECT_TRUE(p.s.has(id)) << id;
     EXPECT_FALSE(p.s.has("template-at-playhead"));
+    // The library's button waits for a fetch that reaches the catalog again.
+    p.b().catalog_fetch_failed = true;
+    p.s.redraw();
+    EXPECT_FALSE(p.s.has("template-more"));
+    p.b().catalog_fetch_failed = false;
+    p.s.redraw();
     EXPECT_LT(p.s.at("template-cat-all").x, p.s.at("template-cat-classics").x);
     // Three cards a row: the fourth starts the next one, inside the card.
     EXPECT_GT(p.s.at("template-gaming").y, p.s.at("template-youtube-intro").y);
