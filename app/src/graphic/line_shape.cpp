@@ -33,6 +33,7 @@ void draw_thick_segment(std::span<std::uint8_t> canvas, std::size_t canvas_lengt
     if (!(c1 > c0) || !(r1 > r0)) return;
     const float vx = x1 - x0, vy = y1 - y0;
     const float len2 = std::max(vx * vx + vy * vy, 0.000001f);
+    const float reach2 = (r + 0.5f) * (r + 0.5f);
     for (auto j = std::int64_t(r0); j < std::int64_t(r1); ++j) {
         std::uint8_t* row = canvas.data() + std::size_t(j) * W * 4;
         const float py = float(j) + 0.5f;
@@ -40,7 +41,10 @@ void draw_thick_segment(std::span<std::uint8_t> canvas, std::size_t canvas_lengt
             const float px = float(i) + 0.5f;
             const float s = std::clamp(((px - x0) * vx + (py - y0) * vy) / len2, 0.0f, 1.0f);
             const float qx = x0 + s * vx, qy = y0 + s * vy;
-            const float k = std::clamp(r + 0.5f - std::hypot(px - qx, py - qy), 0.0f, 1.0f);
+            // Most of the box lies off the stroke: passed over before the square root.
+            const float ex = px - qx, ey = py - qy;
+            if (ex * ex + ey * ey >= reach2) continue;
+            const float k = std::clamp(r + 0.5f - std::hypot(ex, ey), 0.0f, 1.0f);
             if (!(k > 0)) continue;
             const float a = k * opacity;
             std::uint8_t* p = row + std::size_t(i) * 4;

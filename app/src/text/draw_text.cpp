@@ -34,6 +34,11 @@ void blend_sprite(std::span<std::uint8_t> canvas, std::uint32_t W, std::uint32_t
             const std::int64_t x = s.x + k;
             if (src[3] == 0 || x < 0 || x >= std::int64_t(W)) continue;
             std::uint8_t* d = dst + std::size_t(x) * 4;
+            // Most of a box is opaque: it lands as it is.
+            if (src[3] == 255) {
+                std::memcpy(d, src, 4);
+                continue;
+            }
             const unsigned keep = 255u - src[3];
             for (int i = 0; i < 4; ++i)
                 d[i] = std::uint8_t(std::min(255u, src[i] + unsigned(div255(d[i] * keep))));
