@@ -72,6 +72,10 @@ harness_expect "clips after duplicate" "$(clip_count)" "$((before + 1))"
 # A layout's pieces lined up by their left edges in one step, then played one after another.
 harness_click gfx-tab-templates
 undo="$(harness_state undo)"
+ids_before="$(harness_ask project | python3 -c 'import json,sys
+p = json.load(sys.stdin)
+clips = p["clips"] if isinstance(p["clips"], list) else list(p["clips"].values())
+print(" ".join(c["id"] for c in clips))')"
 harness_click gfx-template-flow
 harness_wait_expr "s['undo'] == $((undo + 1)) and s['alsoSelected'] == 7"
 harness_poll map '"gfx-align-left" in m["items"] and "gfx-sequence" in m["items"]' >/dev/null ||
@@ -89,5 +93,18 @@ harness_wait_expr "s['undo'] == $((undo + 2))"
 playhead="$(harness_state playhead)"
 harness_click gfx-sequence
 harness_wait_expr "s['undo'] == $((undo + 3)) and s['playing']"
+# The five graphics now start 0.4 s apart from the first; the paper and the label keep theirs.
+harness_ask project | python3 -c '
+import json, sys
+p = json.load(sys.stdin)
+before = set(sys.argv[1].split())
+clips = p["clips"] if isinstance(p["clips"], list) else list(p["clips"].values())
+flow = [c for c in clips if c["id"] not in before]
+assert len(flow) == 7, len(flow)
+starts = sorted(c["start"] for c in flow if isinstance((c.get("style") or {}).get("graphic"), dict))
+assert len(starts) == 5, starts
+gaps = [b - a for a, b in zip(starts, starts[1:])]
+assert all(abs(g - 0.4) < 1e-3 for g in gaps), gaps
+' "$ids_before" || harness_fail "after One after another the graphics do not start 0.4 s apart"
 harness_wait_expr "not s['playing'] and abs(s['playhead'] - $playhead) < 1e-6"
 harness_stop

@@ -49,6 +49,9 @@ ui::Entity<TextInputView> make_field(ui::Ctx<Brevel>& cx, ui::Window* window, st
     ui::Weak<Brevel> view = cx.weak();
     const std::uint64_t id = field.id();
     field.update(cx.app(), [&](TextInputView& v, ui::Ctx<TextInputView>&) {
+        // The caret after the words: four fields side by side each showing its whole text
+        // selected reads as if something were chosen.
+        v.model.move_to(v.model.text().size());
         v.model.on_event = [app, view, window, id](TextInputEvent e) {
             ui::detail::queue_effect(*app, [app, view, window, id, e] {
                 view.update(

@@ -90,9 +90,8 @@ Box infographic_word_row(const InfographicField& field, ui::Ctx<Brevel>& cx) {
             .text_size(11)
             .text_color(rgb(palette::text_dim))
             .child(ui::text((field.arrow ? "Arrow " : "Box ") + std::to_string(field.index + 1))));
-    Box box = div();
-    box.id(ui::ElementId((field.arrow ? "infographic-label-" : "infographic-box-") +
-                         std::to_string(field.index)));
+    Box box = tagged_div(ui::ElementId((field.arrow ? "infographic-label-" : "infographic-box-") +
+                                       std::to_string(field.index)));
     box.grow(1)
         .shrink(1)
         .basis(px(0))
