@@ -69,6 +69,8 @@ struct StageMediaLayer {
     double rotation = 0;
     // The transition's flash, in steps of 0.05.
     float flash = 0;
+    // The part of the frame a straight wipe shows; the whole frame otherwise.
+    media::RevealRect reveal;
     bool is_copy() const { return element_id != id; }
 };
 

@@ -77,6 +77,7 @@ void evaluate_stage_layer(StageMediaLayer& l, const media::RenderLayer& layer, d
                                           : media::TransitionState{};
     l.rotation = round_to(tr.turn + media::clip_view_at(layer, t).rotation, 1);
     l.flash = float(round_to(tr.flash, 20));
+    l.reveal = media::reveal_rect(tr);
 }
 
 std::vector<StageMediaLayer> stage_layers_at_playhead(Brevel& b) {

@@ -218,6 +218,10 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
         item.blend = media::parse_blend_mode(core::blend_mode(clip).value_or(""));
         const core::ClipLook look = clip_look(clip);
         if (look.adjust.bars > 0) item.bars = StageBars{look.adjust.bars_ratio, look.adjust.bars};
+        // A paused moving clip is previewed with its motion blur, a wiping one within its wipe,
+        // as the export draws them.
+        for (const media::Offset& o : l.blur_samples) item.repeats.emplace_back(o.dx, o.dy);
+        item.region = l.reveal;
         shown.push_back(std::move(item));
     }
     shown = render_blend_preview(std::move(shown), W, H, window_scale, st.blend_preview,

@@ -2,6 +2,7 @@
 // against undo, and the composed picture of blending items.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "brevel/blend_preview.h"
@@ -576,6 +577,24 @@ TEST(StageLayers, TheTurnTheFlashAndMaskCentresAreStoredRounded) {
     EXPECT_FLOAT_EQ(l.mask->x, 0.123f);
     EXPECT_FLOAT_EQ(l.mask->y, 0.988f);
     EXPECT_FLOAT_EQ(l.mask->w, 0.33333f);
+}
+
+TEST(StageLayers, AStraightWipeShowsOnlyWhatItHasUncoveredAndAShapedOneTheWholeFrame) {
+    media::RenderLayer layer;
+    layer.duration = 10;
+    StageMediaLayer l;
+    evaluate_stage_layer(l, layer, 0.5);
+    EXPECT_EQ(l.reveal, media::RevealRect{});
+    layer.transition =
+        media::TransitionSide{0.0, 1.0, core::TransitionKind::Wipe, media::Direction::Right, false};
+    const media::TransitionState st = media::transition_state_at(*layer.transition, 0.5);
+    evaluate_stage_layer(l, layer, 0.5);
+    EXPECT_GT(l.reveal.x1, 0.0f);
+    EXPECT_LT(l.reveal.x1, 1.0f);
+    EXPECT_EQ(l.reveal, (media::RevealRect{0, 0, std::clamp(st.reveal, 0.0f, 1.0f), 1}));
+    layer.transition->kind = core::TransitionKind::ClockWipe;
+    evaluate_stage_layer(l, layer, 0.5);
+    EXPECT_EQ(l.reveal, media::RevealRect{});
 }
 
 TEST(StageLayers, FurtherMasksShowNearTheirKeyframesOnly) {
