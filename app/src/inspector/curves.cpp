@@ -11,6 +11,7 @@
 #include "brevel/brevel.h"
 #include "brevel/clip_records.h"
 #include "inspector/grading.h"
+#include "inspector/graph_box.h"
 #include "inspector/inspector_rows.h"
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
@@ -164,27 +165,12 @@ Box curve_box(Brevel& view, const core::Clip& clip, ui::Ctx<Brevel>& cx) {
         .bg(rgb(0x0D0D10))
         .border(1, rgb(palette::border))
         .cursor(ui::Cursor::Crosshair);
-    box.child(ui::canvas(
-                  [weak = cx.weak(), app = &cx.app()](ui::Rect r, ui::Window&) -> std::any {
-                      weak.update(
-                          *app, [&](Brevel& b, ui::Ctx<Brevel>&) { store_curve_box_bounds(b, r); });
-                      return {};
-                  },
-                  [pic = std::move(pic)](ui::Rect r, std::any&, ui::Painter& p) {
-                      paint_curve_box(r, pic, p);
-                  })
-                  .parts(key.value())
-                  .absolute()
-                  .top(px(0))
-                  .left(px(0))
-                  .size(ui::full()));
-    box.on_down(ui::MouseButton::Left,
-                cx.listener<ui::MouseDownEvent>([](Brevel& b, const ui::MouseDownEvent& e,
-                                                   ui::Window& w, ui::Ctx<Brevel>& lcx) {
-                    begin_curve_drag(b, e.click_count, e.position.x, e.position.y);
-                    w.stop_propagation();
-                    lcx.notify();
-                }));
+    add_graph_canvas(
+        box, cx, key.value(), std::move(pic), store_curve_box_bounds,
+        [](ui::Rect r, const CurvePicture& pic, ui::Painter& p) { paint_curve_box(r, pic, p); },
+        [](Brevel& b, const ui::MouseDownEvent& e) {
+            begin_curve_drag(b, e.click_count, e.position.x, e.position.y);
+        });
     return box;
 }
 

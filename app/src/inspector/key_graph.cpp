@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "inspector/graph_box.h"
 #include "inspector/graph_points.h"
 #include "inspector/inspector_rows.h"
 #include "qa/qa_registry.h"
@@ -128,28 +129,14 @@ ui::Box key_graph_section(Brevel& view, const core::Clip& clip, ui::Ctx<Brevel>&
     key.add(picture.playhead);
     for (ui::Point p : picture.curve) key.add(p.x).add(p.y);
     for (ui::Point p : picture.points) key.add(p.x).add(p.y);
-    graph.child(ui::canvas(
-                    [weak = cx.weak(), app = &cx.app()](ui::Rect r, ui::Window&) -> std::any {
-                        weak.update(*app, [&](Brevel& b, ui::Ctx<Brevel>&) {
-                            store_key_graph_bounds(b, r);
-                        });
-                        return {};
-                    },
-                    [picture = std::move(picture)](ui::Rect r, std::any&, ui::Painter& p) {
-                        key_graph_painter(r, picture, p);
-                    })
-                    .parts(key.value())
-                    .absolute()
-                    .top(px(0))
-                    .left(px(0))
-                    .size(ui::full()));
-    graph.on_down(ui::MouseButton::Left,
-                  cx.listener<ui::MouseDownEvent>([](Brevel& b, const ui::MouseDownEvent& e,
-                                                     ui::Window& w, ui::Ctx<Brevel>& lcx) {
-                      b.apply_key_graph_change(e.position.x, e.position.y, e.click_count);
-                      w.stop_propagation();
-                      lcx.notify();
-                  }));
+    add_graph_canvas(
+        graph, cx, key.value(), std::move(picture), store_key_graph_bounds,
+        [](ui::Rect r, const KeyGraphPicture& pic, ui::Painter& p) {
+            key_graph_painter(r, pic, p);
+        },
+        [](Brevel& b, const ui::MouseDownEvent& e) {
+            b.apply_key_graph_change(e.position.x, e.position.y, e.click_count);
+        });
     section.child(std::move(graph));
 
     Box between = div();

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "brevel/click_notify.h"
+#include "inspector/graph_box.h"
 #include "inspector/graph_points.h"
 #include "inspector/inspector_rows.h"
 #include "qa/qa_registry.h"
@@ -163,28 +164,14 @@ Box speed_ramp_graph_block(Brevel& view, const core::MediaClip& clip, ui::Ctx<Br
     key.add(picture.playhead);
     for (ui::Point p : picture.points) key.add(p.x).add(p.y);
     for (ui::Point p : picture.curve) key.add(p.x).add(p.y);
-    graph.child(ui::canvas(
-                    [weak = cx.weak(), app = &cx.app()](ui::Rect r, ui::Window&) -> std::any {
-                        weak.update(*app, [&](Brevel& b, ui::Ctx<Brevel>&) {
-                            store_ramp_graph_bounds(b, r);
-                        });
-                        return {};
-                    },
-                    [picture = std::move(picture)](ui::Rect r, std::any&, ui::Painter& p) {
-                        paint_speed_ramp_graph(picture, r, p);
-                    })
-                    .parts(key.value())
-                    .absolute()
-                    .top(px(0))
-                    .left(px(0))
-                    .size(ui::full()));
-    graph.on_down(ui::MouseButton::Left,
-                  cx.listener<ui::MouseDownEvent>([](Brevel& b, const ui::MouseDownEvent& e,
-                                                     ui::Window& w, ui::Ctx<Brevel>& lcx) {
-                      begin_speed_ramp_drag(b, e.click_count, e.position.x, e.position.y);
-                      w.stop_propagation();
-                      lcx.notify();
-                  }));
+    add_graph_canvas(
+        graph, cx, key.value(), std::move(picture), store_ramp_graph_bounds,
+        [](ui::Rect r, const RampGraphPicture& pic, ui::Painter& p) {
+            paint_speed_ramp_graph(pic, r, p);
+        },
+        [](Brevel& b, const ui::MouseDownEvent& e) {
+            begin_speed_ramp_drag(b, e.click_count, e.position.x, e.position.y);
+        });
     block.child(std::move(graph));
 
     block.child(small_text(fixed_text(shown, 2) + "\u00d7 at the playhead \u00b7 the clip lasts " +
