@@ -7,6 +7,7 @@
 # screenshots of the Video tab.
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
+source "$(dirname "$0")/inspector_scroll.sh"
 harness_need xdotool ffmpeg
 
 harness_xvfb 1600x1300x24
@@ -15,7 +16,6 @@ harness_wait_expr "s['screen'] == 'Editor' and len(s['mainClips']) == 3 and s['p
 wid="$(harness_window)"
 
 # ids: python over the map `m`, printed.
-ids() { python3 -c "import json,sys; m=json.loads(sys.argv[1]); print($1)" "$(harness_ask map)"; }
 has_tab() { ids "any(k.startswith('tab-') for k in m['items'])"; }
 
 # Nothing selected: the panel and its scrollbar, no tabs.
@@ -70,22 +70,6 @@ slider-crop-bottom key-graph"
   harness_fail "the Video tab's rows are out of order"
 [ "$(ids "m['items']['insp-fill'][5] == m['items']['insp-fit'][5]")" = True ] ||
   harness_fail "Fit and Fill are not side by side"
-
-# Turns the wheel over the inspector until the element stands wholly inside the panel (whose
-# frame the scrollbar's lane gives: the scrolled column moves).
-reveal() {  # ID
-  local where y
-  for _ in $(seq 1 60); do
-    where="$(ids "(lambda b, p: 'in' if b[7] > 0 and b[3] == b[7] and b[1] >= p[1] and b[1] + b[3] <= p[1] + p[3] else ('down' if b[5] + b[7] > p[1] + p[3] else 'up'))(m['items']['$1'], m['items']['inspector-scrollbar'])")"
-    [ "$where" = in ] && return 0
-    y="$(ids "m['items']['$1'][5]")"
-    read -r px py <<<"$(harness_point_of inspector 0.5 0.5)"
-    xdotool mousemove --window "$wid" --sync "$px" "$py" click "$([ "$where" = down ] && echo 5 || echo 4)"
-    harness_poll map 'm["items"][a[0]][5] != float(a[1])' "" "$1" "$y" >/dev/null ||
-      harness_fail "the inspector does not scroll toward \"$1\""
-  done
-  harness_fail "\"$1\" never came into view"
-}
 
 # A press at fraction F0 of the track, moves to F1 and F2, the release there; the saved clip's
 # value is the range's at the last point.
