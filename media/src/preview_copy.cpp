@@ -231,11 +231,18 @@ std::vector<std::string> PreviewCopyShared::listed_copies() {
 }
 
 void PreviewCopyShared::retry_pending_deletes() {
+    {
+        std::lock_guard lock(deferred_mu);
+        if (deferred_deletions.empty()) return;
+    }
+    // A copy made again at the same path is in use anew, not left over.
+    const std::vector<std::string> listed = listed_copies();
     std::lock_guard lock(deferred_mu);
-    std::erase_if(deferred_deletions, [](const std::string& p) {
+    std::erase_if(deferred_deletions, [&](const std::string& p) {
+        if (std::find(listed.begin(), listed.end(), p) != listed.end()) return true;
         std::error_code ec;
         fs::remove(p, ec);
-        return !ec;
+        return !ec || !fs::exists(p, ec);
     });
 }
 

@@ -1,7 +1,11 @@
-// Moving the preview copies to another folder while the workers and the preview go on.
+// Clearing the preview copies and moving them to another folder while the workers and the
+// preview go on.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <string>
 #include <system_error>
 
 #include "tavelin/media/preview_copy_move.h"
@@ -18,6 +22,45 @@ bool delete_or_defer(PreviewCopyShared& copies, const fs::path& copy) {
                   copy.string()) == copies.deferred_deletions.end())
         copies.deferred_deletions.push_back(copy.string());
     return false;
+}
+
+std::size_t pending_delete_count(PreviewCopyShared& copies) {
+    std::lock_guard lock(copies.deferred_mu);
+    return copies.deferred_deletions.size();
+}
+
+namespace {
+
+// "<16 hex>.<pid>-<n>.part.mp4" written by this process: the process-id field is ours.
+bool written_by_this_process(const std::string& name) {
+    if (!name.ends_with(".part.mp4")) return false;
+    const std::size_t dot = name.find('.');
+    const std::size_t dash = name.find('-', dot);
+    if (dot == std::string::npos || dash == std::string::npos) return false;
+    return name.substr(dot + 1, dash - dot - 1) == std::to_string(::getpid());
+}
+
+}  // namespace
+
+ClearedCopies clear_all(PreviewCopyShared& copies) {
+    {
+        std::unique_lock lock(copies.index_mu);
+        copies.index.clear();
+    }
+    ClearedCopies out;
+    std::error_code ec;
+    const fs::path folder = copies.settings->current_folder();
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!is_preview_copy_name(name) || written_by_this_process(name)) continue;
+        std::error_code e;
+        const std::uintmax_t size = fs::file_size(it->path(), e);
+        if (delete_or_defer(copies, it->path()))
+            out.bytes_freed += e ? 0 : size;
+        else
+            ++out.in_use;
+    }
+    return out;
 }
 
 core::Result<void> move_to_folder(PreviewCopyShared& copies, const fs::path& folder) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The add-on import as the tool probe runs it: a LUT lands in the data root's add-ons folder
 # (exit 0, its label printed), a file that is no add-on is refused (exit 1, the reason), and
-# without a data root there is no add-ons folder.
+# without a data root there is no add-ons folder. A caption style added that way reads over the
+# base caption look (capitals, size 0.044), and a file that is no caption style reads as none.
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 
@@ -25,4 +26,17 @@ code=0
 out="$("$probe" addon "" "$HARNESS_TMP/Night Blue.CUBE")" || code=$?
 harness_expect "no data root's exit code" "$code" 1
 harness_expect "no data root's reason" "$out" "There's no add-ons folder yet."
+
+printf '{"name":"Loud","style":{"color":"#FF0000"}}' >"$HARNESS_TMP/Loud.json"
+"$probe" addon "$data" "$HARNESS_TMP/Loud.json" >/dev/null || harness_fail "the caption style was refused"
+out="$("$probe" caption-style "$data/Add-ons/caption styles/Loud.json")"
+python3 - "$out" <<'PY' || harness_fail "the caption style read back as: $out"
+import json, sys
+name, style = sys.argv[1].split("\n")
+style = json.loads(style)
+assert name == "Loud", name
+assert style["color"] == "#FF0000" and style["uppercase"] is True, style
+assert abs(style["size"] - 0.044) < 1e-6, style
+PY
+harness_expect "a JSON list as a caption style" "$("$probe" caption-style "$HARNESS_TMP/list.json")" none
 echo "ok"

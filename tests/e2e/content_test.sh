@@ -5,7 +5,8 @@
 # and writes nothing; the
 # backdrop keeps the sheet open, Escape and the close button close it; with the server gone
 # "Check again" shows; add-on files and a sticker folder picked in the desktop's file window land
-# in their add-ons folders.
+# in their add-ons folders. The same server's catalog of a pack with a wrong digest and a
+# template this version can't read, installed through the probe, is refused with their notices.
 set -euo pipefail
 if [ -z "${TAVELIN_E2E_BUS:-}" ]; then
   exec env TAVELIN_E2E_BUS=1 dbus-run-session --config-file="$(dirname "$0")/bare_bus.conf" -- bash "$0" "$@"
@@ -116,6 +117,28 @@ harness_wait_state notice "Added the sticker pack. It's ready to use."
 [ -f "$root/Add-ons/stickers/Night pack/moon.png" ] || harness_fail "the sticker folder was not added"
 
 harness_stop
+
+cat >"$site/bad.json" <<JSON
+{"items": [
+  {"id": "beats", "kind": "music", "name": "Beats", "files": ["beat-one.wav", "beat-two.wav"],
+   "sha256": ["$one", "$(printf '0%.0s' $(seq 64))"]},
+  {"id": "bad", "kind": "template", "name": "Bad template", "data": {"slots": "none"}}
+]}
+JSON
+bad="http://127.0.0.1:$port/library/v1/bad.json"
+probed="$HARNESS_TMP/probed"
+mkdir -p "$probed"
+code=0
+out="$("$HARNESS_BIN/tavelin_tool_probe" install "$probed" "$bad" beats)" || code=$?
+harness_expect "a wrong digest's exit code" "$code" 1
+harness_expect "a wrong digest" "$out" "Couldn't download that: “beat-two.wav” didn't download properly. Please try again."
+[ -e "$probed/Library downloads/music/beats/pack.json" ] && harness_fail "a pack with a wrong digest got its pack.json"
+code=0
+out="$("$HARNESS_BIN/tavelin_tool_probe" install "$probed" "$bad" bad)" || code=$?
+harness_expect "a bad template's exit code" "$code" 1
+harness_expect "a bad template" "$out" "Couldn't download that: “Bad template” isn't a template this version understands."
+harness_expect "what the refusals wrote" "$(cd "$probed" && find . -type f | sort | tr '\n' ' ')" \
+  "./Library downloads/music/beats/beat-one.wav "
 
 # The server gone: the fetch fails and "Check again" shows.
 kill "$server"

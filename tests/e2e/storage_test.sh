@@ -66,4 +66,15 @@ harness_poll map '"storage-message" in m["items"]' >/dev/null || harness_fail "n
 sleep 0.5
 harness_shot storage_cleared
 harness_stop
+
+# Clearing as the probe runs it: an earlier run's unfinished copy goes too, the user's file
+# stays, and a copy that can't be removed is counted as still in use.
+loose="$HARNESS_TMP/loose"
+mkdir -p "$loose/00000000000000bb.mp4"
+printf 'x' >"$loose/00000000000000bb.mp4/held"
+printf 'abc' >"$loose/00000000000000aa.mp4"
+printf 'half' >"$loose/00000000000000cc.1-1.part.mp4"
+printf 'mine' >"$loose/notes.txt"
+harness_expect "the probe's clear" "$("$HARNESS_BIN/tavelin_tool_probe" clear-copies "$loose")" "$(printf '7\t1')"
+harness_expect "what the clear left" "$(ls "$loose" | tr '\n' ' ')" "00000000000000bb.mp4 notes.txt "
 echo "storage: ok"

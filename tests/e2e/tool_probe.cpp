@@ -7,8 +7,11 @@
 //                               add-ons folders: "list<TAB>title<TAB>file<TAB>root" a line
 //   install DATA CATALOG ID     fetches the catalog and installs the item into DATA's
 //                               "Library downloads": "ok" or the notice's reason
+//   caption-style FILE          a downloaded caption style's name, then its style as compact
+//                               JSON, or "none"
 //   size-text BYTES             the storage size text
 //   storage-load DATA           limit, folder setting or "-", notice or "-"
+//   clear-copies FOLDER         clears the preview copies there: "freed<TAB>in-use"
 //   beats PROJECT T...          makes the times the project's beat markers
 //   sync PROJECT N              cuts the main track to every N-th beat, prints how many clips
 //                               moved or were re-timed
@@ -25,6 +28,9 @@
 #include "library/storage.h"
 #include "probe_project.h"
 #include "tavelin/core/edit/beat_sync.h"
+#include "tavelin/core/json/record.h"
+#include "tavelin/core/records/caption_style.h"
+#include "tavelin/media/preview_copy_move.h"
 
 namespace {
 
@@ -34,7 +40,8 @@ namespace fs = std::filesystem;
 int usage() {
     std::fprintf(stderr,
                  "usage: tavelin_tool_probe addon DATA PATH | index FOLDER | library DATA FOLDER "
-                 "| install DATA CATALOG ID | size-text BYTES | storage-load DATA "
+                 "| install DATA CATALOG ID | caption-style FILE | size-text BYTES "
+                 "| storage-load DATA | clear-copies FOLDER "
                  "| beats PROJECT T... | sync PROJECT N | clear PROJECT\n");
     return 2;
 }
@@ -132,6 +139,24 @@ int main(int argc, char** argv) {
         }
         std::fprintf(stderr, "no item %s in the catalog\n", a[3].c_str());
         return 1;
+    }
+    if (a.size() == 2 && a[0] == "caption-style") {
+        const auto style = core::read_caption_style_file(a[1]);
+        if (!style) {
+            std::printf("none\n");
+            return 0;
+        }
+        std::printf("%s\n%s\n", style->name.c_str(),
+                    core::json::to_text(style->style, core::json::Layout::Compact).c_str());
+        return 0;
+    }
+    if (a.size() == 2 && a[0] == "clear-copies") {
+        media::PreviewCopyShared copies;
+        copies.settings = std::make_shared<media::PreviewCopySettings>();
+        copies.settings->folder = a[1];
+        const media::ClearedCopies done = media::clear_all(copies);
+        std::printf("%llu\t%u\n", static_cast<unsigned long long>(done.bytes_freed), done.in_use);
+        return 0;
     }
     if (a.size() == 2 && a[0] == "size-text") {
         std::printf("%s\n", app::storage_size_text(std::stoull(a[1])).c_str());

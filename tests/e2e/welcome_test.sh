@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The first start greets the user in three pages: Next twice reaches "Where to start" with its
 # three ways to begin; Skip, a press on the backdrop and each of the three buttons close it and
-# write "welcome-seen", so the next start shows none; "Templates" shows the template picker and
-# "Make a Short" starts a project and asks the desktop for its videos.
+# write "welcome-seen", so the next start shows none; "Templates" shows the template picker for
+# a new project, whose "More from the library" opens the library sheet over it; "Make a Short"
+# starts a project and asks the desktop for its videos.
 set -euo pipefail
 if [ -z "${TAVELIN_E2E_BUS:-}" ]; then
   exec env TAVELIN_E2E_BUS=1 dbus-run-session --config-file="$(dirname "$0")/bare_bus.conf" -- bash "$0" "$@"
@@ -15,10 +16,10 @@ harness_fake_portal FAKE_PORTAL_LOG="$log"
 harness_xvfb
 
 # A fresh data root per way out: each start is a first start.
-first_start() {  # NAME
+first_start() {  # NAME [VAR=VALUE ...]
   local data="$HARNESS_TMP/$1/data"
   mkdir -p "$data"
-  harness_start -BREVEL_NO_WELCOME BREVEL_DATA_DIR="$data"
+  harness_start -BREVEL_NO_WELCOME BREVEL_DATA_DIR="$data" "${@:2}"
   harness_poll map 'all(k in m["items"] for k in a)' '' welcome-scrim welcome welcome-skip \
     welcome-next >/dev/null || harness_fail "$1: no welcome screen at a first start"
 }
@@ -63,13 +64,27 @@ seen backdrop
 harness_wait_state screen Home
 harness_stop
 
-first_start templates
+printf '{"items": []}' >"$HARNESS_TMP/catalog.json"
+first_start templates BREVEL_CATALOG_URL="file://$HARNESS_TMP/catalog.json"
 harness_click welcome-next
 harness_click welcome-next
 harness_click welcome-templates
 seen templates
 harness_wait_state templatePicker true
 harness_wait_state screen Home
+# The new-project form: no place in a video to choose, the sample project offered.
+harness_poll map 'all(k in m["items"] for k in a) and "template-at-start" not in m["items"]' '' \
+  template-grid template-more template-sample >/dev/null ||
+  harness_fail "the template picker is not drawn in its new-project form"
+sleep 0.3
+harness_shot welcome_templates
+harness_click template-more
+harness_poll map 'all(k in m["items"] for k in a)' '' content-window template-grid >/dev/null ||
+  harness_fail "More from the library did not open the library sheet over the picker"
+harness_wait_state addonsOpen true
+harness_wait_state catalogLoading false
+sleep 0.3
+harness_shot welcome_templates_library
 harness_stop
 
 : >"$log"

@@ -60,7 +60,9 @@ void Brevel::start_playback(ui::Ctx<Brevel>& cx, double speed) {
                        playhead);
 
     if (!clock) clock = executor_clock(cx.app(), cx.weak());
-    const PlaybackRun run{clock->now(), playhead, speed, sound};
+    // While a voice-over records, the take is placed by the clock, so the clock leads even when
+    // the sound plays along.
+    const PlaybackRun run{clock->now(), playhead, speed, sound && !voiceover_recorder};
     play_task = clock->every(kTick, [run](Brevel& b, ui::Ctx<Brevel>& tcx) {
         if (!b.playing) {
             b.play_task.cancel();

@@ -10,6 +10,7 @@
 #include "brevel/atomic_file.h"
 #include "brevel/brevel.h"
 #include "brevel/startup.h"
+#include "engine/preview_engine.h"
 #include "engine/view_engines.h"
 #include "library/library_view.h"
 #include "tavelin/core/json/text_reader.h"
@@ -191,8 +192,71 @@ void Brevel::measure_preview_copies(ui::Ctx<Brevel>& cx) {
         .detach();
 }
 
+namespace {
+
+constexpr int kClearRetryRounds = 10;
+
+const char* copies_are(std::size_t n) {
+    return n == 1 ? " copy is" : " copies are";
+}
+
+// Each second, up to ten times, the copies that could not go are tried again.
+void retry_clearing(Brevel& b, int round, ui::Ctx<Brevel>& cx) {
+    if (!b.engines || !b.engines->copies) return;
+    media::PreviewCopyShared& copies = *b.engines->copies;
+    copies.retry_pending_deletes();
+    b.measure_preview_copies(cx);
+    const std::size_t left = media::pending_delete_count(copies);
+    if (left == 0) {
+        b.storage_message =
+            "Cleared. Your videos are untouched; Tavelin makes new copies when a video needs one.";
+    } else if (round >= kClearRetryRounds) {
+        b.storage_message = std::to_string(left) + copies_are(left) +
+                            " still in use by the preview. Tavelin removes " +
+                            (left == 1 ? "it" : "them") +
+                            " as soon as it is let go. Your videos are untouched.";
+    } else {
+        b.clock
+            ->after(std::chrono::seconds(1),
+                    [round](Brevel& v, ui::Ctx<Brevel>& lcx) { retry_clearing(v, round + 1, lcx); })
+            .detach();
+        return;
+    }
+    cx.notify();
+}
+
+struct ClearOutcome {
+    media::ClearedCopies cleared;
+    // Bytes of copies in the folder afterwards.
+    std::uint64_t left = 0;
+};
+
+void finish_clearing_preview_copies(Brevel& b, const ClearOutcome& done, ui::Ctx<Brevel>& cx) {
+    b.clear_preview_copies(done.cleared.bytes_freed, done.left);
+    const std::uint32_t in_use = done.cleared.in_use;
+    if (in_use > 0) {
+        b.storage_message = "Cleared " + storage_size_text(done.cleared.bytes_freed) + ". " +
+                            std::to_string(in_use) + copies_are(in_use) +
+                            " still in use; Tavelin will try again in a moment. Your videos are "
+                            "untouched.";
+        if (!b.clock) b.clock = executor_clock(cx.app(), cx.weak());
+        b.clock
+            ->after(std::chrono::seconds(1),
+                    [](Brevel& v, ui::Ctx<Brevel>& lcx) { retry_clearing(v, 1, lcx); })
+            .detach();
+    }
+    // The videos that want copies get them again.
+    for (const auto& [id, asset] : b.project.assets) {
+        b.previews_asked.erase("copy:" + id);
+        b.request_preview_copy(asset);
+    }
+    cx.notify();
+}
+
+}  // namespace
+
 void Brevel::begin_clearing_preview_copies(ui::Ctx<Brevel>& cx) {
-    // The preview stops reading copies before they go; copies it holds open survive.
+    // The preview stops reading copies before they go; copies being written survive.
     if (engines && engines->copies) {
         std::unique_lock lock(engines->copies->index_mu);
         engines->copies->index.clear();
@@ -200,16 +264,27 @@ void Brevel::begin_clearing_preview_copies(ui::Ctx<Brevel>& cx) {
     preview_copies.clear();
     storage_message = "Clearing\u2026";
     cx.notify();
-    cx.background<std::pair<std::uint64_t, std::uint64_t>>(
-          [folder = preview_copy_folder()] {
-              const std::uint64_t before = media::preview_copies_size(folder);
-              media::trim_preview_copies(folder, std::nullopt, 0);
-              const std::uint64_t after = media::preview_copies_size(folder);
-              return std::pair{before > after ? before - after : 0, after};
+    std::shared_ptr<media::PreviewCopyShared> copies = engines ? engines->copies : nullptr;
+    std::optional<core::Sender<PreviewRequest>> preview;
+    if (stage_engine) preview = stage_engine->request_sender();
+    cx.background<ClearOutcome>(
+          [copies, preview = std::move(preview), folder = preview_copy_folder()] {
+              // The preview lets go of its open copies first (it answers within 3 s or not).
+              if (preview) (void)release_preview_copies(*preview);
+              ClearOutcome done;
+              if (copies) {
+                  done.cleared = media::clear_all(*copies);
+              } else {
+                  const std::uint64_t before = media::preview_copies_size(folder);
+                  media::trim_preview_copies(folder, std::nullopt, 0);
+                  const std::uint64_t after = media::preview_copies_size(folder);
+                  done.cleared.bytes_freed = before > after ? before - after : 0;
+              }
+              done.left = media::preview_copies_size(folder);
+              return done;
           },
-          [](Brevel& b, std::pair<std::uint64_t, std::uint64_t> done, ui::Ctx<Brevel>& lcx) {
-              b.clear_preview_copies(done.first, done.second);
-              lcx.notify();
+          [](Brevel& b, ClearOutcome done, ui::Ctx<Brevel>& lcx) {
+              finish_clearing_preview_copies(b, done, lcx);
           })
         .detach();
 }

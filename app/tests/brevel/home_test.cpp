@@ -246,6 +246,32 @@ TEST(SupportNotices, CrashFirstThenTheUpdateWithItsButtons) {
     EXPECT_TRUE(h.has("update-download"));
 }
 
+TEST(SupportNotices, TheUpdateNoticeComesBackOnceTheExportEndsEitherWay) {
+    struct Row {
+        const char* what;
+        ExportPhase phase;
+        bool shown;
+    };
+    const Row rows[] = {
+        {"choosing", export_phase::Choose{}, true},
+        {"rendering", export_phase::Exporting{}, false},
+        {"done", export_phase::Done{"/tmp/out.mp4"}, true},
+        {"failed", export_phase::Failed{"The disk is full."}, true},
+    };
+    for (const Row& r : rows) {
+        HomeWindow h;
+        h.b().pending_update = UpdateNotice{"1.2.0", "Faster", "https://tavelin.app/get"};
+        h.b().export_dialog.emplace();
+        h.b().export_dialog->phase = export_phase::Exporting{};
+        h.redraw();
+        ASSERT_FALSE(h.has("update-notice")) << r.what;
+        h.b().export_dialog->phase = r.phase;
+        h.redraw();
+        EXPECT_EQ(h.has("update-notice"), r.shown) << r.what;
+        EXPECT_TRUE(h.b().pending_update) << r.what << ": held, not dropped";
+    }
+}
+
 TEST(SupportNotices, ReviewCardWaitsForTheExportDialog) {
     HomeWindow h;
     h.b().review_card_visible = true;

@@ -146,6 +146,36 @@ TEST(PlaybackClock, ThePlayheadWaitsHalfASecondForTheSound) {
     EXPECT_DOUBLE_EQ(t.b().playhead, 4.2);
 }
 
+TEST(PlaybackClock, DuringAVoiceOverTheClockLeadsEvenWithTheSoundOn) {
+    // The sound player: silent here or too young to have been heard, so at speed 1 it holds
+    // the playhead for its first half second; a recording voice-over must not wait for it.
+    struct Row {
+        const char* what;
+        bool voiceover;
+        bool heard_while_recording;
+        bool follows_clock;
+    };
+    const Row rows[] = {
+        {"plain playback", false, false, false},
+        {"voice-over, heard", true, true, true},
+        {"voice-over, muted", true, false, true},
+    };
+    for (const Row& r : rows) {
+        Timed t;
+        t.b().playback = media::Playback::start();
+        if (r.voiceover) t.b().voiceover_recorder = std::make_unique<VoiceoverSession>();
+        t.b().playback_muted = r.voiceover && !r.heard_while_recording;
+        play(t, 4.0, 1.0);
+        t.clock->advance(300ms);
+        if (r.follows_clock)
+            EXPECT_NEAR(t.b().playhead, 4.3, 1.0 / 60.0 + 1e-9) << r.what;
+        else
+            EXPECT_LT(t.b().playhead, 4.3 - 1.0 / 60.0) << r.what;
+        t.with([](Brevel& b, auto&) { b.stop_playback(); });
+        t.b().voiceover_recorder.reset();
+    }
+}
+
 TEST(HelpReveal, RowsComeInStepsWhileThePanelStaysOpen) {
     Timed t;
     Brevel& b = t.b();

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 
 #include "brevel/actions.h"
@@ -27,7 +29,9 @@ std::string file(const fs::path& p) {
 // Serves the files it is given by their paths; anything else is 404.
 struct FileServer {
     std::map<std::string, std::string> files;
+    std::atomic<int> requests{0};
     tavelin::test::LoopbackHttp http{[this](const std::string& request) {
+        ++requests;
         const auto start = request.find(' ') + 1;
         const std::string path = request.substr(start, request.find(' ', start) - start);
         const auto it = files.find(path);
@@ -293,6 +297,72 @@ TEST_F(LibrarySheet, AddedFilesLandInTheirFoldersInOrderAndAStickerFolderShowsAt
               (std::vector<std::string>{"about.txt", "moon.png"}));
     ASSERT_FALSE(b.free_library.stickers.empty());
     EXPECT_EQ(b.free_library.stickers.back().file, "Moon pack/moon.png");
+}
+
+TEST_F(LibrarySheet, OpeningTwiceFetchesOnceAndCheckAgainFetchesAnew) {
+    serve(R"({"items":[]})");
+    // The answer reaches the view only through its event loop, so the second opening comes
+    // while the first fetch still runs.
+    s.f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { open_content_library(v, cx); });
+    s.f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { open_content_library(v, cx); });
+    ASSERT_TRUE(s.f.pump_until([&] { return !st().catalog_loading; }));
+    EXPECT_EQ(server.requests.load(), 1) << "not a second time while one runs";
+    s.click("content-x");
+    open();
+    EXPECT_EQ(server.requests.load(), 1) << "the stored catalog is shown again";
+
+    serve("{not json");
+    s.f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { fetch_catalog(v, cx); });
+    ASSERT_TRUE(s.f.pump_until([&] { return !st().catalog_loading; }));
+    s.redraw();
+    ASSERT_TRUE(s.has("content-retry"));
+    EXPECT_TRUE(b.catalog_fetch_failed) << "the openers hide until a fetch succeeds";
+    serve(R"({"items":[]})");
+    s.click("content-retry");
+    ASSERT_TRUE(s.f.pump_until([&] { return !st().catalog_loading; }));
+    EXPECT_EQ(server.requests.load(), 3);
+    s.redraw();
+    EXPECT_FALSE(s.has("content-offline")) << "the error text goes";
+    EXPECT_FALSE(s.has("content-retry"));
+    EXPECT_TRUE(s.has("content-empty"));
+    EXPECT_FALSE(b.catalog_fetch_failed);
+}
+
+TEST_F(LibrarySheet, TheAddButtonsAskForFilesOrFoldersAndAddThemInTheOrderPicked) {
+    tavelin::test::TempDir picked;
+    std::ofstream(picked / "Night.cube") << "LUT_3D_SIZE 2\n";
+    std::ofstream(picked / "Loud.json") << R"({"name":"Loud","style":{}})";
+    std::ofstream(picked / "notes.txt") << "no add-on";
+    fs::create_directories(picked / "Moon pack");
+    std::ofstream(picked / "Moon pack" / "moon.png") << "png";
+    ui::PickOptions asked;
+    std::vector<fs::path> answer;
+    b.file_pickers_allowed = true;
+    b.open_picker_seam = [&](const ui::PickOptions& o, std::function<void(ui::PickedPaths)> done) {
+        asked = o;
+        done(std::optional<std::vector<fs::path>>{answer});
+    };
+    serve(R"({"items":[]})");
+    open();
+
+    answer = {picked / "notes.txt", picked / "Night.cube", picked / "Loud.json"};
+    s.click("addon-install");
+    EXPECT_FALSE(asked.directories);
+    EXPECT_TRUE(asked.multiple);
+    EXPECT_EQ(b.status_message, "Added the caption style. It's ready to use.") << "the last picked";
+    const fs::path addons = downloads().parent_path() / "Add-ons";
+    EXPECT_TRUE(fs::exists(addons / "luts" / "Night.cube"));
+    EXPECT_TRUE(fs::exists(addons / "caption styles" / "Loud.json"));
+
+    answer = {picked / "Loud.json", picked / "Night.cube"};
+    s.click("addon-install");
+    EXPECT_EQ(b.status_message, "Added the LUT. It's ready to use.");
+
+    answer = {picked / "Moon pack"};
+    s.click("addon-install-folder");
+    EXPECT_TRUE(asked.directories);
+    EXPECT_EQ(b.status_message, "Added the sticker pack. It's ready to use.");
+    EXPECT_TRUE(fs::exists(addons / "stickers" / "Moon pack" / "moon.png"));
 }
 
 TEST(AddonCounts, SingularAndPlural) {

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "brevel/actions.h"
+#include "brevel/fake_clock.h"
 #include "brevel/shown_window.h"
 #include "library/storage.h"
 
@@ -132,6 +133,54 @@ TEST_F(Sheet, ClearingSaysSoAtOnceAndThenWhatWent) {
               "copies when a video needs one.");
     EXPECT_EQ(test::names_in(copies()), std::vector<std::string>{"mine.txt"});
     EXPECT_EQ(b.storage_used, 0u);
+}
+
+// A copy the system won't remove yet: a folder of its name with something in it.
+fs::path held_copy(const fs::path& folder, const char* name) {
+    fs::create_directories(folder / name);
+    std::ofstream(folder / name / "held") << "x";
+    return folder / name;
+}
+
+TEST_F(Sheet, ACopyThatCantGoYetIsTriedAgainEverySecond) {
+    auto clock = test::fake_clock(s.f.app, s.f.view);
+    put_copy("0000000000000001.mp4", 1u << 20);
+    const fs::path held = held_copy(copies(), "0000000000000002.mp4");
+    open();
+    s.click("storage-clear");
+    ASSERT_TRUE(s.f.pump_until([&] { return b.storage_message != "Clearing\u2026"; }));
+    const std::string waiting =
+        "Cleared 1 MB. 1 copy is still in use; Tavelin will try again in a moment. Your videos "
+        "are untouched.";
+    EXPECT_EQ(b.storage_message, waiting);
+    clock->advance(std::chrono::seconds(1));
+    EXPECT_EQ(b.storage_message, waiting) << "still held";
+    fs::remove(held / "held");
+    clock->advance(std::chrono::seconds(1));
+    EXPECT_EQ(b.storage_message,
+              "Cleared. Your videos are untouched; Tavelin makes new copies when a video needs "
+              "one.");
+    EXPECT_FALSE(fs::exists(held));
+    EXPECT_EQ(clock->pending(), 0u) << "the rounds end with it";
+}
+
+TEST_F(Sheet, CopiesStillHeldAfterTenRoundsAreLeftToGoWhenLetGo) {
+    auto clock = test::fake_clock(s.f.app, s.f.view);
+    held_copy(copies(), "0000000000000002.mp4");
+    held_copy(copies(), "0000000000000003.mp4");
+    open();
+    s.click("storage-clear");
+    ASSERT_TRUE(s.f.pump_until([&] { return b.storage_message != "Clearing\u2026"; }));
+    EXPECT_EQ(b.storage_message,
+              "Cleared 0 MB. 2 copies are still in use; Tavelin will try again in a moment. Your "
+              "videos are untouched.");
+    clock->advance(std::chrono::seconds(9));
+    EXPECT_EQ(clock->pending(), 1u) << "the tenth round is still to come";
+    clock->advance(std::chrono::seconds(1));
+    EXPECT_EQ(b.storage_message,
+              "2 copies are still in use by the preview. Tavelin removes them as soon as it is "
+              "let go. Your videos are untouched.");
+    EXPECT_EQ(clock->pending(), 0u);
 }
 
 TEST(StorageSettings, AFolderThatCantBeWrittenKeepsWhatWasThere) {

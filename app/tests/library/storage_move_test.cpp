@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
+#include "brevel/actions.h"
 #include "brevel/shown_window.h"
 #include "library/library_view.h"
 #include "library/smooth_preview.h"
@@ -128,6 +130,52 @@ TEST_F(Move, AFolderThatCantBeUsedMovesNothing) {
     EXPECT_TRUE(fs::exists(usual / "00000000000000aa.mp4"));
     EXPECT_EQ(file(storage_json()), R"({"previewLimitGb":20,"previewFolder":null})");
     EXPECT_FALSE(b.preview_folder_setting);
+}
+
+TEST_F(Move, TheMoveButtonAsksForOneFolderAndMovesOnlyWhenOneIsChosen) {
+    put(copies(), "00000000000000aa.mp4");
+    const fs::path usual = copies();
+    int asked = 0;
+    ui::PickOptions options;
+    std::function<void(ui::PickedPaths)> later;
+    b.file_pickers_allowed = true;
+    b.open_picker_seam = [&](const ui::PickOptions& o, std::function<void(ui::PickedPaths)> done) {
+        ++asked;
+        options = o;
+        later = std::move(done);
+    };
+    ASSERT_TRUE(s.act(brevel::ShowSettings{}));
+    s.click("storage-move");
+    ASSERT_EQ(asked, 1);
+    EXPECT_EQ(options.accept_label, "Keep preview copies here");
+    EXPECT_TRUE(options.directories);
+    EXPECT_FALSE(options.multiple);
+    // The copies stay put while the window is open.
+    EXPECT_EQ(copies(), usual);
+    EXPECT_FALSE(b.storage_message);
+
+    // Closed without a choice (the answer, outside any update, is dealt with at once).
+    later(std::optional<std::vector<fs::path>>{});
+    EXPECT_EQ(copies(), usual);
+    EXPECT_FALSE(b.storage_message);
+    EXPECT_FALSE(fs::exists(storage_json()));
+
+    s.click("storage-move");
+    ASSERT_EQ(asked, 2);
+    later(std::vector<fs::path>{elsewhere.path()});
+    ASSERT_TRUE(s.f.pump_until([&] { return b.storage_message.has_value(); }));
+    EXPECT_EQ(copies(), elsewhere / "Tavelin preview copies");
+    EXPECT_TRUE(fs::exists(copies() / "00000000000000aa.mp4"));
+    EXPECT_EQ(b.preview_folder_setting, elsewhere.path());
+
+    // "Use usual folder" asks nothing and hands no folder over.
+    s.redraw();
+    s.click("storage-usual");
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(copies(), usual);
+    EXPECT_EQ(b.storage_message, "Preview copies are back in the usual folder.");
+    EXPECT_FALSE(b.preview_folder_setting);
+    EXPECT_EQ(file(storage_json()), R"({"previewLimitGb":8,"previewFolder":null})");
 }
 
 TEST_F(Move, SmoothPreviewChangesOnlyAVideoAndOnlyWhenTheValueDoes) {

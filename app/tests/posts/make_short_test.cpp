@@ -180,6 +180,24 @@ TEST(MakeMyShort, AStageMovedOffMeanwhileLeavesTheStepDoingNothing) {
     EXPECT_FALSE(r.b().status_message);
 }
 
+TEST(MakeMyShort, ForTheBestMomentsTheLastStepOpensTheirSheetInsteadOfCutting) {
+    ShortRun r(true);
+    r.b().moments.importing = true;
+    r.make();
+    EXPECT_EQ(r.b().short_stage, 3);
+    const std::size_t undo = r.b().undo_stack.size();
+    r.waveforms();
+    r.clock->advance(200ms);
+    EXPECT_EQ(r.b().short_stage, 255);
+    EXPECT_FALSE(r.b().moments.importing);
+    EXPECT_TRUE(r.b().moments.open);
+    // The ten-second talk is too short for a moment: the search ran and says so.
+    EXPECT_EQ(r.b().moments.note,
+              "This video is too short to cut into moments (they're 15 to 58 seconds each).");
+    EXPECT_EQ(r.b().undo_stack.size(), undo) << "nothing was cut";
+    EXPECT_FALSE(r.b().status_message);
+}
+
 TEST(MakeMyShort, CancelStopsTheListeningAndEndsWithItsMessage) {
     ShortRun r(false);
     r.make();
