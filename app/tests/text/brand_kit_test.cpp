@@ -380,3 +380,29 @@ TEST(AddMyBrand, WhatEachKitPutsOnTheVideo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BrandPictures, AChosenFileIsAskedForOnceAndClearingItForgetsItsPicture) {
+    tavelin::app::test::ViewFixture f;
+    const std::vector<std::uint8_t> pixels(32 * 32 * 4, 180);
+    const fs::path logo = f.dir.path() / "logo.png";
+    ASSERT_TRUE(tavelin::test::write_png(logo, pixels.data(), 32, 32));
+    f.with([&](Brevel& b, auto&) {
+        b.set_brand_media(0, logo.string());
+        // A file that isn't there gets no request.
+        b.set_brand_media(1, (f.dir.path() / "gone.mp4").string());
+    });
+    ASSERT_TRUE(f.pump_until([&] { return f.b().thumbnail_cache.contains("brand:logo"); }, 30000));
+    EXPECT_TRUE(f.b().thumbnail_cache.at("brand:logo"));
+    EXPECT_FALSE(f.b().previews_asked.contains("brand:intro"));
+
+    f.with([&](Brevel& b, auto&) { b.set_brand_media(0, std::nullopt); });
+    EXPECT_FALSE(f.b().thumbnail_cache.contains("brand:logo"));
+    EXPECT_FALSE(f.b().previews_asked.contains("brand:logo"));
+    // Chosen again, it is asked for again.
+    f.with([&](Brevel& b, auto&) { b.set_brand_media(0, logo.string()); });
+    EXPECT_TRUE(f.pump_until([&] { return f.b().thumbnail_cache.contains("brand:logo"); }, 30000));
+}
+
+}  // namespace
