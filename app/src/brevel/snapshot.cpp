@@ -412,14 +412,21 @@ bool same(const core::MediaClip& a, const core::MediaClip& b) {
            same(a.speed_ramp, b.speed_ramp) && same(a.transition_in, b.transition_in) &&
            same(a.focus_zooms, b.focus_zooms) && same(a.extra, b.extra);
 }
+// Texts and captions without their styles, which a snapshot holds apart.
+bool same_but_style(const core::TextClip& a, const core::TextClip& b) {
+    return same_base(a, b) && same(a.text, b.text) && same(a.transform, b.transform) &&
+           same(a.extra, b.extra);
+}
+bool same_but_style(const core::CaptionClip& a, const core::CaptionClip& b) {
+    return same_base(a, b) && same(a.words, b.words) && same(a.preset, b.preset) &&
+           same(a.highlight_color, b.highlight_color) && same(a.transform, b.transform) &&
+           same(a.extra, b.extra);
+}
 bool same(const core::TextClip& a, const core::TextClip& b) {
-    return same_base(a, b) && same(a.text, b.text) && same(a.style, b.style) &&
-           same(a.transform, b.transform) && same(a.extra, b.extra);
+    return same_but_style(a, b) && same(a.style, b.style);
 }
 bool same(const core::CaptionClip& a, const core::CaptionClip& b) {
-    return same_base(a, b) && same(a.words, b.words) && same(a.preset, b.preset) &&
-           same(a.style, b.style) && same(a.highlight_color, b.highlight_color) &&
-           same(a.transform, b.transform) && same(a.extra, b.extra);
+    return same_but_style(a, b) && same(a.style, b.style);
 }
 bool same(const core::ShapeClip& a, const core::ShapeClip& b) {
     return same_base(a, b) && same(a.shape, b.shape) && same(a.transform, b.transform) &&
@@ -556,6 +563,116 @@ bool nonfinite(const H& h) {
     return nonfinite(h.cover_time) || nonfinite(h.markers);
 }
 
+// ---- Clips as a snapshot holds them. A text's or a caption's style is held apart, behind a
+// pointer that the clips with equal styles share: a restyle of every caption leaves thousands
+// of equal styles, held once by the snapshot rather than once for each caption.
+struct HeldClip : core::Clip {
+    template <class Record>
+    HeldClip(Record&& record, std::shared_ptr<const core::Json> held_style)
+        : core::Clip(std::forward<Record>(record)), style(std::move(held_style)) {}
+    // Set only for a text or caption whose style is an object or a list; its own style is
+    // then left null. A style of a single value stays in the clip.
+    std::shared_ptr<const core::Json> style;
+};
+
+// Every clip a snapshot holds was made a HeldClip by ClipHolder.
+const HeldClip& as_held(const core::Clip& held) {
+    return static_cast<const HeldClip&>(held);
+}
+
+const core::Json* style_of(const core::Clip& c) {
+    if (const auto* t = c.as<core::TextClip>()) return &t->style;
+    if (const auto* k = c.as<core::CaptionClip>()) return &k->style;
+    return nullptr;
+}
+
+// A text or caption with a null style, its style not copied.
+core::TextClip without_style(const core::TextClip& t) {
+    return {static_cast<const core::ClipBase&>(t), t.text, core::Json(), t.transform, t.extra};
+}
+core::CaptionClip without_style(const core::CaptionClip& k) {
+    return {static_cast<const core::ClipBase&>(k),
+            k.words,
+            k.preset,
+            core::Json(),
+            k.highlight_color,
+            k.transform,
+            k.extra};
+}
+
+bool same_held(const HeldClip& held, const core::Clip& live) {
+    if (!held.style) return same(static_cast<const core::Clip&>(held), live);
+    if (held.value.index() != live.value.index()) return false;
+    if (const auto* t = live.as<core::TextClip>())
+        return same_but_style(*held.as<core::TextClip>(), *t) && same(*held.style, t->style);
+    const auto& k = *live.as<core::CaptionClip>();
+    return same_but_style(*held.as<core::CaptionClip>(), k) && same(*held.style, k.style);
+}
+
+core::Clip restored(const HeldClip& held) {
+    core::Clip out = held;
+    if (held.style) {
+        if (auto* t = out.as<core::TextClip>()) t->style = *held.style;
+        if (auto* k = out.as<core::CaptionClip>()) k->style = *held.style;
+    }
+    return out;
+}
+
+// Makes the held clips of one snapshot. A style is shared with the entry the clip had in the
+// snapshot before when equal, else with one of the last few styles held.
+class ClipHolder {
+public:
+    std::shared_ptr<const core::Clip> operator()(const core::Clip& live,
+                                                 const std::shared_ptr<const core::Clip>* before) {
+        const core::Json* style = style_of(live);
+        if (!style || !style->is_structured())
+            return std::make_shared<const HeldClip>(live, nullptr);
+        std::shared_ptr<const core::Json> held;
+        if (before)
+            if (const auto& b = as_held(**before).style; b && same(*b, *style)) held = b;
+        if (!held)
+            for (const auto& r : recent_)
+                if (r && same(*r, *style)) {
+                    held = r;
+                    break;
+                }
+        if (!held) held = std::make_shared<const core::Json>(*style);
+        if (std::find(recent_.begin(), recent_.end(), held) == recent_.end())
+            recent_[next_++ % recent_.size()] = held;
+        if (const auto* t = live.as<core::TextClip>())
+            return std::make_shared<const HeldClip>(without_style(*t), std::move(held));
+        return std::make_shared<const HeldClip>(without_style(*live.as<core::CaptionClip>()),
+                                                std::move(held));
+    }
+
+private:
+    std::array<std::shared_ptr<const core::Json>, 4> recent_;
+    std::size_t next_ = 0;
+};
+
+// The value an entry holds, and comparisons with it; clips through their held form.
+template <class T>
+bool same_entry(const T& held, const T& live) {
+    return same(held, live);
+}
+bool same_entry(const core::Clip& held, const core::Clip& live) {
+    return same_held(as_held(held), live);
+}
+template <class T>
+bool bits_equal_entry(const T& held, const T& live) {
+    return bits_equal(held, live);
+}
+bool bits_equal_entry(const core::Clip& held, const core::Clip& live) {
+    return bits_equal(restored(as_held(held)), live);
+}
+template <class T>
+const T& entry_value(const T& held) {
+    return held;
+}
+core::Clip entry_value(const core::Clip& held) {
+    return restored(as_held(held));
+}
+
 }  // namespace
 
 struct SnapshotAccess {
@@ -575,10 +692,10 @@ struct SnapshotAccess {
     static void scan(Change& change, const T* before, const T& live) {
         if (change.changed) {
             if (!change.writable || !nonfinite(live)) return;
-        } else if (before && same(*before, live)) {
+        } else if (before && same_entry(*before, live)) {
             return;
         }
-        if (before && bits_equal(*before, live)) return;
+        if (before && bits_equal_entry(*before, live)) return;
         change.changed = true;
         if (nonfinite(live)) change.writable = false;
     }
@@ -634,8 +751,9 @@ struct SnapshotAccess {
         return std::make_shared<const T>(live);
     }
 
-    template <class T>
-    static Runs<T> share_map(const std::map<std::string, T>& live, const Runs<T>* previous) {
+    template <class T, class Hold>
+    static Runs<T> share_map(const std::map<std::string, T>& live, const Runs<T>* previous,
+                             Hold&& hold) {
         Runs<T> out;
         Cursor<T> cursor{previous};
         // The run being built repeats a run of the previous snapshot entry for entry until
@@ -661,7 +779,7 @@ struct SnapshotAccess {
         };
         for (const auto& [key, value] : live) {
             const auto* before = cursor.find(key);
-            const bool kept = before && same(**before, value);
+            const bool kept = before && same_entry(**before, value);
             if (size == 0 && kept && cursor.at == 0) {
                 borrowing = true;
                 borrowed = cursor.run;
@@ -670,7 +788,7 @@ struct SnapshotAccess {
                 ++borrowed_n;
             } else {
                 if (borrowing) stop_borrowing();
-                own.emplace_back(key, kept ? *before : hold(value));
+                own.emplace_back(key, kept ? *before : hold(value, before));
             }
             if (ends_run(key, ++size)) flush();
         }
@@ -693,7 +811,7 @@ struct SnapshotAccess {
     template <class T>
     static void restore_map(const Runs<T>& runs, std::map<std::string, T>& out) {
         for (const auto& r : runs)
-            for (const auto& [key, held] : *r) out.emplace_hint(out.end(), key, *held);
+            for (const auto& [key, held] : *r) out.emplace_hint(out.end(), key, entry_value(*held));
     }
 
     template <class T>
@@ -702,7 +820,7 @@ struct SnapshotAccess {
         auto it = live.begin();
         for (const auto& r : runs)
             for (const auto& [key, held] : *r) {
-                if (it->first != key || !same(*held, it->second)) return false;
+                if (it->first != key || !same_entry(*held, it->second)) return false;
                 ++it;
             }
         return true;
@@ -740,9 +858,11 @@ ProjectSnapshot ProjectSnapshot::take(const core::Project& live, const ProjectSn
     s.head_ = previous && same_head(*previous->head_, live)
                   ? previous->head_
                   : std::make_shared<const Head>(head_of(live));
-    s.assets_ = A::share_map(live.assets, previous ? &previous->assets_ : nullptr);
-    s.clips_ = A::share_map(live.clips, previous ? &previous->clips_ : nullptr);
-    s.transcripts_ = A::share_map(live.transcripts, previous ? &previous->transcripts_ : nullptr);
+    const auto copy = [](const auto& value, const auto*) { return A::hold(value); };
+    s.assets_ = A::share_map(live.assets, previous ? &previous->assets_ : nullptr, copy);
+    s.clips_ = A::share_map(live.clips, previous ? &previous->clips_ : nullptr, ClipHolder());
+    s.transcripts_ =
+        A::share_map(live.transcripts, previous ? &previous->transcripts_ : nullptr, copy);
     s.tracks_.reserve(live.tracks.size());
     for (std::size_t i = 0; i < live.tracks.size(); ++i) {
         // Tracks are matched by place; a moved track is stored anew.

@@ -6,6 +6,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/click_notify.h"
+#include "engine/view_engines.h"
 #include "input/panel_fields.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
@@ -149,6 +150,28 @@ Box brand_colour_slot_row(std::size_t n, const std::vector<std::string>& colors,
     return out;
 }
 
+const std::optional<std::string>& brand_file(const core::BrandKit& kit, std::size_t kind) {
+    return kind == 0 ? kit.logo : kind == 1 ? kit.intro : kit.outro;
+}
+
+std::string brand_picture_key(std::size_t kind) {
+    return std::string("brand:") + kMedia[std::min<std::size_t>(kind, 2)].kind;
+}
+
+// The file's picture as it has arrived; none before.
+const std::shared_ptr<const ui::Picture>* brand_picture(const Brevel& view, std::size_t kind) {
+    if (!brand_file(view.brand_kit, kind)) return nullptr;
+    auto it = view.thumbnail_cache.find(brand_picture_key(kind));
+    return it == view.thumbnail_cache.end() || !it->second ? nullptr : &it->second;
+}
+
+// Forgets the file's picture, so that the file chosen next is asked for again.
+void forget_brand_picture(Brevel& view, std::size_t kind) {
+    const std::string key = brand_picture_key(kind);
+    view.thumbnail_cache.erase(key);
+    view.previews_asked.erase(key);
+}
+
 }  // namespace
 
 Box brand_logo_chip(const ui::ElementId& id, std::string label, bool selected,
@@ -187,8 +210,9 @@ void Brevel::set_brand_media(std::uint8_t kind, std::optional<std::string> path)
                                        : kind == 1 ? &brand_kit.intro
                                                    : &brand_kit.outro;
     *slot = std::move(path);
-    thumbnail_cache.erase(std::string("brand:") + kMedia[std::min<std::size_t>(kind, 2)].kind);
+    forget_brand_picture(*this, kind);
     save_brand_kit_file();
+    request_brand_pictures(*this);
 }
 
 void Brevel::set_brand_font(std::string id) {
@@ -214,10 +238,24 @@ void Brevel::set_brand_logo_opacity(float opacity) {
 void Brevel::reset_brand_kit() {
     brand_kit = fallback_brand_kit();
     save_brand_kit_file();
-    for (const auto& m : kMedia) thumbnail_cache.erase(std::string("brand:") + m.kind);
+    for (std::size_t k = 0; k < kMedia.size(); ++k) forget_brand_picture(*this, k);
     // The fields are made again from the kit at the next frame.
     brand_dialog = BrandDialogState{};
     brand_dialog.shown = true;
+}
+
+void request_brand_pictures(Brevel& view) {
+    if (!view.engines) return;
+    for (std::size_t k = 0; k < kMedia.size(); ++k) {
+        const std::optional<std::string>& path = brand_file(view.brand_kit, k);
+        std::string key = brand_picture_key(k);
+        if (!path || view.thumbnail_cache.contains(key) || view.previews_asked.contains(key))
+            continue;
+        std::error_code ec;
+        if (!fs::exists(*path, ec)) continue;
+        view.previews_asked.insert(key);
+        view.engines->thumbnails.send({std::move(key), *path, 0.5});
+    }
 }
 
 void Brevel::choose_brand_file(std::uint8_t kind) {
@@ -250,6 +288,8 @@ std::optional<Box> Brevel::render_brand_kit_dialog(ui::Ctx<Brevel>& cx) {
         return std::nullopt;
     }
     brand_dialog.shown = true;
+    // The kit was read before the picture worker ran: its pictures are asked for here.
+    request_brand_pictures(*this);
     if (!brand_dialog.name_field) {
         ui::App* app = &cx.app();
         ui::Weak<Brevel> view = cx.weak();
@@ -358,10 +398,15 @@ std::optional<Box> Brevel::render_brand_kit_dialog(ui::Ctx<Brevel>& cx) {
                            : kit.logo_size == core::LogoSize::Medium ? 22.0f
                                                                      : 30.0f;
         Box logo = div();
-        logo.absolute().w(px(side)).h(px(side)).radius(4).border(1, rgb(palette::border_strong));
-        logo.center().text_color(rgb(palette::text_dim)).weight(700);
-        logo.text_size(std::max(0.55f * side, 8.0f));
+        logo.absolute().w(px(side)).h(px(side)).radius(4).clip();
         logo.opacity(std::clamp(kit.logo_opacity, 0.3f, 1.0f));
+        const std::shared_ptr<const ui::Picture>* picture = brand_picture(*this, 0);
+        if (picture) {
+            logo.child(ui::image(*picture, ui::Fit::Contain).size(ui::full()));
+        } else {
+            logo.border(1, rgb(palette::border_strong)).center().text_color(rgb(palette::text_dim));
+            logo.weight(700).text_size(std::max(0.55f * side, 8.0f)).child(ui::text("L"));
+        }
         const bool left = kit.logo_corner == core::LogoCorner::TopLeft ||
                           kit.logo_corner == core::LogoCorner::BottomLeft;
         const bool top = kit.logo_corner == core::LogoCorner::TopLeft ||
@@ -374,7 +419,6 @@ std::optional<Box> Brevel::render_brand_kit_dialog(ui::Ctx<Brevel>& cx) {
             logo.top(px(6));
         else
             logo.bottom(px(6));
-        logo.child(ui::text("L"));
         sample.child(std::move(logo));
     }
     body.child(std::move(sample));
@@ -470,7 +514,11 @@ std::optional<Box> Brevel::render_brand_kit_dialog(ui::Ctx<Brevel>& cx) {
         any_file = any_file || path.has_value();
         Box row = div();
         row.row().items(ui::Align::Center).gap(px(10));
-        row.child(div().w(px(44)).h(px(44)).radius(6).bg(rgb(0x2A2E37)));
+        Box tile = div();
+        tile.w(px(44)).h(px(44)).radius(6).shrink(0).bg(rgb(0x2A2E37)).clip();
+        if (const std::shared_ptr<const ui::Picture>* picture = brand_picture(*this, k))
+            tile.child(ui::image(*picture, ui::Fit::Cover).size(ui::full()));
+        row.child(std::move(tile));
         Box words = div();
         words.col().flex1().min_w(px(0));
         words.child(div().text_size(12.5f).child(ui::text(m.label)));

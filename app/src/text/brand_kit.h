@@ -8,6 +8,8 @@
 
 namespace tavelin::app {
 
+class Brevel;
+
 // brand.json beside the projects folder, or inside it when it has no parent.
 std::filesystem::path brand_kit_path(const std::filesystem::path& projects_dir);
 // The kit a missing or unreadable file gives: no files, no name, no colours, "inter-black".
@@ -22,5 +24,9 @@ core::Result<void> save_brand_kit(const core::BrandKit& kit, const std::filesyst
 bool brand_kit_is_set(const core::BrandKit& kit);
 // "Adds your intro, your outro and your logo (bottom-left)." for what the kit has.
 std::string brand_kit_summary(const core::BrandKit& kit);
+
+// Asks the picture worker for the small pictures of the kit's files that exist ("brand:logo",
+// "brand:intro", "brand:outro" in the view's picture cache), each once until it changes.
+void request_brand_pictures(Brevel& view);
 
 }  // namespace tavelin::app

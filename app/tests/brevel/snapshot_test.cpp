@@ -174,6 +174,73 @@ TEST(ProjectSnapshot, TextMovedBetweenNeighbouringFieldsIsAChange) {
     }
 }
 
+// A snapshot holds equal styles once. Styles that differ only in a float's sign, or in an
+// integer that was a float, are not equal: each caption and title comes back with its own.
+TEST(ProjectSnapshot, EqualStylesHeldOnceStillRestoreEachClipsOwn) {
+    auto p = test::project_with_clips(1);
+    const std::string track = p.tracks[0].id;
+    const core::Json styles[] = {
+        core::Json{{"size", 0.05}, {"font", "inter-black"}},
+        core::Json{{"size", -0.0}},
+        core::Json{{"size", 0.0}},
+        core::Json{{"size", 0}},
+        core::Json::array({1, 2}),
+        core::Json(),
+        core::Json("bold"),
+    };
+    for (int i = 0; i < 70; ++i) {
+        const core::Json& style = styles[i % std::size(styles)];
+        if (i % 10 == 9) {
+            core::TextClip t;
+            t.id = "k" + std::to_string(100 + i);
+            t.track_id = track;
+            t.start = i;
+            t.duration = 1;
+            t.text = "Title";
+            t.style = style;
+            p.clips.emplace(t.id, std::move(t));
+            continue;
+        }
+        core::CaptionClip c;
+        c.id = "k" + std::to_string(100 + i);
+        c.track_id = track;
+        c.start = i;
+        c.duration = 1;
+        c.words = {{"w" + std::to_string(i), 0.0, 0.5, {}}};
+        c.style = style;
+        p.clips.emplace(c.id, std::move(c));
+    }
+    auto style = [](core::Project& q, const std::string& id) -> core::Json& {
+        auto& clip = q.clips.at(id);
+        if (auto* t = clip.as<core::TextClip>()) return t->style;
+        return clip.as<core::CaptionClip>()->style;
+    };
+    const auto first = ProjectSnapshot::take(p);
+    EXPECT_TRUE(project_equals(first.restore(), p));
+    EXPECT_EQ(core::project_to_json(first.restore()), core::project_to_json(p));
+
+    // Every object style restyled, as "A+" does to every caption.
+    auto q = p;
+    for (auto& [id, clip] : q.clips)
+        if (clip.as<core::CaptionClip>() || clip.as<core::TextClip>())
+            if (auto& s = style(q, id); s.is_object()) s["size"] = 0.06;
+    EXPECT_TRUE(first.compare(q).changed);
+    const auto second = ProjectSnapshot::take(q, &first);
+    EXPECT_FALSE(second.compare(q).changed);
+    EXPECT_TRUE(project_equals(second.restore(), q));
+    EXPECT_TRUE(project_equals(first.restore(), p));
+
+    // One style among many equal ones.
+    auto r = q;
+    style(r, "k107")["font"] = "bebas";
+    EXPECT_TRUE(second.compare(r).changed);
+    const auto third = ProjectSnapshot::take(r, &second);
+    EXPECT_EQ(third.shared_entries(second), third.entries() - 1);
+    EXPECT_EQ(core::project_to_json(third.restore()), core::project_to_json(r));
+    EXPECT_EQ(core::project_to_json(second.restore()), core::project_to_json(q));
+    EXPECT_TRUE(third.compare(q).changed);
+}
+
 TEST(ProjectSnapshot, ANaNInATranscriptEqualsItself) {
     auto p = test::project_with_clips(1);
     p.transcripts.emplace("asset-1", core::Json{{"words", {{{"start", std::nan("")}}}}});

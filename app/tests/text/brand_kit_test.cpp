@@ -263,3 +263,146 @@ TEST(AddMyBrand, TheLogoSitsInItsCornerAtItsSizeOverTheWholeVideo) {
 }
 
 }  // namespace
+
+namespace {
+
+// Short clips, a sound and a picture for the brand's files, made at test time.
+struct BrandMedia {
+    TempDir dir;
+    fs::path intro = dir / "intro.mp4", outro = dir / "outro.mp4", sound = dir / "tune.wav",
+             logo = dir / "logo.png";
+    bool made = false;
+    BrandMedia() {
+        auto clip = [](const fs::path& out) {
+            return tavelin::test::run_quiet(
+                       {"ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-f", "lavfi", "-i",
+                        "testsrc2=size=64x36:rate=25:duration=1", "-c:v", "mpeg4", out.string()}) ==
+                   0;
+        };
+        const std::vector<std::uint8_t> pixels(16 * 16 * 4, 200);
+        made = clip(intro) && clip(outro) &&
+               tavelin::test::run_quiet({"ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-f",
+                                         "lavfi", "-i", "sine=frequency=440:duration=1",
+                                         sound.string()}) == 0 &&
+               tavelin::test::write_png(logo, pixels.data(), 16, 16);
+    }
+};
+
+std::size_t brand_clips(const Project& p, std::string_view part) {
+    std::size_t n = 0;
+    for (const auto& [id, clip] : p.clips)
+        if (const auto* m = clip.as<MediaClip>())
+            if (const Json* b = m->extra.find("brand"); b && *b == part) ++n;
+    return n;
+}
+
+TEST(AddMyBrand, IntroOutroAndLogoGoOnOnceAndOneUndoTakesThemOff) {
+    BrandMedia media;
+    ASSERT_TRUE(media.made);
+    tavelin::app::test::ViewFixture f;
+    std::string before;
+    f.with([&](Brevel& b, auto&) {
+        b.open_project(tavelin::app::test::project_with_clips(2));
+        before = project_to_json(b.project);
+        b.brand_kit = BrandKit{};
+        b.brand_kit.intro = media.intro.string();
+        b.brand_kit.outro = media.outro.string();
+        b.brand_kit.logo = media.logo.string();
+        b.add_my_brand();
+    });
+    Brevel& b = f.b();
+    EXPECT_EQ(b.status_message.value_or(""), "Added your intro, outro and logo.");
+    for (const char* part : {"intro", "outro", "logo"}) EXPECT_EQ(brand_clips(b.project, part), 1u);
+    EXPECT_EQ(b.project.assets.size(), 4u);
+    const std::size_t steps = b.undo_stack.size();
+    // The intro plays first, the outro last, the logo over both.
+    for (const auto& [id, clip] : b.project.clips)
+        if (const auto* m = clip.as<MediaClip>()) {
+            const Json* part = m->extra.find("brand");
+            if (part && *part == "intro") {
+                EXPECT_DOUBLE_EQ(m->start, 0.0);
+            }
+            if (part && *part == "outro") {
+                EXPECT_NEAR(m->end(), b.project.duration(), 1e-9);
+            }
+        }
+
+    f.with([&](Brevel& v, auto&) { v.add_my_brand(); });
+    EXPECT_EQ(b.status_message.value_or(""), "Your brand is already on this video.");
+    EXPECT_EQ(b.undo_stack.size(), steps);
+
+    f.with([&](Brevel& v, auto&) { v.undo(); });
+    EXPECT_EQ(project_to_json(b.project), before);
+}
+
+TEST(AddMyBrand, WhatEachKitPutsOnTheVideo) {
+    BrandMedia media;
+    ASSERT_TRUE(media.made);
+    const std::string intro = media.intro.string();
+    struct Case {
+        const char* name;
+        std::optional<std::string> intro, outro, logo;
+        const char* message;  // empty: not looked at
+        std::size_t intros, outros, logos, new_assets, steps;
+    };
+    const Case cases[] = {
+        {"one file as intro and outro", intro, intro, std::nullopt, "Added your intro and outro.",
+         1, 1, 0, 1, 1},
+        // Nothing goes in for a logo without a picture: no asset of it stays, and with nothing
+        // else to add there is no undo step either.
+        {"a sound as the logo", std::nullopt, std::nullopt, media.sound.string(), "", 0, 0, 0, 0,
+         0},
+        // Only a run that adds nothing is put back: the sound's asset stays with the intro.
+        {"a sound as the logo beside an intro", intro, std::nullopt, media.sound.string(),
+         "Added your intro.", 1, 0, 0, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tavelin::app::test::ViewFixture f;
+        f.with([&](Brevel& b, auto&) {
+            b.open_project(tavelin::app::test::project_with_clips(1));
+            b.brand_kit = BrandKit{};
+            b.brand_kit.intro = c.intro;
+            b.brand_kit.outro = c.outro;
+            b.brand_kit.logo = c.logo;
+            b.add_my_brand();
+        });
+        const Brevel& b = f.b();
+        if (*c.message) {
+            EXPECT_EQ(b.status_message.value_or(""), c.message);
+        }
+        EXPECT_EQ(brand_clips(b.project, "intro"), c.intros);
+        EXPECT_EQ(brand_clips(b.project, "outro"), c.outros);
+        EXPECT_EQ(brand_clips(b.project, "logo"), c.logos);
+        EXPECT_EQ(b.project.assets.size(), 1 + c.new_assets);
+        EXPECT_EQ(b.undo_stack.size(), c.steps);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BrandPictures, AChosenFileIsAskedForOnceAndClearingItForgetsItsPicture) {
+    tavelin::app::test::ViewFixture f;
+    const std::vector<std::uint8_t> pixels(32 * 32 * 4, 180);
+    const fs::path logo = f.dir.path() / "logo.png";
+    ASSERT_TRUE(tavelin::test::write_png(logo, pixels.data(), 32, 32));
+    f.with([&](Brevel& b, auto&) {
+        b.set_brand_media(0, logo.string());
+        // A file that isn't there gets no request.
+        b.set_brand_media(1, (f.dir.path() / "gone.mp4").string());
+    });
+    ASSERT_TRUE(f.pump_until([&] { return f.b().thumbnail_cache.contains("brand:logo"); }, 30000));
+    EXPECT_TRUE(f.b().thumbnail_cache.at("brand:logo"));
+    EXPECT_FALSE(f.b().previews_asked.contains("brand:intro"));
+
+    f.with([&](Brevel& b, auto&) { b.set_brand_media(0, std::nullopt); });
+    EXPECT_FALSE(f.b().thumbnail_cache.contains("brand:logo"));
+    EXPECT_FALSE(f.b().previews_asked.contains("brand:logo"));
+    // Chosen again, it is asked for again.
+    f.with([&](Brevel& b, auto&) { b.set_brand_media(0, logo.string()); });
+    EXPECT_TRUE(f.pump_until([&] { return f.b().thumbnail_cache.contains("brand:logo"); }, 30000));
+}
+
+}  // namespace
