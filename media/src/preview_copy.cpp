@@ -67,6 +67,15 @@ std::vector<CopyFile> list_copies(const fs::path& folder) {
     return out;
 }
 
+// The size walk's step: the total plus the entry's bytes when it is a preview copy, finished
+// or not; an entry that can't be read or is no plain file adds nothing.
+std::uint64_t preview_copies_size_step(std::uint64_t total, const fs::directory_entry& entry) {
+    if (!is_preview_copy_name(entry.path().filename().string())) return total;
+    struct stat st {};
+    if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return total;
+    return total + static_cast<std::uint64_t>(st.st_size);
+}
+
 std::mutex g_running_mu;
 std::set<std::string> g_running;
 
@@ -195,7 +204,10 @@ void trim_preview_copies(const fs::path& folder, const std::optional<fs::path>& 
 
 std::uint64_t preview_copies_size(const fs::path& folder) {
     std::uint64_t total = 0;
-    for (const auto& f : list_copies(folder)) total += f.size;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) return 0;
+    for (const auto& entry : it) total = preview_copies_size_step(total, entry);
     return total;
 }
 

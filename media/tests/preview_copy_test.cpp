@@ -344,5 +344,18 @@ TEST(PreviewCopyWorker, ACopyThatCantTakeItsNameLeavesNoUnfinishedFile) {
     EXPECT_EQ(folder_names(dir / "copies"), std::vector<fs::path>{copy.filename()});
 }
 
+// The storage panel's size counts what deleting the copies would free: unfinished copies too,
+// nothing of the user's own files or folders.
+TEST(PreviewCopyPruning, TheSizeCountsFinishedAndUnfinishedCopiesOnly) {
+    tavelin::test::TempDir dir;
+    sparse_file(dir / "holiday.mp4", 5000);
+    sparse_file(dir / "00000000000000b1.mp4.txt", 7000);
+    fs::create_directory(dir / "00000000000000b2.mp4");
+    EXPECT_EQ(preview_copies_size(dir.path()), 0u);
+    sparse_file(dir / "00000000000000b3.mp4", 3000);
+    sparse_file(dir / "00000000000000b4.12-34.part.mp4", 400);
+    EXPECT_EQ(preview_copies_size(dir.path()), 3400u);
+}
+
 }  // namespace
 }  // namespace tavelin::media

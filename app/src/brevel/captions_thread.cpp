@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "brevel/captions.h"
+#include "brevel/transcript_progress.h"
 #include "tavelin/captions/model_download.h"
 #include "tavelin/captions/worker_run.h"
 #include "tavelin/media/audio/audio_decoder.h"
@@ -65,6 +66,33 @@ using Clock = std::chrono::steady_clock;
 
 }  // namespace
 
+captions::TranscribeCallback report_transcript_progress(TranscriptSender send, std::string label,
+                                                        Clock::time_point started, double offset,
+                                                        std::size_t sources_done,
+                                                        std::size_t sources,
+                                                        std::shared_ptr<std::atomic<bool>> stop) {
+    return [send = std::move(send), label = std::move(label), started, offset, sources_done,
+            sources, stop = std::move(stop)](const captions::TranscribeProgress& p) {
+        listen::Progress m;
+        if (p.seconds_done > 0 && p.done < p.total) {
+            const double spent = std::chrono::duration<double>(Clock::now() - started).count();
+            m.seconds_left = (p.seconds_total - p.seconds_done) * (spent / p.seconds_done);
+        }
+        m.asset_id = label;
+        for (auto w : p.words) {
+            w.start += offset;
+            w.end += offset;
+            m.words.push_back(std::move(w));
+        }
+        m.done = p.done;
+        m.total = p.total;
+        m.fraction = captions::overall_listening_fraction(sources_done, sources, p.seconds_done,
+                                                          p.seconds_total);
+        send(std::move(m));
+        return !stop->load();
+    };
+}
+
 void transcript_thread(const std::vector<ListenJob>& jobs, const TranscriptSender& send,
                        const captions::SpeechModel& row,
                        const std::shared_ptr<std::atomic<bool>>& stop,
@@ -103,26 +131,8 @@ void transcript_thread(const std::vector<ListenJob>& jobs, const TranscriptSende
                 return;
             }
         }
-        const auto started = Clock::now();
-        captions::TranscribeCallback report = [&](const captions::TranscribeProgress& p) {
-            listen::Progress m;
-            if (p.seconds_done > 0 && p.done < p.total) {
-                const double spent = std::chrono::duration<double>(Clock::now() - started).count();
-                m.seconds_left = (p.seconds_total - p.seconds_done) * (spent / p.seconds_done);
-            }
-            m.asset_id = job.asset_id;
-            for (auto w : p.words) {
-                w.start += from;
-                w.end += from;
-                m.words.push_back(std::move(w));
-            }
-            m.done = p.done;
-            m.total = p.total;
-            m.fraction =
-                captions::overall_listening_fraction(i, n, p.seconds_done, p.seconds_total);
-            send(std::move(m));
-            return !stop->load();
-        };
+        const auto report =
+            report_transcript_progress(send, job.asset_id, Clock::now(), from, i, n, stop);
         const bool own = row.language.has_value();
         auto heard = captions::run_captions_worker(model.string(), *sound, language,
                                                    row.part_seconds, own, report);

@@ -78,7 +78,7 @@ void Brevel::change_project_format(core::Aspect aspect, bool set_frame_rate,
         for (const auto& [id, clip] : p.clips) {
             const auto* m = clip.as<core::MediaClip>();
             if (!m) continue;
-            if (core::clip_keeps_auto_framing(p, *m)) auto_list.push_back(id);
+            if (core::is_auto_framed(p, *m)) auto_list.push_back(id);
             fill_list.emplace_back(id, core::clip_fill_scale(p, *m));
         }
         drop_format_keys(p);

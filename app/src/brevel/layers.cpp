@@ -180,21 +180,25 @@ RenderLayer held_copy(const Clip& prev, RenderLayer layer, const media::Transiti
     return layer;
 }
 
-// The further masks of "moreMasks", each moved by its own numbered lanes; an element that is
-// no mask is left out.
+// Extra mask i of "moreMasks" (0 for the first), moved by its own lanes maskX, maskY and
+// maskScale numbered i + 1; none for an element that is no mask.
+std::optional<media::MovingMask> extra_mask_lane(std::size_t i, const core::Json& element,
+                                                 const Clip& clip) {
+    auto mask = core::json::from_value<core::Mask>(element);
+    if (!mask) return std::nullopt;
+    const std::string k = std::to_string(i + 1);
+    return media::MovingMask{*mask, lane_of(clip, "maskX" + k), lane_of(clip, "maskY" + k),
+                             lane_of(clip, "maskScale" + k)};
+}
+
+// The further masks of "moreMasks"; an element that is no mask is left out without changing
+// the numbers of the masks after it.
 std::vector<media::MovingMask> extra_masks_of(const Clip& clip) {
     std::vector<media::MovingMask> out;
     const core::Json* list = clip.extra().find("moreMasks");
     if (!list || !list->is_array()) return out;
-    std::size_t n = 0;
-    for (const core::Json& element : *list) {
-        ++n;
-        auto mask = core::json::from_value<core::Mask>(element);
-        if (!mask) continue;
-        const std::string k = std::to_string(n);
-        out.push_back({*mask, lane_of(clip, "maskX" + k), lane_of(clip, "maskY" + k),
-                       lane_of(clip, "maskScale" + k)});
-    }
+    for (std::size_t i = 0; i < list->size(); ++i)
+        if (auto lane = extra_mask_lane(i, (*list)[i], clip)) out.push_back(std::move(*lane));
     return out;
 }
 

@@ -179,7 +179,7 @@ void stage_pointer_down(Brevel& b, ui::Point p, int clicks, bool additive);
 void stage_pointer_move(Brevel& b, ui::Point p, bool shift = false);
 // Whether a stage-local point hits the item: lines within 10 px of their curve, text boxes
 // with a 10 px margin, turned graphics 4 px beyond their box (hollow ones near their edges).
-bool stage_item_contains(const ItemGeometry& g, ui::Point p);
+bool stage_item_hit_test(const ItemGeometry& g, ui::Point p);
 void begin_stage_drag(Brevel& b, const std::string& clip_id, StageDragKind kind, ui::Point press,
                       std::uint8_t second = 0, std::uint8_t index = 0);
 bool cancel_stage_drag(Brevel& b);

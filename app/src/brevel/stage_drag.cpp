@@ -9,8 +9,8 @@
 #include "brevel/clip_records.h"
 #include "brevel/stage.h"
 #include "brevel/timeline_tools.h"
-#include "tavelin/core/motion/bubble.h"
 #include "tavelin/core/edit/graphic_placing.h"
+#include "tavelin/core/motion/bubble.h"
 
 namespace tavelin::app {
 
@@ -30,12 +30,15 @@ core::Transform* fixed_transform(core::Clip& clip) {
     return nullptr;
 }
 
-float distance(ui::Point a, ui::Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+float distance(ui::Point a, ui::Point b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
 
 }  // namespace
 
 std::optional<core::Transform> drag_start_transform(const core::Clip& clip, double t) {
-    if (const auto* m = clip.as<core::MediaClip>()) return clip.transform_at(t).value_or(m->transform);
+    if (const auto* m = clip.as<core::MediaClip>())
+        return clip.transform_at(t).value_or(m->transform);
     if (const auto* x = clip.as<core::TextClip>()) {
         core::Transform tr = x->transform;
         tr.x = clip.value_at("x", t);
@@ -158,7 +161,7 @@ void stage_pointer_down(Brevel& b, ui::Point window_p, int clicks, bool additive
         if (auto mask = selected_mask_box(b)) {
             const ui::Point c = corner_handle_position(mask->geometry, W, H);
             const bool on_corner = std::fabs(p.x - c.x) <= 10 && std::fabs(p.y - c.y) <= 10;
-            if (on_corner || stage_item_contains(mask->geometry, p)) {
+            if (on_corner || stage_item_hit_test(mask->geometry, p)) {
                 begin_stage_drag(b, mask->clip_id,
                                  on_corner ? StageDragKind::MaskCorner : StageDragKind::MaskMove,
                                  window_p);
@@ -183,8 +186,9 @@ void stage_pointer_down(Brevel& b, ui::Point window_p, int clicks, bool additive
             const auto corners = rotated_item_boxes(g, W, H);
             const ui::Point rot[] = {rotation_handle_position(g, W, H)};
             if (g.kind == ItemGeometry::Line) {
-                const ui::Point mid{0.25f * g.line_start.x + 0.5f * g.bend.x + 0.25f * g.line_end.x,
-                                    0.25f * g.line_start.y + 0.5f * g.bend.y + 0.25f * g.line_end.y};
+                const ui::Point mid{
+                    0.25f * g.line_start.x + 0.5f * g.bend.x + 0.25f * g.line_end.x,
+                    0.25f * g.line_start.y + 0.5f * g.bend.y + 0.25f * g.line_end.y};
                 const ui::Point ends[] = {g.line_start, g.line_end};
                 if (auto i = position_of_handle_near(ends, p))
                     return start(StageDragKind::LineEnd, *i == 0 ? 1 : 0);
@@ -210,7 +214,7 @@ void stage_pointer_down(Brevel& b, ui::Point window_p, int clicks, bool additive
     const LayerBox* hit = nullptr;
     const LayerBox* locked_hit = nullptr;
     for (auto it = boxes.rbegin(); it != boxes.rend() && !hit; ++it) {
-        if (!stage_item_contains(it->geometry, p)) continue;
+        if (!stage_item_hit_test(it->geometry, p)) continue;
         if (project.clips.contains(it->id) && project.clip_is_locked(it->id)) {
             if (!locked_hit) locked_hit = &*it;
             continue;
@@ -320,8 +324,10 @@ void graphic_step(DragStep& s, StageState& st, bool shift) {
     if (!text || !style || !style->graphic) return;
     core::Graphic& gr = *style->graphic;
     const bool line = gr.kind == core::GKind::Line;
-    const float x0 = float(base->second.value_at("x", s.t)), y0 = float(base->second.value_at("y", s.t));
-    const ItemGeometry G = canvas_item_geometry(gr, float(text->transform.rotation), x0, y0, s.W, s.H);
+    const float x0 = float(base->second.value_at("x", s.t)),
+                y0 = float(base->second.value_at("y", s.t));
+    const ItemGeometry G =
+        canvas_item_geometry(gr, float(text->transform.rotation), x0, y0, s.W, s.H);
     core::Transform next = text->transform;
     next.x = x0;
     next.y = y0;
@@ -351,8 +357,8 @@ void graphic_step(DragStep& s, StageState& st, bool shift) {
             if (!line) return;
             const bool moving_start = d.second == 1;
             const ui::Point fixed = moving_start ? G.line_end : G.line_start;
-            auto q = line_end_target(fixed, s.p, shift, s.W, s.H, st.centre_guide_x,
-                                     st.centre_guide_y);
+            auto q =
+                line_end_target(fixed, s.p, shift, s.W, s.H, st.centre_guide_x, st.centre_guide_y);
             if (!q) return;
             const ui::Point a = moving_start ? *q : fixed, e = moving_start ? fixed : *q;
             place(a);
@@ -427,7 +433,13 @@ void stage_pointer_move(Brevel& b, ui::Point window_p, bool shift) {
     auto it = b.project.clips.find(d.clip_id);
     if (it == b.project.clips.end()) return;
     d.moved = true;
-    DragStep s{b, d, it->second, window_p, window_p - st.stage_origin, W, H,
+    DragStep s{b,
+               d,
+               it->second,
+               window_p,
+               window_p - st.stage_origin,
+               W,
+               H,
                b.playhead - it->second.start()};
     const bool graphic = [&] {
         auto base = d.base.clips.find(d.clip_id);
@@ -471,8 +483,9 @@ std::optional<core::ZoomBox> zoom_box_from_drag(ui::Point a, ui::Point b, ui::Po
 
 core::Bubble::Size bubble_size_for_scale(double scale) {
     const double t = scale * 0.86;
-    const std::pair<double, core::Bubble::Size> sizes[] = {
-        {0.16, core::Bubble::Size::S}, {0.22, core::Bubble::Size::M}, {0.30, core::Bubble::Size::L}};
+    const std::pair<double, core::Bubble::Size> sizes[] = {{0.16, core::Bubble::Size::S},
+                                                           {0.22, core::Bubble::Size::M},
+                                                           {0.30, core::Bubble::Size::L}};
     auto best = sizes[0];
     for (const auto& s : sizes)
         if (std::fabs(t - s.first) < std::fabs(t - best.first)) best = s;

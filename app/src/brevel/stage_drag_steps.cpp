@@ -20,7 +20,9 @@ ui::Point turn(ui::Point v, double degrees) {
     return {float(v.x * c - v.y * s), float(v.x * s + v.y * c)};
 }
 
-float length(ui::Point v) { return std::hypot(v.x, v.y); }
+float length(ui::Point v) {
+    return std::hypot(v.x, v.y);
+}
 
 float segment_distance(ui::Point p, ui::Point a, ui::Point b) {
     const ui::Point ab = b - a, ap = p - a;
@@ -65,8 +67,8 @@ GraphicResize resize_graphic_corner(const ItemGeometry& g, int corner, ui::Point
     const ui::Point A = c + turn({-sx * g.w / 2, -sy * g.h / 2}, g.rotation);
     const ui::Point u = turn(p - A, -g.rotation);
     const float w = std::max(g.w, 1e-3f), h = std::max(g.h, 1e-3f);
-    const float k = std::max((sx * u.x * w + sy * u.y * h) / (w * w + h * h),
-                             kMinGraphicSide / std::min(w, h));
+    const float k =
+        std::max((sx * u.x * w + sy * u.y * h) / (w * w + h * h), kMinGraphicSide / std::min(w, h));
     return {A + turn({k * sx * w / 2, k * sy * h / 2}, g.rotation), k, k};
 }
 
@@ -85,8 +87,8 @@ GraphicResize resize_graphic_side(const ItemGeometry& g, bool right, ui::Point p
     return {A + turn({0, h / 2}, g.rotation), 1.0f, h / std::max(g.h, 1e-3f)};
 }
 
-std::optional<ui::Point> line_end_target(ui::Point fixed, ui::Point p, bool shift, float W,
-                                         float H, bool& guide_x, bool& guide_y) {
+std::optional<ui::Point> line_end_target(ui::Point fixed, ui::Point p, bool shift, float W, float H,
+                                         bool& guide_x, bool& guide_y) {
     ui::Point q = p;
     if (shift) {
         const ui::Point v = p - fixed;
@@ -130,7 +132,7 @@ std::pair<float, float> resized_mask(const core::Mask& mask, std::array<float, 4
             std::clamp(mask.h * ty / std::max(at_press[3], 0.005f), 0.02f, 2.0f)};
 }
 
-bool stage_item_contains(const ItemGeometry& g, ui::Point p) {
+bool stage_item_hit_test(const ItemGeometry& g, ui::Point p) {
     if (g.kind == ItemGeometry::Line) {
         ui::Point prev = g.line_start;
         for (int i = 1; i <= 24; ++i) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "brevel/brevel.h"
+#include "library/import_probe.h"
 #include "library/probed_file.h"
 #include "tavelin/core/edit/frame_choice.h"
 #include "tavelin/core/edit/framing.h"
@@ -89,23 +90,24 @@ std::string plural_files(std::size_t n) {
 
 }  // namespace
 
+ProbedFile probe_for_import(const fs::path& path) {
+    ProbedFile entry{path, std::nullopt, false};
+    std::error_code ec;
+    // A folder, a pipe or a device is never opened: a pipe could hold the thread for good.
+    if (!fs::is_regular_file(path, ec)) return entry;
+    if (auto info = media::probe_media_file(path)) {
+        entry.probe = *info;
+        // Sound with cover art probes as sound: its picture is never decoded.
+        if (info->kind == media::AssetKind::Video) entry.unplayable = !first_picture_decodes(path);
+    }
+    return entry;
+}
+
 std::vector<ProbedFile> probe_files(const std::vector<fs::path>& paths) {
     media::ffmpeg_init();
     std::vector<ProbedFile> out;
     out.reserve(paths.size());
-    for (const fs::path& path : paths) {
-        ProbedFile entry{path, std::nullopt, false};
-        std::error_code ec;
-        // A folder, a pipe or a device is never opened: a pipe could hold the thread for good.
-        if (fs::is_regular_file(path, ec)) {
-            if (auto info = media::probe_media_file(path)) {
-                entry.probe = *info;
-                if (info->kind == media::AssetKind::Video)
-                    entry.unplayable = !first_picture_decodes(path);
-            }
-        }
-        out.push_back(std::move(entry));
-    }
+    for (const fs::path& path : paths) out.push_back(probe_for_import(path));
     return out;
 }
 
@@ -258,8 +260,7 @@ void Brevel::add_media_files(std::vector<ProbedFile> files) {
             "That file can't go there: pictures replace pictures and videos, sound replaces "
             "sound.");
 
-    const bool flow_waits =
-        podcast_import_waiting || short_stage != 255 || moments.importing;
+    const bool flow_waits = podcast_import_waiting || short_stage != 255 || moments.importing;
     if (!flow_waits && !used_first_only) {
         const core::Asset* video = nullptr;
         for (const std::string& id : new_ids) {
@@ -290,7 +291,7 @@ void Brevel::add_media_files(std::vector<ProbedFile> files) {
                     std::vector<std::string> keep;
                     for (const auto& [id, clip] : p.clips)
                         if (const auto* m = clip.as<core::MediaClip>();
-                            m && core::clip_keeps_auto_framing(p, *m))
+                            m && core::is_auto_framed(p, *m))
                             keep.push_back(id);
                     p.settings.aspect = decision->aspect;
                     p.extra.erase("formatUndecided");

@@ -19,6 +19,16 @@ std::string one_decimal(double v) {
     return buf;
 }
 
+// What Make a Short cuts of the filler runs: the span of each plain hesitation sound, in
+// order; words and phrases that can carry meaning stay in the video.
+std::vector<core::Span> filler_cut_spans(const std::vector<core::FillerRun>& runs,
+                                         const std::vector<core::TimelineWord>& words) {
+    std::vector<core::Span> spans;
+    for (const core::FillerRun& f : runs)
+        if (!f.ambiguous) spans.push_back(core::word_run_cut_span(words, f.first, f.last));
+    return spans;
+}
+
 // The clip's asset, when its sound counts as speech for the envelope; peaks aside.
 bool speech_clip(const core::Project& project, const core::MediaClip& m) {
     if (!project.assets.contains(m.asset_id)) return false;
@@ -235,10 +245,8 @@ MakeShortCleanup Brevel::cut_pauses_and_fillers() {
     const auto envelope = speech_level_envelope();
     const auto pauses = find_pauses(envelope, 0.6);
     const auto words = core::timeline_words_preferring_audible(project);
-    std::vector<core::Span> filler_spans;
-    for (const auto& f : core::find_filler_words(words))
-        if (!f.ambiguous) filler_spans.push_back(core::word_run_cut_span(words, f.first, f.last));
-    filler_spans = snap_spans_to_quiet(envelope, std::move(filler_spans));
+    auto filler_spans =
+        snap_spans_to_quiet(envelope, filler_cut_spans(core::find_filler_words(words), words));
     out.pauses = pauses.size();
     out.fillers = filler_spans.size();
     std::vector<core::Span> ranges = pauses;

@@ -21,6 +21,15 @@ std::optional<std::size_t> camera_of(const std::vector<CameraEntry>& cameras,
     return std::nullopt;
 }
 
+// The clip of the list on the track: after a split at the playhead, the new shot on the main
+// track. Every id names a clip of the project.
+std::optional<std::string> first_clip_on_track(std::vector<std::string> ids, const core::Project& p,
+                                               const std::string& track_id) {
+    for (std::string& id : ids)
+        if (p.clips.at(id).track_id() == track_id) return std::move(id);
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::vector<CameraEntry> project_cameras(const core::Project& project) {
@@ -90,9 +99,9 @@ void Brevel::switch_camera_at_playhead(int camera) {
     edit([&](core::Project& p) {
         const auto& clip = p.clips.at(target);
         if (t > clip.start() + 1.0 / p.fps()) {
-            const auto main = p.main_track_id();
-            for (const auto& id : p.split_at(t, {target}))
-                if (p.clips.at(id).track_id() == *main) target = id;
+            if (const auto main = p.main_track_id())
+                if (auto made = first_clip_on_track(p.split_at(t, {target}), p, *main))
+                    target = std::move(*made);
         }
         changed = rebuild_camera_shot(p, target, n);
     });

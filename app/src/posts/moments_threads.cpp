@@ -18,6 +18,11 @@ namespace {
 constexpr std::uint32_t kRate = 16000;
 constexpr double kSliceMargin = 0.5;
 
+// The "listening" thread hears each slice to its end: it has no progress to show.
+bool keep_listening(const captions::TranscribeProgress&) {
+    return true;
+}
+
 std::size_t sample_at(double seconds) {
     const double n = std::max(0.0, seconds) * kRate;
     return std::isfinite(n) ? static_cast<std::size_t>(n) : SIZE_MAX;
@@ -103,9 +108,7 @@ void moments_listen_thread(const std::vector<MomentsListenItem>& items,
             [model = model.string(), row, language](
                 const std::vector<float>& slice) -> core::Result<std::vector<captions::HeardWord>> {
             const bool own = row.language.has_value();
-            const captions::TranscribeCallback report = [](const captions::TranscribeProgress&) {
-                return true;
-            };
+            const captions::TranscribeCallback report = keep_listening;
             auto heard = captions::run_captions_worker(model, slice, language, row.part_seconds,
                                                        own, report);
             if (!heard)

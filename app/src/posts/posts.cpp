@@ -1,10 +1,12 @@
 // Writing posts: the command, the "posts" and "posts-ai" threads and what their messages do
 // to the view.
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "brevel/brevel.h"
 #include "posts/ai_providers.h"
+#include "posts/post_retries.h"
 #include "posts/post_text.h"
 #include "posts/posts_panel.h"
 #include "tavelin/core/thread.h"
@@ -64,31 +66,28 @@ void posts_thread_main(fs::path program, WriterModel model, std::vector<WriterIt
             send(posts_message::Failed{done.error().message});
             return;
         }
-        std::vector<WriterItem> again;
+        std::vector<std::size_t> again;
         for (const WriterItem& item : items) {
             std::string text;
             {
                 std::lock_guard lock(results.mu);
                 text = results.texts[item.key];
             }
-            if (!text.empty() && has_foreign_script(text, source)) again.push_back(item);
+            if (!text.empty() && has_foreign_script(text, source)) again.push_back(item.key);
         }
         if (again.empty()) break;
         if (run == 2) {
-            for (const WriterItem& item : again) {
+            for (const std::size_t key : again) {
                 std::string text;
                 {
                     std::lock_guard lock(results.mu);
-                    text = results.texts[item.key];
+                    text = results.texts[key];
                 }
-                send(posts_message::Post{strip_foreign_script(text, source), item.key});
+                send(posts_message::Post{strip_foreign_script(text, source), key});
             }
             break;
         }
-        for (WriterItem& item : again)
-            item.request["seed"] =
-                static_cast<std::uint32_t>(seed + item.key + kRetrySeedStep * (run + 1));
-        items = std::move(again);
+        items = retry_requests_with_new_seed(std::move(items), again, seed, run);
     }
     send(posts_message::Done{});
 }
@@ -108,6 +107,20 @@ void posts_ai_thread_main(std::vector<WriterItem> items, AiProvider provider, st
 }
 
 }  // namespace
+
+std::vector<WriterItem> retry_requests_with_new_seed(std::vector<WriterItem> items,
+                                                     const std::vector<std::size_t>& again,
+                                                     std::uint32_t seed, std::uint32_t attempt) {
+    std::vector<WriterItem> out;
+    for (WriterItem& item : items) {
+        if (std::find(again.begin(), again.end(), item.key) == again.end()) continue;
+        const std::uint32_t fresh =
+            seed + static_cast<std::uint32_t>(item.key) + kRetrySeedStep * attempt + kRetrySeedStep;
+        item.request["seed"] = fresh;
+        out.push_back(std::move(item));
+    }
+    return out;
+}
 
 PostsState::~PostsState() {
     cut(task);

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "brevel/captions.h"
+#include "brevel/transcript_progress.h"
 #include "brevel_fixture.h"
 #include "edit/edit_fixture.h"
 #include "tavelin/captions/caption_choices.h"
@@ -384,6 +385,44 @@ TEST(TranscriptThread, UnreadableSoundAndAFailedDownloadEndTheRun) {
     transcript_thread({{"a", "x", 5, std::nullopt}}, send, nowhere, stop, std::string("en"));
     ASSERT_FALSE(got.empty());
     EXPECT_TRUE(std::get_if<listen::Failed>(&got.back()));
+}
+
+// Each report reaches the main thread with the words in the whole transcript's time and the
+// fraction of all sources; no estimate before the first second, and the stop flag ends the run.
+TEST(TranscriptProgress, AReportCarriesTheFractionOfAllSourcesAndStopsOnTheFlag) {
+    std::vector<TranscriptMessage> sent;
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    const auto report =
+        report_transcript_progress([&](TranscriptMessage m) { sent.push_back(std::move(m)); }, "a2",
+                                   std::chrono::steady_clock::now(), 10.0, 1, 3, stop);
+    captions::TranscribeProgress first;
+    first.done = 0;
+    first.total = 4;
+    first.seconds_total = 20.0;
+    EXPECT_TRUE(report(first));
+    captions::TranscribeProgress half = first;
+    half.done = 2;
+    half.seconds_done = 10.0;
+    half.words = {HeardWord{"hi", 1.0, 1.5}};
+    EXPECT_TRUE(report(half));
+    stop->store(true);
+    EXPECT_FALSE(report(half));
+    ASSERT_EQ(sent.size(), 3u);
+    const auto& at_start = std::get<listen::Progress>(sent[0]);
+    EXPECT_FALSE(at_start.seconds_left);
+    EXPECT_DOUBLE_EQ(at_start.fraction, 1.0 / 3.0);
+    const auto& halfway = std::get<listen::Progress>(sent[1]);
+    EXPECT_TRUE(halfway.seconds_left);
+    EXPECT_GE(*halfway.seconds_left, 0.0);
+    EXPECT_DOUBLE_EQ(halfway.fraction, 0.5);
+    EXPECT_EQ(halfway.asset_id, "a2");
+    EXPECT_EQ(halfway.done, 2u);
+    EXPECT_EQ(halfway.total, 4u);
+    EXPECT_EQ(halfway.words, (std::vector<HeardWord>{{"hi", 11.0, 11.5}}));
+    captions::TranscribeProgress last = half;
+    last.done = 4;
+    EXPECT_FALSE(report(last));
+    EXPECT_FALSE(std::get<listen::Progress>(sent[3]).seconds_left);
 }
 
 }  // namespace

@@ -219,6 +219,13 @@ TEST(BuildClipLayer, SteadyingGreenScreenAndFurtherMasks) {
     EXPECT_EQ(l->more_masks[1].mask.effect, core::MaskEffect::Blur);
     ASSERT_EQ(l->more_masks[1].x.size(), 1u) << "the third element keeps its own lanes";
     EXPECT_DOUBLE_EQ(l->more_masks[1].x[0].value, 0.25);
+    // A null entry is skipped, and the mask after it still reads the lanes of its own place.
+    set_key(p, "c100", "moreMasks", R"([null, {"shape": "ellipse"}])");
+    clip.set_keyframe("maskX2", 0.0, 0.4);
+    l = build_clip_layer(p, clip);
+    ASSERT_EQ(l->more_masks.size(), 1u);
+    ASSERT_EQ(l->more_masks[0].x.size(), 1u);
+    EXPECT_DOUBLE_EQ(l->more_masks[0].x[0].value, 0.4);
     set_key(p, "c100", "moreMasks", R"({"shape": "rect"})");
     EXPECT_TRUE(build_clip_layer(p, clip)->more_masks.empty());
 
@@ -359,6 +366,28 @@ TEST(BuildClipLayer, ABubbleFadesWhileAZoomUnderItLooksAtWhatItHides) {
     EXPECT_TRUE(full->zoom_fades.empty());
     set_key(p, "c101", "bubble", R"({"shape": "star"})");  // unreadable: no bubble
     EXPECT_FALSE(build_clip_layer(p, p.clips.at("c101"))->bubble);
+}
+
+// A picture of unknown size is fitted as 16 × 9: it fills a wide frame, and a tall one across.
+TEST(BuildClipLayer, AZoomedPictureOfUnknownSizeIsFittedAsSixteenByNine) {
+    core::Project p = project_with_clips(1);
+    auto& a = p.assets.begin()->second;
+    a.width.reset();
+    a.height.reset();
+    media(p, "c100").focus_zooms = {{zoom_box("z", 0.2, 0.8, 0.5, 0.5, 0.2, 0.2)}};
+    struct Case {
+        core::Aspect::Kind kind;
+        double w, h;
+    };
+    const Case cases[] = {{core::Aspect::Kind::Landscape, 1.0, 1.0},
+                          {core::Aspect::Kind::Portrait, 1.0, 1080.0 * 9 / 16 / 1920}};
+    for (const Case& c : cases) {
+        p.settings.aspect = core::Aspect::preset(c.kind);
+        auto l = build_clip_layer(p, p.clips.at("c100"));
+        ASSERT_TRUE(l && l->focus_plan);
+        EXPECT_NEAR(l->focus_plan->picture_width, c.w, 1e-9);
+        EXPECT_NEAR(l->focus_plan->picture_height, c.h, 1e-9);
+    }
 }
 
 TEST(ClipNeedsBlurFill, OnlyAnimatedClipsThatLeaveRoom) {

@@ -15,9 +15,13 @@ namespace {
 
 constexpr ui::Point kOrigin{100, 50};
 
-ui::Point window_at(float x, float y) { return kOrigin + ui::Point{x, y}; }
+ui::Point window_at(float x, float y) {
+    return kOrigin + ui::Point{x, y};
+}
 
-core::MediaClip& video(Brevel& b) { return *b.project.clips.at("v").as<core::MediaClip>(); }
+core::MediaClip& video(Brevel& b) {
+    return *b.project.clips.at("v").as<core::MediaClip>();
+}
 
 void place_video(Brevel& b, double x, double y, double scale) {
     video(b).transform.x = x;
@@ -76,7 +80,10 @@ TEST(StagePointer, CornerScalesAreKeptInTheirRanges) {
         float press, pointer;  // distances from the centre, px
         double scale;
     };
-    const Case cases[] = {{100, 200, 1.0}, {100, 50, 0.25}, {100, 5000, 10.0}, {100, 1, 0.05},
+    const Case cases[] = {{100, 200, 1.0},
+                          {100, 50, 0.25},
+                          {100, 5000, 10.0},
+                          {100, 1, 0.05},
                           // Under 1 px from the centre the press counts as 1 px away.
                           {0.5f, 4, 2.0}};
     for (const Case& c : cases) {
@@ -106,8 +113,8 @@ TEST(StagePointer, TurnsSnapToQuarterTurnsAndWholeDegrees) {
     struct Case {
         double start, turn, result;
     };
-    const Case cases[] = {{0, 88, 90},   {0, 85, 85},      {0, -175, -175}, {170, 20, -170},
-                          {0, 3.9, 0},   {0, 12.4, 12},    {45, 48, 90},    {-80, -14, -90},
+    const Case cases[] = {{0, 88, 90},    {0, 85, 85},   {0, -175, -175}, {170, 20, -170},
+                          {0, 3.9, 0},    {0, 12.4, 12}, {45, 48, 90},    {-80, -14, -90},
                           {0, 180, -180}, {0, -181, 180}};
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(turned_rotation(c.start, c.turn), c.result) << c.start << " " << c.turn;
@@ -134,10 +141,13 @@ TEST(StagePointer, GraphicsTurnFromStraightUp) {
         double degrees;
     };
     const Case cases[] = {
-        {{100, 0}, false, 0},  {{200, 100}, false, 90}, {{100, 200}, false, -180},
+        {{100, 0}, false, 0},
+        {{200, 100}, false, 90},
+        {{100, 200}, false, -180},
         {{0, 100}, false, -90},
         // 20° right of up: a plain turn stays, Shift takes the 15° step.
-        {{100 + 34.2f, 6.03f}, false, 20},     {{100 + 34.2f, 6.03f}, true, 15},
+        {{100 + 34.2f, 6.03f}, false, 20},
+        {{100 + 34.2f, 6.03f}, true, 15},
         // 3° right of up is within reach of 0.
         {{105.23f, 0.137f}, false, 0},
     };
@@ -229,11 +239,13 @@ TEST(StagePointer, LineEndsAndBends) {
     line.kind = core::GKind::Line;
     line.dx = 0.2f;
     line.dy = 0;
-    s.b.project.clips.emplace("l", core::Clip(text_clip("l", s.b.project, "", graphic_style(line))));
+    s.b.project.clips.emplace("l",
+                              core::Clip(text_clip("l", s.b.project, "", graphic_style(line))));
     begin_stage_drag(s.b, "l", StageDragKind::LineBend, window_at(576, 270));
     stage_pointer_move(s.b, window_at(576, 300));
     const core::Clip& clip = s.b.project.clips.at("l");
-    const auto g = canvas_item_geometry(*effective_text_style(clip)->graphic, 0, 0.5f, 0.5f, 960, 540);
+    const auto g =
+        canvas_item_geometry(*effective_text_style(clip)->graphic, 0, 0.5f, 0.5f, 960, 540);
     EXPECT_NEAR(0.25f * g.line_start.y + 0.5f * g.bend.y + 0.25f * g.line_end.y, 300, 1e-3);
     EXPECT_DOUBLE_EQ(clip.as<core::TextClip>()->transform.x, 0.5);
 }
@@ -249,6 +261,10 @@ TEST(StagePointer, WhatAPointHits) {
     ItemGeometry turned = box;
     turned.graphic = true;
     turned.rotation = 90;
+    // A hollow frame too narrow for a 14 px band is hit everywhere inside.
+    ItemGeometry narrow = hollow;
+    narrow.w = 20;
+    narrow.rotation = 30;
     ItemGeometry line;
     line.kind = ItemGeometry::Line;
     line.graphic = true;
@@ -262,14 +278,21 @@ TEST(StagePointer, WhatAPointHits) {
         bool hit;
     };
     const Case cases[] = {
-        {"box edge", box, {150, 130}, true},        {"past the box", box, {151, 100}, false},
-        {"text margin", text, {160, 100}, true},    {"past the margin", text, {161, 100}, false},
-        {"graphic margin", hollow, {154, 100}, true}, {"hollow middle", hollow, {100, 100}, false},
-        {"hollow band", hollow, {137, 100}, true},  {"turned tall", turned, {100, 150}, true},
-        {"turned narrow", turned, {140, 100}, false}, {"near the line", line, {100, 10}, true},
+        {"box edge", box, {150, 130}, true},
+        {"past the box", box, {151, 100}, false},
+        {"text margin", text, {160, 100}, true},
+        {"past the margin", text, {161, 100}, false},
+        {"graphic margin", hollow, {154, 100}, true},
+        {"hollow middle", hollow, {100, 100}, false},
+        {"hollow band", hollow, {137, 100}, true},
+        {"turned tall", turned, {100, 150}, true},
+        {"turned narrow", turned, {140, 100}, false},
+        {"near the line", line, {100, 10}, true},
         {"off the line", line, {100, 11}, false},
+        {"narrow frame middle", narrow, {100, 100}, true},
+        {"narrow frame inside", narrow, {103, 95}, true},
     };
-    for (const Case& c : cases) EXPECT_EQ(stage_item_contains(c.g, c.p), c.hit) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(stage_item_hit_test(c.g, c.p), c.hit) << c.name;
 }
 
 TEST(StagePointer, APressTakesTheMaskThenHandlesThenTheTopmostUnlockedItem) {
@@ -283,8 +306,8 @@ TEST(StagePointer, APressTakesTheMaskThenHandlesThenTheTopmostUnlockedItem) {
         StageDragKind kind;
     };
     const Case cases[] = {
-        {{480, 270}, StageDragKind::MaskMove},   {{730, 415}, StageDragKind::MaskCorner},
-        {{731, 405}, StageDragKind::Move},       {{953, 533}, StageDragKind::CornerScale},
+        {{480, 270}, StageDragKind::MaskMove}, {{730, 415}, StageDragKind::MaskCorner},
+        {{731, 405}, StageDragKind::Move},     {{953, 533}, StageDragKind::CornerScale},
         {{480, 22}, StageDragKind::Rotate},
     };
     for (const Case& c : cases) {
@@ -391,8 +414,9 @@ TEST(StagePointer, MasksMoveWithinTheClipAndResizeAboutTheirCentre) {
     s.b.undo();
 
     const ui::Point corner = window_at(720, 405);
-    const std::pair<ui::Point, float> sizes[] = {
-        {window_at(480, 270), 0.02f}, {window_at(480 + 2000, 270), 2.0f}, {window_at(840, 405), 0.75f}};
+    const std::pair<ui::Point, float> sizes[] = {{window_at(480, 270), 0.02f},
+                                                 {window_at(480 + 2000, 270), 2.0f},
+                                                 {window_at(840, 405), 0.75f}};
     for (auto [p, w] : sizes) {
         stage_pointer_down(s.b, corner, 1, false);
         ASSERT_EQ(stage_state(s.b).stage_drag->kind, StageDragKind::MaskCorner);
@@ -421,7 +445,8 @@ TEST(StagePointer, AHeldDragIsItsOwnStepBeforeAnyOtherChange) {
     // An edit while a drag is held: the drag first, then the edit, each undone alone.
     stage_pointer_down(s.b, press + ui::Point{48, 0}, 1, false);
     stage_pointer_move(s.b, press + ui::Point{96, 0});
-    s.b.edit([](core::Project& p) { p.clips.at("v").as<core::MediaClip>()->transform.opacity = 0.5; });
+    s.b.edit(
+        [](core::Project& p) { p.clips.at("v").as<core::MediaClip>()->transform.opacity = 0.5; });
     EXPECT_FALSE(stage_state(s.b).stage_drag);
     EXPECT_EQ(s.b.undo_stack.size(), 3u);
     s.b.undo();
@@ -472,7 +497,8 @@ TEST(StageLayers, WorkingSizesRoundingsAndTheNamesOfCopies) {
     };
     for (const Size& c : {Size{300, 533.33f, 1, 304, 540}, Size{562.5f, 1000, 2, 540, 960},
                           Size{960, 540, 2, 960, 540}, Size{100, 100, 1, 540, 540}})
-        EXPECT_EQ(blur_working_size(c.W, c.H, c.scale), std::pair(c.w, c.h)) << c.W << " " << c.scale;
+        EXPECT_EQ(blur_working_size(c.W, c.H, c.scale), std::pair(c.w, c.h))
+            << c.W << " " << c.scale;
     struct Round {
         double v, k, want;
     };
@@ -553,8 +579,8 @@ TEST(StageLayers, TheTurnTheFlashAndMaskCentresAreStoredRounded) {
     media::RenderLayer layer;
     layer.duration = 10;
     layer.rotation = 20.3;
-    layer.transition = media::TransitionSide{0.0, 1.0, core::TransitionKind::Spin,
-                                             media::Direction::Right, true};
+    layer.transition =
+        media::TransitionSide{0.0, 1.0, core::TransitionKind::Spin, media::Direction::Right, true};
     // The moment the spin has turned the copy 10.4 degrees.
     double lo = 0, hi = 0.5;
     for (int i = 0; i < 60; ++i) {
@@ -627,7 +653,8 @@ TEST(StageLayers, SteadyingIsRoundedAndAHeldFrameKeepsItsSourceTime) {
     layer.duration = 6;
     layer.source_in = 3.25;
     layer.speed = 2;
-    layer.steady = media::SteadyData{{{0.0, 0.123456}}, {{0.0, -0.00004}}, {{0.0, 1.23456}}, 1.0734};
+    layer.steady =
+        media::SteadyData{{{0.0, 0.123456}}, {{0.0, -0.00004}}, {{0.0, 1.23456}}, 1.0734};
     StageMediaLayer l;
     evaluate_stage_layer(l, layer, 5);
     ASSERT_TRUE(l.steady);
@@ -675,8 +702,8 @@ TEST(StageText, ATypedTitleShowsOnlyTheLettersTypedSoFarUnlessItIsBeingEdited) {
     core::TextStyle style = core::default_text_style();
     style.anim_in = core::Anim::Typewriter;  // 8 letters: 0.4 s
     style.size = 0.15f;
-    s.b.project.clips.emplace("t", core::Clip(text_clip("t", s.b.project, "MMMM MMMM",
-                                                         core::json::to_value(style))));
+    s.b.project.clips.emplace(
+        "t", core::Clip(text_clip("t", s.b.project, "MMMM MMMM", core::json::to_value(style))));
     auto halves = [&](double t) {
         s.b.playhead = t;
         const auto layers = stage_title_layers(s.b, t);
@@ -697,7 +724,8 @@ TEST(StageText, ATypedTitleShowsOnlyTheLettersTypedSoFarUnlessItIsBeingEdited) {
 
     // The export draws the same letters at the same moment.
     s.b.project.clips.erase("v");
-    auto settings = build_export_settings(s.b.project, "/tmp/out.mp4", 360, 0, ExportFormat::Mp4, 1, {});
+    auto settings =
+        build_export_settings(s.b.project, "/tmp/out.mp4", 360, 0, ExportFormat::Mp4, 1, {});
     ASSERT_TRUE(settings.draw);
     auto exported = [&](double t) {
         std::vector<std::uint8_t> canvas(std::size_t(settings.width) * settings.height * 4, 0);
@@ -717,7 +745,8 @@ TEST(StageText, ACaptionPoppingItsWordsCountsTheWordsShownSoFar) {
     c.track_id = test::track_of_kind(s.b.project, core::TrackKind::Text);
     c.start = 2.0;
     c.duration = 3.0;
-    for (auto [text, at] : {std::pair{"one", 0.0}, std::pair{"two", 0.5}, std::pair{"three", 1.0}}) {
+    for (auto [text, at] :
+         {std::pair{"one", 0.0}, std::pair{"two", 0.5}, std::pair{"three", 1.0}}) {
         core::CaptionWord w;
         w.text = text;
         w.start = at;
@@ -758,8 +787,10 @@ TEST(BlendPreview, SizesFollowTheShownFrameWithinLimits) {
         double scale;
         std::uint32_t w, h;
     };
-    const Case cases[] = {{100, 178, 1, 303, 540},    {1920, 1080, 2, 960, 540},
-                          {700, 394, 1, 700, 394},    {394, 700, 1.5, 540, 960},
+    const Case cases[] = {{100, 178, 1, 303, 540},
+                          {1920, 1080, 2, 960, 540},
+                          {700, 394, 1, 700, 394},
+                          {394, 700, 1.5, 540, 960},
                           {1, 1, 1, 540, 540}};
     for (const Case& c : cases) {
         const auto [w, h] = blend_preview_size(c.W, c.H, c.scale);
@@ -771,8 +802,9 @@ TEST(BlendPreview, SizesFollowTheShownFrameWithinLimits) {
 TEST(BlendPreview, NormalItemsComeBackAsTheyWereAndTheCacheIsLeftAlone) {
     BlendPreviewCache cache;
     std::vector<std::shared_ptr<const ui::Picture>> retired;
-    auto out = render_blend_preview({whole_frame(solid(4, 4, {1, 2, 3, 255}), media::BlendMode::Normal)},
-                                    100, 178, 1, cache, retired);
+    auto out =
+        render_blend_preview({whole_frame(solid(4, 4, {1, 2, 3, 255}), media::BlendMode::Normal)},
+                             100, 178, 1, cache, retired);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].picture->width, 4);
     EXPECT_FALSE(cache.picture);
@@ -783,7 +815,8 @@ TEST(BlendPreview, LayersBlendOverBlackAndTheBottomBlendIsIgnored) {
     BlendPreviewCache cache;
     std::vector<std::shared_ptr<const ui::Picture>> retired;
     const auto grey = solid(8, 8, {128, 128, 128, 255});
-    const auto half = solid(8, 8, {0, 64, 255, 255}, ui::Picture::Format::Rgba);  // R 0, G 64, B 255
+    const auto half =
+        solid(8, 8, {0, 64, 255, 255}, ui::Picture::Format::Rgba);  // R 0, G 64, B 255
     // Multiply at the bottom draws normally over black; multiply over it scales by the top.
     auto out = render_blend_preview({whole_frame(grey, media::BlendMode::Multiply),
                                      whole_frame(half, media::BlendMode::Multiply)},
@@ -812,7 +845,8 @@ TEST(BlendPreview, LayersBlendOverBlackAndTheBottomBlendIsIgnored) {
 TEST(BlendPreview, RepeatsAreAveragedAndBarsPaintedOverTheWhole) {
     BlendPreviewCache cache;
     std::vector<std::shared_ptr<const ui::Picture>> retired;
-    StageBlendItem dot = whole_frame(solid(1, 1, {255, 255, 255, 255}), media::BlendMode::Normal, 100, 100);
+    StageBlendItem dot =
+        whole_frame(solid(1, 1, {255, 255, 255, 255}), media::BlendMode::Normal, 100, 100);
     dot.w = dot.h = 10;  // 54 px in the 540 × 540 picture
     dot.repeats = {{0, 0}, {0.5, 0}};
     auto out = render_blend_preview({dot}, 100, 100, 1, cache, retired);
@@ -822,7 +856,8 @@ TEST(BlendPreview, RepeatsAreAveragedAndBarsPaintedOverTheWhole) {
     EXPECT_EQ(pixel(p, 530, 270)[0], 128);
     EXPECT_EQ(pixel(p, 100, 100)[0], 0);
 
-    StageBlendItem white = whole_frame(solid(2, 2, {255, 255, 255, 255}), media::BlendMode::Normal, 100, 100);
+    StageBlendItem white =
+        whole_frame(solid(2, 2, {255, 255, 255, 255}), media::BlendMode::Normal, 100, 100);
     StageBlendItem top = white;
     top.blend = media::BlendMode::Darken;
     top.bars = StageBars{core::FilmBarRatio::Scope239, 1.0f};
@@ -845,8 +880,9 @@ TEST(BlendPreview, TheSamePicturesReuseTheCompositeAndNewOnesRetireIt) {
     EXPECT_EQ(first, again);
     EXPECT_TRUE(retired.empty());
     // A new picture with the same pixels (a new decoded frame) is a new composite.
-    const auto fresh = render_blend_preview(items(solid(4, 4, {20, 20, 20, 255})), 100, 178, 1,
-                                            cache, retired)[0].picture;
+    const auto fresh =
+        render_blend_preview(items(solid(4, 4, {20, 20, 20, 255})), 100, 178, 1, cache, retired)[0]
+            .picture;
     EXPECT_NE(fresh, first);
     EXPECT_NE(fresh->id, first->id);
     ASSERT_EQ(retired.size(), 1u);

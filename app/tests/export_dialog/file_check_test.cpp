@@ -1,6 +1,7 @@
 #include "export_dialog/file_check.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tavelin_test/support.h"
 
@@ -34,6 +35,18 @@ TEST(ExportFileCheck, AWebAddressOrAPlaylistOfThemCountsAsMissing) {
     EXPECT_EQ(missing_files_text(missing),
               "These files can't be found, so the video would have black or silent parts: "
               "talk.m3u8. Find them first.");
+}
+
+// A named pipe with nobody writing opens at once, so the check ends; it is there, and as no
+// plain file it is not read as media either.
+TEST(ExportFileCheck, ANamedPipeAmongTheSourcesDoesNotHoldTheCheck) {
+    tavelin::test::TempDir dir;
+    const std::string pipe = (dir / "live.mp4").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const MediaFileCheck check = check_media_files(
+        {{"a1", "live.mp4", pipe}, {"a2", "gone.mp4", (dir / "gone.mp4").string()}});
+    EXPECT_EQ(check.missing, (std::vector<MissingFile>{{"a2", "gone.mp4"}}));
+    EXPECT_TRUE(check.unreadable.empty());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "brevel/brevel_fixture.h"
+#include "library/import_probe.h"
 #include "library/probed_file.h"
 #include "tavelin/core/edit/framing.h"
 
@@ -284,6 +285,56 @@ TEST(ImportFiles, AnEmptyListDoesNothing) {
     test::ViewFixture f;
     f.with([](Brevel& b, auto&) { b.import_files({}); });
     EXPECT_EQ(f.b().pending_imports, 0u);
+}
+
+// The probe step of an import: a song with cover art comes in as sound, its picture never
+// decoded; a video's first picture is decoded; a text file and a pipe are unreadable.
+TEST(ProbeForImport, SoundWithCoverArtIsSoundAndOnlyVideosAreTestDecoded) {
+    tavelin::test::TempDir dir;
+    const std::string png = (dir / "cover.png").string();
+    const std::string song = (dir / "song.mp3").string();
+    const std::string video = (dir / "clip.mp4").string();
+    ASSERT_EQ(tavelin::test::run_quiet({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                        "color=c=red:s=32x32", "-frames:v", "1", png}),
+              0);
+    ASSERT_EQ(tavelin::test::run_quiet({"ffmpeg",
+                                        "-v",
+                                        "error",
+                                        "-y",
+                                        "-f",
+                                        "lavfi",
+                                        "-i",
+                                        "sine=frequency=440:duration=1",
+                                        "-i",
+                                        png,
+                                        "-map",
+                                        "0",
+                                        "-map",
+                                        "1",
+                                        "-c:a",
+                                        "libmp3lame",
+                                        "-c:v",
+                                        "png",
+                                        "-disposition:v",
+                                        "attached_pic",
+                                        song}),
+              0);
+    ASSERT_EQ(tavelin::test::run_quiet({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                        "testsrc=s=64x48:d=1", "-pix_fmt", "yuv420p", video}),
+              0);
+    tavelin::test::write_file(dir / "notes.txt", "not media");
+    ASSERT_EQ(::mkfifo((dir / "live.mp4").c_str(), 0600), 0);
+    media::ffmpeg_init();
+    const ProbedFile sound = probe_for_import(song);
+    ASSERT_TRUE(sound.probe);
+    EXPECT_EQ(sound.probe->kind, media::AssetKind::Audio);
+    EXPECT_FALSE(sound.unplayable);
+    const ProbedFile clip = probe_for_import(video);
+    ASSERT_TRUE(clip.probe);
+    EXPECT_EQ(clip.probe->kind, media::AssetKind::Video);
+    EXPECT_FALSE(clip.unplayable);
+    EXPECT_FALSE(probe_for_import(dir / "notes.txt").probe);
+    EXPECT_FALSE(probe_for_import(dir / "live.mp4").probe);
 }
 
 }  // namespace

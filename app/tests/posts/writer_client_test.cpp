@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "loopback_http.h"
+#include "posts/post_retries.h"
 #include "posts/post_text.h"
 #include "posts/writer_client.h"
 #include "shell/child_process.h"
@@ -271,4 +272,32 @@ TEST(WriterModels, ChipsAndTheDownload) {
 }
 
 }  // namespace
+// A retried request gets a new seed from the job's seed, its place and the attempt; the ones
+// not asked for again are dropped, and none asked for ends the retries.
+TEST(RetryRequests, EachRetryGetsItsOwnSeedAndTheRestAreDropped) {
+    auto items = [] {
+        std::vector<WriterItem> list;
+        for (std::size_t key : {1u, 3u, 4u}) {
+            WriterItem item{key, {}};
+            item.request["prompt"] = "p";
+            item.request["seed"] = 1;
+            list.push_back(std::move(item));
+        }
+        return list;
+    };
+    const auto first = retry_requests_with_new_seed(items(), {3}, 0, 0);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].key, 3u);
+    EXPECT_EQ(first[0].request["seed"].get<std::uint64_t>(), 7922u);
+    EXPECT_EQ(first[0].request["prompt"].get<std::string>(), "p");
+    const auto second = retry_requests_with_new_seed(first, {3}, 0, 1);
+    EXPECT_EQ(second[0].request["seed"].get<std::uint64_t>(), 15841u);
+    const auto wrapped = retry_requests_with_new_seed(items(), {4, 1}, 0xFFFFFFFFu, 0);
+    ASSERT_EQ(wrapped.size(), 2u);
+    EXPECT_EQ(wrapped[0].key, 1u);
+    EXPECT_EQ(wrapped[0].request["seed"].get<std::uint64_t>(), 7919u);
+    EXPECT_EQ(wrapped[1].request["seed"].get<std::uint64_t>(), 7922u);
+    EXPECT_TRUE(retry_requests_with_new_seed(items(), {}, 5, 0).empty());
+}
+
 }  // namespace tavelin::app

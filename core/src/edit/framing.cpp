@@ -83,21 +83,21 @@ bool is_text(const MediaClip& clip, const char* key, const char* value) {
 }
 
 bool near(double a, double b) {
-    return std::abs(a - b) <= 0.001;
+    return std::abs(a - b) < 0.001;
 }
 
 }  // namespace
 
-bool clip_keeps_auto_framing(const Project& project, const MediaClip& clip) {
+bool is_auto_framed(const Project& project, const MediaClip& clip) {
     if (has_keys(clip, "x") || has_keys(clip, "scale")) return false;
     const Transform& t = clip.transform;
-    const bool centred = near(t.x, 0.5) && near(t.y, 0.5);
-    const bool upright = near(t.rotation, 0.0);
+    // A turn by the user, however small, is a placement of theirs.
+    const bool placed = !(near(t.x, 0.5) && near(t.y, 0.5)) || t.rotation != 0.0;
+    if (placed) return false;
     const bool blur = is_true(clip, "blurFill");
-    if ((is_text(clip, "autoFrame", "blur") || blur) && centred && upright && near(t.scale, 1.0))
-        return true;
+    if (is_text(clip, "autoFrame", "blur")) return blur && near(t.scale, 1.0);
     return is_text(clip, "autoFrame", "fill") && !blur && clip.extra.contains("fillsFrame") &&
-           centred && upright && near(t.scale, clip_fill_scale(project, clip));
+           near(t.scale, clip_fill_scale(project, clip));
 }
 
 void auto_frame_clips(Project& project, const std::vector<std::string>& ids) {

@@ -154,3 +154,58 @@ TEST(NearestPresetAspect, TheVideosShapeByTheLogOfItsRatio) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a clip's framing looks like after the program framed it: blurred copy or filled.
+Project framed(bool fill) {
+    Project p = one_picture(fill ? 1000 : 500, fill ? 1000 : 1000);
+    p.settings.aspect = Aspect::preset(Aspect::Kind::Square);
+    set_clip_framing(p, "c", fill);
+    return p;
+}
+
+}  // namespace
+
+// Only the framing the program made counts, so a format change never re-frames a clip the
+// user placed: a turn of any size, a position or scale keyframe, or a blur without "autoFrame".
+TEST(IsAutoFramed, OnlyTheProgramsOwnUntouchedFramingCounts) {
+    struct Case {
+        const char* what;
+        bool fill;
+        void (*change)(MediaClip&);
+        bool automatic;
+    };
+    const Case cases[] = {
+        {"blur as made", false, [](MediaClip&) {}, true},
+        {"fill as made", true, [](MediaClip&) {}, true},
+        {"blur at 1.0004", false, [](MediaClip& m) { m.transform.scale = 1.0004; }, true},
+        {"blur at 1.002", false, [](MediaClip& m) { m.transform.scale = 1.002; }, false},
+        {"an x keyframe", false,
+         [](MediaClip& m) {
+             m.keyframes = KeyframeMap{{"x", {Keyframe{0, 0.5, {}}}}};
+         },
+         false},
+        {"a scale keyframe", true,
+         [](MediaClip& m) {
+             m.keyframes = KeyframeMap{{"scale", {Keyframe{0, 1, {}}}}};
+         },
+         false},
+        {"turned 0.0005", false, [](MediaClip& m) { m.transform.rotation = 0.0005; }, false},
+        {"moved", false, [](MediaClip& m) { m.transform.x = 0.51; }, false},
+        {"blurFill alone", false, [](MediaClip& m) { m.extra.erase("autoFrame"); }, false},
+        {"blur without blurFill", false, [](MediaClip& m) { m.extra.erase("blurFill"); }, false},
+        {"fill with blurFill", true, [](MediaClip& m) { m.extra.put("blurFill", Json(true)); },
+         false},
+        {"fill without fillsFrame", true, [](MediaClip& m) { m.extra.erase("fillsFrame"); }, false},
+        {"another word", false, [](MediaClip& m) { m.extra.put("autoFrame", Json("blurs")); },
+         false},
+        {"not a text", false, [](MediaClip& m) { m.extra.put("autoFrame", Json(1)); }, false},
+    };
+    for (const Case& c : cases) {
+        Project p = framed(c.fill);
+        auto& m = *p.clips.at("c").as<MediaClip>();
+        c.change(m);
+        EXPECT_EQ(is_auto_framed(p, m), c.automatic) << c.what;
+    }
+}

@@ -130,6 +130,36 @@ std::optional<MixSource> preview_mix_item(const core::Project& project,
     return mix_item(project, clip, BleepMutes(project));
 }
 
+std::optional<MixSource> ramp_mix_piece(int a, int n, const core::Clip& clip,
+                                        const MixSource& own) {
+    const auto* c = clip.as<core::MediaClip>();
+    if (!c || n <= 0) return std::nullopt;
+    auto ramp = c->speed_ramp_points();
+    if (!ramp) return std::nullopt;
+    const double duration = c->duration;
+    const double span = duration * c->speed;
+    const bool reversed = c->reversed.value_or(false);
+    const double t0 = duration * a / n;
+    const double t1 = duration * (a + 1) / n;
+    const double g = core::ramp_source_time(*ramp, span, duration, reversed ? duration - t1 : t0);
+    const double o = core::ramp_source_time(*ramp, span, duration, reversed ? duration - t0 : t1);
+    if (!(t1 > t0) || !(o > g)) return std::nullopt;
+    MixSource piece = own;
+    piece.start = c->start + t0;
+    piece.duration = t1 - t0;
+    piece.in_point = c->source_in + g;
+    piece.speed = (o - g) / (t1 - t0);
+    piece.fade_in = piece.fade_out = kSliceFade;
+    piece.volume_keyframes = nullptr;
+    piece.keep_pitch = false;
+    const double m = (t0 + t1) / 2.0;
+    double v = clip.volume_at(m);
+    if (c->fade_in > 0.0) v *= std::min(m / c->fade_in, 1.0);
+    if (c->fade_out > 0.0) v *= std::min((duration - m) / c->fade_out, 1.0);
+    piece.volume = static_cast<float>(v);
+    return piece;
+}
+
 MixPlan build_preview_mix(const core::Project& project) {
     MixPlan plan;
     const BleepMutes mutes(project);
@@ -200,33 +230,10 @@ MixPlan build_preview_mix(const core::Project& project) {
             plan.sources.push_back(std::move(*item));
             continue;
         }
-        const double duration = c->duration;
-        const double span = duration * c->speed;
-        const int n = std::clamp(static_cast<int>(std::ceil(duration / 0.2)), 4, 400);
-        const bool reversed = c->reversed.value_or(false);
-        for (int i = 0; i < n; ++i) {
-            const double a = duration * i / n;
-            const double b = duration * (i + 1) / n;
-            const double s1 =
-                core::ramp_source_time(*ramp, span, duration, reversed ? duration - b : a);
-            const double s2 =
-                core::ramp_source_time(*ramp, span, duration, reversed ? duration - a : b);
-            if (!(b > a) || !(s2 > s1)) continue;
-            MixSource slice = *item;
-            slice.start = c->start + a;
-            slice.duration = b - a;
-            slice.in_point = c->source_in + s1;
-            slice.speed = (s2 - s1) / (b - a);
-            slice.fade_in = slice.fade_out = kSliceFade;
-            slice.volume_keyframes = nullptr;
-            slice.keep_pitch = false;
-            const double m = (a + b) / 2.0;
-            double v = entry.volume_at(m);
-            if (c->fade_in > 0.0) v *= std::min(m / c->fade_in, 1.0);
-            if (c->fade_out > 0.0) v *= std::min((duration - m) / c->fade_out, 1.0);
-            slice.volume = static_cast<float>(v);
-            plan.sources.push_back(std::move(slice));
-        }
+        const int n = std::clamp(static_cast<int>(std::ceil(c->duration / 0.2)), 4, 400);
+        for (int a = 0; a < n; ++a)
+            if (auto piece = ramp_mix_piece(a, n, entry, *item))
+                plan.sources.push_back(std::move(*piece));
     }
 
     // Bleeps after every clip; a silent bleep only mutes what lies under it.

@@ -245,3 +245,61 @@ TEST(MixBuilder, ClipsSoundWhereTheyStandWithSortedVolumeKeyframes) {
 }
 
 }  // namespace
+
+// A ramped clip plays as pieces of at most 0.2 s, between 4 and 400 of them; a piece that
+// would read no source is left out.
+TEST(MixBuilder, ARampedClipPlaysAsPiecesOfConstantSpeed) {
+    struct Case {
+        double duration, speed;
+        std::size_t pieces;
+        double piece_length;
+    };
+    const Case cases[] = {{0.5, 1.0, 4, 0.125}, {200.0, 0.1, 400, 0.5}, {0.9, 1.0, 5, 0.18}};
+    for (const Case& c : cases) {
+        SoundProject s;
+        auto& voice = *s.p.clips.at("voice").as<core::MediaClip>();
+        voice.duration = c.duration;
+        voice.speed = c.speed;
+        voice.source_in = 1.0;
+        voice.speed_ramp = std::vector<double>{1.0, 1.0, 1.0, 1.0, 1.0};
+        const MixPlan plan = build_preview_mix(s.p);
+        ASSERT_EQ(plan.sources.size(), c.pieces) << c.duration;
+        for (std::size_t i = 0; i < plan.sources.size(); ++i) {
+            const MixSource& piece = plan.sources[i];
+            EXPECT_NEAR(piece.duration, c.piece_length, 1e-9) << c.duration;
+            EXPECT_NEAR(piece.start, double(i) * c.piece_length, 1e-9) << c.duration;
+            EXPECT_NEAR(piece.in_point, 1.0 + double(i) * c.piece_length * c.speed, 1e-6);
+            EXPECT_NEAR(piece.speed, c.speed, 1e-6) << c.duration;
+            EXPECT_DOUBLE_EQ(piece.fade_in, 0.004);
+            EXPECT_FALSE(piece.keep_pitch);
+        }
+    }
+    SoundProject s;
+    auto& voice = *s.p.clips.at("voice").as<core::MediaClip>();
+    voice.speed_ramp = std::vector<double>{1.0, 2.0};
+    const core::Clip& clip = s.p.clips.at("voice");
+    const MixSource own = *preview_mix_item(s.p, voice);
+    EXPECT_TRUE(ramp_mix_piece(0, 4, clip, own));
+    voice.speed = 0.0;
+    EXPECT_FALSE(ramp_mix_piece(0, 4, s.p.clips.at("voice"), own));
+    voice.speed = 1.0;
+    voice.speed_ramp.reset();
+    EXPECT_FALSE(ramp_mix_piece(0, 4, s.p.clips.at("voice"), own));
+}
+
+// A piece's volume is the clip's at the piece's middle, faded in and out as the clip is.
+TEST(MixBuilder, ARampPieceTakesTheVolumeAndFadesAtItsMiddle) {
+    SoundProject s;
+    auto& voice = *s.p.clips.at("voice").as<core::MediaClip>();
+    voice.duration = 2.0;
+    voice.volume = 0.8;
+    voice.fade_in = 1.0;
+    voice.speed_ramp = std::vector<double>{1.0, 1.0};
+    const MixSource own = *preview_mix_item(s.p, voice);
+    const auto first = ramp_mix_piece(0, 10, s.p.clips.at("voice"), own);
+    ASSERT_TRUE(first);
+    EXPECT_NEAR(first->volume, 0.8 * 0.1, 1e-6);
+    const auto last = ramp_mix_piece(9, 10, s.p.clips.at("voice"), own);
+    ASSERT_TRUE(last);
+    EXPECT_NEAR(last->volume, 0.8, 1e-6);
+}

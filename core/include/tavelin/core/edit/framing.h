@@ -22,8 +22,9 @@ void set_clip_framing(Project& project, std::string_view clip_id, bool fill);
 bool fills_frame_at(double ratio);
 
 // Whether the clip still has the framing the program gave it: no "x" or "scale" keyframes, and
-// centred, unrotated and at scale 1 on its blurred copy, or at its fill scale when it fills.
-bool clip_keeps_auto_framing(const Project& project, const MediaClip& clip);
+// centred, not turned at all and at scale 1 on its blurred copy ("autoFrame" "blur" with
+// "blurFill"), or at its fill scale when it fills ("autoFrame" "fill").
+bool is_auto_framed(const Project& project, const MediaClip& clip);
 // The automatic framing for the current frame shape, for each listed media clip that is not
 // on a locked track.
 void auto_frame_clips(Project& project, const std::vector<std::string>& ids);

@@ -15,4 +15,9 @@ std::optional<MixSource> preview_mix_item(const core::Project& project,
                                           const core::MediaClip& clip);
 MixPlan build_preview_mix(const core::Project& project);
 
+// Piece a of the n constant-speed pieces a speed-ramped clip plays as: a copy of the clip's
+// own entry over one n-th of its length. None without a ramp, or when the piece would take no
+// time or read no source.
+std::optional<MixSource> ramp_mix_piece(int a, int n, const core::Clip& clip, const MixSource& own);
+
 }  // namespace tavelin::media
