@@ -78,8 +78,8 @@ std::vector<MomentsListenItem> moments_listen_items(
     const Brevel& b, const std::vector<std::pair<double, double>>& spans);
 
 // Hears the ticked moments not heard again yet on the "moments-listen" thread, then saves
-// their Shorts (no folder) or exports them into the folder. False when it can't listen now:
-// the chosen speech model is missing and too large to fetch without asking.
+// their Shorts (no folder) or exports them into the folder. True also when it waits for the
+// user's yes to the model's download, which resumes it.
 bool start_listening_for_moments(Brevel& b, std::optional<std::filesystem::path> folder,
                                  ui::Ctx<Brevel>& cx);
 
