@@ -16,6 +16,7 @@
 #include "tavelin/captions/speech_models.h"
 #include "tavelin/core/result.h"
 #include "tavelin/core/transcript/words.h"
+#include "tavelin/media/export.h"
 #include "ui/ui.h"
 
 namespace tavelin::app {
@@ -71,6 +72,24 @@ void moments_listen_thread(const std::vector<MomentsListenItem>& items,
                            const std::optional<std::string>& language,
                            const std::atomic<bool>& stop, const MomentsListenSender& send,
                            SpeechSoundReader read = {}, SliceListener hear = {});
+
+// The "moments-export" thread's messages: Progress (Short done + 1 of total and its own part),
+// then Done, or Failed with the reason (empty after a stop).
+struct ShortsExportMessage {
+    enum class Kind : std::uint8_t { Progress, Done, Failed } kind = Kind::Progress;
+    MomentsProgress::Exporting progress;
+    std::string text;
+};
+using ShortsExportSender = std::function<void(ShortsExportMessage)>;
+// Writes one Short, reporting its own progress (0 … 1).
+using ShortExporter = std::function<core::Result<std::filesystem::path>(
+    const media::ExportSettings& settings, const std::atomic<bool>& cancel,
+    std::function<void(double)> progress)>;
+
+// The thread's body: the Shorts exported one after another; the first failure ends the run.
+// The exporter defaults to the export thread's own.
+void moments_export_thread(std::vector<media::ExportSettings> jobs, const ShortsExportSender& send,
+                           const std::atomic<bool>& cancel, ShortExporter exporter = {});
 
 // One item per ticked moment and media clip under it that plays a speech source (not muted, not
 // reversed): the clip's source times at the ends of the overlap.

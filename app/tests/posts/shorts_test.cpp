@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "brevel/snapshot.h"
+#include "posts/moments_threads.h"
 #include "posts/talk_fixture.h"
 
 namespace tavelin::app {
@@ -110,6 +111,53 @@ TEST(ShortsMake, DropsTheKeysTiedToTheOpenProjectFile) {
         EXPECT_FALSE(made.extra.find(key)) << key;
     EXPECT_TRUE(made.extra.find("kept"));
     EXPECT_TRUE(b.project.extra.find("projectFile")) << "the open project keeps its own";
+}
+
+// Three Shorts whose second can't be written: the first's progress and the second's, then the
+// second's reason; no Done, and the third never starts.
+TEST(MomentsExportThread, TheFirstFailureEndsTheRunBeforeTheNextShort) {
+    std::vector<media::ExportSettings> jobs(3);
+    for (std::size_t i = 0; i < jobs.size(); ++i) jobs[i].output = "short-" + std::to_string(i);
+    std::vector<std::string> started;
+    std::vector<ShortsExportMessage> sent;
+    const std::atomic<bool> cancel{false};
+    moments_export_thread(
+        jobs, [&](ShortsExportMessage m) { sent.push_back(std::move(m)); }, cancel,
+        [&](const media::ExportSettings& job, const std::atomic<bool>&,
+            std::function<void(double)> progress) -> core::Result<std::filesystem::path> {
+            started.push_back(job.output.string());
+            progress(0.5);
+            if (started.size() == 2) return core::fail("the disk is full");
+            progress(1.5);
+            return job.output;
+        });
+    EXPECT_EQ(started, (std::vector<std::string>{"short-0", "short-1"}));
+    ASSERT_EQ(sent.size(), 4u);
+    const std::vector<std::pair<std::uint64_t, double>> progress = {{0, 0.5}, {0, 1.0}, {1, 0.5}};
+    for (std::size_t i = 0; i < progress.size(); ++i) {
+        EXPECT_EQ(sent[i].kind, ShortsExportMessage::Kind::Progress) << i;
+        EXPECT_EQ(sent[i].progress.done, progress[i].first) << i;
+        EXPECT_EQ(sent[i].progress.total, 3u) << i;
+        EXPECT_EQ(sent[i].progress.part, progress[i].second) << i;
+    }
+    EXPECT_EQ(sent[3].kind, ShortsExportMessage::Kind::Failed);
+    EXPECT_EQ(sent[3].text, "the disk is full");
+}
+
+TEST(MomentsExportThread, AStoppedShortEndsWithTheEmptyFailure) {
+    std::vector<media::ExportSettings> jobs(2);
+    std::vector<ShortsExportMessage> sent;
+    std::atomic<bool> cancel{false};
+    moments_export_thread(
+        jobs, [&](ShortsExportMessage m) { sent.push_back(std::move(m)); }, cancel,
+        [&](const media::ExportSettings&, const std::atomic<bool>&,
+            std::function<void(double)>) -> core::Result<std::filesystem::path> {
+            cancel = true;
+            return core::fail("Export cancelled.");
+        });
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].kind, ShortsExportMessage::Kind::Failed);
+    EXPECT_EQ(sent[0].text, "");
 }
 
 }  // namespace
