@@ -1,13 +1,13 @@
-// The best moments. First five 16-second Shorts of a 1080p30 talk exported as "Make and export
+// The best moments. Five 16-second Shorts of a 1080p30 talk exported as "Make and export
 // them all" does (each Short cut from the talk, flattened, its settings built and the five
 // written one after another by the "moments-export" thread's body) against the ffmpeg command
 // line cutting the same five ranges to the same size and rate with the same x264 settings, one
-// after another at the same lowered priority. Then the candidates and scores of two long
+// after another at the same lowered priority; and the candidates and scores of two long
 // transcripts, which the editor makes on the window's thread when "Find the best moments" is
 // pressed, against a plain Python reference of the same rules on the same words
 // (bench/moments_reference.py, timed inside Python so its start-up is left out): three hours
 // of talk, and an hour of one-word sentences, the case that makes the most candidates. Our
-// peak memory is printed beside each.
+// peak memory is printed beside each; the candidates run first, so it is theirs.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -129,6 +129,13 @@ core::Project talk_project(const std::string& src) {
 }
 
 void BM_ExportFiveShorts(benchmark::State& state) {
+    // The export draws its pictures as the editor's does, which wants a Qt application; made
+    // here, after the candidates have had their peak memory read.
+    static int qt_argc = 1;
+    static char qt_name[] = "moments_bench";
+    static char* qt_argv[] = {qt_name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication qt(qt_argc, qt_argv);
     const std::string src = talk_1080p();
     const core::Project talk = talk_project(src);
     tavelin::test::TempDir out;
@@ -199,6 +206,9 @@ double peak_megabytes() {
 }
 
 void run_ours(benchmark::State& state, const std::vector<core::TimelineWord>& words) {
+    // The libraries loaded at start-up (the export's codecs among them) are in the peak too;
+    // what the candidates added to it is beside it.
+    const double before = peak_megabytes();
     std::size_t found = 0;
     for (auto _ : state) {
         auto c = app::find_moment_candidates(words);
@@ -207,6 +217,7 @@ void run_ours(benchmark::State& state, const std::vector<core::TimelineWord>& wo
     }
     state.counters["candidates"] = static_cast<double>(found);
     state.counters["peak_MB"] = peak_megabytes();
+    state.counters["added_MB"] = peak_megabytes() - before;
 }
 
 void run_reference(benchmark::State& state, const std::vector<core::TimelineWord>& words) {
@@ -243,8 +254,6 @@ void BM_OneWordSentences(benchmark::State& state) {
 void BM_OneWordSentencesReference(benchmark::State& state) {
     run_reference(state, one_word_sentences());
 }
-BENCHMARK(BM_ExportFiveShorts)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportFiveShortsFfmpeg)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ThreeHours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ThreeHoursReference)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneWordSentences)->Unit(benchmark::kMillisecond);
@@ -253,12 +262,12 @@ BENCHMARK(BM_OneWordSentencesReference)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+BENCHMARK(BM_ExportFiveShorts)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportFiveShortsFfmpeg)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The export draws its pictures as the editor's does, which wants a Qt application.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication qt(argc, argv);
     benchmark::Initialize(&argc, argv);
     tavelin::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
