@@ -1,22 +1,37 @@
 #!/usr/bin/env bash
-# The podcast cut in the real editor: two camera videos of one conversation, the second started
-# 3 s later, chosen in the podcast dialog from the project's videos and lined up by their sound
+# The podcast cut in the real editor: two camera videos of one spoken conversation (espeak-ng),
+# the second started 3 s later, chosen in the podcast dialog from the project's videos and lined up by their sound
 # into shots with one Mic track per camera; one undo step takes it all back.
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/editor_args.sh"
-harness_need ffmpeg python3 xdotool
+harness_need ffmpeg python3 xdotool espeak-ng sox
 
 media="$HARNESS_TMP/media"
 mkdir -p "$media"
-# Pink noise whose loudness comes and goes like speech, under a red picture; camera 2 is the
-# same recording from 3 s on, under blue.
-ffmpeg -nostdin -loglevel error -y -f lavfi -i "color=c=red:s=320x240:r=30:d=20" \
-  -f lavfi -i "anoisesrc=c=pink:a=0.5:seed=11:r=48000:d=20" \
-  -af "volume='0.2+0.8*abs(sin(1.7*t))':eval=frame" -c:v libx264 -preset ultrafast \
-  -pix_fmt yuv420p -c:a aac -shortest "$media/cam1.mp4"
-ffmpeg -nostdin -loglevel error -y -ss 3 -i "$media/cam1.mp4" -vf "hue=h=240:s=1" \
-  -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac "$media/cam2.mp4"
+# Two people talking in turns, one sentence each in slots of 7 s, 28 s in all; each camera
+# hears its own person loudly and the other quietly. Camera 1 is red, camera 2 blue and started
+# 3 s later.
+for i in 0 1 2 3; do
+  voice=en; [ $((i % 2)) = 1 ] && voice=en+f3
+  line=("Welcome back to the show. Today we talk about money." \
+        "Thanks for having me. I waited a long time for this." \
+        "So tell me, what was the biggest mistake you made?" \
+        "I spent everything on a boat that never left the harbour.")
+  espeak-ng -v "$voice" -s 190 -w "$media/line$i.wav" "${line[$i]}"
+  sox "$media/line$i.wav" -r 48000 -c 1 "$media/slot$i.wav" pad 0.5 7 trim 0 7
+  sox -n -r 48000 -c 1 "$media/quiet$i.wav" trim 0 7
+done
+sox "$media/slot0.wav" "$media/quiet1.wav" "$media/slot2.wav" "$media/quiet3.wav" "$media/a.wav"
+sox "$media/quiet0.wav" "$media/slot1.wav" "$media/quiet2.wav" "$media/slot3.wav" "$media/b.wav"
+sox -m -v 1 "$media/a.wav" -v 0.2 "$media/b.wav" "$media/near1.wav"
+sox -m -v 0.2 "$media/a.wav" -v 1 "$media/b.wav" "$media/near2.wav" trim 3
+ffmpeg -nostdin -loglevel error -y -f lavfi -i "color=c=red:s=320x240:r=30:d=28" \
+  -i "$media/near1.wav" -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac -shortest \
+  "$media/cam1.mp4"
+ffmpeg -nostdin -loglevel error -y -f lavfi -i "color=c=blue:s=320x240:r=30:d=25" \
+  -i "$media/near2.wav" -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac -shortest \
+  "$media/cam2.mp4"
 python3 - "$media/talk.tavelin" "$media" <<'PY'
 import json, sys
 transform = {"x": 0.5, "y": 0.5, "scale": 1.0, "rotation": 0.0, "opacity": 1.0}
@@ -30,11 +45,11 @@ project = {
     "schemaVersion": 1, "id": "podc000001", "name": "Podcast",
     "createdAt": "2024-01-01T00:00:00.000Z", "updatedAt": "2024-01-01T00:00:00.000Z",
     "settings": {"aspect": "16:9", "fps": 30, "background": "#000000", "magnetic": True},
-    "assets": {"cam1": asset(1, 20.0), "cam2": asset(2, 17.0)},
+    "assets": {"cam1": asset(1, 28.0), "cam2": asset(2, 25.0)},
     "tracks": [track("text000001", "text", "Text"), track("video00001", "video", "Video 1"),
                track("audio00001", "audio", "Audio 1")],
     "clips": {"only000001": {"type": "media", "id": "only000001", "trackId": "video00001",
-                             "start": 0.0, "duration": 20.0, "assetId": "cam1", "sourceIn": 0.0,
+                             "start": 0.0, "duration": 28.0, "assetId": "cam1", "sourceIn": 0.0,
                              "speed": 1.0, "volume": 1.0, "fadeIn": 0.0, "fadeOut": 0.0,
                              "audioMuted": False, "transform": transform, "crop": crop}},
 }
@@ -70,6 +85,10 @@ assert abs(cams[1]["offset"] - 3.0) < 0.05, cams
 assert [t["name"] for t in p["tracks"]][1:] == ["Mic 1", "Mic 2"], p["tracks"]
 shots = [c for c in p["clips"].values() if c["trackId"] == p["tracks"][0]["id"]]
 assert shots and all(c["audioMuted"] and c["origin"] == "podcast" for c in shots), shots
+# The shot under the middle of each person's sentence is that person's camera (from 3 s on).
+for middle, cam in [(10.5, "cam2"), (17.5, "cam1"), (24.5, "cam2")]:
+    under = [c for c in shots if c["start"] <= middle - 3.0 < c["start"] + c["duration"]]
+    assert under and under[0]["assetId"] == cam, (middle, under)
 ' || harness_fail "the podcast cut isn't the one wanted: $(harness_ask project)"
 harness_shot podcast-cut
 

@@ -6,6 +6,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/captions.h"
+#include "posts/moments_asks.h"
 #include "tavelin/captions/caption_choices.h"
 #include "tavelin/core/transcript/transcript_store.h"
 #include "tavelin/media/probe.h"
@@ -134,6 +135,7 @@ void Brevel::decline_language_ask() {
 bool Brevel::ask_before_download(bool present, std::string name, std::uint64_t megabytes,
                                  PendingAction action, PostsTarget posts_target) {
     if (present || captions.download_agreed || megabytes <= 100) return false;
+    forget_moments_download(*this);
     captions.pending_download = PendingDownload{std::move(name), megabytes, action, posts_target};
     return true;
 }
@@ -145,7 +147,7 @@ void Brevel::resume_pending_download(ui::Ctx<Brevel>& cx) {
     captions.download_agreed = true;
     if (pending.action == PendingAction::Posts)
         write_posts(pending.posts_target, cx);
-    else
+    else if (!resume_moments_download(*this, cx))
         start_transcription(cx);
     captions.download_agreed = false;
     cx.notify();

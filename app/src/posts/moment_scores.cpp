@@ -4,10 +4,12 @@
 #include <QString>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <compare>
 #include <limits>
+#include <string>
 
 #include "tavelin/core/utf8.h"
 #include "text/text_layers.h"
@@ -117,35 +119,29 @@ std::size_t count_occurrences(std::string_view text, std::string_view phrase) {
     return n;
 }
 
-// The score of a text whose lower-case form is already known.
-double hook_score_lowered(std::string_view text, std::string_view lower, double duration) {
-    const std::vector<std::string_view> words = split_white(lower);
-    if (words.empty()) return 1.0;
-    std::string opening;
-    for (std::size_t i = 0; i < words.size() && i < 12; ++i) {
-        if (i) opening += ' ';
-        opening += words[i];
-    }
-    double score = 4.0;
-    for (std::string_view term : kHookTerms)
-        if (opening.find(term) != std::string::npos) {
-            score = 5.5;
-            break;
-        }
-    if (opening.find('?') != std::string::npos) score += 0.8;
+// What the word-list score reads of a text, so that a run of sentences can gather it as it
+// grows and a lone text all at once, both scored by the same sums.
+struct HookParts {
+    std::size_t words = 0;
+    // A hook term, and a question mark, in the opening twelve words.
+    bool hook = false;
+    bool question = false;
     std::size_t strong = 0;
-    for (std::string_view term : kStrongTerms)
-        if (lower.find(term) != std::string_view::npos) ++strong;
     std::size_t fillers = 0;
-    for (std::string_view phrase : kFillers) fillers += count_occurrences(lower, phrase);
-    score += std::min(0.35 * double(strong), 1.4) - std::min(0.3 * double(fillers), 1.8);
-    if (std::any_of(lower.begin(), lower.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        score += 0.4;
-    const std::string_view first = strip_non_alphanumeric(words.front());
-    if (std::find(kWeakOpeners.begin(), kWeakOpeners.end(), first) != kWeakOpeners.end())
-        score -= 1.2;
-    if (ends_a_sentence(text)) score += 0.5;
-    const double pace = double(words.size()) / std::max(duration, 1.0);
+    bool digit = false;
+    bool weak_opener = false;
+    bool ends_sentence = false;
+};
+
+double hook_score_of(const HookParts& p, double duration) {
+    if (p.words == 0) return 1.0;
+    double score = p.hook ? 5.5 : 4.0;
+    if (p.question) score += 0.8;
+    score += std::min(0.35 * double(p.strong), 1.4) - std::min(0.3 * double(p.fillers), 1.8);
+    if (p.digit) score += 0.4;
+    if (p.weak_opener) score -= 1.2;
+    if (p.ends_sentence) score += 0.5;
+    const double pace = double(p.words) / std::max(duration, 1.0);
     if (pace >= 2.2)
         score += 0.6;
     else if (pace < 1.2)
@@ -153,6 +149,141 @@ double hook_score_lowered(std::string_view text, std::string_view lower, double 
     score -= 0.8 * std::min(std::abs(duration - 35.0) / 35.0, 1.0);
     return std::clamp(score, 1.0, 10.0);
 }
+
+bool hook_in(std::string_view opening) {
+    return std::any_of(kHookTerms.begin(), kHookTerms.end(), [&](std::string_view term) {
+        return opening.find(term) != std::string_view::npos;
+    });
+}
+
+bool weak_opener(std::string_view first_word) {
+    const std::string_view first = strip_non_alphanumeric(first_word);
+    return std::find(kWeakOpeners.begin(), kWeakOpeners.end(), first) != kWeakOpeners.end();
+}
+
+bool has_digit(std::string_view s) {
+    return std::any_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The strong terms a text holds, one bit each.
+std::uint32_t strong_terms_in(std::string_view lower) {
+    std::uint32_t mask = 0;
+    for (std::size_t i = 0; i < kStrongTerms.size(); ++i)
+        if (lower.find(kStrongTerms[i]) != std::string_view::npos) mask |= 1u << i;
+    return mask;
+}
+
+// The score of a text whose lower-case form is already known.
+double hook_score_lowered(std::string_view text, std::string_view lower, double duration) {
+    const std::vector<std::string_view> words = split_white(lower);
+    HookParts p;
+    p.words = words.size();
+    if (p.words == 0) return 1.0;
+    std::string opening;
+    for (std::size_t i = 0; i < words.size() && i < 12; ++i) {
+        if (i) opening += ' ';
+        opening += words[i];
+    }
+    p.hook = hook_in(opening);
+    p.question = opening.find('?') != std::string::npos;
+    p.strong = static_cast<std::size_t>(std::popcount(strong_terms_in(lower)));
+    for (std::string_view phrase : kFillers) p.fillers += count_occurrences(lower, phrase);
+    p.digit = has_digit(lower);
+    p.weak_opener = weak_opener(words.front());
+    p.ends_sentence = ends_a_sentence(text);
+    return hook_score_of(p, duration);
+}
+
+// Whether a text ends a sentence, reading only its last byte when that is a printable ASCII
+// character (it can't be part of a longer character); anything else is read in full.
+bool ends_a_sentence_quickly(std::string_view text) {
+    if (!text.empty()) {
+        const auto c = static_cast<unsigned char>(text.back());
+        if (c < 0x80 && !core::is_white_space(c)) return c == '.' || c == '!' || c == '?';
+    }
+    return ends_a_sentence(text);
+}
+
+// One word's share of the score, worked out once for all the runs that hold it. Terms without
+// a space never reach across the space between words; the fillers with one are counted over
+// the run's text.
+struct WordParts {
+    std::string lower;
+    std::size_t pieces = 0;
+    std::uint32_t strong = 0;
+    bool digit = false;
+};
+
+// A run of sentences from one start, growing a sentence at a time: each longer run reads only
+// the words it adds, and its score is that of the whole text (hook_score_lowered).
+class GrowingRun {
+public:
+    void add(const core::TimelineWord& word, const WordParts& parts) {
+        if (added_) {
+            text_ += ' ';
+            lower_ += ' ';
+        }
+        added_ = true;
+        text_ += word.text;
+        lower_ += parts.lower;
+        p_.words += parts.pieces;
+        strong_ |= parts.strong;
+        p_.digit = p_.digit || parts.digit;
+        if (opening_pieces_ < 12 && parts.pieces > 0)
+            for (std::string_view piece : split_white(parts.lower)) {
+                if (opening_pieces_ == 12) break;
+                if (opening_pieces_ == 0)
+                    p_.weak_opener = weak_opener(piece);
+                else
+                    opening_ += ' ';
+                opening_ += piece;
+                ++opening_pieces_;
+                opening_changed_ = true;
+            }
+    }
+
+    double score(double duration) {
+        if (opening_changed_) {
+            p_.hook = hook_in(opening_);
+            p_.question = opening_.find('?') != std::string::npos;
+            opening_changed_ = false;
+        }
+        p_.strong = static_cast<std::size_t>(std::popcount(strong_));
+        count_fillers();
+        p_.ends_sentence = ends_a_sentence_quickly(text_);
+        return hook_score_of(p_, duration);
+    }
+
+private:
+    // Left to right without overlaps, as count_occurrences does: the places before the last
+    // scan's end that could not hold a whole phrase then are tried again.
+    void count_fillers() {
+        const std::string_view lower = lower_;
+        p_.fillers = 0;
+        for (std::size_t i = 0; i < kFillers.size(); ++i) {
+            const std::string_view phrase = kFillers[i];
+            std::size_t at = next_[i];
+            if (scanned_ + 1 > phrase.size()) at = std::max(at, scanned_ + 1 - phrase.size());
+            for (at = lower.find(phrase, at); at != std::string_view::npos;
+                 at = lower.find(phrase, at + phrase.size())) {
+                ++counts_[i];
+                next_[i] = at + phrase.size();
+            }
+            p_.fillers += counts_[i];
+        }
+        scanned_ = lower.size();
+    }
+
+    std::string text_, lower_, opening_;
+    bool added_ = false;
+    HookParts p_;
+    std::uint32_t strong_ = 0;
+    std::size_t opening_pieces_ = 0;
+    bool opening_changed_ = false;
+    std::array<std::size_t, kFillers.size()> counts_{};
+    std::array<std::size_t, kFillers.size()> next_{};
+    std::size_t scanned_ = 0;
+};
 
 // The first `limit` characters.
 std::string first_chars(std::string_view s, std::size_t limit) {
@@ -212,37 +343,33 @@ MomentCandidates find_moment_candidates(std::vector<core::TimelineWord> words) {
     MomentCandidates out;
     out.words = usable_moment_words(std::move(words));
     const auto& w = out.words;
-    std::vector<std::string> lowered;
-    lowered.reserve(w.size());
-    for (const auto& word : w) lowered.push_back(lower_utf8(word.text));
+    std::vector<WordParts> parts;
+    parts.reserve(w.size());
+    for (const auto& word : w) {
+        WordParts p;
+        p.lower = lower_utf8(word.text);
+        p.pieces = split_white(p.lower).size();
+        p.strong = strong_terms_in(p.lower);
+        p.digit = has_digit(p.lower);
+        parts.push_back(std::move(p));
+    }
     const auto sentences = moment_sentences(w);
-    // One pair of buffers grows sentence by sentence for every start.
-    std::string text, lower;
     for (std::size_t s = 0; s < sentences.size(); ++s) {
         const std::size_t first = sentences[s].first;
         const double start = w[first].start;
         const bool pause_before = first == 0 || start - w[first - 1].end >= kPause;
-        text.clear();
-        lower.clear();
+        GrowingRun run;
         std::size_t built = first;
         for (std::size_t e = s; e < sentences.size(); ++e) {
             const std::size_t last = sentences[e].second;
             const double duration = w[last].end - start;
             if (duration > kLongest) break;
-            for (; built <= last; ++built) {
-                if (built != first) {
-                    text += ' ';
-                    lower += ' ';
-                }
-                text += w[built].text;
-                lower += lowered[built];
-            }
+            for (; built <= last; ++built) run.add(w[built], parts[built]);
             if (duration < kShortest) continue;
             const bool pause_after =
                 last + 1 < w.size() && w[last + 1].start - w[last].end >= kPause;
-            const double score =
-                std::min(10.0, hook_score_lowered(text, lower, duration) +
-                                   (pause_before ? 0.8 : 0.0) + (pause_after ? 0.5 : 0.0));
+            const double score = std::min(
+                10.0, run.score(duration) + (pause_before ? 0.8 : 0.0) + (pause_after ? 0.5 : 0.0));
             out.list.push_back({first, last, start, w[last].end, score});
         }
     }

@@ -11,6 +11,7 @@
 
 #include "brevel/brevel.h"
 #include "posts/moment_scores.h"
+#include "posts/moments_asks.h"
 #include "posts/writer_client.h"
 #include "tavelin/core/thread.h"
 #include "tavelin/core/transcript/timeline_words.h"
@@ -24,7 +25,6 @@ constexpr std::size_t kTickedAtFirst = 5;
 constexpr std::size_t kFastSpeechModel = 1;
 constexpr std::size_t kAskedMoments = 40;
 constexpr std::uint32_t kMomentsSeed = 7;
-constexpr std::uint32_t kAskAboveMegabytes = 100;
 
 namespace moments_message {
 struct Progress {
@@ -205,16 +205,18 @@ void Brevel::find_best_moments() {
             "This video is too short to cut into moments (they're 15 to 58 seconds each).";
         return;
     }
-    // The word-list picks show at once; the writer's scores and titles come with its own run.
-    set_moments(found);
     const auto program = locate_writer_program();
-    if (moments.quick_look || !program) return;
+    if (moments.quick_look || !program) {
+        set_moments(found);
+        return;
+    }
     const WriterModel& model =
         posts.quality == PostsQuality::Fast ? quick_writer_model() : better_writer_model();
-    // The consent ask resumes only the flows it knows; a large helper not here yet waits for
-    // one of those to fetch it, and the word-list picks stand.
     const bool present = writer_model_present(model);
-    if (!present && !captions.download_agreed && model.megabytes > kAskAboveMegabytes) return;
+    if (ask_before_moments_download(*this, present, "writer", model.megabytes, MomentsAsk::Search))
+        return;
+    // The word-list picks show at once; the writer's scores and titles come with its own run.
+    set_moments(found);
     if (!host_app_) return;
 
     auto run = std::make_shared<MomentsRun>();

@@ -6,6 +6,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/results.h"
+#include "posts/moments_asks.h"
 #include "posts/moments_threads.h"
 #include "tavelin/captions/speech_models.h"
 #include "tavelin/core/channel.h"
@@ -14,8 +15,6 @@
 namespace tavelin::app {
 
 namespace {
-
-constexpr std::uint64_t kAskAboveMegabytes = 100;
 
 // The heard words in place of the stored ones of their range; what the entry says of how and
 // where the asset was heard stays.
@@ -70,9 +69,9 @@ bool start_listening_for_moments(Brevel& b, std::optional<std::filesystem::path>
 
     const captions::SpeechModel row = chosen_speech_model(b.captions.settings);
     const bool present = captions::is_speech_model_present(row);
-    // The consent sheet resumes only the flows it knows; a large model not here yet is not
-    // fetched unasked, and the Shorts are made from the words there are.
-    if (!present && !b.captions.download_agreed && row.megabytes > kAskAboveMegabytes) return false;
+    if (ask_before_moments_download(b, present, b.speech_model_download_name(), row.megabytes,
+                                    MomentsAsk::Listening, folder))
+        return true;
 
     const auto language = chosen_language_code(b.captions.settings);
     auto cancel = std::make_shared<std::atomic<bool>>(false);

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "brevel/captions.h"
+#include "brevel/export_thread.h"
 #include "tavelin/captions/model_download.h"
 #include "tavelin/captions/transcribe.h"
 #include "tavelin/captions/worker_run.h"
@@ -161,6 +162,26 @@ void moments_listen_thread(const std::vector<MomentsListenItem>& items,
     MomentsListenMessage done;
     done.kind = MomentsListenMessage::Kind::Done;
     send(std::move(done));
+}
+
+void moments_export_thread(std::vector<media::ExportSettings> jobs, const ShortsExportSender& send,
+                           const std::atomic<bool>& cancel, ShortExporter exporter) {
+    media::lower_thread_priority();
+    if (!exporter) exporter = run_export_here;
+    const std::uint64_t total = jobs.size();
+    for (std::uint64_t i = 0; i < total; ++i) {
+        auto written = exporter(jobs[i], cancel, [&send, i, total](double part) {
+            send({ShortsExportMessage::Kind::Progress, {i, total, std::min(part, 1.0)}, {}});
+        });
+        if (!written) {
+            // A stop is not a failure worth a message.
+            send({ShortsExportMessage::Kind::Failed,
+                  {},
+                  cancel.load() ? std::string() : written.error().message});
+            return;
+        }
+    }
+    send({ShortsExportMessage::Kind::Done, {}, {}});
 }
 
 }  // namespace tavelin::app

@@ -16,6 +16,7 @@
 #include "tavelin/captions/speech_models.h"
 #include "tavelin/core/result.h"
 #include "tavelin/core/transcript/words.h"
+#include "tavelin/media/export.h"
 #include "ui/ui.h"
 
 namespace tavelin::app {
@@ -72,14 +73,32 @@ void moments_listen_thread(const std::vector<MomentsListenItem>& items,
                            const std::atomic<bool>& stop, const MomentsListenSender& send,
                            SpeechSoundReader read = {}, SliceListener hear = {});
 
+// The "moments-export" thread's messages: Progress (Short done + 1 of total and its own part),
+// then Done, or Failed with the reason (empty after a stop).
+struct ShortsExportMessage {
+    enum class Kind : std::uint8_t { Progress, Done, Failed } kind = Kind::Progress;
+    MomentsProgress::Exporting progress;
+    std::string text;
+};
+using ShortsExportSender = std::function<void(ShortsExportMessage)>;
+// Writes one Short, reporting its own progress (0 … 1).
+using ShortExporter = std::function<core::Result<std::filesystem::path>(
+    const media::ExportSettings& settings, const std::atomic<bool>& cancel,
+    std::function<void(double)> progress)>;
+
+// The thread's body: the Shorts exported one after another; the first failure ends the run.
+// The exporter defaults to the export thread's own.
+void moments_export_thread(std::vector<media::ExportSettings> jobs, const ShortsExportSender& send,
+                           const std::atomic<bool>& cancel, ShortExporter exporter = {});
+
 // One item per ticked moment and media clip under it that plays a speech source (not muted, not
 // reversed): the clip's source times at the ends of the overlap.
 std::vector<MomentsListenItem> moments_listen_items(
     const Brevel& b, const std::vector<std::pair<double, double>>& spans);
 
 // Hears the ticked moments not heard again yet on the "moments-listen" thread, then saves
-// their Shorts (no folder) or exports them into the folder. False when it can't listen now:
-// the chosen speech model is missing and too large to fetch without asking.
+// their Shorts (no folder) or exports them into the folder. True also when it waits for the
+// user's yes to the model's download, which resumes it.
 bool start_listening_for_moments(Brevel& b, std::optional<std::filesystem::path> folder,
                                  ui::Ctx<Brevel>& cx);
 

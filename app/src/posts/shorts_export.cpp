@@ -25,33 +25,6 @@ constexpr const char* kChanged =
     "The video was changed after these moments were found, so their times no longer fit. Find "
     "the best moments again.";
 
-struct ShortsExportMessage {
-    enum class Kind { Progress, Done, Failed } kind = Kind::Progress;
-    MomentsProgress::Exporting progress;
-    std::string text;
-};
-
-using ShortsExportSender = std::function<void(ShortsExportMessage)>;
-
-void moments_export_thread_main(std::vector<media::ExportSettings> jobs,
-                                const ShortsExportSender& send, const std::atomic<bool>& cancel) {
-    media::lower_thread_priority();
-    const std::uint64_t total = jobs.size();
-    for (std::uint64_t i = 0; i < total; ++i) {
-        auto written = run_export_here(jobs[i], cancel, [&send, i, total](double part) {
-            send({ShortsExportMessage::Kind::Progress, {i, total, std::min(part, 1.0)}, {}});
-        });
-        if (!written) {
-            // A stop is not a failure worth a message.
-            send({ShortsExportMessage::Kind::Failed,
-                  {},
-                  cancel.load() ? std::string() : written.error().message});
-            return;
-        }
-    }
-    send({ShortsExportMessage::Kind::Done, {}, {}});
-}
-
 }  // namespace
 
 std::string moment_short_name(const std::string& title, unsigned index) {
@@ -139,7 +112,7 @@ void Brevel::export_chosen_shorts(const std::filesystem::path& folder) {
     auto [tx, rx] = core::make_channel<ShortsExportMessage>();
     const bool started =
         workers.start("moments-export", cancel, [jobs = std::move(jobs), tx, cancel]() mutable {
-            moments_export_thread_main(
+            moments_export_thread(
                 std::move(jobs), [&tx](ShortsExportMessage m) { tx.send(std::move(m)); }, *cancel);
             tx = {};
         });

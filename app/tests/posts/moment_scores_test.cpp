@@ -144,6 +144,42 @@ TEST(MomentCandidates, GetPauseBonusesAtTheirEdgesAndNeverPass10) {
     EXPECT_EQ(c.list[0].score, 10.0);
 }
 
+// Every run is scored as its whole text would be, though a longer run only reads the words it
+// adds: fillers that reach across words or overlap, a filler inside a word, a question past the
+// twelfth word, empty words and words holding spaces, upper-case letters beyond ASCII, a
+// number, and endings that are not plain ASCII.
+TEST(MomentCandidates, ScoreEachRunAsItsWholeText) {
+    // Few fillers and strong words a run, so that neither sum reaches its cap.
+    const char* plain[] = {"table", "green", "river", "stone", "cloud", "paper", "light", "north"};
+    std::vector<const char*> vocabulary;
+    for (int i = 0; i < 120; ++i) vocabulary.push_back(plain[i % 8]);
+    const std::vector<std::pair<int, const char*>> special = {
+        {3, "You"},           {4, "know"},     {10, "or"},      {11, "whatever"},
+        {17, "number"},       {23, ""},        {30, "kind of"}, {37, "Yeah,"},
+        {44, "\u00c9CHEC"}, {51, "42"},      {58, "why?"},    {65, "\xff"},
+        {72, "caf\u00e9."}, {79, "Because"}, {86, "MONEY"},   {93, "  "},
+        {100, "End\u2026"},   {107, "story!"}, {114, "So"}};
+    for (const auto& [at, text] : special) vocabulary[at] = text;
+    std::vector<W> list;
+    double t = 0;
+    for (int i = 0; i < 600; ++i) {
+        list.push_back({vocabulary[i % vocabulary.size()], t, t + 0.3});
+        t += i % 7 == 6 ? 1.1 : 0.4;
+    }
+    const auto words = words_of(list);
+    const MomentCandidates c = find_moment_candidates(words);
+    ASSERT_GT(c.list.size(), 50u);
+    for (const MomentCandidate& m : c.list) {
+        const double duration = m.end - m.start;
+        const bool before = m.first == 0 || words[m.first].start - words[m.first - 1].end >= 0.7;
+        const bool after =
+            m.last + 1 < words.size() && words[m.last + 1].start - words[m.last].end >= 0.7;
+        const double whole = std::min(10.0, hook_word_score(c.text_of(m), duration) +
+                                                (before ? 0.8 : 0.0) + (after ? 0.5 : 0.0));
+        EXPECT_EQ(m.score, whole) << c.text_of(m);
+    }
+}
+
 TEST(HookWordScore, ReadsHooksStrongWordsFillersPaceAndLength) {
     struct Case {
         const char* text;

@@ -7,6 +7,7 @@
 
 #include "brevel/captions.h"
 #include "engine/clips.h"
+#include "posts/moments_asks.h"
 #include "posts/moments_threads.h"
 #include "posts/talk_fixture.h"
 #include "tavelin/core/transcript/transcript_store.h"
@@ -270,14 +271,49 @@ TEST(MomentsListenFlow, StopEndsTheListeningAndNothingIsMade) {
     EXPECT_TRUE(t.b().moments.heard_spans.empty());
 }
 
-TEST(MomentsListenFlow, WithoutTheLargeSpeechModelTheShortsAreMadeFromTheWordsThereAre) {
+// The chosen speech model (148 MB) missing: Make asks first and makes nothing; the yes hears
+// the moments with the consent given and then makes them, asking no second time.
+TEST(MomentsListenFlow, AMissingLargeSpeechModelIsAskedForAndTheYesListensThenMakes) {
     RoughTalk t;
-    fs::remove(t.models.path() / captions::standard_speech_models()[0].file);
+    const auto file = t.models.path() / captions::standard_speech_models()[0].file;
+    ASSERT_GT(captions::standard_speech_models()[0].megabytes, 100u);
+    fs::remove(file);
     t.f.with([](Brevel& v, auto&) { v.make_chosen_moments(); });
+    ASSERT_TRUE(t.b().captions.pending_download);
+    EXPECT_EQ(t.b().captions.pending_download->megabytes,
+              captions::standard_speech_models()[0].megabytes);
     EXPECT_FALSE(t.b().moments.progress) << "nothing listens, nothing downloads";
-    EXPECT_FALSE(t.b().captions.pending_download);
+    EXPECT_EQ(t.b().moments.made_count, 0u);
+
+    t.f.with([](Brevel& v, auto&) { v.decline_download(); });
+    EXPECT_EQ(t.b().moments.made_count, 0u) << "Not now makes nothing";
+    t.f.with([](Brevel& v, auto&) { v.make_chosen_moments(); });
+    ASSERT_TRUE(t.b().captions.pending_download) << "a new Make asks again";
+
+    // The download itself is not part of this test: the file arrives with the yes.
+    tavelin::test::write_model(file,
+                               tavelin::test::tiny_whisper_model(tavelin::test::TinyWhisper::eot));
+    t.f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { v.resume_pending_download(cx); });
+    EXPECT_FALSE(t.b().captions.pending_download) << "no second ask";
+    ASSERT_TRUE(t.b().moments.progress);
+    EXPECT_TRUE(std::holds_alternative<MomentsProgress::Listening>(t.b().moments.progress->step));
+    ASSERT_TRUE(t.finish());
+    EXPECT_FALSE(t.b().moments.note) << *t.b().moments.note;
     EXPECT_EQ(t.b().moments.made_count, 1u);
-    EXPECT_TRUE(t.b().moments.heard_spans.empty());
+    EXPECT_EQ(t.b().moments.heard_spans.size(), 1u);
+}
+
+TEST(MomentsListenFlow, AModelOf100MegabytesOrLessOrAlreadyHereIsNotAskedFor) {
+    RoughTalk t;
+    for (const auto& [present, megabytes] :
+         std::vector<std::pair<bool, std::uint64_t>>{{false, 78}, {false, 100}, {true, 148}}) {
+        EXPECT_FALSE(ask_before_moments_download(t.b(), present, "speech model", megabytes,
+                                                 MomentsAsk::Listening))
+            << megabytes;
+        EXPECT_FALSE(t.b().captions.pending_download);
+    }
+    EXPECT_TRUE(
+        ask_before_moments_download(t.b(), false, "speech model", 101, MomentsAsk::Listening));
 }
 
 TEST(MomentsListenFlow, AFailedListeningSaysWhyAndMakesNothing) {

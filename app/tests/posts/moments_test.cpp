@@ -24,6 +24,7 @@ namespace {
 using namespace core::testing;
 using test::Talk;
 using test::talk_words;
+namespace fs = std::filesystem;
 
 TEST(MomentsSearch, ListsTheWordListPicksAtOnceWithTheFirstFiveTicked) {
     for (const bool quick : {true, false}) {
@@ -261,6 +262,52 @@ TEST(MomentsWriter, StopEndsTheWriterAndAnswersAfterItChangeNothing) {
     EXPECT_FALSE(t.b().moments.progress);
     EXPECT_EQ(t.b().moments.moments, before);
     EXPECT_FALSE(t.b().moments.note);
+}
+
+// The writer model (over 100 MB) is asked for before anything shows; the yes runs the search
+// with the consent given, and a later ask by another flow resumes that flow instead.
+TEST(MomentsWriter, AMissingLargeModelIsAskedForAndTheYesRunsTheSearch) {
+    Talk t(30);
+    t.use_writer("cat >/dev/null; echo 'out of memory' >&2; exit 3");
+    const WriterModel& model = quick_writer_model();
+    ASSERT_GT(model.megabytes, 100u);
+    const auto file = t.models.path() / std::string(model.file_name);
+    fs::remove(file);
+    t.find();
+    ASSERT_TRUE(t.b().captions.pending_download);
+    EXPECT_EQ(t.b().captions.pending_download->name, "writer");
+    EXPECT_EQ(t.b().captions.pending_download->megabytes, model.megabytes);
+    EXPECT_FALSE(t.b().moments.progress);
+    EXPECT_TRUE(t.b().moments.moments.empty()) << "nothing shows before the answer";
+
+    // "Not now" leaves the search as it was; finding again asks again.
+    t.f.with([](Brevel& v, auto&) { v.decline_download(); });
+    EXPECT_FALSE(t.b().captions.pending_download);
+    EXPECT_FALSE(t.b().moments.progress);
+    t.find();
+    ASSERT_TRUE(t.b().captions.pending_download);
+
+    // The download itself is not part of this test: the file arrives with the yes.
+    std::ofstream(file) << "x";
+    t.f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { v.resume_pending_download(cx); });
+    EXPECT_FALSE(t.b().captions.pending_download) << "no second ask";
+    EXPECT_FALSE(t.b().captions.download_agreed) << "the consent ends with its action";
+    ASSERT_TRUE(t.b().moments.progress);
+    EXPECT_TRUE(std::holds_alternative<MomentsProgress::Finding>(t.b().moments.progress->step));
+    EXPECT_EQ(t.b().moments.moments.size(), 10u);
+    ASSERT_TRUE(t.finish());
+    ASSERT_TRUE(t.b().moments.note);
+    EXPECT_TRUE(t.b().moments.note->ends_with(" These are picked by a simpler score instead."));
+
+    // An ask of another flow after the moments' own: its yes is that flow's.
+    fs::remove(file);
+    t.b().moments = MomentsState{};
+    t.find();
+    ASSERT_TRUE(t.b().captions.pending_download);
+    EXPECT_TRUE(t.b().ask_before_download(false, "speech model", 148));
+    t.f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { v.resume_pending_download(cx); });
+    EXPECT_FALSE(t.b().moments.progress);
+    EXPECT_TRUE(t.b().moments.moments.empty());
 }
 
 TEST(MomentShortName, NumbersEachShortAndKeepsEightWordsOfItsTitle) {

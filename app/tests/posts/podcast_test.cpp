@@ -5,6 +5,7 @@
 #include "edit/edit_fixture.h"
 #include "posts/podcast.h"
 #include "tavelin/core/project/clip_fit.h"
+#include "tavelin_test/support.h"
 
 namespace tavelin::app {
 namespace {
@@ -57,6 +58,90 @@ TEST(PodcastLineUp, SaysWhichFileItCouldntHear) {
     EXPECT_TRUE(
         std::get<std::string>(lined).starts_with("Couldn't read the sound of /nowhere/cam1.mp4: "))
         << std::get<std::string>(lined);
+}
+
+// Two people talking in turns, each 7 s slot holding one sentence of one voice, 28 s in all;
+// each camera hears its own person loudly and the other quietly. Camera 1's file begins
+// `late_1` s into the talk, camera 2's `late_2` s in.
+struct Conversation {
+    tavelin::test::TempDir dir;
+    std::vector<std::string> files;
+    bool made = false;
+
+    Conversation(double late_1, double late_2) {
+        const auto at = [&](const std::string& name) { return (dir.path() / name).string(); };
+        const char* lines[] = {"Welcome back to the show. Today we talk about money.",
+                               "Thanks for having me. I waited a long time for this.",
+                               "So tell me, what was the biggest mistake you made?",
+                               "I spent everything on a boat that never left the harbour."};
+        std::vector<std::string> a_slots, b_slots;
+        for (int i = 0; i < 4; ++i) {
+            const std::string raw = at("line" + std::to_string(i) + ".wav");
+            const std::string slot = at("slot" + std::to_string(i) + ".wav");
+            const std::string quiet = at("quiet" + std::to_string(i) + ".wav");
+            if (tavelin::test::run_quiet({"espeak-ng", "-v", i % 2 ? "en+f3" : "en", "-s", "190",
+                                          "-w", raw, lines[i]}) != 0 ||
+                tavelin::test::run_quiet({"sox", raw, "-r", "16000", "-c", "1", slot, "pad", "0.5",
+                                          "7", "trim", "0", "7"}) != 0 ||
+                tavelin::test::run_quiet(
+                    {"sox", "-n", "-r", "16000", "-c", "1", quiet, "trim", "0", "7"}) != 0)
+                return;
+            (i % 2 ? b_slots : a_slots).push_back(slot);
+            (i % 2 ? a_slots : b_slots).push_back(quiet);
+        }
+        std::vector<std::string> a = {"sox"}, b = {"sox"};
+        a.insert(a.end(), a_slots.begin(), a_slots.end());
+        b.insert(b.end(), b_slots.begin(), b_slots.end());
+        a.push_back(at("a.wav"));
+        b.push_back(at("b.wav"));
+        if (tavelin::test::run_quiet(a) != 0 || tavelin::test::run_quiet(b) != 0) return;
+        const std::pair<const char*, double> cameras[] = {{"cam1.wav", late_1},
+                                                          {"cam2.wav", late_2}};
+        for (std::size_t c = 0; c < 2; ++c) {
+            const std::string file = at(cameras[c].first);
+            if (tavelin::test::run_quiet({"sox", "-m", "-v", c == 0 ? "1" : "0.2", at("a.wav"),
+                                          "-v", c == 0 ? "0.2" : "1", at("b.wav"), file, "trim",
+                                          std::to_string(cameras[c].second)}) != 0)
+                return;
+            files.push_back(file);
+        }
+        made = true;
+    }
+    // The camera heard at a time of the talk, on camera 1's clock.
+    static std::size_t camera_at(const PodcastLineUp& l, double t) {
+        std::size_t camera = l.cuts.empty() ? 99 : l.cuts.front().camera;
+        for (const PodcastCut& c : l.cuts)
+            if (c.time <= t) camera = c.camera;
+        return camera;
+    }
+};
+
+TEST(PodcastLineUp, LinesUpTwoCamerasOfASpokenConversationAndFollowsTheTalker) {
+    struct Case {
+        double late_1, late_2;
+        double offset, start, end;
+    };
+    // Camera 2 began 3 s after camera 1; then camera 1 began 2 s after camera 2.
+    for (const Case& c : {Case{0, 3, 3, 3, 28}, Case{2, 0, -2, 0, 26}}) {
+        SCOPED_TRACE(c.offset);
+        Conversation talk(c.late_1, c.late_2);
+        ASSERT_TRUE(talk.made);
+        const auto lined = analyse_podcast_cameras(talk.files, {28.0 - c.late_1, 28.0 - c.late_2});
+        ASSERT_TRUE(std::holds_alternative<PodcastLineUp>(lined)) << std::get<std::string>(lined);
+        const PodcastLineUp& l = std::get<PodcastLineUp>(lined);
+        ASSERT_EQ(l.offsets.size(), 2u);
+        EXPECT_EQ(l.offsets[0], 0.0);
+        EXPECT_NEAR(l.offsets[1], c.offset, 0.05);
+        EXPECT_NEAR(l.start, c.start, 0.05);
+        EXPECT_NEAR(l.end, c.end, 0.05);
+        // The middle of each person's sentences, on camera 1's clock.
+        for (int slot = 0; slot < 4; ++slot) {
+            const double middle = slot * 7.0 + 3.5 - c.late_1;
+            if (middle < l.start) continue;
+            EXPECT_EQ(Conversation::camera_at(l, middle), static_cast<std::size_t>(slot % 2))
+                << middle;
+        }
+    }
 }
 
 // Three cameras (the second without sound) over a project holding text, captions and two
