@@ -444,7 +444,8 @@ void Brevel::attach_actions(ui::Box& root, ui::Ctx<Brevel>& cx) {
     handle<AddMarker>(root, cx, [](Brevel& b, auto&, auto&) { b.add_marker(); });
     handle<ToggleSnapping>(root, cx, [](Brevel& b, auto&, auto&) { b.snapping = !b.snapping; });
     handle<CutClips>(root, cx, kUnlessTyping, [](Brevel& b, auto&, auto&) {
-        if (b.copy_selected_clips()) b.delete_selected_clips();
+        // A cut says nothing of the magnet: the clips come back with a paste.
+        if (b.copy_selected_clips()) b.remove_selected_clips();
     });
     handle<RippleDelete>(root, cx, kUnlessTyping, [](Brevel& b, auto&, auto&) {
         if (b.word_selection && b.word_selection->revision == b.edit_revision)
