@@ -518,7 +518,7 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
             .border(ui::Edges<float>{0, 0, 1, 0}, rgb(palette::border));
         if (auto mark = core::marked_range(project)) {
             const float x0 = area_x(mark->start), x1 = area_x(mark->end);
-            ruler.child(div()
+            ruler.child(tagged(div(), "in-out-band")
                             .absolute()
                             .top(px(0))
                             .bottom(px(0))
