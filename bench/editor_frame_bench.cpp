@@ -1,5 +1,6 @@
 // One frame of the editor at 1440x900 (render, layout and paint of the whole window), against
-// plain QPainter drawing the same boxes and texts at the places the frame laid them out.
+// plain QPainter drawing the same boxes and texts at the places the frame laid them out; and
+// the render pass with every overlay closed against the main content alone on the same view.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -25,6 +26,7 @@ struct Fixture {
     tavelin::test::TempDir dir;
     ui::App app;
     ui::Window* window = nullptr;
+    ui::Entity<app::Brevel> view;
     QImage target;
     Fixture() {
         app.set_asset_source(app::icon_assets());
@@ -35,12 +37,12 @@ struct Fixture {
             return v;
         });
         env.no_sound = true;
-        auto view = app::Brevel::create_with(app, nullptr, std::move(env));
+        view = app::Brevel::create_with(app, nullptr, std::move(env));
         ui::WindowOptions o;
         o.size = {1440, 900};
         o.show = false;
         window =
-            app.open_window(o, [view](ui::Window&, ui::App& a) { return ui::view_of(a, view); })
+            app.open_window(o, [v = view](ui::Window&, ui::App& a) { return ui::view_of(a, v); })
                 ->get();
         window->draw_into(target);
     }
@@ -54,8 +56,8 @@ Fixture& fixture() {
 
 std::map<std::string, std::vector<double>> g_samples;
 
-using tavelin::bench::median;
 using tavelin::bench::end_timed_frame;
+using tavelin::bench::median;
 using tavelin::bench::thread_cpu_ms;
 
 void BM_EditorFrame(benchmark::State& state) {
@@ -69,6 +71,32 @@ void BM_EditorFrame(benchmark::State& state) {
         });
 }
 BENCHMARK(BM_EditorFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// Both builds of one round run in the same update, so they see the same view; the closed
+// overlays' share is what the pass costs beyond the main content.
+void BM_RenderPassAgainstMainContent(benchmark::State& state) {
+    auto& f = fixture();
+    using clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        double pass_ms = 0, main_ms = 0;
+        f.view.update(f.app, [&](app::Brevel& b, ui::Ctx<app::Brevel>& cx) {
+            const auto t0 = clock::now();
+            benchmark::DoNotOptimize(b.render(*f.window, cx));
+            const auto t1 = clock::now();
+            benchmark::DoNotOptimize(b.render_main_content(cx));
+            const auto t2 = clock::now();
+            pass_ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+            main_ms = std::chrono::duration<double, std::milli>(t2 - t1).count();
+        });
+        g_samples["render pass"].push_back(pass_ms);
+        g_samples["main content"].push_back(main_ms);
+        state.SetIterationTime(pass_ms / 1000.0);
+    }
+}
+BENCHMARK(BM_RenderPassAgainstMainContent)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1);
 
 // The peer: the frame's regions, rail items and labels drawn straight, where the frame put them.
 void BM_PlainQPainter(benchmark::State& state) {
@@ -146,5 +174,10 @@ int main(int argc, char** argv) {
             "frame under 8 ms\n",
             median(g_samples["editor frame"]) / peer,
             median(g_samples["editor frame cpu"]) / peer_cpu);
+    const double main = median(g_samples["main content"]);
+    if (main > 0)
+        std::printf("  render pass %.3f ms / main content %.3f ms = %.2fx; target <= 1.10\n",
+                    median(g_samples["render pass"]), main,
+                    median(g_samples["render pass"]) / main);
     return 0;
 }

@@ -9,12 +9,11 @@ STATE_KEYS = (
     "undo redo importing copying pictures recents zoom timeX0 mainClips captionsPending "
     "captionsError transcriptError posts postsError moments momentsError export saved exportSide "
     "exportFps exportFormat exportLevel templatePreview templatePicker name aspect transcribing "
-    "busy framingOffer formatUndecided tourStep welcomeStep addonsOpen catalogLoading "
-    "installingItem sampleBar podcastWindow captionsOptions "
+    "busy framingOffer formatUndecided tourStep sampleBar podcastWindow captionsOptions "
     "recordSystem recordMic recordCursorFx cameraNames cameraLooking cameraPick cameraProblem "
     "recordingsDir reportDetails chaptersText chaptersNote chaptersError cameraLook recording "
     "countdown bar zoomBoxArmed feedbackStage postPlatform postsWriting voiceover saveStatus "
-    "exportSize"
+    "exportSize welcomeStep addonsOpen catalogLoading installingItem"
 ).split()
 MAP_KEYS = ["scale", "viewport", "mouse", "items"]
 PERF_KEYS = ["frames", "frameAverageMs", "frameWorstMs", "stallWorstMs", "stalls", "pictures",

@@ -458,6 +458,7 @@ std::optional<Box> Brevel::render_project_menu(ui::Ctx<Brevel>& cx) {
             .border(1, rgb(palette::border))
             .occlude();
         with_soft_shadow(card);
+        qa_tag(card, "delete-project");
         card.on_click(on_click_notify(cx, [](Brevel&, const ui::ClickEvent&, ui::Window& w) {
             w.stop_propagation();
         }));

@@ -35,10 +35,6 @@ struct AppMenus {
 // reach it; true when the edge moved.
 bool store_menu_title_x(Brevel& view, std::size_t index, ui::Rect bounds);
 
-// Whether the action is attached with nothing behind it yet; its menu-bar row is drawn
-// disabled.
-bool attached_later(const ui::Action& action);
-
 // "Ctrl+Shift+Z" for a keystroke; the key written the way menus show it.
 std::string menu_key_text(const ui::Keystroke& keystroke);
 // The first one-keystroke binding of the action active in the window, as menu text.

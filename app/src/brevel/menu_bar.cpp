@@ -69,13 +69,11 @@ Box menu_entry_row(const MenuItem& entry, ui::Ctx<Brevel>& cx) {
                              .m(ui::Edges<ui::Len>::xy(px(0), ui::rem(0.25f)))
                              .bg(rgb(palette::border)));
     const std::string id = menu_item_id(entry.label);
-    const bool disabled = attached_later(*entry.action);
     Box row = div();
     row.id(id).h(px(28)).row().items(ui::Align::Center).px_(px(10)).radius(5);
     qa_tag(row, id);
     Box label = div();
     label.flex1().child(ui::text(entry.label));
-    if (disabled) label.text_color(rgb(palette::text_dim));
     row.child(std::move(label));
     if (ui::Window* w = cx.window())
         if (auto keys = menu_shortcut_text(*entry.action, *w))
@@ -83,8 +81,6 @@ Box menu_entry_row(const MenuItem& entry, ui::Ctx<Brevel>& cx) {
                           .text_size(12)
                           .text_color(rgb(palette::text_dim))
                           .child(ui::text(std::move(*keys))));
-    // A press on it lands on the list, which keeps the menu open.
-    if (disabled) return row;
     row.cursor(ui::Cursor::PointingHand);
     hover_bg_accent_tint(row);
     row.on_click(

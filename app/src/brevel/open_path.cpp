@@ -59,10 +59,13 @@ void Brevel::open_path(const fs::path& path) {
         next.extra.put("formatUndecided", true);
     }
     open_project(std::move(next));
-    if (is_project_file(path))
+    if (is_project_file(path)) {
+        // Stored under its own id at once, so Home lists it even if nothing is edited.
+        (void)save_project_now();
         note_missing_media();
-    else
+    } else {
         import_files({path});
+    }
 }
 
 std::size_t Brevel::count_missing_media() const {

@@ -105,7 +105,11 @@ std::optional<ui::Box> Brevel::render_project_rename(ui::Ctx<Brevel>& cx) {
         .border(1, rgb(palette::border_strong))
         .occlude();
     qa_tag(box, "project-rename-box");
-    box.child(ui::view_element(ui::view_of(cx.app(), project_rename_input)));
+    ui::Box field = ui::div();
+    field.w(ui::full());
+    qa_tag(field, "rename-project");
+    field.child(ui::view_element(ui::view_of(cx.app(), project_rename_input)));
+    box.child(std::move(field));
     return box;
 }
 

@@ -82,7 +82,6 @@ Json qa_state_object(const Brevel& v) {
     s["redo"] = v.redo_stack.size();
     s["importing"] = v.pending_imports;
     s["copying"] = v.preview_copies.empty() ? Json() : Json(v.preview_copies.front().second);
-    // The count walks the render plan, which the view caches while it renders.
     // The count walks the render plan, which only a view that may cache it can do.
     s["pictures"] = stage_picture_count(const_cast<Brevel&>(v));
     s["recents"] = v.recent_projects.size();
@@ -118,11 +117,6 @@ Json qa_state_object(const Brevel& v) {
     s["framingOffer"] = framing_offer_valid(v);
     s["formatUndecided"] = format_undecided(p.extra.find("formatUndecided"));
     s["tourStep"] = v.tour_step ? Json(*v.tour_step) : Json(nullptr);
-    const LibraryViewState& lib = library_state(v);
-    s["welcomeStep"] = lib.welcome_step ? Json(*lib.welcome_step) : Json(nullptr);
-    s["addonsOpen"] = lib.addons_open;
-    s["catalogLoading"] = lib.catalog_loading;
-    s["installingItem"] = opt_text(lib.installing_item);
     s["sampleBar"] = sample_bar_shown(v);
     s["podcastWindow"] = v.podcast_panel.has_value();
     s["captionsOptions"] = v.captions.options_open;
@@ -162,6 +156,13 @@ Json qa_state_object(const Brevel& v) {
     s["voiceover"] = v.voiceover_recorder != nullptr;
     s["saveStatus"] = v.save_status();
     s["exportSize"] = opt_text(v.export_summary_text());
+    // Keys of the welcome and the add-ons library come after the table's, which keeps its
+    // numbering.
+    const LibraryViewState& lib = library_state(v);
+    s["welcomeStep"] = lib.welcome_step ? Json(*lib.welcome_step) : Json(nullptr);
+    s["addonsOpen"] = lib.addons_open;
+    s["catalogLoading"] = lib.catalog_loading;
+    s["installingItem"] = opt_text(lib.installing_item);
     return s;
 }
 

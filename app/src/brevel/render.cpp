@@ -5,6 +5,7 @@
 #include "brevel/editor_layout.h"
 #include "brevel/home_builders.h"
 #include "brevel/layer_plan.h"
+#include "brevel/render_order.h"
 #include "brevel/stage.h"
 #include "brevel/timeline_view.h"
 #include "graphic/infographic_editor.h"
@@ -46,6 +47,9 @@ Box overlay() {
 
 }  // namespace
 
+bool every_layer_forced = false;
+std::vector<std::string>* prologue_trace = nullptr;
+
 void Brevel::hold_peaks(float left, float right) {
     auto hold = [](float taken, float held) {
         const float decayed = held * kMeterDecay;
@@ -57,6 +61,10 @@ void Brevel::hold_peaks(float left, float right) {
 }
 
 void Brevel::render_prologue(ui::Window& window, ui::Ctx<Brevel>& cx) {
+    auto step = [](const char* name) {
+        if (prologue_trace) prologue_trace->emplace_back(name);
+    };
+    step("window description");
     const ui::Size viewport = window.viewport();
     const float scale = window.scale();
     std::string screen;
@@ -66,13 +74,12 @@ void Brevel::render_prologue(ui::Window& window, ui::Ctx<Brevel>& cx) {
     window_description = plain_number(std::round(viewport.w)) + "x" +
                          plain_number(std::round(viewport.h)) + " window, scale " +
                          plain_number(scale) + "x" + screen;
+    step("graphics device");
     if (graphics_device_name.empty()) graphics_device_name = window.device_name();
 
     if (!clock) clock = executor_clock(cx.app(), cx.weak());
+    step("pending status");
     if (pending_status) show_status(*std::exchange(pending_status, std::nullopt));
-    close_tool_that_no_longer_applies(*this);
-    begin_text_edit(&window, cx);
-    refresh_infographic_editor(*this, &window, cx);
     // A message set straight into the field still clears itself; it is the same message, so
     // its offer to change the format stays.
     if (status_message && !status_task.active()) {
@@ -80,8 +87,10 @@ void Brevel::render_prologue(ui::Window& window, ui::Ctx<Brevel>& cx) {
         show_status(*status_message);
         status_offers_format_change = offer;
     }
+    step("undo cap");
     trim_undo_stack();
 
+    step("level meter");
     if (playing) {
         const media::Levels taken = playback ? playback->take_levels() : media::Levels{};
         hold_peaks(taken.left, taken.right);
@@ -90,16 +99,27 @@ void Brevel::render_prologue(ui::Window& window, ui::Ctx<Brevel>& cx) {
         if (playback) (void)playback->take_levels();
     }
 
+    step("window size");
     window_width = viewport.w;
     window_height = menu_bar_shown ? viewport.h - kMenuBarHeight : viewport.h;
 
-    maybe_start_autosave(cx);
-    maybe_read_home_lists(cx);
+    // Also gives the text edit's field the focus when that was asked for.
+    step("text editing");
+    begin_text_edit(&window, cx);
+    refresh_infographic_editor(*this, &window, cx);
 
-    in_render = true;
+    step("autosave");
+    maybe_start_autosave(cx);
+
+    step("timeline zoom");
     fit_timeline_zoom();
 
+    step("tool check");
+    close_tool_that_no_longer_applies(*this);
+    in_render = true;
+
     // The stage's decoder works at the smallest tier that still covers the frame's pixels.
+    step("stage");
     timeline_drawn_height = timeline_height_for(advanced_mode, window_height, timeline_height);
     window_scale = scale;
     const auto [fw, fh] = preview_frame_rect();
@@ -109,6 +129,7 @@ void Brevel::render_prologue(ui::Window& window, ui::Ctx<Brevel>& cx) {
         stage_engine->send_prefetch_if_changed(stage_prefetch());
     }
     // Without the Cameras panel on screen their decoder gets nothing to do.
+    step("cameras");
     if (camera_engine) camera_engine->send_render_if_changed(camera_preview_layers(*this));
 }
 
@@ -168,37 +189,41 @@ std::optional<Box> Brevel::render_status_notice(ui::Ctx<Brevel>& cx) {
 std::vector<std::pair<WindowLayer, ui::AnyElement>> Brevel::render_layers(ui::Ctx<Brevel>& cx) {
     std::vector<std::pair<WindowLayer, ui::AnyElement>> layers;
     auto add = [&](WindowLayer layer, std::optional<Box> element) {
+        if (!element && every_layer_forced) element = div();
         if (element) layers.emplace_back(layer, std::move(*element));
     };
     add(WindowLayer::MenuBar, render_menu_bar(cx));
     add(WindowLayer::NoticeBanner, render_notice_banner(cx));
     layers.emplace_back(WindowLayer::MainContent, render_main_content(cx));
     add(WindowLayer::FormatMenu, render_format_menu_catcher(cx));
-    if (auto dialog = render_export_dialog(cx))
-        layers.emplace_back(WindowLayer::ExportDialog, std::move(*dialog));
+    add(WindowLayer::ExportDialog, render_export_dialog(cx));
     add(WindowLayer::TemplatePicker, render_template_picker(*this, cx));
     add(WindowLayer::BrandKit, render_brand_kit_dialog(cx));
     add(WindowLayer::RecordingPanel, render_recording_panel(cx));
-    if (context_menu) layers.emplace_back(WindowLayer::ContextMenu, render_context_menu(*this, cx));
+    add(WindowLayer::ContextMenu,
+        context_menu ? std::optional<Box>(render_context_menu(*this, cx)) : std::nullopt);
+    std::optional<Box> project_rename = render_project_rename(cx);
+    std::optional<Box> track_rename = render_track_rename(cx);
+    if (project_rename && track_rename)
+        layers.emplace_back(WindowLayer::RenameDialog, std::move(*project_rename));
+    add(WindowLayer::RenameDialog,
+        track_rename ? std::move(track_rename) : std::move(project_rename));
     add(WindowLayer::HomeProjectMenu, render_project_menu(cx));
-    add(WindowLayer::RenameDialog, render_project_rename(cx));
-    if (auto box = render_track_rename(cx))
-        layers.emplace_back(WindowLayer::RenameDialog, std::move(*box));
-    if (auto box = render_go_to_time(cx))
-        layers.emplace_back(WindowLayer::GoToTime, std::move(*box));
+    add(WindowLayer::GoToTime, render_go_to_time(cx));
+    std::optional<Box> help;
     if (help_open) {
-        Box help = overlay();
-        help.child(render_help_panel(*this, cx));
-        layers.emplace_back(WindowLayer::HelpPanel, std::move(help));
+        help = overlay();
+        help->child(render_help_panel(*this, cx));
     } else {
         // Each opening starts again with the first cards only.
         reveal_help_rows(0);
     }
+    add(WindowLayer::HelpPanel, std::move(help));
     add(WindowLayer::PasteLook, render_paste_look_chooser(*this, cx));
-    add(WindowLayer::PostsPanel, render_posts_panel(cx));
-    add(WindowLayer::PodcastDialog, render_podcast_dialog(*this, cx));
-    add(WindowLayer::BestMoments, render_moments_dialog(cx));
     add(WindowLayer::AddOns, render_content_sheet(*this, cx));
+    add(WindowLayer::PostsPanel, render_posts_panel(cx));
+    add(WindowLayer::BestMoments, render_moments_dialog(cx));
+    add(WindowLayer::PodcastDialog, render_podcast_dialog(*this, cx));
     add(WindowLayer::Welcome, render_welcome(*this, cx));
     add(WindowLayer::FormatChooser, render_format_chooser(cx));
     add(WindowLayer::Tour, render_tour(cx));
@@ -215,7 +240,15 @@ std::vector<std::pair<WindowLayer, ui::AnyElement>> Brevel::render_layers(ui::Ct
     return layers;
 }
 
+void drop_stale_effect_scope(Brevel& view) {
+    if (view.effect_scope_part && view.effect_scope_clip != view.selected_clip)
+        view.effect_scope_part = false;
+}
+
 ui::AnyElement Brevel::render(ui::Window& window, ui::Ctx<Brevel>& cx) {
+    // The entry's own bookkeeping comes before the pass proper.
+    maybe_read_home_lists(cx);
+    drop_stale_effect_scope(*this);
     const LayerPlanRender plan_for_this_render(*this);
     render_prologue(window, cx);
 

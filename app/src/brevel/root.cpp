@@ -72,29 +72,7 @@ void handle(ui::Box& root, ui::Ctx<Brevel>& cx, F change) {
     handle<A>(root, cx, kOnce, change);
 }
 
-template <class... A>
-struct ActionList {};
-
-// Actions with nothing behind them yet: attached so keys and menus already find them, and
-// their menu rows drawn disabled so they don't pass for working ones. An action leaves this
-// list when its command is attached.
-using AttachedLater = ActionList<>;
-
-template <class... A>
-void handle_later(ui::Box& root, ui::Ctx<Brevel>& cx, ActionList<A...>) {
-    (handle<A>(root, cx, [](Brevel&, ui::Window&, ui::Ctx<Brevel>&) { return false; }), ...);
-}
-
-template <class... A>
-bool listed(const ui::Action& action, ActionList<A...>) {
-    return ((action.type() == typeid(A)) || ...);
-}
-
 }  // namespace
-
-bool attached_later(const ui::Action& action) {
-    return listed(action, AttachedLater{});
-}
 
 bool Brevel::end_held_drags(bool cancel) {
     bool held = false;
@@ -307,7 +285,6 @@ void Brevel::attach_actions(ui::Box& root, ui::Ctx<Brevel>& cx) {
                        b.on_root_mouse_up(e.position.x, lcx);
                    }));
 
-    handle_later(root, cx, AttachedLater{});
     handle<ContactSupport>(root, cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) {
         b.email_support(lcx);
         return false;
@@ -444,7 +421,8 @@ void Brevel::attach_actions(ui::Box& root, ui::Ctx<Brevel>& cx) {
     handle<AddMarker>(root, cx, [](Brevel& b, auto&, auto&) { b.add_marker(); });
     handle<ToggleSnapping>(root, cx, [](Brevel& b, auto&, auto&) { b.snapping = !b.snapping; });
     handle<CutClips>(root, cx, kUnlessTyping, [](Brevel& b, auto&, auto&) {
-        if (b.copy_selected_clips()) b.delete_selected_clips();
+        // A cut says nothing of the magnet: the clips come back with a paste.
+        if (b.copy_selected_clips()) b.remove_selected_clips();
     });
     handle<RippleDelete>(root, cx, kUnlessTyping, [](Brevel& b, auto&, auto&) {
         if (b.word_selection && b.word_selection->revision == b.edit_revision)

@@ -110,11 +110,9 @@ void Brevel::save_draft() {
         show_status("Nothing to save yet: add a video, photo or song first.");
         return;
     }
-    autosave_task = {};
-    const std::uint64_t revision = edit_revision;
-    auto result = save_queue_->save_now(copy_for_save());
-    const bool ok = result.has_value();
-    on_save_result(revision, std::move(result), true);
+    // Saving a draft counts as a change of the project, edited or not.
+    project.updated_at = core::now_timestamp();
+    const bool ok = save_project_now();
     show_status(ok ? "Draft saved. Find it on Home \u2192 Recent projects and carry on any time; "
                      "nothing is exported until you choose Export."
                    : "Couldn't save the draft. Check there is space on the disk.");

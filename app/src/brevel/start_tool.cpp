@@ -6,6 +6,8 @@
 #include "brevel/startup_requests.h"
 #include "brevel/timeline_drop.h"
 #include "inspector/colour_commands.h"
+#include "tavelin/media/effect.h"
+#include "tools/clip_effects.h"
 
 namespace tavelin::app {
 
@@ -43,6 +45,7 @@ void on_start_tool_due(Brevel& b, const std::string& name, ui::Ctx<Brevel>& cx) 
     if (name == "effect") {
         b.context_tool = kNoContextTool;
         b.select_tool(kEffectsTool);
+        set_clip_effect(b, media::effect_with_kind(core::ClipEffectKind::Glitch, 1.0f));
         return;
     }
     if (b.tool_applies(kFramingTool))

@@ -243,7 +243,7 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
                     x1 = std::max(s.x0, s.x) - timeline_left;
         const float y0 = std::min(s.y0, s.y) - timeline_top,
                     y1 = std::max(s.y0, s.y) - timeline_top;
-        area.child(div()
+        area.child(tagged(div(), "marquee")
                        .absolute()
                        .left(px(x0))
                        .top(px(y0))
@@ -518,7 +518,7 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
             .border(ui::Edges<float>{0, 0, 1, 0}, rgb(palette::border));
         if (auto mark = core::marked_range(project)) {
             const float x0 = area_x(mark->start), x1 = area_x(mark->end);
-            ruler.child(div()
+            ruler.child(tagged(div(), "in-out-band")
                             .absolute()
                             .top(px(0))
                             .bottom(px(0))
@@ -612,7 +612,7 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
 
     // 6. The empty state.
     if (project.clips.empty())
-        area.child(div()
+        area.child(tagged(div(), "timeline-empty")
                        .absolute()
                        .left(px(header))
                        .top(px(kRuler))
@@ -639,7 +639,7 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
                                   row_height(project.tracks[d.track_index].kind));
         }
         if (band)
-            area.child(tagged(div(), "drop-indicator")
+            area.child(tagged(div(), "drop-ghost")
                            .absolute()
                            .left(px(area_x(d.start)))
                            .top(px(band->first))
@@ -652,7 +652,7 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
 
     // 8. The snap line.
     if (snap_line)
-        area.child(div()
+        area.child(tagged(div(), "snap-line")
                        .absolute()
                        .top(px(0))
                        .bottom(px(0))

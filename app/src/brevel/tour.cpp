@@ -5,6 +5,7 @@
 
 #include "brevel/home_builders.h"
 #include "brevel/seen_marker.h"
+#include "library/library_view.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
@@ -62,7 +63,8 @@ Box step_dot(std::size_t index, std::size_t current) {
 }
 
 void Brevel::start_tour_if_unseen() {
-    if (startup.no_welcome) return;
+    // One greeting at a time: a project opened from the welcome screen starts no tour.
+    if (startup.no_welcome || library_state(*this).welcome_step) return;
     std::error_code ec;
     if (std::filesystem::exists(tour_seen_path(projects_dir), ec)) return;
     tour_step = 0;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "brevel/brevel.h"
+#include "help/outbox_clock.h"
 #include "qa/state_values.h"
 #include "shell/program_log.h"
 #include "shell/routines.h"
@@ -266,7 +267,7 @@ void Brevel::flush_feedback_outbox(ui::Ctx<Brevel>& cx) {
     const FeedbackOutbox outbox = feedback_outbox();
     if (outbox.is_empty()) return;
     outbox_flushing = true;
-    last_outbox_flush = std::chrono::steady_clock::now();
+    last_outbox_flush = outbox_clock()();
     cx.background<std::size_t>(
           [outbox, sender = feedback_sender] { return flush_outbox(outbox, sender); },
           [](Brevel& b, std::size_t, ui::Ctx<Brevel>& lcx) {
@@ -282,7 +283,7 @@ void Brevel::on_outbox_sent() {
 
 void Brevel::on_window_activated(ui::Ctx<Brevel>& cx) {
     using namespace std::chrono;
-    if (!last_outbox_flush || steady_clock::now() - *last_outbox_flush >= seconds(60))
+    if (!last_outbox_flush || outbox_clock()() - *last_outbox_flush >= seconds(60))
         flush_feedback_outbox(cx);
 }
 

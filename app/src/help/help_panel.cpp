@@ -306,11 +306,6 @@ Box text_button(const char* id, std::string text_label, bool bordered) {
 // The button runs the action's own handler, so it does what the menu's row does.
 template <class A>
 Box dispatching(Box b) {
-    if (attached_later(A{})) {
-        // Drawn like the menu's rows of commands that are not there yet.
-        b.opacity(0.5f);
-        return b;
-    }
     b.on_click([](const ClickEvent&, Window& w) { w.dispatch(A{}); });
     return b;
 }

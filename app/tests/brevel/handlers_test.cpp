@@ -515,5 +515,31 @@ TEST(RootPointer, ThreeFilesDroppedOnHomeMakeAnUntitledProjectOfThem) {
     EXPECT_EQ(b.undo_stack.size(), 1u);
 }
 
+TEST(EditorActions, CutTakesTheClipsWithoutTheMagnetNoticeAndPasteBringsThemBack) {
+    Shown s(kEditor);
+    Brevel& b = s.f.b();
+    core::Project p = test::two_clips_with_a_gap();
+    const std::string main = test::track_of_kind(p, core::TrackKind::Video);
+    p.settings.magnetic = true;
+    p.clips.clear();
+    p.clips.emplace("A", core::Clip(test::media_clip("A", main, 0, 3)));
+    p.clips.emplace("B", core::Clip(test::media_clip("B", main, 3, 5)));
+    b.project = std::move(p);
+    b.select_clip("A");
+    s.redraw();
+
+    s.w->dispatch_now(*action("CutClips"));
+    EXPECT_FALSE(b.project.clips.contains("A"));
+    EXPECT_NEAR(b.project.clips.at("B").start(), 0.0, 1e-9) << "the magnet still closes up";
+    EXPECT_FALSE(b.status_message) << *b.status_message;
+    EXPECT_FALSE(b.pending_status);
+    EXPECT_FALSE(b.magnet_notice_shown);
+    EXPECT_EQ(b.undo_stack.size(), 1u);
+
+    s.w->dispatch_now(*action("PasteClips"));
+    EXPECT_EQ(b.project.clips.size(), 2u);
+    EXPECT_EQ(b.undo_stack.size(), 2u);
+}
+
 }  // namespace
 }  // namespace tavelin::app

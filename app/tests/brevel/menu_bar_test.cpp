@@ -97,18 +97,6 @@ TEST(MenuBar, AnEntryRunsItsAction) {
     EXPECT_FALSE(b.open_menu);
 }
 
-TEST(MenuBar, OnlyTheRowsWithNothingBehindThemAreDisabled) {
-    const std::set<std::string> later{};
-    std::size_t rows = 0;
-    for (const Menu& menu : app_menus())
-        for (const MenuItem& item : menu.items) {
-            if (item.separator()) continue;
-            ++rows;
-            EXPECT_EQ(attached_later(*item.action), later.contains(item.label)) << item.label;
-        }
-    EXPECT_GT(rows, later.size());
-}
-
 // A row's click closes its menu and runs its action.
 TEST(MenuBar, EachRowClosesItsMenuAndRunsItsAction) {
     Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});

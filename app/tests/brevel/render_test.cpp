@@ -4,6 +4,7 @@
 
 #include "brevel/editor_layout.h"
 #include "brevel/layout.h"
+#include "brevel/render_order.h"
 #include "brevel_fixture.h"
 #include "engine/preview_engine.h"
 #include "shown_window.h"
@@ -65,6 +66,55 @@ TEST(BrevelRender, LayersStackInTheirFixedOrderWhateverIsOpen) {
               (std::vector<WindowLayer>{WindowLayer::NoticeBanner, WindowLayer::MainContent,
                                         WindowLayer::HelpPanel, WindowLayer::StatusNotice}));
     EXPECT_EQ(static_cast<int>(WindowLayer::StatusNotice), 30);
+}
+
+TEST(BrevelRender, EveryLayerOpenComposesInTheTablesOrder) {
+    for (const char* screen : {"home", "editor"}) {
+        test::ViewFixture f(std::map<std::string, std::string>{{"BREVEL_SCREEN", screen}});
+        every_layer_forced = true;
+        const std::vector<WindowLayer> got = layers_of(f);
+        every_layer_forced = false;
+        std::vector<WindowLayer> want;
+        for (int l = static_cast<int>(WindowLayer::MenuBar);
+             l <= static_cast<int>(WindowLayer::StatusNotice); ++l)
+            // No project menu is ever drawn over the editor.
+            if (static_cast<WindowLayer>(l) != WindowLayer::EditorProjectMenu)
+                want.push_back(static_cast<WindowLayer>(l));
+        EXPECT_EQ(got, want) << screen;
+    }
+}
+
+TEST(BrevelRender, ThePrologueRunsItsStepsInOrder) {
+    Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
+    std::vector<std::string> steps;
+    prologue_trace = &steps;
+    s.redraw();
+    prologue_trace = nullptr;
+    EXPECT_EQ(steps, (std::vector<std::string>{"window description", "graphics device",
+                                               "pending status", "undo cap", "level meter",
+                                               "window size", "text editing", "autosave",
+                                               "timeline zoom", "tool check", "stage", "cameras"}));
+}
+
+TEST(BrevelRender, TheEffectRangeChoiceHoldsOnlyForItsClip) {
+    Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
+    Brevel& b = s.f.b();
+    b.project = test::project_with_clips(2);
+    auto choose_for = [&](const char* id) {
+        b.select_clip(id);
+        b.effect_scope_part = true;
+        b.effect_scope_clip = b.selected_clip;
+    };
+    choose_for("c100");
+    s.redraw();
+    EXPECT_TRUE(b.effect_scope_part) << "still on its own clip";
+    b.select_clip("c101");
+    s.redraw();
+    EXPECT_FALSE(b.effect_scope_part) << "another clip";
+    choose_for("c100");
+    b.clear_selection();
+    s.redraw();
+    EXPECT_FALSE(b.effect_scope_part) << "nothing selected";
 }
 
 TEST(BrevelRender, AStatusNoticeLiesOverTheEditorWithoutShrinkingIt) {

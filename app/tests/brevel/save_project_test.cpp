@@ -242,5 +242,30 @@ TEST(DraftButton, SaysWhereTheDraftIsKeptOrThatItCouldntBeSaved) {
     }
 }
 
+TEST(DraftButton, StampsTheProjectAsChangedEvenWithoutAnEdit) {
+    test::ViewFixture f{{{"BREVEL_SCREEN", "editor"}}};
+    Brevel& b = f.b();
+    b.project = test::project_with_clips(1);
+    b.project.updated_at = "2020-01-01T00:00:00.000Z";
+    b.saved_revision = b.edit_revision;
+    b.save_draft();
+    EXPECT_NE(b.project.updated_at, "2020-01-01T00:00:00.000Z");
+    auto stored = ProjectStore{f.projects()}.load(b.project.id);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->updated_at, b.project.updated_at);
+}
+
+TEST(OpenPath, AProjectFileIsStoredInTheProjectsFolderAtOnce) {
+    test::ViewFixture f;
+    Brevel& b = f.b();
+    core::Project opened = test::project_with_clips(1);
+    const fs::path file = f.dir.path() / "talk.tavelin";
+    std::ofstream(file) << core::project_to_json(opened);
+    b.open_path(file);
+    ASSERT_TRUE(b.project_open);
+    EXPECT_TRUE(fs::exists(f.projects() / (b.project.id + ".json")));
+    EXPECT_FALSE(b.has_unsaved_edits());
+}
+
 }  // namespace
 }  // namespace tavelin::app

@@ -262,8 +262,9 @@ TEST(BrevelSave, OpeningAnotherProjectStoresTheEditsOfTheOneItReplaces) {
     auto saved = core::parse_project_json(tavelin::test::read_file(file));
     ASSERT_TRUE(saved);
     EXPECT_FALSE(saved->clips.contains("c101"));
-    // The project opened next is unsaved until its own save.
-    EXPECT_TRUE(b.has_unsaved_edits());
+    // The project opened from a file is stored at once beside it.
+    EXPECT_FALSE(b.has_unsaved_edits());
+    EXPECT_TRUE(fs::exists(f.projects() / (other.id + ".json")));
 }
 
 TEST(BrevelSave, AnAutosaveWritesTheEditSoonAfterIt) {

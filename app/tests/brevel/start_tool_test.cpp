@@ -67,6 +67,13 @@ TEST(StartTool, TheToolsThatActDoSoOnTheSelectedClip) {
         f->with([&](Brevel& b, ui::Ctx<Brevel>& cx) { on_start_tool_due(b, name, cx); });
         return f;
     };
+    auto effect = run("effect", 2);
+    const auto glitch = read_clip_effect(effect->b().project.clips.at("c100"));
+    ASSERT_TRUE(glitch);
+    EXPECT_EQ(glitch->kind, core::ClipEffectKind::Glitch);
+    EXPECT_EQ(glitch->strength, 1.0f);
+    EXPECT_FALSE(read_clip_effect(effect->b().project.clips.at("c101")));
+
     auto look = run("look", 2);
     EXPECT_EQ(clip_look(look->b().project.clips.at("c100")).filter, "vintage");
     EXPECT_FALSE(clip_look(look->b().project.clips.at("c101")).filter);

@@ -51,10 +51,6 @@ const std::vector<std::string> kStateKeys = {"screen",
                                              "framingOffer",
                                              "formatUndecided",
                                              "tourStep",
-                                             "welcomeStep",
-                                             "addonsOpen",
-                                             "catalogLoading",
-                                             "installingItem",
                                              "sampleBar",
                                              "podcastWindow",
                                              "captionsOptions",
@@ -80,7 +76,13 @@ const std::vector<std::string> kStateKeys = {"screen",
                                              "postsWriting",
                                              "voiceover",
                                              "saveStatus",
-                                             "exportSize"};
+                                             "exportSize",
+                                             "welcomeStep",
+                                             "addonsOpen",
+                                             "catalogLoading",
+                                             "installingItem"};
+// The state reply's table holds the first 68; the welcome's and the add-ons library's follow.
+constexpr std::size_t kTableKeys = 68;
 
 std::vector<std::string> keys_of(const Json& j) {
     std::vector<std::string> out;
@@ -93,6 +95,7 @@ TEST(QaState, AFreshStartOnHomeHasEveryKeyInOrderWithItsEmptyValues) {
     Json s = qa_state_object(f.view.read());
     ASSERT_EQ(kStateKeys.size(), 72u);
     EXPECT_EQ(keys_of(s), kStateKeys);
+    ASSERT_EQ(kStateKeys[kTableKeys - 1], "exportSize");
     EXPECT_EQ(s["screen"], "Home");
     EXPECT_EQ(s["mode"], "Simple");
     EXPECT_TRUE(s["tool"].is_null());
