@@ -8,6 +8,7 @@
 
 #include "brevel/brevel.h"
 #include "graphic/infographic_panel.h"
+#include "library/infographic_drawer.h"
 #include "tavelin/core/records/diagram.h"
 
 namespace tavelin::app {
@@ -78,6 +79,7 @@ std::optional<InfographicEditor>& infographic_editor_of(const Brevel& view) {
 void forget_infographic_state(const Brevel* view) {
     states().erase(view);
     forget_layout_thumbnails(view);
+    forget_infographic_drawer(view);
 }
 
 core::Diagram diagram_with_kind(const core::Diagram& old, core::DiagramKind kind) {
