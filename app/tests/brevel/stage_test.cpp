@@ -2,11 +2,14 @@
 // box.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QWindow>
 #include <cmath>
 
 #include "stage_fixture.h"
-#include "text/text_layers.h"
 #include "tavelin/core/motion/bubble.h"
+#include "text/text_layers.h"
 
 namespace tavelin::app::test {
 namespace {
@@ -44,7 +47,8 @@ TEST(StageGeometry, FrameSizeFollowsAreaWindowAndSelection) {
         for (int i = 0; i < c.graphics_selected; ++i) {
             const std::string id = "g" + std::to_string(i);
             b.project.clips.emplace(
-                id, core::Clip(text_clip(id, b.project, "", core::Json{{"graphic", core::Json::object()}})));
+                id, core::Clip(text_clip(id, b.project, "",
+                                         core::Json{{"graphic", core::Json::object()}})));
             if (i == 0)
                 b.selected_clip = id;
             else
@@ -162,7 +166,8 @@ TEST(StageBoxes, MediaBoxesFitTheCroppedPicture) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ItemGeometry g = media_item_geometry(0.25f, 0.5f, c.scale, c.aw, c.ah, c.crop, 960, 540);
+        const ItemGeometry g =
+            media_item_geometry(0.25f, 0.5f, c.scale, c.aw, c.ah, c.crop, 960, 540);
         EXPECT_FLOAT_EQ(g.cx, 240);
         EXPECT_FLOAT_EQ(g.cy, 270);
         EXPECT_NEAR(g.w, c.w, 1e-3);
@@ -234,7 +239,8 @@ TEST(StageBoxes, PaperAndBackgroundLayersGetNoBox) {
     core::MediaClip& v = *s.b.project.clips.at("v").as<core::MediaClip>();
     v.extra.put("blurFill", true);
     v.transform.scale = 0.5;
-    s.b.project.clips.emplace("paper", core::Clip(text_clip("paper", s.b.project, "p", {{"paper", true}})));
+    s.b.project.clips.emplace("paper",
+                              core::Clip(text_clip("paper", s.b.project, "p", {{"paper", true}})));
     s.b.project.clips.emplace("t", core::Clip(text_clip("t", s.b.project, "Hi")));
     const auto boxes = preview_layer_boxes(s.b);
     ASSERT_EQ(boxes.size(), 2u);
@@ -347,8 +353,16 @@ TEST(StageZoomBox, DrawnBoxesBecomePictureFractions) {
         std::optional<core::ZoomBox> want;
     };
     const Case cases[] = {
-        {"11 x 200 is used as drawn", {100, 100}, {111, 300}, {}, core::ZoomBox{100.0 / 960, 100.0 / 540, 11.0 / 960, 200.0 / 540}},
-        {"a click makes the half-size box", {480, 270}, {485, 275}, {}, core::ZoomBox{0.25, 0.25, 0.5, 0.5}},
+        {"11 x 200 is used as drawn",
+         {100, 100},
+         {111, 300},
+         {},
+         core::ZoomBox{100.0 / 960, 100.0 / 540, 11.0 / 960, 200.0 / 540}},
+        {"a click makes the half-size box",
+         {480, 270},
+         {485, 275},
+         {},
+         core::ZoomBox{0.25, 0.25, 0.5, 0.5}},
         {"cut at the picture's edge", {-100, -100}, {480, 270}, {}, core::ZoomBox{0, 0, 0.5, 0.5}},
         {"25 % left crop", {0, 0}, {480, 540}, {0, 0, 0, 0.25}, core::ZoomBox{0.25, 0, 0.375, 1}},
         {"outside adds nothing", {-300, 10}, {-100, 200}, {}, std::nullopt},
@@ -433,7 +447,8 @@ TEST(StageDrags, EscapePutsThePressedProjectBack) {
     ASSERT_TRUE(stage_state(s.b).stage_drag);
     EXPECT_EQ(stage_state(s.b).stage_drag->kind, StageDragKind::Move);
     stage_pointer_move(s.b, {100 + 580, 50 + 270});
-    EXPECT_NEAR(s.b.project.clips.at("v").as<core::MediaClip>()->transform.x, 0.5 + 100.0 / 960, 1e-6);
+    EXPECT_NEAR(s.b.project.clips.at("v").as<core::MediaClip>()->transform.x, 0.5 + 100.0 / 960,
+                1e-6);
     stage_state(s.b).centre_guide_y = true;
     EXPECT_TRUE(cancel_stage_drag(s.b));
     EXPECT_TRUE(project_equals(s.b.project, before));
@@ -565,6 +580,48 @@ TEST(StagePanel, HoveringTheSelectedClipShowsItsHandles) {
                            "canvas-corner-3", "canvas-rotate", "canvas-selection"})
         EXPECT_TRUE(tw.has(id)) << id;
     EXPECT_FALSE(tw.has("safe-zone"));
+}
+
+// The picture, the "preview" box and the drag origin are one rectangle, so a turn made with the
+// real pointer on the rotation handle stores the angle the pointer made about the drawn centre.
+TEST(StagePanel, AHandleTurnedEightyFiveDegreesStoresEightyFive) {
+    TimelineWindow tw({1920, 1080});
+    Brevel& b = tw.b();
+    b.project = stage_project();
+    auto& v = *b.project.clips.at("v").as<core::MediaClip>();
+    v.transform.scale = 0.5;
+    b.playhead = 1.0;
+    b.select_clip("v");
+    tw.redraw();
+    stage_state(b).stage_hovered = true;
+    tw.redraw();
+    tw.redraw();
+    ASSERT_TRUE(tw.has("canvas-rotate"));
+    const ui::Rect frame = tw.at("preview");
+    const auto [W, H] = b.preview_frame_rect();
+    EXPECT_NEAR(frame.w, W, 0.5);
+    EXPECT_NEAR(frame.h, H, 0.5);
+    const ui::Rect handle = tw.at("canvas-rotate");
+    const QPointF centre(frame.x + frame.w * v.transform.x, frame.y + frame.h * v.transform.y);
+    const QPointF press(handle.x + handle.w / 2, handle.y + handle.h / 2);
+    const double a0 = std::atan2(press.y() - centre.y(), press.x() - centre.x());
+    const double r = std::hypot(press.y() - centre.y(), press.x() - centre.x());
+    auto send = [&](QEvent::Type type, QPointF p, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, p, p, button, held, {});
+        QCoreApplication::sendEvent(tw.w->qwindow(), &e);
+    };
+    send(QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+    for (int step = 1; step <= 5; ++step) {
+        const double a = a0 + (85.0 * step / 5) * M_PI / 180.0;
+        send(QEvent::MouseMove, centre + QPointF(r * std::cos(a), r * std::sin(a)), Qt::NoButton,
+             Qt::LeftButton);
+    }
+    const double a = a0 + 85.0 * M_PI / 180.0;
+    send(QEvent::MouseButtonRelease, centre + QPointF(r * std::cos(a), r * std::sin(a)),
+         Qt::LeftButton, Qt::NoButton);
+    tw.redraw();
+    EXPECT_DOUBLE_EQ(b.project.clips.at("v").as<core::MediaClip>()->transform.rotation, 85.0);
+    EXPECT_EQ(b.undo_stack.size(), 1u);
 }
 
 }  // namespace
