@@ -240,11 +240,11 @@ Box Brevel::render_context_toolbar(ui::Ctx<Brevel>& cx) {
 
 Box text_tool_beside_stage(const Brevel& v, Box tool, ui::Ctx<Brevel>& cx) {
     if (!is_compact_window(v.window_height)) return tool;
-    // A compact window gives the text tool its own "Done".
+    // A compact window gives the text tool its own "Done", always in view under it.
     Box column = div().col().shrink(0).min_h(px(0)).gap(rem(0.5f));
     column.child(std::move(tool.flex1()));
     Box done = primary_button("tools-done", "check", "Done");
-    done.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&) { tools_done(b); }));
+    done.shrink(0).on_click(on_click_notify(cx, [](Brevel& b, ui::Window&) { tools_done(b); }));
     column.child(std::move(done));
     return column;
 }
