@@ -70,9 +70,11 @@ struct Fixture {
     }
 };
 
+// Never destroyed: the drawers' side tables are statics made after it, and would be gone
+// before the view that leaves them.
 Fixture& fixture() {
-    static Fixture f;
-    return f;
+    static Fixture* f = new Fixture;
+    return *f;
 }
 
 std::map<std::string, std::vector<double>> g_samples;
