@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "brevel/brevel_fixture.h"
 #include "brevel/captions.h"
+#include "brevel/brevel_fixture.h"
 
 namespace tavelin::app {
 namespace {
