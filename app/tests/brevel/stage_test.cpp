@@ -8,8 +8,8 @@
 #include <cmath>
 
 #include "stage_fixture.h"
-#include "tavelin/core/motion/bubble.h"
 #include "text/text_layers.h"
+#include "tavelin/core/motion/bubble.h"
 
 namespace tavelin::app::test {
 namespace {
@@ -47,8 +47,7 @@ TEST(StageGeometry, FrameSizeFollowsAreaWindowAndSelection) {
         for (int i = 0; i < c.graphics_selected; ++i) {
             const std::string id = "g" + std::to_string(i);
             b.project.clips.emplace(
-                id, core::Clip(text_clip(id, b.project, "",
-                                         core::Json{{"graphic", core::Json::object()}})));
+                id, core::Clip(text_clip(id, b.project, "", core::Json{{"graphic", core::Json::object()}})));
             if (i == 0)
                 b.selected_clip = id;
             else
@@ -166,8 +165,7 @@ TEST(StageBoxes, MediaBoxesFitTheCroppedPicture) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ItemGeometry g =
-            media_item_geometry(0.25f, 0.5f, c.scale, c.aw, c.ah, c.crop, 960, 540);
+        const ItemGeometry g = media_item_geometry(0.25f, 0.5f, c.scale, c.aw, c.ah, c.crop, 960, 540);
         EXPECT_FLOAT_EQ(g.cx, 240);
         EXPECT_FLOAT_EQ(g.cy, 270);
         EXPECT_NEAR(g.w, c.w, 1e-3);
@@ -239,8 +237,7 @@ TEST(StageBoxes, PaperAndBackgroundLayersGetNoBox) {
     core::MediaClip& v = *s.b.project.clips.at("v").as<core::MediaClip>();
     v.extra.put("blurFill", true);
     v.transform.scale = 0.5;
-    s.b.project.clips.emplace("paper",
-                              core::Clip(text_clip("paper", s.b.project, "p", {{"paper", true}})));
+    s.b.project.clips.emplace("paper", core::Clip(text_clip("paper", s.b.project, "p", {{"paper", true}})));
     s.b.project.clips.emplace("t", core::Clip(text_clip("t", s.b.project, "Hi")));
     const auto boxes = preview_layer_boxes(s.b);
     ASSERT_EQ(boxes.size(), 2u);
@@ -353,16 +350,8 @@ TEST(StageZoomBox, DrawnBoxesBecomePictureFractions) {
         std::optional<core::ZoomBox> want;
     };
     const Case cases[] = {
-        {"11 x 200 is used as drawn",
-         {100, 100},
-         {111, 300},
-         {},
-         core::ZoomBox{100.0 / 960, 100.0 / 540, 11.0 / 960, 200.0 / 540}},
-        {"a click makes the half-size box",
-         {480, 270},
-         {485, 275},
-         {},
-         core::ZoomBox{0.25, 0.25, 0.5, 0.5}},
+        {"11 x 200 is used as drawn", {100, 100}, {111, 300}, {}, core::ZoomBox{100.0 / 960, 100.0 / 540, 11.0 / 960, 200.0 / 540}},
+        {"a click makes the half-size box", {480, 270}, {485, 275}, {}, core::ZoomBox{0.25, 0.25, 0.5, 0.5}},
         {"cut at the picture's edge", {-100, -100}, {480, 270}, {}, core::ZoomBox{0, 0, 0.5, 0.5}},
         {"25 % left crop", {0, 0}, {480, 540}, {0, 0, 0, 0.25}, core::ZoomBox{0.25, 0, 0.375, 1}},
         {"outside adds nothing", {-300, 10}, {-100, 200}, {}, std::nullopt},
@@ -447,8 +436,7 @@ TEST(StageDrags, EscapePutsThePressedProjectBack) {
     ASSERT_TRUE(stage_state(s.b).stage_drag);
     EXPECT_EQ(stage_state(s.b).stage_drag->kind, StageDragKind::Move);
     stage_pointer_move(s.b, {100 + 580, 50 + 270});
-    EXPECT_NEAR(s.b.project.clips.at("v").as<core::MediaClip>()->transform.x, 0.5 + 100.0 / 960,
-                1e-6);
+    EXPECT_NEAR(s.b.project.clips.at("v").as<core::MediaClip>()->transform.x, 0.5 + 100.0 / 960, 1e-6);
     stage_state(s.b).centre_guide_y = true;
     EXPECT_TRUE(cancel_stage_drag(s.b));
     EXPECT_TRUE(project_equals(s.b.project, before));
