@@ -1,6 +1,9 @@
 // One frame of the editor at 1440x900 (render, layout and paint of the whole window), against
-// plain QPainter drawing the same boxes and texts at the places the frame laid them out; and
-// the render pass with every overlay closed against the main content alone on the same view.
+// plain QPainter drawing the same boxes and texts at the places the frame laid them out; the
+// same for the finished editor with the Text drawer (a title selected, all 53 style cards),
+// the Infographic drawer on its layouts and the export dialog; the Infographic drawer's second
+// render (thumbnails kept) against its first; and the render pass with every overlay closed
+// against the main content alone on the same view.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -14,9 +17,16 @@
 
 #include "brevel/brevel.h"
 #include "frame_clock.h"
+#include "graphic/graphic_commands.h"
+#include "graphic/graphic_gallery.h"
+#include "graphic/infographic_panel.h"
+#include "library/infographic_drawer.h"
+#include "library/text_drawer.h"
 #include "shell/icon_assets.h"
 #include "shell/theme.h"
+#include "tavelin/core/records/diagram.h"
 #include "tavelin_test/support.h"
+#include "text/text_presets.h"
 
 namespace {
 
@@ -46,12 +56,26 @@ struct Fixture {
                 ->get();
         window->draw_into(target);
     }
-    ui::Rect at(const char* id) const { return window->element_bounds(id).value_or(ui::Rect{}); }
+    ui::Rect at(const std::string& id) const {
+        return window->element_bounds(id).value_or(ui::Rect{});
+    }
+    template <class F>
+    void set(F change) {
+        view.update(app, [&](app::Brevel& b, ui::Ctx<app::Brevel>& cx) {
+            change(b);
+            cx.notify();
+        });
+        window->refresh();
+        window->draw_into(target);
+        window->draw_into(target);
+    }
 };
 
+// Never destroyed: the drawers' side tables are statics made after it, and would be gone
+// before the view that leaves them.
 Fixture& fixture() {
-    static Fixture f;
-    return f;
+    static Fixture* f = new Fixture;
+    return *f;
 }
 
 std::map<std::string, std::vector<double>> g_samples;
@@ -158,6 +182,178 @@ void BM_PlainQPainter(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainQPainter)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
 
+// The finished editor's frames: the state each shows, and the tagged boxes and texts its
+// plain peer draws where the frame laid them out.
+enum class Scene { TextDrawer, InfographicLayouts, ExportDialog };
+
+void show(Fixture& f, Scene scene) {
+    f.set([scene](app::Brevel& b) {
+        b.close_export_dialog();
+        b.clear_selection();
+        b.titles_more_shown = false;
+        switch (scene) {
+            case Scene::TextDrawer: {
+                b.open_tool = static_cast<std::uint8_t>(app::OpenTool::Text);
+                b.titles_more_shown = true;
+                const std::string id = b.project.add_text_clip("Your text here", b.playhead, 3);
+                b.select_clip(id);
+                break;
+            }
+            case Scene::InfographicLayouts:
+                b.open_tool = static_cast<std::uint8_t>(app::OpenTool::Infographic);
+                app::graphics_tab_of(b) = std::uint8_t(app::GraphicGroup::Templates);
+                break;
+            case Scene::ExportDialog:
+                b.open_export_dialog();
+                break;
+        }
+    });
+}
+
+std::vector<std::pair<std::string, QString>> scene_labels(Scene scene) {
+    std::vector<std::pair<std::string, QString>> out;
+    switch (scene) {
+        case Scene::TextDrawer: {
+            out.push_back({"add-title", "Add another title"});
+            std::vector<core::StylePreset> looks = app::text_style_presets();
+            for (core::StylePreset& t : app::title_templates()) looks.push_back(std::move(t));
+            for (std::size_t i = 0; i < looks.size(); ++i)
+                out.push_back(
+                    {"template-" + std::to_string(i), QString::fromStdString(looks[i].name)});
+            out.push_back({"titles-more", "Fewer"});
+            out.push_back({"text-to-infographic", "Open Infographic"});
+            out.push_back({"text-tool", "Text"});
+            break;
+        }
+        case Scene::InfographicLayouts:
+            for (const char* k : {"shapes", "lines", "callouts", "numbers", "templates"})
+                out.push_back({std::string("gfx-tab-") + k, k});
+            out.push_back({"gfx-search", "Search: arrow, number, circle"});
+            for (core::DiagramKind k : core::all_diagram_kinds)
+                out.push_back({"gfx-template-" + std::string(core::diagram_kind_key(k)),
+                               QString::fromUtf8(core::diagram_kind_label(k).data())});
+            break;
+        case Scene::ExportDialog:
+            out.push_back({"export-window", "Export"});
+            for (int i = 0; i < 8; ++i)
+                out.push_back({"platform-" + std::to_string(i), "Destination"});
+            for (const char* id : {"export-more", "export-go", "export-save-as", "export-x"})
+                out.push_back({id, id});
+            break;
+    }
+    return out;
+}
+
+const char* scene_name(Scene scene) {
+    switch (scene) {
+        case Scene::TextDrawer:
+            return "text drawer";
+        case Scene::InfographicLayouts:
+            return "infographic layouts";
+        case Scene::ExportDialog:
+            return "export dialog";
+    }
+    return "";
+}
+
+void BM_SceneFrame(benchmark::State& state) {
+    auto& f = fixture();
+    const Scene scene = Scene(state.range(0));
+    show(f, scene);
+    const std::string name = scene_name(scene);
+    tavelin::bench::time_window_frames(state, *f.window, f.target,
+                                       [&](const auto&, double ms, double cpu) {
+                                           g_samples[name].push_back(ms);
+                                           g_samples[name + " cpu"].push_back(cpu);
+                                       });
+}
+BENCHMARK(BM_SceneFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1);
+
+// The peer of a scene: the window's regions, then each tagged box as a rounded rectangle with
+// its text, where the frame put it.
+void BM_ScenePlainQPainter(benchmark::State& state) {
+    auto& f = fixture();
+    const Scene scene = Scene(state.range(0));
+    show(f, scene);
+    struct Label {
+        QRectF r;
+        QString text;
+    };
+    std::vector<Label> labels;
+    for (auto& [id, text] : scene_labels(scene))
+        if (auto r = f.window->element_bounds(id); r && r->w > 0 && r->h > 0)
+            labels.push_back({QRectF(r->x, r->y, r->w, r->h), text});
+    std::vector<QRectF> regions;
+    for (const char* id : {"rail", "drawer", "preview", "context-bar", "timeline", "export-window"})
+        if (auto r = f.window->element_bounds(id))
+            regions.push_back(QRectF(r->x, r->y, r->w, r->h));
+    auto colour = [](std::uint32_t hex) { return QColor::fromRgb(hex); };
+    QImage img(1440, 900, QImage::Format_ARGB32_Premultiplied);
+    QFont font("Inter");
+    font.setPixelSize(12);
+    const std::string name = std::string(scene_name(scene)) + " plain QPainter";
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = thread_cpu_ms();
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(img.rect(), colour(0x0E0F12));
+        for (const QRectF& r : regions) p.fillRect(r, colour(app::palette::panel));
+        p.setFont(font);
+        for (const Label& l : labels) {
+            QPainterPath path;
+            path.addRoundedRect(l.r, 8, 8);
+            p.fillPath(path, colour(app::palette::raised));
+            p.setPen(QPen(colour(app::palette::border), 1));
+            p.drawPath(path);
+            p.setPen(colour(app::palette::text_bright));
+            p.drawText(l.r, Qt::AlignCenter | Qt::TextWordWrap, l.text);
+        }
+        p.end();
+        end_timed_frame(state, g_samples, name, t0, c0);
+    }
+}
+BENCHMARK(BM_ScenePlainQPainter)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1);
+
+// The Infographic drawer built with its thumbnails to make (first) and kept (second).
+void BM_InfographicDrawerRenders(benchmark::State& state) {
+    auto& f = fixture();
+    show(f, Scene::InfographicLayouts);
+    for (auto _ : state) {
+        double first = 0, second = 0;
+        f.view.update(f.app, [&](app::Brevel& b, ui::Ctx<app::Brevel>& cx) {
+            app::graphics_tab_of(b) = std::uint8_t(app::GraphicGroup::Shapes);
+            app::forget_infographic_drawer(&b);
+            app::forget_layout_thumbnails(&b);
+            for (double* slot : {&first, &second}) {
+                const double c0 = thread_cpu_ms();
+                ui::Box panel = app::render_infographic_drawer(b, cx);
+                benchmark::DoNotOptimize(panel);
+                *slot = thread_cpu_ms() - c0;
+            }
+        });
+        g_samples["infographic drawer first"].push_back(first);
+        g_samples["infographic drawer second"].push_back(second);
+        state.SetIterationTime((first + second) / 1000);
+    }
+}
+BENCHMARK(BM_InfographicDrawerRenders)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -179,5 +375,24 @@ int main(int argc, char** argv) {
         std::printf("  render pass %.3f ms / main content %.3f ms = %.2fx; target <= 1.10\n",
                     median(g_samples["render pass"]), main,
                     median(g_samples["render pass"]) / main);
+    for (Scene scene : {Scene::TextDrawer, Scene::InfographicLayouts, Scene::ExportDialog}) {
+        const std::string name = scene_name(scene);
+        const double frame = median(g_samples[name]);
+        const double plain = median(g_samples[name + " plain QPainter"]);
+        const double frame_cpu = median(g_samples[name + " cpu"]);
+        const double plain_cpu = median(g_samples[name + " plain QPainter cpu"]);
+        std::printf(
+            "  %-20s %8.3f ms, plain QPainter %8.3f ms: %.2fx (wall), %.2fx (cpu); "
+            "target <= 4\n",
+            name.c_str(), frame, plain, plain > 0 ? frame / plain : 0.0,
+            plain_cpu > 0 ? frame_cpu / plain_cpu : 0.0);
+    }
+    const double first = median(g_samples["infographic drawer first"]);
+    const double second = median(g_samples["infographic drawer second"]);
+    if (first > 0)
+        std::printf(
+            "  infographic drawer: first render %.3f ms cpu, second %.3f ms: %.3fx; "
+            "target <= 0.2\n",
+            first, second, second / first);
     return 0;
 }

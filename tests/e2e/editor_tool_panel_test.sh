@@ -101,7 +101,8 @@ harness_click transition-none
 undo_is $((steps += 1))
 harness_expect "none" "$(clip_json "$second" transitionIn)" null
 
-# "ctx-more" folds the group and closes Transition; "tools-done" closes, then deselects.
+# "ctx-more" folds the group and closes Transition; "tools-done" under the panel closes it and
+# leaves with it: a video with no tool open has nothing beside the stage.
 harness_click ctx-more
 harness_wait_state tool null
 has_item tool-panel && harness_fail "the panel outlived its tool"
@@ -109,9 +110,9 @@ harness_click ctx-volume
 harness_wait_state tool Volume
 harness_click tools-done
 harness_wait_state tool null
-harness_expect "the first Done keeps the clip" "$(harness_state selection)" "$second"
-harness_click tools-done
-harness_wait_state selection null
+harness_expect "Done keeps the clip" "$(harness_state selection)" "$second"
+harness_poll map '"tools-done" not in m["items"] and "ctx-delete" in m["items"]' >/dev/null ||
+  harness_fail "a Done stayed in the bar"
 
 # Animate: a motion preset chip; then four turns from the timeline toolbar.
 harness_click "clip-$second"

@@ -113,6 +113,13 @@ harness_until lut_set || harness_fail "the chosen LUT was not set: $(clip_value 
 [ "$(clip_value "c['lut']")" = "$media/Swap.cube" ] || harness_fail "the LUT: $(clip_value "c.get('lut')")"
 grep -q "^OpenFile" "$HARNESS_TMP/portal.log" || harness_fail "the chooser was not asked for a LUT: $(cat "$HARNESS_TMP/portal.log")"
 harness_poll map '"lut-remove" in m["items"]' >/dev/null || harness_fail "no lut-remove with a LUT on"
+# The panel scrolls above its Done: wheel it until the button shows.
+read -r px py <<<"$(harness_point_of tool-panel 0.5 0.5)"
+xdotool mousemove --window "$(harness_window)" "$px" "$py"
+for _ in $(seq 30); do
+  harness_ask map | python3 -c 'import json,sys; sys.exit(json.load(sys.stdin)["items"]["lut-remove"][3] < 8)' && break
+  xdotool click 5
+done
 harness_click lut-remove
 harness_poll project '"lut" not in json.dumps(s)' >/dev/null || harness_fail "lut-remove left the LUT"
 

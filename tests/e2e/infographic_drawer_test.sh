@@ -30,8 +30,8 @@ harness_click gfx-tab-templates
 harness_poll map "len($cards) == 7 and 'gfx-template-one-to-four' in m['items']" >/dev/null ||
   harness_fail "the Templates tab does not show the seven layout cards"
 # A card is a column: its picture, 128 px high on a tall project, then the label (the cards
-# further down are cut off by the drawer's scrolling).
-got="$(harness_poll map "all(140 < m['items'][k][3] < 150 for k in $cards[:2])" \
+# further down are cut off by the drawer's scrolling, so the tallest one is measured).
+got="$(harness_poll map "140 < max(m['items'][k][3] for k in $cards) < 150" \
   "[m['items'][k][3] for k in $cards]")" || harness_fail "the layout cards are not tall: $got"
 harness_shot infographic_templates
 # Leaving the drawer for another and coming back keeps the tab.
@@ -133,4 +133,16 @@ harness_keys ctrl+z
 harness_wait_expr "s['undo'] == $undo"
 after="$(harness_ask project | python3 -c 'import json,sys; print(len(json.load(sys.stdin)["clips"]))')"
 harness_expect "clips after one undo" "$after" "$before"
+
+# The search: the matching tiles, then the matching layouts, without the chips; nothing found
+# is said.
+harness_click gfx-search
+xdotool type --delay 20 " step NUMBER"
+harness_poll map '("gfx-add-badge" in m["items"] and "gfx-template-steps" in m["items"] and
+  "gfx-add-box" not in m["items"] and "gfx-tab-shapes" not in m["items"])' >/dev/null ||
+  harness_fail "\"step number\" does not find the number badge and the numbered steps"
+xdotool type --delay 20 "zzz"
+harness_poll map '"gfx-none" in m["items"] and "gfx-add-badge" not in m["items"]' >/dev/null ||
+  harness_fail "a search that finds nothing does not say so"
+harness_shot infographic_nothing_found
 harness_stop

@@ -1,11 +1,12 @@
 // The bottom bar of Simple mode: the clip tools of the selection, with the further tools
-// folded behind "More", and in a compact window the text tool of a selected text.
+// folded behind "More"; and the "Done" of the text tool in a compact window.
 #include <algorithm>
 #include <cmath>
 
 #include "brevel/actions.h"
 #include "brevel/bar_handlers.h"
 #include "brevel/click_notify.h"
+#include "brevel/editor_layout.h"
 #include "brevel/home_builders.h"
 #include "brevel/panel_bounds.h"
 #include "brevel/stage.h"
@@ -224,11 +225,6 @@ Box Brevel::render_context_toolbar(ui::Ctx<Brevel>& cx) {
         if (b.selected_clip) b.delete_selected_clips();
     }));
     row.child(std::move(del));
-    if (selected_clip || context_tool != kNoContextTool) {
-        Box done = toolbar_icon_button("tools-done", "check", "Done", true);
-        done.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&) { tools_done(b); }));
-        row.child(std::move(done));
-    }
 
     if (tour_step) {
         auto weak = cx.weak();
@@ -240,6 +236,17 @@ Box Brevel::render_context_toolbar(ui::Ctx<Brevel>& cx) {
         }));
     }
     return row;
+}
+
+Box text_tool_beside_stage(const Brevel& v, Box tool, ui::Ctx<Brevel>& cx) {
+    if (!is_compact_window(v.window_height)) return tool;
+    // A compact window gives the text tool its own "Done", always in view under it.
+    Box column = div().col().shrink(0).min_h(px(0)).gap(rem(0.5f));
+    column.child(std::move(tool.flex1()));
+    Box done = primary_button("tools-done", "check", "Done");
+    done.shrink(0).on_click(on_click_notify(cx, [](Brevel& b, ui::Window&) { tools_done(b); }));
+    column.child(std::move(done));
+    return column;
 }
 
 Box Brevel::render_bottom_bar(ui::Ctx<Brevel>& cx) {

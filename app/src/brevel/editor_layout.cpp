@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "brevel/bar_handlers.h"
 #include "brevel/brevel.h"
 #include "brevel/stage.h"
 #include "qa/qa_registry.h"
@@ -54,7 +55,8 @@ ui::AnyElement Brevel::render_main_content(ui::Ctx<Brevel>& cx) {
     row.child(render_stage(cx));
     if (advanced_mode) row.child(render_inspector(cx));
     if (!advanced_mode)
-        if (auto column = render_text_tool(*this, cx)) row.child(std::move(*column));
+        if (auto column = render_text_tool(*this, cx))
+            row.child(text_tool_beside_stage(*this, std::move(*column), cx));
     editor.child(std::move(row));
     if (!advanced_mode) editor.child(render_bottom_bar(cx));
     editor.child(render_timeline(cx));

@@ -515,7 +515,7 @@ void choose_content(Box& body, const Brevel& v, Ctx<Brevel>& cx) {
                                .gap(rem(0.5f));
                 line.child(ui::text(m.name));
                 const std::string id = "export-find-" + std::to_string(n);
-                Box find = basic_button(id.c_str(), std::nullopt, "Find it\u2026");
+                Box find = basic_button(id.c_str(), std::nullopt, "Find it");
                 on_tap(find, cx, [asset = m.asset_id](Brevel& b, ui::Window& w, Ctx<Brevel>& c) {
                     b.choose_file_for_missing_media(asset, w, c);
                 });

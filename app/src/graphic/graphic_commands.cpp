@@ -26,10 +26,20 @@ void retain_existing_clip_ids(std::vector<std::string>& ids, const Brevel& b) {
     std::erase_if(ids, [&](const std::string& id) { return !b.project.clips.contains(id); });
 }
 
-std::uint8_t& graphics_tab_of(Brevel& b) {
-    // The views are few and live long.
+namespace {
+std::map<const Brevel*, std::uint8_t>& graphics_tabs() {
+    // The views are few and live long; a view's tab goes with it.
     static std::map<const Brevel*, std::uint8_t> tabs;
-    return tabs[&b];
+    return tabs;
+}
+}  // namespace
+
+std::uint8_t& graphics_tab_of(Brevel& b) {
+    return graphics_tabs()[&b];
+}
+
+void forget_graphics_tab(const Brevel* b) {
+    graphics_tabs().erase(b);
 }
 
 void select_clips(Brevel& b, const std::vector<std::string>& ids) {

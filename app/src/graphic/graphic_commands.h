@@ -23,6 +23,7 @@ struct GraphicBounds {
 
 // The Infographic drawer's category: 0 shapes … 4 templates; kept while the view lives.
 std::uint8_t& graphics_tab_of(Brevel& b);
+void forget_graphics_tab(const Brevel* b);
 
 // A gallery sample at the playhead for 3 s, as one edit, then selected; at the point (frame
 // fractions, a line centred on it) when given, else nudged off an equal graphic there.

@@ -266,11 +266,15 @@ std::optional<std::string> graphic_label(const core::Clip& clip) {
 
 bool graphic_sample_matches(std::string_view label, GraphicGroup group, std::string_view keywords,
                             std::string_view query) {
-    const std::string text =
-        lower(std::string(label) + " " + std::string(graphic_group_name(group)) + " " +
-              std::string(keywords));
+    return words_occur_in(std::string(label) + " " + std::string(graphic_group_name(group)) + " " +
+                              std::string(keywords),
+                          query);
+}
+
+bool words_occur_in(std::string_view text, std::string_view query) {
+    const std::string haystack = lower(text);
     for (const std::string& word : words_of(lower(query)))
-        if (text.find(word) == std::string::npos) return false;
+        if (haystack.find(word) == std::string::npos) return false;
     return true;
 }
 

@@ -45,5 +45,7 @@ std::optional<std::string> graphic_label(const core::Clip& clip);
 // Every word of the query somewhere in label, group name and keywords, any case.
 bool graphic_sample_matches(std::string_view label, GraphicGroup group, std::string_view keywords,
                             std::string_view query);
+// Every white-space separated word of the query somewhere in text, any case.
+bool words_occur_in(std::string_view text, std::string_view query);
 
 }  // namespace tavelin::app

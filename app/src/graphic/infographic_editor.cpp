@@ -7,7 +7,9 @@
 #include <map>
 
 #include "brevel/brevel.h"
+#include "graphic/graphic_commands.h"
 #include "graphic/infographic_panel.h"
+#include "library/infographic_drawer.h"
 #include "tavelin/core/records/diagram.h"
 
 namespace tavelin::app {
@@ -81,6 +83,8 @@ std::optional<InfographicEditor>& infographic_editor_of(const Brevel& view) {
 void forget_infographic_state(const Brevel* view) {
     states().erase(view);
     forget_layout_thumbnails(view);
+    forget_infographic_drawer(view);
+    forget_graphics_tab(view);
 }
 
 core::Diagram diagram_with_kind(const core::Diagram& old, core::DiagramKind kind) {

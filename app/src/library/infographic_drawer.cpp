@@ -1,12 +1,15 @@
 #include "library/infographic_drawer.h"
 
+#include <QString>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "graphic/graphic_commands.h"
 #include "graphic/graphic_gallery.h"
 #include "graphic/graphic_tiles.h"
 #include "graphic/infographic_panel.h"
+#include "input/text_input_view.h"
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
 #include "tavelin/core/records/diagram.h"
@@ -35,22 +38,57 @@ Box dim_text(std::string text, float size = 12) {
     return b;
 }
 
-// Made once per frame shape: only the small pictures stay.
-struct GalleryCache {
+// What each view keeps for the drawer until it is destroyed: the search field and the gallery's
+// small pictures with the frame shape they were made for.
+struct DrawerState {
+    ui::Entity<TextInputView> search;
     std::optional<core::Aspect> aspect;
     GalleryPictures pictures;
+    std::size_t drawn = 0;
 };
 
-const GalleryPictures& gallery_pictures(const TextRenderer& renderer, const core::Aspect& aspect) {
-    static GalleryCache cache;
-    if (cache.aspect && *cache.aspect == aspect) return cache.pictures;
-    cache.pictures.clear();
+std::map<const Brevel*, DrawerState>& states() {
+    static std::map<const Brevel*, DrawerState> all;
+    return all;
+}
+
+const GalleryPictures& gallery_pictures(const Brevel& view) {
+    DrawerState& s = states()[&view];
+    const core::Aspect& aspect = view.project.settings.aspect;
+    if (s.aspect && *s.aspect == aspect) return s.pictures;
+    s.pictures.clear();
     for (const GalleryEntry& e : graphic_gallery())
         if (!e.soon)
-            if (auto pic = gallery_thumbnail(renderer, e.name, aspect))
-                cache.pictures.emplace(std::string(e.name), std::move(pic));
-    cache.aspect = aspect;
-    return cache.pictures;
+            if (auto pic = gallery_thumbnail(*view.text_renderer, e.name, aspect)) {
+                s.pictures.emplace(std::string(e.name), std::move(pic));
+                ++s.drawn;
+            }
+    s.aspect = aspect;
+    return s.pictures;
+}
+
+// The field reports after the current update, so the drawer filters on the next render.
+ui::Entity<TextInputView>& search_field(Brevel& view, ui::Ctx<Brevel>& cx) {
+    ui::Entity<TextInputView>& field = states()[&view].search;
+    if (!field) {
+        field = make_text_input(cx.app(), "", "Search: arrow, number, circle");
+        ui::App* app = &cx.app();
+        ui::Weak<Brevel> weak = cx.weak();
+        field.update(cx.app(), [&](TextInputView& v, auto&) {
+            v.model.on_event = [app, weak](TextInputEvent) {
+                ui::detail::queue_effect(*app, [app, weak] {
+                    weak.update(*app, [](Brevel&, ui::Ctx<Brevel>& bcx) { bcx.notify(); });
+                });
+            };
+        });
+    }
+    return field;
+}
+
+Box wrapping_tiles() {
+    Box b = div();
+    b.row().wrap().gap(px(8));
+    return b;
 }
 
 }  // namespace
@@ -115,34 +153,83 @@ Box render_infographic_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
     panel.child(div().weight(600).child(ui::text("Infographic")));
     panel.child(dim_text("Click anything to add it to your video, or drag it onto the preview."));
 
-    const std::uint8_t tab = std::min<std::uint8_t>(graphics_tab_of(view), 4);
-    Box chips = div();
-    chips.row().wrap().gap(px(6));
-    for (std::uint8_t g = 0; g < 5; ++g) chips.child(graphics_tab(GraphicGroup(g), g == tab, cx));
-    panel.child(std::move(chips));
-    panel.child(dim_text(category_text[tab], 11.5f));
+    ui::Entity<TextInputView>& field = search_field(view, cx);
+    Box search = tagged_div("gfx-search");
+    search.child(ui::view_element(ui::view_of(cx.app(), field)));
+    panel.child(std::move(search));
+    const std::string query =
+        QString::fromStdString(field.read().model.text()).trimmed().toStdString();
 
-    const core::Aspect& aspect = view.project.settings.aspect;
-    if (tab == std::uint8_t(GraphicGroup::Templates)) {
-        const auto [W, H] = aspect.frame_size();
-        Box cards = tagged_div("templates");
-        cards.row().wrap().gap(px(8));
-        const LayoutThumbnails& pictures = layout_thumbnails_of(view);
-        for (std::size_t i = 0; i < core::all_diagram_kinds.size(); ++i)
-            cards.child(gfx_template_card(
-                H >= W, core::all_diagram_kinds[i],
-                i < pictures.pictures.size() ? pictures.pictures[i] : nullptr, cx));
-        panel.child(std::move(cards));
+    const auto [W, H] = view.project.settings.aspect.frame_size();
+    const bool tall = H >= W;
+    // Both caches are filled on the first render and kept while the frame allows.
+    const GalleryPictures& pictures = gallery_pictures(view);
+    const LayoutThumbnails& layouts = layout_thumbnails_of(view);
+    if (query.empty()) {
+        const std::uint8_t tab = std::min<std::uint8_t>(graphics_tab_of(view), 4);
+        Box chips = div();
+        chips.row().wrap().gap(px(6));
+        for (std::uint8_t g = 0; g < 5; ++g)
+            chips.child(graphics_tab(GraphicGroup(g), g == tab, cx));
+        panel.child(std::move(chips));
+        panel.child(dim_text(category_text[tab], 11.5f));
+        if (tab == std::uint8_t(GraphicGroup::Templates)) {
+            Box cards = tagged_div("templates");
+            cards.row().wrap().gap(px(8));
+            for (std::size_t i = 0; i < core::all_diagram_kinds.size(); ++i)
+                cards.child(gfx_template_card(
+                    tall, core::all_diagram_kinds[i],
+                    i < layouts.pictures.size() ? layouts.pictures[i] : nullptr, cx));
+            panel.child(std::move(cards));
+        } else {
+            Box tiles = wrapping_tiles();
+            for (Box& tile : graphic_tile_for_group(GraphicGroup(tab), pictures, cx))
+                tiles.child(std::move(tile));
+            panel.child(std::move(tiles));
+        }
     } else {
-        Box tiles = div();
-        tiles.row().wrap().gap(px(8));
-        for (Box& tile : graphic_tile_for_group(GraphicGroup(tab),
-                                                gallery_pictures(*view.text_renderer, aspect), cx))
-            tiles.child(std::move(tile));
-        panel.child(std::move(tiles));
+        Box found = wrapping_tiles();
+        bool any = false;
+        for (const GalleryEntry& e : graphic_gallery()) {
+            if (!graphic_sample_matches(e.label, e.group, e.keywords, query)) continue;
+            const auto pic = pictures.find(e.name);
+            found.child(gfx_add_tile(e, pic == pictures.end() ? nullptr : pic->second, cx));
+            any = true;
+        }
+        for (std::size_t i = 0; i < core::all_diagram_kinds.size(); ++i) {
+            const core::DiagramKind kind = core::all_diagram_kinds[i];
+            if (!words_occur_in(std::string(core::diagram_kind_label(kind)) + " layout diagram",
+                                query))
+                continue;
+            found.child(gfx_template_card(
+                tall, kind, i < layouts.pictures.size() ? layouts.pictures[i] : nullptr, cx));
+            any = true;
+        }
+        if (any) {
+            panel.child(std::move(found));
+        } else {
+            Box none = tagged_div("gfx-none");
+            none.text_size(12).text_color(rgb(palette::text_dim));
+            none.child(ui::text("Nothing matches that. Try \"arrow\", \"number\" or \"circle\"."));
+            panel.child(std::move(none));
+        }
     }
     panel.child(dim_text("Tip: double-click a shape on the preview to type inside it.", 11.5f));
     return panel;
+}
+
+ui::Entity<TextInputView>* infographic_search(const Brevel& view) {
+    auto it = states().find(&view);
+    return it == states().end() || !it->second.search ? nullptr : &it->second.search;
+}
+
+std::size_t gallery_thumbnails_drawn(const Brevel& view) {
+    auto it = states().find(&view);
+    return it == states().end() ? 0 : it->second.drawn;
+}
+
+void forget_infographic_drawer(const Brevel* view) {
+    states().erase(view);
 }
 
 }  // namespace tavelin::app

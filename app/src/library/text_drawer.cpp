@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "brevel/click_notify.h"
+#include "graphic/infographic_panel.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/marks.h"
@@ -77,6 +78,8 @@ Box title_template_chip(std::size_t i, const core::StylePreset& look, bool in_us
 }
 
 Box render_text_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
+    // A selected infographic is edited here instead.
+    if (auto editor = render_infographic_editor(view, cx)) return std::move(*editor);
     std::optional<core::TextStyle> selected_style;
     const std::vector<std::string> ids = view.selected_clip_ids();
     if (!ids.empty())

@@ -257,5 +257,52 @@ TEST(ContextToolbar, TheBarInTheEditor) {
     EXPECT_FALSE(b.project.clips.contains("c100"));
 }
 
+// The row of a selected video ends with the divider and "ctx-delete": "Done" belongs to the
+// text tool of a compact window only.
+TEST(ContextToolbar, TheRowEndsWithDeleteAndHasNoDone) {
+    Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}}, {1440, 1200});
+    Brevel& b = s.f.b();
+    b.project = three_kinds();
+    b.select_clip("c100");
+    s.redraw();
+    ASSERT_TRUE(s.has("ctx-delete"));
+    EXPECT_FALSE(s.has("tools-done"));
+    const ui::Rect del = s.at("ctx-delete");
+    for (const char* id : {"ctx-split", "ctx-framing", "ctx-volume", "ctx-more"})
+        EXPECT_LT(s.at(id).x, del.x) << id;
+    s.click("ctx-speed");
+    EXPECT_EQ(b.context_tool, 0);
+    EXPECT_FALSE(s.has("tools-done")) << "a tall window has no Done even with a tool open";
+}
+
+// In a compact window the text tool beside the stage has "tools-done" under it: with a tool
+// open it closes the tool; with none it clears the selection.
+TEST(ContextToolbar, TheCompactTextToolsDoneClosesThenDeselects) {
+    Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}}, {1440, 900});
+    Brevel& b = s.f.b();
+    b.project = three_kinds();
+    b.select_clip("c100");
+    s.redraw();
+    EXPECT_FALSE(s.has("tools-done")) << "nothing beside the stage for a plain video";
+    s.click("ctx-volume");
+    ASSERT_EQ(b.context_tool, 1);
+    ASSERT_TRUE(s.has("tools-done"));
+    const ui::Rect panel = s.at("tool-panel"), done = s.at("tools-done");
+    EXPECT_GE(done.y, panel.y + panel.h - 1) << "under the panel";
+    s.click("tools-done");
+    EXPECT_EQ(b.context_tool, kNoContextTool);
+    EXPECT_EQ(b.selected_clip, "c100");
+    EXPECT_FALSE(s.has("tools-done"));
+
+    const std::string title = b.project.add_text_clip("Hello", 0.0, 3.0);
+    b.select_clip(title);
+    s.redraw();
+    ASSERT_TRUE(s.has("text-tool"));
+    ASSERT_TRUE(s.has("tools-done"));
+    s.click("tools-done");
+    EXPECT_FALSE(b.selected_clip);
+    EXPECT_FALSE(s.has("tools-done"));
+}
+
 }  // namespace
 }  // namespace tavelin::app

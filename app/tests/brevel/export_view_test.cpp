@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "brevel/export_workers.h"
 #include "shown_window.h"
 
@@ -232,6 +234,20 @@ TEST(ExportView, MissingFilesListFiveWithAFindButtonEach) {
     EXPECT_TRUE(t.s.has("export-problem"));
     EXPECT_TRUE(t.s.has("export-find-4"));
     EXPECT_FALSE(t.s.has("export-find-5"));
+    // Each button reads "Find it": the file picker it opens says the rest.
+    std::string label;
+    std::function<void(const ui::Element*, bool)> walk = [&](const ui::Element* e, bool inside) {
+        if (const auto* text = dynamic_cast<const ui::TextElement*>(e); text && inside)
+            label += text->content();
+        const auto* box = dynamic_cast<const ui::Box*>(e);
+        if (!box) return;
+        inside = inside || (box->element_id() && box->element_id()->text() == "export-find-0");
+        for (const auto& kid : box->kids()) walk(kid.get(), inside);
+    };
+    t.s.f.with([&](Brevel& b, ui::Ctx<Brevel>& cx) {
+        if (auto dialog = b.render_export_dialog(cx)) walk(&*dialog, false);
+    });
+    EXPECT_EQ(label, "Find it");
 }
 
 }  // namespace

@@ -340,7 +340,7 @@ const std::vector<Caller>& callers() {
              // The picture stays among the project's files.
              EXPECT_FALSE(asset_of(b, f.first_picture).empty());
          }},
-        {"Find it\u2026",
+        {"Find it",
          {},
          export_with_missing_file,
          [](Shown& s) { click(s, "export-find-0"); },

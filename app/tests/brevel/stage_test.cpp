@@ -2,6 +2,9 @@
 // box.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QWindow>
 #include <cmath>
 
 #include "stage_fixture.h"
@@ -565,6 +568,48 @@ TEST(StagePanel, HoveringTheSelectedClipShowsItsHandles) {
                            "canvas-corner-3", "canvas-rotate", "canvas-selection"})
         EXPECT_TRUE(tw.has(id)) << id;
     EXPECT_FALSE(tw.has("safe-zone"));
+}
+
+// The picture, the "preview" box and the drag origin are one rectangle, so a turn made with the
+// real pointer on the rotation handle stores the angle the pointer made about the drawn centre.
+TEST(StagePanel, AHandleTurnedEightyFiveDegreesStoresEightyFive) {
+    TimelineWindow tw({1920, 1080});
+    Brevel& b = tw.b();
+    b.project = stage_project();
+    auto& v = *b.project.clips.at("v").as<core::MediaClip>();
+    v.transform.scale = 0.5;
+    b.playhead = 1.0;
+    b.select_clip("v");
+    tw.redraw();
+    stage_state(b).stage_hovered = true;
+    tw.redraw();
+    tw.redraw();
+    ASSERT_TRUE(tw.has("canvas-rotate"));
+    const ui::Rect frame = tw.at("preview");
+    const auto [W, H] = b.preview_frame_rect();
+    EXPECT_NEAR(frame.w, W, 0.5);
+    EXPECT_NEAR(frame.h, H, 0.5);
+    const ui::Rect handle = tw.at("canvas-rotate");
+    const QPointF centre(frame.x + frame.w * v.transform.x, frame.y + frame.h * v.transform.y);
+    const QPointF press(handle.x + handle.w / 2, handle.y + handle.h / 2);
+    const double a0 = std::atan2(press.y() - centre.y(), press.x() - centre.x());
+    const double r = std::hypot(press.y() - centre.y(), press.x() - centre.x());
+    auto send = [&](QEvent::Type type, QPointF p, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, p, p, button, held, {});
+        QCoreApplication::sendEvent(tw.w->qwindow(), &e);
+    };
+    send(QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+    for (int step = 1; step <= 5; ++step) {
+        const double a = a0 + (85.0 * step / 5) * M_PI / 180.0;
+        send(QEvent::MouseMove, centre + QPointF(r * std::cos(a), r * std::sin(a)), Qt::NoButton,
+             Qt::LeftButton);
+    }
+    const double a = a0 + 85.0 * M_PI / 180.0;
+    send(QEvent::MouseButtonRelease, centre + QPointF(r * std::cos(a), r * std::sin(a)),
+         Qt::LeftButton, Qt::NoButton);
+    tw.redraw();
+    EXPECT_DOUBLE_EQ(b.project.clips.at("v").as<core::MediaClip>()->transform.rotation, 85.0);
+    EXPECT_EQ(b.undo_stack.size(), 1u);
 }
 
 }  // namespace

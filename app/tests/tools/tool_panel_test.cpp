@@ -184,8 +184,7 @@ TEST(ToolPanelShown, TransitionChipsInTheWindow) {
     EXPECT_EQ(b.context_tool, kNoContextTool);
     EXPECT_FALSE(s.has("tool-panel"));
     EXPECT_EQ(b.selected_clip, "w");
-    s.click("tools-done");
-    EXPECT_FALSE(b.selected_clip);
+    EXPECT_FALSE(s.has("tools-done")) << "a video with no tool open has nothing beside the stage";
 }
 
 }  // namespace
