@@ -61,6 +61,11 @@ harness_click start-template
 harness_wait_state templatePicker true
 harness_keys Escape
 harness_wait_state templatePicker false
+# The next Escape is Home's own again: nothing opens and Home stays.
+harness_keys Escape
+harness_wait_expr "s['screen'] == 'Home' and not s['templatePicker']"
+harness_poll map '"template-scrim" not in m["items"] and "template-grid" not in m["items"]' >/dev/null ||
+  harness_fail "a second Escape brought the picker back"
 harness_stop
 
 # ---- Over the sample project.
