@@ -179,6 +179,8 @@ void finish_follow_job(Brevel& view, const std::vector<media::TrackedPoint>& pat
     // The handle goes last: this runs inside the task it holds.
     ui::TaskHandle task = std::move(slot.task);
     slot = TaskSlot{};
+    // A clip deleted (or a project replaced) meanwhile takes the result with it, unsaid.
+    if (!view.project.clips.contains(video_id) || !view.project.clips.contains(item_id)) return;
     if (path.size() < 2) {
         view.show_status_str(
             "Couldn't follow that. Put it over something with a clear shape and try again.");
