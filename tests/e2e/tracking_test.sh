@@ -21,8 +21,9 @@ ffmpeg -loglevel error -y -f lavfi -i "color=c=black:s=320x180:r=30:d=3" -f lavf
 # A hand-held look: a window wandering over a bigger pattern.
 ffmpeg -loglevel error -y -f lavfi -i "testsrc2=s=400x240:r=30:d=3" \
   -vf "crop=320:180:x='40+20*sin(t*9)':y='30+15*cos(t*7)'" -pix_fmt yuv420p "$media/shaky.mp4"
-# Long enough that steadying is still at work when the Cancel comes.
-ffmpeg -loglevel error -y -f lavfi -i "testsrc2=s=640x360:r=30:d=120" \
+# Long enough that steadying is still at work when the Cancel comes: ten minutes, played at
+# five times the speed so the clip stays short on the timeline.
+ffmpeg -loglevel error -y -f lavfi -i "testsrc2=s=640x360:r=30:d=600" \
   -c:v libx264 -preset ultrafast -pix_fmt yuv420p "$media/long.mp4"
 ffmpeg -loglevel error -y -f lavfi -i "color=c=yellow:s=32x32" -frames:v 1 "$media/sticker.png"
 python3 - "$media" <<'PY'
@@ -46,6 +47,8 @@ slide = clip("slide", "main", "slide", 0.0)
 slide["mask"] = rect
 gone = clip("gone", "main", "gone", 9.0)
 gone["mask"] = rect
+long_clip = clip("long", "main", "long", 15.0, duration=120.0)
+long_clip["speed"] = 5.0
 back = clip("back", "main", "shaky", 12.0)
 back["reversed"] = True
 project = {
@@ -53,13 +56,13 @@ project = {
     "createdAt": "2024-01-01T00:00:00.000Z", "updatedAt": "2024-01-01T00:00:00.000Z",
     "settings": {"aspect": "16:9", "fps": 30, "background": "#000000"},
     "assets": {"slide": asset("slide", "slide.mp4"), "shaky": asset("shaky", "shaky.mp4"),
-               "long": asset("long", "long.mp4", w=640, h=360, duration=120.0),
+               "long": asset("long", "long.mp4", w=640, h=360, duration=600.0),
                "gone": asset("gone", "gone.mp4"),
                "sticker": asset("sticker", "sticker.png", kind="image", w=32, h=32)},
     "tracks": [track("upper", "Video 2"), track("main", "Video 1")],
     "clips": {"sticker": clip("sticker", "upper", "sticker", 0.0, x=0.225, y=0.5, scale=0.2),
               "slide": slide, "shaky": clip("shaky", "main", "shaky", 3.0),
-              "long": clip("long", "main", "long", 15.0, duration=120.0),
+              "long": long_clip,
               "gone": gone, "back": back},
 }
 json.dump(project, open(f"{d}/tracking.tavelin", "w"))
