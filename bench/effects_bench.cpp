@@ -1,6 +1,7 @@
-// Every clip effect kind on one 1920 x 1080 picture, ms a frame, against ffmpeg filters of
-// similar work in the same run: the ffmpeg CLI filters 120 frames of the picture as raw BGRA,
-// and a `-vf null` run of the same frames is taken off, leaving the filter's time a frame.
+// Every clip effect kind on one 1920 x 1080 picture, ms a frame, and the Snow and Glitch
+// effects as a playing preview draws them (the clock moving on each frame), against ffmpeg
+// filters of similar work in the same run: the ffmpeg CLI filters 120 frames of the picture as raw
+// BGRA, and a `-vf null` run of the same frames is taken off, leaving the filter's time a frame.
 // Prints ours / peer for each pair (below 1: ours is faster), by wall time and by the processor
 // time of all threads (ours) or of the ffmpeg child: the second holds up on a loaded machine.
 #include <benchmark/benchmark.h>
@@ -82,6 +83,27 @@ void run_effect(benchmark::State& state, ClipEffectKind kind, bool handheld) {
     state.counters["cpu_ms"] = cpu * 1000.0 / double(state.iterations());
 }
 
+// The preview of a playing clip: one effect on successive frames of 1080p at 30 a second, the
+// picture fresh each frame as the decoder hands it over, so the effect's clock moves on.
+void run_preview(benchmark::State& state, ClipEffectKind kind) {
+    const ClipEffect effect = effect_with_kind(kind, 1.0f);
+    BgraFrame frame = source();
+    std::uint64_t n = 0;
+    double cpu = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        frame = source();
+        const double c0 = cpu_seconds(RUSAGE_SELF);
+        state.ResumeTiming();
+        apply_clip_effect(effect, frame, double(n++) / 30.0);
+        benchmark::DoNotOptimize(frame.data.data());
+        state.PauseTiming();
+        cpu += cpu_seconds(RUSAGE_SELF) - c0;
+        state.ResumeTiming();
+    }
+    state.counters["cpu_ms"] = cpu * 1000.0 / double(state.iterations());
+}
+
 std::string raw_picture() {
     const char* base = std::getenv("TMPDIR");
     const std::filesystem::path dir =
@@ -141,6 +163,7 @@ const std::pair<const char*, const char*> kPeers[] = {
     {"edgedetect", "edgedetect"},
     {"scale_crop", "scale=1978:1112,crop=1920:1080"},
     {"noise", "noise=alls=22:allf=t"},
+    {"noise40", "noise=alls=40:allf=t"},
     {"pixelize", "pixelize=64:64"},
     {"crop_hflip_hstack",
      "split[a][b];[a]crop=iw/2:ih:0:0[l];[b]crop=iw/2:ih:0:0,hflip[r];[l][r]hstack"},
@@ -158,6 +181,8 @@ const Pair kPairs[] = {
     {"old-film", "noise"},
     {"pixelate", "pixelize"},
     {"mirror", "crop_hflip_hstack"},
+    {"preview/snow", "noise40"},
+    {"preview/glitch", "noise40"},
 };
 
 std::string ours_name(const std::string& kind) {
@@ -220,6 +245,12 @@ int main(int argc, char** argv) {
         } else {
             add(name, true);
         }
+    }
+    for (const auto kind : {ClipEffectKind::Snow, ClipEffectKind::Glitch}) {
+        const std::string name = "preview/" + std::string(clip_effect_kind_name(kind));
+        benchmark::RegisterBenchmark(ours_name(name).c_str(), [kind](benchmark::State& s) {
+            run_preview(s, kind);
+        })->Unit(benchmark::kMillisecond);
     }
     for (const auto& [name, graph] : kPeers) {
         benchmark::RegisterBenchmark((std::string("ffmpeg/") + name).c_str(), BM_Peer, graph)

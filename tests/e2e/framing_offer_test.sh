@@ -40,7 +40,7 @@ harness_click stage-import
 harness_wait_expr "s['importing'] == 0 and len(s['mainClips']) == 1"
 harness_expect aspect "$(harness_state aspect)" Portrait
 harness_wait_state framingOffer true
-harness_poll map 'all(k in m["items"] for k in ["framing-offer", "offer-follow", "offer-blur", "offer-fill", "offer-keep"])' >/dev/null ||
+harness_poll map 'all(k in m["items"] for k in ["framing-offer", "offer-follow", "offer-blur", "offer-fill", "offer-layout", "offer-keep"])' >/dev/null ||
   harness_fail "the offer card lacks a choice: $(harness_ask map)"
 harness_shot framing-offer
 undo="$(harness_state undo)"
@@ -70,7 +70,7 @@ harness_click "clip-$clip"
 harness_wait_state selection "$clip"
 harness_click ctx-framing
 harness_wait_state tool Framing
-harness_poll map 'all(k in m["items"] for k in ["framing-follow", "framing-fit", "framing-blur", "framing-fill", "framing-rotate"])' >/dev/null ||
+harness_poll map 'all(k in m["items"] for k in ["framing-follow", "framing-fit", "framing-layout", "framing-blur", "framing-fill", "framing-rotate"])' >/dev/null ||
   harness_fail "the Fit & Fill panel: $(harness_ask map)"
 harness_click framing-follow
 harness_wait_expr "(s['busy'] or '').startswith('Following the face\u2026 ')"
@@ -79,4 +79,23 @@ harness_click busy-cancel
 harness_wait_state notice "Cancelled. Nothing was changed."
 # That notice may still be the first Cancel's: the run's end is what shows this click was taken.
 harness_wait_expr "s['busy'] is None"
+
+# The headline layout from the same panel: the picture on its blurred copy, two lines.
+undo="$(harness_state undo)"
+harness_click "clip-$clip"
+harness_wait_state selection "$clip"
+[ "$(harness_state tool)" = Framing ] || harness_click ctx-framing
+harness_wait_state tool Framing
+harness_click framing-layout
+harness_wait_state undo $((undo + 1))
+harness_wait_state notice "Headline layout: type your headline now. Click the line at the bottom to change it too, or delete it."
+python3 - "$(harness_ask project)" "$clip" <<'PY' || harness_fail "no headline layout in the project"
+import json, sys
+c = json.loads(sys.argv[1])["clips"]
+c = c if isinstance(c, dict) else {x["id"]: x for x in c}
+lines = sorted(x.get("layout") for x in c.values() if x.get("type") == "text" and "layout" in x)
+assert lines == ["action", "headline"], lines
+assert c[sys.argv[2]].get("blurFill") is True, c[sys.argv[2]]
+PY
+harness_shot headline-layout
 harness_stop

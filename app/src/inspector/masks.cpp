@@ -17,6 +17,7 @@
 #include "tavelin/core/motion/media_motion.h"
 #include "tavelin/media/probe.h"
 #include "tools/tool_panel.h"
+#include "tools/tracking.h"
 
 namespace tavelin::app {
 
@@ -194,6 +195,7 @@ std::vector<ui::Box> mask_section(Brevel& view, bool compact, ui::Ctx<Brevel>& c
             [](Brevel& v) { toggle_mask_invert(v); });
         out.push_back(divider());
         face();
+        out.push_back(render_mask_follow_button(view, cx));
     }
     if (m && m->shape != Shape::Person) {
         ui::Box note = ui::div();
@@ -307,6 +309,11 @@ bool face_blur_running(const Brevel& view) {
     return view.background_slots.tasks[1].state != SlotState::Empty;
 }
 
+double face_blur_aspect(const core::Asset& asset) {
+    const auto w = asset.width, h = asset.height;
+    return w && h && *h != 0 ? double(*w) / double(*h) : kWideAspect;
+}
+
 std::vector<FaceMask> face_masks_for_clip(const core::MediaClip& clip,
                                           const std::vector<media::FaceTrack>& tracks,
                                           double aspect) {
@@ -373,9 +380,7 @@ void start_face_blur(Brevel& view, ui::Ctx<Brevel>& cx) {
     const double speed = m->speed > 0 ? m->speed : 1.0;
     const double start = m->source_in;
     const double end = m->source_in + m->duration * speed;
-    const auto w = a->second.width;
-    const auto h = a->second.height;
-    const double aspect = w && h && *h != 0 ? double(*w) / double(*h) : kWideAspect;
+    const double aspect = face_blur_aspect(a->second);
     slot.state = SlotState::Running;
     slot.task = cx.background<media::FaceSearch>(
         [path, start, end] {

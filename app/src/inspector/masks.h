@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tavelin/core/project/asset.h"
 #include "tavelin/core/project/clip.h"
 #include "tavelin/core/project/keyframe.h"
 #include "tavelin/core/records/mask.h"
@@ -45,6 +46,9 @@ core::Mask person_remove_mask();
 // search runs.
 void start_face_blur(Brevel& view, ui::Ctx<Brevel>& cx);
 bool face_blur_running(const Brevel& view);
+// The picture's shape the face masks are made for: width over height, 16/9 when either is
+// unknown or the height is 0.
+double face_blur_aspect(const core::Asset& asset);
 // The search's end: the masks stored and what was done said; a clip deleted meanwhile is
 // left alone without a word.
 void on_face_blur_found(Brevel& view, const std::string& clip_id, double aspect,

@@ -11,6 +11,7 @@
 #include "tavelin/core/edit/framing.h"
 #include "tavelin/core/project/clip_fit.h"
 #include "tools/tool_panel.h"
+#include "tools/tracking.h"
 
 namespace tavelin::app {
 
@@ -46,9 +47,9 @@ void append_video_tab(Brevel& view, ui::Box& column, const core::Clip& clip, ui:
         return;
     }
     using S = InspectorSlider;
-    // Slow zoom, Mask & blur, Effects, Steady & follow and Fill a tall frame join in their
-    // places with their own tools.
     fit_and_fill(column, view.project, *m, cx);
+    column.child(section_label("Slow zoom"));
+    column.child(render_zoom_section(view, *m, cx));
     for (S s : {S::X, S::Y, S::Scale, S::Rotation, S::Opacity})
         column.child(slider_row(view, s, clip, cx));
     if (view.project.has_video_track_below(clip.id())) blend_row(column, clip, cx);
@@ -61,6 +62,16 @@ void append_video_tab(Brevel& view, ui::Box& column, const core::Clip& clip, ui:
     append_effects_section(view, column, clip, cx);
     column.child(section_label("Keyframe graph"));
     column.child(key_graph_section(view, clip, cx));
+    column.child(section_label("Steady & follow"));
+    ui::Box steady = ui::div();
+    steady.row().wrap().gap(ui::rem(0.375f));
+    for (ui::Box& b : render_steady_controls(view, cx)) steady.child(std::move(b));
+    column.child(std::move(steady));
+    column.child(ui::div().row().child(render_follow_controls(view, cx)));
+    if (auto framing = render_tool_panel(view, 2, cx)) {
+        column.child(section_label("Fill a tall frame"));
+        column.child(std::move(*framing));
+    }
 }
 
 }  // namespace tavelin::app

@@ -27,7 +27,8 @@ void change_bubble(Brevel& view, F change) {
     if (!found) return;
     core::Bubble bubble = found->second;
     change(bubble);
-    view.edit([&](core::Project& p) { (void)core::apply_bubble(p, found->first, bubble); });
+    view.edit(
+        [&](core::Project& p) { (void)core::apply_bubble_on_any_track(p, found->first, bubble); });
 }
 
 ui::Box chip_row() {

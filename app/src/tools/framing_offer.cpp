@@ -12,6 +12,7 @@
 #include "shell/theme.h"
 #include "shell/tooltips.h"
 #include "tavelin/core/edit/framing.h"
+#include "tools/headline_layout.h"
 
 namespace tavelin::app {
 
@@ -39,6 +40,9 @@ constexpr OfferRow kRows[] = {
     {"offer-fill", "Fill the frame (crops the sides)",
      "The picture covers the whole frame; whatever is past the edges is cut off.",
      FramingChoice::Fill},
+    {"offer-layout", "Headline layout",
+     "The whole picture in the middle, a headline above and room for captions below.",
+     FramingChoice::Layout},
     {"offer-keep", "Leave as is", "Keep it as it is. (Fit & Fill is always in the clip's tools.)",
      FramingChoice::Keep},
 };
@@ -46,7 +50,25 @@ constexpr OfferRow kRows[] = {
 constexpr float kTallWindow = 760.0f;
 constexpr float kCompactWidth = 1000.0f;
 
+// The headline layout suits a frame no wider than tall.
+bool tall_frame(const core::Aspect& aspect) {
+    using Kind = core::Aspect::Kind;
+    switch (aspect.kind()) {
+        case Kind::Portrait:
+        case Kind::Square:
+        case Kind::Feed:
+            return true;
+        case Kind::Landscape:
+            return false;
+        case Kind::Custom:
+            return aspect.custom_width() <= aspect.custom_height();
+    }
+    return false;
+}
+
 bool row_shown(const Brevel& v, const OfferRow& row) {
+    if (row.choice == FramingChoice::Layout)
+        return v.framing_offer->wider && tall_frame(v.project.settings.aspect);
     return row.choice != FramingChoice::Follow || v.framing_offer->wider;
 }
 
@@ -178,6 +200,9 @@ void Brevel::apply_framing_offer(FramingChoice choice, ui::Ctx<Brevel>& cx) {
             });
             break;
         case FramingChoice::Layout:
+            // An offer never takes a layout off.
+            if (!headline_layout_on(project)) apply_headline_layout(*this);
+            break;
         case FramingChoice::Keep:
             break;
     }

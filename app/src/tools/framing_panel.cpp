@@ -9,6 +9,7 @@
 #include "shell/theme.h"
 #include "shell/tooltips.h"
 #include "tavelin/core/project/clip_fit.h"
+#include "tools/headline_layout.h"
 #include "tools/tool_panel.h"
 
 namespace tavelin::app {
@@ -69,6 +70,15 @@ void add_framing_section(ui::Box& panel, Brevel& view, const ToolClip& tool, ui:
     ui::Box fit = tool_chip("framing-fit", "Show everything (black bars)", !blurred && unit);
     fit.on_click(on_click_notify(cx, [](Brevel& v) { v.set_clip_framing(false); }));
     fits.child(std::move(fit));
+    ui::Box layout =
+        tool_chip("framing-layout", "Headline layout", headline_layout_on(view.project));
+    attach_tip(layout,
+               key_label("One click: the whole video in the middle with a blurred copy behind "
+                         "it, a headline above and a call to action below (captions use the space "
+                         "below if you have them). Best for wide videos and screen recordings in "
+                         "a tall frame. Click again to take it off."));
+    layout.on_click(on_click_notify(cx, [](Brevel& v) { apply_headline_layout(v); }));
+    fits.child(std::move(layout));
     ui::Box blur_chip = tool_chip("framing-blur", "Blurred background", blurred);
     attach_tip(blur_chip,
                key_label("The whole picture stays visible, and the empty space around it is "

@@ -125,6 +125,8 @@ void finish_steady_job(Brevel& view, const media::SteadyPath* result, const std:
     // The handle goes last: this runs inside the task it holds.
     ui::TaskHandle task = std::move(slot.task);
     slot = TaskSlot{};
+    // A clip deleted (or a project replaced) meanwhile takes the result with it, unsaid.
+    if (!view.project.clips.contains(id)) return;
     if (!result || result->corrections.size() < 3) {
         view.show_status_str(
             "Couldn't steady this clip: it's too short, or there's nothing in the picture to "

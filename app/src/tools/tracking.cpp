@@ -8,7 +8,9 @@
 #include <filesystem>
 
 #include "brevel/click_notify.h"
+#include "brevel/clip_records.h"
 #include "brevel/layers.h"
+#include "inspector/masks.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
 #include "tavelin/core/edit/framing.h"
@@ -177,6 +179,8 @@ void finish_follow_job(Brevel& view, const std::vector<media::TrackedPoint>& pat
     // The handle goes last: this runs inside the task it holds.
     ui::TaskHandle task = std::move(slot.task);
     slot = TaskSlot{};
+    // A clip deleted (or a project replaced) meanwhile takes the result with it, unsaid.
+    if (!view.project.clips.contains(video_id) || !view.project.clips.contains(item_id)) return;
     if (path.size() < 2) {
         view.show_status_str(
             "Couldn't follow that. Put it over something with a clear shape and try again.");
@@ -250,6 +254,147 @@ void unpin_clip(Brevel& view) {
             t->transform.y = *y;
         }
     });
+}
+
+std::optional<MaskFollowJob> mask_follow_job_for(const Brevel& view, std::string& refusal) {
+    refusal.clear();
+    if (!view.selected_clip) return std::nullopt;
+    const core::Project& p = view.project;
+    auto it = p.clips.find(*view.selected_clip);
+    if (it == p.clips.end()) return std::nullopt;
+    const auto* m = it->second.as<core::MediaClip>();
+    if (!m) return std::nullopt;
+    const auto mask = read_clip_mask(it->second);
+    if (!mask || mask->shape == core::MaskShape::Person) {
+        refusal = "Add a circle or rectangle mask and put it on the thing to follow first.";
+        return std::nullopt;
+    }
+    const core::Asset* a = asset_of(p, *m);
+    if (!a) return std::nullopt;
+    if (!trackable_video(p, *m)) {
+        refusal = "Following works on video clips that play forwards.";
+        return std::nullopt;
+    }
+    const double local = std::clamp(view.playhead - m->start, 0.0, std::max(m->duration, 0.0));
+    const auto keyed = [&](const char* name, double fallback) {
+        const std::vector<core::KeyPoint> keys = it->second.keyframes_for_eval(name);
+        return core::keyframe_value_at(keys, local).value_or(fallback);
+    };
+    const double cx = keyed("maskX", double(mask->x));
+    const double cy = keyed("maskY", double(mask->y));
+    const auto [sx, sy] = visible_share(m->crop);
+    MaskFollowJob job;
+    job.path = a->src;
+    job.start = m->source_in;
+    job.end = m->source_in + m->duration * m->speed;
+    // The file's length bounds the span, whatever the clip's edited length says.
+    if (a->duration > 0.0 && std::isfinite(a->duration)) {
+        job.end = std::min(job.end, a->duration);
+        job.start = std::min(job.start, job.end);
+    }
+    job.anchor = m->source_time_at(m->start + local);
+    job.box.x = m->crop.left + cx * sx;
+    job.box.y = m->crop.top + cy * sy;
+    job.box.w = std::clamp(sx * double(mask->w), 0.04, 0.4);
+    job.box.h = std::clamp(sy * double(mask->h), 0.04, 0.4);
+    job.clip_id = m->id;
+    return job;
+}
+
+void start_mask_tracking(Brevel& view, ui::Ctx<Brevel>& cx) {
+    TaskSlot& slot = tracking_slot(view);
+    if (slot.state != SlotState::Empty) return;
+    std::string refusal;
+    auto job = mask_follow_job_for(view, refusal);
+    if (!job) {
+        if (!refusal.empty()) view.show_status_str(refusal);
+        return;
+    }
+    slot.state = SlotState::Running;
+    slot.cancel = std::make_shared<std::atomic<bool>>(false);
+    slot.task = cx.background<std::vector<media::TrackedPoint>>(
+        [j = *job, stop = slot.cancel] {
+            media::lower_thread_priority();
+            auto path =
+                media::sample_and_track(j.path, j.start, j.end, j.anchor, j.box, stop.get());
+            return path ? std::move(*path) : std::vector<media::TrackedPoint>{};
+        },
+        [id = job->clip_id](Brevel& b, std::vector<media::TrackedPoint> path, ui::Ctx<Brevel>& c) {
+            finish_mask_follow_job(b, path, id);
+            c.notify();
+        });
+    cx.notify();
+}
+
+void finish_mask_follow_job(Brevel& view, const std::vector<media::TrackedPoint>& path,
+                            const std::string& clip_id) {
+    TaskSlot& slot = tracking_slot(view);
+    // The handle goes last: this runs inside the task it holds.
+    ui::TaskHandle task = std::move(slot.task);
+    slot = TaskSlot{};
+    // A clip deleted (or a project replaced) meanwhile takes the result with it, unsaid.
+    auto it = view.project.clips.find(clip_id);
+    if (it == view.project.clips.end() || !it->second.as<core::MediaClip>()) return;
+    if (path.size() < 2) {
+        view.show_status_str(
+            "Couldn't follow that. Put the mask on something with a clear shape and try again.");
+        return;
+    }
+    apply_mask_follow_track(view, clip_id, path);
+    const auto lost = std::count_if(path.begin(), path.end(),
+                                    [](const media::TrackedPoint& pt) { return !pt.found; });
+    view.show_status_str(4 * std::size_t(lost) > path.size()
+                             ? "The mask follows it, but it was out of sight for a good part of "
+                               "the clip. Check it through."
+                             : "The mask now follows it through the clip.");
+}
+
+void apply_mask_follow_track(Brevel& view, const std::string& clip_id,
+                             const std::vector<media::TrackedPoint>& path) {
+    view.edit([&](core::Project& p) {
+        auto it = p.clips.find(clip_id);
+        if (it == p.clips.end()) return;
+        const auto* found = it->second.as<core::MediaClip>();
+        if (!found) return;
+        const core::MediaClip m = *found;
+        const auto [sx, sy] = visible_share(m.crop);
+        std::vector<core::KeyframeSample> xs, ys, scales;
+        for (const media::TrackedPoint& pt : path) {
+            if (!std::isfinite(pt.time) || !std::isfinite(pt.x) || !std::isfinite(pt.y) ||
+                !std::isfinite(pt.scale))
+                continue;
+            const auto t = core::clip_time_at_source(m, pt.time);
+            if (!t) continue;
+            xs.push_back({*t, (pt.x - m.crop.left) / sx, true});
+            ys.push_back({*t, (pt.y - m.crop.top) / sy, true});
+            scales.push_back({*t, pt.scale, true});
+        }
+        xs = core::thin_keyframe_samples(std::move(xs));
+        ys = core::thin_keyframe_samples(std::move(ys));
+        scales = core::thin_keyframe_samples(std::move(scales));
+        if (std::none_of(scales.begin(), scales.end(),
+                         [](const core::KeyframeSample& k) { return std::abs(k.v - 1.0) > 0.03; }))
+            scales.clear();
+        core::Clip& clip = it->second;
+        core::write_property_keyframes(clip, "maskX", xs);
+        core::write_property_keyframes(clip, "maskY", ys);
+        core::write_property_keyframes(clip, "maskScale", scales);
+        clip.clear_motion_presets();
+    });
+}
+
+ui::Box render_mask_follow_button(Brevel& view, ui::Ctx<Brevel>& cx) {
+    const bool running = tracking_slot(view).state != SlotState::Empty;
+    ui::Box b = mask_choice_button("mask-follow",
+                                   running ? "Following\u2026" : "Follow what's under it", false);
+    attach_tip(b, key_label("Put the mask on something (a car, a hand, a number plate) and "
+                            "click: the mask stays on it as it moves through the clip."));
+    b.on_click(cx.listener<ui::ClickEvent>(
+        [](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& c) {
+            start_mask_tracking(v, c);
+            c.notify();
+        }));
+    return b;
 }
 
 namespace {

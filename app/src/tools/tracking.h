@@ -56,6 +56,27 @@ void apply_follow_track(Brevel& view, const std::string& video_id, const std::st
 // The selected clip stays where it is at the playhead, no longer following.
 void unpin_clip(Brevel& view);
 
+// Mask follow: the tracker keeps the selected clip's circle or rectangle mask on what lies
+// under it, from the mask's place at the playhead through the whole clip.
+struct MaskFollowJob {
+    std::string path;
+    double start = 0.0, end = 0.0, anchor = 0.0;
+    media::TrackBox box;
+    std::string clip_id;
+};
+// The job for the selected clip; none with the message owed (empty when none is).
+std::optional<MaskFollowJob> mask_follow_job_for(const Brevel& view, std::string& refusal);
+void start_mask_tracking(Brevel& view, ui::Ctx<Brevel>& cx);
+// Ends the job: a path of two or more points is written and how much was lost is said.
+void finish_mask_follow_job(Brevel& view, const std::vector<media::TrackedPoint>& path,
+                            const std::string& clip_id);
+// One edit: "maskX", "maskY" and "maskScale" follow the path (a scale that stays within 3 %
+// leaves no "maskScale"), and the clip's motion presets go.
+void apply_mask_follow_track(Brevel& view, const std::string& clip_id,
+                             const std::vector<media::TrackedPoint>& path);
+// "mask-follow": "Follow what's under it", or "Following…" while a tracking job runs.
+ui::Box render_mask_follow_button(Brevel& view, ui::Ctx<Brevel>& cx);
+
 // "Following…" while a tracking job runs, "Unpin" for a pinned clip, else the offer.
 std::string follow_button_label(const Brevel& view);
 // "pin-follow": follows what lies behind the selected clip, or unpins it.

@@ -15,6 +15,15 @@ namespace {
 using Shape = core::MaskShape;
 using Effect = core::MaskEffect;
 
+std::string text_of(const ui::Box& box) {
+    std::string out;
+    for (const auto& kid : box.kids()) {
+        if (const auto* t = dynamic_cast<const ui::TextElement*>(kid.get())) out += t->content();
+        if (const auto* b = dynamic_cast<const ui::Box*>(kid.get())) out += text_of(*b);
+    }
+    return out;
+}
+
 struct Masks {
     ViewFixture f;
     Brevel& b = f.b();
@@ -27,6 +36,15 @@ struct Masks {
     }
     std::optional<core::Mask> mask(const char* id) {
         return read_clip_mask(b.project.clips.at(id));
+    }
+    // The words on a button of the full section.
+    std::string label(std::string_view id) {
+        std::string out;
+        f.with([&](Brevel& v, ui::Ctx<Brevel>& cx) {
+            for (ui::Box& e : mask_section(v, false, cx))
+                if (e.element_id() && e.element_id()->text() == id) out = text_of(e);
+        });
+        return out;
     }
     PanelIds section(bool compact) {
         PanelIds ids;
@@ -51,10 +69,10 @@ TEST(MaskSection, AClipWithoutAMaskHasNoMaskChosen) {
     Masks s;
     const auto ids = s.section(false);
     EXPECT_EQ(ids.chosen, std::vector<std::string>{"mask-none"});
-    EXPECT_EQ(ids.all, (std::vector<std::string>{"mask-person-blur", "mask-person-remove",
-                                                 "mask-none", "mask-ellipse", "mask-rect",
-                                                 "mask-hide", "mask-blur", "mask-pixelate",
-                                                 "mask-colour", "mask-invert", "mask-face"}));
+    EXPECT_EQ(ids.all, (std::vector<std::string>{
+                           "mask-person-blur", "mask-person-remove", "mask-none", "mask-ellipse",
+                           "mask-rect", "mask-hide", "mask-blur", "mask-pixelate", "mask-colour",
+                           "mask-invert", "mask-face", "mask-follow"}));
     EXPECT_EQ(s.section(true).all,
               (std::vector<std::string>{"mask-person-blur", "mask-person-remove", "mask-face",
                                         "mask-ellipse"}));
@@ -227,6 +245,38 @@ TEST(FaceBlur, AResultForADeletedClipIsDroppedWithoutAWord) {
     on_face_blur_found(s.b, "a", 16.0 / 9.0, search);
     EXPECT_FALSE(s.b.status_message);
     EXPECT_TRUE(s.b.undo_stack.empty());
+}
+
+TEST(FaceBlur, ASecondStartWhileOneRunsDoesNothing) {
+    Masks s;
+    EXPECT_EQ(s.label("mask-face"), "Blur a face");
+    s.b.background_slots.tasks[1].state = SlotState::Running;
+    s.f.with([](Brevel& v, auto& cx) { start_face_blur(v, cx); });
+    EXPECT_FALSE(s.b.background_slots.tasks[1].task.active()) << "no second search started";
+    EXPECT_EQ(s.label("mask-face"), "Finding the face\u2026");
+}
+
+TEST(FaceBlur, AnAssetOfUnknownHeightIsTakenAsWide) {
+    core::Asset a;
+    EXPECT_DOUBLE_EQ(face_blur_aspect(a), 16.0 / 9.0);
+    a.width = 1080;
+    EXPECT_DOUBLE_EQ(face_blur_aspect(a), 16.0 / 9.0) << "no height";
+    a.height = 0;
+    EXPECT_DOUBLE_EQ(face_blur_aspect(a), 16.0 / 9.0) << "height 0";
+    a.height = 1920;
+    EXPECT_DOUBLE_EQ(face_blur_aspect(a), 0.5625);
+
+    // The masks of such a clip are those made at 16/9.
+    Masks s;
+    s.b.project.assets.at("vid").height.reset();
+    const media::FaceTrack track{{0.0, 0.4, 0.5, 0.2}, {1.0, 0.6, 0.5, 0.2}};
+    const double aspect = face_blur_aspect(s.b.project.assets.at("vid"));
+    const auto& clip = *s.b.project.clips.at("a").as<core::MediaClip>();
+    const auto wide = face_masks_for_clip(clip, {track}, 16.0 / 9.0);
+    const auto tall = face_masks_for_clip(clip, {track}, 0.5625);
+    ASSERT_EQ(wide.size(), 1u);
+    EXPECT_EQ(face_masks_for_clip(clip, {track}, aspect)[0].mask, wide[0].mask);
+    EXPECT_NE(tall[0].mask, wide[0].mask) << "the shape matters to the mask";
 }
 
 }  // namespace

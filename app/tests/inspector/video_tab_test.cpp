@@ -312,14 +312,12 @@ struct Tab : Shown {
 
 TEST(VideoTab, HoldsItsSectionsInOrderDownTheColumn) {
     Tab s;
-    const char* order[] = {"insp-fit",         "slider-x",
-                           "slider-y",         "slider-zoom",
-                           "slider-rotation",  "slider-opacity",
-                           "keyframe-toggle",  "animate-none",
-                           "animate-out-none", "insp-transition-none",
-                           "slider-crop-left", "slider-crop-right",
-                           "slider-crop-top",  "slider-crop-bottom",
-                           "key-graph"};
+    const char* order[] = {
+        "insp-fit",         "zoom-slow-in",      "zoom-remove",      "slider-x",
+        "slider-y",         "slider-zoom",       "slider-rotation",  "slider-opacity",
+        "keyframe-toggle",  "animate-none",      "animate-out-none", "insp-transition-none",
+        "slider-crop-left", "slider-crop-right", "slider-crop-top",  "slider-crop-bottom",
+        "key-graph",        "steady-off",        "pin-follow",       "framing-fit"};
     for (std::size_t i = 1; i < std::size(order); ++i)
         EXPECT_LT(s.at(order[i - 1]).y, s.at(order[i]).y) << order[i];
     EXPECT_EQ(s.at("insp-fit").y, s.at("insp-fill").y);

@@ -96,6 +96,24 @@ TEST(BubbleCommands, WithoutABubbleDoNothing) {
     }
 }
 
+TEST(BubbleCommands, ChangeABubbleOnALockedTrackAllTheSame) {
+    Bubbles s;
+    s.b.project.clips.at("cam").set_track_id(kLocked);
+    zoom_bubble_picture(s.b, 0.5);
+    set_bubble_corner(s.b, Bubble::Corner::TopLeft);
+    EXPECT_DOUBLE_EQ(s.bubble().zoom, 1.5);
+    EXPECT_EQ(s.bubble().corner, Bubble::Corner::TopLeft);
+    EXPECT_EQ(s.b.undo_stack.size(), 2u);
+    // The clip is placed by its bubble too, not only the key written.
+    const auto& cam = *s.b.project.clips.at("cam").as<core::MediaClip>();
+    EXPECT_GT(cam.crop.left, 0.0);
+    EXPECT_LT(cam.transform.x, 0.5);
+    // Other writers keep the lock.
+    Bubble other = s.bubble();
+    other.zoom = 2.0;
+    EXPECT_FALSE(core::apply_bubble(s.b.project, "cam", other));
+}
+
 TEST(BubblePanel, ShowsItsChipsWithTheChosenOnes) {
     Bubbles s;
     const auto ids = s.panel(kBubble);

@@ -97,13 +97,31 @@ TEST_F(FramingTools, TheOfferGivesItsRowsByShape) {
     b.window_width = 1200;
     offer({"v"}, true);
     EXPECT_EQ(framing_offer_rows(b),
-              (std::vector<std::string>{"offer-follow", "offer-blur", "offer-fill", "offer-keep"}));
+              (std::vector<std::string>{"offer-follow", "offer-blur", "offer-fill", "offer-layout",
+                                        "offer-keep"}));
     auto ids = offer_card();
     EXPECT_TRUE(has(ids, "framing-offer"));
     EXPECT_TRUE(has(ids, "offer-follow"));
+    EXPECT_TRUE(has(ids, "offer-layout"));
     offer({"v"}, false);
     EXPECT_EQ(framing_offer_rows(b),
               (std::vector<std::string>{"offer-blur", "offer-fill", "offer-keep"}));
+
+    // The headline layout only for a frame no wider than tall.
+    struct Case {
+        core::Aspect aspect;
+        bool layout;
+    };
+    using K = core::Aspect::Kind;
+    for (const Case& c :
+         {Case{core::Aspect::preset(K::Square), true}, Case{core::Aspect::preset(K::Feed), true},
+          Case{core::Aspect::preset(K::Landscape), false},
+          Case{core::Aspect::custom(1200, 1000), false},
+          Case{core::Aspect::custom(1000, 1000), true}}) {
+        b.project.settings.aspect = c.aspect;
+        offer({"v"}, true);
+        EXPECT_EQ(has(framing_offer_rows(b), "offer-layout"), c.layout) << c.aspect.label();
+    }
 }
 
 TEST_F(FramingTools, TheCardShowsAtThePlaceTheWindowAsksForAndWhileValid) {

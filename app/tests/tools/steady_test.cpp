@@ -90,6 +90,12 @@ TEST_F(Steady, AResultOfThreeStepsIsWrittenFewerAreRefused) {
     const core::Project before = b.project;
     apply_steady_track(b, "v", three, 0.45);
     EXPECT_EQ(b.project, before);
+    b.status_message.reset();
+    b.background_slots.tasks[0].state = SlotState::Running;
+    finish_steady_job(b, &three, "v", 0.45);
+    EXPECT_EQ(b.project, before);
+    EXPECT_FALSE(b.status_message) << "dropped without a word";
+    EXPECT_EQ(b.background_slots.tasks[0].state, SlotState::Empty);
 }
 
 TEST_F(Steady, WhatItRefusesToStart) {

@@ -159,6 +159,10 @@ TEST_F(Tracking, TheJobsEndSaysWhatItDid) {
     b.project = before;
     apply_follow_track(b, "v", "t", {{2.0, 0.6, 0.2, 1, true}, {2.2, 0.6, 0.2, 1, true}});
     EXPECT_EQ(b.project, before);
+    b.status_message.reset();
+    finish_follow_job(b, {{2.0, 0.6, 0.2, 1, true}, {2.2, 0.6, 0.2, 1, true}}, "v", "t");
+    EXPECT_EQ(b.project, before);
+    EXPECT_FALSE(b.status_message) << "dropped without a word";
 }
 
 TEST_F(Tracking, UnpinKeepsThePlaceAtThePlayhead) {

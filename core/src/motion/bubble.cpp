@@ -128,6 +128,12 @@ bool apply_bubble(Project& project, std::string_view clip_id, const Bubble& bubb
     if (it == project.clips.end() || !it->second.as<MediaClip>()) return false;
     if (const Track* t = project.find_track(it->second.track_id()); t != nullptr && t->locked)
         return false;
+    return apply_bubble_on_any_track(project, clip_id, bubble);
+}
+
+bool apply_bubble_on_any_track(Project& project, std::string_view clip_id, const Bubble& bubble) {
+    auto it = project.clips.find(std::string(clip_id));
+    if (it == project.clips.end() || !it->second.as<MediaClip>()) return false;
     Clip copy = it->second;
     auto& m = *copy.as<MediaClip>();
     double w = camera_width, h = camera_height;

@@ -36,6 +36,8 @@ bool clip_has_bubble(const Clip& clip);
 // Stores the bubble and places the clip by it (crop, position, scale); false, with nothing
 // changed, for a missing clip, one that is not a media clip or one on a locked track.
 bool apply_bubble(Project& project, std::string_view clip_id, const Bubble& bubble);
+// The same on any track: the bubble's own commands change a clip whatever its track's lock.
+bool apply_bubble_on_any_track(Project& project, std::string_view clip_id, const Bubble& bubble);
 // Places every clip with a readable bubble again, after the frame shape or media changed.
 void reapply_bubbles(Project& project);
 
