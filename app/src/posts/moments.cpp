@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "brevel/brevel.h"
 #include "posts/moment_scores.h"
@@ -50,6 +51,11 @@ struct MomentsRun {
     std::vector<std::optional<std::string>> titles;
     std::vector<bool> rated;
 };
+
+std::mutex& moments_post_gate() {
+    static std::mutex gate;
+    return gate;
+}
 
 void moments_thread_main(const std::filesystem::path& program, const WriterModel& model,
                          const std::vector<WriterItem>& items, const MomentsSender& send,
@@ -236,6 +242,10 @@ void Brevel::find_best_moments() {
     ui::App* app = host_app_;
     MomentsSender send = [app, self = self_, cancel = moments.writer.cancel,
                           run](MomentsMessage message) {
+        // The thread outlives a stopped run and may outlive the view: once the run is stopped
+        // (under this lock) nothing more is posted to an application that may be going away.
+        std::lock_guard lock(moments_post_gate());
+        if (cancel->load()) return;
         app->post([app, self, cancel, run, message = std::move(message)]() mutable {
             self.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& cx) {
                 // A stopped or replaced run's messages are dropped.
@@ -263,7 +273,10 @@ void Brevel::find_best_moments() {
 
 void Brevel::stop_moments_writer() {
     stop_writer_child(*moments.writer.slot);
-    moments.writer.cancel->store(true);
+    {
+        std::lock_guard lock(moments_post_gate());
+        moments.writer.cancel->store(true);
+    }
     moments.writer = WriterJob{};
     if (moments.export_cancel) moments.export_cancel->store(true);
     moments.export_cancel.reset();

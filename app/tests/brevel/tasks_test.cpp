@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "brevel/actions.h"
+#include "brevel/project_store.h"
 #include "shown_window.h"
+#include "tavelin_test/support.h"
 
 namespace tavelin::app {
 namespace {
 
+namespace fs = std::filesystem;
 using test::Shown;
 
 bool lists_settled(Brevel& b) {
@@ -49,6 +54,36 @@ TEST(BrevelTasks, LoadProjectListsReadsTheFolderThenRecentlyDeleted) {
     EXPECT_EQ(asked, (std::vector<std::filesystem::path>{"/p", "/p/Recently deleted"}));
     EXPECT_EQ(lists.first[0].id, "p");
     EXPECT_EQ(lists.second[0].id, "Recently deleted");
+}
+
+TEST(BrevelTasks, LoadProjectListsKeepsOnlyStoredProjectsInTimeThenNameOrder) {
+    tavelin::test::TempDir dir;
+    const ProjectStore store{dir.path()};
+    auto stored = [&](const ProjectStore& s, const std::string& name, const std::string& when) {
+        core::Project p = core::new_project(name);
+        p.updated_at = when;
+        EXPECT_TRUE(s.save(p));
+        return p.id;
+    };
+    stored(store, "b", "2024-03-01T10:00:00.000Z");
+    const std::string upper = stored(store, "upper", "2024-03-02T10:00:00.000Z");
+    const std::string hidden = stored(store, "hidden", "2024-03-02T10:00:00.000Z");
+    stored(store, "Z", "2024-03-01T10:00:00.000Z");
+    stored(store, "a", "2024-03-01T10:00:00.000Z");
+    stored(store, "newest", "2024-03-03T10:00:00.000Z");
+    stored(ProjectStore{store.recently_deleted()}, "binned", "2024-03-04T10:00:00.000Z");
+    // A file with an upper-case extension and a save still being written are not projects.
+    fs::rename(dir.path() / (upper + ".json"), dir.path() / (upper + ".JSON"));
+    fs::rename(dir.path() / (hidden + ".json"), dir.path() / ("." + hidden + ".json.tmp"));
+
+    const auto [recent, deleted] = Brevel::load_project_lists(
+        dir.path(), [](const fs::path& folder) { return ProjectStore::list(folder); });
+    std::vector<std::string> names;
+    for (const ProjectSummary& p : recent) names.push_back(p.name);
+    // Equal times go by name in byte order: upper case first.
+    EXPECT_EQ(names, (std::vector<std::string>{"newest", "Z", "a", "b"}));
+    ASSERT_EQ(deleted.size(), 1u);
+    EXPECT_EQ(deleted[0].name, "binned");
 }
 
 }  // namespace
