@@ -6,7 +6,7 @@
 # screenshot of the tab.
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
-source "$(dirname "$0")/inspector_scroll.sh"
+source "$(dirname "$0")/panel_scroll.sh"
 source "$(dirname "$0")/editor_args.sh"
 harness_need xdotool ffmpeg
 

@@ -8,7 +8,7 @@
 # TAVELIN_SHOT_DIR, when set, keeps the screenshots.
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
-source "$(dirname "$0")/inspector_scroll.sh"
+source "$(dirname "$0")/panel_scroll.sh"
 source "$(dirname "$0")/editor_args.sh"
 harness_need python3 ffmpeg xdotool
 

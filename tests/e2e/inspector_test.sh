@@ -7,7 +7,7 @@
 # screenshots of the Video tab.
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
-source "$(dirname "$0")/inspector_scroll.sh"
+source "$(dirname "$0")/panel_scroll.sh"
 harness_need xdotool ffmpeg
 
 harness_xvfb 1600x1300x24

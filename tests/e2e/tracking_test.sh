@@ -8,6 +8,7 @@
 # TAVELIN_SHOT_DIR, when set, keeps the screenshots.
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
+source "$(dirname "$0")/panel_scroll.sh"
 source "$(dirname "$0")/editor_args.sh"
 harness_need python3 ffmpeg xdotool
 
@@ -95,22 +96,8 @@ open_tool() {
   harness_wait_state tool "$3"
   click_in_panel tool-more
 }
-# Turns the wheel over the tool panel until the element stands wholly inside it: ID
-ids() { python3 -c "import json,sys; m=json.loads(sys.argv[1]); print($1)" "$(harness_ask map)"; }
-reveal() {
-  local where y wid px py
-  wid="$(harness_window)"
-  for _ in $(seq 1 40); do
-    where="$(ids "(lambda b, p: 'in' if b[7] > 0 and b[3] == b[7] and b[1] >= p[1] and b[1] + b[3] <= p[1] + p[3] else ('down' if b[5] + b[7] > p[1] + p[3] else 'up'))(m['items']['$1'], m['items']['tool-panel'])")"
-    [ "$where" = in ] && return 0
-    y="$(ids "m['items']['$1'][5]")"
-    read -r px py <<<"$(harness_point_of tool-panel 0.5 0.5)"
-    xdotool mousemove --window "$wid" --sync "$px" "$py" click "$([ "$where" = down ] && echo 5 || echo 4)"
-    harness_poll map 'm["items"][a[0]][5] != float(a[1])' "" "$1" "$y" >/dev/null ||
-      harness_fail "the tool panel does not scroll toward \"$1\""
-  done
-  harness_fail "\"$1\" never came into view"
-}
+# Turns the wheel over the tool panel until the element stands wholly inside it.
+reveal() { scroll_into_view "$1" tool-panel tool-panel "the tool panel"; }
 click_in_panel() { reveal "$1"; harness_click "$1"; }
 steps=0
 undo_is() { harness_wait_state undo "$1"; }

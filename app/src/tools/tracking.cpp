@@ -143,6 +143,27 @@ std::optional<FollowJob> follow_job_for(const Brevel& view, bool& no_picture) {
     return std::nullopt;
 }
 
+namespace {
+
+// Follows the job's box through its span on the pool, at a lowered priority, in the one
+// tracking slot; `done` gets the path on the main thread.
+template <class Job, class Done>
+void start_tracking_task(TaskSlot& slot, ui::Ctx<Brevel>& cx, const Job& job, Done done) {
+    slot.state = SlotState::Running;
+    slot.cancel = std::make_shared<std::atomic<bool>>(false);
+    slot.task = cx.background<std::vector<media::TrackedPoint>>(
+        [j = job, stop = slot.cancel] {
+            media::lower_thread_priority();
+            auto path =
+                media::sample_and_track(j.path, j.start, j.end, j.anchor, j.box, stop.get());
+            // A file that can't be read follows nothing.
+            return path ? std::move(*path) : std::vector<media::TrackedPoint>{};
+        },
+        std::move(done));
+}
+
+}  // namespace
+
 void start_follow(Brevel& view, ui::Ctx<Brevel>& cx) {
     TaskSlot& slot = tracking_slot(view);
     if (slot.state != SlotState::Empty) return;
@@ -155,21 +176,12 @@ void start_follow(Brevel& view, ui::Ctx<Brevel>& cx) {
                 "can see it.");
         return;
     }
-    slot.state = SlotState::Running;
-    slot.cancel = std::make_shared<std::atomic<bool>>(false);
-    slot.task = cx.background<std::vector<media::TrackedPoint>>(
-        [j = *job, stop = slot.cancel] {
-            media::lower_thread_priority();
-            auto path =
-                media::sample_and_track(j.path, j.start, j.end, j.anchor, j.box, stop.get());
-            // A file that can't be read follows nothing.
-            return path ? std::move(*path) : std::vector<media::TrackedPoint>{};
-        },
-        [video = job->video_id, item = job->item_id](
-            Brevel& b, std::vector<media::TrackedPoint> path, ui::Ctx<Brevel>& c) {
-            finish_follow_job(b, path, video, item);
-            c.notify();
-        });
+    start_tracking_task(slot, cx, *job,
+                        [video = job->video_id, item = job->item_id](
+                            Brevel& b, std::vector<media::TrackedPoint> path, ui::Ctx<Brevel>& c) {
+                            finish_follow_job(b, path, video, item);
+                            c.notify();
+                        });
     cx.notify();
 }
 
@@ -310,15 +322,8 @@ void start_mask_tracking(Brevel& view, ui::Ctx<Brevel>& cx) {
         if (!refusal.empty()) view.show_status_str(refusal);
         return;
     }
-    slot.state = SlotState::Running;
-    slot.cancel = std::make_shared<std::atomic<bool>>(false);
-    slot.task = cx.background<std::vector<media::TrackedPoint>>(
-        [j = *job, stop = slot.cancel] {
-            media::lower_thread_priority();
-            auto path =
-                media::sample_and_track(j.path, j.start, j.end, j.anchor, j.box, stop.get());
-            return path ? std::move(*path) : std::vector<media::TrackedPoint>{};
-        },
+    start_tracking_task(
+        slot, cx, *job,
         [id = job->clip_id](Brevel& b, std::vector<media::TrackedPoint> path, ui::Ctx<Brevel>& c) {
             finish_mask_follow_job(b, path, id);
             c.notify();
