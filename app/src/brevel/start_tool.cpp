@@ -8,6 +8,7 @@
 #include "inspector/colour_commands.h"
 #include "tavelin/media/effect.h"
 #include "tools/clip_effects.h"
+#include "tools/headline_layout.h"
 
 namespace tavelin::app {
 
@@ -72,6 +73,8 @@ void on_start_tool_due(Brevel& b, const std::string& name, ui::Ctx<Brevel>& cx) 
                 add_asset_overlay(b, id);
                 break;
             }
+    } else if (name == "headline") {
+        apply_headline_layout(b);
     } else if (name == "captions") {
         b.open_tool = static_cast<std::uint8_t>(OpenTool::Captions);
         b.captions.settings.model = kFastSpeechModel;

@@ -6,6 +6,7 @@
 #include "brevel/startup_requests.h"
 #include "brevel_fixture.h"
 #include "fake_clock.h"
+#include "tools/headline_layout.h"
 
 namespace tavelin::app {
 namespace {
@@ -93,6 +94,11 @@ TEST(StartTool, TheToolsThatActDoSoOnTheSelectedClip) {
 
     auto menu = run("menu", 2);
     EXPECT_TRUE(menu->b().context_menu);
+
+    auto headline = run("headline", 2);
+    EXPECT_EQ(headline->b().context_tool, 2);
+    EXPECT_TRUE(headline_layout_on(headline->b().project));
+    EXPECT_EQ(headline->b().undo_stack.size(), 1u);
 }
 
 TEST(StartTool, OnAnEmptyProjectNothingIsSelectedAndTheToolSaysWhy) {
