@@ -51,11 +51,15 @@ std::vector<core::LibraryItem> downloaded_music_items() {
     return load_packs("music", &core::read_music_pack);
 }
 
+core::FreeLibrary merged_free_library(const std::optional<std::string>& first) {
+    core::FreeLibrary library = free_library_location(first);
+    for (auto& item : downloaded_music_items()) library.music.push_back(std::move(item));
+    for (auto& item : downloaded_sticker_items()) library.stickers.push_back(std::move(item));
+    return library;
+}
+
 void reload_free_library(Brevel& b) {
-    b.free_library = free_library_location(b.startup.free_library);
-    for (auto& item : downloaded_music_items()) b.free_library.music.push_back(std::move(item));
-    for (auto& item : downloaded_sticker_items())
-        b.free_library.stickers.push_back(std::move(item));
+    b.free_library = merged_free_library(b.startup.free_library);
 }
 
 }  // namespace tavelin::app
