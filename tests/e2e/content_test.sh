@@ -78,7 +78,8 @@ get() {  # ID NOTICE
 get love "“Love” is ready in the Stickers panel."
 [ -f "$downloads/stickers/love/pack.json" ] || harness_fail "the sticker pack has no pack.json"
 get beats "“Beats” is ready in the Music panel."
-listed="$("$HARNESS_BIN/tavelin_tool_probe" library "$root" "$lib")"
+listed="$(BREVEL_DATA_DIR="$root/data" BREVEL_FREE_LIBRARY="$lib" "$HARNESS_BIN/tavelin_library_probe" library)"
+harness_expect "the library's folder" "$(head -n 1 <<<"$listed")" "$lib"
 for file in love/heart-red.png love/smile_big.png beats/beat-one.wav beats/beat-two.wav; do
   grep -q "	$file	" <<<"$listed" || harness_fail "the library does not list $file: $listed"
 done
@@ -129,12 +130,12 @@ bad="http://127.0.0.1:$port/library/v1/bad.json"
 probed="$HARNESS_TMP/probed"
 mkdir -p "$probed"
 code=0
-out="$("$HARNESS_BIN/tavelin_tool_probe" install "$probed" "$bad" beats)" || code=$?
+out="$(BREVEL_DATA_DIR="$probed/data" "$HARNESS_BIN/tavelin_library_probe" install "$bad" beats)" || code=$?
 harness_expect "a wrong digest's exit code" "$code" 1
 harness_expect "a wrong digest" "$out" "Couldn't download that: “beat-two.wav” didn't download properly. Please try again."
 [ -e "$probed/Library downloads/music/beats/pack.json" ] && harness_fail "a pack with a wrong digest got its pack.json"
 code=0
-out="$("$HARNESS_BIN/tavelin_tool_probe" install "$probed" "$bad" bad)" || code=$?
+out="$(BREVEL_DATA_DIR="$probed/data" "$HARNESS_BIN/tavelin_library_probe" install "$bad" bad)" || code=$?
 harness_expect "a bad template's exit code" "$code" 1
 harness_expect "a bad template" "$out" "Couldn't download that: “Bad template” isn't a template this version understands."
 harness_expect "what the refusals wrote" "$(cd "$probed" && find . -type f | sort | tr '\n' ' ')" \

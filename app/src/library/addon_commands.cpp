@@ -12,15 +12,21 @@ namespace tavelin::app {
 
 namespace fs = std::filesystem;
 
-void install_addon_file(Brevel& b, const fs::path& path) {
+core::Result<std::string> add_addon_file_notice(const fs::path& path) {
     auto added = import_addon_path(addons_dir(), path);
-    if (!added) {
-        b.show_status_str(added.error().message);
+    if (!added) return core::fail(added.error().message);
+    return "Added the " + *added + ". It's ready to use.";
+}
+
+void install_addon_file(Brevel& b, const fs::path& path) {
+    auto notice = add_addon_file_notice(path);
+    if (!notice) {
+        b.show_status_str(notice.error().message);
         return;
     }
     // A new sticker pack shows at once.
     reload_free_library(b);
-    b.show_status_str("Added the " + *added + ". It's ready to use.");
+    b.show_status_str(*notice);
 }
 
 void choose_addon_files(Brevel& b, bool folders) {

@@ -42,13 +42,10 @@ std::string error_text(const std::error_code& ec) {
 }
 
 // One file over a file of the same name, through a temporary file, so a failed copy leaves
-// no half file. Only regular files are copied; an entry of a picked folder that is a link is
-// refused, so a downloaded pack can't pull in a file from elsewhere on the disk.
-core::Result<void> copy_one(const fs::path& from, const fs::path& to, bool follow_link) {
+// no half file.
+core::Result<void> copy_one(const fs::path& from, const fs::path& to) {
     std::error_code ec;
-    const fs::file_status st = follow_link ? fs::status(from, ec) : fs::symlink_status(from, ec);
-    if (ec) return core::fail(error_text(ec));
-    if (!fs::is_regular_file(st))
+    if (!fs::is_regular_file(fs::status(from, ec)))
         return core::fail("Couldn't copy " + from.filename().string() + ": it isn't a file.");
     const auto bytes = media::read_whole_file(from);
     if (!bytes) return core::fail("Couldn't read " + from.filename().string() + ".");
@@ -71,7 +68,11 @@ core::Result<std::string> import_addon_path(const std::optional<fs::path>& addon
     std::vector<fs::path> entries;
     if (folder) {
         bool picture = false;
+        // Only the regular files directly inside: a subfolder is left out, and so is a link,
+        // so a downloaded pack can't pull in a file from elsewhere on the disk.
         for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code kind_ec;
+            if (!it->is_regular_file(kind_ec) || it->is_symlink(kind_ec)) continue;
             entries.push_back(it->path());
             if (lower_extension(it->path()) == "png") picture = true;
         }
@@ -96,8 +97,7 @@ core::Result<std::string> import_addon_path(const std::optional<fs::path>& addon
     fs::create_directories(sub, ec);
     if (ec) return core::fail(error_text(ec));
     if (!folder) {
-        if (auto done = copy_one(path, sub / name, true); !done)
-            return core::fail(done.error().message);
+        if (auto done = copy_one(path, sub / name); !done) return core::fail(done.error().message);
         return std::string(kind.label);
     }
     const fs::path pack = sub / name;
@@ -105,7 +105,7 @@ core::Result<std::string> import_addon_path(const std::optional<fs::path>& addon
     if (ec) return core::fail(error_text(ec));
     for (const fs::path& entry : entries) {
         if (entry.filename().empty()) continue;
-        if (auto done = copy_one(entry, pack / entry.filename(), false); !done)
+        if (auto done = copy_one(entry, pack / entry.filename()); !done)
             return core::fail(done.error().message);
     }
     return std::string(kind.label);

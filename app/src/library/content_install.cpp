@@ -1,3 +1,6 @@
+#include <fstream>
+#include <future>
+#include <optional>
 #include <system_error>
 
 #include "library/content.h"
@@ -28,9 +31,28 @@ bool same_digest(const std::string& a, const std::string& b) {
     return true;
 }
 
-// Written under a temporary name in the same folder, then renamed over the final one.
+// Written under a temporary name in the same folder, then renamed over the final one, so a
+// stopped install never leaves part of a file under its name. Not flushed to the disk: like
+// any download it can be fetched again, and waiting for the disk took longer than the fetch.
 core::Result<void> write_file(const fs::path& target, std::string_view bytes) {
-    return media::replace_file(target, media::unique_temp_path(target, ".", ".download"), bytes);
+    const fs::path temp = media::unique_temp_path(target, ".", ".download");
+    std::error_code ec;
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (out) out.close();
+        if (!out) {
+            fs::remove(temp, ec);
+            return core::fail("Couldn't write " + target.filename().string() + ".");
+        }
+    }
+    fs::rename(temp, target, ec);
+    if (ec) {
+        const std::string why = ec.message();
+        fs::remove(temp, ec);
+        return core::fail(why);
+    }
+    return {};
 }
 
 std::string quoted(const std::string& name) {
@@ -52,14 +74,29 @@ core::Result<void> install_pack(const core::CatalogItem& item, const std::string
     fs::create_directories(pack, ec);
     if (ec) return core::fail(ec.message());
     core::Json list = core::Json::array();
+    // Each file is checked and written while the next one downloads; a file's failure is
+    // reported before the next one's, and nothing after a failure is written.
+    std::future<core::Result<void>> previous;
+    auto previous_done = [&]() -> core::Result<void> {
+        return previous.valid() ? previous.get() : core::Result<void>{};
+    };
     for (std::size_t i = 0; i < item.files.size(); ++i) {
         const std::string name = core::catalog_ref_file_name(item.files[i]);
         auto bytes =
             fetch_bytes(core::resolve_catalog_ref(catalog, item.files[i]), music ? 300 : 20);
+        if (auto done = previous_done(); !done) return done;
         if (!bytes) return core::fail(bytes.error().message);
-        if (i < item.sha256.size() && !same_digest(core::sha256_hex(*bytes), item.sha256[i]))
-            return core::fail(quoted(name) + " didn't download properly. Please try again.");
-        if (auto done = write_file(pack / name, *bytes); !done) return done;
+        std::optional<std::string> digest;
+        if (i < item.sha256.size()) digest = item.sha256[i];
+        previous =
+            std::async(std::launch::async,
+                       [name, digest, target = pack / name,
+                        bytes = std::move(*bytes)]() -> core::Result<void> {
+                           if (digest && !same_digest(core::sha256_hex(bytes), *digest))
+                               return core::fail(quoted(name) +
+                                                 " didn't download properly. Please try again.");
+                           return write_file(target, bytes);
+                       });
         core::Json entry = core::Json::object();
         entry["title"] = title_from_file_name(name);
         entry["file"] = name;
@@ -71,6 +108,7 @@ core::Result<void> install_pack(const core::CatalogItem& item, const std::string
         }
         list.push_back(std::move(entry));
     }
+    if (auto done = previous_done(); !done) return done;
     if (music && item.data.is_array()) list = item.data;
     core::Json doc = core::Json::object();
     doc["name"] = item.name;

@@ -51,15 +51,27 @@ std::vector<core::LibraryItem> downloaded_music_items() {
     return load_packs("music", &core::read_music_pack);
 }
 
+namespace {
+
+void append_downloaded_packs(core::FreeLibrary& library) {
+    for (auto& item : downloaded_music_items()) library.music.push_back(std::move(item));
+    for (auto& item : downloaded_sticker_items()) library.stickers.push_back(std::move(item));
+}
+
+}  // namespace
+
+core::FreeLibrary merged_free_library(const std::optional<std::string>& first) {
+    core::FreeLibrary library = free_library_location(first);
+    append_downloaded_packs(library);
+    return library;
+}
+
 void reload_free_library(Brevel& b) {
-    b.free_library = free_library_location(b.startup.free_library);
-    add_downloaded_packs(b);
+    b.free_library = merged_free_library(b.startup.free_library);
 }
 
 void add_downloaded_packs(Brevel& b) {
-    for (auto& item : downloaded_music_items()) b.free_library.music.push_back(std::move(item));
-    for (auto& item : downloaded_sticker_items())
-        b.free_library.stickers.push_back(std::move(item));
+    append_downloaded_packs(b.free_library);
 }
 
 }  // namespace tavelin::app

@@ -19,5 +19,7 @@ core::FreeLibrary free_library_location(const std::optional<std::string>& first)
 // item's folder is its kind folder and its file begins with its pack's folder name.
 std::vector<core::LibraryItem> downloaded_sticker_items();
 std::vector<core::LibraryItem> downloaded_music_items();
+// The library found from `first` with the downloaded and added packs after its own items.
+core::FreeLibrary merged_free_library(const std::optional<std::string>& first);
 
 }  // namespace tavelin::app

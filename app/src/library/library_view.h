@@ -52,6 +52,8 @@ std::optional<ui::Box> render_content_sheet(Brevel& b, ui::Ctx<Brevel>& cx);
 // library/downloads.cpp).
 // One picked add-on file or sticker folder, with its notice.
 void install_addon_file(Brevel& b, const std::filesystem::path& path);
+// Copies it into the add-ons folder: "Added the {kind}. It's ready to use." or the reason.
+core::Result<std::string> add_addon_file_notice(const std::filesystem::path& path);
 // "addon-install" (files) and "addon-install-folder" (folders): several at once.
 void choose_addon_files(Brevel& b, bool folders);
 void open_addon_templates_folder(Brevel& b, ui::Window* window, ui::Ctx<Brevel>& cx);

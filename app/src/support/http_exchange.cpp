@@ -35,6 +35,12 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
             x.head_done = true;
             x.head_at = Clock::now();
         }
+        // A body of announced size is received into room made once, not grown and copied.
+        curl_off_t length = -1;
+        curl_easy_getinfo(x.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        if (status >= 200 && status < 300 && length > 0 &&
+            static_cast<std::uint64_t>(length) <= x.limits->body_cap)
+            x.body.reserve(static_cast<std::size_t>(length));
     }
     return line.size();
 }

@@ -93,21 +93,26 @@ TEST(AddonImport, AFolderWithAPictureIsAStickerPackCopiedWhole) {
     EXPECT_EQ(refused.error().message, kUnknownAddonText);
 }
 
-TEST(AddonImport, ALinkInsideAStickerFolderStopsTheImport) {
+// A sticker folder is copied with the regular files directly inside it: a link (even one
+// named like a picture) and a subfolder with its pictures stay behind.
+TEST(AddonImport, AStickerFolderBringsOnlyItsOwnRegularFiles) {
     Importing in;
     write_file(in.picked / "secret.txt", "private");
     write_file(in.picked / "Pack" / "a.png", "a");
+    write_file(in.picked / "Pack" / "more" / "b.png", "b");
     fs::create_symlink(in.picked / "secret.txt", in.picked / "Pack" / "z-link.png");
     const auto done = in.import(in.picked / "Pack");
-    ASSERT_FALSE(done);
-    EXPECT_FALSE(fs::exists(*in.addons / "stickers" / "Pack" / "z-link.png"));
-}
+    ASSERT_TRUE(done) << done.error().message;
+    EXPECT_EQ(read_file(*in.addons / "stickers" / "Pack" / "a.png"), "a");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(*in.addons / "stickers" / "Pack" / "z-link.png")));
+    EXPECT_FALSE(fs::exists(*in.addons / "stickers" / "Pack" / "more"));
 
-TEST(AddonImport, ASubfolderInsideAStickerFolderStopsTheImport) {
-    Importing in;
-    write_file(in.picked / "Pack" / "a.png", "a");
-    fs::create_directories(in.picked / "Pack" / "more");
-    EXPECT_FALSE(in.import(in.picked / "Pack"));
+    // A folder whose only picture is a link holds no sticker.
+    write_file(in.picked / "Linked" / "notes.txt", "n");
+    fs::create_symlink(in.picked / "secret.txt", in.picked / "Linked" / "x.png");
+    const auto refused = in.import(in.picked / "Linked");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message, kUnknownAddonText);
 }
 
 TEST(AddonImport, OnlyThePickedPathsLastPartNamesTheCopy) {
