@@ -97,6 +97,7 @@ want='{
 }'
 [ "$(cat "$root/shortcuts.json")" = "$want" ] || harness_fail "layout 2 wrote $(cat "$root/shortcuts.json")"
 [ "$(tail -c1 "$root/shortcuts.json" | od -An -c | tr -d ' ')" = "}" ] || harness_fail "final newline"
+harness_shot shortcut_sheet_layout_2
 harness_click keys-preset-0
 harness_keys shift
 [ ! -e "$root/shortcuts.json" ] || harness_fail "the default layout left the file"

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # A walk of the editor's shared frames in the real program on the sample project: every rail
 # button opens its drawer ("panel" names it), the Text drawer's "text-to-infographic" opens the
-# Infographic drawer, a title gets restyled by a card without a clip being added, the clip
-# tool row of a selected video ends with "ctx-delete" and has no "Done" in a tall window, and
-# in a compact window the text tool's "tools-done" closes the open tool, then clears the
-# selection. TAVELIN_SHOT_DIR, when set, keeps the screenshots.
+# Infographic drawer, whose category chips each show their own tiles, a title gets restyled by
+# a card without a clip being added, the clip tool row of a selected video ends with
+# "ctx-delete" and has no "Done" in a tall window, and in a compact window the text tool's
+# "tools-done" closes the open tool, then clears the selection. TAVELIN_SHOT_DIR, when set,
+# keeps the screenshots.
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 harness_need xdotool
@@ -56,6 +57,18 @@ scroll_to text-to-infographic text-drawer
 harness_click text-to-infographic
 harness_wait_state panel Infographic
 in_map gfx-search gfx-tab-shapes gfx-add-box || harness_fail "the Infographic drawer is not whole"
+# Each category chip shows its own tiles in place of the shapes.
+while read -r tab tile; do
+  harness_click "gfx-tab-$tab"
+  harness_poll map '(a[0] in m["items"] and "gfx-add-box" not in m["items"])' '' "$tile" \
+    >/dev/null || harness_fail "gfx-tab-$tab does not show $tile"
+  harness_shot "infographic_$tab"
+done <<'TABS'
+lines gfx-add-curve
+callouts gfx-add-hcircle
+numbers gfx-add-money
+TABS
+harness_click gfx-tab-shapes
 
 # "add-title" adds one title; a card then restyles it and adds nothing.
 harness_click rail-text

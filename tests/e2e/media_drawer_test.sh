@@ -2,7 +2,8 @@
 # The Media drawer in the real editor: an empty project shows the drop zone and no list; three
 # files brought in through "import" are listed in the order they came, each with its picture,
 # name and length; one click on a row adds nothing, a double click adds it at the playhead, "+"
-# and the layers button act once, and a right press opens the asset menu that Escape closes.
+# and the layers button act once, a right press opens the asset menu that Escape closes, and a
+# row dragged over the main track shows its ghost and lands where the ghost was.
 set -euo pipefail
 if [ -z "${TAVELIN_E2E_BUS:-}" ]; then
   exec env TAVELIN_E2E_BUS=1 dbus-run-session --config-file="$(dirname "$0")/bare_bus.conf" -- bash "$0" "$@"
@@ -113,5 +114,34 @@ harness_keys Escape
 harness_poll map '"menu-add-at-playhead" not in m["items"]' >/dev/null ||
   harness_fail "Escape left the asset menu open"
 harness_expect "after the menu" "$(harness_state undo)" 4
+
+# The photo's row dragged over the main track shows "drop-ghost" where it will land; let go,
+# the new clip stands where the ghost was, in one undo step.
+ids_of() {  # ASSET
+  harness_ask project | python3 -c '
+import json, sys
+p = json.load(sys.stdin)
+clips = p["clips"] if isinstance(p["clips"], list) else list(p["clips"].values())
+print(" ".join(sorted(c["id"] for c in clips if c.get("assetId") == sys.argv[1])))' "$1"
+}
+had="$(ids_of "$photo")"
+wid="$(harness_window)"
+read -r rx ry <<<"$(harness_point_of "asset-$photo" 0.5 0.5)"
+read -r tx _ <<<"$(harness_point_of timeline 0.7 0.5)"
+read -r _ ty <<<"$(harness_point_of "clip-$(harness_get "$(harness_ask state)" mainClips.0)" 0.5 0.5)"
+xdotool mousemove --window "$wid" --sync "$rx" "$ry" mousedown 1
+for step in 1 2 3 4 5 6 7 8; do
+  xdotool mousemove --window "$wid" --sync $((rx + step * (tx - rx) / 8)) $((ry + step * (ty - ry) / 8))
+done
+ghost="$(harness_poll map '"drop-ghost" in m["items"]' 'm["items"]["drop-ghost"][0]')" ||
+  harness_fail "no drop-ghost while a row is dragged over the track"
+harness_shot media_drop_ghost
+xdotool mouseup 1
+harness_wait_expr "s['undo'] == 5"
+new="$(comm -13 <(tr ' ' '\n' <<<"$had") <(ids_of "$photo" | tr ' ' '\n'))"
+[ -n "$new" ] || harness_fail "the drop added no clip of the photo"
+harness_poll map 'abs(m["items"]["clip-" + a[0]][0] - float(a[1])) <= 2' '' "$new" "$ghost" \
+  >/dev/null || harness_fail "the dropped clip is not where its ghost was ($ghost)"
+harness_poll map '"drop-ghost" not in m["items"]' >/dev/null || harness_fail "the ghost stayed"
 harness_stop
 echo ok

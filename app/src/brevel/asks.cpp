@@ -7,6 +7,7 @@
 #include "brevel/brevel.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
+#include "shell/scrim.h"
 #include "shell/theme.h"
 #include "tavelin/captions/caption_choices.h"
 
@@ -34,20 +35,6 @@ Box sheet_card(const char* id) {
     card.on_down(ui::MouseButton::Left,
                  [](const ui::MouseDownEvent&, ui::Window& w) { w.stop_propagation(); });
     return card;
-}
-
-// The dimmed window under a sheet: it takes every press and does nothing with it.
-Box scrim_over_window(const char* id, Box card) {
-    Box back = div();
-    back.id(id);
-    qa_tag(back, id);
-    back.absolute().top(px(0)).left(px(0)).size(ui::full()).center().bg(rgba(0x00000099));
-    back.occlude();
-    back.on_down(ui::MouseButton::Left,
-                 [](const ui::MouseDownEvent&, ui::Window& w) { w.stop_propagation(); });
-    back.on_click([](const ui::ClickEvent&, ui::Window& w) { w.stop_propagation(); });
-    back.child(std::move(card));
-    return back;
 }
 
 }  // namespace
@@ -105,7 +92,7 @@ std::optional<Box> Brevel::render_download_ask(ui::Ctx<Brevel>& cx) {
     row.child(std::move(no));
     row.child(std::move(yes));
     card.child(std::move(row));
-    return scrim_over_window("download-ask-scrim", std::move(card));
+    return window_scrim("download-ask-scrim", std::move(card));
 }
 
 std::optional<Box> Brevel::render_language_ask(ui::Ctx<Brevel>& cx) {
@@ -136,7 +123,7 @@ std::optional<Box> Brevel::render_language_ask(ui::Ctx<Brevel>& cx) {
             lcx.notify();
         }));
     card.child(std::move(no));
-    return scrim_over_window("language-ask-scrim", std::move(card));
+    return window_scrim("language-ask-scrim", std::move(card));
 }
 
 }  // namespace tavelin::app

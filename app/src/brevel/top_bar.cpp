@@ -75,9 +75,7 @@ Box top_bar_pill_button(const char* id, std::string label, bool lit) {
     return b;
 }
 
-Box Brevel::render_top_bar(ui::Ctx<Brevel>& cx) {
-    if (template_ui(*this).preview) return render_template_preview_bar(*this, cx);
-    const TopBarLayout layout = top_bar_layout(window_width, window_height, big_preview);
+Box top_bar_frame() {
     Box bar = tagged_div("top-bar");
     bar.row()
         .h(px(52))
@@ -88,6 +86,13 @@ Box Brevel::render_top_bar(ui::Ctx<Brevel>& cx) {
         .px_(px(12))
         .bg(rgb(palette::panel))
         .border(ui::Edges<float>{0, 0, 1, 0}, rgb(palette::border));
+    return bar;
+}
+
+Box Brevel::render_top_bar(ui::Ctx<Brevel>& cx) {
+    if (template_ui(*this).preview) return render_template_preview_bar(*this, cx);
+    const TopBarLayout layout = top_bar_layout(window_width, window_height, big_preview);
+    Box bar = top_bar_frame();
 
     Box home = quiet_button("back", "back", "Home");
     home.on_click(on_click_notify(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&,

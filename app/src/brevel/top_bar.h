@@ -21,6 +21,9 @@ TopBarLayout top_bar_layout(float width, float usable_height, bool big_preview);
 // general one.
 std::string save_status_tooltip(const Brevel& view);
 
+// The bar's own strip, empty: the editor's top bar and a template preview's bar fill it.
+ui::Box top_bar_frame();
+
 // A pill of the mode switch: bright when lit, bright on hover.
 ui::Box top_bar_pill_button(const char* id, std::string label, bool lit);
 

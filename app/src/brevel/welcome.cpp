@@ -8,6 +8,7 @@
 #include "library/library_view.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
+#include "shell/scrim.h"
 #include "shell/theme.h"
 
 namespace tavelin::app {
@@ -128,21 +129,12 @@ std::optional<Box> render_welcome(Brevel& view, ui::Ctx<Brevel>& cx) {
     }
     card.child(std::move(row));
 
-    Box back = div();
-    back.id("welcome-scrim");
-    qa_tag(back, "welcome-scrim");
-    back.absolute().top(px(0)).left(px(0)).size(ui::full()).center().bg(rgba(0x00000099));
-    back.occlude();
-    back.on_down(ui::MouseButton::Left,
-                 cx.listener<ui::MouseDownEvent>(
-                     [](Brevel& b, const ui::MouseDownEvent&, ui::Window& w, ui::Ctx<Brevel>& lcx) {
-                         w.stop_propagation();
-                         dismiss_welcome(b);
-                         lcx.notify();
-                     }));
-    back.on_click([](const ui::ClickEvent&, ui::Window& w) { w.stop_propagation(); });
-    back.child(std::move(card));
-    return back;
+    return window_scrim("welcome-scrim", std::move(card),
+                        cx.listener<ui::MouseDownEvent>([](Brevel& b, const ui::MouseDownEvent&,
+                                                           ui::Window&, ui::Ctx<Brevel>& lcx) {
+                            dismiss_welcome(b);
+                            lcx.notify();
+                        }));
 }
 
 }  // namespace tavelin::app

@@ -8,6 +8,7 @@
 #include "inspector/looks_state.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
+#include "shell/scrim.h"
 #include "shell/theme.h"
 #include "tavelin/core/edit/framing.h"
 #include "tavelin/core/project/clip_fit.h"
@@ -193,21 +194,12 @@ std::optional<Box> render_paste_look_chooser(Brevel& b, ui::Ctx<Brevel>& cx) {
     buttons.child(std::move(apply));
     card.child(std::move(buttons));
 
-    Box scrim = div();
-    scrim.id("paste-look-scrim");
-    qa_tag(scrim, "paste-look-scrim");
-    scrim.absolute().top(px(0)).left(px(0)).size(ui::full()).center().bg(rgba(0x00000099));
-    scrim.occlude();
-    scrim.on_down(ui::MouseButton::Left,
-                  cx.listener<ui::MouseDownEvent>([](Brevel& v, const ui::MouseDownEvent&,
-                                                     ui::Window& w, ui::Ctx<Brevel>& lcx) {
-                      w.stop_propagation();
-                      close_paste_look_chooser(v);
-                      lcx.notify();
-                  }));
-    scrim.on_click([](const ui::ClickEvent&, ui::Window& w) { w.stop_propagation(); });
-    scrim.child(std::move(card));
-    return scrim;
+    return window_scrim("paste-look-scrim", std::move(card),
+                        cx.listener<ui::MouseDownEvent>([](Brevel& v, const ui::MouseDownEvent&,
+                                                           ui::Window&, ui::Ctx<Brevel>& lcx) {
+                            close_paste_look_chooser(v);
+                            lcx.notify();
+                        }));
 }
 
 }  // namespace tavelin::app

@@ -6,6 +6,7 @@
 #include "library/storage.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
+#include "shell/scrim.h"
 #include "shell/theme.h"
 
 namespace tavelin::app {
@@ -119,21 +120,12 @@ std::optional<Box> Brevel::render_settings_sheet(ui::Ctx<Brevel>& cx) {
     foot.child(std::move(done));
     card.child(std::move(foot));
 
-    Box back = div();
-    back.id("settings-scrim");
-    qa_tag(back, "settings-scrim");
-    back.absolute().top(px(0)).left(px(0)).size(ui::full()).center().bg(rgba(0x00000099));
-    back.occlude();
-    back.on_down(ui::MouseButton::Left,
-                 cx.listener<ui::MouseDownEvent>(
-                     [](Brevel& b, const ui::MouseDownEvent&, ui::Window& w, ui::Ctx<Brevel>& lcx) {
-                         w.stop_propagation();
-                         b.settings_open = false;
-                         lcx.notify();
-                     }));
-    back.on_click([](const ui::ClickEvent&, ui::Window& w) { w.stop_propagation(); });
-    back.child(std::move(card));
-    return back;
+    return window_scrim("settings-scrim", std::move(card),
+                        cx.listener<ui::MouseDownEvent>([](Brevel& b, const ui::MouseDownEvent&,
+                                                           ui::Window&, ui::Ctx<Brevel>& lcx) {
+                            b.settings_open = false;
+                            lcx.notify();
+                        }));
 }
 
 }  // namespace tavelin::app

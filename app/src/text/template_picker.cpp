@@ -8,6 +8,7 @@
 
 #include "brevel/click_notify.h"
 #include "brevel/home_builders.h"
+#include "brevel/top_bar.h"
 #include "library/library_view.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
@@ -189,16 +190,7 @@ Box template_preview_card(const core::Template& t, std::size_t i, ui::Ctx<Brevel
 
 Box render_template_preview_bar(Brevel& view, ui::Ctx<Brevel>& cx) {
     const TemplatePreview& preview = *template_ui(view).preview;
-    Box bar = tagged_div("top-bar");
-    bar.row()
-        .h(px(52))
-        .shrink(0)
-        .grow(0)
-        .items(ui::Align::Center)
-        .gap(px(12))
-        .px_(px(12))
-        .bg(rgb(palette::panel))
-        .border(ui::Edges<float>{0, 0, 1, 0}, rgb(palette::border));
+    Box bar = top_bar_frame();
     Box back = button("preview-back", "back", "Back to templates");
     back.text_color(rgb(palette::text_muted));
     hover_bg_surface_text_bright(back);
