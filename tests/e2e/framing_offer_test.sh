@@ -79,13 +79,12 @@ harness_click busy-cancel
 harness_wait_state notice "Cancelled. Nothing was changed."
 # That notice may still be the first Cancel's: the run's end is what shows this click was taken.
 harness_wait_expr "s['busy'] is None"
+# The bar took the press: the picture under it was not clicked, so the clip stays selected.
+harness_expect "selection after Cancel" "$(harness_state selection)" "$clip"
+harness_expect "tool after Cancel" "$(harness_state tool)" Framing
 
 # The headline layout from the same panel: the picture on its blurred copy, two lines.
 undo="$(harness_state undo)"
-harness_click "clip-$clip"
-harness_wait_state selection "$clip"
-[ "$(harness_state tool)" = Framing ] || harness_click ctx-framing
-harness_wait_state tool Framing
 harness_click framing-layout
 harness_wait_state undo $((undo + 1))
 harness_wait_state notice "Headline layout: type your headline now. Click the line at the bottom to change it too, or delete it."

@@ -4,7 +4,8 @@
 # that follow the pattern; a rectangle mask on the pattern follows it with "mask-follow"; a
 # shaky clip is steadied with "steady-medium" and "steady-off" takes it off, one undo step
 # each; a long steadying shows on the busy bar and its Cancel stops it with nothing changed;
-# and the bad input: a missing file, a reversed clip, a person mask.
+# and the bad input: a missing file, a reversed clip (steadying and mask following), a person
+# mask.
 # TAVELIN_SHOT_DIR, when set, keeps the screenshots.
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
@@ -52,6 +53,7 @@ long_clip = clip("long", "main", "long", 15.0, duration=120.0)
 long_clip["speed"] = 5.0
 back = clip("back", "main", "shaky", 12.0)
 back["reversed"] = True
+back["mask"] = rect
 project = {
     "schemaVersion": 1, "id": "tracking01", "name": "Tracking",
     "createdAt": "2024-01-01T00:00:00.000Z", "updatedAt": "2024-01-01T00:00:00.000Z",
@@ -198,6 +200,10 @@ notice_is "Couldn't steady this clip: it's too short, or there's nothing in the 
 open_tool back ctx-animate Animate
 click_in_panel steady-medium
 notice_is "Steadying works on video clips that play forwards."
+open_tool back ctx-mask Mask
+click_in_panel mask-follow
+notice_is "Following works on video clips that play forwards."
+harness_expect "busy after the reversed clip" "$(harness_state busy)" null
 harness_expect "undo after the bad input" "$(harness_state undo)" "$steps"
 harness_stop
 echo "tracking: ok"

@@ -185,6 +185,9 @@ std::optional<Box> Brevel::render_busy_bar(ui::Ctx<Brevel>& cx) {
         .border(1, rgb(palette::border_strong))
         .text_size(13);
     large_shadow(bar);
+    // The bar lies over the frame: a press on it is not a press on the picture below.
+    bar.on_down(ui::MouseButton::Left,
+                [](const ui::MouseDownEvent&, ui::Window& w) { w.stop_propagation(); });
     Box text = tagged_div("busy-text");
     text.child(ui::text(busy->text));
     bar.child(std::move(text));

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "brevel/clip_records.h"
+#include "brevel/layer_placement.h"
 #include "brevel/layers.h"
 #include "brevel/stage.h"
 #include "brevel/stage_items.h"
@@ -72,12 +73,15 @@ void evaluate_stage_layer(StageMediaLayer& l, const media::RenderLayer& layer, d
     for (const core::Mask& more : media::more_masks_at(layer, local))
         l.more_masks.push_back(centre_rounded(more));
     l.steady = stage_steady_at(layer, t);
-    const media::TransitionState tr = layer.transition
-                                          ? media::transition_state_at(*layer.transition, t)
-                                          : media::TransitionState{};
-    l.rotation = round_to(tr.turn + media::clip_view_at(layer, t).rotation, 1);
-    l.flash = float(round_to(tr.flash, 20));
-    l.reveal = media::reveal_rect(tr);
+    // The box goes where the export draws the picture, so a slide or zoom moves it too.
+    const LayerPlacement p = layer_placement_at(layer, t);
+    l.transform.x = p.x;
+    l.transform.y = p.y;
+    l.transform.scale = p.scale;
+    l.transform.opacity = p.opacity;
+    l.rotation = round_to(p.motion.turn + media::clip_view_at(layer, t).rotation, 1);
+    l.flash = float(round_to(p.motion.flash, 20));
+    l.reveal = p.reveal;
 }
 
 std::vector<StageMediaLayer> stage_layers_at_playhead(Brevel& b) {
@@ -96,14 +100,13 @@ std::vector<StageMediaLayer> stage_layers_at_playhead(Brevel& b) {
         if (it == project.clips.end()) continue;
         const core::MediaClip* m = it->second.as<core::MediaClip>();
         if (!m) continue;
-        const double local = t - m->start;
         StageMediaLayer l;
         l.id = item.clip_id;
         l.element_id =
             stage_layer_element_id(item.clip_id, item.is_outgoing, item.is_fill_backdrop);
         l.selected_under_tool = b.context_tool != kNoContextTool && !item.is_outgoing &&
                                 b.selected_clip == item.clip_id;
-        l.transform = it->second.transform_at(local).value_or(m->transform);
+        l.transform = it->second.transform_at(t - m->start).value_or(m->transform);
         l.crop = m->crop;
         evaluate_stage_layer(l, layer, t);
         if (layer.motion_blur && !item.is_fill_backdrop && !layer.transition && !b.playing)

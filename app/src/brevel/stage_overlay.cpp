@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "brevel/layer_placement.h"
 #include "brevel/stage.h"
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
@@ -99,8 +100,13 @@ Box render_canvas_overlay(Brevel& b, float W, float H) {
         overlay.child(std::move(row));
         if (st.zoom_box_dragging) {
             const ui::Point s = st.zoom_box_start, e = st.zoom_box_end, o = st.stage_origin;
-            Box box = tagged_at("zoom-box", std::min(s.x, e.x) - o.x, std::min(s.y, e.y) - o.y,
-                                std::fabs(e.x - s.x), std::fabs(e.y - s.y));
+            const float left = std::min(s.x, e.x) - o.x, top = std::min(s.y, e.y) - o.y;
+            const float w = std::fabs(e.x - s.x), h = std::fabs(e.y - s.y);
+            // What the zoom will leave out is shaded.
+            for (const auto& [x0, y0, x1, y1] :
+                 frame_bands_outside({left, top, left + w, top + h}, W, H))
+                overlay.child(placed(x0, y0, x1 - x0, y1 - y0).bg(rgba(0x00000073)));
+            Box box = tagged_at("zoom-box", left, top, w, h);
             box.border(2, rgba(0xFFFFFFEB)).bg(rgba(0xFFFFFF1C));
             overlay.child(std::move(box));
         }

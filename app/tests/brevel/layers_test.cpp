@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "brevel/clip_records.h"
+#include "brevel/layer_placement.h"
 #include "brevel/stage.h"
 #include "brevel_fixture.h"
 #include "tavelin/core/motion/cursor_overlay.h"
@@ -623,6 +624,91 @@ TEST(StageLayers, ThePlanNearThePlayheadShowsWhatTheWholePlanShows) {
             b.layer_plan_cache.reset();
         }
     }
+}
+
+}  // namespace
+}  // namespace tavelin::app
+
+namespace tavelin::app {
+namespace {
+
+// A layer at (0.6, 0.4), scale 0.8, opacity 0.8, on from 0 to 10 s with a 1 s transition in.
+media::RenderLayer placed_layer(std::optional<core::TransitionKind> kind) {
+    media::RenderLayer layer;
+    layer.duration = 10;
+    layer.x = 0.6;
+    layer.y = 0.4;
+    layer.scale = 0.8;
+    layer.opacity = 0.8f;
+    if (kind) layer.transition = media::TransitionSide{0.0, 1.0, *kind, media::Direction::Right};
+    return layer;
+}
+
+TEST(LayerPlacement, TheTransitionMovesScalesAndFadesThePicture) {
+    using K = core::TransitionKind;
+    struct Case {
+        std::optional<K> kind;
+        double t;
+        double x, y, scale;
+        float opacity, motion_opacity;
+    };
+    // A slide comes in from the left: smoothstep(0.25) = 0.15625 of the way at a quarter.
+    const Case cases[] = {
+        {std::nullopt, 0.25, 0.6, 0.4, 0.8, 0.8f, 1.0f},
+        {K::Slide, 0.25, 0.6 - 0.84375, 0.4, 0.8, 0.8f, 1.0f},
+        {K::Slide, 1.0, 0.6, 0.4, 0.8, 0.8f, 1.0f},
+        {K::Zoom, 0.5, 0.6, 0.4, 0.8 * 1.125, 0.4f, 0.5f},
+        {K::Dissolve, 0.5, 0.6, 0.4, 0.8, 0.4f, 0.5f},
+    };
+    for (const Case& c : cases) {
+        const LayerPlacement p = layer_placement_at(placed_layer(c.kind), c.t);
+        const int kind = c.kind ? int(*c.kind) : -1;
+        EXPECT_NEAR(p.x, c.x, 1e-12) << kind;
+        EXPECT_NEAR(p.y, c.y, 1e-12) << kind;
+        EXPECT_NEAR(p.scale, c.scale, 1e-12) << kind;
+        EXPECT_FLOAT_EQ(p.opacity, c.opacity) << kind;
+        EXPECT_FLOAT_EQ(p.motion_opacity, c.motion_opacity) << kind;
+        EXPECT_EQ(p.reveal, media::RevealRect{}) << kind;
+    }
+}
+
+TEST(LayerPlacement, TheViewIsTheClipsAtTheTimeAndAWipeGivesItsReveal) {
+    media::RenderLayer layer = placed_layer(core::TransitionKind::Slide);
+    layer.start = 2;
+    layer.transition->start = 2;
+    layer.keyframes = media::TransformLanes{};
+    layer.keyframes->x = {{0.0, 0.2, true}, {2.0, 0.6, true}};
+    const LayerPlacement p = layer_placement_at(layer, 3.0);
+    EXPECT_NEAR(p.x, 0.4, 1e-12) << "past the slide, halfway between the keys";
+    EXPECT_EQ(p.motion.dx, 0.0);
+
+    layer = placed_layer(core::TransitionKind::Wipe);
+    const LayerPlacement wipe = layer_placement_at(layer, 0.5);
+    EXPECT_EQ(wipe.reveal, media::reveal_rect(wipe.motion));
+    EXPECT_GT(wipe.reveal.x1, 0.0f);
+    EXPECT_LT(wipe.reveal.x1, 1.0f);
+    EXPECT_NEAR(wipe.x, 0.6, 1e-12);
+}
+
+TEST(FrameBandsOutside, TheFourBandsInOrderAndOnlyThoseLeft) {
+    using Band = std::array<float, 4>;
+    struct Case {
+        Band box;
+        std::vector<Band> bands;
+    };
+    const Case cases[] = {
+        {{0, 0, 100, 100}, {}},
+        {{-5, -5, 120, 130}, {}},
+        {{10, 10, 20, 20},
+         {{0, 0, 100, 10}, {0, 20, 100, 100}, {0, 10, 10, 20}, {20, 10, 100, 20}}},
+        // Partly outside: held to the area first.
+        {{-10, 50, 40, 150}, {{0, 0, 100, 50}, {40, 50, 100, 100}}},
+        // Turned inside out: an empty box at its first corner, so no side bands.
+        {{60, 60, 30, 30}, {{0, 0, 100, 60}, {0, 60, 100, 100}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(frame_bands_outside(c.box, 100, 100), c.bands) << c.box[0] << " " << c.box[1];
+    EXPECT_TRUE(frame_bands_outside({0, 0, 0, 0}, 0, 0).empty());
 }
 
 }  // namespace

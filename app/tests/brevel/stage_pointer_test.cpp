@@ -623,6 +623,38 @@ TEST(StageLayers, AStraightWipeShowsOnlyWhatItHasUncoveredAndAShapedOneTheWholeF
     EXPECT_EQ(l.reveal, media::RevealRect{});
 }
 
+TEST(StageLayers, AClipSlidingInIsBoxedWhereTheSlideHasBroughtIt) {
+    StageView s;
+    core::MediaClip next = media_clip("w", video(s.b).track_id, 10, 10);
+    next.transition_in = core::Json::parse(R"({"kind": "slide", "duration": 1})");
+    s.b.project.clips.emplace("w", core::Clip(next));
+    auto box_of = [&](const char* id) {
+        for (const LayerBox& box : preview_layer_boxes(s.b))
+            if (box.id == id) return std::optional(box.geometry);
+        return std::optional<ItemGeometry>{};
+    };
+    // A quarter of the way in, smoothstep has brought it 0.15625 of the frame's width.
+    s.b.playhead = 10.25;
+    std::optional<ItemGeometry> g = box_of("w");
+    ASSERT_TRUE(g);
+    EXPECT_NEAR(g->cx, (0.5 - 0.84375) * 960, 1e-3);
+    EXPECT_NEAR(g->cy, 270, 1e-3);
+    EXPECT_NEAR(g->w, 960, 1e-3);
+    s.b.playhead = 11.0;
+    g = box_of("w");
+    ASSERT_TRUE(g);
+    EXPECT_NEAR(g->cx, 480, 1e-3) << "in place once the slide is over";
+
+    s.b.project.clips.at("w").as<core::MediaClip>()->transition_in =
+        core::Json::parse(R"({"kind": "fade", "duration": 1})");
+    s.b.playhead = 10.5;
+    for (const StageMediaLayer& l : stage_layers_at_playhead(s.b)) {
+        if (l.element_id == "w") {
+            EXPECT_NEAR(l.transform.opacity, 0.0, 1e-6) << "fading up from black";
+        }
+    }
+}
+
 TEST(StageLayers, FurtherMasksShowNearTheirKeyframesOnly) {
     media::RenderLayer layer;
     layer.duration = 10;

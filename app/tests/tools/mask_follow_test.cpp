@@ -2,17 +2,14 @@
 // mask's keyframes, how much was lost, the refusals and the one tracking job at a time.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "brevel/clip_records.h"
 #include "brevel/stage_cards.h"
 #include "inspector/masks.h"
 #include "qa/view_texts.h"
 #include "tavelin/core/edit/keyframe_samples.h"
-#include "tavelin_test/support.h"
 #include "tools/panel_ids.h"
-#include "tools/tools_fixture.h"
 #include "tools/tracking.h"
+#include "tools/tracking_fixture.h"
 
 namespace tavelin::app {
 namespace {
@@ -32,17 +29,9 @@ constexpr const char* kNoMask =
 
 // A 1920 × 1080 video "v" (2-12 s of the timeline, from 1 s of a 30 s file whose file exists),
 // cropped 0.1 on the left and right, with a rectangle mask of 0.2 × 0.3 at the centre.
-struct MaskFollow : ::testing::Test {
-    test::ViewFixture f;
-    Brevel& b = f.b();
-    tavelin::test::TempDir dir;
+struct MaskFollow : test::TrackingFixture {
     void SetUp() override {
-        b.project = test::tool_project();
-        add_asset(b.project, "land", core::AssetKind::Video, true, 1920, 1080, 30);
-        const std::string file = (dir / "land.mp4").string();
-        std::ofstream(file) << "not really a video";
-        b.project.assets.at("land").src = file;
-        core::MediaClip& v = add_media(b.project, "v", kMain, "land", 2, 10);
+        core::MediaClip& v = land_clip(2, 10);
         v.source_in = 1;
         v.crop.left = v.crop.right = 0.1;
         core::Mask m;
@@ -218,10 +207,7 @@ TEST_F(MaskFollow, OneTrackingJobAtATime) {
 // The real job on a file that is no video: an empty path, so nothing changes.
 TEST_F(MaskFollow, AJobOnAnUnreadableFileChangesNothing) {
     const core::Project before = b.project;
-    f.with([](Brevel& v, auto& cx) { start_mask_tracking(v, cx); });
-    ASSERT_EQ(b.background_slots.tasks[0].state, SlotState::Running);
-    ASSERT_TRUE(
-        f.pump_until([&] { return b.background_slots.tasks[0].state == SlotState::Empty; }));
+    run_tracking_job([](Brevel& v, auto& cx) { start_mask_tracking(v, cx); });
     EXPECT_EQ(b.status_message, kCouldNot);
     EXPECT_EQ(b.project, before);
 }

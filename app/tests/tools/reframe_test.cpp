@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "brevel/shown_window.h"
+#include "brevel/stage.h"
 #include "brevel/stage_cards.h"
 #include "qa/view_texts.h"
 #include "tavelin/core/edit/framing.h"
@@ -256,6 +257,27 @@ TEST(BusyBarCancel, StopsTheFaceRunAndSaysSo) {
     EXPECT_FALSE(s.has("busy-bar"));
     EXPECT_EQ(s.f.b().background_slots.face.state, SlotState::Empty);
     EXPECT_EQ(s.f.b().status_message, "Cancelled. Nothing was changed.");
+}
+
+TEST(BusyBarCancel, ThePressStaysWithTheBarAndNotTheFrameUnderIt) {
+    test::Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
+    Brevel& b = s.f.b();
+    b.project = test::tool_project();
+    add_media(b.project, "v", kMain, "vid", 0, 10);
+    test::add_text(b.project, "t", 0, 10);
+    b.project.clips.at("t").as<core::TextClip>()->transform.y = 0.9;
+    b.select_clip("t");
+    b.background_slots.face =
+        FaceFollowSlot{SlotState::Running, std::make_shared<std::atomic<bool>>(false), false, {}};
+    s.redraw();
+    const ui::Rect cancel = s.at("busy-cancel"), frame = s.at("preview");
+    ASSERT_GT(cancel.w, 0.0f);
+    ASSERT_TRUE(frame.contains({cancel.x + cancel.w / 2, cancel.y + cancel.h / 2}))
+        << "the bar lies over the picture";
+    s.click("busy-cancel");
+    EXPECT_EQ(b.background_slots.face.state, SlotState::Empty);
+    EXPECT_EQ(b.selected_clip, "t") << "the video under the bar was not pressed";
+    EXPECT_FALSE(stage_state(b).stage_drag);
 }
 
 }  // namespace

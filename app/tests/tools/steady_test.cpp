@@ -4,8 +4,8 @@
 
 #include "tavelin/core/edit/keyframe_samples.h"
 #include "tavelin/media/stabilize.h"
-#include "tools/tools_fixture.h"
 #include "tools/tracking.h"
+#include "tools/tracking_fixture.h"
 
 namespace tavelin::app {
 namespace {
@@ -18,9 +18,7 @@ constexpr const char* kCouldNot =
     "Couldn't steady this clip: it's too short, or there's nothing in the picture to hold on "
     "to.";
 
-struct Steady : ::testing::Test {
-    test::ViewFixture f;
-    Brevel& b = f.b();
+struct Steady : test::TrackingFixture {
     void SetUp() override {
         b.project = test::tool_project();
         add_media(b.project, "v", kMain, "vid", 0, 10).source_in = 2;
@@ -133,10 +131,7 @@ TEST_F(Steady, CancelRaisesTheFlagTheJobReads) {
 // The real job on a file that can't be read: refused, nothing changed.
 TEST_F(Steady, AJobOnAMissingFileIsRefused) {
     const core::Project before = b.project;
-    f.with([](Brevel& v, auto& cx) { toggle_steady(v, true, 0.45, cx); });
-    ASSERT_EQ(b.background_slots.tasks[0].state, SlotState::Running);
-    ASSERT_TRUE(
-        f.pump_until([&] { return b.background_slots.tasks[0].state == SlotState::Empty; }));
+    run_tracking_job([](Brevel& v, auto& cx) { toggle_steady(v, true, 0.45, cx); });
     EXPECT_EQ(b.status_message, kCouldNot);
     EXPECT_EQ(b.project, before);
 }

@@ -3,16 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 
 #include "brevel/shown_window.h"
 #include "brevel/stage_cards.h"
 #include "qa/view_texts.h"
 #include "tavelin/core/edit/framing.h"
 #include "tavelin/core/edit/keyframe_samples.h"
-#include "tavelin_test/support.h"
-#include "tools/tools_fixture.h"
 #include "tools/tracking.h"
+#include "tools/tracking_fixture.h"
 
 namespace tavelin::app {
 namespace {
@@ -31,18 +29,10 @@ constexpr const char* kNothingUnder =
 
 // A 9:16 project with a 1920 × 1080 video "v" (0-10 s) whose file exists, and a title "t"
 // (2-6 s) at (0.5, 0.4) over it.
-struct Tracking : ::testing::Test {
-    test::ViewFixture f;
-    Brevel& b = f.b();
-    tavelin::test::TempDir dir;
+struct Tracking : test::TrackingFixture {
     void SetUp() override {
-        b.project = test::tool_project();
+        land_clip(0, 10);
         b.project.settings.aspect = core::Aspect{};
-        add_asset(b.project, "land", core::AssetKind::Video, true, 1920, 1080, 30);
-        const std::string file = (dir / "land.mp4").string();
-        std::ofstream(file) << "not really a video";
-        b.project.assets.at("land").src = file;
-        add_media(b.project, "v", kMain, "land", 0, 10);
         test::add_text(b.project, "t", 2, 4);
         text().transform.x = 0.5;
         text().transform.y = 0.4;
@@ -199,10 +189,7 @@ TEST_F(Tracking, OneJobAtATime) {
 // The real job on a file that is no video: an empty path, so nothing changes.
 TEST_F(Tracking, AJobOnAnUnreadableFileChangesNothing) {
     const core::Project before = b.project;
-    f.with([](Brevel& v, auto& cx) { start_follow(v, cx); });
-    ASSERT_EQ(b.background_slots.tasks[0].state, SlotState::Running);
-    ASSERT_TRUE(
-        f.pump_until([&] { return b.background_slots.tasks[0].state == SlotState::Empty; }));
+    run_tracking_job([](Brevel& v, auto& cx) { start_follow(v, cx); });
     EXPECT_EQ(b.status_message, kCouldNot);
     EXPECT_EQ(b.project, before);
 }
