@@ -637,7 +637,7 @@ TEST(StageLayers, AClipSlidingInIsBoxedWhereTheSlideHasBroughtIt) {
     s.b.playhead = 10.25;
     std::optional<ItemGeometry> g = box_of("w");
     ASSERT_TRUE(g);
-    EXPECT_NEAR(g->cx, (0.5 - 0.84375) * 960, 1e-3);
+    EXPECT_NEAR(g->cx, (0.5 + 0.84375) * 960, 1e-3) << "a left slide comes in from the right";
     EXPECT_NEAR(g->cy, 270, 1e-3);
     EXPECT_NEAR(g->w, 960, 1e-3);
     s.b.playhead = 11.0;

@@ -269,6 +269,7 @@ TEST(BusyBarCancel, ThePressStaysWithTheBarAndNotTheFrameUnderIt) {
     b.select_clip("t");
     b.background_slots.face =
         FaceFollowSlot{SlotState::Running, std::make_shared<std::atomic<bool>>(false), false, {}};
+    b.face_follow_progress = 0.4;
     s.redraw();
     const ui::Rect cancel = s.at("busy-cancel"), frame = s.at("preview");
     ASSERT_GT(cancel.w, 0.0f);
