@@ -1,7 +1,8 @@
 // 5,000 characters typed one by one into a text area, with a paint of the window after each,
 // against QTextCursor inserting the same characters into a QTextDocument laid out after each;
 // and the same 5,000 keys typed at the end of a text area already holding 45,000 characters,
-// whose time per key should stay near the short text's.
+// whose time per key should stay near the short text's (both in a view that shows the rows
+// being typed, as if scrolled).
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTextDocumentLayout>
@@ -48,8 +49,8 @@ struct Lifted {
 };
 
 // Types the characters from `from` up to `to` one by one into a text area holding those
-// before `from`.
-void text_area_typing(benchmark::State& state, int from, int to) {
+// before `from`; lifted, the area lies in a view that shows the rows being typed.
+void text_area_typing(benchmark::State& state, int from, int to, bool lifted) {
     std::string before;
     for (int i = 0; i < from; ++i) before += char_at(i);
     ui::App app;
@@ -61,7 +62,11 @@ void text_area_typing(benchmark::State& state, int from, int to) {
     const float lift = std::max(0.0f, static_cast<float>(from / 80) * 20.0f - 40.0f);
     auto root = app.make<Lifted>(Lifted{field, lift});
     ui::Window* w =
-        app.open_window(o, [root](ui::Window&, ui::App& a) { return ui::view_of(a, root); })->get();
+        app.open_window(o,
+                        [root, field, lifted](ui::Window&, ui::App& a) {
+                            return lifted ? ui::view_of(a, root) : ui::view_of(a, field);
+                        })
+            ->get();
     for (auto _ : state) {
         field.update(app, [&](app::TextInputView& v, ui::Ctx<app::TextInputView>& cx) {
             v.model.set_text(before);
@@ -81,13 +86,20 @@ void text_area_typing(benchmark::State& state, int from, int to) {
     }
 }
 void BM_TextAreaTypingWithPaint(benchmark::State& state) {
-    text_area_typing(state, 0, kChars);
+    text_area_typing(state, 0, kChars, false);
 }
 BENCHMARK(BM_TextAreaTypingWithPaint)->Iterations(3)->Unit(benchmark::kMillisecond);
-void BM_TextAreaTypingAtTheEndOf50000WithPaint(benchmark::State& state) {
-    text_area_typing(state, kLongChars - kChars, kLongChars);
+// The short and the long text in the same lifted view, so that only the text's length differs.
+void BM_LiftedTextAreaTyping5000WithPaint(benchmark::State& state) {
+    text_area_typing(state, 0, kChars, true);
 }
-BENCHMARK(BM_TextAreaTypingAtTheEndOf50000WithPaint)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiftedTextAreaTyping5000WithPaint)->Iterations(3)->Unit(benchmark::kMillisecond);
+void BM_LiftedTextAreaTypingAtTheEndOf50000WithPaint(benchmark::State& state) {
+    text_area_typing(state, kLongChars - kChars, kLongChars, true);
+}
+BENCHMARK(BM_LiftedTextAreaTypingAtTheEndOf50000WithPaint)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // font: the text area's own face and size, so both shape the same glyphs; without it the
 // document takes the application's default font.
@@ -132,8 +144,9 @@ int main(int argc, char** argv) {
     reporter.print_ratio("BM_TextAreaTypingWithPaint/iterations:3",
                          "BM_QTextDocumentTypingWithLayoutInInter/iterations:3");
     // Both type kChars keys: the ratio is the one of the time per key.
-    reporter.print_ratio("BM_TextAreaTypingAtTheEndOf50000WithPaint/iterations:3",
-                         "BM_TextAreaTypingWithPaint/iterations:3", "per key, 50,000 / 5,000");
+    reporter.print_ratio("BM_LiftedTextAreaTypingAtTheEndOf50000WithPaint/iterations:3",
+                         "BM_LiftedTextAreaTyping5000WithPaint/iterations:3",
+                         "per key, 50,000 / 5,000");
     benchmark::Shutdown();
     return 0;
 }
