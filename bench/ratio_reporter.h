@@ -29,6 +29,15 @@ public:
                     peer.c_str(), a->second / b->second, cpu_.at(ours) / cpu_.at(peer));
     }
 
+    // Prints "label: a / b = r" and the same for CPU time, for two runs of ours.
+    void print_ratio(const std::string& a, const std::string& b, const std::string& label) const {
+        auto x = times_.find(a);
+        auto y = times_.find(b);
+        if (x == times_.end() || y == times_.end()) return;
+        std::printf("%s: %s / %s = %.2f; CPU time %.2f\n", label.c_str(), a.c_str(), b.c_str(),
+                    x->second / y->second, cpu_.at(a) / cpu_.at(b));
+    }
+
 private:
     std::map<std::string, double> times_, cpu_;
 };

@@ -8,7 +8,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <cstring>
 
 #include "input/actions.h"
 #include "input/paragraph_shape.h"
@@ -131,13 +131,14 @@ private:
 
 // What one frame draws, taken from the model at render time.
 struct FieldFrame {
-    std::string shown;
+    SharedText text;
     bool placeholder = false;
     ByteRange selection;
     std::size_t cursor = 0;
     std::optional<ByteRange> composing;
     bool multiline = false;
     bool focused = false;
+    std::string_view shown() const { return *text; }
 };
 
 // Where this frame's selection, caret and (single line) text lie, from prepaint.
@@ -145,6 +146,8 @@ struct FieldShapes {
     std::vector<Rect> selection;
     std::optional<Rect> caret;
     Rect text;
+    // The part of the window the field may show, as prepaint saw it.
+    Rect seen;
 };
 
 // Horizontal room either side for ink past the line box, still on the field's plain fill.
@@ -225,19 +228,14 @@ void underline_composition(Painter& p, const ParagraphShape& shape, ByteRange un
     }
 }
 
+}  // namespace
+
 // Drawn text of one paragraph on the field's background, at one sub-pixel x offset. Without
 // an image the paragraph has been drawn once, in place.
 struct TextTile {
-    std::shared_ptr<const ParagraphShape> shape;
     Color colour;
     float fraction = 0.0f;
     QImage image;
-};
-
-}  // namespace
-
-struct TextTiles {
-    std::unordered_map<const ParagraphShape*, TextTile> used, next;
 };
 
 namespace {
@@ -246,8 +244,7 @@ namespace {
 // layout is unchanged. Returns false where the caller draws in place: where a copied image
 // could differ, and on a paragraph's first draw. The paragraph being typed in is new every
 // frame, and an image made for it would be thrown away at the next key.
-bool draw_tiled(QPainter& q, TextTiles& tiles, TextLine& line, float x, float y, float w, float h,
-                Color colour) {
+bool draw_tiled(QPainter& q, TextLine& line, float x, float y, float w, float h, Color colour) {
     const std::shared_ptr<const ParagraphShape>& shape = line.shape;
     const QTransform t = q.deviceTransform();
     if (t.type() > QTransform::TxTranslate || q.opacity() < 1.0 || shape->tall()) return false;
@@ -256,20 +253,12 @@ bool draw_tiled(QPainter& q, TextTiles& tiles, TextLine& line, float x, float y,
     if (dy != std::floor(dy) || h != std::floor(h)) return false;
     const double ox = std::floor(dx) - kTileMargin;
     const float fraction = static_cast<float>(dx - ox);
-    auto found = tiles.used.find(shape.get());
-    TextTile tile;
-    const bool same = found != tiles.used.end() && found->second.colour == colour &&
-                      found->second.fraction == fraction;
-    if (!same) {
-        tiles.next.emplace(shape.get(), TextTile{shape, colour, fraction, {}});
+    if (!line.tile || line.tile->colour != colour || line.tile->fraction != fraction) {
+        line.tile = std::make_shared<TextTile>(TextTile{colour, fraction, {}});
         return false;
     }
-    if (!found->second.image.isNull()) {
-        tile = std::move(found->second);
-    } else {
-        tile.shape = shape;
-        tile.colour = colour;
-        tile.fraction = fraction;
+    TextTile& tile = *line.tile;
+    if (tile.image.isNull()) {
         tile.image = QImage(static_cast<int>(std::ceil(w + 2 * kTileMargin + 1)),
                             static_cast<int>(h), QImage::Format_ARGB32_Premultiplied);
         tile.image.fill(QColor(QRgb(0xFF000000u | kBackground)));
@@ -281,7 +270,6 @@ bool draw_tiled(QPainter& q, TextTiles& tiles, TextLine& line, float x, float y,
     q.setCompositionMode(QPainter::CompositionMode_Source);
     q.drawImage(QPointF(ox - t.dx(), dy - t.dy()), tile.image);
     q.setCompositionMode(mode);
-    tiles.next.emplace(shape.get(), std::move(tile));
     return true;
 }
 
@@ -311,6 +299,127 @@ void list_columns(const ParagraphGlyphs& glyphs, Rect row, float left, uint64_t 
                     .add(static_cast<uint64_t>(row_glyphs[g].font));
             out.push_back({column, k.value()});
         }
+    }
+}
+
+std::size_t row_count(const TextLine& l) {
+    return std::max<std::size_t>(l.shape->rows(), 1);
+}
+
+// The index of the last paragraph starting at or before the byte (the first when none does).
+std::size_t line_index(const std::vector<TextLine>& lines, std::size_t byte) {
+    auto it = std::upper_bound(lines.begin(), lines.end(), byte,
+                               [](std::size_t b, const TextLine& l) { return b < l.start; });
+    return it == lines.begin() ? 0 : static_cast<std::size_t>(it - lines.begin()) - 1;
+}
+
+const TextLine& line_at(const std::vector<TextLine>& lines, std::size_t byte) {
+    return lines[line_index(lines, byte)];
+}
+
+// The index of the first paragraph reaching below y (from the field's top).
+std::size_t first_below(const std::vector<TextLine>& lines, float y) {
+    return static_cast<std::size_t>(
+        std::partition_point(
+            lines.begin(), lines.end(),
+            [y](const TextLine& l) { return l.top + row_count(l) * kLineHeight <= y; }) -
+        lines.begin());
+}
+
+TextLine make_line(std::string_view text, const TextStyle& style, float width,
+                   const ParagraphShape* reuse) {
+    TextLine l;
+    l.shape = ParagraphShape::make(text, style, width, kLineHeight, reuse);
+    l.text = std::string(text);
+    l.text_key = PaintKey().add(text).value();
+    return l;
+}
+
+void lay_out_all(std::vector<TextLine>& lines, std::string_view text, const TextStyle& style,
+                 float width) {
+    lines.clear();
+    float top = 0.0f;
+    for (std::size_t start = 0;;) {
+        const std::size_t nl = text.find('\n', start);
+        const std::size_t end = nl == std::string_view::npos ? text.size() : nl;
+        TextLine l = make_line(text.substr(start, end - start), style, width, nullptr);
+        l.start = start;
+        l.top = top;
+        l.length = end - start;
+        top += row_count(l) * kLineHeight;
+        lines.push_back(std::move(l));
+        if (nl == std::string_view::npos) break;
+        start = nl + 1;
+    }
+}
+
+// How many bytes a and b share at their start, and then at their end.
+std::pair<std::size_t, std::size_t> common_ends(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    std::size_t head = 0, tail = 0;
+    for (std::size_t block : {std::size_t{1024}, std::size_t{64}})
+        while (head + block <= n && std::memcmp(a.data() + head, b.data() + head, block) == 0)
+            head += block;
+    while (head < n && a[head] == b[head]) ++head;
+    const std::size_t m = n - head;
+    for (std::size_t block : {std::size_t{1024}, std::size_t{64}})
+        while (tail + block <= m && std::memcmp(a.data() + a.size() - tail - block,
+                                                b.data() + b.size() - tail - block, block) == 0)
+            tail += block;
+    while (tail < m && a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) ++tail;
+    return {head, tail};
+}
+
+// Lays out again only the paragraphs between the ends the texts share: a key in a long text
+// costs what it costs in a short one. The paragraphs after them move by the change's bytes
+// and rows.
+void relay_changed(std::vector<TextLine>& lines, std::string_view was, std::string_view now,
+                   const TextStyle& style, float width) {
+    if (was.data() == now.data() && was.size() == now.size()) return;
+    const auto [head, tail] = common_ends(was, now);
+    if (head == was.size() && head == now.size()) return;
+    const std::size_t first = line_index(lines, head);
+    const std::size_t last = line_index(lines, was.size() - tail);
+    // The last paragraph ends at or past the change, where both texts hold the same newline
+    // or end.
+    const std::size_t to = lines[last].start + lines[last].length + now.size() - was.size();
+    const float old_bottom = lines[last].top + row_count(lines[last]) * kLineHeight;
+    std::vector<TextLine> made;
+    float top = lines[first].top;
+    for (std::size_t start = lines[first].start, k = first;; ++k) {
+        const std::size_t nl = now.find('\n', start);
+        const std::size_t end = nl == std::string_view::npos || nl >= to ? to : nl;
+        const std::string_view text = now.substr(start, end - start);
+        TextLine l;
+        if (k <= last && lines[k].text == text)
+            l = std::move(lines[k]);
+        else
+            // Words the edit left alone keep last frame's shaping.
+            l = make_line(text, style, width, lines[std::min(k, last)].shape.get());
+        l.start = start;
+        l.top = top;
+        l.length = end - start;
+        top += row_count(l) * kLineHeight;
+        made.push_back(std::move(l));
+        if (end == to) break;
+        start = end + 1;
+    }
+    const auto at = lines.begin() + static_cast<std::ptrdiff_t>(first);
+    if (made.size() == last - first + 1) {
+        std::move(made.begin(), made.end(), at);
+    } else {
+        lines.erase(at, lines.begin() + static_cast<std::ptrdiff_t>(last + 1));
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(first),
+                     std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
+    }
+    const std::ptrdiff_t bytes =
+        static_cast<std::ptrdiff_t>(now.size()) - static_cast<std::ptrdiff_t>(was.size());
+    const float rows = top - old_bottom;
+    if (bytes == 0 && rows == 0.0f) return;
+    for (std::size_t i = first + made.size(); i < lines.size(); ++i) {
+        lines[i].start =
+            static_cast<std::size_t>(static_cast<std::ptrdiff_t>(lines[i].start) + bytes);
+        lines[i].top += rows;
     }
 }
 
@@ -379,7 +488,10 @@ AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
     const bool focused = window.is_focused(focus_handle);
     FieldFrame frame;
     frame.placeholder = model.text().empty();
-    frame.shown = frame.placeholder ? *model.placeholder : model.display_text();
+    // The model's own text, shared: a key in a long text copies it no more.
+    frame.text = frame.placeholder ? model.placeholder
+                 : model.secret    ? std::make_shared<const std::string>(model.display_text())
+                                   : model.content;
     frame.selection = model.selected_range;
     frame.cursor = model.cursor_offset();
     frame.composing = model.composing_range;
@@ -421,7 +533,7 @@ AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
         const TextStyle style = field_style(Color::rgb(frame.placeholder ? kPlaceholder : kText));
         FieldShapes out;
         if (!frame.multiline) {
-            ShapedLine line = shape_line(frame.shown, style);
+            ShapedLine line = shape_line(frame.shown(), style);
             if (!frame.selection.empty()) {
                 const float x0 = line.x_for(frame.selection.start);
                 const float x1 = line.x_for(frame.selection.end);
@@ -432,59 +544,31 @@ AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
             out.text = Rect{b.x, b.y, std::max(b.w, line.width()), b.h};
             record->last_layout = std::move(line);
             record->lines.clear();
+            record->shown.reset();
             record->last_bounds = b;
             return out;
         }
         const bool same_width = record->last_bounds && record->last_bounds->w == b.w;
-        std::vector<TextLine> old = std::move(record->lines);
-        std::vector<TextLine> lines = std::move(record->spare);
-        lines.clear();
-        lines.reserve(old.size() + 1);
-        std::size_t start = 0;
-        float top = 0.0f;
-        while (true) {
-            const std::size_t nl = frame.shown.find('\n', start);
-            const std::size_t end = nl == std::string::npos ? frame.shown.size() : nl;
-            const std::string_view text = std::string_view(frame.shown).substr(start, end - start);
-            TextLine l;
-            // Typing changes one paragraph: the others keep last frame's shapes.
-            const std::size_t i = lines.size();
-            if (same_width && i < old.size() && old[i].text == text) {
-                l = std::move(old[i]);
-            } else {
-                // Words the edit left alone keep last frame's shaping.
-                const ParagraphShape* was =
-                    same_width && i < old.size() && old[i].shape ? old[i].shape.get() : nullptr;
-                l.shape = ParagraphShape::make(text, style, b.w, kLineHeight, was);
-                l.text = std::string(text);
-                l.text_key = PaintKey().add(text).value();
-            }
-            l.start = start;
-            l.top = top;
-            l.length = end - start;
-            top += std::max<std::size_t>(l.shape->rows(), 1) * kLineHeight;
-            lines.push_back(std::move(l));
-            if (nl == std::string::npos) break;
-            start = nl + 1;
-        }
+        out.seen = w.content_mask();
+        std::vector<TextLine>& lines = record->lines;
+        if (same_width && record->shown && !lines.empty())
+            relay_changed(lines, *record->shown, frame.shown(), style, b.w);
+        else
+            lay_out_all(lines, frame.shown(), style, b.w);
+        record->shown = frame.text;
+        const float top = lines.back().top + row_count(lines.back()) * kLineHeight;
         auto pos = [&](std::size_t offset) {
-            const TextLine* line = &lines.front();
-            for (const auto& l : lines)
-                if (l.start <= offset) line = &l;
-            Point at =
-                line->shape->pos_for(std::min(offset - line->start, line->length), kLineHeight);
-            return Point{b.x + at.x, b.y + line->top + at.y};
+            const TextLine& line = line_at(lines, offset);
+            Point at = line.shape->pos_for(std::min(offset - line.start, line.length), kLineHeight);
+            return Point{b.x + at.x, b.y + line.top + at.y};
         };
         if (!frame.selection.empty())
             out.selection = area_selection_rects(
                 pos(frame.selection.start), pos(frame.selection.end), kLineHeight, b.x, b.x + b.w);
         if (frame.focused && frame.selection.empty()) {
-            const Point c = frame.shown.empty() ? Point{b.x, b.y} : pos(frame.cursor);
+            const Point c = frame.shown().empty() ? Point{b.x, b.y} : pos(frame.cursor);
             out.caret = Rect{c.x, c.y, 2.0f, kLineHeight};
         }
-        record->lines = std::move(lines);
-        old.clear();
-        record->spare = std::move(old);
         record->last_layout.reset();
         record->line_height = kLineHeight;
         record->last_bounds = b;
@@ -526,7 +610,7 @@ AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
         };
         if (!frame.multiline) {
             PaintKey k(base);
-            k.add(s.text).add(std::string_view(frame.shown)).add(frame.composing.has_value());
+            k.add(s.text).add(frame.shown()).add(frame.composing.has_value());
             if (frame.composing)
                 k.add(static_cast<uint64_t>(frame.composing->start))
                     .add(static_cast<uint64_t>(frame.composing->end));
@@ -534,10 +618,14 @@ AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
             marks();
             return;
         }
-        const TextLine* typed = nullptr;
-        for (const auto& l : record->lines)
-            if (l.start <= frame.cursor) typed = &l;
-        for (auto& l : record->lines) {
+        const std::vector<TextLine>& lines = record->lines;
+        const TextLine* typed = lines.empty() ? nullptr : &line_at(lines, frame.cursor);
+        // Paragraphs out of sight list nothing: the canvas would drop each of their parts.
+        constexpr float kNear = 3.0f;
+        const float below = s.seen.bottom() + kNear - b.y;
+        for (std::size_t i = first_below(lines, s.seen.y - kNear - b.y);
+             i < lines.size() && lines[i].top < below; ++i) {
+            const TextLine& l = lines[i];
             const auto [selected, composing] = touches(frame, l);
             const Rect row = row_rect(b, l);
             if (&l == typed && !selected && !composing) {
@@ -563,25 +651,22 @@ AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
         for (const Rect& r : s.selection)
             if (p.wants(r)) p.quad(r, {}, Color::rgba(kSelection));
         if (!frame.multiline) {
-            const auto layout = detail::layout_text(frame.shown, style, -1);
-            draw_layout(q, layout, b.x, b.y, colour, frame.composing, frame.shown, p.damage());
+            const auto layout = detail::layout_text(frame.shown(), style, -1);
+            draw_layout(q, layout, b.x, b.y, colour, frame.composing, frame.shown(), p.damage());
             if (s.caret) p.quad(*s.caret, {}, Color::rgb(kCursor));
             return;
         }
-        if (!record->tiles) record->tiles = std::make_shared<TextTiles>();
-        TextTiles& tiles = *record->tiles;
-        for (auto& l : record->lines) {
-            if (!p.wants(row_rect(b, l))) {
-                // Not drawn this pass: its tile is kept for when it is.
-                if (auto t = tiles.used.find(l.shape.get()); t != tiles.used.end())
-                    tiles.next.insert(tiles.used.extract(t));
-                continue;
-            }
+        std::vector<TextLine>& lines = record->lines;
+        const Rect d = p.damage();
+        for (std::size_t i = first_below(lines, d.y - 1 - b.y);
+             i < lines.size() && lines[i].top < d.bottom() + 1 - b.y; ++i) {
+            TextLine& l = lines[i];
+            if (!p.wants(row_rect(b, l))) continue;
             // Paragraphs untouched by selection and composition are copied from their tiles;
             // a line they touch is drawn in place.
             const auto [selected, composing] = touches(frame, l);
             if (l.length > 0 && !selected && !composing &&
-                draw_tiled(q, tiles, l, b.x, b.y + l.top, b.w,
+                draw_tiled(q, l, b.x, b.y + l.top, b.w,
                            std::max<std::size_t>(l.shape->rows(), 1) * kLineHeight, colour))
                 continue;
             draw_glyphs(q, l.shape->glyphs(), b.x, b.y + l.top, colour, p.damage());
@@ -592,8 +677,6 @@ AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
                               std::min(frame.composing->end, l.start + l.length) - l.start},
                     b.x, b.y + l.top, b.w, colour);
         }
-        tiles.used = std::move(tiles.next);
-        tiles.next.clear();
         if (s.caret && p.wants(*s.caret)) p.quad(*s.caret, {}, Color::rgb(kCursor));
     };
 

@@ -13,6 +13,7 @@
 namespace tavelin::app {
 
 class ParagraphShape;
+struct TextTile;
 
 // One paragraph of a text area's text, as the last frame wrapped it.
 struct TextLine {
@@ -23,19 +24,21 @@ struct TextLine {
     std::string text;
     // A hash of text, made when the paragraph changed.
     uint64_t text_key = 0;
+    // The paragraph already drawn over the field's background, reused while it is unchanged.
+    std::shared_ptr<TextTile> tile;
 };
 
 // What the last frame measured; read by hit tests, vertical moves and the input method.
 struct TextPaintRecord {
     std::optional<ui::ShapedLine> last_layout;
+    // In order of start and of top.
     std::vector<TextLine> lines;
-    // Last frame's emptied list, whose storage the next frame fills: a key allocates no list.
-    std::vector<TextLine> spare;
+    // The text lines were made from: the next frame lays out again only the paragraphs
+    // between the ends both texts share.
+    SharedText shown;
     std::optional<ui::Rect> last_bounds;
     float content_height = 0.0f;
     float line_height = 20.0f;
-    // Paragraphs already drawn over the field's background, reused while unchanged.
-    std::shared_ptr<struct TextTiles> tiles;
 };
 
 struct TextInputView {

@@ -179,6 +179,66 @@ TEST(TextInputField, ATextAreaRedrawnAfterChangesMatchesAFreshOne) {
     EXPECT_TRUE(same_image(got, fresh_area("Name", 4, edited.width)->h->frame()));
 }
 
+// Edits that add, join or rewrap paragraphs, near the top, in the middle and below what the
+// window shows: the paragraphs after an edit move by its bytes and rows, so the area's lines
+// are those of a field given the same text whole, and so is its picture.
+TEST(TextInputField, EditsThatMoveTheParagraphsAfterThemMatchAFreshArea) {
+    std::string start = "first paragraph\nsecond one here\nthird\n\nfifth";
+    for (int i = 6; i < 24; ++i) start += "\nparagraph " + std::to_string(i);
+    Host edited(true, start);
+    struct Step {
+        const char* name;
+        std::size_t at;
+        std::size_t removed;
+        const char* typed;
+    };
+    const Step steps[] = {
+        {"a new paragraph in the middle of one", 22, 0, "\n"},
+        {"a paragraph joined to the one before", 23, 1, ""},
+        {"a paragraph wrapping onto a second row", 15, 0,
+         " with many more words that surely need a second row"},
+        {"several paragraphs replaced by one letter", 5, 70, "x"},
+        {"lines pasted into a word", 9, 0, "a\nb\n\nc"},
+        {"an empty paragraph removed", 20, 1, ""},
+        {"below the window", 170, 0, "\nlow"},
+        {"at the very start", 0, 0, "\n"},
+        {"at the very end", ~std::size_t{0}, 0, " end\n"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        std::size_t caret = 0;
+        edited.field.update(edited.h->app, [&](TextInputView& v, ui::Ctx<TextInputView>& cx) {
+            const std::size_t at = std::min(step.at, v.model.text().size());
+            v.model.move_to(at);
+            v.model.select_to(std::min(at + step.removed, v.model.text().size()));
+            v.model.replace_text_in_range(std::nullopt, step.typed);
+            caret = v.model.cursor_offset();
+            cx.notify();
+        });
+        edited.h->pump(20);
+        // Inside the field's border: the rows past the window's height overflow the field.
+        const ui::Rect box = edited.h->bounds("field");
+        const QRect inside(static_cast<int>(box.x) + 2, static_cast<int>(box.y) + 2,
+                           static_cast<int>(box.w) - 4, static_cast<int>(box.h) - 4);
+        const QImage got = edited.h->frame().copy(inside);
+        const std::string text = edited.v().model.text();
+        auto fresh = fresh_area(text, caret, edited.width);
+        EXPECT_TRUE(same_image(got, fresh->h->frame().copy(inside)));
+        const auto& lines = edited.v().painted->lines;
+        const auto& want = fresh->v().painted->lines;
+        ASSERT_EQ(lines.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(lines[i].start, want[i].start);
+            EXPECT_EQ(lines[i].length, want[i].length);
+            EXPECT_EQ(lines[i].top, want[i].top);
+            EXPECT_EQ(lines[i].text, want[i].text);
+            EXPECT_EQ(lines[i].shape->rows(), want[i].shape->rows());
+        }
+        EXPECT_EQ(edited.v().painted->content_height, fresh->v().painted->content_height);
+    }
+}
+
 // A line under a composition is drawn in place; with nothing to underline it must match the
 // reused drawing of the same line pixel for pixel.
 TEST(TextInputField, AReusedParagraphLooksAsOneDrawnInPlace) {
