@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The window's activation sends what waits in the feedback outbox to the feedback service, here
+# a loopback server that records what it is sent. With the start-up checks off (the harness's
+# BREVEL_NO_UPDATE_CHECK) nothing else sends it: a review waiting in the outbox at start
+# reaches the server once the window has the focus, and the outbox is empty after.
+set -euo pipefail
+source "$(dirname "$0")/harness.sh"
+harness_need python3
+
+server="$HARNESS_TMP/server"
+mkdir -p "$server"
+cat >"$server/serve.py" <<'PY'
+import http.server, json, os, sys
+folder = sys.argv[1]
+class H(http.server.BaseHTTPRequestHandler):
+    def do_POST(self):
+        body = self.rfile.read(int(self.headers.get("Content-Length", 0)))
+        with open(os.path.join(folder, "requests.log"), "a") as f:
+            f.write(json.dumps({"path": self.path, "body": body.decode()}) + "\n")
+        out = json.dumps({"data": {"id": "abc"}}).encode()
+        self.send_response(201)
+        self.send_header("Content-Length", str(len(out)))
+        self.end_headers()
+        self.wfile.write(out)
+    def log_message(self, *a):
+        pass
+s = http.server.ThreadingHTTPServer(("127.0.0.1", 0), H)
+s.daemon_threads = True
+open(os.path.join(folder, "port"), "w").write(str(s.server_address[1]))
+s.serve_forever()
+PY
+python3 "$server/serve.py" "$server" &
+HARNESS_PIDS+=($!)
+harness_until test -s "$server/port" || harness_fail "the server did not start"
+
+# The review waits in the outbox of a data root before the editor starts.
+home="$HARNESS_TMP/home"
+mkdir -p "$home/data"
+outbox="$home/feedback-outbox.json"
+cat >"$outbox" <<'JSON'
+[{"kind": "review", "rating": 4, "message": "Quick to learn", "app_version": "1.0.0",
+  "os": "Linux", "os_version": "6", "local_id": "waiting-review-1"}]
+JSON
+harness_xvfb
+harness_start BREVEL_API_URL="http://127.0.0.1:$(cat "$server/port")" HOME="$home" \
+  BREVEL_DATA_DIR="$home/data"
+harness_wait_state screen Home
+xdotool windowfocus --sync "$(harness_window)"
+harness_until grep -qsF -- waiting-review-1 "$server/requests.log" ||
+  harness_fail "the waiting review did not reach the server"
+harness_until sh -c "! test -e '$outbox'" || harness_fail "the outbox stayed: $(cat "$outbox")"
+harness_stop
+echo "window activation: ok"
