@@ -9,44 +9,21 @@ if [ -z "${TAVELIN_E2E_BUS:-}" ]; then
 fi
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/editor_args.sh"
+source "$(dirname "$0")/moments_talk.sh"
 harness_need ffmpeg python3 xdotool
 
 media="$HARNESS_TMP/media"
 models="$HARNESS_TMP/models"
 mkdir -p "$media" "$models"
-ffmpeg -nostdin -loglevel error -y -f lavfi -i "color=c=0x335577:s=160x90:r=10:d=120" \
-  -f lavfi -i "sine=f=220:d=120" -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac \
-  -shortest "$media/talk.mp4"
 "$HARNESS_BIN/tavelin_tiny_model" eot "$models/ggml-base.bin"
-# Six sentences of 20 s, each of 39 words half a second apart ending in a full stop.
-words="$(python3 -c 'import json
-vocab = ["here", "is", "what", "we", "learned", "about", "money", "today"]
-w = []
-for k in range(6):
-    for j in range(39):
-        t = vocab[(j + k) % 8] + ("." if j == 38 else "")
-        w.append({"text": t, "start": 20.0 * k + 0.5 * j, "end": 20.0 * k + 0.5 * j + 0.4})
-print(json.dumps({"a1": {"words": w}}))')"
-assets="$(python3 -c 'import json, sys
-print(json.dumps({"a1": {"id": "a1", "kind": "video", "name": "talk.mp4", "duration": 120.0,
-                         "hasAudio": True, "src": sys.argv[1]}}))' "$media/talk.mp4")"
-editor_one_clip_project "$media/talk.tavelin" talk000001 Talk "assets=$assets" \
-  "transcripts=$words" "roughTranscript=true"
-python3 - "$media/talk.tavelin" <<'PY'
-import json, sys
-p = json.load(open(sys.argv[1]))
-p["clips"]["clip000001"]["duration"] = 120.0
-json.dump(p, open(sys.argv[1], "w"))
-PY
+moments_talk "$media" 120 "roughTranscript=true"
 
 harness_xvfb
 editor_start QT_QPA_PLATFORM=xcb BREVEL_MODEL_DIR="$models" BREVEL_CAPTION_NO_VAD=1 -- \
   "$media/talk.tavelin"
 harness_wait_expr "s['screen'] == 'Editor'"
 
-harness_click rail-transcript
-harness_click moments-open
-harness_poll map '"moments-window" in m["items"]' >/dev/null || harness_fail "no moments window"
+moments_open
 harness_click moments-quick
 harness_click moments-find
 harness_wait_expr "s['moments'] >= 3"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The best-moments search with the local writer in the real editor: penwright on a tiny model
 # that always answers "Score: 9" gets the candidates of a ten-minute talk in one run, each
-# request with seed 7 and 48 tokens at most, and the ten moments stay listed with no note.
+# request with seed 7 and 48 tokens at most, and the ten moments stay listed with no note, in
+# the order of their rated scores. "Make and export them all…" then writes the five ticked
+# Shorts to the folder the file window gives, numbered in that order, each its moment's length.
 # Then a writer that starts and never answers: "moments-stop" ends the run, leaves no writer
 # process and keeps the list. Only loopback is reachable.
 set -euo pipefail
@@ -11,33 +13,19 @@ if [ -z "${TAVELIN_E2E_BUS:-}" ]; then
 fi
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/editor_args.sh"
-harness_need ffmpeg python3 xdotool
+source "$(dirname "$0")/moments_talk.sh"
+harness_need ffmpeg ffprobe python3 xdotool dbus-send
 export BREVEL_GPU=0
 
 media="$HARNESS_TMP/media"
 models="$HARNESS_TMP/models"
 mkdir -p "$media" "$models"
-ffmpeg -nostdin -loglevel error -y -f lavfi -i "color=c=0x335577:s=160x90:r=10:d=600" \
-  -f lavfi -i "sine=f=220:d=600" -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac \
-  -shortest "$media/talk.mp4"
-# Thirty sentences of 20 s, each of 39 words half a second apart ending in a full stop.
-words="$(python3 -c 'import json
-vocab = ["here", "is", "what", "we", "learned", "about", "money", "today"]
-w = []
-for k in range(30):
-    for j in range(39):
-        t = vocab[(j + k) % 8] + ("." if j == 38 else "")
-        w.append({"text": t, "start": 20.0 * k + 0.5 * j, "end": 20.0 * k + 0.5 * j + 0.4})
-print(json.dumps({"a1": {"words": w}}))')"
-assets="$(python3 -c 'import json, sys
-print(json.dumps({"a1": {"id": "a1", "kind": "video", "name": "talk.mp4", "duration": 600.0,
-                         "hasAudio": True, "src": sys.argv[1]}}))' "$media/talk.mp4")"
-editor_one_clip_project "$media/talk.tavelin" talk000001 Talk "assets=$assets" \
-  "transcripts=$words"
+moments_talk "$media" 600
+# Ten frames a second keep the five exports short; nothing here reads the rate.
 python3 - "$media/talk.tavelin" <<'PY'
 import json, sys
 p = json.load(open(sys.argv[1]))
-p["clips"]["clip000001"]["duration"] = 600.0
+p["settings"]["fps"] = 10
 json.dump(p, open(sys.argv[1], "w"))
 PY
 
@@ -58,14 +46,16 @@ exec "$HARNESS_BIN/penwright" "\$@" <"\$in"
 SH
 chmod +x "$HARNESS_TMP/writer.sh"
 
+out="$HARNESS_TMP/shorts"
+mkdir -p "$out"
+harness_fake_portal FAKE_PORTAL_OPEN="$out"
+
 harness_xvfb
 editor_start QT_QPA_PLATFORM=xcb BREVEL_MODEL_DIR="$models" BREVEL_WRITER="$HARNESS_TMP/writer.sh" \
   -- "$media/talk.tavelin"
 harness_wait_expr "s['screen'] == 'Editor'"
 
-harness_click rail-transcript
-harness_click moments-open
-harness_poll map '"moments-window" in m["items"]' >/dev/null || harness_fail "no moments window"
+moments_open
 harness_click moments-find
 HARNESS_WAIT=240 harness_poll map '"moments-find" in m["items"] and "moments-stop" not in m["items"]' \
   >/dev/null || harness_fail "the writer run did not end"
@@ -82,6 +72,41 @@ assert 10 <= len(batch) <= 40, len(batch)
 for r in batch:
     assert r["seed"] == 7 and r["max_tokens"] == 48, r
     assert "Here is one part of a longer video" in r["user"], r["user"]
+PY
+
+# The five ticked moments go to the folder as "01 …" to "05 …", in the list's order. Every answer
+# is "Score: 9" and these parts all open with a hook word, hold "money" and last two sentences,
+# so their rated scores tie and the earlier goes first, where the word-list score, with its
+# bonuses, put 3:40 and 4:20 second and third.
+harness_click moments-export
+HARNESS_WAIT=300 harness_until sh -c "[ \"\$(ls '$out' | grep -c '\.mp4$')\" -ge 5 ]" ||
+  harness_fail "Shorts exported: $(ls "$out")"
+HARNESS_WAIT=300 harness_poll map '"moments-export" in m["items"] and "moments-status" not in m["items"]' \
+  >/dev/null || harness_fail "the export did not end"
+harness_expect "note after exporting" "$(harness_state momentsError)" null
+harness_shot moments-exported
+python3 - "$HARNESS_DATA" "$out" <<'PY'
+import glob, json, os, subprocess, sys
+shorts = {}
+for f in glob.glob(sys.argv[1] + "/*.json"):
+    p = json.load(open(f))
+    if p["id"] != "talk000001":
+        clips = [c for c in p["clips"].values() if "sourceIn" in c]
+        shorts[p["name"].split()[0]] = (min(c["sourceIn"] for c in clips),
+                                        max(c["start"] + c["duration"] for c in clips))
+files = sorted(os.listdir(sys.argv[2]))
+assert [f[:3] for f in files] == ["01 ", "02 ", "03 ", "04 ", "05 "], files
+starts = []
+for f in files:
+    start, length = shorts[f.split()[1]]
+    starts.append(round(start))
+    probe = lambda *what: subprocess.run(
+        ["ffprobe", "-v", "error", *what, "-of", "csv=p=0", os.path.join(sys.argv[2], f)],
+        capture_output=True, text=True, check=True).stdout.strip()
+    assert probe("-select_streams", "v:0", "-show_entries", "stream=width,height") == "1920,1080", f
+    assert probe("-select_streams", "a:0", "-show_entries", "stream=codec_name") == "aac", f
+    assert abs(float(probe("-show_entries", "format=duration")) - length) < 0.5, (f, length)
+assert starts == [0, 40, 80, 120, 160], (files, starts)
 PY
 
 # A writer that never answers: Stop ends it and leaves the list as it was.

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The podcast cut in the real editor: two camera videos of one spoken conversation (espeak-ng),
 # the second started 3 s later, chosen in the podcast dialog from the project's videos and lined up by their sound
-# into shots with one Mic track per camera; one undo step takes it all back.
+# into shots with one Mic track per camera; one undo step takes it all back. Before that, a
+# line-up held at its start (the test's pipe) keeps the dialog open against Escape and a press
+# on the backdrop, and its Cancel closes it with the timeline as it was.
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/editor_args.sh"
@@ -56,8 +58,12 @@ project = {
 json.dump(project, open(sys.argv[1], "w"))
 PY
 
+# Each line-up waits until this pipe is opened and closed.
+gate="$HARNESS_TMP/line-up-gate"
+mkfifo "$gate"
+
 harness_xvfb
-editor_start QT_QPA_PLATFORM=xcb -- "$media/talk.tavelin"
+editor_start QT_QPA_PLATFORM=xcb BREVEL_LINE_UP_GATE="$gate" -- "$media/talk.tavelin"
 wid="$(harness_window)"
 harness_wait_expr "s['screen'] == 'Editor' and s['mainClips'] == ['only000001']"
 click() {
@@ -66,14 +72,35 @@ click() {
   xdotool mousemove --window "$wid" --sync "$x" "$y" click 1
 }
 
-click podcast-from-project
-harness_wait_expr "s['podcastWindow'] == True"
-click podcast-asset-0
-harness_point_of podcast-file-0 0.5 0.5 >/dev/null
-click podcast-asset-1
-harness_point_of podcast-file-1 0.5 0.5 >/dev/null
+choose_both_cameras() {
+  click podcast-from-project
+  harness_wait_expr "s['podcastWindow'] == True"
+  click podcast-asset-0
+  harness_point_of podcast-file-0 0.5 0.5 >/dev/null
+  click podcast-asset-1
+  harness_point_of podcast-file-1 0.5 0.5 >/dev/null
+}
+
+choose_both_cameras
+click podcast-make
+harness_point_of podcast-working 0.5 0.5 >/dev/null
+harness_shot podcast-lining-up
+harness_keys Escape
+harness_expect "the dialog after Escape while lining up" "$(harness_state podcastWindow)" true
+read -r x y <<<"$(harness_point_of podcast-scrim 0.02 0.02)"
+xdotool mousemove --window "$wid" --sync "$x" "$y" click 1
+harness_keys
+harness_expect "the dialog after a press on the backdrop" "$(harness_state podcastWindow)" true
+click podcast-cancel
+harness_wait_expr "s['podcastWindow'] == False and s['notice'] == 'Stopped. The camera videos are in the Media panel.'"
+harness_wait_expr "s['undo'] == 0 and s['mainClips'] == ['only000001']"
+# The cancelled line-up goes on to its end and is dropped there.
+: >"$gate"
+
+choose_both_cameras
 harness_shot podcast-dialog
 click podcast-make
+: >"$gate"
 harness_wait_expr "s['podcastWindow'] == False and s['undo'] == 1"
 harness_wait_expr "s['notice'].startswith('2 cameras lined up, ')"
 harness_ask project | python3 -c '
@@ -85,7 +112,7 @@ assert abs(cams[1]["offset"] - 3.0) < 0.05, cams
 assert [t["name"] for t in p["tracks"]][1:] == ["Mic 1", "Mic 2"], p["tracks"]
 shots = [c for c in p["clips"].values() if c["trackId"] == p["tracks"][0]["id"]]
 assert shots and all(c["audioMuted"] and c["origin"] == "podcast" for c in shots), shots
-# The shot under the middle of each person's sentence is that person's camera (from 3 s on).
+# The shot under the middle of each sentence is the camera of the one saying it (from 3 s on).
 for middle, cam in [(10.5, "cam2"), (17.5, "cam1"), (24.5, "cam2")]:
     under = [c for c in shots if c["start"] <= middle - 3.0 < c["start"] + c["duration"]]
     assert under and under[0]["assetId"] == cam, (middle, under)

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 
 #include "brevel/brevel.h"
 
@@ -184,9 +187,20 @@ void Brevel::line_up_cameras(const std::vector<std::string>& asset_ids) {
     const std::uint64_t run = ++current_line_up;
     ui::App* app = host_app_;
     using Outcome = std::variant<PodcastLineUp, std::string>;
+    // End-to-end tests hold the line-up here until they open this pipe and close it, so they
+    // can act while it runs on media that would line up too soon to catch.
+    const char* gate_env = std::getenv("BREVEL_LINE_UP_GATE");
+    std::string gate = gate_env ? gate_env : "";
     app->executor()
         .background<Outcome>(
-            [paths, durations] { return analyse_podcast_cameras(paths, durations); },
+            [paths, durations, gate] {
+                if (!gate.empty()) {
+                    std::ifstream held(gate);
+                    std::string rest;
+                    std::getline(held, rest, '\0');
+                }
+                return analyse_podcast_cameras(paths, durations);
+            },
             [app, self = self_, run, cameras](Outcome outcome) {
                 self.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& cx) {
                     if (run != current_line_up || !b.podcast_import_waiting) return;
