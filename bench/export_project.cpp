@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     if (core::has_compound_clips(*project)) *project = core::flattened_for_render(*project);
     // The editor refuses to export while a file can't be found; so does this.
     if (auto why =
-            app::missing_files_text(app::missing_media_files(app::media_files_of(*project)))) {
+            app::missing_files_text(app::unopenable_source_files(app::media_files_of(*project)))) {
         std::fprintf(stderr, "export failed: %s\n", why->c_str());
         return 1;
     }

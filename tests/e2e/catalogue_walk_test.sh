@@ -1,18 +1,30 @@
 #!/usr/bin/env bash
 # The element id catalogue in the real program: for each scenario of catalogue_walk.txt the
 # "map" reply holds every fixed id listed for it and at least one id of each listed form with a
-# variable part; a missing id fails with its group and name.
+# variable part; a missing id fails with its group and name. Some scenarios are reached by clicks,
+# keys or a drag held while "map" is read.
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/editor_args.sh"
-harness_need ffmpeg
+source "$(dirname "$0")/walk_steps.sh"
+harness_need ffmpeg xdotool
+harness_xvfb
 
 media="$HARNESS_TMP/media"
 mkdir -p "$media"
 editor_video "$media/a.mp4" 2
+editor_video "$media/b.mp4" 2
 table="$(dirname "$0")/catalogue_walk.txt"
 
-# Starts the program in the scenario and waits until it has settled there.
+# The editor with both videos, the first clip selected.
+two_clips() {
+  harness_start BREVEL_OPEN="$media/a.mp4,$media/b.mp4" BREVEL_TOOL=speed
+  harness_wait_expr "s['tool'] == 'Speed' and s['importing'] == 0 and len(s['mainClips']) == 2"
+}
+
+# Starts the program in the scenario and waits until it has settled there; a drag it leaves
+# held sets `held`.
+held=0
 scenario() {  # NAME
   case "$1" in
     home) harness_start; harness_wait_state screen Home ;;
@@ -25,6 +37,16 @@ scenario() {  # NAME
       harness_start BREVEL_SCREEN=editor BREVEL_MENU=export
       harness_wait_expr "s['export'] is not None" ;;
     format) harness_start BREVEL_MENU=format ;;
+    format-menu) two_clips; walk_do format-button ;;
+    # With the magnet off, deleting the first clip leaves a gap; a click on it selects it.
+    gap)
+      two_clips
+      walk_do tl-magnet key:Delete
+      walk_do "$(walk_first gap-)" ;;
+    marked) two_clips; walk_do key:i key:shift+Right key:o ;;
+    empty) two_clips; walk_do key:ctrl+a key:Delete ;;
+    box) two_clips; walk_do "hold:timeline:0.5:0.9:120:-40"; held=1 ;;
+    drop) two_clips; walk_do rail-media "hold-to:$(walk_first asset-):timeline:0.7:0.5"; held=1 ;;
     *) harness_fail "no set-up for the scenario $1" ;;
   esac
 }
@@ -39,6 +61,8 @@ all(all((any(k.startswith(i[:-1]) for k in m["items"]) if i.endswith("*") else i
 "; ".join(row.split()[0] + ": " + i for row in a[0].splitlines() for i in row.split()[1:]
           if not (any(k.startswith(i[:-1]) for k in m["items"]) if i.endswith("*") else i in m["items"]))' \
     "$rows")" || harness_fail "$name: missing ${got#last: }"
+  [ "$held" = 0 ] || walk_release
+  held=0
   harness_stop
 done
 echo "catalogue walk: ok"

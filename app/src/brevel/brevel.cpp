@@ -1,4 +1,5 @@
 #include "brevel/brevel.h"
+#include "brevel/construction_trace.h"
 #include "brevel/layer_plan.h"
 #include "graphic/infographic_editor.h"
 #include "inspector/grading_state.h"
@@ -21,21 +22,34 @@
 
 namespace tavelin::app {
 
-Brevel::Brevel(StartupEnv env) : project(build_sample_project()), startup(std::move(env)) {
+std::vector<std::string>* construction_trace = nullptr;
+
+namespace {
+
+void construction_step(const char* name) {
+    if (construction_trace) construction_trace->emplace_back(name);
+}
+
+}  // namespace
+
+// The fonts wait for their step below rather than loading with the members.
+Brevel::Brevel(StartupEnv env)
+    : project(build_sample_project()), text_renderer(nullptr), startup(std::move(env)) {
     // The start-up project: the aspect of BREVEL_ASPECT when it reads as one.
     if (startup.aspect)
         if (auto a = core::Aspect::parse(*startup.aspect)) project.settings.aspect = *a;
     project_open = startup.screen && *startup.screen == "editor";
     advanced_mode = startup.mode && *startup.mode == "advanced";
     cache_root = startup.cache_root;
-    if (startup.menu) {
-        format_chooser_open = *startup.menu == "format";
-        if (*startup.menu == "export") open_export_dialog();
-        if (*startup.menu == "templates") open_template_picker(*this);
-        brand_kit_open = *startup.menu == "brand";
-        help_open = *startup.menu == "shortcuts";
-    }
+    format_chooser_open = startup.menu && *startup.menu == "format";
+    // The focus handle and the moments search are plain values, made with the members.
+    construction_step("library location");
+    free_library = free_library_location(startup.free_library);
+    construction_step("fonts");
+    text_renderer = load_builtin_fonts();
+    construction_step("sound");
     if (!startup.no_sound) playback = media::Playback::start();
+    construction_step("projects folder");
     projects_dir = startup.projects_dir;
     home_lists_stale = true;
     timeline_height = read_timeline_height(data_root_of(projects_dir));
@@ -45,6 +59,13 @@ Brevel::Brevel(StartupEnv env) : project(build_sample_project()), startup(std::m
     load_caption_settings();
     save_queue_ = std::make_shared<SaveQueue>(
         [dir = projects_dir](const core::Project& p) { return save_project_job(dir, p); });
+    if (startup.menu) {
+        construction_step("start-up dialog");
+        if (*startup.menu == "export") open_export_dialog();
+        if (*startup.menu == "templates") open_template_picker(*this);
+        brand_kit_open = *startup.menu == "brand";
+        help_open = *startup.menu == "shortcuts";
+    }
 }
 
 Brevel::~Brevel() {
@@ -89,7 +110,7 @@ ui::Entity<Brevel> Brevel::create_with(ui::App& app, ui::Window* window, Startup
                 });
             });
         };
-        reload_free_library(b);
+        add_downloaded_packs(b);
         b.recording_backend = std::make_shared<RecordingBackend>(system_recording_backend());
         b.open_popup = [a](const ui::WindowOptions& o,
                            std::function<ui::AnyView(ui::Window&, ui::App&)> root) {

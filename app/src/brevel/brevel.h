@@ -21,9 +21,6 @@
 
 #include "brevel/busy_slots.h"
 #include "brevel/captions.h"
-#include "support/feedback_outbox.h"
-#include "support/feedback_result.h"
-#include "support/update_feed.h"
 #include "brevel/export_dialog_state.h"
 #include "brevel/export_workers.h"
 #include "brevel/flow_waits.h"
@@ -39,22 +36,25 @@
 #include "brevel/voiceover.h"
 #include "engine/engine_threads.h"
 #include "engine/preview_engine.h"
-#include "inspector/keygraph.h"
-#include "inspector/slider_drag.h"
 #include "export_dialog/file_check.h"
 #include "input/text_input.h"
+#include "inspector/keygraph.h"
+#include "inspector/slider_drag.h"
 #include "library/analysis_results.h"
 #include "library/pause_review.h"
 #include "library/probed_file.h"
 #include "posts/posts_state.h"
 #include "recording/screen_recording.h"
+#include "support/feedback_outbox.h"
+#include "support/feedback_result.h"
+#include "support/update_feed.h"
 #include "tavelin/core/channel.h"
 #include "tavelin/core/project/project.h"
 #include "tavelin/core/records/brand_kit.h"
 #include "tavelin/core/records/cursor_fx.h"
-#include "tavelin/core/records/transition.h"
 #include "tavelin/core/records/library.h"
 #include "tavelin/core/records/text_style.h"
+#include "tavelin/core/records/transition.h"
 #include "tavelin/media/audio/playback.h"
 #include "tavelin/media/cursor_track_file.h"
 #include "text/text_renderer.h"
@@ -168,6 +168,9 @@ public:
     Brevel(Brevel&&) = default;
     ~Brevel();
 
+    // The toolkit's entry: the frame's bookkeeping (Home lists, a stale effect range, the layer
+    // plan's cache, the prologue), then `render`.
+    ui::AnyElement prepare_render(ui::Window& window, ui::Ctx<Brevel>& cx);
     ui::AnyElement render(ui::Window& window, ui::Ctx<Brevel>& cx);
 
     // ---- Pieces of the render pass (each absent piece adds nothing to the window).
@@ -665,7 +668,7 @@ public:
     std::uint32_t exports_for_review = 0;
     std::int64_t last_export_counted_at = 0;
     // The Done phase offers the rating link; cleared whenever the dialog closes.
-    bool rate_link_pending = false;
+    bool export_review_ask = false;
     // Asks for the file of an asset that can't be found and points the asset at it.
     void choose_file_for_missing_media(const std::string& asset_id, ui::Window* parent = nullptr);
     // The export dialog's "Find it…", from its row's handler.
@@ -711,7 +714,8 @@ public:
     void show_update_check_result(const std::optional<UpdateInfo>& feed, bool manual);
     bool update_check_running = false;
 
-    // ---- Home, menus, notices and the tour (home.cpp, menu.cpp, help/support_notices.cpp, tour.cpp).
+    // ---- Home, menus, notices and the tour (home.cpp, menu.cpp, help/support_notices.cpp,
+    // tour.cpp).
     void start_new_project(NewProjectRequest request);
     // The stored project of that id, opened; a notice when it can't be read.
     void open_project_by_id(const std::string& id);
@@ -757,8 +761,7 @@ public:
     void start_sending_feedback(core::Outgoing message, bool is_report, ui::Ctx<Brevel>& cx);
     std::string gather_report_details();
     void apply_gathered_details();
-    void handle_feedback_result(bool is_report, const FeedbackResult& result,
-                                ui::Ctx<Brevel>& cx);
+    void handle_feedback_result(bool is_report, const FeedbackResult& result, ui::Ctx<Brevel>& cx);
     void flush_feedback_outbox(ui::Ctx<Brevel>& cx);
     void on_outbox_sent();
     // The window became active: what waits in the outbox goes, at most once a minute.
@@ -1182,9 +1185,9 @@ public:
     bool menu_bar_shown = false;
     std::string window_description;
     std::string graphics_device_name;
-    // Held sound peaks (left, right); too_loud stays set once a peak passed the threshold.
-    std::array<float, 2> meter_peaks{0.0f, 0.0f};
-    bool too_loud = false;
+    // Held sound peaks (left, right); meter_went_red stays set once a peak passed the threshold.
+    std::array<float, 2> meter_levels{0.0f, 0.0f};
+    bool meter_went_red = false;
     bool in_render = false;
     float timeline_drawn_height = 0.0f;
     float window_scale = 1.0f;
@@ -1489,7 +1492,7 @@ private:
 
 // A typed time in seconds: s, m:s, m:s:f or h:m:s:f (':' or ';' between), each piece a plain
 // decimal of 0 or more, f counted in frames of fps; none for anything else.
-std::optional<double> parse_timecode(std::string_view text, double fps);
+std::optional<double> parse_typed_time(std::string_view text, double fps);
 // Text without the Unicode white space at its ends.
 std::string trim_white_space(std::string_view text);
 // A text clip from 0 to end on a free text track, tagged with the layout's name; runs inside

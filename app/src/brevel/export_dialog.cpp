@@ -70,7 +70,7 @@ void Brevel::close_export_dialog() {
         set_flag(export_dialog->size_cancel);
     }
     export_dialog.reset();
-    rate_link_pending = false;
+    export_review_ask = false;
 }
 
 core::Project Brevel::project_for_export() const {
@@ -98,7 +98,7 @@ std::vector<MediaFileEntry> Brevel::export_media_files() const {
 std::optional<std::string> Brevel::missing_files_message() const {
     if (!(project.duration() > 0.0))
         return "There's nothing to export yet. Add a video, photo or sound to the timeline first.";
-    const auto missing = missing_media_files(export_media_files());
+    const auto missing = unopenable_source_files(export_media_files());
     if (!missing.empty()) return missing_files_text(missing);
     // Reading the files as media is the background check's work; its last answer holds here.
     if (export_dialog) return unreadable_files_text(export_dialog->unreadable_files);
@@ -106,7 +106,7 @@ std::optional<std::string> Brevel::missing_files_message() const {
 }
 
 ExportRange Brevel::export_dialog_range() const {
-    const bool whole = export_dialog && export_dialog->whole_timeline;
+    const bool whole = export_dialog && export_dialog->whole_video;
     if (!whole)
         if (auto marks = core::marked_range(project)) return {marks->start, marks->end};
     return {0.0, project.duration()};
@@ -183,7 +183,7 @@ void Brevel::start_export(const std::filesystem::path& path, ui::Ctx<Brevel>& cx
     const ExportOptions options = export_dialog ? export_dialog->options : ExportOptions{};
     const std::filesystem::path output = export_output_path(path, options.format);
     std::optional<ExportRange> range;
-    if (!(export_dialog && export_dialog->whole_timeline))
+    if (!(export_dialog && export_dialog->whole_video))
         if (auto marks = core::marked_range(project)) range = ExportRange{marks->start, marks->end};
     ExportJob job;
     with_export_project([&](const core::Project& exported) {
@@ -215,7 +215,7 @@ void Brevel::start_export(const std::filesystem::path& path, ui::Ctx<Brevel>& cx
         return;
     }
     export_dialog->phase =
-        export_phase::Exporting{output.string(), std::chrono::steady_clock::now(), cancel, 0.0};
+        export_phase::Rendering{output.string(), std::chrono::steady_clock::now(), cancel, 0.0};
     export_dialog->confirm_stop = false;
     export_dialog->export_task = follow_export(cx, std::move(events));
     if (!export_dialog->export_task.active()) {

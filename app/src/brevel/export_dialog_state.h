@@ -26,7 +26,7 @@ inline CancelFlag new_cancel_flag() {
 
 namespace export_phase {
 struct Choose {};
-struct Exporting {
+struct Rendering {
     std::string output;
     std::chrono::steady_clock::time_point started;
     // Shared with the running export thread.
@@ -41,7 +41,7 @@ struct Failed {
 };
 }  // namespace export_phase
 
-using ExportPhase = std::variant<export_phase::Choose, export_phase::Exporting, export_phase::Done,
+using ExportPhase = std::variant<export_phase::Choose, export_phase::Rendering, export_phase::Done,
                                  export_phase::Failed>;
 
 struct ExportDialog {
@@ -63,15 +63,15 @@ struct ExportDialog {
     ui::TaskHandle export_task;
     std::uint32_t preset = 0;
     ExportOptions options;
-    bool more_choices = false;
-    bool whole_timeline = false;
+    bool more_shown = false;
+    bool whole_video = false;
     bool confirm_stop = false;
-    bool show_details = false;
+    bool details_shown = false;
 
     bool choosing() const { return std::holds_alternative<export_phase::Choose>(phase); }
-    export_phase::Exporting* exporting() { return std::get_if<export_phase::Exporting>(&phase); }
-    const export_phase::Exporting* exporting() const {
-        return std::get_if<export_phase::Exporting>(&phase);
+    export_phase::Rendering* exporting() { return std::get_if<export_phase::Rendering>(&phase); }
+    const export_phase::Rendering* exporting() const {
+        return std::get_if<export_phase::Rendering>(&phase);
     }
 };
 

@@ -80,7 +80,7 @@ void Brevel::on_export_finished(std::optional<std::string> error, bool finished,
         export_dialog->phase = export_phase::Done{std::move(output)};
         count_export_for_review(seconds_since_1970());
         // The review count raises its own flag; the Done phase shows the link from this one.
-        if (std::exchange(rate_link_visible, false)) rate_link_pending = true;
+        if (std::exchange(rate_link_visible, false)) export_review_ask = true;
         return;
     }
     append_app_log("an export failed");

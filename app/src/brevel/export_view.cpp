@@ -100,7 +100,7 @@ std::string clock_text(double t) {
 
 // ---- Exporting, Done and Failed.
 
-void exporting_content(Box& body, const Brevel& v, const export_phase::Exporting& run,
+void exporting_content(Box& body, const Brevel& v, const export_phase::Rendering& run,
                        const ExportDialog& d, Ctx<Brevel>& cx) {
     Box bar = progress_bar(run.progress);
     bar.id("export-progress");
@@ -168,7 +168,7 @@ void done_content(Box& body, const Brevel& v, const export_phase::Done& done, co
     }
     top.child(std::move(texts));
     body.child(std::move(top));
-    if (v.rate_link_pending) {
+    if (v.export_review_ask) {
         Box rate = tagged_div("export-rate");
         rate.row().items(ui::Align::Center).gap(rem(0.5f));
         rate.child(label("Enjoying Tavelin?", 12.5f, palette::text_muted));
@@ -197,12 +197,12 @@ void failed_content(Box& body, const export_phase::Failed& failed, const ExportD
     body.child(div().weight(600).child(ui::text("The export didn't finish")));
     body.child(label(export_error_message(failed.text), 12.5f, palette::text_muted));
     Box details =
-        basic_button("export-details", std::nullopt, d.show_details ? "Hide details" : "Details");
+        basic_button("export-details", std::nullopt, d.details_shown ? "Hide details" : "Details");
     details.self_align(ui::Align::Start);
     on_tap(details, cx,
-           on_dialog([](Brevel&, ExportDialog& dd) { dd.show_details = !dd.show_details; }));
+           on_dialog([](Brevel&, ExportDialog& dd) { dd.details_shown = !dd.details_shown; }));
     body.child(std::move(details));
-    if (d.show_details) {
+    if (d.details_shown) {
         Box raw = label(failed.text, 11.5f, palette::text_dim);
         body.child(std::move(qa_tag(raw.id("export-error-details"), "export-error-details")));
     }
@@ -219,7 +219,7 @@ void failed_content(Box& body, const export_phase::Failed& failed, const ExportD
 Box range_choice(const char* id, std::string text, bool chosen, bool whole, Ctx<Brevel>& cx) {
     Box b = row_shape(id);
     option_look(b, chosen).child(ui::text(std::move(text)));
-    on_tap(b, cx, on_dialog([whole](Brevel&, ExportDialog& d) { d.whole_timeline = whole; }));
+    on_tap(b, cx, on_dialog([whole](Brevel&, ExportDialog& d) { d.whole_video = whole; }));
     return b;
 }
 
@@ -407,7 +407,7 @@ void choose_content(Box& body, const Brevel& v, Ctx<Brevel>& cx) {
         card.summary = settings_summary(v.project, o);
         card.caption = preset_caption(aspect, o.short_side, p);
         card.selected = d.preset == i;
-        card.compact = d.more_choices;
+        card.compact = d.more_shown;
         Box tile = choice_card(card);
         on_tap(tile, cx, [i](Brevel& b, ui::Window&, Ctx<Brevel>&) {
             if (!b.export_dialog) return;
@@ -425,8 +425,8 @@ void choose_content(Box& body, const Brevel& v, Ctx<Brevel>& cx) {
         row.child(range_choice(
             "range-in-out",
             "In to Out (" + clock_text(marks->start) + " \u2013 " + clock_text(marks->end) + ")",
-            !d.whole_timeline, false, cx));
-        row.child(range_choice("range-whole", "Whole video", d.whole_timeline, true, cx));
+            !d.whole_video, false, cx));
+        row.child(range_choice("range-whole", "Whole video", d.whole_video, true, cx));
         body.child(std::move(row));
     }
 
@@ -475,11 +475,10 @@ void choose_content(Box& body, const Brevel& v, Ctx<Brevel>& cx) {
         .text_size(13)
         .cursor(ui::Cursor::PointingHand);
     more.child(ui::text("Quality and file size"));
-    more.child(label(d.more_choices ? "Hide" : "Show", 13, palette::text_dim));
-    on_tap(more, cx,
-           on_dialog([](Brevel&, ExportDialog& dd) { dd.more_choices = !dd.more_choices; }));
+    more.child(label(d.more_shown ? "Hide" : "Show", 13, palette::text_dim));
+    on_tap(more, cx, on_dialog([](Brevel&, ExportDialog& dd) { dd.more_shown = !dd.more_shown; }));
     section.child(std::move(more));
-    if (d.more_choices) {
+    if (d.more_shown) {
         const bool hevc_available = media::hevc_support_state() != 0;
         Box choices = tagged_div("export-choices");
         choices.p(ui::Edges<ui::Len>{px(0), rem(1), rem(1), rem(1)});
@@ -586,7 +585,7 @@ std::optional<Box> Brevel::render_export_dialog(Ctx<Brevel>& cx) {
 
     Box panel = tagged_div("export-window");
     panel.col()
-        .w(px(export_panel_width(d.choosing() && d.more_choices, window_width)))
+        .w(px(export_panel_width(d.choosing() && d.more_shown, window_width)))
         .max_h(px(export_panel_max_height(window_height)))
         .radius(14)
         .border(1, rgb(palette::border))

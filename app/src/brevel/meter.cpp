@@ -32,8 +32,11 @@ ui::Box level_bar(float level) {
     using ui::px;
     ui::Box track = ui::div();
     track.w(px(kBarWidth)).h(px(4)).radius(2).bg(rgb(palette::surface)).clip();
-    track.child(ui::div().w(px(level_bar_width(level))).h(ui::full()).radius(2).bg(
-        rgb(level_bar_color(level))));
+    track.child(ui::div()
+                    .w(px(level_bar_width(level)))
+                    .h(ui::full())
+                    .radius(2)
+                    .bg(rgb(level_bar_color(level))));
     return track;
 }
 
@@ -42,14 +45,14 @@ ui::Box level_meter(const Brevel& v) {
     meter.id(ui::ElementId("level-meter"));
     qa_tag(meter, "level-meter");
     meter.row().items(ui::Align::Center).gap(ui::px(2));
-    attach_tip(meter,
-               key_label(v.too_loud ? "Sound level. It went into the red: too loud, it may sound "
+    attach_tip(meter, key_label(v.meter_went_red
+                                    ? "Sound level. It went into the red: too loud, it may sound "
                                       "distorted. Turn the loudest clip down, or use Volume \u2192 "
                                       "Even out loudness."
                                     : "Sound level (left and right). Keep the loudest moments "
                                       "out of the red."));
-    meter.child(level_bar(v.meter_peaks[0]));
-    meter.child(level_bar(v.meter_peaks[1]));
+    meter.child(level_bar(v.meter_levels[0]));
+    meter.child(level_bar(v.meter_levels[1]));
     return meter;
 }
 

@@ -6,8 +6,8 @@
 
 #include "brevel/brevel.h"
 #include "brevel/layers.h"
-#include "library/storage.h"
 #include "engine/view_engines.h"
+#include "library/storage.h"
 #include "qa/qa_registry.h"
 
 namespace tavelin::app {
@@ -83,13 +83,18 @@ void Brevel::start_engines(ui::App& app, const ui::Entity<Brevel>& view,
         b.preview_folder_setting = storage.folder_setting;
         b.storage_notice = storage.notice;
     });
-    media::PreviewCopyCache cache = start_preview_copy_threads(std::move(storage.settings));
+    JoinedThreads workers;
+    media::PreviewCopyCache cache =
+        start_preview_copy_threads(std::move(storage.settings), workers);
     auto stage = std::make_shared<PreviewEngine>(start_preview_thread(cache.shared));
     auto cameras = std::make_shared<PreviewEngine>(start_preview_thread(cache.shared));
     TileThreads tiles = start_tile_threads();
     WaveformThread waves = start_waveform_thread();
 
     auto e = std::make_unique<ViewEngines>();
+    workers.add(std::move(tiles.threads));
+    workers.add(std::move(waves.threads));
+    e->workers = std::move(workers);
     e->copies = cache.shared;
     e->copy_requests = std::move(cache.requests);
     e->thumbnails = std::move(tiles.thumbnails);

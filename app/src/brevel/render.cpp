@@ -55,9 +55,9 @@ void Brevel::hold_peaks(float left, float right) {
         const float decayed = held * kMeterDecay;
         return std::isnan(decayed) ? taken : std::max(taken, decayed);
     };
-    meter_peaks[0] = hold(left, meter_peaks[0]);
-    meter_peaks[1] = hold(right, meter_peaks[1]);
-    if (std::max(meter_peaks[0], meter_peaks[1]) > kLoudPeak) too_loud = true;
+    meter_levels[0] = hold(left, meter_levels[0]);
+    meter_levels[1] = hold(right, meter_levels[1]);
+    if (std::max(meter_levels[0], meter_levels[1]) > kLoudPeak) meter_went_red = true;
 }
 
 void Brevel::render_prologue(ui::Window& window, ui::Ctx<Brevel>& cx) {
@@ -95,7 +95,7 @@ void Brevel::render_prologue(ui::Window& window, ui::Ctx<Brevel>& cx) {
         const media::Levels taken = playback ? playback->take_levels() : media::Levels{};
         hold_peaks(taken.left, taken.right);
     } else {
-        meter_peaks = {0.0f, 0.0f};
+        meter_levels = {0.0f, 0.0f};
         if (playback) (void)playback->take_levels();
     }
 
@@ -245,13 +245,15 @@ void drop_stale_effect_scope(Brevel& view) {
         view.effect_scope_part = false;
 }
 
-ui::AnyElement Brevel::render(ui::Window& window, ui::Ctx<Brevel>& cx) {
-    // The entry's own bookkeeping comes before the pass proper.
+ui::AnyElement Brevel::prepare_render(ui::Window& window, ui::Ctx<Brevel>& cx) {
     maybe_read_home_lists(cx);
     drop_stale_effect_scope(*this);
     const LayerPlanRender plan_for_this_render(*this);
     render_prologue(window, cx);
+    return render(window, cx);
+}
 
+ui::AnyElement Brevel::render(ui::Window&, ui::Ctx<Brevel>& cx) {
     Box root = div()
                    .id("Editor")
                    .track_focus(focus_handle)

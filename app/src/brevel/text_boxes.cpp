@@ -67,7 +67,7 @@ ui::Box floating_box(float left, float top, float width, float inset) {
 
 }  // namespace
 
-std::optional<double> parse_timecode(std::string_view text, double fps) {
+std::optional<double> parse_typed_time(std::string_view text, double fps) {
     const std::string trimmed = trim_white_space(text);
     const auto pieces = split_time(trimmed);
     if (pieces.empty() || pieces.size() > 4) return std::nullopt;
@@ -148,7 +148,7 @@ bool Brevel::on_go_to_time_event(std::uint64_t field_id, TextInputEvent e, ui::W
     go_to_time_input = {};
     if (window && e != TextInputEvent::Blur) window->focus(focus_handle);
     if (e == TextInputEvent::Submit) {
-        if (auto t = parse_timecode(text, project.settings.effective_fps()))
+        if (auto t = parse_typed_time(text, project.settings.effective_fps()))
             seek_to(*t);
         else
             show_status(std::string(kBadTimeNotice));

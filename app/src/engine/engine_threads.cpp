@@ -13,13 +13,14 @@ namespace tavelin::app {
 
 namespace {
 
-void start_or_stop(const std::string& name, const char* message, std::function<void()> body) {
+std::thread start_or_stop(const std::string& name, const char* message,
+                          std::function<void()> body) {
     auto started = core::start_thread(name, std::move(body));
     if (!started) {
         std::fprintf(stderr, "%s\n", message);
         std::abort();
     }
-    started->detach();
+    return std::move(*started);
 }
 
 }  // namespace
@@ -60,29 +61,31 @@ TileThreads start_tile_threads() {
     auto [thumb_tx, thumb_rx] = core::make_channel<TileRequest>();
     auto [strip_tx, strip_rx] = core::make_channel<TileRequest>();
     auto [reply_tx, reply_rx] = core::make_channel<TileReply>();
-    start_or_stop("thumbnails", "start thumbnail thread",
-                  [rx = std::move(thumb_rx), tx = reply_tx]() mutable {
-                      thumbnail_thread(std::move(rx), std::move(tx));
-                  });
-    start_or_stop("filmstrips", "start filmstrip thread",
-                  [rx = std::move(strip_rx), tx = std::move(reply_tx)]() mutable {
-                      filmstrip_thread(std::move(rx), std::move(tx));
-                  });
-    return {std::move(thumb_tx), std::move(strip_tx), std::move(reply_rx)};
+    JoinedThreads threads;
+    threads.add(start_or_stop("thumbnails", "start thumbnail thread",
+                              [rx = std::move(thumb_rx), tx = reply_tx]() mutable {
+                                  thumbnail_thread(std::move(rx), std::move(tx));
+                              }));
+    threads.add(start_or_stop("filmstrips", "start filmstrip thread",
+                              [rx = std::move(strip_rx), tx = std::move(reply_tx)]() mutable {
+                                  filmstrip_thread(std::move(rx), std::move(tx));
+                              }));
+    return {std::move(threads), std::move(thumb_tx), std::move(strip_tx), std::move(reply_rx)};
 }
 
 WaveformThread start_waveform_thread() {
     auto [tx, rx] = core::make_channel<WaveformRequest>();
     auto [reply_tx, reply_rx] = core::make_channel<WaveformReply>();
-    start_or_stop("waveforms", "start waveform thread",
-                  [rx = std::move(rx), tx = std::move(reply_tx)]() mutable {
-                      waveform_thread(std::move(rx), std::move(tx));
-                  });
-    return {std::move(tx), std::move(reply_rx)};
+    JoinedThreads threads;
+    threads.add(start_or_stop("waveforms", "start waveform thread",
+                              [rx = std::move(rx), tx = std::move(reply_tx)]() mutable {
+                                  waveform_thread(std::move(rx), std::move(tx));
+                              }));
+    return {std::move(threads), std::move(tx), std::move(reply_rx)};
 }
 
 media::PreviewCopyCache start_preview_copy_threads(
-    std::shared_ptr<media::PreviewCopySettings> settings) {
+    std::shared_ptr<media::PreviewCopySettings> settings, JoinedThreads& threads) {
     // The pool's workers must come from a thread at normal priority, not a niced worker.
     media::start_pixel_pool();
     media::prune_preview_copies(settings->current_folder(), settings->size_limit);
@@ -91,10 +94,11 @@ media::PreviewCopyCache start_preview_copy_threads(
     auto [tx, rx] = core::make_channel<media::PreviewCopyRequest>();
     auto [progress_tx, progress_rx] = core::make_channel<media::PreviewCopyProgress>();
     for (int i = 0; i < 2; ++i)
-        start_or_stop("preview-copies-" + std::to_string(i), "start preview-copy thread",
-                      [rx = rx, tx = progress_tx, shared]() mutable {
-                          media::make_preview_copy(std::move(rx), std::move(tx), shared);
-                      });
+        threads.add(
+            start_or_stop("preview-copies-" + std::to_string(i), "start preview-copy thread",
+                          [rx = rx, tx = progress_tx, shared]() mutable {
+                              media::make_preview_copy(std::move(rx), std::move(tx), shared);
+                          }));
     return {std::move(shared), std::move(tx), std::move(progress_rx)};
 }
 

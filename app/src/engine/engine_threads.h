@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/joined_threads.h"
 #include "tavelin/core/channel.h"
 #include "tavelin/media/preview_copy.h"
 #include "ui/image.h"
@@ -34,13 +35,16 @@ struct WaveformReply {
     std::shared_ptr<const std::vector<float>> peaks;  // 20 a second, 0..1
 };
 
+// The threads come first so that they are joined after the channels have closed.
 struct TileThreads {
+    JoinedThreads threads;
     core::Sender<TileRequest> thumbnails;
     core::Sender<TileRequest> filmstrips;
     core::Receiver<TileReply> replies;
 };
 
 struct WaveformThread {
+    JoinedThreads threads;
     core::Sender<WaveformRequest> requests;
     core::Receiver<WaveformReply> replies;
 };
@@ -49,8 +53,9 @@ struct WaveformThread {
 TileThreads start_tile_threads();
 WaveformThread start_waveform_thread();
 // Prunes the folder, then starts "preview-copies-0" and "preview-copies-1".
+// The workers go into `threads`.
 media::PreviewCopyCache start_preview_copy_threads(
-    std::shared_ptr<media::PreviewCopySettings> settings);
+    std::shared_ptr<media::PreviewCopySettings> settings, JoinedThreads& threads);
 
 // The bodies, for tests: each serves its requests until the channel closes.
 void thumbnail_thread(core::Receiver<TileRequest> requests, core::Sender<TileReply> replies);

@@ -118,8 +118,17 @@ bool PreviewLayer::operator==(const PreviewLayer& o) const {
 
 PreviewEngine::PreviewEngine(core::Sender<PreviewRequest> requests,
                              core::Receiver<PreviewFrame> replies,
-                             std::shared_ptr<PreviewShared> shared)
-    : requests_(std::move(requests)), replies_(std::move(replies)), shared_(std::move(shared)) {}
+                             std::shared_ptr<PreviewShared> shared, std::thread worker)
+    : requests_(std::move(requests)),
+      replies_(std::move(replies)),
+      shared_(std::move(shared)),
+      worker_(std::move(worker)) {}
+
+PreviewEngine::~PreviewEngine() {
+    requests_.reset();
+    replies_.reset();
+    if (worker_.joinable()) worker_.join();
+}
 
 void PreviewEngine::send_render_if_changed(const std::vector<PreviewLayer>& layers) {
     if (shared_->resend.exchange(false)) last_render_.reset();
@@ -202,8 +211,8 @@ PreviewEngine start_preview_thread(std::shared_ptr<media::PreviewCopyShared> cop
         std::fprintf(stderr, "start preview thread\n");
         std::abort();
     }
-    started->detach();
-    return PreviewEngine(std::move(tx), std::move(reply_rx), std::move(shared));
+    return PreviewEngine(std::move(tx), std::move(reply_rx), std::move(shared),
+                         std::move(*started));
 }
 
 bool release_preview_copies(const core::Sender<PreviewRequest>& engine) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -136,7 +137,11 @@ class PreviewEngine {
 public:
     PreviewEngine() = default;
     PreviewEngine(core::Sender<PreviewRequest> requests, core::Receiver<PreviewFrame> replies,
-                  std::shared_ptr<PreviewShared> shared);
+                  std::shared_ptr<PreviewShared> shared, std::thread worker = {});
+    PreviewEngine(PreviewEngine&&) noexcept = default;
+    PreviewEngine& operator=(PreviewEngine&&) = delete;
+    // Closes the requests and waits for the decoder thread to end.
+    ~PreviewEngine();
 
     // Sends the layers unless they equal the last ones sent.
     void send_render_if_changed(const std::vector<PreviewLayer>& layers);
@@ -159,6 +164,7 @@ private:
     core::Sender<PreviewRequest> requests_;
     core::Receiver<PreviewFrame> replies_;
     std::shared_ptr<PreviewShared> shared_ = std::make_shared<PreviewShared>();
+    std::thread worker_;
 };
 
 // Starts a "preview-decoder" thread; the program stops when it can't.

@@ -11,6 +11,8 @@
 namespace tavelin::app {
 
 struct ViewEngines {
+    // First, so that the threads are joined once every channel below has closed.
+    JoinedThreads workers;
     std::shared_ptr<media::PreviewCopyShared> copies;
     core::Sender<media::PreviewCopyRequest> copy_requests;
     core::Sender<TileRequest> thumbnails;

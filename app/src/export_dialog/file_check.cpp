@@ -28,7 +28,7 @@ std::vector<MediaFileEntry> media_files_of(const core::Project& project) {
     return out;
 }
 
-std::vector<MissingFile> missing_media_files(const std::vector<MediaFileEntry>& files) {
+std::vector<MissingFile> unopenable_source_files(const std::vector<MediaFileEntry>& files) {
     std::vector<MissingFile> missing;
     for (const MediaFileEntry& f : files) {
         // Without waiting: a pipe with nobody writing would keep the check (and the window
@@ -49,7 +49,7 @@ std::vector<MissingFile> missing_media_files(const std::vector<MediaFileEntry>& 
 
 MediaFileCheck check_media_files(const std::vector<MediaFileEntry>& files) {
     MediaFileCheck out;
-    out.missing = missing_media_files(files);
+    out.missing = unopenable_source_files(files);
     for (const MediaFileEntry& f : files) {
         if (std::any_of(out.missing.begin(), out.missing.end(),
                         [&](const MissingFile& m) { return m.asset_id == f.asset_id; }))

@@ -19,7 +19,7 @@ struct MediaFileEntry {
 std::vector<MediaFileEntry> media_files_of(const core::Project& project);
 
 // The entries whose file can't be opened for reading, for any reason. Opens files: slow.
-std::vector<MissingFile> missing_media_files(const std::vector<MediaFileEntry>& files);
+std::vector<MissingFile> unopenable_source_files(const std::vector<MediaFileEntry>& files);
 
 struct MediaFileCheck {
     std::vector<MissingFile> missing;

@@ -11,6 +11,7 @@
 #include "graphic/diagram_explode.h"
 #include "graphic/graphic_gallery.h"
 #include "graphic/title_layers.h"
+#include "shell/routines.h"
 #include "tavelin/core/edit/graphic_placing.h"
 #include "tavelin/core/records/diagram.h"
 #include "tavelin/core/records/graphic_sample.h"
@@ -113,19 +114,21 @@ void add_layout_pieces(Brevel& b, core::DiagramKind kind) {
     if (!b.project_open) return;
     const std::vector<DiagramPiece> pieces =
         explode_diagram_clips(kind, b.project.settings.aspect, *b.text_renderer);
-    const double t = b.playhead;
-    const double fps = b.project.fps();
-    const double end = std::round((t + 8) * fps) / fps;
+    std::vector<double> delays;
+    for (const DiagramPiece& piece : pieces) delays.push_back(piece.delay);
     std::vector<std::string> ids;
     b.edit([&](core::Project& p) {
-        for (const DiagramPiece& piece : pieces) {
-            core::GraphicSample s{piece.text, piece.style, 1.0, piece.delay, piece.x, piece.y};
-            const std::string id =
-                core::insert_graphic_clip(p, s, t + piece.delay, std::max(8 - piece.delay, 1.0));
-            core::ClipBase& clip = p.clips.at(id).base();
-            clip.duration = std::max(end - clip.start, 0.1);
-            ids.push_back(id);
-        }
+        std::size_t next = 0;
+        ids.clear();
+        time_exploded_parts(
+            delays, b.playhead, p,
+            [&](core::Project& q, double start, double length) {
+                const DiagramPiece& piece = pieces[next++];
+                const core::GraphicSample s{piece.text,  piece.style, 1.0,
+                                            piece.delay, piece.x,     piece.y};
+                return core::insert_graphic_clip(q, s, start, length);
+            },
+            ids);
     });
     select_clips(b, ids);
     b.anim_picker = 2;

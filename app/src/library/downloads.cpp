@@ -53,6 +53,10 @@ std::vector<core::LibraryItem> downloaded_music_items() {
 
 void reload_free_library(Brevel& b) {
     b.free_library = free_library_location(b.startup.free_library);
+    add_downloaded_packs(b);
+}
+
+void add_downloaded_packs(Brevel& b) {
     for (auto& item : downloaded_music_items()) b.free_library.music.push_back(std::move(item));
     for (auto& item : downloaded_sticker_items())
         b.free_library.stickers.push_back(std::move(item));

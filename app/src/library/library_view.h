@@ -57,6 +57,8 @@ void choose_addon_files(Brevel& b, bool folders);
 void open_addon_templates_folder(Brevel& b, ui::Window* window, ui::Ctx<Brevel>& cx);
 // The index's items with the downloaded and added packs after them.
 void reload_free_library(Brevel& b);
+// The downloaded and added packs after the index's items (the view finds the index itself).
+void add_downloaded_packs(Brevel& b);
 
 // ---- Where the preview copies live (library/storage.cpp).
 // Moves the copies into the chosen folder's "Tavelin preview copies", or back to the usual

@@ -119,7 +119,7 @@ std::vector<core::Span> find_pauses(const std::vector<float>& envelope, double m
     return core::find_quiet_spans(envelope, settings, kEnvelopeRate);
 }
 
-std::vector<ReviewItem> pause_review_items(const std::vector<core::Span>& pauses) {
+std::vector<ReviewItem> pause_review_entries(const std::vector<core::Span>& pauses) {
     std::vector<ReviewItem> rows;
     rows.reserve(pauses.size());
     for (const core::Span& s : pauses)
@@ -214,7 +214,7 @@ std::size_t Brevel::find_pauses_or_fillers(bool fillers) {
     if (fillers)
         rows = filler_review_items(core::timeline_words_preferring_audible(project), envelope);
     else
-        rows = pause_review_items(
+        rows = pause_review_entries(
             find_pauses(envelope, kPauseLengths.at(word_review.pause_length).min_pause));
     const std::size_t n = rows.size();
     word_review.items = std::move(rows);

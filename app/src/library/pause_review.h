@@ -70,7 +70,7 @@ std::vector<core::Span> snap_spans_to_quiet(const std::vector<float>& envelope,
                                             std::vector<core::Span> spans);
 std::vector<core::Span> find_pauses(const std::vector<float>& envelope, double min_pause);
 // "0.8 s pause" rows, ticked.
-std::vector<ReviewItem> pause_review_items(const std::vector<core::Span>& pauses);
+std::vector<ReviewItem> pause_review_entries(const std::vector<core::Span>& pauses);
 // The fillers' spans snapped; maybe-fillers unticked.
 std::vector<ReviewItem> filler_review_items(const std::vector<core::TimelineWord>& words,
                                             const std::vector<float>& envelope);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "brevel/list_filters.h"
+#include "shell/routines.h"
 #include "tavelin/core/edit/framing.h"
 #include "tavelin/core/motion/motion_presets.h"
 #include "text/text_presets.h"
@@ -53,7 +54,7 @@ void apply_headline_layout(Brevel& view) {
             else
                 m->extra.erase("blurFill");
         }
-        std::erase_if(p.clips, [](const auto& entry) { return is_layout_line(entry.second); });
+        (void)remove_layout_clips(p.clips);
         if (!on) {
             remove_empty_text_tracks(p);
             return;

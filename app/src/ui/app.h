@@ -140,7 +140,9 @@ private:
     Executor executor_;
 };
 
-// A view for an entity whose type has `AnyElement render(Window&, Ctx<T>&)`.
+// A view for an entity whose type has `AnyElement render(Window&, Ctx<T>&)`; a type that also has
+// `prepare_render` with the same signature is entered there, so its per-frame bookkeeping runs
+// before every pass.
 template <class T>
 AnyView view_of(App& app, const Entity<T>& e) {
     AnyView v;
@@ -151,7 +153,14 @@ AnyView view_of(App& app, const Entity<T>& e) {
     v.render = [a, weak](Window& w) {
         AnyElement out;
         weak.update(
-            *a, [&](T& value, Ctx<T>& cx) { out = value.render(w, cx); }, &w);
+            *a,
+            [&](T& value, Ctx<T>& cx) {
+                if constexpr (requires { value.prepare_render(w, cx); })
+                    out = value.prepare_render(w, cx);
+                else
+                    out = value.render(w, cx);
+            },
+            &w);
         return out;
     };
     return v;

@@ -81,7 +81,7 @@ TEST(ExportDialogOpen, OpeningFreshStopsPlaybackAndTakesTheFramesPreset) {
     EXPECT_EQ(t.d().options, (ExportOptions{1080, 0, 2, ExportFormat::Mp4}));
 
     t.d().size_estimates["k"] = 1.0;
-    t.d().more_choices = true;
+    t.d().more_shown = true;
     t.d().phase = export_phase::Failed{"x"};
     const CancelFlag old_samples = t.d().size_cancel;
     t.b().project.settings.aspect = *core::Aspect::parse("1:1");
@@ -90,7 +90,7 @@ TEST(ExportDialogOpen, OpeningFreshStopsPlaybackAndTakesTheFramesPreset) {
     EXPECT_FALSE(t.d().size_cancel->load());
     EXPECT_TRUE(t.d().choosing());
     EXPECT_TRUE(t.d().size_estimates.empty());
-    EXPECT_FALSE(t.d().more_choices);
+    EXPECT_FALSE(t.d().more_shown);
     EXPECT_EQ(t.d().preset, 0u);
     EXPECT_EQ(t.d().options, (ExportOptions{1080, 30, 1, ExportFormat::Mp4}));
 }
@@ -102,12 +102,12 @@ TEST(ExportDialogOpen, ClosingStopsTheExportAndTheSamplesAndForgetsTheRateLink) 
     ASSERT_TRUE(t.d().exporting());
     const CancelFlag cancel = t.d().exporting()->cancel;
     const CancelFlag samples = t.d().size_cancel;
-    t.b().rate_link_pending = true;
+    t.b().export_review_ask = true;
     t.b().close_export_dialog();
     EXPECT_FALSE(t.b().export_dialog);
     EXPECT_TRUE(cancel->load());
     EXPECT_TRUE(samples->load());
-    EXPECT_FALSE(t.b().rate_link_pending);
+    EXPECT_FALSE(t.b().export_review_ask);
 }
 
 TEST(ExportStart, WithoutADialogTheDefaultsAreUsedAndADialogFollowsIt) {
@@ -142,7 +142,7 @@ TEST(ExportStart, TheMarksAreTheRangeUnlessTheWholeTimelineIsAskedFor) {
         Dialog t;
         t.set_marks(2.0, 7.0);
         t.open();
-        t.d().whole_timeline = c.whole;
+        t.d().whole_video = c.whole;
         t.start(t.f.dir.path() / "out.mp4");
         ExportJob job = t.take_job();
         EXPECT_DOUBLE_EQ(job.settings.start, c.start) << c.whole;
@@ -269,7 +269,7 @@ TEST(ExportChecks, TheSummaryWaitsForTheEstimateOfTheMarkedRange) {
     t.set_marks(1.0, 7.6);
     t.open();
     EXPECT_EQ(t.b().export_summary_text(), "00:07 long \u00b7 working out the size\u2026");
-    t.d().whole_timeline = true;
+    t.d().whole_video = true;
     EXPECT_EQ(t.b().export_summary_text(), "00:10 long \u00b7 working out the size\u2026");
     t.b().close_export_dialog();
     EXPECT_FALSE(t.b().export_summary_text());
@@ -324,7 +324,7 @@ TEST(ExportFiles, EachAssetOnceAndNoBuiltInSources) {
     const auto files = media_files_of(p);
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].asset_id, "asset-1");
-    EXPECT_EQ(missing_media_files(files).size(), 1u);
+    EXPECT_EQ(unopenable_source_files(files).size(), 1u);
 }
 
 TEST(ExportDismiss, EscClosesOnlyWhileChoosing) {
@@ -356,7 +356,7 @@ TEST(ExportDialogState, TheAutomationPortReportsThePhaseAndTheChoices) {
         const char* want;
     };
     const Case cases[] = {
-        {export_phase::Exporting{"/o/c.mp4", {}, new_cancel_flag(), 0.5},
+        {export_phase::Rendering{"/o/c.mp4", {}, new_cancel_flag(), 0.5},
          R"({"phase":"rendering","progress":0.5,"path":"/o/c.mp4"})"},
         {export_phase::Done{"/o/c (2).mp4"}, R"({"phase":"done","path":"/o/c (2).mp4"})"},
         {export_phase::Failed{"disk full"}, R"({"phase":"failed","why":"disk full"})"},

@@ -110,7 +110,7 @@ TEST(ExportFlattened, TheFileCheckSeesTheFilesInsideACompound) {
     p.b.project.assets.emplace(inside.id, inside);
     p.b.leave_compound_clip();
     const auto files = p.b.export_media_files();
-    const auto missing = missing_media_files(files);
+    const auto missing = unopenable_source_files(files);
     EXPECT_TRUE(std::any_of(missing.begin(), missing.end(),
                             [](const MissingFile& m) { return m.name == "inside.mp4"; }));
 }

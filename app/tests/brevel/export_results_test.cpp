@@ -24,7 +24,7 @@ struct Exporting {
         turn_on_app_log();
         f.b().export_dialog.emplace();
         f.b().export_dialog->phase =
-            export_phase::Exporting{"/out/out.mp4", std::chrono::steady_clock::now(), cancel, 0.0};
+            export_phase::Rendering{"/out/out.mp4", std::chrono::steady_clock::now(), cancel, 0.0};
     }
     ~Exporting() { set_log_folder(std::nullopt); }
 
@@ -68,10 +68,10 @@ TEST(ExportResults, TheThirdFinishedExportOffersTheRatingLinkInItsDonePhase) {
     env.set("BREVEL_NO_UPDATE_CHECK", std::nullopt);
     Exporting e;
     for (int n = 1; n <= 3; ++n) {
-        e.d().phase = export_phase::Exporting{"/out/out.mp4", {}, new_cancel_flag(), 0.0};
+        e.d().phase = export_phase::Rendering{"/out/out.mp4", {}, new_cancel_flag(), 0.0};
         e.run_fake_job({Progress{1.0}});
         ASSERT_TRUE(std::holds_alternative<export_phase::Done>(e.d().phase)) << n;
-        EXPECT_EQ(e.f.b().rate_link_pending, n == 3) << n;
+        EXPECT_EQ(e.f.b().export_review_ask, n == 3) << n;
     }
 }
 

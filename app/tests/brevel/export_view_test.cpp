@@ -33,7 +33,7 @@ struct DialogShown {
         s.redraw();
     }
     void exporting(double progress) {
-        d().phase = export_phase::Exporting{"/out/clip.mp4", std::chrono::steady_clock::now(),
+        d().phase = export_phase::Rendering{"/out/clip.mp4", std::chrono::steady_clock::now(),
                                             new_cancel_flag(), progress};
         s.redraw();
     }
@@ -74,7 +74,7 @@ TEST(ExportView, ThePanelWidensWithTheChoicesOnlyInAWideEnoughWindow) {
     for (const Case c : {Case{1280, false, 560}, Case{1280, true, 680}, Case{760, true, 560},
                          Case{761, true, 680}}) {
         DialogShown t({c.window, 800});
-        t.d().more_choices = c.more;
+        t.d().more_shown = c.more;
         t.s.redraw();
         EXPECT_FLOAT_EQ(t.s.at("export-window").w, c.width) << c.window << " " << c.more;
     }
@@ -84,7 +84,7 @@ TEST(ExportView, SimpleChoicesPickSizeAndSoundAndTheTilesTurnCompact) {
     DialogShown t;
     const float tall = t.s.at("platform-0").h;
     t.s.click("export-more");
-    ASSERT_TRUE(t.d().more_choices);
+    ASSERT_TRUE(t.d().more_shown);
     for (const char* id :
          {"export-choices", "quality-high", "quality-standard", "quality-480", "quality-4k",
           "quality-audio", "export-save-as", "savetype-mp4", "savetype-hevc", "savetype-prores"})
@@ -105,7 +105,7 @@ TEST(ExportView, AdvancedChipsReplaceOneValueEach) {
     DialogShown t;
     t.b().advanced_mode = true;
     t.b().project.settings.fps = 25;
-    t.d().more_choices = true;
+    t.d().more_shown = true;
     t.s.redraw();
     ASSERT_TRUE(t.s.has("fps-Project (25)"));
     t.s.click("res-4K");
@@ -179,27 +179,27 @@ TEST(ExportView, DoneOffersTheFolderAnotherAndTheRateLinkWhilePending) {
          {"export-folder", "export-note", "export-reveal", "export-another", "export-done"})
         EXPECT_TRUE(t.s.has(id)) << id;
     EXPECT_FALSE(t.s.has("export-rate"));
-    t.b().rate_link_pending = true;
+    t.b().export_review_ask = true;
     t.s.redraw();
     EXPECT_TRUE(t.s.has("export-rate-link"));
     EXPECT_FALSE(t.b().dismiss_overlay(t.s.f.app));
 
-    t.d().more_choices = true;
+    t.d().more_shown = true;
     t.s.click("export-another");
     ASSERT_TRUE(t.b().export_dialog);
     EXPECT_TRUE(t.d().choosing());
-    EXPECT_FALSE(t.d().more_choices);
+    EXPECT_FALSE(t.d().more_shown);
     t.d().phase = export_phase::Done{"/out/videos/clip.mp4"};
     t.s.redraw();
     t.s.click("export-done");
     EXPECT_FALSE(t.b().export_dialog);
-    EXPECT_FALSE(t.b().rate_link_pending);
+    EXPECT_FALSE(t.b().export_review_ask);
 }
 
 TEST(ExportView, RateUsClosesTheDialogAndOpensTheRating) {
     DialogShown t;
     t.d().phase = export_phase::Done{"/out/videos/clip.mp4"};
-    t.b().rate_link_pending = true;
+    t.b().export_review_ask = true;
     t.s.redraw();
     t.s.click("export-rate-link");
     EXPECT_FALSE(t.b().export_dialog);
@@ -218,7 +218,7 @@ TEST(ExportView, FailedShowsDetailsOnAskAndTryAgainKeepsTheOptions) {
     t.s.click("export-retry");
     EXPECT_TRUE(t.d().choosing());
     EXPECT_EQ(t.d().options, (ExportOptions{720, 25, 0, ExportFormat::Mp4}));
-    EXPECT_TRUE(t.d().show_details);
+    EXPECT_TRUE(t.d().details_shown);
 }
 
 TEST(ExportView, MissingFilesListFiveWithAFindButtonEach) {

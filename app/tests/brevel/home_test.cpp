@@ -238,7 +238,7 @@ TEST(SupportNotices, CrashFirstThenTheUpdateWithItsButtons) {
     EXPECT_FALSE(h.b().pending_update);
     h.b().pending_update = UpdateNotice{"1.2.0", "Faster", "https://tavelin.app/get"};
     h.b().export_dialog.emplace();
-    h.b().export_dialog->phase = export_phase::Exporting{};
+    h.b().export_dialog->phase = export_phase::Rendering{};
     h.redraw();
     EXPECT_FALSE(h.has("update-notice")) << "hidden while an export renders";
     h.b().export_dialog.reset();
@@ -254,7 +254,7 @@ TEST(SupportNotices, TheUpdateNoticeComesBackOnceTheExportEndsEitherWay) {
     };
     const Row rows[] = {
         {"choosing", export_phase::Choose{}, true},
-        {"rendering", export_phase::Exporting{}, false},
+        {"rendering", export_phase::Rendering{}, false},
         {"done", export_phase::Done{"/tmp/out.mp4"}, true},
         {"failed", export_phase::Failed{"The disk is full."}, true},
     };
@@ -262,7 +262,7 @@ TEST(SupportNotices, TheUpdateNoticeComesBackOnceTheExportEndsEitherWay) {
         HomeWindow h;
         h.b().pending_update = UpdateNotice{"1.2.0", "Faster", "https://tavelin.app/get"};
         h.b().export_dialog.emplace();
-        h.b().export_dialog->phase = export_phase::Exporting{};
+        h.b().export_dialog->phase = export_phase::Rendering{};
         h.redraw();
         ASSERT_FALSE(h.has("update-notice")) << r.what;
         h.b().export_dialog->phase = r.phase;

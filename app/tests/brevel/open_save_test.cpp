@@ -162,5 +162,29 @@ TEST(BrevelOpen, TheStoredViewIsRestoredFieldByField) {
     }
 }
 
+TEST(BrevelOpen, OpeningAsksForThePictureOfEveryReadableAsset) {
+    ViewFixture f;
+    Brevel& b = f.b();
+    core::Project p = core::new_project("Two pictures");
+    for (const char* id : {"asset-b", "asset-a"}) {
+        core::Asset a;
+        a.id = id;
+        a.kind = core::AssetKind::Image;
+        a.src = (f.dir.path() / (std::string(id) + ".png")).string();
+        tavelin::test::write_file(a.src, "not decoded here");
+        p.assets.emplace(a.id, a);
+    }
+    core::Asset gone;
+    gone.id = "asset-gone";
+    gone.kind = core::AssetKind::Image;
+    gone.src = (f.dir.path() / "gone.png").string();
+    p.assets.emplace(gone.id, gone);
+    b.open_project(p);
+    EXPECT_TRUE(b.previews_asked.contains("thumbnail:asset-a"));
+    EXPECT_TRUE(b.previews_asked.contains("thumbnail:asset-b"));
+    // A file that can't be read is not asked about.
+    EXPECT_FALSE(b.previews_asked.contains("thumbnail:asset-gone"));
+}
+
 }  // namespace
 }  // namespace tavelin::app

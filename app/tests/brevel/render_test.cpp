@@ -240,13 +240,13 @@ TEST(BrevelRender, ALoudPeakSetsTheWarningWhichStays) {
     Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
     Brevel& b = s.f.b();
     b.hold_peaks(0.5f, 0.9f);
-    EXPECT_TRUE(b.too_loud);
+    EXPECT_TRUE(b.meter_went_red);
     b.hold_peaks(0.0f, 0.0f);
-    EXPECT_NEAR(b.meter_peaks[1], 0.9f * 0.82f, 1e-5);
-    EXPECT_TRUE(b.too_loud);
+    EXPECT_NEAR(b.meter_levels[1], 0.9f * 0.82f, 1e-5);
+    EXPECT_TRUE(b.meter_went_red);
     s.redraw();  // not playing: the held peaks drop, the warning does not
-    EXPECT_EQ(b.meter_peaks[1], 0.0f);
-    EXPECT_TRUE(b.too_loud);
+    EXPECT_EQ(b.meter_levels[1], 0.0f);
+    EXPECT_TRUE(b.meter_went_red);
 }
 
 TEST(BrevelRender, MenuBarTakesItsRowFromTheUsableHeight) {

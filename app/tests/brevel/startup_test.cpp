@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "brevel/construction_trace.h"
 #include "brevel_fixture.h"
 
 namespace tavelin::app {
@@ -58,6 +59,21 @@ TEST(BrevelStartup, ScreenModeMenuAndAspectTakeExactValuesOnly) {
         EXPECT_EQ(f.b().format_chooser_open, c.format);
         EXPECT_EQ(f.b().project.settings.aspect, c.aspect);
     }
+}
+
+TEST(BrevelStartup, TheConstructorFindsTheLibraryThenLoadsFontsThenOpensTheSound) {
+    tavelin::test::TempDir library;
+    std::ofstream(library.path() / "index.json") << "{}";
+    std::vector<std::string> steps;
+    construction_trace = &steps;
+    ViewFixture f(std::map<std::string, std::string>{
+        {"BREVEL_FREE_LIBRARY", library.path().string()}, {"BREVEL_MENU", "export"}});
+    construction_trace = nullptr;
+    EXPECT_EQ(steps, (std::vector<std::string>{"library location", "fonts", "sound",
+                                               "projects folder", "start-up dialog"}));
+    EXPECT_EQ(f.b().free_library.folder, library.path().string());
+    EXPECT_TRUE(f.b().text_renderer);
+    EXPECT_TRUE(f.b().export_dialog);
 }
 
 TEST(BrevelStartup, NoWelcomeIsOnWhenTheVariableIsSetToAnything) {

@@ -41,14 +41,14 @@ TEST(TimeText, ReadsSecondsMinutesFramesAndHours) {
              Case{"1e2", 30, {}},
              Case{"0x10", 30, {}},
          }) {
-        const auto t = parse_timecode(c.text, c.fps);
+        const auto t = parse_typed_time(c.text, c.fps);
         ASSERT_EQ(t.has_value(), c.seconds.has_value()) << c.text;
         if (t) {
             EXPECT_NEAR(*t, *c.seconds, 1e-9) << c.text;
         }
     }
     // So many digits that the number is no longer finite.
-    EXPECT_FALSE(parse_timecode(std::string(400, '9'), 30));
+    EXPECT_FALSE(parse_typed_time(std::string(400, '9'), 30));
 }
 
 // The editor in a window with the default keys, on a two-minute project at 30 fps.

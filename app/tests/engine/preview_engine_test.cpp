@@ -426,3 +426,56 @@ TEST(TileThreads, AMissingFileIsSkippedAndTheNextServed) {
 
 }  // namespace
 }  // namespace tavelin::app
+
+namespace tavelin::app {
+namespace {
+
+// A worker still decoding when its owner goes would outlive it, up to the process's exit: once
+// the engine or the view's threads are dropped, their threads have ended.
+TEST(EngineThreads, DroppingTheirOwnerWaitsForTheThreads) {
+    const std::string clip = test::small_clip();
+    ASSERT_FALSE(clip.empty());
+    auto shared = std::make_shared<PreviewShared>();
+    {
+        PreviewEngine engine = start_preview_thread(nullptr, shared);
+        engine.request_sender().send(PreviewRender{{layer("a", clip, 0.2)}});
+    }
+    EXPECT_EQ(shared.use_count(), 1);
+
+    const fs::path dir = fs::path(::testing::TempDir()) / "joined-copies";
+    fs::create_directories(dir);
+    auto settings = std::make_shared<media::PreviewCopySettings>();
+    settings->folder = dir;
+    std::weak_ptr<media::PreviewCopyShared> copies;
+    {
+        JoinedThreads threads;
+        {
+            media::PreviewCopyCache cache = start_preview_copy_threads(settings, threads);
+            copies = cache.shared;
+        }
+        threads.join();
+        EXPECT_TRUE(copies.expired());
+    }
+
+    // The tile and waveform threads hold their reply channels' senders until they end.
+    core::Receiver<TileReply> tiles;
+    core::Receiver<WaveformReply> waves;
+    {
+        TileThreads t = start_tile_threads();
+        WaveformThread w = start_waveform_thread();
+        t.thumbnails.send({"clip", clip, 0.5});
+        w.requests.send({"clip", clip});
+        tiles = std::move(t.replies);
+        waves = std::move(w.replies);
+    }
+    // Every sender is gone, so what is left comes at once and then the channels read closed.
+    while (tiles.try_recv()) {
+    }
+    while (waves.try_recv()) {
+    }
+    EXPECT_FALSE(tiles.recv());
+    EXPECT_FALSE(waves.recv());
+}
+
+}  // namespace
+}  // namespace tavelin::app

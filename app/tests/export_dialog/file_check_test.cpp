@@ -28,10 +28,11 @@ TEST(ExportFileCheck, AWebAddressOrAPlaylistOfThemCountsAsMissing) {
         {(dir / "remote.m3u8").string(), true},
     };
     for (const Case& c : cases) {
-        const auto missing = missing_media_files({{"a1", "clip", c.path}});
+        const auto missing = unopenable_source_files({{"a1", "clip", c.path}});
         EXPECT_EQ(missing.size(), c.missing ? 1u : 0u) << c.path;
     }
-    const auto missing = missing_media_files({{"a1", "talk.m3u8", (dir / "remote.m3u8").string()}});
+    const auto missing =
+        unopenable_source_files({{"a1", "talk.m3u8", (dir / "remote.m3u8").string()}});
     EXPECT_EQ(missing_files_text(missing),
               "These files can't be found, so the video would have black or silent parts: "
               "talk.m3u8. Find them first.");

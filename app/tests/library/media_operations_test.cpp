@@ -20,7 +20,7 @@ TEST(ParseTimecode, SecondsMinutesAndFramesAtThirtyFramesASecond) {
                           {"a:23", std::nullopt}, {"1:2:3:4:5", std::nullopt},
                           {"", std::nullopt}};
     for (const Case& c : cases) {
-        const auto t = parse_timecode(c.text, 30.0);
+        const auto t = parse_typed_time(c.text, 30.0);
         ASSERT_EQ(t.has_value(), c.seconds.has_value()) << c.text;
         if (t) {
             EXPECT_NEAR(*t, *c.seconds, 1e-9) << c.text;

@@ -106,7 +106,7 @@ TEST(PauseRows, TheChosenLengthDecidesAndMarginsAreKeptInside) {
     auto first = find_pauses(loud_but(6, {{0.0, 1.0}}), 0.4);
     ASSERT_EQ(first.size(), 1u);
     EXPECT_NEAR(first[0].start, 0.0, 1e-9);
-    const auto rows = pause_review_items({{1.0, 1.84}, {3.0, 4.26}});
+    const auto rows = pause_review_entries({{1.0, 1.84}, {3.0, 4.26}});
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].label, "0.8 s pause");
     EXPECT_TRUE(rows[0].ticked);
