@@ -227,9 +227,10 @@ TEST(FormatMenu, SameAsMyVideoLooksPastASelectedTextToTheSelectedVideo) {
     add_asset(p, "tall", core::AssetKind::Video, 10, true, "tall.mp4");
     p.assets["wide"].width = 1920, p.assets["wide"].height = 1080;
     p.assets["tall"].width = 1080, p.assets["tall"].height = 1920;
-    put(p, core::testing::media("w", "v", 0, 5, "wide"));
-    put(p, text("t", "o", 0, 5));
-    put(p, core::testing::media("h", "o", 0, 5, "tall"));
+    const std::string main = *p.main_track_id(), other = main == "v" ? "o" : "v";
+    put(p, core::testing::media("w", main, 0, 5, "wide"));
+    put(p, text("t", other, 0, 5));
+    put(p, core::testing::media("h", other, 0, 5, "tall"));
     f.b().open_project(p);
     f.b().select_clip("t");
     f.b().selected_clips.insert("h");
