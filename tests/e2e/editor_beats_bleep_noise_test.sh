@@ -147,7 +147,7 @@ harness_ask project | python3 -c '
 import json, sys
 markers = json.load(sys.stdin)["markers"]
 assert [m["label"] for m in markers] == ["Mine"], markers
-'' || harness_fail "beats-clear left: $(harness_ask project)"
+' || harness_fail "beats-clear left: $(harness_ask project)"
 
 # A run on the pipe waits for it: its busy text, the panel's note in place of its chips, then
 # Cancel leaves the markers as they were.
