@@ -2,8 +2,11 @@
 # Beats, bleeps and background noise in the real editor, on projects made at run time and
 # opened from the command line. In Simple mode the Beats panel finds the beat of a 120 BPM
 # click track, cuts three clips of the main track to every second beat and clears the beat
-# markers only; in Advanced mode "noise-light" listens to a clip with pink noise under a tone
-# and reduces it, and a selected bleep shows its section, whose "quack" chip changes its sound.
+# markers only, and a run on a song that is a named pipe nobody writes to yet shows its busy
+# text and is cancelled with the markers left as they were; in Advanced mode "noise-light" listens to a clip with pink noise under a tone
+# and reduces it; a second listening, held by a source that is a named pipe nobody writes to
+# yet, shows its busy text and is cancelled, and the clip stays as it was; a selected bleep
+# shows its section once, in the inspector, and its "quack" chip changes its sound.
 # TAVELIN_SHOT_DIR, when set, keeps the screenshots.
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
@@ -22,10 +25,13 @@ ffmpeg -loglevel error -y -f lavfi -i "testsrc=size=320x240:rate=30:duration=8" 
   -filter_complex "[1:a][2:a]amix=inputs=2:normalize=0[a]" -map 0:v -map "[a]" \
   -pix_fmt yuv420p -c:a pcm_s16le "$media/noisy.mov"
 
+# A run can't finish before its pipe gets a writer, so its busy bar is there to see.
+mkfifo "$media/hum.wav" "$media/live.wav"
+
 python3 - "$media/beats.tavelin" "$media/sound.tavelin" "$media/picture.mp4" \
-  "$media/clicks.wav" "$media/noisy.mov" <<'PY'
+  "$media/clicks.wav" "$media/noisy.mov" "$media/hum.wav" "$media/live.wav" <<'PY'
 import json, sys
-beats_file, sound_file, picture, clicks, noisy = sys.argv[1:]
+beats_file, sound_file, picture, clicks, noisy, hum, live = sys.argv[1:]
 transform = {"x": 0.5, "y": 0.5, "scale": 1.0, "rotation": 0.0, "opacity": 1.0}
 crop = {"top": 0.0, "right": 0.0, "bottom": 0.0, "left": 0.0}
 def clip(id, track, start, duration, asset, source_in=0.0):
@@ -51,19 +57,24 @@ def project(id, name, assets, tracks, clips, markers=()):
 json.dump(project(
     "beats00001", "Beats",
     {"v": asset("v", "video", "picture.mp4", picture, 20.0, False, True),
-     "song": asset("song", "audio", "clicks.wav", clicks, 20.0, True)},
-    [track("video00001", "video", "Video 1"), track("audio00001", "audio", "Music")],
+     "song": asset("song", "audio", "clicks.wav", clicks, 20.0, True),
+     "live": asset("live", "audio", "live.wav", live, 20.0, True)},
+    [track("video00001", "video", "Video 1"), track("audio00001", "audio", "Music"),
+     track("audio00002", "audio", "Live")],
     {"clipa00001": clip("clipa00001", "video00001", 0.0, 1.3, "v"),
      "clipb00001": clip("clipb00001", "video00001", 1.3, 1.3, "v", 5.0),
      "clipc00001": clip("clipc00001", "video00001", 2.6, 1.3, "v", 10.0),
-     "song000001": clip("song000001", "audio00001", 0.0, 20.0, "song")},
+     "song000001": clip("song000001", "audio00001", 0.0, 20.0, "song"),
+     "live000001": clip("live000001", "audio00002", 0.0, 20.0, "live")},
     [{"id": "mine000001", "time": 7.0, "label": "Mine", "color": "#3080ff"}]),
     open(beats_file, "w"))
 json.dump(project(
     "sound00001", "Sound",
-    {"n": asset("n", "video", "noisy.mov", noisy, 8.0, True, True)},
+    {"n": asset("n", "video", "noisy.mov", noisy, 8.0, True, True),
+     "h": asset("h", "audio", "hum.wav", hum, 3.0, True)},
     [track("video00001", "video", "Video 1"), track("audio00001", "audio", "Bleeps")],
     {"noisy00001": clip("noisy00001", "video00001", 0.0, 8.0, "n"),
+     "hum0000001": clip("hum0000001", "audio00001", 4.0, 3.0, "h"),
      "bleep00001": {"type": "bleep", "id": "bleep00001", "trackId": "audio00001",
                     "start": 2.0, "duration": 0.5, "sound": "tone", "mute": "main"}}),
     open(sound_file, "w"))
@@ -137,6 +148,28 @@ import json, sys
 markers = json.load(sys.stdin)["markers"]
 assert [m["label"] for m in markers] == ["Mine"], markers
 ' || harness_fail "beats-clear left: $(harness_ask project)"
+
+# A run on the pipe waits for it: its busy text, the panel's note in place of its chips, then
+# Cancel leaves the markers as they were.
+harness_click clip-live000001
+harness_wait_state selection live000001
+harness_wait_state tool Beats
+harness_click find-beats
+harness_wait_state busy "Finding the beat…"
+harness_poll map "'find-beats' not in m['items']" >/dev/null ||
+  harness_fail "the Beats panel kept its chips while listening: $(harness_ask map)"
+harness_shot beats-listening
+harness_click busy-cancel
+harness_wait_state notice "Cancelled. Nothing was changed."
+harness_wait_expr "s['busy'] is None"
+harness_ask project | python3 -c '
+import json, sys
+markers = json.load(sys.stdin)["markers"]
+assert [m["label"] for m in markers] == ["Mine"], markers
+' || harness_fail "a cancelled run changed the markers: $(harness_ask project)"
+# A writer that comes and goes lets every reader of the pipe end.
+exec 3<>"$media/live.wav"
+exec 3>&-
 harness_stop
 
 # Advanced mode: background noise on the clip, then the bleep section.
@@ -157,10 +190,28 @@ assert isinstance(d["bands"], list) and len(d["bands"]) > 0, d
 PY
 harness_shot noise
 
+# The second listening waits on the pipe: its busy text, then Cancel keeps the clip as it was.
+harness_click clip-hum0000001
+harness_wait_state selection hum0000001
+harness_click noise-light
+harness_wait_state busy "Listening for the background noise…"
+harness_shot noise-listening
+harness_click busy-cancel
+harness_wait_state notice "Cancelled. Nothing was changed."
+harness_wait_expr "s['busy'] is None"
+[ "$(clip_json hum0000001 denoise)" = null ] ||
+  harness_fail "a cancelled listening wrote denoise $(clip_json hum0000001 denoise)"
+# A writer that comes and goes lets every reader of the pipe end.
+exec 3<>"$media/hum.wav"
+exec 3>&-
+
 harness_click clip-bleep00001
 harness_wait_state selection bleep00001
 has_items bleep-sound-tone bleep-sound-silence bleep-sound-boing bleep-sound-quack \
   bleep-sound-scratch bleep-mute-main bleep-mute-all bleep-default
+# Advanced mode's inspector holds the section; the text tool under the frame stays empty.
+harness_poll map "'text-tool' not in m['items']" >/dev/null ||
+  harness_fail "the bleep section is under the frame too: $(harness_ask map)"
 harness_shot bleep-section
 harness_click bleep-sound-quack
 harness_poll project 'any(c.get("id") == "bleep00001" and c.get("sound") == "quack" for c in (m["clips"].values() if isinstance(m["clips"], dict) else m["clips"]))' >/dev/null ||

@@ -2,6 +2,8 @@
 // the new frame, and "Same as my video".
 #include <cmath>
 
+#include "brevel/format_change.h"
+
 #include "brevel/brevel.h"
 #include "tavelin/core/edit/frame_choice.h"
 #include "tavelin/core/edit/framing.h"
@@ -123,29 +125,32 @@ void Brevel::change_project_format(core::Aspect aspect, bool set_frame_rate,
     if (recentred) show_status(kRecentred);
 }
 
-void Brevel::match_project_format_to_video() {
-    const core::MediaClip* chosen = nullptr;
-    auto is_video = [&](const core::Clip& c) -> const core::MediaClip* {
-        const auto* m = c.as<core::MediaClip>();
-        if (!m) return nullptr;
+const core::Asset* first_selected_video_asset(const std::vector<std::string>& ids,
+                                              const core::Project& project) {
+    for (const std::string& id : ids) {
+        auto c = project.clips.find(id);
+        if (c == project.clips.end()) continue;
+        const auto* m = c->second.as<core::MediaClip>();
+        if (!m) continue;
         auto a = project.assets.find(m->asset_id);
-        return a != project.assets.end() && a->second.kind == core::AssetKind::Video &&
-                       a->second.width && a->second.height
-                   ? m
-                   : nullptr;
-    };
-    if (selected_clip)
-        if (auto it = project.clips.find(*selected_clip); it != project.clips.end())
-            chosen = is_video(it->second);
+        if (a != project.assets.end() && a->second.kind == core::AssetKind::Video)
+            return &a->second;
+    }
+    return nullptr;
+}
+
+void Brevel::match_project_format_to_video() {
+    // A video of unknown size has no shape to take.
+    auto sized = [](const core::Asset* a) { return a && a->width && a->height ? a : nullptr; };
+    const core::Asset* chosen = sized(first_selected_video_asset(selected_clip_ids(), project));
     if (!chosen)
         if (auto main = project.main_track_id())
-            for (const std::string& id : project.clips_on_track(*main))
-                if ((chosen = is_video(project.clips.at(id)))) break;
+            chosen = sized(first_selected_video_asset(project.clips_on_track(*main), project));
     if (!chosen) {
         show_status("Add a video first: the frame will take its shape and frame rate.");
         return;
     }
-    const core::Asset asset = project.assets.at(chosen->asset_id);
+    const core::Asset asset = *chosen;
     const core::Aspect shape = core::Aspect::from_picture_size(*asset.width, *asset.height);
     // The rate the import read off the window's thread, else 30: never a probe here.
     const std::uint32_t fps = core::asset_frame_rate(asset);

@@ -62,7 +62,7 @@ void close_tool_that_no_longer_applies(Brevel& view);
 // "menu-item-" and the label lower-cased with each space, "/" and "…" one "-".
 std::string menu_item_id(std::string_view label);
 ui::Box menu_entry_row(const MenuItem& entry, ui::Ctx<Brevel>& cx);
-ui::Box menu_bar_title(const Menu& menu, std::size_t index, bool open, ui::Ctx<Brevel>& cx);
+ui::Box menu_bar_title(const std::string& name, std::size_t index, bool open, ui::Ctx<Brevel>& cx);
 
 // The context menu's size and place in a window of w x h px.
 struct MenuPlace {

@@ -31,6 +31,9 @@ struct AppMenus {
     std::vector<Menu> menus;
 };
 
+// Each menu's title, in order, for the menu bar; the items are left out.
+std::vector<std::string> menu_titles(const std::vector<Menu>& menus);
+
 // A menu title's layout step: its left edge under its index, the list grown with zeros to
 // reach it; true when the edge moved.
 bool store_menu_title_x(Brevel& view, std::size_t index, ui::Rect bounds);

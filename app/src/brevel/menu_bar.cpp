@@ -24,7 +24,14 @@ bool store_menu_title_x(Brevel& view, std::size_t index, ui::Rect bounds) {
     return true;
 }
 
-Box menu_bar_title(const Menu& menu, std::size_t index, bool open, ui::Ctx<Brevel>& cx) {
+std::vector<std::string> menu_titles(const std::vector<Menu>& menus) {
+    std::vector<std::string> out;
+    out.reserve(menus.size());
+    for (const Menu& menu : menus) out.push_back(menu.name);
+    return out;
+}
+
+Box menu_bar_title(const std::string& name, std::size_t index, bool open, ui::Ctx<Brevel>& cx) {
     Box title = div();
     title.id(ui::ElementId("menu", index))
         .relative()
@@ -36,8 +43,8 @@ Box menu_bar_title(const Menu& menu, std::size_t index, bool open, ui::Ctx<Breve
         .cursor(ui::Cursor::PointingHand);
     if (open) title.bg(rgb(palette::surface));
     hover_bg_raised(title);
-    qa_tag(title, "menu-", menu.name);
-    title.child(ui::text(menu.name));
+    qa_tag(title, "menu-", name);
+    title.child(ui::text(name));
     title.on_click(cx.listener<ui::ClickEvent>(
         [index](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
             b.open_menu = b.open_menu == index ? std::nullopt : std::optional(index);
@@ -109,9 +116,9 @@ std::optional<Box> Brevel::render_menu_bar(ui::Ctx<Brevel>& cx) {
         .border(ui::Edges<float>{0, 0, 1, 0}, rgb(palette::border))
         .text_size(13);
     qa_tag(bar, "menu-bar");
-    const auto menus = app_menus();
-    for (std::size_t i = 0; i < menus.size(); ++i)
-        bar.child(menu_bar_title(menus[i], i, open_menu == i, cx));
+    const auto titles = menu_titles(app_menus());
+    for (std::size_t i = 0; i < titles.size(); ++i)
+        bar.child(menu_bar_title(titles[i], i, open_menu == i, cx));
     return bar;
 }
 

@@ -42,6 +42,16 @@ std::vector<std::size_t> featured_caption_styles(
     return out;
 }
 
+std::optional<std::size_t> next_caption_style_chip(
+    const std::vector<core::CaptionStylePreset>& styles, std::size_t from, bool show_all,
+    const std::vector<std::size_t>& featured) {
+    for (std::size_t i = from; i < styles.size(); ++i) {
+        if (styles[i].name.empty()) continue;
+        if (show_all || std::find(featured.begin(), featured.end(), i) != featured.end()) return i;
+    }
+    return std::nullopt;
+}
+
 bool Brevel::project_has_unsupported_text() const {
     for (const auto& [id, clip] : project.clips) {
         if (const auto* c = clip.as<core::CaptionClip>()) {
@@ -62,12 +72,9 @@ Box Brevel::render_caption_styles(ui::Ctx<Brevel>& cx) {
         captions::all_caption_style_presets(&brand_kit, {library_downloads_dir(), addons_dir()});
     const auto featured = featured_caption_styles(styles);
     Box row = chip_row();
-    for (std::size_t i = 0; i < styles.size(); ++i) {
-        if (styles[i].name.empty()) continue;
-        const bool shown = caption_styles_expanded ||
-                           std::find(featured.begin(), featured.end(), i) != featured.end();
-        if (shown) row.child(caption_style_chip(i, styles[i], cx));
-    }
+    for (auto i = next_caption_style_chip(styles, 0, caption_styles_expanded, featured); i;
+         i = next_caption_style_chip(styles, *i + 1, caption_styles_expanded, featured))
+        row.child(caption_style_chip(*i, styles[*i], cx));
     if (featured.size() < styles.size()) {
         Box more = option_chip("caption-styles-expand",
                                caption_styles_expanded ? "Fewer styles" : "More styles", false);

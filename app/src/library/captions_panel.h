@@ -37,6 +37,12 @@ std::string caption_time_label(double seconds);
 std::vector<std::size_t> featured_caption_styles(
     const std::vector<core::CaptionStylePreset>& styles);
 
+// The position of the next style chip from `from` on: a style with a name (empty slots are
+// skipped) that, unless every style is shown, is one of `featured`; none past the last.
+std::optional<std::size_t> next_caption_style_chip(
+    const std::vector<core::CaptionStylePreset>& styles, std::size_t from, bool show_all,
+    const std::vector<std::size_t>& featured);
+
 // Videos, else Downloads, else TMPDIR, else /tmp; an empty text is no folder.
 std::filesystem::path caption_file_folder(const std::string& videos, const std::string& downloads,
                                           const char* tmpdir);

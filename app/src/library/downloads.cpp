@@ -31,17 +31,25 @@ std::vector<core::LibraryItem> load_packs(const char* kind, PackReader read) {
                 for (const fs::path& pack : core::addon_folder_entries(root)) {
                     auto found = read(pack);
                     if (!found) continue;
-                    for (core::LibraryItem item : found->second) {
-                        item.file = (pack.filename() / item.file).string();
-                        item.folder = root.string();
+                    for (core::LibraryItem& item :
+                         pack_item_paths(std::move(found->second), pack.filename().string(), root))
                         out.push_back(std::move(item));
-                    }
                 }
             return out;
         });
 }
 
 }  // namespace
+
+std::vector<core::LibraryItem> pack_item_paths(std::vector<core::LibraryItem> items,
+                                               const std::string& pack_name,
+                                               const fs::path& packs_folder) {
+    for (core::LibraryItem& item : items) {
+        item.file = (fs::path(pack_name) / item.file).string();
+        item.folder = packs_folder.string();
+    }
+    return items;
+}
 
 std::vector<core::LibraryItem> downloaded_sticker_items() {
     return load_packs("stickers", &core::read_sticker_pack);

@@ -15,6 +15,12 @@ std::optional<core::FreeLibrary> read_free_library_index(const std::filesystem::
 // "../Resources/library" and "library" beside the program; an empty library when none does.
 core::FreeLibrary free_library_location(const std::optional<std::string>& first);
 
+// One downloaded pack's items made to point into it: each file under the pack folder's name,
+// each item's folder the folder that holds the packs; the other fields stay.
+std::vector<core::LibraryItem> pack_item_paths(std::vector<core::LibraryItem> items,
+                                               const std::string& pack_name,
+                                               const std::filesystem::path& packs_folder);
+
 // The items of the sticker and music packs in the library downloads and add-ons folders; each
 // item's folder is its kind folder and its file begins with its pack's folder name.
 std::vector<core::LibraryItem> downloaded_sticker_items();

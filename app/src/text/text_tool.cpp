@@ -251,6 +251,8 @@ std::optional<Box> render_text_tool(Brevel& view, ui::Ctx<Brevel>& cx) {
         .border(1, rgb(palette::border));
 
     if (primary && primary->as<core::BleepClip>()) {
+        // Advanced mode's inspector, always beside the stage, holds the bleep section already.
+        if (view.advanced_mode) return std::nullopt;
         column.child(label_text("Bleep", 12, palette::text_muted));
         // A copy: the chips' edits replace the clip the section reads.
         const core::BleepClip bleep = *primary->as<core::BleepClip>();

@@ -36,6 +36,15 @@ TEST(MenuIds, MenuBarRowsKeepEveryDash) {
         EXPECT_EQ(menu_item_id(label), id) << label;
 }
 
+TEST(MenuBar, TheBarTakesEachMenusTitleInOrder) {
+    EXPECT_EQ(menu_titles(app_menus()),
+              (std::vector<std::string>{"File", "Edit", "View", "Playback", "Help"}));
+    // A menu without items still has its title; a separator row adds none.
+    const std::vector<Menu> menus{{"Empty", {}}, {"Some", {MenuItem{}, MenuItem{}}}};
+    EXPECT_EQ(menu_titles(menus), (std::vector<std::string>{"Empty", "Some"}));
+    EXPECT_TRUE(menu_titles({}).empty());
+}
+
 TEST(MenuBar, OpensUnderItsTitleAndAPressOutsideOnlyClosesIt) {
     Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
     Brevel& b = s.f.b();

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "brevel/actions.h"
+#include "brevel/format_change.h"
 #include "brevel/home_builders.h"
 #include "brevel/top_bar.h"
 #include "brevel_fixture.h"
+#include "edit/edit_fixture.h"
 #include "shown_window.h"
 
 namespace tavelin::app {
@@ -183,6 +185,61 @@ TEST(FormatMenu, SameAsMyVideoTakesTheVideosShapeOrSaysWhyNot) {
     EXPECT_EQ(f.b().status_message,
               "Add a video first: the frame will take its shape and frame rate.");
     EXPECT_TRUE(f.b().undo_stack.empty());
+}
+
+TEST(FormatMenu, TheFirstSelectedVideoIsTheFirstMediaClipOnAVideo) {
+    using namespace core::testing;
+    core::Project p = blank_project();
+    add_track(p, "v", core::TrackKind::Video);
+    add_asset(p, "song", core::AssetKind::Audio, 10);
+    add_asset(p, "photo", core::AssetKind::Image, 10);
+    add_asset(p, "wide", core::AssetKind::Video, 10);
+    add_asset(p, "tall", core::AssetKind::Video, 10);
+    put(p, text("t", "v", 0, 1));
+    put(p, core::testing::media("s", "v", 1, 1, "song"));
+    put(p, core::testing::media("i", "v", 2, 1, "photo"));
+    put(p, core::testing::media("gone", "v", 3, 1, "no-such-asset"));
+    put(p, core::testing::media("w", "v", 4, 1, "wide"));
+    put(p, core::testing::media("h", "v", 5, 1, "tall"));
+    struct Case {
+        std::vector<std::string> ids;
+        const char* asset;
+    };
+    const Case cases[] = {
+        {{"missing", "t", "s", "i", "gone", "h", "w"}, "tall"},
+        {{"w", "h"}, "wide"},
+        {{"t", "s", "i", "gone"}, nullptr},
+        {{}, nullptr},
+    };
+    for (const Case& c : cases) {
+        const core::Asset* a = first_selected_video_asset(c.ids, p);
+        EXPECT_EQ(a ? a->id : "none", c.asset ? c.asset : "none") << c.ids.size();
+    }
+}
+
+TEST(FormatMenu, SameAsMyVideoLooksPastASelectedTextToTheSelectedVideo) {
+    test::ViewFixture f{std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}}};
+    using namespace core::testing;
+    core::Project p = blank_project();
+    add_track(p, "v", core::TrackKind::Video);
+    add_track(p, "o", core::TrackKind::Video);
+    add_asset(p, "wide", core::AssetKind::Video, 10, true, "wide.mp4");
+    add_asset(p, "tall", core::AssetKind::Video, 10, true, "tall.mp4");
+    p.assets["wide"].width = 1920, p.assets["wide"].height = 1080;
+    p.assets["tall"].width = 1080, p.assets["tall"].height = 1920;
+    const std::string main = *p.main_track_id(), other = main == "v" ? "o" : "v";
+    put(p, core::testing::media("w", main, 0, 5, "wide"));
+    put(p, text("t", other, 0, 5));
+    put(p, core::testing::media("h", other, 0, 5, "tall"));
+    f.b().open_project(p);
+    f.b().select_clip("t");
+    f.b().selected_clips.insert("h");
+    f.b().match_project_format_to_video();
+    EXPECT_EQ(f.b().status_message, "Project set to 9:16 at 30 frames a second to match tall.mp4.");
+    // Nothing selected: the main track's first video.
+    f.b().clear_selection();
+    f.b().match_project_format_to_video();
+    EXPECT_EQ(f.b().status_message, "Project set to 16:9 at 30 frames a second to match wide.mp4.");
 }
 
 }  // namespace

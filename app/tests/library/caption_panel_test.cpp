@@ -89,6 +89,22 @@ TEST(CaptionsDrawer, TheFeaturedStylesAndTheExpandChip) {
     styles[1].name = "Boxed";
     EXPECT_EQ(featured_caption_styles(styles), (std::vector<std::size_t>{0, 1}));
 
+    // The chips walk: empty slots never, the rest only when featured unless all are shown.
+    styles.assign(6, {});
+    for (std::size_t i : {0u, 2u, 3u, 5u}) styles[i].name = "S" + std::to_string(i);
+    const std::vector<std::size_t> featured{1, 3, 5};
+    struct Case {
+        std::size_t from;
+        bool all;
+        std::optional<std::size_t> next;
+    };
+    for (const Case& c :
+         {Case{0, false, 3}, Case{4, false, 5}, Case{6, false, std::nullopt}, Case{0, true, 0},
+          Case{1, true, 2}, Case{4, true, 5}, Case{9, true, std::nullopt}})
+        EXPECT_EQ(next_caption_style_chip(styles, c.from, c.all, featured), c.next)
+            << c.from << " " << c.all;
+    EXPECT_EQ(next_caption_style_chip(styles, 0, false, {}), std::nullopt);
+
     Drawer d(captioned());
     for (const char* id : {"caption-style-0", "caption-style-1", "caption-style-2",
                            "caption-style-5", "caption-styles-expand", "save-srt"})

@@ -60,5 +60,22 @@ TEST(FreeLibrary, TheGivenFolderComesFirstAndNothingReadableIsEmpty) {
     EXPECT_TRUE(none.folder.empty());
 }
 
+TEST(FreeLibrary, APacksItemsPointIntoThePackFromTheFolderThatHoldsThePacks) {
+    std::vector<core::LibraryItem> items(2);
+    items[0].title = "Cat", items[0].file = "cat.png", items[0].mood = "fun";
+    items[0].group = "Pets";
+    items[1].title = "Dog", items[1].file = "dogs/dog.png", items[1].folder = "/old";
+    const auto out = pack_item_paths(items, "Animals", "/data/stickers");
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].file, "Animals/cat.png");
+    EXPECT_EQ(out[0].folder, "/data/stickers");
+    EXPECT_EQ(out[0].title, "Cat");
+    EXPECT_EQ(out[0].mood, "fun");
+    EXPECT_EQ(out[0].group, "Pets");
+    EXPECT_EQ(out[1].file, "Animals/dogs/dog.png");
+    EXPECT_EQ(out[1].folder, "/data/stickers");
+    EXPECT_TRUE(pack_item_paths({}, "Animals", "/data").empty());
+}
+
 }  // namespace
 }  // namespace tavelin::app

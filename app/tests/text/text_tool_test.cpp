@@ -88,7 +88,14 @@ TEST_F(TextPanel, WhatShowsForEachKindAndMode) {
         std::vector<const char*> hidden;
     };
     const Case cases[] = {
-        {"bl", false, false, {"text-tool"}, {"font-inter", "text-pos-top", "text-more"}},
+        {"bl",
+         false,
+         false,
+         {"text-tool", "bleep-sound-tone", "bleep-default"},
+         {"font-inter", "text-pos-top", "text-more"}},
+        // The inspector beside the stage shows the section; a second copy under the frame would
+        // put every bleep chip on the screen twice.
+        {"bl", true, false, {}, {"text-tool", "bleep-sound-tone", "bleep-default"}},
         {"c1",
          false,
          false,

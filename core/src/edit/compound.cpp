@@ -200,11 +200,22 @@ Result<std::string> make_compound_clip(Project& p, const std::vector<std::string
     return id;
 }
 
+std::vector<std::pair<std::string, Clip>> clip_id_pairs(std::vector<Clip> clips) {
+    std::vector<std::pair<std::string, Clip>> out;
+    out.reserve(clips.size());
+    for (Clip& c : clips) {
+        std::string id = c.id();
+        out.emplace_back(std::move(id), std::move(c));
+    }
+    return out;
+}
+
 Project compound_inner_project(const Project& outer, const CompoundContents& contents) {
     Project inner = outer;
     inner.tracks = contents.tracks;
     inner.clips.clear();
-    for (const auto& c : contents.clips) inner.clips.emplace(c.id(), c);
+    for (auto& [id, c] : clip_id_pairs(contents.clips))
+        inner.clips.emplace(std::move(id), std::move(c));
     inner.markers.clear();
     json::OpenKeys kept;
     if (const Json* all = outer.extra.find("compounds")) kept.put("compounds", *all);
@@ -265,7 +276,8 @@ bool expand_compound_clips(Project& p, std::string_view clip_id) {
     t.tracks = contents->tracks;
     // A scratch copy: its locks would only stop the window from being cut out.
     for (auto& k : t.tracks) k.locked = false;
-    for (const auto& clip : contents->clips) t.clips.emplace(clip.id(), clip);
+    for (auto& [id, clip] : clip_id_pairs(contents->clips))
+        t.clips.emplace(std::move(id), std::move(clip));
     for (const auto& k : t.tracks) {
         t.clear_range(k.id, {}, -1e9, in);
         t.clear_range(k.id, {}, out, 1e12);
@@ -335,9 +347,9 @@ bool expand_compound_clips(Project& p, std::string_view clip_id) {
                     [&](std::string_view k) { return c.extra.contains(k); })) {
         Track colour = Track::create(TrackKind::Video, "Compound colour");
         colour.id = joined(c.id, "colour");
-        p.tracks.insert(p.tracks.begin() +
-                            static_cast<std::ptrdiff_t>(std::min(outer_index, p.tracks.size())),
-                        colour);
+        p.tracks.insert(
+            p.tracks.begin() + static_cast<std::ptrdiff_t>(std::min(outer_index, p.tracks.size())),
+            colour);
         ensure_adjustment_asset(p);
         MediaClip layer;
         layer.id = joined(c.id, "colour");

@@ -32,6 +32,18 @@ TEST(CompoundKey, OnlyMediaClipsWithThePrefixQualifyAndAnEmptyKeyCounts) {
     EXPECT_FALSE(compound_contents(p, ""));
 }
 
+TEST(ClipIdPairs, EachClipUnderItsOwnIdInOrder) {
+    const auto pairs =
+        clip_id_pairs({Clip(text("z", "top", 0, 1)), Clip(media("a", "main", 2, 3, "v"))});
+    ASSERT_EQ(pairs.size(), 2u);
+    EXPECT_EQ(pairs[0].first, "z");
+    EXPECT_EQ(pairs[0].second.kind(), ClipKind::Text);
+    EXPECT_EQ(pairs[1].first, "a");
+    EXPECT_EQ(pairs[1].second.as<MediaClip>()->asset_id, "v");
+    EXPECT_EQ(pairs[1].second.start(), 2);
+    EXPECT_TRUE(clip_id_pairs({}).empty());
+}
+
 TEST(MakeCompound, PacksTheSpanAndItsLinkedSoundIntoOneClip) {
     Project p = two_layers();
     put(p, media("a", "main", 2, 2, "v"), std::string("g"));

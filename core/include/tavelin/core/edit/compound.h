@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tavelin/core/project/project.h"
@@ -33,6 +34,9 @@ void put_compound_entry(Project& project, std::string_view key, std::string_view
 // Packs the clips (and their linked clips) into a new compound clip; its id, or the message
 // saying why not (the project is then unchanged).
 Result<std::string> make_compound_clip(Project& project, const std::vector<std::string>& ids);
+
+// (a copy of the clip's id, the clip) for each clip, in order: the entries of a clip map.
+std::vector<std::pair<std::string, Clip>> clip_id_pairs(std::vector<Clip> clips);
 
 // The compound's own timeline as a project to edit: the outer project with the compound's
 // tracks and clips, no markers, and of its open keys only "compounds".
