@@ -1,6 +1,7 @@
 #include "export_dialog/file_check.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,7 +39,14 @@ std::vector<MissingFile> unopenable_source_files(const std::vector<MediaFileEntr
             missing.push_back({f.asset_id, f.name});
             continue;
         }
+        struct stat st {};
+        const bool stream = ::fstat(fd, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
         ::close(fd);
+        // A pipe has no picture to seek in: the export would wait on it for ever.
+        if (stream) {
+            missing.push_back({f.asset_id, f.name});
+            continue;
+        }
         std::error_code ec;
         if (!std::filesystem::is_regular_file(f.path, ec)) continue;
         // A playlist of web addresses is never fetched, so it would export as black too.

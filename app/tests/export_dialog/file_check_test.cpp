@@ -38,15 +38,15 @@ TEST(ExportFileCheck, AWebAddressOrAPlaylistOfThemCountsAsMissing) {
               "talk.m3u8. Find them first.");
 }
 
-// A named pipe with nobody writing opens at once, so the check ends; it is there, and as no
-// plain file it is not read as media either.
-TEST(ExportFileCheck, ANamedPipeAmongTheSourcesDoesNotHoldTheCheck) {
+// A named pipe with nobody writing neither holds up the check nor passes it: it is reported at
+// once beside the file that is gone.
+TEST(ExportFileCheck, ANamedPipeAmongTheSourcesIsReportedAtOnce) {
     tavelin::test::TempDir dir;
     const std::string pipe = (dir / "live.mp4").string();
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const MediaFileCheck check = check_media_files(
         {{"a1", "live.mp4", pipe}, {"a2", "gone.mp4", (dir / "gone.mp4").string()}});
-    EXPECT_EQ(check.missing, (std::vector<MissingFile>{{"a2", "gone.mp4"}}));
+    EXPECT_EQ(check.missing, (std::vector<MissingFile>{{"a1", "live.mp4"}, {"a2", "gone.mp4"}}));
     EXPECT_TRUE(check.unreadable.empty());
 }
 
