@@ -66,9 +66,14 @@ harness_xvfb
 editor_start QT_QPA_PLATFORM=xcb BREVEL_LINE_UP_GATE="$gate" -- "$media/talk.tavelin"
 wid="$(harness_window)"
 harness_wait_expr "s['screen'] == 'Editor' and s['mainClips'] == ['only000001']"
+# The middle of the widest part of an element's row that the notice (the top layer, 7 s after
+# a Cancel) leaves uncovered: a press on the notice never reaches the dialog under it.
+UNCOVERED='(lambda b, n, k: (lambda spans: (lambda s: f"{int((s[0] + s[1]) / 2 * k)} {int((b[1] + b[3] / 2) * k)}")(max(spans, key=lambda s: s[1] - s[0])))([(b[0], b[0] + b[2])] if n is None or n[1] >= b[1] + b[3] or n[1] + n[3] <= b[1] else [(b[0], max(b[0], min(n[0], b[0] + b[2]))), (min(b[0] + b[2], max(n[0] + n[2], b[0])), b[0] + b[2])]))(m["items"][a[0]], m["items"].get("notice"), m["scale"])'
 click() {
-  local x y
-  read -r x y <<<"$(harness_point_of "$1" 0.5 0.5)"
+  local xy x y
+  xy="$(harness_poll map 'm["items"][a[0]][2] > 0' "$UNCOVERED" "$1")" ||
+    harness_fail "no element $1 in the map"
+  read -r x y <<<"$xy"
   xdotool mousemove --window "$wid" --sync "$x" "$y" click 1
 }
 
