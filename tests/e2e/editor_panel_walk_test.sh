@@ -58,12 +58,13 @@ harness_click text-to-infographic
 harness_wait_state panel Infographic
 in_map gfx-search gfx-tab-shapes gfx-add-box || harness_fail "the Infographic drawer is not whole"
 # Each category chip shows its own tiles in place of the shapes.
-while read -r tab tile; do
+# The list comes on its own descriptor: the steps inside read the standard input.
+while read -r tab tile <&3; do
   harness_click "gfx-tab-$tab"
   harness_poll map '(a[0] in m["items"] and "gfx-add-box" not in m["items"])' '' "$tile" \
     >/dev/null || harness_fail "gfx-tab-$tab does not show $tile"
   harness_shot "infographic_$tab"
-done <<'TABS'
+done 3<<'TABS'
 lines gfx-add-curve
 callouts gfx-add-hcircle
 numbers gfx-add-money

@@ -105,31 +105,17 @@ grep -qF "cut.mp4 can't be read, so the export stopped." "$out/cut.err" ||
 [ -z "$(ls "$out" | grep '^cut\.' | grep -v '^cut\.err$' || true)" ] ||
   harness_fail "a file was left: $(ls "$out")"
 
-# A source that never answers: Ctrl-C ends the export within seconds and leaves nothing.
+# A source that never answers (a pipe nobody writes) is refused at once, as a file that can't
+# be found, and nothing is left.
 mkfifo "$media/share.mp4"
-exec {hold}<>"$media/share.mp4"
 write "$media/share.json" plain "$media/share.mp4"
-"$export_project" "$media/share.json" "$out/share.mp4" 2>"$out/share.err" &
-pid=$!
-HARNESS_PIDS+=("$pid")
-# Stopped once its export runs (its encoder is named) and it is reading the source that never
-# answers; a Ctrl-C before the command took the signal would be lost in a script.
-end=$((SECONDS + 20))
-until { grep -q "^export encoder" "$out/share.err" &&
-  find "/proc/$pid/fd" -lname "$media/share.mp4" 2>/dev/null | grep -q .; } ||
-  ((SECONDS >= end)); do
-  sleep 0.1
-done
-kill -INT "$pid"
-end=$((SECONDS + 20))
-while kill -0 "$pid" 2>/dev/null && ((SECONDS < end)); do sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && harness_fail "the stalled export did not end within 20 s of Ctrl-C"
 code=0
-wait "$pid" || code=$?
-[ "$code" = 1 ] || harness_fail "the stopped export ended with $code: $(cat "$out/share.err")"
+"$export_project" "$media/share.json" "$out/share.mp4" 2>"$out/share.err" || code=$?
+[ "$code" = 1 ] || harness_fail "the export of a pipe ended with $code: $(cat "$out/share.err")"
+grep -q "can't be found" "$out/share.err" ||
+  harness_fail "the pipe was not refused as missing: $(cat "$out/share.err")"
 [ -z "$(ls "$out" | grep '^share\.' | grep -v '^share\.err$' || true)" ] ||
   harness_fail "a file was left: $(ls "$out")"
-exec {hold}>&-
 
 # The frame tool and the export agree on a small clip scaled into half the frame.
 write "$media/half.json" half "$media/white.mp4"

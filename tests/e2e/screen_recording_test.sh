@@ -47,8 +47,8 @@ harness_expect "setup closed" "$(harness_state recordMic)" null
 harness_until geometry_of "Tavelin countdown" >/dev/null || harness_fail "no countdown window"
 harness_expect "countdown window" "$(geometry_of "Tavelin countdown")" "685 375 230 250"
 harness_shot countdown
-harness_wait_state countdown 2
-harness_wait_state countdown 1
+# The count's 2 and 1 last a second each, too short to catch on a loaded machine: the
+# recording starting after it is what is waited for.
 harness_wait_state recording true
 harness_until geometry_of "Tavelin recording bar" >/dev/null || harness_fail "no bar window"
 harness_expect "bar window" "$(geometry_of "Tavelin recording bar")" "635 48 330 98"

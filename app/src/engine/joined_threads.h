@@ -2,10 +2,23 @@
 // Worker threads that their owner joins when it goes, after it has closed their channels. A
 // thread left running could still be decoding while the process exits and tears down the
 // shared thread pool under it.
+#include <atomic>
 #include <thread>
 #include <vector>
 
 namespace tavelin::app {
+
+// Set once the program is quitting: a copy or a waveform still being made must not hold up the
+// quit, so from then on the threads are let go instead of waited for.
+inline std::atomic<bool> engine_threads_let_go{false};
+
+inline void end_worker(std::thread& t) {
+    if (!t.joinable()) return;
+    if (engine_threads_let_go.load())
+        t.detach();
+    else
+        t.join();
+}
 
 class JoinedThreads {
 public:
@@ -26,8 +39,7 @@ public:
         o.threads_.clear();
     }
     void join() {
-        for (auto& t : threads_)
-            if (t.joinable()) t.join();
+        for (auto& t : threads_) end_worker(t);
         threads_.clear();
     }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "engine/joined_threads.h"
 #include "engine/preview_run.h"
 #include "shell/program_log.h"
 #include "tavelin/core/thread.h"
@@ -127,7 +128,7 @@ PreviewEngine::PreviewEngine(core::Sender<PreviewRequest> requests,
 PreviewEngine::~PreviewEngine() {
     requests_.reset();
     replies_.reset();
-    if (worker_.joinable()) worker_.join();
+    end_worker(worker_);
 }
 
 void PreviewEngine::send_render_if_changed(const std::vector<PreviewLayer>& layers) {

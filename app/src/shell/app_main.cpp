@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "brevel/startup.h"
+#include "engine/joined_threads.h"
 #include "shell/crash_log.h"
 #include "shell/desktop_open.h"
 #include "shell/folder_move.h"
@@ -59,6 +60,8 @@ int app_main(int argc, char** argv) {
     DesktopOpenService desktop_open(files);
 
     int code = app.run([&](ui::App& a) { launch_app(a, std::move(received)); });
+    // The quit steps have saved everything: what the engines are still making is dropped.
+    engine_threads_let_go = true;
     drop_launched_view(app);
     return code;
 }

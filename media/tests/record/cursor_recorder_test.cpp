@@ -80,6 +80,17 @@ TEST(CursorRecorder, TheEmptySourceGivesAnEmptyTrack) {
     EXPECT_FALSE(track.clicks_captured);
 }
 
+// The program quitting during a recording drops the recorder without stopping it.
+TEST(CursorRecorder, ARecorderDroppedWithoutBeingStoppedEndsItsThread) {
+    std::shared_ptr<std::atomic<bool>> stop;
+    {
+        CursorRecorder r = start_cursor_recorder(std::chrono::steady_clock::now());
+        ASSERT_TRUE(r.thread.joinable());
+        stop = r.stop;
+    }
+    EXPECT_TRUE(stop->load());
+}
+
 TEST(CursorRecorder, StoppingWithoutAThreadGivesTheEmptyTrack) {
     CursorRecorder none;
     const auto track = stop_cursor_recorder(none);

@@ -16,6 +16,17 @@ struct CursorRecorder {
     std::shared_ptr<std::atomic<bool>> stop;
     std::thread thread;  // not joinable when it could not be started
     std::shared_ptr<core::CursorTrack> result;
+
+    CursorRecorder() = default;
+    CursorRecorder(CursorRecorder&&) noexcept = default;
+    CursorRecorder& operator=(CursorRecorder&&) = delete;
+    // A recording dropped without being stopped (the program quitting while it runs) still
+    // stops its thread: a running thread here would end the program on the spot.
+    ~CursorRecorder() {
+        if (!thread.joinable()) return;
+        if (stop) stop->store(true);
+        thread.join();
+    }
 };
 
 // Time zero is the screen recording's start instant: the track's t = 0 is the video's first
