@@ -1,17 +1,23 @@
-// Real-time factor of hearing 60 s of espeak-ng speech with the tiny generated speech model:
-// one part at a time with the whole thread budget, beside parts heard in parallel with the
-// budget shared; prints the ratios. Also how long a run takes to end once asked to stop.
+// Hearing six minutes of espeak-ng speech with the tiny generated speech model: one part at
+// a time on 6 threads against 2 parts x 3 threads and 3 parts x 2 threads, and one part at a
+// time on the whole budget beside them. The arrangements take turns in every round (at least
+// 5 rounds, the order turning each round) so a change in the machine's load falls on all of
+// them; the medians and ratios are printed with the load average of each round, and the words
+// every part gave (text and times) must be the same in every arrangement. Then how long a
+// run takes to end once asked to stop.
 // The hand-set model decodes a fixed number of tokens per window as a real one would; the
 // random one can wander through hundreds of short windows and fallbacks per part.
-#include <benchmark/benchmark.h>
+//   captions_bench [rounds]      (BREVEL_BENCH_MINUTES sets the length of the speech)
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
-
-#include <unistd.h>
+#include <vector>
 
 #include "../captions/tests/spoken_sound.h"
 #include "../captions/tests/tiny_models.h"
@@ -23,13 +29,15 @@ namespace test = tavelin::test;
 
 namespace {
 
-constexpr double kSeconds = 60.0;
+constexpr double kPartSeconds = 30.0;
+constexpr unsigned kSharedThreads = 6;
 
 struct Fixture {
     test::TempDir dir;
     std::string model;
     std::vector<float> sound;
-    Fixture() {
+    double seconds = 0.0;
+    explicit Fixture(double minutes) {
         model =
             test::write_model(dir / "tiny.bin", test::tiny_whisper_model(test::TinyWhisper::parrot))
                 .string();
@@ -37,91 +45,105 @@ struct Fixture {
             "The quick brown fox jumps over the lazy dog while the band plays on. ";
         std::string text;
         for (int i = 0; i < 16; ++i) text += sentence;
-        sound = test::spoken_sound(text);
-        sound.resize(static_cast<size_t>(kSeconds * 16000), 0.0f);
+        const auto spoken = test::spoken_sound(text);
+        if (spoken.empty()) return;
+        const auto length = static_cast<size_t>(minutes * 60.0 * 16000);
+        const std::vector<float> pause(16000, 0.0f);
+        while (sound.size() < length) {
+            sound.insert(sound.end(), spoken.begin(), spoken.end());
+            sound.insert(sound.end(), pause.begin(), pause.end());
+        }
+        sound.resize(length);
+        seconds = minutes * 60.0;
     }
 };
 
-Fixture& fixture() {
-    static Fixture f;
-    return f;
+struct Arrangement {
+    unsigned workers;
+    unsigned threads;
+    std::string name() const { return std::to_string(workers) + "x" + std::to_string(threads); }
+};
+
+// Each part's words as the part gave them, before the run's cleaning joins them.
+using PartWords = std::map<std::uint64_t, std::vector<cap::HeardWord>>;
+
+struct Heard {
+    double wall = 0.0, user = 0.0, system = 0.0;
+    size_t parts = 0;
+    PartWords words;
+    std::string error;
+};
+
+double seconds_of(const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
 }
 
-unsigned budget() {
-    unsigned cores = cap::available_cores();
-    return std::max(2u, cores > 2 ? cores - 2 : 1u);
-}
-
-std::map<std::string, double> g_rtf;
-
-void hear(benchmark::State& state, unsigned workers) {
-    auto& f = fixture();
-    if (f.sound.empty()) {
-        state.SkipWithError("espeak-ng or ffmpeg is missing");
-        return;
-    }
-    const unsigned threads = std::max(1u, budget() / workers);
-    const std::string counts = std::to_string(workers) + "x" + std::to_string(threads);
+Heard hear(const Fixture& f, const Arrangement& a) {
+    const std::string counts = a.name();
     setenv("BREVEL_CAPTION_WORKERS", counts.c_str(), 1);
-    double total = 0;
-    size_t words = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        auto heard = cap::transcribe(f.model, f.sound, "en", 30.0, false, {},
-                                     [](const cap::TranscribeProgress&) { return true; });
-        double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (!heard) {
-            state.SkipWithError(heard.error().message.c_str());
-            break;
-        }
-        words = heard->size();
-        state.SetIterationTime(spent);
-        total += spent;
-    }
+    Heard out;
+    rusage r0{}, r1{};
+    getrusage(RUSAGE_SELF, &r0);
+    const auto t0 = std::chrono::steady_clock::now();
+    auto heard = cap::transcribe(f.model, f.sound, "en", kPartSeconds, false, {},
+                                 [&](const cap::TranscribeProgress& p) {
+                                     if (p.part) out.words[p.part->start] = p.words;
+                                     out.parts = p.total;
+                                     return true;
+                                 });
+    out.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    getrusage(RUSAGE_SELF, &r1);
     unsetenv("BREVEL_CAPTION_WORKERS");
-    if (state.iterations() == 0) return;
-    const double rtf = total / state.iterations() / kSeconds;
-    state.counters["rtf"] = rtf;
-    state.counters["words"] = static_cast<double>(words);
-    g_rtf[counts] = rtf;
-    state.SetLabel(counts);
+    out.user = seconds_of(r1.ru_utime) - seconds_of(r0.ru_utime);
+    out.system = seconds_of(r1.ru_stime) - seconds_of(r0.ru_stime);
+    if (!heard) out.error = heard.error().message;
+    return out;
 }
 
-void BM_OnePartAtATime(benchmark::State& state) {
-    hear(state, 1);
-}
-void BM_ParallelParts(benchmark::State& state) {
-    hear(state, static_cast<unsigned>(state.range(0)));
+bool same_words(const PartWords& a, const PartWords& b) {
+    if (a.size() != b.size()) return false;
+    for (const auto& [start, words] : a) {
+        auto it = b.find(start);
+        if (it == b.end() || it->second.size() != words.size()) return false;
+        for (size_t i = 0; i < words.size(); ++i) {
+            const auto &x = words[i], &y = it->second[i];
+            if (x.text != y.text || x.start != y.start || x.end != y.end) return false;
+        }
+    }
+    return true;
 }
 
-BENCHMARK(BM_OnePartAtATime)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_ParallelParts)
-    ->Arg(2)
-    ->Arg(3)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+size_t word_count(const PartWords& words) {
+    size_t n = 0;
+    for (const auto& [start, list] : words) n += list.size();
+    return n;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
+
+std::string load_average() {
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) != 3) return "?";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", load[0], load[1], load[2]);
+    return text;
+}
 
 // From the progress callback's "stop" to the run's return.
-void BM_StopLatency(benchmark::State& state) {
-    auto& f = fixture();
-    if (f.sound.empty()) {
-        state.SkipWithError("espeak-ng or ffmpeg is missing");
-        return;
-    }
-    for (auto _ : state) {
-        std::chrono::steady_clock::time_point asked;
-        auto heard = cap::transcribe(f.model, f.sound, "en", 30.0, false, {},
-                                     [&](const cap::TranscribeProgress&) {
-                                         asked = std::chrono::steady_clock::now();
-                                         return false;
-                                     });
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count());
-        benchmark::DoNotOptimize(heard);
-    }
+double stop_latency(const Fixture& f) {
+    std::chrono::steady_clock::time_point asked;
+    auto heard = cap::transcribe(f.model, f.sound, "en", kPartSeconds, false, {},
+                                 [&](const cap::TranscribeProgress&) {
+                                     asked = std::chrono::steady_clock::now();
+                                     return false;
+                                 });
+    (void)heard;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
 }
-BENCHMARK(BM_StopLatency)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 
@@ -133,20 +155,83 @@ int main(int argc, char** argv) {
         setenv("OMP_WAIT_POLICY", "passive", 1);
         execv("/proc/self/exe", argv);
     }
-    std::printf("OpenMP wait policy: %s\n", std::getenv("OMP_WAIT_POLICY"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    const std::string one = "1x" + std::to_string(budget());
-    if (g_rtf.count(one)) {
-        std::printf("\nreal-time factor, one part at a time (%s): %.4f\n", one.c_str(), g_rtf[one]);
-        for (const auto& [counts, rtf] : g_rtf) {
-            if (counts == one) continue;
-            std::printf("real-time factor, parallel parts (%s): %.4f  one part / parallel = %.2f\n",
-                        counts.c_str(), rtf, g_rtf[one] / rtf);
-        }
-        const auto def = cap::caption_worker_counts();
-        std::printf("this machine's own counts: %ux%d\n", def.workers, def.threads);
+    const int rounds = std::max(5, argc > 1 ? std::atoi(argv[1]) : 5);
+    double minutes = 6.0;
+    if (const char* m = std::getenv("BREVEL_BENCH_MINUTES")) minutes = std::max(1.0, std::atof(m));
+
+    const unsigned cores = cap::available_cores();
+    const unsigned budget = std::max(2u, cores > 2 ? cores - 2 : 1u);
+    std::printf("OpenMP wait policy: %s; %u processors, budget %u\n",
+                std::getenv("OMP_WAIT_POLICY"), cores, budget);
+    Fixture f(minutes);
+    if (f.sound.empty()) {
+        std::printf("espeak-ng or ffmpeg is missing\n");
+        return 1;
     }
-    return 0;
+
+    std::vector<Arrangement> arrangements = {
+        {1, kSharedThreads}, {2, kSharedThreads / 2}, {3, kSharedThreads / 3}, {1, budget}};
+    std::map<std::string, std::vector<double>> wall, user, system;
+    std::map<std::string, PartWords> first_words;
+    PartWords reference;
+    bool same = true;
+    size_t parts = 0;
+
+    std::printf("%.0f s of speech in parts of %.0f s, %d rounds\n", f.seconds, kPartSeconds,
+                rounds);
+    for (int round = 0; round < rounds; ++round) {
+        std::printf("round %d, load %s:", round + 1, load_average().c_str());
+        for (size_t k = 0; k < arrangements.size(); ++k) {
+            const auto& a = arrangements[(k + static_cast<size_t>(round)) % arrangements.size()];
+            Heard h = hear(f, a);
+            if (!h.error.empty()) {
+                std::printf("\n%s failed: %s\n", a.name().c_str(), h.error.c_str());
+                return 1;
+            }
+            wall[a.name()].push_back(h.wall);
+            user[a.name()].push_back(h.user);
+            system[a.name()].push_back(h.system);
+            if (reference.empty()) {
+                reference = h.words;
+                parts = h.parts;
+            } else if (!same_words(reference, h.words)) {
+                same = false;
+                std::printf(" [%s heard other words]", a.name().c_str());
+            }
+            std::printf("  %s %.2f s", a.name().c_str(), h.wall);
+            std::fflush(stdout);
+        }
+        std::printf("\n");
+    }
+    std::printf("load at the end %s\n\n", load_average().c_str());
+
+    std::printf("%u parts, %zu words; the same words in every arrangement: %s\n", unsigned(parts),
+                word_count(reference), same ? "yes" : "NO");
+    std::printf("medians    wall s  real-time factor  user s  system s\n");
+    for (const auto& a : arrangements) {
+        const auto n = a.name();
+        std::printf("%-8s %8.3f  %16.4f  %6.2f  %8.2f\n", n.c_str(), median(wall[n]),
+                    median(wall[n]) / f.seconds, median(user[n]), median(system[n]));
+    }
+    const std::string one = arrangements[0].name();
+    double best = 0.0;
+    for (size_t k = 1; k < 3; ++k) {
+        const auto n = arrangements[k].name();
+        const double r = median(wall[one]) / median(wall[n]);
+        best = std::max(best, r);
+        std::printf("one part at a time (%s) / parallel parts (%s) = %.2f\n", one.c_str(),
+                    n.c_str(), r);
+    }
+    std::printf("best of 2x3 and 3x2 against one part at a time: %.2f\n", best);
+    const std::string whole = arrangements[3].name();
+    std::printf("one part at a time on the whole budget (%s) / best parallel = %.2f\n",
+                whole.c_str(), median(wall[whole]) / median(wall[one]) * best);
+    const auto def = cap::caption_worker_counts();
+    std::printf("this machine's own counts: %ux%d\n", def.workers, def.threads);
+
+    std::vector<double> stops;
+    for (int i = 0; i < 3; ++i) stops.push_back(stop_latency(f));
+    std::printf("from the callback's stop to the run's return, median of 3: %.1f ms\n",
+                median(stops) * 1000.0);
+    return same ? 0 : 1;
 }
