@@ -1,10 +1,11 @@
 // Hearing six minutes of espeak-ng speech with the tiny generated speech model: one part at
 // a time on 6 threads against 2 parts x 3 threads and 3 parts x 2 threads, and one part at a
-// time on the whole budget beside them. The arrangements take turns in every round (at least
-// 5 rounds, the order turning each round) so a change in the machine's load falls on all of
-// them; the medians and ratios are printed with the load average of each round, and the words
-// every part gave (text and times) must be the same in every arrangement. Then how long a
-// run takes to end once asked to stop.
+// time on the whole budget beside them; then the same three without the voice detection that
+// runs on the whole sound before any part is heard (-nv), and that detection alone. The
+// arrangements take turns in every round (at least 5 rounds, the order turning each round),
+// so a change in the machine's load falls on all of them; the medians and ratios are printed
+// with the load average of each round, and the words every part gave (text and times) must be
+// the same in every arrangement. Then how long a run takes to end once asked to stop.
 // The hand-set model decodes a fixed number of tokens per window as a real one would; the
 // random one can wander through hundreds of short windows and fallbacks per part.
 //   captions_bench [rounds]      (BREVEL_BENCH_MINUTES sets the length of the speech)
@@ -22,6 +23,7 @@
 #include "../captions/tests/spoken_sound.h"
 #include "../captions/tests/tiny_models.h"
 #include "tavelin/captions/transcribe.h"
+#include "tavelin/captions/voice_detection.h"
 #include "tavelin/captions/worker_counts.h"
 
 namespace cap = tavelin::captions;
@@ -61,7 +63,9 @@ struct Fixture {
 struct Arrangement {
     unsigned workers;
     unsigned threads;
-    std::string name() const { return std::to_string(workers) + "x" + std::to_string(threads); }
+    bool voice = true;  // off: every part is heard whole, without the voice detection first
+    std::string counts() const { return std::to_string(workers) + "x" + std::to_string(threads); }
+    std::string name() const { return counts() + (voice ? "" : "-nv"); }
 };
 
 // Each part's words as the part gave them, before the run's cleaning joins them.
@@ -79,8 +83,9 @@ double seconds_of(const timeval& t) {
 }
 
 Heard hear(const Fixture& f, const Arrangement& a) {
-    const std::string counts = a.name();
+    const std::string counts = a.counts();
     setenv("BREVEL_CAPTION_WORKERS", counts.c_str(), 1);
+    if (!a.voice) setenv("BREVEL_CAPTION_NO_VAD", "1", 1);
     Heard out;
     rusage r0{}, r1{};
     getrusage(RUSAGE_SELF, &r0);
@@ -94,6 +99,7 @@ Heard hear(const Fixture& f, const Arrangement& a) {
     out.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     getrusage(RUSAGE_SELF, &r1);
     unsetenv("BREVEL_CAPTION_WORKERS");
+    unsetenv("BREVEL_CAPTION_NO_VAD");
     out.user = seconds_of(r1.ru_utime) - seconds_of(r0.ru_utime);
     out.system = seconds_of(r1.ru_stime) - seconds_of(r0.ru_stime);
     if (!heard) out.error = heard.error().message;
@@ -169,16 +175,25 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::vector<Arrangement> arrangements = {
-        {1, kSharedThreads}, {2, kSharedThreads / 2}, {3, kSharedThreads / 3}, {1, budget}};
+    const Arrangement one{1, kSharedThreads}, two{2, kSharedThreads / 2},
+        three{3, kSharedThreads / 3}, whole{1, budget};
+    std::vector<Arrangement> arrangements = {one, two, three, whole};
+    // The same without the voice detection, which runs on the whole sound before any part
+    // is heard: what the parts alone gain side by side.
+    for (auto a : {one, two, three}) {
+        a.voice = false;
+        arrangements.push_back(a);
+    }
     std::map<std::string, std::vector<double>> wall, user, system;
-    std::map<std::string, PartWords> first_words;
-    PartWords reference;
+    std::map<bool, PartWords> reference;
+    std::vector<double> voice;
     bool same = true;
     size_t parts = 0;
 
-    std::printf("%.0f s of speech in parts of %.0f s, %d rounds\n", f.seconds, kPartSeconds,
-                rounds);
+    std::printf(
+        "%.0f s of speech in parts of %.0f s, %d rounds; -nv: without the voice "
+        "detection\n",
+        f.seconds, kPartSeconds, rounds);
     for (int round = 0; round < rounds; ++round) {
         std::printf("round %d, load %s:", round + 1, load_average().c_str());
         for (size_t k = 0; k < arrangements.size(); ++k) {
@@ -191,41 +206,47 @@ int main(int argc, char** argv) {
             wall[a.name()].push_back(h.wall);
             user[a.name()].push_back(h.user);
             system[a.name()].push_back(h.system);
-            if (reference.empty()) {
-                reference = h.words;
-                parts = h.parts;
-            } else if (!same_words(reference, h.words)) {
+            auto& ref = reference[a.voice];
+            if (ref.empty()) {
+                ref = h.words;
+                if (a.voice) parts = h.parts;
+            } else if (!same_words(ref, h.words)) {
                 same = false;
                 std::printf(" [%s heard other words]", a.name().c_str());
             }
             std::printf("  %s %.2f s", a.name().c_str(), h.wall);
             std::fflush(stdout);
         }
-        std::printf("\n");
+        const auto v0 = std::chrono::steady_clock::now();
+        auto spans = cap::detect_voice_spans(f.sound);
+        voice.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - v0).count());
+        std::printf("  voice %.2f s%s\n", voice.back(), spans ? "" : " (failed)");
     }
     std::printf("load at the end %s\n\n", load_average().c_str());
 
     std::printf("%u parts, %zu words; the same words in every arrangement: %s\n", unsigned(parts),
-                word_count(reference), same ? "yes" : "NO");
-    std::printf("medians    wall s  real-time factor  user s  system s\n");
+                word_count(reference[true]), same ? "yes" : "NO");
+    std::printf("medians        wall s  real-time factor  user s  system s\n");
     for (const auto& a : arrangements) {
         const auto n = a.name();
-        std::printf("%-8s %8.3f  %16.4f  %6.2f  %8.2f\n", n.c_str(), median(wall[n]),
+        std::printf("%-12s %8.3f  %16.4f  %6.2f  %8.2f\n", n.c_str(), median(wall[n]),
                     median(wall[n]) / f.seconds, median(user[n]), median(system[n]));
     }
-    const std::string one = arrangements[0].name();
-    double best = 0.0;
-    for (size_t k = 1; k < 3; ++k) {
-        const auto n = arrangements[k].name();
-        const double r = median(wall[one]) / median(wall[n]);
-        best = std::max(best, r);
-        std::printf("one part at a time (%s) / parallel parts (%s) = %.2f\n", one.c_str(),
-                    n.c_str(), r);
+    std::printf("voice alone  %8.3f  %16.4f\n", median(voice), median(voice) / f.seconds);
+    auto ratio = [&](const Arrangement& a, const Arrangement& b) {
+        return median(wall[a.name()]) / median(wall[b.name()]);
+    };
+    for (bool v : {true, false}) {
+        Arrangement a = one, b = two, c = three;
+        a.voice = b.voice = c.voice = v;
+        const double r2 = ratio(a, b), r3 = ratio(a, c);
+        std::printf("%s: one part at a time (%s) / %s = %.2f, / %s = %.2f; best %.2f\n",
+                    v ? "listening" : "parts alone, without the voice detection", a.name().c_str(),
+                    b.name().c_str(), r2, c.name().c_str(), r3, std::max(r2, r3));
     }
-    std::printf("best of 2x3 and 3x2 against one part at a time: %.2f\n", best);
-    const std::string whole = arrangements[3].name();
     std::printf("one part at a time on the whole budget (%s) / best parallel = %.2f\n",
-                whole.c_str(), median(wall[whole]) / median(wall[one]) * best);
+                whole.name().c_str(), std::max(ratio(whole, two), ratio(whole, three)));
     const auto def = cap::caption_worker_counts();
     std::printf("this machine's own counts: %ux%d\n", def.workers, def.threads);
 

@@ -1,12 +1,10 @@
 #include "tavelin/captions/voice_detection.h"
 
-#include <algorithm>
 #include <limits>
 #include <mutex>
 
 #include "memory_loader.h"
 #include "tavelin/captions/whisper_context.h"
-#include "tavelin/captions/worker_counts.h"
 #include "whisper.h"
 
 namespace tavelin::captions {
@@ -58,11 +56,11 @@ std::optional<std::vector<SampleSpan>> detect_voice_spans_with_model(
     if (sound.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return std::nullopt;
     if (sound.empty()) return std::vector<SampleSpan>{};
 
-    const unsigned cores = available_cores();
-    const unsigned usable = cores > 2 ? cores - 2 : 1;
-
     whisper_vad_context_params ctx_params = whisper_vad_default_context_params();
-    ctx_params.n_threads = static_cast<int>(std::min(usable, 4u));
+    // Each 32 ms window is far less work than handing it to other threads and waking them:
+    // on one thread the voice of six minutes is found in a sixth of the time four take, and
+    // the spans are the same. It also runs before any part can be heard.
+    ctx_params.n_threads = 1;
     ctx_params.use_gpu = false;
     ctx_params.gpu_device = 0;
     // The model is read from memory: no file with a guessable name in a shared folder.
