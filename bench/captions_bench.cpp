@@ -8,7 +8,8 @@
 // the same in every arrangement. Then how long a run takes to end once asked to stop.
 // The hand-set model decodes a fixed number of tokens per window as a real one would; the
 // random one can wander through hundreds of short windows and fallbacks per part.
-//   captions_bench [rounds]      (BREVEL_BENCH_MINUTES sets the length of the speech)
+//   captions_bench [rounds]   BREVEL_BENCH_MINUTES: the length of the speech;
+//                             BREVEL_BENCH_ONLY=3x2-nv: only that arrangement, to profile it
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -183,6 +184,17 @@ int main(int argc, char** argv) {
     for (auto a : {one, two, three}) {
         a.voice = false;
         arrangements.push_back(a);
+    }
+    // One arrangement only, to profile it (its name as printed, e.g. "3x2-nv").
+    if (const char* only = std::getenv("BREVEL_BENCH_ONLY")) {
+        std::erase_if(arrangements, [&](const Arrangement& a) { return a.name() != only; });
+        for (int round = 0; round < rounds; ++round) {
+            if (arrangements.empty()) break;
+            Heard h = hear(f, arrangements.front());
+            std::printf("%s %.2f s, user %.2f s, system %.2f s, load %s\n", only, h.wall, h.user,
+                        h.system, load_average().c_str());
+        }
+        return 0;
     }
     std::map<std::string, std::vector<double>> wall, user, system;
     std::map<bool, PartWords> reference;
