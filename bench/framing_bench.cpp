@@ -2,15 +2,14 @@
 // plain decode) it must at least do: steadying 60 s of shaky 1080p against vidstabdetect, face
 // following over 5 minutes of 720p against decoding at its 2.5 pictures a second, and following
 // a box over 2 minutes of 1080p against media's own reader decoding at the same step. Prints
-// ours / peer (target <= 1). Each runs once: one run is minutes.
+// ours / peer (target <= 1). Each runs once: one run is minutes. framing_window_bench runs the
+// same jobs from the editor's window and times its automation port meanwhile.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "framing_files.h"
 #include "ratio_reporter.h"
 #include "tavelin/media/faces.h"
 #include "tavelin/media/stabilize.h"
@@ -20,43 +19,8 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-fs::path work_dir() {
-    const char* base = std::getenv("TMPDIR");
-    const fs::path dir = fs::path(base && *base ? base : "/tmp") / "tavelin-framing-bench";
-    fs::create_directories(dir);
-    return dir;
-}
-
-// Made once a run: a window wandering over a bigger pattern, as a hand-held camera would.
-const std::string& shaky_1080p() {
-    static const std::string path = [] {
-        const std::string p = (work_dir() / "shaky-1080p.mp4").string();
-        if (!fs::exists(p))
-            (void)tavelin::test::run_quiet({"ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-f",
-                                            "lavfi", "-i", "testsrc2=s=2048x1152:r=30:d=120", "-vf",
-                                            "crop=1920:1080:x='64+40*sin(t*9)':y='36+30*cos(t*7)'",
-                                            "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
-                                            "yuv420p", p});
-        return p;
-    }();
-    return path;
-}
-
-const std::string& talk_720p() {
-    static const std::string path = [] {
-        const std::string p = (work_dir() / "talk-720p.mp4").string();
-        if (!fs::exists(p))
-            (void)tavelin::test::run_quiet({"ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-f",
-                                            "lavfi", "-i", "testsrc2=s=1280x720:r=30:d=300", "-c:v",
-                                            "libx264", "-preset", "ultrafast", "-pix_fmt",
-                                            "yuv420p", p});
-        return p;
-    }();
-    return path;
-}
+using tavelin::bench::shaky_1080p;
+using tavelin::bench::talk_720p;
 
 void ffmpeg_peer(benchmark::State& state, const std::string& file, const std::string& graph,
                  double seconds) {
@@ -78,7 +42,7 @@ void BM_Steady(benchmark::State& state) {
 }
 
 void BM_Vidstab(benchmark::State& state) {
-    const std::string trf = (work_dir() / "shaky.trf").string();
+    const std::string trf = (tavelin::bench::framing_work_dir() / "shaky.trf").string();
     ffmpeg_peer(state, shaky_1080p(), "vidstabdetect=result=" + trf, 60.0);
 }
 

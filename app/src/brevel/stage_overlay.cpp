@@ -74,6 +74,8 @@ ui::AnyElement canvas_polyline(std::vector<ui::Point> points, bool closed, ui::C
 bool show_selection_handles(Brevel& b) {
     if (b.playing || !b.selected_clip) return false;
     const StageState& st = stage_state(b);
+    // While a zoom box is to be drawn every press draws it: handles would only be in the way.
+    if (st.zoom_box_mode != ZoomBoxMode::Off) return false;
     if (st.stage_drag || st.stage_hovered) return true;
     for (const LayerBox& box : preview_layer_boxes(b))
         if ((box.geometry.text || box.geometry.graphic) &&
@@ -90,14 +92,6 @@ Box render_canvas_overlay(Brevel& b, float W, float H) {
     overlay.absolute().top(px(0)).left(px(0)).size(ui::full());
 
     if (st.zoom_box_mode != ZoomBoxMode::Off) {
-        Box row = tagged_at("zoom-hint", 0, 10, W, 0);
-        row.h(ui::auto_len()).row().justify(ui::Justify::Center);
-        Box pill = div();
-        pill.radius(9999).bg(rgba(0x000000BE)).py(px(5)).px_(px(12)).text_size(12)
-            .text_color(rgb(palette::text_bright));
-        pill.child(ui::text("Drag a box over what to zoom into (Esc to cancel)"));
-        row.child(std::move(pill));
-        overlay.child(std::move(row));
         if (st.zoom_box_dragging) {
             const ui::Point s = st.zoom_box_start, e = st.zoom_box_end, o = st.stage_origin;
             const float left = std::min(s.x, e.x) - o.x, top = std::min(s.y, e.y) - o.y;
@@ -110,6 +104,15 @@ Box render_canvas_overlay(Brevel& b, float W, float H) {
             box.border(2, rgba(0xFFFFFFEB)).bg(rgba(0xFFFFFF1C));
             overlay.child(std::move(box));
         }
+        // Over the shading, so the hint keeps its contrast while a box is dragged.
+        Box row = tagged_at("zoom-hint", 0, 10, W, 0);
+        row.h(ui::auto_len()).row().justify(ui::Justify::Center);
+        Box pill = div();
+        pill.radius(9999).bg(rgba(0x000000BE)).py(px(5)).px_(px(12)).text_size(12)
+            .text_color(rgb(palette::text_bright));
+        pill.child(ui::text("Drag a box over what to zoom into (Esc to cancel)"));
+        row.child(std::move(pill));
+        overlay.child(std::move(row));
     }
 
     const std::vector<LayerBox> boxes = preview_layer_boxes(b);

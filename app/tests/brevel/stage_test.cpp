@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 
 #include "stage_fixture.h"
@@ -610,6 +612,45 @@ TEST(StagePanel, AHandleTurnedEightyFiveDegreesStoresEightyFive) {
     tw.redraw();
     EXPECT_DOUBLE_EQ(b.project.clips.at("v").as<core::MediaClip>()->transform.rotation, 85.0);
     EXPECT_EQ(b.undo_stack.size(), 1u);
+}
+
+// While a zoom box is dragged the picture outside it is shaded, and the hint above stays at
+// full contrast: it is drawn over the shading, not under it. The selected clip's handles are
+// not drawn meanwhile.
+TEST(StagePanel, TheZoomHintStaysBrightOverTheShadedBands) {
+    TimelineWindow tw({1920, 1080});
+    Brevel& b = tw.b();
+    b.project = stage_project();
+    b.playhead = 1.0;
+    b.select_clip("v");
+    arm_zoom_box(b);
+    tw.redraw();
+    const ui::Rect frame = tw.at("preview");
+    ASSERT_GT(frame.w, 0.0f);
+    auto send = [&](QEvent::Type type, QPointF p, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, p, p, button, held, {});
+        QCoreApplication::sendEvent(tw.w->qwindow(), &e);
+    };
+    const QPointF from(frame.x + 0.4 * frame.w, frame.y + 0.5 * frame.h);
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, from + QPointF(0.2 * frame.w, 0.2 * frame.h), Qt::NoButton,
+         Qt::LeftButton);
+    tw.redraw();
+    ASSERT_TRUE(tw.has("zoom-box"));
+    EXPECT_FALSE(tw.has("canvas-selection")) << "no handles while the box takes every press";
+    const ui::Rect hint = tw.at("zoom-hint");
+    ASSERT_LT(hint.y + hint.h, from.y()) << "the hint lies in the band above the box";
+    const QImage image = tw.w->draw_to_image();
+    const qreal k = image.devicePixelRatio();
+    // The pill, centred in the row that spans the frame.
+    int brightest = 0;
+    for (int y = int(hint.y * k); y < int((hint.y + hint.h) * k); ++y)
+        for (int x = int((hint.x + 0.37 * hint.w) * k); x < int((hint.x + 0.63 * hint.w) * k); ++x)
+            brightest = std::max(brightest, image.pixelColor(x, y).lightness());
+    // Under the 45 % shading the white text would be at most about 140.
+    EXPECT_GT(brightest, 200);
+    send(QEvent::MouseButtonRelease, from + QPointF(0.2 * frame.w, 0.2 * frame.h), Qt::LeftButton,
+         Qt::NoButton);
 }
 
 }  // namespace

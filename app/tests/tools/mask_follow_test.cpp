@@ -117,6 +117,11 @@ TEST_F(MaskFollow, RefusesWhatItCantFollow) {
     clip().as<core::MediaClip>()->reversed = true;
     EXPECT_FALSE(job(&said));
     EXPECT_EQ(said, "Following works on video clips that play forwards.");
+    clip().as<core::MediaClip>()->reversed.reset();
+    said.clear();
+    (void)clip().set_extra("freeze", core::Json(true));
+    EXPECT_FALSE(job(&said));
+    EXPECT_EQ(said, "Following works on video clips that play forwards.") << "a frozen clip";
 
     // A title, or nothing selected: nothing to say.
     test::add_text(b.project, "t", 0, 2);

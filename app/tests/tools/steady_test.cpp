@@ -107,6 +107,12 @@ TEST_F(Steady, WhatItRefusesToStart) {
     EXPECT_EQ(b.status_message, "Steadying works on video clips that play forwards.");
     EXPECT_EQ(b.background_slots.tasks[0].state, SlotState::Empty);
     clip().reversed.reset();
+    clip().extra.put("freeze", core::Json(true));  // a frozen picture has no motion to steady
+    b.status_message.reset();
+    f.with([](Brevel& v, auto& cx) { toggle_steady(v, true, 0.45, cx); });
+    EXPECT_EQ(b.status_message, "Steadying works on video clips that play forwards.");
+    EXPECT_EQ(b.background_slots.tasks[0].state, SlotState::Empty);
+    clip().extra.erase("freeze");
     add_media(b.project, "p", kMain, "photo", 20, 5);
     select(b, {"p"});
     b.status_message.reset();
