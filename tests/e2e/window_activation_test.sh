@@ -9,27 +9,7 @@ harness_need python3
 
 server="$HARNESS_TMP/server"
 mkdir -p "$server"
-cat >"$server/serve.py" <<'PY'
-import http.server, json, os, sys
-folder = sys.argv[1]
-class H(http.server.BaseHTTPRequestHandler):
-    def do_POST(self):
-        body = self.rfile.read(int(self.headers.get("Content-Length", 0)))
-        with open(os.path.join(folder, "requests.log"), "a") as f:
-            f.write(json.dumps({"path": self.path, "body": body.decode()}) + "\n")
-        out = json.dumps({"data": {"id": "abc"}}).encode()
-        self.send_response(201)
-        self.send_header("Content-Length", str(len(out)))
-        self.end_headers()
-        self.wfile.write(out)
-    def log_message(self, *a):
-        pass
-s = http.server.ThreadingHTTPServer(("127.0.0.1", 0), H)
-s.daemon_threads = True
-open(os.path.join(folder, "port"), "w").write(str(s.server_address[1]))
-s.serve_forever()
-PY
-python3 "$server/serve.py" "$server" &
+python3 "$(dirname "$0")/loopback_server.py" "$server" &
 HARNESS_PIDS+=($!)
 harness_until test -s "$server/port" || harness_fail "the server did not start"
 
