@@ -1,7 +1,8 @@
 # A stand-in for the web services the editor talks to, on loopback: every POST is kept as one
 # JSON line in FOLDER/requests.log (every GET in FOLDER/gets.log), each answered as FOLDER/mode says at the time of the
 # request (FOLDER/mode.GET or FOLDER/mode.POST first, when there): a status, "hold" (answer 201
-# once FOLDER/release exists) or "silent" (never answer). The chosen port goes to FOLDER/port.
+# once FOLDER/release exists) or "silent" (never answer). A GET of a file under FOLDER/site gets
+# that file. The chosen port goes to FOLDER/port.
 import http.server
 import json
 import os
@@ -27,6 +28,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             f.write(json.dumps({"method": method, "path": self.path,
                                 "type": self.headers.get("Content-Type"),
                                 "body": body.decode()}) + "\n")
+        site = os.path.join(folder, "site")
+        page = os.path.normpath(os.path.join(site, self.path.split("?")[0].lstrip("/")))
+        if method == "GET" and page.startswith(site + os.sep) and os.path.isfile(page):
+            out = open(page, "rb").read()
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(out)))
+            self.end_headers()
+            self.wfile.write(out)
+            return
         mode = read_mode(method)
         if mode == "silent":
             time.sleep(120)
