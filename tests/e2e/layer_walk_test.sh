@@ -3,10 +3,10 @@
 # "map" (the menu bar, Home, the crash and update notices, Home's project menu, the export
 # dialog, the template picker, the brand kit, the clip menu, the shortcut sheet, the welcome,
 # the format chooser, the status notice, the go-to-time box, the track rename, the paste-look
-# chooser, the podcast dialog, the captions' download ask and the best-moments sheet; the Escape
-# walk opens the others it closes), with a screenshot of each. Two layers shown together take a
-# click at a point both cover in the upper one: an open menu of the menu bar over the shortcut
-# sheet, and the status notice over the export dialog.
+# chooser, the podcast dialog, each drawer of the rail, the captions' download ask and the
+# best-moments sheet; the Escape walk opens the others it closes), with a screenshot of each.
+# Two layers shown together take a click at a point both cover in the upper one: an open menu
+# of the menu bar over the shortcut sheet, and the status notice over the export dialog.
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/editor_args.sh"
@@ -126,7 +126,12 @@ walk_do podcast-from-project
 layer podcast podcast-window
 harness_keys Escape
 harness_wait_state podcastWindow false
-walk_do rail-captions make-captions
+# Each drawer of the rail, with its screenshot.
+for drawer in media audio stickers text infographic transcript captions; do
+  walk_do "rail-$drawer"
+  layer "drawer_$drawer" drawer
+done
+walk_do make-captions
 layer download_ask download-ask download-yes download-no
 walk_do download-no
 walk_gone download-ask || harness_fail "the download ask stayed"
