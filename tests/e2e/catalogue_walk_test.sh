@@ -53,6 +53,14 @@ scenario() {  # NAME
     empty) two_clips; walk_do key:ctrl+a key:Delete ;;
     box) two_clips; walk_do "hold:timeline:0.5:0.9:120:-40"; held=1 ;;
     drop) two_clips; walk_do rail-media "hold-to:$(walk_first asset-):timeline:0.7:0.5"; held=1 ;;
+    # The big preview has room for the stage's own controls.
+    big) two_clips; walk_do key:f; harness_wait_state bigPreview true ;;
+    # With the magnet off the second clip, moved a little, snaps back to the first one's end.
+    snap)
+      two_clips
+      walk_do tl-magnet
+      walk_do "hold:clip-$(harness_get "$(harness_ask state)" mainClips.1):0.5:0.5:6:0"
+      held=1 ;;
     *) harness_fail "no set-up for the scenario $1" ;;
   esac
 }

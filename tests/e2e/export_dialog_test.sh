@@ -3,7 +3,7 @@
 # environment: a wide clip in a tall project, ctrl+e, the Shorts choice and its
 # size line, then Export: the file is the clip's middle band between black bars, with sound.
 # A second export of the same name goes beside the first without touching it; a third one,
-# stopped while it runs, leaves nothing.
+# kept on screen against Escape and stopped while it runs, leaves nothing.
 set -euo pipefail
 if [ -z "${TAVELIN_E2E_BUS:-}" ]; then
   exec env TAVELIN_E2E_BUS=1 dbus-run-session --config-file="$(dirname "$0")/bare_bus.conf" -- bash "$0" "$@"
@@ -170,6 +170,11 @@ harness_click quality-4k
 harness_wait_state exportSide 2160
 harness_click export-go
 harness_wait_state export.phase rendering
+# Escape while it runs leaves the dialog on screen.
+harness_keys Escape
+[ "$(state export)" != null ] || harness_fail "Escape closed the export under way"
+harness_poll map '"export-window" in m["items"]' >/dev/null ||
+  harness_fail "Escape took the export dialog away"
 harness_click export-x
 harness_click export-stop-close
 harness_wait_state export null

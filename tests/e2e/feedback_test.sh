@@ -7,44 +7,13 @@ set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 harness_need python3 xclip ffmpeg
 
-# The service: each request kept as one JSON line; the answer is read from the file "mode"
-# at the time of the request: a status, "hold" (answer 201 once the file "release" exists) or
-# "silent" (never answer).
+# The service (loopback_server.py): each request kept as one JSON line; the answer is read from
+# the file "mode" at the time of the request: a status, "hold" (answer 201 once the file
+# "release" exists) or "silent" (never answer).
 server="$HARNESS_TMP/server"
 mkdir -p "$server"
 echo 201 >"$server/mode"
-cat >"$server/serve.py" <<'PY'
-import http.server, json, os, sys, time
-folder = sys.argv[1]
-class H(http.server.BaseHTTPRequestHandler):
-    def do_POST(self):
-        body = self.rfile.read(int(self.headers.get("Content-Length", 0)))
-        with open(os.path.join(folder, "requests.log"), "a") as f:
-            f.write(json.dumps({"path": self.path, "type": self.headers.get("Content-Type"),
-                                "body": body.decode()}) + "\n")
-        mode = open(os.path.join(folder, "mode")).read().strip()
-        if mode == "silent":
-            time.sleep(120)
-            return
-        if mode == "hold":
-            while not os.path.exists(os.path.join(folder, "release")):
-                time.sleep(0.05)
-            mode = "201"
-        status = int(mode)
-        data = {"data": {"id": "abc"}} if status < 300 else {"error": {"message": "Too \"long\""}}
-        out = json.dumps(data).encode()
-        self.send_response(status)
-        self.send_header("Content-Length", str(len(out)))
-        self.end_headers()
-        self.wfile.write(out)
-    def log_message(self, *a):
-        pass
-s = http.server.ThreadingHTTPServer(("127.0.0.1", 0), H)
-s.daemon_threads = True
-open(os.path.join(folder, "port"), "w").write(str(s.server_address[1]))
-s.serve_forever()
-PY
-python3 "$server/serve.py" "$server" &
+python3 "$(dirname "$0")/loopback_server.py" "$server" &
 HARNESS_PIDS+=($!)
 harness_until test -s "$server/port" || harness_fail "the service did not start"
 api="http://127.0.0.1:$(cat "$server/port")"

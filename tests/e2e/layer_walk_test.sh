@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The window's layers in the real program: each opened by its own set-up shows its element in
-# "map" (the menu bar, Home, the export dialog, the template picker, the brand kit, the clip
-# menu, the shortcut sheet, the welcome, the format chooser, the status notice, the go-to-time
-# box and the track rename; the Escape walk opens the others it closes), with a screenshot of
-# each. An open menu of the menu bar shown over the shortcut sheet takes a click at a point both
-# cover.
+# "map" (the menu bar, Home, the crash and update notices, Home's project menu, the export
+# dialog, the template picker, the brand kit, the clip menu, the shortcut sheet, the welcome,
+# the format chooser, the status notice, the go-to-time box, the track rename, the paste-look
+# chooser, the podcast dialog, each drawer of the rail, the captions' download ask and the
+# best-moments sheet; the Escape walk opens the others it closes), with a screenshot of each.
+# Two layers shown together take a click at a point both cover in the upper one: an open menu
+# of the menu bar over the shortcut sheet, and the status notice over the export dialog.
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/editor_args.sh"
@@ -21,8 +23,43 @@ layer() {
   harness_shot "layer_$name"
 }
 
-harness_start
+# A loopback server stands for the update feed, which offers a newer version.
+server="$HARNESS_TMP/server"
+mkdir -p "$server/site"
+printf '{"version":"9.0.0","notes":"Faster export","linux":"https://example.org/t.deb"}' \
+  >"$server/site/latest.json"
+python3 "$(dirname "$0")/loopback_server.py" "$server" &
+HARNESS_PIDS+=($!)
+harness_until test -s "$server/port" || harness_fail "the server did not start"
+site="http://127.0.0.1:$(cat "$server/port")"
+
+# Home with a crash of the last run and one stored project: the crash notice above the content;
+# answered, Help's update check brings the update notice; the project card's menu.
+root="$HARNESS_TMP/kept"
+mkdir -p "$root/data"
+printf 'Tavelin 1.0.0 on linux · 2026-01-02T03:04:05.000Z\npanicked at main.rs:1:2:\nboom\n\n' \
+  >"$root/crash.log"
+python3 - "$root/data/stored0001.json" <<'PY'
+import json, sys
+json.dump({"schemaVersion": 1, "id": "stored0001", "name": "Stored",
+           "createdAt": "2026-01-01T00:00:00.000Z", "updatedAt": "2026-01-02T00:00:00.000Z",
+           "settings": {"aspect": "16:9", "fps": 30, "background": "#000000"},
+           "assets": {}, "tracks": [], "clips": {}}, open(sys.argv[1], "w"))
+PY
+harness_start BREVEL_DATA_DIR="$root/data" BREVEL_NO_UPDATE_CHECK=0 \
+  BREVEL_UPDATE_FEED="$site/latest.json"
 layer home menu-bar home-drop-area
+layer crash crash-notice crash-send crash-no
+harness_poll map '(lambda n, h: n[1] + n[3] <= h[1] + 0.5)(m["items"]["crash-notice"],
+  m["items"]["home-drop-area"])' >/dev/null || harness_fail "the crash notice is not above Home"
+walk_do crash-no
+walk_gone crash-notice || harness_fail "the crash notice stayed"
+walk_do menu-Help menu-item-check-for-updates
+layer update update-notice update-download
+walk_do update-later
+walk_gone update-notice || harness_fail "the update notice stayed"
+walk_do recent-menu-0
+layer project_menu project-menu project-menu-scrim
 harness_stop
 harness_start BREVEL_SCREEN=editor BREVEL_MENU=export
 layer export export-window export-x
@@ -69,6 +106,59 @@ walk_over menu-item-settings- shortcuts-window 0.97 0.5 ||
   harness_fail "the settings row's end is not over the sheet"
 walk_do at:menu-item-settings-:0.97:0.5
 walk_has settings-window || harness_fail "the menu row over the sheet did not open the settings"
+harness_keys Escape
+walk_gone settings-window || harness_fail "Escape left the settings"
+harness_keys Escape
+walk_gone shortcuts-window || harness_fail "Escape left the shortcut sheet"
+
+# The paste-look chooser, the podcast dialog and the captions' download ask (no speech model).
+clip="$(harness_state selection)"
+[ "$clip" != null ] || walk_do "$(walk_first clip-)"
+clip="$(harness_state selection)"
+other="$(walk_other_clip "$clip")"
+walk_do key:ctrl+alt+c "clip-$other" key:ctrl+alt+v
+layer paste_look paste-look
+harness_keys Escape
+walk_gone paste-look || harness_fail "Escape left the paste-look chooser"
+editor_close_notice
+[ "$(harness_state panel)" = Media ] || walk_do rail-media
+walk_do podcast-from-project
+layer podcast podcast-window
+harness_keys Escape
+harness_wait_state podcastWindow false
+# Each drawer of the rail, with its screenshot.
+for drawer in media audio stickers text infographic transcript captions; do
+  walk_do "rail-$drawer"
+  layer "drawer_$drawer" drawer
+done
+walk_do make-captions
+layer download_ask download-ask download-yes download-no
+walk_do download-no
+walk_gone download-ask || harness_fail "the download ask stayed"
+harness_stop
+
+# The status notice over the export dialog: a new project's format notice comes after the
+# dialog BREVEL_MENU opened. A click on the notice's "Change format", a point of the export
+# dialog too, reaches the notice: the format menu opens, the dialog stays.
+harness_start BREVEL_OPEN="$media/a.mp4,$media/b.mp4" BREVEL_MENU=export
+harness_wait_expr "s['export'] is not None and s['notice'] is not None"
+layer notice_over_export notice notice-change-format export-window
+walk_over notice-change-format export-window 0.5 0.5 ||
+  harness_fail "the notice's button is not over the export dialog"
+walk_do notice-change-format
+walk_has format-menu || harness_fail "the click on the notice did not reach it"
+harness_wait_expr "s['notice'] is None and s['export'] is not None"
+harness_stop
+
+# The best-moments sheet, over a talk whose words are in the project.
+source "$(dirname "$0")/moments_talk.sh"
+talk="$HARNESS_TMP/talk"
+mkdir -p "$talk"
+moments_talk "$talk" 40
+editor_start QT_QPA_PLATFORM=xcb -- "$talk/talk.tavelin"
+harness_wait_state screen Editor
+moments_open
+layer moments moments-window
 harness_stop
 
 echo "layer walk: ok"

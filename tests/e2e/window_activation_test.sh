@@ -1,37 +1,22 @@
 #!/usr/bin/env bash
 # The window's activation sends what waits in the feedback outbox to the feedback service, here
-# a loopback server that records what it is sent. With the start-up checks off (the harness's
-# BREVEL_NO_UPDATE_CHECK) nothing else sends it: a review waiting in the outbox at start
-# reaches the server once the window has the focus, and the outbox is empty after.
+# a loopback server that records what it is sent, at most once a minute. With the start-up
+# checks off (the harness's BREVEL_NO_UPDATE_CHECK) nothing else sends it: a review waiting in
+# the outbox at start goes to the server once the window has the focus; the service refuses it,
+# and the outbox keeps it. The focus goes to another window and comes back, again and again,
+# until a minute has let a later activation send it once more: the service takes it this time,
+# and the outbox is empty after.
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
-harness_need python3
+harness_need python3 xdotool xev
 
 server="$HARNESS_TMP/server"
 mkdir -p "$server"
-cat >"$server/serve.py" <<'PY'
-import http.server, json, os, sys
-folder = sys.argv[1]
-class H(http.server.BaseHTTPRequestHandler):
-    def do_POST(self):
-        body = self.rfile.read(int(self.headers.get("Content-Length", 0)))
-        with open(os.path.join(folder, "requests.log"), "a") as f:
-            f.write(json.dumps({"path": self.path, "body": body.decode()}) + "\n")
-        out = json.dumps({"data": {"id": "abc"}}).encode()
-        self.send_response(201)
-        self.send_header("Content-Length", str(len(out)))
-        self.end_headers()
-        self.wfile.write(out)
-    def log_message(self, *a):
-        pass
-s = http.server.ThreadingHTTPServer(("127.0.0.1", 0), H)
-s.daemon_threads = True
-open(os.path.join(folder, "port"), "w").write(str(s.server_address[1]))
-s.serve_forever()
-PY
-python3 "$server/serve.py" "$server" &
+echo 500 >"$server/mode"
+python3 "$(dirname "$0")/loopback_server.py" "$server" &
 HARNESS_PIDS+=($!)
 harness_until test -s "$server/port" || harness_fail "the server did not start"
+sent() { grep -csF -- waiting-review-1 "$server/requests.log" || true; }
 
 # The review waits in the outbox of a data root before the editor starts.
 home="$HARNESS_TMP/home"
@@ -45,9 +30,30 @@ harness_xvfb
 harness_start BREVEL_API_URL="http://127.0.0.1:$(cat "$server/port")" HOME="$home" \
   BREVEL_DATA_DIR="$home/data"
 harness_wait_state screen Home
-xdotool windowfocus --sync "$(harness_window)"
-harness_until grep -qsF -- waiting-review-1 "$server/requests.log" ||
+wid="$(harness_window)"
+xdotool windowfocus --sync "$wid"
+harness_until sh -c "[ \"\$(grep -csF -- waiting-review-1 '$server/requests.log')\" -ge 1 ]" ||
   harness_fail "the waiting review did not reach the server"
+grep -qsF -- waiting-review-1 "$outbox" || harness_fail "the refused review left the outbox"
+
+# Another window to take the focus.
+xev -name focus-away -geometry 100x100+0+0 >/dev/null 2>&1 &
+HARNESS_PIDS+=($!)
+harness_until xdotool search --name '^focus-away$' >/dev/null || harness_fail "no other window"
+away="$(xdotool search --name '^focus-away$' | head -n1)"
+echo 201 >"$server/mode"
+# Each round leaves the window long enough for its deactivation to be seen; the second send
+# can't come before the minute since the first is over.
+end=$((SECONDS + 60 + 3 * HARNESS_WAIT))
+until [ "$(sent)" -ge 2 ]; do
+  ((SECONDS < end)) || harness_fail "no later activation sent the outbox again"
+  xdotool windowfocus --sync "$away"
+  harness_until [ "$(xdotool getwindowfocus)" = "$away" ] || true
+  sleep 1
+  xdotool windowfocus --sync "$wid"
+  sleep 1
+done
 harness_until sh -c "! test -e '$outbox'" || harness_fail "the outbox stayed: $(cat "$outbox")"
+harness_expect "sends of the review" "$(sent)" 2
 harness_stop
 echo "window activation: ok"

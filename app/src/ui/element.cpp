@@ -426,7 +426,13 @@ YGSize TextElement::measure(YGNodeConstRef node, float w, YGMeasureMode wm, floa
     float ww = 0;
     for (int i = 0; i < wrapped->lineCount(); ++i)
         ww = std::max(ww, static_cast<float>(wrapped->lineAt(i).naturalTextWidth()));
-    return {std::min(w, std::ceil(ww)), lh * static_cast<float>(std::max(1, wrapped->lineCount()))};
+    const int lines = std::max(1, wrapped->lineCount());
+    // The widest line leaves out its trailing space, which the wrap counts: the box grows until
+    // wrapping at its own width (as the paint does) keeps the measured rows.
+    float fit = std::min(w, std::ceil(ww));
+    while (fit < w && detail::layout_text(self->text_, st, fit)->lineCount() > lines)
+        fit = std::min(w, fit + 1);
+    return {fit, lh * static_cast<float>(lines)};
 }
 
 YGNodeRef TextElement::request_layout(LayoutCx& cx) {

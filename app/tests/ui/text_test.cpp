@@ -61,6 +61,30 @@ TEST(Text, ElementsMeasureToTheirShapedWidthAndLineHeight) {
     EXPECT_EQ(std::fmod(wr.h, 20.0f), 0);
 }
 
+// A line that fits its measured width only without its trailing space: wrapped again at the box's
+// own width it must keep its rows, or its last words paint below the box over what follows.
+TEST(Text, AWrappedParagraphPaintsInsideTheRowsItMeasured) {
+    test::Harness h(
+        [](Window&, Ctx<test::TestView>&) {
+            return AnyElement(
+                div()
+                    .col()
+                    .size(ui::full())
+                    .child(div().id("about").w(px(267)).text_size(12).child(text(
+                        "Edit the video by editing its words: select words and press Delete to "
+                        "cut them out."))));
+        },
+        Size{400, 200});
+    QImage img = h.frame();
+    Rect a = h.bounds("about");
+    ASSERT_GT(a.h, 0);
+    int lowest = -1;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) > 100) lowest = y;
+    EXPECT_LE(lowest, a.y + a.h) << "the box is " << a.w << " x " << a.h;
+}
+
 TEST(Text, EllipsisCutsToTheWidth) {
     TextStyle st;
     std::string cut = elide("A very long clip name indeed", st, 60);
