@@ -130,9 +130,14 @@ AvResult<void> video_pipeline(const ExportSettings& s, const std::atomic<bool>& 
     auto [jobs_tx, jobs_rx] = core::make_channel<FrameJob>();
     auto [drawn_tx, drawn_rx] = core::make_channel<DrawnFrame>();
     // One permit pool per encoder, so no part can starve another.
-    auto [permits_tx, permits_rx] = core::make_channel<Permit>(permit_count);
+    // The first part's pool can take what a single encoder gets, should the split not be made.
+    const std::uint32_t single_count = export_permits(draw_count);
+    auto [permits_tx, permits_rx] =
+        core::make_channel<Permit>(std::max(single_count, permit_count));
     auto [started_tx, started_rx] = core::make_channel<AvResult<MuxStart>>(1);
     for (std::uint32_t i = 0; i < permit_count; ++i) permits_tx.send(Permit{});
+    // The writer gives back the permits through its own sender; this one tops the pool up.
+    core::Sender<Permit> top_up = permits_tx;
     std::vector<core::Sender<DrawnFrame>> later_tx;
     std::vector<core::Receiver<Permit>> later_permits_rx;
     std::vector<PartChannels> later;
@@ -168,7 +173,11 @@ AvResult<void> video_pipeline(const ExportSettings& s, const std::atomic<bool>& 
     } else {
         const std::vector<std::int64_t> starts =
             (*report)->split ? asked : std::vector<std::int64_t>{};
-        if (starts.empty()) later_tx.clear();
+        if (starts.empty()) {
+            later_tx.clear();
+            for (std::uint32_t i = permit_count; i < single_count; ++i) top_up.send(Permit{});
+        }
+        top_up.reset();
         DrawArgs draw{&s,     width,
                       height, (*report)->pixel_format,
                       timing, draw_count >= kWholeFrameDrawThreads,
@@ -195,8 +204,10 @@ AvResult<void> video_pipeline(const ExportSettings& s, const std::atomic<bool>& 
             args.width = width;
             args.height = height;
             args.fps = double(num) / double(den);
-            args.depth = std::int64_t(std::max<std::uint32_t>(
-                             4, draw_count / std::uint32_t(starts.size() + 1))) +
+            args.depth = std::int64_t(starts.empty()
+                                          ? draw_count
+                                          : std::max<std::uint32_t>(
+                                                4, draw_count / std::uint32_t(starts.size() + 1))) +
                          2;
             args.stop = &stop;
             args.timing = timing;
@@ -237,6 +248,7 @@ AvResult<void> video_pipeline(const ExportSettings& s, const std::atomic<bool>& 
     }
     drawn_tx.reset();
     later_tx.clear();
+    top_up.reset();
     jobs_tx.reset();
     jobs_rx.reset();
     permits_rx.reset();
