@@ -1,5 +1,7 @@
 #include "tavelin/media/encoder.h"
 
+#include "encoder_threads.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -144,6 +146,19 @@ std::filesystem::path partial_output_path(const std::filesystem::path& path) {
     return path.parent_path() / name;
 }
 
+namespace {
+thread_local std::uint32_t t_software_threads = 0;
+}  // namespace
+
+detail::SoftwareEncoderThreads::SoftwareEncoderThreads(std::uint32_t threads)
+    : before_(t_software_threads) {
+    t_software_threads = threads;
+}
+
+detail::SoftwareEncoderThreads::~SoftwareEncoderThreads() {
+    t_software_threads = before_;
+}
+
 AvResult<VideoEncoder> open_video_encoder(AVFormatContext* output, std::uint32_t width,
                                           std::uint32_t height, std::uint32_t rate_num,
                                           std::uint32_t rate_den, const VideoEncoderChoice& choice,
@@ -183,8 +198,11 @@ AvResult<VideoEncoder> open_video_encoder(AVFormatContext* output, std::uint32_t
                 ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
             AVDictionary* opts = nullptr;
             const bool light = choice.light_decoding;
-            if (name == "libx264")
+            if (name == "libx264") {
                 av_dict_set(&opts, "preset", light ? "veryfast" : "fast", 0);
+                if (t_software_threads > 0)
+                    ctx->thread_count = int(std::min<std::uint32_t>(t_software_threads, 64));
+            }
             // x265 prints its settings and a summary on every open and close; errors only.
             if (name == "libx265") av_dict_set(&opts, "x265-params", "log-level=error", 0);
             if (light) {

@@ -271,68 +271,93 @@ TEST(ExportWriter, FewerFramesThanDueIsAStopAndADrawingErrorEndsAtOnce) {
     }
 }
 
-TEST(ExportWriter, SplitFramesAtTheBoundaryNearestTheMiddle) {
+TEST(ExportWriter, PartsStartAtTheKeyframeBoundaryNearestTheirShare) {
     struct Case {
         std::int64_t frames;
         std::uint32_t interval, processors;
-        std::int64_t split;
+        std::vector<std::int64_t> starts;
     };
     const Case cases[] = {
-        {1620, 60, 15, 780},  // 810 lies between 780 and 840: the earlier
-        {300, 60, 8, 120},   {240, 60, 8, 120},   {239, 60, 8, 0},  // too short for two halves
-        {1620, 60, 7, 0},  // one encoder already fills a small machine
-        {1000, 60, 16, 480}, {1100, 60, 16, 540}, {40, 8, 8, 16},  {5, 0, 8, 2},
+        // 405, 810 and 1215 lie between boundaries: the nearest, the earlier on a tie.
+        {1620, 60, 15, {420, 780, 1200}},
+        {1620, 60, 8, {780}},
+        {300, 60, 8, {120}},
+        {240, 60, 8, {120}},
+        {239, 60, 8, {}},  // too short for two parts of two intervals
+        {480, 60, 15, {120, 240, 360}},
+        {479, 60, 15, {180, 300}},  // three parts fit, not four
+        {1620, 60, 7, {}},          // one encoder already fills a small machine
+        {1620, 60, 10, {540, 1080}},
+        {1000, 60, 16, {240, 480, 720}},
+        {40, 8, 8, {16}},
+        {5, 0, 8, {2}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(export_split_frame(c.frames, c.interval, c.processors), c.split)
+        EXPECT_EQ(export_part_starts(c.frames, c.interval, c.processors), c.starts)
             << c.frames << " frames, interval " << c.interval << ", " << c.processors;
+    EXPECT_EQ(export_part_encoder_threads(15, 1), 0u);
+    EXPECT_EQ(export_part_encoder_threads(15, 4), 4u);
+    EXPECT_EQ(export_part_encoder_threads(8, 2), 4u);
+    EXPECT_EQ(export_part_encoder_threads(8, 8), 2u);
 }
 
 namespace {
 
+using FrameList = std::vector<std::pair<std::int64_t, int>>;
+
 struct SplitRun {
     AvResult<void> result;
-    std::int64_t split = -1;
-    int permits = 0, later_permits = 0;
+    std::vector<std::int64_t> starts{-1};
+    std::vector<int> permits;  // returned to each part's loop
 };
 
-// The writer with the frames 0 .. split - 1 on the earlier channel and the rest on the later
-// one, each sent in the order given; an error frame where the level is negative.
-SplitRun write_split(const ExportSettings& s, std::int64_t frames, std::int64_t split,
-                     const std::vector<std::pair<std::int64_t, int>>& earlier,
-                     const std::vector<std::pair<std::int64_t, int>>& later,
+// The writer with each part's frames on that part's channel, sent in the order given, part
+// after part; an error frame where the level is negative. When the writer takes no split,
+// every frame goes to the first channel.
+SplitRun write_parts(const ExportSettings& s, std::int64_t frames,
+                     const std::vector<std::int64_t>& starts, const std::vector<FrameList>& parts,
                      FileOpener opener = open_file) {
     SplitRun run;
-    MuxArgs args{&s, 64, 64, 30, 1, frames, nullptr, split};
+    MuxArgs args{&s, 64, 64, 30, 1, frames, nullptr, starts};
     args.opener = std::move(opener);
     auto [drawn_tx, drawn_rx] = core::make_channel<DrawnFrame>();
-    auto [later_tx, later_rx] = core::make_channel<DrawnFrame>();
     auto [permits_tx, permits_rx] = core::make_channel<Permit>();
-    auto [later_permits_tx, later_permits_rx] = core::make_channel<Permit>();
+    std::vector<core::Sender<DrawnFrame>> later_tx;
+    std::vector<core::Receiver<Permit>> permits{};
+    permits.push_back(std::move(permits_rx));
+    std::vector<PartChannels> later;
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        auto [ftx, frx] = core::make_channel<DrawnFrame>();
+        auto [ptx, prx] = core::make_channel<Permit>();
+        later_tx.push_back(std::move(ftx));
+        permits.push_back(std::move(prx));
+        later.push_back(PartChannels{std::move(frx), std::move(ptx)});
+    }
     auto [started_tx, started_rx] = core::make_channel<AvResult<MuxStart>>(1);
     std::thread writer([&, rx = std::move(drawn_rx), tx = std::move(permits_tx),
-                        st = std::move(started_tx), lrx = std::move(later_rx),
-                        ltx = std::move(later_permits_tx)]() mutable {
-        run.result = mux_stage(args, std::move(rx), std::move(tx), std::move(st), std::move(lrx),
-                               std::move(ltx));
+                        st = std::move(started_tx), l = std::move(later)]() mutable {
+        run.result = mux_stage(args, std::move(rx), std::move(tx), std::move(st), std::move(l));
     });
     auto start = started_rx.recv();
     if (start && *start) {
-        run.split = (*start)->split;
+        run.starts = (*start)->split ? starts : std::vector<std::int64_t>{};
         auto send = [&](const core::Sender<DrawnFrame>& tx, std::int64_t index, int level) {
             if (level < 0)
                 tx.send(DrawnFrame{index, nullptr, AVERROR(ENOMEM)});
             else
                 tx.send(DrawnFrame{index, grey_frame((*start)->pixel_format, level, index), 0});
         };
-        for (auto [index, level] : earlier) send(drawn_tx, index, level);
-        for (auto [index, level] : later) send(run.split > 0 ? later_tx : drawn_tx, index, level);
+        for (std::size_t p = 0; p < parts.size(); ++p)
+            for (auto [index, level] : parts[p])
+                send(run.starts.empty() || p == 0 ? drawn_tx : later_tx[p - 1], index, level);
     }
     drawn_tx.reset();
-    later_tx.reset();
+    later_tx.clear();
     writer.join();
-    while (permits_rx.try_recv()) ++run.permits;
-    while (later_permits_rx.try_recv()) ++run.later_permits;
+    for (auto& rx : permits) {
+        run.permits.push_back(0);
+        while (rx.try_recv()) ++run.permits.back();
+    }
     return run;
 }
 
@@ -381,33 +406,32 @@ TEST(ExportWriter, AFolderThatTakesNoHeldFileGetsOneEncoder) {
     s.output = dir / "one.mp4";
     s.video.encoder = "libx264";
     s.video.quiet = true;
-    std::vector<std::pair<std::int64_t, int>> earlier, later;
-    for (std::int64_t i = 0; i < 6; ++i) earlier.emplace_back(i, level_of(i));
-    for (std::int64_t i = 6; i < 12; ++i) later.emplace_back(i, level_of(i));
-    auto run = write_split(s, 12, 6, earlier, later, refuse_all);
+    std::vector<FrameList> parts(3);
+    for (std::int64_t i = 0; i < 12; ++i) parts[i / 4].emplace_back(i, level_of(i));
+    auto run = write_parts(s, 12, {4, 8}, parts, refuse_all);
     ASSERT_TRUE(run.result) << av_error_text(run.result.error());
-    EXPECT_EQ(run.split, 0);
-    EXPECT_EQ(run.permits, 12);
+    EXPECT_TRUE(run.starts.empty());
+    EXPECT_EQ(run.permits, (std::vector<int>{12, 0, 0}));
     const auto frames = run_capture({"ffprobe", "-v", "error", "-count_frames", "-select_streams",
                                      "v:0", "-show_entries", "stream=nb_read_frames", "-of",
                                      "csv=p=0", s.output.string()});
     EXPECT_EQ(frames.out, "12\n");
 }
 
-TEST(ExportWriter, TwoEncodersMakeOneStreamInFrameOrder) {
+TEST(ExportWriter, SeveralEncodersMakeOneStreamInFrameOrder) {
     TempDir dir;
     ExportSettings s;
-    s.output = dir / "halves.mp4";
+    s.output = dir / "parts.mp4";
     s.video.encoder = "libx264";
     s.video.quiet = true;
-    std::vector<std::pair<std::int64_t, int>> earlier, later;
-    for (std::int64_t i : {1, 0, 2, 5, 3, 4}) earlier.emplace_back(i, level_of(i));
-    for (std::int64_t i : {7, 6, 11, 8, 9, 10}) later.emplace_back(i, level_of(i));
-    auto run = write_split(s, 12, 6, earlier, later);
+    std::vector<FrameList> parts(3);
+    for (std::int64_t i : {1, 0, 2, 3}) parts[0].emplace_back(i, level_of(i));
+    for (std::int64_t i : {5, 4, 7, 6}) parts[1].emplace_back(i, level_of(i));
+    for (std::int64_t i : {11, 8, 9, 10}) parts[2].emplace_back(i, level_of(i));
+    auto run = write_parts(s, 12, {4, 8}, parts);
     ASSERT_TRUE(run.result) << av_error_text(run.result.error());
-    EXPECT_EQ(run.split, 6);
-    EXPECT_EQ(run.permits, 6);
-    EXPECT_EQ(run.later_permits, 6);
+    EXPECT_EQ(run.starts, (std::vector<std::int64_t>{4, 8}));
+    EXPECT_EQ(run.permits, (std::vector<int>{4, 4, 4}));
 
     const std::string y =
         run_capture({"ffmpeg", "-nostdin", "-loglevel", "error", "-i", s.output.string(), "-f",
@@ -418,7 +442,7 @@ TEST(ExportWriter, TwoEncodersMakeOneStreamInFrameOrder) {
     for (int n = 0; n < 12; ++n)
         EXPECT_NEAR(static_cast<unsigned char>(y[n * frame_bytes + 32 * 64 + 32]), level_of(n), 3)
             << n;
-    // One video stream whose decoding times rise throughout, the later half from a key frame.
+    // One video stream whose decoding times rise throughout, each part from a key frame.
     const std::string packets =
         run_capture({"ffprobe", "-v", "error", "-select_streams", "v", "-show_entries",
                      "packet=pts,dts,flags", "-of", "csv=p=0", s.output.string()})
@@ -436,37 +460,39 @@ TEST(ExportWriter, TwoEncodersMakeOneStreamInFrameOrder) {
     ASSERT_EQ(dts.size(), 12u);
     for (std::size_t i = 1; i < dts.size(); ++i) EXPECT_LT(dts[i - 1], dts[i]) << i;
     std::sort(shown.begin(), shown.end());
-    EXPECT_TRUE(shown[0].second && shown[6].second) << packets;
+    EXPECT_TRUE(shown[0].second && shown[4].second && shown[8].second) << packets;
     EXPECT_EQ(run_capture({"ffprobe", "-v", "error", "-show_entries", "stream=codec_type", "-of",
                            "csv=p=0", s.output.string()})
                   .out,
               "video\naudio\n");
-    // The file without a name that held the later half is gone; nothing else is left.
+    // The files without a name that held the later parts are gone; nothing else is left.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
-TEST(ExportWriter, AFailureOfTheLaterHalfIsTheExportsError) {
+TEST(ExportWriter, AFailureOfALaterPartIsTheExportsError) {
     struct Case {
         const char* name;
-        std::vector<std::pair<std::int64_t, int>> later;
+        std::vector<FrameList> parts;
         int error;
     };
-    const std::vector<std::pair<std::int64_t, int>> earlier = {{0, 30}, {1, 40}, {2, 50}};
+    const FrameList first = {{0, 30}, {1, 40}, {2, 50}};
+    const FrameList middle = {{3, 60}, {4, 70}, {5, 80}};
     const Case cases[] = {
-        {"a drawing error", {{3, 60}, {4, -1}}, AVERROR(ENOMEM)},
-        {"frames missing", {{3, 60}, {5, 80}}, AVERROR_EXIT},
-        {"an earlier half cut short", {}, AVERROR_EXIT},
+        {"a drawing error in the middle part",
+         {first, {{3, 60}, {4, -1}}, {{6, 90}}},
+         AVERROR(ENOMEM)},
+        {"a drawing error in the last part", {first, middle, {{6, -1}}}, AVERROR(ENOMEM)},
+        {"frames missing", {first, {{3, 60}, {5, 80}}, {{6, 90}}}, AVERROR_EXIT},
+        {"the first part cut short", {{{0, 30}, {1, 40}}, middle, {{6, 90}}}, AVERROR_EXIT},
     };
     for (const Case& c : cases) {
         TempDir dir;
         ExportSettings s;
-        s.output = dir / "halves.mp4";
+        s.output = dir / "parts.mp4";
         s.video.encoder = "libx264";
         s.video.quiet = true;
-        auto e = earlier;
-        if (c.later.empty()) e.pop_back();
-        auto run = write_split(s, 6, 3, e, c.later);
-        ASSERT_EQ(run.split, 3) << c.name;
+        auto run = write_parts(s, 7, {3, 6}, c.parts);
+        ASSERT_EQ(run.starts, (std::vector<std::int64_t>{3, 6})) << c.name;
         ASSERT_FALSE(run.result) << c.name;
         EXPECT_EQ(run.result.error(), c.error)
             << c.name << ": " << av_error_text(run.result.error());
@@ -479,12 +505,12 @@ TEST(ExportWriter, OnlyLibx264IsSplit) {
     s.output = dir / "one.mov";
     s.video.codec = VideoCodec::ProRes;
     s.video.quiet = true;
-    std::vector<std::pair<std::int64_t, int>> all;
-    for (std::int64_t i = 0; i < 6; ++i) all.emplace_back(i, level_of(i));
-    auto run = write_split(s, 6, 3, all, {});
+    std::vector<FrameList> parts(1);
+    for (std::int64_t i = 0; i < 6; ++i) parts[0].emplace_back(i, level_of(i));
+    auto run = write_parts(s, 6, {3}, parts);
     ASSERT_TRUE(run.result) << av_error_text(run.result.error());
-    EXPECT_EQ(run.split, 0);
-    EXPECT_EQ(run.permits, 6);
+    EXPECT_TRUE(run.starts.empty());
+    EXPECT_EQ(run.permits, (std::vector<int>{6, 0}));
     const std::string y =
         run_capture({"ffmpeg", "-nostdin", "-loglevel", "error", "-i", s.output.string(), "-f",
                      "rawvideo", "-pix_fmt", "yuv420p", "-"})

@@ -4,6 +4,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <new>
 #include <optional>
 
@@ -83,7 +84,7 @@ int draw_frame(const DrawArgs& a, FrameJob& job, const DrawCallback& draw, Spare
 }  // namespace
 
 void draw_stage(const DrawArgs& a, core::Receiver<FrameJob> jobs, core::Sender<DrawnFrame> drawn,
-                tbb::task_arena* pool, core::Sender<DrawnFrame> later) {
+                tbb::task_arena* pool, std::vector<core::Sender<DrawnFrame>> later) {
     lower_thread_priority();
     const ExportSettings& s = *a.settings;
     const auto fmt = static_cast<AVPixelFormat>(a.pixel_format);
@@ -142,8 +143,11 @@ void draw_stage(const DrawArgs& a, core::Receiver<FrameJob> jobs, core::Sender<D
             out.error = AVERROR_BUG;
             out.frame.reset();
         }
-        const bool later_half = a.later_from > 0 && out.index >= a.later_from;
-        if (!(later_half ? later : drawn).send(std::move(out))) return;
+        // The part whose encoder takes the frame: the last one starting at or before it.
+        const auto part =
+            std::size_t(std::upper_bound(a.part_starts.begin(), a.part_starts.end(), out.index) -
+                        a.part_starts.begin());
+        if (!(part == 0 ? drawn : later[part - 1]).send(std::move(out))) return;
     }
 }
 

@@ -16,6 +16,7 @@ extern "C" {
 #include <map>
 #include <optional>
 
+#include "encoder_threads.h"
 #include "export/held_packets.h"
 #include "export/packet_writer.h"
 #include "export/stages.h"
@@ -185,11 +186,13 @@ struct FormatFree {
     void operator()(AVFormatContext* c) const { avformat_free_context(c); }
 };
 
-// The second encoder of a split export and where its packets wait.
-struct LaterHalf {
+// An encoder of a later part of a split export and where its packets wait.
+struct LaterPart {
     std::unique_ptr<AVFormatContext, FormatFree> scratch;
     std::optional<VideoEncoder> video;
     std::optional<HeldPackets> held;
+    std::int64_t first = 0;  // its frames are first .. end - 1
+    std::int64_t end = 0;
 };
 
 bool same_headers(const AVCodecContext* a, const AVCodecContext* b) {
@@ -198,62 +201,101 @@ bool same_headers(const AVCodecContext* a, const AVCodecContext* b) {
             std::memcmp(a->extradata, b->extradata, std::size_t(a->extradata_size)) == 0);
 }
 
-// A second encoder like the first, opened against a scratch container: both halves then
-// make one stream only if their parameter sets are the same bytes. None when the split
-// can't be made safely; the export then runs on one encoder.
-std::optional<LaterHalf> open_later_half(const MuxArgs& a, const Opened& o) {
-    const ExportSettings& s = *a.settings;
-    if (a.split <= 0 || a.split >= a.frames || o.video->name() != "libx264") return std::nullopt;
-    AVFormatContext* raw = nullptr;
-    if (avformat_alloc_output_context2(&raw, nullptr, nullptr, s.output.c_str()) < 0 || !raw)
-        return std::nullopt;
-    LaterHalf h;
-    h.scratch.reset(raw);
-    VideoEncoderChoice choice = s.video;
-    choice.encoder = o.video->name();
-    choice.quiet = true;
-    auto video = open_video_encoder(raw, a.width, a.height, a.rate_num, a.rate_den, choice,
-                                    keyframe_interval(a));
-    if (!video || !same_headers(video->context(), o.video->context()) ||
-        video->pixel_format() != o.video->pixel_format())
-        return std::nullopt;
-    h.video.emplace(std::move(*video));
-    h.held = HeldPackets::open(s.output.parent_path(), a.opener);
-    if (!h.held) return std::nullopt;
-    return h;
+// Part starts that rise from above 0 to below the frame count; anything else gets one encoder.
+bool usable_starts(const MuxArgs& a) {
+    std::int64_t last = 0;
+    for (std::int64_t at : a.part_starts) {
+        if (at <= last || at >= a.frames) return false;
+        last = at;
+    }
+    return !a.part_starts.empty();
 }
 
-// The later half's encoder thread: its frames in index order, packets into the held file.
-AvResult<void> encode_later_half(const MuxArgs& a, LaterHalf& h, core::Receiver<DrawnFrame>& frames,
-                                 const core::Sender<Permit>& permits,
-                                 const std::atomic<bool>& abandon) {
+// A held file for every later part, or none at all.
+std::vector<LaterPart> hold_later_parts(const MuxArgs& a) {
+    std::vector<LaterPart> parts;
+    if (!usable_starts(a)) return parts;
+    for (std::size_t i = 0; i < a.part_starts.size(); ++i) {
+        LaterPart p;
+        p.first = a.part_starts[i];
+        p.end = i + 1 < a.part_starts.size() ? a.part_starts[i + 1] : a.frames;
+        p.held = HeldPackets::open(a.settings->output.parent_path(), a.opener);
+        if (!p.held) return {};
+        parts.push_back(std::move(p));
+    }
+    return parts;
+}
+
+// Encoders like the first, each opened against a scratch container: the parts then make one
+// stream only if their parameter sets are the same bytes. False when the split can't be made
+// safely; the export then runs on one encoder.
+bool open_later_encoders(const MuxArgs& a, const Opened& o, std::vector<LaterPart>& parts) {
+    if (o.video->name() != "libx264") return false;
+    for (LaterPart& p : parts) {
+        AVFormatContext* raw = nullptr;
+        if (avformat_alloc_output_context2(&raw, nullptr, nullptr, a.settings->output.c_str()) <
+                0 ||
+            !raw)
+            return false;
+        p.scratch.reset(raw);
+        VideoEncoderChoice choice = a.settings->video;
+        choice.encoder = o.video->name();
+        choice.quiet = true;
+        auto video = open_video_encoder(raw, a.width, a.height, a.rate_num, a.rate_den, choice,
+                                        keyframe_interval(a));
+        if (!video || !same_headers(video->context(), o.video->context()) ||
+            video->pixel_format() != o.video->pixel_format())
+            return false;
+        p.video.emplace(std::move(*video));
+    }
+    return true;
+}
+
+// The next drawn frame, or none once the channel is closed or the export is being given up.
+std::optional<DrawnFrame> next_drawn(core::Receiver<DrawnFrame>& frames,
+                                     const std::atomic<bool>& halt) {
+    for (;;) {
+        if (halt.load()) return std::nullopt;
+        if (auto d = frames.recv_for(kStopPoll)) return d;
+        if (frames.disconnected()) return std::nullopt;
+    }
+}
+
+// A later part's encoder thread: its frames in index order, packets into its held file. A
+// failure gives up every part.
+AvResult<void> encode_later_part(const MuxArgs& a, LaterPart& p, core::Receiver<DrawnFrame>& frames,
+                                 const core::Sender<Permit>& permits, std::atomic<bool>& halt) {
     lower_thread_priority();
-    AVCodecContext* enc = h.video->context();
+    AVCodecContext* enc = p.video->context();
     PacketPtr pkt(av_packet_alloc());
     if (!pkt) return std::unexpected(AVERROR(ENOMEM));
     auto hold = [&]() -> AvResult<void> {
         while (avcodec_receive_packet(enc, pkt.get()) >= 0) {
-            auto r = h.held->put(pkt.get());
+            auto r = p.held->put(pkt.get());
             av_packet_unref(pkt.get());
             if (!r) return r;
         }
         return {};
     };
-    FrameOrder order(a.split);
-    while (auto d = frames.recv()) {
-        if (abandon.load()) return std::unexpected(AVERROR_EXIT);
-        if (d->error != 0) return std::unexpected(d->error);
-        order.put(d->index, std::move(d->frame));
-        while (auto f = order.take()) {
-            TimingSpan span(a.timing, &ExportTiming::encode);
-            if (int rc = avcodec_send_frame(enc, f->get()); rc < 0) return std::unexpected(rc);
-            if (auto r = hold(); !r) return r;
-            permits.send(Permit{});
+    auto encode = [&]() -> AvResult<void> {
+        FrameOrder order(p.first);
+        while (auto d = next_drawn(frames, halt)) {
+            if (d->error != 0) return std::unexpected(d->error);
+            order.put(d->index, std::move(d->frame));
+            while (auto f = order.take()) {
+                TimingSpan span(a.timing, &ExportTiming::encode);
+                if (int rc = avcodec_send_frame(enc, f->get()); rc < 0) return std::unexpected(rc);
+                if (auto r = hold(); !r) return r;
+                permits.send(Permit{});
+            }
         }
-    }
-    if (order.next() < a.frames) return std::unexpected(AVERROR_EXIT);
-    if (int rc = avcodec_send_frame(enc, nullptr); rc < 0) return std::unexpected(rc);
-    return hold();
+        if (order.next() < p.end) return std::unexpected(AVERROR_EXIT);
+        if (int rc = avcodec_send_frame(enc, nullptr); rc < 0) return std::unexpected(rc);
+        return hold();
+    };
+    auto r = encode();
+    if (!r) halt = true;
+    return r;
 }
 
 AvResult<void> open_all(const MuxArgs& a, Opened& o) {
@@ -338,7 +380,8 @@ core::Result<std::thread> start_sound_work(const std::shared_ptr<SoundWork>& wor
 // Encodes and writes frames 0 .. end - 1 as they come, in index order, with the sound up to
 // each, then flushes the encoder.
 AvResult<void> write_loop(const MuxArgs& a, Opened& o, core::Receiver<DrawnFrame>& drawn,
-                          const core::Sender<Permit>& permits, SoundPull& sound, std::int64_t end) {
+                          const core::Sender<Permit>& permits, SoundPull& sound, std::int64_t end,
+                          const std::atomic<bool>& halt) {
     AVFormatContext* out = o.out.ctx;
     VideoEncoder& video = *o.video;
     FrameOrder order(0);
@@ -346,7 +389,7 @@ AvResult<void> write_loop(const MuxArgs& a, Opened& o, core::Receiver<DrawnFrame
         std::optional<DrawnFrame> d;
         {
             TimingSpan span(a.timing, &ExportTiming::waiting_for_pictures);
-            d = drawn.recv();
+            d = next_drawn(drawn, halt);
         }
         if (!d) break;
         if (d->error != 0) return std::unexpected(d->error);
@@ -369,15 +412,15 @@ AvResult<void> write_loop(const MuxArgs& a, Opened& o, core::Receiver<DrawnFrame
     return write_encoded_packets(out, video.context(), video.stream_index());
 }
 
-// The later half's packets after the earlier half's, in the order encoded, with the sound.
-AvResult<void> write_held_packets(const MuxArgs& a, Opened& o, LaterHalf& h, SoundPull& sound) {
-    if (auto r = h.held->rewind(); !r) return r;
+// A later part's packets after those before it, in the order encoded, with the sound.
+AvResult<void> write_held_packets(const MuxArgs& a, Opened& o, LaterPart& p, SoundPull& sound) {
+    if (auto r = p.held->rewind(); !r) return r;
     PacketPtr pkt(av_packet_alloc());
     if (!pkt) return std::unexpected(AVERROR(ENOMEM));
-    const AVRational tb = h.video->context()->time_base;
-    std::int64_t shown = a.split;
+    const AVRational tb = p.video->context()->time_base;
+    std::int64_t shown = p.first;
     for (;;) {
-        auto more = h.held->next(pkt.get());
+        auto more = p.held->next(pkt.get());
         if (!more) return std::unexpected(more.error());
         if (!*more) return {};
         if (pkt->pts != AV_NOPTS_VALUE) shown = std::max(shown, pkt->pts + 1);
@@ -398,38 +441,62 @@ std::int64_t saturated(double v) {
 
 AvResult<void> mux_stage(const MuxArgs& a, core::Receiver<DrawnFrame> drawn,
                          core::Sender<Permit> permits, core::Sender<AvResult<MuxStart>> started,
-                         core::Receiver<DrawnFrame> later, core::Sender<Permit> later_permits) {
+                         std::vector<PartChannels> later) {
     lower_thread_priority();
+    std::vector<LaterPart> parts = hold_later_parts(a);
+    if (parts.size() != later.size()) parts.clear();
     Opened o;
-    if (auto r = open_all(a, o); !r) {
-        started.send(std::unexpected(r.error()));
-        return r;
+    {
+        detail::SoftwareEncoderThreads threads(parts.empty() ? 0 : a.encoder_threads);
+        if (auto r = open_all(a, o); !r) {
+            started.send(std::unexpected(r.error()));
+            return r;
+        }
+        if (!parts.empty() && !open_later_encoders(a, o, parts)) parts.clear();
     }
-    std::optional<LaterHalf> half = open_later_half(a, o);
-    started.send(MuxStart{o.video->pixel_format(), half ? a.split : 0});
+    started.send(MuxStart{o.video->pixel_format(), !parts.empty()});
     started.reset();
 
-    // The later half's encoder runs beside this thread's from the first frame.
-    std::atomic<bool> abandon{false};
-    std::optional<AvResult<void>> half_result;
-    std::optional<std::thread> half_thread;
-    if (half) {
+    // The later parts' encoders run beside this thread's from the first frame; a failure
+    // anywhere gives up every part.
+    std::atomic<bool> own_halt{false};
+    std::atomic<bool>& halt = a.halt ? *a.halt : own_halt;
+    std::vector<std::optional<AvResult<void>>> part_results(parts.size());
+    std::vector<std::thread> part_threads;
+    if (parts.empty()) later.clear();
+    for (std::size_t i = 0; i < parts.size(); ++i) {
         auto t = core::start_thread(
-            "export-encoder", [&, rx = std::move(later), tx = std::move(later_permits)]() mutable {
-                half_result = encode_later_half(a, *half, rx, tx, abandon);
+            "export-encoder-" + std::to_string(i + 1),
+            [&, i, rx = std::move(later[i].frames), tx = std::move(later[i].permits)]() mutable {
+                part_results[i] = encode_later_part(a, parts[i], rx, tx, halt);
             });
-        if (!t) return std::unexpected(AVERROR_BUG);
-        half_thread.emplace(std::move(*t));
-    } else {
-        later.reset();
-        later_permits.reset();
+        if (!t) {
+            halt = true;
+            break;
+        }
+        part_threads.push_back(std::move(*t));
     }
-    auto end_half = [&]() -> AvResult<void> {
-        if (!half_thread) return {};
-        half_thread->join();
-        half_thread.reset();
-        return half_result.value_or(std::unexpected(AVERROR_BUG));
+    later.clear();
+    // Every part's result in order, folded into the export's: the first failure that isn't
+    // only the echo of another part's being given up.
+    auto end_parts = [&](AvResult<void> result) -> AvResult<void> {
+        for (std::size_t i = 0; i < part_threads.size(); ++i) {
+            part_threads[i].join();
+            const AvResult<void> r = part_results[i].value_or(std::unexpected(AVERROR_BUG));
+            if (result && !r)
+                result = r;
+            else if (!result && result.error() == AVERROR_EXIT && !r && r.error() != AVERROR_EXIT)
+                result = r;
+        }
+        part_threads.clear();
+        return result;
     };
+    if (part_threads.size() != parts.size()) {
+        drawn.reset();
+        permits.reset();
+        (void)end_parts({});
+        return std::unexpected(AVERROR_BUG);
+    }
 
     const std::int64_t total = samples_for_frames(a.frames, a.rate_num, a.rate_den);
     auto [sound_tx, sound_rx] = core::make_channel<PacketPtr>(kSoundPacketRoom);
@@ -442,29 +509,28 @@ AvResult<void> mux_stage(const MuxArgs& a, core::Receiver<DrawnFrame> drawn,
     AvResult<void> result;
     if (!sound_thread) {
         sound_rx.reset();
-        abandon = true;
-        (void)end_half();
+        halt = true;
+        drawn.reset();
+        permits.reset();
+        (void)end_parts({});
         return std::unexpected(AVERROR_BUG);
     }
     if (sound_stream < 0 || unsigned(sound_stream) >= o.out.ctx->nb_streams) {
         result = std::unexpected(AVERROR_STREAM_NOT_FOUND);
+        halt = true;
     } else {
         SoundPull sound(o.out.ctx, sound_stream, sound_rx, a.timing, a.stop);
-        result = write_loop(a, o, drawn, permits, sound, half ? a.split : a.frames);
+        result = write_loop(a, o, drawn, permits, sound, parts.empty() ? a.frames : parts[0].first,
+                            halt);
         if (!result) {
             // The draw threads and the frame loops then end: nobody takes their frames.
             drawn.reset();
             permits.reset();
-            abandon = true;
+            halt = true;
         }
-        if (auto later_result = end_half(); result && !later_result) {
-            result = later_result;
-        } else if (!result && result.error() == AVERROR_EXIT && !later_result &&
-                   later_result.error() != AVERROR_EXIT) {
-            // The earlier half stopped because the later one failed: its error is the cause.
-            result = later_result;
-        }
-        if (result && half) result = write_held_packets(a, o, *half, sound);
+        result = end_parts(std::move(result));
+        for (LaterPart& p : parts)
+            if (result) result = write_held_packets(a, o, p, sound);
         if (result) result = sound.to(std::numeric_limits<std::int64_t>::max());
     }
     // A sound thread waiting for room then stops; a stopped export doesn't wait for one that

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "export/pixel_threads.h"
 #include "export/stages.h"
@@ -98,6 +99,23 @@ std::uint32_t processors() {
     return p ? p : 4;
 }
 
+// Frames in flight for each part's frame loop: together about what one loop would get.
+std::uint32_t part_permits(std::uint32_t draw_count, std::size_t parts) {
+    const std::uint32_t all = export_permits(draw_count);
+    return parts <= 1 ? all : std::max<std::uint32_t>(8, all / std::uint32_t(parts));
+}
+
+// The first failure among the frame loops that isn't only the echo of another's stop.
+AvResult<void> first_failure(const std::vector<std::optional<AvResult<void>>>& results) {
+    AvResult<void> result;
+    for (const auto& r : results) {
+        const AvResult<void> one = r.value_or(std::unexpected(AVERROR_BUG));
+        if (one) continue;
+        if (result || (result.error() == AVERROR_EXIT && one.error() != AVERROR_EXIT)) result = one;
+    }
+    return result;
+}
+
 AvResult<void> video_pipeline(const ExportSettings& s, const std::atomic<bool>& stop,
                               ExportProgress& progress, tbb::task_arena* pool,
                               std::uint32_t draw_count, UnreadableSource& unreadable) {
@@ -105,28 +123,45 @@ AvResult<void> video_pipeline(const ExportSettings& s, const std::atomic<bool>& 
     const std::uint32_t num = std::max(1u, s.rate_num), den = std::max(1u, s.rate_den);
     const std::int64_t frames = export_frame_count(s.duration, num, den);
     ExportTiming* timing = timing_record();
-    const std::uint32_t permit_count = export_permits(draw_count);
+    const std::vector<std::int64_t> asked =
+        export_part_starts(frames, export_keyframe_interval(num, den), processors());
+    const std::uint32_t permit_count = part_permits(draw_count, asked.size() + 1);
 
     auto [jobs_tx, jobs_rx] = core::make_channel<FrameJob>();
     auto [drawn_tx, drawn_rx] = core::make_channel<DrawnFrame>();
-    auto [later_tx, later_rx] = core::make_channel<DrawnFrame>();
-    // One permit pool per encoder, so neither half can starve the other.
-    auto [permits_tx, permits_rx] = core::make_channel<Permit>(permit_count);
-    auto [later_permits_tx, later_permits_rx] = core::make_channel<Permit>(permit_count);
+    // One permit pool per encoder, so no part can starve another.
+    // The first part's pool can take what a single encoder gets, should the split not be made.
+    const std::uint32_t single_count = export_permits(draw_count);
+    auto [permits_tx, permits_rx] =
+        core::make_channel<Permit>(std::max(single_count, permit_count));
     auto [started_tx, started_rx] = core::make_channel<AvResult<MuxStart>>(1);
     for (std::uint32_t i = 0; i < permit_count; ++i) permits_tx.send(Permit{});
-    for (std::uint32_t i = 0; i < permit_count; ++i) later_permits_tx.send(Permit{});
+    // The writer gives back the permits through its own sender; this one tops the pool up.
+    core::Sender<Permit> top_up = permits_tx;
+    std::vector<core::Sender<DrawnFrame>> later_tx;
+    std::vector<core::Receiver<Permit>> later_permits_rx;
+    std::vector<PartChannels> later;
+    for (std::size_t p = 0; p < asked.size(); ++p) {
+        auto [ftx, frx] = core::make_channel<DrawnFrame>();
+        auto [ptx, prx] = core::make_channel<Permit>(permit_count);
+        for (std::uint32_t i = 0; i < permit_count; ++i) ptx.send(Permit{});
+        later_tx.push_back(std::move(ftx));
+        later_permits_rx.push_back(std::move(prx));
+        later.push_back(PartChannels{std::move(frx), std::move(ptx)});
+    }
 
+    std::atomic<bool> halt{false};
     MuxArgs mux{&s, width, height, num, den, frames, timing};
     mux.stop = &stop;
-    mux.split = export_split_frame(frames, 2 * ((num + den - 1) / den), processors());
+    mux.halt = &halt;
+    mux.part_starts = asked;
+    mux.encoder_threads = export_part_encoder_threads(processors(), asked.size() + 1);
     std::optional<AvResult<void>> mux_result;
     auto writer = core::start_thread(
-        "export-writer",
-        [&, rx = std::move(drawn_rx), tx = std::move(permits_tx), st = std::move(started_tx),
-         lrx = std::move(later_rx), ltx = std::move(later_permits_tx)]() mutable {
-            mux_result = mux_stage(mux, std::move(rx), std::move(tx), std::move(st), std::move(lrx),
-                                   std::move(ltx));
+        "export-writer", [&, rx = std::move(drawn_rx), tx = std::move(permits_tx),
+                          st = std::move(started_tx), parts = std::move(later)]() mutable {
+            mux_result =
+                mux_stage(mux, std::move(rx), std::move(tx), std::move(st), std::move(parts));
         });
     if (!writer) return std::unexpected(AVERROR_BUG);
     AvResult<void> result;
@@ -136,11 +171,17 @@ AvResult<void> video_pipeline(const ExportSettings& s, const std::atomic<bool>& 
     } else if (!*report) {
         result = std::unexpected(report->error());
     } else {
-        const std::int64_t split = (*report)->split;
+        const std::vector<std::int64_t> starts =
+            (*report)->split ? asked : std::vector<std::int64_t>{};
+        if (starts.empty()) {
+            later_tx.clear();
+            for (std::uint32_t i = permit_count; i < single_count; ++i) top_up.send(Permit{});
+        }
+        top_up.reset();
         DrawArgs draw{&s,     width,
                       height, (*report)->pixel_format,
                       timing, draw_count >= kWholeFrameDrawThreads,
-                      split};
+                      starts};
         std::vector<std::thread> drawers;
         for (std::uint32_t i = 0; i < draw_count && result; ++i) {
             auto t = core::start_thread(
@@ -154,7 +195,7 @@ AvResult<void> video_pipeline(const ExportSettings& s, const std::atomic<bool>& 
                 result = std::unexpected(AVERROR_BUG);
         }
         drawn_tx.reset();
-        later_tx.reset();
+        later_tx.clear();
         if (result) {
             SharedProgress shared(&progress, frames);
             FrameLoopArgs args;
@@ -163,56 +204,55 @@ AvResult<void> video_pipeline(const ExportSettings& s, const std::atomic<bool>& 
             args.width = width;
             args.height = height;
             args.fps = double(num) / double(den);
-            args.frames = split > 0 ? split : frames;
-            args.depth = std::int64_t(draw_count) + 2;
+            args.depth = std::int64_t(starts.empty()
+                                          ? draw_count
+                                          : std::max<std::uint32_t>(
+                                                4, draw_count / std::uint32_t(starts.size() + 1))) +
+                         2;
             args.stop = &stop;
             args.timing = timing;
             args.shared_progress = &shared;
             args.unreadable = &unreadable;
-            FrameLoopArgs later_args = args;
-            later_args.first = split;
-            later_args.frames = frames - split;
-            std::optional<AvResult<void>> loop_result, later_result;
-            auto loop = core::start_thread("export-frames",
-                                           [&, tx = jobs_tx, rx = std::move(permits_rx)]() mutable {
-                                               lower_thread_priority();
-                                               loop_result = export_frame_loop(args, tx, rx);
-                                           });
-            std::optional<std::thread> later_loop;
-            if (loop && split > 0) {
-                auto t = core::start_thread(
-                    "export-frames-2",
-                    [&, tx = jobs_tx, rx = std::move(later_permits_rx)]() mutable {
-                        lower_thread_priority();
-                        later_result = export_frame_loop(later_args, tx, rx);
-                    });
-                if (t) later_loop.emplace(std::move(*t));
+            // A frame loop for each part, over its own frames and with its own permits; a
+            // failing loop gives up every part.
+            std::vector<std::optional<AvResult<void>>> loop_results(starts.size() + 1);
+            std::vector<std::thread> loops;
+            for (std::size_t p = 0; p <= starts.size(); ++p) {
+                FrameLoopArgs part = args;
+                part.first = p == 0 ? 0 : starts[p - 1];
+                part.frames = (p < starts.size() ? starts[p] : frames) - part.first;
+                core::Receiver<Permit> rx =
+                    p == 0 ? std::move(permits_rx) : std::move(later_permits_rx[p - 1]);
+                auto t =
+                    core::start_thread(p == 0 ? std::string("export-frames")
+                                              : "export-frames-" + std::to_string(p + 1),
+                                       [&, p, part, tx = jobs_tx, rx = std::move(rx)]() mutable {
+                                           lower_thread_priority();
+                                           loop_results[p] = export_frame_loop(part, tx, rx);
+                                           if (!*loop_results[p]) halt = true;
+                                       });
+                if (!t) {
+                    halt = true;
+                    break;
+                }
+                loops.push_back(std::move(*t));
             }
-            later_permits_rx.reset();
+            later_permits_rx.clear();
             jobs_tx.reset();
-            if (loop) {
-                loop->join();
-                result = loop_result.value_or(std::unexpected(AVERROR_BUG));
-            } else {
-                result = std::unexpected(AVERROR_BUG);
-            }
-            if (later_loop) {
-                later_loop->join();
-                if (result) result = later_result.value_or(std::unexpected(AVERROR_BUG));
-            } else if (split > 0 && result) {
-                result = std::unexpected(AVERROR_BUG);
-            }
+            for (auto& t : loops) t.join();
+            result = first_failure(loop_results);
         }
         jobs_tx.reset();
         jobs_rx.reset();
         for (auto& t : drawers) t.join();
     }
     drawn_tx.reset();
-    later_tx.reset();
+    later_tx.clear();
+    top_up.reset();
     jobs_tx.reset();
     jobs_rx.reset();
     permits_rx.reset();
-    later_permits_rx.reset();
+    later_permits_rx.clear();
     writer->join();
     if (!result) return result;
     return mux_result.value_or(std::unexpected(AVERROR_BUG));
@@ -231,16 +271,29 @@ std::uint32_t export_draw_threads(std::uint32_t processors) {
     return processors > 3 ? processors - 2 : 1;
 }
 
-std::int64_t exporting::export_split_frame(std::int64_t frames, std::uint32_t keyframe_interval,
-                                           std::uint32_t processors) {
-    // One libx264 encoder keeps about half of a big machine busy; a second one pays off from
-    // eight processors on and when each half holds a few keyframe intervals.
+std::vector<std::int64_t> exporting::export_part_starts(std::int64_t frames,
+                                                        std::uint32_t keyframe_interval,
+                                                        std::uint32_t processors) {
+    // One libx264 encoder keeps about half of a big machine busy: from eight processors on,
+    // one encoder for about every four, each part holding a few keyframe intervals.
     constexpr std::uint32_t kSplitProcessors = 8;
+    constexpr std::uint32_t kProcessorsEach = 4;
     constexpr std::int64_t kIntervalsEach = 2;
     const std::int64_t g = std::max<std::uint32_t>(1, keyframe_interval);
-    if (processors < kSplitProcessors || frames < 2 * kIntervalsEach * g) return 0;
-    // The boundary nearest the middle, the earlier one on a tie.
-    return (frames / 2 + (g - 1) / 2) / g * g;
+    if (processors < kSplitProcessors) return {};
+    const std::int64_t parts = std::min<std::int64_t>(
+        (processors + kProcessorsEach / 2) / kProcessorsEach, frames / (kIntervalsEach * g));
+    std::vector<std::int64_t> starts;
+    // Each boundary at the keyframe nearest its share, the earlier one on a tie.
+    for (std::int64_t k = 1; k < parts; ++k)
+        starts.push_back((k * frames / parts + (g - 1) / 2) / g * g);
+    return starts;
+}
+
+std::uint32_t exporting::export_part_encoder_threads(std::uint32_t processors, std::size_t parts) {
+    if (parts <= 1) return 0;
+    return std::max<std::uint32_t>(2,
+                                   (processors + std::uint32_t(parts) / 2) / std::uint32_t(parts));
 }
 
 std::uint32_t export_permits(std::uint32_t draw_threads) {

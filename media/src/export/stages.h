@@ -226,19 +226,30 @@ struct DrawArgs {
     // With enough draw threads to keep the pool busy with whole frames, each frame's loops run
     // on the one pool thread that took it: splitting them only adds hand-overs and idle spins.
     bool whole_frames = false;
-    // Frames from this index on go to the later half's encoder (0: there is none).
-    std::int64_t later_from = 0;
+    // The first frame of each later part, rising; its frames go to that part's encoder.
+    std::vector<std::int64_t> part_starts{};
 };
 
 // Composes and converts frames until the jobs are closed or the writer is gone. The pool
 // runs the compositor's parallel loops.
 void draw_stage(const DrawArgs& args, core::Receiver<FrameJob> jobs, core::Sender<DrawnFrame> drawn,
-                tbb::task_arena* pool, core::Sender<DrawnFrame> later = {});
+                tbb::task_arena* pool, std::vector<core::Sender<DrawnFrame>> later = {});
 
-// Where a second encoder may take over, at a keyframe-interval boundary near the middle; 0
-// when one encoder serves best (short exports, few processors).
-std::int64_t export_split_frame(std::int64_t frames, std::uint32_t keyframe_interval,
-                                std::uint32_t processors);
+// How an export is split between encoders running side by side: where each part after the first
+// begins, at keyframe-interval boundaries, parts of about equal length; none when one encoder
+// serves best (short exports, few processors).
+std::vector<std::int64_t> export_part_starts(std::int64_t frames, std::uint32_t keyframe_interval,
+                                             std::uint32_t processors);
+
+// The threads each encoder of a split export gets, so that together they fill the processors
+// without crowding them.
+std::uint32_t export_part_encoder_threads(std::uint32_t processors, std::size_t parts);
+
+// A later part's frames, coming to its encoder, and the permits going back to its frame loop.
+struct PartChannels {
+    core::Receiver<DrawnFrame> frames;
+    core::Sender<Permit> permits;
+};
 
 struct MuxArgs {
     const ExportSettings* settings = nullptr;  // output is the partial path
@@ -248,27 +259,32 @@ struct MuxArgs {
     std::uint32_t rate_den = 1;
     std::int64_t frames = 1;
     ExportTiming* timing = nullptr;
-    // Asked for: a second encoder takes the frames from this index on (0: none).
-    std::int64_t split = 0;
+    // Asked for: each later part's first frame, as export_part_starts gives them (empty: one
+    // encoder), and the threads of each encoder when split.
+    std::vector<std::int64_t> part_starts{};
+    std::uint32_t encoder_threads = 0;
     const std::atomic<bool>* stop = nullptr;
-    // How the later half's held file is opened.
+    // Set by the writer when a part fails, and read by it: every part is then given up. The
+    // writer keeps its own when none is given.
+    std::atomic<bool>* halt = nullptr;
+    // How the later parts' held files are opened.
     FileOpener opener = open_file;
 };
 
 struct MuxStart {
     int pixel_format = -1;
-    std::int64_t split = 0;  // as taken: 0 when one encoder writes every frame
+    bool split = false;  // as taken: false when one encoder writes every frame
 };
 
-// The writer: opens the output and both encoders and reports the video encoder's pixel format
-// (or the error) on `started` before any frame is drawn; then writes the frames in index order
-// with the sound interleaved, and the trailer only when all frames came. With a split, the
-// later frames come on `later` to their own encoder, which returns their permits on
-// `later_permits`; its packets are held until the earlier half is written.
+// The writer: opens the output and every part's encoder and reports the video encoder's pixel
+// format (or the error) on `started` before any frame is drawn; then writes the frames in index
+// order with the sound interleaved, and the trailer only when all frames came. With a split,
+// each later part's frames come on its own channel of `later` to its own encoder, which returns
+// their permits on that part's permits; its packets are held until the parts before it are
+// written.
 AvResult<void> mux_stage(const MuxArgs& args, core::Receiver<DrawnFrame> drawn,
                          core::Sender<Permit> permits, core::Sender<AvResult<MuxStart>> started,
-                         core::Receiver<DrawnFrame> later = {},
-                         core::Sender<Permit> later_permits = {});
+                         std::vector<PartChannels> later = {});
 
 AvResult<void> sound_only_export(const ExportSettings& settings, const std::atomic<bool>& stop,
                                  ExportProgress& progress);
