@@ -296,8 +296,8 @@ TEST(ExportWriter, PartsStartAtTheKeyframeBoundaryNearestTheirShare) {
         EXPECT_EQ(export_part_starts(c.frames, c.interval, c.processors), c.starts)
             << c.frames << " frames, interval " << c.interval << ", " << c.processors;
     EXPECT_EQ(export_part_encoder_threads(15, 1), 0u);
-    EXPECT_EQ(export_part_encoder_threads(15, 4), 4u);
-    EXPECT_EQ(export_part_encoder_threads(8, 2), 4u);
+    EXPECT_EQ(export_part_encoder_threads(15, 4), 7u);
+    EXPECT_EQ(export_part_encoder_threads(8, 2), 8u);
     EXPECT_EQ(export_part_encoder_threads(8, 8), 2u);
 }
 
