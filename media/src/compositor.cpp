@@ -221,7 +221,7 @@ void compose_frame(const std::vector<RenderLayer>& layers, LayerFrame& item, std
     }
     if (L.chroma_key) chroma_key(pic, *L.chroma_key);
 
-    const std::optional<core::Mask> mask = mask_at(L, t);
+    const std::optional<core::Mask> mask = clip_mask_at(L, lt);
     const bool colour_mask = mask && mask->effect == core::MaskEffect::Colour;
     std::optional<BgraFrame> clean;
     if (colour_mask) clean = pic;
@@ -253,7 +253,7 @@ void compose_frame(const std::vector<RenderLayer>& layers, LayerFrame& item, std
         overlay_cursor(pic, rx, ry, rw, rh, L.crop, source, *L.cursor);
     }
     if (mask) apply_mask(pic, *mask, rx, ry, rw, rh);
-    for (const core::Mask& m : more_masks_at(L, lt)) apply_mask(pic, m, rx, ry, rw, rh);
+    for (const core::Mask& m : clip_more_masks_at(L, lt)) apply_mask(pic, m, rx, ry, rw, rh);
     if (L.bubble) cut_bubble_shape(pic, rx, ry, rw, rh, L.bubble);
     if (L.flip) flip_horizontal(pic);
 

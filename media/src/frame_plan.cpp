@@ -114,20 +114,44 @@ std::uint32_t decode_divisor(const RenderLayer& layer, std::uint32_t out_w) {
     return 8;
 }
 
+namespace {
+
+LayerState state_of(const RenderLayer& layer, double t) {
+    LayerState s;
+    if (layer.transition) s.motion = transition_state_at(*layer.transition, t);
+    s.reveal = reveal_rect(s.motion);
+    s.view = clip_view_at(layer, t);
+    s.x = s.view.x + s.motion.dx;
+    s.y = s.view.y + s.motion.dy;
+    s.scale = s.view.scale * s.motion.zoom;
+    s.motion_opacity = s.motion.fade;
+    s.opacity = s.view.opacity * s.motion.fade;
+    s.rotation = s.motion.turn + s.view.rotation;
+    return s;
+}
+
+}  // namespace
+
+std::optional<LayerState> layer_state_at(const RenderLayer& layer, double t) {
+    if (!layer.active_at(t)) return std::nullopt;
+    return state_of(layer, t);
+}
+
 std::optional<FramePlan> export_frame_plan(const RenderLayer& layer, std::uint32_t decoded_w,
                                            std::uint32_t decoded_h, std::uint32_t out_w,
                                            std::uint32_t out_h, double t, bool native) {
     FramePlan plan;
     bool full = true;
+    const LayerState state = state_of(layer, t);
     if (layer.transition) {
-        plan.transition = transition_state_at(*layer.transition, t);
-        if (!(plan.transition.fade > 0) || !(plan.transition.reveal > 0)) return std::nullopt;
-        full = plan.transition.reveal >= 1;
+        if (!(state.motion.fade > 0) || !(state.motion.reveal > 0)) return std::nullopt;
+        full = state.motion.reveal >= 1;
     }
+    plan.transition = state.motion;
+    plan.view = state.view;
     const TransitionState& st = plan.transition;
-    plan.view = clip_view_at(layer, t);
-    const double px = plan.view.x + st.dx;
-    const double py = plan.view.y + st.dy;
+    const double px = state.x;
+    const double py = state.y;
     const bool plain = plainly_placed(layer, st, plan.view, full, t);
     const double m = layer_max_scale(layer);
     const double scale = plan.view.scale;
@@ -183,19 +207,6 @@ std::optional<SourceRegion> plan_source_region(const FramePlan& p) {
     const double w = std::max(p.decode_w, 1u), h = std::max(p.decode_h, 1u);
     return SourceRegion{p.src_x / w, p.src_y / h, (p.src_x + p.src_w) / w, (p.src_y + p.src_h) / h,
                         p.src_w,     p.src_h};
-}
-
-std::optional<core::Mask> mask_at(const RenderLayer& layer, double t) {
-    if (!layer.mask) return std::nullopt;
-    const double lt = t - layer.start;
-    core::Mask m = layer.mask->mask;
-    if (auto v = lane_value_at(layer.mask->x, lt)) m.x = float(*v);
-    if (auto v = lane_value_at(layer.mask->y, lt)) m.y = float(*v);
-    if (auto s = lane_value_at(layer.mask->scale, lt)) {
-        m.w = std::clamp(float(m.w * *s), 0.01f, 2.0f);
-        m.h = std::clamp(float(m.h * *s), 0.01f, 2.0f);
-    }
-    return m;
 }
 
 std::optional<TimedEffect> effect_at(const RangedEffect& item, double t) {

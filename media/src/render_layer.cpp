@@ -74,19 +74,32 @@ KeptFraction crop_kept_fraction(const core::Crop& crop) {
             std::clamp(1.0 - crop.top - crop.bottom, 0.02, 1.0)};
 }
 
-std::vector<core::Mask> more_masks_at(const RenderLayer& layer, double lt) {
+namespace {
+
+core::Mask mask_in_lanes(const MovingMask& m, double lt) {
+    core::Mask mask = m.mask;
+    if (auto x = lane_value_at(m.x, lt)) mask.x = float(*x);
+    if (auto y = lane_value_at(m.y, lt)) mask.y = float(*y);
+    if (auto s = lane_value_at(m.scale, lt)) {
+        mask.w = std::clamp(float(mask.w * *s), 0.01f, 2.0f);
+        mask.h = std::clamp(float(mask.h * *s), 0.01f, 2.0f);
+    }
+    return mask;
+}
+
+}  // namespace
+
+std::optional<core::Mask> clip_mask_at(const RenderLayer& layer, double lt) {
+    if (!layer.mask) return std::nullopt;
+    return mask_in_lanes(*layer.mask, lt);
+}
+
+std::vector<core::Mask> clip_more_masks_at(const RenderLayer& layer, double lt) {
     std::vector<core::Mask> out;
     for (const MovingMask& m : layer.more_masks) {
         if (m.x.empty()) continue;
         if (lt < m.x.front().time - 0.3 || lt > m.x.back().time + 0.3) continue;
-        core::Mask mask = m.mask;
-        mask.x = float(*lane_value_at(m.x, lt));
-        if (auto y = lane_value_at(m.y, lt)) mask.y = float(*y);
-        if (auto s = lane_value_at(m.scale, lt)) {
-            mask.w = std::clamp(float(mask.w * *s), 0.01f, 2.0f);
-            mask.h = std::clamp(float(mask.h * *s), 0.01f, 2.0f);
-        }
-        out.push_back(mask);
+        out.push_back(mask_in_lanes(m, lt));
     }
     return out;
 }

@@ -156,19 +156,34 @@ TEST(ExportFramePlan, FadedOutByItsTransitionHasNoPlan) {
     EXPECT_GT(later->transition.fade, 0.0f);
 }
 
-TEST(MaskAt, LanesMoveAndScaleWithinLimits) {
+TEST(LayerStateAt, OnlyWithinTheSpanAndTheExportPlansFromIt) {
     RenderLayer l = clip(2, 4);
-    EXPECT_FALSE(mask_at(l, 3));
+    EXPECT_FALSE(layer_state_at(l, 1.999));
+    EXPECT_FALSE(layer_state_at(l, 6.0)) << "a clip ending at t shows nothing there";
+    ASSERT_TRUE(layer_state_at(l, 2.0));
+    l = clip();
+    l.transition = TransitionSide{0, 1, core::TransitionKind::Fade, Direction::Right, false};
+    const LayerState s = *layer_state_at(l, 0.9);
+    EXPECT_FLOAT_EQ(s.opacity, s.view.opacity * s.motion.fade);
+    auto plan = export_frame_plan(l, 64, 48, 64, 48, 0.9, false);
+    ASSERT_TRUE(plan);
+    EXPECT_FLOAT_EQ(plan->transition.fade, s.motion.fade);
+    EXPECT_DOUBLE_EQ(plan->view.x, s.view.x);
+}
+
+TEST(ClipMaskAt, LanesMoveAndScaleWithinLimits) {
+    RenderLayer l = clip(2, 4);  // clip-local times
+    EXPECT_FALSE(clip_mask_at(l, 1));
     l.mask = MovingMask{};
     l.mask->mask.w = 0.5f;
     l.mask->x = {{0, 0.1, true}, {2, 0.3, true}};
     l.mask->scale = {{0, 10, false}};
-    auto m = mask_at(l, 3);
+    auto m = clip_mask_at(l, 1);
     ASSERT_TRUE(m);
     EXPECT_NEAR(m->x, 0.2f, 1e-6);
     EXPECT_EQ(m->w, 2.0f);
     l.mask->scale = {{0, 0, false}};
-    EXPECT_FLOAT_EQ(mask_at(l, 3)->h, 0.01f);
+    EXPECT_FLOAT_EQ(clip_mask_at(l, 1)->h, 0.01f);
 }
 
 TEST(EffectAt, EasesLikeTheClipEffectAndStopsTimelessClocks) {

@@ -21,7 +21,7 @@ TEST(ParseBlendMode, ExactNamesOnly) {
     EXPECT_EQ(int(parse_blend_mode("softlight")), 6);
 }
 
-TEST(MoreMasksAt, DrawnWithinAFewTenthsOfTheirKeys) {
+TEST(ClipMoreMasksAt, DrawnWithinAFewTenthsOfTheirKeys) {
     RenderLayer l;
     MovingMask keyed;
     keyed.x = {{2.0, 0.2, true}, {5.0, 0.8, true}};
@@ -29,11 +29,11 @@ TEST(MoreMasksAt, DrawnWithinAFewTenthsOfTheirKeys) {
     MovingMask unkeyed;
     unkeyed.y = {{0.0, 0.3, false}};
     l.more_masks = {keyed, unkeyed};
-    EXPECT_TRUE(more_masks_at(l, 1.69).empty());
-    ASSERT_EQ(more_masks_at(l, 1.7).size(), 1u);
-    EXPECT_EQ(more_masks_at(l, 5.3).size(), 1u);
-    EXPECT_TRUE(more_masks_at(l, 5.31).empty());
-    const core::Mask m = more_masks_at(l, 3.5)[0];
+    EXPECT_TRUE(clip_more_masks_at(l, 1.69).empty());
+    ASSERT_EQ(clip_more_masks_at(l, 1.7).size(), 1u);
+    EXPECT_EQ(clip_more_masks_at(l, 5.3).size(), 1u);
+    EXPECT_TRUE(clip_more_masks_at(l, 5.31).empty());
+    const core::Mask m = clip_more_masks_at(l, 3.5)[0];
     EXPECT_NEAR(m.x, 0.5f, 1e-6);
     EXPECT_FLOAT_EQ(m.w, 2.0f);  // 0.5 x 10, held at 2
 }

@@ -2,22 +2,7 @@
 
 #include <algorithm>
 
-#include "tavelin/media/frame_plan.h"
-
 namespace tavelin::app {
-
-LayerPlacement layer_placement_at(const media::RenderLayer& layer, double t) {
-    LayerPlacement p;
-    if (layer.transition) p.motion = media::transition_state_at(*layer.transition, t);
-    p.reveal = media::reveal_rect(p.motion);
-    const media::ClipView view = media::clip_view_at(layer, t);
-    p.x = view.x + p.motion.dx;
-    p.y = view.y + p.motion.dy;
-    p.scale = view.scale * p.motion.zoom;
-    p.motion_opacity = p.motion.fade;
-    p.opacity = view.opacity * p.motion.fade;
-    return p;
-}
 
 std::vector<std::array<float, 4>> frame_bands_outside(std::array<float, 4> box, float W, float H) {
     const float x0 = std::min(W, std::max(0.0f, box[0]));

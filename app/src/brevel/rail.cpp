@@ -39,6 +39,9 @@ ui::Box Brevel::render_rail(ui::Ctx<Brevel>& cx) {
         ui::Box b = rail_button(compact, item.id, item.icon, item.label, open_tool == value);
         b.on_click(cx.listener<ui::ClickEvent>(
             [value](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+                // A song being listened to stops once the user has gone on to the stickers.
+                if (value == static_cast<std::uint8_t>(OpenTool::Stickers))
+                    v.library_preview.reset();
                 v.open_tool = value;
                 lcx.notify();
             }));

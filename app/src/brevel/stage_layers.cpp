@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "brevel/clip_records.h"
-#include "brevel/layer_placement.h"
 #include "brevel/layers.h"
 #include "brevel/stage.h"
 #include "brevel/stage_items.h"
@@ -13,6 +12,7 @@
 #include "graphic/track_buckets.h"
 #include "inspector/grading_state.h"
 #include "tavelin/media/effect_ease.h"
+#include "tavelin/media/frame_plan.h"
 #include "tavelin/media/look_presets.h"
 #include "text/text_layout.h"
 
@@ -24,14 +24,6 @@ core::Mask centre_rounded(core::Mask m) {
     m.x = float(round_to(m.x, 1000));
     m.y = float(round_to(m.y, 1000));
     return m;
-}
-
-std::optional<core::Mask> stage_mask_at(const media::RenderLayer& l, double local) {
-    if (!l.mask) return std::nullopt;
-    core::Mask m = l.mask->mask;
-    if (auto x = media::lane_value_at(l.mask->x, local)) m.x = float(*x);
-    if (auto y = media::lane_value_at(l.mask->y, local)) m.y = float(*y);
-    return centre_rounded(m);
 }
 
 std::optional<media::SteadyOffset> stage_steady_at(const media::RenderLayer& l, double t) {
@@ -68,20 +60,22 @@ void evaluate_stage_layer(StageMediaLayer& l, const media::RenderLayer& layer, d
     l.source = layer.path;
     // A held frame stays on its one source time.
     l.source_time = layer.still ? layer.source_in : media::source_time_for_export(layer, t);
-    l.mask = stage_mask_at(layer, local);
+    l.mask = media::clip_mask_at(layer, local);
+    if (l.mask) *l.mask = centre_rounded(*l.mask);
     l.more_masks.clear();
-    for (const core::Mask& more : media::more_masks_at(layer, local))
+    for (const core::Mask& more : media::clip_more_masks_at(layer, local))
         l.more_masks.push_back(centre_rounded(more));
     l.steady = stage_steady_at(layer, t);
     // The box goes where the export draws the picture, so a slide or zoom moves it too.
-    const LayerPlacement p = layer_placement_at(layer, t);
-    l.transform.x = p.x;
-    l.transform.y = p.y;
-    l.transform.scale = p.scale;
-    l.transform.opacity = p.opacity;
-    l.rotation = round_to(p.motion.turn + media::clip_view_at(layer, t).rotation, 1);
-    l.flash = float(round_to(p.motion.flash, 20));
-    l.reveal = p.reveal;
+    const std::optional<media::LayerState> s = media::layer_state_at(layer, t);
+    if (!s) return;
+    l.transform.x = s->x;
+    l.transform.y = s->y;
+    l.transform.scale = s->scale;
+    l.transform.opacity = s->opacity;
+    l.rotation = round_to(s->rotation, 1);
+    l.flash = float(round_to(s->motion.flash, 20));
+    l.reveal = s->reveal;
 }
 
 std::vector<StageMediaLayer> stage_layers_at_playhead(Brevel& b) {

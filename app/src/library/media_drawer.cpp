@@ -5,6 +5,7 @@
 #include <string>
 
 #include "brevel/brevel.h"
+#include "brevel/file_filters.h"
 #include "library/library_rows.h"
 #include "library/text_drawer.h"
 #include "posts/podcast_dialog.h"
@@ -211,12 +212,11 @@ void Brevel::add_my_brand() {
         return;
     }
     const std::vector<std::string> added = add_brand_to_video();
-    std::vector<std::string> gone;
-    for (const auto* path : {&brand_kit.logo, &brand_kit.intro, &brand_kit.outro}) {
-        if (!*path) continue;
-        std::error_code ec;
-        if (!fs::exists(**path, ec)) gone.push_back(fs::path(**path).filename().string());
-    }
+    auto path_of = [](const std::optional<std::string>& p) {
+        return p ? std::optional<fs::path>(*p) : std::nullopt;
+    };
+    const std::vector<std::string> gone = missing_brand_file_names(
+        {path_of(brand_kit.logo), path_of(brand_kit.intro), path_of(brand_kit.outro)});
     if (!gone.empty()) {
         std::string names;
         for (std::size_t i = 0; i < gone.size(); ++i) names += (i ? ", " : "") + gone[i];

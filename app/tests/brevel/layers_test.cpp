@@ -644,7 +644,7 @@ media::RenderLayer placed_layer(std::optional<core::TransitionKind> kind) {
     return layer;
 }
 
-TEST(LayerPlacement, TheTransitionMovesScalesAndFadesThePicture) {
+TEST(LayerState, TheTransitionMovesScalesAndFadesThePicture) {
     using K = core::TransitionKind;
     struct Case {
         std::optional<K> kind;
@@ -661,7 +661,7 @@ TEST(LayerPlacement, TheTransitionMovesScalesAndFadesThePicture) {
         {K::Dissolve, 0.5, 0.6, 0.4, 0.8, 0.4f, 0.5f},
     };
     for (const Case& c : cases) {
-        const LayerPlacement p = layer_placement_at(placed_layer(c.kind), c.t);
+        const media::LayerState p = *media::layer_state_at(placed_layer(c.kind), c.t);
         const int kind = c.kind ? int(*c.kind) : -1;
         EXPECT_NEAR(p.x, c.x, 1e-12) << kind;
         EXPECT_NEAR(p.y, c.y, 1e-12) << kind;
@@ -672,18 +672,18 @@ TEST(LayerPlacement, TheTransitionMovesScalesAndFadesThePicture) {
     }
 }
 
-TEST(LayerPlacement, TheViewIsTheClipsAtTheTimeAndAWipeGivesItsReveal) {
+TEST(LayerState, TheViewIsTheClipsAtTheTimeAndAWipeGivesItsReveal) {
     media::RenderLayer layer = placed_layer(core::TransitionKind::Slide);
     layer.start = 2;
     layer.transition->start = 2;
     layer.keyframes = media::TransformLanes{};
     layer.keyframes->x = {{0.0, 0.2, true}, {2.0, 0.6, true}};
-    const LayerPlacement p = layer_placement_at(layer, 3.0);
+    const media::LayerState p = *media::layer_state_at(layer, 3.0);
     EXPECT_NEAR(p.x, 0.4, 1e-12) << "past the slide, halfway between the keys";
     EXPECT_EQ(p.motion.dx, 0.0);
 
     layer = placed_layer(core::TransitionKind::Wipe);
-    const LayerPlacement wipe = layer_placement_at(layer, 0.5);
+    const media::LayerState wipe = *media::layer_state_at(layer, 0.5);
     EXPECT_EQ(wipe.reveal, media::reveal_rect(wipe.motion));
     EXPECT_GT(wipe.reveal.x1, 0.0f);
     EXPECT_LT(wipe.reveal.x1, 1.0f);

@@ -603,6 +603,12 @@ TEST(StageLayers, TheTurnTheFlashAndMaskCentresAreStoredRounded) {
     EXPECT_FLOAT_EQ(l.mask->x, 0.123f);
     EXPECT_FLOAT_EQ(l.mask->y, 0.988f);
     EXPECT_FLOAT_EQ(l.mask->w, 0.33333f);
+    // A keyed size grows the mask on the stage as in the export.
+    layer.mask->scale = {{0.0, 2.0, false}};
+    evaluate_stage_layer(l, layer, 0.5);
+    ASSERT_TRUE(l.mask);
+    EXPECT_FLOAT_EQ(l.mask->w, 0.66666f);
+    EXPECT_FLOAT_EQ(l.mask->w, media::clip_mask_at(layer, 0.5)->w);
 }
 
 TEST(StageLayers, AStraightWipeShowsOnlyWhatItHasUncoveredAndAShapedOneTheWholeFrame) {
@@ -677,6 +683,39 @@ TEST(StageLayers, FurtherMasksShowNearTheirKeyframesOnly) {
             EXPECT_FLOAT_EQ(shown.w, 0.25f);
         }
     }
+}
+
+TEST(StageLayers, AClipsMasksAndSteadyingReachTheStageFromThePlanRounded) {
+    StageView s;  // the playhead 1 s into "v"
+    core::Clip& clip = s.b.project.clips.at("v");
+    core::Mask mask;
+    mask.x = 0.12345f;
+    mask.w = 0.4f;
+    (void)clip.set_extra("mask", core::json::to_value(mask));
+    // A mask that moves reads its scale keys too.
+    clip.set_keyframe("maskX", 0.0, 0.12345);
+    clip.set_keyframe("maskScale", 0.0, 1.5);
+    (void)clip.set_extra("moreMasks",
+                         core::Json::parse(R"([{"shape": "rect"}, {"shape": "ellipse"}])"));
+    clip.set_keyframe("maskX1", 1.0, 0.45678);
+    clip.set_keyframe("maskX2", 0.9, 0.7654321);
+    (void)clip.set_extra("steady", core::Json::parse(R"({"zoom": 1.05})"));
+    clip.set_keyframe("steadyX", 0.0, 0.123456);
+    clip.set_keyframe("steadyY", 0.0, -0.00004);
+    std::optional<StageMediaLayer> v;
+    for (StageMediaLayer& l : stage_layers_at_playhead(s.b))
+        if (l.element_id == "v") v = std::move(l);
+    ASSERT_TRUE(v);
+    ASSERT_TRUE(v->mask);
+    EXPECT_FLOAT_EQ(v->mask->x, 0.123f);
+    EXPECT_FLOAT_EQ(v->mask->w, 0.6f) << "sized by its scale keys, as the export draws it";
+    ASSERT_EQ(v->more_masks.size(), 2u);
+    EXPECT_FLOAT_EQ(v->more_masks[0].x, 0.457f);
+    EXPECT_FLOAT_EQ(v->more_masks[1].x, 0.765f);
+    ASSERT_TRUE(v->steady);
+    EXPECT_DOUBLE_EQ(v->steady->x, 0.1235);
+    EXPECT_DOUBLE_EQ(v->steady->y, 0.0);
+    EXPECT_DOUBLE_EQ(v->steady->zoom, 1.05);
 }
 
 TEST(StageLayers, SteadyingIsRoundedAndAHeldFrameKeepsItsSourceTime) {

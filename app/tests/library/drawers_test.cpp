@@ -295,6 +295,22 @@ TEST(AudioDrawer, RowsTabsAndTheListenButton) {
     EXPECT_FALSE(d.shows("audio-none"));
 }
 
+TEST(AudioDrawer, TheStickersButtonStopsASongBeingListenedToAndTheOthersDoNot) {
+    Drawer d(OpenTool::Audio);
+    d.f.b().free_library = library();
+    d.redraw();
+    d.redraw();
+    d.click("music-play-1");
+    ASSERT_TRUE(d.f.b().library_preview);
+    for (const char* other : {"rail-media", "rail-captions", "rail-audio"}) {
+        d.click(other);
+        EXPECT_TRUE(d.f.b().library_preview) << other;
+    }
+    d.click("rail-stickers");
+    EXPECT_FALSE(d.f.b().library_preview);
+    EXPECT_EQ(d.f.b().open_tool, static_cast<std::uint8_t>(OpenTool::Stickers));
+}
+
 TEST(AudioDrawer, ALibraryFileThatCantBeCopiedIsNamedAndNothingImported) {
     Drawer d(OpenTool::Audio);
     d.f.b().free_library = library();

@@ -50,6 +50,23 @@ struct SourceRegion {
 
 double source_time_for_export(const RenderLayer& layer, double t);
 ClipView clip_view_at(const RenderLayer& layer, double t);
+
+// A plan layer's state at timeline time t: the clip's view moved, scaled and faded by the
+// transition it is in (neutral outside one). The stage and the export draw from this one state.
+struct LayerState {
+    TransitionState motion;
+    RevealRect reveal;
+    ClipView view;
+    double x = 0.5;  // fractions of the frame
+    double y = 0.5;
+    double scale = 1.0;
+    double rotation = 0.0;  // degrees: the transition's turn and the view's
+    float opacity = 1.0f;
+    float motion_opacity = 1.0f;  // the transition's share of the opacity
+};
+// None outside the layer's span (start <= t < start + duration).
+std::optional<LayerState> layer_state_at(const RenderLayer& layer, double t);
+
 double layer_max_scale(const RenderLayer& layer);
 // Decoded pictures are larger than this only by a rounding; the cap keeps the aspect.
 inline constexpr double kMaxDecodePixels = 32.0 * 1000 * 1000;
@@ -63,8 +80,6 @@ std::optional<FramePlan> export_frame_plan(const RenderLayer& layer, std::uint32
                                            std::uint32_t decoded_h, std::uint32_t out_w,
                                            std::uint32_t out_h, double t, bool native);
 std::optional<SourceRegion> plan_source_region(const FramePlan& plan);
-
-std::optional<core::Mask> mask_at(const RenderLayer& layer, double t);
 
 // The effect of a ranged item at t, eased like a clip's own effect.
 std::optional<TimedEffect> effect_at(const RangedEffect& item, double t);

@@ -146,8 +146,13 @@ struct KeptFraction {
 
 KeptFraction crop_kept_fraction(const core::Crop& crop);
 
-// The further masks drawn at clip-local time lt, placed and scaled by their lanes.
-std::vector<core::Mask> more_masks_at(const RenderLayer& layer, double lt);
+// The clip's first mask at clip-local time lt, placed and scaled by its lanes (the size held
+// to 0.01 ... 2); none without a mask.
+std::optional<core::Mask> clip_mask_at(const RenderLayer& layer, double lt);
+
+// The further masks drawn at clip-local time lt, evaluated like the first, in list order: only
+// keyed masks, from 0.3 s before their first x key to 0.3 s after their last.
+std::vector<core::Mask> clip_more_masks_at(const RenderLayer& layer, double lt);
 
 // Whether two layers show the same source frames at the same times (one decoder serves both).
 bool same_source_timing(const RenderLayer& a, const RenderLayer& b);
