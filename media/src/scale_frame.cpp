@@ -195,17 +195,17 @@ private:
 bool converts_in_bands(const AVFrame* src, int out_w, int out_h) {
     const auto format = static_cast<AVPixelFormat>(src->format);
     return (format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P) && src->width == out_w &&
-           src->height == out_h && out_h % 2 == 0 && out_w % 4 == 0 && out_h >= 64 * kBands;
+           src->height == out_h && out_h % 2 == 0 && out_h >= 64 * kBands;
 }
 
-// Converts src into the packed BGRA rows at `out`, the bands at once.
-int convert_in_bands(const AVFrame* src, std::uint8_t* out) {
+// Converts src into out, the bands at once. The scaler writes whole groups of pixels, past
+// the end of a row whose width isn't a multiple of them: out's rows are padded for that.
+int convert_in_bands(const AVFrame* src, AVFrame* out) {
     BandLoan loan;
     BandContexts& set = *loan;
     const auto format = static_cast<AVPixelFormat>(src->format);
     const int w = src->width;
     const int pairs = src->height / 2;
-    const std::size_t row = std::size_t(w) * 4;
     std::atomic<int> failed{0};
     detail::for_each_index(kBands, [&](std::size_t i) {
         const int top = pairs * int(i) / kBands * 2;
@@ -220,9 +220,9 @@ int convert_in_bands(const AVFrame* src, std::uint8_t* out) {
             src->data[0] + std::ptrdiff_t(src->linesize[0]) * top,
             src->data[1] + std::ptrdiff_t(src->linesize[1]) * (top / 2),
             src->data[2] + std::ptrdiff_t(src->linesize[2]) * (top / 2), nullptr};
-        std::uint8_t* dst[4] = {out + row * std::size_t(top), nullptr, nullptr, nullptr};
-        const int dst_stride[4] = {static_cast<int>(row), 0, 0, 0};
-        if (sws_scale(ctx, planes, src->linesize, 0, h, dst, dst_stride) <= 0) {
+        std::uint8_t* dst[4] = {out->data[0] + std::ptrdiff_t(out->linesize[0]) * top, nullptr,
+                                nullptr, nullptr};
+        if (sws_scale(ctx, planes, src->linesize, 0, h, dst, out->linesize) <= 0) {
             failed = AVERROR_EXTERNAL;
         }
     });
@@ -329,11 +329,6 @@ AvResult<BgraFrame> scale_frame(const AVFrame* frame, std::int32_t rotation, con
         }
         packed = hdr ? tone_map_hdr(planes, out_w, out_h, source->color_trc == AVCOL_TRC_SMPTE2084)
                      : planar16_to_frame(planes, out_w, out_h);
-    } else if (!two_step && converts_in_bands(source.get(), out_w, out_h)) {
-        packed.resize(std::size_t(out_w) * 4 * out_h);
-        if (int err = convert_in_bands(source.get(), packed.data()); err < 0) {
-            return std::unexpected(err);
-        }
     } else {
         AVFrame* out = kept_frame(scalers.output, AV_PIX_FMT_BGRA, out_w, out_h);
         if (!out) return std::unexpected(AVERROR(ENOMEM));
@@ -350,6 +345,8 @@ AvResult<BgraFrame> scale_frame(const AVFrame* frame, std::int32_t rotation, con
             mid->colorspace = source->colorspace;
             err = convert(scalers.first, source.get(), mid, source.get());
             if (err == 0) err = convert(scalers.second, mid, out, source.get());
+        } else if (!two_step && converts_in_bands(source.get(), out_w, out_h)) {
+            err = convert_in_bands(source.get(), out);
         } else {
             err = convert(scalers.first, source.get(), out, source.get());
         }
