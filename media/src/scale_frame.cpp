@@ -178,13 +178,14 @@ public:
     BandContexts& operator*() { return *set_; }
 
 private:
+    // Never destroyed: threads let go at the program's quit may still convert.
     static std::mutex& mutex() {
-        static std::mutex m;
-        return m;
+        static auto* m = new std::mutex;
+        return *m;
     }
     static std::vector<std::unique_ptr<BandContexts>>& pool() {
-        static std::vector<std::unique_ptr<BandContexts>> idle;
-        return idle;
+        static auto* idle = new std::vector<std::unique_ptr<BandContexts>>;
+        return *idle;
     }
     std::unique_ptr<BandContexts> set_;
 };
