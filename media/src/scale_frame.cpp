@@ -1,10 +1,15 @@
 #include "tavelin/media/scale_frame.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 #include "ffmpeg_input.h"
+#include "parallel.h"
 #include "pixel_math.h"
 #include "plain_frame.h"
 #include "tavelin/media/hdr.h"
@@ -110,13 +115,12 @@ int sws_colorspace_of(const AVFrame* f) {
     }
 }
 
-// Converts src into dst (both allocated) through a context cached by sizes and formats.
-int convert(SwsContext*& ctx, const AVFrame* src, AVFrame* dst, const AVFrame* colours) {
-    const auto src_format = static_cast<AVPixelFormat>(src->format);
-    const auto dst_format = static_cast<AVPixelFormat>(dst->format);
-    ctx = sws_getCachedContext(ctx, src->width, src->height, src_format, dst->width, dst->height,
-                               dst_format, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!ctx) return AVERROR(ENOMEM);
+// A context cached by sizes and formats, with the colours of `colours`.
+SwsContext* prepare(SwsContext*& ctx, int src_w, int src_h, AVPixelFormat src_format, int dst_w,
+                    int dst_h, AVPixelFormat dst_format, const AVFrame* colours) {
+    ctx = sws_getCachedContext(ctx, src_w, src_h, src_format, dst_w, dst_h, dst_format,
+                               SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!ctx) return nullptr;
     if (!is_rgb(src_format)) {
         const int* coefficients = sws_getCoefficients(sws_colorspace_of(colours));
         const int src_range = is_full_range(colours) ? 1 : 0;
@@ -124,9 +128,106 @@ int convert(SwsContext*& ctx, const AVFrame* src, AVFrame* dst, const AVFrame* c
         sws_setColorspaceDetails(ctx, coefficients, src_range, coefficients, dst_range, 0, 1 << 16,
                                  1 << 16);
     }
+    return ctx;
+}
+
+// Converts src into dst (both allocated) through a context cached by sizes and formats.
+int convert(SwsContext*& ctx, const AVFrame* src, AVFrame* dst, const AVFrame* colours) {
+    const auto src_format = static_cast<AVPixelFormat>(src->format);
+    const auto dst_format = static_cast<AVPixelFormat>(dst->format);
+    if (!prepare(ctx, src->width, src->height, src_format, dst->width, dst->height, dst_format,
+                 colours)) {
+        return AVERROR(ENOMEM);
+    }
     const int rows =
         sws_scale(ctx, src->data, src->linesize, 0, src->height, dst->data, dst->linesize);
     return rows > 0 ? 0 : AVERROR_EXTERNAL;
+}
+
+constexpr int kBands = 4;
+
+// One context a band; sets are lent out one a conversion, as conversions run side by side.
+struct BandContexts {
+    SwsContext* bands[kBands] = {};
+    BandContexts() = default;
+    BandContexts(const BandContexts&) = delete;
+    BandContexts& operator=(const BandContexts&) = delete;
+    ~BandContexts() {
+        for (SwsContext* c : bands) sws_freeContext(c);
+    }
+};
+
+class BandLoan {
+public:
+    BandLoan() {
+        std::lock_guard lock(mutex());
+        auto& idle = pool();
+        if (idle.empty()) {
+            set_ = std::make_unique<BandContexts>();
+        } else {
+            set_ = std::move(idle.back());
+            idle.pop_back();
+        }
+    }
+    ~BandLoan() {
+        std::lock_guard lock(mutex());
+        pool().push_back(std::move(set_));
+    }
+    BandLoan(const BandLoan&) = delete;
+    BandLoan& operator=(const BandLoan&) = delete;
+    BandContexts& operator*() { return *set_; }
+
+private:
+    // Never destroyed: threads let go at the program's quit may still convert.
+    static std::mutex& mutex() {
+        static auto* m = new std::mutex;
+        return *m;
+    }
+    static std::vector<std::unique_ptr<BandContexts>>& pool() {
+        static auto* idle = new std::vector<std::unique_ptr<BandContexts>>;
+        return *idle;
+    }
+    std::unique_ptr<BandContexts> set_;
+};
+
+// Whether an 8-bit 4:2:0 picture converts to BGRA of its own size in bands: the scaler's
+// unscaled road reads each pair of rows with its own chroma row and nothing else, so bands
+// starting on even rows give the same bytes as one pass. Small pictures aren't worth it.
+bool converts_in_bands(const AVFrame* src, int out_w, int out_h) {
+    const auto format = static_cast<AVPixelFormat>(src->format);
+    return (format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P) && src->width == out_w &&
+           src->height == out_h && out_h % 2 == 0 && out_h >= 64 * kBands;
+}
+
+// Converts src into out, the bands at once. The scaler writes whole groups of pixels, past
+// the end of a row whose width isn't a multiple of them: out's rows are padded for that.
+int convert_in_bands(const AVFrame* src, AVFrame* out) {
+    BandLoan loan;
+    BandContexts& set = *loan;
+    const auto format = static_cast<AVPixelFormat>(src->format);
+    const int w = src->width;
+    const int pairs = src->height / 2;
+    std::atomic<int> failed{0};
+    detail::for_each_index(kBands, [&](std::size_t i) {
+        const int top = pairs * int(i) / kBands * 2;
+        const int bottom = pairs * (int(i) + 1) / kBands * 2;
+        const int h = bottom - top;
+        SwsContext* ctx = prepare(set.bands[i], w, h, format, w, h, AV_PIX_FMT_BGRA, src);
+        if (!ctx) {
+            failed = AVERROR(ENOMEM);
+            return;
+        }
+        const std::uint8_t* planes[4] = {
+            src->data[0] + std::ptrdiff_t(src->linesize[0]) * top,
+            src->data[1] + std::ptrdiff_t(src->linesize[1]) * (top / 2),
+            src->data[2] + std::ptrdiff_t(src->linesize[2]) * (top / 2), nullptr};
+        std::uint8_t* dst[4] = {out->data[0] + std::ptrdiff_t(out->linesize[0]) * top, nullptr,
+                                nullptr, nullptr};
+        if (sws_scale(ctx, planes, src->linesize, 0, h, dst, out->linesize) <= 0) {
+            failed = AVERROR_EXTERNAL;
+        }
+    });
+    return failed.load();
 }
 
 detail::FramePtr make_frame(AVPixelFormat format, int w, int h) {
@@ -245,6 +346,8 @@ AvResult<BgraFrame> scale_frame(const AVFrame* frame, std::int32_t rotation, con
             mid->colorspace = source->colorspace;
             err = convert(scalers.first, source.get(), mid, source.get());
             if (err == 0) err = convert(scalers.second, mid, out, source.get());
+        } else if (!two_step && converts_in_bands(source.get(), out_w, out_h)) {
+            err = convert_in_bands(source.get(), out);
         } else {
             err = convert(scalers.first, source.get(), out, source.get());
         }

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <limits>
 
+#include "h264_unreferenced.h"
 #include "pixel_math.h"
 #include "tavelin/media/probe.h"
 #include "tavelin/media/tile_grid.h"
@@ -79,6 +80,11 @@ AvResult<VideoReader> VideoReader::open(const std::filesystem::path& path, std::
     auto decoder = detail::open_video_decoder(stream, 4, threading);
     if (!decoder) return std::unexpected(decoder.error());
     s->decoder = std::move(*decoder);
+    if (stream->codecpar->codec_id == AV_CODEC_ID_H264) {
+        const AVCodecParameters* par = stream->codecpar;
+        s->h264_length_size = detail::h264_length_size(
+            {par->extradata, static_cast<std::size_t>(std::max(par->extradata_size, 0))});
+    }
     s->packet.reset(av_packet_alloc());
     if (!s->packet) return std::unexpected(AVERROR(ENOMEM));
     if (ctx->start_time != AV_NOPTS_VALUE && ctx->start_time > 0) {
@@ -147,7 +153,17 @@ AvResult<NextDecoded> VideoReader::State::decode_next() {
         }
         if (read < 0) continue;
         if (packet->stream_index == stream_index) {
-            codec->skip_frame = skippable(packet.get()) ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+            const bool skip = skippable(packet.get());
+            // A frame thread given a packet to skip is a thread not decoding: such a packet
+            // is better left unsent when it can be told apart without the decoder.
+            if (skip && h264_length_size >= 0 &&
+                detail::h264_unreferenced_picture(
+                    {packet->data, static_cast<std::size_t>(std::max(packet->size, 0))},
+                    h264_length_size)) {
+                av_packet_unref(packet.get());
+                continue;
+            }
+            codec->skip_frame = skip ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
             const int sent = avcodec_send_packet(codec, packet.get());
             if (sent == 0) ++stats.packets_sent;
             if (sent < 0 && sent != AVERROR(EAGAIN) && ++failures > kMaxFailures) {

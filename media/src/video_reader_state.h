@@ -58,6 +58,8 @@ struct VideoReader::State {
     std::optional<double> highest_target;
     std::array<double, 16> sent_times{};
     std::size_t sent_count = 0;
+    // For H.264, the NAL length size of its packets (see h264_length_size); -1 otherwise.
+    int h264_length_size = -1;
 
     AVStream* stream() const { return input->streams[stream_index]; }
     std::int64_t stream_ticks(double t) const;

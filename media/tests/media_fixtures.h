@@ -97,11 +97,12 @@ inline std::string fixture(const std::string& name) {
         const std::string gop = name == "index.mp4" ? "12" : name == "index-gop6.mp4" ? "6" : "300";
         ok = run(ffmpeg_args({"-f", "lavfi", "-i", index_src, "-c:v", "libx264rgb", "-qp", "0",
                               "-preset", "ultrafast", "-g", gop, "-bf", "2", out}));
-    } else if (name == "index-bframes.mp4") {
+    } else if (name == "index-bframes.mp4" || name == "index-bframes-gop24.mp4") {
         // Lossless coding has no B-frames; at qp 1 these flat pictures still decode exactly,
         // and a pyramid of three B-frames leaves frames that nothing refers to.
+        const std::string gop = name == "index-bframes.mp4" ? "300" : "24";
         ok = run(ffmpeg_args({"-f", "lavfi", "-i", index_src, "-c:v", "libx264rgb", "-qp", "1",
-                              "-preset", "ultrafast", "-bf", "3", "-b_strategy", "0", "-g", "300",
+                              "-preset", "ultrafast", "-bf", "3", "-b_strategy", "0", "-g", gop,
                               "-x264-params", "b-pyramid=normal", out}));
     } else if (name == "index-ntsc.mp4") {
         ok = run(ffmpeg_args({"-f", "lavfi", "-i",

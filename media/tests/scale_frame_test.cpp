@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <set>
+#include <tuple>
 
 #include "tavelin/media/scale_frame.h"
 
@@ -138,4 +139,32 @@ TEST(ScaleFrame, CropOfARotatedFrameCutsCodedRows) {
     // Clockwise: the top displayed row is coded column 0 read from the bottom up.
     EXPECT_EQ(out->data[1], 150);
     EXPECT_EQ(out->data[2], 0);
+}
+
+// A large 4:2:0 picture converted at its own size goes in bands; it gives the bytes of the
+// one-pass road (the preview's, at its own size): no seam where the bands meet, chroma rows
+// read from the right band.
+TEST(ScaleFrame, BandsOfALargePictureMatchOnePass) {
+    for (const auto& [format, w, h] :
+         {std::tuple{AV_PIX_FMT_YUV420P, 1920, 1080}, std::tuple{AV_PIX_FMT_YUV420P, 1280, 1082},
+          std::tuple{AV_PIX_FMT_YUVJ420P, 1024, 600}}) {
+        Frame f = flat(format, w, h, 0, 0, 0);
+        f->colorspace = AVCOL_SPC_BT709;
+        std::uint32_t seed = 7;
+        for (int p = 0; p < 3; ++p) {
+            const int ph = p == 0 ? h : h / 2;
+            for (int y = 0; y < ph; ++y) {
+                for (int x = 0; x < f->linesize[p]; ++x) {
+                    seed = seed * 1664525u + 1013904223u;
+                    f->data[p][std::size_t(f->linesize[p]) * y + x] = std::uint8_t(seed >> 24);
+                }
+            }
+        }
+        ScalerSet banded, single;
+        auto a = scale_frame(f.get(), 0, CropRectF{}, w, h, 0.0, banded, false);
+        auto b = scale_frame(f.get(), 0, CropRectF{}, w, h, 0.0, single, true);
+        ASSERT_TRUE(a.has_value() && b.has_value()) << w << "x" << h;
+        ASSERT_EQ(a->data.size(), std::size_t(w) * h * 4);
+        EXPECT_TRUE(a->data == b->data) << w << "x" << h;
+    }
 }

@@ -37,7 +37,8 @@ VideoReader open_or_die(const std::string& path, std::uint32_t w, std::uint32_t 
 }  // namespace
 
 TEST(VideoReader, ExactFrameAtRandomTimesForwardsAndBackwards) {
-    for (const char* name : {"index.mp4", "index-long-gop.mp4", "index-bframes.mp4"}) {
+    for (const char* name :
+         {"index.mp4", "index-long-gop.mp4", "index-bframes.mp4", "index-bframes-gop24.mp4"}) {
         const std::string path = fixture(name);
         ASSERT_FALSE(path.empty());
         VideoReader reader = open_or_die(path, 64, 48);
@@ -54,6 +55,20 @@ TEST(VideoReader, ExactFrameAtRandomTimesForwardsAndBackwards) {
             ASSERT_EQ(index_of(*frame), shown_at(t, 30)) << name << " t=" << t;
             EXPECT_NEAR(frame->time, shown_at(t, 30) / 30.0, 1e-6);
         }
+    }
+}
+
+// Every frame of a B-frame pyramid with a keyframe every 24 frames, asked for in a shuffled
+// order: each B-frame, each frame just after a keyframe, each seek from ahead or behind.
+TEST(VideoReader, EveryFrameOfShortBFrameGroupsIsExactInAnyOrder) {
+    VideoReader reader = open_or_die(fixture("index-bframes-gop24.mp4"), 64, 48);
+    std::vector<int> order(300);
+    for (int n = 0; n < 300; ++n) order[n] = n;
+    std::shuffle(order.begin(), order.end(), std::mt19937(5));
+    for (int n : order) {
+        auto frame = reader.frame_at(n / 30.0 + 0.005);
+        ASSERT_TRUE(frame.has_value()) << n;
+        ASSERT_EQ(index_of(*frame), n);
     }
 }
 
