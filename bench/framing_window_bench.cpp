@@ -28,6 +28,7 @@
 #include "tavelin/core/json/value.h"
 #include "tavelin/core/project/project.h"
 #include "tavelin_test/loopback.h"
+#include "tavelin_test/loopback_http.h"
 #include "tavelin_test/support.h"
 #include "ui/ui.h"
 
@@ -37,17 +38,8 @@ using namespace tavelin;
 using Clock = std::chrono::steady_clock;
 using Ms = std::chrono::duration<double, std::milli>;
 
-std::uint16_t free_port() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t n = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
+// A loopback port nothing listens on, for the editor's automation port.
+std::uint16_t free_port() { return std::uint16_t(tavelin::test::refused_loopback_port()); }
 
 struct Job {
     const char* name;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tavelin_test/loopback.h"
+#include "tavelin_test/loopback_http.h"
 #include "tavelin_test/support.h"
 
 extern char** environ;
@@ -41,17 +42,8 @@ double children_cpu() {
            double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-std::uint16_t free_port() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t n = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
+// A loopback port nothing listens on, for the editor's automation port.
+std::uint16_t free_port() { return std::uint16_t(tavelin::test::refused_loopback_port()); }
 
 // The number of ids in the state reply's "mainClips" list; -1 without an answer.
 int main_clips(std::uint16_t port) {

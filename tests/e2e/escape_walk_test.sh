@@ -209,12 +209,7 @@ harness_stop
 
 # Row 11: the best-moments sheet, over a talk whose words are in the project.
 source "$(dirname "$0")/moments_talk.sh"
-talk="$HARNESS_TMP/talk"
-mkdir -p "$talk"
-moments_talk "$talk" 40
-editor_start QT_QPA_PLATFORM=xcb -- "$talk/talk.tavelin"
-harness_wait_state screen Editor
-moments_open
+moments_talk_open
 harness_keys Escape
 gone moments-window || harness_fail "Escape left the best-moments sheet"
 harness_stop

@@ -152,12 +152,7 @@ harness_stop
 
 # The best-moments sheet, over a talk whose words are in the project.
 source "$(dirname "$0")/moments_talk.sh"
-talk="$HARNESS_TMP/talk"
-mkdir -p "$talk"
-moments_talk "$talk" 40
-editor_start QT_QPA_PLATFORM=xcb -- "$talk/talk.tavelin"
-harness_wait_state screen Editor
-moments_open
+moments_talk_open
 layer moments moments-window
 harness_stop
 

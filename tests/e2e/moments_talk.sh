@@ -42,3 +42,14 @@ moments_open() {
   harness_click moments-open
   harness_poll map '"moments-window" in m["items"]' >/dev/null || harness_fail "no moments window"
 }
+
+# Opens the editor on a 40 s talk in a new folder under the run's own and its best-moments
+# dialog over it.
+moments_talk_open() {
+  local talk="$HARNESS_TMP/talk"
+  mkdir -p "$talk"
+  moments_talk "$talk" 40
+  editor_start QT_QPA_PLATFORM=xcb -- "$talk/talk.tavelin"
+  harness_wait_state screen Editor
+  moments_open
+}

@@ -293,7 +293,7 @@ std::vector<std::int64_t> exporting::export_part_starts(std::int64_t frames,
 std::uint32_t exporting::export_part_encoder_threads(std::uint32_t processors, std::size_t parts) {
     if (parts <= 1) return 0;
     // Twice an even share: each encoder waits on its own lookahead part of the time, and the
-    // spare threads fill those gaps (measured: about 9 % less wall time than an even share).
+    // spare threads fill those gaps (measured: 4-9 % less wall time than an even share).
     return std::max<std::uint32_t>(2, 2 * processors / std::uint32_t(parts));
 }
 
