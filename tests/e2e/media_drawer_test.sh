@@ -83,8 +83,10 @@ harness_keys
 harness_expect "one click" "$(harness_state undo)" 1
 # Away from the single click's spot, so its press can't pair with the first of these two.
 xy="$(harness_point_of "asset-$video" 0.75 0.5)"
+# The two clicks as close together as xdotool sends them: on a busy machine a longer pause
+# between them can outlast the double-click time.
 # shellcheck disable=SC2086
-xdotool mousemove --window "$(harness_window)" $xy click --repeat 2 --delay 60 1
+xdotool mousemove --window "$(harness_window)" $xy click --repeat 2 --delay 1 1
 harness_wait_expr "s['undo'] == 2"
 count_of() {  # ASSET
   harness_ask project | python3 -c '

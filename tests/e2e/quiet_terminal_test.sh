@@ -29,7 +29,12 @@ editor_close_notice
 harness_press 300 200 ctrl+e
 harness_wait_state export.phase choose
 harness_click export-more
-harness_click savetype-hevc
+# The dialog's rows can move while the HEVC check answers, so a click read from an older map
+# may land beside the row: click again until the choice shows.
+for _ in 1 2 3 4 5; do
+  harness_click savetype-hevc
+  HARNESS_WAIT=10 harness_poll state 's["exportFormat"] == "Hevc"' >/dev/null && break
+done
 harness_wait_state exportFormat Hevc
 # Building an HEVC export's settings waits for the check that opening the dialog started. The
 # export's own threads run at low priority, so on a busy machine it may take minutes.
