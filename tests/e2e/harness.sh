@@ -45,13 +45,22 @@ HARNESS_PLATFORM=offscreen
 HARNESS_PID=""
 HARNESS_PORT=""
 HARNESS_STATUS=""
+# Every process this run starts carries the mark, so a signal goes only to processes of ours:
+# under a parallel suite the number of one that ended is soon another test's.
+export TAVELIN_E2E_MARK="$HARNESS_TMP"
+
+harness_ours() {  # PID
+  grep -qszxF "TAVELIN_E2E_MARK=$HARNESS_TMP" "/proc/$1/environ"
+}
 
 harness_cleanup() {
   local p
-  for p in "${HARNESS_PIDS[@]}"; do kill -TERM "$p" 2>/dev/null || true; done
   for p in "${HARNESS_PIDS[@]}"; do
-    for _ in $(seq 50); do kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
-    kill -KILL "$p" 2>/dev/null || true
+    ! harness_ours "$p" || kill -TERM "$p" 2>/dev/null || true
+  done
+  for p in "${HARNESS_PIDS[@]}"; do
+    for _ in $(seq 50); do harness_ours "$p" || break; sleep 0.1; done
+    ! harness_ours "$p" || kill -KILL "$p" 2>/dev/null || true
   done
   wait 2>/dev/null || true
   rm -rf "$HARNESS_TMP"
@@ -405,11 +414,11 @@ harness_listeners() {  # PID
 # Asks the program to quit as the desktop would and waits for it.
 harness_stop() {
   [ -n "$HARNESS_PID" ] || return 0
-  kill -TERM "$HARNESS_PID" 2>/dev/null || true
+  ! harness_ours "$HARNESS_PID" || kill -TERM "$HARNESS_PID" 2>/dev/null || true
   local code=0
   local end=$((SECONDS + HARNESS_WAIT))
-  while kill -0 "$HARNESS_PID" 2>/dev/null && ((SECONDS < end)); do sleep 0.1; done
-  if kill -0 "$HARNESS_PID" 2>/dev/null; then
+  while harness_ours "$HARNESS_PID" && ((SECONDS < end)); do sleep 0.1; done
+  if harness_ours "$HARNESS_PID"; then
     kill -KILL "$HARNESS_PID" 2>/dev/null || true
     HARNESS_STATUS=killed
     return 0

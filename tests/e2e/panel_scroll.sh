@@ -14,7 +14,12 @@ scroll_into_view() {  # ID FRAME AREA WHAT
     [ "$where" = in ] && return 0
     y="$(ids "m['items']['$1'][5]")"
     read -r px py <<<"$(harness_point_of "$3" 0.5 0.5)"
-    xdotool mousemove --window "$wid" --sync "$px" "$py" click "$([ "$where" = down ] && echo 5 || echo 4)"
+    # No --sync: the pointer is often already there from the last turn, and xdotool then waits
+    # for a move that never comes. The view having seen it there is what the wheel needs.
+    xdotool mousemove --window "$wid" "$px" "$py"
+    harness_poll map 'all(abs(m["mouse"][i] * m["scale"] - float(a[i])) < 1 for i in (0, 1))' \
+      'm["mouse"]' "$px" "$py" >/dev/null || harness_fail "the pointer never reached $px $py"
+    xdotool click "$([ "$where" = down ] && echo 5 || echo 4)"
     harness_poll map 'm["items"][a[0]][5] != float(a[1])' "" "$1" "$y" >/dev/null ||
       harness_fail "$4 does not scroll toward \"$1\""
   done
