@@ -1,7 +1,5 @@
 #include "tavelin/media/encoder.h"
 
-#include "encoder_threads.h"
-
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -146,19 +144,6 @@ std::filesystem::path partial_output_path(const std::filesystem::path& path) {
     return path.parent_path() / name;
 }
 
-namespace {
-thread_local std::uint32_t t_software_threads = 0;
-}  // namespace
-
-detail::SoftwareEncoderThreads::SoftwareEncoderThreads(std::uint32_t threads)
-    : before_(t_software_threads) {
-    t_software_threads = threads;
-}
-
-detail::SoftwareEncoderThreads::~SoftwareEncoderThreads() {
-    t_software_threads = before_;
-}
-
 AvResult<VideoEncoder> open_video_encoder(AVFormatContext* output, std::uint32_t width,
                                           std::uint32_t height, std::uint32_t rate_num,
                                           std::uint32_t rate_den, const VideoEncoderChoice& choice,
@@ -200,8 +185,8 @@ AvResult<VideoEncoder> open_video_encoder(AVFormatContext* output, std::uint32_t
             const bool light = choice.light_decoding;
             if (name == "libx264") {
                 av_dict_set(&opts, "preset", light ? "veryfast" : "fast", 0);
-                if (t_software_threads > 0)
-                    ctx->thread_count = int(std::min<std::uint32_t>(t_software_threads, 64));
+                if (choice.threads > 0)
+                    ctx->thread_count = int(std::min<std::uint32_t>(choice.threads, 64));
             }
             // x265 prints its settings and a summary on every open and close; errors only.
             if (name == "libx265") av_dict_set(&opts, "x265-params", "log-level=error", 0);

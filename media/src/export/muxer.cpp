@@ -16,7 +16,6 @@ extern "C" {
 #include <map>
 #include <optional>
 
-#include "encoder_threads.h"
 #include "export/held_packets.h"
 #include "export/packet_writer.h"
 #include "export/stages.h"
@@ -241,6 +240,7 @@ bool open_later_encoders(const MuxArgs& a, const Opened& o, std::vector<LaterPar
         VideoEncoderChoice choice = a.settings->video;
         choice.encoder = o.video->name();
         choice.quiet = true;
+        choice.threads = a.encoder_threads;
         auto video = open_video_encoder(raw, a.width, a.height, a.rate_num, a.rate_den, choice,
                                         keyframe_interval(a));
         if (!video || !same_headers(video->context(), o.video->context()) ||
@@ -298,12 +298,15 @@ AvResult<void> encode_later_part(const MuxArgs& a, LaterPart& p, core::Receiver<
     return r;
 }
 
-AvResult<void> open_all(const MuxArgs& a, Opened& o) {
+// `threads`: the first encoder's share when others run beside it, else 0.
+AvResult<void> open_all(const MuxArgs& a, Opened& o, std::uint32_t threads) {
     const ExportSettings& s = *a.settings;
     if (auto r = open_output(o.out, s.output); !r) return r;
     const std::uint32_t gop = keyframe_interval(a);
+    VideoEncoderChoice choice = s.video;
+    choice.threads = threads;
     auto video =
-        open_video_encoder(o.out.ctx, a.width, a.height, a.rate_num, a.rate_den, s.video, gop);
+        open_video_encoder(o.out.ctx, a.width, a.height, a.rate_num, a.rate_den, choice, gop);
     if (!video) return std::unexpected(video.error());
     o.video.emplace(std::move(*video));
     auto sound = add_sound_stream(o.out.ctx);
@@ -446,14 +449,11 @@ AvResult<void> mux_stage(const MuxArgs& a, core::Receiver<DrawnFrame> drawn,
     std::vector<LaterPart> parts = hold_later_parts(a);
     if (parts.size() != later.size()) parts.clear();
     Opened o;
-    {
-        detail::SoftwareEncoderThreads threads(parts.empty() ? 0 : a.encoder_threads);
-        if (auto r = open_all(a, o); !r) {
-            started.send(std::unexpected(r.error()));
-            return r;
-        }
-        if (!parts.empty() && !open_later_encoders(a, o, parts)) parts.clear();
+    if (auto r = open_all(a, o, parts.empty() ? 0 : a.encoder_threads); !r) {
+        started.send(std::unexpected(r.error()));
+        return r;
     }
+    if (!parts.empty() && !open_later_encoders(a, o, parts)) parts.clear();
     started.send(MuxStart{o.video->pixel_format(), !parts.empty()});
     started.reset();
 

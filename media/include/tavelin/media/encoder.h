@@ -30,6 +30,9 @@ struct VideoEncoderChoice {
     // x264's fast-decoding tune and four slices a frame for the decoder's slice threads (the
     // preview copies, decoded at every scrub step).
     bool light_decoding = false;
+    // libx264's thread count, for encoders that run side by side in one export (each would
+    // otherwise take threads for the whole machine); 0 leaves it to libx264.
+    std::uint32_t threads = 0;
 };
 
 const std::vector<std::string>& encoder_candidates(VideoCodec codec);
