@@ -3,9 +3,9 @@
 # button opens its drawer ("panel" names it), the Text drawer's "text-to-infographic" opens the
 # Infographic drawer, whose category chips each show their own tiles, a title gets restyled by
 # a card without a clip being added, the clip tool row of a selected video ends with
-# "ctx-delete" and has no "Done" in a tall window, and in a compact window the text tool's
-# "tools-done" closes the open tool, then clears the selection. TAVELIN_SHOT_DIR, when set,
-# keeps the screenshots.
+# "ctx-delete" and has no "Done" in a tall window, each of its tools opens its panel, and in a
+# compact window the text tool's "tools-done" closes the open tool, then clears the selection.
+# TAVELIN_SHOT_DIR, when set, keeps the screenshots.
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 harness_need xdotool
@@ -99,6 +99,28 @@ harness_wait_state selection "$first"
 harness_poll map '("ctx-delete" in m["items"] and "tools-done" not in m["items"] and
   max(v[0] for k, v in m["items"].items() if k.startswith("ctx-")) == m["items"]["ctx-delete"][0])' \
   >/dev/null || harness_fail "the tool row does not end with ctx-delete, or has a Done"
+# Every tool of the row, the further ones behind "More", opens its own panel for the video.
+harness_click ctx-more
+in_map ctx-look ctx-beats || harness_fail "\"More\" does not show the further tools"
+while read -r button tool <&3; do
+  harness_click "$button"
+  harness_wait_state tool "$tool"
+  in_map tool-panel || harness_fail "$button opens no tool panel"
+  harness_shot "tool_$tool"
+done 3<<'TOOLS'
+ctx-framing Framing
+ctx-zoom Zoom
+ctx-speed Speed
+ctx-volume Volume
+ctx-look Look
+ctx-effect Effect
+ctx-cinematic Cinematic
+ctx-transition Transition
+ctx-animate Animate
+ctx-mask Mask
+ctx-beats Beats
+TOOLS
+harness_expect "the tools keep the video selected" "$(harness_state selection)" "$first"
 harness_stop
 
 # A compact window: the title's text tool carries "tools-done"; with a tool open it closes the
