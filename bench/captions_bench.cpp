@@ -5,7 +5,9 @@
 // arrangements take turns in every round (at least 5 rounds, the order turning each round),
 // so a change in the machine's load falls on all of them; the medians and ratios are printed
 // with the load average of each round, and the words every part gave (text and times) must be
-// the same in every arrangement. Then how long a run takes to end once asked to stop.
+// the same in every arrangement, and a fingerprint of them is printed to compare builds by.
+// Beside each median, how many processors the run kept busy on average. Then how long a run
+// takes to end once asked to stop.
 // The hand-set model decodes a fixed number of tokens per window as a real one would; the
 // random one can wander through hundreds of short windows and fallbacks per part.
 //   captions_bench [rounds]   BREVEL_BENCH_MINUTES: the length of the speech;
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -120,6 +123,26 @@ bool same_words(const PartWords& a, const PartWords& b) {
     return true;
 }
 
+// A fingerprint of every part's words and their exact times, to compare builds by.
+std::uint64_t words_digest(const PartWords& words) {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&](const void* data, size_t n) {
+        for (size_t i = 0; i < n; ++i) {
+            h ^= static_cast<const unsigned char*>(data)[i];
+            h *= 1099511628211ull;
+        }
+    };
+    for (const auto& [start, list] : words) {
+        mix(&start, sizeof start);
+        for (const auto& w : list) {
+            mix(w.text.data(), w.text.size());
+            mix(&w.start, sizeof w.start);
+            mix(&w.end, sizeof w.end);
+        }
+    }
+    return h;
+}
+
 size_t word_count(const PartWords& words) {
     size_t n = 0;
     for (const auto& [start, list] : words) n += list.size();
@@ -191,8 +214,10 @@ int main(int argc, char** argv) {
         for (int round = 0; round < rounds; ++round) {
             if (arrangements.empty()) break;
             Heard h = hear(f, arrangements.front());
-            std::printf("%s %.2f s, user %.2f s, system %.2f s, load %s\n", only, h.wall, h.user,
-                        h.system, load_average().c_str());
+            std::printf(
+                "%s %.2f s, user %.2f s, system %.2f s, load %s, %zu words, digest %016llx\n", only,
+                h.wall, h.user, h.system, load_average().c_str(), word_count(h.words),
+                static_cast<unsigned long long>(words_digest(h.words)));
         }
         return 0;
     }
@@ -239,11 +264,16 @@ int main(int argc, char** argv) {
 
     std::printf("%u parts, %zu words; the same words in every arrangement: %s\n", unsigned(parts),
                 word_count(reference[true]), same ? "yes" : "NO");
-    std::printf("medians        wall s  real-time factor  user s  system s\n");
+    std::printf("words digest %016llx, without the voice detection %016llx\n",
+                static_cast<unsigned long long>(words_digest(reference[true])),
+                static_cast<unsigned long long>(words_digest(reference[false])));
+    // Busy: processors kept at work on average, of the arrangement's workers x threads.
+    std::printf("medians        wall s  real-time factor  user s  system s  busy\n");
     for (const auto& a : arrangements) {
         const auto n = a.name();
-        std::printf("%-12s %8.3f  %16.4f  %6.2f  %8.2f\n", n.c_str(), median(wall[n]),
-                    median(wall[n]) / f.seconds, median(user[n]), median(system[n]));
+        std::printf("%-12s %8.3f  %16.4f  %6.2f  %8.2f  %4.1f of %u\n", n.c_str(), median(wall[n]),
+                    median(wall[n]) / f.seconds, median(user[n]), median(system[n]),
+                    (median(user[n]) + median(system[n])) / median(wall[n]), a.workers * a.threads);
     }
     std::printf("voice alone  %8.3f  %16.4f\n", median(voice), median(voice) / f.seconds);
     auto ratio = [&](const Arrangement& a, const Arrangement& b) {
