@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # BREVEL_TOOL in the real program: beside BREVEL_OPEN's two 4-second videos each name selects
-# its clip and opens its tool two seconds after start, and does what the name says.
+# its clip and opens its tool two seconds after start, and does what the name says; beside a
+# project file opened instead it does nothing.
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/editor_args.sh"
@@ -85,5 +86,16 @@ start overlay "$two,$media/p.png" "s['tool'] == 'Framing'"
 main_track="$(field "$(clip_of "$first")" 'c["trackId"]')"
 harness_poll project 'any(m["assets"].get(c.get("assetId"), {}).get("kind") == "image" and c["trackId"] != a[0] for c in m["clips"].values())' '""' "$main_track" \
   >/dev/null || harness_fail "overlay: no picture above the main track"
+harness_stop
+# A project file opened in place of BREVEL_OPEN: BREVEL_TOOL is not read, nothing is selected
+# and no tool opens. The file's clip is of a missing file, so its notice shows and goes after
+# its own 7 seconds, on the clock that would have run the tool at 2: once it has gone, a tool
+# would have acted.
+editor_one_clip_project "$media/talk.tavelin" proj000001 Talk
+editor_start BREVEL_TOOL=speed -- "$media/talk.tavelin"
+harness_wait_expr "s['screen'] == 'Editor' and s['notice'] is not None and 'found' in s['notice']"
+harness_wait_expr "s['notice'] is None"
+harness_expect "file: selection" "$(harness_state selection)" null
+harness_expect "file: tool" "$(harness_state tool)" null
 harness_stop
 echo "start-up tool: ok"
