@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The window's layers in the real program: each opened by its own set-up shows its element in
 # "map" and its number among the layers the window composed (the menu bar, Home, the crash and
-# update notices, Home's project menu, the export dialog, the template picker, the brand kit,
-# the recording panel with the recording bar, the clip menu, the shortcut sheet, the welcome,
-# the format chooser, the status notice, the go-to-time box, the track rename, the paste-look
-# chooser, the podcast dialog, each drawer of the rail, the captions' download ask and language
-# ask, the review card and the best-moments sheet; the Escape walk opens the others it closes),
+# update notices, Home's project menu, the format menu, the export dialog, the template picker,
+# the brand kit, the recording panel with the recording bar, the clip menu, the shortcut sheet,
+# the welcome, the format chooser, the tour, the status notice, the go-to-time box, the track
+# rename, the paste-look chooser, the posts panel, the podcast dialog, the settings sheet, the
+# Rate dialog, each drawer of the rail, the captions' download ask and language ask, the screen
+# recording setup, the add-ons library, the review card and the best-moments sheet),
 # with a screenshot of each. Two layers shown together take a click at a point both cover in
 # the upper one: an open menu of the menu bar over the shortcut sheet, and the status notice
 # over the export dialog.
@@ -23,8 +24,10 @@ harness_need ffmpeg xdotool dbus-send
 harness_xvfb
 
 # layer NAME NUMBERS ID...: the ids in "map" once drawn and the layers of the comma-separated
-# NUMBERS (the table's places: 1 the menu bar ... 30 the status notice) among those the window
-# composed, then a screenshot named after the layer.
+# NUMBERS among those the window composed, then a screenshot named after the layer. The numbers
+# are the layers' places from the bottom, 1 the menu bar to 30 the status notice; the format
+# menu's catcher is 4, so from the export dialog (5) on a layer's number is one past its row
+# in the table of layers.
 layer() {
   local name="$1" numbers="$2" got
   shift 2
@@ -36,9 +39,11 @@ layer() {
   harness_shot "layer_$name"
 }
 
-# A loopback server stands for the update feed, which offers a newer version.
+# A loopback server stands for the update feed, which offers a newer version, and for the
+# add-ons catalogue, which it refuses (its files are served before the refusal).
 server="$HARNESS_TMP/server"
 mkdir -p "$server/site"
+echo 500 >"$server/mode.GET"
 printf '{"version":"9.0.0","notes":"Faster export","linux":"https://example.org/t.deb"}' \
   >"$server/site/latest.json"
 python3 "$(dirname "$0")/loopback_server.py" "$server" &
@@ -95,7 +100,14 @@ media="$HARNESS_TMP/media"
 mkdir -p "$media"
 editor_video "$media/a.mp4" 2
 editor_video "$media/b.mp4" 2
-harness_start BREVEL_OPEN="$media/a.mp4,$media/b.mp4" BREVEL_TOOL=menu
+# The Stickers drawer has one sticker of its own.
+lib="$HARNESS_TMP/library"
+mkdir -p "$lib/stickers"
+ffmpeg -loglevel error -y -f lavfi -i "color=c=red:size=64x64" -frames:v 1 "$lib/stickers/star.png"
+printf '{"stickers": [{"title": "Star", "file": "stickers/star.png", "group": "shapes"}]}' \
+  >"$lib/index.json"
+harness_start BREVEL_OPEN="$media/a.mp4,$media/b.mp4" BREVEL_TOOL=menu \
+  BREVEL_FREE_LIBRARY="$lib" BREVEL_CATALOG_URL="$site/library/v1/catalog.json"
 layer clip_menu 9 context-menu
 layer notice 30 notice
 
@@ -110,6 +122,17 @@ walk_do right:track-mute-1 menu-rename-track
 layer rename_track 10 rename-track
 harness_keys Escape
 walk_gone rename-track || harness_fail "Escape left the track rename"
+
+# The tour, the posts panel, the settings sheet and the Rate dialog, each let go with Escape.
+for row in "tour 22 tour menu-Help menu-item-show-the-tour-again" "posts 17 posts-window posts-open" \
+  "settings 24 settings-window menu-File menu-item-settings-" \
+  "rate 28 rate-window menu-Help menu-item-rate-tavelin-"; do
+  set -- $row
+  walk_do "${@:4}"
+  layer "$1" "$2" "$3"
+  harness_keys Escape
+  walk_gone "$3" || harness_fail "Escape left the $1 open"
+done
 
 # The open menu above the shortcut sheet ("?" pressed while it is open) takes the click on its
 # row, at its right end where the sheet lies under it: the settings open.
@@ -144,7 +167,12 @@ for drawer in media audio stickers text infographic transcript captions; do
   walk_do "rail-$drawer"
   layer "drawer_$drawer" 3 drawer
 done
-walk_do make-captions
+# The add-ons library from the Stickers drawer, its catalogue refused.
+walk_do rail-stickers stickers-more
+layer addons 16 content-window content-offline
+harness_keys Escape
+walk_gone content-window || harness_fail "Escape left the add-ons library"
+walk_do rail-captions make-captions
 layer download_ask 23 download-ask download-yes download-no
 walk_do download-no
 walk_gone download-ask || harness_fail "the download ask stayed"
@@ -160,6 +188,7 @@ walk_over notice-change-format export-window 0.5 0.5 ||
   harness_fail "the notice's button is not over the export dialog"
 walk_do notice-change-format
 walk_has format-menu || harness_fail "the click on the notice did not reach it"
+layer format_menu 4,5 format-menu export-window
 harness_wait_expr "s['notice'] is None and s['export'] is not None"
 harness_stop
 
@@ -177,6 +206,7 @@ editor_start QT_QPA_PLATFORM=xcb PULSE_SERVER="$PULSE_SERVER" --
 harness_wait_state screen Home
 walk_do quick-screen
 harness_wait_state recordMic true
+layer screen_setup 26 screen-setup screen-start
 walk_do record-hide-app screen-start
 harness_wait_state recording true
 harness_until xdotool search --name '^Tavelin recording bar$' >/dev/null ||
