@@ -69,9 +69,11 @@ inline constexpr const char* kHeardLanguage = "de";
 // the next token depends only on the position: a position embedding pointing at one
 // token's embedding makes that token win there.
 // With `tempt_past_languages`, the token after the 99th language (which the library's table
-// calls "yue") scores highest of all when the language is detected.
+// calls "yue") scores highest of all when the language is detected. `heard_language` is the
+// library's number of the language the hand-set kinds are heard as (2: German).
 inline std::vector<std::uint8_t> tiny_whisper_model(TinyWhisper kind,
-                                                    bool tempt_past_languages = false) {
+                                                    bool tempt_past_languages = false,
+                                                    int heard_language = 2) {
     constexpr int n_vocab = 51865, n_audio_ctx = 1500, S = 64, n_text_ctx = 64, n_mels = 80;
     constexpr int token_eot = 50257, token_beg = 50364;
     constexpr int word_id = 1000;
@@ -162,8 +164,8 @@ inline std::vector<std::uint8_t> tiny_whisper_model(TinyWhisper kind,
         te[static_cast<size_t>(token_beg + 1500) * S + kLastTs] = 10.0f;
         te[static_cast<size_t>(token_eot) * S + kEnd] = 10.0f;
         // Language detection reads the first position, which points at the word: a little
-        // of that direction makes German (id 2) the language heard.
-        te[static_cast<size_t>(token_eot + 1 + 1 + 2) * S + kWord] = 1.0f;
+        // of that direction makes that language (German unless asked) the one heard.
+        te[static_cast<size_t>(token_eot + 1 + 1 + heard_language) * S + kWord] = 1.0f;
         if (tempt_past_languages)
             te[static_cast<size_t>(token_eot + 1 + 1 + 99) * S + kWord] = 2.0f;
     }

@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
+#include <utility>
 
 #include "ffmpeg_input.h"
 #include "preview_copy_running.h"
 #include "tavelin/media/encoder.h"
 #include "tavelin/media/preview_copy.h"
+#include "tavelin/media/preview_copy_hold.h"
 #include "tavelin/media/probe.h"
 #include "tavelin/media/video_reader.h"
 
@@ -58,6 +61,18 @@ void send(const core::Sender<PreviewCopyProgress>& tx, const std::string& source
     (void)tx.send({source, p});
 }
 
+std::mutex hold_mu;
+std::function<void()> hold;
+
+void hold_part_way() {
+    std::function<void()> h;
+    {
+        std::lock_guard lock(hold_mu);
+        h = hold;
+    }
+    if (h) h();
+}
+
 // Marks a copy as just used without touching its bytes.
 void touch(const fs::path& p) {
     const timespec now[2] = {{0, UTIME_NOW}, {0, UTIME_NOW}};
@@ -65,6 +80,11 @@ void touch(const fs::path& p) {
 }
 
 }  // namespace
+
+void set_preview_copy_hold(std::function<void()> h) {
+    std::lock_guard lock(hold_mu);
+    hold = std::move(h);
+}
 
 AvResult<void> write_preview_copy(const fs::path& source, const fs::path& copy,
                                   const std::atomic<bool>& stop,
@@ -189,8 +209,11 @@ void make_preview_copy(core::Receiver<PreviewCopyRequest> requests,
         AvResult<void> made;
         {
             RunningCopy running(part);
-            made = write_preview_copy(source, part, shared->stop,
-                                      [&](double p) { send(progress, source, p); });
+            bool held = false;
+            made = write_preview_copy(source, part, shared->stop, [&](double p) {
+                send(progress, source, p);
+                if (p > 0.0 && !std::exchange(held, true)) hold_part_way();
+            });
             if (made) {
                 fs::rename(part, copy, ec);
                 if (ec) made = std::unexpected(AVERROR(ec.value()));

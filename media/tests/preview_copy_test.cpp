@@ -11,6 +11,7 @@
 #include "media_fixtures.h"
 #include "preview_copy_running.h"
 #include "tavelin/media/encoder.h"
+#include "tavelin/media/preview_copy_hold.h"
 
 extern "C" {
 #include <libavutil/error.h>
@@ -294,6 +295,29 @@ TEST(PreviewCopyWorker, LightVideosAreLeftUnlessForced) {
     ASSERT_FALSE(w.reports.empty());
     EXPECT_EQ(w.reports.back().progress, 1.0);
     EXPECT_TRUE(fs::exists(preview_copy_path(dir / "copies", src)));
+}
+
+TEST(PreviewCopyWorker, ATestsHoldCatchesTheCopyPartWayThenItFinishes) {
+    tavelin::test::TempDir dir;
+    const std::string src = test::fixture("clip.mp4");
+    const fs::path folder = dir / "copies";
+    int holds = 0;
+    std::vector<fs::path> seen;
+    set_preview_copy_hold([&] {
+        ++holds;
+        seen = folder_names(folder);
+    });
+    Worker w(folder);
+    w.run({{src, true}});
+    set_preview_copy_hold({});
+
+    EXPECT_EQ(holds, 1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0].string().ends_with(".part.mp4")) << seen[0];
+    EXPECT_EQ(folder_names(folder),
+              std::vector<fs::path>{preview_copy_path(folder, src).filename()});
+    ASSERT_FALSE(w.reports.empty());
+    EXPECT_EQ(w.reports.back().progress, 1.0);
 }
 
 TEST(PreviewCopyWorker, ShortDiskSpaceIsToldOnceAndNothingIsCopied) {

@@ -14,6 +14,8 @@ media="$HARNESS_TMP/media"
 mkdir -p "$media"
 editor_video "$media/a.mp4" 2
 editor_video "$media/b.mp4" 2
+# Over two million pixels: it gets a preview copy.
+editor_video "$media/big.mp4" 1 2560x1440
 table="$(dirname "$0")/catalogue_walk.txt"
 
 # The editor with both videos, the first clip selected.
@@ -22,14 +24,24 @@ two_clips() {
   harness_wait_expr "s['tool'] == 'Speed' and s['importing'] == 0 and len(s['mainClips']) == 2"
 }
 
+# Lets the held copy go on and waits until it is finished.
+copy_gate="$HARNESS_TMP/copy-gate"
+copy_release() {
+  : >"$copy_gate"
+  harness_wait_state copying null
+  ls "$HARNESS_CACHE/Preview copies" | grep -Eqx '[0-9a-f]{16}\.mp4' ||
+    harness_fail "copy: no finished copy once let go"
+}
+
 # Starts the program in the scenario and waits until it has settled there; a drag it leaves
-# held sets `held`.
+# held sets `held`, anything else it holds names its release step in `release`.
 held=0
+release=""
 scenario() {  # NAME
   # The rows reached without input keep the offscreen window, whose size shows the track
   # scroller; the others need the X server's clicks.
   case "$1" in
-    home | simple | advanced | export | format) HARNESS_PLATFORM=offscreen ;;
+    home | simple | advanced | export | format | copy) HARNESS_PLATFORM=offscreen ;;
     *) HARNESS_PLATFORM=xcb ;;
   esac
   case "$1" in
@@ -61,6 +73,15 @@ scenario() {  # NAME
       walk_do tl-magnet
       walk_do "hold:clip-$(harness_get "$(harness_ask state)" mainClips.1):0.5:0.5:6:0"
       held=1 ;;
+    # A big video's preview copy, held after its first pictures by the copy's gate until the
+    # map has been read.
+    copy)
+      mkfifo "$copy_gate"
+      harness_start BREVEL_OPEN="$media/big.mp4" BREVEL_PREVIEW_COPY_GATE="$copy_gate"
+      harness_wait_expr "isinstance(s['copying'], float) and 0 < s['copying'] < 1"
+      ls "$HARNESS_CACHE/Preview copies" | grep -q '\.part\.mp4$' ||
+        harness_fail "copy: no unfinished copy while it is held"
+      release=copy_release ;;
     *) harness_fail "no set-up for the scenario $1" ;;
   esac
 }
@@ -76,7 +97,9 @@ all(all((any(k.startswith(i[:-1]) for k in m["items"]) if i.endswith("*") else i
           if not (any(k.startswith(i[:-1]) for k in m["items"]) if i.endswith("*") else i in m["items"]))' \
     "$rows")" || harness_fail "$name: missing ${got#last: }"
   [ "$held" = 0 ] || walk_release
+  [ -z "$release" ] || "$release"
   held=0
+  release=""
   harness_stop
 done
 echo "catalogue walk: ok"

@@ -42,16 +42,20 @@ HARNESS_PIDS+=($!)
 harness_until xdotool search --name '^focus-away$' >/dev/null || harness_fail "no other window"
 away="$(xdotool search --name '^focus-away$' | head -n1)"
 echo 201 >"$server/mode"
-# Each round leaves the window long enough for its deactivation to be seen; the second send
-# can't come before the minute since the first is over.
+# Each round waits until the window itself counts as inactive (Qt says so only after a delay
+# of its own), then active again; the second send can't come before the minute since the first
+# is over.
+active_is() {  # true|false
+  harness_poll window 's["active"] == (a[0] == "true")' '' "$1" >/dev/null ||
+    harness_fail "the window's activation never became $1"
+}
 end=$((SECONDS + 60 + 3 * HARNESS_WAIT))
 until [ "$(sent)" -ge 2 ]; do
   ((SECONDS < end)) || harness_fail "no later activation sent the outbox again"
   xdotool windowfocus --sync "$away"
-  harness_until [ "$(xdotool getwindowfocus)" = "$away" ] || true
-  sleep 1
+  active_is false
   xdotool windowfocus --sync "$wid"
-  sleep 1
+  active_is true
 done
 harness_until sh -c "! test -e '$outbox'" || harness_fail "the outbox stayed: $(cat "$outbox")"
 harness_expect "sends of the review" "$(sent)" 2

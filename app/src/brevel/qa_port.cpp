@@ -31,6 +31,16 @@ std::string run_qa_command(Brevel& view, const ui::Window& window, std::string_v
     if (command == "perf") return qa_perf_reply(qa_take_perf());
     if (command == "state") return qa_write(qa_state_object(view));
     if (command == "project") return qa_project_reply(view.project);
+    // For the walks: whether the window holds the activation (Qt counts it lost only after a
+    // delay of its own) and the layers the last render composed, by number, bottom to top.
+    if (command == "window") {
+        core::Json layers = core::Json::array();
+        for (WindowLayer layer : view.drawn_layers) layers.push_back(static_cast<int>(layer));
+        core::Json out = core::Json::object();
+        out["active"] = window.active();
+        out["drawnLayers"] = std::move(layers);
+        return qa_write(out);
+    }
     return "{}";
 }
 

@@ -1,11 +1,16 @@
 #include "engine/engine_threads.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
 
 #include "engine/preview_engine.h"
 #include "tavelin/core/thread.h"
 #include "tavelin/media/pixel_pool.h"
+#include "tavelin/media/preview_copy_hold.h"
 #include "tavelin/media/probe.h"
 #include "tavelin/media/tiles.h"
 
@@ -91,6 +96,16 @@ media::PreviewCopyCache start_preview_copy_threads(
     media::prune_preview_copies(settings->current_folder(), settings->size_limit);
     auto shared = std::make_shared<media::PreviewCopyShared>();
     shared->settings = std::move(settings);
+    // End-to-end tests hold the first copy after its first picture until they open this pipe
+    // and close it, so they see a copy part-way whatever the machine's pace.
+    if (const char* gate = std::getenv("BREVEL_PREVIEW_COPY_GATE"); gate && *gate)
+        media::set_preview_copy_hold(
+            [path = std::string(gate), once = std::make_shared<std::atomic<bool>>(false)] {
+                if (once->exchange(true)) return;
+                std::ifstream held(path);
+                std::string rest;
+                std::getline(held, rest, '\0');
+            });
     auto [tx, rx] = core::make_channel<media::PreviewCopyRequest>();
     auto [progress_tx, progress_rx] = core::make_channel<media::PreviewCopyProgress>();
     for (int i = 0; i < 2; ++i)

@@ -188,7 +188,7 @@ TEST(QaCommands, EachCommandAnswersOneCompactLineAndOthersGetAnEmptyObject) {
     };
     for (std::string_view c : {"MAP", "map now", "", "Perf", "state "})
         EXPECT_EQ(run(c), "{}") << c;
-    for (std::string_view c : {"map", "perf", "state", "project"}) {
+    for (std::string_view c : {"map", "perf", "state", "project", "window"}) {
         std::string r = run(c);
         EXPECT_EQ(r.find('\n'), std::string::npos);
         EXPECT_EQ(r.find(": "), std::string::npos);
@@ -206,6 +206,23 @@ TEST(QaCommands, EachCommandAnswersOneCompactLineAndOthersGetAnEmptyObject) {
     ASSERT_TRUE(perf);
     EXPECT_EQ((*perf)["frames"], 0);
     EXPECT_EQ((*perf)["frameAverageMs"], 0.0);
+}
+
+TEST(QaCommands, TheWindowReplyNumbersTheComposedLayersFromTheBottom) {
+    test::ViewFixture f;
+    ui::WindowOptions o;
+    o.size = {640, 480};
+    o.show = false;
+    auto view = f.view;
+    auto h = f.app.open_window(o, [view](ui::Window&, ui::App& a) { return ui::view_of(a, view); });
+    ASSERT_TRUE(h);
+    ui::Window& w = *h->get();
+    const std::string reply = f.with([&](Brevel& b, ui::Ctx<Brevel>&) {
+        b.drawn_layers = {WindowLayer::StatusNotice, WindowLayer::MenuBar, WindowLayer::ReviewCard,
+                          WindowLayer::ExportDialog};
+        return run_qa_command(b, w, "window");
+    });
+    EXPECT_EQ(reply, R"({"active":false,"drawnLayers":[1,5,27,30]})");
 }
 
 }  // namespace
