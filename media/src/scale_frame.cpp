@@ -168,11 +168,12 @@ int convert(SwsContext*& ctx, const AVFrame* src, AVFrame* dst, const AVFrame* c
     return convert(ctx, src, target_of(dst), colours);
 }
 
-constexpr int kBands = 4;
+constexpr int kMaxBands = 8;
+constexpr int kBandRows = 64;  // fewer rows a band aren't worth a hand-over
 
 // One context a band; sets are lent out one a conversion, as conversions run side by side.
 struct BandContexts {
-    SwsContext* bands[kBands] = {};
+    SwsContext* bands[kMaxBands] = {};
     BandContexts() = default;
     BandContexts(const BandContexts&) = delete;
     BandContexts& operator=(const BandContexts&) = delete;
@@ -220,7 +221,7 @@ private:
 bool converts_in_bands(const AVFrame* src, int out_w, int out_h) {
     const auto format = static_cast<AVPixelFormat>(src->format);
     return (format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P) && src->width == out_w &&
-           src->height == out_h && out_h % 2 == 0 && out_h >= 64 * kBands;
+           src->height == out_h && out_h % 2 == 0 && out_h >= 4 * kBandRows;
 }
 
 // Converts src into out's BGRA plane, the bands at once. The scaler writes whole groups of
@@ -233,9 +234,10 @@ int convert_in_bands(const AVFrame* src, const Target& out) {
     const int w = src->width;
     const int pairs = src->height / 2;
     std::atomic<int> failed{0};
-    detail::for_each_index(kBands, [&](std::size_t i) {
-        const int top = pairs * int(i) / kBands * 2;
-        const int bottom = pairs * (int(i) + 1) / kBands * 2;
+    const int bands = std::clamp(src->height / kBandRows, 1, kMaxBands);
+    detail::for_each_index(std::size_t(bands), [&](std::size_t i) {
+        const int top = pairs * int(i) / bands * 2;
+        const int bottom = pairs * (int(i) + 1) / bands * 2;
         const int h = bottom - top;
         SwsContext* ctx = prepare(set.bands[i], w, h, format, w, h, AV_PIX_FMT_BGRA, src);
         if (!ctx) {
