@@ -131,24 +131,49 @@ SwsContext* prepare(SwsContext*& ctx, int src_w, int src_h, AVPixelFormat src_fo
     return ctx;
 }
 
-// Converts src into dst (both allocated) through a context cached by sizes and formats.
-int convert(SwsContext*& ctx, const AVFrame* src, AVFrame* dst, const AVFrame* colours) {
+// Where a conversion writes: planes and their strides, of a given size and format.
+struct Target {
+    std::uint8_t* data[4] = {};
+    int linesize[4] = {};
+    int width = 0;
+    int height = 0;
+    AVPixelFormat format = AV_PIX_FMT_NONE;
+};
+
+Target target_of(AVFrame* f) {
+    Target t;
+    for (int i = 0; i < 4; ++i) {
+        t.data[i] = f->data[i];
+        t.linesize[i] = f->linesize[i];
+    }
+    t.width = f->width;
+    t.height = f->height;
+    t.format = static_cast<AVPixelFormat>(f->format);
+    return t;
+}
+
+// Converts src into dst through a context cached by sizes and formats.
+int convert(SwsContext*& ctx, const AVFrame* src, const Target& dst, const AVFrame* colours) {
     const auto src_format = static_cast<AVPixelFormat>(src->format);
-    const auto dst_format = static_cast<AVPixelFormat>(dst->format);
-    if (!prepare(ctx, src->width, src->height, src_format, dst->width, dst->height, dst_format,
+    if (!prepare(ctx, src->width, src->height, src_format, dst.width, dst.height, dst.format,
                  colours)) {
         return AVERROR(ENOMEM);
     }
     const int rows =
-        sws_scale(ctx, src->data, src->linesize, 0, src->height, dst->data, dst->linesize);
+        sws_scale(ctx, src->data, src->linesize, 0, src->height, dst.data, dst.linesize);
     return rows > 0 ? 0 : AVERROR_EXTERNAL;
 }
 
-constexpr int kBands = 4;
+int convert(SwsContext*& ctx, const AVFrame* src, AVFrame* dst, const AVFrame* colours) {
+    return convert(ctx, src, target_of(dst), colours);
+}
+
+constexpr int kMaxBands = 8;
+constexpr int kBandRows = 64;  // fewer rows a band aren't worth a hand-over
 
 // One context a band; sets are lent out one a conversion, as conversions run side by side.
 struct BandContexts {
-    SwsContext* bands[kBands] = {};
+    SwsContext* bands[kMaxBands] = {};
     BandContexts() = default;
     BandContexts(const BandContexts&) = delete;
     BandContexts& operator=(const BandContexts&) = delete;
@@ -196,21 +221,23 @@ private:
 bool converts_in_bands(const AVFrame* src, int out_w, int out_h) {
     const auto format = static_cast<AVPixelFormat>(src->format);
     return (format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P) && src->width == out_w &&
-           src->height == out_h && out_h % 2 == 0 && out_h >= 64 * kBands;
+           src->height == out_h && out_h % 2 == 0 && out_h >= 4 * kBandRows;
 }
 
-// Converts src into out, the bands at once. The scaler writes whole groups of pixels, past
-// the end of a row whose width isn't a multiple of them: out's rows are padded for that.
-int convert_in_bands(const AVFrame* src, AVFrame* out) {
+// Converts src into out's BGRA plane, the bands at once. The scaler writes whole groups of
+// pixels, past the end of a row whose width isn't a multiple of them: out's rows must take
+// that.
+int convert_in_bands(const AVFrame* src, const Target& out) {
     BandLoan loan;
     BandContexts& set = *loan;
     const auto format = static_cast<AVPixelFormat>(src->format);
     const int w = src->width;
     const int pairs = src->height / 2;
     std::atomic<int> failed{0};
-    detail::for_each_index(kBands, [&](std::size_t i) {
-        const int top = pairs * int(i) / kBands * 2;
-        const int bottom = pairs * (int(i) + 1) / kBands * 2;
+    const int bands = std::clamp(src->height / kBandRows, 1, kMaxBands);
+    detail::for_each_index(std::size_t(bands), [&](std::size_t i) {
+        const int top = pairs * int(i) / bands * 2;
+        const int bottom = pairs * (int(i) + 1) / bands * 2;
         const int h = bottom - top;
         SwsContext* ctx = prepare(set.bands[i], w, h, format, w, h, AV_PIX_FMT_BGRA, src);
         if (!ctx) {
@@ -221,30 +248,33 @@ int convert_in_bands(const AVFrame* src, AVFrame* out) {
             src->data[0] + std::ptrdiff_t(src->linesize[0]) * top,
             src->data[1] + std::ptrdiff_t(src->linesize[1]) * (top / 2),
             src->data[2] + std::ptrdiff_t(src->linesize[2]) * (top / 2), nullptr};
-        std::uint8_t* dst[4] = {out->data[0] + std::ptrdiff_t(out->linesize[0]) * top, nullptr,
+        std::uint8_t* dst[4] = {out.data[0] + std::ptrdiff_t(out.linesize[0]) * top, nullptr,
                                 nullptr, nullptr};
-        if (sws_scale(ctx, planes, src->linesize, 0, h, dst, out->linesize) <= 0) {
+        if (sws_scale(ctx, planes, src->linesize, 0, h, dst, out.linesize) <= 0) {
             failed = AVERROR_EXTERNAL;
         }
     });
     return failed.load();
 }
 
-detail::FramePtr make_frame(AVPixelFormat format, int w, int h) {
+// Rows hold at least row_pixels pixels.
+detail::FramePtr make_frame(AVPixelFormat format, int w, int h, int row_pixels) {
     detail::FramePtr f(av_frame_alloc());
     if (!f) return f;
     f->format = format;
-    f->width = w;
+    f->width = std::max(w, row_pixels);
     f->height = h;
     if (av_frame_get_buffer(f.get(), 32) < 0) f.reset();
+    if (f) f->width = w;
     return f;
 }
 
 // A kept frame of that format and size, made anew when either changed.
-AVFrame* kept_frame(AVFrame*& slot, AVPixelFormat format, int w, int h) {
-    if (!slot || slot->format != format || slot->width != w || slot->height != h) {
+AVFrame* kept_frame(AVFrame*& slot, AVPixelFormat format, int w, int h, int row_pixels = 0) {
+    if (!slot || slot->format != format || slot->width != w || slot->height != h ||
+        slot->linesize[0] < row_pixels * 4) {
         av_frame_free(&slot);
-        slot = make_frame(format, w, h).release();
+        slot = make_frame(format, w, h, row_pixels).release();
     }
     return slot;
 }
@@ -331,13 +361,32 @@ AvResult<BgraFrame> scale_frame(const AVFrame* frame, std::int32_t rotation, con
         packed = hdr ? tone_map_hdr(planes, out_w, out_h, source->color_trc == AVCOL_TRC_SMPTE2084)
                      : planar16_to_frame(planes, out_w, out_h);
     } else {
-        AVFrame* out = kept_frame(scalers.output, AV_PIX_FMT_BGRA, out_w, out_h);
-        if (!out) return std::unexpected(AVERROR(ENOMEM));
-        out->color_range = AVCOL_RANGE_JPEG;
         const bool subsampled = format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P ||
                                 format == AV_PIX_FMT_NV12;
+        const bool two_passes =
+            two_step && subsampled && (source->width != out_w || source->height != out_h);
+        const std::size_t row = std::size_t(out_w) * 4;
+        // The scaler writes groups of up to 16 pixels: rows of a multiple of that take its
+        // output as they are, without a padded picture to copy from.
+        const bool straight = !two_passes && out_w % 16 == 0;
+        Target target;
+        if (straight) {
+            packed.resize(row * out_h);
+            target.data[0] = packed.data();
+            target.linesize[0] = static_cast<int>(row);
+            target.width = out_w;
+            target.height = out_h;
+            target.format = AV_PIX_FMT_BGRA;
+        } else {
+            // Rows of whole groups: a group spilling into the next row would land on a row a
+            // band beside it may already have written.
+            AVFrame* out =
+                kept_frame(scalers.output, AV_PIX_FMT_BGRA, out_w, out_h, (out_w + 15) / 16 * 16);
+            if (!out) return std::unexpected(AVERROR(ENOMEM));
+            target = target_of(out);
+        }
         int err = 0;
-        if (two_step && subsampled && (source->width != out_w || source->height != out_h)) {
+        if (two_passes) {
             AVFrame*& mid = scalers.intermediate;
             if (!kept_frame(mid, format, out_w, out_h)) return std::unexpected(AVERROR(ENOMEM));
             mid->color_range = source->color_range;
@@ -345,18 +394,19 @@ AvResult<BgraFrame> scale_frame(const AVFrame* frame, std::int32_t rotation, con
             mid->color_trc = source->color_trc;
             mid->colorspace = source->colorspace;
             err = convert(scalers.first, source.get(), mid, source.get());
-            if (err == 0) err = convert(scalers.second, mid, out, source.get());
+            if (err == 0) err = convert(scalers.second, mid, target, source.get());
         } else if (!two_step && converts_in_bands(source.get(), out_w, out_h)) {
-            err = convert_in_bands(source.get(), out);
+            err = convert_in_bands(source.get(), target);
         } else {
-            err = convert(scalers.first, source.get(), out, source.get());
+            err = convert(scalers.first, source.get(), target, source.get());
         }
         if (err < 0) return std::unexpected(err);
-        const std::size_t row = std::size_t(out_w) * 4;
-        packed.resize(row * out_h);
-        for (int y = 0; y < out_h; ++y) {
-            std::memcpy(packed.data() + row * y, out->data[0] + std::size_t(out->linesize[0]) * y,
-                        row);
+        if (!straight) {
+            packed.resize(row * out_h);
+            for (int y = 0; y < out_h; ++y) {
+                std::memcpy(packed.data() + row * y,
+                            target.data[0] + std::size_t(target.linesize[0]) * y, row);
+            }
         }
     }
     BgraFrame picture;

@@ -45,6 +45,20 @@ Frame flat(AVPixelFormat format, int w, int h, int a, int b, int c, bool deep = 
     return f;
 }
 
+// Fills every plane of a frame with noise, the padding too.
+void fill_noise(AVFrame* f, std::uint32_t seed) {
+    const int planes = f->format == AV_PIX_FMT_NV12 ? 2 : 3;
+    for (int p = 0; p < planes; ++p) {
+        const int ph = p == 0 ? f->height : (f->height + 1) / 2;
+        for (int y = 0; y < ph; ++y) {
+            for (int x = 0; x < f->linesize[p]; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                f->data[p][std::size_t(f->linesize[p]) * y + x] = std::uint8_t(seed >> 24);
+            }
+        }
+    }
+}
+
 const std::uint8_t* centre(const BgraFrame& f) {
     return f.data.data() + (std::size_t(f.height / 2) * f.width + f.width / 2) * 4;
 }
@@ -147,6 +161,7 @@ TEST(ScaleFrame, CropOfARotatedFrameCutsCodedRows) {
 TEST(ScaleFrame, BandsOfALargePictureMatchOnePass) {
     for (const auto& [format, w, h] :
          {std::tuple{AV_PIX_FMT_YUV420P, 1920, 1080}, std::tuple{AV_PIX_FMT_YUV420P, 1280, 1082},
+          std::tuple{AV_PIX_FMT_YUV420P, 1436, 1082}, std::tuple{AV_PIX_FMT_YUV420P, 1080, 1920},
           std::tuple{AV_PIX_FMT_YUVJ420P, 1024, 600}}) {
         Frame f = flat(format, w, h, 0, 0, 0);
         f->colorspace = AVCOL_SPC_BT709;
@@ -166,5 +181,48 @@ TEST(ScaleFrame, BandsOfALargePictureMatchOnePass) {
         ASSERT_TRUE(a.has_value() && b.has_value()) << w << "x" << h;
         ASSERT_EQ(a->data.size(), std::size_t(w) * h * 4);
         EXPECT_TRUE(a->data == b->data) << w << "x" << h;
+    }
+}
+
+// A picture whose width is a multiple of 16 is converted straight into its own rows; one of
+// another width goes through padded rows. Converted at its own size, each pixel depends only
+// on its own column (and its pair's chroma), so a picture 8 columns wider with the same
+// left part must give the same left part: a row written at the wrong place or a group of
+// pixels spilling into the next row shows as a difference.
+TEST(ScaleFrame, PicturesWrittenIntoTheirOwnRowsMatchPaddedOnes) {
+    for (const auto& [format, w, h] :
+         {std::tuple{AV_PIX_FMT_YUV420P, 1920, 1080}, std::tuple{AV_PIX_FMT_YUVJ420P, 1024, 600},
+          std::tuple{AV_PIX_FMT_YUV420P, 640, 200}, std::tuple{AV_PIX_FMT_NV12, 640, 360}}) {
+        Frame narrow(av_frame_alloc());
+        Frame wide(av_frame_alloc());
+        for (auto* f : {narrow.get(), wide.get()}) {
+            f->format = format;
+            f->width = f == narrow.get() ? w : w + 8;
+            f->height = h;
+            f->colorspace = AVCOL_SPC_BT709;
+            ASSERT_EQ(av_frame_get_buffer(f, 32), 0);
+        }
+        fill_noise(wide.get(), 11);
+        const int planes = format == AV_PIX_FMT_NV12 ? 2 : 3;
+        for (int p = 0; p < planes; ++p) {
+            const int ph = p == 0 ? h : h / 2;
+            const int bytes = p == 0 || format == AV_PIX_FMT_NV12 ? w : w / 2;
+            for (int y = 0; y < ph; ++y) {
+                std::memcpy(narrow->data[p] + std::size_t(narrow->linesize[p]) * y,
+                            wide->data[p] + std::size_t(wide->linesize[p]) * y, bytes);
+            }
+        }
+        ScalerSet a, b;
+        auto straight = scale_frame(narrow.get(), 0, CropRectF{}, w, h, 0.0, a, false);
+        auto padded = scale_frame(wide.get(), 0, CropRectF{}, w + 8, h, 0.0, b, false);
+        ASSERT_TRUE(straight.has_value() && padded.has_value()) << w << "x" << h;
+        ASSERT_EQ(straight->data.size(), std::size_t(w) * h * 4);
+        int differing = 0;
+        for (std::uint32_t y = 0; y < std::uint32_t(h); ++y) {
+            if (std::memcmp(straight->row(y), padded->row(y), std::size_t(w) * 4) != 0) {
+                ++differing;
+            }
+        }
+        EXPECT_EQ(differing, 0) << w << "x" << h << " format " << format;
     }
 }
