@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -35,6 +36,12 @@ using tavelin::bench::timed;
 using tavelin::bench::Timing;
 
 namespace {
+
+// The machine is shared: each round is printed with the load it ran beside.
+double load_now() {
+    double load[1] = {0.0};
+    return getloadavg(load, 1) == 1 ? load[0] : -1.0;
+}
 
 bool on_path(const std::string& name) {
     return tavelin::test::run_quiet({"sh", "-c", "command -v " + name}) == 0;
@@ -192,6 +199,7 @@ int main(int argc, char** argv) {
         std::string out;
         std::vector<std::string> argv;
         std::vector<double> wall, cpu;
+        std::vector<double> load{};  // the machine's one-minute load as each round began
     };
     std::vector<Peer> peers;
     peers.push_back({"ours", (dir / "ours.mp4").string(), {}, {}, {}});
@@ -255,6 +263,7 @@ int main(int argc, char** argv) {
                  return all;
              }()) {
             fs::remove(p->out);
+            p->load.push_back(load_now());
             const Timing t = timed(p->argv);
             p->wall.push_back(t.wall);
             p->cpu.push_back(t.cpu);
@@ -275,8 +284,8 @@ int main(int argc, char** argv) {
         for (const Peer* p : {&peers[0], &compound}) {
             std::printf("%s rounds:", p->name.c_str());
             for (std::size_t i = 0; i < p->wall.size(); ++i)
-                std::printf(" %.1f/%.1f", p->wall[i], p->cpu[i]);
-            std::printf(" (wall/cpu s)\n");
+                std::printf(" %.1f/%.1f@%.1f", p->wall[i], p->cpu[i], p->load[i]);
+            std::printf(" (wall/cpu s@load)\n");
         }
         return 0;
     }
@@ -309,6 +318,7 @@ int main(int argc, char** argv) {
     for (int r = 0; r < rounds; ++r)
         for (Peer* p : {&without, &with}) {
             fs::remove(p->out);
+            p->load.push_back(load_now());
             const Timing t = timed(p->argv);
             p->wall.push_back(t.wall);
             p->cpu.push_back(t.cpu);
@@ -319,11 +329,15 @@ int main(int argc, char** argv) {
     ratio("ours with captions / without", with, without, "<= 1.3");
     // Flattening happens once per export, never per frame.
     ratio("ours in a compound / ours unpacked", compound, peers[0], "<= 1.05");
-    for (const Peer* p : {&peers[0], &peers[1], &look, &compound}) {
+    std::vector<const Peer*> listed;
+    for (const Peer& p : peers) listed.push_back(&p);
+    listed.push_back(&look);
+    listed.push_back(&compound);
+    for (const Peer* p : listed) {
         std::printf("%s rounds:", p->name.c_str());
         for (std::size_t i = 0; i < p->wall.size(); ++i)
-            std::printf(" %.1f/%.1f", p->wall[i], p->cpu[i]);
-        std::printf(" (wall/cpu s)\n");
+            std::printf(" %.1f/%.1f@%.1f", p->wall[i], p->cpu[i], p->load[i]);
+        std::printf(" (wall/cpu s@load)\n");
     }
     return 0;
 }

@@ -313,10 +313,11 @@ struct SplitRun {
 
 // The writer with each part's frames on that part's channel, sent in the order given, part
 // after part; an error frame where the level is negative. When the writer takes no split,
-// every frame goes to the first channel.
+// every frame goes to the first channel. With `drawing_outlasts_writer` the channels stay open
+// until the writer is done, as the draw threads' do while other parts are still being drawn.
 SplitRun write_parts(const ExportSettings& s, std::int64_t frames,
                      const std::vector<std::int64_t>& starts, const std::vector<FrameList>& parts,
-                     FileOpener opener = open_file) {
+                     FileOpener opener = open_file, bool drawing_outlasts_writer = false) {
     SplitRun run;
     MuxArgs args{&s, 64, 64, 30, 1, frames, nullptr, starts};
     args.opener = std::move(opener);
@@ -351,8 +352,10 @@ SplitRun write_parts(const ExportSettings& s, std::int64_t frames,
             for (auto [index, level] : parts[p])
                 send(run.starts.empty() || p == 0 ? drawn_tx : later_tx[p - 1], index, level);
     }
-    drawn_tx.reset();
-    later_tx.clear();
+    if (!drawing_outlasts_writer) {
+        drawn_tx.reset();
+        later_tx.clear();
+    }
     writer.join();
     for (auto& rx : permits) {
         run.permits.push_back(0);
@@ -467,6 +470,66 @@ TEST(ExportWriter, SeveralEncodersMakeOneStreamInFrameOrder) {
               "video\naudio\n");
     // The files without a name that held the later parts are gone; nothing else is left.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+// Each encoder starts its flush with its part's last frame: waiting for the drawing to end
+// would hold every part until the slowest part's frames are drawn.
+TEST(ExportWriter, EachPartEndsWithItsLastFrameWhileTheDrawingGoesOn) {
+    for (const std::vector<std::int64_t>& starts :
+         {std::vector<std::int64_t>{}, std::vector<std::int64_t>{4, 8}}) {
+        TempDir dir;
+        ExportSettings s;
+        s.output = dir / "open.mp4";
+        s.video.encoder = "libx264";
+        s.video.quiet = true;
+        std::vector<FrameList> parts(starts.size() + 1);
+        for (std::int64_t i = 0; i < 12; ++i)
+            parts[std::size_t(i) / (12 / parts.size())].emplace_back(i, level_of(i));
+        auto run = write_parts(s, 12, starts, parts, open_file, true);
+        ASSERT_TRUE(run.result) << av_error_text(run.result.error());
+        EXPECT_EQ(run.starts, starts);
+        const auto frames = run_capture(
+            {"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+             "stream=nb_read_frames", "-of", "csv=p=0", s.output.string()});
+        EXPECT_EQ(frames.out, "12\n") << starts.size();
+    }
+}
+
+// The sound of the later parts is mixed ahead of the writer and kept aside until their pictures
+// are written: the file's sound is packet for packet what one encoder's export has.
+TEST(ExportWriter, ASplitExportsSoundIsOneEncodersSound) {
+    TempDir dir;
+    const std::string tone = (dir / "tone.m4a").string();
+    ASSERT_EQ(run_quiet({"ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-f", "lavfi", "-i",
+                         "sine=frequency=330:sample_rate=48000:duration=3", "-c:a", "aac", tone}),
+              0);
+    auto sound_of = [&](const std::vector<std::int64_t>& starts) {
+        ExportSettings s;
+        s.output = dir / ("sound-" + std::to_string(starts.size()) + ".mp4");
+        s.video.encoder = "libx264";
+        s.video.quiet = true;
+        MixSource source;
+        source.path = tone;
+        source.duration = 3.0;
+        s.mix.sources.push_back(source);
+        std::vector<FrameList> parts(starts.size() + 1);
+        for (std::int64_t i = 0; i < 90; ++i)
+            parts[std::size_t(i) / (90 / parts.size())].emplace_back(i, level_of(i % 12));
+        auto run = write_parts(s, 90, starts, parts);
+        EXPECT_TRUE(run.result) << av_error_text(run.result.error());
+        EXPECT_EQ(run.starts, starts);
+        // The files that held the later parts and their sound are gone.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}),
+                  2 + int(starts.empty() ? 0 : 1));
+        return run_capture({"ffmpeg", "-nostdin", "-loglevel", "error", "-i", s.output.string(),
+                            "-map", "0:a", "-c", "copy", "-f", "framemd5", "-"})
+            .out;
+    };
+    const std::string one = sound_of({});
+    const std::string split = sound_of({30, 60});
+    // About 3 s of 1024-sample packets.
+    EXPECT_GE(std::count(one.begin(), one.end(), '\n'), 140);
+    EXPECT_EQ(split, one);
 }
 
 TEST(ExportWriter, AFailureOfALaterPartIsTheExportsError) {

@@ -133,26 +133,46 @@ AvResult<void> mix_to_audio_frame(SoundEncoder& s, Mixer& mixer, std::vector<flo
     return {};
 }
 
+// Where a split export's sound from the first later part on waits: the writer takes it only once
+// every part is encoded, and a mix held back that long would end up alone after the pictures.
+// Read by the writer only once the sound thread has closed its channel.
+struct SoundSpill {
+    std::optional<HeldPackets> held;
+    std::int64_t from = 0;  // the first sample that waits here
+    bool used = false;
+    std::atomic<bool> abandoned{false};  // set by a writer that gave up
+};
+
 // False once the writer stopped listening.
-bool send_sound_packets(const core::Sender<PacketPtr>& tx, AVCodecContext* enc) {
+AvResult<bool> send_sound_packets(const core::Sender<PacketPtr>& tx, AVCodecContext* enc,
+                                  SoundSpill* spill) {
     for (;;) {
         PacketPtr pkt(av_packet_alloc());
         if (!pkt || avcodec_receive_packet(enc, pkt.get()) < 0) return true;
+        if (spill && spill->held && (spill->used || pkt->pts >= spill->from)) {
+            if (spill->abandoned.load()) return false;
+            spill->used = true;
+            if (auto r = spill->held->put(pkt.get()); !r) return std::unexpected(r.error());
+            continue;
+        }
         if (!tx.send(std::move(pkt))) return false;
     }
 }
 
 AvResult<void> sound_stage(SoundEncoder& enc, const MixPlan& mix, double start, std::int64_t total,
-                           core::Sender<PacketPtr> tx) {
+                           core::Sender<PacketPtr> tx, SoundSpill* spill) {
     lower_thread_priority();
     Mixer mixer(mix, kSoundRate, std::max(0.0, start));
     std::vector<float> scratch(std::size_t(enc.frame_size) * 2, 0.0f);
     while (enc.samples < total) {
         if (auto r = mix_to_audio_frame(enc, mixer, scratch); !r) return r;
-        if (!send_sound_packets(tx, enc.ctx.get())) return {};
+        auto sent = send_sound_packets(tx, enc.ctx.get(), spill);
+        if (!sent) return std::unexpected(sent.error());
+        if (!*sent) return {};
     }
     if (int rc = avcodec_send_frame(enc.ctx.get(), nullptr); rc < 0) return std::unexpected(rc);
-    send_sound_packets(tx, enc.ctx.get());
+    auto sent = send_sound_packets(tx, enc.ctx.get(), spill);
+    if (!sent) return std::unexpected(sent.error());
     return {};
 }
 
@@ -279,10 +299,14 @@ AvResult<void> encode_later_part(const MuxArgs& a, LaterPart& p, core::Receiver<
     };
     auto encode = [&]() -> AvResult<void> {
         FrameOrder order(p.first);
-        while (auto d = next_drawn(frames, halt)) {
+        // The flush starts with the part's last frame, not once every part's frames are drawn.
+        while (order.next() < p.end) {
+            auto d = next_drawn(frames, halt);
+            if (!d) break;
             if (d->error != 0) return std::unexpected(d->error);
             order.put(d->index, std::move(d->frame));
             while (auto f = order.take()) {
+                if (order.next() == p.first + 1) note_moment(a.timing, p.first, "first frame in");
                 TimingSpan span(a.timing, &ExportTiming::encode);
                 if (int rc = avcodec_send_frame(enc, f->get()); rc < 0) return std::unexpected(rc);
                 if (auto r = hold(); !r) return r;
@@ -290,8 +314,11 @@ AvResult<void> encode_later_part(const MuxArgs& a, LaterPart& p, core::Receiver<
             }
         }
         if (order.next() < p.end) return std::unexpected(AVERROR_EXIT);
+        note_moment(a.timing, p.first, "last frame in");
         if (int rc = avcodec_send_frame(enc, nullptr); rc < 0) return std::unexpected(rc);
-        return hold();
+        auto r = hold();
+        note_moment(a.timing, p.first, "encoded");
+        return r;
     };
     auto r = encode();
     if (!r) halt = true;
@@ -320,23 +347,20 @@ AvResult<void> open_all(const MuxArgs& a, Opened& o, std::uint32_t threads) {
     return {};
 }
 
-// Writes the sound thread's packets up to a position.
+// Writes the sound thread's packets up to a position: those of its channel, then those it
+// spilled.
 class SoundPull {
 public:
     SoundPull(AVFormatContext* out, int stream, core::Receiver<PacketPtr>& rx, ExportTiming* timing,
-              const std::atomic<bool>* stop)
-        : out_(out), stream_(stream), rx_(rx), timing_(timing), stop_(stop) {}
+              const std::atomic<bool>* stop, SoundSpill* spill = nullptr)
+        : out_(out), stream_(stream), rx_(rx), timing_(timing), stop_(stop), spill_(spill) {}
 
     AvResult<void> to(std::int64_t target) {
         TimingSpan span(timing_, &ExportTiming::audio);
         while (open_ && position_ < target) {
-            auto pkt = rx_.recv_for(kStopPoll);
-            if (!pkt && !rx_.disconnected()) {
-                // The sound may be stuck in a read: a stop must not wait for it.
-                if (stop_ && stop_->load()) return std::unexpected(AVERROR_EXIT);
-                continue;
-            }
-            if (!pkt) {
+            auto pkt = next();
+            if (!pkt) return std::unexpected(pkt.error());
+            if (!*pkt) {
                 open_ = false;
                 break;
             }
@@ -348,13 +372,37 @@ public:
     }
 
 private:
+    // Null after the last packet.
+    AvResult<PacketPtr> next() {
+        while (!spilled_) {
+            if (auto pkt = rx_.recv_for(kStopPoll)) return std::move(*pkt);
+            if (rx_.disconnected()) {
+                // The sound thread is done with the spill once its channel is closed.
+                if (!spill_ || !spill_->used) return PacketPtr{};
+                if (auto r = spill_->held->rewind(); !r) return std::unexpected(r.error());
+                spilled_ = true;
+                break;
+            }
+            // The sound may be stuck in a read: a stop must not wait for it.
+            if (stop_ && stop_->load()) return std::unexpected(AVERROR_EXIT);
+        }
+        PacketPtr pkt(av_packet_alloc());
+        if (!pkt) return std::unexpected(AVERROR(ENOMEM));
+        auto more = spill_->held->next(pkt.get());
+        if (!more) return std::unexpected(more.error());
+        if (!*more) pkt.reset();
+        return pkt;
+    }
+
     AVFormatContext* out_;
     int stream_;
     core::Receiver<PacketPtr>& rx_;
     ExportTiming* timing_;
     const std::atomic<bool>* stop_;
+    SoundSpill* spill_;
     std::int64_t position_ = 0;
     bool open_ = true;
+    bool spilled_ = false;
 };
 
 // What the sound thread uses, owned with the writer: a stopped export lets go of a thread stuck
@@ -364,6 +412,8 @@ struct SoundWork {
     MixPlan mix;
     AvResult<void> result;
     bool ended = false;
+    SoundSpill spill;
+    ExportTiming* timing = nullptr;
 };
 
 // Mixes and encodes the sound up to `total` samples on a thread of its own, sending packets.
@@ -371,7 +421,9 @@ core::Result<std::thread> start_sound_work(const std::shared_ptr<SoundWork>& wor
                                            std::int64_t total, core::Sender<PacketPtr> tx) {
     return core::start_thread("export-sound", [work, start, total, tx = std::move(tx)]() mutable {
         try {
-            work->result = sound_stage(work->encoder, work->mix, start, total, std::move(tx));
+            work->result =
+                sound_stage(work->encoder, work->mix, start, total, std::move(tx), &work->spill);
+            note_moment(work->timing, -1, "sound mixed");
             work->ended = true;
         } catch (...) {
             tx.reset();
@@ -388,7 +440,7 @@ AvResult<void> write_loop(const MuxArgs& a, Opened& o, core::Receiver<DrawnFrame
     AVFormatContext* out = o.out.ctx;
     VideoEncoder& video = *o.video;
     FrameOrder order(0);
-    for (;;) {
+    while (order.next() < end) {
         std::optional<DrawnFrame> d;
         {
             TimingSpan span(a.timing, &ExportTiming::waiting_for_pictures);
@@ -398,6 +450,7 @@ AvResult<void> write_loop(const MuxArgs& a, Opened& o, core::Receiver<DrawnFrame
         if (d->error != 0) return std::unexpected(d->error);
         order.put(d->index, std::move(d->frame));
         while (auto f = order.take()) {
+            if (order.next() == 1) note_moment(a.timing, 0, "first frame in");
             {
                 TimingSpan span(a.timing, &ExportTiming::encode);
                 if (int rc = avcodec_send_frame(video.context(), f->get()); rc < 0)
@@ -411,8 +464,11 @@ AvResult<void> write_loop(const MuxArgs& a, Opened& o, core::Receiver<DrawnFrame
         }
     }
     if (order.next() < end) return std::unexpected(AVERROR_EXIT);
+    note_moment(a.timing, 0, "last frame in");
     if (int rc = avcodec_send_frame(video.context(), nullptr); rc < 0) return std::unexpected(rc);
-    return write_encoded_packets(out, video.context(), video.stream_index());
+    auto r = write_encoded_packets(out, video.context(), video.stream_index());
+    note_moment(a.timing, 0, "encoded");
+    return r;
 }
 
 // A later part's packets after those before it, in the order encoded, with the sound.
@@ -454,6 +510,7 @@ AvResult<void> mux_stage(const MuxArgs& a, core::Receiver<DrawnFrame> drawn,
         return r;
     }
     if (!parts.empty() && !open_later_encoders(a, o, parts)) parts.clear();
+    note_moment(a.timing, -1, "encoders open");
     started.send(MuxStart{o.video->pixel_format(), !parts.empty()});
     started.reset();
 
@@ -505,6 +562,12 @@ AvResult<void> mux_stage(const MuxArgs& a, core::Receiver<DrawnFrame> drawn,
     work->encoder = std::move(*o.sound);
     o.sound.reset();
     work->mix = a.settings->mix;
+    work->timing = a.timing;
+    if (!parts.empty()) {
+        // Without a spill the sound waits for the writer, as an unsplit export's does.
+        work->spill.held = HeldPackets::open(a.settings->output.parent_path(), a.opener);
+        work->spill.from = samples_for_frames(parts[0].first, a.rate_num, a.rate_den);
+    }
     auto sound_thread = start_sound_work(work, a.settings->start, total, std::move(sound_tx));
     AvResult<void> result;
     if (!sound_thread) {
@@ -519,7 +582,7 @@ AvResult<void> mux_stage(const MuxArgs& a, core::Receiver<DrawnFrame> drawn,
         result = std::unexpected(AVERROR_STREAM_NOT_FOUND);
         halt = true;
     } else {
-        SoundPull sound(o.out.ctx, sound_stream, sound_rx, a.timing, a.stop);
+        SoundPull sound(o.out.ctx, sound_stream, sound_rx, a.timing, a.stop, &work->spill);
         result = write_loop(a, o, drawn, permits, sound, parts.empty() ? a.frames : parts[0].first,
                             halt);
         if (!result) {
@@ -532,9 +595,11 @@ AvResult<void> mux_stage(const MuxArgs& a, core::Receiver<DrawnFrame> drawn,
         for (LaterPart& p : parts)
             if (result) result = write_held_packets(a, o, p, sound);
         if (result) result = sound.to(std::numeric_limits<std::int64_t>::max());
+        note_moment(a.timing, -1, "parts and sound written");
     }
-    // A sound thread waiting for room then stops; a stopped export doesn't wait for one that
-    // is inside a read.
+    // A sound thread waiting for room, or spilling, then stops; a stopped export doesn't wait
+    // for one that is inside a read.
+    work->spill.abandoned = true;
     sound_rx.reset();
     if (!result && a.stop && a.stop->load())
         sound_thread->detach();

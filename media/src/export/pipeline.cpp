@@ -346,7 +346,8 @@ AvResult<std::filesystem::path> run_export(const ExportSettings& settings,
     if (ExportTiming* timing = timing_record()) {
         const double total =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        std::fprintf(stderr, "%s\n", export_timing_line(*timing, total).c_str());
+        std::fprintf(stderr, "%s\n%s", export_timing_line(*timing, total).c_str(),
+                     export_moments(t0).c_str());
     }
     AvResult<std::filesystem::path> written =
         r ? move_into_place(*part, target) : std::unexpected(r.error());

@@ -1,9 +1,56 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
 
+#include "export/stages.h"
 #include "tavelin/media/export.h"
 
 namespace tavelin::media {
+
+namespace {
+
+struct Moment {
+    std::chrono::steady_clock::time_point at;
+    std::int64_t part;
+    const char* what;
+};
+
+std::mutex g_moments_mu;
+std::vector<Moment> g_moments;
+
+}  // namespace
+
+void exporting::note_moment(const ExportTiming* timing, std::int64_t part, const char* what) {
+    if (!timing) return;
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard lock(g_moments_mu);
+    g_moments.push_back(Moment{now, part, what});
+}
+
+std::string exporting::export_moments(std::chrono::steady_clock::time_point t0) {
+    std::vector<Moment> moments;
+    {
+        std::lock_guard lock(g_moments_mu);
+        moments.swap(g_moments);
+    }
+    std::stable_sort(moments.begin(), moments.end(),
+                     [](const Moment& a, const Moment& b) { return a.at < b.at; });
+    std::string text;
+    for (const Moment& m : moments) {
+        char line[120];
+        const double s = std::chrono::duration<double>(m.at - t0).count();
+        if (m.part < 0)
+            std::snprintf(line, sizeof line, "  %7.3f s  %s\n", s, m.what);
+        else
+            std::snprintf(line, sizeof line, "  %7.3f s  part from frame %lld: %s\n", s,
+                          static_cast<long long>(m.part), m.what);
+        text += line;
+    }
+    return text;
+}
 
 void ExportProgress::report(double fraction) {
     if (!sink_) return;

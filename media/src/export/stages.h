@@ -60,6 +60,13 @@ private:
 
 std::int64_t saturated(double v);
 
+// With the timing report on, the moments each part's encoder takes its first and last frame and
+// ends, and the sound's and the writer's ends, printed after the report: the gaps between them
+// are where processors wait. `part` is the part's first frame, or -1 for the export as a whole.
+void note_moment(const ExportTiming* timing, std::int64_t part, const char* what);
+// The moments noted since the last call, in time order, one a line in seconds from `t0`.
+std::string export_moments(std::chrono::steady_clock::time_point t0);
+
 // A decoder's frame as it came out, shared by the loop, its tables and the draw threads.
 struct NativeFrame {
     std::shared_ptr<const AVFrame> frame;
