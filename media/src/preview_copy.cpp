@@ -52,7 +52,8 @@ struct CopyFile {
     timespec mtime{};
 };
 
-std::vector<CopyFile> list_copies(const fs::path& folder) {
+// The copies of the folder, finished or not, oldest first.
+std::vector<CopyFile> list_dir_by_age(const fs::path& folder) {
     std::vector<CopyFile> out;
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
@@ -64,6 +65,10 @@ std::vector<CopyFile> list_copies(const fs::path& folder) {
         if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         out.push_back({entry.path(), static_cast<std::uint64_t>(st.st_size), st.st_mtim});
     }
+    std::sort(out.begin(), out.end(), [](const CopyFile& a, const CopyFile& b) {
+        return std::tie(a.mtime.tv_sec, a.mtime.tv_nsec, a.size, a.path) <
+               std::tie(b.mtime.tv_sec, b.mtime.tv_nsec, b.size, b.path);
+    });
     return out;
 }
 
@@ -185,13 +190,9 @@ bool needs_preview_copy(const fs::path& source) {
 
 void trim_preview_copies(const fs::path& folder, const std::optional<fs::path>& keep,
                          std::uint64_t limit) {
-    std::vector<CopyFile> files = list_copies(folder);
+    const std::vector<CopyFile> files = list_dir_by_age(folder);
     std::uint64_t total = 0;
     for (const auto& f : files) total += f.size;
-    std::sort(files.begin(), files.end(), [](const CopyFile& a, const CopyFile& b) {
-        return std::tie(a.mtime.tv_sec, a.mtime.tv_nsec, a.size, a.path) <
-               std::tie(b.mtime.tv_sec, b.mtime.tv_nsec, b.size, b.path);
-    });
     for (const auto& f : files) {
         if (total <= limit) break;
         if (keep && f.path == *keep) continue;
@@ -214,7 +215,7 @@ std::uint64_t preview_copies_size(const fs::path& folder) {
 void prune_preview_copies(const fs::path& folder, std::uint64_t limit) {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    for (const auto& f : list_copies(folder)) {
+    for (const auto& f : list_dir_by_age(folder)) {
         const bool unfinished = f.path.filename().string().ends_with(kPartEnd);
         const std::int64_t age_limit = unfinished ? 7'200 : 2'592'000;
         if (f.mtime.tv_sec > now.tv_sec) continue;  // from the future: kept

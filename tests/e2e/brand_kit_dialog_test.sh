@@ -39,6 +39,8 @@ harness_start QT_QPA_PLATFORM=xcb BREVEL_DATA_DIR="$data/Projects" BREVEL_MENU=b
 harness_poll map '"brand-kit" in m["items"] and "brand-scrim" in m["items"]' >/dev/null ||
   harness_fail "no brand kit dialog: $(harness_ask map)"
 [ -e "$brand" ] && harness_fail "opening the dialog wrote brand.json"
+harness_poll map '"brand-no-files" in m["items"]' >/dev/null ||
+  harness_fail "a kit without files has no note saying so"
 
 harness_click brand-colour-ffd400
 expect_brand '{"colors": ["#ffd400"]}'
@@ -58,7 +60,8 @@ harness_keys shift+a c m e
 expect_brand '{"colors": ["#ffd400"], "font": "bebas", "logoSize": "large", "logoOpacity": 0.5, "logoCorner": "bottom-left", "name": "Acme"}'
 harness_click brand-pick-logo
 expect_brand "{\"colors\": [\"#ffd400\"], \"font\": \"bebas\", \"logoSize\": \"large\", \"logoOpacity\": 0.5, \"logoCorner\": \"bottom-left\", \"name\": \"Acme\", \"logo\": \"$logo\"}"
-harness_poll map '"brand-clear-logo" in m["items"]' >/dev/null || harness_fail "no clear button for the logo"
+harness_poll map '"brand-clear-logo" in m["items"] and "brand-no-files" not in m["items"]' >/dev/null ||
+  harness_fail "no clear button for the logo, or the no-files note stayed"
 harness_shot brand-kit-dialog
 
 harness_click brand-name

@@ -1314,6 +1314,8 @@ public:
     // Copies the library file into the data folder and imports it as the pending add.
     void add_free_library_item(LibraryAddKind kind, const core::LibraryItem& item);
     void listen_library_item(const core::LibraryItem& item);
+    // Silences the library item being heard, if any, and forgets it.
+    void stop_library_preview();
     // The "template-insert" button: playback stops and the picker opens for the playhead.
     void open_template_insert();
     void add_podcast_camera_files(const std::vector<std::filesystem::path>& paths);
@@ -1370,8 +1372,11 @@ public:
     // The Audio drawer's tab: 0 music, 1 sound effects.
     std::uint8_t audio_tab = 0;
     ui::Entity<TextInputView> library_search;
+    // The sound output of library previews, made on the first Listen; none in a view started
+    // without sound.
+    std::optional<media::Playback> library_preview;
     // The library item playing as a preview and when it stops.
-    std::optional<LibraryPreview> library_preview;
+    std::optional<LibraryPreview> library_preview_item;
     core::MotionPreset sticker_motion = core::MotionPreset::None;
     bool catalog_fetch_failed = false;
     // 0 at the start, 1 at the playhead, 2 at the end, 255 none.

@@ -41,7 +41,7 @@ ui::Box Brevel::render_rail(ui::Ctx<Brevel>& cx) {
             [value](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
                 // A song being listened to stops once the user has gone on to the stickers.
                 if (value == static_cast<std::uint8_t>(OpenTool::Stickers))
-                    v.library_preview.reset();
+                    v.stop_library_preview();
                 v.open_tool = value;
                 lcx.notify();
             }));

@@ -20,6 +20,7 @@
 #include "tavelin/core/records/mask.h"
 #include "tavelin/core/records/text_style.h"
 #include "tavelin/media/compositor.h"
+#include "text/builtin_fonts.h"
 #include "text/text_renderer.h"
 #include "text/title_layer.h"
 #include "ui/geometry.h"
@@ -287,5 +288,8 @@ std::vector<std::uint8_t> rasterize_text_layers(const TextRenderer& renderer, st
                                                 const std::vector<TitleLayer>& layers);
 // A title drawn live by the toolkit over the frame, W x H window px.
 ui::Box stage_text_element(const TitleLayer& layer, float W, float H);
+// A box whose text is set in the display font at size px, lines 1.15 sizes apart as the text
+// engine sets them, in the colour.
+ui::Box font_sample_text(const BuiltinFont& font, float size, ui::Color colour);
 
 }  // namespace tavelin::app

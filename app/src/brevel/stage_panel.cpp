@@ -60,6 +60,16 @@ std::string stage_timecode_text(double playhead) {
     return stage_timecode(playhead);
 }
 
+Box font_sample_text(const BuiltinFont& font, float size, ui::Color colour) {
+    Box t = div();
+    t.family(std::string(font.family))
+        .weight(font.weight)
+        .text_size(size)
+        .line_height(ui::line_x(1.15f))
+        .text_color(colour);
+    return t;
+}
+
 // A title the toolkit draws as text at its place, size and opacity in the style's built-in
 // family, centred in a box of the frame's height and 88 % of its width (by the scale), so it
 // wraps only where it would anyway. Under the text: its shadow, then its outline as the
@@ -75,13 +85,10 @@ Box stage_text_element(const TitleLayer& l, float W, float H) {
         .w(px(w))
         .h(px(H))
         .opacity(l.opacity)
-        .text_size(std::max(D, 1.0f))
-        .family(std::string(font.family))
-        .weight(font.weight)
         .text_center();
     auto copy = [&](float dx, float dy, ui::Color colour) {
-        Box t = div();
-        t.absolute().left(px(dx)).top(px(dy)).w(px(w)).h(px(H)).center().text_color(colour);
+        Box t = font_sample_text(font, std::max(D, 1.0f), colour);
+        t.absolute().left(px(dx)).top(px(dy)).w(px(w)).h(px(H)).center();
         t.child(ui::text(l.text));
         return t;
     };

@@ -14,7 +14,7 @@ void Brevel::show_me(ShowMeTarget target, ui::Ctx<Brevel>& cx) {
         // A sound being listened to goes on while the user looks for more sounds.
         if (target != ShowMeTarget::AudioDrawer) {
             stop_playback();
-            library_preview.reset();
+            stop_library_preview();
         }
         open_tool = static_cast<std::uint8_t>(*drawer);
         return;

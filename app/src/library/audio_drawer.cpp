@@ -1,6 +1,7 @@
 // The Audio drawer: the free library's music and sound effects, searched, heard and added.
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -164,6 +165,7 @@ Box Brevel::render_audio_drawer(ui::Ctx<Brevel>& cx) {
     list.col().flex1().min_h(px(0)).gap(px(4)).scroll_y();
     const std::string prefix = music ? "music" : "sound";
     std::string last_key;
+    const auto now = std::chrono::steady_clock::now();
     for (std::size_t n = 0; n < shown.size(); ++n) {
         const core::LibraryItem& item = items[shown[n]];
         const std::string& key = music ? item.mood : item.group;
@@ -173,7 +175,7 @@ Box Brevel::render_audio_drawer(ui::Ctx<Brevel>& cx) {
         last_key = key;
         Box row = div();
         row.row().items(ui::Align::Center).gap(px(8)).shrink(0);
-        const bool playing_this = library_preview && library_preview->item == item;
+        const bool playing_this = library_preview_item && library_preview_item->plays(item, now);
         Box listen = circle(prefix + "-play-" + std::to_string(n), playing_this ? "pause" : "play",
                             13, playing_this ? palette::accent : palette::surface,
                             playing_this ? "Stop" : "Listen");

@@ -1,5 +1,6 @@
 // Adding a free-library item to the project: its file is copied into the data folder and
 // imported as the pending library add; and hearing an item before adding it.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -12,8 +13,16 @@ namespace tavelin::app {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+fs::path library_item_file(const core::FreeLibrary& library, const core::LibraryItem& item) {
+    return fs::path(item.folder ? *item.folder : library.folder) / item.file;
+}
+
+}  // namespace
+
 void Brevel::add_free_library_item(LibraryAddKind kind, const core::LibraryItem& item) {
-    const fs::path from = fs::path(item.folder ? *item.folder : free_library.folder) / item.file;
+    const fs::path from = library_item_file(free_library, item);
     const fs::path folder =
         projects_dir.has_parent_path()
             ? projects_dir.parent_path() / "Free library"
@@ -34,20 +43,37 @@ void Brevel::add_free_library_item(LibraryAddKind kind, const core::LibraryItem&
             return;
         }
     }
-    library_preview.reset();
+    stop_library_preview();
     import_files({to});
     // After import_files, whose own start leaves the pending add alone.
     pending_library_add = PendingLibraryAdd{item.title, playhead, kind, sticker_motion};
 }
 
 void Brevel::listen_library_item(const core::LibraryItem& item) {
-    if (library_preview && library_preview->item == item) {
-        library_preview.reset();
+    const auto now = std::chrono::steady_clock::now();
+    if (library_preview_item && library_preview_item->plays(item, now)) {
+        stop_library_preview();
         return;
     }
-    const auto length = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(item.seconds > 0 ? item.seconds : 0.0));
-    library_preview = LibraryPreview{item, std::chrono::steady_clock::now() + length};
+    play_speed = 1.0;
+    stop_playback();
+    // A view started without sound makes no second output either.
+    if (!library_preview && playback) library_preview = media::Playback::start();
+    const double length = std::max(item.seconds, 0.5);
+    if (library_preview) {
+        media::MixSource source;
+        source.path = library_item_file(free_library, item).string();
+        source.duration = length;
+        library_preview->play(media::MixPlan{{std::move(source)}}, 0.0);
+    }
+    library_preview_item =
+        LibraryPreview{item, now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                       std::chrono::duration<double>(length))};
+}
+
+void Brevel::stop_library_preview() {
+    if (library_preview) library_preview->stop();
+    library_preview_item.reset();
 }
 
 }  // namespace tavelin::app

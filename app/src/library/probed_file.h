@@ -38,6 +38,11 @@ struct PendingLibraryAdd {
 struct LibraryPreview {
     core::LibraryItem item;
     std::chrono::steady_clock::time_point until;
+
+    // A preview that ran out no longer plays, so its row offers Listen again.
+    bool plays(const core::LibraryItem& other, std::chrono::steady_clock::time_point now) const {
+        return item == other && now < until;
+    }
 };
 
 }  // namespace tavelin::app

@@ -545,10 +545,14 @@ std::optional<Box> Brevel::render_brand_kit_dialog(ui::Ctx<Brevel>& cx) {
         }
         files.child(std::move(row));
     }
-    if (!any_file)
-        files.child(text_line(
+    if (!any_file) {
+        Box note = text_line(
             "No logo, intro or outro yet: \u201cAdd my brand\u201d in a video needs at least one.",
-            11.5f, palette::text_muted));
+            11.5f, palette::text_muted);
+        note.id("brand-no-files");
+        qa_tag(note, "brand-no-files");
+        files.child(std::move(note));
+    }
     body.child(std::move(files));
 
     Box fonts = section("Font");

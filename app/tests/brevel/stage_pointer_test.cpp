@@ -760,6 +760,24 @@ TEST(StageText, ShadowAndOutlineDrawTheEnginesSixteenBlackCopiesUnderTheText) {
     }
 }
 
+TEST(StageText, EveryCopyIsSetInTheTitlesFontWithLinesAsTheHandleBoxMeasuresThem) {
+    TitleLayer l;
+    l.text = "Two\nlines";
+    l.style = core::default_text_style();
+    l.style.font = "bebas";
+    l.style.shadow = true;
+    l.style.outline = false;
+    const BuiltinFont& bebas = builtin_font_table()[builtin_font_index("bebas")];
+    const ui::Box b = stage_text_element(l, 960, 540);
+    ASSERT_EQ(b.kids().size(), 2u);
+    for (const ui::AnyElement& kid : b.kids()) {
+        const ui::TextDelta& t = kid->style.text;
+        EXPECT_EQ(t.family.value_or(""), std::string(bebas.family));
+        EXPECT_EQ(t.weight.value_or(0), int(bebas.weight));
+        EXPECT_TRUE(t.line_height == ui::line_x(1.15f));
+    }
+}
+
 // Pixels with ink (alpha above 40) left and right of the middle column of a w px wide picture.
 std::pair<int, int> ink_beside_middle(const std::vector<std::uint8_t>& pixels, std::uint32_t w) {
     std::pair<int, int> ink{0, 0};

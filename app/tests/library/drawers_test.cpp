@@ -1,6 +1,7 @@
 // The left rail's drawers drawn offscreen, and their handlers reached through their elements.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "brevel/shown_window.h"
@@ -278,12 +279,12 @@ TEST(AudioDrawer, RowsTabsAndTheListenButton) {
     EXPECT_TRUE(d.shows("music-play-3"));
     EXPECT_TRUE(d.shows("music-add-0"));
     d.click("music-play-1");
-    ASSERT_TRUE(d.f.b().library_preview);
-    EXPECT_EQ(d.f.b().library_preview->item.title, "Drift");
+    ASSERT_TRUE(d.f.b().library_preview_item);
+    EXPECT_EQ(d.f.b().library_preview_item->item.title, "Drift");
     d.click("music-play-2");
-    EXPECT_EQ(d.f.b().library_preview->item.title, "Jump");
+    EXPECT_EQ(d.f.b().library_preview_item->item.title, "Jump");
     d.click("music-play-2");
-    EXPECT_FALSE(d.f.b().library_preview);
+    EXPECT_FALSE(d.f.b().library_preview_item);
     d.f.b().library_search.update(d.f.app,
                                   [](TextInputView& v, auto&) { v.model.set_text("polka"); });
     d.redraw();
@@ -301,14 +302,46 @@ TEST(AudioDrawer, TheStickersButtonStopsASongBeingListenedToAndTheOthersDoNot) {
     d.redraw();
     d.redraw();
     d.click("music-play-1");
-    ASSERT_TRUE(d.f.b().library_preview);
+    ASSERT_TRUE(d.f.b().library_preview_item);
     for (const char* other : {"rail-media", "rail-captions", "rail-audio"}) {
         d.click(other);
-        EXPECT_TRUE(d.f.b().library_preview) << other;
+        EXPECT_TRUE(d.f.b().library_preview_item) << other;
     }
     d.click("rail-stickers");
-    EXPECT_FALSE(d.f.b().library_preview);
+    EXPECT_FALSE(d.f.b().library_preview_item);
     EXPECT_EQ(d.f.b().open_tool, static_cast<std::uint8_t>(OpenTool::Stickers));
+}
+
+TEST(AudioDrawer, APreviewThatRanOutStartsAgainAndOneSoundPlaysAtATime) {
+    using Clock = std::chrono::steady_clock;
+    Drawer d(OpenTool::Audio);
+    d.f.b().free_library = library();
+    d.f.b().free_library.music[3].seconds = 0;
+    d.f.b().project.add_text_clip("Hi", 0.0, 3.0);
+    d.redraw();
+    d.redraw();
+    // "Jump" ended a moment ago: its button starts it again rather than stopping it.
+    d.f.b().library_preview_item = LibraryPreview{d.f.b().free_library.music[2], Clock::now()};
+    d.redraw();
+    Clock::time_point before = Clock::now();
+    d.click("music-play-2");
+    ASSERT_TRUE(d.f.b().library_preview_item);
+    EXPECT_EQ(d.f.b().library_preview_item->item.title, "Jump");
+    EXPECT_GE(d.f.b().library_preview_item->until, before + std::chrono::seconds(30));
+    // An item without a length is heard for half a second.
+    before = Clock::now();
+    d.click("music-play-3");
+    ASSERT_TRUE(d.f.b().library_preview_item);
+    EXPECT_GE(d.f.b().library_preview_item->until, before + std::chrono::milliseconds(500));
+    // Playing the video silences the preview, and a Listen stops the video.
+    d.f.with([](Brevel& b, ui::Ctx<Brevel>& cx) { b.start_playback(cx, 1.0); });
+    EXPECT_TRUE(d.f.b().playing);
+    EXPECT_FALSE(d.f.b().library_preview_item);
+    d.redraw();
+    d.click("music-play-1");
+    EXPECT_FALSE(d.f.b().playing);
+    ASSERT_TRUE(d.f.b().library_preview_item);
+    EXPECT_EQ(d.f.b().library_preview_item->item.title, "Drift");
 }
 
 TEST(AudioDrawer, ALibraryFileThatCantBeCopiedIsNamedAndNothingImported) {
