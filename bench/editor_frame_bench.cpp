@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "brevel/brevel.h"
+#include "brevel/layer_plan.h"
 #include "frame_clock.h"
 #include "graphic/graphic_commands.h"
 #include "graphic/graphic_gallery.h"
@@ -96,31 +97,55 @@ void BM_EditorFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EditorFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 
-// Both builds of one round run in the same update, so they see the same view; the closed
-// overlays' share is what the pass costs beyond the main content.
+// Both builds of one round run in the same update, so they see the same view, and take turns
+// at going first, so neither always finds the caches warm. The pass is entered as the toolkit
+// enters it (the prologue and the entry's bookkeeping included); the main content alone gets
+// the same layer-plan scratch the pass gives it. The closed overlays' share is what the pass
+// costs beyond the main content.
 void BM_RenderPassAgainstMainContent(benchmark::State& state) {
     auto& f = fixture();
     using clock = std::chrono::steady_clock;
+    bool pass_first = true;
     for (auto _ : state) {
-        double pass_ms = 0, main_ms = 0;
+        double pass_ms = 0, main_ms = 0, pass_cpu = 0, main_cpu = 0;
         f.view.update(f.app, [&](app::Brevel& b, ui::Ctx<app::Brevel>& cx) {
-            const auto t0 = clock::now();
-            benchmark::DoNotOptimize(b.render(*f.window, cx));
-            const auto t1 = clock::now();
-            benchmark::DoNotOptimize(b.render_main_content(cx));
-            const auto t2 = clock::now();
-            pass_ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
-            main_ms = std::chrono::duration<double, std::milli>(t2 - t1).count();
+            auto pass = [&] {
+                const auto t0 = clock::now();
+                const double c0 = thread_cpu_ms();
+                benchmark::DoNotOptimize(b.prepare_render(*f.window, cx));
+                pass_cpu = thread_cpu_ms() - c0;
+                pass_ms = std::chrono::duration<double, std::milli>(clock::now() - t0).count();
+            };
+            auto main = [&] {
+                const auto t0 = clock::now();
+                const double c0 = thread_cpu_ms();
+                {
+                    const app::LayerPlanRender plan(b);
+                    benchmark::DoNotOptimize(b.render_main_content(cx));
+                }
+                main_cpu = thread_cpu_ms() - c0;
+                main_ms = std::chrono::duration<double, std::milli>(clock::now() - t0).count();
+            };
+            if (pass_first) {
+                pass();
+                main();
+            } else {
+                main();
+                pass();
+            }
         });
+        pass_first = !pass_first;
         g_samples["render pass"].push_back(pass_ms);
         g_samples["main content"].push_back(main_ms);
+        g_samples["render pass cpu"].push_back(pass_cpu);
+        g_samples["main content cpu"].push_back(main_cpu);
         state.SetIterationTime(pass_ms / 1000.0);
     }
 }
 BENCHMARK(BM_RenderPassAgainstMainContent)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(1);
+    ->MinTime(2);
 
 // The peer: the frame's regions, rail items and labels drawn straight, where the frame put them.
 void BM_PlainQPainter(benchmark::State& state) {
@@ -371,10 +396,13 @@ int main(int argc, char** argv) {
             median(g_samples["editor frame"]) / peer,
             median(g_samples["editor frame cpu"]) / peer_cpu);
     const double main = median(g_samples["main content"]);
-    if (main > 0)
-        std::printf("  render pass %.3f ms / main content %.3f ms = %.2fx; target <= 1.10\n",
-                    median(g_samples["render pass"]), main,
-                    median(g_samples["render pass"]) / main);
+    const double main_cpu = median(g_samples["main content cpu"]);
+    if (main > 0 && main_cpu > 0)
+        std::printf(
+            "  render pass %.3f ms / main content %.3f ms = %.2fx (wall), %.2fx (cpu), %zu "
+            "rounds; target <= 1.10\n",
+            median(g_samples["render pass"]), main, median(g_samples["render pass"]) / main,
+            median(g_samples["render pass cpu"]) / main_cpu, g_samples["main content"].size());
     for (Scene scene : {Scene::TextDrawer, Scene::InfographicLayouts, Scene::ExportDialog}) {
         const std::string name = scene_name(scene);
         const double frame = median(g_samples[name]);

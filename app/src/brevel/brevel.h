@@ -317,6 +317,11 @@ public:
     // The root element's handlers: the editing ones only while the editor shows without the
     // export dialog, the rest always.
     void attach_actions(ui::Box& root, ui::Ctx<Brevel>& cx);
+    // Made on the first frame that needs it and kept: Home's (0) and the editor's (1), for the
+    // entity they were made for.
+    std::shared_ptr<const ui::ActionListeners> root_action_table(ui::Ctx<Brevel>& cx, bool editor);
+    std::array<std::shared_ptr<const ui::ActionListeners>, 2> root_actions;
+    std::uint64_t root_actions_entity = 0;
     // d is -1 or +1: again in the same direction plays twice as fast, up to 8.
     void shuttle(ui::Ctx<Brevel>& cx, int d);
     void zoom_by(float factor);

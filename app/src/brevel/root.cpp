@@ -48,9 +48,18 @@ constexpr Rule kRepeats{.repeats = true};
 constexpr Rule kUnlessTyping{.unless_typing = true};
 constexpr Rule kCancelsDrag{.cancels_drag = true};
 
+// The root's action listeners, gathered once into a table that every later frame shares.
+struct RootActions {
+    ui::ActionListeners& list;
+    template <class A>
+    void on_action(std::function<void(const A&, ui::Window&)> f) {
+        ui::add_action<A>(list, std::move(f));
+    }
+};
+
 // change(b, w, cx) returns whether the view changed, or nothing when it always does.
 template <class A, class F>
-void handle(ui::Box& root, ui::Ctx<Brevel>& cx, Rule rule, F change) {
+void handle(RootActions& root, ui::Ctx<Brevel>& cx, Rule rule, F change) {
     root.on_action<A>(cx.template listener<A>(
         [rule, change](Brevel& b, const A&, ui::Window& w, ui::Ctx<Brevel>& lcx) {
             // A held S, M or Delete would repeat its edit many times a second.
@@ -68,7 +77,7 @@ void handle(ui::Box& root, ui::Ctx<Brevel>& cx, Rule rule, F change) {
 }
 
 template <class A, class F>
-void handle(ui::Box& root, ui::Ctx<Brevel>& cx, F change) {
+void handle(RootActions& root, ui::Ctx<Brevel>& cx, F change) {
     handle<A>(root, cx, kOnce, change);
 }
 
@@ -285,6 +294,22 @@ void Brevel::attach_actions(ui::Box& root, ui::Ctx<Brevel>& cx) {
                        b.on_root_mouse_up(e.position.x, lcx);
                    }));
 
+    root.on_paths_dropped(cx.listener<ui::PathsDroppedEvent>(
+        [](Brevel& b, const ui::PathsDroppedEvent& e, ui::Window&, ui::Ctx<Brevel>& lcx) {
+            b.import_dropped(e.paths);
+            lcx.notify();
+        }));
+
+    const bool editor = project_open && !export_dialog;
+    root.on_actions(root_action_table(cx, editor));
+    if (!editor) return;
+    // The editing keys must not reach a project that is not shown.
+    root.key_context("Editor");
+}
+
+namespace {
+
+void add_home_actions(RootActions& root, ui::Ctx<Brevel>& cx) {
     handle<ContactSupport>(root, cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) {
         b.email_support(lcx);
         return false;
@@ -354,15 +379,10 @@ void Brevel::attach_actions(ui::Box& root, ui::Ctx<Brevel>& cx) {
             else
                 w.propagate();
         }));
-    root.on_paths_dropped(cx.listener<ui::PathsDroppedEvent>(
-        [](Brevel& b, const ui::PathsDroppedEvent& e, ui::Window&, ui::Ctx<Brevel>& lcx) {
-            b.import_dropped(e.paths);
-            lcx.notify();
-        }));
+}
 
-    if (!project_open || export_dialog) return;
-    // The editing keys must not reach a project that is not shown.
-    root.key_context("Editor");
+// Heard after Home's, which also serve the editor.
+void add_editor_actions(RootActions& root, ui::Ctx<Brevel>& cx) {
     handle<PlayPause>(root, cx, [](Brevel& b, auto&, auto& lcx) {
         if (b.voiceover_recorder) {
             b.stop_voiceover(lcx);
@@ -490,6 +510,26 @@ void Brevel::attach_actions(ui::Box& root, ui::Ctx<Brevel>& cx) {
             if (!b.dismiss_overlay(w.app())) b.dismiss();
             lcx.notify();
         }));
+}
+
+}  // namespace
+
+// The listeners reach the view only through its handle, so the table made for the first frame
+// serves every later one; Home's (with the export dialog's) and the editor's are two tables.
+std::shared_ptr<const ui::ActionListeners> Brevel::root_action_table(ui::Ctx<Brevel>& cx,
+                                                                     bool editor) {
+    const std::uint64_t entity = cx.entity().id();
+    if (root_actions_entity != entity) root_actions = {};
+    root_actions_entity = entity;
+    std::shared_ptr<const ui::ActionListeners>& kept = root_actions[editor ? 1 : 0];
+    if (!kept) {
+        auto table = std::make_shared<ui::ActionListeners>();
+        RootActions root{*table};
+        add_home_actions(root, cx);
+        if (editor) add_editor_actions(root, cx);
+        kept = std::move(table);
+    }
+    return kept;
 }
 
 }  // namespace tavelin::app

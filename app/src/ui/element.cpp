@@ -144,6 +144,10 @@ Box& Box::scroll_y(ScrollHandle h) {
     scroll_handle_ = std::move(h);
     return *this;
 }
+Box& Box::on_actions(std::shared_ptr<const ActionListeners> table) {
+    inter().kept_actions = std::move(table);
+    return *this;
+}
 Box& Box::occlude() {
     inter().occlude = true;
     return *this;

@@ -369,6 +369,17 @@ struct DragPayload {
     std::any value;
 };
 
+// A box's action listeners, heard in this order.
+using ActionListeners =
+    std::vector<std::pair<std::type_index, std::function<void(const Action&, Window&)>>>;
+
+template <class A>
+void add_action(ActionListeners& to, std::function<void(const A&, Window&)> f) {
+    to.emplace_back(typeid(A), [f = std::move(f)](const Action& a, Window& w) {
+        f(static_cast<const A&>(a), w);
+    });
+}
+
 struct Interactivity {
     Handler<ClickEvent> click;
     std::vector<std::pair<MouseButton, Handler<MouseDownEvent>>> down;
@@ -379,7 +390,9 @@ struct Interactivity {
     std::function<void(bool, Window&)> hover_changed;
     std::vector<Handler<KeyDownEvent>> key_down;
     std::vector<Handler<KeyUpEvent>> key_up;
-    std::vector<std::pair<std::type_index, std::function<void(const Action&, Window&)>>> actions;
+    ActionListeners actions;
+    // Listeners its owner built once and keeps across frames, heard after the box's own.
+    std::shared_ptr<const ActionListeners> kept_actions;
     std::optional<DragPayload> drag;
     std::function<AnyView(const DragPayload&, Window&)> drag_preview;
     std::vector<std::pair<std::type_index, std::function<void(const std::any&, Point, Window&)>>>
@@ -424,11 +437,12 @@ public:
     Box& on_blur(const FocusHandle& h, std::function<void(Window&)> f);
     template <class A>
     Box& on_action(std::function<void(const A&, Window&)> f) {
-        inter().actions.emplace_back(typeid(A), [f = std::move(f)](const Action& a, Window& w) {
-            f(static_cast<const A&>(a), w);
-        });
+        add_action<A>(inter().actions, std::move(f));
         return *this;
     }
+    // A table of listeners that outlives the frame: a box rebuilt every frame with the same
+    // many actions shares it instead of making each listener anew.
+    Box& on_actions(std::shared_ptr<const ActionListeners> table);
     template <class T>
     Box& draggable(T value, std::function<AnyView(const T&, Window&)> preview) {
         inter().drag = DragPayload{typeid(T), std::move(value)};

@@ -410,11 +410,15 @@ bool Window::dispatch_now(const Action& a) {
     for (size_t i = path.size(); i-- > 0;) {
         auto* in = path[i]->interactivity();
         if (!in) continue;
-        for (auto& [type, f] : in->actions) {
-            if (type != a.type()) continue;
-            action_propagates_ = false;
-            f(a, *this);
-            if (!action_propagates_) return true;
+        const ActionListeners* own = &in->actions;
+        for (const ActionListeners* list : {own, in->kept_actions.get()}) {
+            if (!list) continue;
+            for (auto& [type, f] : *list) {
+                if (type != a.type()) continue;
+                action_propagates_ = false;
+                f(a, *this);
+                if (!action_propagates_) return true;
+            }
         }
     }
     return app_.dispatch_global(a);

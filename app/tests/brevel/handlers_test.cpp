@@ -69,6 +69,30 @@ TEST(EditorActions, TheEditingGroupExistsOnlyInTheEditorWithoutTheExportDialog) 
     }
 }
 
+// The root's listeners are kept from frame to frame: one view that goes from Home into the
+// editor, opens and closes the export dialog and goes Home again has the editing group only
+// while the editor shows without the dialog, and its always-there actions throughout.
+TEST(EditorActions, TheEditingGroupFollowsTheScreenOfOneView) {
+    Shown s({});
+    Brevel& b = s.f.b();
+    auto editing = [&] { return s.w->dispatch_now(*action("StepForward")); };
+    EXPECT_FALSE(editing()) << "home";
+    EXPECT_TRUE(s.act(*action("NewProject")));
+    ASSERT_TRUE(b.project_open);
+    EXPECT_TRUE(editing()) << "editor";
+    EXPECT_TRUE(s.act(*action("ExportVideo")));
+    ASSERT_TRUE(b.export_dialog);
+    EXPECT_FALSE(editing()) << "export dialog";
+    b.export_dialog.reset();
+    s.redraw();
+    EXPECT_TRUE(editing()) << "editor again";
+    EXPECT_TRUE(s.act(*action("GoHome")));
+    ASSERT_FALSE(b.project_open);
+    EXPECT_FALSE(editing()) << "home again";
+    EXPECT_TRUE(s.act(*action("NewProject")));
+    EXPECT_TRUE(editing()) << "a second project";
+}
+
 TEST(EditorActions, EscHasASecondListenerOnlyInTheEditor) {
     // Nothing to close: on Home the first listener passes it on and nobody takes it.
     Shown home({});

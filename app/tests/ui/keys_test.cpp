@@ -237,6 +237,43 @@ TEST(Keys, ActionsBubbleFromTheFocusedElementAndStopUnlessPassedOn) {
     EXPECT_EQ(f.input->text, u"f");
 }
 
+// A table kept across frames is heard after the box's own listeners, in its order, and each
+// listener once however many frames have shared the table.
+TEST(Keys, AKeptTableIsHeardAfterTheBoxsOwnListeners) {
+    std::vector<std::string> log;
+    auto table = std::make_shared<ActionListeners>();
+    add_action<Undo>(*table, [&](const Undo&, Window& w) {
+        log.push_back("kept undo");
+        w.propagate();
+    });
+    add_action<Undo>(*table, [&](const Undo&, Window&) { log.push_back("kept undo 2"); });
+    add_action<Play>(*table, [&](const Play&, Window&) { log.push_back("kept play"); });
+    FocusHandle focus;
+    test::Harness h{[&](Window&, Ctx<test::TestView>&) {
+        return AnyElement(div()
+                              .id("root")
+                              .size(full())
+                              .key_context("Editor")
+                              .track_focus(focus)
+                              .on_actions(table)
+                              .on_action<Undo>([&](const Undo&, Window& w) {
+                                  log.push_back("own undo");
+                                  w.propagate();
+                              }));
+    }};
+    h.app.clear_bindings();
+    h.app.bind({*Binding::make("space", Play{}, "Editor"),
+                *Binding::make("secondary-z", Undo{}, "Editor")});
+    for (int i = 0; i < 3; ++i) {
+        h.update([](test::TestView&, Ctx<test::TestView>& cx) { cx.notify(); });
+        h.frame();
+    }
+    ASSERT_GE(h.renders(), 3);
+    h.key(Qt::Key_Z, Qt::ControlModifier, "\x1a");
+    h.key(Qt::Key_Space, {}, " ");
+    EXPECT_EQ(log, (std::vector<std::string>{"own undo", "kept undo", "kept undo 2", "kept play"}));
+}
+
 TEST(Keys, ClickingOutsideTheFieldBlursItEvenWhenThePressStops) {
     EditorFixture f;
     f.h.click({10, 10});
