@@ -174,13 +174,18 @@ TEST(QaState, TheTemplatePickerOpenedAtStartIsReported) {
     EXPECT_EQ(qa_state_object(f.view.read())["templatePicker"], true);
 }
 
-TEST(QaCommands, EachCommandAnswersOneCompactLineAndOthersGetAnEmptyObject) {
-    test::ViewFixture f;
+// A window that is never shown, over the fixture's view, for the commands that read one.
+auto open_hidden_window(test::ViewFixture& f) {
     ui::WindowOptions o;
     o.size = {640, 480};
     o.show = false;
     auto view = f.view;
-    auto h = f.app.open_window(o, [view](ui::Window&, ui::App& a) { return ui::view_of(a, view); });
+    return f.app.open_window(o, [view](ui::Window&, ui::App& a) { return ui::view_of(a, view); });
+}
+
+TEST(QaCommands, EachCommandAnswersOneCompactLineAndOthersGetAnEmptyObject) {
+    test::ViewFixture f;
+    auto h = open_hidden_window(f);
     ASSERT_TRUE(h);
     ui::Window& w = *h->get();
     auto run = [&](std::string_view c) {
@@ -210,11 +215,7 @@ TEST(QaCommands, EachCommandAnswersOneCompactLineAndOthersGetAnEmptyObject) {
 
 TEST(QaCommands, TheWindowReplyNumbersTheComposedLayersFromTheBottom) {
     test::ViewFixture f;
-    ui::WindowOptions o;
-    o.size = {640, 480};
-    o.show = false;
-    auto view = f.view;
-    auto h = f.app.open_window(o, [view](ui::Window&, ui::App& a) { return ui::view_of(a, view); });
+    auto h = open_hidden_window(f);
     ASSERT_TRUE(h);
     ui::Window& w = *h->get();
     const std::string reply = f.with([&](Brevel& b, ui::Ctx<Brevel>&) {
