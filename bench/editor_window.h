@@ -16,6 +16,18 @@
 
 namespace tavelin::bench {
 
+// The editor on its own data folder, without sound.
+inline app::StartupEnv editor_env(const std::string& data) {
+    app::StartupEnv env =
+        app::StartupEnv::from([data](const char* n) -> std::optional<std::string> {
+            if (std::string_view(n) == "BREVEL_DATA_DIR") return data;
+            if (std::string_view(n) == "BREVEL_SCREEN") return std::string("editor");
+            return std::nullopt;
+        });
+    env.no_sound = true;
+    return env;
+}
+
 struct EditorWindow {
     tavelin::test::TempDir dir;
     ui::App app;
@@ -26,14 +38,7 @@ struct EditorWindow {
     // `setup` fills the view (project, playhead, caches) before the window opens.
     explicit EditorWindow(const std::function<void(app::Brevel&)>& setup) {
         const std::string data = (dir.path() / "Projects").string();
-        app::StartupEnv env =
-            app::StartupEnv::from([data](const char* n) -> std::optional<std::string> {
-                if (std::string_view(n) == "BREVEL_DATA_DIR") return data;
-                if (std::string_view(n) == "BREVEL_SCREEN") return std::string("editor");
-                return std::nullopt;
-            });
-        env.no_sound = true;
-        view = app::Brevel::create_with(app, nullptr, std::move(env));
+        view = app::Brevel::create_with(app, nullptr, editor_env(data));
         view.update(app, [&](app::Brevel& b, ui::Ctx<app::Brevel>&) { setup(b); });
         ui::WindowOptions o;
         o.size = {1440, 900};

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "brevel/brevel.h"
+#include "editor_window.h"
 #include "framing_files.h"
 #include "tavelin/core/json/value.h"
 #include "tavelin/core/project/project.h"
@@ -39,7 +40,9 @@ using Clock = std::chrono::steady_clock;
 using Ms = std::chrono::duration<double, std::milli>;
 
 // A loopback port nothing listens on, for the editor's automation port.
-std::uint16_t free_port() { return std::uint16_t(tavelin::test::refused_loopback_port()); }
+std::uint16_t free_port() {
+    return std::uint16_t(tavelin::test::refused_loopback_port());
+}
 
 struct Job {
     const char* name;
@@ -275,14 +278,7 @@ int main(int argc, char** argv) {
         o.size = {1280, 1600};
         o.publishes_tags = true;
         auto opened = a.open_window(o, [&](ui::Window& w, ui::App& app2) {
-            app::StartupEnv env =
-                app::StartupEnv::from([data](const char* n) -> std::optional<std::string> {
-                    if (std::string_view(n) == "BREVEL_DATA_DIR") return data;
-                    if (std::string_view(n) == "BREVEL_SCREEN") return std::string("editor");
-                    return std::nullopt;
-                });
-            env.no_sound = true;
-            bench.view = app::Brevel::create_with(app2, &w, std::move(env));
+            bench.view = app::Brevel::create_with(app2, &w, bench::editor_env(data));
             bench.window = &w;
             return ui::view_of(app2, bench.view);
         });
