@@ -43,6 +43,17 @@ double load_now() {
     return getloadavg(load, 1) == 1 ? load[0] : -1.0;
 }
 
+// Processor seconds the host has given to others since boot (a virtual machine's "steal"): a
+// round's wall time grows by what was taken while it ran, its processor seconds do not.
+double stolen_seconds() {
+    std::ifstream stat("/proc/stat");
+    std::string cpu;
+    double field[8] = {};
+    stat >> cpu;
+    for (double& f : field) stat >> f;
+    return stat ? field[7] / double(sysconf(_SC_CLK_TCK)) : 0.0;
+}
+
 bool on_path(const std::string& name) {
     return tavelin::test::run_quiet({"sh", "-c", "command -v " + name}) == 0;
 }
@@ -200,6 +211,16 @@ int main(int argc, char** argv) {
         std::vector<std::string> argv;
         std::vector<double> wall, cpu;
         std::vector<double> load{};  // the machine's one-minute load as each round began
+        std::vector<double> taken{};  // processors the host took, on average, during each round
+    };
+    auto run_round = [](Peer& p) {
+        fs::remove(p.out);
+        p.load.push_back(load_now());
+        const double stolen = stolen_seconds();
+        const Timing t = timed(p.argv);
+        p.wall.push_back(t.wall);
+        p.cpu.push_back(t.cpu);
+        p.taken.push_back(t.wall > 0 ? (stolen_seconds() - stolen) / t.wall : 0.0);
     };
     std::vector<Peer> peers;
     peers.push_back({"ours", (dir / "ours.mp4").string(), {}, {}, {}});
@@ -261,14 +282,15 @@ int main(int argc, char** argv) {
                  if (!compound_only) all.push_back(&look);
                  all.push_back(&compound);
                  return all;
-             }()) {
-            fs::remove(p->out);
-            p->load.push_back(load_now());
-            const Timing t = timed(p->argv);
-            p->wall.push_back(t.wall);
-            p->cpu.push_back(t.cpu);
-        }
+             }())
+            run_round(*p);
 
+    auto print_rounds = [](const Peer& p) {
+        std::printf("%s rounds:", p.name.c_str());
+        for (std::size_t i = 0; i < p.wall.size(); ++i)
+            std::printf(" %.1f/%.1f@%.1f~%.1f", p.wall[i], p.cpu[i], p.load[i], p.taken[i]);
+        std::printf(" (wall/cpu s@load~processors the host took)\n");
+    };
     auto row = [&](const Peer& p) {
         std::printf("%-32s wall %7.2f s  cpu %7.2f s  SSIM %.4f\n", p.name.c_str(), median(p.wall),
                     median(p.cpu), ssim_to_cut(p.out, src));
@@ -281,12 +303,7 @@ int main(int argc, char** argv) {
         std::printf("ours in a compound / ours unpacked = %.2f wall, %.2f cpu (target <= 1.05)\n",
                     median(compound.wall) / median(peers[0].wall),
                     median(compound.cpu) / median(peers[0].cpu));
-        for (const Peer* p : {&peers[0], &compound}) {
-            std::printf("%s rounds:", p->name.c_str());
-            for (std::size_t i = 0; i < p->wall.size(); ++i)
-                std::printf(" %.1f/%.1f@%.1f", p->wall[i], p->cpu[i], p->load[i]);
-            std::printf(" (wall/cpu s@load)\n");
-        }
+        for (const Peer* p : {&peers[0], &compound}) print_rounds(*p);
         return 0;
     }
     for (const auto& p : peers) row(p);
@@ -304,8 +321,8 @@ int main(int argc, char** argv) {
     const double limit = median(peers[1].cpu) / cores;
     std::printf(
         "all-cores limit (ffmpeg's cpu over %u cores) %.2f s; limit / ours = %.2f wall "
-        "(target >= 0.85)\n",
-        cores, limit, limit / median(peers[0].wall));
+        "(target >= 0.85); the host took %.1f processors during ours\n",
+        cores, limit, limit / median(peers[0].wall), median(peers[0].taken));
     // Captions drawn by the text engine over a 9:16 export, against the same without them.
     const std::string bare = (dir / "bare.json").string(),
                       captioned = (dir / "captioned.json").string();
@@ -316,13 +333,7 @@ int main(int argc, char** argv) {
     Peer with{"ours, 9:16 caption every 2 s", (dir / "captioned.mp4").string(), {}, {}, {}};
     with.argv = {ours, captioned, with.out};
     for (int r = 0; r < rounds; ++r)
-        for (Peer* p : {&without, &with}) {
-            fs::remove(p->out);
-            p->load.push_back(load_now());
-            const Timing t = timed(p->argv);
-            p->wall.push_back(t.wall);
-            p->cpu.push_back(t.cpu);
-        }
+        for (Peer* p : {&without, &with}) run_round(*p);
     for (const Peer* p : {&without, &with})
         std::printf("%-32s wall %7.2f s  cpu %7.2f s\n", p->name.c_str(), median(p->wall),
                     median(p->cpu));
@@ -333,11 +344,6 @@ int main(int argc, char** argv) {
     for (const Peer& p : peers) listed.push_back(&p);
     listed.push_back(&look);
     listed.push_back(&compound);
-    for (const Peer* p : listed) {
-        std::printf("%s rounds:", p->name.c_str());
-        for (std::size_t i = 0; i < p->wall.size(); ++i)
-            std::printf(" %.1f/%.1f@%.1f", p->wall[i], p->cpu[i], p->load[i]);
-        std::printf(" (wall/cpu s@load)\n");
-    }
+    for (const Peer* p : listed) print_rounds(*p);
     return 0;
 }

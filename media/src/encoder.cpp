@@ -144,6 +144,10 @@ std::filesystem::path partial_output_path(const std::filesystem::path& path) {
     return path.parent_path() / name;
 }
 
+std::uint32_t split_lookahead_threads(std::uint32_t threads, std::uint32_t height) {
+    return std::clamp<std::uint32_t>(threads / 3, 1, std::max<std::uint32_t>(1, height / 128));
+}
+
 AvResult<VideoEncoder> open_video_encoder(AVFormatContext* output, std::uint32_t width,
                                           std::uint32_t height, std::uint32_t rate_num,
                                           std::uint32_t rate_den, const VideoEncoderChoice& choice,
@@ -185,8 +189,13 @@ AvResult<VideoEncoder> open_video_encoder(AVFormatContext* output, std::uint32_t
             const bool light = choice.light_decoding;
             if (name == "libx264") {
                 av_dict_set(&opts, "preset", light ? "veryfast" : "fast", 0);
-                if (choice.threads > 0)
+                if (choice.threads > 0) {
                     ctx->thread_count = int(std::min<std::uint32_t>(choice.threads, 64));
+                    const std::string lookahead =
+                        "lookahead-threads=" +
+                        std::to_string(split_lookahead_threads(choice.threads, height));
+                    av_dict_set(&opts, "x264-params", lookahead.c_str(), 0);
+                }
             }
             // x265 prints its settings and a summary on every open and close; errors only.
             if (name == "libx265") av_dict_set(&opts, "x265-params", "log-level=error", 0);

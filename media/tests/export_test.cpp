@@ -6,6 +6,7 @@
 #include <tbb/parallel_for.h>
 
 #include <atomic>
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include <thread>
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/error.h>
 }
@@ -169,6 +171,61 @@ TEST(EncoderChoice, QuietOpenLeavesTheRecordAlone) {
     EXPECT_EQ(enc->name(), "prores_ks");
     EXPECT_EQ(last_encoder_label(), before);
     avformat_free_context(out);
+}
+
+// What libx264 wrote of its settings into the stream's first packet.
+std::string x264_settings_of_first_packet(std::uint32_t threads, std::uint32_t height) {
+    ffmpeg_init();
+    TempDir dir;
+    AVFormatContext* out = nullptr;
+    if (avformat_alloc_output_context2(&out, nullptr, nullptr, (dir / "x.mp4").c_str()) < 0)
+        return {};
+    VideoEncoderChoice choice;
+    choice.encoder = "libx264";
+    choice.quiet = true;
+    choice.threads = threads;
+    std::string settings;
+    if (auto enc = open_video_encoder(out, 256, height, 30, 1, choice, 60)) {
+        AVCodecContext* ctx = enc->context();
+        AVFrame* frame = av_frame_alloc();
+        frame->format = ctx->pix_fmt;
+        frame->width = ctx->width;
+        frame->height = ctx->height;
+        AVPacket* pkt = av_packet_alloc();
+        if (av_frame_get_buffer(frame, 0) >= 0) {
+            for (int i = 0; i < 3; ++i)
+                for (int y = 0; y < (i ? frame->height / 2 : frame->height); ++y)
+                    std::memset(frame->data[i] + y * frame->linesize[i], 128,
+                                std::size_t(i ? frame->width / 2 : frame->width));
+            frame->pts = 0;
+            for (int f = 0; f < 2 && avcodec_send_frame(ctx, frame) >= 0; ++f) frame->pts = f + 1;
+            avcodec_send_frame(ctx, nullptr);
+            if (avcodec_receive_packet(ctx, pkt) >= 0) {
+                const std::string bytes(reinterpret_cast<const char*>(pkt->data),
+                                        std::size_t(pkt->size));
+                const auto at = bytes.find("x264 - core");
+                if (at != std::string::npos) settings = bytes.substr(at);
+            }
+        }
+        av_packet_free(&pkt);
+        av_frame_free(&frame);
+    }
+    avformat_free_context(out);
+    return settings;
+}
+
+TEST(EncoderChoice, ASplitEncodersLookaheadGetsThreadsOfItsOwn) {
+    EXPECT_EQ(split_lookahead_threads(7, 1080), 2u);
+    EXPECT_EQ(split_lookahead_threads(9, 1080), 3u);
+    EXPECT_EQ(split_lookahead_threads(2, 1080), 1u);
+    EXPECT_EQ(split_lookahead_threads(1, 1080), 1u);
+    EXPECT_EQ(split_lookahead_threads(40, 1080), 8u);  // one for every 128 rows at most
+    EXPECT_EQ(split_lookahead_threads(7, 256), 2u);
+    EXPECT_EQ(split_lookahead_threads(7, 100), 1u);
+    // The count reaches libx264: it writes its settings into the stream.
+    const std::string set = x264_settings_of_first_packet(7, 256);
+    EXPECT_NE(set.find(" threads=7 "), std::string::npos) << set;
+    EXPECT_NE(set.find(" lookahead_threads=2 "), std::string::npos) << set;
 }
 
 TEST(ExportJob, FrameCountsAndThreads) {

@@ -31,9 +31,16 @@ struct VideoEncoderChoice {
     // preview copies, decoded at every scrub step).
     bool light_decoding = false;
     // libx264's thread count, for encoders that run side by side in one export (each would
-    // otherwise take threads for the whole machine); 0 leaves it to libx264.
+    // otherwise take threads for the whole machine); 0 leaves it to libx264. A set count also
+    // sets the lookahead's threads (`split_lookahead_threads`).
     std::uint32_t threads = 0;
 };
+
+// libx264's lookahead threads for an encoder of `threads` frame threads and pictures `height`
+// rows high. Left to itself libx264 gives any encoder under twelve threads one, and that one
+// thread then holds each encoder of a split export to about 50 frames a second of 1080p, with
+// frame threads idle. At most one for every 128 rows, as libx264 itself limits them.
+std::uint32_t split_lookahead_threads(std::uint32_t threads, std::uint32_t height);
 
 const std::vector<std::string>& encoder_candidates(VideoCodec codec);
 bool is_software_encoder(const std::string& name);
