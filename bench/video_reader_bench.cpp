@@ -4,10 +4,6 @@
 // converts nothing, and against `ffmpeg -threads 4 -i f -pix_fmt bgra -f null -`, the same work).
 // Prints the ratio of the medians and of the frame rates.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -49,26 +45,6 @@ double cpu_now() {
     return tavelin::bench::process_cpu_ms() / 1000.0;
 }
 
-// Runs a peer with its output thrown away. Spawned rather than forked: a fork copies this
-// process's page tables into the peer's time and write-protects every page of the reader's,
-// so the reader's next pictures fault page by page; the editor forks nothing between seeks.
-int spawn_quiet(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int started = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) < 0) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 double median(const std::vector<double>& v) {
     return tavelin::bench::quantile(v, 0.5);
 }
@@ -107,8 +83,9 @@ void BM_RandomSeek(benchmark::State& state) {
 
             const std::string at = std::to_string(t);
             t0 = Clock::now();
-            spawn_quiet({"ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-ss", at, "-i", clip(),
-                         "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "bgra", raw});
+            tavelin::test::run_quiet({"ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-ss", at,
+                                      "-i", clip(), "-frames:v", "1", "-f", "rawvideo", "-pix_fmt",
+                                      "bgra", raw});
             theirs.push_back(since(t0));
         }
         const double a = median(ours), b = median(cold), c = median(theirs);
@@ -152,11 +129,12 @@ void BM_ForwardDecode(benchmark::State& state) {
         const double ours = since(t0);
         // Decoding alone, and decoding with the same conversion to BGRA on as many threads.
         t0 = Clock::now();
-        spawn_quiet({"ffmpeg", "-nostdin", "-loglevel", "error", "-i", clip(), "-f", "null", "-"});
+        tavelin::test::run_quiet(
+            {"ffmpeg", "-nostdin", "-loglevel", "error", "-i", clip(), "-f", "null", "-"});
         const double decode_only = since(t0);
         t0 = Clock::now();
-        spawn_quiet({"ffmpeg", "-nostdin", "-loglevel", "error", "-threads", "4", "-i", clip(),
-                     "-pix_fmt", "bgra", "-f", "null", "-"});
+        tavelin::test::run_quiet({"ffmpeg", "-nostdin", "-loglevel", "error", "-threads", "4", "-i",
+                                  clip(), "-pix_fmt", "bgra", "-f", "null", "-"});
         const double to_bgra = since(t0);
         const double fps_ours = frames / ours;
         const double fps_decode = frames / decode_only;
