@@ -11,6 +11,8 @@
 // The hand-set model decodes a fixed number of tokens per window as a real one would; the
 // random one can wander through hundreds of short windows and fallbacks per part.
 //   captions_bench [rounds]   BREVEL_BENCH_MINUTES: the length of the speech;
+//                             BREVEL_BENCH_LAYERS=8: a model with that many encoder blocks,
+//                             to see the ratios once hearing outweighs the voice detection;
 //                             BREVEL_BENCH_ONLY=3x2-nv: only that arrangement, to profile it
 #include <sys/resource.h>
 #include <unistd.h>
@@ -43,10 +45,10 @@ struct Fixture {
     std::string model;
     std::vector<float> sound;
     double seconds = 0.0;
-    explicit Fixture(double minutes) {
-        model =
-            test::write_model(dir / "tiny.bin", test::tiny_whisper_model(test::TinyWhisper::parrot))
-                .string();
+    Fixture(double minutes, int layers) {
+        model = test::write_model(dir / "tiny.bin", test::tiny_whisper_model(
+                                                        test::TinyWhisper::parrot, false, 2, layers))
+                    .string();
         const std::string sentence =
             "The quick brown fox jumps over the lazy dog while the band plays on. ";
         std::string text;
@@ -188,12 +190,15 @@ int main(int argc, char** argv) {
     const int rounds = std::max(5, argc > 1 ? std::atoi(argv[1]) : 5);
     double minutes = 6.0;
     if (const char* m = std::getenv("BREVEL_BENCH_MINUTES")) minutes = std::max(1.0, std::atof(m));
+    int layers = 1;
+    if (const char* l = std::getenv("BREVEL_BENCH_LAYERS")) layers = std::clamp(std::atoi(l), 1, 32);
 
     const unsigned cores = cap::available_cores();
     const unsigned budget = std::max(2u, cores > 2 ? cores - 2 : 1u);
     std::printf("OpenMP wait policy: %s; %u processors, budget %u\n",
                 std::getenv("OMP_WAIT_POLICY"), cores, budget);
-    Fixture f(minutes);
+    std::printf("speech model: %d encoder block%s\n", layers, layers == 1 ? "" : "s");
+    Fixture f(minutes, layers);
     if (f.sound.empty()) {
         std::printf("espeak-ng or ffmpeg is missing\n");
         return 1;

@@ -1,6 +1,7 @@
 #pragma once
 // Speech and voice models made at test time: tiny, with random or hand-set weights, in the
 // ggml layouts the library loads. Nothing is downloaded.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -64,8 +65,8 @@ inline constexpr const char* kParrotWord = "hello";
 // The hand-set kinds are heard as German when no language is given.
 inline constexpr const char* kHeardLanguage = "de";
 
-// A whisper model of 51,865 tokens (99 languages), 1,500 audio positions, a state of 64 and
-// a text context of 64: about 8 MB. The two hand-set kinds zero every decoder block, so
+// A whisper model of 51,865 tokens (99 languages), 1,500 audio positions, a state of 64,
+// `audio_layers` encoder blocks and a text context of 64: about 8 MB with one block. The two hand-set kinds zero every decoder block, so
 // the next token depends only on the position: a position embedding pointing at one
 // token's embedding makes that token win there.
 // With `tempt_past_languages`, the token after the 99th language (which the library's table
@@ -73,7 +74,8 @@ inline constexpr const char* kHeardLanguage = "de";
 // library's number of the language the hand-set kinds are heard as (2: German).
 inline std::vector<std::uint8_t> tiny_whisper_model(TinyWhisper kind,
                                                     bool tempt_past_languages = false,
-                                                    int heard_language = 2) {
+                                                    int heard_language = 2,
+                                                    int audio_layers = 1) {
     constexpr int n_vocab = 51865, n_audio_ctx = 1500, S = 64, n_text_ctx = 64, n_mels = 80;
     constexpr int token_eot = 50257, token_beg = 50364;
     constexpr int word_id = 1000;
@@ -93,7 +95,9 @@ inline std::vector<std::uint8_t> tiny_whisper_model(TinyWhisper kind,
 
     GgmlWriter w;
     w.i32(0x67676d6c);
-    for (int v : {n_vocab, n_audio_ctx, S, 1, 1, n_text_ctx, S, 1, 1, n_mels, 1}) w.i32(v);
+    audio_layers = std::max(audio_layers, 1);
+    for (int v : {n_vocab, n_audio_ctx, S, 1, audio_layers, n_text_ctx, S, 1, 1, n_mels, 1})
+        w.i32(v);
     w.i32(n_mels);
     w.i32(201);
     for (float v : filled(n_mels * 201, 0.05f)) w.f32(std::fabs(v));
@@ -138,7 +142,8 @@ inline std::vector<std::uint8_t> tiny_whisper_model(TinyWhisper kind,
     w.tensor("encoder.conv2.bias", {1, S}, zeros(S), false);
     w.tensor("encoder.ln_post.weight", {S}, ones(S), false);
     w.tensor("encoder.ln_post.bias", {S}, zeros(S), false);
-    block("encoder.blocks.0.", false, false);
+    for (int i = 0; i < audio_layers; ++i)
+        block("encoder.blocks." + std::to_string(i) + ".", false, false);
 
     // Directions of the residual stream: the first timestamp, the word, the closing
     // timestamp, the end.
