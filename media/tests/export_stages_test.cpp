@@ -271,25 +271,24 @@ TEST(ExportWriter, FewerFramesThanDueIsAStopAndADrawingErrorEndsAtOnce) {
     }
 }
 
-TEST(ExportWriter, PartsStartAtTheKeyframeBoundaryNearestTheirShare) {
+TEST(ExportWriter, PartsTakeEqualSharesOfTheFrames) {
     struct Case {
         std::int64_t frames;
         std::uint32_t interval, processors;
         std::vector<std::int64_t> starts;
     };
     const Case cases[] = {
-        // 405, 810 and 1215 lie between boundaries: the nearest, the earlier on a tie.
-        {1620, 60, 15, {420, 780, 1200}},
-        {1620, 60, 8, {780}},
-        {300, 60, 8, {120}},
+        {1620, 60, 15, {405, 810, 1215}},  // between keyframe boundaries: kept where they fall
+        {1620, 60, 8, {810}},
+        {300, 60, 8, {150}},
         {240, 60, 8, {120}},
         {239, 60, 8, {}},  // too short for two parts of two intervals
         {480, 60, 15, {120, 240, 360}},
-        {479, 60, 15, {180, 300}},  // three parts fit, not four
+        {479, 60, 15, {159, 319}},  // three parts fit, not four; shares rounded down
         {1620, 60, 7, {}},          // one encoder already fills a small machine
         {1620, 60, 10, {540, 1080}},
-        {1000, 60, 16, {240, 480, 720}},
-        {40, 8, 8, {16}},
+        {1000, 60, 16, {250, 500, 750}},
+        {40, 8, 8, {20}},
         {5, 0, 8, {2}},
     };
     for (const Case& c : cases)

@@ -357,9 +357,22 @@ TEST(ExportJob, ALongRangeIsOneStreamOfEveryFrameInOrder) {
     for (std::size_t i = 1; i < times.size(); ++i) EXPECT_LT(times[i - 1], times[i]) << i;
     const std::string bytes = tavelin::test::read_file(file);
     EXPECT_LT(bytes.find("moov"), bytes.find("mdat"));
-    // Each encoder starts its half with its own note of its settings.
-    if (std::thread::hardware_concurrency() >= 8) {
+    // Each encoder starts its half with its own note of its settings, and the second half
+    // starts at its even share with a keyframe of its own, off the first half's keyframe grid.
+    const bool split = std::thread::hardware_concurrency() >= 8;
+    if (split) {
         EXPECT_EQ(count_of(bytes, "x264 - core"), 2u);
+    }
+    std::istringstream flags(probe(file, "packet=flags", "v:0"));
+    std::vector<long> keys;
+    long index = 0;
+    for (std::string f; flags >> f; ++index)
+        if (f.find('K') != std::string::npos) keys.push_back(index);
+    ASSERT_FALSE(keys.empty());
+    EXPECT_EQ(keys.front(), 0);
+    for (std::size_t i = 1; i < keys.size(); ++i) EXPECT_LE(keys[i] - keys[i - 1], 50) << i;
+    if (split) {
+        EXPECT_NE(std::find(keys.begin(), keys.end(), 125), keys.end());
     }
     // Every frame is the source's picture at its time.
     const std::string ssim =

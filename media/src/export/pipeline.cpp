@@ -284,9 +284,10 @@ std::vector<std::int64_t> exporting::export_part_starts(std::int64_t frames,
     const std::int64_t parts = std::min<std::int64_t>(
         (processors + kProcessorsEach / 2) / kProcessorsEach, frames / (kIntervalsEach * g));
     std::vector<std::int64_t> starts;
-    // Each boundary at the keyframe nearest its share, the earlier one on a tie.
-    for (std::int64_t k = 1; k < parts; ++k)
-        starts.push_back((k * frames / parts + (g - 1) / 2) / g * g);
+    // Equal shares: the export lasts as long as its longest part, and rounding the boundaries
+    // to the keyframe interval left one part a whole interval short (a keyframe more where a
+    // part starts off the interval costs less than that part's encoder idling at the end).
+    for (std::int64_t k = 1; k < parts; ++k) starts.push_back(k * frames / parts);
     return starts;
 }
 
