@@ -46,9 +46,8 @@ struct Fixture {
     std::vector<float> sound;
     double seconds = 0.0;
     Fixture(double minutes, int layers) {
-        model = test::write_model(dir / "tiny.bin", test::tiny_whisper_model(
-                                                        test::TinyWhisper::parrot, false, 2, layers))
-                    .string();
+        const auto bytes = test::tiny_whisper_model(test::TinyWhisper::parrot, false, 2, layers);
+        model = test::write_model(dir / "tiny.bin", bytes).string();
         const std::string sentence =
             "The quick brown fox jumps over the lazy dog while the band plays on. ";
         std::string text;
@@ -191,7 +190,8 @@ int main(int argc, char** argv) {
     double minutes = 6.0;
     if (const char* m = std::getenv("BREVEL_BENCH_MINUTES")) minutes = std::max(1.0, std::atof(m));
     int layers = 1;
-    if (const char* l = std::getenv("BREVEL_BENCH_LAYERS")) layers = std::clamp(std::atoi(l), 1, 32);
+    if (const char* l = std::getenv("BREVEL_BENCH_LAYERS"))
+        layers = std::clamp(std::atoi(l), 1, 32);
 
     const unsigned cores = cap::available_cores();
     const unsigned budget = std::max(2u, cores > 2 ? cores - 2 : 1u);

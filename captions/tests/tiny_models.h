@@ -66,9 +66,9 @@ inline constexpr const char* kParrotWord = "hello";
 inline constexpr const char* kHeardLanguage = "de";
 
 // A whisper model of 51,865 tokens (99 languages), 1,500 audio positions, a state of 64,
-// `audio_layers` encoder blocks and a text context of 64: about 8 MB with one block. The two hand-set kinds zero every decoder block, so
-// the next token depends only on the position: a position embedding pointing at one
-// token's embedding makes that token win there.
+// `audio_layers` encoder blocks and a text context of 64: about 8 MB with one block. The two
+// hand-set kinds zero every decoder block, so the next token depends only on the position: a
+// position embedding pointing at one token's embedding makes that token win there.
 // With `tempt_past_languages`, the token after the 99th language (which the library's table
 // calls "yue") scores highest of all when the language is detected. `heard_language` is the
 // library's number of the language the hand-set kinds are heard as (2: German).
