@@ -323,6 +323,15 @@ int main(int argc, char** argv) {
         "all-cores limit (ffmpeg's cpu over %u cores) %.2f s; limit / ours = %.2f wall "
         "(target >= 0.85); the host took %.1f processors during ours\n",
         cores, limit, limit / median(peers[0].wall), median(peers[0].taken));
+    // The same against only the processors the host left us in each round: what the host took
+    // was not there for any program to use.
+    std::vector<double> left_ratio;
+    for (std::size_t i = 0; i < peers[0].wall.size(); ++i) {
+        const double left = std::max(1.0, double(cores) - peers[0].taken[i]);
+        left_ratio.push_back(median(peers[1].cpu) / left / peers[0].wall[i]);
+    }
+    std::printf("limit on the processors the host left during each round / ours = %.2f wall\n",
+                median(left_ratio));
     // Captions drawn by the text engine over a 9:16 export, against the same without them.
     const std::string bare = (dir / "bare.json").string(),
                       captioned = (dir / "captioned.json").string();
