@@ -328,7 +328,7 @@ int main(int argc, char** argv) {
     std::vector<double> left_ratio;
     for (std::size_t i = 0; i < peers[0].wall.size(); ++i) {
         const double left = std::max(1.0, double(cores) - peers[0].taken[i]);
-        left_ratio.push_back(median(peers[1].cpu) / left / peers[0].wall[i]);
+        left_ratio.push_back(limit * cores / left / peers[0].wall[i]);
     }
     std::printf("limit on the processors the host left during each round / ours = %.2f wall\n",
                 median(left_ratio));
