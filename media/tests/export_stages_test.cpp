@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <tbb/parallel_for.h>
 #include <unistd.h>
@@ -559,6 +560,33 @@ TEST(ExportWriter, AFailureOfALaterPartIsTheExportsError) {
         EXPECT_EQ(run.result.error(), c.error)
             << c.name << ": " << av_error_text(run.result.error());
     }
+}
+
+// A part is written out while the parts after it are still encoding; when that fails, they
+// are given up rather than waited for, here one that would never get its last frame.
+TEST(ExportWriter, AFailedWriteOfAHeldPartEndsThePartsAfterIt) {
+    TempDir dir;
+    ExportSettings s;
+    s.output = dir / "parts.mp4";
+    s.video.encoder = "libx264";
+    s.video.quiet = true;
+    // The first held file is a socket: it takes the packets, but can't be read back from the
+    // start.
+    int ends[2] = {-1, -1};
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    bool given = false;
+    auto socket_first = [&](const char* path, int flags, mode_t mode) {
+        if (given) return ::open(path, flags, mode);
+        given = true;
+        return ends[0];
+    };
+    const std::vector<FrameList> parts = {
+        {{0, 30}, {1, 40}, {2, 50}}, {{3, 60}, {4, 70}, {5, 80}}, {{6, 90}, {7, 100}}};
+    auto run = write_parts(s, 9, {3, 6}, parts, socket_first, true);
+    ::close(ends[1]);
+    ASSERT_EQ(run.starts, (std::vector<std::int64_t>{3, 6}));
+    ASSERT_FALSE(run.result);
+    EXPECT_EQ(run.result.error(), AVERROR(ESPIPE)) << av_error_text(run.result.error());
 }
 
 TEST(ExportWriter, OnlyLibx264IsSplit) {

@@ -198,6 +198,7 @@ std::uint32_t keyframe_interval(const MuxArgs& a) {
 struct Opened {
     Output out;
     std::optional<VideoEncoder> video;
+    int video_stream = -1;  // kept once the encoder is closed
     std::optional<SoundEncoder> sound;
 };
 
@@ -212,6 +213,7 @@ struct LaterPart {
     std::optional<HeldPackets> held;
     std::int64_t first = 0;  // its frames are first .. end - 1
     std::int64_t end = 0;
+    AVRational time_base{1, 1};  // the encoder's, kept once it is closed
 };
 
 bool same_headers(const AVCodecContext* a, const AVCodecContext* b) {
@@ -266,6 +268,7 @@ bool open_later_encoders(const MuxArgs& a, const Opened& o, std::vector<LaterPar
         if (!video || !same_headers(video->context(), o.video->context()) ||
             video->pixel_format() != o.video->pixel_format())
             return false;
+        p.time_base = video->context()->time_base;
         p.video.emplace(std::move(*video));
     }
     return true;
@@ -322,6 +325,9 @@ AvResult<void> encode_later_part(const MuxArgs& a, LaterPart& p, core::Receiver<
     };
     auto r = encode();
     if (!r) halt = true;
+    // Its threads and pictures go now, beside the parts still encoding, not one encoder after
+    // another once all are done.
+    p.video.reset();
     return r;
 }
 
@@ -335,6 +341,7 @@ AvResult<void> open_all(const MuxArgs& a, Opened& o, std::uint32_t threads) {
     auto video =
         open_video_encoder(o.out.ctx, a.width, a.height, a.rate_num, a.rate_den, choice, gop);
     if (!video) return std::unexpected(video.error());
+    o.video_stream = video->stream_index();
     o.video.emplace(std::move(*video));
     auto sound = add_sound_stream(o.out.ctx);
     if (!sound) return std::unexpected(sound.error());
@@ -476,15 +483,14 @@ AvResult<void> write_held_packets(const MuxArgs& a, Opened& o, LaterPart& p, Sou
     if (auto r = p.held->rewind(); !r) return r;
     PacketPtr pkt(av_packet_alloc());
     if (!pkt) return std::unexpected(AVERROR(ENOMEM));
-    const AVRational tb = p.video->context()->time_base;
+    const AVRational tb = p.time_base;
     std::int64_t shown = p.first;
     for (;;) {
         auto more = p.held->next(pkt.get());
         if (!more) return std::unexpected(more.error());
         if (!*more) return {};
         if (pkt->pts != AV_NOPTS_VALUE) shown = std::max(shown, pkt->pts + 1);
-        if (auto r = write_encoded_packet(o.out.ctx, pkt.get(), tb, o.video->stream_index()); !r)
-            return r;
+        if (auto r = write_encoded_packet(o.out.ctx, pkt.get(), tb, o.video_stream); !r) return r;
         if (auto r = sound.to(samples_for_frames(shown, a.rate_num, a.rate_den)); !r) return r;
     }
 }
@@ -534,18 +540,21 @@ AvResult<void> mux_stage(const MuxArgs& a, core::Receiver<DrawnFrame> drawn,
         part_threads.push_back(std::move(*t));
     }
     later.clear();
-    // Every part's result in order, folded into the export's: the first failure that isn't
-    // only the echo of another part's being given up.
+    // A part's result folded into the export's once its thread has ended: the first failure
+    // that isn't only the echo of another part's being given up.
+    auto end_part = [&](std::size_t i, AvResult<void> result) -> AvResult<void> {
+        if (i >= part_threads.size() || !part_threads[i].joinable()) return result;
+        part_threads[i].join();
+        const AvResult<void> r = part_results[i].value_or(std::unexpected(AVERROR_BUG));
+        if (result && !r)
+            result = r;
+        else if (!result && result.error() == AVERROR_EXIT && !r && r.error() != AVERROR_EXIT)
+            result = r;
+        return result;
+    };
     auto end_parts = [&](AvResult<void> result) -> AvResult<void> {
-        for (std::size_t i = 0; i < part_threads.size(); ++i) {
-            part_threads[i].join();
-            const AvResult<void> r = part_results[i].value_or(std::unexpected(AVERROR_BUG));
-            if (result && !r)
-                result = r;
-            else if (!result && result.error() == AVERROR_EXIT && !r && r.error() != AVERROR_EXIT)
-                result = r;
-        }
-        part_threads.clear();
+        for (std::size_t i = 0; i < part_threads.size(); ++i)
+            result = end_part(i, std::move(result));
         return result;
     };
     if (part_threads.size() != parts.size()) {
@@ -585,15 +594,22 @@ AvResult<void> mux_stage(const MuxArgs& a, core::Receiver<DrawnFrame> drawn,
         SoundPull sound(o.out.ctx, sound_stream, sound_rx, a.timing, a.stop, &work->spill);
         result = write_loop(a, o, drawn, permits, sound, parts.empty() ? a.frames : parts[0].first,
                             halt);
+        // Closed beside the later parts' flushes rather than after them.
+        o.video.reset();
         if (!result) {
             // The draw threads and the frame loops then end: nobody takes their frames.
             drawn.reset();
             permits.reset();
             halt = true;
         }
+        // Each part is written as soon as it and those before it are done, beside the flushes
+        // of the parts after it.
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            result = end_part(i, std::move(result));
+            if (result) result = write_held_packets(a, o, parts[i], sound);
+            if (!result) halt = true;
+        }
         result = end_parts(std::move(result));
-        for (LaterPart& p : parts)
-            if (result) result = write_held_packets(a, o, p, sound);
         if (result) result = sound.to(std::numeric_limits<std::int64_t>::max());
         note_moment(a.timing, -1, "parts and sound written");
     }
