@@ -205,12 +205,18 @@ detail::FramePtr grey_frame(int format, int level, std::int64_t index) {
     return f;
 }
 
-TEST(ExportWriter, FramesArrivingOutOfOrderAreWrittenInOrder) {
-    TempDir dir;
+// Settings for the writer tests: libx264 to a file, without its report on the console.
+ExportSettings quiet_x264(const std::filesystem::path& output) {
     ExportSettings s;
-    s.output = dir / "order.mp4";
+    s.output = output;
     s.video.encoder = "libx264";
     s.video.quiet = true;
+    return s;
+}
+
+TEST(ExportWriter, FramesArrivingOutOfOrderAreWrittenInOrder) {
+    TempDir dir;
+    const ExportSettings s = quiet_x264(dir / "order.mp4");
     MuxArgs args{&s, 64, 64, 30, 1, 3, nullptr};
     auto [drawn_tx, drawn_rx] = core::make_channel<DrawnFrame>();
     auto [permits_tx, permits_rx] = core::make_channel<Permit>();
@@ -247,10 +253,7 @@ TEST(ExportWriter, FramesArrivingOutOfOrderAreWrittenInOrder) {
 
 TEST(ExportWriter, FewerFramesThanDueIsAStopAndADrawingErrorEndsAtOnce) {
     TempDir dir;
-    ExportSettings s;
-    s.output = dir / "short.mp4";
-    s.video.encoder = "libx264";
-    s.video.quiet = true;
+    const ExportSettings s = quiet_x264(dir / "short.mp4");
     MuxArgs args{&s, 64, 64, 30, 1, 3, nullptr};
     for (int error : {0, AVERROR(ENOMEM)}) {
         auto [drawn_tx, drawn_rx] = core::make_channel<DrawnFrame>();
@@ -405,10 +408,7 @@ TEST(HeldPackets, WithoutTmpfileTheFileIsMadeInTheFolderAndItsNameIsGoneAtOnce) 
 
 TEST(ExportWriter, AFolderThatTakesNoHeldFileGetsOneEncoder) {
     TempDir dir;
-    ExportSettings s;
-    s.output = dir / "one.mp4";
-    s.video.encoder = "libx264";
-    s.video.quiet = true;
+    const ExportSettings s = quiet_x264(dir / "one.mp4");
     std::vector<FrameList> parts(3);
     for (std::int64_t i = 0; i < 12; ++i) parts[i / 4].emplace_back(i, level_of(i));
     auto run = write_parts(s, 12, {4, 8}, parts, refuse_all);
@@ -423,10 +423,7 @@ TEST(ExportWriter, AFolderThatTakesNoHeldFileGetsOneEncoder) {
 
 TEST(ExportWriter, SeveralEncodersMakeOneStreamInFrameOrder) {
     TempDir dir;
-    ExportSettings s;
-    s.output = dir / "parts.mp4";
-    s.video.encoder = "libx264";
-    s.video.quiet = true;
+    const ExportSettings s = quiet_x264(dir / "parts.mp4");
     std::vector<FrameList> parts(3);
     for (std::int64_t i : {1, 0, 2, 3}) parts[0].emplace_back(i, level_of(i));
     for (std::int64_t i : {5, 4, 7, 6}) parts[1].emplace_back(i, level_of(i));
@@ -478,10 +475,7 @@ TEST(ExportWriter, EachPartEndsWithItsLastFrameWhileTheDrawingGoesOn) {
     for (const std::vector<std::int64_t>& starts :
          {std::vector<std::int64_t>{}, std::vector<std::int64_t>{4, 8}}) {
         TempDir dir;
-        ExportSettings s;
-        s.output = dir / "open.mp4";
-        s.video.encoder = "libx264";
-        s.video.quiet = true;
+        const ExportSettings s = quiet_x264(dir / "open.mp4");
         std::vector<FrameList> parts(starts.size() + 1);
         for (std::int64_t i = 0; i < 12; ++i)
             parts[std::size_t(i) / (12 / parts.size())].emplace_back(i, level_of(i));
@@ -504,10 +498,7 @@ TEST(ExportWriter, ASplitExportsSoundIsOneEncodersSound) {
                          "sine=frequency=330:sample_rate=48000:duration=3", "-c:a", "aac", tone}),
               0);
     auto sound_of = [&](const std::vector<std::int64_t>& starts) {
-        ExportSettings s;
-        s.output = dir / ("sound-" + std::to_string(starts.size()) + ".mp4");
-        s.video.encoder = "libx264";
-        s.video.quiet = true;
+        ExportSettings s = quiet_x264(dir / ("sound-" + std::to_string(starts.size()) + ".mp4"));
         MixSource source;
         source.path = tone;
         source.duration = 3.0;
@@ -550,10 +541,7 @@ TEST(ExportWriter, AFailureOfALaterPartIsTheExportsError) {
     };
     for (const Case& c : cases) {
         TempDir dir;
-        ExportSettings s;
-        s.output = dir / "parts.mp4";
-        s.video.encoder = "libx264";
-        s.video.quiet = true;
+        const ExportSettings s = quiet_x264(dir / "parts.mp4");
         auto run = write_parts(s, 7, {3, 6}, c.parts);
         ASSERT_EQ(run.starts, (std::vector<std::int64_t>{3, 6})) << c.name;
         ASSERT_FALSE(run.result) << c.name;
@@ -566,10 +554,7 @@ TEST(ExportWriter, AFailureOfALaterPartIsTheExportsError) {
 // are given up rather than waited for, here one that would never get its last frame.
 TEST(ExportWriter, AFailedWriteOfAHeldPartEndsThePartsAfterIt) {
     TempDir dir;
-    ExportSettings s;
-    s.output = dir / "parts.mp4";
-    s.video.encoder = "libx264";
-    s.video.quiet = true;
+    const ExportSettings s = quiet_x264(dir / "parts.mp4");
     // The first held file is a socket: it takes the packets, but can't be read back from the
     // start.
     int ends[2] = {-1, -1};
