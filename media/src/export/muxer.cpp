@@ -543,7 +543,6 @@ AvResult<void> mux_stage(const MuxArgs& a, core::Receiver<DrawnFrame> drawn,
     // A part's result folded into the export's once its thread has ended: the first failure
     // that isn't only the echo of another part's being given up.
     auto end_part = [&](std::size_t i, AvResult<void> result) -> AvResult<void> {
-        if (i >= part_threads.size() || !part_threads[i].joinable()) return result;
         part_threads[i].join();
         const AvResult<void> r = part_results[i].value_or(std::unexpected(AVERROR_BUG));
         if (result && !r)
@@ -609,7 +608,6 @@ AvResult<void> mux_stage(const MuxArgs& a, core::Receiver<DrawnFrame> drawn,
             if (result) result = write_held_packets(a, o, parts[i], sound);
             if (!result) halt = true;
         }
-        result = end_parts(std::move(result));
         if (result) result = sound.to(std::numeric_limits<std::int64_t>::max());
         note_moment(a.timing, -1, "parts and sound written");
     }
