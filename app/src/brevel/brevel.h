@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "brevel/area.h"
 #include "brevel/busy_slots.h"
 #include "brevel/captions.h"
 #include "brevel/export_dialog_state.h"
@@ -146,6 +147,16 @@ enum class WindowLayer : std::uint8_t {
 };
 
 class QaPortSession;
+// Each area's state, complete in its own header (app/src/<area>/state.h).
+struct ExportState;
+struct GraphicState;
+struct HelpState;
+struct InspectorState;
+struct LibraryState;
+struct RecordingState;
+struct TextState;
+struct TimelineState;
+struct ToolsState;
 struct BrandColourFields;
 struct ChapterTitlesLink;
 struct TextInputView;
@@ -165,8 +176,21 @@ public:
     static ui::Entity<Brevel> create_with(ui::App& app, ui::Window* window, StartupEnv env);
 
     explicit Brevel(StartupEnv env);
-    Brevel(Brevel&&) = default;
+    // Handlers, tasks and the automation port hold the view where it was built.
+    Brevel(const Brevel&) = delete;
+    Brevel& operator=(const Brevel&) = delete;
     ~Brevel();
+
+    // ---- The areas' state, one member each.
+    Area<InspectorState> inspector;
+    Area<ToolsState> tools;
+    Area<TextState> text;
+    Area<GraphicState> graphic;
+    Area<LibraryState> library;
+    Area<RecordingState> recording;
+    Area<HelpState> help;
+    Area<ExportState> exports;
+    Area<TimelineState> timeline;
 
     // The toolkit's entry: the frame's bookkeeping (Home lists, a stale effect range, the layer
     // plan's cache, the prologue), then `render`.
