@@ -104,6 +104,94 @@ double bars_ratio(core::FilmBarRatio r) {
     return 0.0;
 }
 
+// The steps compose_frame takes for a layer at time t beyond placing its picture. The
+// shortcuts that leave work out (a backdrop under an opaque picture, a decoded frame passed
+// through as it is, a picture that replaces the canvas) each read this one account, so a step
+// added to compose_frame is added here once and no shortcut can miss it.
+struct LayerSteps {
+    // The layer's own steps.
+    bool still = false;
+    bool steadied = false;
+    bool keyed = false;
+    bool masked = false;       // any mask, of any effect
+    bool hiding_mask = false;  // the clip's mask hides what it covers
+    bool effect = false;
+    bool ranged_effect = false;      // a ranged effect runs at t
+    bool adjustment = false;         // an adjustment layer covers t
+    bool adjustment_effect = false;  // one with an effect covers t
+    bool cursor = false;
+    bool bubble = false;
+    bool flipped = false;
+    bool blended = false;  // a blend mode other than normal
+    bool motion_blurred = false;
+    bool recoloured = false;  // a look, bars, curves, a LUT or a grade
+    bool bars_moved = false;
+    // The transition and the placement at t.
+    bool see_through = false;   // opacity and fade leave it less than opaque
+    bool partly_drawn = false;  // a reveal or a stretch short of whole
+    bool flashed = false;
+    bool transition_effect = false;  // darken, leak, burn, pixelate, split or glitch
+    bool blurred = false;            // the layer's blur or the transition's
+    bool zoomed = false;
+    bool turned = false;
+    bool shrunk = false;  // drawn smaller than decoded
+    bool centred = false;
+};
+
+double turn_of(const FramePlan& plan) {
+    double a = std::fmod(plan.transition.turn + plan.view.rotation, 360.0);
+    if (a < 0) a += 360.0;
+    return a;
+}
+
+// offsets: the layer's motion-blur offsets at t when the caller has them already.
+LayerSteps layer_steps(const RenderLayer& L, const FramePlan& plan, double t, std::uint32_t W,
+                       std::uint32_t H, const std::vector<Offset>* offsets = nullptr) {
+    const TransitionState& st = plan.transition;
+    LayerSteps s;
+    s.still = L.still;
+    s.steadied = bool(L.steady);
+    s.keyed = bool(L.chroma_key);
+    s.masked = L.mask || !L.more_masks.empty();
+    s.hiding_mask = L.mask && L.mask->mask.effect == core::MaskEffect::Hide;
+    s.effect = bool(L.effect);
+    s.ranged_effect =
+        std::any_of(L.ranged_effects.begin(), L.ranged_effects.end(),
+                    [&](const RangedEffect& r) { return r.effect && r.start <= t && t < r.end; });
+    s.adjustment = std::any_of(L.adjustments.begin(), L.adjustments.end(),
+                               [&](const auto& a) { return a && a->start <= t && t < a->end; });
+    s.adjustment_effect = adjustment_effect_running(L, t);
+    s.cursor = bool(L.cursor);
+    s.bubble = L.bubble && *L.bubble != BubbleShape::Off;
+    s.flipped = L.flip;
+    s.blended = L.blend != BlendMode::Normal;
+    // New clips carry motion blur switched on; it only draws anything while the clip moves.
+    s.motion_blurred =
+        L.motion_blur && !(offsets ? *offsets : motion_blur_offsets(L, t, W, H)).empty();
+    const ClipColor& c = L.color;
+    s.recoloured =
+        !look_changes_nothing(c.look) || c.look.bars != 0 || c.curves || c.lut || c.grade;
+    s.bars_moved = c.look.bars > 0 && c.look.bars_y_offset != 0;
+    s.see_through = !(plan.view.opacity * st.fade >= 1);
+    s.partly_drawn = !(st.reveal >= 1) || !(st.stretch_x >= 1) || !(st.stretch_y >= 1);
+    s.flashed = st.flash > 0;
+    s.transition_effect = st.darken > 0 || st.leak > 0 || st.burn > 0 || st.pixelate > 0 ||
+                          st.split > 0 || st.glitch > 0;
+    s.blurred = L.blur > 0 || st.blur > 0 || !(st.blur + L.blur <= 0);
+    s.zoomed = !(std::abs(st.zoom - 1.0) <= 0.001);
+    s.turned = !(turn_of(plan) < 0.01);
+    s.shrunk = !plan.decoded_at_drawn_size && layer_max_scale(L) - 0.000001 > plan.view.scale;
+    s.centred = std::abs(plan.centre_x - W / 2.0) < 0.000001 &&
+                std::abs(plan.centre_y - H / 2.0) < 0.000001;
+    return s;
+}
+
+// Drawn as it is, over nothing that shows through: the picture's pixels are the frame's.
+bool draws_plainly(const LayerSteps& s) {
+    return !s.see_through && !s.partly_drawn && !s.keyed && !s.effect && !s.adjustment_effect &&
+           !s.bubble && !s.hiding_mask;
+}
+
 std::uint32_t side_of(double v, std::uint32_t lo) {
     return std::max(detail::saturate_u32(std::round(v)), lo);
 }
@@ -125,23 +213,15 @@ std::optional<PixelWindow> opaque_cover(const std::vector<RenderLayer>& layers,
     const auto* d = std::get_if<DecodedPicture>(&top.picture);
     if (!d || !d->frame || format_has_alpha(d->frame.get())) return std::nullopt;
     const RenderLayer& L = layers[top.layer];
-    if (L.still || L.steady || L.chroma_key || L.mask || !L.more_masks.empty() || L.effect ||
-        L.cursor || (L.bubble && *L.bubble != BubbleShape::Off) || L.blend != BlendMode::Normal ||
-        L.blur > 0 || adjustment_effect_running(L, t))
-        return std::nullopt;
-    for (const RangedEffect& r : L.ranged_effects)
-        if (r.effect && r.start <= t && t < r.end) return std::nullopt;
-    if (L.motion_blur && !motion_blur_offsets(L, t, W, H).empty()) return std::nullopt;
-    if (L.color.look.bars > 0 && L.color.look.bars_y_offset != 0) return std::nullopt;
     const FramePlan& plan = top.plan;
-    const TransitionState& st = plan.transition;
-    if (!(plan.view.opacity * st.fade >= 1) || !(st.reveal >= 1) || !(st.stretch_x >= 1) ||
-        !(st.stretch_y >= 1) || st.blur > 0 || st.darken > 0 || st.leak > 0 || st.burn > 0 ||
-        st.pixelate > 0 || st.split > 0 || st.glitch > 0 || !(std::abs(st.zoom - 1.0) <= 0.001))
+    const LayerSteps s = layer_steps(L, plan, t, W, H);
+    // Only steps that keep it an upright, opaque, wholly drawn rectangle; a smaller drawing is
+    // measured below.
+    if (s.still || s.steadied || s.keyed || s.masked || s.effect || s.cursor || s.bubble ||
+        s.blended || s.blurred || s.adjustment_effect || s.ranged_effect || s.motion_blurred ||
+        s.bars_moved || s.see_through || s.partly_drawn || s.transition_effect || s.zoomed ||
+        s.turned)
         return std::nullopt;
-    double a = std::fmod(st.turn + plan.view.rotation, 360.0);
-    if (a < 0) a += 360.0;
-    if (!(a < 0.01)) return std::nullopt;
     double w = plan.src_w, h = plan.src_h;
     const double m = layer_max_scale(L);
     if (!plan.decoded_at_drawn_size && m - 0.000001 > plan.view.scale) {
@@ -260,9 +340,7 @@ void compose_frame(const std::vector<RenderLayer>& layers, LayerFrame& item, std
     if (st.flash > 0) flash_white(pic, st.flash);
     render_transition(pic, st);
 
-    double a = std::fmod(st.turn + plan.view.rotation, 360.0);
-    if (a < 0) a += 360.0;
-    if (a >= 0.01) pic = rotate_frame(pic, a);
+    if (const double a = turn_of(plan); a >= 0.01) pic = rotate_frame(pic, a);
 
     if (!plan.decoded_at_drawn_size) {
         const double m = layer_max_scale(L);
@@ -281,14 +359,9 @@ void compose_frame(const std::vector<RenderLayer>& layers, LayerFrame& item, std
     }
 
     const float alpha = plan.view.opacity * st.fade;
-    // Drawn as it is, over nothing that shows through.
-    const bool plain_over =
-        alpha >= 1 && st.reveal >= 1 && st.stretch_x >= 1 && st.stretch_y >= 1 && !L.chroma_key &&
-        !L.effect && !adjustment_effect_running(L, t) &&
-        (!L.bubble || *L.bubble == BubbleShape::Off) &&
-        (!L.mask || L.mask->mask.effect != core::MaskEffect::Hide);
     const std::vector<Offset> offsets =
         L.motion_blur ? motion_blur_offsets(L, t, W, H) : std::vector<Offset>{};
+    const bool plain_over = draws_plainly(layer_steps(L, plan, t, W, H, &offsets));
 
     const float b = st.blur + L.blur;
     if (b > 0) {
@@ -313,10 +386,9 @@ void compose_frame(const std::vector<RenderLayer>& layers, LayerFrame& item, std
                 std::optional<PixelWindow> skip;
                 if (covered && !canvas.painted && plain_over && !source_alpha && offsets.empty() &&
                     left + x0 == 0 && top + y0 == 0 && x1 - x0 == long(W) && y1 - y0 == long(H))
-                    skip = PixelWindow{std::uint32_t(covered->x0 - left),
-                                       std::uint32_t(covered->x1 - left),
-                                       std::uint32_t(covered->y0 - top),
-                                       std::uint32_t(covered->y1 - top)};
+                    skip = PixelWindow{
+                        std::uint32_t(covered->x0 - left), std::uint32_t(covered->x1 - left),
+                        std::uint32_t(covered->y0 - top), std::uint32_t(covered->y1 - top)};
                 pic = scale_frame_region(pic, fw, fh, std::uint32_t(x0), std::uint32_t(x1),
                                          std::uint32_t(y0), std::uint32_t(y1),
                                          skip ? &*skip : nullptr);
@@ -328,10 +400,9 @@ void compose_frame(const std::vector<RenderLayer>& layers, LayerFrame& item, std
     if (std::abs(st.zoom - 1.0) > 0.001)
         pic = resize_frame(pic, side_of(pic.width * st.zoom, 0), side_of(pic.height * st.zoom, 0));
 
-    const bool full_frame = pic.width == W && pic.height == H &&
-                            std::abs(cx - W / 2.0) < 0.000001 &&
-                            std::abs(cy - H / 2.0) < 0.000001 && plain_over &&
-                            (!source_alpha || all_opaque(pic));
+    const bool full_frame =
+        pic.width == W && pic.height == H && std::abs(cx - W / 2.0) < 0.000001 &&
+        std::abs(cy - H / 2.0) < 0.000001 && plain_over && (!source_alpha || all_opaque(pic));
 
     const std::size_t length = std::size_t(W) * H * 4;
     const RevealRect reveal =
@@ -352,7 +423,7 @@ void compose_frame(const std::vector<RenderLayer>& layers, LayerFrame& item, std
     canvas.painted = true;
 }
 
-// Mirrors compose_frame: every step there that could touch a pixel is ruled out here.
+// The decoded frame itself when drawing it would change none of its pixels.
 const AVFrame* unchanged_decoded_frame(const std::vector<RenderLayer>& layers,
                                        const std::vector<LayerFrame>& items, double t,
                                        std::uint32_t W, std::uint32_t H) {
@@ -366,33 +437,12 @@ const AVFrame* unchanged_decoded_frame(const std::vector<RenderLayer>& layers,
         f->width != int(W) || f->height != int(H) || !converts_as_bt709_video(f))
         return nullptr;
 
-    const RenderLayer& L = layers[item.layer];
-    if (L.still || L.steady || L.chroma_key || L.mask || !L.more_masks.empty() || L.effect ||
-        L.cursor || L.flip || (L.bubble && *L.bubble != BubbleShape::Off))
-        return nullptr;
-    // New clips carry motion blur switched on; it only draws anything while the clip moves.
-    if (L.motion_blur && !motion_blur_offsets(L, t, W, H).empty()) return nullptr;
-    const ClipColor& c = L.color;
-    if (!look_changes_nothing(c.look) || c.look.bars != 0 || c.curves || c.lut || c.grade)
-        return nullptr;
-    for (const RangedEffect& r : L.ranged_effects)
-        if (r.effect && r.start <= t && t < r.end) return nullptr;
-    for (const auto& adj : L.adjustments)
-        if (adj && adj->start <= t && t < adj->end) return nullptr;
-
-    const FramePlan& plan = item.plan;
-    const TransitionState& st = plan.transition;
-    if (st.flash > 0 || st.darken > 0 || st.leak > 0 || st.burn > 0 || st.pixelate > 0 ||
-        st.split > 0 || st.glitch > 0 || !(st.stretch_x >= 1) || !(st.stretch_y >= 1) ||
-        !(st.reveal >= 1) || !(st.blur + L.blur <= 0) || !(std::abs(st.zoom - 1.0) <= 0.001))
-        return nullptr;
-    double a = std::fmod(st.turn + plan.view.rotation, 360.0);
-    if (a < 0) a += 360.0;
-    if (!(a < 0.01)) return nullptr;
-    if (!plan.decoded_at_drawn_size && layer_max_scale(L) - 0.000001 > plan.view.scale)
-        return nullptr;
-    if (!(std::abs(plan.centre_x - W / 2.0) < 0.000001) ||
-        !(std::abs(plan.centre_y - H / 2.0) < 0.000001) || !(plan.view.opacity * st.fade >= 1))
+    const LayerSteps s = layer_steps(layers[item.layer], item.plan, t, W, H);
+    // Nothing under it to blend with; every other step would touch a pixel.
+    if (s.still || s.steadied || s.keyed || s.masked || s.effect || s.cursor || s.flipped ||
+        s.bubble || s.motion_blurred || s.recoloured || s.ranged_effect || s.adjustment ||
+        s.flashed || s.transition_effect || s.partly_drawn || s.blurred || s.zoomed || s.turned ||
+        s.shrunk || !s.centred || s.see_through)
         return nullptr;
     return f;
 }

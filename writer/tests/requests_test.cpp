@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tavelin_test/case_names.h"
+
 namespace tavelin::writer {
 namespace {
 
@@ -84,7 +86,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "bad requests: invalid type: string \"b\", expected struct Request at line 1 "
                  "column 17"},
         BadInput{"[{\"user\":\"a\",\n\"user\":1}]",
-                 "bad requests: duplicate field `user` at line 2 column 6"}));
+                 "bad requests: duplicate field `user` at line 2 column 6"}),
+    [](const auto& info) {
+        return tavelin::test::case_name(std::string_view(info.param.message).substr(14));
+    });
 
 TEST(ParseRequests, UnknownKeysMayHoldAnyValueEvenDeeplyNested) {
     const std::string deep =

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tavelin_test/case_names.h"
+
 #include <vector>
 
 namespace tavelin::writer {
@@ -13,6 +15,7 @@ struct PushCase {
     std::vector<std::string> pieces;
     std::vector<std::string> ready;  // what each push gives out
     std::string waiting;             // left at the end
+    const char* name;
 };
 
 class PendingUtf8Cuts : public testing::TestWithParam<PushCase> {};
@@ -28,24 +31,35 @@ TEST_P(PendingUtf8Cuts, GivesOutWholeCharactersOnly) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PendingUtf8Cuts,
     testing::Values(
-        PushCase{{"ab", "c"}, {"ab", "c"}, ""},
+        PushCase{{"ab", "c"}, {"ab", "c"}, "", "plain ascii"},
         // A two-, three- and four-byte character split over several pieces.
-        PushCase{{"x\xC3", "\xA9y"}, {"x", "\xC3\xA9y"}, ""},
-        PushCase{{"\xE2", "\x82", "\xAC"}, {"", "", "\xE2\x82\xAC"}, ""},
-        PushCase{{"\xF0\x9F", "\x98\x80!"}, {"", "\xF0\x9F\x98\x80!"}, ""},
+        PushCase{{"x\xC3", "\xA9y"}, {"x", "\xC3\xA9y"}, "", "two bytes split"},
+        PushCase{{"\xE2", "\x82", "\xAC"},
+                 {"", "", "\xE2\x82\xAC"},
+                 "",
+                 "three bytes over three pieces"},
+        PushCase{{"\xF0\x9F", "\x98\x80!"}, {"", "\xF0\x9F\x98\x80!"}, "", "four bytes split"},
         // A byte that can never start a character does not hold back the later ones.
-        PushCase{{"a\xFF", "b"}, {"a" + replacement, "b"}, ""},
-        PushCase{{"\x80", "\xC3\xA9"}, {replacement, "\xC3\xA9"}, ""},
+        PushCase{{"a\xFF", "b"}, {"a" + replacement, "b"}, "", "a byte that starts nothing"},
+        PushCase{{"\x80", "\xC3\xA9"}, {replacement, "\xC3\xA9"}, "", "a lone continuation byte"},
         // A broken sequence is replaced, and the byte that broke it is read again.
-        PushCase{{"\xC3", "a"}, {"", replacement + "a"}, ""},
-        PushCase{{"\xE2\x82", "\xC3\xA9"}, {"", replacement + "\xC3\xA9"}, ""},
+        PushCase{{"\xC3", "a"}, {"", replacement + "a"}, "", "a broken two byte sequence"},
+        PushCase{{"\xE2\x82", "\xC3\xA9"},
+                 {"", replacement + "\xC3\xA9"},
+                 "",
+                 "a broken three byte sequence"},
         // Overlong forms, surrogates and code points above U+10FFFF are invalid.
-        PushCase{{"\xC0\xAF"}, {replacement + replacement}, ""},
-        PushCase{{"\xE0\x80\x80"}, {replacement + replacement + replacement}, ""},
-        PushCase{{"\xED\xA0\x80"}, {replacement + replacement + replacement}, ""},
-        PushCase{{"\xF4\x90\x80\x80"}, {replacement + replacement + replacement + replacement}, ""},
+        PushCase{{"\xC0\xAF"}, {replacement + replacement}, "", "an overlong slash"},
+        PushCase{
+            {"\xE0\x80\x80"}, {replacement + replacement + replacement}, "", "an overlong nul"},
+        PushCase{{"\xED\xA0\x80"}, {replacement + replacement + replacement}, "", "a surrogate"},
+        PushCase{{"\xF4\x90\x80\x80"},
+                 {replacement + replacement + replacement + replacement},
+                 "",
+                 "above the last code point"},
         // An incomplete tail keeps waiting.
-        PushCase{{"ok\xF0\x9F\x98"}, {"ok"}, "\xF0\x9F\x98"}));
+        PushCase{{"ok\xF0\x9F\x98"}, {"ok"}, "\xF0\x9F\x98", "an incomplete tail waits"}),
+    tavelin::test::NamedCase{});
 
 TEST(FirstInvalidUtf8, FindsTheFirstBadByteOrAnIncompleteEnd) {
     EXPECT_EQ(first_invalid_utf8("plain \xC3\xA9 text"), std::nullopt);

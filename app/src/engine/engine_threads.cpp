@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/preview_engine.h"
+#include "tavelin/core/test_hooks.h"
 #include "tavelin/core/thread.h"
 #include "tavelin/media/pixel_pool.h"
 #include "tavelin/media/preview_copy_hold.h"
@@ -98,7 +99,7 @@ media::PreviewCopyCache start_preview_copy_threads(
     shared->settings = std::move(settings);
     // End-to-end tests hold the first copy after its first picture until they open this pipe
     // and close it, so they see a copy part-way whatever the machine's pace.
-    if (const char* gate = std::getenv("BREVEL_PREVIEW_COPY_GATE"); gate && *gate)
+    if (const char* gate = core::test_hook("BREVEL_PREVIEW_COPY_GATE"))
         media::set_preview_copy_hold(
             [path = std::string(gate), once = std::make_shared<std::atomic<bool>>(false)] {
                 if (once->exchange(true)) return;

@@ -11,6 +11,7 @@
 
 #include "tavelin/core/project/clip_fit.h"
 #include "tavelin/core/project/ids.h"
+#include "tavelin/core/test_hooks.h"
 #include "tavelin/media/audio/sound_alignment.h"
 
 namespace tavelin::app {
@@ -189,7 +190,7 @@ void Brevel::line_up_cameras(const std::vector<std::string>& asset_ids) {
     using Outcome = std::variant<PodcastLineUp, std::string>;
     // End-to-end tests hold the line-up here until they open this pipe and close it, so they
     // can act while it runs on media that would line up too soon to catch.
-    const char* gate_env = std::getenv("BREVEL_LINE_UP_GATE");
+    const char* gate_env = core::test_hook("BREVEL_LINE_UP_GATE");
     std::string gate = gate_env ? gate_env : "";
     app->executor()
         .background<Outcome>(

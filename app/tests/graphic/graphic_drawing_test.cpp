@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "graphic/draw_graphic.h"
 #include "graphic/line_shape.h"
@@ -103,7 +104,11 @@ TEST_P(LineHead, ReachesFiveThicknessesBackFromTheTip) {
 INSTANTIATE_TEST_SUITE_P(FrameSizes, LineHead,
                          ::testing::Values(HeadCase{1080, 1920, 6.48, 32.4},
                                            HeadCase{1920, 1080, 6.48, 32.4},
-                                           HeadCase{300, 333, 2, 10}));
+                                           HeadCase{300, 333, 2, 10}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.W) + "x" +
+                                    std::to_string(info.param.H);
+                         });
 
 TEST(LineShape, BendBowsClockwiseAndDashesAreWholeSegments) {
     Canvas c = blank(1000, 1000);
@@ -248,7 +253,11 @@ TEST_P(LineGrowth, AScaledLineGrowsFromItsStart) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, LineGrowth,
                          ::testing::Values(GrowCase{1, 160, 400}, GrowCase{2, 160, 640},
-                                           GrowCase{0.5f, 160, 280}));
+                                           GrowCase{0.5f, 160, 280}),
+                         [](const auto& info) {
+                             return "Scale" + std::to_string(std::lround(info.param.scale * 100)) +
+                                    "Percent";
+                         });
 
 TEST_F(Graphics, OpacityAboveOneCountsAsOne) {
     TitleLayer l;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tavelin_test/case_names.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -77,6 +79,7 @@ Canvas sampled_by_hand(const Canvas& surf, CurvePoint pivot, float angle, CurveP
 struct Placement {
     float angle, scale, opacity;
     CurvePoint anchor;
+    const char* name;
 };
 
 class SurfaceComposite : public ::testing::TestWithParam<Placement> {};
@@ -103,15 +106,15 @@ TEST_P(SurfaceComposite, GivesWhatSamplingEveryPixelGives) {
 
 INSTANTIATE_TEST_SUITE_P(
     Placements, SurfaceComposite,
-    ::testing::Values(Placement{0, 1, 1, {60.5f, 50.5f}},      // on whole pixels: blended straight
-                      Placement{0, 1, 0.4f, {20.5f, 15.5f}},   // straight, faded, cut by the frame
-                      Placement{0, 1, 1, {60.3f, 50.8f}},      // between pixels
-                      Placement{0, 1.7f, 1, {60, 50}},         // scaled up
-                      Placement{0, 0.45f, 0.7f, {30, 70}},     // scaled down
-                      Placement{0.3f, 1, 1, {60, 50}},         // turned a little
-                      Placement{1.5708f, 1, 1, {60, 50}},      // a quarter
-                      Placement{-2.2f, 1.3f, 0.6f, {100, 10}}  // turned back, scaled, at a corner
-                      ));
+    ::testing::Values(Placement{0, 1, 1, {60.5f, 50.5f}, "on whole pixels: blended straight"},
+                      Placement{0, 1, 0.4f, {20.5f, 15.5f}, "straight, faded, cut by the frame"},
+                      Placement{0, 1, 1, {60.3f, 50.8f}, "between pixels"},
+                      Placement{0, 1.7f, 1, {60, 50}, "scaled up"},
+                      Placement{0, 0.45f, 0.7f, {30, 70}, "scaled down"},
+                      Placement{0.3f, 1, 1, {60, 50}, "turned a little"},
+                      Placement{1.5708f, 1, 1, {60, 50}, "a quarter"},
+                      Placement{-2.2f, 1.3f, 0.6f, {100, 10}, "turned back, scaled, at a corner"}),
+    tavelin::test::NamedCase{});
 
 }  // namespace
 }  // namespace tavelin::app

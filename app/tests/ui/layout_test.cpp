@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tavelin_test/case_names.h"
+
 #include "harness.h"
 
 namespace tavelin::ui {
@@ -130,7 +132,7 @@ const LayoutCase kCases[] = {
      {{"b", {0, 0, 10, 10}}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Styles, Layout, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Styles, Layout, ::testing::ValuesIn(kCases), tavelin::test::NamedCase{});
 
 // A second frame that keeps the first frame's Yoga nodes where it can must lay out exactly as
 // a window that only ever drew the second tree.
@@ -287,7 +289,8 @@ const RelayoutCase kRelayouts[] = {
      {"d", "b"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Changes, Relayout, ::testing::ValuesIn(kRelayouts));
+INSTANTIATE_TEST_SUITE_P(Changes, Relayout, ::testing::ValuesIn(kRelayouts),
+                         tavelin::test::NamedCase{});
 
 TEST(Layout, ScrollAreaRowsKeepTheirHeightAndMoveByTheOffset) {
     ScrollHandle handle;

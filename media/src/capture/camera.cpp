@@ -16,6 +16,7 @@ extern "C" {
 #include "capture/video_file_writer.h"
 #include "ffmpeg_input.h"
 #include "tavelin/core/json/writer.h"
+#include "tavelin/core/test_hooks.h"
 #include "tavelin/media/probe.h"
 
 namespace tavelin::media {
@@ -118,7 +119,7 @@ std::vector<CameraDevice> cameras_in_folder(const std::filesystem::path& dev_fol
 
 std::vector<CameraDevice> list_cameras(const std::filesystem::path& dev_folder) {
     std::vector<CameraDevice> out;
-    if (const char* graph = std::getenv("BREVEL_TEST_CAMERA"); graph && *graph)
+    if (const char* graph = core::test_hook("BREVEL_TEST_CAMERA"))
         out.push_back({std::string(kTestCameraPrefix) + graph, "Test camera"});
     if (v4l2_input_format()) return out;
     AVDeviceInfoList* list = nullptr;
@@ -139,7 +140,8 @@ core::Result<CameraInput> open_camera_input(const CameraDevice& device,
                                             const CameraOpener& opener) {
     ffmpeg_init();
     avdevice_register_all();
-    const bool test_camera = device.path.starts_with(kTestCameraPrefix);
+    // A shipped build opens no filter graph, whatever a device path says.
+    const bool test_camera = core::test_hooks_built() && device.path.starts_with(kTestCameraPrefix);
     const std::string path =
         test_camera ? device.path.substr(kTestCameraPrefix.size()) : device.path;
     const char* format = test_camera ? "lavfi" : "v4l2";

@@ -12,6 +12,7 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+#include "tavelin/core/test_hooks.h"
 #include "tavelin/media/capture/camera.h"
 #include "tavelin/media/probe.h"
 #include "tavelin_test/support.h"
@@ -64,7 +65,23 @@ TEST(CameraList, FFmpegsDevicesOnceEachNamedByDescriptionOrDeviceName) {
     EXPECT_TRUE(cameras_from_sources(nullptr).empty());
 }
 
+// The stand-in camera is an FFmpeg filter graph, which only a build with the test hooks opens.
+#define NEEDS_TEST_CAMERA() \
+    if (!tavelin::core::test_hooks_built()) GTEST_SKIP() << "built without test hooks"
+
+TEST(CameraList, WithoutTestHooksNoGraphIsListedOrOpened) {
+    if (tavelin::core::test_hooks_built()) GTEST_SKIP() << "built with test hooks";
+    tavelin::test::TempDir dir;
+    setenv("BREVEL_TEST_CAMERA", "testsrc2=size=64x48:rate=30", 1);
+    const auto cams = list_cameras(dir.path());
+    unsetenv("BREVEL_TEST_CAMERA");
+    for (const auto& c : cams) EXPECT_NE(c.name, "Test camera");
+    // A device path that names a graph is taken as a device, which does not exist.
+    EXPECT_FALSE(open_camera_input({"lavfi:testsrc2=size=64x48:rate=30", "Test camera"}));
+}
+
 TEST(CameraList, TheTestCameraComesFirstWhenItsGraphIsSet) {
+    NEEDS_TEST_CAMERA();
     tavelin::test::TempDir dir;
     setenv("BREVEL_TEST_CAMERA", "testsrc2=size=64x48:rate=30", 1);
     const auto cams = list_cameras(dir.path());
@@ -244,6 +261,7 @@ TEST(BubbleOutline, OffAndEmptyImagesAreLeftAsTheyWere) {
 }
 
 TEST(CameraRecorder, ASourceWithoutPictureIsSaidSo) {
+    NEEDS_TEST_CAMERA();
     tavelin::test::TempDir dir;
     auto handle = start_camera_recorder({"lavfi:anullsrc", "Mic"}, dir.path() / "camera.mp4");
     ASSERT_FALSE(handle);
@@ -251,6 +269,7 @@ TEST(CameraRecorder, ASourceWithoutPictureIsSaidSo) {
 }
 
 TEST(CameraRecorder, PreviewsComeNewestFirstAndOnlyWhenNewer) {
+    NEEDS_TEST_CAMERA();
     tavelin::test::TempDir dir;
     const auto path = dir.path() / "Screen S camera.mp4";
     auto handle = start_camera_recorder(

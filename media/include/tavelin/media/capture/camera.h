@@ -2,7 +2,7 @@
 // Cameras: the list, opening one through FFmpeg's v4l2 input, the small mirrored previews that
 // mark what the round bubble will show, and the recorder beside a screen recording.
 //
-// Test hook: when BREVEL_TEST_CAMERA holds an FFmpeg lavfi graph (for example
+// Test hook (only in a build with TAVELIN_TEST_HOOKS): when BREVEL_TEST_CAMERA holds an FFmpeg lavfi graph (for example
 // "testsrc2=size=640x480:rate=30,realtime"), list_cameras lists first a camera named "Test
 // camera" with the path "lavfi:" + the graph, and open_camera_input opens such a path with
 // FFmpeg's "lavfi" input in place of "v4l2". Only those two functions read it; everything after
