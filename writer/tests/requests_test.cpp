@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tavelin_test/case_names.h"
+#include <ostream>
+#include <string_view>
 
 namespace tavelin::writer {
 namespace {
@@ -43,6 +44,11 @@ struct BadInput {
     const char* text;
     const char* message;
 };
+
+// CTest names each case by the problem it is refused for rather than its bytes.
+void PrintTo(const BadInput& c, std::ostream* os) {
+    *os << std::string_view(c.message).substr(std::string_view("bad requests: ").size());
+}
 
 class ParseRequestsRejects : public testing::TestWithParam<BadInput> {};
 
@@ -86,10 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "bad requests: invalid type: string \"b\", expected struct Request at line 1 "
                  "column 17"},
         BadInput{"[{\"user\":\"a\",\n\"user\":1}]",
-                 "bad requests: duplicate field `user` at line 2 column 6"}),
-    [](const auto& info) {
-        return tavelin::test::case_name(std::string_view(info.param.message).substr(14));
-    });
+                 "bad requests: duplicate field `user` at line 2 column 6"}));
 
 TEST(ParseRequests, UnknownKeysMayHoldAnyValueEvenDeeplyNested) {
     const std::string deep =

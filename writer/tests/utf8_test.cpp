@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tavelin_test/case_names.h"
-
+#include <ostream>
 #include <vector>
 
 namespace tavelin::writer {
@@ -17,6 +16,11 @@ struct PushCase {
     std::string waiting;             // left at the end
     const char* name;
 };
+
+// CTest names each case by what it pushes rather than its bytes.
+void PrintTo(const PushCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PendingUtf8Cuts : public testing::TestWithParam<PushCase> {};
 
@@ -58,8 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  "above the last code point"},
         // An incomplete tail keeps waiting.
-        PushCase{{"ok\xF0\x9F\x98"}, {"ok"}, "\xF0\x9F\x98", "an incomplete tail waits"}),
-    tavelin::test::NamedCase{});
+        PushCase{{"ok\xF0\x9F\x98"}, {"ok"}, "\xF0\x9F\x98", "an incomplete tail waits"}));
 
 TEST(FirstInvalidUtf8, FindsTheFirstBadByteOrAnIncompleteEnd) {
     EXPECT_EQ(first_invalid_utf8("plain \xC3\xA9 text"), std::nullopt);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <limits>
-#include <string>
+#include <ostream>
 
 #include "graphic/draw_graphic.h"
 #include "graphic/line_shape.h"
@@ -82,6 +82,11 @@ struct HeadCase {
     double thickness, head;
 };
 
+// CTest names each case by its frame rather than its bytes.
+void PrintTo(const HeadCase& c, std::ostream* os) {
+    *os << c.W << "x" << c.H;
+}
+
 class LineHead : public ::testing::TestWithParam<HeadCase> {};
 
 TEST_P(LineHead, ReachesFiveThicknessesBackFromTheTip) {
@@ -104,11 +109,7 @@ TEST_P(LineHead, ReachesFiveThicknessesBackFromTheTip) {
 INSTANTIATE_TEST_SUITE_P(FrameSizes, LineHead,
                          ::testing::Values(HeadCase{1080, 1920, 6.48, 32.4},
                                            HeadCase{1920, 1080, 6.48, 32.4},
-                                           HeadCase{300, 333, 2, 10}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.W) + "x" +
-                                    std::to_string(info.param.H);
-                         });
+                                           HeadCase{300, 333, 2, 10}));
 
 TEST(LineShape, BendBowsClockwiseAndDashesAreWholeSegments) {
     Canvas c = blank(1000, 1000);
@@ -227,6 +228,10 @@ struct GrowCase {
     double start, end;  // the line's ink along its row, in frame pixels
 };
 
+void PrintTo(const GrowCase& c, std::ostream* os) {
+    *os << "scale " << c.scale;
+}
+
 class LineGrowth : public ::testing::TestWithParam<GrowCase> {};
 
 TEST_P(LineGrowth, AScaledLineGrowsFromItsStart) {
@@ -253,11 +258,7 @@ TEST_P(LineGrowth, AScaledLineGrowsFromItsStart) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, LineGrowth,
                          ::testing::Values(GrowCase{1, 160, 400}, GrowCase{2, 160, 640},
-                                           GrowCase{0.5f, 160, 280}),
-                         [](const auto& info) {
-                             return "Scale" + std::to_string(std::lround(info.param.scale * 100)) +
-                                    "Percent";
-                         });
+                                           GrowCase{0.5f, 160, 280}));
 
 TEST_F(Graphics, OpacityAboveOneCountsAsOne) {
     TitleLayer l;

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tavelin_test/case_names.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -82,6 +80,11 @@ struct Placement {
     const char* name;
 };
 
+// CTest names each case by what it places rather than its bytes.
+void PrintTo(const Placement& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SurfaceComposite : public ::testing::TestWithParam<Placement> {};
 
 TEST_P(SurfaceComposite, GivesWhatSamplingEveryPixelGives) {
@@ -113,8 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Placement{0, 0.45f, 0.7f, {30, 70}, "scaled down"},
                       Placement{0.3f, 1, 1, {60, 50}, "turned a little"},
                       Placement{1.5708f, 1, 1, {60, 50}, "a quarter"},
-                      Placement{-2.2f, 1.3f, 0.6f, {100, 10}, "turned back, scaled, at a corner"}),
-    tavelin::test::NamedCase{});
+                      Placement{-2.2f, 1.3f, 0.6f, {100, 10}, "turned back, scaled, at a corner"}));
 
 }  // namespace
 }  // namespace tavelin::app

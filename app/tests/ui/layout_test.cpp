@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "tavelin_test/case_names.h"
-
 #include "harness.h"
 
 namespace tavelin::ui {
@@ -12,6 +10,11 @@ struct LayoutCase {
     std::function<AnyElement()> tree;
     std::vector<std::pair<const char*, Rect>> expect;
 };
+
+// CTest names each case by its words rather than its bytes.
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Layout : public ::testing::TestWithParam<LayoutCase> {};
 
@@ -132,7 +135,7 @@ const LayoutCase kCases[] = {
      {{"b", {0, 0, 10, 10}}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Styles, Layout, ::testing::ValuesIn(kCases), tavelin::test::NamedCase{});
+INSTANTIATE_TEST_SUITE_P(Styles, Layout, ::testing::ValuesIn(kCases));
 
 // A second frame that keeps the first frame's Yoga nodes where it can must lay out exactly as
 // a window that only ever drew the second tree.
@@ -141,6 +144,10 @@ struct RelayoutCase {
     std::function<AnyElement(bool second)> tree;
     std::vector<const char*> ids;
 };
+
+void PrintTo(const RelayoutCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Relayout : public ::testing::TestWithParam<RelayoutCase> {};
 
@@ -289,8 +296,7 @@ const RelayoutCase kRelayouts[] = {
      {"d", "b"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Changes, Relayout, ::testing::ValuesIn(kRelayouts),
-                         tavelin::test::NamedCase{});
+INSTANTIATE_TEST_SUITE_P(Changes, Relayout, ::testing::ValuesIn(kRelayouts));
 
 TEST(Layout, ScrollAreaRowsKeepTheirHeightAndMoveByTheOffset) {
     ScrollHandle handle;
