@@ -46,7 +46,8 @@ stored="$HARNESS_DATA/$id.json"
 harness_until has "$stored" a.mp4 || harness_fail "the new project was never stored"
 harness_keys m
 harness_until has "$stored" '"Marker 1"' || harness_fail "the autosave did not store the marker"
-harness_keys m
+# A frame on: a marker never goes where one already is.
+harness_keys Right m
 harness_stop
 has "$stored" '"Marker 2"' || harness_fail "the quit did not store the second marker"
 harness_fake_portal_stop
@@ -92,7 +93,7 @@ harness_click recent-0
 harness_wait_state name "My talk"
 harness_ask project | grep -qF '"Marker 1"' || harness_fail "the reopened project lost its marker"
 editor_close_notice
-harness_keys m
+harness_keys Right m
 harness_until has "$mine" '"Marker 2"' || harness_fail "the reopened project was not stored"
 harness_stop
 

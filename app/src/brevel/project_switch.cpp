@@ -98,10 +98,11 @@ void Brevel::leave_project(bool save_at_once) {
         saved_revision = edit_revision;
     }
     leave_all_compound_clips();
-    // One never stored counts as unsaved, unless there is nothing in it.
+    // Home lists what it shows at once, so there a project never stored counts as unsaved.
+    const bool stored = ProjectStore::exists(projects_dir, project.id);
     const bool due =
-        !preview && (has_unsaved_edits() ||
-                     (!nothing_to_save() && !ProjectStore::exists(projects_dir, project.id)));
+        !preview && (save_at_once ? has_unsaved_edits() || (!stored && !nothing_to_save())
+                                  : has_unsaved_edits() && !nothing_to_save());
     if (due) {
         autosave_task = {};
         if (save_at_once) {

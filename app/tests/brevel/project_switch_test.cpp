@@ -204,7 +204,7 @@ TEST(ProjectSwitch, HomeDuringAPreviewGivesTheWorkBackAndTheNextVisitSavesIt) {
 }
 
 TEST(ProjectSwitch, HomeStopsPlayback) {
-    test::ViewFixture f({{"BREVEL_SCREEN", "editor"}});
+    test::ViewFixture f(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
     Brevel& b = f.b();
     b.open_project(test::project_with_clips(2));
     b.playing = true;
@@ -219,7 +219,7 @@ TEST(ProjectSwitch, HomeStopsPlayback) {
 // Revisions start again at 0 with each project: a save of the one left must not count for the
 // one now open, or that one's edit of the same number would never be written.
 TEST(ProjectSwitch, ALateSaveOfTheProjectLeftCountsNothingForTheNextOne) {
-    test::ViewFixture f({{"BREVEL_SCREEN", "editor"}});
+    test::ViewFixture f(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
     Brevel& b = f.b();
     b.open_project(test::project_with_clips(2));
     b.edit([](core::Project& p) { p.name = "Left"; });
@@ -239,7 +239,7 @@ TEST(ProjectSwitch, ALateSaveOfTheProjectLeftCountsNothingForTheNextOne) {
 TEST(ProjectSwitch, TheEditorStartsAfreshAroundTheNextProject) {
     for (const Route route : kRoutes) {
         SCOPED_TRACE(route_name(route));
-        test::ViewFixture f({{"BREVEL_SCREEN", "editor"}});
+        test::ViewFixture f(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
         Brevel& b = f.b();
         b.open_project(test::project_with_clips(3));
         b.edit([](core::Project& p) { p.name = "Old"; });
