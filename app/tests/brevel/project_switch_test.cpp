@@ -286,7 +286,9 @@ TEST(ProjectSwitch, TheEditorStartsAfreshAroundTheNextProject) {
         EXPECT_EQ(b.scroll_y, 0.0f);
         EXPECT_TRUE(b.fit_timeline_pending);
         EXPECT_FALSE(b.save_failed);
-        EXPECT_FALSE(b.last_saved_at);
+        // None, or the time the route itself stored the project opened (a file is stored at
+        // once): never the old project's.
+        EXPECT_NE(b.last_saved_at, (std::pair<std::uint32_t, std::uint32_t>{10, 5}));
         EXPECT_EQ(b.short_stage, 255);
         EXPECT_FALSE(b.podcast_import_waiting);
         EXPECT_EQ(b.pending_imports, 0u);
