@@ -1,20 +1,20 @@
 #include "brevel/brevel.h"
 // The one file that sees every area's state whole: the view makes and ends them here.
+#include "brevel/construction_trace.h"
+#include "brevel/layer_plan.h"
 #include "brevel/timeline_state.h"
 #include "export_dialog/state.h"
+#include "graphic/infographic_editor.h"
 #include "graphic/state.h"
 #include "help/state.h"
+#include "inspector/grading_state.h"
+#include "inspector/looks_state.h"
 #include "inspector/state.h"
 #include "library/state.h"
 #include "recording/state.h"
+#include "support/system_details.h"
 #include "text/state.h"
 #include "tools/state.h"
-#include "brevel/construction_trace.h"
-#include "brevel/layer_plan.h"
-#include "graphic/infographic_editor.h"
-#include "inspector/grading_state.h"
-#include "inspector/looks_state.h"
-#include "support/system_details.h"
 
 #include "brevel/layout.h"
 #include "brevel/qa_port.h"
@@ -112,10 +112,11 @@ ui::Entity<Brevel> Brevel::create_with(ui::App& app, ui::Window* window, Startup
         b.host_app_ = a;
         b.self_ = weak;
         if (window) b.host_window_ = ui::WindowHandle(a, window->id());
-        b.report_save_ = [weak, a](std::uint64_t r, core::Result<void> result, bool autosave) {
-            a->post([weak, a, r, autosave, result = std::move(result)]() mutable {
+        b.report_save_ = [weak, a](std::uint64_t serial, std::uint64_t r, core::Result<void> result,
+                                   bool autosave) {
+            a->post([weak, a, serial, r, autosave, result = std::move(result)]() mutable {
                 weak.update(*a, [&](Brevel& v, ui::Ctx<Brevel>& cx) {
-                    v.on_save_result(r, std::move(result), autosave);
+                    v.on_save_result(serial, r, std::move(result), autosave);
                     cx.notify();
                 });
             });

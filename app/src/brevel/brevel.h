@@ -748,8 +748,14 @@ public:
     void start_new_project(NewProjectRequest request);
     // The stored project of that id, opened; a notice when it can't be read.
     void open_project_by_id(const std::string& id);
-    // Opens a project that was read (from the projects folder or a file).
+    // Makes the project the open one: what belongs to the project being left ends (its
+    // unsaved edits go to the save queue, its writers, listening and analyses stop and what
+    // they still send is dropped), then the editor starts afresh around the new one.
     void open_project(core::Project next);
+    // The first half of every switch and of Home: a template preview is thrown away, compound
+    // clips are left, unsaved edits are saved (save_at_once: on this thread) and playback
+    // stops.
+    void leave_project(bool save_at_once);
     void restore_project(const std::string& id);
     void delete_project(const std::string& id);
     void duplicate_project(const std::string& id);
@@ -1494,8 +1500,10 @@ private:
     void push_undo(ProjectSnapshot snapshot, bool trim);
     ProjectSnapshot take_snapshot() const;
     void restart_sound_if_playing();
-    // autosave: the result of the view's own autosave, whose task it ends.
-    void on_save_result(std::uint64_t revision, core::Result<void> result, bool autosave);
+    // autosave: the result of the view's own autosave, whose task it ends. serial: the
+    // project_serial_ the save was made under.
+    void on_save_result(std::uint64_t serial, std::uint64_t revision, core::Result<void> result,
+                        bool autosave);
     // Stamps the project and hands a copy of it to the save queue.
     void submit_save(ui::Ctx<Brevel>& cx);
     // The copy a save writes: stamped and holding the view, while the live project is not.
@@ -1505,8 +1513,6 @@ private:
     bool nothing_to_save() const;
     // Applies a stored "view", field by field.
     void restore_view_state(const core::Project& opened);
-    // Before another project takes this one's place: its unsaved edits go to the save queue.
-    void save_before_replacing();
     SaveQueue::Done save_done(bool autosave) const;
     void show_status(std::string text);
     // The locked-track notice for the next render when any of the clips is on a locked track.
@@ -1520,7 +1526,9 @@ private:
 
     std::shared_ptr<SaveQueue> save_queue_;
     // Brings a save's outcome back to the view on the main thread; set by create_with.
-    std::function<void(std::uint64_t, core::Result<void>, bool)> report_save_;
+    std::function<void(std::uint64_t, std::uint64_t, core::Result<void>, bool)> report_save_;
+    // Counts the projects opened: revisions start again at 0 with each.
+    std::uint64_t project_serial_ = 0;
     bool save_failed_shown_ = false;
 };
 

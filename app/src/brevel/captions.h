@@ -165,6 +165,11 @@ struct CaptionsState {
     ~CaptionsState();
 };
 
+class Brevel;
+// Ends the listening run of a project being left, without a word and without touching the
+// project: the thread stops, what it still sends is dropped, and asks waiting on it close.
+void drop_listening_run(Brevel& view);
+
 // "148 MB", and above 999 MB "1.5 GB".
 std::string download_size_text(std::uint64_t megabytes);
 std::string download_ask_text(const std::string& name, std::uint64_t megabytes);

@@ -255,6 +255,24 @@ void Brevel::start_transcription(ui::Ctx<Brevel>& cx) {
     cx.notify();
 }
 
+void drop_listening_run(Brevel& view) {
+    CaptionsState& c = view.captions;
+    if (c.stop) c.stop->store(true);
+    c.stop.reset();
+    cut(c.link);
+    c.link.reset();
+    c.listening.reset();
+    c.progress = {};
+    c.snapshot.reset();
+    c.heard_words.clear();
+    c.ranges.clear();
+    c.wanted = false;
+    c.notice.reset();
+    c.listening_notice.reset();
+    c.language_to_ask.reset();
+    c.pending_download.reset();
+}
+
 void Brevel::stop_listening() {
     if (!captions.listening) return;
     if (captions.stop) captions.stop->store(true);

@@ -6,9 +6,9 @@
 #include "brevel/clip_records.h"
 #include "brevel/project_lookups.h"
 #include "shell/launch.h"
-#include "tools/tool_panel.h"
 #include "tavelin/core/records/transition.h"
 #include "tavelin/core/transcript/timeline_words.h"
+#include "tools/tool_panel.h"
 
 namespace tavelin::app {
 
@@ -74,21 +74,10 @@ void Brevel::add_default_transition() {
 }
 
 void Brevel::start_new_project() {
-    save_before_replacing();
-    stop_playback();
-    project = core::new_project("Untitled");
-    project.extra.put("formatUndecided", true);
-    undo_stack.clear();
-    redo_stack.clear();
-    restored_snapshot.reset();
-    words_memo.reset();
-    clear_selection();
-    playhead = 0.0;
-    ++edit_revision;
-    saved_revision = edit_revision;
-    project_open = true;
+    core::Project next = core::new_project("Untitled");
+    next.extra.put("formatUndecided", true);
     format_chooser_open = false;
-    fit_timeline_pending = true;
+    open_project(std::move(next));
 }
 
 void Brevel::start_shortcut_recording(std::string id, ShortcutSlot slot, ui::Window& window,

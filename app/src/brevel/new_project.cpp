@@ -45,9 +45,9 @@ void Brevel::start_new_project(std::uint64_t request) {
             next.extra.put("formatUndecided", true);
             break;
     }
-    // The previous project is saved and the editor reset as for any new project.
-    start_new_project();
-    project = std::move(next);
+    // The previous project is saved and the editor reset as for any project opened.
+    format_chooser_open = false;
+    open_project(std::move(next));
 
     switch (kind) {
         case Kind::Short:

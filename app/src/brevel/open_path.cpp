@@ -89,32 +89,6 @@ void Brevel::note_missing_media() {
                      "file\".";
 }
 
-void Brevel::open_project(core::Project next) {
-    save_before_replacing();
-    short_stage = 255;
-    // The moments were found on the project being left; only the Quick look choice stays.
-    stop_moments_writer();
-    const bool quick_look = moments.quick_look;
-    moments = MomentsState{};
-    moments.quick_look = quick_look;
-    podcast_import_waiting = false;
-    project = std::move(next);
-    undo_stack.clear();
-    redo_stack.clear();
-    restored_snapshot.reset();
-    words_memo.reset();
-    stop_playback();
-    playhead = 0.0;
-    clear_selection();
-    project_open = true;
-    fit_timeline_pending = true;
-    start_tour_if_unseen();
-    restore_view_state(project);
-    // Counts as an edit, so the new or opened project is stored at once by the autosave.
-    mark_edited_and_resync();
-    request_project_previews();
-}
-
 void Brevel::restore_view_state(const core::Project& opened) {
     const core::Json* view = opened.extra.find("view");
     if (!view || !view->is_object()) return;

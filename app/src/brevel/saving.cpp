@@ -80,19 +80,20 @@ void Brevel::submit_save(ui::Ctx<Brevel>& cx) {
 
 SaveQueue::Done Brevel::save_done(bool autosave) const {
     if (!report_save_) return nullptr;
-    return [report = report_save_, autosave](std::uint64_t r, core::Result<void> result) {
-        report(r, std::move(result), autosave);
+    return [report = report_save_, serial = project_serial_, autosave](std::uint64_t r,
+                                                                       core::Result<void> result) {
+        report(serial, r, std::move(result), autosave);
     };
 }
 
-void Brevel::save_before_replacing() {
-    leave_all_compound_clips();
-    if (!has_unsaved_edits() || nothing_to_save()) return;
-    // The project being left goes to the queue beside the next one; neither replaces the other.
-    save_queue_->submit(edit_revision, copy_for_save(), save_done(false));
-}
-
-void Brevel::on_save_result(std::uint64_t revision, core::Result<void> result, bool autosave) {
+void Brevel::on_save_result(std::uint64_t serial, std::uint64_t revision, core::Result<void> result,
+                            bool autosave) {
+    if (serial != project_serial_) {
+        // A project no longer open: its revisions are not this one's, but a failure is still
+        // worth a word.
+        if (!result) show_status(kSaveFailed);
+        return;
+    }
     if (autosave) autosave_task = {};
     if (!result) {
         // The edits are still unsaved: the revision stays, and the next try comes later.
@@ -126,7 +127,7 @@ void Brevel::save_before_quit() {
     }
     const std::uint64_t revision = edit_revision;
     auto result = save_queue_->save_now(copy_for_save());
-    on_save_result(revision, std::move(result), true);
+    on_save_result(project_serial_, revision, std::move(result), true);
     // Saves of other projects still queued are written before the program ends.
     save_queue_->wait_idle();
 }

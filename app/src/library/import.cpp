@@ -119,11 +119,9 @@ void Brevel::import_files(const std::vector<fs::path>& paths) {
     ui::Weak<Brevel> self = self_;
     auto apply = [app, self, project_id = project.id](std::vector<ProbedFile> probed) {
         self.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& cx) {
-            // Files chosen for a project that is no longer open don't go into another one.
-            if (b.project.id != project_id)
-                b.pending_imports -= std::min(b.pending_imports, probed.size());
-            else
-                b.on_files_probed(std::move(probed));
+            // Files chosen for a project that is no longer open don't go into another one;
+            // opening that one let go of their count.
+            if (b.project.id == project_id) b.on_files_probed(std::move(probed));
             cx.notify();
         });
     };

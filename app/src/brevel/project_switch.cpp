@@ -1,0 +1,156 @@
+// Every change of the open project, and Home, goes through here: what belongs to the project
+// being left ends before anything of the next one shows.
+#include <utility>
+
+#include "brevel/brevel.h"
+#include "brevel/captions.h"
+#include "brevel/project_store.h"
+#include "text/template_state.h"
+
+namespace tavelin::app {
+
+namespace {
+
+// The analyses of the busy line were started on the project being left; what they still
+// bring back is dropped with their handles and their raised flags.
+void end_background_jobs(Brevel& b) {
+    FaceFollowSlot& face = b.background_slots.face;
+    if (face.cancel) face.cancel->store(true);
+    face = FaceFollowSlot{};
+    b.face_follow_progress.reset();
+    for (TaskSlot& slot : b.background_slots.tasks) {
+        if (slot.cancel) slot.cancel->store(true);
+        slot = TaskSlot{};
+    }
+    b.noise_task = {};
+    b.no_face_note.reset();
+}
+
+void end_posts_and_moments(Brevel& b) {
+    b.stop_moments_writer();
+    const bool quick_look = b.moments.quick_look;
+    b.moments = MomentsState{};
+    b.moments.quick_look = quick_look;
+
+    b.stop_writer();
+    // A link left without a job still answers to the view; without its handle it can't.
+    b.posts.task.reset();
+    for (std::string& text : b.posts.post_texts) text.clear();
+    b.posts.error.reset();
+    b.posts.copied = false;
+    b.posts.remembered.reset();
+
+    // The chapters were found in the words of the project being left.
+    b.chapter_titles_task.reset();
+    b.chapter_titles_running = false;
+    b.chapter_titles_after_key = false;
+    b.chapters_text.clear();
+    b.chapters_note.reset();
+    b.chapters_error.reset();
+    b.chapters_copied = false;
+    b.chapter_markers_added = false;
+}
+
+void end_waiting_imports(Brevel& b) {
+    // Late probes of the project being left find another project open and are dropped.
+    b.pending_imports = 0;
+    b.pending_library_add.reset();
+    b.pending_replacement.reset();
+    b.framing_offer.reset();
+    TemplateUi& t = template_ui(b);
+    t.pending_insert.reset();
+    t.pending_project.reset();
+    t.sample_request = SampleRequest{};
+    t.sample_pictures_arriving = false;
+    t.sample_insert.reset();
+    b.template_sample_key.reset();
+    b.template_sample_undo_len = 0;
+}
+
+void end_tool_state(Brevel& b) {
+    b.context_tool = kNoContextTool;
+    b.tool_panel_more = false;
+    b.effect_scope_part = false;
+    b.effect_scope_clip.reset();
+    b.context_menu.reset();
+    b.drop_target.reset();
+    b.word_selection.reset();
+    b.word_drag = false;
+    b.word_review.items.reset();
+    b.word_review.preview.reset();
+    b.podcast_panel.reset();
+    b.podcast_message.reset();
+    b.short_task = {};
+    b.short_import_wait = {};
+    b.short_tries = 0;
+}
+
+}  // namespace
+
+void Brevel::leave_project(bool save_at_once) {
+    TemplateUi& templates = template_ui(*this);
+    const bool preview = templates.preview.has_value();
+    if (preview) {
+        // The work put aside for the preview was saved when the preview began; only the loop
+        // choice belongs to the user rather than to the preview.
+        loop_playback = templates.preview->loop_before;
+        templates.preview.reset();
+        saved_revision = edit_revision;
+    }
+    leave_all_compound_clips();
+    // Home lists what it shows at once, so there a project never stored counts as unsaved.
+    const bool stored = ProjectStore::exists(projects_dir, project.id);
+    const bool due =
+        !preview && (save_at_once ? has_unsaved_edits() || (!stored && !nothing_to_save())
+                                  : has_unsaved_edits() && !nothing_to_save());
+    if (due) {
+        autosave_task = {};
+        if (save_at_once) {
+            const std::uint64_t revision = edit_revision;
+            on_save_result(project_serial_, revision, save_queue_->save_now(copy_for_save()),
+                           false);
+        } else {
+            // Written beside the next project's saves; neither replaces the other.
+            save_queue_->submit(edit_revision, copy_for_save(), save_done(false));
+        }
+    }
+    play_speed = 1.0;
+    stop_playback();
+}
+
+void Brevel::open_project(core::Project next) {
+    leave_project(false);
+    end_background_jobs(*this);
+    end_posts_and_moments(*this);
+    drop_listening_run(*this);
+    end_waiting_imports(*this);
+    end_tool_state(*this);
+    short_stage = 255;
+    podcast_import_waiting = false;
+
+    project = std::move(next);
+    // Saves of the project left still report, but no longer about the open one.
+    ++project_serial_;
+    fit_timeline_pending = true;
+    scroll_y = 0.0f;
+    save_failed = false;
+    last_saved_at.reset();
+    autosave_task = {};
+    edit_revision = 0;
+    saved_revision = 0;
+    undo_stack.clear();
+    redo_stack.clear();
+    restored_snapshot.reset();
+    words_memo.reset();
+    clear_selection();
+    playhead = 0.0;
+    project_open = true;
+
+    start_tour_if_unseen();
+    restore_view_state(project);
+    request_project_previews();
+    if (auto self = self_.upgrade(); self && host_app_)
+        ui::detail::queue_notify(*host_app_, self->id());
+}
+
+}  // namespace tavelin::app
