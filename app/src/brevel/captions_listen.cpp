@@ -255,14 +255,23 @@ void Brevel::start_transcription(ui::Ctx<Brevel>& cx) {
     cx.notify();
 }
 
-void drop_listening_run(Brevel& view) {
-    CaptionsState& c = view.captions;
+namespace {
+
+// The run's thread is told to stop and its answers are no longer heard.
+void end_run(CaptionsState& c) {
     if (c.stop) c.stop->store(true);
     c.stop.reset();
     cut(c.link);
     c.link.reset();
     c.listening.reset();
     c.progress = {};
+}
+
+}  // namespace
+
+void drop_listening_run(Brevel& view) {
+    CaptionsState& c = view.captions;
+    end_run(c);
     c.snapshot.reset();
     c.heard_words.clear();
     c.ranges.clear();
@@ -275,12 +284,7 @@ void drop_listening_run(Brevel& view) {
 
 void Brevel::stop_listening() {
     if (!captions.listening) return;
-    if (captions.stop) captions.stop->store(true);
-    captions.stop.reset();
-    cut(captions.link);
-    captions.link.reset();
-    captions.listening.reset();
-    captions.progress = {};
+    end_run(captions);
     std::vector<std::string> assets;
     for (const auto& [id, words] : captions.heard_words) assets.push_back(id);
     captions.heard_words.clear();
