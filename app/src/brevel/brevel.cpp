@@ -12,8 +12,6 @@
 #include "brevel/construction_trace.h"
 #include "brevel/layer_plan.h"
 #include "graphic/infographic_editor.h"
-#include "inspector/grading_state.h"
-#include "inspector/looks_state.h"
 #include "support/system_details.h"
 
 #include "brevel/layout.h"
@@ -84,8 +82,6 @@ Brevel::~Brevel() {
     forget_stage_state(this);
     forget_template_ui(this);
     forget_library_state(this);
-    forget_looks_state(this);
-    forget_grading_state(this);
     forget_infographic_state(this);
 }
 

@@ -39,8 +39,6 @@
 #include "engine/preview_engine.h"
 #include "export_dialog/file_check.h"
 #include "input/text_input.h"
-#include "inspector/keygraph.h"
-#include "inspector/slider_drag.h"
 #include "library/analysis_results.h"
 #include "library/pause_review.h"
 #include "library/probed_file.h"
@@ -209,7 +207,6 @@ public:
     // Stores the height it is drawn with in timeline_drawn_height.
     ui::Box render_timeline(ui::Ctx<Brevel>& cx);
     ui::Box render_library_drawer(ui::Box row, ui::Ctx<Brevel>& cx);
-    ui::Box render_inspector(ui::Ctx<Brevel>& cx);
     ui::Box render_bottom_bar(ui::Ctx<Brevel>& cx);
     std::optional<ui::Box> render_notice_banner(ui::Ctx<Brevel>& cx);
     std::optional<ui::Box> render_status_notice(ui::Ctx<Brevel>& cx);
@@ -246,6 +243,9 @@ public:
     void mark_edited_and_resync();
     // Drops the oldest snapshots beyond the limit (the main render does it too).
     void trim_undo_stack();
+    // The project now, as an edit takes it: sharing what is unchanged with what undo restored
+    // last, else with the newest undo entry. Drags take it at the press.
+    ProjectSnapshot take_snapshot() const;
 
     // ---- Selection.
     void select_clip(std::string id);
@@ -323,11 +323,6 @@ public:
     bool clip_has_clicks(const core::Clip& clip) const;
     // The open tool panel shows its further choices.
     bool tool_panel_more = false;
-    // The inspector's effect scope: "Part of the clip" chosen, and on which clip it was.
-    bool effect_scope_part = false;
-    std::optional<std::string> effect_scope_clip;
-    // The Effects section shows every control of the effect.
-    bool effect_more_controls = false;
     bool text_tool_more = false;
     bool titles_more_shown = false;
     // Set the first time the held-frame notice shows; it never shows again.
@@ -1055,33 +1050,6 @@ public:
                                                  std::function<ui::AnyView(ui::Window&, ui::App&)>)>
         open_popup;
 
-    // ---- The inspector (app/src/inspector).
-    // The tab of a media clip last chosen (InspectorTab); it outlives the selection.
-    std::uint8_t inspector_tab = 0;
-    ui::ScrollHandle inspector_scroll;
-    // A press on a slider's track: the drag starts with a snapshot and sets the value under x.
-    void begin_slider_drag(InspectorSlider slider, float x);
-    // A move with the button held: the value under x, written without an undo step.
-    void drag_inspector_slider(float x);
-    // What slider_drag is dragging, and each track's bounds as last painted.
-    InspectorSlider slider_drag_kind = InspectorSlider::X;
-    std::map<InspectorSlider, ui::Rect> slider_bounds;
-    // The value range (minimum, maximum) of the key graph's row 0..4 for the selection.
-    std::pair<double, double> key_graph_range(std::size_t index) const;
-    // How the primary selected media clip moves between keyframes: 0 smooth, 1 steady, else
-    // hold. One edit; any other clip, or none, keeps no undo step.
-    void set_motion_between(std::uint8_t mode);
-    // A press on the key graph: a point is grabbed, or a keyframe added there and grabbed; a
-    // double-click on a point removes it as one edit.
-    void apply_key_graph_change(float x, float y, int click_count);
-    // A move with the button held while a point is grabbed; no undo step.
-    void drag_key_graph_point(float x, float y);
-    // The press and the whole drag become one undo step when they changed anything.
-    void commit_key_graph_drag();
-    std::size_t key_graph_property = 0;
-    ui::Rect key_graph_bounds{};
-    std::optional<KeyGraphDrag> key_graph_drag;
-
     // ---- Cursor tool (cursor_tool.cpp).
     // The recording's pointer track of a media clip, read once per file; none without one.
     std::shared_ptr<const core::CursorTrack> cursor_track_for_clip(const core::Clip& clip) const;
@@ -1275,10 +1243,8 @@ public:
     std::vector<ui::Box> render_selected_zoom_controls(ui::Ctx<Brevel>& cx);
     std::optional<ContextMenu> context_menu;
     bool clip_menu_expanded = false;
-    std::optional<core::Clip> copied_look;
     // Set the first time Delete closed a gap with the magnet on; never shown again.
     bool magnet_notice_shown = false;
-    bool paste_look_chooser_open = false;
     std::vector<core::Clip> clip_clipboard;
     // The assets of the copied media clips, by id, for a paste into a project without them.
     std::map<std::string, core::Asset> clipboard_assets;
@@ -1492,7 +1458,6 @@ public:
 
 private:
     void push_undo(ProjectSnapshot snapshot, bool trim);
-    ProjectSnapshot take_snapshot() const;
     void restart_sound_if_playing();
     // autosave: the result of the view's own autosave, whose task it ends.
     void on_save_result(std::uint64_t revision, core::Result<void> result, bool autosave);

@@ -7,6 +7,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/stage.h"
+#include "inspector/state.h"
 #include "library/library_view.h"
 #include "posts/podcast_dialog.h"
 #include "text/template_commands.h"
@@ -150,7 +151,7 @@ constexpr std::array kSteps{
     DismissStep{"shortcuts sheet", true, WindowLayer::HelpPanel,
                 [](Brevel& b, ui::App*) { return drop(b.help_open); }},
     DismissStep{"paste-look chooser", true, WindowLayer::PasteLook,
-                [](Brevel& b, ui::App*) { return drop(b.paste_look_chooser_open); }},
+                [](Brevel& b, ui::App*) { return drop(b.inspector->paste_look_chooser_open); }},
     DismissStep{"timeline context menu", true, WindowLayer::ContextMenu,
                 [](Brevel& b, ui::App*) { return drop(b.context_menu); }},
     DismissStep{"pause or filler review", true, std::nullopt,

@@ -11,6 +11,7 @@
 #include "graphic/infographic_editor.h"
 #include "help/help_panel.h"
 #include "inspector/paste_look.h"
+#include "inspector/state.h"
 #include "library/library_view.h"
 #include "posts/podcast_dialog.h"
 #include "qa/qa_registry.h"
@@ -241,8 +242,9 @@ std::vector<std::pair<WindowLayer, ui::AnyElement>> Brevel::render_layers(ui::Ct
 }
 
 void drop_stale_effect_scope(Brevel& view) {
-    if (view.effect_scope_part && view.effect_scope_clip != view.selected_clip)
-        view.effect_scope_part = false;
+    if (view.inspector->effect_scope_part &&
+        view.inspector->effect_scope_clip != view.selected_clip)
+        view.inspector->effect_scope_part = false;
 }
 
 ui::AnyElement Brevel::prepare_render(ui::Window& window, ui::Ctx<Brevel>& cx) {

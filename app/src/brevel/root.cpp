@@ -19,6 +19,7 @@
 #include "inspector/grading.h"
 #include "inspector/grading_state.h"
 #include "inspector/sound_view.h"
+#include "inspector/state.h"
 #include "tavelin/core/transcript/timeline_words.h"
 #include "ui/portal.h"
 
@@ -96,12 +97,12 @@ bool Brevel::end_held_drags(bool cancel) {
         held = true;
         if (!cancel || !cancel_slider_drag(*this)) finish_drag_edit();
     }
-    if (key_graph_drag) {
+    if (inspector->key_graph_drag) {
         held = true;
         if (cancel)
-            project = std::exchange(key_graph_drag, std::nullopt)->snapshot.restore();
+            project = std::exchange(inspector->key_graph_drag, std::nullopt)->snapshot.restore();
         else
-            commit_key_graph_drag();
+            commit_key_graph_drag(*this);
     }
     if (sound_state(*this).ramp_drag) {
         held = true;
@@ -176,16 +177,16 @@ void Brevel::on_root_mouse_move(const ui::MouseMoveEvent& e, ui::Ctx<Brevel>& cx
     }
     if (slider_drag) {
         if (held)
-            drag_inspector_slider(e.position.x);
+            drag_inspector_slider(*this, e.position.x);
         else
             finish_drag_edit();
         cx.notify();
     }
-    if (key_graph_drag) {
+    if (inspector->key_graph_drag) {
         if (held)
-            drag_key_graph_point(e.position.x, e.position.y);
+            drag_key_graph_point(*this, e.position.x, e.position.y);
         else
-            commit_key_graph_drag();
+            commit_key_graph_drag(*this);
         cx.notify();
     }
     if (sound_state(*this).ramp_drag) {
@@ -238,8 +239,8 @@ void Brevel::on_root_mouse_up(float x, ui::Ctx<Brevel>& cx) {
         finish_drag_edit();
         changed = true;
     }
-    if (key_graph_drag) {
-        commit_key_graph_drag();
+    if (inspector->key_graph_drag) {
+        commit_key_graph_drag(*this);
         changed = true;
     }
     if (sound_state(*this).ramp_drag) {
@@ -272,7 +273,7 @@ bool Brevel::copy_look() {
     if (!selected_clip) return false;
     auto it = project.clips.find(*selected_clip);
     if (it == project.clips.end() || !it->second.as<core::MediaClip>()) return false;
-    copied_look = it->second;
+    inspector->copied_look = it->second;
     return true;
 }
 
@@ -400,7 +401,7 @@ void add_editor_actions(RootActions& root, ui::Ctx<Brevel>& cx) {
         if (b.copy_look()) b.show_status_str("Look copied. Select clips and press ⌥⌘V to paste it.");
     });
     handle<PasteLook>(root, cx, [](Brevel& b, auto&, auto&) {
-        if (b.can_paste_look()) b.paste_look_chooser_open = true;
+        if (b.can_paste_look()) b.inspector->paste_look_chooser_open = true;
     });
     handle<DeleteSelection>(root, cx, kUnlessTyping, [](Brevel& b, auto&, auto&) {
         if (b.open_tool == static_cast<std::uint8_t>(OpenTool::Words) && b.word_selection &&

@@ -7,6 +7,7 @@
 
 #include "brevel/click_notify.h"
 #include "brevel/stage_cards.h"
+#include "inspector/state.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
@@ -146,7 +147,7 @@ bool framing_offer_shows(const Brevel& v, bool tall_place) {
     const bool media_drawer = v.context_tool == kNoContextTool &&
                               v.open_tool == static_cast<std::uint8_t>(OpenTool::Media);
     if (!fit_tool && !media_drawer) return false;
-    if (v.advanced_mode && v.inspector_tab != 0) return false;
+    if (v.advanced_mode && v.inspector->inspector_tab != 0) return false;
     return (v.window_height >= kTallWindow) == tall_place;
 }
 

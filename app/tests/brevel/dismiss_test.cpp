@@ -8,6 +8,7 @@
 #include "brevel/actions.h"
 #include "brevel/stage.h"
 #include "brevel_fixture.h"
+#include "inspector/state.h"
 #include "library/library_view.h"
 #include "shown_window.h"
 #include "text/template_commands.h"
@@ -121,8 +122,9 @@ std::vector<Row> rows() {
          [](const Brevel& b) { return b.box_selection.state != BoxSelection::State::None; }},
         {"shortcuts sheet", Where::Editor, [](Brevel& b) { b.help_open = true; },
          [](const Brevel& b) { return b.help_open; }},
-        {"paste-look chooser", Where::Editor, [](Brevel& b) { b.paste_look_chooser_open = true; },
-         [](const Brevel& b) { return b.paste_look_chooser_open; }},
+        {"paste-look chooser", Where::Editor,
+         [](Brevel& b) { b.inspector->paste_look_chooser_open = true; },
+         [](const Brevel& b) { return b.inspector->paste_look_chooser_open; }},
         {"timeline context menu", Where::Editor, [](Brevel& b) { b.context_menu = ContextMenu{}; },
          [](const Brevel& b) { return b.context_menu.has_value(); }},
         {"pause or filler review", Where::Editor,
@@ -331,7 +333,7 @@ TEST(DismissChain, TheDrawnSheetClosesBeforeAPanelNobodyDraws) {
 TEST(DismissChain, TheDrawnLayersAreTheLastFramesOwn) {
     test::ViewFixture f(kEditor);
     Brevel& b = f.b();
-    b.paste_look_chooser_open = true;
+    b.inspector->paste_look_chooser_open = true;
     b.export_dialog.emplace();
     render(f);
     EXPECT_TRUE(b.drawn_layers.contains(WindowLayer::ExportDialog));

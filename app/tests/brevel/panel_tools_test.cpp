@@ -21,7 +21,7 @@ core::Project with_picture(std::uint32_t w, std::uint32_t h) {
 TEST(KeyGraphRange, WidensForClipsEnlargedToFill) {
     test::ViewFixture f;
     Brevel& b = f.b();
-    auto range = [&](std::size_t i) { return b.key_graph_range(i); };
+    auto range = [&](std::size_t i) { return key_graph_range(b, i); };
     // Nothing selected: the table.
     for (std::size_t i = 0; i < 5; ++i)
         EXPECT_EQ(range(i), std::make_pair(key_graph_rows()[i].minimum, key_graph_rows()[i].maximum));
