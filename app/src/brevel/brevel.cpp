@@ -1,18 +1,21 @@
 #include "brevel/brevel.h"
 // The one file that sees every area's state whole: the view makes and ends them here.
-#include "brevel/timeline_state.h"
-#include "export_dialog/state.h"
-#include "graphic/state.h"
-#include "help/state.h"
-#include "inspector/state.h"
-#include "library/state.h"
-#include "recording/state.h"
-#include "text/state.h"
-#include "tools/state.h"
 #include "brevel/construction_trace.h"
 #include "brevel/layer_plan.h"
+#include "brevel/timeline_state.h"
+#include "export_dialog/state.h"
 #include "graphic/infographic_editor.h"
+#include "graphic/state.h"
+#include "help/state.h"
+#include "inspector/grading_state.h"
+#include "inspector/looks_state.h"
+#include "inspector/state.h"
+#include "library/state.h"
+#include "posts/state.h"
+#include "recording/state.h"
 #include "support/system_details.h"
+#include "text/state.h"
+#include "tools/state.h"
 
 #include "brevel/layout.h"
 #include "brevel/qa_port.h"
@@ -23,6 +26,7 @@
 #include "library/addon_folders.h"
 #include "library/free_library.h"
 #include "library/library_view.h"
+#include "posts/commands.h"
 #include "qa/qa_session.h"
 #include "shell/tooltips.h"
 #include "text/brand_kit.h"
@@ -78,7 +82,7 @@ Brevel::Brevel(StartupEnv env)
 
 Brevel::~Brevel() {
     // A writer still answering about moments is ended with the view.
-    stop_moments_writer();
+    stop_moments_writer(*this);
     forget_stage_state(this);
     forget_template_ui(this);
     forget_library_state(this);
@@ -117,9 +121,10 @@ ui::Entity<Brevel> Brevel::create_with(ui::App& app, ui::Window* window, Startup
             });
         };
         add_downloaded_packs(b);
-        b.recording_backend = std::make_shared<RecordingBackend>(system_recording_backend());
-        b.open_popup = [a](const ui::WindowOptions& o,
-                           std::function<ui::AnyView(ui::Window&, ui::App&)> root) {
+        b.recording->recording_backend =
+            std::make_shared<RecordingBackend>(system_recording_backend());
+        b.recording->open_popup = [a](const ui::WindowOptions& o,
+                                      std::function<ui::AnyView(ui::Window&, ui::App&)> root) {
             return a->open_window(o, std::move(root));
         };
         b.qa_port_session = start_qa_port(app, window, entity);

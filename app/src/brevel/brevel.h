@@ -42,8 +42,6 @@
 #include "library/analysis_results.h"
 #include "library/pause_review.h"
 #include "library/probed_file.h"
-#include "posts/posts_state.h"
-#include "recording/screen_recording.h"
 #include "support/feedback_outbox.h"
 #include "support/feedback_result.h"
 #include "support/update_feed.h"
@@ -151,6 +149,7 @@ struct GraphicState;
 struct HelpState;
 struct InspectorState;
 struct LibraryState;
+struct PostsState;
 struct RecordingState;
 struct TextState;
 struct TimelineState;
@@ -186,6 +185,7 @@ public:
     Area<GraphicState> graphic;
     Area<LibraryState> library;
     Area<RecordingState> recording;
+    Area<PostsState> posts;
     Area<HelpState> help;
     Area<ExportState> exports;
     Area<TimelineState> timeline;
@@ -428,7 +428,6 @@ public:
     double cut_selected_words();
     // Puts back the project a template preview replaced; false when none was shown.
     bool exit_template_preview() { return false; }
-    void switch_camera_at_playhead(int camera);
     void add_default_transition();
     // One step of the playback clock.
     PlaybackTick playback_tick(const PlaybackRun& run, ViewClock::Time now, HeardSound heard);
@@ -894,9 +893,6 @@ public:
     std::optional<double> anim_preview_return;
     std::optional<ProjectRename> rename;
     ui::Entity<TextInputView> project_rename_input;
-    // Making a Short: 0 bringing in the video, 1 following the face, 2 listening, 3 cutting
-    // and captions; 255 none.
-    std::uint8_t short_stage = 255;
 
     bool tools_expanded = false;
     float bottom_bar_height = 0.0f;
@@ -937,11 +933,7 @@ public:
     bool close_format_menu();
     // Saves the open project now, with a message when that can't be done.
     void save_draft();
-    // The posts panel shows; it reads the AI settings when it opens.
-    bool posts_panel_open = false;
 
-    // ---- Posts (app/src/posts).
-    PostsState posts;
     // The chapters panel's text; "Add chapters" puts it into the YouTube post.
     std::string chapters_text;
     // ---- The captions drawer and the chapters panel (app/src/library).
@@ -972,83 +964,10 @@ public:
     ui::Box render_caption_styles(ui::Ctx<Brevel>& cx);
     ui::Box render_caption_list(ui::Ctx<Brevel>& cx);
     ui::Box render_chapters_section(ui::Ctx<Brevel>& cx);
-    // Writes one platform's post or all five: from the words, listening first when there are
-    // none, with penwright or the user's AI account.
-    void write_posts(PostsTarget target, ui::Ctx<Brevel>& cx);
-    // The cached key of the provider; with the keyring, a first ask starts the lookup in the
-    // background and answers none until it is back.
-    std::optional<std::string> provider_key(core::AiProvider provider, ui::Ctx<Brevel>& cx);
-    bool provider_key_pending(core::AiProvider provider) const;
-    void stop_writer();
-    void on_posts_message(PostsMessage message, bool online);
-    void on_ai_models_listed(core::AiProvider provider,
-                             core::Result<std::vector<std::string>> result);
-    void load_ai_settings();
-    void choose_ai_provider(core::AiProvider provider, ui::Ctx<Brevel>& cx);
-    void choose_ai_model(std::string model);
-    void save_ai_key(std::string text, ui::Ctx<Brevel>& cx);
-    void forget_ai_key(ui::Ctx<Brevel>& cx);
-    void fetch_ai_models(core::AiProvider provider, std::string key, ui::Ctx<Brevel>& cx);
-    void add_chapters_to_post();
-    std::vector<std::string> parse_chapter_list() const;
-    std::optional<std::string> valid_chapters_text() const;
-    std::optional<ui::Box> render_posts_panel(ui::Ctx<Brevel>& cx);
     // The parent of the projects folder (the folder itself when it has none): ai.json's place.
-    std::filesystem::path data_root() const;
-    // ---- Screen recording (app/src/recording).
-    // Opens the setup with the stored options and looks for cameras; not while recording.
-    void open_recording_setup(ui::Ctx<Brevel>& cx);
-    void close_recording_setup();
-    void refresh_camera_list(ui::Ctx<Brevel>& cx);
-    void apply_camera_list(core::Result<std::vector<media::CameraDevice>> listed,
-                           ui::Ctx<Brevel>& cx);
-    void set_recording_camera(bool on, std::size_t index, ui::Ctx<Brevel>& cx);
-    bool check_camera_access();
-    void refresh_camera_preview(ui::Ctx<Brevel>& cx);
-    void close_camera_preview();
-    void on_camera_preview_tick(ui::Ctx<Brevel>& cx);
-    // A click on one of the setup's or the recording's controls, by element id.
-    void click_recording_control(std::string_view id, ui::Ctx<Brevel>& cx);
-    void begin_screen_recording(ui::Ctx<Brevel>& cx);
-    void finish_countdown(ui::Ctx<Brevel>& cx);
-    void start_screen_recording(const core::RecordWith& options, ui::Ctx<Brevel>& cx);
-    void on_recording_tick(ui::Ctx<Brevel>& cx);
-    void stop_screen_recording(ui::Ctx<Brevel>& cx);
-    void on_screen_recording_stopped(FinishedRecording done, ui::Ctx<Brevel>& cx);
-    bool add_screen_recording(const std::filesystem::path& screen,
-                              const std::optional<OffsetTake>& camera,
-                              const std::optional<OffsetTake>& voice,
-                              const std::optional<OffsetTake>& sound,
-                              const std::optional<std::filesystem::path>& cursor_track,
-                              bool pointer_hidden);
-    std::optional<ui::Box> render_screen_setup(ui::Ctx<Brevel>& cx);
-    std::optional<ui::Box> render_recording_panel(ui::Ctx<Brevel>& cx);
-    void open_countdown_window(ui::Ctx<Brevel>& cx);
-    void open_recording_bar_window(ui::Ctx<Brevel>& cx);
-    // Stores the bar window's place on its first poll and every 15th after.
-    void on_recording_bar_poll(ui::Window& bar);
-
-    std::shared_ptr<RecordingBackend> recording_backend;
-    // Present exactly while the setup is open.
-    std::optional<core::RecordWith> screen_setup;
-    std::optional<std::size_t> recording_camera;
-    std::vector<media::CameraDevice> camera_devices;
-    bool looking_for_cameras = false;
-    // Why no camera can be listed at all (the camera input is not available).
-    std::optional<std::string> camera_unavailable;
-    std::optional<std::string> camera_problem;
-    std::optional<std::size_t> opening_camera;
-    std::optional<SetupPreview> camera_preview;
-    std::uint64_t camera_ticks = 0;
-    ui::TaskHandle camera_list_task, camera_open_task, camera_tick_task;
-    std::optional<PendingCountdown> countdown;
-    std::unique_ptr<ScreenRecordingSession> screen_recording;
-    std::optional<RecordingBarState> recording_bar;
-    std::optional<ui::Rect> recording_bar_bounds;
-    // Pop-up windows (the countdown, the bar); tests hand in their own opener.
-    std::function<core::Result<ui::WindowHandle>(const ui::WindowOptions&,
-                                                 std::function<ui::AnyView(ui::Window&, ui::App&)>)>
-        open_popup;
+    std::filesystem::path data_root() const {
+        return projects_dir.has_parent_path() ? projects_dir.parent_path() : projects_dir;
+    }
 
     // ---- Cursor tool (cursor_tool.cpp).
     // The recording's pointer track of a media clip, read once per file; none without one.
@@ -1070,7 +989,6 @@ public:
     std::optional<ui::Box> render_sample_bar(ui::Ctx<Brevel>& cx);
     std::optional<ui::Box> render_preview_copy_note();
     std::optional<ui::Box> render_short_card(ui::Ctx<Brevel>& cx);
-    bool cameras_panel_open = false;
     // The template the project was made from while its sample pictures are in, and the undo
     // length then.
     std::optional<std::string> template_sample_key;
@@ -1098,22 +1016,6 @@ public:
     std::optional<ui::Box> render_framing_offer(ui::Ctx<Brevel>& cx, bool tall_place);
     void apply_framing_offer(FramingChoice choice, ui::Ctx<Brevel>& cx);
 
-    // ---- Make my Short (posts/make_short.cpp).
-    // Listening when words are missing, else straight on to the waiting cut.
-    void make_my_short();
-    // After the import of a Short's files: the clips fill the frame, then make_my_short.
-    void short_after_import();
-    // The wait for the waveforms, up to 100 tries 0.2 s apart, then finish_short.
-    void start_short_task();
-    // Cuts pauses and fillers, makes captions and says what was done; nothing when the stage
-    // moved off 3 meanwhile.
-    void finish_short();
-    // The card's Cancel: the face following and the listening stop, the run ends.
-    void cancel_short();
-    ui::TaskHandle short_task;
-    std::uint32_t short_tries = 0;
-    // The picker's answer waits for the import through this task.
-    ui::TaskHandle short_import_wait;
     // A new project of the kind in the low 16 bits; kinds 4 and 5 carry an aspect above.
     void start_new_project(std::uint64_t request);
 
@@ -1314,7 +1216,6 @@ public:
     // The "template-insert" button: playback stops and the picker opens for the playhead.
     void open_template_insert();
     void add_podcast_camera_files(const std::vector<std::filesystem::path>& paths);
-    void line_up_cameras(const std::vector<std::string>& asset_ids);
     void import_for_best_moments(const std::vector<std::filesystem::path>& paths);
     bool speech_waveforms_ready() const;
     // ---- What the clip analyses bring back (app/src/library/analysis_results.cpp).
@@ -1376,33 +1277,6 @@ public:
     bool catalog_fetch_failed = false;
     // 0 at the start, 1 at the playhead, 2 at the end, 255 none.
     std::uint8_t template_insert_position = 255;
-    MomentsState moments;
-    // The best-moments search: with Quick look, or no writer, the word-list picks at once.
-    void find_best_moments();
-    // The best ten of the candidates become the list, the first five ticked.
-    void set_moments(const MomentCandidates& found);
-    void stop_moments_writer();
-    // Listens with the fast model first; true when listening (or its download ask) now runs.
-    bool listen_roughly_for_moments();
-    // Ticks the moments queued while the search ran, by their times, and makes them.
-    void keep_moment_ticks();
-    void make_chosen_moments();
-    // One saved Short project per ticked moment, in list order.
-    std::vector<core::Project> build_short_from_moment();
-    // A copy of the open project cut to the moment; the open editing state is left as it was.
-    core::Project project_from_moment(const Moment& moment);
-    // Words came from the fast listening and some ticked moment wasn't heard again closely.
-    bool has_rough_transcript() const;
-    // "Export the Shorts here": the folder the ticked moments are exported into.
-    void choose_shorts_folder();
-    void export_moments_checked(const std::filesystem::path& folder);
-    // Saves the ticked moments as Shorts, then exports them one by one on their own thread.
-    void export_chosen_shorts(const std::filesystem::path& folder);
-    std::optional<ui::Box> render_moments_dialog(ui::Ctx<Brevel>& cx);
-    bool podcast_import_waiting = false;
-    // Present while the podcast panel is open: the camera files chosen so far.
-    std::optional<std::vector<std::filesystem::path>> podcast_panel;
-    std::optional<std::string> podcast_message;
     // What the follow steps saw last time.
     std::size_t tracks_seen = 0;
     double playhead_seen = -1.0;
@@ -1456,9 +1330,15 @@ public:
     // Its threads are stopped and joined when the view ends.
     std::shared_ptr<ExportWorkers> export_workers_;
 
+    // What the areas' commands reach of where the view was built (create_with sets them): the
+    // application, the view itself and its window.
+    ui::App* host_app() const { return host_app_; }
+    ui::Weak<Brevel> self() const { return self_; }
+    ui::Window* host_window() const { return host_window_.get(); }
+    void restart_sound_if_playing();
+
 private:
     void push_undo(ProjectSnapshot snapshot, bool trim);
-    void restart_sound_if_playing();
     // autosave: the result of the view's own autosave, whose task it ends.
     void on_save_result(std::uint64_t revision, core::Result<void> result, bool autosave);
     // Stamps the project and hands a copy of it to the save queue.

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "posts/moments_state.h"
-
 namespace tavelin::app {
 
 // Where a framing choice is offered for clips that don't share the frame's shape.

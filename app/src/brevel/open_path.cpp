@@ -11,6 +11,8 @@
 #include "brevel/brevel.h"
 #include "brevel/project_file.h"
 #include "brevel/project_store.h"
+#include "posts/commands.h"
+#include "posts/state.h"
 #include "tavelin/core/project/ids.h"
 
 namespace tavelin::app {
@@ -91,13 +93,13 @@ void Brevel::note_missing_media() {
 
 void Brevel::open_project(core::Project next) {
     save_before_replacing();
-    short_stage = 255;
+    posts->short_stage = 255;
     // The moments were found on the project being left; only the Quick look choice stays.
-    stop_moments_writer();
-    const bool quick_look = moments.quick_look;
-    moments = MomentsState{};
-    moments.quick_look = quick_look;
-    podcast_import_waiting = false;
+    stop_moments_writer(*this);
+    const bool quick_look = posts->moments.quick_look;
+    posts->moments = MomentsState{};
+    posts->moments.quick_look = quick_look;
+    posts->podcast_import_waiting = false;
     project = std::move(next);
     undo_stack.clear();
     redo_stack.clear();

@@ -11,15 +11,17 @@
 #include "brevel/brevel.h"
 #include "brevel/desktop_services.h"
 #include "brevel/dismiss.h"
-#include "brevel/stage.h"
 #include "brevel/edit_words.h"
 #include "brevel/layout.h"
 #include "brevel/menu.h"
 #include "brevel/picker_failure.h"
+#include "brevel/stage.h"
 #include "inspector/grading.h"
 #include "inspector/grading_state.h"
 #include "inspector/sound_view.h"
 #include "inspector/state.h"
+#include "posts/commands.h"
+#include "posts/state.h"
 #include "tavelin/core/transcript/timeline_words.h"
 #include "ui/portal.h"
 
@@ -131,7 +133,7 @@ bool Brevel::end_held_drags(bool cancel) {
 void Brevel::go_home(ui::Ctx<Brevel>&) {
     leave_all_compound_clips();
     // A Short still being made stops where it is.
-    short_stage = 255;
+    posts->short_stage = 255;
     // Written before Home reads its list, so the project is on it; one never stored counts
     // as unsaved.
     const bool stored = ProjectStore::exists(projects_dir, project.id);
@@ -372,8 +374,8 @@ void add_home_actions(RootActions& root, ui::Ctx<Brevel>& cx) {
         b.open_tool = static_cast<std::uint8_t>(OpenTool::Media);
     });
     // Esc closes the topmost overlay; the editor's own steps are its second listener's.
-    root.on_action<Dismiss>(cx.listener<Dismiss>(
-        [](Brevel& b, const Dismiss&, ui::Window& w, ui::Ctx<Brevel>& lcx) {
+    root.on_action<Dismiss>(
+        cx.listener<Dismiss>([](Brevel& b, const Dismiss&, ui::Window& w, ui::Ctx<Brevel>& lcx) {
             if (w.key_is_held()) return;
             if (b.dismiss_overlay(w.app()))
                 lcx.notify();
@@ -398,7 +400,8 @@ void add_editor_actions(RootActions& root, ui::Ctx<Brevel>& cx) {
     });
     handle<Split>(root, cx, [](Brevel& b, auto&, auto&) { b.split_at_playhead(); });
     handle<CopyLook>(root, cx, [](Brevel& b, auto&, auto&) {
-        if (b.copy_look()) b.show_status_str("Look copied. Select clips and press ⌥⌘V to paste it.");
+        if (b.copy_look())
+            b.show_status_str("Look copied. Select clips and press ⌥⌘V to paste it.");
     });
     handle<PasteLook>(root, cx, [](Brevel& b, auto&, auto&) {
         if (b.can_paste_look()) b.inspector->paste_look_chooser_open = true;
@@ -430,7 +433,8 @@ void add_editor_actions(RootActions& root, ui::Ctx<Brevel>& cx) {
     handle<CopyClips>(root, cx, kUnlessTyping,
                       [](Brevel& b, auto&, auto&) { return b.copy_selected_clips(); });
     handle<PasteClips>(root, cx, kUnlessTyping, [](Brevel& b, auto&, auto&) { b.paste_clips(); });
-    handle<ShuttleBack>(root, cx, kRepeats, [](Brevel& b, auto&, auto& lcx) { b.shuttle(lcx, -1); });
+    handle<ShuttleBack>(root, cx, kRepeats,
+                        [](Brevel& b, auto&, auto& lcx) { b.shuttle(lcx, -1); });
     handle<ShuttleStop>(root, cx, kRepeats, [](Brevel& b, auto&, auto&) {
         b.stop_playback();
         b.play_speed = 1.0;
@@ -472,10 +476,10 @@ void add_editor_actions(RootActions& root, ui::Ctx<Brevel>& cx) {
     handle<MakeCompound>(root, cx, [](Brevel& b, auto&, auto&) { b.make_compound_clip(); });
     handle<BreakApart>(root, cx, [](Brevel& b, auto&, auto&) { b.break_apart_compound_clip(); });
     handle<UngroupClips>(root, cx, [](Brevel& b, auto&, auto&) { b.ungroup_clips(); });
-    handle<Camera1>(root, cx, [](Brevel& b, auto&, auto&) { b.switch_camera_at_playhead(0); });
-    handle<Camera2>(root, cx, [](Brevel& b, auto&, auto&) { b.switch_camera_at_playhead(1); });
-    handle<Camera3>(root, cx, [](Brevel& b, auto&, auto&) { b.switch_camera_at_playhead(2); });
-    handle<Camera4>(root, cx, [](Brevel& b, auto&, auto&) { b.switch_camera_at_playhead(3); });
+    handle<Camera1>(root, cx, [](Brevel& b, auto&, auto&) { switch_camera_at_playhead(b, 0); });
+    handle<Camera2>(root, cx, [](Brevel& b, auto&, auto&) { switch_camera_at_playhead(b, 1); });
+    handle<Camera3>(root, cx, [](Brevel& b, auto&, auto&) { switch_camera_at_playhead(b, 2); });
+    handle<Camera4>(root, cx, [](Brevel& b, auto&, auto&) { switch_camera_at_playhead(b, 3); });
     handle<GoToTime>(root, cx, [](Brevel& b, auto&, auto&) { b.open_go_to_time(); });
     handle<SelectForward>(root, cx, [](Brevel& b, auto&, auto&) { b.select_forward(); });
     handle<ToggleLoop>(root, cx, [](Brevel& b, auto&, auto&) {
@@ -484,8 +488,8 @@ void add_editor_actions(RootActions& root, ui::Ctx<Brevel>& cx) {
                               ? "Loop on: playback repeats (the In\u2013Out part, if marked)."
                               : "Loop off.");
     });
-    handle<TrimStartToPlayhead>(root, cx,
-                                [](Brevel& b, auto&, auto&) { b.trim_selected_to_playhead(false); });
+    handle<TrimStartToPlayhead>(
+        root, cx, [](Brevel& b, auto&, auto&) { b.trim_selected_to_playhead(false); });
     handle<TrimEndToPlayhead>(root, cx,
                               [](Brevel& b, auto&, auto&) { b.trim_selected_to_playhead(true); });
     handle<SlipLeft>(root, cx, [](Brevel& b, auto&, auto&) { b.slip_selected_clip(-1); });
@@ -505,8 +509,8 @@ void add_editor_actions(RootActions& root, ui::Ctx<Brevel>& cx) {
     handle<ToggleBigPreview>(root, cx,
                              [](Brevel& b, auto&, auto&) { b.big_preview = !b.big_preview; });
     // Not through handle: which held gesture Esc puts back is the chain's to say.
-    root.on_action<Dismiss>(cx.listener<Dismiss>(
-        [](Brevel& b, const Dismiss&, ui::Window& w, ui::Ctx<Brevel>& lcx) {
+    root.on_action<Dismiss>(
+        cx.listener<Dismiss>([](Brevel& b, const Dismiss&, ui::Window& w, ui::Ctx<Brevel>& lcx) {
             if (w.key_is_held()) return;
             if (!b.dismiss_overlay(w.app())) b.dismiss();
             lcx.notify();

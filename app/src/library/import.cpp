@@ -7,6 +7,8 @@
 #include "brevel/brevel.h"
 #include "library/import_probe.h"
 #include "library/probed_file.h"
+#include "posts/commands.h"
+#include "posts/state.h"
 #include "tavelin/core/edit/frame_choice.h"
 #include "tavelin/core/edit/framing.h"
 #include "tavelin/core/motion/bubble.h"
@@ -260,7 +262,8 @@ void Brevel::add_media_files(std::vector<ProbedFile> files) {
             "That file can't go there: pictures replace pictures and videos, sound replaces "
             "sound.");
 
-    const bool flow_waits = podcast_import_waiting || short_stage != 255 || moments.importing;
+    const bool flow_waits =
+        posts->podcast_import_waiting || posts->short_stage != 255 || posts->moments.importing;
     if (!flow_waits && !used_first_only) {
         const core::Asset* video = nullptr;
         for (const std::string& id : new_ids) {
@@ -334,8 +337,8 @@ void Brevel::add_media_files(std::vector<ProbedFile> files) {
         }
     }
 
-    line_up_cameras(new_ids);
-    if (short_stage == 0) short_after_import();
+    line_up_cameras(*this, new_ids);
+    if (posts->short_stage == 0) short_after_import(*this);
     report_unreadable();
 }
 

@@ -6,6 +6,8 @@
 
 #include "brevel/brevel.h"
 #include "brevel/results.h"
+#include "posts/commands.h"
+#include "posts/state.h"
 #include "shell/program_log.h"
 #include "tavelin/core/edit/framing.h"
 #include "tavelin/core/motion/media_motion.h"
@@ -89,7 +91,7 @@ void Brevel::start_reframe(const std::vector<std::string>& clip_ids, bool quiet,
     if (slot.state != SlotState::Empty) return;
     std::vector<ReframeJob> jobs = reframe_jobs_for(project, clip_ids);
     if (jobs.empty()) {
-        if (quiet && short_stage == 1) make_my_short();
+        if (quiet && posts->short_stage == 1) make_my_short(*this);
         return;
     }
     CancelFlag cancel = new_cancel_flag();
@@ -100,7 +102,7 @@ void Brevel::start_reframe(const std::vector<std::string>& clip_ids, bool quiet,
         });
     if (!started) {
         append_app_log("start reframe thread");
-        if (quiet && short_stage == 1) make_my_short();
+        if (quiet && posts->short_stage == 1) make_my_short(*this);
         return;
     }
     slot = FaceFollowSlot{SlotState::Running, cancel, quiet, {}};
@@ -126,7 +128,7 @@ void Brevel::start_reframe(const std::vector<std::string>& clip_ids, bool quiet,
         slot = FaceFollowSlot{};
         face_follow_progress.reset();
         append_app_log("start reframe thread");
-        if (quiet && short_stage == 1) make_my_short();
+        if (quiet && posts->short_stage == 1) make_my_short(*this);
         return;
     }
     cx.notify();
@@ -147,7 +149,7 @@ void Brevel::finish_reframe_job(std::vector<ReframeResult> results) {
     face_follow_progress.reset();
     const auto [followed, narrow] = apply_reframe_result(results);
     if (quiet) {
-        if (short_stage == 1) make_my_short();
+        if (posts->short_stage == 1) make_my_short(*this);
         return;
     }
     if (followed > 0) {
