@@ -8,15 +8,3 @@
 
 #include "posts/moments_state.h"
 
-namespace tavelin::app {
-
-// Where a framing choice is offered for clips that don't share the frame's shape.
-struct FramingOffer {
-    std::vector<std::string> clip_ids;
-    // Some picture is wider than the frame.
-    bool wider = false;
-    // The undo depth it was made at.
-    std::size_t undo_depth = 0;
-};
-
-}  // namespace tavelin::app

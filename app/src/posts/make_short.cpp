@@ -10,6 +10,9 @@
 #include "export_dialog/export_texts.h"
 #include "shell/theme.h"
 #include "tavelin/core/project/clip_fit.h"
+#include "tools/background_jobs.h"
+#include "tools/reframe.h"
+#include "tools/state.h"  // the face-following slot
 
 namespace tavelin::app {
 
@@ -81,10 +84,10 @@ void Brevel::short_after_import() {
     // Then the face is followed in the clips that are wider than the frame.
     short_stage = 1;
     const std::vector<std::string> wide = main_track_clips_wider_than_frame(project);
-    const bool free = background_slots.face.state == SlotState::Empty;
+    const bool free = tools->background_slots.face.state == SlotState::Empty;
     if (auto self = self_.upgrade(); self && host_app_ && free && !wide.empty()) {
         ui::Ctx<Brevel> cx(*host_app_, self->cell(), nullptr);
-        start_reframe(wide, true, cx);
+        start_reframe(*this, wide, true, cx);
         return;
     }
     make_my_short();
@@ -145,7 +148,7 @@ void Brevel::finish_short() {
 void Brevel::cancel_short() {
     // Off the run's stages while its jobs stop, so neither goes on with the run.
     const std::uint8_t stage = std::exchange(short_stage, 255);
-    if (stage == 1) cancel_background_job(0);
+    if (stage == 1) cancel_background_job(*this, BackgroundJob::FaceFollow);
     if (captions.listening) stop_listening();
     short_task = {};
     short_stage = stage;

@@ -8,6 +8,7 @@
 #include "posts/moments_threads.h"
 #include "tavelin/core/project/ids.h"
 #include "tavelin/core/project/timestamp.h"
+#include "tools/state.h"  // the framing offer
 
 namespace tavelin::app {
 
@@ -40,7 +41,7 @@ core::Project Brevel::project_from_moment(const Moment& moment) {
     auto redo = std::exchange(redo_stack, {});
     auto restored = std::exchange(restored_snapshot, std::nullopt);
     auto memo = std::exchange(words_memo, nullptr);
-    auto offer = std::exchange(framing_offer, std::nullopt);
+    auto offer = std::exchange(tools->framing_offer, std::nullopt);
     const auto clip = selected_clip;
     const auto clips = selected_clips;
     const auto range = selection_range;
@@ -65,7 +66,7 @@ core::Project Brevel::project_from_moment(const Moment& moment) {
     redo_stack = std::move(redo);
     restored_snapshot = std::move(restored);
     words_memo = std::move(memo);
-    framing_offer = std::move(offer);
+    tools->framing_offer = std::move(offer);
     selected_clip = clip;
     selected_clips = clips;
     selection_range = range;

@@ -11,6 +11,8 @@
 #include "posts/make_short.h"
 #include "tavelin/captions/speech_models.h"
 #include "tavelin/core/transcript/transcript_store.h"
+#include "tools/background_jobs.h"
+#include "tools/state.h"
 
 namespace tavelin::app {
 namespace {
@@ -63,7 +65,7 @@ TEST(ShortCard, TheFiveChipsFollowTheStage) {
         }
     }
     b.short_stage = 1;
-    b.face_follow_progress = 0.42;
+    b.tools->face_follow_progress = 0.42;
     EXPECT_EQ(short_step_rows(b)[2].text, "Following the speaker's face\u2026 42%");
 
     struct Look {
@@ -211,7 +213,7 @@ TEST(MakeMyShort, CancelStopsTheListeningAndEndsWithItsMessage) {
     // At stage 1 the face following's flag goes up.
     r.b().short_stage = 1;
     auto flag = std::make_shared<std::atomic<bool>>(false);
-    r.b().background_slots.face = FaceFollowSlot{SlotState::Running, flag, false, {}};
+    r.b().tools->background_slots.face = FaceFollowSlot{SlotState::Running, flag, false, {}};
     r.f.with([](Brevel& v, auto&) { v.cancel_short(); });
     EXPECT_TRUE(flag->load());
     EXPECT_EQ(r.b().short_stage, 255);
@@ -222,31 +224,31 @@ TEST(CancelBackgroundJob, EachKindEmptiesItsSlotOnce) {
     Brevel& b = r.b();
     // Kind 3 twice: the second finds the slot empty.
     bool ran = false;
-    b.background_slots.tasks[2] =
+    b.tools->background_slots.colour =
         TaskSlot{SlotState::Running,
                  b.clock->after(1s, [&ran](Brevel&, ui::Ctx<Brevel>&) { ran = true; }), nullptr};
     EXPECT_EQ(busy_activity_text(busy_jobs_of(b))->kind, 3);
-    r.f.with([](Brevel& v, auto&) { v.cancel_background_job(3); });
-    EXPECT_EQ(b.background_slots.tasks[2].state, SlotState::Empty);
-    r.f.with([](Brevel& v, auto&) { v.cancel_background_job(3); });
+    r.f.with([](Brevel& v, auto&) { cancel_background_job(v, BackgroundJob::Colour); });
+    EXPECT_EQ(b.tools->background_slots.colour.state, SlotState::Empty);
+    r.f.with([](Brevel& v, auto&) { cancel_background_job(v, BackgroundJob::Colour); });
     r.clock->advance(2s);
     EXPECT_FALSE(ran) << "the stopped analysis never delivers";
     EXPECT_FALSE(busy_activity_text(busy_jobs_of(b)));
 
     // Kind 0 raises the thread's flag and, at stage 1 of a Short, goes on without the face.
     auto flag = std::make_shared<std::atomic<bool>>(false);
-    b.background_slots.face = FaceFollowSlot{SlotState::Running, flag, false, {}};
-    b.face_follow_progress = 0.3;
+    b.tools->background_slots.face = FaceFollowSlot{SlotState::Running, flag, false, {}};
+    b.tools->face_follow_progress = 0.3;
     b.short_stage = 1;
-    r.f.with([](Brevel& v, auto&) { v.cancel_background_job(0); });
+    r.f.with([](Brevel& v, auto&) { cancel_background_job(v, BackgroundJob::FaceFollow); });
     EXPECT_TRUE(flag->load());
-    EXPECT_EQ(b.background_slots.face.state, SlotState::Empty);
-    EXPECT_FALSE(b.background_slots.face.cancel);
+    EXPECT_EQ(b.tools->background_slots.face.state, SlotState::Empty);
+    EXPECT_FALSE(b.tools->background_slots.face.cancel);
     EXPECT_EQ(b.short_stage, 3) << "the run went on to its cut";
 
     // An empty slot changes nothing.
     b.short_stage = 1;
-    r.f.with([](Brevel& v, auto&) { v.cancel_background_job(2); });
+    r.f.with([](Brevel& v, auto&) { cancel_background_job(v, BackgroundJob::FaceBlur); });
     EXPECT_EQ(b.short_stage, 1);
 }
 
@@ -265,13 +267,13 @@ TEST(MakeShort, FollowsTheFaceOfWideClipsBeforeListening) {
     r.b().short_stage = 0;
     r.f.with([](Brevel& v, auto&) { v.short_after_import(); });
     EXPECT_EQ(r.b().short_stage, 1);
-    EXPECT_EQ(r.b().background_slots.face.state, SlotState::Running);
-    EXPECT_TRUE(r.b().background_slots.face.quiet);
+    EXPECT_EQ(r.b().tools->background_slots.face.state, SlotState::Running);
+    EXPECT_TRUE(r.b().tools->background_slots.face.quiet);
     EXPECT_FALSE(busy_activity_text(busy_jobs_of(r.b()))) << "the Short card tells of it";
     // The file is no video: an empty path, no message, and the Short goes on to its cut.
     ASSERT_TRUE(r.f.pump_until([&] { return r.b().short_stage != 1; }));
     EXPECT_EQ(r.b().short_stage, 3);
-    EXPECT_EQ(r.b().background_slots.face.state, SlotState::Empty);
+    EXPECT_EQ(r.b().tools->background_slots.face.state, SlotState::Empty);
 }
 
 }  // namespace
