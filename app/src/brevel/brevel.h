@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "brevel/area.h"
-#include "brevel/busy_slots.h"
 #include "brevel/captions.h"
 #include "brevel/export_dialog_state.h"
 #include "brevel/export_workers.h"
@@ -48,18 +47,11 @@
 #include "tavelin/core/channel.h"
 #include "tavelin/core/project/project.h"
 #include "tavelin/core/records/brand_kit.h"
-#include "tavelin/core/records/cursor_fx.h"
 #include "tavelin/core/records/library.h"
 #include "tavelin/core/records/text_style.h"
-#include "tavelin/core/records/transition.h"
 #include "tavelin/media/audio/playback.h"
-#include "tavelin/media/cursor_track_file.h"
 #include "text/text_renderer.h"
-#include "tools/reframe_job.h"
-
-namespace tavelin::app {
-enum class FramingChoice : std::uint8_t;
-}
+#include "tools/context_tool.h"
 #include "ui/portal.h"
 #include "ui/ui.h"
 
@@ -85,27 +77,6 @@ enum class OpenTool : std::uint8_t {
     Audio = 4,
     Stickers = 5,
     Infographic = 6,
-};
-inline constexpr std::uint8_t kNoContextTool = 255;
-
-// The clip the clip tools work on, with what its asset says.
-struct ToolClip {
-    core::MediaClip clip;
-    core::AssetKind kind = core::AssetKind::Video;
-    bool has_audio = false;
-};
-
-// Which clips a selected-clip command changes.
-enum class ClipTest : std::uint8_t {
-    Media,      // any media clip
-    Visual,     // its asset is in the project and is not sound only
-    Retimable,  // not a compound clip; its asset is in the project and is not a photo
-};
-
-// A pointer track file as it was when read: its time and size tell when to read it again.
-struct CursorTrackRead {
-    media::FileStamp stamp;
-    std::shared_ptr<const core::CursorTrack> track;
 };
 
 // The window's layers from bottom to top; a later one paints above an earlier one.
@@ -254,6 +225,8 @@ public:
     std::vector<std::string> selected_clip_ids() const;
     void prune_selection();
     void clear_selection();
+    // The locked-track notice for the next render when any of the clips is on a locked track.
+    void note_locked_targets(const std::vector<std::string>& ids);
     // Whether keyboard focus is on an element other than the editor itself.
     bool text_field_has_focus(const ui::Window& window) const {
         auto f = window.focused();
@@ -281,52 +254,11 @@ public:
     bool freeze_frame();
     void reverse_selected_clips();
     void mirror_selected_clips();
-    void rotate_selected_clips();
-    void reset_crop();
     // Opens the context tool, or closes it when it is the one open.
-    void select_tool(std::uint8_t tool);
+    void select_tool(ContextTool tool);
 
-    // ---- Clip tools and the selected-clip commands (app/src/tools).
-    // The primary selected clip when it is a media clip whose asset is in the project.
-    std::optional<ToolClip> selected_media_clip() const;
-    // The frame every selected-clip command shares: nothing without a selection; else one
-    // edit over the selected clips off locked tracks that pass the test, then the locked-track
-    // notice when any selected clip is on a locked track.
-    void change_selected_clips(ClipTest test,
-                               const std::function<void(core::Project&, core::Clip&)>& change);
-    void set_transition_in(core::TransitionKind kind, bool whole_track, double length);
-    void set_transition_direction(core::Direction direction);
-    void set_clip_speed(double speed);
-    void set_clip_volume(double volume);
-    void toggle_clip_mute();
-    void add_quick_fade(bool fade_in);
-    // 0 or less takes the fade to black off.
-    void set_fade_to_black(double length);
-    // 0 normal, 1 screen, 2 multiply, 3 overlay, 4 add, 5 darken, 6 softlight.
-    void set_blend_mode(std::uint8_t mode);
-    void apply_blur_fill();
-    void set_clip_framing(bool fill);
-    void set_keep_pitch();
-    // The first clip of the same track that ends within a frame of the clip's start.
-    std::optional<std::string> clip_before(const std::string& clip_id) const;
-    // The primary selected media clip and the playhead's time inside it.
-    std::optional<std::pair<std::string, double>> selected_clip_time_at_playhead() const;
-    // 0 previous, 1 next.
-    void jump_to_keyframe(std::uint8_t direction);
-    void jump_to_neighbour_keyframe(std::string_view property, std::uint8_t direction);
-    void toggle_transform_keyframe();
-    void toggle_property_keyframe(std::string_view property);
-    void toggle_volume_keyframe();
-    void set_motion_in_preset(std::uint8_t kind);
-    void set_motion_out_preset(std::uint8_t kind);
-    // Whether the clip's recording has a pointer track with clicks.
-    bool clip_has_clicks(const core::Clip& clip) const;
-    // The open tool panel shows its further choices.
-    bool tool_panel_more = false;
     bool text_tool_more = false;
     bool titles_more_shown = false;
-    // Set the first time the held-frame notice shows; it never shows again.
-    bool held_frame_notice_shown = false;
 
     // ---- Option chips of the panels.
     // Lines the selected graphics up (0 left … 5 bottom); not built yet, so it changes nothing.
@@ -761,8 +693,8 @@ public:
                                std::uint32_t frame_rate = 0);
     // The shape and frame rate of the selected video, else of the first one.
     void match_project_format_to_video();
-    // Whether the clip tool can act on the primary selection.
-    bool tool_applies(std::uint8_t tool) const;
+    // Whether the clip tool can act on the primary selection; reads the pointer track once.
+    bool tool_applies(ContextTool tool);
     void answer_crash_notice(bool send);
     // later: false; skip: true, which remembers the version.
     void answer_update_notice(bool skip);
@@ -969,20 +901,6 @@ public:
         return projects_dir.has_parent_path() ? projects_dir.parent_path() : projects_dir;
     }
 
-    // ---- Cursor tool (cursor_tool.cpp).
-    // The recording's pointer track of a media clip, read once per file; none without one.
-    std::shared_ptr<const core::CursorTrack> cursor_track_for_clip(const core::Clip& clip) const;
-    // The selected media clip with a readable pointer track, and its settings.
-    std::optional<std::pair<std::string, core::CursorFx>> selected_cursor_fx();
-    void set_cursor_size(core::CursorSize size);
-    void set_cursor_click(core::ClickFx click);
-    void toggle_cursor_highlight();
-    void toggle_cursor_hide_still();
-    void toggle_smooth_cursor();
-    void toggle_cursor_effects();
-    // By file: what it held when it was read, none for a file that was no track.
-    mutable std::map<std::string, CursorTrackRead> cursor_track_cache;
-
     // ---- Stage cards (stage_cards.cpp).
     std::optional<ui::Box> render_cameras_card(ui::Ctx<Brevel>& cx);
     std::optional<ui::Box> render_busy_bar(ui::Ctx<Brevel>& cx);
@@ -993,28 +911,6 @@ public:
     // length then.
     std::optional<std::string> template_sample_key;
     std::size_t template_sample_undo_len = 0;
-    // The face following (of a Short or of a clip), 0..1, while it runs.
-    std::optional<double> face_follow_progress;
-    // The busy line's analyses, one slot per kind.
-    BackgroundSlots background_slots;
-    // Ends the analysis of the kind the busy line shows (0 to 5); an empty slot is left alone.
-    void cancel_background_job(std::uint8_t kind);
-
-    // ---- Face following (tools/reframe.cpp), in the face slot of background_slots.
-    // Follows the face in each listed media clip on the "reframe" thread; ignored while a run
-    // goes. Quiet runs are a Short's: no message, the Short goes on at their end.
-    void start_reframe(const std::vector<std::string>& clip_ids, bool quiet, ui::Ctx<Brevel>& cx);
-    void note_reframe_progress(double fraction);
-    // Ends the run and applies its paths; a cancelled run's are dropped.
-    void finish_reframe_job(std::vector<ReframeResult> results);
-    // One edit for every path: (clips followed, clips too narrow to slide).
-    std::pair<std::size_t, std::size_t> apply_reframe_result(
-        const std::vector<ReframeResult>& results);
-    // The clip and edit revision of the last run that found no face.
-    std::optional<std::pair<std::string, std::uint64_t>> no_face_note;
-    // ---- The framing offer (tools/framing_offer.cpp); kinds as FramingChoice.
-    std::optional<ui::Box> render_framing_offer(ui::Ctx<Brevel>& cx, bool tall_place);
-    void apply_framing_offer(FramingChoice choice, ui::Ctx<Brevel>& cx);
 
     // A new project of the kind in the low 16 bits; kinds 4 and 5 carry an aspect above.
     void start_new_project(std::uint64_t request);
@@ -1131,8 +1027,6 @@ public:
     std::optional<DropTarget> drop_target;
     std::optional<std::pair<std::string, std::string>> selected_focus_zoom;
     // ---- The zoom tool.
-    // Whether automatic zooms follow the pointer; a view choice, no edit.
-    bool auto_zoom_follow = false;
     // The clip's asset has a pointer recording with clicks in it.
     bool clip_has_cursor_clicks(const core::Clip& clip);
     // One zoom per group of clicks of the selected clip, replacing the automatic ones, as one
@@ -1184,7 +1078,6 @@ public:
     // The files whose probe still runs.
     std::size_t pending_imports = 0;
     std::optional<PendingLibraryAdd> pending_library_add;
-    std::optional<FramingOffer> framing_offer;
     // The asset's row of the media list.
     ui::Box render_media_bin(const core::Asset& asset, ui::Ctx<Brevel>& cx);
     // The asset's menu, in place of any open context menu, at a window point.
@@ -1284,7 +1177,7 @@ public:
     bool project_open = false;
     bool advanced_mode = false;
     std::uint8_t open_tool = 0;
-    std::uint8_t context_tool = kNoContextTool;
+    ContextTool context_tool = ContextTool::None;
     bool format_chooser_open = false;
     bool template_picker_open = false;
     bool brand_kit_open = false;
@@ -1354,8 +1247,6 @@ private:
     void save_before_replacing();
     SaveQueue::Done save_done(bool autosave) const;
     void show_status(std::string text);
-    // The locked-track notice for the next render when any of the clips is on a locked track.
-    void note_locked_targets(const std::vector<std::string>& ids);
 
     // What the view's file windows need outside a handler: the application, the view itself
     // and the window it was made for.

@@ -11,10 +11,11 @@
 #include <optional>
 #include <utility>
 
-#include "tavelin/core/transcript/timeline_words.h"
 #include "tavelin/core/edit/compound.h"
 #include "tavelin/core/edit/queries.h"
+#include "tavelin/core/transcript/timeline_words.h"
 #include "tavelin/media/audio/mix_builder.h"
+#include "tools/state.h"  // an edit ends the framing offer
 
 namespace tavelin::app {
 
@@ -65,7 +66,7 @@ bool Brevel::commit_change(ProjectSnapshot snapshot, bool bleeps, bool trim,
         ++edit_revision;
         committed = true;
         // The offer was about the clips as they were.
-        framing_offer.reset();
+        tools->framing_offer.reset();
     }
     prune_selection();
     return committed;

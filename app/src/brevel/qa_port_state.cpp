@@ -71,7 +71,7 @@ Json qa_state_object(const Brevel& v) {
     Json s = Json::object();
     s["screen"] = v.project_open ? "Editor" : "Home";
     s["mode"] = v.advanced_mode ? "Advanced" : "Simple";
-    s["tool"] = opt_text(context_tool_name(v.context_tool));
+    s["tool"] = opt_text(context_tool_name(std::uint8_t(v.context_tool)));
     s["panel"] = std::string(panel_variant_name(v.open_tool));
     s["playing"] = v.playing;
     s["playhead"] = v.playhead;

@@ -16,6 +16,8 @@
 #include "shell/theme.h"
 #include "shell/tooltips.h"
 #include "text/template_commands.h"
+#include "tools/background_jobs.h"
+#include "tools/state.h"  // the busy line's analyses
 
 namespace tavelin::app {
 
@@ -82,15 +84,14 @@ std::string preview_copy_note_text(const std::vector<std::pair<std::string, doub
 BusyJobs busy_jobs_of(const Brevel& v) {
     BusyJobs jobs;
     // The Short card tells of its own face following.
-    if (v.posts->short_stage == 255) jobs.face_follow = v.face_follow_progress;
-    const auto running = [&](std::size_t i) {
-        return v.background_slots.tasks[i].state == SlotState::Running;
-    };
-    jobs.object_follow = running(0);
-    jobs.face_blur = running(1);
-    jobs.colour = running(2);
-    jobs.beat = running(3);
-    jobs.noise = running(4);
+    if (v.short_stage == 255) jobs.face_follow = v.tools->face_follow_progress;
+    const BackgroundSlots& analyses = v.tools->background_slots;
+    const auto running = [](const TaskSlot& slot) { return slot.state == SlotState::Running; };
+    jobs.object_follow = running(analyses.object_follow);
+    jobs.face_blur = running(analyses.face_blur);
+    jobs.colour = running(analyses.colour);
+    jobs.beat = running(analyses.beat);
+    jobs.noise = running(analyses.noise);
     return jobs;
 }
 
@@ -100,8 +101,8 @@ std::vector<ShortStepRow> short_step_rows(const Brevel& v) {
     for (const auto& [id, a] : v.project.assets)
         if (a.kind != core::AssetKind::Audio) picture = true;
     std::string face = "Following the speaker's face";
-    if (step == 1 && v.face_follow_progress)
-        face += "\u2026 " + whole_percent(*v.face_follow_progress);
+    if (step == 1 && v.tools->face_follow_progress)
+        face += "\u2026 " + whole_percent(*v.tools->face_follow_progress);
     std::string listen = "Listening to the speech";
     if (step == 2 && v.captions.listening) {
         const ListeningPhase& ph = *v.captions.listening;
@@ -197,7 +198,7 @@ std::optional<Box> Brevel::render_busy_bar(ui::Ctx<Brevel>& cx) {
     Box cancel = later_button("busy-cancel", "Cancel");
     const std::uint8_t kind = busy->kind;
     cancel.on_click(on_click_notify(cx, [kind](Brevel& b) {
-        b.cancel_background_job(kind);
+        cancel_background_job(b, BackgroundJob{kind});
         b.show_status("Cancelled. Nothing was changed.");
     }));
     bar.child(std::move(cancel));
@@ -266,28 +267,6 @@ std::optional<Box> Brevel::render_short_card(ui::Ctx<Brevel>& cx) {
     cancel.on_click(on_click_notify(cx, [](Brevel& b) { cancel_short(b); }));
     card.child(std::move(cancel));
     return card;
-}
-
-void Brevel::cancel_background_job(std::uint8_t kind) {
-    if (kind == 0) {
-        FaceFollowSlot& slot = background_slots.face;
-        const bool was_running = slot.state != SlotState::Empty;
-        slot.state = SlotState::Empty;
-        if (was_running && slot.cancel) slot.cancel->store(true);
-        slot.cancel.reset();
-        slot.task = {};
-        face_follow_progress.reset();
-        if (posts->short_stage == 1) make_my_short(*this);
-        return;
-    }
-    if (kind > background_slots.tasks.size()) return;
-    TaskSlot& slot = background_slots.tasks[kind - 1];
-    // The noise listening keeps its own handle.
-    if (kind == 5) noise_task = {};
-    if (slot.cancel) slot.cancel->store(true);
-    slot.cancel.reset();
-    slot.task = {};
-    slot.state = SlotState::Empty;
 }
 
 std::vector<PreviewLayer> camera_preview_layers(const Brevel& b) {

@@ -127,7 +127,7 @@ Box keyframe_controls(const char* property, const core::Clip& clip, double playh
                                         : "Add a keyframe: remember this setting at the playhead. "
                                           "With two or more, it changes smoothly between them."));
     diamond.on_click(on_click_notify(
-        cx, [p = std::string(property)](Brevel& v) { v.toggle_property_keyframe(p); }));
+        cx, [p = std::string(property)](Brevel& v) { toggle_property_keyframe(v, p); }));
     controls.child(std::move(diamond));
     if (clip.has_keyframes(property)) {
         const std::string name = property;

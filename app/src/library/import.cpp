@@ -17,6 +17,7 @@
 #include "tavelin/core/project/ids.h"
 #include "tavelin/media/video_reader.h"
 #include "text/template_commands.h"
+#include "tools/state.h"  // the framing offer
 
 namespace tavelin::app {
 
@@ -319,7 +320,7 @@ void Brevel::add_media_files(std::vector<ProbedFile> files) {
             }
             if (!offer.clip_ids.empty()) {
                 offer.undo_depth = undo_stack.size();
-                framing_offer = std::move(offer);
+                tools->framing_offer = std::move(offer);
             }
             if (decision && (decision->aspect != old_aspect || decision->same_as_video)) {
                 show_status("Project set to " + decision->aspect.label() +

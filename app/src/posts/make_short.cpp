@@ -12,6 +12,9 @@
 #include "posts/state.h"
 #include "shell/theme.h"
 #include "tavelin/core/project/clip_fit.h"
+#include "tools/background_jobs.h"
+#include "tools/reframe.h"
+#include "tools/state.h"  // the face-following slot
 
 namespace tavelin::app {
 

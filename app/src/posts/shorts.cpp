@@ -10,6 +10,7 @@
 #include "posts/state.h"
 #include "tavelin/core/project/ids.h"
 #include "tavelin/core/project/timestamp.h"
+#include "tools/state.h"  // the framing offer
 
 namespace tavelin::app {
 

@@ -13,6 +13,8 @@
 #include "posts/state.h"
 #include "tavelin/captions/speech_models.h"
 #include "tavelin/core/transcript/transcript_store.h"
+#include "tools/background_jobs.h"
+#include "tools/state.h"
 
 namespace tavelin::app {
 namespace {
@@ -224,13 +226,13 @@ TEST(CancelBackgroundJob, EachKindEmptiesItsSlotOnce) {
     Brevel& b = r.b();
     // Kind 3 twice: the second finds the slot empty.
     bool ran = false;
-    b.background_slots.tasks[2] =
+    b.tools->background_slots.colour =
         TaskSlot{SlotState::Running,
                  b.clock->after(1s, [&ran](Brevel&, ui::Ctx<Brevel>&) { ran = true; }), nullptr};
     EXPECT_EQ(busy_activity_text(busy_jobs_of(b))->kind, 3);
-    r.f.with([](Brevel& v, auto&) { v.cancel_background_job(3); });
-    EXPECT_EQ(b.background_slots.tasks[2].state, SlotState::Empty);
-    r.f.with([](Brevel& v, auto&) { v.cancel_background_job(3); });
+    r.f.with([](Brevel& v, auto&) { cancel_background_job(v, BackgroundJob::Colour); });
+    EXPECT_EQ(b.tools->background_slots.colour.state, SlotState::Empty);
+    r.f.with([](Brevel& v, auto&) { cancel_background_job(v, BackgroundJob::Colour); });
     r.clock->advance(2s);
     EXPECT_FALSE(ran) << "the stopped analysis never delivers";
     EXPECT_FALSE(busy_activity_text(busy_jobs_of(b)));
