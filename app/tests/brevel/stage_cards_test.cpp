@@ -41,7 +41,7 @@ TEST(StageCards, ShortCardStepsFollowTheJob) {
     EXPECT_FALSE(rows[1].done) << "a project without pictures never fills the frame";
     b.captions.listening = ListeningPhase{ListeningPhase::Kind::Listening, 0.5};
     EXPECT_EQ(short_step_rows(b)[3].text, "Listening to the speech\u2026 50%");
-    b.short_stage = 1;
+    b.posts->short_stage = 1;
     b.tools->face_follow_progress = 0.25;
     rows = short_step_rows(b);
     EXPECT_EQ(rows[2].text, "Following the speaker's face\u2026 25%");
@@ -50,7 +50,7 @@ TEST(StageCards, ShortCardStepsFollowTheJob) {
 
 TEST(StageCards, ShortCardCancelClosesItWithTheMessage) {
     Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
-    s.f.b().short_stage = 1;
+    s.f.b().posts->short_stage = 1;
     s.f.b().tools->face_follow_progress = 0.5;
     s.redraw();
     ASSERT_TRUE(s.has("short-card"));

@@ -67,7 +67,7 @@ TEST(ShortCard, TheFiveChipsFollowTheStage) {
         }
     }
     b.posts->short_stage = 1;
-    b.face_follow_progress = 0.42;
+    b.tools->face_follow_progress = 0.42;
     EXPECT_EQ(short_step_rows(b)[2].text, "Following the speaker's face\u2026 42%");
 
     struct Look {
@@ -215,7 +215,7 @@ TEST(MakeMyShort, CancelStopsTheListeningAndEndsWithItsMessage) {
     // At stage 1 the face following's flag goes up.
     r.b().posts->short_stage = 1;
     auto flag = std::make_shared<std::atomic<bool>>(false);
-    r.b().background_slots.face = FaceFollowSlot{SlotState::Running, flag, false, {}};
+    r.b().tools->background_slots.face = FaceFollowSlot{SlotState::Running, flag, false, {}};
     r.f.with([](Brevel& v, auto&) { cancel_short(v); });
     EXPECT_TRUE(flag->load());
     EXPECT_EQ(r.b().posts->short_stage, 255);
@@ -239,18 +239,18 @@ TEST(CancelBackgroundJob, EachKindEmptiesItsSlotOnce) {
 
     // Kind 0 raises the thread's flag and, at stage 1 of a Short, goes on without the face.
     auto flag = std::make_shared<std::atomic<bool>>(false);
-    b.background_slots.face = FaceFollowSlot{SlotState::Running, flag, false, {}};
-    b.face_follow_progress = 0.3;
+    b.tools->background_slots.face = FaceFollowSlot{SlotState::Running, flag, false, {}};
+    b.tools->face_follow_progress = 0.3;
     b.posts->short_stage = 1;
-    r.f.with([](Brevel& v, auto&) { v.cancel_background_job(0); });
+    r.f.with([](Brevel& v, auto&) { cancel_background_job(v, BackgroundJob::FaceFollow); });
     EXPECT_TRUE(flag->load());
-    EXPECT_EQ(b.background_slots.face.state, SlotState::Empty);
-    EXPECT_FALSE(b.background_slots.face.cancel);
+    EXPECT_EQ(b.tools->background_slots.face.state, SlotState::Empty);
+    EXPECT_FALSE(b.tools->background_slots.face.cancel);
     EXPECT_EQ(b.posts->short_stage, 3) << "the run went on to its cut";
 
     // An empty slot changes nothing.
     b.posts->short_stage = 1;
-    r.f.with([](Brevel& v, auto&) { v.cancel_background_job(2); });
+    r.f.with([](Brevel& v, auto&) { cancel_background_job(v, BackgroundJob::FaceBlur); });
     EXPECT_EQ(b.posts->short_stage, 1);
 }
 
@@ -269,13 +269,13 @@ TEST(MakeShort, FollowsTheFaceOfWideClipsBeforeListening) {
     r.b().posts->short_stage = 0;
     r.f.with([](Brevel& v, auto&) { short_after_import(v); });
     EXPECT_EQ(r.b().posts->short_stage, 1);
-    EXPECT_EQ(r.b().background_slots.face.state, SlotState::Running);
-    EXPECT_TRUE(r.b().background_slots.face.quiet);
+    EXPECT_EQ(r.b().tools->background_slots.face.state, SlotState::Running);
+    EXPECT_TRUE(r.b().tools->background_slots.face.quiet);
     EXPECT_FALSE(busy_activity_text(busy_jobs_of(r.b()))) << "the Short card tells of it";
     // The file is no video: an empty path, no message, and the Short goes on to its cut.
     ASSERT_TRUE(r.f.pump_until([&] { return r.b().posts->short_stage != 1; }));
     EXPECT_EQ(r.b().posts->short_stage, 3);
-    EXPECT_EQ(r.b().background_slots.face.state, SlotState::Empty);
+    EXPECT_EQ(r.b().tools->background_slots.face.state, SlotState::Empty);
 }
 
 }  // namespace

@@ -36,9 +36,9 @@ TEST(BackgroundJobs, TheShownKindStopsItsOwnSlotOnly) {
         SCOPED_TRACE(c.text);
         test::ViewFixture f;
         Brevel& b = f.b();
-        BackgroundSlots& slots = b.tools->background_slots;
+        BackgroundSlots& all = b.tools->background_slots;
         const Flag flag = std::make_shared<std::atomic<bool>>(false);
-        slots.*c.slot = running(flag);
+        all.*c.slot = running(flag);
         const auto busy = busy_activity_text(busy_jobs_of(b));
         ASSERT_TRUE(busy);
         EXPECT_EQ(busy->kind, std::uint8_t(c.kind));
@@ -49,15 +49,15 @@ TEST(BackgroundJobs, TheShownKindStopsItsOwnSlotOnly) {
         for (const Case& o : cases)
             if (o.slot != c.slot) {
                 others.push_back(std::make_shared<std::atomic<bool>>(false));
-                slots.*o.slot = running(others.back());
+                all.*o.slot = running(others.back());
             }
         cancel_background_job(b, BackgroundJob{busy->kind});
-        EXPECT_EQ((slots.*c.slot).state, SlotState::Empty);
-        EXPECT_FALSE((slots.*c.slot).cancel);
+        EXPECT_EQ((all.*c.slot).state, SlotState::Empty);
+        EXPECT_FALSE((all.*c.slot).cancel);
         EXPECT_TRUE(flag->load()) << "the work on the pool is told to stop";
         std::size_t still = 0;
         for (const Case& o : cases)
-            if (o.slot != c.slot && (slots.*o.slot).state == SlotState::Running) ++still;
+            if (o.slot != c.slot && (all.*o.slot).state == SlotState::Running) ++still;
         EXPECT_EQ(still, 4u);
         for (const Flag& other : others) EXPECT_FALSE(other->load());
     }
