@@ -1,7 +1,7 @@
 # Harness for end-to-end tests of the real `tavelin`: sourced by tests/e2e/*_test.sh.
 #
 # It starts the program in a temporary home with its own BREVEL_DATA_DIR and BREVEL_CACHE_DIR,
-# BREVEL_NO_WELCOME=1, BREVEL_NO_UPDATE_CHECK=1 and BREVEL_QA_PORT at a free port, waits for
+# BREVEL_NO_WELCOME=1, BREVEL_NO_UPDATE_CHECK=1, BREVEL_TEST_FREE_SPACE_GB=100 and BREVEL_QA_PORT at a free port, waits for
 # the automation port, asks it, and stops the program. Without harness_xvfb the window is
 # offscreen; with it the program draws on a private Xvfb (xcb) so xdotool can click.
 #
@@ -138,6 +138,8 @@ harness_launch() {
     BREVEL_DATA_DIR="$home/data" BREVEL_CACHE_DIR="$home/cache"
     BREVEL_NO_WELCOME=1 BREVEL_NO_UPDATE_CHECK=1 OMP_WAIT_POLICY=passive
     BREVEL_UPDATE_FEED=http://127.0.0.1:9/latest.json
+    # The disk the tests run on may be nearly full; preview copies must not hang on it.
+    BREVEL_TEST_FREE_SPACE_GB=100
   )
   local unset_args=() a i
   for a in "$@"; do

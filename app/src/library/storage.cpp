@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include "brevel/atomic_file.h"
@@ -16,6 +17,7 @@
 #include "tavelin/core/json/text_reader.h"
 #include "tavelin/core/json/value.h"
 #include "tavelin/core/json/writer.h"
+#include "tavelin/core/test_hooks.h"
 #include "tavelin/media/preview_copy_move.h"
 
 namespace tavelin::app {
@@ -41,6 +43,13 @@ void measure_while_open(Brevel& b, ui::Ctx<Brevel>& cx) {
 }  // namespace
 
 std::optional<std::uint64_t> free_disk_space(const fs::path& folder) {
+    // The end-to-end tests pin the figure so the host's own disk can't decide whether a copy
+    // is made.
+    if (const char* gb = core::test_hook("BREVEL_TEST_FREE_SPACE_GB")) {
+        char* end = nullptr;
+        const unsigned long long v = std::strtoull(gb, &end, 10);
+        if (end != gb && *end == '\0') return std::uint64_t(v) << 30;
+    }
     fs::path at = folder.empty() ? fs::path(".") : folder;
     std::error_code ec;
     while (!fs::exists(at, ec)) {

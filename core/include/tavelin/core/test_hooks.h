@@ -1,7 +1,7 @@
 #pragma once
 // The few variables through which the end-to-end tests reach inside the real program: a step
-// held back until the test lets it go, a stand-in camera. Only a build configured with
-// TAVELIN_TEST_HOOKS reads them; any other build answers none for every name.
+// held back until the test lets it go, a stand-in camera, a fixed free-disk figure. Only a
+// build configured with TAVELIN_TEST_HOOKS reads them; any other build answers none.
 
 namespace tavelin::core {
 
