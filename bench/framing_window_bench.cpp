@@ -31,6 +31,7 @@
 #include "tavelin_test/loopback.h"
 #include "tavelin_test/loopback_http.h"
 #include "tavelin_test/support.h"
+#include "tools/state.h"
 #include "ui/ui.h"
 
 namespace {
@@ -48,7 +49,7 @@ struct Job {
     const char* name;
     std::string project;  // the project file's text
     std::string clip;     // selected before the click
-    std::uint8_t tool;    // the context tool open on it
+    app::ContextTool tool;  // the context tool open on it
     const char* button;
 };
 
@@ -92,17 +93,17 @@ std::vector<Job> jobs(const std::string& sticker) {
     const std::string main = track("main", "Video 1");
     return {
         {"steady 60 s of 1080p", project("16:9", shaky, main, clip("v", "main", "shaky", 60, 1)),
-         "v", 6, "steady-medium"},
+         "v", app::ContextTool::Animate, "steady-medium"},
         {"follow the face over 5 min of 720p",
          project("9:16", asset("talk", bench::talk_720p(), "video", 1280, 720, 300), main,
                  clip("v", "main", "talk", 300, 1)),
-         "v", 2, "framing-follow"},
+         "v", app::ContextTool::Framing, "framing-follow"},
         {"pin a sticker over 2 min of 1080p",
          project(
              "16:9", shaky + "," + asset("sticker", sticker, "image", 32, 32, 5),
              track("upper", "Video 2") + "," + main,
              clip("v", "main", "shaky", 120, 1) + "," + clip("s", "upper", "sticker", 120, 0.2)),
-         "s", 6, "pin-follow"},
+         "s", app::ContextTool::Animate, "pin-follow"},
     };
 }
 
@@ -200,7 +201,7 @@ struct Bench {
                 b.open_project(std::move(p));
                 b.select_clip(job.clip);
                 b.context_tool = job.tool;
-                b.tool_panel_more = true;
+                b.tools->tool_panel_more = true;
                 b.status_message.reset();
                 cx.notify();
             });

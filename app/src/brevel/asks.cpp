@@ -5,6 +5,7 @@
 #include <string>
 
 #include "brevel/brevel.h"
+#include "posts/state.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/scrim.h"
@@ -62,8 +63,8 @@ void Brevel::decline_download() {
     auto pending = std::exchange(captions.pending_download, std::nullopt);
     if (!pending) return;
     captions.wanted = false;
-    posts.waiting_for_transcript = false;
-    moments.listening = false;
+    posts->waiting_for_transcript = false;
+    posts->moments.listening = false;
     end_busy_with_status("Not started: it needs the " + pending->name + " (" +
                          download_size_text(pending->megabytes) + ") first.");
     show_status("No problem. Nothing was downloaded.");

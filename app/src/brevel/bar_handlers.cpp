@@ -6,8 +6,8 @@
 namespace tavelin::app {
 
 void tools_done(Brevel& b) {
-    const std::uint8_t was = std::exchange(b.context_tool, kNoContextTool);
-    if (was == kNoContextTool) b.clear_selection();
+    const ContextTool was = std::exchange(b.context_tool, ContextTool::None);
+    if (was == ContextTool::None) b.clear_selection();
 }
 
 std::optional<std::pair<float, float>> stage_drop_fraction(ui::Point pointer, ui::Point origin,

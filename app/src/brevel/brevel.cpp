@@ -11,6 +11,7 @@
 #include "inspector/looks_state.h"
 #include "inspector/state.h"
 #include "library/state.h"
+#include "posts/state.h"
 #include "recording/state.h"
 #include "support/system_details.h"
 #include "text/state.h"
@@ -25,6 +26,7 @@
 #include "library/addon_folders.h"
 #include "library/free_library.h"
 #include "library/library_view.h"
+#include "posts/commands.h"
 #include "qa/qa_session.h"
 #include "shell/tooltips.h"
 #include "text/brand_kit.h"
@@ -80,12 +82,10 @@ Brevel::Brevel(StartupEnv env)
 
 Brevel::~Brevel() {
     // A writer still answering about moments is ended with the view.
-    stop_moments_writer();
+    stop_moments_writer(*this);
     forget_stage_state(this);
     forget_template_ui(this);
     forget_library_state(this);
-    forget_looks_state(this);
-    forget_grading_state(this);
     forget_infographic_state(this);
 }
 
@@ -122,9 +122,10 @@ ui::Entity<Brevel> Brevel::create_with(ui::App& app, ui::Window* window, Startup
             });
         };
         add_downloaded_packs(b);
-        b.recording_backend = std::make_shared<RecordingBackend>(system_recording_backend());
-        b.open_popup = [a](const ui::WindowOptions& o,
-                           std::function<ui::AnyView(ui::Window&, ui::App&)> root) {
+        b.recording->recording_backend =
+            std::make_shared<RecordingBackend>(system_recording_backend());
+        b.recording->open_popup = [a](const ui::WindowOptions& o,
+                                      std::function<ui::AnyView(ui::Window&, ui::App&)> root) {
             return a->open_window(o, std::move(root));
         };
         b.qa_port_session = start_qa_port(app, window, entity);

@@ -20,11 +20,9 @@
 #include <vector>
 
 #include "brevel/area.h"
-#include "brevel/busy_slots.h"
 #include "brevel/captions.h"
 #include "brevel/export_dialog_state.h"
 #include "brevel/export_workers.h"
-#include "brevel/flow_waits.h"
 #include "brevel/home_state.h"
 #include "brevel/project_store.h"
 #include "brevel/save_queue.h"
@@ -39,31 +37,20 @@
 #include "engine/preview_engine.h"
 #include "export_dialog/file_check.h"
 #include "input/text_input.h"
-#include "inspector/keygraph.h"
-#include "inspector/slider_drag.h"
 #include "library/analysis_results.h"
 #include "library/pause_review.h"
 #include "library/probed_file.h"
-#include "posts/posts_state.h"
-#include "recording/screen_recording.h"
 #include "support/feedback_outbox.h"
 #include "support/feedback_result.h"
 #include "support/update_feed.h"
 #include "tavelin/core/channel.h"
 #include "tavelin/core/project/project.h"
 #include "tavelin/core/records/brand_kit.h"
-#include "tavelin/core/records/cursor_fx.h"
 #include "tavelin/core/records/library.h"
 #include "tavelin/core/records/text_style.h"
-#include "tavelin/core/records/transition.h"
 #include "tavelin/media/audio/playback.h"
-#include "tavelin/media/cursor_track_file.h"
 #include "text/text_renderer.h"
-#include "tools/reframe_job.h"
-
-namespace tavelin::app {
-enum class FramingChoice : std::uint8_t;
-}
+#include "tools/context_tool.h"
 #include "ui/portal.h"
 #include "ui/ui.h"
 
@@ -89,27 +76,6 @@ enum class OpenTool : std::uint8_t {
     Audio = 4,
     Stickers = 5,
     Infographic = 6,
-};
-inline constexpr std::uint8_t kNoContextTool = 255;
-
-// The clip the clip tools work on, with what its asset says.
-struct ToolClip {
-    core::MediaClip clip;
-    core::AssetKind kind = core::AssetKind::Video;
-    bool has_audio = false;
-};
-
-// Which clips a selected-clip command changes.
-enum class ClipTest : std::uint8_t {
-    Media,      // any media clip
-    Visual,     // its asset is in the project and is not sound only
-    Retimable,  // not a compound clip; its asset is in the project and is not a photo
-};
-
-// A pointer track file as it was when read: its time and size tell when to read it again.
-struct CursorTrackRead {
-    media::FileStamp stamp;
-    std::shared_ptr<const core::CursorTrack> track;
 };
 
 // The window's layers from bottom to top; a later one paints above an earlier one.
@@ -153,6 +119,7 @@ struct GraphicState;
 struct HelpState;
 struct InspectorState;
 struct LibraryState;
+struct PostsState;
 struct RecordingState;
 struct TextState;
 struct TimelineState;
@@ -188,6 +155,7 @@ public:
     Area<GraphicState> graphic;
     Area<LibraryState> library;
     Area<RecordingState> recording;
+    Area<PostsState> posts;
     Area<HelpState> help;
     Area<ExportState> exports;
     Area<TimelineState> timeline;
@@ -209,7 +177,6 @@ public:
     // Stores the height it is drawn with in timeline_drawn_height.
     ui::Box render_timeline(ui::Ctx<Brevel>& cx);
     ui::Box render_library_drawer(ui::Box row, ui::Ctx<Brevel>& cx);
-    ui::Box render_inspector(ui::Ctx<Brevel>& cx);
     ui::Box render_bottom_bar(ui::Ctx<Brevel>& cx);
     std::optional<ui::Box> render_notice_banner(ui::Ctx<Brevel>& cx);
     std::optional<ui::Box> render_status_notice(ui::Ctx<Brevel>& cx);
@@ -246,6 +213,9 @@ public:
     void mark_edited_and_resync();
     // Drops the oldest snapshots beyond the limit (the main render does it too).
     void trim_undo_stack();
+    // The project now, as an edit takes it: sharing what is unchanged with what undo restored
+    // last, else with the newest undo entry. Drags take it at the press.
+    ProjectSnapshot take_snapshot() const;
 
     // ---- Selection.
     void select_clip(std::string id);
@@ -254,6 +224,8 @@ public:
     std::vector<std::string> selected_clip_ids() const;
     void prune_selection();
     void clear_selection();
+    // The locked-track notice for the next render when any of the clips is on a locked track.
+    void note_locked_targets(const std::vector<std::string>& ids);
     // Whether keyboard focus is on an element other than the editor itself.
     bool text_field_has_focus(const ui::Window& window) const {
         auto f = window.focused();
@@ -281,57 +253,11 @@ public:
     bool freeze_frame();
     void reverse_selected_clips();
     void mirror_selected_clips();
-    void rotate_selected_clips();
-    void reset_crop();
     // Opens the context tool, or closes it when it is the one open.
-    void select_tool(std::uint8_t tool);
+    void select_tool(ContextTool tool);
 
-    // ---- Clip tools and the selected-clip commands (app/src/tools).
-    // The primary selected clip when it is a media clip whose asset is in the project.
-    std::optional<ToolClip> selected_media_clip() const;
-    // The frame every selected-clip command shares: nothing without a selection; else one
-    // edit over the selected clips off locked tracks that pass the test, then the locked-track
-    // notice when any selected clip is on a locked track.
-    void change_selected_clips(ClipTest test,
-                               const std::function<void(core::Project&, core::Clip&)>& change);
-    void set_transition_in(core::TransitionKind kind, bool whole_track, double length);
-    void set_transition_direction(core::Direction direction);
-    void set_clip_speed(double speed);
-    void set_clip_volume(double volume);
-    void toggle_clip_mute();
-    void add_quick_fade(bool fade_in);
-    // 0 or less takes the fade to black off.
-    void set_fade_to_black(double length);
-    // 0 normal, 1 screen, 2 multiply, 3 overlay, 4 add, 5 darken, 6 softlight.
-    void set_blend_mode(std::uint8_t mode);
-    void apply_blur_fill();
-    void set_clip_framing(bool fill);
-    void set_keep_pitch();
-    // The first clip of the same track that ends within a frame of the clip's start.
-    std::optional<std::string> clip_before(const std::string& clip_id) const;
-    // The primary selected media clip and the playhead's time inside it.
-    std::optional<std::pair<std::string, double>> selected_clip_time_at_playhead() const;
-    // 0 previous, 1 next.
-    void jump_to_keyframe(std::uint8_t direction);
-    void jump_to_neighbour_keyframe(std::string_view property, std::uint8_t direction);
-    void toggle_transform_keyframe();
-    void toggle_property_keyframe(std::string_view property);
-    void toggle_volume_keyframe();
-    void set_motion_in_preset(std::uint8_t kind);
-    void set_motion_out_preset(std::uint8_t kind);
-    // Whether the clip's recording has a pointer track with clicks.
-    bool clip_has_clicks(const core::Clip& clip) const;
-    // The open tool panel shows its further choices.
-    bool tool_panel_more = false;
-    // The inspector's effect scope: "Part of the clip" chosen, and on which clip it was.
-    bool effect_scope_part = false;
-    std::optional<std::string> effect_scope_clip;
-    // The Effects section shows every control of the effect.
-    bool effect_more_controls = false;
     bool text_tool_more = false;
     bool titles_more_shown = false;
-    // Set the first time the held-frame notice shows; it never shows again.
-    bool held_frame_notice_shown = false;
 
     // ---- Option chips of the panels.
     // Lines the selected graphics up (0 left … 5 bottom); not built yet, so it changes nothing.
@@ -433,7 +359,6 @@ public:
     double cut_selected_words();
     // Puts back the project a template preview replaced; false when none was shown.
     bool exit_template_preview() { return false; }
-    void switch_camera_at_playhead(int camera);
     void add_default_transition();
     // One step of the playback clock.
     PlaybackTick playback_tick(const PlaybackRun& run, ViewClock::Time now, HeardSound heard);
@@ -773,8 +698,8 @@ public:
                                std::uint32_t frame_rate = 0);
     // The shape and frame rate of the selected video, else of the first one.
     void match_project_format_to_video();
-    // Whether the clip tool can act on the primary selection.
-    bool tool_applies(std::uint8_t tool) const;
+    // Whether the clip tool can act on the primary selection; reads the pointer track once.
+    bool tool_applies(ContextTool tool);
     void answer_crash_notice(bool send);
     // later: false; skip: true, which remembers the version.
     void answer_update_notice(bool skip);
@@ -905,9 +830,6 @@ public:
     std::optional<double> anim_preview_return;
     std::optional<ProjectRename> rename;
     ui::Entity<TextInputView> project_rename_input;
-    // Making a Short: 0 bringing in the video, 1 following the face, 2 listening, 3 cutting
-    // and captions; 255 none.
-    std::uint8_t short_stage = 255;
 
     bool tools_expanded = false;
     float bottom_bar_height = 0.0f;
@@ -948,11 +870,7 @@ public:
     bool close_format_menu();
     // Saves the open project now, with a message when that can't be done.
     void save_draft();
-    // The posts panel shows; it reads the AI settings when it opens.
-    bool posts_panel_open = false;
 
-    // ---- Posts (app/src/posts).
-    PostsState posts;
     // The chapters panel's text; "Add chapters" puts it into the YouTube post.
     std::string chapters_text;
     // ---- The captions drawer and the chapters panel (app/src/library).
@@ -983,124 +901,10 @@ public:
     ui::Box render_caption_styles(ui::Ctx<Brevel>& cx);
     ui::Box render_caption_list(ui::Ctx<Brevel>& cx);
     ui::Box render_chapters_section(ui::Ctx<Brevel>& cx);
-    // Writes one platform's post or all five: from the words, listening first when there are
-    // none, with penwright or the user's AI account.
-    void write_posts(PostsTarget target, ui::Ctx<Brevel>& cx);
-    // The cached key of the provider; with the keyring, a first ask starts the lookup in the
-    // background and answers none until it is back.
-    std::optional<std::string> provider_key(core::AiProvider provider, ui::Ctx<Brevel>& cx);
-    bool provider_key_pending(core::AiProvider provider) const;
-    void stop_writer();
-    void on_posts_message(PostsMessage message, bool online);
-    void on_ai_models_listed(core::AiProvider provider,
-                             core::Result<std::vector<std::string>> result);
-    void load_ai_settings();
-    void choose_ai_provider(core::AiProvider provider, ui::Ctx<Brevel>& cx);
-    void choose_ai_model(std::string model);
-    void save_ai_key(std::string text, ui::Ctx<Brevel>& cx);
-    void forget_ai_key(ui::Ctx<Brevel>& cx);
-    void fetch_ai_models(core::AiProvider provider, std::string key, ui::Ctx<Brevel>& cx);
-    void add_chapters_to_post();
-    std::vector<std::string> parse_chapter_list() const;
-    std::optional<std::string> valid_chapters_text() const;
-    std::optional<ui::Box> render_posts_panel(ui::Ctx<Brevel>& cx);
     // The parent of the projects folder (the folder itself when it has none): ai.json's place.
-    std::filesystem::path data_root() const;
-    // ---- Screen recording (app/src/recording).
-    // Opens the setup with the stored options and looks for cameras; not while recording.
-    void open_recording_setup(ui::Ctx<Brevel>& cx);
-    void close_recording_setup();
-    void refresh_camera_list(ui::Ctx<Brevel>& cx);
-    void apply_camera_list(core::Result<std::vector<media::CameraDevice>> listed,
-                           ui::Ctx<Brevel>& cx);
-    void set_recording_camera(bool on, std::size_t index, ui::Ctx<Brevel>& cx);
-    bool check_camera_access();
-    void refresh_camera_preview(ui::Ctx<Brevel>& cx);
-    void close_camera_preview();
-    void on_camera_preview_tick(ui::Ctx<Brevel>& cx);
-    // A click on one of the setup's or the recording's controls, by element id.
-    void click_recording_control(std::string_view id, ui::Ctx<Brevel>& cx);
-    void begin_screen_recording(ui::Ctx<Brevel>& cx);
-    void finish_countdown(ui::Ctx<Brevel>& cx);
-    void start_screen_recording(const core::RecordWith& options, ui::Ctx<Brevel>& cx);
-    void on_recording_tick(ui::Ctx<Brevel>& cx);
-    void stop_screen_recording(ui::Ctx<Brevel>& cx);
-    void on_screen_recording_stopped(FinishedRecording done, ui::Ctx<Brevel>& cx);
-    bool add_screen_recording(const std::filesystem::path& screen,
-                              const std::optional<OffsetTake>& camera,
-                              const std::optional<OffsetTake>& voice,
-                              const std::optional<OffsetTake>& sound,
-                              const std::optional<std::filesystem::path>& cursor_track,
-                              bool pointer_hidden);
-    std::optional<ui::Box> render_screen_setup(ui::Ctx<Brevel>& cx);
-    std::optional<ui::Box> render_recording_panel(ui::Ctx<Brevel>& cx);
-    void open_countdown_window(ui::Ctx<Brevel>& cx);
-    void open_recording_bar_window(ui::Ctx<Brevel>& cx);
-    // Stores the bar window's place on its first poll and every 15th after.
-    void on_recording_bar_poll(ui::Window& bar);
-
-    std::shared_ptr<RecordingBackend> recording_backend;
-    // Present exactly while the setup is open.
-    std::optional<core::RecordWith> screen_setup;
-    std::optional<std::size_t> recording_camera;
-    std::vector<media::CameraDevice> camera_devices;
-    bool looking_for_cameras = false;
-    // Why no camera can be listed at all (the camera input is not available).
-    std::optional<std::string> camera_unavailable;
-    std::optional<std::string> camera_problem;
-    std::optional<std::size_t> opening_camera;
-    std::optional<SetupPreview> camera_preview;
-    std::uint64_t camera_ticks = 0;
-    ui::TaskHandle camera_list_task, camera_open_task, camera_tick_task;
-    std::optional<PendingCountdown> countdown;
-    std::unique_ptr<ScreenRecordingSession> screen_recording;
-    std::optional<RecordingBarState> recording_bar;
-    std::optional<ui::Rect> recording_bar_bounds;
-    // Pop-up windows (the countdown, the bar); tests hand in their own opener.
-    std::function<core::Result<ui::WindowHandle>(const ui::WindowOptions&,
-                                                 std::function<ui::AnyView(ui::Window&, ui::App&)>)>
-        open_popup;
-
-    // ---- The inspector (app/src/inspector).
-    // The tab of a media clip last chosen (InspectorTab); it outlives the selection.
-    std::uint8_t inspector_tab = 0;
-    ui::ScrollHandle inspector_scroll;
-    // A press on a slider's track: the drag starts with a snapshot and sets the value under x.
-    void begin_slider_drag(InspectorSlider slider, float x);
-    // A move with the button held: the value under x, written without an undo step.
-    void drag_inspector_slider(float x);
-    // What slider_drag is dragging, and each track's bounds as last painted.
-    InspectorSlider slider_drag_kind = InspectorSlider::X;
-    std::map<InspectorSlider, ui::Rect> slider_bounds;
-    // The value range (minimum, maximum) of the key graph's row 0..4 for the selection.
-    std::pair<double, double> key_graph_range(std::size_t index) const;
-    // How the primary selected media clip moves between keyframes: 0 smooth, 1 steady, else
-    // hold. One edit; any other clip, or none, keeps no undo step.
-    void set_motion_between(std::uint8_t mode);
-    // A press on the key graph: a point is grabbed, or a keyframe added there and grabbed; a
-    // double-click on a point removes it as one edit.
-    void apply_key_graph_change(float x, float y, int click_count);
-    // A move with the button held while a point is grabbed; no undo step.
-    void drag_key_graph_point(float x, float y);
-    // The press and the whole drag become one undo step when they changed anything.
-    void commit_key_graph_drag();
-    std::size_t key_graph_property = 0;
-    ui::Rect key_graph_bounds{};
-    std::optional<KeyGraphDrag> key_graph_drag;
-
-    // ---- Cursor tool (cursor_tool.cpp).
-    // The recording's pointer track of a media clip, read once per file; none without one.
-    std::shared_ptr<const core::CursorTrack> cursor_track_for_clip(const core::Clip& clip) const;
-    // The selected media clip with a readable pointer track, and its settings.
-    std::optional<std::pair<std::string, core::CursorFx>> selected_cursor_fx();
-    void set_cursor_size(core::CursorSize size);
-    void set_cursor_click(core::ClickFx click);
-    void toggle_cursor_highlight();
-    void toggle_cursor_hide_still();
-    void toggle_smooth_cursor();
-    void toggle_cursor_effects();
-    // By file: what it held when it was read, none for a file that was no track.
-    mutable std::map<std::string, CursorTrackRead> cursor_track_cache;
+    std::filesystem::path data_root() const {
+        return projects_dir.has_parent_path() ? projects_dir.parent_path() : projects_dir;
+    }
 
     // ---- Stage cards (stage_cards.cpp).
     std::optional<ui::Box> render_cameras_card(ui::Ctx<Brevel>& cx);
@@ -1108,50 +912,11 @@ public:
     std::optional<ui::Box> render_sample_bar(ui::Ctx<Brevel>& cx);
     std::optional<ui::Box> render_preview_copy_note();
     std::optional<ui::Box> render_short_card(ui::Ctx<Brevel>& cx);
-    bool cameras_panel_open = false;
     // The template the project was made from while its sample pictures are in, and the undo
     // length then.
     std::optional<std::string> template_sample_key;
     std::size_t template_sample_undo_len = 0;
-    // The face following (of a Short or of a clip), 0..1, while it runs.
-    std::optional<double> face_follow_progress;
-    // The busy line's analyses, one slot per kind.
-    BackgroundSlots background_slots;
-    // Ends the analysis of the kind the busy line shows (0 to 5); an empty slot is left alone.
-    void cancel_background_job(std::uint8_t kind);
 
-    // ---- Face following (tools/reframe.cpp), in the face slot of background_slots.
-    // Follows the face in each listed media clip on the "reframe" thread; ignored while a run
-    // goes. Quiet runs are a Short's: no message, the Short goes on at their end.
-    void start_reframe(const std::vector<std::string>& clip_ids, bool quiet, ui::Ctx<Brevel>& cx);
-    void note_reframe_progress(double fraction);
-    // Ends the run and applies its paths; a cancelled run's are dropped.
-    void finish_reframe_job(std::vector<ReframeResult> results);
-    // One edit for every path: (clips followed, clips too narrow to slide).
-    std::pair<std::size_t, std::size_t> apply_reframe_result(
-        const std::vector<ReframeResult>& results);
-    // The clip and edit revision of the last run that found no face.
-    std::optional<std::pair<std::string, std::uint64_t>> no_face_note;
-    // ---- The framing offer (tools/framing_offer.cpp); kinds as FramingChoice.
-    std::optional<ui::Box> render_framing_offer(ui::Ctx<Brevel>& cx, bool tall_place);
-    void apply_framing_offer(FramingChoice choice, ui::Ctx<Brevel>& cx);
-
-    // ---- Make my Short (posts/make_short.cpp).
-    // Listening when words are missing, else straight on to the waiting cut.
-    void make_my_short();
-    // After the import of a Short's files: the clips fill the frame, then make_my_short.
-    void short_after_import();
-    // The wait for the waveforms, up to 100 tries 0.2 s apart, then finish_short.
-    void start_short_task();
-    // Cuts pauses and fillers, makes captions and says what was done; nothing when the stage
-    // moved off 3 meanwhile.
-    void finish_short();
-    // The card's Cancel: the face following and the listening stop, the run ends.
-    void cancel_short();
-    ui::TaskHandle short_task;
-    std::uint32_t short_tries = 0;
-    // The picker's answer waits for the import through this task.
-    ui::TaskHandle short_import_wait;
     // A new project of the kind in the low 16 bits; kinds 4 and 5 carry an aspect above.
     void start_new_project(std::uint64_t request);
 
@@ -1267,8 +1032,6 @@ public:
     std::optional<DropTarget> drop_target;
     std::optional<std::pair<std::string, std::string>> selected_focus_zoom;
     // ---- The zoom tool.
-    // Whether automatic zooms follow the pointer; a view choice, no edit.
-    bool auto_zoom_follow = false;
     // The clip's asset has a pointer recording with clicks in it.
     bool clip_has_cursor_clicks(const core::Clip& clip);
     // One zoom per group of clicks of the selected clip, replacing the automatic ones, as one
@@ -1281,10 +1044,8 @@ public:
     std::vector<ui::Box> render_selected_zoom_controls(ui::Ctx<Brevel>& cx);
     std::optional<ContextMenu> context_menu;
     bool clip_menu_expanded = false;
-    std::optional<core::Clip> copied_look;
     // Set the first time Delete closed a gap with the magnet on; never shown again.
     bool magnet_notice_shown = false;
-    bool paste_look_chooser_open = false;
     std::vector<core::Clip> clip_clipboard;
     // The assets of the copied media clips, by id, for a paste into a project without them.
     std::map<std::string, core::Asset> clipboard_assets;
@@ -1322,7 +1083,6 @@ public:
     // The files whose probe still runs.
     std::size_t pending_imports = 0;
     std::optional<PendingLibraryAdd> pending_library_add;
-    std::optional<FramingOffer> framing_offer;
     // The asset's row of the media list.
     ui::Box render_media_bin(const core::Asset& asset, ui::Ctx<Brevel>& cx);
     // The asset's menu, in place of any open context menu, at a window point.
@@ -1354,7 +1114,6 @@ public:
     // The "template-insert" button: playback stops and the picker opens for the playhead.
     void open_template_insert();
     void add_podcast_camera_files(const std::vector<std::filesystem::path>& paths);
-    void line_up_cameras(const std::vector<std::string>& asset_ids);
     void import_for_best_moments(const std::vector<std::filesystem::path>& paths);
     bool speech_waveforms_ready() const;
     // ---- What the clip analyses bring back (app/src/library/analysis_results.cpp).
@@ -1416,33 +1175,6 @@ public:
     bool catalog_fetch_failed = false;
     // 0 at the start, 1 at the playhead, 2 at the end, 255 none.
     std::uint8_t template_insert_position = 255;
-    MomentsState moments;
-    // The best-moments search: with Quick look, or no writer, the word-list picks at once.
-    void find_best_moments();
-    // The best ten of the candidates become the list, the first five ticked.
-    void set_moments(const MomentCandidates& found);
-    void stop_moments_writer();
-    // Listens with the fast model first; true when listening (or its download ask) now runs.
-    bool listen_roughly_for_moments();
-    // Ticks the moments queued while the search ran, by their times, and makes them.
-    void keep_moment_ticks();
-    void make_chosen_moments();
-    // One saved Short project per ticked moment, in list order.
-    std::vector<core::Project> build_short_from_moment();
-    // A copy of the open project cut to the moment; the open editing state is left as it was.
-    core::Project project_from_moment(const Moment& moment);
-    // Words came from the fast listening and some ticked moment wasn't heard again closely.
-    bool has_rough_transcript() const;
-    // "Export the Shorts here": the folder the ticked moments are exported into.
-    void choose_shorts_folder();
-    void export_moments_checked(const std::filesystem::path& folder);
-    // Saves the ticked moments as Shorts, then exports them one by one on their own thread.
-    void export_chosen_shorts(const std::filesystem::path& folder);
-    std::optional<ui::Box> render_moments_dialog(ui::Ctx<Brevel>& cx);
-    bool podcast_import_waiting = false;
-    // Present while the podcast panel is open: the camera files chosen so far.
-    std::optional<std::vector<std::filesystem::path>> podcast_panel;
-    std::optional<std::string> podcast_message;
     // What the follow steps saw last time.
     std::size_t tracks_seen = 0;
     double playhead_seen = -1.0;
@@ -1450,7 +1182,7 @@ public:
     bool project_open = false;
     bool advanced_mode = false;
     std::uint8_t open_tool = 0;
-    std::uint8_t context_tool = kNoContextTool;
+    ContextTool context_tool = ContextTool::None;
     bool format_chooser_open = false;
     bool template_picker_open = false;
     bool brand_kit_open = false;
@@ -1496,10 +1228,15 @@ public:
     // Its threads are stopped and joined when the view ends.
     std::shared_ptr<ExportWorkers> export_workers_;
 
+    // What the areas' commands reach of where the view was built (create_with sets them): the
+    // application, the view itself and its window.
+    ui::App* host_app() const { return host_app_; }
+    ui::Weak<Brevel> self() const { return self_; }
+    ui::Window* host_window() const { return host_window_.get(); }
+    void restart_sound_if_playing();
+
 private:
     void push_undo(ProjectSnapshot snapshot, bool trim);
-    ProjectSnapshot take_snapshot() const;
-    void restart_sound_if_playing();
     // autosave: the result of the view's own autosave, whose task it ends. serial: the
     // project_serial_ the save was made under.
     void on_save_result(std::uint64_t serial, std::uint64_t revision, core::Result<void> result,
@@ -1515,8 +1252,6 @@ private:
     void restore_view_state(const core::Project& opened);
     SaveQueue::Done save_done(bool autosave) const;
     void show_status(std::string text);
-    // The locked-track notice for the next render when any of the clips is on a locked track.
-    void note_locked_targets(const std::vector<std::string>& ids);
 
     // What the view's file windows need outside a handler: the application, the view itself
     // and the window it was made for.

@@ -1,9 +1,8 @@
 #pragma once
-// The background analyses the busy line can stop: one slot per kind. Kind 0, following the
-// face, runs on a thread of its own and stops through a shared flag; the others are tasks of
-// the view whose result is dropped with their handle, and whose work stops at the flag where
-// the task reads one.
-#include <array>
+// The background analyses the busy line can stop: one slot per kind. Following the face runs
+// on a thread of its own and stops through a shared flag; the others are tasks of the view
+// whose result is dropped with their handle, and whose work stops at the flag where the task
+// reads one.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -11,6 +10,16 @@
 #include "ui/ui.h"
 
 namespace tavelin::app {
+
+// The kinds, by the numbers the busy line reports them with.
+enum class BackgroundJob : std::uint8_t {
+    FaceFollow = 0,
+    ObjectFollow = 1,
+    FaceBlur = 2,
+    Colour = 3,
+    Beat = 4,
+    Noise = 5,
+};
 
 enum class SlotState : std::uint8_t { Running = 1, Empty = 2 };
 
@@ -33,8 +42,11 @@ struct TaskSlot {
 
 struct BackgroundSlots {
     FaceFollowSlot face;
-    // Kinds 1 to 5: object following, face blur, colour, beat, noise.
-    std::array<TaskSlot, 5> tasks;
+    TaskSlot object_follow;
+    TaskSlot face_blur;
+    TaskSlot colour;
+    TaskSlot beat;
+    TaskSlot noise;
 };
 
 }  // namespace tavelin::app

@@ -6,7 +6,9 @@
 
 #include "brevel/brevel.h"
 #include "brevel/captions.h"
+#include "posts/commands.h"
 #include "posts/moments_asks.h"
+#include "posts/state.h"
 #include "tavelin/captions/caption_choices.h"
 #include "tavelin/core/transcript/transcript_store.h"
 #include "tavelin/media/probe.h"
@@ -128,7 +130,7 @@ void Brevel::decline_language_ask() {
     if (!captions.language_to_ask) return;
     captions.language_to_ask.reset();
     captions.wanted = false;
-    posts.waiting_for_transcript = false;
+    posts->waiting_for_transcript = false;
     end_busy_with_status("Not started: it needs to know which language is spoken.");
 }
 
@@ -146,7 +148,7 @@ void Brevel::resume_pending_download(ui::Ctx<Brevel>& cx) {
     captions.pending_download.reset();
     captions.download_agreed = true;
     if (pending.action == PendingAction::Posts)
-        write_posts(pending.posts_target, cx);
+        write_posts(*this, pending.posts_target, cx);
     else if (!resume_moments_download(*this, cx))
         start_transcription(cx);
     captions.download_agreed = false;
@@ -156,25 +158,25 @@ void Brevel::resume_pending_download(ui::Ctx<Brevel>& cx) {
 // Posts asked for while the words were missing are written now, on the next turn of the
 // loop (this runs inside the transcript's own update).
 void Brevel::resume_after_transcript() {
-    if (short_stage == 2) {
-        short_stage = 3;
-        start_short_task();
+    if (posts->short_stage == 2) {
+        posts->short_stage = 3;
+        start_short_task(*this);
     }
-    if (posts.waiting_for_transcript && posts.remembered && host_app_) {
-        posts.waiting_for_transcript = false;
-        const PostsTarget target = *posts.remembered;
+    if (posts->waiting_for_transcript && posts->remembered && host_app_) {
+        posts->waiting_for_transcript = false;
+        const PostsTarget target = *posts->remembered;
         ui::App* app = host_app_;
         host_app_->post([app, self = self_, target] {
             self.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& cx) {
-                b.write_posts(target, cx);
+                write_posts(b, target, cx);
                 cx.notify();
             });
         });
     }
     // The search that waited for the words goes on.
-    if (moments.listening) {
-        moments.listening = false;
-        find_best_moments();
+    if (posts->moments.listening) {
+        posts->moments.listening = false;
+        find_best_moments(*this);
     }
 }
 

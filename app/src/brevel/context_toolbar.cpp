@@ -13,8 +13,11 @@
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
+#include "tavelin/core/edit/compound.h"
 #include "tavelin/core/motion/bubble.h"
 #include "tavelin/core/transcript/timeline_words.h"
+#include "tools/clip_commands.h"
+#include "tools/state.h"  // the framing offer and the panel's More
 #include "ui/measuring_canvas.h"
 
 namespace tavelin::app {
@@ -26,47 +29,32 @@ using ui::div;
 using ui::px;
 using ui::rem;
 
-enum Tool : std::uint8_t {
-    kSpeed = 0,
-    kVolume = 1,
-    kFraming = 2,
-    kLook = 3,
-    kTransition = 4,
-    kBeats = 5,
-    kAnimate = 6,
-    kZoom = 7,
-    kMask = 8,
-    kCinematic = 9,
-    kBubble = 10,
-    kCursor = 11,
-    kEffects = 13,
-};
 
 struct ToolEntry {
     const char* id;
     const char* icon;
     const char* label;
-    std::uint8_t tool;
+    ContextTool tool;
 };
 
 constexpr ToolEntry kMainTools[] = {
-    {"ctx-framing", "crop", "Fit & Fill", kFraming},
-    {"ctx-zoom", "zoomin", "Zoom", kZoom},
-    {"ctx-speed", "speed", "Speed", kSpeed},
-    {"ctx-volume", "volume", "Volume", kVolume},
+    {"ctx-framing", "crop", "Fit & Fill", ContextTool::Framing},
+    {"ctx-zoom", "zoomin", "Zoom", ContextTool::Zoom},
+    {"ctx-speed", "speed", "Speed", ContextTool::Speed},
+    {"ctx-volume", "volume", "Volume", ContextTool::Volume},
 };
 constexpr ToolEntry kFurtherTools[] = {
-    {"ctx-look", "palette", "Filters", kLook},
-    {"ctx-effect", "wand", "Effects", kEffects},
-    {"ctx-cinematic", "film", "Cinematic", kCinematic},
-    {"ctx-transition", "sparkle", "Transition", kTransition},
-    {"ctx-animate", "sparkle", "Animate", kAnimate},
-    {"ctx-mask", "eye-off", "Mask", kMask},
-    {"ctx-beats", "music", "Beats", kBeats},
+    {"ctx-look", "palette", "Filters", ContextTool::Look},
+    {"ctx-effect", "wand", "Effects", ContextTool::Effects},
+    {"ctx-cinematic", "film", "Cinematic", ContextTool::Cinematic},
+    {"ctx-transition", "sparkle", "Transition", ContextTool::Transition},
+    {"ctx-animate", "sparkle", "Animate", ContextTool::Animate},
+    {"ctx-mask", "eye-off", "Mask", ContextTool::Mask},
+    {"ctx-beats", "music", "Beats", ContextTool::Beats},
 };
 constexpr ToolEntry kExtraTools[] = {
-    {"ctx-bubble", "smile", "Bubble", kBubble},
-    {"ctx-cursor", "wand", "Cursor", kCursor},
+    {"ctx-bubble", "smile", "Bubble", ContextTool::Bubble},
+    {"ctx-cursor", "wand", "Cursor", ContextTool::Cursor},
 };
 
 bool expanded(const Brevel& v) {
@@ -75,70 +63,82 @@ bool expanded(const Brevel& v) {
 
 }  // namespace
 
-bool is_further_tool(std::uint8_t tool) {
-    return tool <= 13 && ((0x2378u >> tool) & 1u) != 0;
+bool is_further_tool(ContextTool tool) {
+    switch (tool) {
+        case ContextTool::Look:
+        case ContextTool::Transition:
+        case ContextTool::Beats:
+        case ContextTool::Animate:
+        case ContextTool::Mask:
+        case ContextTool::Cinematic:
+        case ContextTool::Effects:
+            return true;
+        default:
+            return false;
+    }
 }
 
-const char* tool_refusal(std::uint8_t tool) {
+const char* tool_refusal(ContextTool tool) {
     switch (tool) {
-        case kSpeed:
+        case ContextTool::Speed:
             return "Select a video clip on the timeline first.";
-        case kVolume:
-        case kBeats:
+        case ContextTool::Volume:
+        case ContextTool::Beats:
             return "Select a clip with sound first.";
-        case kBubble:
+        case ContextTool::Bubble:
             return "Select a camera bubble first.";
-        case kCursor:
+        case ContextTool::Cursor:
             return "Select a clip with cursor tracking first.";
         default:
             return "Select a video or photo on the timeline first.";
     }
 }
 
-bool Brevel::tool_applies(std::uint8_t tool) const {
-    const auto found = selected_media_clip();
+bool Brevel::tool_applies(ContextTool tool) {
+    const auto found = selected_media_clip(*this);
     if (!found) return false;
     const core::AssetKind kind = found->kind;
     const bool picture = kind == core::AssetKind::Image;
     const bool sound_only = kind == core::AssetKind::Audio;
     switch (tool) {
-        case kSpeed:
-            return !picture && !found->clip.asset_id.starts_with("compound:");
-        case kVolume:
+        case ContextTool::Speed:
+            return !picture && !core::compound_key_of(project.clips.at(found->clip.id));
+        case ContextTool::Volume:
             return found->has_audio;
-        case kBeats:
+        case ContextTool::Beats:
             return found->has_audio && !picture;
-        case kBubble:
+        case ContextTool::Bubble:
             return core::clip_has_bubble(project.clips.at(found->clip.id));
-        case kCursor:
-            return cursor_track_for_clip(project.clips.at(found->clip.id)) != nullptr;
-        case kEffects:
+        case ContextTool::Cursor:
+            return cursor_track_for_clip(*this, project.clips.at(found->clip.id)) != nullptr;
+        case ContextTool::Effects:
             return !sound_only && found->clip.asset_id != "adjustment-layer";
         default:
-            return tool <= 13 && !sound_only;
+            return tool <= ContextTool::Effects && !sound_only;
     }
 }
 
-void Brevel::select_tool(std::uint8_t tool) {
+void Brevel::select_tool(ContextTool tool) {
     if (!tool_applies(tool)) {
         show_status(tool_refusal(tool));
         return;
     }
-    context_tool = context_tool == tool ? kNoContextTool : tool;
+    context_tool = context_tool == tool ? ContextTool::None : tool;
     // The framing offer stays only beside the tool that does the same.
-    if (context_tool != kNoContextTool && context_tool != kFraming) framing_offer.reset();
-    tool_panel_more = false;
+    if (context_tool != ContextTool::None && context_tool != ContextTool::Framing)
+        tools->framing_offer.reset();
+    tools->tool_panel_more = false;
 }
 
 void close_tool_that_no_longer_applies(Brevel& v) {
-    if (v.context_tool != kNoContextTool && !v.tool_applies(v.context_tool))
-        v.context_tool = kNoContextTool;
+    if (v.context_tool != ContextTool::None && !v.tool_applies(v.context_tool))
+        v.context_tool = ContextTool::None;
 }
 
 void fold_context_toolbar(Brevel& v) {
     if (expanded(v)) {
         v.tools_expanded = false;
-        if (is_further_tool(v.context_tool)) v.context_tool = kNoContextTool;
+        if (is_further_tool(v.context_tool)) v.context_tool = ContextTool::None;
     } else {
         v.tools_expanded = true;
     }
@@ -161,8 +161,8 @@ std::string context_toolbar_title(const Brevel& v) {
     return "Bleep";
 }
 
-Box render_context_tool_button(const Brevel& v, const char* id, const char* icon, std::string label,
-                               std::uint8_t tool, ui::Ctx<Brevel>& cx) {
+Box render_context_tool_button(Brevel& v, const char* id, const char* icon, std::string label,
+                               ContextTool tool, ui::Ctx<Brevel>& cx) {
     Box b = toolbar_icon_button(id, icon, std::move(label), v.tool_applies(tool));
     if (v.context_tool == tool) b.bg(rgb(palette::surface)).text_color(rgb(palette::text_bright));
     // A dimmed tool still answers, with the reason it can't act.
@@ -252,7 +252,7 @@ Box text_tool_beside_stage(const Brevel& v, Box tool, ui::Ctx<Brevel>& cx) {
 Box Brevel::render_bottom_bar(ui::Ctx<Brevel>& cx) {
     Box column = div().col().shrink(0).relative();
     column.child(render_context_toolbar(cx));
-    if (context_tool == kZoom) column.child(app::render_zoom_tool(*this, cx));
+    if (context_tool == ContextTool::Zoom) column.child(app::render_zoom_tool(*this, cx));
     auto weak = cx.weak();
     ui::App* app = &cx.app();
     // The status notice stands above the bar at its measured height.

@@ -7,8 +7,12 @@
 
 #include "brevel/brevel.h"
 #include "brevel/stage.h"
+#include "inspector/state.h"
 #include "library/library_view.h"
 #include "posts/podcast_dialog.h"
+#include "posts/state.h"
+#include "recording/commands.h"
+#include "recording/state.h"
 #include "text/template_commands.h"
 #include "text/text_chips.h"
 
@@ -76,24 +80,24 @@ constexpr std::array kSteps{
                 [](Brevel& b, ui::App*) { return b.close_feedback_dialogs(); }},
     DismissStep{"screen recording setup", false, WindowLayer::ScreenRecordingSetup,
                 [](Brevel& b, ui::App*) {
-                    if (!b.screen_setup) return false;
-                    b.close_recording_setup();
+                    if (!b.recording->screen_setup) return false;
+                    close_recording_setup(b);
                     return true;
                 }},
     DismissStep{"library sheet", false, WindowLayer::AddOns,
                 [](Brevel& b, ui::App*) { return drop(library_state(b).addons_open); }},
     DismissStep{"posts panel", false, WindowLayer::PostsPanel,
-                [](Brevel& b, ui::App*) { return drop(b.posts_panel_open); }},
+                [](Brevel& b, ui::App*) { return drop(b.posts->posts_panel_open); }},
     // While the cameras are being lined up the key is held and the dialog stays.
     DismissStep{"podcast dialog", false, WindowLayer::PodcastDialog,
                 [](Brevel& b, ui::App*) {
-                    if (!b.podcast_panel) return false;
+                    if (!b.posts->podcast_panel) return false;
                     if (!podcast_lining_up(b)) close_podcast_dialog(b);
                     return true;
                 }},
     // A search or a making batch goes on behind the closed dialog.
     DismissStep{"best moments", false, WindowLayer::BestMoments,
-                [](Brevel& b, ui::App*) { return drop(b.moments.open); }},
+                [](Brevel& b, ui::App*) { return drop(b.posts->moments.open); }},
     DismissStep{"template picker", false, WindowLayer::TemplatePicker,
                 [](Brevel& b, ui::App*) {
                     if (!drop(b.template_picker_open)) return false;
@@ -110,9 +114,8 @@ constexpr std::array kSteps{
                     return true;
                 }},
     // In the editor the sheet waits for its turn in the editor's own steps.
-    DismissStep{
-        "shortcuts sheet on Home", false, WindowLayer::HelpPanel,
-        [](Brevel& b, ui::App*) { return !b.project_open && drop(b.help_open); }},
+    DismissStep{"shortcuts sheet on Home", false, WindowLayer::HelpPanel,
+                [](Brevel& b, ui::App*) { return !b.project_open && drop(b.help_open); }},
 
     DismissStep{"big preview", true, std::nullopt,
                 [](Brevel& b, ui::App*) { return drop(b.big_preview); }},
@@ -150,7 +153,7 @@ constexpr std::array kSteps{
     DismissStep{"shortcuts sheet", true, WindowLayer::HelpPanel,
                 [](Brevel& b, ui::App*) { return drop(b.help_open); }},
     DismissStep{"paste-look chooser", true, WindowLayer::PasteLook,
-                [](Brevel& b, ui::App*) { return drop(b.paste_look_chooser_open); }},
+                [](Brevel& b, ui::App*) { return drop(b.inspector->paste_look_chooser_open); }},
     DismissStep{"timeline context menu", true, WindowLayer::ContextMenu,
                 [](Brevel& b, ui::App*) { return drop(b.context_menu); }},
     DismissStep{"pause or filler review", true, std::nullopt,
@@ -192,10 +195,16 @@ bool run_steps(Brevel& b, ui::App* app, bool editor) {
 
 }  // namespace
 
-std::span<const DismissStep> dismiss_steps() { return kSteps; }
+std::span<const DismissStep> dismiss_steps() {
+    return kSteps;
+}
 
-bool Brevel::dismiss_overlay(ui::App& app) { return run_steps(*this, &app, false); }
+bool Brevel::dismiss_overlay(ui::App& app) {
+    return run_steps(*this, &app, false);
+}
 
-void Brevel::dismiss() { run_steps(*this, nullptr, true); }
+void Brevel::dismiss() {
+    run_steps(*this, nullptr, true);
+}
 
 }  // namespace tavelin::app

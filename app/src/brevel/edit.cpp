@@ -4,16 +4,18 @@
 #include "brevel/stage.h"
 #include "inspector/grading.h"
 #include "inspector/sound_view.h"
+#include "inspector/state.h"
 
 #include <algorithm>
 #include <cstring>
 #include <optional>
 #include <utility>
 
-#include "tavelin/core/transcript/timeline_words.h"
 #include "tavelin/core/edit/compound.h"
 #include "tavelin/core/edit/queries.h"
+#include "tavelin/core/transcript/timeline_words.h"
 #include "tavelin/media/audio/mix_builder.h"
+#include "tools/state.h"  // an edit ends the framing offer
 
 namespace tavelin::app {
 
@@ -64,7 +66,7 @@ bool Brevel::commit_change(ProjectSnapshot snapshot, bool bleeps, bool trim,
         ++edit_revision;
         committed = true;
         // The offer was about the clips as they were.
-        framing_offer.reset();
+        tools->framing_offer.reset();
     }
     prune_selection();
     return committed;
@@ -72,7 +74,7 @@ bool Brevel::commit_change(ProjectSnapshot snapshot, bool bleeps, bool trim,
 
 void Brevel::commit_held_drag() {
     if (slider_drag) finish_drag_edit();
-    commit_key_graph_drag();
+    commit_key_graph_drag(*this);
     commit_speed_ramp_drag(*this);
     commit_grading_drags(*this);
     (void)commit_stage_drag(*this);
@@ -90,7 +92,8 @@ void Brevel::cancel_held_drag() {
         project = slider_drag->second.restore();
         slider_drag.reset();
     }
-    if (key_graph_drag) project = std::exchange(key_graph_drag, std::nullopt)->snapshot.restore();
+    if (inspector->key_graph_drag)
+        project = std::exchange(inspector->key_graph_drag, std::nullopt)->snapshot.restore();
     (void)cancel_speed_ramp_drag(*this);
     cancel_grading_drags(*this);
     (void)cancel_stage_drag(*this);

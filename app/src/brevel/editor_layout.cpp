@@ -6,6 +6,7 @@
 #include "brevel/bar_handlers.h"
 #include "brevel/brevel.h"
 #include "brevel/stage.h"
+#include "inspector/inspector.h"
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
 #include "text/text_tool.h"
@@ -53,7 +54,7 @@ ui::AnyElement Brevel::render_main_content(ui::Ctx<Brevel>& cx) {
     row.child(render_rail(cx));
     row = render_library_drawer(std::move(row), cx);
     row.child(render_stage(cx));
-    if (advanced_mode) row.child(render_inspector(cx));
+    if (advanced_mode) row.child(render_inspector(*this, cx));
     if (!advanced_mode)
         if (auto column = render_text_tool(*this, cx))
             row.child(text_tool_beside_stage(*this, std::move(*column), cx));

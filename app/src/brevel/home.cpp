@@ -4,9 +4,10 @@
 #include <cmath>
 
 #include "brevel/actions.h"
-#include "brevel/home_builders.h"
 #include "brevel/click_notify.h"
+#include "brevel/home_builders.h"
 #include "qa/qa_registry.h"
+#include "recording/commands.h"
 #include "shell/buttons.h"
 #include "shell/marks.h"
 #include "shell/rail.h"
@@ -35,8 +36,14 @@ ui::Handler<ui::ClickEvent> start_kind(ui::Ctx<Brevel>& cx, NewProjectRequest re
 
 Box project_menu_item(const char* id, std::string label) {
     Box row = div();
-    row.id(id).h(px(30)).row().items(ui::Align::Center).px_(px(6)).radius(6).text_size(13).cursor(
-        ui::Cursor::PointingHand);
+    row.id(id)
+        .h(px(30))
+        .row()
+        .items(ui::Align::Center)
+        .px_(px(6))
+        .radius(6)
+        .text_size(13)
+        .cursor(ui::Cursor::PointingHand);
     hover_bg_surface(row);
     qa_tag(row, id);
     row.child(ui::text(std::move(label)));
@@ -69,12 +76,16 @@ Box recent_project_card(const ProjectSummary& project, std::size_t index,
                         const std::map<std::string, std::shared_ptr<const ui::Picture>>& covers,
                         std::int64_t now, ui::Ctx<Brevel>& cx) {
     Box card = div();
-    card.id(ui::ElementId("recent", index)).w(px(150)).col().gap(px(6)).cursor(
-        ui::Cursor::PointingHand);
+    card.id(ui::ElementId("recent", index))
+        .w(px(150))
+        .col()
+        .gap(px(6))
+        .cursor(ui::Cursor::PointingHand);
     qa_tag(card, "recent-", std::to_string(index));
-    card.on_click(on_click_notify(cx, [id = project.id](Brevel& b, const ui::ClickEvent&, ui::Window&) {
-        b.open_project_by_id(id);
-    }));
+    card.on_click(
+        on_click_notify(cx, [id = project.id](Brevel& b, const ui::ClickEvent&, ui::Window&) {
+            b.open_project_by_id(id);
+        }));
 
     Box cover = div();
     cover.relative()
@@ -86,8 +97,12 @@ Box recent_project_card(const ProjectSummary& project, std::size_t index,
         .clip();
     if (!covers.empty())
         if (auto it = covers.find("project:" + project.id); it != covers.end() && it->second)
-            cover.child(div().absolute().top(px(0)).left(px(0)).size(ui::full()).child(
-                ui::image(it->second, ui::Fit::Cover).size(ui::full())));
+            cover.child(div()
+                            .absolute()
+                            .top(px(0))
+                            .left(px(0))
+                            .size(ui::full())
+                            .child(ui::image(it->second, ui::Fit::Cover).size(ui::full())));
 
     Box menu = div();
     menu.id(ui::ElementId("recent-menu", index))
@@ -102,8 +117,8 @@ Box recent_project_card(const ProjectSummary& project, std::size_t index,
     hover_bg_scrim(menu);
     attach_tip(menu, key_label("Rename, duplicate or delete this project"));
     qa_tag(menu, "recent-menu-", std::to_string(index));
-    menu.on_click(on_click_notify(
-        cx, [id = project.id](Brevel& b, const ui::ClickEvent& e, ui::Window& w) {
+    menu.on_click(
+        on_click_notify(cx, [id = project.id](Brevel& b, const ui::ClickEvent& e, ui::Window& w) {
             // The card under the button must not open the project.
             w.stop_propagation();
             b.project_menu = ProjectMenuTarget{id, e.position.x, e.position.y};
@@ -123,8 +138,10 @@ Box recent_project_card(const ProjectSummary& project, std::size_t index,
     card.child(std::move(cover));
 
     card.child(div().text_size(12.5f).nowrap().ellipsis().child(ui::text(project.name)));
-    card.child(div().text_size(11).text_color(rgb(palette::text_dim)).child(
-        ui::text(relative_time_label(project.updated, now))));
+    card.child(div()
+                   .text_size(11)
+                   .text_color(rgb(palette::text_dim))
+                   .child(ui::text(relative_time_label(project.updated, now))));
     return card;
 }
 
@@ -133,9 +150,8 @@ Box recently_deleted_row(const ProjectSummary& project, std::size_t index, ui::C
     row.child(div().text_size(12.5f).child(ui::text(project.name)));
     Box back = secondary_button(ui::ElementId("restore", index), std::nullopt, "Bring back");
     qa_tag(back, "restore-", std::to_string(index));
-    back.on_click(on_click_notify(cx, [id = project.id](Brevel& b, const ui::ClickEvent&, ui::Window&) {
-        b.restore_project(id);
-    }));
+    back.on_click(on_click_notify(cx, [id = project.id](Brevel& b, const ui::ClickEvent&,
+                                                        ui::Window&) { b.restore_project(id); }));
     row.child(std::move(back));
     return row;
 }
@@ -202,7 +218,7 @@ Box side_navigation(ui::Ctx<Brevel>& cx) {
           Item{"nav-help", "help", "Help", &Brevel::help_open}}) {
         Box entry = nav_item(item.id, item.icon, item.label, false);
         entry.on_click(on_click_notify(cx, [flag = item.flag](Brevel& b, const ui::ClickEvent&,
-                                                          ui::Window&) { b.*flag = true; }));
+                                                              ui::Window&) { b.*flag = true; }));
         nav.child(std::move(entry));
     }
     return nav;
@@ -226,8 +242,7 @@ Box start_cards(ui::Ctx<Brevel>& cx) {
                        "Pick a podcast, interview or stream. We find the best moments and make "
                        "each one a captioned Short.",
                        false);
-    moments.on_click(
-        start_kind(cx, {NewProjectRequest::Kind::BestMoments, {}}));
+    moments.on_click(start_kind(cx, {NewProjectRequest::Kind::BestMoments, {}}));
     row.child(std::move(moments));
     Box from_template = card("start-template", "layout", "Start from a template",
                              "Podcast clip, talking head, listicle, interview\u2026 Swap in your "
@@ -269,7 +284,7 @@ Box quick_starts(ui::Ctx<Brevel>& cx) {
     screen.child(ui::text("Record your screen"));
     screen.on_click(
         cx.listener<ui::ClickEvent>([](Brevel& b, const ui::ClickEvent&, ui::Window&,
-                                       ui::Ctx<Brevel>& lcx) { b.open_recording_setup(lcx); }));
+                                       ui::Ctx<Brevel>& lcx) { open_recording_setup(b, lcx); }));
     row.child(std::move(screen));
     return row;
 }
@@ -302,8 +317,12 @@ Box recent_header(ui::Ctx<Brevel>& cx) {
     head.m(ui::Edges<ui::Len>{px(48), px(0), px(12), px(0)});
     Box words = div().col().gap(px(2));
     words.child(div().weight(600).child(ui::text("Recent projects")));
-    words.child(div().text_size(12).text_color(rgb(palette::text_dim)).child(ui::text(
-        "Saved automatically as you work. Click one to carry on where you left off.")));
+    words.child(
+        div()
+            .text_size(12)
+            .text_color(rgb(palette::text_dim))
+            .child(ui::text(
+                "Saved automatically as you work. Click one to carry on where you left off.")));
     head.child(std::move(words));
     head.child(div().flex1());
     Box open = tagged_div("home-open-file");
@@ -317,7 +336,8 @@ Box recent_header(ui::Ctx<Brevel>& cx) {
         .text_size(12.5f)
         .cursor(ui::Cursor::PointingHand);
     hover_border_strong_bg_raised(open);
-    attach_tip(open, key_label("Open a .tavelin project file you saved with File \u2192 Save As\u2026"));
+    attach_tip(open,
+               key_label("Open a .tavelin project file you saved with File \u2192 Save As\u2026"));
     open.child(ui::icon("folder", 15, 15).color(rgb(palette::text_muted)));
     open.child(ui::text("Open a project file\u2026"));
     open.on_click(on_click_notify(cx, [](Brevel&, const ui::ClickEvent&, ui::Window& w) {
@@ -342,18 +362,22 @@ Box Brevel::render_home(ui::Ctx<Brevel>& cx) {
         .scroll_y()
         .p(ui::Edges<ui::Len>{px(56), px(48), px(48), px(48)});
     main.child(div().text_size(26).weight(600).child(ui::text("What do you want to make?")));
-    main.child(div()
-                   .text_color(rgb(palette::text_muted))
-                   .m(ui::Edges<ui::Len>{px(8), px(0), px(32), px(0)})
-                   .child(ui::text("Pick a starting point \u2014 you can change everything later.")));
+    main.child(
+        div()
+            .text_color(rgb(palette::text_muted))
+            .m(ui::Edges<ui::Len>{px(8), px(0), px(32), px(0)})
+            .child(ui::text("Pick a starting point \u2014 you can change everything later.")));
     main.child(start_cards(cx));
     main.child(quick_starts(cx));
     main.child(pick_area(cx));
     main.child(recent_header(cx));
 
     if (recent_projects.empty()) {
-        main.child(div().text_size(13).text_color(rgb(palette::text_dim)).child(
-            ui::text("Projects you make will show up here. They save as you go.")));
+        main.child(
+            div()
+                .text_size(13)
+                .text_color(rgb(palette::text_dim))
+                .child(ui::text("Projects you make will show up here. They save as you go.")));
     } else {
         const std::int64_t now = core::parse_iso_timestamp(core::now_timestamp()).value_or(0);
         Box cards = div().row().wrap().gap(px(16)).w(ui::full());
@@ -365,8 +389,9 @@ Box Brevel::render_home(ui::Ctx<Brevel>& cx) {
         Box deleted = div().col().gap(px(8));
         deleted.m(ui::Edges<ui::Len>{px(24), px(0), px(0), px(0)});
         Box toggle = tagged_div("recently-deleted");
-        toggle.text_size(12.5f).text_color(rgb(palette::text_muted)).cursor(
-            ui::Cursor::PointingHand);
+        toggle.text_size(12.5f)
+            .text_color(rgb(palette::text_muted))
+            .cursor(ui::Cursor::PointingHand);
         hover_text_bright(toggle);
         toggle.child(ui::text(recently_deleted_label(deleted_projects.size(), deleted_expanded)));
         toggle.on_click(on_click_notify(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) {
@@ -390,9 +415,8 @@ std::optional<Box> Brevel::render_project_menu(ui::Ctx<Brevel>& cx) {
         Box scrim = div();
         scrim.id("project-menu-scrim").absolute().top(px(0)).left(px(0)).size(ui::full()).occlude();
         qa_tag(scrim, "project-menu-scrim");
-        scrim.on_click(on_click_notify(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) {
-            b.project_menu.reset();
-        }));
+        scrim.on_click(on_click_notify(
+            cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) { b.project_menu.reset(); }));
         layer.child(std::move(scrim));
         const float left = std::max(4.0f, std::min(project_menu->x, window_width - 190.0f));
         const float top = std::max(4.0f, std::min(project_menu->y, window_height - 120.0f));
@@ -418,9 +442,8 @@ std::optional<Box> Brevel::render_project_menu(ui::Ctx<Brevel>& cx) {
         }));
         menu.child(std::move(rename));
         Box dup = project_menu_item("project-duplicate", "Duplicate");
-        dup.on_click(on_click_notify(cx, [id](Brevel& b, const ui::ClickEvent&, ui::Window&) {
-            b.duplicate_project(id);
-        }));
+        dup.on_click(on_click_notify(
+            cx, [id](Brevel& b, const ui::ClickEvent&, ui::Window&) { b.duplicate_project(id); }));
         menu.child(std::move(dup));
         Box del = project_menu_item("project-delete", "Delete\u2026");
         del.text_color(rgb(palette::danger));
@@ -459,14 +482,16 @@ std::optional<Box> Brevel::render_project_menu(ui::Ctx<Brevel>& cx) {
             .occlude();
         with_soft_shadow(card);
         qa_tag(card, "delete-project");
-        card.on_click(on_click_notify(cx, [](Brevel&, const ui::ClickEvent&, ui::Window& w) {
-            w.stop_propagation();
-        }));
-        card.child(div().text_size(17).weight(600).child(
-            ui::text("Delete \u201C" + name + "\u201D?")));
-        card.child(div().text_size(13).text_color(rgb(palette::text_muted)).child(ui::text(
-            "It moves to Recently deleted at the bottom of Home, where you can bring it back. "
-            "Your video files aren't touched.")));
+        card.on_click(on_click_notify(
+            cx, [](Brevel&, const ui::ClickEvent&, ui::Window& w) { w.stop_propagation(); }));
+        card.child(
+            div().text_size(17).weight(600).child(ui::text("Delete \u201C" + name + "\u201D?")));
+        card.child(div()
+                       .text_size(13)
+                       .text_color(rgb(palette::text_muted))
+                       .child(ui::text("It moves to Recently deleted at the bottom of Home, where "
+                                       "you can bring it back. "
+                                       "Your video files aren't touched.")));
         Box row = div().row().gap(px(8)).justify(ui::Justify::End);
         Box keep = secondary_button("delete-cancel", std::nullopt, "Keep it");
         keep.on_click(on_click_notify(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window& w) {
@@ -475,11 +500,11 @@ std::optional<Box> Brevel::render_project_menu(ui::Ctx<Brevel>& cx) {
         }));
         row.child(std::move(keep));
         Box yes = primary_button("delete-confirm", std::nullopt, "Delete");
-        yes.on_click(on_click_notify(cx, [id = *delete_confirmation](
-                                         Brevel& b, const ui::ClickEvent&, ui::Window& w) {
-            w.stop_propagation();
-            b.delete_project(id);
-        }));
+        yes.on_click(on_click_notify(
+            cx, [id = *delete_confirmation](Brevel& b, const ui::ClickEvent&, ui::Window& w) {
+                w.stop_propagation();
+                b.delete_project(id);
+            }));
         row.child(std::move(yes));
         card.child(std::move(row));
         scrim.child(std::move(card));
@@ -490,7 +515,8 @@ std::optional<Box> Brevel::render_project_menu(ui::Ctx<Brevel>& cx) {
 
 void Brevel::refresh_project_lists() {
     const ProjectStore store{projects_dir};
-    on_project_lists_read(ProjectStore::list(store.dir), ProjectStore::list(store.recently_deleted()));
+    on_project_lists_read(ProjectStore::list(store.dir),
+                          ProjectStore::list(store.recently_deleted()));
 }
 
 void Brevel::open_project_by_id(const std::string& id) {

@@ -46,16 +46,17 @@ ui::Box format_card(const FormatPreset& preset, ui::Ctx<Brevel>& cx);
 ui::Box format_choice_row(const FormatPreset& preset, core::Aspect current, bool compact,
                           ui::Ctx<Brevel>& cx);
 
-// The context toolbar's further tools: values 3, 4, 5, 6, 8, 9 and 13.
-bool is_further_tool(std::uint8_t tool);
-ui::Box render_context_tool_button(const Brevel& view, const char* id, const char* icon,
-                            std::string label, std::uint8_t tool, ui::Ctx<Brevel>& cx);
+// The context toolbar's further tools: Filters, Transition, Beats, Animate, Mask, Cinematic and
+// Effects.
+bool is_further_tool(ContextTool tool);
+ui::Box render_context_tool_button(Brevel& view, const char* id, const char* icon,
+                                   std::string label, ContextTool tool, ui::Ctx<Brevel>& cx);
 // What "More" / "Less" does to the toolbar.
 void fold_context_toolbar(Brevel& view);
 // The toolbar's title from the primary selection.
 std::string context_toolbar_title(const Brevel& view);
 // The message a tool shows when it does not apply.
-const char* tool_refusal(std::uint8_t tool);
+const char* tool_refusal(ContextTool tool);
 // The main render's rule: an open tool that no longer fits the selection closes, silently.
 void close_tool_that_no_longer_applies(Brevel& view);
 

@@ -2,6 +2,7 @@
 // that goes with it.
 #include "brevel/brevel.h"
 #include "demo/sample_project.h"
+#include "posts/state.h"
 
 namespace tavelin::app {
 
@@ -56,7 +57,7 @@ void Brevel::start_new_project(std::uint64_t request) {
                                        .directories = false,
                                        .multiple = true},
                        [](Brevel& b, ui::Ctx<Brevel>&, std::vector<std::filesystem::path> paths) {
-                           b.short_stage = 0;
+                           b.posts->short_stage = 0;
                            b.import_files(paths);
                        });
             break;

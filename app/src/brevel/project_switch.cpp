@@ -5,7 +5,11 @@
 #include "brevel/brevel.h"
 #include "brevel/captions.h"
 #include "brevel/project_store.h"
+#include "inspector/state.h"
+#include "posts/commands.h"
+#include "posts/state.h"
 #include "text/template_state.h"
+#include "tools/state.h"
 
 namespace tavelin::app {
 
@@ -14,31 +18,33 @@ namespace {
 // The analyses of the busy line were started on the project being left; what they still
 // bring back is dropped with their handles and their raised flags.
 void end_background_jobs(Brevel& b) {
-    FaceFollowSlot& face = b.background_slots.face;
+    FaceFollowSlot& face = b.tools->background_slots.face;
     if (face.cancel) face.cancel->store(true);
     face = FaceFollowSlot{};
-    b.face_follow_progress.reset();
-    for (TaskSlot& slot : b.background_slots.tasks) {
-        if (slot.cancel) slot.cancel->store(true);
-        slot = TaskSlot{};
+    b.tools->face_follow_progress.reset();
+    BackgroundSlots& all = b.tools->background_slots;
+    for (TaskSlot* slot :
+         {&all.object_follow, &all.face_blur, &all.colour, &all.beat, &all.noise}) {
+        if (slot->cancel) slot->cancel->store(true);
+        *slot = TaskSlot{};
     }
     b.noise_task = {};
-    b.no_face_note.reset();
+    b.tools->no_face_note.reset();
 }
 
 void end_posts_and_moments(Brevel& b) {
-    b.stop_moments_writer();
-    const bool quick_look = b.moments.quick_look;
-    b.moments = MomentsState{};
-    b.moments.quick_look = quick_look;
+    stop_moments_writer(b);
+    const bool quick_look = b.posts->moments.quick_look;
+    b.posts->moments = MomentsState{};
+    b.posts->moments.quick_look = quick_look;
 
-    b.stop_writer();
+    stop_writer(b);
     // A link left without a job still answers to the view; without its handle it can't.
-    b.posts.task.reset();
-    for (std::string& text : b.posts.post_texts) text.clear();
-    b.posts.error.reset();
-    b.posts.copied = false;
-    b.posts.remembered.reset();
+    b.posts->task.reset();
+    for (std::string& text : b.posts->post_texts) text.clear();
+    b.posts->error.reset();
+    b.posts->copied = false;
+    b.posts->remembered.reset();
 
     // The chapters were found in the words of the project being left.
     b.chapter_titles_task.reset();
@@ -56,7 +62,7 @@ void end_waiting_imports(Brevel& b) {
     b.pending_imports = 0;
     b.pending_library_add.reset();
     b.pending_replacement.reset();
-    b.framing_offer.reset();
+    b.tools->framing_offer.reset();
     TemplateUi& t = template_ui(b);
     t.pending_insert.reset();
     t.pending_project.reset();
@@ -68,21 +74,21 @@ void end_waiting_imports(Brevel& b) {
 }
 
 void end_tool_state(Brevel& b) {
-    b.context_tool = kNoContextTool;
-    b.tool_panel_more = false;
-    b.effect_scope_part = false;
-    b.effect_scope_clip.reset();
+    b.context_tool = ContextTool::None;
+    b.tools->tool_panel_more = false;
+    b.inspector->effect_scope_part = false;
+    b.inspector->effect_scope_clip.reset();
     b.context_menu.reset();
     b.drop_target.reset();
     b.word_selection.reset();
     b.word_drag = false;
     b.word_review.items.reset();
     b.word_review.preview.reset();
-    b.podcast_panel.reset();
-    b.podcast_message.reset();
-    b.short_task = {};
-    b.short_import_wait = {};
-    b.short_tries = 0;
+    b.posts->podcast_panel.reset();
+    b.posts->podcast_message.reset();
+    b.posts->short_task = {};
+    b.posts->short_import_wait = {};
+    b.posts->short_tries = 0;
 }
 
 }  // namespace
@@ -125,8 +131,8 @@ void Brevel::open_project(core::Project next) {
     drop_listening_run(*this);
     end_waiting_imports(*this);
     end_tool_state(*this);
-    short_stage = 255;
-    podcast_import_waiting = false;
+    posts->short_stage = 255;
+    posts->podcast_import_waiting = false;
 
     project = std::move(next);
     // Saves of the project left still report, but no longer about the open one.

@@ -3,12 +3,14 @@
 #include "brevel/stage.h"
 #include "brevel/stage_cards.h"
 #include "library/library_view.h"
-#include "tools/framing_offer.h"
+#include "posts/state.h"
 #include "qa/state_values.h"
 #include "qa/view_texts.h"
 #include "recording/recording_files.h"
+#include "recording/state.h"
 #include "tavelin/core/json/writer.h"
 #include "text/template_commands.h"
+#include "tools/framing_offer.h"
 
 namespace tavelin::app {
 
@@ -69,7 +71,7 @@ Json qa_state_object(const Brevel& v) {
     Json s = Json::object();
     s["screen"] = v.project_open ? "Editor" : "Home";
     s["mode"] = v.advanced_mode ? "Advanced" : "Simple";
-    s["tool"] = opt_text(context_tool_name(v.context_tool));
+    s["tool"] = opt_text(context_tool_name(std::uint8_t(v.context_tool)));
     s["panel"] = std::string(panel_variant_name(v.open_tool));
     s["playing"] = v.playing;
     s["playhead"] = v.playhead;
@@ -96,11 +98,11 @@ Json qa_state_object(const Brevel& v) {
     s["captionsError"] = opt_text(v.captions.notice);
     s["transcriptError"] = opt_text(v.captions.listening_notice);
     Json posts = Json::array();
-    for (const auto& text : v.posts.post_texts) posts.push_back(text);
+    for (const auto& text : v.posts->post_texts) posts.push_back(text);
     s["posts"] = std::move(posts);
-    s["postsError"] = opt_text(v.posts.error);
-    s["moments"] = v.moments.moments.size();
-    s["momentsError"] = opt_text(v.moments.note);
+    s["postsError"] = opt_text(v.posts->error);
+    s["moments"] = v.posts->moments.moments.size();
+    s["momentsError"] = opt_text(v.posts->moments.note);
     s["export"] = export_stage;
     s["saved"] = v.edit_revision == v.saved_revision;
     s["exportSide"] = dialog ? Json(dialog->options.short_side) : Json(nullptr);
@@ -118,31 +120,38 @@ Json qa_state_object(const Brevel& v) {
     s["formatUndecided"] = format_undecided(p.extra.find("formatUndecided"));
     s["tourStep"] = v.tour_step ? Json(*v.tour_step) : Json(nullptr);
     s["sampleBar"] = sample_bar_shown(v);
-    s["podcastWindow"] = v.podcast_panel.has_value();
+    s["podcastWindow"] = v.posts->podcast_panel.has_value();
     s["captionsOptions"] = v.captions.options_open;
-    s["recordSystem"] = v.screen_setup ? Json(v.screen_setup->system) : Json(nullptr);
-    s["recordMic"] = v.screen_setup ? Json(v.screen_setup->mic) : Json(nullptr);
-    s["recordCursorFx"] = v.screen_setup ? Json(v.screen_setup->cursor_fx) : Json(nullptr);
+    s["recordSystem"] =
+        v.recording->screen_setup ? Json(v.recording->screen_setup->system) : Json(nullptr);
+    s["recordMic"] =
+        v.recording->screen_setup ? Json(v.recording->screen_setup->mic) : Json(nullptr);
+    s["recordCursorFx"] =
+        v.recording->screen_setup ? Json(v.recording->screen_setup->cursor_fx) : Json(nullptr);
     Json camera_names = Json::array();
-    for (const auto& c : v.camera_devices) camera_names.push_back(core::json::repair_utf8(c.name));
+    for (const auto& c : v.recording->camera_devices)
+        camera_names.push_back(core::json::repair_utf8(c.name));
     s["cameraNames"] = std::move(camera_names);
-    s["cameraLooking"] = v.looking_for_cameras;
-    s["cameraPick"] =
-        v.recording_camera ? Json(static_cast<std::uint64_t>(*v.recording_camera)) : Json(nullptr);
-    s["cameraProblem"] =
-        v.camera_problem ? Json(core::json::repair_utf8(*v.camera_problem)) : Json(nullptr);
+    s["cameraLooking"] = v.recording->looking_for_cameras;
+    s["cameraPick"] = v.recording->recording_camera
+                          ? Json(static_cast<std::uint64_t>(*v.recording->recording_camera))
+                          : Json(nullptr);
+    s["cameraProblem"] = v.recording->camera_problem
+                             ? Json(core::json::repair_utf8(*v.recording->camera_problem))
+                             : Json(nullptr);
     s["recordingsDir"] = core::json::repair_utf8(recordings_folder(v.projects_dir).string());
     s["reportDetails"] = v.report_form ? core::Json(v.report_form->details) : core::Json(nullptr);
     s["chaptersText"] = core::json::repair_utf8(v.chapters_text);
     s["chaptersNote"] = v.chapters_note ? Json(*v.chapters_note) : Json(nullptr);
     s["chaptersError"] = v.chapters_error ? Json(*v.chapters_error) : Json(nullptr);
-    s["cameraLook"] = v.camera_preview.has_value() && v.camera_preview->picture != nullptr;
-    s["recording"] = v.screen_recording != nullptr;
-    s["countdown"] = v.countdown && !v.countdown->finished
-                         ? Json(static_cast<std::int64_t>(v.countdown->seconds_left))
+    s["cameraLook"] =
+        v.recording->camera_preview.has_value() && v.recording->camera_preview->picture != nullptr;
+    s["recording"] = v.recording->screen_recording != nullptr;
+    s["countdown"] = v.recording->countdown && !v.recording->countdown->finished
+                         ? Json(static_cast<std::int64_t>(v.recording->countdown->seconds_left))
                          : Json(nullptr);
-    if (v.recording_bar && v.recording_bar_bounds) {
-        const ui::Rect& r = *v.recording_bar_bounds;
+    if (v.recording->recording_bar && v.recording->recording_bar_bounds) {
+        const ui::Rect& r = *v.recording->recording_bar_bounds;
         Json bar = Json::array();
         for (const float f : {r.x, r.y, r.w, r.h}) bar.push_back(static_cast<double>(f));
         s["bar"] = std::move(bar);
@@ -151,8 +160,8 @@ Json qa_state_object(const Brevel& v) {
     }
     s["zoomBoxArmed"] = stage_state(v).zoom_box_mode != ZoomBoxMode::Off;
     s["feedbackStage"] = feedback_stage_of(v.rate_form, v.report_form);
-    s["postPlatform"] = static_cast<std::uint64_t>(v.posts.platform);
-    s["postsWriting"] = v.posts.job.has_value() || v.posts.waiting_for_transcript;
+    s["postPlatform"] = static_cast<std::uint64_t>(v.posts->platform);
+    s["postsWriting"] = v.posts->job.has_value() || v.posts->waiting_for_transcript;
     s["voiceover"] = v.voiceover_recorder != nullptr;
     s["saveStatus"] = v.save_status();
     s["exportSize"] = opt_text(v.export_summary_text());

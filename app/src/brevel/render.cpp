@@ -11,9 +11,12 @@
 #include "graphic/infographic_editor.h"
 #include "help/help_panel.h"
 #include "inspector/paste_look.h"
+#include "inspector/state.h"
 #include "library/library_view.h"
+#include "posts/commands.h"
 #include "posts/podcast_dialog.h"
 #include "qa/qa_registry.h"
+#include "recording/commands.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
 #include "text/template_commands.h"
@@ -199,7 +202,7 @@ std::vector<std::pair<WindowLayer, ui::AnyElement>> Brevel::render_layers(ui::Ct
     add(WindowLayer::ExportDialog, render_export_dialog(cx));
     add(WindowLayer::TemplatePicker, render_template_picker(*this, cx));
     add(WindowLayer::BrandKit, render_brand_kit_dialog(cx));
-    add(WindowLayer::RecordingPanel, render_recording_panel(cx));
+    add(WindowLayer::RecordingPanel, render_recording_panel(*this, cx));
     add(WindowLayer::ContextMenu,
         context_menu ? std::optional<Box>(render_context_menu(*this, cx)) : std::nullopt);
     std::optional<Box> project_rename = render_project_rename(cx);
@@ -221,8 +224,8 @@ std::vector<std::pair<WindowLayer, ui::AnyElement>> Brevel::render_layers(ui::Ct
     add(WindowLayer::HelpPanel, std::move(help));
     add(WindowLayer::PasteLook, render_paste_look_chooser(*this, cx));
     add(WindowLayer::AddOns, render_content_sheet(*this, cx));
-    add(WindowLayer::PostsPanel, render_posts_panel(cx));
-    add(WindowLayer::BestMoments, render_moments_dialog(cx));
+    add(WindowLayer::PostsPanel, render_posts_panel(*this, cx));
+    add(WindowLayer::BestMoments, render_moments_dialog(*this, cx));
     add(WindowLayer::PodcastDialog, render_podcast_dialog(*this, cx));
     add(WindowLayer::Welcome, render_welcome(*this, cx));
     add(WindowLayer::FormatChooser, render_format_chooser(cx));
@@ -230,7 +233,7 @@ std::vector<std::pair<WindowLayer, ui::AnyElement>> Brevel::render_layers(ui::Ct
     add(WindowLayer::DownloadAsk, render_download_ask(cx));
     add(WindowLayer::Settings, render_settings_sheet(cx));
     add(WindowLayer::CaptionLanguage, render_language_ask(cx));
-    add(WindowLayer::ScreenRecordingSetup, render_screen_setup(cx));
+    add(WindowLayer::ScreenRecordingSetup, render_screen_setup(*this, cx));
     add(WindowLayer::ReviewCard, render_review_card(cx));
     add(WindowLayer::Feedback, render_feedback_dialogs(cx));
     add(WindowLayer::OpenMenu, render_open_menu(cx));
@@ -241,8 +244,9 @@ std::vector<std::pair<WindowLayer, ui::AnyElement>> Brevel::render_layers(ui::Ct
 }
 
 void drop_stale_effect_scope(Brevel& view) {
-    if (view.effect_scope_part && view.effect_scope_clip != view.selected_clip)
-        view.effect_scope_part = false;
+    if (view.inspector->effect_scope_part &&
+        view.inspector->effect_scope_clip != view.selected_clip)
+        view.inspector->effect_scope_part = false;
 }
 
 ui::AnyElement Brevel::prepare_render(ui::Window& window, ui::Ctx<Brevel>& cx) {

@@ -19,6 +19,9 @@
 #include "inspector/grading.h"
 #include "inspector/grading_state.h"
 #include "inspector/sound_view.h"
+#include "inspector/state.h"
+#include "posts/commands.h"
+#include "posts/state.h"
 #include "tavelin/core/transcript/timeline_words.h"
 #include "text/template_commands.h"
 #include "ui/portal.h"
@@ -97,12 +100,12 @@ bool Brevel::end_held_drags(bool cancel) {
         held = true;
         if (!cancel || !cancel_slider_drag(*this)) finish_drag_edit();
     }
-    if (key_graph_drag) {
+    if (inspector->key_graph_drag) {
         held = true;
         if (cancel)
-            project = std::exchange(key_graph_drag, std::nullopt)->snapshot.restore();
+            project = std::exchange(inspector->key_graph_drag, std::nullopt)->snapshot.restore();
         else
-            commit_key_graph_drag();
+            commit_key_graph_drag(*this);
     }
     if (sound_state(*this).ramp_drag) {
         held = true;
@@ -134,7 +137,7 @@ void Brevel::go_home(ui::Ctx<Brevel>&) {
     // Written before Home reads its list, so the project is on it.
     leave_project(true);
     // A Short still being made stops where it is.
-    short_stage = 255;
+    posts->short_stage = 255;
     project_open = false;
     home_lists_stale = true;
 }
@@ -171,16 +174,16 @@ void Brevel::on_root_mouse_move(const ui::MouseMoveEvent& e, ui::Ctx<Brevel>& cx
     }
     if (slider_drag) {
         if (held)
-            drag_inspector_slider(e.position.x);
+            drag_inspector_slider(*this, e.position.x);
         else
             finish_drag_edit();
         cx.notify();
     }
-    if (key_graph_drag) {
+    if (inspector->key_graph_drag) {
         if (held)
-            drag_key_graph_point(e.position.x, e.position.y);
+            drag_key_graph_point(*this, e.position.x, e.position.y);
         else
-            commit_key_graph_drag();
+            commit_key_graph_drag(*this);
         cx.notify();
     }
     if (sound_state(*this).ramp_drag) {
@@ -233,8 +236,8 @@ void Brevel::on_root_mouse_up(float x, ui::Ctx<Brevel>& cx) {
         finish_drag_edit();
         changed = true;
     }
-    if (key_graph_drag) {
-        commit_key_graph_drag();
+    if (inspector->key_graph_drag) {
+        commit_key_graph_drag(*this);
         changed = true;
     }
     if (sound_state(*this).ramp_drag) {
@@ -267,7 +270,7 @@ bool Brevel::copy_look() {
     if (!selected_clip) return false;
     auto it = project.clips.find(*selected_clip);
     if (it == project.clips.end() || !it->second.as<core::MediaClip>()) return false;
-    copied_look = it->second;
+    inspector->copied_look = it->second;
     return true;
 }
 
@@ -396,7 +399,7 @@ void add_editor_actions(RootActions& root, ui::Ctx<Brevel>& cx) {
             b.show_status_str("Look copied. Select clips and press ⌥⌘V to paste it.");
     });
     handle<PasteLook>(root, cx, [](Brevel& b, auto&, auto&) {
-        if (b.can_paste_look()) b.paste_look_chooser_open = true;
+        if (b.can_paste_look()) b.inspector->paste_look_chooser_open = true;
     });
     handle<DeleteSelection>(root, cx, kUnlessTyping, [](Brevel& b, auto&, auto&) {
         if (b.open_tool == static_cast<std::uint8_t>(OpenTool::Words) && b.word_selection &&
@@ -468,10 +471,10 @@ void add_editor_actions(RootActions& root, ui::Ctx<Brevel>& cx) {
     handle<MakeCompound>(root, cx, [](Brevel& b, auto&, auto&) { b.make_compound_clip(); });
     handle<BreakApart>(root, cx, [](Brevel& b, auto&, auto&) { b.break_apart_compound_clip(); });
     handle<UngroupClips>(root, cx, [](Brevel& b, auto&, auto&) { b.ungroup_clips(); });
-    handle<Camera1>(root, cx, [](Brevel& b, auto&, auto&) { b.switch_camera_at_playhead(0); });
-    handle<Camera2>(root, cx, [](Brevel& b, auto&, auto&) { b.switch_camera_at_playhead(1); });
-    handle<Camera3>(root, cx, [](Brevel& b, auto&, auto&) { b.switch_camera_at_playhead(2); });
-    handle<Camera4>(root, cx, [](Brevel& b, auto&, auto&) { b.switch_camera_at_playhead(3); });
+    handle<Camera1>(root, cx, [](Brevel& b, auto&, auto&) { switch_camera_at_playhead(b, 0); });
+    handle<Camera2>(root, cx, [](Brevel& b, auto&, auto&) { switch_camera_at_playhead(b, 1); });
+    handle<Camera3>(root, cx, [](Brevel& b, auto&, auto&) { switch_camera_at_playhead(b, 2); });
+    handle<Camera4>(root, cx, [](Brevel& b, auto&, auto&) { switch_camera_at_playhead(b, 3); });
     handle<GoToTime>(root, cx, [](Brevel& b, auto&, auto&) { b.open_go_to_time(); });
     handle<SelectForward>(root, cx, [](Brevel& b, auto&, auto&) { b.select_forward(); });
     handle<ToggleLoop>(root, cx, [](Brevel& b, auto&, auto&) {

@@ -8,12 +8,16 @@
 #include "brevel/project_lookups.h"
 #include "brevel/stage.h"
 #include "posts/cameras.h"
+#include "posts/commands.h"
 #include "posts/make_short.h"
+#include "posts/state.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
 #include "text/template_commands.h"
+#include "tools/background_jobs.h"
+#include "tools/state.h"  // the busy line's analyses
 
 namespace tavelin::app {
 
@@ -80,26 +84,25 @@ std::string preview_copy_note_text(const std::vector<std::pair<std::string, doub
 BusyJobs busy_jobs_of(const Brevel& v) {
     BusyJobs jobs;
     // The Short card tells of its own face following.
-    if (v.short_stage == 255) jobs.face_follow = v.face_follow_progress;
-    const auto running = [&](std::size_t i) {
-        return v.background_slots.tasks[i].state == SlotState::Running;
-    };
-    jobs.object_follow = running(0);
-    jobs.face_blur = running(1);
-    jobs.colour = running(2);
-    jobs.beat = running(3);
-    jobs.noise = running(4);
+    if (v.posts->short_stage == 255) jobs.face_follow = v.tools->face_follow_progress;
+    const BackgroundSlots& analyses = v.tools->background_slots;
+    const auto running = [](const TaskSlot& slot) { return slot.state == SlotState::Running; };
+    jobs.object_follow = running(analyses.object_follow);
+    jobs.face_blur = running(analyses.face_blur);
+    jobs.colour = running(analyses.colour);
+    jobs.beat = running(analyses.beat);
+    jobs.noise = running(analyses.noise);
     return jobs;
 }
 
 std::vector<ShortStepRow> short_step_rows(const Brevel& v) {
-    const std::uint8_t step = v.short_stage;
+    const std::uint8_t step = v.posts->short_stage;
     bool picture = false;
     for (const auto& [id, a] : v.project.assets)
         if (a.kind != core::AssetKind::Audio) picture = true;
     std::string face = "Following the speaker's face";
-    if (step == 1 && v.face_follow_progress)
-        face += "\u2026 " + whole_percent(*v.face_follow_progress);
+    if (step == 1 && v.tools->face_follow_progress)
+        face += "\u2026 " + whole_percent(*v.tools->face_follow_progress);
     std::string listen = "Listening to the speech";
     if (step == 2 && v.captions.listening) {
         const ListeningPhase& ph = *v.captions.listening;
@@ -120,10 +123,10 @@ std::vector<ShortStepRow> short_step_rows(const Brevel& v) {
 std::optional<Box> Brevel::render_cameras_card(ui::Ctx<Brevel>& cx) {
     const std::size_t n = camera_count(project);
     if (n < 2) return std::nullopt;
-    if (!cameras_panel_open) {
+    if (!posts->cameras_panel_open) {
         Box show = stage_note("cameras-show", 40, "Show cameras");
         show.cursor(ui::Cursor::PointingHand);
-        show.on_click(on_click_notify(cx, [](Brevel& b) { b.cameras_panel_open = true; }));
+        show.on_click(on_click_notify(cx, [](Brevel& b) { b.posts->cameras_panel_open = true; }));
         return show;
     }
     Box panel = div();
@@ -135,7 +138,7 @@ std::optional<Box> Brevel::render_cameras_card(ui::Ctx<Brevel>& cx) {
         .text_color(rgb(palette::text_dim))
         .cursor(ui::Cursor::PointingHand)
         .child(ui::text("Hide"));
-    hide.on_click(on_click_notify(cx, [](Brevel& b) { b.cameras_panel_open = false; }));
+    hide.on_click(on_click_notify(cx, [](Brevel& b) { b.posts->cameras_panel_open = false; }));
     head.child(std::move(hide));
     panel.child(std::move(head));
     // Pictures only when the reply holds one for every camera: else they'd sit on wrong tiles.
@@ -165,7 +168,8 @@ std::optional<Box> Brevel::render_cameras_card(ui::Ctx<Brevel>& cx) {
         tile.child(div().relative().child(ui::text(number)));
         attach_tip(tile, key_label("Camera " + number + ": click (or press " + number +
                                    ") to cut to it here"));
-        tile.on_click(on_click_notify(cx, [i](Brevel& b) { b.switch_camera_at_playhead(int(i)); }));
+        tile.on_click(
+            on_click_notify(cx, [i](Brevel& b) { switch_camera_at_playhead(b, int(i)); }));
         panel.child(std::move(tile));
     }
     return panel;
@@ -194,7 +198,7 @@ std::optional<Box> Brevel::render_busy_bar(ui::Ctx<Brevel>& cx) {
     Box cancel = later_button("busy-cancel", "Cancel");
     const std::uint8_t kind = busy->kind;
     cancel.on_click(on_click_notify(cx, [kind](Brevel& b) {
-        b.cancel_background_job(kind);
+        cancel_background_job(b, BackgroundJob{kind});
         b.show_status("Cancelled. Nothing was changed.");
     }));
     bar.child(std::move(cancel));
@@ -243,7 +247,7 @@ std::optional<Box> Brevel::render_preview_copy_note() {
 }
 
 std::optional<Box> Brevel::render_short_card(ui::Ctx<Brevel>& cx) {
-    if (short_stage == 255) return std::nullopt;
+    if (posts->short_stage == 255) return std::nullopt;
     Box card = tagged_div("short-card");
     card.absolute()
         .top(px(16))
@@ -260,36 +264,14 @@ std::optional<Box> Brevel::render_short_card(ui::Ctx<Brevel>& cx) {
     for (const ShortStepRow& row : short_step_rows(*this))
         card.child(app::render_short_card(row.done, row.active, row.text));
     Box cancel = later_button("short-cancel", "Cancel");
-    cancel.on_click(on_click_notify(cx, [](Brevel& b) { b.cancel_short(); }));
+    cancel.on_click(on_click_notify(cx, [](Brevel& b) { cancel_short(b); }));
     card.child(std::move(cancel));
     return card;
 }
 
-void Brevel::cancel_background_job(std::uint8_t kind) {
-    if (kind == 0) {
-        FaceFollowSlot& slot = background_slots.face;
-        const bool was_running = slot.state != SlotState::Empty;
-        slot.state = SlotState::Empty;
-        if (was_running && slot.cancel) slot.cancel->store(true);
-        slot.cancel.reset();
-        slot.task = {};
-        face_follow_progress.reset();
-        if (short_stage == 1) make_my_short();
-        return;
-    }
-    if (kind > background_slots.tasks.size()) return;
-    TaskSlot& slot = background_slots.tasks[kind - 1];
-    // The noise listening keeps its own handle.
-    if (kind == 5) noise_task = {};
-    if (slot.cancel) slot.cancel->store(true);
-    slot.cancel.reset();
-    slot.task = {};
-    slot.state = SlotState::Empty;
-}
-
 std::vector<PreviewLayer> camera_preview_layers(const Brevel& b) {
     std::vector<PreviewLayer> layers;
-    if (!b.project_open || !b.cameras_panel_open) return layers;
+    if (!b.project_open || !b.posts->cameras_panel_open) return layers;
     const core::Json* cameras = b.project.extra.find("cameras");
     if (!cameras) return layers;
     for (const auto& [asset_id, offset] : stored_cameras(*cameras, b.project)) {

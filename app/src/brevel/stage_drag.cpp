@@ -11,6 +11,7 @@
 #include "brevel/timeline_tools.h"
 #include "tavelin/core/edit/graphic_placing.h"
 #include "tavelin/core/motion/bubble.h"
+#include "tools/clip_commands.h"
 
 namespace tavelin::app {
 
@@ -544,7 +545,7 @@ bool commit_stage_drag(Brevel& b) {
 }
 
 std::optional<std::string> add_focus_zoom_at_playhead(Brevel& b, const core::ZoomBox& box) {
-    auto at = b.selected_clip_time_at_playhead();
+    auto at = selected_clip_time_at_playhead(b);
     if (!at) return std::nullopt;
     std::optional<std::string> id;
     b.edit([&](core::Project& p) { id = p.add_focus_zoom(at->first, box, at->second); });

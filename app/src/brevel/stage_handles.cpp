@@ -85,7 +85,7 @@ bool find_handle_near(std::span<const ui::Point> points, ui::Point p) {
 }
 
 std::optional<MaskBox> selected_mask_box(Brevel& b) {
-    constexpr std::uint8_t kMaskTool = 8;
+    constexpr ContextTool kMaskTool = ContextTool::Mask;
     if (!(b.context_tool == kMaskTool || b.advanced_mode) || !b.selected_clip) return std::nullopt;
     const std::string& selected = *b.selected_clip;
     auto clip = b.project.clips.find(selected);

@@ -98,7 +98,7 @@ std::vector<StageMediaLayer> stage_layers_at_playhead(Brevel& b) {
         l.id = item.clip_id;
         l.element_id =
             stage_layer_element_id(item.clip_id, item.is_outgoing, item.is_fill_backdrop);
-        l.selected_under_tool = b.context_tool != kNoContextTool && !item.is_outgoing &&
+        l.selected_under_tool = b.context_tool != ContextTool::None && !item.is_outgoing &&
                                 b.selected_clip == item.clip_id;
         l.transform = it->second.transform_at(t - m->start).value_or(m->transform);
         l.crop = m->crop;

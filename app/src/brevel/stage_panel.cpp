@@ -20,6 +20,7 @@
 #include "text/text_layers.h"
 #include "text/text_layout.h"
 #include "text/text_tool.h"
+#include "tools/framing_offer.h"
 #include "ui/measuring_canvas.h"
 #include "ui/portal.h"
 
@@ -293,7 +294,7 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
     if (auto card = render_cameras_card(cx)) stage.child(std::move(*card));
     if (auto card = render_busy_bar(cx)) stage.child(std::move(*card));
     for (const bool tall : {true, false})
-        if (auto card = render_framing_offer(cx, tall)) stage.child(std::move(*card));
+        if (auto card = render_framing_offer(*this, cx, tall)) stage.child(std::move(*card));
     if (auto card = render_sample_bar(cx)) stage.child(std::move(*card));
     if (auto card = render_preview_copy_note()) stage.child(std::move(*card));
 

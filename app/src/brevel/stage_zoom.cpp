@@ -9,6 +9,8 @@
 #include "shell/buttons.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
+#include "tools/clip_commands.h"
+#include "tools/state.h"  // whether automatic zooms follow the pointer
 
 namespace tavelin::app {
 
@@ -39,7 +41,7 @@ double stepped_zoom_factor(double factor, double delta) {
 }
 
 void arm_zoom_box(Brevel& b) {
-    if (!b.selected_clip_time_at_playhead()) return;
+    if (!selected_clip_time_at_playhead(b)) return;
     stop_for_zoom_box(b);
     StageState& st = stage_state(b);
     st.zoom_box_mode = ZoomBoxMode::NewZoom;
@@ -96,7 +98,7 @@ bool remove_selected_focus_zoom(Brevel& b) {
 }
 
 bool Brevel::clip_has_cursor_clicks(const core::Clip& clip) {
-    const auto track = cursor_track_for_clip(clip);
+    const auto track = cursor_track_for_clip(*this, clip);
     return track && track->has_clicks();
 }
 
@@ -104,11 +106,11 @@ void Brevel::auto_zoom_on_clicks() {
     if (!selected_clip) return;
     const auto it = project.clips.find(*selected_clip);
     if (it == project.clips.end() || !it->second.as<core::MediaClip>()) return;
-    const auto track = cursor_track_for_clip(it->second);
+    const auto track = cursor_track_for_clip(*this, it->second);
     if (!track) return;
     const std::string id = it->first;
     std::size_t made = 0;
-    edit([&](core::Project& p) { made = p.auto_zoom_clicks(id, *track, auto_zoom_follow); });
+    edit([&](core::Project& p) { made = p.auto_zoom_clicks(id, *track, tools->auto_zoom_follow); });
     selected_focus_zoom.reset();
     if (made == 0)
         show_status("No clicks to zoom on in this part of the clip.");
@@ -125,7 +127,8 @@ void Brevel::set_selected_zoom_follow(bool on) {
     if (!found) return;
     const auto [clip_id, zoom_id] = *selected_focus_zoom;
     const auto it = project.clips.find(clip_id);
-    const auto track = it == project.clips.end() ? nullptr : cursor_track_for_clip(it->second);
+    const auto track =
+        it == project.clips.end() ? nullptr : cursor_track_for_clip(*this, it->second);
     edit([&](core::Project& p) { p.set_focus_zoom_follow(clip_id, zoom_id, track.get(), on); });
 }
 
@@ -177,9 +180,9 @@ std::vector<Box> Brevel::render_zoom_tool(ui::Ctx<Brevel>& cx) {
         out.push_back(std::move(clicks));
         Box follow = div().row().items(ui::Align::Center).gap(px(4));
         follow.child(tool_chip(
-            cx, "auto-zoom-follow", "Follow the mouse", auto_zoom_follow,
+            cx, "auto-zoom-follow", "Follow the mouse", tools->auto_zoom_follow,
             "For Auto zoom: keep the zoom centred on the mouse while zoomed in, smoothly.",
-            [](Brevel& v) { v.auto_zoom_follow = !v.auto_zoom_follow; }));
+            [](Brevel& v) { v.tools->auto_zoom_follow = !v.tools->auto_zoom_follow; }));
         out.push_back(std::move(follow));
     }
     for (Box& b : render_selected_zoom_controls(cx)) out.push_back(std::move(b));

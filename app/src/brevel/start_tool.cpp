@@ -7,6 +7,7 @@
 #include "brevel/timeline_drop.h"
 #include "inspector/colour_commands.h"
 #include "tavelin/media/effect.h"
+#include "tools/clip_commands.h"
 #include "tools/clip_effects.h"
 #include "tools/headline_layout.h"
 
@@ -14,13 +15,13 @@ namespace tavelin::app {
 
 namespace {
 
-constexpr std::uint8_t kSpeedTool = 0;
-constexpr std::uint8_t kVolumeTool = 1;
-constexpr std::uint8_t kFramingTool = 2;
-constexpr std::uint8_t kLookTool = 3;
-constexpr std::uint8_t kTransitionTool = 4;
-constexpr std::uint8_t kCinematicTool = 9;
-constexpr std::uint8_t kEffectsTool = 13;
+constexpr ContextTool kSpeedTool = ContextTool::Speed;
+constexpr ContextTool kVolumeTool = ContextTool::Volume;
+constexpr ContextTool kFramingTool = ContextTool::Framing;
+constexpr ContextTool kLookTool = ContextTool::Look;
+constexpr ContextTool kTransitionTool = ContextTool::Transition;
+constexpr ContextTool kCinematicTool = ContextTool::Cinematic;
+constexpr ContextTool kEffectsTool = ContextTool::Effects;
 constexpr std::size_t kFastSpeechModel = 1;
 
 }  // namespace
@@ -44,27 +45,27 @@ void on_start_tool_due(Brevel& b, const std::string& name, ui::Ctx<Brevel>& cx) 
         return;
     }
     if (name == "effect") {
-        b.context_tool = kNoContextTool;
+        b.context_tool = ContextTool::None;
         b.select_tool(kEffectsTool);
         set_clip_effect(b, media::effect_with_kind(core::ClipEffectKind::Glitch, 1.0f));
         return;
     }
     if (b.tool_applies(kFramingTool))
-        b.context_tool = b.context_tool == kFramingTool ? kNoContextTool : kFramingTool;
+        b.context_tool = b.context_tool == kFramingTool ? ContextTool::None : kFramingTool;
     else
         b.show_status_str("Select a video or photo on the timeline first.");
 
     if (name == "fill") {
-        b.set_clip_framing(true);
+        set_clip_framing(b, true);
     } else if (name == "menu") {
         if (!b.selected_clip) return;
-        b.context_tool = kNoContextTool;
+        b.context_tool = ContextTool::None;
         b.open_clip_menu(*b.selected_clip,
                          (b.advanced_mode ? 206.0f : 112.0f) + b.pixels_per_second - b.scroll_x +
                              b.timeline_left,
                          b.timeline_top + 70.0f);
     } else if (name == "look") {
-        b.context_tool = kNoContextTool;
+        b.context_tool = ContextTool::None;
         b.select_tool(kLookTool);
         apply_vintage_filter(b);
     } else if (name == "overlay") {
@@ -80,14 +81,14 @@ void on_start_tool_due(Brevel& b, const std::string& name, ui::Ctx<Brevel>& cx) 
         b.captions.settings.model = kFastSpeechModel;
         b.make_captions(cx);
     } else if (name == "cinematic") {
-        b.context_tool = kNoContextTool;
+        b.context_tool = ContextTool::None;
         b.select_tool(kCinematicTool);
         toggle_cinematic(b);
     } else if (name == "transition") {
         if (main_clips.size() < 2) return;
         b.select_clip(main_clips[1]);
-        b.set_transition_in(core::TransitionKind::Slide, false, 1.0);
-        b.set_transition_direction(core::Direction::Up);
+        set_transition_in(b, core::TransitionKind::Slide, false, 1.0);
+        set_transition_direction(b, core::Direction::Up);
         b.context_tool = kTransitionTool;
         if (const auto* c = b.project.clips.at(main_clips[1]).as<core::MediaClip>())
             b.seek_to(c->start + 0.5);

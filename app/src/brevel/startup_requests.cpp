@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "brevel/brevel.h"
+#include "posts/state.h"
 #include "tavelin/core/records/text_style.h"
 
 namespace tavelin::app {
@@ -36,7 +37,7 @@ StartupRequests startup_requests_of(const StartupEnv& env) {
 void apply_short_request(Brevel& b, const std::vector<fs::path>& files) {
     b.start_new_project(NewProjectRequest{});
     if (files.empty()) return;
-    b.short_stage = kMakeShortWaitingForImport;
+    b.posts->short_stage = kMakeShortWaitingForImport;
     b.import_files(files);
 }
 

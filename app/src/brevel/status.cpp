@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "brevel/brevel.h"
+#include "posts/state.h"
 #include "shell/tooltips.h"
 
 namespace tavelin::app {
@@ -30,17 +31,17 @@ void Brevel::show_status_shared(const std::shared_ptr<const std::string>& text) 
 }
 
 void Brevel::end_busy_with_status(const std::string& text) {
-    const std::uint8_t stage = std::exchange(short_stage, 255);
-    const bool moments_busy = std::exchange(moments.listening, false) |
-                              std::exchange(moments.importing, false);
-    const bool podcast = std::exchange(podcast_import_waiting, false);
+    const std::uint8_t stage = std::exchange(posts->short_stage, 255);
+    const bool moments_busy = std::exchange(posts->moments.listening, false) |
+                              std::exchange(posts->moments.importing, false);
+    const bool podcast = std::exchange(posts->podcast_import_waiting, false);
     if (moments_busy) {
-        moments.open = true;
-        moments.note = text;
+        posts->moments.open = true;
+        posts->moments.note = text;
     }
     if (podcast) {
-        if (podcast_panel)
-            podcast_message = text;
+        if (posts->podcast_panel)
+            posts->podcast_message = text;
         else
             show_status(text);
     }

@@ -4,6 +4,7 @@
 #include "brevel/brevel.h"
 #include "brevel/timeline_drop.h"
 #include "brevel/timeline_view.h"
+#include "inspector/state.h"
 #include "library/smooth_preview.h"
 #include "shell/routines.h"
 #include "tavelin/core/transcript/timeline_words.h"
@@ -81,7 +82,7 @@ bool Brevel::extract_audio_of_selected() {
 }
 
 bool Brevel::can_paste_look() const {
-    if (!copied_look) return false;
+    if (!inspector->copied_look) return false;
     for (const auto& id : selected_clip_ids())
         if (project.clips.at(id).as<core::MediaClip>()) return true;
     return false;
@@ -266,10 +267,10 @@ void Brevel::apply_timeline_command(TimelineCommand c) {
             if (selected_clip)
                 if (auto it = project.clips.find(*selected_clip);
                     it != project.clips.end() && it->second.as<core::MediaClip>())
-                    copied_look = it->second;
+                    inspector->copied_look = it->second;
             break;
         case Kind::PasteLook:
-            if (can_paste_look()) paste_look_chooser_open = true;
+            if (can_paste_look()) inspector->paste_look_chooser_open = true;
             break;
         case Kind::ReplaceSelectedWithAsset:
             if (selected_clip) replace_selected_clip_media(*selected_clip, c.id);

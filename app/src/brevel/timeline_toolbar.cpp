@@ -116,7 +116,7 @@ Box render_timeline_toolbar(Brevel& v, ui::Ctx<Brevel>& cx) {
         .px_(rem(0.75f))
         .border(ui::Edges<float>{0, 0, 1, 0}, rgb(palette::border));
 
-    for (Box& b : timeline_tool_buttons(v, cx.weak(), kTools, v.context_tool == kCropContextTool))
+    for (Box& b : timeline_tool_buttons(v, cx.weak(), kTools, v.context_tool == ContextTool::Crop))
         bar.child(std::move(b));
     bar.child(div().w(px(1)).h(px(20)).m(ui::Edges<ui::Len>{px(0), rem(0.25f), px(0), rem(0.25f)}).bg(rgb(palette::border)));
 

@@ -7,6 +7,7 @@
 
 #include "brevel/brevel.h"
 #include "tavelin/core/project/clip_fit.h"
+#include "tools/clip_commands.h"
 
 namespace tavelin::app {
 
@@ -125,10 +126,10 @@ void Brevel::run_timeline_tool(TimelineTool code) {
             mirror_selected_clips();
             break;
         case kToolRotate:
-            rotate_selected_clips();
+            rotate_selected_clips(*this);
             break;
         case kToolCrop:
-            select_tool(kCropContextTool);
+            select_tool(ContextTool::Crop);
             break;
         default:
             break;

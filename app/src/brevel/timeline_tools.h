@@ -19,9 +19,6 @@ inline constexpr TimelineTool kToolRotate = 5;
 inline constexpr TimelineTool kToolCrop = 6;
 inline constexpr TimelineTool kToolCount = 7;
 
-// The crop tool's context tool, opened by the crop button.
-inline constexpr std::uint8_t kCropContextTool = 12;
-
 inline constexpr std::string_view kLockedTrackNotice =
     "Some of those clips are on a locked track, so they weren't changed. Unlock the track to "
     "edit them.";

@@ -5,6 +5,8 @@
 
 #include "brevel/actions.h"
 #include "brevel/click_notify.h"
+#include "posts/commands.h"
+#include "posts/state.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
@@ -96,7 +98,7 @@ Box Brevel::render_top_bar(ui::Ctx<Brevel>& cx) {
 
     Box home = quiet_button("back", "back", "Home");
     home.on_click(on_click_notify(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&,
-                                     ui::Ctx<Brevel>& lcx) { b.go_home(lcx); }));
+                                         ui::Ctx<Brevel>& lcx) { b.go_home(lcx); }));
     bar.child(std::move(home));
 
     Box name = tagged_div("project-name");
@@ -108,10 +110,10 @@ Box Brevel::render_top_bar(ui::Ctx<Brevel>& cx) {
         .child(ui::text(project.name));
     hover_text_accent(name);
     attach_tip(name, key_label("Click to rename"));
-    name.on_click(on_click_notify(cx, [](Brevel& b, const ui::ClickEvent& e, ui::Window&,
-                                     ui::Ctx<Brevel>&) {
-        b.start_rename(std::nullopt, e.position.x, e.position.y);
-    }));
+    name.on_click(
+        on_click_notify(cx, [](Brevel& b, const ui::ClickEvent& e, ui::Window&, ui::Ctx<Brevel>&) {
+            b.start_rename(std::nullopt, e.position.x, e.position.y);
+        }));
     bar.child(std::move(name));
 
     Box status = tagged_div("save-status");
@@ -124,21 +126,19 @@ Box Brevel::render_top_bar(ui::Ctx<Brevel>& cx) {
         .child(ui::text(save_status()));
     hover_text_bright(status);
     attach_tip(status, key_label(save_status_tooltip(*this)));
-    status.on_click(on_click_notify(
-        cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>&) { b.save_draft(); }));
+    status.on_click(on_click_notify(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&,
+                                           ui::Ctx<Brevel>&) { b.save_draft(); }));
     bar.child(std::move(status));
 
     bar.child(div().flex1());
-    Box modes = div().row().p(px(3)).radius(9999).bg(rgb(palette::raised)).border(
-        1, rgb(palette::border));
+    Box modes =
+        div().row().p(px(3)).radius(9999).bg(rgb(palette::raised)).border(1, rgb(palette::border));
     for (const bool advanced : {false, true}) {
         Box pill = top_bar_pill_button(advanced ? "mode-advanced" : "mode-simple",
-                                       advanced ? "Advanced" : "Simple",
-                                       advanced_mode == advanced);
-        pill.on_click(on_click_notify(cx, [advanced](Brevel& b, const ui::ClickEvent&, ui::Window&,
-                                                 ui::Ctx<Brevel>&) {
-            b.advanced_mode = advanced;
-        }));
+                                       advanced ? "Advanced" : "Simple", advanced_mode == advanced);
+        pill.on_click(
+            on_click_notify(cx, [advanced](Brevel& b, const ui::ClickEvent&, ui::Window&,
+                                           ui::Ctx<Brevel>&) { b.advanced_mode = advanced; }));
         modes.child(std::move(pill));
     }
     bar.child(std::move(modes));
@@ -151,7 +151,7 @@ Box Brevel::render_top_bar(ui::Ctx<Brevel>& cx) {
     if (layout.shortcuts_button) {
         Box help = bar_icon_button("shortcuts", "help", true);
         help.on_click(on_click_notify(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&,
-                                         ui::Ctx<Brevel>&) { b.help_open = true; }));
+                                             ui::Ctx<Brevel>&) { b.help_open = true; }));
         bar.child(std::move(help));
     }
     // A dim button keeps its listener: with an empty stack the command does nothing.
@@ -169,18 +169,18 @@ Box Brevel::render_top_bar(ui::Ctx<Brevel>& cx) {
                                 "from what's said in the video, on this computer."));
     posts.on_click(
         on_click_notify(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>&) {
-            b.posts_panel_open = true;
-            b.posts.copied = false;
-            b.load_ai_settings();
+            b.posts->posts_panel_open = true;
+            b.posts->copied = false;
+            load_ai_settings(b);
         }));
     bar.child(std::move(posts));
 
     Box exporting = primary_button("export", "export", "Export");
     exporting.relative();
-    exporting.on_click(on_click_notify(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&,
-                                          ui::Ctx<Brevel>&) {
-        if (!b.export_dialog) b.open_export_dialog();
-    }));
+    exporting.on_click(
+        on_click_notify(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>&) {
+            if (!b.export_dialog) b.open_export_dialog();
+        }));
     // The tour points at the button; nobody else needs its place.
     if (tour_step) {
         auto weak = cx.weak();

@@ -35,7 +35,7 @@ void append_audio_tab(Brevel& view, ui::Box& column, const core::Clip& clip, ui:
     if (!m) return;
     column.child(section_label("Sound"));
     ui::Box mute = choice_chip("insp-mute", "Mute", m->audio_muted);
-    mute.on_click(on_click_notify(cx, [](Brevel& v) { v.toggle_clip_mute(); }));
+    mute.on_click(on_click_notify(cx, [](Brevel& v) { toggle_clip_mute(v); }));
     column.child(row_of(std::move(mute)));
     column.child(slider_row(view, InspectorSlider::Volume, clip, cx));
     column.child(row_of(volume_keyframe_button(clip, view.playhead, cx)));

@@ -17,6 +17,8 @@
 #include "tavelin/media/look_presets.h"
 #include "tavelin/media/shape.h"
 #include "tavelin/media/video_reader.h"
+#include "tools/clip_commands.h"
+#include "tools/state.h"  // the busy line's colour slot
 
 namespace tavelin::app {
 
@@ -94,7 +96,7 @@ std::optional<media::BgraFrame> probe_picture(const ColourProbe& p) {
 
 void start_colour_job(Brevel& view, ui::Ctx<Brevel>& cx, std::string clip_id,
                       std::function<std::optional<core::Curves>()> work, std::string done) {
-    TaskSlot& slot = view.background_slots.tasks[kColourSlot];
+    TaskSlot& slot = view.tools->background_slots.colour;
     // The handle replaced here cancels the job it held.
     slot.task = cx.background<std::optional<core::Curves>>(
         std::move(work), [clip_id = std::move(clip_id), done = std::move(done)](
@@ -108,7 +110,7 @@ void start_colour_job(Brevel& view, ui::Ctx<Brevel>& cx, std::string clip_id,
 }  // namespace
 
 bool colour_job_running(const Brevel& view) {
-    return view.background_slots.tasks[kColourSlot].state == SlotState::Running;
+    return view.tools->background_slots.colour.state == SlotState::Running;
 }
 
 core::Curves match_curves(const media::BgraFrame& target, const media::BgraFrame& reference) {
@@ -127,7 +129,7 @@ core::Curves match_curves(const media::BgraFrame& target, const media::BgraFrame
 
 void on_colour_analysed(Brevel& view, const std::string& clip_id,
                         const std::optional<core::Curves>& curves, const std::string& done_text) {
-    TaskSlot& slot = view.background_slots.tasks[kColourSlot];
+    TaskSlot& slot = view.tools->background_slots.colour;
     slot.state = SlotState::Empty;
     slot.task = {};
     if (!curves) {
@@ -158,7 +160,7 @@ void match_colour(Brevel& view, ui::Ctx<Brevel>& cx) {
     const std::string id = *view.selected_clip;
     auto it = view.project.clips.find(id);
     const std::optional<std::string> before =
-        it != view.project.clips.end() && it->second.as<core::MediaClip>() ? view.clip_before(id)
+        it != view.project.clips.end() && it->second.as<core::MediaClip>() ? clip_before(view, id)
                                                                            : std::nullopt;
     if (!before) {
         view.show_status_str(kNoClipBefore);

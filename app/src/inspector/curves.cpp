@@ -78,14 +78,6 @@ std::optional<std::size_t> grabbed_point(const std::vector<core::CurvePoint>& po
     return std::nullopt;
 }
 
-// As an edit takes it: sharing what is unchanged with the newest undo entry.
-ProjectSnapshot snapshot_now(const Brevel& v) {
-    const ProjectSnapshot* base = v.restored_snapshot    ? &*v.restored_snapshot
-                                  : v.undo_stack.empty() ? nullptr
-                                                         : &v.undo_stack.back();
-    return ProjectSnapshot::take(v.project, base);
-}
-
 struct CurvePicture {
     std::vector<core::CurvePoint> samples;
     std::vector<core::CurvePoint> points;
@@ -193,7 +185,7 @@ void begin_curve_drag(Brevel& view, int click_count, float x, float y) {
     // A drag still held elsewhere is its own step.
     view.commit_held_drag();
     commit_curve_drag(view);
-    ProjectSnapshot snapshot = snapshot_now(view);
+    ProjectSnapshot snapshot = view.take_snapshot();
     std::size_t index = 0;
     if (grabbed) {
         index = *grabbed;

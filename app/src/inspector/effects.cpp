@@ -14,6 +14,7 @@
 #include "inspector/effect_controls.h"
 #include "inspector/inspector_rows.h"
 #include "inspector/sliders.h"
+#include "inspector/state.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
 #include "tavelin/core/edit/compound.h"
@@ -121,25 +122,26 @@ void reset_clip_effect_controls(Brevel& view) {
 }
 
 void set_effect_scope(Brevel& view, bool part) {
-    view.effect_scope_part = part;
-    view.effect_scope_clip = view.selected_clip;
+    view.inspector->effect_scope_part = part;
+    view.inspector->effect_scope_clip = view.selected_clip;
     if (part || !view.selected_clip) return;
     if (auto below = clip_to_select_after_delete(view.project, *view.selected_clip))
         view.select_clip(*below);
 }
 
 void apply_clip_effect(Brevel& view, const core::ClipEffect& effect) {
-    if (view.effect_scope_part && view.effect_scope_clip != view.selected_clip)
-        view.effect_scope_part = false;
+    if (view.inspector->effect_scope_part &&
+        view.inspector->effect_scope_clip != view.selected_clip)
+        view.inspector->effect_scope_part = false;
     const core::Clip* clip = selected(view);
     const bool on_effect_part = clip && is_effect_part(*clip);
-    if (!on_effect_part && !view.effect_scope_part) {
+    if (!on_effect_part && !view.inspector->effect_scope_part) {
         set_clip_effect(view, effect);
         return;
     }
     const auto id = add_effect_clip(view, effect);
     if (!id || on_effect_part) return;
-    view.effect_scope_part = false;
+    view.inspector->effect_scope_part = false;
     auto made = view.project.clips.find(*id);
     if (made == view.project.clips.end()) return;
     view.show_status_str(effect_clip_range_message(made->second.start(), made->second.end()));
@@ -185,7 +187,7 @@ void remove_selected_effect(Brevel& view) {
         delete_selected_effect_clip(view);
         return;
     }
-    if (!view.effect_scope_part) set_clip_effect(view, std::nullopt);
+    if (!view.inspector->effect_scope_part) set_clip_effect(view, std::nullopt);
 }
 
 std::optional<std::string> clip_to_select_after_delete(const core::Project& project,
@@ -270,7 +272,8 @@ ShownEffect shown_effect(const Brevel& view, const core::Clip& clip) {
         return s;
     }
     // A part chosen on another clip does not count here, as a chip click would drop it.
-    s.part = view.effect_scope_part && view.effect_scope_clip == view.selected_clip;
+    s.part = view.inspector->effect_scope_part &&
+             view.inspector->effect_scope_clip == view.selected_clip;
     if (!s.part) s.effect = read_clip_effect(clip);
     return s;
 }
@@ -325,11 +328,11 @@ void append_effects_section(Brevel& view, ui::Box& column, const core::Clip& cli
         column.child(slider_row(view, InspectorSlider::EffectStrength, clip, cx));
     ui::Box more_row = ui::div();
     more_row.row();
-    const bool more_open = view.effect_more_controls;
+    const bool more_open = view.inspector->effect_more_controls;
     ui::Box more =
         choice_chip("effectctl-more", more_open ? "Fewer controls" : "More controls", more_open);
     more.on_click(on_click_notify(cx, [](Brevel& v) {
-        bool& open = v.effect_more_controls;
+        bool& open = v.inspector->effect_more_controls;
         open = !open;
     }));
     more_row.child(std::move(more));

@@ -50,7 +50,6 @@ bool grading_drag_held(const Brevel& view);
 void apply_auto_curves(Brevel& view, const std::string& clip_id, const core::Curves& curves);
 
 // ---- Auto and Match colour (auto_colour.cpp), in the busy line's colour slot.
-inline constexpr std::size_t kColourSlot = 2;
 bool colour_job_running(const Brevel& view);
 void auto_colour(Brevel& view, ui::Ctx<Brevel>& cx);
 void match_colour(Brevel& view, ui::Ctx<Brevel>& cx);

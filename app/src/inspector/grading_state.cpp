@@ -1,28 +1,16 @@
 #include "inspector/grading_state.h"
 
-#include <map>
-#include <memory>
+#include "brevel/brevel.h"
+#include "inspector/state.h"
 
 namespace tavelin::app {
 
-namespace {
-
-// The views are few and live long; each keeps its record here until it is destroyed.
-std::map<const Brevel*, std::unique_ptr<GradingState>>& grading_states() {
-    static std::map<const Brevel*, std::unique_ptr<GradingState>> states;
-    return states;
+GradingState& grading_state(Brevel& view) {
+    return view.inspector->grading;
 }
 
-}  // namespace
-
-GradingState& grading_state(const Brevel& view) {
-    auto& slot = grading_states()[&view];
-    if (!slot) slot = std::make_unique<GradingState>();
-    return *slot;
-}
-
-void forget_grading_state(const Brevel* view) {
-    grading_states().erase(view);
+const GradingState& grading_state(const Brevel& view) {
+    return view.inspector->grading;
 }
 
 }  // namespace tavelin::app

@@ -1,8 +1,7 @@
 #pragma once
 // What the view keeps for the Colour tab's grading controls: the filter row's unfolding, the
 // wheels' and the curve box's bounds as last laid out, their drags between the press and the
-// release, the curve channel and the scope shown. One record per view, made on first use and
-// dropped with the view.
+// release, the curve channel and the scope shown. Part of the view's inspector state.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -48,7 +47,7 @@ struct GradingState {
 
 class Brevel;
 
-GradingState& grading_state(const Brevel& view);
-void forget_grading_state(const Brevel* view);
+GradingState& grading_state(Brevel& view);
+const GradingState& grading_state(const Brevel& view);
 
 }  // namespace tavelin::app

@@ -10,6 +10,9 @@
 
 namespace tavelin::app {
 
+// The right-hand panel of Advanced mode for the primary selected clip.
+ui::Box render_inspector(Brevel& view, ui::Ctx<Brevel>& cx);
+
 // The tabs a media clip offers, in order: Video unless it is sound (or an effect clip without
 // its effect), Colour unless sound, Speed unless a picture, Audio when the file has sound. A
 // clip whose asset is missing counts as video without sound. Other clips offer none.

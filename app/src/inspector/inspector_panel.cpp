@@ -7,6 +7,7 @@
 #include "inspector/inspector_rows.h"
 #include "inspector/saved_looks.h"
 #include "inspector/sliders.h"
+#include "inspector/state.h"
 #include "qa/qa_registry.h"
 #include "shell/marks.h"
 #include "shell/theme.h"
@@ -37,14 +38,14 @@ void text_position(Brevel& view, Box& column, const core::Clip& clip, bool capti
 
 void media_tabs(Brevel& view, Box& column, const core::Clip& clip, ui::Ctx<Brevel>& cx) {
     const std::vector<InspectorTab> tabs = offered_tabs(view.project, clip);
-    const InspectorTab current = shown_tab(tabs, view.inspector_tab);
+    const InspectorTab current = shown_tab(tabs, view.inspector->inspector_tab);
     Box bar = div();
     bar.row().gap(px(2)).p(px(3)).radius(8).bg(rgb(palette::raised));
     for (InspectorTab tab : tabs) {
         Box button = inspector_tab_button(tab, tab == current);
         button.on_click(cx.listener<ui::ClickEvent>(
             [tab](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-                b.inspector_tab = static_cast<std::uint8_t>(tab);
+                b.inspector->inspector_tab = static_cast<std::uint8_t>(tab);
                 lcx.notify();
             }));
         bar.child(std::move(button));
@@ -83,7 +84,7 @@ InspectorTab shown_tab(const std::vector<InspectorTab>& tabs, std::uint8_t store
     return tabs.empty() ? InspectorTab::Video : tabs.front();
 }
 
-Box Brevel::render_inspector(ui::Ctx<Brevel>& cx) {
+Box render_inspector(Brevel& view, ui::Ctx<Brevel>& cx) {
     Box panel = div();
     panel.w(px(300))
         .shrink(0)
@@ -96,8 +97,8 @@ Box Brevel::render_inspector(ui::Ctx<Brevel>& cx) {
     Box column = div();
     column.col().gap(rem(0.75f)).p(rem(1));
     const core::Clip* found = nullptr;
-    if (selected_clip)
-        if (auto it = project.clips.find(*selected_clip); it != project.clips.end())
+    if (view.selected_clip)
+        if (auto it = view.project.clips.find(*view.selected_clip); it != view.project.clips.end())
             found = &it->second;
     if (!found) {
         Box title = div();
@@ -110,32 +111,36 @@ Box Brevel::render_inspector(ui::Ctx<Brevel>& cx) {
         const core::Clip clip = *found;
         switch (clip.kind()) {
             case core::ClipKind::Text:
-                text_position(*this, column, clip, false, cx);
+                text_position(view, column, clip, false, cx);
                 break;
             case core::ClipKind::Caption:
-                text_position(*this, column, clip, true, cx);
+                text_position(view, column, clip, true, cx);
                 break;
             case core::ClipKind::Shape:
                 break;
             case core::ClipKind::Bleep:
                 column.child(section_label("Bleep"));
-                for (Box& part : render_bleep_section(*this, *clip.as<core::BleepClip>(), cx))
+                for (Box& part : render_bleep_section(view, *clip.as<core::BleepClip>(), cx))
                     column.child(std::move(part));
                 break;
             case core::ClipKind::Media:
-                media_tabs(*this, column, clip, cx);
+                media_tabs(view, column, clip, cx);
                 break;
         }
     }
 
     Box scroll = tagged_div("inspector");
-    scroll.flex1().min_h(px(0)).col().scroll_y(inspector_scroll).child(std::move(column));
+    scroll.flex1()
+        .min_h(px(0))
+        .col()
+        .scroll_y(view.inspector->inspector_scroll)
+        .child(std::move(column));
     panel.child(std::move(scroll));
 
     // The scrollbar's lane is always there; its thumb only while the column can scroll.
     Box lane = tagged_div("inspector-scrollbar");
     lane.absolute().top(px(0)).bottom(px(0)).right(px(0)).w(px(10));
-    if (auto thumb = scrollbar_thumb(inspector_scroll, "inspector-scrollbar-thumb"))
+    if (auto thumb = scrollbar_thumb(view.inspector->inspector_scroll, "inspector-scrollbar-thumb"))
         lane.child(std::move(*thumb));
     panel.child(std::move(lane));
     return panel;

@@ -112,7 +112,7 @@ Box transition_kind_chip(core::TransitionKind kind, const core::TransitionIn& cu
     Box c = choice_chip(insp_transition_id(transition_label(k)), transition_label(k),
                         kind == current.kind);
     c.on_click(on_click_notify(cx, [kind, length = current.duration](Brevel& v) {
-        v.set_transition_in(kind, false, length);
+        set_transition_in(v, kind, false, length);
     }));
     return c;
 }
@@ -125,7 +125,7 @@ Box transition_direction_chip(core::Direction direction, const core::TransitionI
     Box c = choice_chip(insp_transition_id(choice->name), choice->label,
                         direction == shown_transition_direction(current));
     c.on_click(
-        on_click_notify(cx, [direction](Brevel& v) { v.set_transition_direction(direction); }));
+        on_click_notify(cx, [direction](Brevel& v) { set_transition_direction(v, direction); }));
     return c;
 }
 
@@ -134,7 +134,7 @@ Box transition_length_chip(double seconds, const core::TransitionIn& current, ui
     Box c = choice_chip("insp-transition-len-" + text, text + "s",
                         std::abs(current.duration - seconds) < 1e-6);
     c.on_click(on_click_notify(cx, [kind = current.kind, seconds](Brevel& v) {
-        v.set_transition_in(kind, false, seconds);
+        set_transition_in(v, kind, false, seconds);
     }));
     return c;
 }
@@ -143,7 +143,7 @@ Box blend_mode_chip(std::uint8_t mode, std::uint8_t current, ui::Ctx<Brevel>& cx
     const BlendChoice& b = kBlends[mode < std::size(kBlends) ? mode : 0];
     Box c = choice_chip(std::string("insp-blend-") + b.key, b.label, mode == current);
     attach_tip(c, key_label(b.tip));
-    c.on_click(on_click_notify(cx, [mode](Brevel& v) { v.set_blend_mode(mode); }));
+    c.on_click(on_click_notify(cx, [mode](Brevel& v) { set_blend_mode(v, mode); }));
     return c;
 }
 

@@ -9,6 +9,7 @@
 #include "inspector/graph_box.h"
 #include "inspector/graph_points.h"
 #include "inspector/inspector_rows.h"
+#include "inspector/state.h"
 #include "qa/qa_registry.h"
 #include "shell/option_chip_rows.h"
 #include "shell/theme.h"
@@ -44,7 +45,7 @@ const core::MediaClip* selected_media(const Brevel& b, const core::Clip** clip =
 // The time and value under a window point, by the bounds of the last frame.
 std::pair<double, double> graph_point(const Brevel& b, float px_, float py_, double duration,
                                       std::pair<double, double> range) {
-    const ui::Rect r = b.key_graph_bounds;
+    const ui::Rect r = b.inspector->key_graph_bounds;
     const double fx = std::clamp((double(px_) - r.x) / std::max(r.w, 1.0f), 0.0, 1.0);
     const double fy = std::clamp((double(py_) - r.y) / std::max(r.h, 1.0f), 0.0, 1.0);
     return {fx * duration, range.first + (1.0 - fy) * (range.second - range.first)};
@@ -62,9 +63,9 @@ Box graph_chip(std::string id, std::string label, bool selected) {
 }  // namespace
 
 KeyGraphPicture key_graph_picture(const Brevel& b, const core::Clip& clip) {
-    const std::size_t i = std::min<std::size_t>(b.key_graph_property, 4);
+    const std::size_t i = std::min<std::size_t>(b.inspector->key_graph_property, 4);
     const char* p = key_graph_rows()[i].key;
-    const auto range = b.key_graph_range(i);
+    const auto range = key_graph_range(b, i);
     const double d = std::max(clip.duration(), kLeastDuration);
     KeyGraphPicture out;
     for (const GraphPoint& g : key_graph_points(clip, p, d, range)) out.curve.push_back({g.x, g.y});
@@ -93,7 +94,7 @@ void key_graph_painter(ui::Rect r, const KeyGraphPicture& g, ui::Painter& painte
 }
 
 void store_key_graph_bounds(Brevel& view, ui::Rect bounds) {
-    view.key_graph_bounds = bounds;
+    view.inspector->key_graph_bounds = bounds;
 }
 
 ui::Box key_graph_section(Brevel& view, const core::Clip& clip, ui::Ctx<Brevel>& cx) {
@@ -104,11 +105,11 @@ ui::Box key_graph_section(Brevel& view, const core::Clip& clip, ui::Ctx<Brevel>&
     properties.row().wrap().gap(rem(0.25f));
     for (std::size_t i = 0; i < key_graph_rows().size(); ++i) {
         const KeyGraphRow& row = key_graph_rows()[i];
-        Box chip =
-            graph_chip(std::string("graph-") + row.key, row.label, i == view.key_graph_property);
+        Box chip = graph_chip(std::string("graph-") + row.key, row.label,
+                              i == view.inspector->key_graph_property);
         chip.on_click(cx.listener<ui::ClickEvent>(
             [i](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-                b.key_graph_property = i;
+                b.inspector->key_graph_property = i;
                 lcx.notify();
             }));
         properties.child(std::move(chip));
@@ -135,7 +136,7 @@ ui::Box key_graph_section(Brevel& view, const core::Clip& clip, ui::Ctx<Brevel>&
             key_graph_painter(r, pic, p);
         },
         [](Brevel& b, const ui::MouseDownEvent& e) {
-            b.apply_key_graph_change(e.position.x, e.position.y, e.click_count);
+            apply_key_graph_change(b, e.position.x, e.position.y, e.click_count);
         });
     section.child(std::move(graph));
 
@@ -155,7 +156,7 @@ ui::Box key_graph_section(Brevel& view, const core::Clip& clip, ui::Ctx<Brevel>&
                  weak.update(
                      *app,
                      [&](Brevel& b, ui::Ctx<Brevel>& lcx) {
-                         b.set_motion_between(value);
+                         set_motion_between(b, value);
                          lcx.notify();
                      },
                      &w);
@@ -170,14 +171,15 @@ ui::Box key_graph_section(Brevel& view, const core::Clip& clip, ui::Ctx<Brevel>&
     return section;
 }
 
-void Brevel::apply_key_graph_change(float x, float y, int click_count) {
+void apply_key_graph_change(Brevel& view, float x, float y, int click_count) {
     const core::Clip* found = nullptr;
-    if (!selected_media(*this, &found)) return;
-    const std::size_t i = std::min<std::size_t>(key_graph_property, 4);
+    if (!selected_media(view, &found)) return;
+    InspectorState& st = *view.inspector;
+    const std::size_t i = std::min<std::size_t>(st.key_graph_property, 4);
     const std::string p = key_graph_rows()[i].key;
-    const auto range = key_graph_range(i);
+    const auto range = key_graph_range(view, i);
     const double d = found->duration();
-    const auto [t, v] = graph_point(*this, x, y, d, range);
+    const auto [t, v] = graph_point(view, x, y, d, range);
     std::optional<double> hit;
     for (const core::KeyPoint& k : found->keyframes_of(p))
         if (std::fabs(k.time - t) < 0.04 * d &&
@@ -189,7 +191,7 @@ void Brevel::apply_key_graph_change(float x, float y, int click_count) {
     if (click_count >= 2) {
         if (!hit) return;
         const double at = *hit;
-        edit([&](core::Project& project) {
+        view.edit([&](core::Project& project) {
             auto it = project.clips.find(id);
             if (it == project.clips.end()) return;
             it->second.clear_motion_presets();
@@ -197,35 +199,36 @@ void Brevel::apply_key_graph_change(float x, float y, int click_count) {
         });
         return;
     }
-    ProjectSnapshot snapshot = take_snapshot();
+    ProjectSnapshot snapshot = view.take_snapshot();
     double time = t;
     if (hit) {
         time = *hit;
     } else {
-        core::Clip& clip = project.clips.at(id);
+        core::Clip& clip = view.project.clips.at(id);
         clip.clear_motion_presets();
         // The first keyframe keeps the value the clip starts with, so the press adds motion
         // from there instead of moving the whole clip.
         if (!clip.has_keyframes(p)) clip.set_keyframe(p, 0.0, clip.value_at(p, 0.0));
         clip.set_keyframe(p, t, v);
     }
-    key_graph_drag = KeyGraphDrag{id, std::move(snapshot), p, time};
+    st.key_graph_drag = KeyGraphDrag{id, std::move(snapshot), p, time};
 }
 
-void Brevel::drag_key_graph_point(float x, float y) {
-    if (!key_graph_drag) return;
-    auto it = project.clips.find(key_graph_drag->clip_id);
-    if (it == project.clips.end() || !it->second.as<core::MediaClip>()) return;
+void drag_key_graph_point(Brevel& view, float x, float y) {
+    std::optional<KeyGraphDrag>& drag = view.inspector->key_graph_drag;
+    if (!drag) return;
+    auto it = view.project.clips.find(drag->clip_id);
+    if (it == view.project.clips.end() || !it->second.as<core::MediaClip>()) return;
     core::Clip& clip = it->second;
-    const std::string& p = key_graph_drag->property;
+    const std::string& p = drag->property;
     std::size_t index = 0;
     while (index < key_graph_rows().size() && key_graph_rows()[index].key != p) ++index;
-    const auto range = key_graph_range(std::min<std::size_t>(index, 4));
+    const auto range = key_graph_range(view, std::min<std::size_t>(index, 4));
     const double d = clip.duration();
-    const auto [t, v] = graph_point(*this, x, y, d, range);
+    const auto [t, v] = graph_point(view, x, y, d, range);
     const auto points = clip.keyframes_of(p);
     auto k = std::find_if(points.begin(), points.end(), [&](const core::KeyPoint& kp) {
-        return std::fabs(kp.time - key_graph_drag->time) < 1e-6;
+        return std::fabs(kp.time - drag->time) < 1e-6;
     });
     if (k == points.end()) return;
     const std::size_t n = std::size_t(k - points.begin());
@@ -243,14 +246,15 @@ void Brevel::drag_key_graph_point(float x, float y) {
     moved.t = time;
     moved.v = v;
     list[n] = std::move(moved);
-    key_graph_drag->time = time;
+    drag->time = time;
 }
 
-void Brevel::commit_key_graph_drag() {
-    if (!key_graph_drag) return;
-    KeyGraphDrag drag = std::move(*key_graph_drag);
-    key_graph_drag.reset();
-    commit_change(std::move(drag.snapshot), false, false);
+void commit_key_graph_drag(Brevel& view) {
+    std::optional<KeyGraphDrag>& held = view.inspector->key_graph_drag;
+    if (!held) return;
+    KeyGraphDrag drag = std::move(*held);
+    held.reset();
+    view.commit_change(std::move(drag.snapshot), false, false);
 }
 
 }  // namespace tavelin::app

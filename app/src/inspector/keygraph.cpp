@@ -21,15 +21,15 @@ const std::array<KeyGraphRow, 5>& key_graph_rows() {
     return kRows;
 }
 
-std::pair<double, double> Brevel::key_graph_range(std::size_t index) const {
+std::pair<double, double> key_graph_range(const Brevel& view, std::size_t index) {
     const KeyGraphRow& row = key_graph_rows()[std::min<std::size_t>(index, 4)];
     std::pair<double, double> range{row.minimum, row.maximum};
-    if (!selected_clip) return range;
-    auto it = project.clips.find(*selected_clip);
-    if (it == project.clips.end()) return range;
+    if (!view.selected_clip) return range;
+    auto it = view.project.clips.find(*view.selected_clip);
+    if (it == view.project.clips.end()) return range;
     const auto* m = it->second.as<core::MediaClip>();
     if (!m) return range;
-    const double s = core::clip_fill_scale(project, *m);
+    const double s = core::clip_fill_scale(view.project, *m);
     // s x 1.25, rounded up to a half.
     double d = std::ceil(s * 1.25 * 2.0) * 0.5;
     if (!std::isfinite(d)) d = 3.0;
@@ -41,10 +41,10 @@ std::pair<double, double> Brevel::key_graph_range(std::size_t index) const {
     return range;
 }
 
-void Brevel::set_motion_between(std::uint8_t mode) {
-    if (!selected_clip) return;
-    const std::string id = *selected_clip;
-    edit([&](core::Project& p) {
+void set_motion_between(Brevel& view, std::uint8_t mode) {
+    if (!view.selected_clip) return;
+    const std::string id = *view.selected_clip;
+    view.edit([&](core::Project& p) {
         auto it = p.clips.find(id);
         if (it == p.clips.end()) return;
         if (!it->second.as<core::MediaClip>()) return;

@@ -1,27 +1,16 @@
 #include "inspector/looks_state.h"
 
-#include <map>
+#include "brevel/brevel.h"
+#include "inspector/state.h"
 
 namespace tavelin::app {
 
-namespace {
-
-// The views are few and live long; each keeps its record here until it is destroyed.
-std::map<const Brevel*, std::unique_ptr<LooksState>>& looks_states() {
-    static std::map<const Brevel*, std::unique_ptr<LooksState>> states;
-    return states;
+LooksState& looks_state(Brevel& view) {
+    return view.inspector->looks;
 }
 
-}  // namespace
-
-LooksState& looks_state(const Brevel& view) {
-    auto& slot = looks_states()[&view];
-    if (!slot) slot = std::make_unique<LooksState>();
-    return *slot;
-}
-
-void forget_looks_state(const Brevel* view) {
-    looks_states().erase(view);
+const LooksState& looks_state(const Brevel& view) {
+    return view.inspector->looks;
 }
 
 }  // namespace tavelin::app

@@ -1,6 +1,6 @@
 #pragma once
 // What the view keeps for its looks: the paste-look chooser's ticks and the filter tiles'
-// previews. One record per view, made on first use and dropped with the view.
+// previews. Part of the view's inspector state.
 #include <array>
 #include <memory>
 #include <optional>
@@ -31,7 +31,7 @@ struct LooksState {
     ui::TaskHandle look_preview_task;
 };
 
-LooksState& looks_state(const Brevel& view);
-void forget_looks_state(const Brevel* view);
+LooksState& looks_state(Brevel& view);
+const LooksState& looks_state(const Brevel& view);
 
 }  // namespace tavelin::app

@@ -16,6 +16,7 @@
 #include "shell/tooltips.h"
 #include "tavelin/core/motion/media_motion.h"
 #include "tavelin/media/probe.h"
+#include "tools/state.h"  // the face-blur slot and the panel's More
 #include "tools/tool_panel.h"
 #include "tools/tracking.h"
 
@@ -226,7 +227,8 @@ void add_mask_tool_section(ui::Box& panel, Brevel& view, bool compact, ui::Ctx<B
     row.row().wrap().items(ui::Align::Center).gap(ui::px(6));
     for (ui::Box& b : mask_section(view, compact, cx)) row.child(std::move(b));
     panel.child(std::move(row));
-    if (!view.advanced_mode) panel.child(more_toggle_button("tool-more", view.tool_panel_more, cx));
+    if (!view.advanced_mode)
+        panel.child(more_toggle_button("tool-more", view.tools->tool_panel_more, cx));
 }
 
 ui::Box tracking_choice_button(const std::string& id, std::string label, bool selected) {
@@ -245,7 +247,7 @@ ui::Box tracking_choice_button(const std::string& id, std::string label, bool se
 namespace {
 
 TaskSlot& face_slot(Brevel& view) {
-    return view.background_slots.tasks[1];
+    return view.tools->background_slots.face_blur;
 }
 
 constexpr double kWideAspect = 16.0 / 9.0;
@@ -306,7 +308,7 @@ FaceMask face_track_to_mask(const media::FaceTrack& track, const core::MediaClip
 }  // namespace
 
 bool face_blur_running(const Brevel& view) {
-    return view.background_slots.tasks[1].state != SlotState::Empty;
+    return view.tools->background_slots.face_blur.state != SlotState::Empty;
 }
 
 double face_blur_aspect(const core::Asset& asset) {

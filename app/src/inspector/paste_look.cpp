@@ -6,6 +6,7 @@
 
 #include "brevel/brevel.h"
 #include "inspector/looks_state.h"
+#include "inspector/state.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/scrim.h"
@@ -119,7 +120,7 @@ std::string paste_look_title(std::size_t targets) {
 }
 
 void close_paste_look_chooser(Brevel& b) {
-    b.paste_look_chooser_open = false;
+    b.inspector->paste_look_chooser_open = false;
 }
 
 void flip_paste_part(Brevel& b, std::size_t part) {
@@ -132,9 +133,9 @@ void press_paste_look_apply(Brevel& b, bool enabled) {
 }
 
 void apply_paste_look(Brevel& b) {
-    b.paste_look_chooser_open = false;
-    if (!b.copied_look || !b.copied_look->as<core::MediaClip>()) return;
-    const core::MediaClip source = *b.copied_look->as<core::MediaClip>();
+    b.inspector->paste_look_chooser_open = false;
+    if (!b.inspector->copied_look || !b.inspector->copied_look->as<core::MediaClip>()) return;
+    const core::MediaClip source = *b.inspector->copied_look->as<core::MediaClip>();
     const std::array<bool, kPastePartCount> parts = looks_state(b).paste_look_parts;
     std::vector<std::string> targets;
     for (const auto& id : b.selected_clip_ids())
@@ -147,7 +148,7 @@ void apply_paste_look(Brevel& b) {
 }
 
 std::optional<Box> render_paste_look_chooser(Brevel& b, ui::Ctx<Brevel>& cx) {
-    if (!b.paste_look_chooser_open) return std::nullopt;
+    if (!b.inspector->paste_look_chooser_open) return std::nullopt;
     const std::size_t targets = b.selected_clip_ids().size();
 
     Box card = div();

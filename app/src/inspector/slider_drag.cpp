@@ -5,6 +5,7 @@
 
 #include "brevel/brevel.h"
 #include "inspector/sliders.h"
+#include "inspector/state.h"
 #include "tavelin/core/project/clip_fit.h"
 
 namespace tavelin::app {
@@ -54,22 +55,24 @@ SliderRange inspector_slider_range(InspectorSlider s, double clip_duration) {
     }
 }
 
-void Brevel::begin_slider_drag(InspectorSlider slider, float x) {
-    if (!selected_clip || !project.clips.contains(*selected_clip)) return;
+void begin_slider_drag(Brevel& view, InspectorSlider slider, float x) {
+    if (!view.selected_clip || !view.project.clips.contains(*view.selected_clip)) return;
     // A press whose release never came is replaced, snapshot and all.
-    slider_drag.emplace(*selected_clip, take_snapshot());
-    slider_drag_kind = slider;
-    drag_inspector_slider(x);
+    view.slider_drag.emplace(*view.selected_clip, view.take_snapshot());
+    view.inspector->slider_drag_kind = slider;
+    drag_inspector_slider(view, x);
 }
 
-void Brevel::drag_inspector_slider(float x) {
-    if (!slider_drag || !selected_clip) return;
-    auto bar = slider_bounds.find(slider_drag_kind);
-    if (bar == slider_bounds.end()) return;
-    auto it = project.clips.find(*selected_clip);
+void drag_inspector_slider(Brevel& view, float x) {
+    if (!view.slider_drag || !view.selected_clip) return;
+    InspectorState& st = *view.inspector;
+    auto bar = st.slider_bounds.find(st.slider_drag_kind);
+    if (bar == st.slider_bounds.end()) return;
+    core::Project& project = view.project;
+    auto it = project.clips.find(*view.selected_clip);
     if (it == project.clips.end()) return;
     core::Clip& clip = it->second;
-    const InspectorSlider s = slider_drag_kind;
+    const InspectorSlider s = st.slider_drag_kind;
     const SliderRange r = inspector_slider_range(s, clip.duration());
     const double f =
         std::clamp((double(x) - bar->second.x) / std::max(bar->second.w, 1.0f), 0.0, 1.0);
@@ -83,7 +86,7 @@ void Brevel::drag_inspector_slider(float x) {
                                                   : s >= S::CropLeft && s <= S::CropBottom);
     std::optional<core::MediaClip> before;
     if (refit) before = *media;
-    set_slider_value(s, clip, value, playhead - clip.start());
+    set_slider_value(s, clip, value, view.playhead - clip.start());
     // A clip that filled or fitted the frame before the turn or crop still does.
     if (before)
         core::refit_clip_scale(project, *media, before->transform.scale,

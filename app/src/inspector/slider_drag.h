@@ -7,6 +7,8 @@
 
 namespace tavelin::app {
 
+class Brevel;
+
 enum class InspectorSlider : std::uint8_t {
     X,
     Y,
@@ -55,5 +57,10 @@ struct SliderRange {
 
 // The fades reach half the clip, at most 3 s.
 SliderRange inspector_slider_range(InspectorSlider slider, double clip_duration);
+
+// A press on a slider's track: the drag starts with a snapshot and sets the value under x.
+void begin_slider_drag(Brevel& view, InspectorSlider slider, float x);
+// A move with the button held: the value under x, written without an undo step.
+void drag_inspector_slider(Brevel& view, float x);
 
 }  // namespace tavelin::app

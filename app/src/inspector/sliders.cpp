@@ -7,6 +7,7 @@
 
 #include "brevel/click_notify.h"
 #include "brevel/clip_records.h"
+#include "inspector/state.h"
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
@@ -126,7 +127,7 @@ Box keyframe_controls(const char* property, const core::Clip& clip, double playh
                                         : "Add a keyframe: remember this setting at the playhead. "
                                           "With two or more, it changes smoothly between them."));
     diamond.on_click(on_click_notify(
-        cx, [p = std::string(property)](Brevel& v) { v.toggle_property_keyframe(p); }));
+        cx, [p = std::string(property)](Brevel& v) { toggle_property_keyframe(v, p); }));
     controls.child(std::move(diamond));
     if (clip.has_keyframes(property)) {
         const std::string name = property;
@@ -143,6 +144,12 @@ Box keyframe_controls(const char* property, const core::Clip& clip, double playh
 const core::Transform* text_transform(const core::Clip& clip) {
     if (const auto* t = clip.as<core::TextClip>()) return &t->transform;
     if (const auto* c = clip.as<core::CaptionClip>()) return &c->transform;
+    return nullptr;
+}
+
+core::Transform* text_transform(core::Clip& clip) {
+    if (auto* t = clip.as<core::TextClip>()) return &t->transform;
+    if (auto* c = clip.as<core::CaptionClip>()) return &c->transform;
     return nullptr;
 }
 
@@ -209,7 +216,9 @@ float* grade_field(core::Grade& g, InspectorSlider s) {
     }
 }
 
-double* clip_field(core::MediaClip& m, InspectorSlider s) {
+// Const as the clip is, so reading a value needs no writable clip.
+template <class Media>
+auto clip_field(Media& m, InspectorSlider s) -> decltype(&m.fade_in) {
     switch (s) {
         case S::FadeIn:
             return &m.fade_in;
@@ -273,7 +282,7 @@ double slider_value_at(InspectorSlider s, const core::Clip& clip, double t) {
     if (!media) return 0.0;
     if (const char* property = transform_property(s)) return clip.value_at(property, t);
     if (s == S::Volume) return clip.volume_at(t);
-    if (double* field = clip_field(const_cast<core::MediaClip&>(*media), s)) return *field;
+    if (const double* field = clip_field(*media, s)) return *field;
     core::ClipLook look = clip_look(clip);
     if (float* field = look_field(look, s)) return *field;
     if (s == S::KeyStrength || s == S::KeySoft) {
@@ -304,7 +313,7 @@ void set_slider_value(InspectorSlider s, core::Clip& clip, double value, double 
         v = std::fabs(v - quarter) < 3.0 ? quarter : std::round(v);
     }
     if (s == S::TextY) {
-        core::Transform* tr = const_cast<core::Transform*>(text_transform(clip));
+        core::Transform* tr = text_transform(clip);
         if (tr) tr->y = v;
         return;
     }
@@ -389,7 +398,7 @@ std::string slider_value_label(InspectorSlider slider, double v) {
 }
 
 void store_slider_bounds(Brevel& view, InspectorSlider slider, ui::Rect bounds) {
-    view.slider_bounds[slider] = bounds;
+    view.inspector->slider_bounds[slider] = bounds;
 }
 
 ui::Box slider_row(Brevel& view, InspectorSlider slider, const core::Clip& clip,
@@ -446,7 +455,7 @@ ui::Box slider_row(Brevel& view, InspectorSlider slider, const core::Clip& clip,
     track.on_down(ui::MouseButton::Left,
                   cx.listener<ui::MouseDownEvent>([slider](Brevel& b, const ui::MouseDownEvent& e,
                                                            ui::Window& w, ui::Ctx<Brevel>& lcx) {
-                      b.begin_slider_drag(slider, e.position.x);
+                      begin_slider_drag(b, slider, e.position.x);
                       // The panel behind the track takes no part in the press.
                       w.stop_propagation();
                       lcx.notify();

@@ -1,26 +1,15 @@
 #include "inspector/sound_view.h"
 
-#include <map>
-#include <memory>
+#include "inspector/state.h"
 
 namespace tavelin::app {
 
-namespace {
+SoundViewState& sound_state(Brevel& view) {
+    return view.inspector->sound;
+}
 
-struct Held {
-    // Made with its view and never handed to another, so it tells a view made later at the
-    // same address apart.
-    std::weak_ptr<std::mutex> owner;
-    SoundViewState state;
-};
-
-}  // namespace
-
-SoundViewState& sound_state(const Brevel& view) {
-    static std::map<const Brevel*, Held> held;
-    Held& h = held[&view];
-    if (h.owner.lock() != view.outbox_lock) h = Held{view.outbox_lock, {}};
-    return h.state;
+const SoundViewState& sound_state(const Brevel& view) {
+    return view.inspector->sound;
 }
 
 }  // namespace tavelin::app

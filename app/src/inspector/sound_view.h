@@ -1,8 +1,7 @@
 #pragma once
-// What the speed, sound and beat controls keep for an editor view, and their commands.
+// The commands of the speed, sound and beat controls.
 #include <cstddef>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,21 +9,10 @@
 
 #include "brevel/brevel.h"
 #include "inspector/clip_sound_job.h"
-#include "inspector/ramp_drag.h"
+#include "inspector/sound_view_state.h"
 #include "tools/beat_job.h"
 
 namespace tavelin::app {
-
-struct SoundViewState {
-    // The ramp graph's bounds as last laid out, and the point held down on it.
-    ui::Rect ramp_graph_bounds{};
-    std::optional<RampDrag> ramp_drag;
-    // True from the start of a loudness measurement to its result.
-    bool measuring_loudness = false;
-    ui::TaskHandle loudness_task;
-};
-// The state of this view; a new view starts with its own.
-SoundViewState& sound_state(const Brevel& view);
 
 // ---- Speed ramp (inspector/speed_ramp.cpp).
 // One edit on the selected clip: the speeds as its ramp, or none for normal speed.

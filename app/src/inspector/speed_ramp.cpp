@@ -215,12 +215,7 @@ void begin_speed_ramp_drag(Brevel& view, int click_count, float x, float y) {
     SoundViewState& s = sound_state(view);
     const ui::Rect r = s.ramp_graph_bounds;
     const double f = std::clamp((double(x) - r.x) / std::max(r.w, 1.0f), 0.0, 1.0);
-    // As an edit takes it: sharing what is unchanged with the newest undo entry.
-    const ProjectSnapshot* base = view.restored_snapshot    ? &*view.restored_snapshot
-                                  : view.undo_stack.empty() ? nullptr
-                                                            : &view.undo_stack.back();
-    s.ramp_drag = RampDrag{*view.selected_clip, ProjectSnapshot::take(view.project, base),
-                           int(std::round(f * 4))};
+    s.ramp_drag = RampDrag{*view.selected_clip, view.take_snapshot(), int(std::round(f * 4))};
     drag_speed_ramp_point(view, y);
 }
 

@@ -7,6 +7,7 @@
 #include "inspector/sliders.h"
 #include "inspector/speed_ramp.h"
 #include "shell/tooltips.h"
+#include "tools/clip_commands.h"
 
 namespace tavelin::app {
 
@@ -29,7 +30,7 @@ void append_speed_tab(Brevel& view, ui::Box& column, const core::Clip& clip, ui:
     for (double s : kSpeeds) {
         ui::Box chip = choice_chip("insp-speed-" + speed_text(s), speed_text(s) + "\u00d7",
                                    std::fabs(m->speed - s) <= 1e-6);
-        chip.on_click(on_click_notify(cx, [s](Brevel& v) { v.set_clip_speed(s); }));
+        chip.on_click(on_click_notify(cx, [s](Brevel& v) { set_clip_speed(v, s); }));
         speeds.child(std::move(chip));
     }
     column.child(std::move(speeds));
@@ -41,7 +42,7 @@ void append_speed_tab(Brevel& view, ui::Box& column, const core::Clip& clip, ui:
     attach_tip(chip, key_label("On: faster or slower sound keeps the same voice (for speeds from "
                                "0.5x to 2x). Off: it goes higher when faster and deeper when "
                                "slower, like a tape."));
-    chip.on_click(on_click_notify(cx, [](Brevel& v) { v.set_keep_pitch(); }));
+    chip.on_click(on_click_notify(cx, [](Brevel& v) { set_keep_pitch(v); }));
     ui::Box row = ui::div();
     row.row().child(std::move(chip));
     column.child(std::move(row));

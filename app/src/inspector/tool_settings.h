@@ -7,6 +7,7 @@
 
 #include "brevel/brevel.h"
 #include "inspector/looks_state.h"
+#include "tools/clip_commands.h"
 
 namespace tavelin::app {
 

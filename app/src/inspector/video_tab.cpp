@@ -28,10 +28,10 @@ void fit_and_fill(ui::Box& column, const core::Project& project, const core::Med
     ui::Box row = ui::div();
     row.row().gap(ui::rem(0.5f));
     ui::Box fit_chip = choice_chip("insp-fit", "Fit", fit);
-    fit_chip.on_click(on_click_notify(cx, [](Brevel& v) { v.set_clip_framing(false); }));
+    fit_chip.on_click(on_click_notify(cx, [](Brevel& v) { set_clip_framing(v, false); }));
     row.child(std::move(fit_chip));
     ui::Box fill_chip = choice_chip("insp-fill", "Fill", fill);
-    fill_chip.on_click(on_click_notify(cx, [](Brevel& v) { v.set_clip_framing(true); }));
+    fill_chip.on_click(on_click_notify(cx, [](Brevel& v) { set_clip_framing(v, true); }));
     row.child(std::move(fill_chip));
     column.child(std::move(row));
 }
@@ -68,7 +68,7 @@ void append_video_tab(Brevel& view, ui::Box& column, const core::Clip& clip, ui:
     for (ui::Box& b : render_steady_controls(view, cx)) steady.child(std::move(b));
     column.child(std::move(steady));
     column.child(ui::div().row().child(render_follow_controls(view, cx)));
-    if (auto framing = render_tool_panel(view, 2, cx)) {
+    if (auto framing = render_tool_panel(view, ContextTool::Framing, cx)) {
         column.child(section_label("Fill a tall frame"));
         column.child(std::move(*framing));
     }

@@ -49,14 +49,6 @@ void write_dot(core::Clip& clip, std::uint8_t wheel, float x, float y) {
     set_clip_grade(clip, g);
 }
 
-// As an edit takes it: sharing what is unchanged with the newest undo entry.
-ProjectSnapshot snapshot_now(const Brevel& v) {
-    const ProjectSnapshot* base = v.restored_snapshot    ? &*v.restored_snapshot
-                                  : v.undo_stack.empty() ? nullptr
-                                                         : &v.undo_stack.back();
-    return ProjectSnapshot::take(v.project, base);
-}
-
 ui::Color byte_colour(float r, float g, float b) {
     const auto byte = [](float c) { return std::uint32_t(std::clamp(c, 0.0f, 1.0f) * 255.0f); };
     return rgb((byte(r) << 16) | (byte(g) << 8) | byte(b));
@@ -155,7 +147,7 @@ void begin_wheel_drag(Brevel& view, std::uint8_t wheel, int click_count, float x
     // A drag still held elsewhere is its own step.
     view.commit_held_drag();
     commit_wheel_drag(view);
-    grading_state(view).wheel_drag = WheelDrag{clip->id(), snapshot_now(view), wheel};
+    grading_state(view).wheel_drag = WheelDrag{clip->id(), view.take_snapshot(), wheel};
     drag_wheel(view, wheel, x, y);
 }
 

@@ -6,6 +6,7 @@
 
 #include "brevel/brevel.h"
 #include "tavelin/core/records/denoise.h"
+#include "tools/state.h"  // the busy line's noise slot
 
 namespace tavelin::app {
 
@@ -32,7 +33,7 @@ void Brevel::listen_for_noise(std::function<std::vector<NoiseResult>()> measure)
     if (!host_app_) return;
     ui::App* app = host_app_;
     ui::Weak<Brevel> self = self_;
-    background_slots.tasks[4].state = SlotState::Running;
+    tools->background_slots.noise.state = SlotState::Running;
     noise_task = ui::detail::executor(*app).background<std::vector<NoiseResult>>(
         std::move(measure), [app, self](std::vector<NoiseResult> results) {
             self.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& cx) {
@@ -44,7 +45,7 @@ void Brevel::listen_for_noise(std::function<std::vector<NoiseResult>()> measure)
 
 void Brevel::on_noise_reduction_result(const std::vector<NoiseResult>& results) {
     noise_task = {};
-    background_slots.tasks[4].state = SlotState::Empty;
+    tools->background_slots.noise.state = SlotState::Empty;
     // The edit restarts the sound at the playhead while playing, so the change is heard now.
     if (auto error = apply_noise_reduction_results(results))
         show_status("Couldn't read the sound: " + *error);

@@ -6,6 +6,8 @@
 #include "input/text_input_view.h"
 #include "library/captions_panel.h"
 #include "posts/ai_providers.h"
+#include "posts/commands.h"
+#include "posts/state.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
@@ -91,15 +93,15 @@ std::size_t Brevel::add_chapter_markers() {
 
 void Brevel::start_chapter_titles_ai(ui::Ctx<Brevel>& cx) {
     if (chapter_titles_running && !chapter_titles_after_key) return;
-    load_ai_settings();
-    const auto& s = posts.account.settings;
+    load_ai_settings(*this);
+    const auto& s = posts->account.settings;
     if (!s.provider || !s.model) return;
     const auto chapters = core::parse_chapters_text(chapters_text);
     if (chapters.size() < 3) return;
     const AiProvider provider = *s.provider;
     chapter_titles_after_key = false;
-    auto key = provider_key(provider, cx);
-    if (!key && provider_key_pending(provider)) {
+    auto key = provider_key(*this, provider, cx);
+    if (!key && provider_key_pending(*this, provider)) {
         // The keyring answers off this thread; the request goes out when it has.
         chapter_titles_after_key = true;
         chapter_titles_running = true;
@@ -248,8 +250,8 @@ Box Brevel::render_chapters_section(ui::Ctx<Brevel>& cx) {
     if (chapters_note && has_text) block.child(text_line(*chapters_note, palette::text_muted));
     if (!has_text) return block;
 
-    load_ai_settings();
-    const bool ai = posts.account.settings.provider && posts.account.settings.model;
+    load_ai_settings(*this);
+    const bool ai = posts->account.settings.provider && posts->account.settings.model;
     Box row = div();
     row.row().wrap().gap(px(6));
     Box copy = secondary_button("chapters-copy", std::nullopt, chapters_copied ? "Copied" : "Copy");
@@ -280,7 +282,8 @@ Box Brevel::render_chapters_section(ui::Ctx<Brevel>& cx) {
     field.child(ui::view_element(ui::view_of(cx.app(), chapters_field)));
     qa_tag(field, "chapters-text");
     block.child(std::move(field));
-    for (auto& problem : parse_chapter_list()) block.child(chapter_notice_line(std::move(problem)));
+    for (auto& problem : parse_chapter_list(*this))
+        block.child(chapter_notice_line(std::move(problem)));
     if (ai)
         block.child(text_line(
             "Better titles sends only the words of each section to your AI account, no video or "

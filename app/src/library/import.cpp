@@ -7,6 +7,8 @@
 #include "brevel/brevel.h"
 #include "library/import_probe.h"
 #include "library/probed_file.h"
+#include "posts/commands.h"
+#include "posts/state.h"
 #include "tavelin/core/edit/frame_choice.h"
 #include "tavelin/core/edit/framing.h"
 #include "tavelin/core/motion/bubble.h"
@@ -15,6 +17,7 @@
 #include "tavelin/core/project/ids.h"
 #include "tavelin/media/video_reader.h"
 #include "text/template_commands.h"
+#include "tools/state.h"  // the framing offer
 
 namespace tavelin::app {
 
@@ -258,7 +261,8 @@ void Brevel::add_media_files(std::vector<ProbedFile> files) {
             "That file can't go there: pictures replace pictures and videos, sound replaces "
             "sound.");
 
-    const bool flow_waits = podcast_import_waiting || short_stage != 255 || moments.importing;
+    const bool flow_waits =
+        posts->podcast_import_waiting || posts->short_stage != 255 || posts->moments.importing;
     if (!flow_waits && !used_first_only) {
         const core::Asset* video = nullptr;
         for (const std::string& id : new_ids) {
@@ -314,7 +318,7 @@ void Brevel::add_media_files(std::vector<ProbedFile> files) {
             }
             if (!offer.clip_ids.empty()) {
                 offer.undo_depth = undo_stack.size();
-                framing_offer = std::move(offer);
+                tools->framing_offer = std::move(offer);
             }
             if (decision && (decision->aspect != old_aspect || decision->same_as_video)) {
                 show_status("Project set to " + decision->aspect.label() +
@@ -332,8 +336,8 @@ void Brevel::add_media_files(std::vector<ProbedFile> files) {
         }
     }
 
-    line_up_cameras(new_ids);
-    if (short_stage == 0) short_after_import();
+    line_up_cameras(*this, new_ids);
+    if (posts->short_stage == 0) short_after_import(*this);
     report_unreadable();
 }
 

@@ -6,10 +6,12 @@
 
 #include "brevel/brevel.h"
 #include "brevel/file_filters.h"
+#include "library/infographic_drawer.h"
 #include "library/library_rows.h"
 #include "library/text_drawer.h"
 #include "posts/podcast_dialog.h"
 #include "qa/qa_registry.h"
+#include "recording/commands.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
@@ -18,7 +20,6 @@
 #include "text/brand_kit.h"
 #include "text/template_commands.h"
 #include "ui/measuring_canvas.h"
-#include "library/infographic_drawer.h"
 
 namespace tavelin::app {
 
@@ -125,7 +126,7 @@ Box Brevel::render_media_drawer(ui::Ctx<Brevel>& cx) {
     Box record = secondary_button("record-screen", "record", "Record your screen");
     record.on_click(
         cx.listener<ui::ClickEvent>([](Brevel& b, const ui::ClickEvent&, ui::Window&,
-                                       ui::Ctx<Brevel>& lcx) { b.open_recording_setup(lcx); }));
+                                       ui::Ctx<Brevel>& lcx) { open_recording_setup(b, lcx); }));
     panel.child(std::move(record));
 
     if (compound_stack.empty()) {

@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "brevel/brevel.h"
+#include "posts/commands.h"
+#include "posts/state.h"
 
 namespace tavelin::app {
 
@@ -38,13 +40,13 @@ void Brevel::add_podcast_camera_files(const std::vector<fs::path>& paths) {
     if (paths.size() < 2) {
         const std::string text =
             "Choose two or more recorded videos: one from each camera of the same conversation.";
-        if (podcast_panel)
-            podcast_message = text;
+        if (posts->podcast_panel)
+            posts->podcast_message = text;
         else
             show_status(text);
         return;
     }
-    podcast_import_waiting = true;
+    posts->podcast_import_waiting = true;
     std::vector<std::string> matched;
     for (const fs::path& path : paths)
         for (const auto& [id, a] : project.assets)
@@ -54,18 +56,18 @@ void Brevel::add_podcast_camera_files(const std::vector<fs::path>& paths) {
                 break;
             }
     if (matched.size() == paths.size())
-        line_up_cameras(matched);
+        line_up_cameras(*this, matched);
     else
         import_files(paths);
 }
 
 void Brevel::import_for_best_moments(const std::vector<fs::path>& paths) {
-    const bool quick_look = moments.quick_look;
-    moments = MomentsState{};
-    moments.quick_look = quick_look;
-    moments.importing = true;
+    const bool quick_look = posts->moments.quick_look;
+    posts->moments = MomentsState{};
+    posts->moments.quick_look = quick_look;
+    posts->moments.importing = true;
     if (paths.empty()) return;
-    short_stage = 0;
+    posts->short_stage = 0;
     import_files(paths);
 }
 

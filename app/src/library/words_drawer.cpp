@@ -7,6 +7,7 @@
 
 #include "brevel/brevel.h"
 #include "library/pause_review.h"
+#include "posts/state.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
@@ -136,7 +137,7 @@ Box Brevel::render_words_drawer(ui::Ctx<Brevel>& cx) {
     if (!no_words)
         moments.on_click(cx.listener<ui::ClickEvent>(
             [](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-                v.moments.open = true;
+                v.posts->moments.open = true;
                 lcx.notify();
             }));
     tools.child(std::move(moments));

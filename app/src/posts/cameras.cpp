@@ -4,6 +4,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/project_lookups.h"
+#include "posts/commands.h"
 #include "tavelin/core/project/clip_fit.h"
 
 namespace tavelin::app {
@@ -78,25 +79,25 @@ bool rebuild_camera_shot(core::Project& project, const std::string& shot_id, std
     return true;
 }
 
-void Brevel::switch_camera_at_playhead(int camera) {
-    const auto cameras = project_cameras(project);
+void switch_camera_at_playhead(Brevel& view, int camera) {
+    const auto cameras = project_cameras(view.project);
     if (cameras.empty() || camera < 0) return;
     const auto n = static_cast<std::size_t>(camera);
     if (n >= cameras.size()) {
-        show_status("This video has " + std::to_string(cameras.size()) + " cameras.");
+        view.show_status_str("This video has " + std::to_string(cameras.size()) + " cameras.");
         return;
     }
-    const auto shot = camera_shot_at(project, cameras, playhead);
+    const auto shot = camera_shot_at(view.project, cameras, view.playhead);
     if (!shot) {
-        show_status_str(
+        view.show_status_str(
             "Put the playhead on one of the camera shots, then press the camera's number.");
         return;
     }
-    const double t = playhead;
+    const double t = view.playhead;
     std::string target = *shot;
     bool changed = false;
-    const auto revision = edit_revision;
-    edit([&](core::Project& p) {
+    const auto revision = view.edit_revision;
+    view.edit([&](core::Project& p) {
         const auto& clip = p.clips.at(target);
         if (t > clip.start() + 1.0 / p.fps()) {
             if (const auto main = p.main_track_id())
@@ -106,12 +107,12 @@ void Brevel::switch_camera_at_playhead(int camera) {
         changed = rebuild_camera_shot(p, target, n);
     });
     if (changed) {
-        select_clip(target);
+        view.select_clip(target);
         return;
     }
     // The split alone would be a step nobody asked for.
-    if (edit_revision != revision) undo();
-    show_status("Camera " + std::to_string(n + 1) + " wasn't rolling at this moment.");
+    if (view.edit_revision != revision) view.undo();
+    view.show_status_str("Camera " + std::to_string(n + 1) + " wasn't rolling at this moment.");
 }
 
 }  // namespace tavelin::app

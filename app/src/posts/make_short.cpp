@@ -8,8 +8,13 @@
 
 #include "brevel/brevel.h"
 #include "export_dialog/export_texts.h"
+#include "posts/commands.h"
+#include "posts/state.h"
 #include "shell/theme.h"
 #include "tavelin/core/project/clip_fit.h"
+#include "tools/background_jobs.h"
+#include "tools/reframe.h"
+#include "tools/state.h"  // the face-following slot
 
 namespace tavelin::app {
 
@@ -67,89 +72,93 @@ ui::Box render_short_card(bool done, bool current, const std::string& label) {
     return b;
 }
 
-void Brevel::short_after_import() {
-    if (short_stage != 0) return;
+void short_after_import(Brevel& view) {
+    if (view.posts->short_stage != 0) return;
     // The clips fill the vertical frame.
-    if (const auto main = project.main_track_id()) {
-        const auto ids = project.clips_on_track(*main);
-        edit([&](core::Project& p) {
+    if (const auto main = view.project.main_track_id()) {
+        const auto ids = view.project.clips_on_track(*main);
+        view.edit([&](core::Project& p) {
             for (const std::string& id : ids)
                 if (auto* m = p.clips.at(id).as<core::MediaClip>())
                     m->transform.scale = core::clip_fill_scale(p, *m);
         });
     }
     // Then the face is followed in the clips that are wider than the frame.
-    short_stage = 1;
-    const std::vector<std::string> wide = main_track_clips_wider_than_frame(project);
-    const bool free = background_slots.face.state == SlotState::Empty;
-    if (auto self = self_.upgrade(); self && host_app_ && free && !wide.empty()) {
-        ui::Ctx<Brevel> cx(*host_app_, self->cell(), nullptr);
-        start_reframe(wide, true, cx);
+    view.posts->short_stage = 1;
+    const std::vector<std::string> wide = main_track_clips_wider_than_frame(view.project);
+    const bool free = view.tools->background_slots.face.state == SlotState::Empty;
+    if (auto self = view.self().upgrade(); self && view.host_app() && free && !wide.empty()) {
+        ui::Ctx<Brevel> cx(*view.host_app(), self->cell(), nullptr);
+        start_reframe(view, wide, true, cx);
         return;
     }
-    make_my_short();
+    make_my_short(view);
 }
 
-void Brevel::make_my_short() {
-    if (collect_untranscribed_speech().empty() || !host_app_) {
-        short_stage = 3;
-        start_short_task();
+void make_my_short(Brevel& view) {
+    PostsState& posts = *view.posts;
+    if (view.collect_untranscribed_speech().empty() || !view.host_app()) {
+        posts.short_stage = 3;
+        start_short_task(view);
         return;
     }
-    short_stage = 2;
+    posts.short_stage = 2;
     // The best-moments start card listens roughly: the moments' own words are heard later.
-    if (moments.importing) {
-        (void)listen_roughly_for_moments();
-    } else if (auto self = self_.upgrade()) {
+    if (posts.moments.importing) {
+        (void)listen_roughly_for_moments(view);
+    } else if (auto self = view.self().upgrade()) {
         // This runs inside an update of the view already (a click, a task, a message).
-        ui::Ctx<Brevel> cx(*host_app_, self->cell(), nullptr);
-        start_transcription(cx);
+        ui::Ctx<Brevel> cx(*view.host_app(), self->cell(), nullptr);
+        view.start_transcription(cx);
         cx.notify();
     }
-    if (captions.listening) return;
+    if (view.captions.listening) return;
     // Not started, or waiting for the yes to a download: the cut goes on without the words.
-    short_stage = 3;
-    start_short_task();
+    posts.short_stage = 3;
+    start_short_task(view);
 }
 
-void Brevel::start_short_task() {
-    if (!clock && host_app_) clock = executor_clock(*host_app_, self_);
-    short_tries = 0;
-    if (!clock) return;
-    short_task = clock->every(kTryPeriod, [](Brevel& b, ui::Ctx<Brevel>& cx) {
-        ++b.short_tries;
-        if (!b.speech_waveforms_ready() && b.short_tries < kShortTries) return;
-        b.short_task = {};
-        b.finish_short();
+void start_short_task(Brevel& view) {
+    if (!view.clock && view.host_app()) view.clock = executor_clock(*view.host_app(), view.self());
+    view.posts->short_tries = 0;
+    if (!view.clock) return;
+    view.posts->short_task = view.clock->every(kTryPeriod, [](Brevel& b, ui::Ctx<Brevel>& cx) {
+        ++b.posts->short_tries;
+        if (!b.speech_waveforms_ready() && b.posts->short_tries < kShortTries) return;
+        b.posts->short_task = {};
+        finish_short(b);
         cx.notify();
     });
 }
 
-void Brevel::finish_short() {
-    if (short_stage != 3) return;
+void finish_short(Brevel& view) {
+    PostsState& posts = *view.posts;
+    MomentsState& moments = posts.moments;
+    if (posts.short_stage != 3) return;
     if (moments.importing) {
         moments.importing = false;
         moments.open = true;
-        find_best_moments();
-        short_stage = 255;
+        find_best_moments(view);
+        posts.short_stage = 255;
         return;
     }
-    const MakeShortCleanup report = cut_pauses_and_fillers();
-    short_stage = 255;
+    const MakeShortCleanup report = view.cut_pauses_and_fillers();
+    posts.short_stage = 255;
     std::string text = make_short_message(report);
-    if (auto advice = too_long_warning(project.settings.aspect, project.duration()))
+    if (auto advice = too_long_warning(view.project.settings.aspect, view.project.duration()))
         text += " " + *advice;
-    show_status(text);
+    view.show_status_str(text);
 }
 
-void Brevel::cancel_short() {
+void cancel_short(Brevel& view) {
+    PostsState& posts = *view.posts;
     // Off the run's stages while its jobs stop, so neither goes on with the run.
-    const std::uint8_t stage = std::exchange(short_stage, 255);
-    if (stage == 1) cancel_background_job(0);
-    if (captions.listening) stop_listening();
-    short_task = {};
-    short_stage = stage;
-    end_busy_with_status(
+    const std::uint8_t stage = std::exchange(posts.short_stage, 255);
+    if (stage == 1) cancel_background_job(view, BackgroundJob::FaceFollow);
+    if (view.captions.listening) view.stop_listening();
+    posts.short_task = {};
+    posts.short_stage = stage;
+    view.end_busy_with_status(
         "Cancelled. Your Short wasn't finished; what was done so far stays (Undo takes it away).");
 }
 

@@ -11,8 +11,10 @@
 #include <mutex>
 
 #include "brevel/brevel.h"
+#include "posts/commands.h"
 #include "posts/moment_scores.h"
 #include "posts/moments_asks.h"
+#include "posts/state.h"
 #include "posts/writer_client.h"
 #include "tavelin/core/thread.h"
 #include "tavelin/core/transcript/timeline_words.h"
@@ -118,7 +120,7 @@ std::vector<Moment> moments_of_run(const MomentsRun& run) {
 
 void apply_moments_message(Brevel& b, MomentsRun& run, MomentsMessage message) {
     if (auto* p = std::get_if<moments_message::Progress>(&message)) {
-        if (b.moments.progress) b.moments.progress = p->progress;
+        if (b.posts->moments.progress) b.posts->moments.progress = p->progress;
         return;
     }
     if (auto* a = std::get_if<moments_message::Answer>(&message)) {
@@ -131,12 +133,12 @@ void apply_moments_message(Brevel& b, MomentsRun& run, MomentsMessage message) {
         if (a->answer.title) run.titles[a->index] = a->answer.title;
         return;
     }
-    b.moments.writer = WriterJob{};
-    b.moments.progress.reset();
-    show_moments(b.moments, moments_of_run(run));
+    b.posts->moments.writer = WriterJob{};
+    b.posts->moments.progress.reset();
+    show_moments(b.posts->moments, moments_of_run(run));
     if (auto* f = std::get_if<moments_message::Failed>(&message); f && !f->text.empty())
-        b.moments.note = f->text + " These are picked by a simpler score instead.";
-    b.keep_moment_ticks();
+        b.posts->moments.note = f->text + " These are picked by a simpler score instead.";
+    keep_moment_ticks(b);
 }
 
 }  // namespace
@@ -160,46 +162,47 @@ bool moments_finding(const MomentsState& m) {
            std::holds_alternative<MomentsProgress::Finding>(m.progress->step);
 }
 
-void Brevel::set_moments(const MomentCandidates& found) {
+void set_moments(Brevel& view, const MomentCandidates& found) {
     std::vector<Moment> list;
     for (const MomentCandidate& c : pick_best_candidates(found.list, kShownMoments))
         list.push_back(found.moment_of(c));
-    show_moments(moments, std::move(list));
+    show_moments(view.posts->moments, std::move(list));
 }
 
-bool Brevel::listen_roughly_for_moments() {
-    auto self = self_.upgrade();
-    if (!host_app_ || !self) return false;
-    const captions::CaptionSettings kept = captions.settings;
-    captions.settings.model = kFastSpeechModel;
-    captions.settings.use_language_model = false;
+bool listen_roughly_for_moments(Brevel& view) {
+    auto self = view.self().upgrade();
+    if (!view.host_app() || !self) return false;
+    const captions::CaptionSettings kept = view.captions.settings;
+    view.captions.settings.model = kFastSpeechModel;
+    view.captions.settings.use_language_model = false;
     {
         // This runs inside an update of the view already.
-        ui::Ctx<Brevel> cx(*host_app_, self->cell(), nullptr);
-        start_transcription(cx);
+        ui::Ctx<Brevel> cx(*view.host_app(), self->cell(), nullptr);
+        view.start_transcription(cx);
     }
-    captions.settings = kept;
-    const bool running = captions.listening.has_value();
+    view.captions.settings = kept;
+    const bool running = view.captions.listening.has_value();
     // Words heard with a better model than the fast one are what the Shorts' captions want.
     if (running && (kept.model != kFastSpeechModel || kept.use_language_model)) {
-        project.extra.put("roughTranscript", true);
-        mark_edited_and_resync();
+        view.project.extra.put("roughTranscript", true);
+        view.mark_edited_and_resync();
     }
-    return running || captions.pending_download.has_value();
+    return running || view.captions.pending_download.has_value();
 }
 
-void Brevel::find_best_moments() {
+void find_best_moments(Brevel& view) {
+    MomentsState& moments = view.posts->moments;
     if (moments.progress) return;
     moments.open = true;
     moments.note.reset();
-    moments.fingerprint = moments_fingerprint(project);
+    moments.fingerprint = moments_fingerprint(view.project);
     moments.made_count = 0;
     moments.export_folder.reset();
-    auto words = core::timeline_words_preferring_audible(project);
+    auto words = core::timeline_words_preferring_audible(view.project);
     if (words.empty()) {
-        if (!collect_untranscribed_speech().empty()) {
+        if (!view.collect_untranscribed_speech().empty()) {
             moments.listening = true;
-            if (listen_roughly_for_moments()) return;
+            if (listen_roughly_for_moments(view)) return;
             moments.listening = false;
         }
         moments.note = "There's no speech in this video to find moments in.";
@@ -213,17 +216,17 @@ void Brevel::find_best_moments() {
     }
     const auto program = locate_writer_program();
     if (moments.quick_look || !program) {
-        set_moments(found);
+        set_moments(view, found);
         return;
     }
     const WriterModel& model =
-        posts.quality == PostsQuality::Fast ? quick_writer_model() : better_writer_model();
+        view.posts->quality == PostsQuality::Fast ? quick_writer_model() : better_writer_model();
     const bool present = writer_model_present(model);
-    if (ask_before_moments_download(*this, present, "writer", model.megabytes, MomentsAsk::Search))
+    if (ask_before_moments_download(view, present, "writer", model.megabytes, MomentsAsk::Search))
         return;
     // The word-list picks show at once; the writer's scores and titles come with its own run.
-    set_moments(found);
-    if (!host_app_) return;
+    set_moments(view, found);
+    if (!view.host_app()) return;
 
     auto run = std::make_shared<MomentsRun>();
     std::vector<WriterItem> items;
@@ -239,8 +242,8 @@ void Brevel::find_best_moments() {
     run->rated.assign(found.list.size(), false);
 
     moments.writer = WriterJob{};
-    ui::App* app = host_app_;
-    MomentsSender send = [app, self = self_, cancel = moments.writer.cancel,
+    ui::App* app = view.host_app();
+    MomentsSender send = [app, self = view.self(), cancel = moments.writer.cancel,
                           run](MomentsMessage message) {
         // The thread outlives a stopped run and may outlive the view: once the run is stopped
         // (under this lock) nothing more is posted to an application that may be going away.
@@ -249,7 +252,7 @@ void Brevel::find_best_moments() {
         app->post([app, self, cancel, run, message = std::move(message)]() mutable {
             self.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& cx) {
                 // A stopped or replaced run's messages are dropped.
-                if (b.moments.writer.cancel != cancel || cancel->load()) return;
+                if (b.posts->moments.writer.cancel != cancel || cancel->load()) return;
                 apply_moments_message(b, *run, std::move(message));
                 cx.notify();
             });
@@ -271,7 +274,8 @@ void Brevel::find_best_moments() {
         moments.progress = MomentsProgress{MomentsProgress::Downloading{0.0}};
 }
 
-void Brevel::stop_moments_writer() {
+void stop_moments_writer(Brevel& view) {
+    MomentsState& moments = view.posts->moments;
     stop_writer_child(*moments.writer.slot);
     {
         std::lock_guard lock(moments_post_gate());
@@ -286,7 +290,8 @@ void Brevel::stop_moments_writer() {
     moments.pending_make.reset();
 }
 
-void Brevel::keep_moment_ticks() {
+void keep_moment_ticks(Brevel& view) {
+    MomentsState& moments = view.posts->moments;
     auto queued = std::exchange(moments.pending_make, std::nullopt);
     if (!queued) return;
     std::vector<bool> ticks(moments.moments.size(), false);
@@ -299,11 +304,12 @@ void Brevel::keep_moment_ticks() {
                 any = true;
             }
     if (any) moments.ticks = std::move(ticks);
-    make_chosen_moments();
+    make_chosen_moments(view);
 }
 
-bool Brevel::has_rough_transcript() const {
-    const core::Json* rough = project.extra.find("roughTranscript");
+bool has_rough_transcript(const Brevel& view) {
+    const MomentsState& moments = view.posts->moments;
+    const core::Json* rough = view.project.extra.find("roughTranscript");
     if (!rough || !rough->is_boolean() || !rough->get<bool>()) return false;
     for (std::size_t i = 0; i < moments.moments.size() && i < moments.ticks.size(); ++i) {
         if (!moments.ticks[i]) continue;

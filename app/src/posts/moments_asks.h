@@ -1,8 +1,10 @@
 #pragma once
 // The download consent of the moments flows: which of them a yes on the download sheet
 // resumes, kept beside the view's one pending download.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -19,6 +21,15 @@ enum class MomentsAsk : std::uint8_t {
     Listening,
 };
 
+// What a yes resumes, kept in the posts state.
+struct MomentsDownloadAsk {
+    MomentsAsk what = MomentsAsk::Search;
+    std::optional<std::filesystem::path> folder;
+    // The moments writer's flag when it asked: moments made fresh since, or a writer run
+    // started or stopped since, have another.
+    std::weak_ptr<std::atomic<bool>> owner;
+};
+
 // Asks as `Brevel::ask_before_download` does; when it must wait, the yes resumes `what`.
 bool ask_before_moments_download(Brevel& b, bool present, std::string name, std::uint64_t megabytes,
                                  MomentsAsk what,
@@ -27,6 +38,6 @@ bool ask_before_moments_download(Brevel& b, bool present, std::string name, std:
 // asked for it.
 bool resume_moments_download(Brevel& b, ui::Ctx<Brevel>& cx);
 // A newer ask replaces what a yes would resume.
-void forget_moments_download(const Brevel& b);
+void forget_moments_download(Brevel& b);
 
 }  // namespace tavelin::app

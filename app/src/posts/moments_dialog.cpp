@@ -2,7 +2,9 @@
 // that search, stop and make the ticked moments into Shorts.
 #include "brevel/brevel.h"
 #include "brevel/click_notify.h"
+#include "posts/commands.h"
 #include "posts/moments_list.h"
+#include "posts/state.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
@@ -40,14 +42,14 @@ Box status_block(const MomentsStatus& s) {
 }
 
 const WriterModel& moments_writer_model(const Brevel& b) {
-    return b.posts.quality == PostsQuality::Fast ? quick_writer_model() : better_writer_model();
+    return b.posts->quality == PostsQuality::Fast ? quick_writer_model() : better_writer_model();
 }
 
 }  // namespace
 
-std::optional<Box> Brevel::render_moments_dialog(ui::Ctx<Brevel>& cx) {
-    if (!moments.open) return std::nullopt;
-    const MomentsState& m = moments;
+std::optional<Box> render_moments_dialog(Brevel& view, ui::Ctx<Brevel>& cx) {
+    if (!view.posts->moments.open) return std::nullopt;
+    const MomentsState& m = view.posts->moments;
     const bool working = moments_working(m);
 
     Box scrim = tagged_div("moments-scrim");
@@ -61,7 +63,7 @@ std::optional<Box> Brevel::render_moments_dialog(ui::Ctx<Brevel>& cx) {
     scrim.on_down(ui::MouseButton::Left,
                   cx.listener<ui::MouseDownEvent>(
                       [](Brevel& b, const ui::MouseDownEvent&, ui::Window&, ui::Ctx<Brevel>& c) {
-                          b.moments.open = false;
+                          b.posts->moments.open = false;
                           c.notify();
                       }));
 
@@ -91,7 +93,7 @@ std::optional<Box> Brevel::render_moments_dialog(ui::Ctx<Brevel>& cx) {
     Box x = icon_button("moments-x", "x", true);
     qa_tag(x, "moments-x");
     with_auto_tooltip(x, "moments-x");
-    x.on_click(on_click_notify(cx, [](Brevel& b) { b.moments.open = false; }));
+    x.on_click(on_click_notify(cx, [](Brevel& b) { b.posts->moments.open = false; }));
     header.child(std::move(x));
     window.child(std::move(header));
 
@@ -120,7 +122,7 @@ std::optional<Box> Brevel::render_moments_dialog(ui::Ctx<Brevel>& cx) {
         Box stop = button("moments-stop", std::nullopt, "Stop");
         qa_tag(stop, "moments-stop");
         hover_bg_surface_text_bright(stop);
-        stop.on_click(on_click_notify(cx, [](Brevel& b) { b.stop_moments_writer(); }));
+        stop.on_click(on_click_notify(cx, [](Brevel& b) { stop_moments_writer(b); }));
         buttons.child(std::move(stop));
     } else {
         Box find = m.moments.empty()
@@ -128,7 +130,7 @@ std::optional<Box> Brevel::render_moments_dialog(ui::Ctx<Brevel>& cx) {
                        : button("moments-find", std::nullopt, "Look again");
         qa_tag(find, "moments-find");
         if (!m.moments.empty()) hover_bg_surface_text_bright(find);
-        find.on_click(on_click_notify(cx, [](Brevel& b) { b.find_best_moments(); }));
+        find.on_click(on_click_notify(cx, [](Brevel& b) { find_best_moments(b); }));
         buttons.child(std::move(find));
         Box quick = button("moments-quick", std::nullopt,
                            m.quick_look ? "Quick look \u2713" : "Quick look");
@@ -139,8 +141,8 @@ std::optional<Box> Brevel::render_moments_dialog(ui::Ctx<Brevel>& cx) {
         attach_tip(quick, key_label("Pick moments by a simple score, without the extra download: "
                                     "instant, but rougher, and the titles are just the first "
                                     "words."));
-        quick.on_click(
-            on_click_notify(cx, [](Brevel& b) { b.moments.quick_look = !b.moments.quick_look; }));
+        quick.on_click(on_click_notify(
+            cx, [](Brevel& b) { b.posts->moments.quick_look = !b.posts->moments.quick_look; }));
         buttons.child(std::move(quick));
     }
     buttons.child(div().flex1());
@@ -150,17 +152,17 @@ std::optional<Box> Brevel::render_moments_dialog(ui::Ctx<Brevel>& cx) {
     make.opacity(make_look.opacity);
     attach_tip(make, key_label(make_look.tooltip));
     if (make_look.enabled)
-        make.on_click(on_click_notify(cx, [](Brevel& b) { b.make_chosen_moments(); }));
+        make.on_click(on_click_notify(cx, [](Brevel& b) { make_chosen_moments(b); }));
     buttons.child(std::move(make));
     if (m.ticked() > 0 && !working) {
         Box out = button("moments-export", "export", "Make and export them all\u2026");
         qa_tag(out, "moments-export");
         hover_bg_surface_text_bright(out);
-        out.on_click(on_click_notify(cx, [](Brevel& b) { b.choose_shorts_folder(); }));
+        out.on_click(on_click_notify(cx, [](Brevel& b) { choose_shorts_folder(b); }));
         buttons.child(std::move(out));
     }
     footer.child(std::move(buttons));
-    const WriterModel& model = moments_writer_model(*this);
+    const WriterModel& model = moments_writer_model(view);
     footer.child(div()
                      .text_size(11.5f)
                      .text_color(rgb(palette::text_dim))

@@ -5,6 +5,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/click_notify.h"
+#include "posts/state.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
@@ -58,7 +59,8 @@ Box moment_row(const Moment& m, std::size_t i, bool ticked, ui::Ctx<Brevel>& cx)
     row.border(1, rgb(ticked ? palette::accent : palette::border));
     row.bg(ticked ? rgba(palette::accent_tint) : rgb(palette::raised));
     row.on_click(on_click_notify(cx, [i](Brevel& b) {
-        if (i < b.moments.ticks.size()) b.moments.ticks[i] = !b.moments.ticks[i];
+        if (i < b.posts->moments.ticks.size())
+            b.posts->moments.ticks[i] = !b.posts->moments.ticks[i];
     }));
     Box check = div();
     check.w(px(18)).h(px(18)).radius(4).center().shrink(0);

@@ -6,8 +6,10 @@
 
 #include "brevel/brevel.h"
 #include "brevel/results.h"
+#include "posts/commands.h"
 #include "posts/moments_asks.h"
 #include "posts/moments_threads.h"
+#include "posts/state.h"
 #include "tavelin/captions/speech_models.h"
 #include "tavelin/core/channel.h"
 #include "tavelin/core/transcript/transcript_store.h"
@@ -56,7 +58,7 @@ std::vector<MomentsListenItem> moments_listen_items(
 
 bool start_listening_for_moments(Brevel& b, std::optional<std::filesystem::path> folder,
                                  ui::Ctx<Brevel>& cx) {
-    MomentsState& moments = b.moments;
+    MomentsState& moments = b.posts->moments;
     std::vector<std::pair<double, double>> spans;
     for (std::size_t i = 0; i < moments.moments.size() && i < moments.ticks.size(); ++i) {
         if (!moments.ticks[i]) continue;
@@ -90,18 +92,18 @@ bool start_listening_for_moments(Brevel& b, std::optional<std::filesystem::path>
         std::abort();
     }
     auto end_run = [](Brevel& v) {
-        v.moments.export_cancel.reset();
-        v.moments.progress.reset();
+        v.posts->moments.export_cancel.reset();
+        v.posts->moments.progress.reset();
     };
     watch_replies<MomentsListenMessage>(
         cx, workers, std::move(rx),
         [cancel, spans, folder, end_run](Brevel& v, MomentsListenMessage message,
                                          ui::Ctx<Brevel>& c) {
             // A stopped or replaced run's messages are dropped.
-            if (v.moments.export_cancel != cancel || cancel->load()) return;
+            if (v.posts->moments.export_cancel != cancel || cancel->load()) return;
             switch (message.kind) {
                 case MomentsListenMessage::Kind::Progress:
-                    if (v.moments.progress) v.moments.progress = message.progress;
+                    if (v.posts->moments.progress) v.posts->moments.progress = message.progress;
                     break;
                 case MomentsListenMessage::Kind::Words:
                     if (message.words.empty()) break;
@@ -110,22 +112,22 @@ bool start_listening_for_moments(Brevel& b, std::optional<std::filesystem::path>
                     break;
                 case MomentsListenMessage::Kind::Done:
                     end_run(v);
-                    for (const auto& span : spans) v.moments.heard_spans.push_back(span);
+                    for (const auto& span : spans) v.posts->moments.heard_spans.push_back(span);
                     if (folder)
-                        v.export_chosen_shorts(*folder);
+                        export_chosen_shorts(v, *folder);
                     else
-                        (void)v.build_short_from_moment();
+                        (void)build_short_from_moment(v);
                     break;
                 case MomentsListenMessage::Kind::Failed:
                     end_run(v);
-                    if (!message.text.empty()) v.moments.note = message.text;
+                    if (!message.text.empty()) v.posts->moments.note = message.text;
                     break;
             }
             c.notify();
         },
         [cancel, end_run](Brevel& v, ui::Ctx<Brevel>& c) {
             // Ended without a word: nothing runs any more.
-            if (v.moments.export_cancel != cancel) return;
+            if (v.posts->moments.export_cancel != cancel) return;
             end_run(v);
             c.notify();
         })

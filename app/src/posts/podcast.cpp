@@ -8,6 +8,8 @@
 #include <string>
 
 #include "brevel/brevel.h"
+#include "posts/commands.h"
+#include "posts/state.h"
 
 #include "tavelin/core/project/clip_fit.h"
 #include "tavelin/core/project/ids.h"
@@ -148,8 +150,8 @@ namespace {
 std::atomic<std::uint64_t> current_line_up{0};
 
 void tell(Brevel& b, const std::string& text) {
-    if (b.podcast_panel)
-        b.podcast_message = text;
+    if (b.posts->podcast_panel)
+        b.posts->podcast_message = text;
     else
         b.show_status_str(text);
 }
@@ -160,16 +162,17 @@ void forget_podcast_line_up() {
     ++current_line_up;
 }
 
-void Brevel::line_up_cameras(const std::vector<std::string>& asset_ids) {
-    if (!podcast_import_waiting) return;
+void line_up_cameras(Brevel& view, const std::vector<std::string>& asset_ids) {
+    PostsState& posts = *view.posts;
+    if (!posts.podcast_import_waiting) return;
     std::vector<std::string> cameras;
     for (const auto& id : asset_ids)
-        if (auto it = project.assets.find(id);
-            it != project.assets.end() && it->second.kind == core::AssetKind::Video)
+        if (auto it = view.project.assets.find(id);
+            it != view.project.assets.end() && it->second.kind == core::AssetKind::Video)
             cameras.push_back(id);
     if (cameras.size() < 2) {
-        podcast_import_waiting = false;
-        tell(*this,
+        posts.podcast_import_waiting = false;
+        tell(view,
              "A podcast cut needs two or more videos (with sound) of the same conversation: some "
              "of those files aren't videos.");
         return;
@@ -177,16 +180,16 @@ void Brevel::line_up_cameras(const std::vector<std::string>& asset_ids) {
     std::vector<std::string> paths;
     std::vector<double> durations;
     for (const auto& id : cameras) {
-        paths.push_back(project.assets.at(id).src);
-        durations.push_back(project.assets.at(id).duration);
+        paths.push_back(view.project.assets.at(id).src);
+        durations.push_back(view.project.assets.at(id).duration);
     }
-    if (!podcast_panel)
-        show_status("Lining up " + std::to_string(cameras.size()) +
-                    " cameras by their sound\u2026");
-    if (!host_app_) return;
+    if (!posts.podcast_panel)
+        view.show_status_str("Lining up " + std::to_string(cameras.size()) +
+                             " cameras by their sound\u2026");
+    if (!view.host_app()) return;
     // Still set while the analysis runs: the dialog reads it as lining up.
     const std::uint64_t run = ++current_line_up;
-    ui::App* app = host_app_;
+    ui::App* app = view.host_app();
     using Outcome = std::variant<PodcastLineUp, std::string>;
     // End-to-end tests hold the line-up here until they open this pipe and close it, so they
     // can act while it runs on media that would line up too soon to catch.
@@ -202,23 +205,24 @@ void Brevel::line_up_cameras(const std::vector<std::string>& asset_ids) {
                 }
                 return analyse_podcast_cameras(paths, durations);
             },
-            [app, self = self_, run, cameras](Outcome outcome) {
+            [app, self = view.self(), run, cameras](Outcome outcome) {
                 self.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& cx) {
-                    if (run != current_line_up || !b.podcast_import_waiting) return;
-                    b.podcast_import_waiting = false;
+                    if (run != current_line_up || !b.posts->podcast_import_waiting) return;
+                    b.posts->podcast_import_waiting = false;
                     if (const auto* why = std::get_if<std::string>(&outcome)) {
                         tell(b, *why);
                     } else {
                         const auto& line_up = std::get<PodcastLineUp>(outcome);
-                        b.podcast_panel.reset();
-                        b.podcast_message.reset();
+                        b.posts->podcast_panel.reset();
+                        b.posts->podcast_message.reset();
                         b.edit([&](core::Project& p) { apply_podcast_edit(p, cameras, line_up); });
                         b.clear_selection();
                         b.fit_timeline_pending = true;
-                        b.show_status(std::to_string(cameras.size()) + " cameras lined up, " +
-                                      std::to_string(line_up.cuts.size()) +
-                                      " shots following whoever's talking. Each shot is a clip: "
-                                      "trim or swap it like any other.");
+                        b.show_status_str(
+                            std::to_string(cameras.size()) + " cameras lined up, " +
+                            std::to_string(line_up.cuts.size()) +
+                            " shots following whoever's talking. Each shot is a clip: "
+                            "trim or swap it like any other.");
                     }
                     cx.notify();
                 });

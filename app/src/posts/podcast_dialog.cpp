@@ -7,6 +7,7 @@
 #include "brevel/picker_failure.h"
 #include "brevel/project_lookups.h"
 #include "posts/podcast.h"
+#include "posts/state.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
@@ -43,8 +44,8 @@ Box bullet_line(std::size_t i, std::string text) {
 }
 
 bool chosen(const Brevel& b, const std::string& path) {
-    if (!b.podcast_panel) return false;
-    return std::any_of(b.podcast_panel->begin(), b.podcast_panel->end(),
+    if (!b.posts->podcast_panel) return false;
+    return std::any_of(b.posts->podcast_panel->begin(), b.posts->podcast_panel->end(),
                        [&](const std::filesystem::path& p) { return p == path; });
 }
 
@@ -60,14 +61,14 @@ Box podcast_asset_row(const std::pair<std::string, std::string>& candidate, std:
     row.child(div().flex1().min_w(px(0)).child(ui::text(candidate.first)));
     const std::string path = candidate.second;
     row.on_click(on_click_notify(cx, [path](Brevel& b) {
-        if (!b.podcast_panel) return;
-        auto& files = *b.podcast_panel;
+        if (!b.posts->podcast_panel) return;
+        auto& files = *b.posts->podcast_panel;
         auto at = std::find(files.begin(), files.end(), std::filesystem::path(path));
         if (at != files.end())
             files.erase(at);
         else
             files.emplace_back(path);
-        b.podcast_message.reset();
+        b.posts->podcast_message.reset();
     }));
     return row;
 }
@@ -82,12 +83,12 @@ std::vector<std::pair<std::string, std::string>> podcast_video_candidates(const 
 }
 
 void add_podcast_dialog_files(Brevel& b, const std::vector<std::filesystem::path>& paths) {
-    if (!b.podcast_panel) b.podcast_panel.emplace();
+    if (!b.posts->podcast_panel) b.posts->podcast_panel.emplace();
     for (const auto& p : paths)
-        if (std::find(b.podcast_panel->begin(), b.podcast_panel->end(), p) ==
-            b.podcast_panel->end())
-            b.podcast_panel->push_back(p);
-    b.podcast_message.reset();
+        if (std::find(b.posts->podcast_panel->begin(), b.posts->podcast_panel->end(), p) ==
+            b.posts->podcast_panel->end())
+            b.posts->podcast_panel->push_back(p);
+    b.posts->podcast_message.reset();
 }
 
 void add_picked_podcast_files(Brevel& b, const std::vector<std::filesystem::path>& paths) {
@@ -104,18 +105,18 @@ void add_picked_podcast_files(Brevel& b, const std::vector<std::filesystem::path
                            : "has no sound, so it can't be lined up with the other cameras.");
     }
     add_podcast_dialog_files(b, usable);
-    if (refused) b.podcast_message = std::move(refused);
+    if (refused) b.posts->podcast_message = std::move(refused);
 }
 
 void close_podcast_dialog(Brevel& b) {
-    b.podcast_panel.reset();
-    b.podcast_message.reset();
-    b.podcast_import_waiting = false;
+    b.posts->podcast_panel.reset();
+    b.posts->podcast_message.reset();
+    b.posts->podcast_import_waiting = false;
     forget_podcast_line_up();
 }
 
 bool podcast_lining_up(const Brevel& b) {
-    return b.podcast_import_waiting;
+    return b.posts->podcast_import_waiting;
 }
 
 Box podcast_camera_file_row(const std::filesystem::path& file, std::size_t i, ui::Ctx<Brevel>& cx) {
@@ -133,17 +134,17 @@ Box podcast_camera_file_row(const std::filesystem::path& file, std::size_t i, ui
     hover_bg_surface(remove);
     attach_tip(remove, key_label("Take this camera out"));
     remove.on_click(on_click_notify(cx, [i](Brevel& b) {
-        if (b.podcast_panel && i < b.podcast_panel->size())
-            b.podcast_panel->erase(b.podcast_panel->begin() + std::ptrdiff_t(i));
+        if (b.posts->podcast_panel && i < b.posts->podcast_panel->size())
+            b.posts->podcast_panel->erase(b.posts->podcast_panel->begin() + std::ptrdiff_t(i));
     }));
     row.child(std::move(remove));
     return row;
 }
 
 std::optional<Box> render_podcast_dialog(Brevel& b, ui::Ctx<Brevel>& cx) {
-    if (!b.podcast_panel) return std::nullopt;
+    if (!b.posts->podcast_panel) return std::nullopt;
     const bool busy = podcast_lining_up(b);
-    const auto& files = *b.podcast_panel;
+    const auto& files = *b.posts->podcast_panel;
 
     Box scrim = tagged_div("podcast-scrim");
     scrim.absolute().top(px(0)).left(px(0)).size(ui::full()).center().bg(rgba(0x00000099));
@@ -220,8 +221,8 @@ std::optional<Box> render_podcast_dialog(Brevel& b, ui::Ctx<Brevel>& cx) {
                                "Lining up the camera videos by their sound and finding who talks "
                                "when\u2026 (about a second for each minute of video)",
                                12.5f, palette::text_muted));
-    if (b.podcast_message)
-        card.child(tagged_line("podcast-error", *b.podcast_message, 12.5f, palette::danger));
+    if (b.posts->podcast_message)
+        card.child(tagged_line("podcast-error", *b.posts->podcast_message, 12.5f, palette::danger));
 
     Box buttons = div().row().gap(px(8)).items(ui::Align::Center);
     if (busy) {
@@ -247,7 +248,7 @@ std::optional<Box> render_podcast_dialog(Brevel& b, ui::Ctx<Brevel>& cx) {
                                          .directories = false,
                                          .multiple = true},
                          [](Brevel& w, ui::Ctx<Brevel>&, std::vector<std::filesystem::path> paths) {
-                             if (w.podcast_panel) add_picked_podcast_files(w, paths);
+                             if (w.posts->podcast_panel) add_picked_podcast_files(w, paths);
                          });
         }));
         buttons.child(std::move(choose));
@@ -255,8 +256,8 @@ std::optional<Box> render_podcast_dialog(Brevel& b, ui::Ctx<Brevel>& cx) {
         qa_tag(make, "podcast-make");
         if (files.size() >= 2)
             make.on_click(on_click_notify(cx, [](Brevel& v) {
-                if (!v.podcast_panel) return;
-                const auto copy = *v.podcast_panel;
+                if (!v.posts->podcast_panel) return;
+                const auto copy = *v.posts->podcast_panel;
                 v.add_podcast_camera_files(copy);
             }));
         else

@@ -6,9 +6,11 @@
 
 #include "brevel/brevel.h"
 #include "posts/ai_providers.h"
+#include "posts/commands.h"
 #include "posts/post_retries.h"
 #include "posts/post_text.h"
 #include "posts/posts_panel.h"
+#include "posts/state.h"
 #include "tavelin/core/thread.h"
 #include "tavelin/core/transcript/timeline_words.h"
 
@@ -128,27 +130,28 @@ PostsState::~PostsState() {
     if (writer.cancel) writer.cancel->store(true);
 }
 
-void Brevel::write_posts(PostsTarget target, ui::Ctx<Brevel>& cx) {
+void write_posts(Brevel& view, PostsTarget target, ui::Ctx<Brevel>& cx) {
+    PostsState& posts = *view.posts;
     if (posts.job) return;
-    posts_panel_open = true;
+    posts.posts_panel_open = true;
     posts.copied = false;
-    load_ai_settings();
+    load_ai_settings(view);
     posts.error.reset();
 
-    const auto words = core::timeline_words_preferring_audible(project);
+    const auto words = core::timeline_words_preferring_audible(view.project);
     if (words.empty()) {
-        if (!collect_untranscribed_speech().empty()) {
+        if (!view.collect_untranscribed_speech().empty()) {
             posts.waiting_for_transcript = true;
             posts.remembered = target;
-            start_transcription(cx);
-            if (captions.listening || captions.pending_download) return;
+            view.start_transcription(cx);
+            if (view.captions.listening || view.captions.pending_download) return;
             posts.waiting_for_transcript = false;
         }
         posts.error = "There's no speech in this video to write a post from.";
         return;
     }
     const std::vector<std::size_t> platforms = platforms_of(target);
-    const std::string source = post_source_text(*this);
+    const std::string source = post_source_text(view);
     const std::size_t tone = posts.tone;
 
     auto start = [&](std::string name, bool online, std::function<void(PostsSender)> body) {
@@ -163,8 +166,8 @@ void Brevel::write_posts(PostsTarget target, ui::Ctx<Brevel>& cx) {
             link->post([link, self, app, m = std::move(m)]() mutable {
                 if (link->cut) return;
                 self.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& cx) {
-                    if (b.posts.task != link) return;
-                    b.on_posts_message(std::move(m), link->online);
+                    if (b.posts->task != link) return;
+                    on_posts_message(b, std::move(m), link->online);
                     cx.notify();
                 });
             });
@@ -195,8 +198,8 @@ void Brevel::write_posts(PostsTarget target, ui::Ctx<Brevel>& cx) {
             return;
         }
         const AiProvider provider = *s.provider;
-        auto key = provider_key(provider, cx);
-        if (!key && provider_key_pending(provider)) {
+        auto key = provider_key(view, provider, cx);
+        if (!key && provider_key_pending(view, provider)) {
             // The keyring has not answered yet: the posts are written when it does.
             posts.after_key_lookup = target;
             return;
@@ -230,7 +233,7 @@ void Brevel::write_posts(PostsTarget target, ui::Ctx<Brevel>& cx) {
     const WriterModel& model =
         posts.quality == PostsQuality::Better ? better_writer_model() : quick_writer_model();
     const bool present = writer_model_present(model);
-    if (ask_before_download(present, "writer", model.megabytes, PendingAction::Posts, target))
+    if (view.ask_before_download(present, "writer", model.megabytes, PendingAction::Posts, target))
         return;
     posts.writer.cancel = std::make_shared<std::atomic<bool>>(false);
     const std::uint32_t seed = base_seed();
@@ -253,7 +256,8 @@ void Brevel::write_posts(PostsTarget target, ui::Ctx<Brevel>& cx) {
     }
 }
 
-void Brevel::on_posts_message(PostsMessage message, bool online) {
+void on_posts_message(Brevel& view, PostsMessage message, bool online) {
+    PostsState& posts = *view.posts;
     if (auto* p = std::get_if<posts_message::Progress>(&message)) {
         if (posts.job) posts.job = p->job;
     } else if (auto* post = std::get_if<posts_message::Post>(&message)) {
@@ -272,7 +276,8 @@ void Brevel::on_posts_message(PostsMessage message, bool online) {
     }
 }
 
-void Brevel::stop_writer() {
+void stop_writer(Brevel& view) {
+    PostsState& posts = *view.posts;
     if (posts.writer.slot) stop_writer_child(*posts.writer.slot);
     if (posts.writer.cancel) posts.writer.cancel->store(true);
     if (posts.job && posts.task) {
@@ -282,10 +287,6 @@ void Brevel::stop_writer() {
     posts.job.reset();
     posts.waiting_for_transcript = false;
     posts.after_key_lookup.reset();
-}
-
-fs::path Brevel::data_root() const {
-    return projects_dir.has_parent_path() ? projects_dir.parent_path() : projects_dir;
 }
 
 }  // namespace tavelin::app

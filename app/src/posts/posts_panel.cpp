@@ -6,7 +6,9 @@
 #include "brevel/brevel.h"
 #include "input/text_input_view.h"
 #include "posts/ai_providers.h"
+#include "posts/commands.h"
 #include "posts/post_text.h"
+#include "posts/state.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
@@ -90,11 +92,11 @@ ui::Entity<TextInputView> make_post_input(ui::Ctx<Brevel>& cx) {
             if (e != TextInputEvent::Changed) return;
             ui::detail::queue_effect(*app, [app, view, id] {
                 view.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& bcx) {
-                    if (!b.posts.post_input || b.posts.post_input.id() != id) return;
-                    const std::size_t p = b.posts.platform;
-                    if (p >= b.posts.post_texts.size()) return;
-                    b.posts.post_texts[p] = b.posts.post_input.read().model.text();
-                    b.posts.copied = false;
+                    if (!b.posts->post_input || b.posts->post_input.id() != id) return;
+                    const std::size_t p = b.posts->platform;
+                    if (p >= b.posts->post_texts.size()) return;
+                    b.posts->post_texts[p] = b.posts->post_input.read().model.text();
+                    b.posts->copied = false;
                     bcx.notify();
                 });
             });
@@ -113,13 +115,13 @@ Box post_ai_chip(AiProvider provider, std::optional<AiProvider> chosen, ui::Ctx<
     Box c = posts_chip("post-ai-" + std::string(ai_provider_id(provider)),
                        std::string(ai_provider_name(provider)), chosen == provider);
     on_click(c, cx, [provider](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) {
-        b.choose_ai_provider(provider, lcx);
+        choose_ai_provider(b, provider, lcx);
     });
     return c;
 }
 
 void account_rows(Box& body, Brevel& v, ui::Ctx<Brevel>& cx) {
-    AiAccount& a = v.posts.account;
+    AiAccount& a = v.posts->account;
     Box panel = tagged_div("post-ai-panel");
     panel.col().gap(px(8));
     Box providers = chip_row();
@@ -136,8 +138,8 @@ void account_rows(Box& body, Brevel& v, ui::Ctx<Brevel>& cx) {
     }
     const AiProvider provider = *a.settings.provider;
     const std::string name(ai_provider_name(provider));
-    const auto key = v.provider_key(provider, cx);
-    const bool pending = !key && v.provider_key_pending(provider);
+    const auto key = provider_key(v, provider, cx);
+    const bool pending = !key && provider_key_pending(v, provider);
     if (!pending && (!key || a.key.key_input)) {
         if (!a.key.key_input)
             a.key.key_input = make_key_input(cx.app(), "Paste your " + name + " API key");
@@ -149,9 +151,9 @@ void account_rows(Box& body, Brevel& v, ui::Ctx<Brevel>& cx) {
         Box buttons = div().row().gap(px(8));
         Box save = primary_button("post-ai-save", std::nullopt, "Save key");
         on_click(save, cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) {
-            auto& input = b.posts.account.key.key_input;
+            auto& input = b.posts->account.key.key_input;
             std::string text = input ? input.read().model.text() : std::string();
-            b.save_ai_key(std::move(text), lcx);
+            save_ai_key(b, std::move(text), lcx);
         });
         buttons.child(std::move(save));
         Box get = button("post-ai-get", std::nullopt, "Get a key\u2026");
@@ -173,14 +175,14 @@ void account_rows(Box& body, Brevel& v, ui::Ctx<Brevel>& cx) {
         Box change = button("post-ai-change", std::nullopt, "Change");
         change.shrink(0).nowrap();
         on_click(change, cx, [](Brevel& b, ui::Window& w, ui::Ctx<Brevel>& lcx) {
-            b.posts.account.key.key_input = make_key_input(lcx.app(), "Paste the new key");
-            w.focus(b.posts.account.key.key_input.read().focus_handle);
+            b.posts->account.key.key_input = make_key_input(lcx.app(), "Paste the new key");
+            w.focus(b.posts->account.key.key_input.read().focus_handle);
         });
         row.child(std::move(change));
         Box forget = button("post-ai-forget", std::nullopt, "Remove");
         forget.shrink(0).nowrap();
         on_click(forget, cx,
-                 [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) { b.forget_ai_key(lcx); });
+                 [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) { forget_ai_key(b, lcx); });
         row.child(std::move(forget));
         panel.child(std::move(row));
     }
@@ -198,7 +200,7 @@ void account_rows(Box& body, Brevel& v, ui::Ctx<Brevel>& cx) {
             const std::string& m = a.models[i];
             Box c = posts_chip("post-ai-model-" + std::to_string(i), m, a.settings.model == m);
             on_click(c, cx,
-                     [m](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) { b.choose_ai_model(m); });
+                     [m](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) { choose_ai_model(b, m); });
             models.child(std::move(c));
         }
         panel.child(std::move(models));
@@ -242,34 +244,35 @@ Box posts_chip(const std::string& id, std::string label, bool selected) {
     return c;
 }
 
-std::vector<std::string> Brevel::parse_chapter_list() const {
-    const std::string text = core::trim_unicode_space(chapters_text);
+std::vector<std::string> parse_chapter_list(const Brevel& view) {
+    const std::string text = core::trim_unicode_space(view.chapters_text);
     if (text.empty()) return {};
-    return core::check_youtube_chapters(core::parse_chapters_text(text), project.duration());
+    return core::check_youtube_chapters(core::parse_chapters_text(text), view.project.duration());
 }
 
-std::optional<std::string> Brevel::valid_chapters_text() const {
-    if (core::trim_unicode_space(chapters_text).empty()) return std::nullopt;
-    if (!parse_chapter_list().empty()) return std::nullopt;
-    return chapters_text;
+std::optional<std::string> valid_chapters_text(const Brevel& view) {
+    if (core::trim_unicode_space(view.chapters_text).empty()) return std::nullopt;
+    if (!parse_chapter_list(view).empty()) return std::nullopt;
+    return view.chapters_text;
 }
 
-void Brevel::add_chapters_to_post() {
-    const auto chapters = valid_chapters_text();
+void add_chapters_to_post(Brevel& view) {
+    PostsState& posts = *view.posts;
+    const auto chapters = valid_chapters_text(view);
     if (!chapters) return;
-    posts_panel_open = true;
+    posts.posts_panel_open = true;
     posts.copied = false;
-    load_ai_settings();
+    load_ai_settings(view);
     std::string& post = posts.post_texts[kYouTubePlatform];
     if (post.find(*chapters) != std::string::npos) return;
     if (!core::trim_unicode_space(post).empty()) post += "\n\n";
     post += *chapters;
 }
 
-std::optional<Box> Brevel::render_posts_panel(ui::Ctx<Brevel>& cx) {
-    if (!posts_panel_open) return std::nullopt;
-    load_ai_settings();
-    PostsState& s = posts;
+std::optional<Box> render_posts_panel(Brevel& view, ui::Ctx<Brevel>& cx) {
+    if (!view.posts->posts_panel_open) return std::nullopt;
+    load_ai_settings(view);
+    PostsState& s = *view.posts;
     s.drawn_platform = s.platform;
     if (!s.post_input) s.post_input = make_post_input(cx);
     const std::string& selected = s.post_texts[s.platform];
@@ -296,7 +299,7 @@ std::optional<Box> Brevel::render_posts_panel(ui::Ctx<Brevel>& cx) {
     scrim.on_down(ui::MouseButton::Left,
                   cx.listener<ui::MouseDownEvent>(
                       [](Brevel& b, const ui::MouseDownEvent&, ui::Window&, ui::Ctx<Brevel>& c) {
-                          b.posts_panel_open = false;
+                          b.posts->posts_panel_open = false;
                           c.notify();
                       }));
 
@@ -315,7 +318,8 @@ std::optional<Box> Brevel::render_posts_panel(ui::Ctx<Brevel>& cx) {
     header.px_(px(20)).py(px(14));
     header.child(div().weight(600).child(ui::text("Write the post")));
     Box x = icon_button("posts-x", "x", true);
-    on_click(x, cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) { b.posts_panel_open = false; });
+    on_click(x, cx,
+             [](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) { b.posts->posts_panel_open = false; });
     header.child(std::move(x));
     card.child(std::move(header));
 
@@ -344,8 +348,8 @@ std::optional<Box> Brevel::render_posts_panel(ui::Ctx<Brevel>& cx) {
             label += " \u2713";
         Box c = posts_chip("post-for-" + lower(name), std::move(label), s.platform == i);
         on_click(c, cx, [i](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) {
-            b.posts.platform = i;
-            b.posts.copied = false;
+            b.posts->platform = i;
+            b.posts->copied = false;
         });
         fors.child(std::move(c));
     }
@@ -356,7 +360,7 @@ std::optional<Box> Brevel::render_posts_panel(ui::Ctx<Brevel>& cx) {
     for (std::size_t i = 0; i < post_tones().size(); ++i) {
         const std::string name(post_tones()[i].name);
         Box c = posts_chip("post-tone-" + lower(name), name, s.tone == i);
-        on_click(c, cx, [i](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) { b.posts.tone = i; });
+        on_click(c, cx, [i](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) { b.posts->tone = i; });
         tones.child(std::move(c));
     }
     body.child(std::move(tones));
@@ -368,17 +372,17 @@ std::optional<Box> Brevel::render_posts_panel(ui::Ctx<Brevel>& cx) {
         Box c = posts_chip(chip.id, std::move(chip.label), chip.selected);
         const auto value = static_cast<PostsQuality>(q++);
         on_click(c, cx,
-                 [value](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) { b.posts.quality = value; });
+                 [value](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) { b.posts->quality = value; });
         quality.child(std::move(c));
     }
     Box account =
         posts_chip("post-model-account", "Use my AI account", s.quality == PostsQuality::Account);
     on_click(account, cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) {
-        b.posts.quality = PostsQuality::Account;
+        b.posts->quality = PostsQuality::Account;
     });
     quality.child(tip_box(std::move(account), kAccountTip));
     body.child(std::move(quality));
-    if (s.quality == PostsQuality::Account) account_rows(body, *this, cx);
+    if (s.quality == PostsQuality::Account) account_rows(body, view, cx);
 
     if (s.quality != PostsQuality::Account && !busy) {
         const WriterModel& model =
@@ -411,27 +415,27 @@ std::optional<Box> Brevel::render_posts_panel(ui::Ctx<Brevel>& cx) {
     Box actions = div().row().wrap().gap(px(8));
     if (busy) {
         Box stop = button("posts-stop", std::nullopt, "Stop");
-        on_click(stop, cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) { b.stop_writer(); });
+        on_click(stop, cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) { stop_writer(b); });
         actions.child(std::move(stop));
     } else {
         Box write = primary_button("posts-write", std::nullopt,
                                    selected.empty() ? "Write this post" : "Write it again");
         on_click(write, cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) {
-            b.write_posts(PostsTarget{false, b.posts.drawn_platform}, lcx);
+            write_posts(b, PostsTarget{false, b.posts->drawn_platform}, lcx);
         });
         actions.child(std::move(write));
         Box all = button("posts-write-all", std::nullopt, "Write for all 5 sites");
         on_click(all, cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) {
-            b.write_posts(PostsTarget{true, 0}, lcx);
+            write_posts(b, PostsTarget{true, 0}, lcx);
         });
         actions.child(std::move(all));
     }
     if (s.platform == kYouTubePlatform) {
-        if (auto chapters = valid_chapters_text();
+        if (auto chapters = valid_chapters_text(view);
             chapters && s.post_texts[kYouTubePlatform].find(*chapters) == std::string::npos) {
             Box add = button("posts-add-chapters", std::nullopt, "Add chapters");
             on_click(add, cx,
-                     [](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) { b.add_chapters_to_post(); });
+                     [](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) { add_chapters_to_post(b); });
             actions.child(std::move(add));
         }
     }
@@ -440,9 +444,9 @@ std::optional<Box> Brevel::render_posts_panel(ui::Ctx<Brevel>& cx) {
         const std::size_t drawn = s.platform;
         on_click(copy, cx, [drawn](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) {
             const std::string text =
-                drawn < b.posts.post_texts.size() ? b.posts.post_texts[drawn] : std::string();
+                drawn < b.posts->post_texts.size() ? b.posts->post_texts[drawn] : std::string();
             lcx.app().set_clipboard_text(text);
-            b.posts.copied = true;
+            b.posts->copied = true;
         });
         actions.child(std::move(copy));
     }

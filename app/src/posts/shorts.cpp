@@ -4,10 +4,13 @@
 
 #include "brevel/brevel.h"
 #include "brevel/project_store.h"
+#include "posts/commands.h"
 #include "posts/moments_state.h"
 #include "posts/moments_threads.h"
+#include "posts/state.h"
 #include "tavelin/core/project/ids.h"
 #include "tavelin/core/project/timestamp.h"
+#include "tools/state.h"  // the framing offer
 
 namespace tavelin::app {
 
@@ -32,58 +35,59 @@ std::string without_trailing_ellipsis(std::string name) {
 
 }  // namespace
 
-core::Project Brevel::project_from_moment(const Moment& moment) {
-    leave_all_compound_clips();
+core::Project project_from_moment(Brevel& view, const Moment& moment) {
+    view.leave_all_compound_clips();
     // Everything of the editing state the cut below touches, to put back afterwards.
-    core::Project kept = project;
-    auto undo = std::exchange(undo_stack, {});
-    auto redo = std::exchange(redo_stack, {});
-    auto restored = std::exchange(restored_snapshot, std::nullopt);
-    auto memo = std::exchange(words_memo, nullptr);
-    auto offer = std::exchange(framing_offer, std::nullopt);
-    const auto clip = selected_clip;
-    const auto clips = selected_clips;
-    const auto range = selection_range;
-    const double head = playhead;
-    const float zoom = pixels_per_second;
-    const float scroll = scroll_x;
-    const auto edited = edit_revision;
-    const auto saved = saved_revision;
+    core::Project kept = view.project;
+    auto undo = std::exchange(view.undo_stack, {});
+    auto redo = std::exchange(view.redo_stack, {});
+    auto restored = std::exchange(view.restored_snapshot, std::nullopt);
+    auto memo = std::exchange(view.words_memo, nullptr);
+    auto offer = std::exchange(view.tools->framing_offer, std::nullopt);
+    const auto clip = view.selected_clip;
+    const auto clips = view.selected_clips;
+    const auto range = view.selection_range;
+    const double head = view.playhead;
+    const float zoom = view.pixels_per_second;
+    const float scroll = view.scroll_x;
+    const auto edited = view.edit_revision;
+    const auto saved = view.saved_revision;
 
-    core::Project copy = project;
+    core::Project copy = view.project;
     copy.id = core::new_id();
     copy.name = without_trailing_ellipsis(moment.title);
     copy.created_at = copy.updated_at = core::now_timestamp();
     for (const char* key : {"projectFile", "view", "markIn", "markOut"}) copy.extra.erase(key);
     copy.cut_time_ranges({{moment.end, copy.duration() + 1.0}});
     copy.cut_time_ranges({{0.0, moment.start}});
-    project = std::move(copy);
-    (void)cut_pauses_and_fillers();
-    core::Project made = std::exchange(project, std::move(kept));
+    view.project = std::move(copy);
+    (void)view.cut_pauses_and_fillers();
+    core::Project made = std::exchange(view.project, std::move(kept));
 
-    undo_stack = std::move(undo);
-    redo_stack = std::move(redo);
-    restored_snapshot = std::move(restored);
-    words_memo = std::move(memo);
-    framing_offer = std::move(offer);
-    selected_clip = clip;
-    selected_clips = clips;
-    selection_range = range;
-    playhead = head;
-    pixels_per_second = zoom;
-    scroll_x = scroll;
-    edit_revision = edited;
-    saved_revision = saved;
-    restart_sound_if_playing();
+    view.undo_stack = std::move(undo);
+    view.redo_stack = std::move(redo);
+    view.restored_snapshot = std::move(restored);
+    view.words_memo = std::move(memo);
+    view.tools->framing_offer = std::move(offer);
+    view.selected_clip = clip;
+    view.selected_clips = clips;
+    view.selection_range = range;
+    view.playhead = head;
+    view.pixels_per_second = zoom;
+    view.scroll_x = scroll;
+    view.edit_revision = edited;
+    view.saved_revision = saved;
+    view.restart_sound_if_playing();
     return made;
 }
 
-std::vector<core::Project> Brevel::build_short_from_moment() {
+std::vector<core::Project> build_short_from_moment(Brevel& view) {
+    MomentsState& moments = view.posts->moments;
     std::vector<core::Project> saved;
-    const auto chosen = ticked_moments(moments);
-    const ProjectStore store{projects_dir};
+    const auto chosen = ticked_moments(view.posts->moments);
+    const ProjectStore store{view.projects_dir};
     for (const Moment* m : chosen) {
-        core::Project short_project = project_from_moment(*m);
+        core::Project short_project = project_from_moment(view, *m);
         if (store.save(short_project)) saved.push_back(std::move(short_project));
     }
     moments.made_count = saved.size();
@@ -91,11 +95,12 @@ std::vector<core::Project> Brevel::build_short_from_moment() {
     for (const auto& p : saved) moments.made_ids.push_back(p.id);
     if (saved.size() < chosen.size())
         moments.note = "Some Shorts couldn't be saved. Is the disk full?";
-    refresh_project_lists();
+    view.refresh_project_lists();
     return saved;
 }
 
-void Brevel::make_chosen_moments() {
+void make_chosen_moments(Brevel& view) {
+    MomentsState& moments = view.posts->moments;
     const bool waiting = moments_busy(moments);
     if (moments.progress && !waiting && !moments_finding(moments)) return;
     if (waiting || moments_finding(moments)) {
@@ -108,18 +113,18 @@ void Brevel::make_chosen_moments() {
         if (moments.progress) return;
     }
     if (!moments.moments.empty() && moments.fingerprint &&
-        moments_fingerprint(project) != *moments.fingerprint) {
+        moments_fingerprint(view.project) != *moments.fingerprint) {
         moments.note = kChanged;
         return;
     }
     // Words from the fast listening are heard again closely first; the Shorts follow.
-    if (has_rough_transcript() && host_app_) {
-        if (auto self = self_.upgrade()) {
-            ui::Ctx<Brevel> cx(*host_app_, self->cell(), nullptr);
-            if (start_listening_for_moments(*this, std::nullopt, cx)) return;
+    if (has_rough_transcript(view) && view.host_app()) {
+        if (auto self = view.self().upgrade()) {
+            ui::Ctx<Brevel> cx(*view.host_app(), self->cell(), nullptr);
+            if (start_listening_for_moments(view, std::nullopt, cx)) return;
         }
     }
-    (void)build_short_from_moment();
+    (void)build_short_from_moment(view);
 }
 
 }  // namespace tavelin::app

@@ -9,9 +9,11 @@
 #include "brevel/brevel.h"
 #include "brevel/export_thread.h"
 #include "brevel/results.h"
+#include "posts/commands.h"
 #include "posts/moments_list.h"
 #include "posts/moments_state.h"
 #include "posts/moments_threads.h"
+#include "posts/state.h"
 #include "tavelin/core/channel.h"
 #include "tavelin/core/edit/compound.h"
 #include "tavelin/media/audio/mix_builder.h"
@@ -59,35 +61,37 @@ std::string moment_short_name(const std::string& title, unsigned index) {
     return number + words + ".mp4";
 }
 
-void Brevel::choose_shorts_folder() {
-    pick_files(ui::PickOptions{.title = "Export the Shorts here",
-                               .accept_label = "Choose",
-                               .directories = true,
-                               .multiple = false},
-               [](Brevel& b, ui::Ctx<Brevel>&, std::vector<std::filesystem::path> folders) {
-                   b.export_moments_checked(folders.back());
-               });
+void choose_shorts_folder(Brevel& view) {
+    view.pick_files(ui::PickOptions{.title = "Export the Shorts here",
+                                    .accept_label = "Choose",
+                                    .directories = true,
+                                    .multiple = false},
+                    [](Brevel& b, ui::Ctx<Brevel>&, std::vector<std::filesystem::path> folders) {
+                        export_moments_checked(b, folders.back());
+                    });
 }
 
-void Brevel::export_moments_checked(const std::filesystem::path& folder) {
+void export_moments_checked(Brevel& view, const std::filesystem::path& folder) {
+    MomentsState& moments = view.posts->moments;
     if (!moments.moments.empty() && moments.fingerprint &&
-        moments_fingerprint(project) != *moments.fingerprint) {
+        moments_fingerprint(view.project) != *moments.fingerprint) {
         moments.note = kChanged;
         return;
     }
     if (moments.progress || moments_busy(moments)) return;
-    if (has_rough_transcript() && host_app_) {
-        if (auto self = self_.upgrade()) {
-            ui::Ctx<Brevel> cx(*host_app_, self->cell(), nullptr);
-            if (start_listening_for_moments(*this, folder, cx)) return;
+    if (has_rough_transcript(view) && view.host_app()) {
+        if (auto self = view.self().upgrade()) {
+            ui::Ctx<Brevel> cx(*view.host_app(), self->cell(), nullptr);
+            if (start_listening_for_moments(view, folder, cx)) return;
         }
     }
-    export_chosen_shorts(folder);
+    export_chosen_shorts(view, folder);
 }
 
-void Brevel::export_chosen_shorts(const std::filesystem::path& folder) {
-    if (moments.progress || moments_busy(moments) || !host_app_) return;
-    const std::vector<core::Project> shorts = build_short_from_moment();
+void export_chosen_shorts(Brevel& view, const std::filesystem::path& folder) {
+    MomentsState& moments = view.posts->moments;
+    if (moments.progress || moments_busy(moments) || !view.host_app()) return;
+    const std::vector<core::Project> shorts = build_short_from_moment(view);
     if (shorts.empty()) return;
     std::vector<media::ExportSettings> jobs;
     for (std::size_t j = 0; j < shorts.size(); ++j) {
@@ -101,14 +105,14 @@ void Brevel::export_chosen_shorts(const std::filesystem::path& folder) {
         });
     }
 
-    auto self = self_.upgrade();
+    auto self = view.self().upgrade();
     if (!self) return;
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     moments.export_cancel = cancel;
     const std::string shown_folder = folder.string();
     // The view's workers: stopped and joined when the view ends, so the export never reports
     // to a view or an application that is gone.
-    ExportWorkers& workers = export_workers();
+    ExportWorkers& workers = view.export_workers();
     auto [tx, rx] = core::make_channel<ShortsExportMessage>();
     const bool started =
         workers.start("moments-export", cancel, [jobs = std::move(jobs), tx, cancel]() mutable {
@@ -120,35 +124,36 @@ void Brevel::export_chosen_shorts(const std::filesystem::path& folder) {
         std::fprintf(stderr, "start export thread\n");
         std::abort();
     }
-    ui::Ctx<Brevel> cx(*host_app_, self->cell(), nullptr);
+    ui::Ctx<Brevel> cx(*view.host_app(), self->cell(), nullptr);
     watch_replies<ShortsExportMessage>(
         cx, workers, std::move(rx),
         [cancel, shown_folder](Brevel& b, ShortsExportMessage message, ui::Ctx<Brevel>& c) {
             // A stopped or replaced export's messages are dropped.
-            if (b.moments.export_cancel != cancel || cancel->load()) return;
+            if (b.posts->moments.export_cancel != cancel || cancel->load()) return;
             switch (message.kind) {
                 case ShortsExportMessage::Kind::Progress:
-                    if (b.moments.progress) b.moments.progress->step = message.progress;
+                    if (b.posts->moments.progress)
+                        b.posts->moments.progress->step = message.progress;
                     break;
                 case ShortsExportMessage::Kind::Done:
-                    b.moments.export_cancel.reset();
-                    b.moments.progress.reset();
-                    b.moments.export_folder = shown_folder;
+                    b.posts->moments.export_cancel.reset();
+                    b.posts->moments.progress.reset();
+                    b.posts->moments.export_folder = shown_folder;
                     break;
                 case ShortsExportMessage::Kind::Failed:
-                    b.moments.export_cancel.reset();
-                    b.moments.progress.reset();
+                    b.posts->moments.export_cancel.reset();
+                    b.posts->moments.progress.reset();
                     if (!message.text.empty())
-                        b.moments.note = "The export stopped: " + message.text;
+                        b.posts->moments.note = "The export stopped: " + message.text;
                     break;
             }
             c.notify();
         },
         [cancel](Brevel& b, ui::Ctx<Brevel>& c) {
             // Ended without a word: nothing runs any more.
-            if (b.moments.export_cancel != cancel) return;
-            b.moments.export_cancel.reset();
-            b.moments.progress.reset();
+            if (b.posts->moments.export_cancel != cancel) return;
+            b.posts->moments.export_cancel.reset();
+            b.posts->moments.progress.reset();
             c.notify();
         })
         .detach();

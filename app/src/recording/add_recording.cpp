@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "brevel/brevel.h"
+#include "recording/commands.h"
 #include "tavelin/core/motion/bubble.h"
 #include "tavelin/core/motion/cursor_overlay.h"
 #include "tavelin/core/project/ids.h"
@@ -119,16 +120,16 @@ void place_camera_take(core::Project& p, const core::Asset& asset,
     core::apply_bubble(p, *id, bubble);
 }
 
-bool Brevel::add_screen_recording(const std::filesystem::path& screen,
-                                  const std::optional<OffsetTake>& camera,
-                                  const std::optional<OffsetTake>& voice,
-                                  const std::optional<OffsetTake>& sound,
-                                  const std::optional<std::filesystem::path>& cursor_track,
-                                  bool pointer_hidden) {
-    const auto n =
-        1 + std::count_if(project.assets.begin(), project.assets.end(), [](const auto& e) {
-            return e.second.name.starts_with("Screen recording");
-        });
+bool add_screen_recording(Brevel& view, const std::filesystem::path& screen,
+                          const std::optional<OffsetTake>& camera,
+                          const std::optional<OffsetTake>& voice,
+                          const std::optional<OffsetTake>& sound,
+                          const std::optional<std::filesystem::path>& cursor_track,
+                          bool pointer_hidden) {
+    const auto n = 1 + std::count_if(view.project.assets.begin(), view.project.assets.end(),
+                                     [](const auto& e) {
+                                         return e.second.name.starts_with("Screen recording");
+                                     });
     const std::string name = "Screen recording " + std::to_string(n);
     auto screen_asset = asset_from_recording(screen, name);
     if (!screen_asset) return false;
@@ -145,12 +146,12 @@ bool Brevel::add_screen_recording(const std::filesystem::path& screen,
     const auto camera_asset = take_asset(camera, " (camera)");
     const auto voice_asset = take_asset(voice, " (voice)");
     const auto sound_asset = take_asset(sound, " (computer sound)");
-    const double t = project.clips.empty() ? 0.0 : nearest_main_track_edge(playhead);
+    const double t = view.project.clips.empty() ? 0.0 : view.nearest_main_track_edge(view.playhead);
 
     std::optional<std::string> screen_clip;
     std::vector<const core::Asset*> made;
-    (void)cancel_clip_press();
-    edit([&](core::Project& p) {
+    (void)view.cancel_clip_press();
+    view.edit([&](core::Project& p) {
         const core::Asset* screen_made = &*screen_asset;
         for (const core::Asset* a :
              {screen_made, camera_asset ? &*camera_asset : nullptr,
@@ -190,24 +191,24 @@ bool Brevel::add_screen_recording(const std::filesystem::path& screen,
             place_sound_take(p, *sound_asset, track, t, sound->offset);
         }
     });
-    for (const auto* a : made) request_asset_previews(*a);
-    fit_timeline_pending = true;
-    if (!screen_clip || !project.clips.contains(*screen_clip)) return false;
-    select_clip(*screen_clip);
+    for (const auto* a : made) view.request_asset_previews(*a);
+    view.fit_timeline_pending = true;
+    if (!screen_clip || !view.project.clips.contains(*screen_clip)) return false;
+    view.select_clip(*screen_clip);
     return true;
 }
 
-void Brevel::on_screen_recording_stopped(FinishedRecording done, ui::Ctx<Brevel>& cx) {
+void on_screen_recording_stopped(Brevel& view, FinishedRecording done, ui::Ctx<Brevel>& cx) {
     std::vector<std::string> messages = std::move(done.messages);
     if (!done.screen) {
         messages.push_back(done.screen.error().message);
     } else {
         // A screen file that can't be opened leaves Home as it was.
         if (done.from_home && media::probe_media_file(done.screen->path)) {
-            start_new_project();
-            project.settings.aspect = core::Aspect::parse("16:9").value_or(
+            view.start_new_project();
+            view.project.settings.aspect = core::Aspect::parse("16:9").value_or(
                 core::Aspect::preset(core::Aspect::Kind::Landscape));
-            project.name = "Screen recording";
+            view.project.name = "Screen recording";
         }
         const std::filesystem::path video = done.screen->path;
         std::optional<std::filesystem::path> track;
@@ -220,7 +221,7 @@ void Brevel::on_screen_recording_stopped(FinishedRecording done, ui::Ctx<Brevel>
             else
                 camera = OffsetTake{(*done.camera)->path, done.camera_offset};
         }
-        if (add_screen_recording(video, camera, done.voice, done.computer_sound, track,
+        if (add_screen_recording(view, video, camera, done.voice, done.computer_sound, track,
                                  done.cursor_effects)) {
             if (done.screen->warning)
                 messages.push_back("The screen recording stopped early: " + *done.screen->warning +
@@ -232,7 +233,7 @@ void Brevel::on_screen_recording_stopped(FinishedRecording done, ui::Ctx<Brevel>
             messages.push_back(std::move(text));
         }
     }
-    if (!messages.empty()) show_status(joined(messages));
+    if (!messages.empty()) view.show_status_str(joined(messages));
     cx.notify();
 }
 

@@ -5,7 +5,9 @@
 
 #include "brevel/brevel.h"
 #include "qa/qa_registry.h"
+#include "recording/commands.h"
 #include "recording/popup_window.h"
+#include "recording/state.h"
 #include "shell/theme.h"
 #include "tavelin/media/record/keep_on_top.h"
 
@@ -24,12 +26,12 @@ constexpr auto kStartDelay = std::chrono::milliseconds(350);
 constexpr auto kPoll = std::chrono::milliseconds(100);
 
 void countdown_step(Brevel& b, ui::Ctx<Brevel>& cx) {
-    if (!b.countdown || b.countdown->finished) return;
-    if (--b.countdown->seconds_left <= 0) {
-        b.finish_countdown(cx);
+    if (!b.recording->countdown || b.recording->countdown->finished) return;
+    if (--b.recording->countdown->seconds_left <= 0) {
+        finish_countdown(b, cx);
         return;
     }
-    b.countdown->task = b.clock->after(kStep, countdown_step);
+    b.recording->countdown->task = b.clock->after(kStep, countdown_step);
     cx.notify();
 }
 
@@ -45,7 +47,8 @@ struct CountdownView {
         int number = 0;
         ui::App* app = &cx.app();
         main.update(*app, [&](Brevel& b, ui::Ctx<Brevel>&) {
-            if (b.countdown && !b.countdown->finished) number = b.countdown->seconds_left;
+            if (b.recording->countdown && !b.recording->countdown->finished)
+                number = b.recording->countdown->seconds_left;
         });
         Box root = div();
         root.id("countdown")
@@ -67,7 +70,7 @@ struct CountdownView {
                        .child(ui::text("Click to start now")));
         ui::Weak<Brevel> m = main;
         root.on_click([m, app](const ui::ClickEvent&, ui::Window&) {
-            m.update(*app, [](Brevel& b, ui::Ctx<Brevel>& bcx) { b.finish_countdown(bcx); });
+            m.update(*app, [](Brevel& b, ui::Ctx<Brevel>& bcx) { finish_countdown(b, bcx); });
         });
         return root;
     }
@@ -104,33 +107,35 @@ ui::Point countdown_origin(std::optional<DisplayBounds> display) {
             display->y + (display->height - kCountdownSize.h) * 0.5f};
 }
 
-void Brevel::open_countdown_window(ui::Ctx<Brevel>& cx) {
-    if (!countdown) return;
-    countdown->task = clock->after(kStep, countdown_step);
-    if (!open_popup) return;
+void open_countdown_window(Brevel& view, ui::Ctx<Brevel>& cx) {
+    RecordingState& rec = *view.recording;
+    if (!rec.countdown) return;
+    rec.countdown->task = view.clock->after(kStep, countdown_step);
+    if (!rec.open_popup) return;
     ui::App* app = &cx.app();
-    auto view = app->make<CountdownView>(CountdownView{self_, {}});
-    auto opened = open_popup(
+    auto popup = app->make<CountdownView>(CountdownView{view.self(), {}});
+    auto opened = rec.open_popup(
         popup_options(kCountdownTitle, countdown_origin(primary_display()), kCountdownSize),
-        [view](ui::Window&, ui::App& a) { return ui::view_of(a, view); });
+        [popup](ui::Window&, ui::App& a) { return ui::view_of(a, popup); });
     // Without its window the count still runs and the recording still starts.
     if (opened) {
-        countdown->window = *opened;
+        rec.countdown->window = *opened;
         media::keep_window_on_top(kCountdownTitle);
     }
 }
 
-void Brevel::finish_countdown(ui::Ctx<Brevel>&) {
-    if (!countdown || countdown->finished) return;
-    countdown->finished = true;
-    if (countdown->window)
-        if (ui::Window* w = countdown->window->get()) w->close();
-    countdown->window.reset();
-    countdown->task = clock->after(kStartDelay, [](Brevel& b, ui::Ctx<Brevel>& scx) {
-        if (!b.countdown) return;
-        const core::RecordWith options = b.countdown->options;
-        b.countdown.reset();
-        b.start_screen_recording(options, scx);
+void finish_countdown(Brevel& view, ui::Ctx<Brevel>&) {
+    RecordingState& rec = *view.recording;
+    if (!rec.countdown || rec.countdown->finished) return;
+    rec.countdown->finished = true;
+    if (rec.countdown->window)
+        if (ui::Window* w = rec.countdown->window->get()) w->close();
+    rec.countdown->window.reset();
+    rec.countdown->task = view.clock->after(kStartDelay, [](Brevel& b, ui::Ctx<Brevel>& scx) {
+        if (!b.recording->countdown) return;
+        const core::RecordWith options = b.recording->countdown->options;
+        b.recording->countdown.reset();
+        start_screen_recording(b, options, scx);
     });
 }
 

@@ -4,7 +4,9 @@
 
 #include "brevel/brevel.h"
 #include "qa/qa_registry.h"
+#include "recording/commands.h"
 #include "recording/popup_window.h"
+#include "recording/state.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
 #include "tavelin/media/record/keep_on_top.h"
@@ -34,24 +36,18 @@ struct RecordingBar {
         std::uint64_t elapsed = 0;
         bool key_works = false, note = false, with_camera = false;
         main.update(*app, [&](Brevel& b, ui::Ctx<Brevel>&) {
-            b.on_recording_bar_poll(w);
-            if (b.recording_bar) {
-                elapsed = b.recording_bar->elapsed;
-                key_works = b.recording_bar->stop_key_works;
-                note = b.recording_bar->note;
+            on_recording_bar_poll(b, w);
+            if (b.recording->recording_bar) {
+                elapsed = b.recording->recording_bar->elapsed;
+                key_works = b.recording->recording_bar->stop_key_works;
+                note = b.recording->recording_bar->note;
             }
-            if (b.screen_recording && b.screen_recording->camera) {
+            if (b.recording->screen_recording && b.recording->screen_recording->camera) {
                 with_camera = true;
-                if (auto frame = b.screen_recording->camera->preview_after(camera_seq)) {
+                if (auto frame = b.recording->screen_recording->camera->preview_after(camera_seq)) {
                     camera_seq = frame->seq;
-                    auto p = std::make_shared<ui::Picture>();
-                    p->id = ui::next_picture_id();
-                    p->width = static_cast<int>(frame->width);
-                    p->height = static_cast<int>(frame->height);
-                    p->format = ui::Picture::Format::Bgra;
-                    p->bytes = std::move(frame->pixels);
                     if (camera) w.release_image(camera->id);
-                    camera = std::move(p);
+                    camera = camera_picture(std::move(*frame));
                 }
             }
         });
@@ -93,7 +89,7 @@ struct RecordingBar {
         ui::Weak<Brevel> m = main;
         stop.on_click([m, app](const ui::ClickEvent&, ui::Window&) {
             m.update(*app, [](Brevel& b, ui::Ctx<Brevel>& bcx) {
-                b.click_recording_control("bar-stop", bcx);
+                click_recording_control(b, "bar-stop", bcx);
             });
         });
         row.child(std::move(stop));
@@ -112,23 +108,25 @@ struct RecordingBar {
 
 }  // namespace
 
-void Brevel::on_recording_bar_poll(ui::Window& bar) {
-    if (!recording_bar) return;
-    if (recording_bar->polls++ % kStoreEvery == 0) recording_bar_bounds = bar.bounds();
+void on_recording_bar_poll(Brevel& view, ui::Window& bar) {
+    RecordingState& rec = *view.recording;
+    if (!rec.recording_bar) return;
+    if (rec.recording_bar->polls++ % kStoreEvery == 0) rec.recording_bar_bounds = bar.bounds();
 }
 
-void Brevel::open_recording_bar_window(ui::Ctx<Brevel>& cx) {
-    if (!recording_bar || !open_popup) return;
-    const float height = recording_bar->note ? 98.0f : 76.0f;
+void open_recording_bar_window(Brevel& view, ui::Ctx<Brevel>& cx) {
+    RecordingState& rec = *view.recording;
+    if (!rec.recording_bar || !rec.open_popup) return;
+    const float height = rec.recording_bar->note ? 98.0f : 76.0f;
     const BarPosition at =
-        load_bar_position(data_root()).value_or(default_bar_position(primary_display()));
+        load_bar_position(view.data_root()).value_or(default_bar_position(primary_display()));
     ui::App* app = &cx.app();
-    auto view = app->make<RecordingBar>(RecordingBar{self_, {}, 0, nullptr});
-    auto opened = open_popup(
+    auto popup = app->make<RecordingBar>(RecordingBar{view.self(), {}, 0, nullptr});
+    auto opened = rec.open_popup(
         popup_options(kRecordingBarTitle, {at.first, at.second}, {kRecordingBarWidth, height}),
-        [view](ui::Window&, ui::App& a) { return ui::view_of(a, view); });
+        [popup](ui::Window&, ui::App& a) { return ui::view_of(a, popup); });
     if (opened) {
-        recording_bar->window = *opened;
+        rec.recording_bar->window = *opened;
         media::keep_window_on_top(kRecordingBarTitle);
     }
 }

@@ -4,6 +4,8 @@
 
 #include "brevel/brevel.h"
 #include "qa/qa_registry.h"
+#include "recording/commands.h"
+#include "recording/state.h"
 #include "shell/buttons.h"
 #include "shell/marks.h"
 #include "shell/theme.h"
@@ -22,9 +24,9 @@ std::string recording_panel_time(double seconds) {
     return buf;
 }
 
-std::optional<Box> Brevel::render_recording_panel(ui::Ctx<Brevel>& cx) {
-    if (!screen_recording) return std::nullopt;
-    const ScreenRecordingSession& s = *screen_recording;
+std::optional<Box> render_recording_panel(Brevel& view, ui::Ctx<Brevel>& cx) {
+    if (!view.recording->screen_recording) return std::nullopt;
+    const ScreenRecordingSession& s = *view.recording->screen_recording;
     Box layer = div();
     // Top left: the recording bar floats over the top middle of the screen and the status
     // notice over the bottom.
@@ -50,7 +52,7 @@ std::optional<Box> Brevel::render_recording_panel(ui::Ctx<Brevel>& cx) {
     qa_tag(stop, "stop-screen");
     stop.on_click(cx.listener<ui::ClickEvent>(
         [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-            b.click_recording_control("stop-screen", lcx);
+            click_recording_control(b, "stop-screen", lcx);
         }));
     panel.child(std::move(stop));
     layer.child(std::move(panel));

@@ -89,6 +89,9 @@ struct SetupPreview {
     std::shared_ptr<const ui::Picture> picture;
 };
 
+// A camera picture as the window shows it, under an id of its own.
+std::shared_ptr<ui::Picture> camera_picture(media::PreviewImage image);
+
 // The 3-2-1 before a recording, with its own window while it shows.
 struct PendingCountdown {
     core::RecordWith options;

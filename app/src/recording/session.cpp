@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "brevel/brevel.h"
+#include "recording/commands.h"
 #include "recording/recording_files.h"
+#include "recording/state.h"
 #include "tavelin/core/project/timestamp.h"
 
 namespace tavelin::app {
@@ -31,36 +33,39 @@ std::uint64_t whole_seconds(double s) {
 
 }  // namespace
 
-void Brevel::begin_screen_recording(ui::Ctx<Brevel>& cx) {
-    if (screen_recording || voiceover_recorder || countdown) return;
-    core::RecordWith options = screen_setup ? *screen_setup : load_recording_options(data_root());
-    if (screen_setup && !check_camera_access()) {
+void begin_screen_recording(Brevel& view, ui::Ctx<Brevel>& cx) {
+    RecordingState& rec = *view.recording;
+    if (rec.screen_recording || view.voiceover_recorder || rec.countdown) return;
+    core::RecordWith options =
+        rec.screen_setup ? *rec.screen_setup : load_recording_options(view.data_root());
+    if (rec.screen_setup && !check_camera_access(view)) {
         cx.notify();
         return;
     }
-    screen_setup.reset();
-    close_camera_preview();
-    save_recording_options(data_root(), options);
-    play_speed = 1.0;
-    stop_playback();
+    rec.screen_setup.reset();
+    close_camera_preview(view);
+    save_recording_options(view.data_root(), options);
+    view.play_speed = 1.0;
+    view.stop_playback();
     if (options.hide_app)
-        if (ui::Window* w = host_window_.get()) w->minimize();
-    countdown = PendingCountdown{options, 3, false, {}, std::nullopt};
-    open_countdown_window(cx);
+        if (ui::Window* w = view.host_window()) w->minimize();
+    rec.countdown = PendingCountdown{options, 3, false, {}, std::nullopt};
+    open_countdown_window(view, cx);
     cx.notify();
 }
 
-void Brevel::start_screen_recording(const core::RecordWith& options, ui::Ctx<Brevel>& cx) {
-    if (screen_recording || voiceover_recorder) return;
-    RecordingBackend& be = *recording_backend;
-    const RecordingFiles files =
-        recording_files(recordings_folder(projects_dir), file_safe_time(core::now_timestamp()));
+void start_screen_recording(Brevel& view, const core::RecordWith& options, ui::Ctx<Brevel>& cx) {
+    RecordingState& rec = *view.recording;
+    if (rec.screen_recording || view.voiceover_recorder) return;
+    RecordingBackend& be = *rec.recording_backend;
+    const RecordingFiles files = recording_files(recordings_folder(view.projects_dir),
+                                                 file_safe_time(core::now_timestamp()));
     const bool cursor_effects = options.cursor_fx && be.cursor_capture_available();
     auto screen = be.start_screen(files.screen, !cursor_effects);
     if (!screen) {
         // Brought back first, so the message is seen.
-        if (ui::Window* w = host_window_.get()) w->activate();
-        show_status(screen.error().message);
+        if (ui::Window* w = view.host_window()) w->activate();
+        view.show_status_str(screen.error().message);
         cx.notify();
         return;
     }
@@ -80,63 +85,65 @@ void Brevel::start_screen_recording(const core::RecordWith& options, ui::Ctx<Bre
             session->warnings.push_back("Recording without the computer's sound: " +
                                         sound.error().message);
     }
-    if (recording_camera && *recording_camera < camera_devices.size()) {
-        if (auto camera = be.start_camera(camera_devices[*recording_camera], files.camera))
+    if (rec.recording_camera && *rec.recording_camera < rec.camera_devices.size()) {
+        if (auto camera = be.start_camera(rec.camera_devices[*rec.recording_camera], files.camera))
             session->camera = std::move(*camera);
         else
             session->warnings.push_back("Recording without the camera: " + camera.error().message);
     }
-    session->tick =
-        clock->every(kTick, [](Brevel& b, ui::Ctx<Brevel>& tcx) { b.on_recording_tick(tcx); });
-    if (!session->warnings.empty()) show_status(session->warnings.front());
+    session->tick = view.clock->every(
+        kTick, [](Brevel& b, ui::Ctx<Brevel>& tcx) { on_recording_tick(b, tcx); });
+    if (!session->warnings.empty()) view.show_status_str(session->warnings.front());
     session->cursor = be.start_cursor(session->screen->started_at());
     session->cursor_effects = cursor_effects;
-    session->from_home = !project_open;
+    session->from_home = !view.project_open;
     const bool note = !session->screen->hides_own_windows();
-    screen_recording = std::move(session);
+    rec.screen_recording = std::move(session);
 
     RecordingBarState bar;
     bar.note = note;
     bar.stop_key_works = !be.stop_key_unavailable();
     if (auto why = be.stop_key_unavailable()) {
-        show_status(*why);
+        view.show_status_str(*why);
     } else if (auto key = be.start_stop_key()) {
         bar.stop_key = std::move(*key);
     } else {
-        show_status(key.error().message);
+        view.show_status_str(key.error().message);
     }
-    recording_bar.reset();
-    recording_bar = std::move(bar);
-    open_recording_bar_window(cx);
+    rec.recording_bar.reset();
+    rec.recording_bar = std::move(bar);
+    open_recording_bar_window(view, cx);
     cx.notify();
 }
 
-void Brevel::on_recording_tick(ui::Ctx<Brevel>& cx) {
-    if (recording_backend->take_stop_request()) {
-        stop_screen_recording(cx);
+void on_recording_tick(Brevel& view, ui::Ctx<Brevel>& cx) {
+    RecordingState& rec = *view.recording;
+    if (rec.recording_backend->take_stop_request()) {
+        stop_screen_recording(view, cx);
         return;
     }
-    if (!screen_recording) return;
-    if (screen_recording->screen->is_finished() ||
-        (screen_recording->microphone && screen_recording->microphone->sink_error())) {
-        stop_screen_recording(cx);
+    if (!rec.screen_recording) return;
+    if (rec.screen_recording->screen->is_finished() ||
+        (rec.screen_recording->microphone && rec.screen_recording->microphone->sink_error())) {
+        stop_screen_recording(view, cx);
         return;
     }
-    if (recording_bar) {
-        const std::uint64_t s = whole_seconds(screen_recording->screen->elapsed_seconds());
-        if (s != recording_bar->elapsed) {
-            recording_bar->elapsed = s;
+    if (rec.recording_bar) {
+        const std::uint64_t s = whole_seconds(rec.screen_recording->screen->elapsed_seconds());
+        if (s != rec.recording_bar->elapsed) {
+            rec.recording_bar->elapsed = s;
             cx.notify();
         }
     }
 }
 
-void Brevel::stop_screen_recording(ui::Ctx<Brevel>& cx) {
-    if (!screen_recording) return;
-    std::unique_ptr<ScreenRecordingSession> s = std::move(screen_recording);
+void stop_screen_recording(Brevel& view, ui::Ctx<Brevel>& cx) {
+    RecordingState& rec = *view.recording;
+    if (!rec.screen_recording) return;
+    std::unique_ptr<ScreenRecordingSession> s = std::move(rec.screen_recording);
     s->tick.cancel();
-    std::optional<RecordingBarState> bar = std::move(recording_bar);
-    recording_bar.reset();
+    std::optional<RecordingBarState> bar = std::move(rec.recording_bar);
+    rec.recording_bar.reset();
     std::optional<ui::WindowHandle> bar_window;
     if (bar) {
         bar->stop_key.reset();
@@ -208,8 +215,8 @@ void Brevel::stop_screen_recording(ui::Ctx<Brevel>& cx) {
                       save_bar_position(b.data_root(), {r.x, r.y});
                       w->close();
                   }
-              if (ui::Window* w = b.host_window_.get()) w->activate();
-              b.on_screen_recording_stopped(std::move(*finished), fcx);
+              if (ui::Window* w = b.host_window()) w->activate();
+              on_screen_recording_stopped(b, std::move(*finished), fcx);
           })
         .detach();
     cx.notify();

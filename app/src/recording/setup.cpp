@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "brevel/brevel.h"
+#include "recording/commands.h"
 #include "recording/recording_files.h"
+#include "recording/state.h"
 #include "tavelin/media/capture/camera.h"
 
 namespace tavelin::app {
@@ -18,154 +20,171 @@ constexpr std::uint64_t kReopenEvery = 15;
 
 }  // namespace
 
-void Brevel::open_recording_setup(ui::Ctx<Brevel>& cx) {
-    if (screen_recording || voiceover_recorder) return;
-    screen_setup = load_recording_options(data_root());
-    refresh_camera_list(cx);
-    camera_tick_task = clock->every(
-        kPreviewTick, [](Brevel& b, ui::Ctx<Brevel>& tcx) { b.on_camera_preview_tick(tcx); });
+std::shared_ptr<ui::Picture> camera_picture(media::PreviewImage image) {
+    auto picture = std::make_shared<ui::Picture>();
+    picture->id = ui::next_picture_id();
+    picture->width = static_cast<int>(image.width);
+    picture->height = static_cast<int>(image.height);
+    picture->format = ui::Picture::Format::Bgra;
+    picture->bytes = std::move(image.pixels);
+    return picture;
+}
+
+void open_recording_setup(Brevel& view, ui::Ctx<Brevel>& cx) {
+    RecordingState& rec = *view.recording;
+    if (rec.screen_recording || view.voiceover_recorder) return;
+    rec.screen_setup = load_recording_options(view.data_root());
+    refresh_camera_list(view, cx);
+    rec.camera_tick_task = view.clock->every(
+        kPreviewTick, [](Brevel& b, ui::Ctx<Brevel>& tcx) { on_camera_preview_tick(b, tcx); });
     cx.notify();
 }
 
-void Brevel::refresh_camera_list(ui::Ctx<Brevel>& cx) {
-    camera_list_task.cancel();
-    recording_camera.reset();
-    camera_devices.clear();
-    camera_unavailable.reset();
-    camera_problem.reset();
-    opening_camera.reset();
-    looking_for_cameras = true;
-    camera_ticks = 0;
+void refresh_camera_list(Brevel& view, ui::Ctx<Brevel>& cx) {
+    RecordingState& rec = *view.recording;
+    rec.camera_list_task.cancel();
+    rec.recording_camera.reset();
+    rec.camera_devices.clear();
+    rec.camera_unavailable.reset();
+    rec.camera_problem.reset();
+    rec.opening_camera.reset();
+    rec.looking_for_cameras = true;
+    rec.camera_ticks = 0;
     using Listed = core::Result<std::vector<media::CameraDevice>>;
-    std::shared_ptr<RecordingBackend> backend = recording_backend;
-    camera_list_task = cx.background<Listed>(
+    std::shared_ptr<RecordingBackend> backend = rec.recording_backend;
+    rec.camera_list_task = cx.background<Listed>(
         [backend]() -> Listed {
             if (auto why = backend->check_camera_input()) return core::fail(*why);
             return backend->list_cameras();
         },
         [](Brevel& b, Listed listed, ui::Ctx<Brevel>& lcx) {
-            if (!b.screen_setup) return;
-            b.apply_camera_list(std::move(listed), lcx);
+            if (!b.recording->screen_setup) return;
+            apply_camera_list(b, std::move(listed), lcx);
         });
 }
 
-void Brevel::apply_camera_list(core::Result<std::vector<media::CameraDevice>> listed,
-                               ui::Ctx<Brevel>& cx) {
-    recording_camera.reset();
+void apply_camera_list(Brevel& view, core::Result<std::vector<media::CameraDevice>> listed,
+                       ui::Ctx<Brevel>& cx) {
+    RecordingState& rec = *view.recording;
+    rec.recording_camera.reset();
     if (!listed) {
-        camera_devices.clear();
-        camera_unavailable = "Camera: not available (" + listed.error().message + ").";
+        rec.camera_devices.clear();
+        rec.camera_unavailable = "Camera: not available (" + listed.error().message + ").";
     } else {
-        camera_devices = std::move(*listed);
-        camera_unavailable.reset();
-        if (auto stored = load_recording_camera(data_root(), camera_devices))
-            for (std::size_t i = 0; i < camera_devices.size(); ++i)
-                if (camera_devices[i].name == stored->name) {
-                    recording_camera = i;
+        rec.camera_devices = std::move(*listed);
+        rec.camera_unavailable.reset();
+        if (auto stored = load_recording_camera(view.data_root(), rec.camera_devices))
+            for (std::size_t i = 0; i < rec.camera_devices.size(); ++i)
+                if (rec.camera_devices[i].name == stored->name) {
+                    rec.recording_camera = i;
                     break;
                 }
     }
-    looking_for_cameras = false;
-    camera_ticks = 0;
-    (void)check_camera_access();
-    refresh_camera_preview(cx);
+    rec.looking_for_cameras = false;
+    rec.camera_ticks = 0;
+    (void)check_camera_access(view);
+    refresh_camera_preview(view, cx);
     cx.notify();
 }
 
-void Brevel::set_recording_camera(bool on, std::size_t index, ui::Ctx<Brevel>& cx) {
-    if (on && index < camera_devices.size())
-        recording_camera = index;
+void set_recording_camera(Brevel& view, bool on, std::size_t index, ui::Ctx<Brevel>& cx) {
+    RecordingState& rec = *view.recording;
+    if (on && index < rec.camera_devices.size())
+        rec.recording_camera = index;
     else
-        recording_camera.reset();
-    save_recording_camera(data_root(), recording_camera
-                                           ? std::optional(camera_devices[*recording_camera].name)
-                                           : std::nullopt);
-    (void)check_camera_access();
-    refresh_camera_preview(cx);
+        rec.recording_camera.reset();
+    save_recording_camera(view.data_root(),
+                          rec.recording_camera
+                              ? std::optional(rec.camera_devices[*rec.recording_camera].name)
+                              : std::nullopt);
+    (void)check_camera_access(view);
+    refresh_camera_preview(view, cx);
 }
 
-bool Brevel::check_camera_access() {
-    camera_problem.reset();
-    return !recording_camera || recording_backend->camera_access_allowed();
+bool check_camera_access(Brevel& view) {
+    RecordingState& rec = *view.recording;
+    rec.camera_problem.reset();
+    return !rec.recording_camera || rec.recording_backend->camera_access_allowed();
 }
 
-void Brevel::refresh_camera_preview(ui::Ctx<Brevel>& cx) {
-    if (!screen_setup || !recording_camera) {
-        camera_preview.reset();
-        opening_camera.reset();
-        camera_open_task.cancel();
+void refresh_camera_preview(Brevel& view, ui::Ctx<Brevel>& cx) {
+    RecordingState& rec = *view.recording;
+    if (!rec.screen_setup || !rec.recording_camera) {
+        rec.camera_preview.reset();
+        rec.opening_camera.reset();
+        rec.camera_open_task.cancel();
         return;
     }
-    const std::size_t want = *recording_camera;
-    if (camera_preview && camera_preview->camera == want) return;
-    if (opening_camera == want) return;
-    camera_preview.reset();
-    camera_open_task.cancel();
-    opening_camera = want;
+    const std::size_t want = *rec.recording_camera;
+    if (rec.camera_preview && rec.camera_preview->camera == want) return;
+    if (rec.opening_camera == want) return;
+    rec.camera_preview.reset();
+    rec.camera_open_task.cancel();
+    rec.opening_camera = want;
     using Opened = core::Result<std::unique_ptr<media::CameraPreview>>;
-    std::shared_ptr<RecordingBackend> backend = recording_backend;
-    media::CameraDevice camera = camera_devices[want];
-    camera_open_task = cx.background<Opened>(
+    std::shared_ptr<RecordingBackend> backend = rec.recording_backend;
+    media::CameraDevice camera = rec.camera_devices[want];
+    rec.camera_open_task = cx.background<Opened>(
         [backend, camera]() -> Opened { return backend->open_preview(camera); },
         [want](Brevel& b, Opened opened, ui::Ctx<Brevel>& ocx) {
             // A result for a camera no longer wanted is dropped, and its preview with it.
-            if (b.opening_camera != want || !b.screen_setup || b.recording_camera != want) return;
-            b.opening_camera.reset();
+            if (b.recording->opening_camera != want || !b.recording->screen_setup ||
+                b.recording->recording_camera != want)
+                return;
+            b.recording->opening_camera.reset();
             if (opened) {
-                b.camera_preview = SetupPreview{std::move(*opened), want, 0, nullptr};
-                b.camera_problem.reset();
+                b.recording->camera_preview = SetupPreview{std::move(*opened), want, 0, nullptr};
+                b.recording->camera_problem.reset();
             } else {
-                b.camera_problem = opened.error().message;
+                b.recording->camera_problem = opened.error().message;
             }
             ocx.notify();
         });
 }
 
-void Brevel::close_camera_preview() {
-    camera_preview.reset();
-    camera_tick_task.cancel();
-    camera_list_task.cancel();
-    camera_open_task.cancel();
-    opening_camera.reset();
+void close_camera_preview(Brevel& view) {
+    RecordingState& rec = *view.recording;
+    rec.camera_preview.reset();
+    rec.camera_tick_task.cancel();
+    rec.camera_list_task.cancel();
+    rec.camera_open_task.cancel();
+    rec.opening_camera.reset();
 }
 
-void Brevel::close_recording_setup() {
-    screen_setup.reset();
-    close_camera_preview();
+void close_recording_setup(Brevel& view) {
+    view.recording->screen_setup.reset();
+    close_camera_preview(view);
 }
 
-void Brevel::on_camera_preview_tick(ui::Ctx<Brevel>& cx) {
-    if (!screen_setup) {
-        close_camera_preview();
+void on_camera_preview_tick(Brevel& view, ui::Ctx<Brevel>& cx) {
+    RecordingState& rec = *view.recording;
+    if (!rec.screen_setup) {
+        close_camera_preview(view);
         return;
     }
-    if (!camera_preview) {
-        ++camera_ticks;
-        if (recording_camera && camera_ticks % kReopenEvery == 1) {
-            refresh_camera_preview(cx);
+    if (!rec.camera_preview) {
+        ++rec.camera_ticks;
+        if (rec.recording_camera && rec.camera_ticks % kReopenEvery == 1) {
+            refresh_camera_preview(view, cx);
             cx.notify();
         }
         return;
     }
-    if (auto problem = camera_preview->preview->problem()) {
-        camera_preview.reset();
-        camera_problem = std::move(*problem);
+    if (auto problem = rec.camera_preview->preview->problem()) {
+        rec.camera_preview.reset();
+        rec.camera_problem = std::move(*problem);
         cx.notify();
         return;
     }
-    if (auto frame = camera_preview->preview->latest_after(camera_preview->seq)) {
-        camera_preview->seq = frame->seq;
+    if (auto frame = rec.camera_preview->preview->latest_after(rec.camera_preview->seq)) {
+        rec.camera_preview->seq = frame->seq;
         media::draw_bubble_outline(*frame, core::Bubble::Shape::Circle, kBubbleZoom);
-        auto picture = std::make_shared<ui::Picture>();
-        picture->id = ui::next_picture_id();
-        picture->width = static_cast<int>(frame->width);
-        picture->height = static_cast<int>(frame->height);
-        picture->format = ui::Picture::Format::Bgra;
-        picture->bytes = std::move(frame->pixels);
+        auto picture = camera_picture(std::move(*frame));
         // Each picture is cached by the window under its id: the one it replaces goes.
-        if (camera_preview->picture)
-            if (ui::Window* w = host_window_.get()) w->release_image(camera_preview->picture->id);
-        camera_preview->picture = std::move(picture);
+        if (rec.camera_preview->picture)
+            if (ui::Window* w = view.host_window())
+                w->release_image(rec.camera_preview->picture->id);
+        rec.camera_preview->picture = std::move(picture);
         cx.notify();
     }
 }

@@ -6,6 +6,8 @@
 #include "brevel/brevel.h"
 #include "brevel/panel_callbacks.h"
 #include "qa/qa_registry.h"
+#include "recording/commands.h"
+#include "recording/state.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
@@ -26,7 +28,7 @@ constexpr const char* kNoCamera = "Camera: none found on this computer.";
 ui::Handler<ui::ClickEvent> control_click(ui::Ctx<Brevel>& cx, std::string id) {
     return cx.listener<ui::ClickEvent>(
         [id](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-            b.click_recording_control(id, lcx);
+            click_recording_control(b, id, lcx);
         });
 }
 
@@ -80,8 +82,10 @@ Box recording_note_line(const std::vector<std::string>& lines) {
 namespace {
 
 Box camera_section(Brevel& b, ui::Ctx<Brevel>& cx) {
-    if (b.looking_for_cameras) return tagged_line("Looking for cameras…", "camera-looking");
-    if (b.camera_unavailable) return tagged_line(*b.camera_unavailable, "camera-unavailable");
+    if (b.recording->looking_for_cameras)
+        return tagged_line("Looking for cameras…", "camera-looking");
+    if (b.recording->camera_unavailable)
+        return tagged_line(*b.recording->camera_unavailable, "camera-unavailable");
     Box block = div();
     block.col()
         .gap(px(8))
@@ -98,22 +102,23 @@ Box camera_section(Brevel& b, ui::Ctx<Brevel>& cx) {
                     .child(ui::text("Recorded with the screen and shown as a round bubble in the "
                                     "corner. You can move and resize it afterwards.")));
     Box chips = div().row().wrap().gap(px(6));
-    Box none = chip("record-camera-none", "None", !b.recording_camera);
+    Box none = chip("record-camera-none", "None", !b.recording->recording_camera);
     qa_tag(none, "record-camera-none");
     none.on_click(control_click(cx, "record-camera-none"));
     chips.child(std::move(none));
-    for (std::size_t i = 0; i < b.camera_devices.size(); ++i)
-        chips.child(
-            recording_camera_chip(i, b.camera_devices[i].name, b.recording_camera == i, cx));
+    for (std::size_t i = 0; i < b.recording->camera_devices.size(); ++i)
+        chips.child(recording_camera_chip(i, b.recording->camera_devices[i].name,
+                                          b.recording->recording_camera == i, cx));
     block.child(std::move(chips));
-    if (b.camera_devices.empty()) block.child(dim_text(kNoCamera, 11.5f));
-    if (b.recording_camera && !b.camera_problem) {
+    if (b.recording->camera_devices.empty()) block.child(dim_text(kNoCamera, 11.5f));
+    if (b.recording->recording_camera && !b.recording->camera_problem) {
         Box look = div().col().gap(px(4));
         look.id("camera-preview");
         qa_tag(look, "camera-preview");
         Box frame = div();
         frame.w(px(320)).max_w(ui::full()).h(px(180)).bg(rgb(0x000000)).clip().center();
-        const SetupPreview* p = b.camera_preview ? &*b.camera_preview : nullptr;
+        const SetupPreview* p =
+            b.recording->camera_preview ? &*b.recording->camera_preview : nullptr;
         if (p && p->picture) {
             frame.child(ui::image(p->picture, ui::Fit::Cover).size(ui::full()));
         } else {
@@ -130,9 +135,11 @@ Box camera_section(Brevel& b, ui::Ctx<Brevel>& cx) {
             "A live look, mirrored like a mirror. The bright circle is what the bubble will show.",
             11));
         block.child(std::move(look));
-    } else if (b.camera_problem) {
-        Box problem =
-            div().text_size(12).text_color(rgb(palette::danger)).child(ui::text(*b.camera_problem));
+    } else if (b.recording->camera_problem) {
+        Box problem = div()
+                          .text_size(12)
+                          .text_color(rgb(palette::danger))
+                          .child(ui::text(*b.recording->camera_problem));
         problem.id("camera-problem");
         qa_tag(problem, "camera-problem");
         block.child(std::move(problem));
@@ -142,8 +149,9 @@ Box camera_section(Brevel& b, ui::Ctx<Brevel>& cx) {
 
 }  // namespace
 
-std::optional<Box> Brevel::render_screen_setup(ui::Ctx<Brevel>& cx) {
-    if (!screen_setup) return std::nullopt;
+std::optional<Box> render_screen_setup(Brevel& view, ui::Ctx<Brevel>& cx) {
+    RecordingState& rec = *view.recording;
+    if (!rec.screen_setup) return std::nullopt;
     Box scrim = div();
     scrim.id("screen-setup-scrim")
         .absolute()
@@ -157,7 +165,7 @@ std::optional<Box> Brevel::render_screen_setup(ui::Ctx<Brevel>& cx) {
     scrim.on_down(ui::MouseButton::Left,
                   cx.listener<ui::MouseDownEvent>(
                       [](Brevel& b, const ui::MouseDownEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-                          b.click_recording_control("screen-setup-scrim", lcx);
+                          click_recording_control(b, "screen-setup-scrim", lcx);
                       }));
     Box card = div();
     card.id("screen-setup-box")
@@ -194,13 +202,13 @@ std::optional<Box> Brevel::render_screen_setup(ui::Ctx<Brevel>& cx) {
     static constexpr const char* kLabels[] = {"Microphone: your voice", "Computer sound",
                                               "Smooth cursor and click ripples",
                                               "Hide Tavelin while recording"};
-    const bool values[] = {screen_setup->mic, screen_setup->system, screen_setup->cursor_fx,
-                           screen_setup->hide_app};
+    const bool values[] = {rec.screen_setup->mic, rec.screen_setup->system,
+                           rec.screen_setup->cursor_fx, rec.screen_setup->hide_app};
     const auto switches = recording_switches();
     for (std::size_t i = 0; i < switches.size(); ++i)
         body.child(recording_option_row(std::string(switches[i].id), kLabels[i], values[i], cx));
-    body.child(camera_section(*this, cx));
-    const std::optional<std::string> reason = recording_backend->stop_key_unavailable();
+    body.child(camera_section(view, cx));
+    const std::optional<std::string> reason = rec.recording_backend->stop_key_unavailable();
     Box notes = recording_note_line(
         {reason ? *reason : std::string("To stop: press ") + kStopKeyLabel + " (or use the bar).",
          kSecondNote});

@@ -9,6 +9,7 @@
 #include "brevel/brevel.h"
 #include "brevel/voiceover.h"
 #include "recording/recording_files.h"
+#include "recording/state.h"
 #include "tavelin/core/project/ids.h"
 #include "tavelin/core/project/timestamp.h"
 #include "tavelin/media/capture/sound_take.h"
@@ -54,7 +55,7 @@ void Brevel::toggle_voiceover(ui::Ctx<Brevel>& cx) {
         return;
     }
     // One recording at a time: the screen's, once its countdown began, holds the microphone.
-    if (countdown || screen_recording) return;
+    if (recording->countdown || recording->screen_recording) return;
     stop_for_recording(*this);
     auto recorder =
         media::start_voice_recorder(voiceover_path(projects_dir, core::now_timestamp()));

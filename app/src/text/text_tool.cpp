@@ -273,7 +273,7 @@ std::optional<Box> render_text_tool(Brevel& view, ui::Ctx<Brevel>& cx) {
             (it->second.as<core::TextClip>() || it->second.as<core::CaptionClip>()))
             edited = &it->second;
     if (!edited) {
-        if (view.advanced_mode || view.context_tool == kNoContextTool) return std::nullopt;
+        if (view.advanced_mode || view.context_tool == ContextTool::None) return std::nullopt;
         auto panel = render_tool_panel(view, view.context_tool, cx);
         if (!panel) return std::nullopt;
         column.child(std::move(*panel));

@@ -12,6 +12,7 @@
 #include "tavelin/core/motion/keyframe_curve.h"
 #include "tavelin/core/motion/motion_presets.h"
 #include "tools/animation_chips.h"
+#include "tools/clip_commands.h"
 #include "tools/tool_panel.h"
 #include "tools/tracking.h"
 
@@ -30,7 +31,7 @@ constexpr const char* kTransform[] = {"x", "y", "scale", "rotation", "opacity"};
 // One edit on the primary selected media clip at the playhead's time in it.
 template <class F>
 void change_at_playhead(Brevel& v, F change) {
-    const auto at = v.selected_clip_time_at_playhead();
+    const auto at = selected_clip_time_at_playhead(v);
     if (!at) return;
     v.edit([&](core::Project& p) {
         auto it = p.clips.find(at->first);
@@ -63,18 +64,19 @@ Box key_toggle(const char* id, bool keyed, std::string text, std::string_view ti
 
 }  // namespace
 
-std::optional<std::pair<std::string, double>> Brevel::selected_clip_time_at_playhead() const {
-    if (!selected_clip) return std::nullopt;
-    auto it = project.clips.find(*selected_clip);
-    if (it == project.clips.end() || !it->second.as<core::MediaClip>()) return std::nullopt;
+std::optional<std::pair<std::string, double>> selected_clip_time_at_playhead(const Brevel& view) {
+    if (!view.selected_clip) return std::nullopt;
+    auto it = view.project.clips.find(*view.selected_clip);
+    if (it == view.project.clips.end() || !it->second.as<core::MediaClip>()) return std::nullopt;
     const core::Clip& c = it->second;
-    return std::pair{c.id(), std::clamp(playhead - c.start(), 0.0, std::max(c.duration(), 0.0))};
+    return std::pair{c.id(),
+                     std::clamp(view.playhead - c.start(), 0.0, std::max(c.duration(), 0.0))};
 }
 
-void Brevel::jump_to_keyframe(std::uint8_t direction) {
-    const auto at = selected_clip_time_at_playhead();
+void jump_to_keyframe(Brevel& view, std::uint8_t direction) {
+    const auto at = selected_clip_time_at_playhead(view);
     if (!at) return;
-    const core::Clip& clip = project.clips.at(at->first);
+    const core::Clip& clip = view.project.clips.at(at->first);
     const auto times = core::keyframe_times(clip);
     const double t = at->second;
     std::optional<double> to;
@@ -88,37 +90,37 @@ void Brevel::jump_to_keyframe(std::uint8_t direction) {
         for (double k : times)
             if (k < t - 0.001) to = k;
     }
-    if (to) seek_to(clip.start() + *to);
+    if (to) view.seek_to(clip.start() + *to);
 }
 
-void Brevel::jump_to_neighbour_keyframe(std::string_view property, std::uint8_t direction) {
-    const auto at = selected_clip_time_at_playhead();
+void jump_to_neighbour_keyframe(Brevel& view, std::string_view property, std::uint8_t direction) {
+    const auto at = selected_clip_time_at_playhead(view);
     if (!at) return;
-    const core::Clip& clip = project.clips.at(at->first);
+    const core::Clip& clip = view.project.clips.at(at->first);
     if (auto to = clip.adjacent_keyframe_time(property, direction == 1, at->second))
-        seek_to(clip.start() + *to);
+        view.seek_to(clip.start() + *to);
 }
 
-void Brevel::toggle_transform_keyframe() {
-    change_at_playhead(*this, [](core::Clip& c, double t) { c.toggle_transform_keyframe(t); });
+void toggle_transform_keyframe(Brevel& view) {
+    change_at_playhead(view, [](core::Clip& c, double t) { c.toggle_transform_keyframe(t); });
 }
 
-void Brevel::toggle_property_keyframe(std::string_view property) {
-    change_at_playhead(*this, [&](core::Clip& c, double t) { c.toggle_keyframe(property, t); });
+void toggle_property_keyframe(Brevel& view, std::string_view property) {
+    change_at_playhead(view, [&](core::Clip& c, double t) { c.toggle_keyframe(property, t); });
 }
 
-void Brevel::toggle_volume_keyframe() {
-    change_at_playhead(*this, [](core::Clip& c, double t) { c.toggle_volume_keyframe(t); });
+void toggle_volume_keyframe(Brevel& view) {
+    change_at_playhead(view, [](core::Clip& c, double t) { c.toggle_volume_keyframe(t); });
 }
 
-void Brevel::set_motion_in_preset(std::uint8_t kind) {
-    change_selected_clips(ClipTest::Media, [&](core::Project&, core::Clip& clip) {
+void set_motion_in_preset(Brevel& view, std::uint8_t kind) {
+    change_selected_clips(view, ClipTest::Media, [&](core::Project&, core::Clip& clip) {
         core::refresh_motion_preset(clip, static_cast<core::MotionPreset>(kind));
     });
 }
 
-void Brevel::set_motion_out_preset(std::uint8_t kind) {
-    change_selected_clips(ClipTest::Media, [&](core::Project&, core::Clip& clip) {
+void set_motion_out_preset(Brevel& view, std::uint8_t kind) {
+    change_selected_clips(view, ClipTest::Media, [&](core::Project&, core::Clip& clip) {
         core::set_motion_out_preset(clip, static_cast<core::MotionOutPreset>(kind));
     });
 }
@@ -143,7 +145,7 @@ Box volume_keyframe_button(const core::Clip& clip, double playhead, ui::Ctx<Brev
                        volume_key_text(clip, playhead),
                        "Volume keyframe: remember the volume here. With two or more, the volume "
                        "changes smoothly between them (to dip music under speech, say).");
-    b.on_click(on_click_notify(cx, [](Brevel& v) { v.toggle_volume_keyframe(); }));
+    b.on_click(on_click_notify(cx, [](Brevel& v) { toggle_volume_keyframe(v); }));
     return b;
 }
 
@@ -166,7 +168,7 @@ Box keyframe_jump_button(std::string property, const std::string& id, std::strin
         b.cursor(ui::Cursor::PointingHand);
         hover_text_bright(b);
         b.on_click(on_click_notify(cx, [property = std::move(property), direction](Brevel& v) {
-            v.jump_to_neighbour_keyframe(property, direction);
+            jump_to_neighbour_keyframe(v, property, direction);
         }));
     }
     return b;
@@ -187,9 +189,9 @@ PresetClick preset_click(ui::Ctx<Brevel>& cx, bool entry) {
     return [weak, app, entry](std::uint8_t value, ui::Window&) {
         weak.update(*app, [&](Brevel& v, ui::Ctx<Brevel>& lcx) {
             if (entry)
-                v.set_motion_in_preset(value);
+                set_motion_in_preset(v, value);
             else
-                v.set_motion_out_preset(value);
+                set_motion_out_preset(v, value);
             lcx.notify();
         });
     };
@@ -227,12 +229,12 @@ Box animate_section(const core::Clip& clip, double playhead, ui::Ctx<Brevel>& cx
         "keyframe-toggle", keyed, keyed ? "Remove keyframe" : "Add keyframe",
         "Keyframe: remember this position, zoom, rotation and opacity at the playhead. With two "
         "or more, the clip moves between them.");
-    toggle.on_click(on_click_notify(cx, [](Brevel& v) { v.toggle_transform_keyframe(); }));
+    toggle.on_click(on_click_notify(cx, [](Brevel& v) { toggle_transform_keyframe(v); }));
     keys.child(std::move(toggle));
     const bool any = !core::keyframe_times(clip).empty();
     for (std::uint8_t dir : {std::uint8_t(0), std::uint8_t(1)}) {
         Box jump = icon_button(dir ? "keyframe-next" : "keyframe-prev", dir ? "next" : "prev", any);
-        jump.on_click(on_click_notify(cx, [dir](Brevel& v) { v.jump_to_keyframe(dir); }));
+        jump.on_click(on_click_notify(cx, [dir](Brevel& v) { jump_to_keyframe(v, dir); }));
         keys.child(std::move(jump));
     }
     keys.child(div()
@@ -257,7 +259,7 @@ void add_animate_section(Box& panel, Brevel& view, const ToolClip& tool, bool co
         for (ui::Box& b : render_steady_controls(view, cx)) steady.child(std::move(b));
         panel.child(std::move(steady));
     }
-    if (!compact || view.clip_has_clicks(clip)) {
+    if (!compact || clip_has_clicks(view, clip)) {
         panel.child(tool_divider());
         panel.child(render_zoom_tool(view, cx));
     }

@@ -14,12 +14,12 @@
 #include "tavelin/media/audio/beats.h"
 #include "tavelin/media/av_result.h"
 #include "tavelin/media/probe.h"
+#include "tools/state.h"
 
 namespace tavelin::app {
 
 namespace {
 
-constexpr std::size_t kBeatSlot = 3;
 constexpr const char* kReversed =
     "Beats can't be found in a reversed clip. Use the song the right way round.";
 constexpr const char* kNoSound = "That clip has no sound to find a beat in.";
@@ -72,7 +72,7 @@ void find_beats_in_selected_song(Brevel& view, ui::Ctx<Brevel>& cx) {
     }
     auto a = view.project.assets.find(m->asset_id);
     if (a == view.project.assets.end()) return;
-    TaskSlot& slot = view.background_slots.tasks[kBeatSlot];
+    TaskSlot& slot = view.tools->background_slots.beat;
     if (slot.state == SlotState::Running) return;
     const core::Asset& asset = a->second;
     if (!file_exists(asset.src)) {
@@ -114,7 +114,7 @@ void find_beats_in_selected_song(Brevel& view, ui::Ctx<Brevel>& cx) {
         },
         [got](Brevel& b, ui::Ctx<Brevel>& c) {
             if (*got) return;
-            TaskSlot& s = b.background_slots.tasks[kBeatSlot];
+            TaskSlot& s = b.tools->background_slots.beat;
             s.state = SlotState::Empty;
             s.task = {};
             b.show_status_str("Couldn't read the sound.");
@@ -124,7 +124,7 @@ void find_beats_in_selected_song(Brevel& view, ui::Ctx<Brevel>& cx) {
 }
 
 void finish_beat_job(Brevel& view, const BeatResult& result, const BeatClipTiming& clip) {
-    TaskSlot& slot = view.background_slots.tasks[kBeatSlot];
+    TaskSlot& slot = view.tools->background_slots.beat;
     slot.state = SlotState::Empty;
     slot.task = {};
     if (result.error) {

@@ -31,18 +31,6 @@ void change_bubble(Brevel& view, F change) {
         [&](core::Project& p) { (void)core::apply_bubble_on_any_track(p, found->first, bubble); });
 }
 
-ui::Box chip_row() {
-    ui::Box row = ui::div();
-    row.row().wrap().items(ui::Align::Center).gap(ui::px(6));
-    return row;
-}
-
-ui::Box caption(const char* text) {
-    ui::Box c = ui::div();
-    c.text_size(11.5f).text_color(rgb(palette::text_muted)).child(ui::text(text));
-    return c;
-}
-
 }  // namespace
 
 std::optional<std::pair<std::string, core::Bubble>> selected_bubble(const Brevel& view) {
@@ -107,8 +95,8 @@ void add_bubble_section(ui::Box& panel, Brevel& view, ui::Ctx<Brevel>& cx) {
         const char* label;
         Shape shape;
     };
-    panel.child(caption("Shape"));
-    ui::Box shapes = chip_row();
+    panel.child(tool_caption("Shape"));
+    ui::Box shapes = tool_chip_row(true);
     for (const ShapeChoice& s : {ShapeChoice{"circle", "Circle", Shape::Circle},
                                  ShapeChoice{"rounded", "Rounded square", Shape::Rounded},
                                  ShapeChoice{"off", "Off (full frame)", Shape::Off}}) {
@@ -122,8 +110,8 @@ void add_bubble_section(ui::Box& panel, Brevel& view, ui::Ctx<Brevel>& cx) {
     if (b.shape == Shape::Off) return;
 
     panel.child(tool_divider());
-    panel.child(caption("Size"));
-    ui::Box sizes = chip_row();
+    panel.child(tool_caption("Size"));
+    ui::Box sizes = tool_chip_row(true);
     for (const auto& [name, size] :
          {std::pair{"S", Size::S}, std::pair{"M", Size::M}, std::pair{"L", Size::L}}) {
         ui::Box chip = tool_chip(std::string("bubble-size-") + name, name, b.size == size);
@@ -133,13 +121,13 @@ void add_bubble_section(ui::Box& panel, Brevel& view, ui::Ctx<Brevel>& cx) {
     panel.child(std::move(sizes));
 
     panel.child(tool_divider());
-    panel.child(caption("Corner"));
+    panel.child(tool_caption("Corner"));
     struct CornerChoice {
         const char* name;
         const char* label;
         Corner corner;
     };
-    ui::Box corners = chip_row();
+    ui::Box corners = tool_chip_row(true);
     for (const CornerChoice& c :
          {CornerChoice{"topleft", "Top left", Corner::TopLeft},
           CornerChoice{"topright", "Top right", Corner::TopRight},
@@ -154,8 +142,8 @@ void add_bubble_section(ui::Box& panel, Brevel& view, ui::Ctx<Brevel>& cx) {
     panel.child(std::move(corners));
 
     panel.child(tool_divider());
-    panel.child(caption("Picture"));
-    ui::Box picture = chip_row();
+    panel.child(tool_caption("Picture"));
+    ui::Box picture = tool_chip_row(true);
     ui::Box out = tool_chip("bubble-zoom-out", "\u2212", false);
     out.on_click(on_click_notify(cx, [](Brevel& v) { zoom_bubble_picture(v, -0.1); }));
     picture.child(std::move(out));

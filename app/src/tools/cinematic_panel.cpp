@@ -91,18 +91,6 @@ constexpr std::array<Log, 3> kLogs = {
      {"cinematic-log-sony-slog3", "Sony S-Log3", core::LogProfile::SonySLog3},
      {"cinematic-log-canon-clog3", "Canon C-Log3", core::LogProfile::CanonCLog3}}};
 
-ui::Box chip_row() {
-    ui::Box row = ui::div();
-    row.row().wrap().gap(ui::px(6));
-    return row;
-}
-
-ui::Box caption(const char* text) {
-    ui::Box c = ui::div();
-    c.text_size(11.5f).text_color(rgb(palette::text_muted)).child(ui::text(text));
-    return c;
-}
-
 ui::Box tipped(ui::Box chip, const char* tip) {
     attach_tip(chip, key_label(tip));
     return chip;
@@ -141,8 +129,8 @@ void add_cinematic_section(ui::Box& panel, Brevel& view, const ToolClip& tool, b
     panel.child(std::move(whole));
 
     panel.child(tool_divider());
-    panel.child(caption("Background"));
-    ui::Box blurs = chip_row();
+    panel.child(tool_caption("Background"));
+    ui::Box blurs = tool_chip_row();
     const auto blur = background_blur_choice(clip);
     ui::Box sharp = tool_chip("cinematic-blur-off", "Sharp", blur == 0);
     sharp.on_click(on_click_notify(cx, [](Brevel& v) { set_background_blur(v, false, 0.0f); }));
@@ -158,7 +146,7 @@ void add_cinematic_section(ui::Box& panel, Brevel& view, const ToolClip& tool, b
     panel.child(std::move(blurs));
 
     panel.child(tool_divider());
-    ui::Box finishes = chip_row();
+    ui::Box finishes = tool_chip_row();
     for (const Finish& f : kFinishes) {
         ui::Box c =
             tipped(tool_chip(f.id, f.label, clip_cinematic_element_on(clip, f.element)), f.tip);
@@ -168,9 +156,9 @@ void add_cinematic_section(ui::Box& panel, Brevel& view, const ToolClip& tool, b
     panel.child(std::move(finishes));
 
     panel.child(tool_divider());
-    panel.child(caption("Look"));
+    panel.child(tool_caption("Look"));
     const std::uint8_t film_look = selected_film_look(view);
-    ui::Box looks = chip_row();
+    ui::Box looks = tool_chip_row();
     for (std::size_t i = 0; i < kFilmLooks.size(); ++i) {
         const bool chosen = film_look == i;
         ui::Box c =
@@ -186,8 +174,8 @@ void add_cinematic_section(ui::Box& panel, Brevel& view, const ToolClip& tool, b
     if (compact) return;
 
     panel.child(tool_divider());
-    panel.child(caption("Strength"));
-    ui::Box strengths = chip_row();
+    panel.child(tool_caption("Strength"));
+    ui::Box strengths = tool_chip_row();
     const float strength = selected_film_strength(view);
     for (const auto& [id, label, value] : {std::tuple{"cinematic-strength-50", "50%", 0.5f},
                                            std::tuple{"cinematic-strength-80", "80%", 0.8f},
@@ -199,9 +187,9 @@ void add_cinematic_section(ui::Box& panel, Brevel& view, const ToolClip& tool, b
     panel.child(std::move(strengths));
 
     panel.child(tool_divider());
-    panel.child(caption("Gauge"));
+    panel.child(tool_caption("Gauge"));
     const auto grade = read_clip_grade(clip);
-    ui::Box gauges = chip_row();
+    ui::Box gauges = tool_chip_row();
     for (const Gauge& g : kGauges) {
         ui::Box c = tool_chip(g.id, g.label, grade && grade->grain_gauge == g.gauge);
         c.on_click(
@@ -216,18 +204,18 @@ void add_cinematic_section(ui::Box& panel, Brevel& view, const ToolClip& tool, b
     panel.child(std::move(gauges));
 
     panel.child(tool_divider());
-    panel.child(caption("Bars"));
+    panel.child(tool_caption("Bars"));
     const std::uint8_t ratio = selected_bars_ratio(view);
-    ui::Box ratios = chip_row();
+    ui::Box ratios = tool_chip_row();
     for (const Ratio& r : kRatios) {
         ui::Box c = tool_chip(r.id, r.label, ratio == static_cast<std::uint8_t>(r.ratio));
         c.on_click(on_click_notify(cx, [value = r.ratio](Brevel& v) { set_bars_ratio(v, value); }));
         ratios.child(std::move(c));
     }
     panel.child(std::move(ratios));
-    panel.child(caption("Reframe"));
+    panel.child(tool_caption("Reframe"));
     const float offset = selected_bars_offset(view);
-    ui::Box reframes = chip_row();
+    ui::Box reframes = tool_chip_row();
     for (const auto& [id, label, value] : {std::tuple{"cinematic-reframe-up", "Up", -0.4f},
                                            std::tuple{"cinematic-reframe-center", "Center", 0.0f},
                                            std::tuple{"cinematic-reframe-down", "Down", 0.4f}}) {
@@ -239,7 +227,7 @@ void add_cinematic_section(ui::Box& panel, Brevel& view, const ToolClip& tool, b
 
     panel.child(tool_divider());
     const core::Json* blur_key = clip.extra().find("motionBlur");
-    ui::Box motion = chip_row();
+    ui::Box motion = tool_chip_row();
     ui::Box mb = tipped(tool_chip("cinematic-motion-blur", "Motion blur",
                                   blur_key && blur_key->is_boolean() && blur_key->get<bool>()),
                         "Natural shutter motion blur on animations, keyframes and speed ramps. "
@@ -256,12 +244,12 @@ void add_cinematic_section(ui::Box& panel, Brevel& view, const ToolClip& tool, b
         motion.child(std::move(c));
     }
     panel.child(std::move(motion));
-    panel.child(caption("Shows fully when paused and in the export"));
+    panel.child(tool_caption("Shows fully when paused and in the export"));
 
     panel.child(tool_divider());
-    panel.child(caption("Log footage"));
+    panel.child(tool_caption("Log footage"));
     const std::uint8_t log = selected_log_profile(view);
-    ui::Box logs = chip_row();
+    ui::Box logs = tool_chip_row();
     ui::Box detect = tipped(tool_chip("cinematic-log-auto", "Auto detect", false),
                             "Auto-detect Apple Log, Sony S-Log3, or Canon C-Log3 from camera "
                             "metadata.");

@@ -1,6 +1,7 @@
 #pragma once
 // The Cinematic tool's panel: the film look in one click, then its parts one by one.
 #include "brevel/brevel.h"
+#include "tools/clip_commands.h"
 
 namespace tavelin::app {
 

@@ -1,10 +1,13 @@
 // The commands of the clip tools that change every selected clip alike: one frame picks the
 // clips, skips the locked ones and makes one undo step; each command says what a clip gets.
+#include "tools/clip_commands.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "brevel/brevel.h"
 #include "brevel/timeline_tools.h"
+#include "tavelin/core/edit/compound.h"
 #include "tavelin/core/project/clip_fit.h"
 #include "tools/tool_panel.h"
 
@@ -24,7 +27,7 @@ bool passes(const core::Project& p, const core::Clip& clip, ClipTest test) {
     const core::Asset* a = asset_of(p, *m);
     if (!a) return false;
     if (test == ClipTest::Visual) return a->kind != core::AssetKind::Audio;
-    return a->kind != core::AssetKind::Image && !m->asset_id.starts_with("compound:");
+    return a->kind != core::AssetKind::Image && !core::compound_key_of(clip);
 }
 
 constexpr const char* kBlendNames[] = {"normal", "screen", "multiply", "overlay",
@@ -32,22 +35,22 @@ constexpr const char* kBlendNames[] = {"normal", "screen", "multiply", "overlay"
 
 }  // namespace
 
-std::optional<ToolClip> Brevel::selected_media_clip() const {
-    if (!selected_clip) return std::nullopt;
-    auto it = project.clips.find(*selected_clip);
-    if (it == project.clips.end()) return std::nullopt;
+std::optional<ToolClip> selected_media_clip(const Brevel& view) {
+    if (!view.selected_clip) return std::nullopt;
+    auto it = view.project.clips.find(*view.selected_clip);
+    if (it == view.project.clips.end()) return std::nullopt;
     const auto* m = it->second.as<core::MediaClip>();
     if (!m) return std::nullopt;
-    const core::Asset* a = asset_of(project, *m);
+    const core::Asset* a = asset_of(view.project, *m);
     if (!a) return std::nullopt;
     return ToolClip{*m, a->kind, a->has_audio};
 }
 
-void Brevel::change_selected_clips(ClipTest test,
-                                   const std::function<void(core::Project&, core::Clip&)>& change) {
-    const auto ids = selected_clip_ids();
+void change_selected_clips(Brevel& view, ClipTest test,
+                           const std::function<void(core::Project&, core::Clip&)>& change) {
+    const auto ids = view.selected_clip_ids();
     if (ids.empty()) return;
-    edit([&](core::Project& p) {
+    view.edit([&](core::Project& p) {
         for (const auto& id : ids) {
             if (p.clip_is_locked(id)) continue;
             auto it = p.clips.find(id);
@@ -55,18 +58,18 @@ void Brevel::change_selected_clips(ClipTest test,
             change(p, it->second);
         }
     });
-    note_locked_targets(ids);
+    view.note_locked_targets(ids);
 }
 
-void Brevel::set_clip_speed(double speed) {
-    change_selected_clips(ClipTest::Retimable, [&](core::Project& p, core::Clip& clip) {
+void set_clip_speed(Brevel& view, double speed) {
+    change_selected_clips(view, ClipTest::Retimable, [&](core::Project& p, core::Clip& clip) {
         p.set_clip_speed(clip.id(), speed);
     });
 }
 
-void Brevel::set_clip_volume(double volume) {
-    const double playhead_at = playhead;
-    change_selected_clips(ClipTest::Media, [&](core::Project&, core::Clip& clip) {
+void set_clip_volume(Brevel& view, double volume) {
+    const double playhead_at = view.playhead;
+    change_selected_clips(view, ClipTest::Media, [&](core::Project&, core::Clip& clip) {
         clip.as<core::MediaClip>()->audio_muted = false;
         const double t =
             std::clamp(playhead_at - clip.start(), 0.0, std::max(clip.duration(), 0.0));
@@ -74,26 +77,26 @@ void Brevel::set_clip_volume(double volume) {
     });
 }
 
-void Brevel::toggle_clip_mute() {
-    const auto primary = selected_media_clip();
+void toggle_clip_mute(Brevel& view) {
+    const auto primary = selected_media_clip(view);
     const bool mute = primary ? !primary->clip.audio_muted : true;
-    change_selected_clips(ClipTest::Media, [&](core::Project&, core::Clip& clip) {
+    change_selected_clips(view, ClipTest::Media, [&](core::Project&, core::Clip& clip) {
         clip.as<core::MediaClip>()->audio_muted = mute;
     });
 }
 
-void Brevel::add_quick_fade(bool fade_in) {
-    const auto primary = selected_media_clip();
+void add_quick_fade(Brevel& view, bool fade_in) {
+    const auto primary = selected_media_clip(view);
     const bool off = primary && (fade_in ? primary->clip.fade_in : primary->clip.fade_out) > 0;
-    change_selected_clips(ClipTest::Media, [&](core::Project&, core::Clip& clip) {
+    change_selected_clips(view, ClipTest::Media, [&](core::Project&, core::Clip& clip) {
         auto* m = clip.as<core::MediaClip>();
         const double length = off ? 0.0 : std::min(m->duration * 0.5, 0.5);
         (fade_in ? m->fade_in : m->fade_out) = length;
     });
 }
 
-void Brevel::set_fade_to_black(double length) {
-    change_selected_clips(ClipTest::Media, [&](core::Project&, core::Clip& clip) {
+void set_fade_to_black(Brevel& view, double length) {
+    change_selected_clips(view, ClipTest::Media, [&](core::Project&, core::Clip& clip) {
         auto* m = clip.as<core::MediaClip>();
         if (!(length > 0)) {
             m->extra.erase("fadeToBlack");
@@ -104,11 +107,11 @@ void Brevel::set_fade_to_black(double length) {
     });
 }
 
-void Brevel::set_blend_mode(std::uint8_t mode) {
+void set_blend_mode(Brevel& view, std::uint8_t mode) {
     if (mode >= std::size(kBlendNames)) return;
     const std::string name = kBlendNames[mode];
     // The linked clips follow even from a locked track: a picture and its sound blend as one.
-    change_selected_clips(ClipTest::Media, [&](core::Project& p, core::Clip& clip) {
+    change_selected_clips(view, ClipTest::Media, [&](core::Project& p, core::Clip& clip) {
         for (const auto& id : p.with_linked_clips(std::vector<std::string>{clip.id()})) {
             auto it = p.clips.find(id);
             if (it == p.clips.end()) continue;
@@ -133,8 +136,8 @@ static void refit_turned(core::Project& p, core::Clip& clip, F change) {
     *m = std::move(next);
 }
 
-void Brevel::rotate_selected_clips() {
-    change_selected_clips(ClipTest::Media, [](core::Project& p, core::Clip& clip) {
+void rotate_selected_clips(Brevel& view) {
+    change_selected_clips(view, ClipTest::Media, [](core::Project& p, core::Clip& clip) {
         refit_turned(p, clip, [](core::MediaClip& m) {
             // Kept within -180 (included) and 180 (excluded), so four turns come back to 0.
             double r = std::fmod(m.transform.rotation + 90.0 + 180.0, 360.0);
@@ -144,14 +147,14 @@ void Brevel::rotate_selected_clips() {
     });
 }
 
-void Brevel::reset_crop() {
-    change_selected_clips(ClipTest::Visual, [](core::Project& p, core::Clip& clip) {
+void reset_crop(Brevel& view) {
+    change_selected_clips(view, ClipTest::Visual, [](core::Project& p, core::Clip& clip) {
         refit_turned(p, clip, [](core::MediaClip& m) { m.crop = core::Crop{}; });
     });
 }
 
-void Brevel::apply_blur_fill() {
-    change_selected_clips(ClipTest::Visual, [](core::Project&, core::Clip& clip) {
+void apply_blur_fill(Brevel& view) {
+    change_selected_clips(view, ClipTest::Visual, [](core::Project&, core::Clip& clip) {
         auto* m = clip.as<core::MediaClip>();
         m->transform.x = 0.5;
         m->transform.y = 0.5;
@@ -167,8 +170,8 @@ float blur_fill_amount(const core::MediaClip& clip) {
     return v && v->is_number() ? float(v->get<double>()) : 0.022f;
 }
 
-void Brevel::set_clip_framing(bool fill) {
-    change_selected_clips(ClipTest::Visual, [&](core::Project& p, core::Clip& clip) {
+void set_clip_framing(Brevel& view, bool fill) {
+    change_selected_clips(view, ClipTest::Visual, [&](core::Project& p, core::Clip& clip) {
         auto* m = clip.as<core::MediaClip>();
         m->transform.scale = fill ? core::clip_fill_scale(p, *m) : 1.0;
         m->transform.x = 0.5;
@@ -182,15 +185,15 @@ void Brevel::set_clip_framing(bool fill) {
     });
 }
 
-void Brevel::set_keep_pitch() {
-    if (!selected_clip) return;
+void set_keep_pitch(Brevel& view) {
+    if (!view.selected_clip) return;
     bool keeping = true;
-    if (auto it = project.clips.find(*selected_clip); it != project.clips.end())
+    if (auto it = view.project.clips.find(*view.selected_clip); it != view.project.clips.end())
         if (const auto* m = it->second.as<core::MediaClip>()) {
             const core::Json* v = m->extra.find("pitchShift");
             keeping = !(v && v->is_boolean() && v->get<bool>());
         }
-    change_selected_clips(ClipTest::Media, [&](core::Project&, core::Clip& clip) {
+    change_selected_clips(view, ClipTest::Media, [&](core::Project&, core::Clip& clip) {
         auto* m = clip.as<core::MediaClip>();
         if (keeping)
             m->extra.put("pitchShift", core::Json(true));

@@ -7,6 +7,7 @@
 #include "brevel/brevel.h"
 #include "brevel/clip_records.h"
 #include "tavelin/core/edit/framing.h"
+#include "tools/clip_commands.h"
 
 namespace tavelin::app {
 
@@ -22,7 +23,7 @@ bool effect_clip(const core::Clip& clip) {
 void set_clip_effect(Brevel& view, const std::optional<core::ClipEffect>& effect) {
     std::optional<core::Json> stored;
     if (effect) stored = core::json::to_value(*effect);
-    view.change_selected_clips(ClipTest::Visual, [&](core::Project&, core::Clip& clip) {
+    change_selected_clips(view, ClipTest::Visual, [&](core::Project&, core::Clip& clip) {
         if (effect_clip(clip)) return;
         if (stored)
             (void)clip.set_extra("effect", *stored);
@@ -33,7 +34,7 @@ void set_clip_effect(Brevel& view, const std::optional<core::ClipEffect>& effect
 
 void set_effect_strength(Brevel& view, float strength) {
     const float held = !(strength > 0.0f) ? 0.0f : std::min(strength, 1.0f);
-    view.change_selected_clips(ClipTest::Visual, [&](core::Project&, core::Clip& clip) {
+    change_selected_clips(view, ClipTest::Visual, [&](core::Project&, core::Clip& clip) {
         if (effect_clip(clip)) return;
         auto effect = read_clip_effect(clip);
         if (!effect) return;

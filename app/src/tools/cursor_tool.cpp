@@ -6,41 +6,44 @@
 #include "tavelin/core/motion/cursor_overlay.h"
 #include "tavelin/media/cursor_track_file.h"
 #include "tools/bubble_tool.h"
+#include "tools/clip_commands.h"
+#include "tools/state.h"
 #include "tools/tool_panel.h"
 
 namespace tavelin::app {
 
-std::shared_ptr<const core::CursorTrack> Brevel::cursor_track_for_clip(
-    const core::Clip& clip) const {
+std::shared_ptr<const core::CursorTrack> cursor_track_for_clip(Brevel& view,
+                                                               const core::Clip& clip) {
     const auto* m = clip.as<core::MediaClip>();
     if (!m) return nullptr;
-    auto a = project.assets.find(m->asset_id);
-    if (a == project.assets.end()) return nullptr;
+    auto a = view.project.assets.find(m->asset_id);
+    if (a == view.project.assets.end()) return nullptr;
     const core::Json* path = a->second.extra.find("cursorTrack");
     if (!path || !path->is_string()) return nullptr;
     const std::string file = path->get<std::string>();
     // The toolbar asks on every render: a file is read again only once it changed, also one
     // that held no track.
     const media::FileStamp stamp = media::file_stamp(file);
-    if (auto hit = cursor_track_cache.find(file);
-        hit != cursor_track_cache.end() && hit->second.stamp == stamp)
+    auto& cache = view.tools->cursor_track_cache;
+    if (auto hit = cache.find(file); hit != cache.end() && hit->second.stamp == stamp)
         return hit->second.track;
     std::shared_ptr<const core::CursorTrack> shared;
     if (auto track = media::read_cursor_track_file(file))
         shared = std::make_shared<const core::CursorTrack>(std::move(*track));
-    cursor_track_cache[file] = CursorTrackRead{stamp, shared};
+    cache[file] = CursorTrackRead{stamp, shared};
     return shared;
 }
 
-bool Brevel::clip_has_clicks(const core::Clip& clip) const {
-    const auto track = cursor_track_for_clip(clip);
+bool clip_has_clicks(Brevel& view, const core::Clip& clip) {
+    const auto track = cursor_track_for_clip(view, clip);
     return track && track->has_clicks();
 }
 
-std::optional<std::pair<std::string, core::CursorFx>> Brevel::selected_cursor_fx() {
-    if (!selected_clip) return std::nullopt;
-    auto it = project.clips.find(*selected_clip);
-    if (it == project.clips.end() || !cursor_track_for_clip(it->second)) return std::nullopt;
+std::optional<std::pair<std::string, core::CursorFx>> selected_cursor_fx(Brevel& view) {
+    if (!view.selected_clip) return std::nullopt;
+    auto it = view.project.clips.find(*view.selected_clip);
+    if (it == view.project.clips.end() || !cursor_track_for_clip(view, it->second))
+        return std::nullopt;
     return std::make_pair(it->first, core::read_cursor_fx(it->second).value_or(core::CursorFx{}));
 }
 
@@ -48,7 +51,7 @@ namespace {
 
 template <class F>
 void change_cursor_fx(Brevel& v, F change) {
-    auto selected = v.selected_cursor_fx();
+    auto selected = selected_cursor_fx(v);
     if (!selected) return;
     core::CursorFx fx = selected->second;
     change(fx);
@@ -65,28 +68,28 @@ bool effects_on(const core::CursorFx& fx) {
 
 }  // namespace
 
-void Brevel::set_cursor_size(core::CursorSize size) {
-    change_cursor_fx(*this, [&](core::CursorFx& fx) { fx.size = size; });
+void set_cursor_size(Brevel& view, core::CursorSize size) {
+    change_cursor_fx(view, [&](core::CursorFx& fx) { fx.size = size; });
 }
 
-void Brevel::set_cursor_click(core::ClickFx click) {
-    change_cursor_fx(*this, [&](core::CursorFx& fx) { fx.click = click; });
+void set_cursor_click(Brevel& view, core::ClickFx click) {
+    change_cursor_fx(view, [&](core::CursorFx& fx) { fx.click = click; });
 }
 
-void Brevel::toggle_cursor_highlight() {
-    change_cursor_fx(*this, [](core::CursorFx& fx) { fx.highlight = !fx.highlight; });
+void toggle_cursor_highlight(Brevel& view) {
+    change_cursor_fx(view, [](core::CursorFx& fx) { fx.highlight = !fx.highlight; });
 }
 
-void Brevel::toggle_cursor_hide_still() {
-    change_cursor_fx(*this, [](core::CursorFx& fx) { fx.hide_still = !fx.hide_still; });
+void toggle_cursor_hide_still(Brevel& view) {
+    change_cursor_fx(view, [](core::CursorFx& fx) { fx.hide_still = !fx.hide_still; });
 }
 
-void Brevel::toggle_smooth_cursor() {
-    change_cursor_fx(*this, [](core::CursorFx& fx) { fx.smooth = !fx.smooth; });
+void toggle_smooth_cursor(Brevel& view) {
+    change_cursor_fx(view, [](core::CursorFx& fx) { fx.smooth = !fx.smooth; });
 }
 
-void Brevel::toggle_cursor_effects() {
-    change_cursor_fx(*this, [](core::CursorFx& fx) {
+void toggle_cursor_effects(Brevel& view) {
+    change_cursor_fx(view, [](core::CursorFx& fx) {
         const bool on = effects_on(fx);
         fx = core::CursorFx{};
         if (!on) {
@@ -105,66 +108,56 @@ std::string cursor_note(bool pointer_hidden, bool smooth) {
 }
 
 void add_cursor_section(ui::Box& panel, Brevel& view, ui::Ctx<Brevel>& cx) {
-    const auto found = view.selected_cursor_fx();
+    const auto found = selected_cursor_fx(view);
     if (!found) return;
     const core::CursorFx& fx = found->second;
-    auto row = [] {
-        ui::Box r = ui::div();
-        r.row().wrap().items(ui::Align::Center).gap(ui::px(6));
-        return r;
-    };
-    auto caption = [](const char* text) {
-        ui::Box c = ui::div();
-        c.text_size(11.5f).text_color(rgb(palette::text_muted)).child(ui::text(text));
-        return c;
-    };
     auto chip = [&](ui::Box& into, const std::string& id, const char* label, bool on, auto click) {
         ui::Box c = tool_chip(id, label, on);
         c.on_click(on_click_notify(cx, click));
         into.child(std::move(c));
     };
-    ui::Box smooth = row();
+    ui::Box smooth = tool_chip_row(true);
     chip(smooth, "cursor-smooth", "Smooth cursor", fx.smooth,
-         [](Brevel& v) { v.toggle_smooth_cursor(); });
+         [](Brevel& v) { toggle_smooth_cursor(v); });
     panel.child(std::move(smooth));
 
     panel.child(tool_divider());
-    panel.child(caption("Size"));
-    ui::Box sizes = row();
+    panel.child(tool_caption("Size"));
+    ui::Box sizes = tool_chip_row(true);
     using Size = core::CursorSize;
     chip(sizes, "cursor-size-normal", "Normal", fx.size == Size::Normal,
-         [](Brevel& v) { v.set_cursor_size(Size::Normal); });
+         [](Brevel& v) { set_cursor_size(v, Size::Normal); });
     chip(sizes, "cursor-size-large", "Large", fx.size == Size::Large,
-         [](Brevel& v) { v.set_cursor_size(Size::Large); });
+         [](Brevel& v) { set_cursor_size(v, Size::Large); });
     chip(sizes, "cursor-size-huge", "Extra large", fx.size == Size::Huge,
-         [](Brevel& v) { v.set_cursor_size(Size::Huge); });
+         [](Brevel& v) { set_cursor_size(v, Size::Huge); });
     panel.child(std::move(sizes));
 
     panel.child(tool_divider());
-    panel.child(caption("Click"));
-    ui::Box clicks = row();
+    panel.child(tool_caption("Click"));
+    ui::Box clicks = tool_chip_row(true);
     using Click = core::ClickFx;
     chip(clicks, "cursor-click-none", "None", fx.click == Click::None,
-         [](Brevel& v) { v.set_cursor_click(Click::None); });
+         [](Brevel& v) { set_cursor_click(v, Click::None); });
     chip(clicks, "cursor-click-ripple", "Ripple", fx.click == Click::Ripple,
-         [](Brevel& v) { v.set_cursor_click(Click::Ripple); });
+         [](Brevel& v) { set_cursor_click(v, Click::Ripple); });
     chip(clicks, "cursor-click-spotlight", "Spotlight", fx.click == Click::Spotlight,
-         [](Brevel& v) { v.set_cursor_click(Click::Spotlight); });
+         [](Brevel& v) { set_cursor_click(v, Click::Spotlight); });
     panel.child(std::move(clicks));
 
     panel.child(tool_divider());
-    ui::Box looks = row();
+    ui::Box looks = tool_chip_row(true);
     chip(looks, "cursor-highlight", "Highlight", fx.highlight,
-         [](Brevel& v) { v.toggle_cursor_highlight(); });
+         [](Brevel& v) { toggle_cursor_highlight(v); });
     chip(looks, "cursor-hide-still", "Hide when still", fx.hide_still,
-         [](Brevel& v) { v.toggle_cursor_hide_still(); });
+         [](Brevel& v) { toggle_cursor_hide_still(v); });
     panel.child(std::move(looks));
 
     panel.child(tool_divider());
-    ui::Box all = row();
+    ui::Box all = tool_chip_row(true);
     const bool on = effects_on(fx);
     chip(all, on ? "cursor-off" : "cursor-on", on ? "Turn all off" : "Smooth cursor + Ripple",
-         false, [](Brevel& v) { v.toggle_cursor_effects(); });
+         false, [](Brevel& v) { toggle_cursor_effects(v); });
     panel.child(std::move(all));
 
     bool hidden = false;

@@ -11,6 +11,7 @@
 #include "shell/theme.h"
 #include "tavelin/media/effect.h"
 #include "tools/clip_effects.h"
+#include "tools/state.h"
 
 namespace tavelin::app {
 
@@ -26,24 +27,12 @@ struct Strength {
 constexpr std::array<Strength, 4> kStrengths = {
     {{"25%", 0.25f}, {"50%", 0.5f}, {"75%", 0.75f}, {"100%", 1.0f}}};
 
-ui::Box chip_row() {
-    ui::Box row = ui::div();
-    row.row().wrap().gap(ui::px(6));
-    return row;
-}
-
-ui::Box caption(const char* text) {
-    ui::Box c = ui::div();
-    c.text_size(11.5f).text_color(rgb(palette::text_muted)).child(ui::text(text));
-    return c;
-}
-
 }  // namespace
 
 void add_effects_section(ui::Box& panel, Brevel& view, const ToolClip& tool, bool compact,
                          ui::Ctx<Brevel>& cx) {
     const auto current = read_clip_effect(core::Clip(tool.clip));
-    ui::Box kinds = chip_row();
+    ui::Box kinds = tool_chip_row();
     ui::Box none = tool_chip("effect-none", "None", !current);
     none.on_click(on_click_notify(cx, [](Brevel& v) { set_clip_effect(v, std::nullopt); }));
     kinds.child(std::move(none));
@@ -59,14 +48,15 @@ void add_effects_section(ui::Box& panel, Brevel& view, const ToolClip& tool, boo
         kinds.child(std::move(chip));
     }
     panel.child(std::move(kinds));
-    if (!view.advanced_mode) panel.child(more_toggle_button("tool-more", view.tool_panel_more, cx));
+    if (!view.advanced_mode)
+        panel.child(more_toggle_button("tool-more", view.tools->tool_panel_more, cx));
 
     panel.child(tool_divider());
-    panel.child(caption("Strength"));
+    panel.child(tool_caption("Strength"));
     const bool strength_applies =
         current && media::effect_uses_setting(current->kind, media::EffectSetting::Strength);
     const float strength = current ? current->strength : 1.0f;
-    ui::Box strengths = chip_row();
+    ui::Box strengths = tool_chip_row();
     for (const Strength& s : kStrengths) {
         ui::Box chip = tool_chip(std::string("effect-str-") + s.label, s.label,
                                  strength_applies && std::abs(strength - s.value) < 0.125f);
@@ -78,10 +68,10 @@ void add_effects_section(ui::Box& panel, Brevel& view, const ToolClip& tool, boo
     panel.child(std::move(strengths));
 
     panel.child(tool_divider());
-    panel.child(caption("Speed"));
+    panel.child(tool_caption("Speed"));
     const bool speed_applies =
         current && media::effect_uses_setting(current->kind, media::EffectSetting::Speed);
-    ui::Box speeds = chip_row();
+    ui::Box speeds = tool_chip_row();
     for (ui::Box& b : effect_speed_choices(speed_applies, current ? current->kind : K::Glitch,
                                            current ? current->speed : 1.0f, cx))
         speeds.child(std::move(b));

@@ -35,18 +35,6 @@ bool common_filter(std::string_view key) {
     return false;
 }
 
-ui::Box chip_row() {
-    ui::Box row = ui::div();
-    row.row().wrap().gap(ui::px(6));
-    return row;
-}
-
-ui::Box caption(const char* text) {
-    ui::Box c = ui::div();
-    c.text_size(11.5f).text_color(rgb(palette::text_muted)).child(ui::text(text));
-    return c;
-}
-
 std::optional<std::string> lut_of(const core::MediaClip& clip) {
     const core::Json* v = clip.extra.find("lut");
     if (!v || !v->is_string()) return std::nullopt;
@@ -80,7 +68,7 @@ void add_filters_section(ui::Box& panel, Brevel& view, const ToolClip& tool, boo
     const LooksState& st = looks_state(view);
     const std::string& asset = tool.clip.asset_id;
 
-    ui::Box tiles = chip_row();
+    ui::Box tiles = tool_chip_row();
     ui::Box none =
         tool_tile("filter-none", "None", !look.filter, filter_preview_picture(st, asset, "none"));
     none.on_click(on_click_notify(cx, [](Brevel& v) { remove_clip_filter(v); }));
@@ -97,8 +85,8 @@ void add_filters_section(ui::Box& panel, Brevel& view, const ToolClip& tool, boo
     if (!view.advanced_mode) panel.child(more_toggle_button("tool-more", !compact, cx));
 
     panel.child(tool_divider());
-    panel.child(caption("Intensity"));
-    ui::Box strengths = chip_row();
+    panel.child(tool_caption("Intensity"));
+    ui::Box strengths = tool_chip_row();
     for (const auto& [label, value] : {std::tuple{"25%", 0.25f}, std::tuple{"50%", 0.5f},
                                        std::tuple{"75%", 0.75f}, std::tuple{"100%", 1.0f}}) {
         ui::Box c = tool_chip(std::string("look-str-") + label, label,
@@ -111,7 +99,7 @@ void add_filters_section(ui::Box& panel, Brevel& view, const ToolClip& tool, boo
     panel.child(std::move(strengths));
 
     panel.child(tool_divider());
-    ui::Box keys = chip_row();
+    ui::Box keys = tool_chip_row();
     const bool keyed = read_clip_chroma_key(clip).has_value();
     ui::Box green = tool_chip("green-screen", keyed ? "Green screen: on" : "Green screen", keyed);
     green.on_click(on_click_notify(cx, [](Brevel& v) { start_green_screen(v); }));
@@ -140,7 +128,7 @@ void add_filters_section(ui::Box& panel, Brevel& view, const ToolClip& tool, boo
     panel.child(std::move(keys));
 
     panel.child(tool_divider());
-    ui::Box looks = chip_row();
+    ui::Box looks = tool_chip_row();
     for (const SavedLook& saved : list_addon_looks(addons)) {
         ui::Box c = tool_chip(saved_look_chip_id(saved.name), saved.name, false);
         c.on_click(

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "brevel/brevel.h"
+#include "tools/clip_commands.h"
 
 namespace tavelin::app {
 

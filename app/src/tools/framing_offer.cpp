@@ -7,12 +7,15 @@
 
 #include "brevel/click_notify.h"
 #include "brevel/stage_cards.h"
+#include "inspector/state.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
 #include "tavelin/core/edit/framing.h"
 #include "tools/headline_layout.h"
+#include "tools/reframe.h"
+#include "tools/state.h"
 
 namespace tavelin::app {
 
@@ -68,8 +71,8 @@ bool tall_frame(const core::Aspect& aspect) {
 
 bool row_shown(const Brevel& v, const OfferRow& row) {
     if (row.choice == FramingChoice::Layout)
-        return v.framing_offer->wider && tall_frame(v.project.settings.aspect);
-    return row.choice != FramingChoice::Follow || v.framing_offer->wider;
+        return v.tools->framing_offer->wider && tall_frame(v.project.settings.aspect);
+    return row.choice != FramingChoice::Follow || v.tools->framing_offer->wider;
 }
 
 // The fit drawn small: the frame 18 px on its longer side in the project's shape.
@@ -78,7 +81,7 @@ Box miniature(const Brevel& v, FramingChoice choice) {
     const float longer = float(std::max(fw, fh));
     const float w = longer > 0 ? 18.0f * float(fw) / longer : 18.0f;
     const float h = longer > 0 ? 18.0f * float(fh) / longer : 18.0f;
-    const bool wide = v.framing_offer->wider;
+    const bool wide = v.tools->framing_offer->wider;
     const float pw = wide ? w : std::min(w, h * 9.0f / 16.0f);
     const float ph = wide ? std::min(h, w * 9.0f / 16.0f) : h;
     const ui::Color muted = rgb(palette::text_muted);
@@ -129,38 +132,38 @@ Box offer_choice(bool compact, const Brevel& v, const OfferRow& row, ui::Ctx<Bre
     attach_tip(b, key_label(row.help));
     b.on_click(on_click_notify(
         cx, [choice = row.choice](Brevel& view, const ui::ClickEvent&, ui::Window&,
-                                  ui::Ctx<Brevel>& c) { view.apply_framing_offer(choice, c); }));
+                                  ui::Ctx<Brevel>& c) { apply_framing_offer(view, choice, c); }));
     return b;
 }
 
 }  // namespace
 
 bool framing_offer_valid(const Brevel& v) {
-    return v.framing_offer && v.undo_stack.size() == v.framing_offer->undo_depth &&
+    return v.tools->framing_offer && v.undo_stack.size() == v.tools->framing_offer->undo_depth &&
            v.redo_stack.empty();
 }
 
 bool framing_offer_shows(const Brevel& v, bool tall_place) {
     if (!framing_offer_valid(v) || busy_activity_text(busy_jobs_of(v))) return false;
-    const bool fit_tool = v.context_tool == 2;
-    const bool media_drawer = v.context_tool == kNoContextTool &&
+    const bool fit_tool = v.context_tool == ContextTool::Framing;
+    const bool media_drawer = v.context_tool == ContextTool::None &&
                               v.open_tool == static_cast<std::uint8_t>(OpenTool::Media);
     if (!fit_tool && !media_drawer) return false;
-    if (v.advanced_mode && v.inspector_tab != 0) return false;
+    if (v.advanced_mode && v.inspector->inspector_tab != 0) return false;
     return (v.window_height >= kTallWindow) == tall_place;
 }
 
 std::vector<std::string> framing_offer_rows(const Brevel& v) {
     std::vector<std::string> out;
-    if (!v.framing_offer) return out;
+    if (!v.tools->framing_offer) return out;
     for (const OfferRow& row : kRows)
         if (row_shown(v, row)) out.emplace_back(row.id);
     return out;
 }
 
-std::optional<Box> Brevel::render_framing_offer(ui::Ctx<Brevel>& cx, bool tall_place) {
-    if (!framing_offer_shows(*this, tall_place)) return std::nullopt;
-    const bool compact = window_width > 0.0f && window_width < kCompactWidth;
+std::optional<Box> render_framing_offer(const Brevel& view, ui::Ctx<Brevel>& cx, bool tall_place) {
+    if (!framing_offer_shows(view, tall_place)) return std::nullopt;
+    const bool compact = view.window_width > 0.0f && view.window_width < kCompactWidth;
     Box card = tagged_div("framing-offer");
     card.absolute()
         .right(px(12))
@@ -174,34 +177,35 @@ std::optional<Box> Brevel::render_framing_offer(ui::Ctx<Brevel>& cx, bool tall_p
     scroll.child(div().weight(600).text_size(13).child(
         ui::text(compact ? "Pick a fit:" : "Your video doesn't match the frame. Pick one:")));
     for (const OfferRow& row : kRows)
-        if (row_shown(*this, row)) scroll.child(offer_choice(compact, *this, row, cx));
+        if (row_shown(view, row)) scroll.child(offer_choice(compact, view, row, cx));
     card.child(std::move(scroll));
     return card;
 }
 
-void Brevel::apply_framing_offer(FramingChoice choice, ui::Ctx<Brevel>& cx) {
-    if (!framing_offer) return;
-    if (!framing_offer_valid(*this)) {
-        framing_offer.reset();
+void apply_framing_offer(Brevel& view, FramingChoice choice, ui::Ctx<Brevel>& cx) {
+    std::optional<FramingOffer>& offer = view.tools->framing_offer;
+    if (!offer) return;
+    if (!framing_offer_valid(view)) {
+        offer.reset();
         return;
     }
-    std::vector<std::string> ids = std::move(framing_offer->clip_ids);
-    framing_offer.reset();
-    std::erase_if(ids, [&](const std::string& id) { return !project.clips.contains(id); });
+    std::vector<std::string> ids = std::move(offer->clip_ids);
+    offer.reset();
+    std::erase_if(ids, [&](const std::string& id) { return !view.project.clips.contains(id); });
     switch (choice) {
         case FramingChoice::Follow:
-            start_reframe(ids, false, cx);
+            start_reframe(view, ids, false, cx);
             break;
         case FramingChoice::Blur:
         case FramingChoice::Fill:
-            edit([&](core::Project& p) {
+            view.edit([&](core::Project& p) {
                 for (const std::string& id : ids)
                     core::set_clip_framing(p, id, choice == FramingChoice::Fill);
             });
             break;
         case FramingChoice::Layout:
             // An offer never takes a layout off.
-            if (!headline_layout_on(project)) apply_headline_layout(*this);
+            if (!headline_layout_on(view.project)) apply_headline_layout(view);
             break;
         case FramingChoice::Keep:
             break;

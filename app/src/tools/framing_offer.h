@@ -1,6 +1,7 @@
 #pragma once
 // The card that asks how a picture of another shape than the frame should fit it.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,5 +18,10 @@ bool framing_offer_valid(const Brevel& view);
 bool framing_offer_shows(const Brevel& view, bool tall_place);
 // The ids of the rows the offer gives, in order.
 std::vector<std::string> framing_offer_rows(const Brevel& view);
+// The card, when it shows at this place.
+std::optional<ui::Box> render_framing_offer(const Brevel& view, ui::Ctx<Brevel>& cx,
+                                            bool tall_place);
+// The offer ends; a choice that changes the clips is one edit, or a face-following run.
+void apply_framing_offer(Brevel& view, FramingChoice choice, ui::Ctx<Brevel>& cx);
 
 }  // namespace tavelin::app

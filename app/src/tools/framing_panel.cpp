@@ -10,6 +10,8 @@
 #include "shell/tooltips.h"
 #include "tavelin/core/project/clip_fit.h"
 #include "tools/headline_layout.h"
+#include "tools/reframe.h"
+#include "tools/state.h"
 #include "tools/tool_panel.h"
 
 namespace tavelin::app {
@@ -36,8 +38,8 @@ std::string follow_face_label(std::optional<double> progress) {
 }
 
 bool shows_no_face_note(const Brevel& view, const core::MediaClip& clip) {
-    if (!view.no_face_note || view.no_face_note->first != clip.id ||
-        view.no_face_note->second != view.edit_revision)
+    if (!view.tools->no_face_note || view.tools->no_face_note->first != clip.id ||
+        view.tools->no_face_note->second != view.edit_revision)
         return false;
     const bool following =
         core::Clip(clip).has_keyframes("x") && std::abs(clip.transform.scale - 1.0) >= 0.001;
@@ -57,18 +59,19 @@ void add_framing_section(ui::Box& panel, Brevel& view, const ToolClip& tool, ui:
     ui::Box fits = ui::div();
     fits.row().wrap().gap(ui::px(6));
     if (tool.kind == core::AssetKind::Video) {
-        const bool running = view.background_slots.face.state != SlotState::Empty;
-        ui::Box c = tool_chip("framing-follow",
-                              follow_face_label(running ? view.face_follow_progress : std::nullopt),
-                              following);
+        const bool running = view.tools->background_slots.face.state != SlotState::Empty;
+        ui::Box c =
+            tool_chip("framing-follow",
+                      follow_face_label(running ? view.tools->face_follow_progress : std::nullopt),
+                      following);
         c.on_click(on_click_notify(
             cx, [id = m.id](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& c) {
-                v.start_reframe({id}, false, c);
+                start_reframe(v, {id}, false, c);
             }));
         fits.child(std::move(c));
     }
     ui::Box fit = tool_chip("framing-fit", "Show everything (black bars)", !blurred && unit);
-    fit.on_click(on_click_notify(cx, [](Brevel& v) { v.set_clip_framing(false); }));
+    fit.on_click(on_click_notify(cx, [](Brevel& v) { set_clip_framing(v, false); }));
     fits.child(std::move(fit));
     ui::Box layout =
         tool_chip("framing-layout", "Headline layout", headline_layout_on(view.project));
@@ -84,10 +87,10 @@ void add_framing_section(ui::Box& panel, Brevel& view, const ToolClip& tool, ui:
                key_label("The whole picture stays visible, and the empty space around it is "
                          "filled with a soft, enlarged copy of it instead of black. Good for wide "
                          "videos and screen recordings in a tall frame."));
-    blur_chip.on_click(on_click_notify(cx, [](Brevel& v) { v.apply_blur_fill(); }));
+    blur_chip.on_click(on_click_notify(cx, [](Brevel& v) { apply_blur_fill(v); }));
     fits.child(std::move(blur_chip));
     ui::Box fill_chip = tool_chip("framing-fill", "Fill the frame (crops the sides)", filled);
-    fill_chip.on_click(on_click_notify(cx, [](Brevel& v) { v.set_clip_framing(true); }));
+    fill_chip.on_click(on_click_notify(cx, [](Brevel& v) { set_clip_framing(v, true); }));
     fits.child(std::move(fill_chip));
     panel.child(std::move(fits));
 
@@ -96,14 +99,14 @@ void add_framing_section(ui::Box& panel, Brevel& view, const ToolClip& tool, ui:
         tool_chip("framing-rotate",
                   "Rotate 90\u00B0 \u00B7 now " + whole_degrees(m.transform.rotation), false);
     rotate.self_align(ui::Align::Start);
-    rotate.on_click(on_click_notify(cx, [](Brevel& v) { v.rotate_selected_clips(); }));
+    rotate.on_click(on_click_notify(cx, [](Brevel& v) { rotate_selected_clips(v); }));
     panel.child(std::move(rotate));
 
     if (blurred) {
         panel.child(tool_section_label("Blur"));
         ui::Box row = ui::div();
         row.row().wrap().gap(ui::px(6));
-        const auto primary = view.selected_media_clip();
+        const auto primary = selected_media_clip(view);
         const float amount = primary ? blur_fill_amount(primary->clip) : 0.022f;
         for (const BlurChoice& b : kBlur) {
             ui::Box c = tool_chip(std::string("blur-amount-") + b.name, b.label,
@@ -130,7 +133,7 @@ void add_crop_section(ui::Box& panel, Brevel& view, const ToolClip& tool, ui::Ct
         panel.child(slider_row(view, s, clip, cx));
     ui::Box reset = tool_chip("crop-reset", "Reset", false);
     reset.self_align(ui::Align::Start);
-    reset.on_click(on_click_notify(cx, [](Brevel& v) { v.reset_crop(); }));
+    reset.on_click(on_click_notify(cx, [](Brevel& v) { reset_crop(v); }));
     panel.child(std::move(reset));
 }
 

@@ -6,13 +6,17 @@
 
 #include "brevel/brevel.h"
 #include "brevel/results.h"
+#include "posts/commands.h"
+#include "posts/state.h"
 #include "shell/program_log.h"
 #include "tavelin/core/edit/framing.h"
 #include "tavelin/core/motion/media_motion.h"
 #include "tavelin/core/motion/path_smoothing.h"
 #include "tavelin/core/project/clip_fit.h"
 #include "tavelin/media/probe.h"
+#include "tools/reframe.h"
 #include "tools/reframe_job.h"
+#include "tools/state.h"
 
 namespace tavelin::app {
 
@@ -83,89 +87,91 @@ std::vector<std::string> main_track_clips_wider_than_frame(const core::Project& 
     return out;
 }
 
-void Brevel::start_reframe(const std::vector<std::string>& clip_ids, bool quiet,
-                           ui::Ctx<Brevel>& cx) {
-    FaceFollowSlot& slot = background_slots.face;
+void start_reframe(Brevel& view, const std::vector<std::string>& clip_ids, bool quiet,
+                   ui::Ctx<Brevel>& cx) {
+    FaceFollowSlot& slot = view.tools->background_slots.face;
     if (slot.state != SlotState::Empty) return;
-    std::vector<ReframeJob> jobs = reframe_jobs_for(project, clip_ids);
+    std::vector<ReframeJob> jobs = reframe_jobs_for(view.project, clip_ids);
     if (jobs.empty()) {
-        if (quiet && short_stage == 1) make_my_short();
+        if (quiet && view.posts->short_stage == 1) make_my_short(view);
         return;
     }
     CancelFlag cancel = new_cancel_flag();
     auto [tx, rx] = core::make_channel<ReframeMessage>();
-    const bool started = export_workers().start(
+    const bool started = view.export_workers().start(
         "reframe", cancel, [jobs = std::move(jobs), tx = std::move(tx), cancel] {
             run_reframe_jobs(jobs, tx, *cancel);
         });
     if (!started) {
         append_app_log("start reframe thread");
-        if (quiet && short_stage == 1) make_my_short();
+        if (quiet && view.posts->short_stage == 1) make_my_short(view);
         return;
     }
     slot = FaceFollowSlot{SlotState::Running, cancel, quiet, {}};
-    face_follow_progress = 0.0;
+    view.tools->face_follow_progress = 0.0;
     // Results wait here until the thread has ended: the project changes once a run.
     auto results = std::make_shared<std::vector<ReframeResult>>();
     slot.task = watch_replies<ReframeMessage>(
-        cx, export_workers(), std::move(rx),
+        cx, view.export_workers(), std::move(rx),
         [results](Brevel& b, ReframeMessage m, ui::Ctx<Brevel>& c) {
             if (auto* done = std::get_if<ReframeResult>(&m))
                 results->push_back(std::move(*done));
             else
-                b.note_reframe_progress(std::get<double>(m));
+                note_reframe_progress(b, std::get<double>(m));
             c.notify();
         },
         [results](Brevel& b, ui::Ctx<Brevel>& c) {
-            b.finish_reframe_job(std::move(*results));
+            finish_reframe_job(b, std::move(*results));
             c.notify();
         });
     if (!slot.task.active()) {
         // Nobody would hear the thread: the run ends here, as one that never started.
         cancel->store(true);
         slot = FaceFollowSlot{};
-        face_follow_progress.reset();
+        view.tools->face_follow_progress.reset();
         append_app_log("start reframe thread");
-        if (quiet && short_stage == 1) make_my_short();
+        if (quiet && view.posts->short_stage == 1) make_my_short(view);
         return;
     }
     cx.notify();
 }
 
-void Brevel::note_reframe_progress(double fraction) {
-    if (background_slots.face.state == SlotState::Empty) return;
-    face_follow_progress = fraction;
+void note_reframe_progress(Brevel& view, double fraction) {
+    if (view.tools->background_slots.face.state == SlotState::Empty) return;
+    view.tools->face_follow_progress = fraction;
 }
 
-void Brevel::finish_reframe_job(std::vector<ReframeResult> results) {
-    FaceFollowSlot& slot = background_slots.face;
+void finish_reframe_job(Brevel& view, std::vector<ReframeResult> results) {
+    FaceFollowSlot& slot = view.tools->background_slots.face;
     if (slot.state == SlotState::Empty || (slot.cancel && slot.cancel->load())) return;
     const bool quiet = slot.quiet;
     // The handle goes last: this runs inside the task it holds.
     ui::TaskHandle task = std::move(slot.task);
     slot = FaceFollowSlot{};
-    face_follow_progress.reset();
-    const auto [followed, narrow] = apply_reframe_result(results);
+    view.tools->face_follow_progress.reset();
+    const auto [followed, narrow] = apply_reframe_result(view, results);
     if (quiet) {
-        if (short_stage == 1) make_my_short();
+        if (view.posts->short_stage == 1) make_my_short(view);
         return;
     }
     if (followed > 0) {
-        show_status("The frame now follows the face. Drag on the preview to adjust it.");
+        view.show_status_str("The frame now follows the face. Drag on the preview to adjust it.");
     } else if (narrow > 0) {
-        show_status(
+        view.show_status_str(
             "Nothing to follow: this picture is no wider than the frame, so it can't slide "
             "sideways. Follow face works on wide videos in a tall or square frame.");
     } else {
-        no_face_note.reset();
-        if (selected_clip) no_face_note = std::make_pair(*selected_clip, edit_revision);
-        show_status(
+        view.tools->no_face_note.reset();
+        if (view.selected_clip)
+            view.tools->no_face_note = std::make_pair(*view.selected_clip, view.edit_revision);
+        view.show_status_str(
             "No face found in this clip. Pick another fit, or drag the picture to place it.");
     }
 }
 
-std::pair<std::size_t, std::size_t> Brevel::apply_reframe_result(
-    const std::vector<ReframeResult>& results) {
+std::pair<std::size_t, std::size_t> apply_reframe_result(
+    Brevel& view, const std::vector<ReframeResult>& results) {
+    const core::Project& project = view.project;
     std::size_t followed = 0, narrow = 0;
     std::vector<std::pair<std::string, core::MediaClip>> changed;
     for (const ReframeResult& r : results) {
@@ -207,7 +213,7 @@ std::pair<std::size_t, std::size_t> Brevel::apply_reframe_result(
         ++followed;
     }
     if (!changed.empty())
-        edit([&](core::Project& p) {
+        view.edit([&](core::Project& p) {
             for (auto& [id, m] : changed) p.clips.at(id) = core::Clip(std::move(m));
         });
     return {followed, narrow};

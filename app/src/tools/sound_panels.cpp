@@ -10,6 +10,7 @@
 #include "shell/tooltips.h"
 #include "tavelin/core/edit/beat_sync.h"
 #include "tavelin/core/transcript/timeline_words.h"
+#include "tools/state.h"
 #include "tools/tool_panel.h"
 
 namespace tavelin::app {
@@ -28,12 +29,6 @@ constexpr SpeedChoice kSpeeds[] = {
 };
 constexpr double kLevels[] = {0.5, 1, 1.5, 2};
 
-ui::Box chip_line() {
-    ui::Box row = ui::div();
-    row.row().wrap().gap(ui::px(6));
-    return row;
-}
-
 ui::Box muted_note(std::string text, float size) {
     ui::Box b = ui::div();
     b.text_size(size).text_color(rgb(palette::text_muted)).child(ui::text(std::move(text)));
@@ -44,12 +39,12 @@ ui::Box muted_note(std::string text, float size) {
 
 void add_speed_section(ui::Box& panel, Brevel& view, const ToolClip& tool, bool compact,
                        ui::Ctx<Brevel>& cx) {
-    ui::Box row = chip_line();
+    ui::Box row = tool_chip_row();
     for (const SpeedChoice& c : kSpeeds) {
         const bool selected = std::fabs(tool.clip.speed - c.value) < 1e-6;
         if (compact && !c.compact && !selected) continue;
         ui::Box chip = tool_chip("speed-" + speed_text(c.value), c.label, selected);
-        chip.on_click(on_click_notify(cx, [v = c.value](Brevel& b) { b.set_clip_speed(v); }));
+        chip.on_click(on_click_notify(cx, [v = c.value](Brevel& b) { set_clip_speed(b, v); }));
         row.child(std::move(chip));
     }
     panel.child(std::move(row));
@@ -58,42 +53,42 @@ void add_speed_section(ui::Box& panel, Brevel& view, const ToolClip& tool, bool 
         panel.child(render_speed_ramp_section(tool.clip, cx));
     }
     if (!view.advanced_mode) {
-        ui::Box more =
-            tool_chip("tool-more", view.tool_panel_more ? "Fewer" : "Speed ramps\u2026", false);
-        more.on_click(
-            on_click_notify(cx, [](Brevel& b) { b.tool_panel_more = !b.tool_panel_more; }));
-        panel.child(chip_line().child(std::move(more)));
+        ui::Box more = tool_chip(
+            "tool-more", view.tools->tool_panel_more ? "Fewer" : "Speed ramps\u2026", false);
+        more.on_click(on_click_notify(
+            cx, [](Brevel& b) { b.tools->tool_panel_more = !b.tools->tool_panel_more; }));
+        panel.child(tool_chip_row().child(std::move(more)));
     }
 }
 
 void add_volume_section(ui::Box& panel, Brevel& view, const ToolClip& tool, ui::Ctx<Brevel>& cx) {
     const core::MediaClip& m = tool.clip;
-    ui::Box levels = chip_line();
+    ui::Box levels = tool_chip_row();
     ui::Box mute = tool_chip("volume-mute", "Mute", m.audio_muted);
-    mute.on_click(on_click_notify(cx, [](Brevel& b) { b.toggle_clip_mute(); }));
+    mute.on_click(on_click_notify(cx, [](Brevel& b) { toggle_clip_mute(b); }));
     levels.child(std::move(mute));
     for (double level : kLevels) {
         // The fixed volume, also under volume keyframes.
         const bool selected = !m.audio_muted && std::fabs(m.volume - level) < 1e-6;
         ui::Box chip =
             tool_chip("volume-" + speed_text(level), fixed_text(level * 100, 0) + "%", selected);
-        chip.on_click(on_click_notify(cx, [level](Brevel& b) { b.set_clip_volume(level); }));
+        chip.on_click(on_click_notify(cx, [level](Brevel& b) { set_clip_volume(b, level); }));
         levels.child(std::move(chip));
     }
     panel.child(std::move(levels));
     panel.child(tool_divider());
 
-    ui::Box fades = chip_line();
+    ui::Box fades = tool_chip_row();
     ui::Box in = tool_chip("fade-in", "Fade in", m.fade_in > 0);
-    in.on_click(on_click_notify(cx, [](Brevel& b) { b.add_quick_fade(true); }));
+    in.on_click(on_click_notify(cx, [](Brevel& b) { add_quick_fade(b, true); }));
     fades.child(std::move(in));
     ui::Box out = tool_chip("fade-out", "Fade out", m.fade_out > 0);
-    out.on_click(on_click_notify(cx, [](Brevel& b) { b.add_quick_fade(false); }));
+    out.on_click(on_click_notify(cx, [](Brevel& b) { add_quick_fade(b, false); }));
     fades.child(std::move(out));
     panel.child(std::move(fades));
     panel.child(tool_divider());
 
-    ui::Box more = chip_line();
+    ui::Box more = tool_chip_row();
     more.child(volume_keyframe_button(core::Clip(m), view.playhead, cx));
     ui::Box bleep = tool_chip("bleep-here", "Bleep", false);
     attach_tip(bleep, key_label("Covers the marked part (I and O), or half a second at the "
@@ -116,7 +111,7 @@ void add_volume_section(ui::Box& panel, Brevel& view, const ToolClip& tool, ui::
 }
 
 void add_beats_section(ui::Box& panel, Brevel& view, ui::Ctx<Brevel>& cx) {
-    if (view.background_slots.tasks[3].state == SlotState::Running) {
+    if (view.tools->background_slots.beat.state == SlotState::Running) {
         panel.child(muted_note("Listening for the beat\u2026", 12.5f));
         return;
     }
@@ -126,11 +121,11 @@ void add_beats_section(ui::Box& panel, Brevel& view, ui::Ctx<Brevel>& cx) {
         on_click_notify(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& c) {
             find_beats_in_selected_song(b, c);
         }));
-    panel.child(chip_line().child(std::move(find)));
+    panel.child(tool_chip_row().child(std::move(find)));
     if (!marked) return;
     panel.child(tool_divider());
     panel.child(muted_note("Cut clips to:", 12));
-    ui::Box cuts = chip_line();
+    ui::Box cuts = tool_chip_row();
     constexpr std::pair<std::size_t, const char*> kCuts[] = {
         {1, "Every beat"}, {2, "Every 2 beats"}, {4, "Every 4 beats"}};
     for (const auto& [n, label] : kCuts) {

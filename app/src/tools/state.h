@@ -1,8 +1,50 @@
 #pragma once
 // The tool panel's and the clip tools' state, held by the view (Brevel::tools).
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "brevel/busy_slots.h"
+#include "tavelin/media/cursor_track_file.h"
 
 namespace tavelin::app {
 
-struct ToolsState {};
+// Where a framing choice is offered for clips that don't share the frame's shape.
+struct FramingOffer {
+    std::vector<std::string> clip_ids;
+    // Some picture is wider than the frame.
+    bool wider = false;
+    // The undo depth it was made at.
+    std::size_t undo_depth = 0;
+};
+
+// A pointer track file as it was when read: its time and size tell when to read it again.
+struct CursorTrackRead {
+    media::FileStamp stamp;
+    std::shared_ptr<const core::CursorTrack> track;
+};
+
+struct ToolsState {
+    // The open tool panel shows its further choices.
+    bool tool_panel_more = false;
+    // Set the first time the held-frame notice shows; it never shows again.
+    bool held_frame_notice_shown = false;
+    // By file: what it held when it was read, none for a file that was no track.
+    std::map<std::string, CursorTrackRead> cursor_track_cache;
+    // Whether automatic zooms follow the pointer; a view choice, no edit.
+    bool auto_zoom_follow = false;
+    // The busy line's analyses, one slot per kind.
+    BackgroundSlots background_slots;
+    // The face following (of a Short or of a clip), 0..1, while it runs.
+    std::optional<double> face_follow_progress;
+    // The clip and edit revision of the last run that found no face.
+    std::optional<std::pair<std::string, std::uint64_t>> no_face_note;
+    std::optional<FramingOffer> framing_offer;
+};
 
 }  // namespace tavelin::app

@@ -10,6 +10,7 @@
 #include "tavelin/core/motion/media_motion.h"
 #include "tavelin/media/probe.h"
 #include "tavelin/media/stabilize.h"
+#include "tools/state.h"
 #include "tools/tracking.h"
 
 namespace tavelin::app {
@@ -51,7 +52,7 @@ std::vector<ui::Box> render_steady_controls(Brevel& view, ui::Ctx<Brevel>& cx) {
         if (auto it = view.project.clips.find(*view.selected_clip); it != view.project.clips.end())
             clip = &it->second;
     const std::optional<double> strength = clip ? steady_strength_of(*clip) : std::nullopt;
-    const bool running = view.background_slots.tasks[0].state != SlotState::Empty;
+    const bool running = view.tools->background_slots.object_follow.state != SlotState::Empty;
     std::vector<ui::Box> out;
     ui::Box off = tracking_choice_button("steady-off",
                                          !strength && running ? "Working\u2026" : "Not steadied",
@@ -87,7 +88,7 @@ void toggle_steady(Brevel& view, bool on, double strength, ui::Ctx<Brevel>& cx) 
         });
         return;
     }
-    TaskSlot& slot = view.background_slots.tasks[0];
+    TaskSlot& slot = view.tools->background_slots.object_follow;
     if (slot.state != SlotState::Empty) return;
     auto it = project.clips.find(id);
     if (it == project.clips.end()) return;
@@ -121,7 +122,7 @@ void toggle_steady(Brevel& view, bool on, double strength, ui::Ctx<Brevel>& cx) 
 
 void finish_steady_job(Brevel& view, const media::SteadyPath* result, const std::string& id,
                        double strength) {
-    TaskSlot& slot = view.background_slots.tasks[0];
+    TaskSlot& slot = view.tools->background_slots.object_follow;
     // The handle goes last: this runs inside the task it holds.
     ui::TaskHandle task = std::move(slot.task);
     slot = TaskSlot{};

@@ -3,6 +3,7 @@
 #include "inspector/grading_state.h"
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
+#include "tools/state.h"
 #include "tools/tool_panel.h"
 
 namespace tavelin::app {
@@ -49,7 +50,7 @@ bool& more_flag_for(Brevel& view, const std::string& id) {
     if (id == "text-more") return view.text_tool_more;
     if (id == "titles-more") return view.titles_more_shown;
     if (id == "insp-filter-more") return grading_state(view).more_filters;
-    return view.tool_panel_more;
+    return view.tools->tool_panel_more;
 }
 
 Box more_toggle_button(const std::string& id, bool expanded, ui::Ctx<Brevel>& cx) {
@@ -86,6 +87,19 @@ Box tool_divider() {
     Box line = div();
     line.h(px(1)).w(ui::full()).shrink(0).bg(rgb(palette::border));
     return line;
+}
+
+Box tool_chip_row(bool centred) {
+    Box row = div();
+    row.row().wrap().gap(px(6));
+    if (centred) row.items(ui::Align::Center);
+    return row;
+}
+
+Box tool_caption(std::string text) {
+    Box c = div();
+    c.text_size(11.5f).text_color(rgb(palette::text_muted)).child(ui::text(std::move(text)));
+    return c;
 }
 
 }  // namespace tavelin::app

@@ -8,6 +8,7 @@
 #include "tools/cinematic_panel.h"
 #include "tools/effects_panel.h"
 #include "tools/filters_panel.h"
+#include "tools/state.h"
 
 namespace tavelin::app {
 
@@ -16,17 +17,18 @@ using ui::div;
 using ui::px;
 using ui::rem;
 
-const char* tool_panel_title(std::uint8_t tool) {
+const char* tool_panel_title(ContextTool tool) {
     static constexpr const char* titles[] = {
         "Speed", "Volume",      "Fit & Fill", "Filters",       "Transition", "Beats", "Animate",
         "Zoom",  "Mask & blur", "Cinematic",  "Camera bubble", "Cursor",     "Crop",  "Effects"};
-    return tool < std::size(titles) ? titles[tool] : "";
+    const auto i = std::size_t(tool);
+    return i < std::size(titles) ? titles[i] : "";
 }
 
-std::optional<Box> render_tool_panel(Brevel& view, std::uint8_t tool, ui::Ctx<Brevel>& cx) {
-    const auto found = view.selected_media_clip();
+std::optional<Box> render_tool_panel(Brevel& view, ContextTool tool, ui::Ctx<Brevel>& cx) {
+    const auto found = selected_media_clip(view);
     if (!found) return std::nullopt;
-    const bool compact = !view.advanced_mode && !view.tool_panel_more;
+    const bool compact = !view.advanced_mode && !view.tools->tool_panel_more;
     Box panel = div();
     panel.id("tool-panel");
     qa_tag(panel, "tool-panel");
@@ -43,46 +45,46 @@ std::optional<Box> render_tool_panel(Brevel& view, std::uint8_t tool, ui::Ctx<Br
                     .child(ui::text(tool_panel_title(tool))));
     // A tool whose controls come with their own panel shows its title alone until then.
     switch (tool) {
-        case 0:
+        case ContextTool::Speed:
             add_speed_section(panel, view, *found, compact, cx);
             break;
-        case 1:
+        case ContextTool::Volume:
             add_volume_section(panel, view, *found, cx);
             break;
-        case 5:
+        case ContextTool::Beats:
             add_beats_section(panel, view, cx);
             break;
-        case 2:
+        case ContextTool::Framing:
             add_framing_section(panel, view, *found, cx);
             break;
-        case 12:
+        case ContextTool::Crop:
             add_crop_section(panel, view, *found, cx);
             break;
-        case 4:
+        case ContextTool::Transition:
             add_transition_section(panel, view, *found, compact, cx);
             break;
-        case 6:
+        case ContextTool::Animate:
             add_animate_section(panel, view, *found, compact, cx);
             break;
-        case 7:
+        case ContextTool::Zoom:
             add_zoom_section(panel, view, *found, cx);
             break;
-        case 3:
+        case ContextTool::Look:
             add_filters_section(panel, view, *found, compact, cx);
             break;
-        case 9:
+        case ContextTool::Cinematic:
             add_cinematic_section(panel, view, *found, compact, cx);
             break;
-        case 8:
+        case ContextTool::Mask:
             add_mask_tool_section(panel, view, compact, cx);
             break;
-        case 10:
+        case ContextTool::Bubble:
             add_bubble_section(panel, view, cx);
             break;
-        case 11:
+        case ContextTool::Cursor:
             add_cursor_section(panel, view, cx);
             break;
-        case 13:
+        case ContextTool::Effects:
             add_effects_section(panel, view, *found, compact, cx);
             break;
         default:

@@ -9,6 +9,8 @@
 
 #include "brevel/brevel.h"
 #include "tavelin/core/records/transition.h"
+#include "tools/clip_commands.h"
+#include "tools/context_tool.h"
 #include "ui/ui.h"
 
 namespace tavelin::app {
@@ -25,13 +27,17 @@ ui::Box more_toggle_button(const std::string& id, bool expanded, ui::Ctx<Brevel>
 ui::Box tool_section_label(std::string label);
 // The 1 px line between groups of controls.
 ui::Box tool_divider();
+// A wrapping row of chips, 6 px apart; centred lines up a text between them with the chips.
+ui::Box tool_chip_row(bool centred = false);
+// The muted words that name the group of chips under them.
+ui::Box tool_caption(std::string text);
 // The flag more_toggle_button flips for an id.
 bool& more_flag_for(Brevel& view, const std::string& id);
 
 // The panel title of a tool.
-const char* tool_panel_title(std::uint8_t tool);
+const char* tool_panel_title(ContextTool tool);
 // The open tool's controls for the tool clip; none without a tool clip.
-std::optional<ui::Box> render_tool_panel(Brevel& view, std::uint8_t tool, ui::Ctx<Brevel>& cx);
+std::optional<ui::Box> render_tool_panel(Brevel& view, ContextTool tool, ui::Ctx<Brevel>& cx);
 
 // The sections built here, each for the tool clip.
 void add_transition_section(ui::Box& panel, Brevel& view, const ToolClip& clip, bool compact,

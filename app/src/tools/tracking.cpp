@@ -19,6 +19,7 @@
 #include "tavelin/core/motion/keyframe_curve.h"
 #include "tavelin/core/motion/media_motion.h"
 #include "tavelin/media/probe.h"
+#include "tools/state.h"
 #include "tools/tool_panel.h"
 
 namespace tavelin::app {
@@ -28,7 +29,7 @@ namespace {
 constexpr double kRadians = 0.017453292519943295;
 
 TaskSlot& tracking_slot(Brevel& view) {
-    return view.background_slots.tasks[0];
+    return view.tools->background_slots.object_follow;
 }
 
 const core::Asset* asset_of(const core::Project& p, const core::MediaClip& m) {
@@ -413,7 +414,8 @@ const core::Clip* selected_of(const Brevel& view) {
 }  // namespace
 
 std::string follow_button_label(const Brevel& view) {
-    if (view.background_slots.tasks[0].state != SlotState::Empty) return "Following\u2026";
+    if (view.tools->background_slots.object_follow.state != SlotState::Empty)
+        return "Following\u2026";
     const core::Clip* clip = selected_of(view);
     return clip && core::clip_is_pinned(*clip) ? "Unpin" : "Follow the object behind it";
 }

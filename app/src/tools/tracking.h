@@ -43,7 +43,7 @@ std::optional<FollowJob> follow_job_for(const Brevel& view, bool& no_picture);
 // Whether a clip can be followed through: a forward-playing, moving video with its asset.
 bool trackable_video(const core::Project& project, const core::MediaClip& clip);
 
-// The tracking job is the object-following slot (kind 1) of background_slots: one job of the
+// The tracking job is the object-following slot of the busy line's analyses: one job of the
 // three kinds at a time, and a start while one runs does nothing.
 // Follows what lies behind the selected title or picture at the playhead.
 void start_follow(Brevel& view, ui::Ctx<Brevel>& cx);

@@ -10,6 +10,8 @@
 #include "shell/theme.h"
 #include "shell/tooltips.h"
 #include "tavelin/core/edit/queries.h"
+#include "tools/clip_commands.h"
+#include "tools/state.h"
 #include "tools/tool_panel.h"
 
 namespace tavelin::app {
@@ -78,7 +80,8 @@ double fade_to_black_of(const core::MediaClip& clip) {
     return std::clamp(v->get<double>(), 0.0, std::max(clip.duration, 0.0));
 }
 
-std::optional<std::string> Brevel::clip_before(const std::string& clip_id) const {
+std::optional<std::string> clip_before(const Brevel& view, const std::string& clip_id) {
+    const core::Project& project = view.project;
     auto it = project.clips.find(clip_id);
     if (it == project.clips.end()) return std::nullopt;
     const core::Clip& clip = it->second;
@@ -90,27 +93,28 @@ std::optional<std::string> Brevel::clip_before(const std::string& clip_id) const
     return std::nullopt;
 }
 
-void Brevel::set_transition_in(TransitionKind kind, bool whole_track, double length) {
-    if (!selected_clip) return;
-    auto primary = project.clips.find(*selected_clip);
+void set_transition_in(Brevel& view, TransitionKind kind, bool whole_track, double length) {
+    if (!view.selected_clip) return;
+    const core::Project& project = view.project;
+    auto primary = project.clips.find(*view.selected_clip);
     if (primary == project.clips.end()) return;
     std::vector<std::string> targets;
     if (whole_track) {
         // Every cut of the track, locked or not: a clip after a gap has nothing to come from.
         for (const auto& [id, clip] : project.clips)
             if (clip.track_id() == primary->second.track_id() && clip.as<core::MediaClip>() &&
-                clip_before(id))
+                clip_before(view, id))
                 targets.push_back(id);
     } else {
-        targets = selected_clip_ids();
-        note_locked_targets(targets);
+        targets = view.selected_clip_ids();
+        view.note_locked_targets(targets);
         std::erase_if(targets, [&](const std::string& id) { return project.clip_is_locked(id); });
     }
     std::optional<Direction> direction;
     if (const auto* m = primary->second.as<core::MediaClip>(); m && core::takes_direction(kind))
         if (auto t = transition_in_from_json(*m)) direction = t->direction;
     const core::TransitionIn value{kind, length, direction};
-    edit([&](core::Project& p) {
+    view.edit([&](core::Project& p) {
         for (const auto& id : targets) {
             auto it = p.clips.find(id);
             if (it == p.clips.end()) continue;
@@ -124,8 +128,8 @@ void Brevel::set_transition_in(TransitionKind kind, bool whole_track, double len
     });
 }
 
-void Brevel::set_transition_direction(Direction direction) {
-    change_selected_clips(ClipTest::Media, [&](core::Project&, core::Clip& clip) {
+void set_transition_direction(Brevel& view, Direction direction) {
+    change_selected_clips(view, ClipTest::Media, [&](core::Project&, core::Clip& clip) {
         auto* m = clip.as<core::MediaClip>();
         auto t = transition_in_from_json(*m);
         if (!t || !core::takes_direction(t->kind)) return;
@@ -135,13 +139,13 @@ void Brevel::set_transition_direction(Direction direction) {
 }
 
 void transition_held_frame_notice(Brevel& v) {
-    if (v.held_frame_notice_shown) return;
+    if (v.tools->held_frame_notice_shown) return;
     for (const auto& id : v.selected_clip_ids()) {
         const auto* m = v.project.clips.at(id).as<core::MediaClip>();
         if (!m) continue;
         const auto t = transition_in_from_json(*m);
         if (!t) continue;
-        const auto before_id = v.clip_before(id);
+        const auto before_id = clip_before(v, id);
         if (!before_id) continue;
         const core::Clip& before = v.project.clips.at(*before_id);
         const auto* b = before.as<core::MediaClip>();
@@ -154,7 +158,7 @@ void transition_held_frame_notice(Brevel& v) {
                                 ? b->source_in
                                 : asset->second.duration - (b->source_in + b->duration * b->speed);
         if (t->duration - 0.04 > left / b->speed) {
-            v.held_frame_notice_shown = true;
+            v.tools->held_frame_notice_shown = true;
             v.show_status_str(
                 "The clip before ends at the end of its file, so its last frame is held during "
                 "the transition. Trim its end a little to give the transition moving footage.");
@@ -174,7 +178,7 @@ void add_transition_section(ui::Box& panel, Brevel& view, const ToolClip& tool, 
         if (compact && !compact_kind(k) && k != current_kind) continue;
         ui::Box c = tool_chip(transition_chip_id(k), kLabels[k], k == current_kind);
         c.on_click(on_click_notify(cx, [k, length](Brevel& v) {
-            v.set_transition_in(static_cast<TransitionKind>(k), false, length);
+            set_transition_in(v, static_cast<TransitionKind>(k), false, length);
             transition_held_frame_notice(v);
         }));
         kinds.child(std::move(c));
@@ -192,7 +196,7 @@ void add_transition_section(ui::Box& panel, Brevel& view, const ToolClip& tool, 
                 tool_chip(std::string("transition-") + d.name, d.label, d.direction == shown);
             attach_tip(c, key_label("Which way it moves across the picture."));
             c.on_click(on_click_notify(
-                cx, [dir = d.direction](Brevel& v) { v.set_transition_direction(dir); }));
+                cx, [dir = d.direction](Brevel& v) { set_transition_direction(v, dir); }));
             row.child(std::move(c));
         }
         panel.child(std::move(row));
@@ -206,12 +210,12 @@ void add_transition_section(ui::Box& panel, Brevel& view, const ToolClip& tool, 
             ui::Box c = tool_chip("transition-len-" + transition_length_text(l),
                                   transition_length_text(l) + "s", std::abs(length - l) < 1e-6);
             c.on_click(on_click_notify(
-                cx, [kind = current.kind, l](Brevel& v) { v.set_transition_in(kind, false, l); }));
+                cx, [kind = current.kind, l](Brevel& v) { set_transition_in(v, kind, false, l); }));
             row.child(std::move(c));
         }
         ui::Box all = tool_chip("transition-all", "Use on every cut", false);
         all.on_click(on_click_notify(cx, [kind = current.kind, length](Brevel& v) {
-            v.set_transition_in(kind, true, length);
+            set_transition_in(v, kind, true, length);
         }));
         row.child(std::move(all));
         panel.child(std::move(row));
@@ -224,7 +228,7 @@ void add_transition_section(ui::Box& panel, Brevel& view, const ToolClip& tool, 
                                "the end of a video, or before a gap)."));
     const double fade_length = current.kind != TransitionKind::None && length > 0 ? length : 0.5;
     fade.on_click(on_click_notify(
-        cx, [black, fade_length](Brevel& v) { v.set_fade_to_black(black ? 0.0 : fade_length); }));
+        cx, [black, fade_length](Brevel& v) { set_fade_to_black(v, black ? 0.0 : fade_length); }));
     ui::Box fade_row = ui::div();
     fade_row.row().child(std::move(fade));
     panel.child(std::move(fade_row));

@@ -92,21 +92,21 @@ ui::Box render_zoom_section(Brevel& view, const core::MediaClip& clip, ui::Ctx<B
 
 void set_slow_zoom(Brevel& view, bool zoom_in) {
     const double amount = stage_state(view).slow_zoom_amount;
-    view.change_selected_clips(ClipTest::Visual, [&](core::Project&, core::Clip& clip) {
+    change_selected_clips(view, ClipTest::Visual, [&](core::Project&, core::Clip& clip) {
         core::set_motion_zoom(clip, zoom_in, amount);
     });
 }
 
 void set_slow_zoom_amount(Brevel& view, double amount) {
     stage_state(view).slow_zoom_amount = amount;
-    view.change_selected_clips(ClipTest::Media, [&](core::Project&, core::Clip& clip) {
+    change_selected_clips(view, ClipTest::Media, [&](core::Project&, core::Clip& clip) {
         const std::uint8_t kind = slow_zoom_kind(clip);
         if (kind != 0) core::set_motion_zoom(clip, kind == 1, amount);
     });
 }
 
 void remove_clip_zoom(Brevel& view) {
-    view.change_selected_clips(ClipTest::Media, [&](core::Project& p, core::Clip& clip) {
+    change_selected_clips(view, ClipTest::Media, [&](core::Project& p, core::Clip& clip) {
         std::vector<std::string> ids;
         if (const auto& zooms = clip.as<core::MediaClip>()->focus_zooms)
             for (const core::FocusZoom& z : *zooms) ids.push_back(z.id);

@@ -6,6 +6,7 @@
 
 #include "brevel/captions.h"
 #include "edit/edit_fixture.h"
+#include "posts/state.h"
 #include "shown_window.h"
 #include "tavelin/captions/speech_models.h"
 #include "tavelin_test/loopback_http.h"
@@ -143,13 +144,13 @@ TEST(DeclineDownload, EndsAWaitingShortWithWhatItNeeded) {
     a.b().decline_download();
     EXPECT_FALSE(a.b().status_message) << "no pending download: nothing";
     a.b().captions.pending_download = PendingDownload{"speech model", 148};
-    a.b().short_stage = 3;
-    a.b().posts.waiting_for_transcript = true;
-    a.b().moments.listening = true;
+    a.b().posts->short_stage = 3;
+    a.b().posts->waiting_for_transcript = true;
+    a.b().posts->moments.listening = true;
     a.b().decline_download();
-    EXPECT_EQ(a.b().short_stage, 255);
-    EXPECT_FALSE(a.b().posts.waiting_for_transcript);
-    EXPECT_EQ(a.b().moments.note, std::nullopt) << "the moments wait was cleared first";
+    EXPECT_EQ(a.b().posts->short_stage, 255);
+    EXPECT_FALSE(a.b().posts->waiting_for_transcript);
+    EXPECT_EQ(a.b().posts->moments.note, std::nullopt) << "the moments wait was cleared first";
     EXPECT_EQ(a.b().status_message, "No problem. Nothing was downloaded.");
     // A second ask replaces the first.
     EXPECT_TRUE(a.b().ask_before_download(false, "one", 500));
@@ -164,8 +165,8 @@ TEST(LanguageAsk, NotNowClosesItAndEndsTheWaitingFlows) {
     Asking a;
     a.b().captions.language_to_ask = "hi";
     a.b().captions.wanted = true;
-    a.b().posts.waiting_for_transcript = true;
-    a.b().short_stage = 2;
+    a.b().posts->waiting_for_transcript = true;
+    a.b().posts->short_stage = 2;
     a.redraw();
     ASSERT_TRUE(a.has("language-ask"));
     EXPECT_TRUE(a.has("language-ask-scrim"));
@@ -173,8 +174,8 @@ TEST(LanguageAsk, NotNowClosesItAndEndsTheWaitingFlows) {
     a.click("language-ask-no");
     EXPECT_FALSE(a.has("language-ask"));
     EXPECT_FALSE(a.b().captions.wanted);
-    EXPECT_FALSE(a.b().posts.waiting_for_transcript);
-    EXPECT_EQ(a.b().short_stage, 255);
+    EXPECT_FALSE(a.b().posts->waiting_for_transcript);
+    EXPECT_EQ(a.b().posts->short_stage, 255);
     EXPECT_EQ(a.b().status_message, "Not started: it needs to know which language is spoken.");
 }
 

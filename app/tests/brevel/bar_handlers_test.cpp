@@ -14,9 +14,9 @@ TEST(ToolsDone, TheFirstClickClosesTheToolAndTheSecondDeselects) {
     test::ViewFixture f(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
     f.b().project = test::project_with_clips(2);
     f.b().select_clip("c100");
-    f.b().context_tool = 2;
+    f.b().context_tool = ContextTool::Framing;
     tools_done(f.b());
-    EXPECT_EQ(f.b().context_tool, kNoContextTool);
+    EXPECT_EQ(f.b().context_tool, ContextTool::None);
     EXPECT_EQ(f.b().selected_clip, "c100");
     tools_done(f.b());
     EXPECT_FALSE(f.b().selected_clip);
@@ -66,7 +66,7 @@ TEST(ZoomHere, ASecondClickTurnsTheBoxOffAndSoDoesAClickWhileReAiming) {
     s.f.b().project = test::project_with_clips(10);
     s.f.b().select_clip("c100");
     s.f.b().playhead = 1.0;
-    s.f.b().context_tool = 7;
+    s.f.b().context_tool = ContextTool::Zoom;
     s.redraw();
     ASSERT_TRUE(s.has("zoom-here"));
     ZoomBoxMode& mode = stage_state(s.f.b()).zoom_box_mode;

@@ -6,6 +6,7 @@
 #include "brevel/transcript_progress.h"
 #include "brevel_fixture.h"
 #include "edit/edit_fixture.h"
+#include "posts/state.h"
 #include "tavelin/captions/caption_choices.h"
 #include "tavelin/core/transcript/transcript_store.h"
 
@@ -150,17 +151,17 @@ TEST(ListeningRun, AFailureAfterWordsKeepsThemAndSaysWhy) {
 
 TEST(ListeningRun, AnUnreadableFileTellsTheWaitingFlowAndKeepsWhatWasHeard) {
     ListenFixture f;
-    f.b().short_stage = 2;
-    f.b().moments.listening = true;
+    f.b().posts->short_stage = 2;
+    f.b().posts->moments.listening = true;
     f.make();
     f.apply(f.words({{"hello", 1.0, 1.4}}));
     f.apply(listen::Failed{"couldn't read the sound: Invalid data found when processing input"});
     const std::string told =
         "Couldn't listen to the video (couldn't read the sound: Invalid data found when "
         "processing input).";
-    EXPECT_EQ(f.b().moments.note, told);
+    EXPECT_EQ(f.b().posts->moments.note, told);
     EXPECT_EQ(f.b().status_message, told);
-    EXPECT_EQ(f.b().short_stage, 255);
+    EXPECT_EQ(f.b().posts->short_stage, 255);
     EXPECT_EQ(f.auto_captions(), 1u);
     ASSERT_EQ(f.b().undo_stack.size(), 1u);
     f.b().undo();
@@ -222,16 +223,16 @@ TEST(ListeningRun, DecliningTheLanguageAskEndsTheWaitsAndTheNextPressListensAgai
     };
     const std::string before = settings_text();
     f.make();
-    f.b().posts.waiting_for_transcript = true;
-    f.b().moments.listening = true;
+    f.b().posts->waiting_for_transcript = true;
+    f.b().posts->moments.listening = true;
     f.apply(listen::AskLanguage{"ur"});
     ASSERT_EQ(f.b().captions.language_to_ask, "ur");
     f.b().decline_language_ask();
     EXPECT_FALSE(f.b().captions.language_to_ask);
     EXPECT_FALSE(f.b().captions.wanted);
-    EXPECT_FALSE(f.b().posts.waiting_for_transcript);
-    EXPECT_FALSE(f.b().moments.listening);
-    EXPECT_EQ(f.b().moments.note, "Not started: it needs to know which language is spoken.");
+    EXPECT_FALSE(f.b().posts->waiting_for_transcript);
+    EXPECT_FALSE(f.b().posts->moments.listening);
+    EXPECT_EQ(f.b().posts->moments.note, "Not started: it needs to know which language is spoken.");
     EXPECT_EQ(f.b().captions.settings.language, 0u);
     EXPECT_EQ(settings_text(), before);
     EXPECT_TRUE(f.b().undo_stack.empty());

@@ -7,6 +7,8 @@
 #include "brevel_fixture.h"
 #include "shown_window.h"
 #include "tavelin/media/cursor_track_file.h"
+#include "tools/clip_commands.h"
+#include "tools/state.h"
 #include "tools/tools_fixture.h"
 
 namespace tavelin::app {
@@ -92,7 +94,7 @@ TEST(ContextToolbar, WhichToolsApplyToWhichClip) {
         else
             b.clear_selection();
         for (std::uint8_t tool = 0; tool < 14; ++tool)
-            EXPECT_EQ(b.tool_applies(tool), c.applies[tool] == '1')
+            EXPECT_EQ(b.tool_applies(ContextTool{tool}), c.applies[tool] == '1')
                 << (c.clip ? c.clip : "none") << " tool " << int(tool);
     }
 }
@@ -102,39 +104,39 @@ TEST(ContextToolbar, OpeningSwitchingClosingAndRefusing) {
     Brevel& b = f.b();
     b.project = three_kinds();
     b.select_clip("c100");
-    b.tool_panel_more = true;
-    b.select_tool(4);
-    EXPECT_EQ(b.context_tool, 4);
-    EXPECT_FALSE(b.tool_panel_more);
-    b.tool_panel_more = true;
-    b.select_tool(0);
-    EXPECT_EQ(b.context_tool, 0) << "switched";
-    EXPECT_FALSE(b.tool_panel_more);
-    b.tool_panel_more = true;
-    b.select_tool(0);
-    EXPECT_EQ(b.context_tool, kNoContextTool) << "a second click closes";
-    EXPECT_FALSE(b.tool_panel_more);
+    b.tools->tool_panel_more = true;
+    b.select_tool(ContextTool::Transition);
+    EXPECT_EQ(b.context_tool, ContextTool::Transition);
+    EXPECT_FALSE(b.tools->tool_panel_more);
+    b.tools->tool_panel_more = true;
+    b.select_tool(ContextTool::Speed);
+    EXPECT_EQ(b.context_tool, ContextTool::Speed) << "switched";
+    EXPECT_FALSE(b.tools->tool_panel_more);
+    b.tools->tool_panel_more = true;
+    b.select_tool(ContextTool::Speed);
+    EXPECT_EQ(b.context_tool, ContextTool::None) << "a second click closes";
+    EXPECT_FALSE(b.tools->tool_panel_more);
 
     b.select_clip("song");
-    b.select_tool(1);
-    b.tool_panel_more = true;
-    b.select_tool(7);
-    EXPECT_EQ(b.context_tool, 1) << "a refusal keeps the open tool";
-    EXPECT_TRUE(b.tool_panel_more);
+    b.select_tool(ContextTool::Volume);
+    b.tools->tool_panel_more = true;
+    b.select_tool(ContextTool::Zoom);
+    EXPECT_EQ(b.context_tool, ContextTool::Volume) << "a refusal keeps the open tool";
+    EXPECT_TRUE(b.tools->tool_panel_more);
     EXPECT_EQ(b.status_message, "Select a video or photo on the timeline first.");
 
     // The render rule: a tool that no longer fits closes without a word.
     b.status_message.reset();
     b.select_clip("photo");
     close_tool_that_no_longer_applies(b);
-    EXPECT_EQ(b.context_tool, kNoContextTool);
+    EXPECT_EQ(b.context_tool, ContextTool::None);
     EXPECT_FALSE(b.status_message);
-    b.select_tool(2);
+    b.select_tool(ContextTool::Framing);
     close_tool_that_no_longer_applies(b);
-    EXPECT_EQ(b.context_tool, 2);
+    EXPECT_EQ(b.context_tool, ContextTool::Framing);
     b.clear_selection();
     close_tool_that_no_longer_applies(b);
-    EXPECT_EQ(b.context_tool, kNoContextTool);
+    EXPECT_EQ(b.context_tool, ContextTool::None);
 }
 
 TEST(ContextToolbar, ACursorFileThatIsNoTrackIsReadOnceUntilItChanges) {
@@ -159,13 +161,13 @@ TEST(ContextToolbar, ACursorFileThatIsNoTrackIsReadOnceUntilItChanges) {
     auto write = [&](const std::string& text) { std::ofstream(file, std::ios::binary) << text; };
     write(written);
     const auto when = std::filesystem::last_write_time(file);
-    EXPECT_FALSE(b.cursor_track_for_clip(clip));
+    EXPECT_FALSE(cursor_track_for_clip(b, clip));
     // A good track of the same size and time is not read: the file is taken as unchanged.
     write(good);
     std::filesystem::last_write_time(file, when);
-    EXPECT_FALSE(b.cursor_track_for_clip(clip));
+    EXPECT_FALSE(cursor_track_for_clip(b, clip));
     std::filesystem::last_write_time(file, when + std::chrono::seconds(2));
-    EXPECT_TRUE(b.cursor_track_for_clip(clip));
+    EXPECT_TRUE(cursor_track_for_clip(b, clip));
 
     // A file far larger than any track is refused without being read.
     std::filesystem::resize_file(file, media::kMaxCursorTrackBytes + 1);
@@ -194,17 +196,18 @@ TEST(ContextToolbar, TitlesByTheSelectedClip) {
 TEST(ContextToolbar, FoldingClosesOnlyAFurtherTool) {
     struct Case {
         bool expanded;
-        std::uint8_t open_tool;
+        ContextTool open_tool;
         bool expanded_after;
-        std::uint8_t tool_after;
+        ContextTool tool_after;
     };
+    using enum ContextTool;
     for (const Case& c : std::initializer_list<Case>{
              // Filters open, never unfolded: it reads "Less" and folding closes Filters.
-             {false, 3, false, kNoContextTool},
-             {true, 0, false, 0},
-             {true, 13, false, kNoContextTool},
-             {false, kNoContextTool, true, kNoContextTool},
-             {false, 0, true, 0},
+             {false, Look, false, None},
+             {true, Speed, false, Speed},
+             {true, Effects, false, None},
+             {false, None, true, None},
+             {false, Speed, true, Speed},
          }) {
         test::ViewFixture f;
         f.b().tools_expanded = c.expanded;
@@ -214,7 +217,7 @@ TEST(ContextToolbar, FoldingClosesOnlyAFurtherTool) {
         EXPECT_EQ(f.b().context_tool, c.tool_after) << int(c.open_tool);
     }
     for (std::uint8_t t = 0; t < 20; ++t)
-        EXPECT_EQ(is_further_tool(t),
+        EXPECT_EQ(is_further_tool(ContextTool{t}),
                   t == 3 || t == 4 || t == 5 || t == 6 || t == 8 || t == 9 || t == 13)
             << int(t);
 }
@@ -235,7 +238,7 @@ TEST(ContextToolbar, TheBarInTheEditor) {
 
     s.click("ctx-speed");
     EXPECT_EQ(b.status_message, "Select a video clip on the timeline first.");
-    EXPECT_EQ(b.context_tool, kNoContextTool);
+    EXPECT_EQ(b.context_tool, ContextTool::None);
 
     s.click("ctx-more");
     for (const char* id : {"ctx-look", "ctx-effect", "ctx-cinematic", "ctx-transition",
@@ -247,12 +250,12 @@ TEST(ContextToolbar, TheBarInTheEditor) {
     b.select_clip("c100");
     s.redraw();
     s.click("ctx-speed");
-    EXPECT_EQ(b.context_tool, 0);
+    EXPECT_EQ(b.context_tool, ContextTool::Speed);
     s.click("ctx-more");
-    EXPECT_EQ(b.context_tool, 0) << "Speed stays open when the bar folds";
+    EXPECT_EQ(b.context_tool, ContextTool::Speed) << "Speed stays open when the bar folds";
     EXPECT_FALSE(s.has("ctx-look"));
     s.click("ctx-speed");
-    EXPECT_EQ(b.context_tool, kNoContextTool);
+    EXPECT_EQ(b.context_tool, ContextTool::None);
     s.click("ctx-delete");
     EXPECT_FALSE(b.project.clips.contains("c100"));
 }
@@ -271,7 +274,7 @@ TEST(ContextToolbar, TheRowEndsWithDeleteAndHasNoDone) {
     for (const char* id : {"ctx-split", "ctx-framing", "ctx-volume", "ctx-more"})
         EXPECT_LT(s.at(id).x, del.x) << id;
     s.click("ctx-speed");
-    EXPECT_EQ(b.context_tool, 0);
+    EXPECT_EQ(b.context_tool, ContextTool::Speed);
     EXPECT_FALSE(s.has("tools-done")) << "a tall window has no Done even with a tool open";
 }
 
@@ -285,12 +288,12 @@ TEST(ContextToolbar, TheCompactTextToolsDoneClosesThenDeselects) {
     s.redraw();
     EXPECT_FALSE(s.has("tools-done")) << "nothing beside the stage for a plain video";
     s.click("ctx-volume");
-    ASSERT_EQ(b.context_tool, 1);
+    ASSERT_EQ(b.context_tool, ContextTool::Volume);
     ASSERT_TRUE(s.has("tools-done"));
     const ui::Rect panel = s.at("tool-panel"), done = s.at("tools-done");
     EXPECT_GE(done.y, panel.y + panel.h - 1) << "under the panel";
     s.click("tools-done");
-    EXPECT_EQ(b.context_tool, kNoContextTool);
+    EXPECT_EQ(b.context_tool, ContextTool::None);
     EXPECT_EQ(b.selected_clip, "c100");
     EXPECT_FALSE(s.has("tools-done"));
 

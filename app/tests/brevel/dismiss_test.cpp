@@ -8,7 +8,10 @@
 #include "brevel/actions.h"
 #include "brevel/stage.h"
 #include "brevel_fixture.h"
+#include "inspector/state.h"
 #include "library/library_view.h"
+#include "posts/state.h"
+#include "recording/state.h"
 #include "shown_window.h"
 #include "text/template_commands.h"
 #include "timeline_fixture.h"
@@ -58,16 +61,17 @@ std::vector<Row> rows() {
          [](const Brevel& b) { return b.tour_step.has_value(); }},
         {"feedback dialogs", Where::Both, [](Brevel& b) { b.report_form = ReportForm{}; },
          [](const Brevel& b) { return b.report_form.has_value(); }},
-        {"screen recording setup", Where::Both, [](Brevel& b) { b.screen_setup.emplace(); },
-         [](const Brevel& b) { return b.screen_setup.has_value(); }},
+        {"screen recording setup", Where::Both,
+         [](Brevel& b) { b.recording->screen_setup.emplace(); },
+         [](const Brevel& b) { return b.recording->screen_setup.has_value(); }},
         {"library sheet", Where::Both, [](Brevel& b) { library_state(b).addons_open = true; },
          [](const Brevel& b) { return library_state(b).addons_open; }},
-        {"posts panel", Where::Both, [](Brevel& b) { b.posts_panel_open = true; },
-         [](const Brevel& b) { return b.posts_panel_open; }},
-        {"podcast dialog", Where::Both, [](Brevel& b) { b.podcast_panel.emplace(); },
-         [](const Brevel& b) { return b.podcast_panel.has_value(); }},
-        {"best moments", Where::Both, [](Brevel& b) { b.moments.open = true; },
-         [](const Brevel& b) { return b.moments.open; }},
+        {"posts panel", Where::Both, [](Brevel& b) { b.posts->posts_panel_open = true; },
+         [](const Brevel& b) { return b.posts->posts_panel_open; }},
+        {"podcast dialog", Where::Both, [](Brevel& b) { b.posts->podcast_panel.emplace(); },
+         [](const Brevel& b) { return b.posts->podcast_panel.has_value(); }},
+        {"best moments", Where::Both, [](Brevel& b) { b.posts->moments.open = true; },
+         [](const Brevel& b) { return b.posts->moments.open; }},
         {"template picker", Where::Both, [](Brevel& b) { open_template_picker(b); },
          [](const Brevel& b) { return b.template_picker_open; }},
         {"brand kit", Where::Both, [](Brevel& b) { b.brand_kit_open = true; },
@@ -121,8 +125,9 @@ std::vector<Row> rows() {
          [](const Brevel& b) { return b.box_selection.state != BoxSelection::State::None; }},
         {"shortcuts sheet", Where::Editor, [](Brevel& b) { b.help_open = true; },
          [](const Brevel& b) { return b.help_open; }},
-        {"paste-look chooser", Where::Editor, [](Brevel& b) { b.paste_look_chooser_open = true; },
-         [](const Brevel& b) { return b.paste_look_chooser_open; }},
+        {"paste-look chooser", Where::Editor,
+         [](Brevel& b) { b.inspector->paste_look_chooser_open = true; },
+         [](const Brevel& b) { return b.inspector->paste_look_chooser_open; }},
         {"timeline context menu", Where::Editor, [](Brevel& b) { b.context_menu = ContextMenu{}; },
          [](const Brevel& b) { return b.context_menu.has_value(); }},
         {"pause or filler review", Where::Editor,
@@ -234,7 +239,7 @@ TEST(DismissChain, TheAsksHoldEscapeAndStayOpen) {
     for (int which = 0; which < 2; ++which) {
         test::ViewFixture f(kEditor);
         Brevel& b = f.b();
-        b.posts_panel_open = true;
+        b.posts->posts_panel_open = true;
         if (which == 0)
             b.captions.language_to_ask = "hi";
         else
@@ -243,7 +248,7 @@ TEST(DismissChain, TheAsksHoldEscapeAndStayOpen) {
         escape(f);
         EXPECT_TRUE(b.captions.language_to_ask.has_value() ||
                     b.captions.pending_download.has_value());
-        EXPECT_TRUE(b.posts_panel_open) << which;
+        EXPECT_TRUE(b.posts->posts_panel_open) << which;
     }
 }
 
@@ -331,7 +336,7 @@ TEST(DismissChain, TheDrawnSheetClosesBeforeAPanelNobodyDraws) {
 TEST(DismissChain, TheDrawnLayersAreTheLastFramesOwn) {
     test::ViewFixture f(kEditor);
     Brevel& b = f.b();
-    b.paste_look_chooser_open = true;
+    b.inspector->paste_look_chooser_open = true;
     b.export_dialog.emplace();
     render(f);
     EXPECT_TRUE(b.drawn_layers.contains(WindowLayer::ExportDialog));

@@ -2,6 +2,7 @@
 
 #include "brevel/home_builders.h"
 #include "brevel_fixture.h"
+#include "recording/state.h"
 #include "shown_window.h"
 
 namespace tavelin::app {
@@ -17,10 +18,9 @@ void store(const std::filesystem::path& dir, const std::string& id) {
 
 TEST(HomeScreen, EveryWayToStartIsThere) {
     Shown h({});
-    for (const char* id :
-         {"nav-home", "nav-templates", "nav-brand", "nav-help", "start-short", "start-moments",
-          "start-template", "start-blank", "quick-0", "quick-1", "quick-screen", "home-drop-area",
-          "home-open-file", "home-scroll"})
+    for (const char* id : {"nav-home", "nav-templates", "nav-brand", "nav-help", "start-short",
+                           "start-moments", "start-template", "start-blank", "quick-0", "quick-1",
+                           "quick-screen", "home-drop-area", "home-open-file", "home-scroll"})
         EXPECT_TRUE(h.has(id)) << id;
     // No saved projects: the placeholder instead of cards; no deleted ones: no section.
     EXPECT_FALSE(h.has("recent-0"));
@@ -35,11 +35,11 @@ TEST(HomeScreen, NavigationAndStartCardsSetTheirScreens) {
         const char* id;
         bool Brevel::*flag;
     };
-    for (const Case& c : {Case{"nav-templates", &Brevel::template_picker_open},
-                          Case{"start-template", &Brevel::template_picker_open},
-                          Case{"nav-brand", &Brevel::brand_kit_open},
-                          Case{"nav-help", &Brevel::help_open},
-                          Case{"start-blank", &Brevel::format_chooser_open}}) {
+    for (const Case& c :
+         {Case{"nav-templates", &Brevel::template_picker_open},
+          Case{"start-template", &Brevel::template_picker_open},
+          Case{"nav-brand", &Brevel::brand_kit_open}, Case{"nav-help", &Brevel::help_open},
+          Case{"start-blank", &Brevel::format_chooser_open}}) {
         Shown h({});
         h.click(c.id);
         EXPECT_TRUE(h.f.b().*c.flag) << c.id;
@@ -50,7 +50,7 @@ TEST(HomeScreen, NavigationAndStartCardsSetTheirScreens) {
     EXPECT_TRUE(h.has("fmt-youtube"));
     Shown r({});
     r.click("quick-screen");
-    EXPECT_TRUE(r.f.b().screen_setup);
+    EXPECT_TRUE(r.f.b().recording->screen_setup);
     EXPECT_TRUE(r.has("screen-setup-box"));
     EXPECT_FALSE(r.f.b().project_open);
 }

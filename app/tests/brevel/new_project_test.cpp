@@ -7,6 +7,7 @@
 #include "brevel/project_file.h"
 #include "brevel_fixture.h"
 #include "demo/sample_project.h"
+#include "posts/state.h"
 
 namespace tavelin::app {
 namespace {
@@ -93,7 +94,7 @@ TEST(NewProject, EachKindMakesItsProjectAndOpensItsPicker) {
             EXPECT_EQ(asked->times, 0);
         }
         // The closed window started nothing.
-        EXPECT_EQ(b.short_stage, 255);
+        EXPECT_EQ(b.posts->short_stage, 255);
         EXPECT_FALSE(b.status_message);
 
         // The project left behind was saved with its edit.

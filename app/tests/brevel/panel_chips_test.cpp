@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "brevel_fixture.h"
+#include "inspector/keygraph.h"
 
 namespace tavelin::app {
 namespace {
@@ -13,7 +14,7 @@ TEST(KeyGraphInterpolation, SetsTheKeyOnTheSelectedMediaClipOnly) {
         return v ? v->get<std::string>() : std::string("none");
     };
     // Nothing selected: nothing changes, no undo step.
-    f.b().set_motion_between(1);
+    set_motion_between(f.b(), 1);
     EXPECT_EQ(between(), "none");
     EXPECT_TRUE(f.b().undo_stack.empty());
 
@@ -22,7 +23,7 @@ TEST(KeyGraphInterpolation, SetsTheKeyOnTheSelectedMediaClipOnly) {
     const std::pair<std::uint8_t, const char*> cases[] = {
         {1, "steady"}, {2, "hold"}, {7, "hold"}, {0, "none"}};
     for (auto [value, want] : cases) {
-        f.b().set_motion_between(value);
+        set_motion_between(f.b(), value);
         EXPECT_EQ(between(), want) << int(value);
         EXPECT_FALSE(f.b().project.clips.at("c100").extra().contains("motionSteady"));
     }
@@ -33,7 +34,7 @@ TEST(KeyGraphInterpolation, SetsTheKeyOnTheSelectedMediaClipOnly) {
     const std::string text = f.b().project.add_text_clip("Hi", 0, 1);
     f.b().select_clip(text);
     const size_t steps = f.b().undo_stack.size();
-    f.b().set_motion_between(2);
+    set_motion_between(f.b(), 2);
     EXPECT_FALSE(f.b().project.clips.at(text).extra().contains("motionBetween"));
     EXPECT_EQ(f.b().undo_stack.size(), steps);
 }

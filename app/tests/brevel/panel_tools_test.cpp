@@ -2,10 +2,11 @@
 
 #include <fstream>
 
-#include "inspector/keygraph.h"
 #include "brevel_fixture.h"
+#include "inspector/keygraph.h"
 #include "tavelin/core/motion/cursor_overlay.h"
 #include "tavelin/media/cursor_track_file.h"
+#include "tools/clip_commands.h"
 
 namespace tavelin::app {
 namespace {
@@ -21,7 +22,7 @@ core::Project with_picture(std::uint32_t w, std::uint32_t h) {
 TEST(KeyGraphRange, WidensForClipsEnlargedToFill) {
     test::ViewFixture f;
     Brevel& b = f.b();
-    auto range = [&](std::size_t i) { return b.key_graph_range(i); };
+    auto range = [&](std::size_t i) { return key_graph_range(b, i); };
     // Nothing selected: the table.
     for (std::size_t i = 0; i < 5; ++i)
         EXPECT_EQ(range(i), std::make_pair(key_graph_rows()[i].minimum, key_graph_rows()[i].maximum));
@@ -77,28 +78,28 @@ struct CursorFixture : test::ViewFixture {
 
 TEST(CursorTool, EffectsSwitchOnAndOffAsOneStepEach) {
     CursorFixture f;
-    f.b().toggle_cursor_effects();
+    toggle_cursor_effects(f.b());
     ASSERT_TRUE(f.fx());
     EXPECT_EQ(*f.fx(), (core::CursorFx{true, core::CursorSize::Normal, core::ClickFx::Ripple,
                                        false, false}));
-    f.b().set_cursor_size(core::CursorSize::Huge);
-    f.b().toggle_cursor_hide_still();
-    f.b().toggle_cursor_effects();
+    set_cursor_size(f.b(), core::CursorSize::Huge);
+    toggle_cursor_hide_still(f.b());
+    toggle_cursor_effects(f.b());
     EXPECT_FALSE(f.stored()) << "off removes the key, size and hiding with it";
     EXPECT_EQ(f.b().undo_stack.size(), 4u);
 }
 
 TEST(CursorTool, SettingsChosenWhileOffAreNotKept) {
     CursorFixture f;
-    f.b().set_cursor_click(core::ClickFx::Spotlight);
-    f.b().set_cursor_size(core::CursorSize::Large);
-    f.b().set_cursor_click(core::ClickFx::None);
+    set_cursor_click(f.b(), core::ClickFx::Spotlight);
+    set_cursor_size(f.b(), core::CursorSize::Large);
+    set_cursor_click(f.b(), core::ClickFx::None);
     EXPECT_FALSE(f.stored());
     const std::size_t steps = f.b().undo_stack.size();
-    f.b().toggle_cursor_hide_still();
+    toggle_cursor_hide_still(f.b());
     EXPECT_FALSE(f.stored());
     EXPECT_EQ(f.b().undo_stack.size(), steps) << "nothing stored changed";
-    f.b().set_cursor_click(core::ClickFx::Ripple);
+    set_cursor_click(f.b(), core::ClickFx::Ripple);
     EXPECT_EQ(f.fx()->size, core::CursorSize::Normal);
     EXPECT_FALSE(f.fx()->hide_still);
 }
@@ -106,8 +107,8 @@ TEST(CursorTool, SettingsChosenWhileOffAreNotKept) {
 TEST(CursorTool, SmoothTwiceReturnsAndOnlyThePrimaryClipChanges) {
     CursorFixture f;
     f.b().selected_clips.insert("c101");
-    f.b().toggle_smooth_cursor();
-    f.b().toggle_smooth_cursor();
+    toggle_smooth_cursor(f.b());
+    toggle_smooth_cursor(f.b());
     EXPECT_FALSE(f.stored());
     EXPECT_FALSE(f.stored("c101"));
     EXPECT_EQ(f.b().undo_stack.size(), 2u);
@@ -116,11 +117,11 @@ TEST(CursorTool, SmoothTwiceReturnsAndOnlyThePrimaryClipChanges) {
 TEST(CursorTool, ClipsWithoutAReadableTrackAreLeftAlone) {
     CursorFixture f;
     f.b().project.assets.at("asset-1").extra.put("cursorTrack", "/nowhere/cursor.json");
-    f.b().toggle_cursor_effects();
+    toggle_cursor_effects(f.b());
     EXPECT_FALSE(f.stored());
     const std::string text = f.b().project.add_text_clip("Hi", 0, 1);
     f.b().select_clip(text);
-    f.b().toggle_cursor_highlight();
+    toggle_cursor_highlight(f.b());
     EXPECT_FALSE(f.b().project.clips.at(text).extra().contains("cursorFx"));
     EXPECT_TRUE(f.b().undo_stack.empty());
 }

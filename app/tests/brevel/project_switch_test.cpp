@@ -15,12 +15,15 @@
 #include "brevel/project_store.h"
 #include "brevel/startup.h"
 #include "library/library_view.h"
+#include "posts/commands.h"
 #include "posts/post_text.h"
+#include "posts/state.h"
 #include "posts/talk_fixture.h"
 #include "posts/writer_client.h"
 #include "tavelin/core/project/ids.h"
 #include "tavelin/core/transcript/transcript_store.h"
 #include "text/template_commands.h"
+#include "tools/state.h"
 
 #undef slots
 
@@ -250,20 +253,20 @@ TEST(ProjectSwitch, TheEditorStartsAfreshAroundTheNextProject) {
         b.fit_timeline_pending = false;
         b.save_failed = true;
         b.last_saved_at = std::pair<std::uint32_t, std::uint32_t>{10, 5};
-        b.short_stage = 3;
-        b.podcast_import_waiting = true;
+        b.posts->short_stage = 3;
+        b.posts->podcast_import_waiting = true;
         b.pending_imports = 2;
         b.pending_replacement = "c100";
         b.chapters_text = "0:00 Old";
         b.chapter_titles_running = true;
-        b.context_tool = 1;
-        b.moments.quick_look = true;
-        b.moments.open = true;
+        b.context_tool = ContextTool::Volume;
+        b.posts->moments.quick_look = true;
+        b.posts->moments.open = true;
         auto face_cancel = std::make_shared<std::atomic<bool>>(false);
-        b.background_slots.face = FaceFollowSlot{SlotState::Running, face_cancel, false, {}};
-        b.face_follow_progress = 0.5;
+        b.tools->background_slots.face = FaceFollowSlot{SlotState::Running, face_cancel, false, {}};
+        b.tools->face_follow_progress = 0.5;
         auto colour_cancel = std::make_shared<std::atomic<bool>>(false);
-        b.background_slots.tasks[2] = TaskSlot{SlotState::Running, {}, colour_cancel};
+        b.tools->background_slots.colour = TaskSlot{SlotState::Running, {}, colour_cancel};
         auto listening = std::make_shared<TranscriptLink>();
         auto listening_stop = std::make_shared<std::atomic<bool>>(false);
         b.captions.link = listening;
@@ -289,20 +292,20 @@ TEST(ProjectSwitch, TheEditorStartsAfreshAroundTheNextProject) {
         // None, or the time the route itself stored the project opened (a file is stored at
         // once): never the old project's.
         EXPECT_NE(b.last_saved_at, (std::pair<std::uint32_t, std::uint32_t>{10, 5}));
-        EXPECT_EQ(b.short_stage, 255);
-        EXPECT_FALSE(b.podcast_import_waiting);
+        EXPECT_EQ(b.posts->short_stage, 255);
+        EXPECT_FALSE(b.posts->podcast_import_waiting);
         EXPECT_EQ(b.pending_imports, 0u);
         EXPECT_FALSE(b.pending_replacement);
         EXPECT_TRUE(b.chapters_text.empty());
         EXPECT_FALSE(b.chapter_titles_running);
-        EXPECT_EQ(b.context_tool, kNoContextTool);
-        EXPECT_TRUE(b.moments.quick_look) << "the one moments choice that stays";
-        EXPECT_FALSE(b.moments.open);
+        EXPECT_EQ(b.context_tool, ContextTool::None);
+        EXPECT_TRUE(b.posts->moments.quick_look) << "the one moments choice that stays";
+        EXPECT_FALSE(b.posts->moments.open);
         EXPECT_TRUE(face_cancel->load());
-        EXPECT_EQ(b.background_slots.face.state, SlotState::Empty);
-        EXPECT_FALSE(b.face_follow_progress);
+        EXPECT_EQ(b.tools->background_slots.face.state, SlotState::Empty);
+        EXPECT_FALSE(b.tools->face_follow_progress);
         EXPECT_TRUE(colour_cancel->load());
-        EXPECT_EQ(b.background_slots.tasks[2].state, SlotState::Empty);
+        EXPECT_EQ(b.tools->background_slots.colour.state, SlotState::Empty);
         EXPECT_TRUE(listening->cut) << "what the listening thread still sends is dropped";
         EXPECT_TRUE(listening_stop->load());
         EXPECT_FALSE(b.captions.listening);
@@ -332,8 +335,8 @@ struct HeldPosts {
         std::ofstream(p.assets["asset-1"].src) << "x";
         core::store_transcript(p, "asset-1", {{"hello", 1.0, 1.4}, {"there", 1.5, 1.9}}, "en");
         f.b().open_project(std::move(p));
-        f.b().load_ai_settings();
-        f.b().posts.start_thread = [this](std::string, std::function<void()> run) {
+        load_ai_settings(f.b());
+        f.b().posts->start_thread = [this](std::string, std::function<void()> run) {
             held = std::move(run);
             return true;
         };
@@ -345,19 +348,19 @@ TEST(ProjectSwitch, APostWrittenForTheProjectLeftNeverShowsInTheNextOne) {
         SCOPED_TRACE(route_name(route));
         HeldPosts s;
         Brevel& b = s.f.b();
-        b.posts.post_texts[0] = "Written for the old project";
-        s.f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { v.write_posts({false, 1}, cx); });
+        b.posts->post_texts[0] = "Written for the old project";
+        s.f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { write_posts(v, {false, 1}, cx); });
         ASSERT_TRUE(s.held);
-        ASSERT_TRUE(b.posts.job);
+        ASSERT_TRUE(b.posts->job);
 
         switch_by(route, s.f);
-        EXPECT_FALSE(b.posts.job);
+        EXPECT_FALSE(b.posts->job);
         // The thread answers only now, after the switch.
         s.held();
         drain(s.f);
-        EXPECT_EQ(b.posts.post_texts, std::vector<std::string>(kPostPlatformCount));
-        EXPECT_FALSE(b.posts.job);
-        EXPECT_FALSE(b.posts.error);
+        EXPECT_EQ(b.posts->post_texts, std::vector<std::string>(kPostPlatformCount));
+        EXPECT_FALSE(b.posts->job);
+        EXPECT_FALSE(b.posts->error);
     }
 }
 
@@ -371,7 +374,7 @@ TEST(ProjectSwitch, MomentsFoundForTheProjectLeftNeverShowInTheNextOne) {
         t.use_writer("cat >/dev/null; read go < '" + gate.string() +
                      "'; printf 'Score: 10\\nTitle: Late\\n<<<END>>>\\n'");
         t.find();
-        const auto slot = t.b().moments.writer.slot;
+        const auto slot = t.b().posts->moments.writer.slot;
         ASSERT_TRUE(t.f.pump_until([&] {
             std::lock_guard lock(slot->mu);
             return slot->child.has_value();
@@ -387,9 +390,9 @@ TEST(ProjectSwitch, MomentsFoundForTheProjectLeftNeverShowInTheNextOne) {
         // The thread holds the slot until it has ended.
         ASSERT_TRUE(t.f.pump_until([&] { return slot.use_count() == 1; }, 60000));
         drain(t.f);
-        EXPECT_TRUE(t.b().moments.moments.empty());
-        EXPECT_FALSE(t.b().moments.progress);
-        EXPECT_FALSE(t.b().moments.note);
+        EXPECT_TRUE(t.b().posts->moments.moments.empty());
+        EXPECT_FALSE(t.b().posts->moments.progress);
+        EXPECT_FALSE(t.b().posts->moments.note);
     }
 }
 

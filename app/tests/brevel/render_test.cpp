@@ -7,6 +7,7 @@
 #include "brevel/render_order.h"
 #include "brevel_fixture.h"
 #include "engine/preview_engine.h"
+#include "inspector/state.h"
 #include "shown_window.h"
 
 namespace tavelin::app {
@@ -102,19 +103,19 @@ TEST(BrevelRender, TheEffectRangeChoiceHoldsOnlyForItsClip) {
     b.project = test::project_with_clips(2);
     auto choose_for = [&](const char* id) {
         b.select_clip(id);
-        b.effect_scope_part = true;
-        b.effect_scope_clip = b.selected_clip;
+        b.inspector->effect_scope_part = true;
+        b.inspector->effect_scope_clip = b.selected_clip;
     };
     choose_for("c100");
     s.redraw();
-    EXPECT_TRUE(b.effect_scope_part) << "still on its own clip";
+    EXPECT_TRUE(b.inspector->effect_scope_part) << "still on its own clip";
     b.select_clip("c101");
     s.redraw();
-    EXPECT_FALSE(b.effect_scope_part) << "another clip";
+    EXPECT_FALSE(b.inspector->effect_scope_part) << "another clip";
     choose_for("c100");
     b.clear_selection();
     s.redraw();
-    EXPECT_FALSE(b.effect_scope_part) << "nothing selected";
+    EXPECT_FALSE(b.inspector->effect_scope_part) << "nothing selected";
 }
 
 TEST(BrevelRender, AStatusNoticeLiesOverTheEditorWithoutShrinkingIt) {

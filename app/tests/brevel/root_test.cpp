@@ -5,6 +5,7 @@
 
 #include "brevel/actions.h"
 #include "brevel/layout.h"
+#include "inspector/state.h"
 #include "shown_window.h"
 #include "tavelin_test/png.h"
 #include "timeline_fixture.h"
@@ -151,17 +152,17 @@ TEST(BrevelRoot, CopyLookTakesOnlyAMediaClipAndSaysHowToPasteInWords) {
     }
     b.select_clip(text);
     s.act(brevel::CopyLook{});
-    EXPECT_FALSE(b.copied_look);
+    EXPECT_FALSE(b.inspector->copied_look);
     EXPECT_FALSE(b.status_message);
     s.act(brevel::PasteLook{});
-    EXPECT_FALSE(b.paste_look_chooser_open);
+    EXPECT_FALSE(b.inspector->paste_look_chooser_open);
 
     b.select_clip(media);
     s.act(brevel::CopyLook{});
-    ASSERT_TRUE(b.copied_look);
+    ASSERT_TRUE(b.inspector->copied_look);
     EXPECT_EQ(b.status_message, "Look copied. Select clips and press Alt+Ctrl+V to paste it.");
     s.act(brevel::PasteLook{});
-    EXPECT_TRUE(b.paste_look_chooser_open);
+    EXPECT_TRUE(b.inspector->paste_look_chooser_open);
 }
 
 TEST(BrevelRoot, DeleteWithASelectedGapRemovesNoClip) {

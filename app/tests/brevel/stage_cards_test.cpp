@@ -2,8 +2,10 @@
 
 #include "brevel/stage_cards.h"
 #include "brevel_fixture.h"
+#include "posts/state.h"
 #include "shown_window.h"
 #include "text/template_commands.h"
+#include "tools/state.h"
 
 namespace tavelin::app {
 namespace {
@@ -29,7 +31,7 @@ TEST(StageCards, ShortCardStepsFollowTheJob) {
     song.id = "song";
     song.kind = core::AssetKind::Audio;
     b.project.assets.emplace(song.id, song);
-    b.short_stage = 2;
+    b.posts->short_stage = 2;
     b.captions.listening = ListeningPhase{ListeningPhase::Kind::Downloading, 0.42};
     auto rows = short_step_rows(b);
     ASSERT_EQ(rows.size(), 5u);
@@ -39,8 +41,8 @@ TEST(StageCards, ShortCardStepsFollowTheJob) {
     EXPECT_FALSE(rows[1].done) << "a project without pictures never fills the frame";
     b.captions.listening = ListeningPhase{ListeningPhase::Kind::Listening, 0.5};
     EXPECT_EQ(short_step_rows(b)[3].text, "Listening to the speech\u2026 50%");
-    b.short_stage = 1;
-    b.face_follow_progress = 0.25;
+    b.posts->short_stage = 1;
+    b.tools->face_follow_progress = 0.25;
     rows = short_step_rows(b);
     EXPECT_EQ(rows[2].text, "Following the speaker's face\u2026 25%");
     EXPECT_EQ(rows[3].text, "Listening to the speech");
@@ -48,14 +50,14 @@ TEST(StageCards, ShortCardStepsFollowTheJob) {
 
 TEST(StageCards, ShortCardCancelClosesItWithTheMessage) {
     Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
-    s.f.b().short_stage = 1;
-    s.f.b().face_follow_progress = 0.5;
+    s.f.b().posts->short_stage = 1;
+    s.f.b().tools->face_follow_progress = 0.5;
     s.redraw();
     ASSERT_TRUE(s.has("short-card"));
     EXPECT_FALSE(s.has("busy-bar")) << "the card tells of its own face following";
     s.click("short-cancel");
     EXPECT_FALSE(s.has("short-card"));
-    EXPECT_FALSE(s.f.b().face_follow_progress);
+    EXPECT_FALSE(s.f.b().tools->face_follow_progress);
     EXPECT_EQ(s.f.b().status_message,
               "Cancelled. Your Short wasn't finished; what was done so far stays (Undo takes it "
               "away).");

@@ -548,7 +548,7 @@ TEST(StageLayers, AMovingClipGetsBlurSamplesOnlyWhileStoppedAndWithTheShutterOpe
     // Selected under an open clip tool.
     s.b.select_clip("v");
     EXPECT_FALSE(only().selected_under_tool);
-    s.b.context_tool = 0;
+    s.b.context_tool = ContextTool::Speed;
     EXPECT_TRUE(only().selected_under_tool);
 }
 

@@ -11,7 +11,7 @@
 namespace tavelin::app {
 namespace {
 
-constexpr std::uint8_t kNone = kNoContextTool;
+constexpr ContextTool kNone = ContextTool::None;
 
 TEST(StartTool, RunsOnceTwoSecondsAfterItIsScheduled) {
     test::ViewFixture f;
@@ -23,7 +23,7 @@ TEST(StartTool, RunsOnceTwoSecondsAfterItIsScheduled) {
     EXPECT_EQ(f.b().context_tool, kNone);
     clock->advance(std::chrono::milliseconds(1));
     EXPECT_EQ(f.b().selected_clip, "c100");
-    EXPECT_EQ(f.b().context_tool, 0u);
+    EXPECT_EQ(f.b().context_tool, ContextTool::Speed);
     // Closed by the user, it stays closed.
     f.b().context_tool = kNone;
     clock->advance(std::chrono::seconds(30));
@@ -34,22 +34,23 @@ TEST(StartTool, EachNameOpensItsToolOnTheFirstClip) {
     struct Case {
         const char* name;
         int clips;
-        std::uint8_t tool;
+        ContextTool tool;
         const char* selected;
     };
+    using enum ContextTool;
     const Case cases[] = {
-        {"speed", 2, 0, "c100"},
-        {"volume", 2, 1, "c100"},
-        {"effect", 2, 13, "c100"},
+        {"speed", 2, Speed, "c100"},
+        {"volume", 2, Volume, "c100"},
+        {"effect", 2, Effects, "c100"},
         // Any other name toggles the framing tool, and names are exact.
-        {"Speed", 2, 2, "c100"},
-        {"fill", 2, 2, "c100"},
-        {"nothing-of-that-name", 2, 2, "c100"},
-        {"transition", 1, 2, "c100"},
-        {"transition", 3, 4, "c101"},
-        {"look", 2, 3, "c100"},
-        {"cinematic", 2, 9, "c100"},
-        {"menu", 2, kNone, "c100"},
+        {"Speed", 2, Framing, "c100"},
+        {"fill", 2, Framing, "c100"},
+        {"nothing-of-that-name", 2, Framing, "c100"},
+        {"transition", 1, Framing, "c100"},
+        {"transition", 3, Transition, "c101"},
+        {"look", 2, Look, "c100"},
+        {"cinematic", 2, Cinematic, "c100"},
+        {"menu", 2, None, "c100"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.clips));
@@ -96,7 +97,7 @@ TEST(StartTool, TheToolsThatActDoSoOnTheSelectedClip) {
     EXPECT_TRUE(menu->b().context_menu);
 
     auto headline = run("headline", 2);
-    EXPECT_EQ(headline->b().context_tool, 2);
+    EXPECT_EQ(headline->b().context_tool, ContextTool::Framing);
     EXPECT_TRUE(headline_layout_on(headline->b().project));
     EXPECT_EQ(headline->b().undo_stack.size(), 1u);
 }

@@ -2,6 +2,7 @@
 
 #include "brevel/startup_requests.h"
 #include "brevel_fixture.h"
+#include "posts/state.h"
 
 namespace tavelin::app {
 namespace {
@@ -49,7 +50,7 @@ TEST(StartupRequests, TheShortRequestWaitsForItsImport) {
     test::ViewFixture f;
     apply_short_request(f.b(), {f.dir.path() / "none.mp4"});
     EXPECT_TRUE(f.b().project_open);
-    EXPECT_EQ(f.b().short_stage, 0);
+    EXPECT_EQ(f.b().posts->short_stage, 0);
 }
 
 TEST(StartupRequests, TheTitleOnAnEmptyProjectStaysAtTheStart) {

@@ -5,6 +5,7 @@
 
 #include "brevel_fixture.h"
 #include "fake_clock.h"
+#include "posts/state.h"
 
 namespace tavelin::app {
 namespace {
@@ -64,20 +65,20 @@ TEST(EndBusyWithStatus, EachWaitingFlowEndsWhereItsMessageIsRead) {
     for (const Case& c : cases) {
         test::ViewFixture f;
         f.with([&](Brevel& b, auto&) {
-            b.short_stage = c.stage;
-            b.moments.importing = c.moments_waits;
-            b.podcast_import_waiting = c.podcast_waits;
-            if (c.podcast_panel) b.podcast_panel.emplace();
+            b.posts->short_stage = c.stage;
+            b.posts->moments.importing = c.moments_waits;
+            b.posts->podcast_import_waiting = c.podcast_waits;
+            if (c.podcast_panel) b.posts->podcast_panel.emplace();
             b.end_busy_with_status("Stopped.");
         });
         const Brevel& b = f.b();
         EXPECT_EQ(b.status_message.has_value(), c.notice) << c.what;
-        EXPECT_EQ(b.moments.note.has_value(), c.moments_message) << c.what;
-        EXPECT_EQ(b.moments.open, c.moments_message) << c.what;
-        EXPECT_EQ(b.podcast_message.has_value(), c.podcast_message) << c.what;
-        EXPECT_EQ(b.short_stage, 255) << c.what;
-        EXPECT_FALSE(b.podcast_import_waiting) << c.what;
-        EXPECT_FALSE(b.moments.importing) << c.what;
+        EXPECT_EQ(b.posts->moments.note.has_value(), c.moments_message) << c.what;
+        EXPECT_EQ(b.posts->moments.open, c.moments_message) << c.what;
+        EXPECT_EQ(b.posts->podcast_message.has_value(), c.podcast_message) << c.what;
+        EXPECT_EQ(b.posts->short_stage, 255) << c.what;
+        EXPECT_FALSE(b.posts->podcast_import_waiting) << c.what;
+        EXPECT_FALSE(b.posts->moments.importing) << c.what;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "shell/icon_assets.h"
 #include "shell/tooltips.h"
 #include "tavelin/core/project/clip_fit.h"
+#include "tools/clip_commands.h"
 #include "ui/harness.h"
 
 #include <cmath>
@@ -197,7 +198,7 @@ TEST(TimelineTool, AllLockedMirrorKeepsNoUndoStepAndSaysSo) {
 TEST(TimelineTool, CropResetOfAnUncroppedClipKeepsNoUndoStep) {
     Tools f;
     f.select({"photo"}, 1.0);
-    f.b().reset_crop();
+    reset_crop(f.b());
     EXPECT_TRUE(f.b().undo_stack.empty());
     EXPECT_FALSE(f.b().pending_status.has_value());
     // A cropped clip that filled the frame fills it again uncropped.
@@ -205,7 +206,7 @@ TEST(TimelineTool, CropResetOfAnUncroppedClipKeepsNoUndoStep) {
     photo.crop.left = 0.25;
     photo.transform.scale = core::clip_fill_scale(f.b().project, photo);
     photo.extra.put("fillsFrame", true);
-    f.b().reset_crop();
+    reset_crop(f.b());
     const auto& after = test::media(f.b().project, "photo");
     EXPECT_EQ(after.crop, core::Crop{});
     EXPECT_NEAR(after.transform.scale, std::pow(1920.0 / 1080, 2), 1e-9);
@@ -233,9 +234,9 @@ TEST(TimelineTool, RunsTheOtherTools) {
     EXPECT_NEAR(test::media(f.b().project, photo).transform.scale, 1920.0 / 1080, 1e-9);
     // Crop opens its tool, and a second click closes it.
     f.b().run_timeline_tool(6);
-    EXPECT_EQ(f.b().context_tool, kCropContextTool);
+    EXPECT_EQ(f.b().context_tool, ContextTool::Crop);
     f.b().run_timeline_tool(6);
-    EXPECT_EQ(f.b().context_tool, kNoContextTool);
+    EXPECT_EQ(f.b().context_tool, ContextTool::None);
     // Delete and split.
     f.select({"song"}, 5.0);
     f.b().run_timeline_tool(1);

@@ -5,6 +5,7 @@
 #include "shell/tooltips.h"
 #include "shown_window.h"
 #include "tavelin/media/cursor_track_file.h"
+#include "tools/state.h"
 
 namespace tavelin::app {
 namespace {
@@ -63,7 +64,7 @@ TEST(AutoZoom, OneZoomPerClickAsOneStepAndARunAgainReplacesThem) {
     EXPECT_EQ(b.undo_stack.size(), 1u);
     EXPECT_FALSE(b.selected_focus_zoom);
 
-    b.auto_zoom_follow = true;
+    b.tools->auto_zoom_follow = true;
     b.auto_zoom_on_clicks();
     auto again = zooms_of(b);
     ASSERT_EQ(again.size(), 2u);
@@ -138,7 +139,7 @@ TEST(AutoZoom, WithoutARecordingOfClicksNothingHappens) {
         EXPECT_TRUE(zooms_of(b).empty());
         EXPECT_FALSE(b.status_message);
         EXPECT_TRUE(b.undo_stack.empty());
-        b.context_tool = 7;
+        b.context_tool = ContextTool::Zoom;
         s.redraw();
         EXPECT_TRUE(s.has("zoom-here"));
         EXPECT_FALSE(s.has("auto-zoom-clicks"));
@@ -150,7 +151,7 @@ TEST(AutoZoom, WithoutARecordingOfClicksNothingHappens) {
     EXPECT_TRUE(s.has("auto-zoom-clicks"));
     EXPECT_TRUE(s.has("auto-zoom-follow"));
     s.click("auto-zoom-follow");
-    EXPECT_TRUE(b.auto_zoom_follow);
+    EXPECT_TRUE(b.tools->auto_zoom_follow);
     EXPECT_TRUE(b.undo_stack.empty());
     s.click("auto-zoom-clicks");
     EXPECT_EQ(zooms_of(b).size(), 2u);
@@ -169,7 +170,7 @@ TEST(AutoZoom, TheFollowChipOfASelectedZoomNeedsClicksToFollow) {
     test::media(b.project, "c100").focus_zooms = std::vector<core::FocusZoom>{hand};
     b.selected_focus_zoom = std::pair<std::string, std::string>{"c100", "hand"};
     b.playhead = 1.5;
-    b.context_tool = 7;
+    b.context_tool = ContextTool::Zoom;
     s.redraw();
     for (const char* id :
          {"zoom-here", "auto-zoom-clicks", "auto-zoom-follow", "zoom-less", "zoom-more",

@@ -9,6 +9,8 @@
 #include "engine/clips.h"
 #include "inspector/grading.h"
 #include "inspector/inspector.h"
+#include "tools/background_jobs.h"
+#include "tools/state.h"
 
 namespace tavelin::app::test {
 namespace {
@@ -169,7 +171,7 @@ TEST(MatchColour, AMatchStartedAfterAutoIsTheOnlyResultThatLands) {
     // The job's own slot is what the busy line shows and stops.
     c.run(auto_colour);
     EXPECT_TRUE(colour_job_running(c.b));
-    c.b.cancel_background_job(3);
+    cancel_background_job(c.b, BackgroundJob::Colour);
     EXPECT_FALSE(colour_job_running(c.b));
 }
 
@@ -217,7 +219,7 @@ TEST(ColourTab, AutoColourReadsWorkingWhileAColourJobRuns) {
         return out;
     };
     EXPECT_EQ(label(), "Auto colour");
-    f.b().background_slots.tasks[kColourSlot].state = SlotState::Running;
+    f.b().tools->background_slots.colour.state = SlotState::Running;
     EXPECT_EQ(label(), "Working\u2026");
 }
 

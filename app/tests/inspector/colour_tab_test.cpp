@@ -11,6 +11,7 @@
 #include "inspector/colour_commands.h"
 #include "inspector/grading.h"
 #include "inspector/inspector.h"
+#include "inspector/state.h"
 #include "shell/theme.h"
 
 namespace tavelin::app::test {
@@ -145,19 +146,19 @@ struct Tab : Shown {
     Tab() : Shown(kAdvanced, {1440, 1200}) {
         b().project = stage_project();
         b().select_clip("v");
-        b().inspector_tab = 1;
+        b().inspector->inspector_tab = 1;
         redraw();
     }
     Brevel& b() { return f.b(); }
     core::Clip& clip() { return b().project.clips.at("v"); }
     void press(const char* id) {
-        b().inspector_scroll.set_offset(0);
+        b().inspector->inspector_scroll.set_offset(0);
         redraw();
         const ui::Rect r = at(id);
         ASSERT_GT(r.w, 0) << id;
         const ui::Rect panel = at("inspector");
         if (r.bottom() > panel.bottom() - 4) {
-            b().inspector_scroll.set_offset(-(r.y - panel.y - 40));
+            b().inspector->inspector_scroll.set_offset(-(r.y - panel.y - 40));
             redraw();
         }
         click(id);

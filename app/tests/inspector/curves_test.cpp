@@ -11,6 +11,7 @@
 #include "brevel/shown_window.h"
 #include "brevel/stage_fixture.h"
 #include "inspector/grading.h"
+#include "inspector/state.h"
 
 namespace tavelin::app::test {
 namespace {
@@ -154,12 +155,12 @@ struct ShownCurves : Shown {
     ShownCurves() : Shown(kAdvanced, {1440, 1600}) {
         b().project = stage_project();
         b().select_clip("v");
-        b().inspector_tab = 1;
+        b().inspector->inspector_tab = 1;
         redraw();
         const ui::Rect r = at("curve-box");
         const ui::Rect panel = at("inspector");
         if (r.bottom() > panel.bottom() - 4) {
-            b().inspector_scroll.set_offset(-(r.y - panel.y - 80));
+            b().inspector->inspector_scroll.set_offset(-(r.y - panel.y - 80));
             redraw();
         }
     }

@@ -5,6 +5,7 @@
 #include "brevel/clip_records.h"
 #include "brevel/timeline_tools.h"
 #include "inspector/effects.h"
+#include "inspector/state.h"
 #include "tavelin/core/edit/framing.h"
 #include "tavelin/media/effect.h"
 #include "tools/clip_effects.h"
@@ -153,7 +154,7 @@ TEST(EffectScope, APartChosenOnOneClipIsDroppedOnAnother) {
     apply_clip_effect(s.b, media::effect_with_kind(K::Vhs, 1.0f));
     EXPECT_EQ(s.effect("b")->kind, K::Vhs);
     EXPECT_EQ(s.b.project.clips.size(), clips) << "no effect clip";
-    EXPECT_FALSE(s.b.effect_scope_part);
+    EXPECT_FALSE(s.b.inspector->effect_scope_part);
 }
 
 TEST(EffectScope, APartWithoutMarksIsTheFirstThreeSecondsAsANewSelectedEffectClip) {
@@ -169,7 +170,7 @@ TEST(EffectScope, APartWithoutMarksIsTheFirstThreeSecondsAsANewSelectedEffectCli
     EXPECT_DOUBLE_EQ(part.end(), 3.0);
     EXPECT_EQ(read_clip_range_effect(part)->kind, K::Snow);
     EXPECT_EQ(s.effect("a")->kind, K::Glitch) << "the clip's own effect stays";
-    EXPECT_FALSE(s.b.effect_scope_part);
+    EXPECT_FALSE(s.b.inspector->effect_scope_part);
     ASSERT_TRUE(s.b.status_message);
     EXPECT_NE(s.b.status_message->find("runs from 0:00 to 0:03."), std::string::npos)
         << *s.b.status_message;

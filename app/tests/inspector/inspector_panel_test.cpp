@@ -6,6 +6,7 @@
 #include "brevel/shown_window.h"
 #include "brevel/stage_fixture.h"
 #include "inspector/inspector.h"
+#include "inspector/state.h"
 #include "shell/theme.h"
 
 namespace tavelin::app::test {
@@ -79,11 +80,11 @@ TEST(InspectorTabs, AStoredTabNotOfferedShowsTheFirstAndStaysStored) {
     EXPECT_EQ(shown_tab({T::Speed, T::Audio}, 0), T::Speed);
 
     Inspector s;
-    s.b().inspector_tab = 3;
+    s.b().inspector->inspector_tab = 3;
     s.b().project.assets.at("asset-1").kind = core::AssetKind::Image;
     s.select("v");
     EXPECT_TRUE(s.has("slider-zoom"));
-    EXPECT_EQ(s.b().inspector_tab, 3);
+    EXPECT_EQ(s.b().inspector->inspector_tab, 3);
 }
 
 TEST(InspectorPanel, NothingSelectedIsTheHelpInThePanelWithItsScrollbar) {
@@ -125,7 +126,7 @@ TEST(InspectorPanel, AVideoClipsVideoTabHoldsItsRowsInOrder) {
 
     // A tab is a view field: no undo step; the Video rows go with it.
     s.click("tab-speed");
-    EXPECT_EQ(s.b().inspector_tab, 2);
+    EXPECT_EQ(s.b().inspector->inspector_tab, 2);
     EXPECT_FALSE(s.has("slider-zoom"));
     EXPECT_TRUE(s.b().undo_stack.empty());
 }
@@ -135,7 +136,7 @@ TEST(InspectorPanel, APressOnATrackSetsTheValueUnderItAndTheReleaseMakesOneStep)
     s.select("v");
     const ui::Rect track = s.at("slider-opacity");
     ASSERT_GT(track.w, 50);
-    EXPECT_EQ(s.b().slider_bounds.at(InspectorSlider::Opacity), track);
+    EXPECT_EQ(s.b().inspector->slider_bounds.at(InspectorSlider::Opacity), track);
     const QPointF left(track.x + 0.5, track.y + track.h / 2);
     s.mouse(QEvent::MouseButtonPress, left, Qt::LeftButton, Qt::LeftButton);
     EXPECT_NEAR(media(s.b().project, "v").transform.opacity, 0.5 / track.w, 1e-3);

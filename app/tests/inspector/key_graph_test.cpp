@@ -4,6 +4,7 @@
 
 #include "brevel/brevel_fixture.h"
 #include "inspector/key_graph.h"
+#include "inspector/state.h"
 
 namespace tavelin::app::test {
 namespace {
@@ -17,8 +18,8 @@ struct Graph : ViewFixture {
         p.clips.at("c100").as<core::MediaClip>()->duration = 4;
         b().project = std::move(p);
         b().select_clip("c100");
-        b().key_graph_bounds = {kLeft, kTop, kWidth, kHeight};
-        b().key_graph_property = 4;
+        b().inspector->key_graph_bounds = {kLeft, kTop, kWidth, kHeight};
+        b().inspector->key_graph_property = 4;
     }
     core::Clip& clip() { return b().project.clips.at("c100"); }
     // The window point of a time and an opacity.
@@ -27,11 +28,11 @@ struct Graph : ViewFixture {
     }
     void press(double t, double v, int clicks = 1) {
         auto [x, y] = at(t, v);
-        b().apply_key_graph_change(x, y, clicks);
+        apply_key_graph_change(b(), x, y, clicks);
     }
     void move(double t, double v) {
         auto [x, y] = at(t, v);
-        b().drag_key_graph_point(x, y);
+        drag_key_graph_point(b(), x, y);
     }
     std::vector<double> times() {
         std::vector<double> out;
@@ -52,7 +53,7 @@ TEST(KeyGraph, APressOnAnUnkeyedSettingAddsTheStartAndThePressAsOneStep) {
     EXPECT_NEAR(points[1].value, 0.25, 1e-4);
     EXPECT_FALSE(g.clip().extra().contains("motionPreset"));
     EXPECT_TRUE(g.b().undo_stack.empty());
-    g.b().commit_key_graph_drag();
+    commit_key_graph_drag(g.b());
     EXPECT_EQ(g.b().undo_stack.size(), 1u);
     g.b().undo();
     EXPECT_FALSE(g.clip().has_keyframes("opacity"));
@@ -62,11 +63,11 @@ TEST(KeyGraph, GrabbingAPointWithoutMovingLeavesNoStep) {
     Graph g;
     g.clip().set_keyframe("opacity", 2, 0.5);
     g.press(2.1, 0.55);
-    ASSERT_TRUE(g.b().key_graph_drag);
-    EXPECT_DOUBLE_EQ(g.b().key_graph_drag->time, 2);
-    g.b().commit_key_graph_drag();
+    ASSERT_TRUE(g.b().inspector->key_graph_drag);
+    EXPECT_DOUBLE_EQ(g.b().inspector->key_graph_drag->time, 2);
+    commit_key_graph_drag(g.b());
     EXPECT_TRUE(g.b().undo_stack.empty());
-    EXPECT_FALSE(g.b().key_graph_drag);
+    EXPECT_FALSE(g.b().inspector->key_graph_drag);
 }
 
 TEST(KeyGraph, ADraggedPointKeepsClearOfItsNeighboursAndTheEnds) {
@@ -86,7 +87,7 @@ TEST(KeyGraph, ADraggedPointKeepsClearOfItsNeighboursAndTheEnds) {
         g.press(c.grab, 0.5);
         g.move((c.grab + c.to) / 2, 0.8);
         g.move(c.to, 0.8);
-        g.b().commit_key_graph_drag();
+        commit_key_graph_drag(g.b());
         const auto got = g.times();
         ASSERT_EQ(got.size(), c.want.size()) << c.grab << " to " << c.to;
         for (std::size_t i = 0; i < got.size(); ++i)
@@ -99,9 +100,9 @@ TEST(KeyGraph, PointsAboveAndBelowTheGraphTakeTheEndsOfTheRange) {
     Graph g;
     g.clip().set_keyframe("opacity", 2, 0.5);
     g.press(2, 0.5);
-    g.b().drag_key_graph_point(kLeft + kWidth / 2, kTop - 40);
+    drag_key_graph_point(g.b(), kLeft + kWidth / 2, kTop - 40);
     EXPECT_DOUBLE_EQ(g.clip().keyframes_of("opacity")[0].value, 1.0);
-    g.b().drag_key_graph_point(kLeft + kWidth / 2, kTop + kHeight + 40);
+    drag_key_graph_point(g.b(), kLeft + kWidth / 2, kTop + kHeight + 40);
     EXPECT_DOUBLE_EQ(g.clip().keyframes_of("opacity")[0].value, 0.0);
 }
 
@@ -111,11 +112,11 @@ TEST(KeyGraph, ADoubleClickOnAPointRemovesItAsOneStep) {
     g.clip().set_keyframe("opacity", 3, 0.8);
     // The first press of the double-click grabs, the second removes.
     g.press(3, 0.8, 1);
-    g.b().commit_key_graph_drag();
+    commit_key_graph_drag(g.b());
     g.press(3, 0.8, 2);
     EXPECT_EQ(g.times(), std::vector<double>{1});
     EXPECT_EQ(g.b().undo_stack.size(), 1u);
-    EXPECT_FALSE(g.b().key_graph_drag);
+    EXPECT_FALSE(g.b().inspector->key_graph_drag);
     // A double-click on empty space does nothing.
     g.press(2, 0.9, 2);
     EXPECT_EQ(g.b().undo_stack.size(), 1u);
@@ -125,11 +126,11 @@ TEST(KeyGraph, PressesOutsideAMediaClipDoNothing) {
     Graph g;
     g.b().clear_selection();
     g.press(1, 0.5);
-    EXPECT_FALSE(g.b().key_graph_drag);
+    EXPECT_FALSE(g.b().inspector->key_graph_drag);
     const std::string text = g.b().project.add_text_clip("Hi", 0, 1);
     g.b().select_clip(text);
     g.press(1, 0.5);
-    EXPECT_FALSE(g.b().key_graph_drag);
+    EXPECT_FALSE(g.b().inspector->key_graph_drag);
 }
 
 TEST(KeyGraph, AMoveForAKeyframeGoneMeanwhileChangesNothing) {
@@ -144,10 +145,10 @@ TEST(KeyGraph, AMoveForAKeyframeGoneMeanwhileChangesNothing) {
 
 TEST(MotionBetween, SmoothOnAPlainClipIsNoStepAndSteadyReplacesTheOldKey) {
     Graph g;
-    g.b().set_motion_between(0);
+    set_motion_between(g.b(), 0);
     EXPECT_TRUE(g.b().undo_stack.empty());
     g.clip().as<core::MediaClip>()->extra.put("motionSteady", true);
-    g.b().set_motion_between(1);
+    set_motion_between(g.b(), 1);
     EXPECT_EQ(g.b().undo_stack.size(), 1u);
     EXPECT_FALSE(g.clip().extra().contains("motionSteady"));
     EXPECT_EQ(*g.clip().extra().find("motionBetween"), core::Json("steady"));

@@ -7,6 +7,7 @@
 #include "brevel/timeline_tools.h"
 #include "inspector/masks.h"
 #include "tools/panel_ids.h"
+#include "tools/state.h"
 #include "tools/tools_fixture.h"
 
 namespace tavelin::app::test {
@@ -250,9 +251,9 @@ TEST(FaceBlur, AResultForADeletedClipIsDroppedWithoutAWord) {
 TEST(FaceBlur, ASecondStartWhileOneRunsDoesNothing) {
     Masks s;
     EXPECT_EQ(s.label("mask-face"), "Blur a face");
-    s.b.background_slots.tasks[1].state = SlotState::Running;
+    s.b.tools->background_slots.face_blur.state = SlotState::Running;
     s.f.with([](Brevel& v, auto& cx) { start_face_blur(v, cx); });
-    EXPECT_FALSE(s.b.background_slots.tasks[1].task.active()) << "no second search started";
+    EXPECT_FALSE(s.b.tools->background_slots.face_blur.task.active()) << "no second search started";
     EXPECT_EQ(s.label("mask-face"), "Finding the face\u2026");
 }
 

@@ -6,6 +6,7 @@
 #include "brevel/shown_window.h"
 #include "inspector/looks_state.h"
 #include "inspector/paste_look.h"
+#include "inspector/state.h"
 #include "tavelin/core/project/clip_fit.h"
 #include "tools/tools_fixture.h"
 
@@ -89,7 +90,7 @@ TEST(PasteParts, SixRowsInTheirOrderAndThePictureOnesTickedAtStart) {
 
 TEST(PasteLookChooser, PasteLookOpensTheSheetWithItsTitleAndRows) {
     Chooser c;
-    ASSERT_TRUE(c.b().paste_look_chooser_open);
+    ASSERT_TRUE(c.b().inspector->paste_look_chooser_open);
     EXPECT_TRUE(c.has("paste-look-scrim"));
     EXPECT_TRUE(c.has("paste-look-cancel"));
     EXPECT_TRUE(c.has("paste-look-apply"));
@@ -116,7 +117,7 @@ TEST(PasteLookChooser, WithNothingTickedPasteIsDimmedAndDoesNothing) {
     });
     EXPECT_FLOAT_EQ(opacity, 0.5f);
     c.click("paste-look-apply");
-    EXPECT_TRUE(c.b().paste_look_chooser_open);
+    EXPECT_TRUE(c.b().inspector->paste_look_chooser_open);
     EXPECT_EQ(c.b().project, before);
     EXPECT_EQ(c.b().undo_stack.size(), undo);
 }
@@ -129,7 +130,7 @@ TEST(PasteLookChooser, TheTickedPartsGoOntoTheOtherClipsAsOneStep) {
     const core::Project before = c.b().project;
     const std::size_t undo = c.b().undo_stack.size();
     c.click("paste-look-apply");
-    EXPECT_FALSE(c.b().paste_look_chooser_open);
+    EXPECT_FALSE(c.b().inspector->paste_look_chooser_open);
     EXPECT_FALSE(c.has("paste-look-scrim"));
     for (const char* id : {"c2", "c3"}) {
         EXPECT_DOUBLE_EQ(c.clip(id).speed, 2.0) << id;
@@ -188,7 +189,7 @@ TEST(PasteLookChooser, ScrimCancelAndEscapeCloseItChangingNothing) {
         const core::Project before = c.b().project;
         const auto selected = c.b().selected_clip_ids();
         close(c);
-        EXPECT_FALSE(c.b().paste_look_chooser_open) << what;
+        EXPECT_FALSE(c.b().inspector->paste_look_chooser_open) << what;
         EXPECT_EQ(c.b().project, before) << what;
         EXPECT_EQ(c.b().selected_clip_ids(), selected) << what << ": the selection stays";
     }
@@ -208,7 +209,7 @@ struct Pasting {
         return *b.project.clips.at(id).as<core::MediaClip>();
     }
     void paste_onto(std::vector<std::string> ids, std::size_t part) {
-        b.copied_look = b.project.clips.at("c1");
+        b.inspector->copied_look = b.project.clips.at("c1");
         looks_state(b).paste_look_parts = {};
         looks_state(b).paste_look_parts[part] = true;
         b.select_clip(ids.front());
@@ -285,11 +286,11 @@ TEST(PasteLook, SpeedRetimesAndTheCopiedClipItselfIsLeftAlone) {
 TEST(PasteLook, NothingCopiedOrOnlyDeletedTargetsMakesNoStep) {
     Pasting t;
     const std::size_t undo = t.b.undo_stack.size();
-    t.b.copied_look.reset();
+    t.b.inspector->copied_look.reset();
     looks_state(t.b).paste_look_parts = paste_parts_at_start();
     t.b.select_clip("c2");
     apply_paste_look(t.b);
-    t.b.copied_look = t.b.project.clips.at("c1");
+    t.b.inspector->copied_look = t.b.project.clips.at("c1");
     t.b.project.clips.erase("c2");
     const core::Project before = t.b.project;
     apply_paste_look(t.b);

@@ -6,6 +6,7 @@
 #include "brevel/stage.h"
 #include "brevel/stage_fixture.h"
 #include "inspector/grading.h"
+#include "inspector/state.h"
 
 namespace tavelin::app::test {
 namespace {
@@ -17,7 +18,7 @@ struct Scopes : Shown {
     Scopes() : Shown(kAdvanced, {1440, 1600}) {
         b().project = stage_project();
         b().select_clip("v");
-        b().inspector_tab = 1;
+        b().inspector->inspector_tab = 1;
         redraw();
     }
     Brevel& b() { return f.b(); }
@@ -25,7 +26,8 @@ struct Scopes : Shown {
         const ui::Rect r = at(id);
         const ui::Rect panel = at("inspector");
         if (r.bottom() > panel.bottom() - 4) {
-            b().inspector_scroll.set_offset(b().inspector_scroll.offset() - (r.y - panel.y - 200));
+            b().inspector->inspector_scroll.set_offset(b().inspector->inspector_scroll.offset() -
+                                                       (r.y - panel.y - 200));
             redraw();
         }
         click(id);

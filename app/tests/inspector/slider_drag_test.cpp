@@ -8,6 +8,7 @@
 #include "brevel/stage_fixture.h"
 #include "inspector/slider_drag.h"
 #include "inspector/sliders.h"
+#include "inspector/state.h"
 #include "tavelin/core/project/clip_fit.h"
 
 namespace tavelin::app::test {
@@ -17,14 +18,14 @@ namespace {
 struct SliderView : StageView {
     SliderView() {
         for (std::uint8_t i = 0; i < kInspectorSliderCount; ++i)
-            b.slider_bounds[InspectorSlider(i)] = {100, 10, 200, 8};
+            b.inspector->slider_bounds[InspectorSlider(i)] = {100, 10, 200, 8};
         b.select_clip("v");
     }
     core::MediaClip& v() { return *b.project.clips.at("v").as<core::MediaClip>(); }
     void drag(InspectorSlider s, std::initializer_list<float> xs) {
         auto x = xs.begin();
-        b.begin_slider_drag(s, *x);
-        for (++x; x != xs.end(); ++x) b.drag_inspector_slider(*x);
+        begin_slider_drag(b, s, *x);
+        for (++x; x != xs.end(); ++x) drag_inspector_slider(b, *x);
         b.finish_drag_edit();
     }
 };
@@ -87,14 +88,14 @@ TEST(InspectorSlider, FadesReachHalfTheClipAtMostThreeSeconds) {
 
 TEST(InspectorSlider, ABarUnderOnePixelCountsAsOne) {
     SliderView s;
-    s.b.slider_bounds[InspectorSlider::Opacity] = {100, 10, 0.25f, 8};
+    s.b.inspector->slider_bounds[InspectorSlider::Opacity] = {100, 10, 0.25f, 8};
     s.drag(InspectorSlider::Opacity, {100.5f});
     EXPECT_NEAR(s.v().transform.opacity, 0.5, 1e-6);
 }
 
 TEST(InspectorSlider, ASettingWhoseBarWasNeverPaintedChangesNothing) {
     SliderView s;
-    s.b.slider_bounds.erase(InspectorSlider::Opacity);
+    s.b.inspector->slider_bounds.erase(InspectorSlider::Opacity);
     s.drag(InspectorSlider::Opacity, {120, 180});
     EXPECT_DOUBLE_EQ(s.v().transform.opacity, 1.0);
     EXPECT_TRUE(s.b.undo_stack.empty());
@@ -154,9 +155,9 @@ TEST(InspectorSlider, TenMovesAndAReleaseAreOneStepAndNoneWhereItBegan) {
 
 TEST(InspectorSlider, ASecondPressReplacesAnUnfinishedSnapshot) {
     SliderView s;
-    s.b.begin_slider_drag(InspectorSlider::Opacity, 200);
+    begin_slider_drag(s.b, InspectorSlider::Opacity, 200);
     // No release: the next press starts from the project as it is now.
-    s.b.begin_slider_drag(InspectorSlider::Scale, 300);
+    begin_slider_drag(s.b, InspectorSlider::Scale, 300);
     s.b.finish_drag_edit();
     ASSERT_EQ(s.b.undo_stack.size(), 1u);
     s.b.undo();
@@ -167,10 +168,10 @@ TEST(InspectorSlider, ASecondPressReplacesAnUnfinishedSnapshot) {
 TEST(InspectorSlider, APressWithoutASelectedClipDoesNothing) {
     SliderView s;
     s.b.clear_selection();
-    s.b.begin_slider_drag(InspectorSlider::Opacity, 120);
+    begin_slider_drag(s.b, InspectorSlider::Opacity, 120);
     EXPECT_FALSE(s.b.slider_drag);
     s.b.selected_clip = "gone";
-    s.b.begin_slider_drag(InspectorSlider::Opacity, 120);
+    begin_slider_drag(s.b, InspectorSlider::Opacity, 120);
     EXPECT_FALSE(s.b.slider_drag);
 }
 
@@ -185,14 +186,14 @@ TEST(InspectorSlider, TwoViewsAtOneAddressShareNoDrag) {
     };
     alignas(Brevel) unsigned char storage[sizeof(Brevel)];
     Brevel* first = new (storage) Brevel(env());
-    first->slider_bounds[InspectorSlider::Opacity] = {100, 10, 200, 8};
+    first->inspector->slider_bounds[InspectorSlider::Opacity] = {100, 10, 200, 8};
     first->project = stage_project();
     first->select_clip("v");
-    first->begin_slider_drag(InspectorSlider::Opacity, 150);
+    begin_slider_drag(*first, InspectorSlider::Opacity, 150);
     ASSERT_TRUE(first->slider_drag);
     first->~Brevel();
     Brevel* second = new (storage) Brevel(env());
-    EXPECT_TRUE(second->slider_bounds.empty());
+    EXPECT_TRUE(second->inspector->slider_bounds.empty());
     EXPECT_FALSE(second->slider_drag);
     second->~Brevel();
 }

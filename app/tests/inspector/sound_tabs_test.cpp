@@ -12,6 +12,7 @@
 #include "inspector/clip_sound_job.h"
 #include "inspector/inspector.h"
 #include "shell/theme.h"
+#include "tools/state.h"
 #include "tools/tools_fixture.h"
 
 namespace tavelin::app::test {
@@ -263,7 +264,7 @@ TEST_F(Noise, AClipWithoutAProfileIsListenedToFirst) {
     EXPECT_TRUE(b.undo_stack.empty());
     EXPECT_TRUE(b.noise_task.active());
     EXPECT_EQ(text_of(*find(audio_tab(), "noise-light")), "Listening\u2026");
-    EXPECT_EQ(b.background_slots.tasks[4].state, SlotState::Running);
+    EXPECT_EQ(b.tools->background_slots.noise.state, SlotState::Running);
     // A second request that needs listening is refused while the first runs.
     select(b, {"w"});
     (void)b.project.clips.at("w").erase_extra("denoise");
@@ -273,7 +274,7 @@ TEST_F(Noise, AClipWithoutAProfileIsListenedToFirst) {
     ASSERT_TRUE(f.pump_until([&] { return !b.noise_task.active(); }));
     EXPECT_EQ(denoise("v")->dump(), "[1,2]");
     EXPECT_TRUE(status().starts_with("Couldn't read the sound: ")) << status();
-    EXPECT_EQ(b.background_slots.tasks[4].state, SlotState::Empty);
+    EXPECT_EQ(b.tools->background_slots.noise.state, SlotState::Empty);
 }
 
 TEST_F(Noise, ANullProfileTakesTheStrengthWithoutListening) {

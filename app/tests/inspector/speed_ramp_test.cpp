@@ -12,6 +12,7 @@
 
 #include "brevel/brevel_fixture.h"
 #include "brevel/shown_window.h"
+#include "inspector/state.h"
 #include "shell/theme.h"
 #include "tavelin/core/motion/ramp.h"
 #include "tools/tools_fixture.h"
@@ -190,7 +191,7 @@ TEST(RampGraphShown, APressAndDragIsOneUndoStep) {
     b.project = tool_project();
     add_media(b.project, "v", kMain, "vid", 0, 4);
     b.select_clip("v");
-    b.inspector_tab = 2;
+    b.inspector->inspector_tab = 2;
     s.redraw();
     ASSERT_TRUE(s.has("ramp-graph"));
     const ui::Rect g = s.at("ramp-graph");

@@ -9,6 +9,7 @@
 #include "brevel/stage_fixture.h"
 #include "inspector/inspector.h"
 #include "inspector/sliders.h"
+#include "inspector/state.h"
 #include "shell/theme.h"
 #include "tavelin/core/project/clip_fit.h"
 #include "tools/tool_panel.h"
@@ -297,13 +298,13 @@ struct Tab : Shown {
     core::MediaClip& m() { return *clip().as<core::MediaClip>(); }
     // Scrolls the inspector so the element stands in the window, then clicks it.
     void press(const char* id) {
-        b().inspector_scroll.set_offset(0);
+        b().inspector->inspector_scroll.set_offset(0);
         redraw();
         const ui::Rect r = at(id);
         ASSERT_GT(r.w, 0) << id;
         const ui::Rect panel = at("inspector");
         if (r.bottom() > panel.bottom() - 4) {
-            b().inspector_scroll.set_offset(-(r.y - panel.y - 40));
+            b().inspector->inspector_scroll.set_offset(-(r.y - panel.y - 40));
             redraw();
         }
         click(id);

@@ -10,6 +10,7 @@
 #include "brevel/shown_window.h"
 #include "brevel/stage_fixture.h"
 #include "inspector/grading.h"
+#include "inspector/state.h"
 
 namespace tavelin::app::test {
 namespace {
@@ -160,12 +161,12 @@ struct ShownWheels : Shown {
         second.start = 10;
         b().project.clips.emplace("w", core::Clip(second));
         b().select_clip("v");
-        b().inspector_tab = 1;
+        b().inspector->inspector_tab = 1;
         redraw();
         const ui::Rect r = at("wheel-0");
         const ui::Rect panel = at("inspector");
         if (r.bottom() > panel.bottom() - 4) {
-            b().inspector_scroll.set_offset(-(r.y - panel.y - 40));
+            b().inspector->inspector_scroll.set_offset(-(r.y - panel.y - 40));
             redraw();
         }
     }

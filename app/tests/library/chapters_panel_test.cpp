@@ -8,6 +8,8 @@
 #include "edit/edit_fixture.h"
 #include "loopback_http.h"
 #include "posts/ai_account.h"
+#include "posts/commands.h"
+#include "posts/state.h"
 #include "tavelin/core/transcript/chapters_text.h"
 
 namespace tavelin::app {
@@ -53,13 +55,13 @@ struct Panel : test::Shown {
             b.open_project(std::move(p));
             b.open_tool = static_cast<std::uint8_t>(OpenTool::Captions);
             b.captions.options_open = true;
-            b.load_ai_settings();
+            load_ai_settings(b);
         });
         redraw();
     }
     Brevel& b() { return f.b(); }
     void choose(core::AiProvider provider) {
-        b().posts.account.settings = {provider, "m-1"};
+        b().posts->account.settings = {provider, "m-1"};
         redraw();
     }
     void ask_titles() {
@@ -145,7 +147,7 @@ TEST(ChaptersPanel, TheTitlesButtonNeedsAProviderAModelThreeChaptersAndAKey) {
     for (const auto& c : cases) {
         d.choose(c.provider);
         EXPECT_TRUE(d.has("chapters-ai"));
-        d.b().posts.account.key.key_cache.reset();
+        d.b().posts->account.key.key_cache.reset();
         d.click("chapters-ai");
         EXPECT_EQ(d.b().chapters_error,
                   std::string("Add your ") + c.name + " key in Write post first.");
@@ -166,7 +168,7 @@ TEST(ChaptersPanel, TheReplyRenamesEveryChapterAndOnlyTheWordsAreSent) {
     Panel d(spoken(95));
     d.choose(core::AiProvider::OpenAi);
     ASSERT_TRUE(store_ai_key(core::AiProvider::OpenAi, "sk-test"));
-    d.b().posts.account.key.key_cache.reset();
+    d.b().posts->account.key.key_cache.reset();
     d.b().find_chapters();
     d.b().chapters_copied = true;
     d.b().chapter_markers_added = true;
@@ -198,7 +200,7 @@ TEST(ChaptersPanel, RepliesThatDontFitAndAnswersThatNeverCome) {
     Panel d(spoken(95));
     d.choose(core::AiProvider::OpenAi);
     ASSERT_TRUE(store_ai_key(core::AiProvider::OpenAi, "sk-test"));
-    d.b().posts.account.key.key_cache.reset();
+    d.b().posts->account.key.key_cache.reset();
     d.b().find_chapters();
     const std::string text = d.b().chapters_text;
     const char* unusable =

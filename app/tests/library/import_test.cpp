@@ -11,6 +11,7 @@
 #include "library/import_probe.h"
 #include "library/probed_file.h"
 #include "tavelin/core/edit/framing.h"
+#include "tools/state.h"
 
 namespace tavelin::app {
 namespace {
@@ -186,9 +187,9 @@ TEST(ImportResult, AVideoASongAndASquarePictureAreOneUndoStepWithTheirFraming) {
     EXPECT_EQ(p.assets.at(second.asset_id).name, "square.png");
     EXPECT_EQ(second.extra.find("autoFrame")->get<std::string>(), "blur");
     EXPECT_TRUE(second.extra.contains("blurFill"));
-    ASSERT_TRUE(t.b().framing_offer);
-    EXPECT_EQ(t.b().framing_offer->clip_ids, std::vector<std::string>{main[1]});
-    EXPECT_FALSE(t.b().framing_offer->wider);
+    ASSERT_TRUE(t.b().tools->framing_offer);
+    EXPECT_EQ(t.b().tools->framing_offer->clip_ids, std::vector<std::string>{main[1]});
+    EXPECT_FALSE(t.b().tools->framing_offer->wider);
     EXPECT_TRUE(t.b().fit_timeline_pending);
     EXPECT_EQ(t.b().undo_stack.size(), 1u);
     t.f.with([](Brevel& b, auto&) { b.undo(); });

@@ -3,6 +3,7 @@
 
 #include "brevel/brevel_fixture.h"
 #include "library/media_operations.h"
+#include "posts/state.h"
 
 namespace tavelin::app {
 namespace {
@@ -53,11 +54,11 @@ TEST(PodcastCameraFiles, OneFileIsTooFewAndKnownVideosLineUpWithoutAnImport) {
               "Choose two or more recorded videos: one from each camera of the same conversation.");
     f.with([](Brevel& b, auto&) {
         b.status_message.reset();
-        b.podcast_panel.emplace();
+        b.posts->podcast_panel.emplace();
         b.add_podcast_camera_files({"/x/one.mp4"});
     });
     EXPECT_FALSE(f.b().status_message);
-    EXPECT_TRUE(f.b().podcast_message);
+    EXPECT_TRUE(f.b().posts->podcast_message);
 
     core::Project p = core::new_project("Cams");
     for (const char* name : {"a", "b"}) {
@@ -72,10 +73,10 @@ TEST(PodcastCameraFiles, OneFileIsTooFewAndKnownVideosLineUpWithoutAnImport) {
         b.add_podcast_camera_files({"/cams/a.mp4", "/cams/./b.mp4"});
     });
     EXPECT_EQ(f.b().pending_imports, 0u);
-    EXPECT_TRUE(f.b().podcast_import_waiting) << "lining up the two known videos";
+    EXPECT_TRUE(f.b().posts->podcast_import_waiting) << "lining up the two known videos";
     f.with([&](Brevel& b, auto&) { b.add_podcast_camera_files({"/cams/a.mp4", "/new/c.mp4"}); });
     EXPECT_EQ(f.b().pending_imports, 2u);
-    EXPECT_TRUE(f.b().podcast_import_waiting);
+    EXPECT_TRUE(f.b().posts->podcast_import_waiting);
 }
 
 TEST(SpeechWaveformsReady, EverySpokenFileNeedsItsSoundShape) {

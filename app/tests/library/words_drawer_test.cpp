@@ -6,6 +6,7 @@
 #include "brevel/shown_window.h"
 #include "edit/edit_fixture.h"
 #include "library/pause_review.h"
+#include "posts/state.h"
 #include "tavelin/core/transcript/timeline_words.h"
 #include "tavelin/core/transcript/transcript_store.h"
 
@@ -202,7 +203,7 @@ TEST(WordsDrawer, WithoutWordsItOffersTheTranscriptAndDimsTheTools) {
     EXPECT_TRUE(d.has("remove-pauses"));
     EXPECT_FALSE(d.has("remove-fillers"));
     d.click("moments-open");
-    EXPECT_FALSE(d.b().moments.open);
+    EXPECT_FALSE(d.b().posts->moments.open);
     d.click("remove-pauses");
     EXPECT_FALSE(d.b().word_review.items);
 
@@ -212,7 +213,7 @@ TEST(WordsDrawer, WithoutWordsItOffersTheTranscriptAndDimsTheTools) {
     EXPECT_TRUE(w.has("remove-fillers"));
     EXPECT_TRUE(w.has("word-0") && w.has("word-2"));
     w.click("moments-open");
-    EXPECT_TRUE(w.b().moments.open);
+    EXPECT_TRUE(w.b().posts->moments.open);
 }
 
 TEST(WordsDrawer, ParagraphsBreakAfterAGapOverOneAndAHalfSecondsOrSo) {

@@ -3,6 +3,8 @@
 #include "brevel/brevel_fixture.h"
 #include "loopback_http.h"
 #include "posts/ai_account.h"
+#include "posts/commands.h"
+#include "posts/state.h"
 
 namespace tavelin::app {
 namespace {
@@ -62,19 +64,19 @@ struct AccountFixture : test::ViewFixture {
     }};
     ScopedEnv host{"BREVEL_AI_HOST", server.url("").c_str()};
 
-    AccountFixture() { b().load_ai_settings(); }
+    AccountFixture() { load_ai_settings(b()); }
     ~AccountFixture() {
         for (auto p :
              {core::AiProvider::Claude, core::AiProvider::OpenAi, core::AiProvider::Gemini})
             (void)store_ai_key(p, "");
     }
-    AiAccount& account() { return b().posts.account; }
+    AiAccount& account() { return b().posts->account; }
     core::AiSettings on_disk() { return read_ai_settings(projects().parent_path()); }
     void choose(core::AiProvider p) {
-        with([&](Brevel& v, ui::Ctx<Brevel>& cx) { v.choose_ai_provider(p, cx); });
+        with([&](Brevel& v, ui::Ctx<Brevel>& cx) { choose_ai_provider(v, p, cx); });
     }
     void save(std::string key) {
-        with([&](Brevel& v, ui::Ctx<Brevel>& cx) { v.save_ai_key(key, cx); });
+        with([&](Brevel& v, ui::Ctx<Brevel>& cx) { save_ai_key(v, key, cx); });
     }
     bool listed() {
         return pump_until([&] { return !account().models_fetching; });
@@ -107,7 +109,7 @@ TEST(AiAccount, ChoosingProvidersAndTheirModels) {
     EXPECT_EQ(f.on_disk(), (core::AiSettings{core::AiProvider::Gemini, "gemini-2.5-pro"}));
 
     // A model chosen by hand stays when the list comes again.
-    f.b().choose_ai_model("gemini-2.0-flash");
+    choose_ai_model(f.b(), "gemini-2.0-flash");
     f.choose(core::AiProvider::Gemini);
     EXPECT_TRUE(f.account().models_fetching);
     ASSERT_TRUE(f.listed());
@@ -126,7 +128,7 @@ TEST(AiAccount, KeysThatCantBeUsed) {
     EXPECT_EQ(f.account().key.message, "The key works, but Gemini lists no writing models for it.");
     EXPECT_TRUE(f.account().models.empty());
 
-    f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { v.forget_ai_key(cx); });
+    f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { forget_ai_key(v, cx); });
     EXPECT_EQ(read_ai_key(core::AiProvider::Gemini), std::nullopt);
     EXPECT_EQ(f.account().key.key_cache,
               (std::optional<std::pair<core::AiProvider, std::optional<std::string>>>{
@@ -151,18 +153,18 @@ TEST(AiAccount, LoadingSettingsAndTheFivePosts) {
     {
         test::ViewFixture f;
         save_ai_settings(f.projects().parent_path(), {core::AiProvider::OpenAi, std::nullopt});
-        f.b().load_ai_settings();
-        EXPECT_EQ(f.b().posts.account.settings.provider, core::AiProvider::OpenAi);
-        EXPECT_EQ(f.b().posts.quality, PostsQuality::Fast);
-        EXPECT_EQ(f.b().posts.post_texts.size(), 5u);
+        load_ai_settings(f.b());
+        EXPECT_EQ(f.b().posts->account.settings.provider, core::AiProvider::OpenAi);
+        EXPECT_EQ(f.b().posts->quality, PostsQuality::Fast);
+        EXPECT_EQ(f.b().posts->post_texts.size(), 5u);
     }
     {
         test::ViewFixture f;
         save_ai_settings(f.projects().parent_path(), {core::AiProvider::OpenAi, "gpt-4o"});
-        f.b().posts.post_texts = {"one"};
-        f.b().load_ai_settings();
-        EXPECT_EQ(f.b().posts.quality, PostsQuality::Account);
-        EXPECT_EQ(f.b().posts.post_texts, std::vector<std::string>(5));
+        f.b().posts->post_texts = {"one"};
+        load_ai_settings(f.b());
+        EXPECT_EQ(f.b().posts->quality, PostsQuality::Account);
+        EXPECT_EQ(f.b().posts->post_texts, std::vector<std::string>(5));
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include "brevel/shown_window.h"
 #include "posts/cameras.h"
+#include "posts/commands.h"
+#include "posts/state.h"
 #include "tavelin/core/project/clip_fit.h"
 
 namespace tavelin::app {
@@ -65,7 +67,7 @@ TEST(CameraSwitch, AtAShotsFirstFrameTheWholeShotChangesCamera) {
     View f;
     f.v.playhead = 5.02;  // inside the first frame of s2
     const std::size_t clips = f.v.project.clips.size();
-    f.v.switch_camera_at_playhead(1);
+    switch_camera_at_playhead(f.v, 1);
     EXPECT_EQ(f.v.project.clips.size(), clips);
     EXPECT_EQ(f.clip("s2").asset_id, "CAM2");
     // Conversation time 5 is 2 s into camera 2, which began 3 s later.
@@ -89,7 +91,7 @@ TEST(CameraSwitch, InsideAShotOnlyThePartAfterThePlayheadChangesInOneStep) {
     View f;
     f.v.playhead = 8.01;  // the split lands on the frame at 8.0
     const core::Project before = f.v.project;
-    f.v.switch_camera_at_playhead(1);
+    switch_camera_at_playhead(f.v, 1);
     EXPECT_EQ(f.clip("s2").asset_id, "CAM1");
     EXPECT_NEAR(f.clip("s2").duration, 3.0, 1e-9);
     const std::string after = f.shot_starting(8.0);
@@ -110,7 +112,7 @@ TEST(CameraSwitch, ACameraThatWasntRollingLeavesTheProjectAndItsUndoAsTheyWere) 
         View f;
         f.v.playhead = t;
         const core::Project before = f.v.project;
-        f.v.switch_camera_at_playhead(1);
+        switch_camera_at_playhead(f.v, 1);
         EXPECT_EQ(f.v.project, before);
         EXPECT_EQ(f.v.status_message, "Camera 2 wasn't rolling at this moment.");
         EXPECT_TRUE(f.v.undo_stack.empty());
@@ -130,7 +132,7 @@ TEST(CameraSwitch, ACameraMayEndUpTo50msBeforeTheShot) {
         View f;
         f.v.project.assets.at("CAM2").duration = c.camera_end;
         f.v.playhead = 5.0;
-        f.v.switch_camera_at_playhead(1);
+        switch_camera_at_playhead(f.v, 1);
         EXPECT_EQ(f.clip("s2").asset_id, c.switched ? "CAM2" : "CAM1");
     }
 }
@@ -138,10 +140,10 @@ TEST(CameraSwitch, ACameraMayEndUpTo50msBeforeTheShot) {
 TEST(CameraSwitch, KeysBeyondTheCamerasOrOffTheShotsSaySo) {
     View f;
     f.v.playhead = 6.0;
-    f.v.switch_camera_at_playhead(2);
+    switch_camera_at_playhead(f.v, 2);
     EXPECT_EQ(f.v.status_message, "This video has 2 cameras.");
     f.v.playhead = 20.0;
-    f.v.switch_camera_at_playhead(0);
+    switch_camera_at_playhead(f.v, 0);
     EXPECT_EQ(f.v.status_message,
               "Put the playhead on one of the camera shots, then press the camera's number.");
     EXPECT_TRUE(f.v.undo_stack.empty());
@@ -151,7 +153,7 @@ TEST(CameraSwitch, KeysBeyondTheCamerasOrOffTheShotsSaySo) {
     f.v.status_message.reset();
     f.v.project.extra.erase("cameras");
     f.v.playhead = 6.0;
-    f.v.switch_camera_at_playhead(0);
+    switch_camera_at_playhead(f.v, 0);
     EXPECT_FALSE(f.v.status_message);
 }
 
@@ -160,10 +162,10 @@ TEST(CameraSwitch, ACameraWhoseVideoWasDeletedGivesItsNumberToTheNext) {
     f.v.project = podcast({0.0, 1.0, 2.0});
     f.v.project.assets.erase("CAM2");
     f.v.playhead = 5.0;
-    f.v.switch_camera_at_playhead(1);
+    switch_camera_at_playhead(f.v, 1);
     EXPECT_EQ(f.clip("s2").asset_id, "CAM3");
     EXPECT_NEAR(f.clip("s2").source_in, 3.0, 1e-9);
-    f.v.switch_camera_at_playhead(2);
+    switch_camera_at_playhead(f.v, 2);
     EXPECT_EQ(f.v.status_message, "This video has 2 cameras.");
 }
 
@@ -176,7 +178,7 @@ TEST(CameraTiles, CountFromZeroAndMarkTheCameraUnderThePlayhead) {
     cameras.push_back(core::Json{{"asset", "GONE"}, {"offset", 0.0}});
     b.project.extra.put("cameras", std::move(cameras));
     b.project_open = true;
-    b.cameras_panel_open = true;
+    b.posts->cameras_panel_open = true;
     b.playhead = 5.0;
     s.redraw();
     ASSERT_TRUE(s.has("camera-tile-1"));

@@ -8,9 +8,13 @@
 #include "brevel/fake_clock.h"
 #include "brevel/stage_cards.h"
 #include "edit/edit_fixture.h"
+#include "posts/commands.h"
 #include "posts/make_short.h"
+#include "posts/state.h"
 #include "tavelin/captions/speech_models.h"
 #include "tavelin/core/transcript/transcript_store.h"
+#include "tools/background_jobs.h"
+#include "tools/state.h"
 
 namespace tavelin::app {
 namespace {
@@ -54,7 +58,7 @@ TEST(ShortCard, TheFiveChipsFollowTheStage) {
         {3, {true, true, true, true, false}, {false, false, false, false, true}},
     };
     for (const auto& e : table) {
-        b.short_stage = e.stage;
+        b.posts->short_stage = e.stage;
         const auto rows = short_step_rows(b);
         ASSERT_EQ(rows.size(), 5u);
         for (std::size_t i = 0; i < 5; ++i) {
@@ -62,8 +66,8 @@ TEST(ShortCard, TheFiveChipsFollowTheStage) {
             EXPECT_EQ(rows[i].active, e.current[i]) << int(e.stage) << " " << i;
         }
     }
-    b.short_stage = 1;
-    b.face_follow_progress = 0.42;
+    b.posts->short_stage = 1;
+    b.tools->face_follow_progress = 0.42;
     EXPECT_EQ(short_step_rows(b)[2].text, "Following the speaker's face\u2026 42%");
 
     struct Look {
@@ -110,7 +114,7 @@ struct ShortRun {
     }
     Brevel& b() { return f.b(); }
     void make() {
-        f.with([](Brevel& v, auto&) { v.make_my_short(); });
+        f.with([](Brevel& v, auto&) { make_my_short(v); });
     }
     void waveforms() {
         std::vector<float> level(200, 0.5f);
@@ -123,13 +127,13 @@ TEST(MakeMyShort, SpeechWithWordsSkipsListeningAndCutsOnceTheWaveformsArrive) {
     ShortRun r(true);
     r.make();
     EXPECT_EQ(r.started, 0u);
-    EXPECT_EQ(r.b().short_stage, 3);
+    EXPECT_EQ(r.b().posts->short_stage, 3);
     r.clock->advance(1s);
-    EXPECT_EQ(r.b().short_stage, 3) << "no waveform yet";
+    EXPECT_EQ(r.b().posts->short_stage, 3) << "no waveform yet";
     const std::size_t undo = r.b().undo_stack.size();
     r.waveforms();
     r.clock->advance(200ms);
-    EXPECT_EQ(r.b().short_stage, 255);
+    EXPECT_EQ(r.b().posts->short_stage, 255);
     EXPECT_GT(r.b().undo_stack.size(), undo);
     ASSERT_TRUE(r.b().status_message);
     EXPECT_EQ(
@@ -145,9 +149,9 @@ TEST(MakeMyShort, TheWaitGivesUpAfterAHundredTriesAndCutsAnyway) {
     ShortRun r(true);
     r.make();
     r.clock->advance(19800ms);
-    EXPECT_EQ(r.b().short_stage, 3);
+    EXPECT_EQ(r.b().posts->short_stage, 3);
     r.clock->advance(200ms);
-    EXPECT_EQ(r.b().short_stage, 255);
+    EXPECT_EQ(r.b().posts->short_stage, 255);
     EXPECT_TRUE(r.b().status_message);
 }
 
@@ -155,9 +159,9 @@ TEST(MakeMyShort, ListeningRunsFirstAndItsEndMovesOnToTheCut) {
     ShortRun r(false);
     r.make();
     EXPECT_EQ(r.started, 1u);
-    EXPECT_EQ(r.b().short_stage, 2);
+    EXPECT_EQ(r.b().posts->short_stage, 2);
     r.f.with([](Brevel& v, auto&) { v.resume_after_transcript(); });
-    EXPECT_EQ(r.b().short_stage, 3);
+    EXPECT_EQ(r.b().posts->short_stage, 3);
     EXPECT_EQ(r.clock->pending(), 1u);
 }
 
@@ -166,14 +170,14 @@ TEST(MakeMyShort, ListeningThatWaitsForADownloadDoesNotHoldTheRun) {
     r.make();
     EXPECT_EQ(r.started, 0u);
     EXPECT_TRUE(r.b().captions.pending_download);
-    EXPECT_EQ(r.b().short_stage, 3);
+    EXPECT_EQ(r.b().posts->short_stage, 3);
 }
 
 TEST(MakeMyShort, AStageMovedOffMeanwhileLeavesTheStepDoingNothing) {
     ShortRun r(true);
     r.make();
     r.waveforms();
-    r.b().short_stage = 255;  // Home pressed
+    r.b().posts->short_stage = 255;  // Home pressed
     const std::size_t undo = r.b().undo_stack.size();
     r.clock->advance(400ms);
     EXPECT_EQ(r.b().undo_stack.size(), undo);
@@ -182,17 +186,17 @@ TEST(MakeMyShort, AStageMovedOffMeanwhileLeavesTheStepDoingNothing) {
 
 TEST(MakeMyShort, ForTheBestMomentsTheLastStepOpensTheirSheetInsteadOfCutting) {
     ShortRun r(true);
-    r.b().moments.importing = true;
+    r.b().posts->moments.importing = true;
     r.make();
-    EXPECT_EQ(r.b().short_stage, 3);
+    EXPECT_EQ(r.b().posts->short_stage, 3);
     const std::size_t undo = r.b().undo_stack.size();
     r.waveforms();
     r.clock->advance(200ms);
-    EXPECT_EQ(r.b().short_stage, 255);
-    EXPECT_FALSE(r.b().moments.importing);
-    EXPECT_TRUE(r.b().moments.open);
+    EXPECT_EQ(r.b().posts->short_stage, 255);
+    EXPECT_FALSE(r.b().posts->moments.importing);
+    EXPECT_TRUE(r.b().posts->moments.open);
     // The ten-second talk is too short for a moment: the search ran and says so.
-    EXPECT_EQ(r.b().moments.note,
+    EXPECT_EQ(r.b().posts->moments.note,
               "This video is too short to cut into moments (they're 15 to 58 seconds each).");
     EXPECT_EQ(r.b().undo_stack.size(), undo) << "nothing was cut";
     EXPECT_FALSE(r.b().status_message);
@@ -202,19 +206,19 @@ TEST(MakeMyShort, CancelStopsTheListeningAndEndsWithItsMessage) {
     ShortRun r(false);
     r.make();
     ASSERT_TRUE(r.b().captions.listening);
-    r.f.with([](Brevel& v, auto&) { v.cancel_short(); });
-    EXPECT_EQ(r.b().short_stage, 255);
+    r.f.with([](Brevel& v, auto&) { cancel_short(v); });
+    EXPECT_EQ(r.b().posts->short_stage, 255);
     EXPECT_FALSE(r.b().captions.listening);
     EXPECT_EQ(r.b().status_message,
               "Cancelled. Your Short wasn't finished; what was done so far stays (Undo takes it "
               "away).");
     // At stage 1 the face following's flag goes up.
-    r.b().short_stage = 1;
+    r.b().posts->short_stage = 1;
     auto flag = std::make_shared<std::atomic<bool>>(false);
-    r.b().background_slots.face = FaceFollowSlot{SlotState::Running, flag, false, {}};
-    r.f.with([](Brevel& v, auto&) { v.cancel_short(); });
+    r.b().tools->background_slots.face = FaceFollowSlot{SlotState::Running, flag, false, {}};
+    r.f.with([](Brevel& v, auto&) { cancel_short(v); });
     EXPECT_TRUE(flag->load());
-    EXPECT_EQ(r.b().short_stage, 255);
+    EXPECT_EQ(r.b().posts->short_stage, 255);
 }
 
 TEST(CancelBackgroundJob, EachKindEmptiesItsSlotOnce) {
@@ -222,32 +226,32 @@ TEST(CancelBackgroundJob, EachKindEmptiesItsSlotOnce) {
     Brevel& b = r.b();
     // Kind 3 twice: the second finds the slot empty.
     bool ran = false;
-    b.background_slots.tasks[2] =
+    b.tools->background_slots.colour =
         TaskSlot{SlotState::Running,
                  b.clock->after(1s, [&ran](Brevel&, ui::Ctx<Brevel>&) { ran = true; }), nullptr};
     EXPECT_EQ(busy_activity_text(busy_jobs_of(b))->kind, 3);
-    r.f.with([](Brevel& v, auto&) { v.cancel_background_job(3); });
-    EXPECT_EQ(b.background_slots.tasks[2].state, SlotState::Empty);
-    r.f.with([](Brevel& v, auto&) { v.cancel_background_job(3); });
+    r.f.with([](Brevel& v, auto&) { cancel_background_job(v, BackgroundJob::Colour); });
+    EXPECT_EQ(b.tools->background_slots.colour.state, SlotState::Empty);
+    r.f.with([](Brevel& v, auto&) { cancel_background_job(v, BackgroundJob::Colour); });
     r.clock->advance(2s);
     EXPECT_FALSE(ran) << "the stopped analysis never delivers";
     EXPECT_FALSE(busy_activity_text(busy_jobs_of(b)));
 
     // Kind 0 raises the thread's flag and, at stage 1 of a Short, goes on without the face.
     auto flag = std::make_shared<std::atomic<bool>>(false);
-    b.background_slots.face = FaceFollowSlot{SlotState::Running, flag, false, {}};
-    b.face_follow_progress = 0.3;
-    b.short_stage = 1;
-    r.f.with([](Brevel& v, auto&) { v.cancel_background_job(0); });
+    b.tools->background_slots.face = FaceFollowSlot{SlotState::Running, flag, false, {}};
+    b.tools->face_follow_progress = 0.3;
+    b.posts->short_stage = 1;
+    r.f.with([](Brevel& v, auto&) { cancel_background_job(v, BackgroundJob::FaceFollow); });
     EXPECT_TRUE(flag->load());
-    EXPECT_EQ(b.background_slots.face.state, SlotState::Empty);
-    EXPECT_FALSE(b.background_slots.face.cancel);
-    EXPECT_EQ(b.short_stage, 3) << "the run went on to its cut";
+    EXPECT_EQ(b.tools->background_slots.face.state, SlotState::Empty);
+    EXPECT_FALSE(b.tools->background_slots.face.cancel);
+    EXPECT_EQ(b.posts->short_stage, 3) << "the run went on to its cut";
 
     // An empty slot changes nothing.
-    b.short_stage = 1;
-    r.f.with([](Brevel& v, auto&) { v.cancel_background_job(2); });
-    EXPECT_EQ(b.short_stage, 1);
+    b.posts->short_stage = 1;
+    r.f.with([](Brevel& v, auto&) { cancel_background_job(v, BackgroundJob::FaceBlur); });
+    EXPECT_EQ(b.posts->short_stage, 1);
 }
 
 }  // namespace
@@ -262,16 +266,16 @@ TEST(MakeShort, FollowsTheFaceOfWideClipsBeforeListening) {
     r.b().project.settings.aspect = core::Aspect{};
     r.b().project.assets["a"].width = 1920;
     r.b().project.assets["a"].height = 1080;
-    r.b().short_stage = 0;
-    r.f.with([](Brevel& v, auto&) { v.short_after_import(); });
-    EXPECT_EQ(r.b().short_stage, 1);
-    EXPECT_EQ(r.b().background_slots.face.state, SlotState::Running);
-    EXPECT_TRUE(r.b().background_slots.face.quiet);
+    r.b().posts->short_stage = 0;
+    r.f.with([](Brevel& v, auto&) { short_after_import(v); });
+    EXPECT_EQ(r.b().posts->short_stage, 1);
+    EXPECT_EQ(r.b().tools->background_slots.face.state, SlotState::Running);
+    EXPECT_TRUE(r.b().tools->background_slots.face.quiet);
     EXPECT_FALSE(busy_activity_text(busy_jobs_of(r.b()))) << "the Short card tells of it";
     // The file is no video: an empty path, no message, and the Short goes on to its cut.
-    ASSERT_TRUE(r.f.pump_until([&] { return r.b().short_stage != 1; }));
-    EXPECT_EQ(r.b().short_stage, 3);
-    EXPECT_EQ(r.b().background_slots.face.state, SlotState::Empty);
+    ASSERT_TRUE(r.f.pump_until([&] { return r.b().posts->short_stage != 1; }));
+    EXPECT_EQ(r.b().posts->short_stage, 3);
+    EXPECT_EQ(r.b().tools->background_slots.face.state, SlotState::Empty);
 }
 
 }  // namespace

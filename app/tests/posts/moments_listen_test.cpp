@@ -7,8 +7,10 @@
 
 #include "brevel/captions.h"
 #include "engine/clips.h"
+#include "posts/commands.h"
 #include "posts/moments_asks.h"
 #include "posts/moments_threads.h"
+#include "posts/state.h"
 #include "posts/talk_fixture.h"
 #include "tavelin/core/transcript/transcript_store.h"
 #include "tiny_models.h"
@@ -206,8 +208,8 @@ struct RoughTalk : Talk {
         b().captions.settings.language = 0;
         b().project.extra.put("roughTranscript", true);
         find();
-        b().moments.fingerprint = moments_fingerprint(b().project);
-        auto& m = b().moments;
+        b().posts->moments.fingerprint = moments_fingerprint(b().project);
+        auto& m = b().posts->moments;
         m.ticks.assign(m.moments.size(), false);
         m.ticks[0] = true;
     }
@@ -216,19 +218,20 @@ struct RoughTalk : Talk {
 
 TEST(MomentsListenFlow, MakeHearsTheTickedMomentAgainThenMakesItAndASecondMakeDoesNot) {
     RoughTalk t;
-    const Moment moment = t.b().moments.moments[0];
+    const Moment moment = t.b().posts->moments.moments[0];
     const auto before = core::transcript_words_of(t.b().project, "a");
     const auto revision = t.b().edit_revision;
-    t.f.with([](Brevel& v, auto&) { v.make_chosen_moments(); });
-    ASSERT_TRUE(t.b().moments.progress);
-    const auto* listening = std::get_if<MomentsProgress::Listening>(&t.b().moments.progress->step);
+    t.f.with([](Brevel& v, auto&) { make_chosen_moments(v); });
+    ASSERT_TRUE(t.b().posts->moments.progress);
+    const auto* listening =
+        std::get_if<MomentsProgress::Listening>(&t.b().posts->moments.progress->step);
     ASSERT_TRUE(listening);
     EXPECT_EQ(listening->total, 1u);
-    EXPECT_EQ(t.b().moments.made_count, 0u) << "nothing is made before the words are heard";
+    EXPECT_EQ(t.b().posts->moments.made_count, 0u) << "nothing is made before the words are heard";
     ASSERT_TRUE(t.finish());
-    EXPECT_FALSE(t.b().moments.note) << *t.b().moments.note;
-    EXPECT_EQ(t.b().moments.made_count, 1u);
-    EXPECT_EQ(t.b().moments.heard_spans,
+    EXPECT_FALSE(t.b().posts->moments.note) << *t.b().posts->moments.note;
+    EXPECT_EQ(t.b().posts->moments.made_count, 1u);
+    EXPECT_EQ(t.b().posts->moments.heard_spans,
               (std::vector<std::pair<double, double>>{{moment.start, moment.end}}));
     // Inside the moment only the tiny model's word is left; the words outside it stay.
     const auto after = core::transcript_words_of(t.b().project, "a");
@@ -246,29 +249,29 @@ TEST(MomentsListenFlow, MakeHearsTheTickedMomentAgainThenMakesItAndASecondMakeDo
             EXPECT_NE(std::find(after.begin(), after.end(), w), after.end()) << w.start;
         }
     EXPECT_GT(t.b().edit_revision, revision);
-    EXPECT_FALSE(t.b().has_rough_transcript());
+    EXPECT_FALSE(has_rough_transcript(t.b()));
 
-    t.f.with([](Brevel& v, auto&) { v.make_chosen_moments(); });
-    EXPECT_FALSE(t.b().moments.progress) << "the moment was heard already";
-    EXPECT_EQ(t.b().moments.made_count, 1u);
-    EXPECT_EQ(t.b().moments.made_ids.size(), 1u);
+    t.f.with([](Brevel& v, auto&) { make_chosen_moments(v); });
+    EXPECT_FALSE(t.b().posts->moments.progress) << "the moment was heard already";
+    EXPECT_EQ(t.b().posts->moments.made_count, 1u);
+    EXPECT_EQ(t.b().posts->moments.made_ids.size(), 1u);
 }
 
 TEST(MomentsListenFlow, StopEndsTheListeningAndNothingIsMade) {
     RoughTalk t;
-    t.f.with([](Brevel& v, auto&) { v.make_chosen_moments(); });
-    const auto cancel = t.b().moments.export_cancel;
+    t.f.with([](Brevel& v, auto&) { make_chosen_moments(v); });
+    const auto cancel = t.b().posts->moments.export_cancel;
     ASSERT_TRUE(cancel);
-    t.f.with([](Brevel& v, auto&) { v.stop_moments_writer(); });
+    t.f.with([](Brevel& v, auto&) { stop_moments_writer(v); });
     EXPECT_TRUE(cancel->load());
-    EXPECT_FALSE(t.b().moments.progress);
-    EXPECT_FALSE(t.b().moments.export_cancel);
+    EXPECT_FALSE(t.b().posts->moments.progress);
+    EXPECT_FALSE(t.b().posts->moments.export_cancel);
     // The stopped thread and its reader end by themselves; what they still send is dropped.
     ASSERT_TRUE(t.f.pump_until([&] { return t.b().export_workers().alive() == 0; }, 120000));
     // What they posted before ending is in the queue now.
     QCoreApplication::processEvents();
-    EXPECT_EQ(t.b().moments.made_count, 0u);
-    EXPECT_TRUE(t.b().moments.heard_spans.empty());
+    EXPECT_EQ(t.b().posts->moments.made_count, 0u);
+    EXPECT_TRUE(t.b().posts->moments.heard_spans.empty());
 }
 
 // The chosen speech model (148 MB) missing: Make asks first and makes nothing; the yes hears
@@ -278,16 +281,16 @@ TEST(MomentsListenFlow, AMissingLargeSpeechModelIsAskedForAndTheYesListensThenMa
     const auto file = t.models.path() / captions::standard_speech_models()[0].file;
     ASSERT_GT(captions::standard_speech_models()[0].megabytes, 100u);
     fs::remove(file);
-    t.f.with([](Brevel& v, auto&) { v.make_chosen_moments(); });
+    t.f.with([](Brevel& v, auto&) { make_chosen_moments(v); });
     ASSERT_TRUE(t.b().captions.pending_download);
     EXPECT_EQ(t.b().captions.pending_download->megabytes,
               captions::standard_speech_models()[0].megabytes);
-    EXPECT_FALSE(t.b().moments.progress) << "nothing listens, nothing downloads";
-    EXPECT_EQ(t.b().moments.made_count, 0u);
+    EXPECT_FALSE(t.b().posts->moments.progress) << "nothing listens, nothing downloads";
+    EXPECT_EQ(t.b().posts->moments.made_count, 0u);
 
     t.f.with([](Brevel& v, auto&) { v.decline_download(); });
-    EXPECT_EQ(t.b().moments.made_count, 0u) << "Not now makes nothing";
-    t.f.with([](Brevel& v, auto&) { v.make_chosen_moments(); });
+    EXPECT_EQ(t.b().posts->moments.made_count, 0u) << "Not now makes nothing";
+    t.f.with([](Brevel& v, auto&) { make_chosen_moments(v); });
     ASSERT_TRUE(t.b().captions.pending_download) << "a new Make asks again";
 
     // The download itself is not part of this test: the file arrives with the yes.
@@ -295,12 +298,13 @@ TEST(MomentsListenFlow, AMissingLargeSpeechModelIsAskedForAndTheYesListensThenMa
                                tavelin::test::tiny_whisper_model(tavelin::test::TinyWhisper::eot));
     t.f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { v.resume_pending_download(cx); });
     EXPECT_FALSE(t.b().captions.pending_download) << "no second ask";
-    ASSERT_TRUE(t.b().moments.progress);
-    EXPECT_TRUE(std::holds_alternative<MomentsProgress::Listening>(t.b().moments.progress->step));
+    ASSERT_TRUE(t.b().posts->moments.progress);
+    EXPECT_TRUE(
+        std::holds_alternative<MomentsProgress::Listening>(t.b().posts->moments.progress->step));
     ASSERT_TRUE(t.finish());
-    EXPECT_FALSE(t.b().moments.note) << *t.b().moments.note;
-    EXPECT_EQ(t.b().moments.made_count, 1u);
-    EXPECT_EQ(t.b().moments.heard_spans.size(), 1u);
+    EXPECT_FALSE(t.b().posts->moments.note) << *t.b().posts->moments.note;
+    EXPECT_EQ(t.b().posts->moments.made_count, 1u);
+    EXPECT_EQ(t.b().posts->moments.heard_spans.size(), 1u);
 }
 
 TEST(MomentsListenFlow, AModelOf100MegabytesOrLessOrAlreadyHereIsNotAskedFor) {
@@ -319,15 +323,15 @@ TEST(MomentsListenFlow, AModelOf100MegabytesOrLessOrAlreadyHereIsNotAskedFor) {
 TEST(MomentsListenFlow, AFailedListeningSaysWhyAndMakesNothing) {
     RoughTalk t;
     t.b().project.assets["a"].src = (t.f.dir.path() / "talk.mp4").string();
-    t.f.with([](Brevel& v, auto&) { v.make_chosen_moments(); });
-    ASSERT_TRUE(t.b().moments.progress);
+    t.f.with([](Brevel& v, auto&) { make_chosen_moments(v); });
+    ASSERT_TRUE(t.b().posts->moments.progress);
     ASSERT_TRUE(t.finish());
-    ASSERT_TRUE(t.b().moments.note);
-    EXPECT_TRUE(t.b().moments.note->starts_with("couldn't read the sound: "))
-        << *t.b().moments.note;
-    EXPECT_EQ(t.b().moments.made_count, 0u);
-    EXPECT_TRUE(t.b().moments.heard_spans.empty());
-    EXPECT_TRUE(t.b().has_rough_transcript()) << "the next Make listens again";
+    ASSERT_TRUE(t.b().posts->moments.note);
+    EXPECT_TRUE(t.b().posts->moments.note->starts_with("couldn't read the sound: "))
+        << *t.b().posts->moments.note;
+    EXPECT_EQ(t.b().posts->moments.made_count, 0u);
+    EXPECT_TRUE(t.b().posts->moments.heard_spans.empty());
+    EXPECT_TRUE(has_rough_transcript(t.b())) << "the next Make listens again";
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include "brevel/project_store.h"
 #include "edit/edit_fixture.h"
 #include "engine/clips.h"
+#include "posts/commands.h"
 #include "posts/moments_list.h"
+#include "posts/state.h"
 #include "posts/talk_fixture.h"
 #include "posts/writer_client.h"
 #include "tavelin/captions/speech_models.h"
@@ -30,9 +32,9 @@ TEST(MomentsSearch, ListsTheWordListPicksAtOnceWithTheFirstFiveTicked) {
     for (const bool quick : {true, false}) {
         SCOPED_TRACE(quick);
         Talk t;
-        t.b().moments.quick_look = quick;
+        t.b().posts->moments.quick_look = quick;
         t.find();
-        const MomentsState& m = t.b().moments;
+        const MomentsState& m = t.b().posts->moments;
         EXPECT_TRUE(m.open);
         EXPECT_FALSE(m.progress);
         EXPECT_FALSE(m.note);
@@ -58,25 +60,26 @@ TEST(MomentsSearch, SaysWhenThereIsNothingToFind) {
     core::store_transcript(short_talk.b().project, "a",
                            {{"Just", 0, 0.4}, {"a", 0.5, 0.9}, {"few.", 1, 9}}, std::nullopt);
     short_talk.find();
-    EXPECT_EQ(short_talk.b().moments.note,
+    EXPECT_EQ(short_talk.b().posts->moments.note,
               "This video is too short to cut into moments (they're 15 to 58 seconds each).");
-    EXPECT_TRUE(short_talk.b().moments.moments.empty());
+    EXPECT_TRUE(short_talk.b().posts->moments.moments.empty());
 
     Talk silent(0);
     silent.b().project.assets.at("a").kind = core::AssetKind::Image;
     silent.b().project.assets.at("a").has_audio = false;
     silent.find();
-    EXPECT_EQ(silent.b().moments.note, "There's no speech in this video to find moments in.");
+    EXPECT_EQ(silent.b().posts->moments.note,
+              "There's no speech in this video to find moments in.");
     EXPECT_EQ(silent.started, 0u);
 }
 
 TEST(MomentsSearch, AVideoWithoutWordsIsHeardFirstAndTheSearchGoesOnAfter) {
     Talk t(0);
     t.find();
-    EXPECT_TRUE(t.b().moments.listening);
+    EXPECT_TRUE(t.b().posts->moments.listening);
     EXPECT_EQ(t.started, 1u);
-    EXPECT_FALSE(t.b().moments.note);
-    EXPECT_TRUE(t.b().moments.moments.empty());
+    EXPECT_FALSE(t.b().posts->moments.note);
+    EXPECT_TRUE(t.b().posts->moments.moments.empty());
     // Heard with the fast model while the chosen one is better: the words are rough.
     const core::Json* rough = t.b().project.extra.find("roughTranscript");
     ASSERT_TRUE(rough);
@@ -86,20 +89,20 @@ TEST(MomentsSearch, AVideoWithoutWordsIsHeardFirstAndTheSearchGoesOnAfter) {
 
     core::store_transcript(t.b().project, "a", talk_words(6), std::nullopt);
     t.f.with([](Brevel& v, auto&) { v.resume_after_transcript(); });
-    EXPECT_FALSE(t.b().moments.listening);
-    EXPECT_FALSE(t.b().moments.moments.empty());
+    EXPECT_FALSE(t.b().posts->moments.listening);
+    EXPECT_FALSE(t.b().posts->moments.moments.empty());
 }
 
 TEST(MomentsSearch, AMakeWhileFindingWaitsAndTicksTheSameMomentsByTime) {
     Talk t(12);
     t.find();
-    MomentsState& m = t.b().moments;
+    MomentsState& m = t.b().posts->moments;
     ASSERT_GE(m.moments.size(), 4u);
     m.ticks.assign(m.moments.size(), false);
     m.ticks[1] = m.ticks[3] = true;
     const Moment a = m.moments[1], c = m.moments[3];
     m.progress = MomentsProgress{MomentsProgress::Finding{3, 40}};
-    t.f.with([](Brevel& v, auto&) { v.make_chosen_moments(); });
+    t.f.with([](Brevel& v, auto&) { make_chosen_moments(v); });
     ASSERT_TRUE(m.pending_make);
     EXPECT_EQ(m.pending_make->size(), 2u);
     EXPECT_EQ(m.made_count, 0u);
@@ -112,7 +115,7 @@ TEST(MomentsSearch, AMakeWhileFindingWaitsAndTicksTheSameMomentsByTime) {
         x.end -= 0.005;
     }
     m.ticks.assign(m.moments.size(), true);
-    t.f.with([](Brevel& v, auto&) { v.keep_moment_ticks(); });
+    t.f.with([](Brevel& v, auto&) { keep_moment_ticks(v); });
     EXPECT_FALSE(m.pending_make);
     EXPECT_EQ(m.ticked(), 2u);
     for (std::size_t i = 0; i < m.moments.size(); ++i) {
@@ -126,13 +129,13 @@ TEST(MomentsSearch, AMakeWhileFindingWaitsAndTicksTheSameMomentsByTime) {
 TEST(MomentsSearch, StopEndsTheRunAndItsWaitsAndKeepsTheList) {
     Talk t;
     t.find();
-    MomentsState& m = t.b().moments;
+    MomentsState& m = t.b().posts->moments;
     const auto list = m.moments;
     const auto old_cancel = m.writer.cancel;
     m.progress = MomentsProgress{MomentsProgress::Finding{1, 40}};
     m.listening = m.importing = true;
     m.pending_make = std::vector<std::pair<double, double>>{{0, 20}};
-    t.f.with([](Brevel& v, auto&) { v.stop_moments_writer(); });
+    t.f.with([](Brevel& v, auto&) { stop_moments_writer(v); });
     EXPECT_FALSE(m.progress);
     EXPECT_FALSE(m.listening);
     EXPECT_FALSE(m.importing);
@@ -144,16 +147,16 @@ TEST(MomentsSearch, StopEndsTheRunAndItsWaitsAndKeepsTheList) {
 
 TEST(MomentsSearch, OpeningAProjectStartsAfreshKeepingOnlyQuickLook) {
     Talk t;
-    t.b().moments.quick_look = true;
+    t.b().posts->moments.quick_look = true;
     t.find();
-    ASSERT_FALSE(t.b().moments.moments.empty());
-    t.b().moments.importing = true;
+    ASSERT_FALSE(t.b().posts->moments.moments.empty());
+    t.b().posts->moments.importing = true;
     t.b().open_project(blank_project());
-    EXPECT_TRUE(t.b().moments.moments.empty());
-    EXPECT_FALSE(t.b().moments.open);
-    EXPECT_FALSE(t.b().moments.importing);
-    EXPECT_FALSE(t.b().moments.fingerprint);
-    EXPECT_TRUE(t.b().moments.quick_look);
+    EXPECT_TRUE(t.b().posts->moments.moments.empty());
+    EXPECT_FALSE(t.b().posts->moments.open);
+    EXPECT_FALSE(t.b().posts->moments.importing);
+    EXPECT_FALSE(t.b().posts->moments.fingerprint);
+    EXPECT_TRUE(t.b().posts->moments.quick_look);
 }
 
 TEST(RoughTranscript, AsksForCloseListeningOnlyForTickedMomentsNotHeardAgain) {
@@ -178,10 +181,10 @@ TEST(RoughTranscript, AsksForCloseListeningOnlyForTickedMomentsNotHeardAgain) {
         if (c.rough) b.project.extra.put("roughTranscript", *c.rough);
         Moment one, two;
         one.start = 0, one.end = 20, two.start = 40, two.end = 60;
-        b.moments.moments = {one, two};
-        b.moments.ticks = c.ticks;
-        b.moments.heard_spans = c.heard;
-        EXPECT_EQ(b.has_rough_transcript(), c.wanted);
+        b.posts->moments.moments = {one, two};
+        b.posts->moments.ticks = c.ticks;
+        b.posts->moments.heard_spans = c.heard;
+        EXPECT_EQ(has_rough_transcript(b), c.wanted);
     }
 }
 
@@ -195,8 +198,9 @@ TEST(MomentsWriter, RatesTheBestFortyInOneRunAndTheListFollowsItsScores) {
                  "printf 'Score: %s.%s\\nTitle: Part %s\\n<<<END>>>\\n' "
                  "$((i * 3 / 10 + 1)) $((i * 3 % 10)) $i; done");
     t.find();
-    ASSERT_TRUE(t.b().moments.progress);
-    EXPECT_FALSE(t.b().moments.moments.empty()) << "the word-list picks show while it writes";
+    ASSERT_TRUE(t.b().posts->moments.progress);
+    EXPECT_FALSE(t.b().posts->moments.moments.empty())
+        << "the word-list picks show while it writes";
     ASSERT_TRUE(t.finish());
     auto batch = core::json::parse(tavelin::test::read_file(log));
     ASSERT_TRUE(batch);
@@ -207,7 +211,7 @@ TEST(MomentsWriter, RatesTheBestFortyInOneRunAndTheListFollowsItsScores) {
         EXPECT_EQ((*batch)[i]["seed"].get<std::uint64_t>(), 7u);
         EXPECT_EQ((*batch)[i]["max_tokens"].get<std::uint64_t>(), 48u);
     }
-    const MomentsState& m = t.b().moments;
+    const MomentsState& m = t.b().posts->moments;
     EXPECT_FALSE(m.note);
     ASSERT_EQ(m.moments.size(), 10u);
     for (std::size_t i = 0; i < m.moments.size(); ++i) {
@@ -233,9 +237,9 @@ TEST(MomentsWriter, AFailedRunKeepsTheWordListPicksWithTheReason) {
     Talk t(30);
     t.use_writer("cat >/dev/null; echo 'out of memory' >&2; exit 3");
     t.find();
-    const auto before = t.b().moments.moments;
+    const auto before = t.b().posts->moments.moments;
     ASSERT_TRUE(t.finish());
-    const MomentsState& m = t.b().moments;
+    const MomentsState& m = t.b().posts->moments;
     EXPECT_EQ(m.moments, before);
     ASSERT_TRUE(m.note);
     EXPECT_TRUE(m.note->ends_with(" These are picked by a simpler score instead.")) << *m.note;
@@ -248,20 +252,20 @@ TEST(MomentsWriter, StopEndsTheWriterAndAnswersAfterItChangeNothing) {
         "cat >/dev/null; printf 'Score: 10\\nTitle: Late\\n<<<END>>>\\n'; "
         "exec sleep 60");
     t.find();
-    const auto slot = t.b().moments.writer.slot;
+    const auto slot = t.b().posts->moments.writer.slot;
     ASSERT_TRUE(t.f.pump_until([&] {
         std::lock_guard lock(slot->mu);
         return slot->child.has_value();
     }));
-    const auto before = t.b().moments.moments;
-    t.f.with([](Brevel& v, auto&) { v.stop_moments_writer(); });
+    const auto before = t.b().posts->moments.moments;
+    t.f.with([](Brevel& v, auto&) { stop_moments_writer(v); });
     {
         std::lock_guard lock(slot->mu);
         EXPECT_FALSE(slot->child) << "no writer process is left";
     }
-    EXPECT_FALSE(t.b().moments.progress);
-    EXPECT_EQ(t.b().moments.moments, before);
-    EXPECT_FALSE(t.b().moments.note);
+    EXPECT_FALSE(t.b().posts->moments.progress);
+    EXPECT_EQ(t.b().posts->moments.moments, before);
+    EXPECT_FALSE(t.b().posts->moments.note);
 }
 
 // The writer model (over 100 MB) is asked for before anything shows; the yes runs the search
@@ -277,13 +281,13 @@ TEST(MomentsWriter, AMissingLargeModelIsAskedForAndTheYesRunsTheSearch) {
     ASSERT_TRUE(t.b().captions.pending_download);
     EXPECT_EQ(t.b().captions.pending_download->name, "writer");
     EXPECT_EQ(t.b().captions.pending_download->megabytes, model.megabytes);
-    EXPECT_FALSE(t.b().moments.progress);
-    EXPECT_TRUE(t.b().moments.moments.empty()) << "nothing shows before the answer";
+    EXPECT_FALSE(t.b().posts->moments.progress);
+    EXPECT_TRUE(t.b().posts->moments.moments.empty()) << "nothing shows before the answer";
 
     // "Not now" leaves the search as it was; finding again asks again.
     t.f.with([](Brevel& v, auto&) { v.decline_download(); });
     EXPECT_FALSE(t.b().captions.pending_download);
-    EXPECT_FALSE(t.b().moments.progress);
+    EXPECT_FALSE(t.b().posts->moments.progress);
     t.find();
     ASSERT_TRUE(t.b().captions.pending_download);
 
@@ -292,22 +296,24 @@ TEST(MomentsWriter, AMissingLargeModelIsAskedForAndTheYesRunsTheSearch) {
     t.f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { v.resume_pending_download(cx); });
     EXPECT_FALSE(t.b().captions.pending_download) << "no second ask";
     EXPECT_FALSE(t.b().captions.download_agreed) << "the consent ends with its action";
-    ASSERT_TRUE(t.b().moments.progress);
-    EXPECT_TRUE(std::holds_alternative<MomentsProgress::Finding>(t.b().moments.progress->step));
-    EXPECT_EQ(t.b().moments.moments.size(), 10u);
+    ASSERT_TRUE(t.b().posts->moments.progress);
+    EXPECT_TRUE(
+        std::holds_alternative<MomentsProgress::Finding>(t.b().posts->moments.progress->step));
+    EXPECT_EQ(t.b().posts->moments.moments.size(), 10u);
     ASSERT_TRUE(t.finish());
-    ASSERT_TRUE(t.b().moments.note);
-    EXPECT_TRUE(t.b().moments.note->ends_with(" These are picked by a simpler score instead."));
+    ASSERT_TRUE(t.b().posts->moments.note);
+    EXPECT_TRUE(
+        t.b().posts->moments.note->ends_with(" These are picked by a simpler score instead."));
 
     // An ask of another flow after the moments' own: its yes is that flow's.
     fs::remove(file);
-    t.b().moments = MomentsState{};
+    t.b().posts->moments = MomentsState{};
     t.find();
     ASSERT_TRUE(t.b().captions.pending_download);
     EXPECT_TRUE(t.b().ask_before_download(false, "speech model", 148));
     t.f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { v.resume_pending_download(cx); });
-    EXPECT_FALSE(t.b().moments.progress);
-    EXPECT_TRUE(t.b().moments.moments.empty());
+    EXPECT_FALSE(t.b().posts->moments.progress);
+    EXPECT_TRUE(t.b().posts->moments.moments.empty());
 }
 
 TEST(MomentShortName, NumbersEachShortAndKeepsEightWordsOfItsTitle) {
@@ -344,12 +350,12 @@ struct ShortsExport : Talk {
             done(std::optional<std::vector<std::filesystem::path>>({out.path()}));
         };
         find();
-        auto& m = b().moments;
+        auto& m = b().posts->moments;
         m.ticks.assign(m.moments.size(), false);
         if (!m.ticks.empty()) m.ticks[0] = true;
     }
     void choose() {
-        f.with([](Brevel& v, auto&) { v.choose_shorts_folder(); });
+        f.with([](Brevel& v, auto&) { choose_shorts_folder(v); });
     }
 };
 
@@ -362,38 +368,40 @@ TEST(ShortsExportFlow, WritesTheTickedMomentAsAVideoAndAProject) {
     ShortsExport t;
     t.b().project.assets["a"].src = video;
     t.b().project.settings.fps = 5;
-    t.b().moments.fingerprint = moments_fingerprint(t.b().project);
-    const std::string title = t.b().moments.moments[0].title;
+    t.b().posts->moments.fingerprint = moments_fingerprint(t.b().project);
+    const std::string title = t.b().posts->moments.moments[0].title;
     t.choose();
     ASSERT_EQ(t.asked.size(), 1u);
     EXPECT_EQ(t.asked[0].title, "Export the Shorts here");
     EXPECT_TRUE(t.asked[0].directories);
-    ASSERT_TRUE(t.b().moments.progress);
-    EXPECT_TRUE(std::holds_alternative<MomentsProgress::Exporting>(t.b().moments.progress->step));
-    EXPECT_EQ(moments_status(t.b().moments)->text, "Exporting Short 1 of 1\u2026");
-    ASSERT_TRUE(t.f.pump_until([&] { return !t.b().moments.progress; }, 240000));
-    EXPECT_FALSE(t.b().moments.note) << *t.b().moments.note;
-    EXPECT_EQ(t.b().moments.made_count, 1u);
-    ASSERT_EQ(t.b().moments.export_folder, t.out.path().string());
-    EXPECT_EQ(moments_result_line(t.b().moments),
+    ASSERT_TRUE(t.b().posts->moments.progress);
+    EXPECT_TRUE(
+        std::holds_alternative<MomentsProgress::Exporting>(t.b().posts->moments.progress->step));
+    EXPECT_EQ(moments_status(t.b().posts->moments)->text, "Exporting Short 1 of 1\u2026");
+    ASSERT_TRUE(t.f.pump_until([&] { return !t.b().posts->moments.progress; }, 240000));
+    EXPECT_FALSE(t.b().posts->moments.note) << *t.b().posts->moments.note;
+    EXPECT_EQ(t.b().posts->moments.made_count, 1u);
+    ASSERT_EQ(t.b().posts->moments.export_folder, t.out.path().string());
+    EXPECT_EQ(moments_result_line(t.b().posts->moments),
               "1 Shorts exported to " + t.out.path().string() +
                   ". Each is also a project on the Home screen, to fine-tune.");
     const auto file = t.out.path() / moment_short_name(title.substr(0, title.size() - 3), 0);
     ASSERT_TRUE(std::filesystem::exists(file)) << file;
     EXPECT_GT(std::filesystem::file_size(file), 1000u);
-    ASSERT_EQ(t.b().moments.made_ids.size(), 1u);
-    EXPECT_TRUE(ProjectStore::exists(t.b().projects_dir, t.b().moments.made_ids[0]));
+    ASSERT_EQ(t.b().posts->moments.made_ids.size(), 1u);
+    EXPECT_TRUE(ProjectStore::exists(t.b().projects_dir, t.b().posts->moments.made_ids[0]));
     EXPECT_EQ(t.b().project.id, "talk") << "the open project is left as it was";
 }
 
 TEST(ShortsExportFlow, AnUnreadableVideoStopsTheExportWithItsReasonAndKeepsTheProject) {
     ShortsExport t;
     t.choose();
-    ASSERT_TRUE(t.f.pump_until([&] { return !t.b().moments.progress; }, 60000));
-    ASSERT_TRUE(t.b().moments.note);
-    EXPECT_TRUE(t.b().moments.note->starts_with("The export stopped: ")) << *t.b().moments.note;
-    EXPECT_FALSE(t.b().moments.export_folder);
-    EXPECT_EQ(t.b().moments.made_count, 1u);
+    ASSERT_TRUE(t.f.pump_until([&] { return !t.b().posts->moments.progress; }, 60000));
+    ASSERT_TRUE(t.b().posts->moments.note);
+    EXPECT_TRUE(t.b().posts->moments.note->starts_with("The export stopped: "))
+        << *t.b().posts->moments.note;
+    EXPECT_FALSE(t.b().posts->moments.export_folder);
+    EXPECT_EQ(t.b().posts->moments.made_count, 1u);
     EXPECT_TRUE(test::names_in(t.out.path()).empty());
 }
 
@@ -401,32 +409,32 @@ TEST(ShortsExportFlow, NothingIsMadeWhenTheVideoChangedOrNothingIsTicked) {
     ShortsExport changed;
     changed.b().edit([](core::Project& p) { p.clips.erase("c"); });
     changed.choose();
-    EXPECT_EQ(changed.b().moments.note,
+    EXPECT_EQ(changed.b().posts->moments.note,
               "The video was changed after these moments were found, so their times no longer "
               "fit. Find the best moments again.");
-    EXPECT_FALSE(changed.b().moments.progress);
-    EXPECT_EQ(changed.b().moments.made_count, 0u);
+    EXPECT_FALSE(changed.b().posts->moments.progress);
+    EXPECT_EQ(changed.b().posts->moments.made_count, 0u);
 
     ShortsExport none;
-    none.b().moments.ticks.assign(none.b().moments.moments.size(), false);
+    none.b().posts->moments.ticks.assign(none.b().posts->moments.moments.size(), false);
     none.choose();
-    EXPECT_FALSE(none.b().moments.progress);
-    EXPECT_FALSE(none.b().moments.note);
-    EXPECT_EQ(none.b().moments.made_count, 0u);
+    EXPECT_FALSE(none.b().posts->moments.progress);
+    EXPECT_FALSE(none.b().posts->moments.note);
+    EXPECT_EQ(none.b().posts->moments.made_count, 0u);
 }
 
 TEST(ShortsExportFlow, StopDropsTheRunningExportWithoutAMessage) {
     ShortsExport t;
     t.choose();
-    ASSERT_TRUE(t.b().moments.progress);
-    const auto cancel = t.b().moments.export_cancel;
+    ASSERT_TRUE(t.b().posts->moments.progress);
+    const auto cancel = t.b().posts->moments.export_cancel;
     ASSERT_TRUE(cancel);
-    t.f.with([](Brevel& v, auto&) { v.stop_moments_writer(); });
+    t.f.with([](Brevel& v, auto&) { stop_moments_writer(v); });
     EXPECT_TRUE(cancel->load());
-    EXPECT_FALSE(t.b().moments.progress);
-    EXPECT_FALSE(t.b().moments.export_cancel);
-    EXPECT_FALSE(t.b().moments.note);
-    EXPECT_FALSE(t.b().moments.export_folder);
+    EXPECT_FALSE(t.b().posts->moments.progress);
+    EXPECT_FALSE(t.b().posts->moments.export_cancel);
+    EXPECT_FALSE(t.b().posts->moments.note);
+    EXPECT_FALSE(t.b().posts->moments.export_folder);
 }
 
 }  // namespace

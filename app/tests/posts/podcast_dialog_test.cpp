@@ -6,7 +6,9 @@
 #include <fstream>
 
 #include "brevel/shown_window.h"
+#include "posts/commands.h"
 #include "posts/podcast_dialog.h"
+#include "posts/state.h"
 #include "tavelin_test/support.h"
 
 namespace tavelin::app {
@@ -56,10 +58,10 @@ TEST(PodcastDialog, ListsTheProjectsVideosOnceSortedByNameThenPath) {
     EXPECT_FALSE(d.s.has("podcast-asset-3"));
     // Twice on the same row: added, then taken out again.
     d.s.click("podcast-asset-1");
-    ASSERT_EQ(d.b().podcast_panel->size(), 1u);
-    EXPECT_EQ(d.b().podcast_panel->front(), b1);
+    ASSERT_EQ(d.b().posts->podcast_panel->size(), 1u);
+    EXPECT_EQ(d.b().posts->podcast_panel->front(), b1);
     d.s.click("podcast-asset-1");
-    EXPECT_TRUE(d.b().podcast_panel->empty());
+    EXPECT_TRUE(d.b().posts->podcast_panel->empty());
 }
 
 TEST(PodcastDialog, NeedsTwoFilesBeforeItCanStart) {
@@ -70,9 +72,9 @@ TEST(PodcastDialog, NeedsTwoFilesBeforeItCanStart) {
     EXPECT_TRUE(d.s.has("podcast-hint"));
     add_podcast_dialog_files(d.b(), {"/cams/one.mp4", "/cams/one.mp4"});
     d.s.redraw();
-    EXPECT_EQ(d.b().podcast_panel->size(), 1u) << "a file already chosen isn't added twice";
+    EXPECT_EQ(d.b().posts->podcast_panel->size(), 1u) << "a file already chosen isn't added twice";
     d.s.click("podcast-make");
-    EXPECT_FALSE(d.b().podcast_import_waiting);
+    EXPECT_FALSE(d.b().posts->podcast_import_waiting);
     EXPECT_TRUE(d.s.has("podcast-hint"));
     add_podcast_dialog_files(d.b(), {"/cams/two.mp4"});
     d.s.redraw();
@@ -86,7 +88,7 @@ TEST(PodcastDialog, RemovingACameraMovesTheLaterOnesUp) {
     add_podcast_dialog_files(d.b(), {"/cams/a.mp4", "/cams/b.mp4", "/cams/c.mp4"});
     d.s.redraw();
     d.s.click("podcast-remove-0");
-    EXPECT_EQ(*d.b().podcast_panel,
+    EXPECT_EQ(*d.b().posts->podcast_panel,
               (std::vector<std::filesystem::path>{"/cams/b.mp4", "/cams/c.mp4"}));
     EXPECT_FALSE(d.s.has("podcast-file-2"));
 }
@@ -95,7 +97,7 @@ TEST(PodcastDialog, StaysOpenWhileLiningUpUntilCancelled) {
     Dialog d;
     d.open();
     add_podcast_dialog_files(d.b(), {"/cams/a.mp4", "/cams/b.mp4"});
-    d.b().podcast_import_waiting = true;
+    d.b().posts->podcast_import_waiting = true;
     d.s.redraw();
     EXPECT_TRUE(d.s.has("podcast-working"));
     EXPECT_FALSE(d.s.has("podcast-make"));
@@ -103,13 +105,13 @@ TEST(PodcastDialog, StaysOpenWhileLiningUpUntilCancelled) {
     d.s.mouse(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton);
     d.s.mouse(QEvent::MouseButtonRelease, QPointF(5, 5), Qt::LeftButton, Qt::NoButton);
     d.s.redraw();
-    EXPECT_TRUE(d.b().podcast_panel);
+    EXPECT_TRUE(d.b().posts->podcast_panel);
     d.s.f.with([&](Brevel& v, auto&) { return v.dismiss_overlay(d.s.f.app); });
-    EXPECT_TRUE(d.b().podcast_panel);
+    EXPECT_TRUE(d.b().posts->podcast_panel);
     d.s.redraw();
     d.s.click("podcast-cancel");
-    EXPECT_FALSE(d.b().podcast_panel);
-    EXPECT_FALSE(d.b().podcast_import_waiting);
+    EXPECT_FALSE(d.b().posts->podcast_panel);
+    EXPECT_FALSE(d.b().posts->podcast_import_waiting);
     EXPECT_EQ(d.b().status_message, "Stopped. The camera videos are in the Media panel.");
 }
 
@@ -121,27 +123,27 @@ TEST(PodcastDialog, TellsWhyFilesThatArentVideosCantBeLinedUp) {
     pic.kind = core::AssetKind::Image;
     d.b().project.assets.emplace("p", pic);
     const std::string v = d.video("v", "v.mp4", "v.mp4");
-    d.b().podcast_import_waiting = true;
-    d.b().line_up_cameras({"p", "v"});
-    EXPECT_EQ(d.b().podcast_message,
+    d.b().posts->podcast_import_waiting = true;
+    line_up_cameras(d.b(), {"p", "v"});
+    EXPECT_EQ(d.b().posts->podcast_message,
               "A podcast cut needs two or more videos (with sound) of the same conversation: some "
               "of those files aren't videos.");
-    EXPECT_FALSE(d.b().podcast_import_waiting);
+    EXPECT_FALSE(d.b().posts->podcast_import_waiting);
     d.s.redraw();
     EXPECT_TRUE(d.s.has("podcast-error"));
 
     // With the dialog closed the same goes to the notice, and so does the start of a line-up.
     close_podcast_dialog(d.b());
-    d.b().podcast_import_waiting = true;
-    d.b().line_up_cameras({"p", "v"});
+    d.b().posts->podcast_import_waiting = true;
+    line_up_cameras(d.b(), {"p", "v"});
     EXPECT_EQ(d.b().status_message,
               "A podcast cut needs two or more videos (with sound) of the same conversation: some "
               "of those files aren't videos.");
     d.video("w", "w.mp4", "w.mp4");
-    d.b().podcast_import_waiting = true;
-    d.b().line_up_cameras({"v", "w"});
+    d.b().posts->podcast_import_waiting = true;
+    line_up_cameras(d.b(), {"v", "w"});
     EXPECT_EQ(d.b().status_message, "Lining up 2 cameras by their sound\u2026");
-    EXPECT_TRUE(d.b().podcast_import_waiting);
+    EXPECT_TRUE(d.b().posts->podcast_import_waiting);
     close_podcast_dialog(d.b());
 }
 
@@ -178,11 +180,12 @@ TEST(PodcastDialog, LinesUpTwoCamerasAndCutsTheTimelineAsOneUndoStep) {
     b.project.clips.emplace(old.id, core::Clip(old));
     const core::Project before = b.project;
     add_podcast_dialog_files(b, {one, two});
-    d.s.f.with([](Brevel& v, auto&) { v.add_podcast_camera_files(*v.podcast_panel); });
-    ASSERT_TRUE(b.podcast_import_waiting);
-    while (b.podcast_import_waiting) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    d.s.f.with([](Brevel& v, auto&) { v.add_podcast_camera_files(*v.posts->podcast_panel); });
+    ASSERT_TRUE(b.posts->podcast_import_waiting);
+    while (b.posts->podcast_import_waiting)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 
-    EXPECT_FALSE(b.podcast_panel) << b.podcast_message.value_or("");
+    EXPECT_FALSE(b.posts->podcast_panel) << b.posts->podcast_message.value_or("");
     const core::Json* cameras = b.project.extra.find("cameras");
     ASSERT_TRUE(cameras);
     ASSERT_EQ(cameras->size(), 2u);
@@ -228,17 +231,18 @@ TEST(PodcastDialog, APickedFileThatIsNotAVideoWithSoundIsRefusedWithItsReason) {
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.file);
-        d.b().podcast_panel.emplace();
+        d.b().posts->podcast_panel.emplace();
         add_picked_podcast_files(d.b(), {dir / c.file, dir / "talk.mp4"});
-        EXPECT_EQ(*d.b().podcast_panel, std::vector<std::filesystem::path>{dir / "talk.mp4"});
-        EXPECT_EQ(d.b().podcast_message, c.reason);
+        EXPECT_EQ(*d.b().posts->podcast_panel,
+                  std::vector<std::filesystem::path>{dir / "talk.mp4"});
+        EXPECT_EQ(d.b().posts->podcast_message, c.reason);
         d.s.redraw();
         EXPECT_TRUE(d.s.has("podcast-error"));
-        EXPECT_FALSE(d.b().podcast_import_waiting);
+        EXPECT_FALSE(d.b().posts->podcast_import_waiting);
     }
     add_picked_podcast_files(d.b(), {dir / "talk.mp4"});
-    EXPECT_FALSE(d.b().podcast_message) << "a good pick clears the reason";
-    EXPECT_EQ(d.b().podcast_panel->size(), 1u);
+    EXPECT_FALSE(d.b().posts->podcast_message) << "a good pick clears the reason";
+    EXPECT_EQ(d.b().posts->podcast_panel->size(), 1u);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include "brevel/brevel.h"
 #include "brevel/shown_window.h"
 #include "input/text_input_view.h"
+#include "posts/commands.h"
 #include "posts/post_text.h"
+#include "posts/state.h"
 #include "tavelin/core/transcript/transcript_store.h"
 
 namespace tavelin::app {
@@ -40,8 +42,8 @@ struct Panel : Shown {
             }
         b.project = p;
         b.project_open = true;
-        b.posts_panel_open = true;
-        b.posts.start_thread = [this](std::string name, std::function<void()>) {
+        b.posts->posts_panel_open = true;
+        b.posts->start_thread = [this](std::string name, std::function<void()>) {
             started.push_back(name);
             return true;
         };
@@ -59,16 +61,16 @@ TEST(PostsPanel, TheChaptersGoIntoTheYouTubePostOnce) {
     s.click("post-for-youtube");
     ASSERT_TRUE(s.has("posts-add-chapters"));
     s.click("posts-add-chapters");
-    EXPECT_EQ(s.b().posts.post_texts[kYouTubePlatform], s.b().chapters_text);
+    EXPECT_EQ(s.b().posts->post_texts[kYouTubePlatform], s.b().chapters_text);
     EXPECT_FALSE(s.has("posts-add-chapters"));
 
-    s.b().posts.post_texts[kYouTubePlatform] = "Title: A talk";
+    s.b().posts->post_texts[kYouTubePlatform] = "Title: A talk";
     s.redraw();
     s.click("posts-add-chapters");
-    EXPECT_EQ(s.b().posts.post_texts[kYouTubePlatform], "Title: A talk\n\n" + s.b().chapters_text);
+    EXPECT_EQ(s.b().posts->post_texts[kYouTubePlatform], "Title: A talk\n\n" + s.b().chapters_text);
 
     s.b().chapters_text = "0:00 Only one";
-    s.b().posts.post_texts[kYouTubePlatform].clear();
+    s.b().posts->post_texts[kYouTubePlatform].clear();
     s.redraw();
     EXPECT_FALSE(s.has("posts-add-chapters"));
 }
@@ -76,53 +78,53 @@ TEST(PostsPanel, TheChaptersGoIntoTheYouTubePostOnce) {
 TEST(PostsPanel, CopyingThePostShownAndWhenItSaysCopied) {
     Panel s;
     EXPECT_FALSE(s.has("posts-copy")) << "nothing to copy";
-    s.b().posts.post_texts[0] = "Fresh start #video";
+    s.b().posts->post_texts[0] = "Fresh start #video";
     s.redraw();
     ASSERT_TRUE(s.has("posts-copy"));
     s.click("posts-copy");
-    EXPECT_TRUE(s.b().posts.copied);
+    EXPECT_TRUE(s.b().posts->copied);
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "Fresh start #video");
     // The box shows the post; an edit in it is the post and clears the mark.
-    EXPECT_EQ(s.b().posts.post_input.read().model.text(), "Fresh start #video");
-    s.b().posts.post_input.update(s.f.app, [](TextInputView& v, ui::Ctx<TextInputView>&) {
+    EXPECT_EQ(s.b().posts->post_input.read().model.text(), "Fresh start #video");
+    s.b().posts->post_input.update(s.f.app, [](TextInputView& v, ui::Ctx<TextInputView>&) {
         v.model.replace_text_in_range(ui::Range16{0, 18}, "Edited");
     });
-    ASSERT_TRUE(s.f.pump_until([&] { return s.b().posts.post_texts[0] == "Edited"; }));
-    EXPECT_FALSE(s.b().posts.copied);
+    ASSERT_TRUE(s.f.pump_until([&] { return s.b().posts->post_texts[0] == "Edited"; }));
+    EXPECT_FALSE(s.b().posts->copied);
     s.redraw();
     s.click("posts-copy");
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "Edited");
     s.click("post-for-x");
-    EXPECT_FALSE(s.b().posts.copied);
+    EXPECT_FALSE(s.b().posts->copied);
 }
 
 TEST(PostsPanel, WriteUsesThePlatformOfTheLastDraw) {
     Panel s;
-    s.b().posts.platform = 1;
+    s.b().posts->platform = 1;
     s.redraw();
-    s.b().posts.platform = 3;  // not drawn yet
+    s.b().posts->platform = 3;  // not drawn yet
     s.click("posts-write");
     // Without words there is nothing to write from; the message names it.
-    EXPECT_EQ(s.b().posts.error, "There's no speech in this video to write a post from.");
+    EXPECT_EQ(s.b().posts->error, "There's no speech in this video to write a post from.");
     core::store_transcript(s.b().project, "a", {{"hi", 1.0, 1.2}}, "en");
-    s.b().posts.platform = 1;
+    s.b().posts->platform = 1;
     s.redraw();
-    s.b().posts.platform = 3;
+    s.b().posts->platform = 3;
     ::setenv("BREVEL_WRITER", "/bin/true", 1);
-    s.b().posts.quality = PostsQuality::Account;
-    s.b().posts.account.settings = {core::AiProvider::Claude, "m"};
+    s.b().posts->quality = PostsQuality::Account;
+    s.b().posts->account.settings = {core::AiProvider::Claude, "m"};
     ASSERT_TRUE(store_ai_key(core::AiProvider::Claude, "sk-c"));
     s.click("posts-write");
     ::unsetenv("BREVEL_WRITER");
     EXPECT_EQ(s.started, std::vector<std::string>{"posts-ai"});
-    EXPECT_EQ(s.b().posts.job, PostsJob(PostsWriting{1}));
+    EXPECT_EQ(s.b().posts->job, PostsJob(PostsWriting{1}));
     (void)store_ai_key(core::AiProvider::Claude, "");
 }
 
 TEST(PostsPanel, TheAccountRows) {
     Panel s;
     s.click("post-model-account");
-    EXPECT_EQ(s.b().posts.quality, PostsQuality::Account);
+    EXPECT_EQ(s.b().posts->quality, PostsQuality::Account);
     for (const char* id : {"post-ai-claude", "post-ai-openai", "post-ai-gemini", "posts-write"})
         EXPECT_TRUE(s.has(id)) << id;
     for (const char* id : {"post-ai-key", "post-ai-save", "post-ai-get", "post-ai-saved"})
@@ -131,8 +133,8 @@ TEST(PostsPanel, TheAccountRows) {
     s.click("post-ai-openai");
     ASSERT_TRUE(s.has("post-ai-key"));
     ASSERT_TRUE(store_ai_key(core::AiProvider::OpenAi, "sk-old-ZQX9"));
-    s.b().posts.account.key.key_cache = {core::AiProvider::OpenAi, "sk-old-ZQX9"};
-    s.b().posts.account.key.key_input = {};
+    s.b().posts->account.key.key_cache = {core::AiProvider::OpenAi, "sk-old-ZQX9"};
+    s.b().posts->account.key.key_input = {};
     s.redraw();
     ASSERT_TRUE(s.has("post-ai-saved"));
     s.click("post-ai-change");
@@ -140,7 +142,7 @@ TEST(PostsPanel, TheAccountRows) {
     s.click("posts-x");
     EXPECT_FALSE(s.has("posts-window"));
     EXPECT_EQ(s.f.with([](Brevel& v, ui::Ctx<Brevel>& cx) {
-        return v.provider_key(core::AiProvider::OpenAi, cx);
+        return provider_key(v, core::AiProvider::OpenAi, cx);
     }),
               "sk-old-ZQX9");
     (void)store_ai_key(core::AiProvider::OpenAi, "");

@@ -7,7 +7,9 @@
 #include "brevel/captions.h"
 #include "edit/edit_fixture.h"
 #include "loopback_http.h"
+#include "posts/commands.h"
 #include "posts/post_text.h"
+#include "posts/state.h"
 #include "tavelin/captions/speech_models.h"
 #include "tavelin/core/transcript/transcript_store.h"
 
@@ -44,7 +46,7 @@ struct PostsFixture : test::ViewFixture {
         if (with_words)
             core::store_transcript(p, "a", {{"hello", 1.0, 1.4}, {"there", 1.5, 1.9}}, "en");
         b().project = p;
-        b().load_ai_settings();
+        load_ai_settings(b());
     }
     // penwright's stand-in: a script run with the model file as its argument.
     void use_writer(const std::string& body) {
@@ -55,10 +57,10 @@ struct PostsFixture : test::ViewFixture {
         writer.emplace("BREVEL_WRITER", path.c_str());
     }
     void write(PostsTarget t) {
-        with([&](Brevel& v, ui::Ctx<Brevel>& cx) { v.write_posts(t, cx); });
+        with([&](Brevel& v, ui::Ctx<Brevel>& cx) { write_posts(v, t, cx); });
     }
     bool finish() {
-        return pump_until([&] { return !b().posts.job && !b().posts.waiting_for_transcript; });
+        return pump_until([&] { return !b().posts->job && !b().posts->waiting_for_transcript; });
     }
 };
 
@@ -68,11 +70,11 @@ TEST(WritingPosts, AllFiveInOneRunOfTheWriter) {
     f.use_writer("cat >> '" + log.string() + "'; echo >> '" + log.string() +
                  "'; for i in 1 2 3 4 5; do printf '**Go** %s\\n<<<END>>>\\n' $i; done");
     f.write({true, 0});
-    EXPECT_TRUE(f.b().posts.job);
+    EXPECT_TRUE(f.b().posts->job);
     ASSERT_TRUE(f.finish());
-    EXPECT_EQ(f.b().posts.post_texts,
+    EXPECT_EQ(f.b().posts->post_texts,
               (std::vector<std::string>{"Go 1", "Go 2", "Go 3", "Go 4", "Go 5"}));
-    EXPECT_FALSE(f.b().posts.error);
+    EXPECT_FALSE(f.b().posts->error);
     // One run, five requests whose seeds differ by the platform index.
     const std::string runs = tavelin::test::read_file(log);
     EXPECT_EQ(std::count(runs.begin(), runs.end(), '\n'), 1);
@@ -91,7 +93,7 @@ TEST(WritingPosts, AForeignScriptIsWrittenAgainTwiceThenStripped) {
                  "'; printf 'Go \\344\\270\\255\\n<<<END>>>\\n'");
     f.write({false, 0});
     ASSERT_TRUE(f.finish());
-    EXPECT_EQ(f.b().posts.post_texts[0], "Go");
+    EXPECT_EQ(f.b().posts->post_texts[0], "Go");
     const std::string runs = tavelin::test::read_file(log);
     std::vector<std::uint64_t> seeds;
     std::size_t from = 0;
@@ -111,34 +113,34 @@ TEST(WritingPosts, WhatStopsAWriteBeforeItStarts) {
         PostsFixture f(false);
         f.b().project.assets["a"].src = "/nowhere/talk.mp4";
         f.write({false, 0});
-        EXPECT_EQ(f.b().posts.error, "There's no speech in this video to write a post from.");
-        EXPECT_FALSE(f.b().posts.job);
+        EXPECT_EQ(f.b().posts->error, "There's no speech in this video to write a post from.");
+        EXPECT_FALSE(f.b().posts->job);
     }
     {
         PostsFixture f;
         f.write({false, 0});
-        EXPECT_EQ(f.b().posts.error,
+        EXPECT_EQ(f.b().posts->error,
                   "The writer (penwright) is missing from the app's folder. Reinstalling the app "
                   "puts it back.");
     }
     {
         PostsFixture f;
-        f.b().posts.quality = PostsQuality::Account;
+        f.b().posts->quality = PostsQuality::Account;
         f.write({false, 0});
-        EXPECT_EQ(f.b().posts.error,
+        EXPECT_EQ(f.b().posts->error,
                   "Choose Claude, ChatGPT or Gemini, add your key and pick a model first.");
-        f.b().posts.account.settings = {core::AiProvider::OpenAi, "gpt-4o"};
+        f.b().posts->account.settings = {core::AiProvider::OpenAi, "gpt-4o"};
         f.write({false, 0});
-        EXPECT_EQ(f.b().posts.error, "Add your ChatGPT key first.");
+        EXPECT_EQ(f.b().posts->error, "Add your ChatGPT key first.");
     }
     {
         // A job already running: nothing happens.
         PostsFixture f;
         f.use_writer("cat >/dev/null; printf 'A<<<END>>>'");
-        f.b().posts.job = PostsWriting{3};
+        f.b().posts->job = PostsWriting{3};
         f.write({false, 0});
-        EXPECT_EQ(f.b().posts.job, PostsJob(PostsWriting{3}));
-        EXPECT_FALSE(f.b().posts.task);
+        EXPECT_EQ(f.b().posts->job, PostsJob(PostsWriting{3}));
+        EXPECT_FALSE(f.b().posts->task);
     }
 }
 
@@ -152,11 +154,11 @@ TEST(WritingPosts, WithoutWordsItListensFirstAndWritesWhenTheWordsArrive) {
     };
     f.write({false, 1});
     EXPECT_EQ(listening_runs, 1u);
-    EXPECT_TRUE(f.b().posts.waiting_for_transcript);
-    EXPECT_FALSE(f.b().posts.job);
+    EXPECT_TRUE(f.b().posts->waiting_for_transcript);
+    EXPECT_FALSE(f.b().posts->job);
     f.b().apply_transcript_message(listen::Done{{{"a", {{"hello", 1.0, 1.4}}}}},
                                    chosen_speech_model(f.b().captions.settings), std::nullopt);
-    ASSERT_TRUE(f.pump_until([&] { return f.b().posts.post_texts[1] == "Heard"; }));
+    ASSERT_TRUE(f.pump_until([&] { return f.b().posts->post_texts[1] == "Heard"; }));
     EXPECT_TRUE(f.finish());
 }
 
@@ -165,7 +167,7 @@ TEST(WritingPosts, AMissingModelAsksFirstAndFetchesNothingBeforeTheYes) {
     f.use_writer("cat >/dev/null");
     fs::remove(f.models.path() / std::string(quick_writer_model().file_name));
     std::vector<std::string> started;
-    f.b().posts.start_thread = [&](std::string name, std::function<void()>) {
+    f.b().posts->start_thread = [&](std::string name, std::function<void()>) {
         started.push_back(name);
         return true;
     };
@@ -176,22 +178,22 @@ TEST(WritingPosts, AMissingModelAsksFirstAndFetchesNothingBeforeTheYes) {
     EXPECT_TRUE(started.empty());
     f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { v.resume_pending_download(cx); });
     EXPECT_EQ(started, std::vector<std::string>{"posts"});
-    EXPECT_EQ(f.b().posts.job, PostsJob(PostsGettingWriter{0.0}));
+    EXPECT_EQ(f.b().posts->job, PostsJob(PostsGettingWriter{0.0}));
     // A stop during the download leaves no job and no message.
-    f.b().stop_writer();
-    EXPECT_FALSE(f.b().posts.job);
-    EXPECT_FALSE(f.b().posts.error);
-    EXPECT_TRUE(f.b().posts.writer.cancel->load());
+    stop_writer(f.b());
+    EXPECT_FALSE(f.b().posts->job);
+    EXPECT_FALSE(f.b().posts->error);
+    EXPECT_TRUE(f.b().posts->writer.cancel->load());
 }
 
 TEST(WritingPosts, AThreadThatCantStartLeavesTheJobIdle) {
     PostsFixture f;
     f.use_writer("cat >/dev/null");
-    f.b().posts.start_thread = [](std::string, std::function<void()>) { return false; };
+    f.b().posts->start_thread = [](std::string, std::function<void()>) { return false; };
     const auto revision = f.b().edit_revision;
     f.write({false, 0});
-    EXPECT_EQ(f.b().posts.error, "Couldn't start the writer: start posts thread");
-    EXPECT_FALSE(f.b().posts.job);
+    EXPECT_EQ(f.b().posts->error, "Couldn't start the writer: start posts thread");
+    EXPECT_FALSE(f.b().posts->job);
     EXPECT_EQ(f.b().edit_revision, revision);
 }
 
@@ -206,13 +208,13 @@ TEST(WritingPosts, TheAccountsFailureOnTheThirdPostKeepsTheFirstTwo) {
                "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
     });
     ScopedEnv host("BREVEL_AI_HOST", server.url("").c_str());
-    f.b().posts.quality = PostsQuality::Account;
-    f.b().posts.account.settings = {core::AiProvider::OpenAi, "gpt-4o"};
+    f.b().posts->quality = PostsQuality::Account;
+    f.b().posts->account.settings = {core::AiProvider::OpenAi, "gpt-4o"};
     ASSERT_TRUE(store_ai_key(core::AiProvider::OpenAi, "sk-test"));
     f.write({true, 0});
     ASSERT_TRUE(f.finish());
-    EXPECT_EQ(f.b().posts.post_texts, (std::vector<std::string>{"Hi", "Hi", "", "", ""}));
-    EXPECT_EQ(f.b().posts.error, "ChatGPT couldn't do it (503). busy");
+    EXPECT_EQ(f.b().posts->post_texts, (std::vector<std::string>{"Hi", "Hi", "", "", ""}));
+    EXPECT_EQ(f.b().posts->error, "ChatGPT couldn't do it (503). busy");
     EXPECT_EQ(asked.load(), 3);
     (void)store_ai_key(core::AiProvider::OpenAi, "");
 }
@@ -220,37 +222,37 @@ TEST(WritingPosts, TheAccountsFailureOnTheThirdPostKeepsTheFirstTwo) {
 TEST(WritingPosts, WhatEachMessageDoes) {
     PostsFixture f;
     Brevel& b = f.b();
-    b.on_posts_message(posts_message::Progress{PostsWriting{2}}, false);
-    EXPECT_FALSE(b.posts.job) << "progress while idle";
-    b.on_posts_message(posts_message::Post{"x", 9}, false);
-    EXPECT_EQ(b.posts.post_texts.size(), 5u);
-    b.posts.error = "old";
-    b.posts.job = PostsWriting{0};
-    b.on_posts_message(posts_message::Failed{""}, false);
-    EXPECT_FALSE(b.posts.job);
-    EXPECT_EQ(b.posts.error, "old");
-    b.posts.job = PostsWriting{0};
-    b.on_posts_message(posts_message::Failed{""}, true);
-    EXPECT_EQ(b.posts.error, "");
-    b.posts.job = PostsWriting{0};
-    b.on_posts_message(posts_message::Progress{PostsWriting{3}}, false);
-    EXPECT_EQ(b.posts.job, PostsJob(PostsWriting{3}));
-    b.on_posts_message(posts_message::Post{"four", 3}, false);
-    EXPECT_EQ(b.posts.post_texts[3], "four");
-    b.on_posts_message(posts_message::Done{}, false);
-    EXPECT_FALSE(b.posts.job);
+    on_posts_message(b, posts_message::Progress{PostsWriting{2}}, false);
+    EXPECT_FALSE(b.posts->job) << "progress while idle";
+    on_posts_message(b, posts_message::Post{"x", 9}, false);
+    EXPECT_EQ(b.posts->post_texts.size(), 5u);
+    b.posts->error = "old";
+    b.posts->job = PostsWriting{0};
+    on_posts_message(b, posts_message::Failed{""}, false);
+    EXPECT_FALSE(b.posts->job);
+    EXPECT_EQ(b.posts->error, "old");
+    b.posts->job = PostsWriting{0};
+    on_posts_message(b, posts_message::Failed{""}, true);
+    EXPECT_EQ(b.posts->error, "");
+    b.posts->job = PostsWriting{0};
+    on_posts_message(b, posts_message::Progress{PostsWriting{3}}, false);
+    EXPECT_EQ(b.posts->job, PostsJob(PostsWriting{3}));
+    on_posts_message(b, posts_message::Post{"four", 3}, false);
+    EXPECT_EQ(b.posts->post_texts[3], "four");
+    on_posts_message(b, posts_message::Done{}, false);
+    EXPECT_FALSE(b.posts->job);
 }
 
 TEST(WritingPosts, AStopDuringARunEndsTheWriterAndShowsNothing) {
     PostsFixture f;
     f.use_writer("cat >/dev/null; printf 'A<<<END>>>'; exec sleep 60");
     f.write({true, 0});
-    ASSERT_TRUE(f.pump_until([&] { return f.b().posts.post_texts[0] == "A"; }));
-    f.b().stop_writer();
-    EXPECT_FALSE(f.b().posts.job);
-    std::lock_guard lock(f.b().posts.writer.slot->mu);
-    EXPECT_FALSE(f.b().posts.writer.slot->child);
-    EXPECT_FALSE(f.b().posts.error);
+    ASSERT_TRUE(f.pump_until([&] { return f.b().posts->post_texts[0] == "A"; }));
+    stop_writer(f.b());
+    EXPECT_FALSE(f.b().posts->job);
+    std::lock_guard lock(f.b().posts->writer.slot->mu);
+    EXPECT_FALSE(f.b().posts->writer.slot->child);
+    EXPECT_FALSE(f.b().posts->error);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <functional>
 
 #include "brevel/snapshot.h"
+#include "posts/commands.h"
 #include "posts/moments_threads.h"
+#include "posts/state.h"
 #include "posts/talk_fixture.h"
 
 namespace tavelin::app {
@@ -38,16 +40,16 @@ TEST(ShortsMake, RefusesOnlyWhenTheTimelineNoLongerFitsTheMomentsFound) {
         SCOPED_TRACE(c.name);
         Talk t(12);
         t.find();
-        ASSERT_EQ(t.b().moments.ticked(), 5u);
+        ASSERT_EQ(t.b().posts->moments.ticked(), 5u);
         t.b().edit(c.edit);
-        t.f.with([](Brevel& v, auto&) { v.make_chosen_moments(); });
+        t.f.with([](Brevel& v, auto&) { make_chosen_moments(v); });
         if (c.refused) {
-            EXPECT_EQ(t.b().moments.note, kChanged);
-            EXPECT_EQ(t.b().moments.made_count, 0u);
-            EXPECT_TRUE(t.b().moments.made_ids.empty());
+            EXPECT_EQ(t.b().posts->moments.note, kChanged);
+            EXPECT_EQ(t.b().posts->moments.made_count, 0u);
+            EXPECT_TRUE(t.b().posts->moments.made_ids.empty());
         } else {
-            EXPECT_FALSE(t.b().moments.note) << *t.b().moments.note;
-            EXPECT_EQ(t.b().moments.made_count, 5u);
+            EXPECT_FALSE(t.b().posts->moments.note) << *t.b().posts->moments.note;
+            EXPECT_EQ(t.b().posts->moments.made_count, 5u);
         }
     }
 }
@@ -77,9 +79,9 @@ TEST(ShortsMake, AProjectFromAMomentLeavesTheOpenOneAndItsEditingStateAsTheyWere
     const auto edited = b.edit_revision;
     const auto saved = b.saved_revision;
 
-    Moment moment = b.moments.moments[0];
+    Moment moment = b.posts->moments.moments[0];
     moment.title = "Here is what we learned\u2026";
-    const core::Project made = b.project_from_moment(moment);
+    const core::Project made = project_from_moment(b, moment);
 
     EXPECT_TRUE(project_equals(b.project, open));
     EXPECT_EQ(b.undo_stack.size(), undo);
@@ -106,7 +108,7 @@ TEST(ShortsMake, DropsTheKeysTiedToTheOpenProjectFile) {
     for (const char* key : {"projectFile", "view", "markIn", "markOut"})
         b.project.extra.put(key, key);
     b.project.extra.put("kept", 1);
-    const core::Project made = b.project_from_moment(b.moments.moments[0]);
+    const core::Project made = project_from_moment(b, b.posts->moments.moments[0]);
     for (const char* key : {"projectFile", "view", "markIn", "markOut"})
         EXPECT_FALSE(made.extra.find(key)) << key;
     EXPECT_TRUE(made.extra.find("kept"));

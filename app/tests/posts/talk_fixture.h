@@ -6,6 +6,8 @@
 
 #include "brevel/brevel_fixture.h"
 #include "edit/edit_fixture.h"
+#include "posts/commands.h"
+#include "posts/state.h"
 #include "posts/writer_client.h"
 #include "tavelin/captions/speech_models.h"
 #include "tavelin/core/transcript/transcript_store.h"
@@ -65,11 +67,11 @@ struct Talk {
     }
     // Until the run ends; the bound only keeps a broken run from hanging the suite.
     bool finish() {
-        return f.pump_until([&] { return !b().moments.progress; }, 300000);
+        return f.pump_until([&] { return !b().posts->moments.progress; }, 300000);
     }
     std::optional<tavelin::test::ScopedEnv> writer;
     void find() {
-        f.with([](Brevel& v, auto&) { v.find_best_moments(); });
+        f.with([](Brevel& v, auto&) { find_best_moments(v); });
     }
 };
 

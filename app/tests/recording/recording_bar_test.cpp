@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QWindow>
 
+#include "recording/state.h"
 #include "recording_fixture.h"
 
 namespace tavelin::app {
@@ -22,8 +23,8 @@ struct BarShown {
             save_recording_camera(t.data_root(), std::string("Front"));
         }
         t.with([&](Brevel& b, ui::Ctx<Brevel>&) {
-            b.open_popup = [this](const ui::WindowOptions& o,
-                                  std::function<ui::AnyView(ui::Window&, ui::App&)> make)
+            b.recording->open_popup = [this](const ui::WindowOptions& o,
+                                             std::function<ui::AnyView(ui::Window&, ui::App&)> make)
                 -> core::Result<ui::WindowHandle> {
                 t.popups.push_back(o);
                 ui::WindowOptions hidden = o;
@@ -48,17 +49,18 @@ TEST(RecordingBar, ItsPlaceIsStoredOnTheFirstPollAndThenEveryFifteenth) {
     BarShown s(false);
     ASSERT_TRUE(s.bar);
     s.draw();
-    ASSERT_TRUE(s.t.b().recording_bar_bounds);
-    EXPECT_EQ(s.t.b().recording_bar_bounds->w, 330);
-    EXPECT_EQ(s.t.b().recording_bar_bounds->h, 98);
-    s.t.b().recording_bar_bounds.reset();
-    const std::uint64_t first = s.t.b().recording_bar->polls;
-    while (s.t.b().recording_bar->polls < first + 14) {
+    ASSERT_TRUE(s.t.b().recording->recording_bar_bounds);
+    EXPECT_EQ(s.t.b().recording->recording_bar_bounds->w, 330);
+    EXPECT_EQ(s.t.b().recording->recording_bar_bounds->h, 98);
+    s.t.b().recording->recording_bar_bounds.reset();
+    const std::uint64_t first = s.t.b().recording->recording_bar->polls;
+    while (s.t.b().recording->recording_bar->polls < first + 14) {
         s.draw();
-        EXPECT_FALSE(s.t.b().recording_bar_bounds) << s.t.b().recording_bar->polls;
+        EXPECT_FALSE(s.t.b().recording->recording_bar_bounds)
+            << s.t.b().recording->recording_bar->polls;
     }
     s.draw();
-    EXPECT_TRUE(s.t.b().recording_bar_bounds);
+    EXPECT_TRUE(s.t.b().recording->recording_bar_bounds);
 }
 
 TEST(RecordingBar, TheRedDotUntilTheCameraGivesAPictureThenOnlyNewerPicturesAreCopied) {
@@ -71,7 +73,7 @@ TEST(RecordingBar, TheRedDotUntilTheCameraGivesAPictureThenOnlyNewerPicturesAreC
 
     BarShown s(true);
     ASSERT_TRUE(s.bar);
-    ASSERT_TRUE(s.t.b().screen_recording->camera);
+    ASSERT_TRUE(s.t.b().recording->screen_recording->camera);
     s.draw();
     EXPECT_FALSE(s.has("bar-camera"));
     s.t.script->camera->preview =
@@ -107,8 +109,8 @@ TEST(RecordingBar, ItsStopEndsTheRecordingAndDoesNothingOnceTheEditorIsGone) {
         QMouseEvent up(QEvent::MouseButtonRelease, p, p, Qt::LeftButton, Qt::NoButton, {});
         QCoreApplication::sendEvent(s.bar->qwindow(), &up);
         if (!editor_gone) {
-            EXPECT_FALSE(s.t.b().screen_recording);
-            EXPECT_FALSE(s.t.b().recording_bar);
+            EXPECT_FALSE(s.t.b().recording->screen_recording);
+            EXPECT_FALSE(s.t.b().recording->recording_bar);
         }
         s.draw();
     }

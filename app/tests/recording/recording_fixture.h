@@ -14,7 +14,9 @@
 
 #include "../brevel/brevel_fixture.h"
 #include "../brevel/fake_clock.h"
+#include "recording/commands.h"
 #include "recording/screen_recording.h"
+#include "recording/state.h"
 
 namespace tavelin::app::test {
 
@@ -208,9 +210,10 @@ struct RecordingFixture {
 
     RecordingFixture() {
         f.with([&](Brevel& b, ui::Ctx<Brevel>&) {
-            b.recording_backend = std::make_shared<RecordingBackend>(scripted_backend(script));
-            b.open_popup = [this](const ui::WindowOptions& o,
-                                  std::function<ui::AnyView(ui::Window&, ui::App&)>)
+            b.recording->recording_backend =
+                std::make_shared<RecordingBackend>(scripted_backend(script));
+            b.recording->open_popup = [this](const ui::WindowOptions& o,
+                                             std::function<ui::AnyView(ui::Window&, ui::App&)>)
                 -> core::Result<ui::WindowHandle> {
                 popups.push_back(o);
                 if (popups_fail) return core::fail("no display");
@@ -228,12 +231,12 @@ struct RecordingFixture {
         });
     }
     void click(std::string_view id) {
-        with([&](Brevel& v, ui::Ctx<Brevel>& cx) { v.click_recording_control(id, cx); });
+        with([&](Brevel& v, ui::Ctx<Brevel>& cx) { click_recording_control(v, id, cx); });
     }
     // Opens the setup and waits for the camera list to be applied.
     void open_setup() {
-        with([](Brevel& v, ui::Ctx<Brevel>& cx) { v.open_recording_setup(cx); });
-        f.pump_until([&] { return !b().looking_for_cameras; });
+        with([](Brevel& v, ui::Ctx<Brevel>& cx) { open_recording_setup(v, cx); });
+        f.pump_until([&] { return !b().recording->looking_for_cameras; });
     }
     void wait_background(std::function<bool()> done) { f.pump_until(std::move(done)); }
     std::filesystem::path data_root() const { return f.dir.path(); }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "recording/commands.h"
 #include "recording/popup_window.h"
 #include "recording/recording_files.h"
+#include "recording/state.h"
 #include "recording_fixture.h"
 
 namespace tavelin::app {
@@ -18,25 +20,25 @@ void start_from_setup(RecordingFixture& t) {
 TEST(Countdown, ThreeTwoOneThenTheRecordingStartsAtThreePointThreeFive) {
     RecordingFixture t;
     start_from_setup(t);
-    EXPECT_FALSE(t.b().screen_setup);
-    ASSERT_TRUE(t.b().countdown);
-    EXPECT_EQ(t.b().countdown->seconds_left, 3);
+    EXPECT_FALSE(t.b().recording->screen_setup);
+    ASSERT_TRUE(t.b().recording->countdown);
+    EXPECT_EQ(t.b().recording->countdown->seconds_left, 3);
     t.clock->advance(999ms);
-    EXPECT_EQ(t.b().countdown->seconds_left, 3);
+    EXPECT_EQ(t.b().recording->countdown->seconds_left, 3);
     t.clock->advance(1ms);
-    EXPECT_EQ(t.b().countdown->seconds_left, 2);
+    EXPECT_EQ(t.b().recording->countdown->seconds_left, 2);
     t.clock->advance(1s);
-    EXPECT_EQ(t.b().countdown->seconds_left, 1);
+    EXPECT_EQ(t.b().recording->countdown->seconds_left, 1);
     t.clock->advance(1s);
-    ASSERT_TRUE(t.b().countdown);
-    EXPECT_TRUE(t.b().countdown->finished);
+    ASSERT_TRUE(t.b().recording->countdown);
+    EXPECT_TRUE(t.b().recording->countdown->finished);
     EXPECT_EQ(t.script->calls["screen"], 0);
     t.clock->advance(349ms);
     EXPECT_EQ(t.script->calls["screen"], 0);
     t.clock->advance(1ms);
     EXPECT_EQ(t.script->calls["screen"], 1);
-    EXPECT_FALSE(t.b().countdown);
-    EXPECT_TRUE(t.b().screen_recording);
+    EXPECT_FALSE(t.b().recording->countdown);
+    EXPECT_TRUE(t.b().recording->screen_recording);
     EXPECT_EQ(load_recording_options(t.data_root()), (core::RecordWith{true, false, true, true}));
 }
 
@@ -44,8 +46,8 @@ TEST(Countdown, AClickStartsThreeHundredFiftyMillisecondsLaterAndTwoClicksStartO
     RecordingFixture t;
     start_from_setup(t);
     t.clock->advance(200ms);
-    t.with([](Brevel& b, ui::Ctx<Brevel>& cx) { b.finish_countdown(cx); });
-    t.with([](Brevel& b, ui::Ctx<Brevel>& cx) { b.finish_countdown(cx); });
+    t.with([](Brevel& b, ui::Ctx<Brevel>& cx) { finish_countdown(b, cx); });
+    t.with([](Brevel& b, ui::Ctx<Brevel>& cx) { finish_countdown(b, cx); });
     t.clock->advance(350ms);
     EXPECT_EQ(t.script->calls["screen"], 1);
     // The count's own next step finds it ended.
@@ -82,8 +84,8 @@ TEST(ScreenRecording, AScreenThatFailsToStartSaysWhyAndStartsNothingElse) {
     t.click("record-camera-0");
     t.clock->advance(3350ms);
     EXPECT_EQ(t.b().status_message, "The screen can't be recorded: no display.");
-    EXPECT_FALSE(t.b().screen_recording);
-    EXPECT_FALSE(t.b().recording_bar);
+    EXPECT_FALSE(t.b().recording->screen_recording);
+    EXPECT_FALSE(t.b().recording->recording_bar);
     for (const char* other : {"voice", "sound", "camera", "cursor", "stop key"})
         EXPECT_EQ(t.script->calls[other], 0) << other;
 }
@@ -107,9 +109,10 @@ TEST(ScreenRecording, AMissingSourceIsAWarningAndTheScreenStillRecords) {
         save_recording_options(t.data_root(), core::RecordWith{true, true, true, false});
         start_from_setup(t);
         t.clock->advance(3350ms);
-        ASSERT_TRUE(t.b().screen_recording);
+        ASSERT_TRUE(t.b().recording->screen_recording);
         EXPECT_EQ(t.b().status_message, c.expected);
-        EXPECT_EQ(t.b().screen_recording->warnings, std::vector<std::string>{c.expected});
+        EXPECT_EQ(t.b().recording->screen_recording->warnings,
+                  std::vector<std::string>{c.expected});
     }
 }
 
@@ -125,7 +128,7 @@ TEST(ScreenRecording, ThePointerIsLeftOutOnlyWhenCursorEffectsAreOnAndCanBeCaptu
         start_from_setup(t);
         t.clock->advance(3350ms);
         EXPECT_EQ(t.script->drew_pointer, c.draws);
-        EXPECT_EQ(t.b().screen_recording->cursor_effects, !c.draws);
+        EXPECT_EQ(t.b().recording->screen_recording->cursor_effects, !c.draws);
     }
 }
 
@@ -156,17 +159,17 @@ TEST(ScreenRecording, TheTickStopsOnceForAStopKeyTheScreenEndingOrAFullDisk) {
         RecordingFixture t;
         start_from_setup(t);
         t.clock->advance(3350ms);
-        ASSERT_TRUE(t.b().screen_recording);
+        ASSERT_TRUE(t.b().recording->screen_recording);
         t.script->screen->elapsed = 4.7;
         t.clock->advance(250ms);
-        EXPECT_EQ(t.b().recording_bar->elapsed, 4u);
+        EXPECT_EQ(t.b().recording->recording_bar->elapsed, 4u);
         const std::string_view w = why;
         if (w == "key") t.script->stop_request = true;
         if (w == "screen") t.script->screen->finished = true;
         if (w == "disk") t.script->voice->sink_error = "The disk is full.";
         t.clock->advance(250ms);
-        EXPECT_FALSE(t.b().screen_recording);
-        EXPECT_FALSE(t.b().recording_bar);
+        EXPECT_FALSE(t.b().recording->screen_recording);
+        EXPECT_FALSE(t.b().recording->recording_bar);
         // The tick is gone with the session.
         t.script->stop_request = true;
         t.clock->advance(1s);
@@ -182,7 +185,7 @@ TEST(ScreenRecording, TheStopKeyIsNotSetUpWhereItCannotWork) {
     t.clock->advance(3350ms);
     EXPECT_EQ(t.script->calls["stop key"], 0);
     EXPECT_EQ(t.b().status_message, "Wayland doesn't let a program listen for keys.");
-    EXPECT_FALSE(t.b().recording_bar->stop_key_works);
+    EXPECT_FALSE(t.b().recording->recording_bar->stop_key_works);
 }
 
 TEST(ScreenRecording, NoVoiceOverWhileACountdownOrARecordingRuns) {
@@ -193,14 +196,14 @@ TEST(ScreenRecording, NoVoiceOverWhileACountdownOrARecordingRuns) {
     t.clock->advance(3350ms);
     t.with([](Brevel& b, ui::Ctx<Brevel>& cx) { b.toggle_voiceover(cx); });
     EXPECT_FALSE(t.b().voiceover_recorder);
-    EXPECT_TRUE(t.b().screen_recording);
+    EXPECT_TRUE(t.b().recording->screen_recording);
 }
 
 TEST(ScreenRecording, NothingStartsDuringAVoiceOver) {
     RecordingFixture t;
     t.b().voiceover_recorder = std::make_unique<VoiceoverSession>();
     t.click("screen-start");
-    EXPECT_FALSE(t.b().countdown);
+    EXPECT_FALSE(t.b().recording->countdown);
     t.b().voiceover_recorder.reset();
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../brevel/shown_window.h"
+#include "recording/state.h"
 #include "recording_fixture.h"
 
 namespace tavelin::app {
@@ -11,12 +12,12 @@ struct Sheet {
     test::Shown s{{}, {1280, 900}};
     std::shared_ptr<test::Script> script = std::make_shared<test::Script>();
     Sheet() {
-        s.f.b().recording_backend =
+        s.f.b().recording->recording_backend =
             std::make_shared<RecordingBackend>(test::scripted_backend(script));
     }
     Brevel& b() { return s.f.b(); }
     void open() {
-        b().screen_setup = core::RecordWith{};
+        b().recording->screen_setup = core::RecordWith{};
         s.redraw();
     }
 };
@@ -29,11 +30,11 @@ TEST(SetupSheet, TheCameraBlockShowsWhatTheListSays) {
     };
     const std::vector<Case> cases{
         {"looking",
-         [](Brevel& b) { b.looking_for_cameras = true; },
+         [](Brevel& b) { b.recording->looking_for_cameras = true; },
          {"camera-looking"},
          {"camera-choice", "camera-unavailable"}},
         {"input missing",
-         [](Brevel& b) { b.camera_unavailable = "Camera: not available (no input)."; },
+         [](Brevel& b) { b.recording->camera_unavailable = "Camera: not available (no input)."; },
          {"camera-unavailable"},
          {"camera-choice", "record-camera-none"}},
         {"none found",
@@ -42,16 +43,16 @@ TEST(SetupSheet, TheCameraBlockShowsWhatTheListSays) {
          {"record-camera-0", "camera-preview"}},
         {"opening",
          [](Brevel& b) {
-             b.camera_devices = {{"/dev/video0", "Front"}, {"/dev/video2", "Desk"}};
-             b.recording_camera = 1;
+             b.recording->camera_devices = {{"/dev/video0", "Front"}, {"/dev/video2", "Desk"}};
+             b.recording->recording_camera = 1;
          },
          {"record-camera-0", "record-camera-1", "camera-preview", "camera-preview-waiting"},
          {"camera-problem"}},
         {"problem",
          [](Brevel& b) {
-             b.camera_devices = {{"/dev/video0", "Front"}};
-             b.recording_camera = 0;
-             b.camera_problem = "The camera stopped";
+             b.recording->camera_devices = {{"/dev/video0", "Front"}};
+             b.recording->recording_camera = 0;
+             b.recording->camera_problem = "The camera stopped";
          },
          {"record-camera-0", "camera-problem"},
          {"camera-preview"}},
@@ -91,12 +92,12 @@ TEST(SetupSheet, APressOnTheCardStaysAndOneOnTheScrimCloses) {
     sheet.s.mouse(QEvent::MouseButtonPress, inside, Qt::LeftButton, Qt::LeftButton);
     sheet.s.mouse(QEvent::MouseButtonRelease, inside, Qt::LeftButton, Qt::NoButton);
     sheet.s.redraw();
-    EXPECT_TRUE(sheet.b().screen_setup);
+    EXPECT_TRUE(sheet.b().recording->screen_setup);
     const QPointF outside(card.x - 20, card.y + 10);
     sheet.s.mouse(QEvent::MouseButtonPress, outside, Qt::LeftButton, Qt::LeftButton);
     sheet.s.mouse(QEvent::MouseButtonRelease, outside, Qt::LeftButton, Qt::NoButton);
     sheet.s.redraw();
-    EXPECT_FALSE(sheet.b().screen_setup);
+    EXPECT_FALSE(sheet.b().recording->screen_setup);
     EXPECT_FALSE(sheet.s.has("screen-setup-box"));
 }
 
@@ -105,7 +106,7 @@ TEST(SetupSheet, ClickingTheRowsFlipsTheirOptions) {
     sheet.open();
     sheet.s.click("record-system");
     sheet.s.click("record-hide-app");
-    EXPECT_EQ(*sheet.b().screen_setup, (core::RecordWith{true, true, true, false}));
+    EXPECT_EQ(*sheet.b().recording->screen_setup, (core::RecordWith{true, true, true, false}));
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 
+#include "recording/commands.h"
 #include "recording/recording_files.h"
+#include "recording/state.h"
 #include "recording_fixture.h"
 #include "tavelin/core/motion/bubble.h"
 #include "tavelin/core/motion/cursor_overlay.h"
@@ -39,7 +41,7 @@ void record_and_stop(RecordingFixture& t, core::RecordWith with) {
     t.open_setup();
     t.click("screen-start");
     t.clock->advance(3350ms);
-    ASSERT_TRUE(t.b().screen_recording);
+    ASSERT_TRUE(t.b().recording->screen_recording);
     const auto assets = t.b().project.assets.size();
     const auto revision = t.b().edit_revision;
     t.click("stop-screen");
@@ -131,9 +133,9 @@ TEST(RecordingAdd, TakesLineUpWithTheScreenByWhenEachStarted) {
         const auto screen = video(t.f.dir.path(), "screen.mp4", 2);
         const auto voice = sound(t.f.dir.path(), "voice.wav", 2);
         ASSERT_FALSE(screen.empty());
-        ASSERT_TRUE(t.b().add_screen_recording(screen, std::nullopt,
-                                               OffsetTake{voice, c.voice_offset}, std::nullopt,
-                                               std::nullopt, false));
+        ASSERT_TRUE(add_screen_recording(t.b(), screen, std::nullopt,
+                                         OffsetTake{voice, c.voice_offset}, std::nullopt,
+                                         std::nullopt, false));
         const core::Project& p = t.b().project;
         const double at = p.clips.at(*t.b().selected_clip).start();
         const core::MediaClip* v = nullptr;
@@ -154,8 +156,8 @@ TEST(RecordingAdd, TheCameraIsARoundBubbleAboveTheMainTrackThatEndsWithTheScreen
     const auto camera = video(t.f.dir.path(), "camera.mp4", 2);
     ASSERT_FALSE(camera.empty());
     Brevel& b = t.b();
-    ASSERT_TRUE(b.add_screen_recording(screen, OffsetTake{camera, 0.1}, std::nullopt, std::nullopt,
-                                       std::nullopt, false));
+    ASSERT_TRUE(add_screen_recording(b, screen, OffsetTake{camera, 0.1}, std::nullopt, std::nullopt,
+                                     std::nullopt, false));
     const core::Project& p = b.project;
     const auto main = p.main_track_id();
     ASSERT_TRUE(main);
@@ -192,8 +194,8 @@ TEST(RecordingAdd, ASecondRecordingReusesCameraAndVoiceoverButAddsAComputerSound
     Brevel& b = t.b();
     const auto assets = b.project.assets.size();
     for (int i = 0; i < 2; ++i)
-        ASSERT_TRUE(b.add_screen_recording(screen, OffsetTake{camera, 0}, OffsetTake{wav, 0},
-                                           OffsetTake{wav, 0}, std::nullopt, false));
+        ASSERT_TRUE(add_screen_recording(b, screen, OffsetTake{camera, 0}, OffsetTake{wav, 0},
+                                         OffsetTake{wav, 0}, std::nullopt, false));
     auto count = [&](const char* name) {
         return std::count_if(b.project.tracks.begin(), b.project.tracks.end(),
                              [&](const core::Track& tr) { return tr.name == name; });
@@ -222,8 +224,8 @@ TEST(RecordingAdd, TheNumberCountsEveryScreenRecordingAssetAndTheStartIsTheNeare
     }
     b.playhead = 4.6;
     const auto screen = video(t.f.dir.path(), "screen.mp4", 1);
-    ASSERT_TRUE(b.add_screen_recording(screen, std::nullopt, std::nullopt, std::nullopt,
-                                       std::nullopt, false));
+    ASSERT_TRUE(add_screen_recording(b, screen, std::nullopt, std::nullopt, std::nullopt,
+                                     std::nullopt, false));
     const core::MediaClip& clip = *b.project.clips.at(*b.selected_clip).as<core::MediaClip>();
     EXPECT_EQ(b.project.assets.at(clip.asset_id).name, "Screen recording 3");
     EXPECT_DOUBLE_EQ(clip.start, 4.0);

@@ -31,16 +31,16 @@ TEST_F(Animate, TheToggleAddsAndRemovesOnAllFiveLists) {
     c().set_keyframe("x", 2.0, 0.8);
     ASSERT_TRUE(c().set_extra("motionPreset", core::Json("zoom-in")));
     b.playhead = 11;
-    b.toggle_transform_keyframe();
+    toggle_transform_keyframe(b);
     for (const char* p : kTransform) EXPECT_TRUE(c().has_keyframe_at(p, 1.0)) << p;
     EXPECT_NEAR(c().value_at("x", 1.0), 0.5, 1e-9) << "the current value is kept";
     EXPECT_FALSE(c().extra().contains("motionPreset"));
     EXPECT_EQ(b.undo_stack.size(), 1u);
-    b.toggle_transform_keyframe();
+    toggle_transform_keyframe(b);
     for (const char* p : kTransform) EXPECT_FALSE(c().has_keyframe_at(p, 1.0)) << p;
 
     b.playhead = 12.01;  // 0.01 s from the keyframe at 2
-    b.toggle_transform_keyframe();
+    toggle_transform_keyframe(b);
     EXPECT_FALSE(c().has_keyframe_at("x", 2.0));
 }
 
@@ -48,12 +48,12 @@ TEST_F(Animate, JumpsSkipTimesThatAreHereAlready) {
     c().set_keyframe("x", 1.0005, 0.2);
     c().set_keyframe("x", 2.0, 0.8);
     b.playhead = 11;
-    b.jump_to_keyframe(1);
+    jump_to_keyframe(b, 1);
     EXPECT_DOUBLE_EQ(b.playhead, 12.0);
-    b.jump_to_keyframe(1);
+    jump_to_keyframe(b, 1);
     EXPECT_DOUBLE_EQ(b.playhead, 12.0) << "nothing after the last";
     b.clear_selection();
-    b.jump_to_keyframe(0);
+    jump_to_keyframe(b, 0);
     EXPECT_DOUBLE_EQ(b.playhead, 12.0);
 }
 
@@ -73,10 +73,10 @@ TEST_F(Animate, TheCountAndTheVolumeKeyframe) {
 
     ASSERT_TRUE(c().set_extra("motionPreset", core::Json("pop-in")));
     b.playhead = 12;
-    b.toggle_volume_keyframe();
+    toggle_volume_keyframe(b);
     EXPECT_TRUE(c().has_keyframe_at("volume", 2.0));
     EXPECT_TRUE(c().extra().contains("motionPreset")) << "the volume leaves the presets alone";
-    b.toggle_property_keyframe("x");
+    toggle_property_keyframe(b, "x");
     EXPECT_FALSE(c().extra().contains("motionPreset"));
 }
 
@@ -84,7 +84,7 @@ TEST_F(Animate, PresetsOnEverySelectedClipOffLockedTracks) {
     add_media(b.project, "w", kMain, "vid", 20, 4);
     add_media(b.project, "lk", kLocked, "vid", 0, 4);
     select(b, {"v", "w", "lk"});
-    b.set_motion_in_preset(5);
+    set_motion_in_preset(b, 5);
     EXPECT_EQ(*c().extra().find("motionPreset"), core::Json("pop-in"));
     EXPECT_EQ(*b.project.clips.at("w").extra().find("motionPreset"), core::Json("pop-in"));
     EXPECT_FALSE(b.project.clips.at("lk").extra().contains("motionPreset"));
@@ -92,9 +92,9 @@ TEST_F(Animate, PresetsOnEverySelectedClipOffLockedTracks) {
     EXPECT_EQ(b.pending_status,
               "Some of those clips are on a locked track, so they weren't "
               "changed. Unlock the track to edit them.");
-    b.set_motion_out_preset(1);
+    set_motion_out_preset(b, 1);
     EXPECT_EQ(*c().extra().find("motionOutPreset"), core::Json("fade-out"));
-    b.set_motion_in_preset(0);
+    set_motion_in_preset(b, 0);
     EXPECT_FALSE(c().extra().contains("motionPreset"));
 }
 

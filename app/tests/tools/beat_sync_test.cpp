@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "brevel/brevel_fixture.h"
+#include "tools/background_jobs.h"
+#include "tools/state.h"
 #include "tools_fixture.h"
 
 namespace tavelin::app::test {
@@ -41,7 +43,7 @@ struct Beats : ::testing::Test {
         return {s.start, s.duration, s.source_in, s.speed, s.reversed.value_or(false)};
     }
     std::string status() const { return b.status_message.value_or(""); }
-    bool running() const { return b.background_slots.tasks[3].state == SlotState::Running; }
+    bool running() const { return b.tools->background_slots.beat.state == SlotState::Running; }
     void start() {
         f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { find_beats_in_selected_song(v, cx); });
     }
@@ -171,7 +173,7 @@ TEST_F(Beats, ACancelledRunLeavesTheMarkersAsTheyWere) {
     core::set_beat_markers(b.project, {1, 2});
     start();
     ASSERT_TRUE(running());
-    b.cancel_background_job(4);
+    cancel_background_job(b, BackgroundJob::Beat);
     EXPECT_FALSE(running());
     std::thread([body = std::move(bodies.front())] { body(); }).join();
     bodies.clear();

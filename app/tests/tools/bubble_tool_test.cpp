@@ -16,8 +16,8 @@ namespace tavelin::app::test {
 namespace {
 
 using Bubble = core::Bubble;
-constexpr std::uint8_t kBubble = 10;
-constexpr std::uint8_t kCursor = 11;
+constexpr ContextTool kBubble = ContextTool::Bubble;
+constexpr ContextTool kCursor = ContextTool::Cursor;
 
 TEST(BubbleZoom, StaysOnItsGridWithinOneToThree) {
     struct Case {
@@ -53,7 +53,7 @@ struct Bubbles {
         select(b, {"cam"});
     }
     Bubble bubble() { return *core::read_bubble(b.project.clips.at("cam")); }
-    PanelIds panel(std::uint8_t tool) {
+    PanelIds panel(ContextTool tool) {
         PanelIds ids;
         f.with([&](Brevel& v, ui::Ctx<Brevel>& cx) {
             if (auto p = render_tool_panel(v, tool, cx)) ids = ids_of(*p);
@@ -184,15 +184,15 @@ TEST(CursorPanel, OffersTheAllToggleByWhatIsOn) {
     auto ids = s.panel();
     EXPECT_EQ(ids.chosen, (std::vector<std::string>{"cursor-size-normal", "cursor-click-none"}));
     EXPECT_TRUE(ids.has("cursor-on"));
-    s.b.toggle_cursor_hide_still();
+    toggle_cursor_hide_still(s.b);
     EXPECT_FALSE(s.fx()) << "hide when still alone is not kept";
-    s.b.set_cursor_click(core::ClickFx::Spotlight);
-    s.b.toggle_cursor_hide_still();
+    set_cursor_click(s.b, core::ClickFx::Spotlight);
+    toggle_cursor_hide_still(s.b);
     ids = s.panel();
     EXPECT_TRUE(ids.has("cursor-off"));
-    s.b.toggle_cursor_effects();
+    toggle_cursor_effects(s.b);
     EXPECT_FALSE(s.fx()) << "all off takes the key away";
-    s.b.toggle_cursor_effects();
+    toggle_cursor_effects(s.b);
     EXPECT_EQ(*s.fx(), (core::CursorFx{true, core::CursorSize::Normal, core::ClickFx::Ripple, false,
                                        false}));
 }
@@ -200,11 +200,11 @@ TEST(CursorPanel, OffersTheAllToggleByWhatIsOn) {
 TEST(CursorPanel, OnlyThePrimaryChangesAndTheNoteFollowsThePointer) {
     Cursor s;
     select(s.b, {"r", "r2"});
-    s.b.toggle_smooth_cursor();
-    s.b.toggle_smooth_cursor();
+    toggle_smooth_cursor(s.b);
+    toggle_smooth_cursor(s.b);
     EXPECT_EQ(s.b.undo_stack.size(), 2u);
     EXPECT_FALSE(s.fx());
-    s.b.set_cursor_click(core::ClickFx::Ripple);
+    set_cursor_click(s.b, core::ClickFx::Ripple);
     EXPECT_TRUE(s.fx());
     EXPECT_FALSE(s.fx("r2"));
     EXPECT_EQ(cursor_note(true, false),
@@ -222,7 +222,7 @@ TEST(CursorPanel, ClipsWithoutAPointerTrackHaveNoControls) {
     for (const char* id : {"v", "t"}) {
         select(s.b, {id});
         EXPECT_TRUE(s.panel().starting("cursor-").empty()) << id;
-        s.b.toggle_cursor_effects();
+        toggle_cursor_effects(s.b);
         EXPECT_TRUE(s.b.undo_stack.empty()) << id;
     }
 }

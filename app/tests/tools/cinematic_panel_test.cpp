@@ -8,13 +8,14 @@
 #include "brevel/shown_window.h"
 #include "shell/theme.h"
 #include "tools/cinematic_panel.h"
+#include "tools/state.h"
 #include "tools/tool_panel.h"
 #include "tools_fixture.h"
 
 namespace tavelin::app::test {
 namespace {
 
-constexpr std::uint8_t kCinematic = 9;
+constexpr ContextTool kCinematic = ContextTool::Cinematic;
 
 void chosen_ids(const ui::Element* e, std::vector<std::string>& out) {
     const auto* box = dynamic_cast<const ui::Box*>(e);
@@ -138,7 +139,7 @@ TEST(CinematicPanel, CompactEndsAfterThePartsWithTheMoreToggle) {
     EXPECT_EQ(ids.back(), "tool-more");
     EXPECT_EQ(std::count(ids.begin(), ids.end(), "cinematic-shutter-360"), 0);
     EXPECT_EQ(c.chosen(), std::vector<std::string>{"cinematic-blur-off"});
-    c.b.tool_panel_more = true;
+    c.b.tools->tool_panel_more = true;
     EXPECT_EQ(c.chosen(),
               (std::vector<std::string>{"cinematic-blur-off", "cinematic-reframe-center",
                                         "cinematic-shutter-180", "cinematic-strength-80"}))

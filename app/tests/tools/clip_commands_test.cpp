@@ -34,19 +34,19 @@ TEST_F(Commands, TheFrameTakesTheSelectionLessLockedClipsAsOneStep) {
     test::add_caption(b.project, "cap", 2, 2);
 
     b.clear_selection();
-    b.toggle_clip_mute();
+    toggle_clip_mute(b);
     EXPECT_EQ(steps(), 0u);
     EXPECT_FALSE(b.pending_status);
 
     select(b, {"lk"});
-    b.toggle_clip_mute();
+    toggle_clip_mute(b);
     EXPECT_FALSE(m("lk").audio_muted);
     EXPECT_EQ(steps(), 0u) << "nothing changed";
     EXPECT_EQ(b.pending_status, std::string(kLockedTrackNotice));
     b.pending_status.reset();
 
     select(b, {"v1", "lk"});
-    b.toggle_clip_mute();
+    toggle_clip_mute(b);
     EXPECT_TRUE(m("v1").audio_muted);
     EXPECT_FALSE(m("lk").audio_muted);
     EXPECT_EQ(steps(), 1u);
@@ -54,14 +54,14 @@ TEST_F(Commands, TheFrameTakesTheSelectionLessLockedClipsAsOneStep) {
     b.pending_status.reset();
 
     select(b, {"t1", "cap"});
-    b.set_clip_volume(0.5);
+    set_clip_volume(b, 0.5);
     EXPECT_EQ(steps(), 1u);
     EXPECT_FALSE(b.pending_status);
 
     select(b, {"v1"});
-    b.set_fade_to_black(1.0);
+    set_fade_to_black(b, 1.0);
     EXPECT_EQ(steps(), 2u);
-    b.set_fade_to_black(1.0);
+    set_fade_to_black(b, 1.0);
     EXPECT_EQ(steps(), 2u) << "the same value twice is one step";
 }
 
@@ -69,7 +69,7 @@ TEST_F(Commands, FiveClipsComeBackWithOneUndo) {
     for (int i = 0; i < 5; ++i)
         add_media(b.project, "c" + std::to_string(i), kMain, "vid", i * 2, 2);
     select(b, {"c0", "c1", "c2", "c3", "c4"});
-    b.set_blend_mode(2);
+    set_blend_mode(b, 2);
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(m("c" + std::to_string(i)).extra.contains("blend"));
     b.undo();
     for (int i = 0; i < 5; ++i) EXPECT_FALSE(m("c" + std::to_string(i)).extra.contains("blend"));
@@ -79,23 +79,23 @@ TEST_F(Commands, QuickFadesAndMuteFollowThePrimaryClip) {
     add_media(b.project, "short", kMain, "vid", 0, 0.6);
     add_media(b.project, "long", kMain, "vid", 1, 4);
     select(b, {"short", "long"});
-    b.add_quick_fade(false);
+    add_quick_fade(b, false);
     EXPECT_DOUBLE_EQ(m("short").fade_out, 0.3);
     EXPECT_DOUBLE_EQ(m("long").fade_out, 0.5);
     EXPECT_DOUBLE_EQ(m("long").fade_in, 0.0) << "only the chosen fade";
 
     m("short").fade_in = 0.2;  // only the primary has one: both lose it
-    b.add_quick_fade(true);
+    add_quick_fade(b, true);
     EXPECT_DOUBLE_EQ(m("short").fade_in, 0.0);
     EXPECT_DOUBLE_EQ(m("long").fade_in, 0.0);
-    b.add_quick_fade(true);
+    add_quick_fade(b, true);
     EXPECT_DOUBLE_EQ(m("long").fade_in, 0.5);
 
     m("short").audio_muted = true;
-    b.toggle_clip_mute();
+    toggle_clip_mute(b);
     EXPECT_FALSE(m("short").audio_muted);
     EXPECT_FALSE(m("long").audio_muted);
-    b.toggle_clip_mute();
+    toggle_clip_mute(b);
     EXPECT_TRUE(m("short").audio_muted && m("long").audio_muted);
 }
 
@@ -110,13 +110,13 @@ TEST_F(Commands, VolumeAtThePlayheadKeptInsideTheClip) {
     };
     for (const Case& c : {Case{2, 0}, Case{30, 4}, Case{12, 2}}) {
         b.playhead = c.playhead;
-        b.set_clip_volume(1.5);
+        set_clip_volume(b, 1.5);
         EXPECT_TRUE(b.project.clips.at("v").has_keyframe_at("volume", c.keyframe_at)) << c.playhead;
         EXPECT_FALSE(m("v").audio_muted);
     }
     add_media(b.project, "plain", kMain, "vid", 20, 4);
     select(b, {"plain"});
-    b.set_clip_volume(2);
+    set_clip_volume(b, 2);
     EXPECT_DOUBLE_EQ(m("plain").volume, 2.0);
     EXPECT_FALSE(b.project.clips.at("plain").has_keyframes("volume"));
 }
@@ -126,11 +126,11 @@ TEST_F(Commands, SpeedKeptInRangeAndPhotosKeepTheirLength) {
     add_media(b.project, "ph", kMain, "photo", 10, 3);
     add_media(b.project, "cmp", kMain, "compound:x", 20, 3);
     select(b, {"v", "ph", "cmp"});
-    b.set_clip_speed(20);
+    set_clip_speed(b, 20);
     EXPECT_DOUBLE_EQ(m("v").speed, 10.0);
     EXPECT_DOUBLE_EQ(m("ph").duration, 3.0);
     EXPECT_DOUBLE_EQ(m("cmp").speed, 1.0);
-    b.set_clip_speed(0.05);
+    set_clip_speed(b, 0.05);
     EXPECT_DOUBLE_EQ(m("v").speed, 0.1);
 }
 
@@ -138,7 +138,7 @@ TEST_F(Commands, FadeToBlackIsItsOwnKeyKeptWithinTheClip) {
     add_media(b.project, "v", kMain, "vid", 0, 2);
     m("v").fade_out = 1.0;
     select(b, {"v"});
-    b.set_fade_to_black(3);
+    set_fade_to_black(b, 3);
     EXPECT_EQ(*m("v").extra.find("fadeToBlack"), core::Json(2.0));
     EXPECT_DOUBLE_EQ(m("v").fade_out, 1.0) << "the sound's fade stays";
 
@@ -157,7 +157,7 @@ TEST_F(Commands, FadeToBlackIsItsOwnKeyKeptWithinTheClip) {
     EXPECT_DOUBLE_EQ(again.fade_out, 1.0);
     EXPECT_EQ(*again.extra.find("fadeToBlack"), core::Json(2.0));
 
-    b.set_fade_to_black(0);
+    set_fade_to_black(b, 0);
     EXPECT_FALSE(m("v").extra.contains("fadeToBlack"));
     EXPECT_DOUBLE_EQ(m("v").fade_out, 1.0);
 }
@@ -168,10 +168,10 @@ TEST_F(Commands, BlendReachesTheLinkedSoundAlsoOnALockedTrack) {
     core::MediaClip& s = add_media(b.project, "s", kLocked, "song", 0, 2);
     s.link_id = "g";
     select(b, {"v"});
-    b.set_blend_mode(2);
+    set_blend_mode(b, 2);
     EXPECT_EQ(*m("v").extra.find("blend"), core::Json("multiply"));
     EXPECT_EQ(*m("s").extra.find("blend"), core::Json("multiply"));
-    b.set_blend_mode(0);
+    set_blend_mode(b, 0);
     EXPECT_FALSE(m("v").extra.contains("blend"));
     EXPECT_FALSE(m("s").extra.contains("blend"));
 }
@@ -207,13 +207,13 @@ TEST_F(Commands, FourTurnsComeBackToNoTurnAndAFillingClipKeepsFilling) {
     add_media(b.project, "gone", kMain, "nothing", 4, 2);
     select(b, {"v", "gone"});
     for (double want : {90.0, -180.0, -90.0, 0.0}) {
-        b.rotate_selected_clips();
+        rotate_selected_clips(b);
         EXPECT_DOUBLE_EQ(m("v").transform.rotation, want);
         EXPECT_DOUBLE_EQ(m("gone").transform.rotation, want) << "an unknown file turns too";
         EXPECT_NEAR(m("v").transform.scale, core::clip_fill_scale(b.project, m("v")), 1e-9);
     }
     m("v").transform.rotation = 180;
-    b.rotate_selected_clips();
+    rotate_selected_clips(b);
     EXPECT_DOUBLE_EQ(m("v").transform.rotation, -90.0);
 }
 
@@ -224,7 +224,7 @@ TEST_F(Commands, BlurredBackgroundOnPicturesOnly) {
     v.extra.put("autoFrame", core::Json("fill"));
     add_media(b.project, "s", test::kAudio, "song", 0, 2);
     select(b, {"v", "s"});
-    b.apply_blur_fill();
+    apply_blur_fill(b);
     EXPECT_DOUBLE_EQ(m("v").transform.x, 0.5);
     EXPECT_DOUBLE_EQ(m("v").transform.y, 0.5);
     EXPECT_DOUBLE_EQ(m("v").transform.scale, 1.0);
@@ -249,19 +249,19 @@ TEST_F(Commands, FitAndFillAndKeepPitch) {
     core::MediaClip& s = add_media(b.project, "s", test::kAudio, "song", 0, 2);
     s.transform.scale = 3;
     select(b, {"v", "s"});
-    b.set_clip_framing(false);
+    set_clip_framing(b, false);
     EXPECT_DOUBLE_EQ(m("v").transform.scale, 1.0);
     EXPECT_DOUBLE_EQ(m("v").transform.x, 0.5);
     EXPECT_FALSE(m("v").extra.contains("blurFill"));
     EXPECT_FALSE(m("v").extra.contains("autoFrame"));
     EXPECT_DOUBLE_EQ(m("s").transform.scale, 3.0);
-    b.set_clip_framing(true);
+    set_clip_framing(b, true);
     EXPECT_NEAR(m("v").transform.scale, 1.0 / 0.31640625, 1e-9);
     EXPECT_EQ(*m("v").extra.find("fillsFrame"), core::Json(true));
 
-    b.set_keep_pitch();
+    set_keep_pitch(b);
     EXPECT_EQ(*m("v").extra.find("pitchShift"), core::Json(true));
-    b.set_keep_pitch();
+    set_keep_pitch(b);
     EXPECT_FALSE(m("v").extra.contains("pitchShift"));
 }
 

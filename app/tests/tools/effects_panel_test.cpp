@@ -7,6 +7,7 @@
 #include "inspector/effect_controls.h"
 #include "panel_ids.h"
 #include "tavelin/media/effect.h"
+#include "tools/state.h"
 #include "tools/tool_panel.h"
 #include "tools_fixture.h"
 
@@ -14,7 +15,7 @@ namespace tavelin::app::test {
 namespace {
 
 using K = core::ClipEffectKind;
-constexpr std::uint8_t kEffects = 13;
+constexpr ContextTool kEffects = ContextTool::Effects;
 
 struct Panel {
     ViewFixture f;
@@ -59,7 +60,7 @@ TEST(EffectsPanel, SimpleModeShowsTheEightCommonEffectsUntilMore) {
     // No effect: strength dimmed and unchosen, every speed dimmed.
     EXPECT_EQ(compact.dimmed.size(), 8u);
 
-    p.b.tool_panel_more = true;
+    p.b.tools->tool_panel_more = true;
     const auto full = p.panel();
     std::vector<std::string> kinds;
     for (const auto& id : full.starting("effect-"))
@@ -70,7 +71,7 @@ TEST(EffectsPanel, SimpleModeShowsTheEightCommonEffectsUntilMore) {
     EXPECT_EQ(kinds[22], "effect-mirror");
     EXPECT_EQ(kinds[29], "effect-magic-particles");
 
-    p.b.tool_panel_more = false;
+    p.b.tools->tool_panel_more = false;
     p.b.advanced_mode = true;
     const auto advanced = p.panel();
     EXPECT_FALSE(advanced.has("tool-more"));

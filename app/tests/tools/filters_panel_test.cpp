@@ -14,6 +14,7 @@
 #include "shell/theme.h"
 #include "tavelin/media/look_presets.h"
 #include "tools/filters_panel.h"
+#include "tools/state.h"
 #include "tools/tool_panel.h"
 #include "tools_fixture.h"
 #include "ui/image.h"
@@ -22,7 +23,7 @@ namespace tavelin::app::test {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr std::uint8_t kLook = 3;
+constexpr ContextTool kLook = ContextTool::Look;
 
 void walk(const ui::Element* e, const std::function<void(const ui::Box&)>& visit) {
     const auto* box = dynamic_cast<const ui::Box*>(e);
@@ -200,7 +201,7 @@ TEST(FiltersPanel, CompactShowsTheCommonFiltersAndTheClipsOwnInTableOrder) {
     EXPECT_EQ(p.tiles(), want);
     ASSERT_TRUE(p.find("tool-more"));
 
-    t.b.tool_panel_more = true;
+    t.b.tools->tool_panel_more = true;
     EXPECT_EQ(t.panel().tiles().size(), media::look_presets().size() + 1) << "after More…";
     t.b.advanced_mode = true;
     p = t.panel();
@@ -406,7 +407,7 @@ TEST(FiltersPanelShown, PreviewsOutliveTheToolAndAreUsedAgain) {
     const std::string key = *st.filter_previews_pending;
     st.filter_previews = FilterPreviews{key, {{"none", std::make_shared<ui::Picture>()}}};
     st.filter_previews_pending.reset();
-    t.b.select_tool(0);
+    t.b.select_tool(ContextTool::Speed);
     t.s.redraw();
     t.b.select_tool(kLook);
     t.s.redraw();

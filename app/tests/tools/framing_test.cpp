@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "tavelin/core/project/clip_fit.h"
+#include "tools/background_jobs.h"
 #include "tools/framing_offer.h"
+#include "tools/state.h"
 #include "tools/tool_panel.h"
 #include "tools_fixture.h"
 
@@ -37,7 +39,7 @@ struct FramingTools : ::testing::Test {
         select(b, {"v"});
     }
     core::MediaClip& m(const char* id) { return *b.project.clips.at(id).as<core::MediaClip>(); }
-    std::vector<std::string> panel(std::uint8_t tool) {
+    std::vector<std::string> panel(ContextTool tool) {
         std::vector<std::string> ids;
         f.with([&](Brevel& v, ui::Ctx<Brevel>& cx) {
             if (auto p = render_tool_panel(v, tool, cx)) collect_ids(&*p, ids);
@@ -48,33 +50,33 @@ struct FramingTools : ::testing::Test {
         std::vector<std::string> ids;
         f.with([&](Brevel& v, ui::Ctx<Brevel>& cx) {
             for (const bool tall : {true, false})
-                if (auto c = v.render_framing_offer(cx, tall)) collect_ids(&*c, ids);
+                if (auto c = render_framing_offer(v, cx, tall)) collect_ids(&*c, ids);
         });
         return ids;
     }
     void offer(std::vector<std::string> ids, bool wider) {
-        b.framing_offer = FramingOffer{std::move(ids), wider, b.undo_stack.size()};
+        b.tools->framing_offer = FramingOffer{std::move(ids), wider, b.undo_stack.size()};
     }
 };
 
 TEST_F(FramingTools, FitAndFillRowsForAVideoAndAPhoto) {
-    auto ids = panel(2);
+    auto ids = panel(ContextTool::Framing);
     for (const char* id :
          {"framing-follow", "framing-fit", "framing-blur", "framing-fill", "framing-rotate"})
         EXPECT_TRUE(has(ids, id)) << id;
     EXPECT_FALSE(has(ids, "blur-amount-medium")) << "no Blur row without the blurred copy";
     select(b, {"p"});
-    ids = panel(2);
+    ids = panel(ContextTool::Framing);
     EXPECT_FALSE(has(ids, "framing-follow")) << "a photo has no face to follow";
     EXPECT_TRUE(has(ids, "framing-fit"));
 
     select(b, {"v"});
     m("v").extra.put("blurFill", core::Json(true));
-    ids = panel(2);
+    ids = panel(ContextTool::Framing);
     for (const char* id : {"blur-amount-light", "blur-amount-medium", "blur-amount-strong"})
         EXPECT_TRUE(has(ids, id)) << id;
 
-    ids = panel(12);
+    ids = panel(ContextTool::Crop);
     EXPECT_TRUE(has(ids, "crop-reset"));
 }
 
@@ -85,7 +87,7 @@ TEST_F(FramingTools, FollowChipCountsWhileARunGoes) {
 }
 
 TEST_F(FramingTools, TheNoFaceNoteLastsUntilTheNextEditForThatClipOnly) {
-    b.no_face_note = std::make_pair(std::string("v"), b.edit_revision);
+    b.tools->no_face_note = std::make_pair(std::string("v"), b.edit_revision);
     EXPECT_TRUE(shows_no_face_note(b, m("v")));
     EXPECT_FALSE(shows_no_face_note(b, m("p")));
     b.edit([](core::Project& p) { p.clips.at("v").as<core::MediaClip>()->transform.x = 0.4; });
@@ -126,7 +128,7 @@ TEST_F(FramingTools, TheOfferGivesItsRowsByShape) {
 
 TEST_F(FramingTools, TheCardShowsAtThePlaceTheWindowAsksForAndWhileValid) {
     offer({"v"}, true);
-    b.context_tool = kNoContextTool;
+    b.context_tool = ContextTool::None;
     b.open_tool = static_cast<std::uint8_t>(OpenTool::Media);
     b.window_height = 700;
     EXPECT_TRUE(framing_offer_shows(b, false));
@@ -135,71 +137,71 @@ TEST_F(FramingTools, TheCardShowsAtThePlaceTheWindowAsksForAndWhileValid) {
     EXPECT_TRUE(framing_offer_shows(b, true));
     b.open_tool = static_cast<std::uint8_t>(OpenTool::Captions);
     EXPECT_FALSE(framing_offer_shows(b, true));
-    b.context_tool = 2;
+    b.context_tool = ContextTool::Framing;
     EXPECT_TRUE(framing_offer_shows(b, true)) << "Fit & Fill open";
 
     // Busy: hidden.
-    b.background_slots.face = FaceFollowSlot{SlotState::Running, nullptr, false, {}};
-    b.face_follow_progress = 0.2;
+    b.tools->background_slots.face = FaceFollowSlot{SlotState::Running, nullptr, false, {}};
+    b.tools->face_follow_progress = 0.2;
     EXPECT_FALSE(framing_offer_shows(b, true));
-    b.background_slots.face = FaceFollowSlot{};
-    b.face_follow_progress.reset();
+    b.tools->background_slots.face = FaceFollowSlot{};
+    b.tools->face_follow_progress.reset();
 
     // Undo hides it and redo shows it again; an edit drops it.
-    b.framing_offer->undo_depth = 0;
+    b.tools->framing_offer->undo_depth = 0;
     b.edit([](core::Project& p) { p.clips.at("p").as<core::MediaClip>()->transform.x = 0.4; });
     offer({"v"}, true);
     EXPECT_TRUE(framing_offer_valid(b));
     b.undo();
     EXPECT_FALSE(framing_offer_valid(b));
-    EXPECT_TRUE(b.framing_offer) << "undo keeps it held";
+    EXPECT_TRUE(b.tools->framing_offer) << "undo keeps it held";
     b.redo();
     EXPECT_TRUE(framing_offer_valid(b));
     b.edit([](core::Project& p) { p.clips.at("p").as<core::MediaClip>()->transform.x = 0.3; });
-    EXPECT_FALSE(b.framing_offer);
+    EXPECT_FALSE(b.tools->framing_offer);
 }
 
 TEST_F(FramingTools, AChoiceAppliesToTheOfferedClipsInOneStep) {
     offer({"v", "gone"}, true);
-    f.with([](Brevel& v, auto& cx) { v.apply_framing_offer(FramingChoice::Fill, cx); });
-    EXPECT_FALSE(b.framing_offer);
+    f.with([](Brevel& v, auto& cx) { apply_framing_offer(v, FramingChoice::Fill, cx); });
+    EXPECT_FALSE(b.tools->framing_offer);
     EXPECT_EQ(b.undo_stack.size(), 1u);
     EXPECT_NEAR(m("v").transform.scale, core::clip_fill_scale(b.project, m("v")), 1e-9);
 
     offer({"v"}, true);
-    f.with([](Brevel& v, auto& cx) { v.apply_framing_offer(FramingChoice::Blur, cx); });
+    f.with([](Brevel& v, auto& cx) { apply_framing_offer(v, FramingChoice::Blur, cx); });
     EXPECT_EQ(*m("v").extra.find("blurFill"), core::Json(true));
     EXPECT_EQ(m("v").transform.scale, 1.0);
     EXPECT_EQ(b.undo_stack.size(), 2u);
 
     offer({"v"}, true);
     const core::Project before = b.project;
-    f.with([](Brevel& v, auto& cx) { v.apply_framing_offer(FramingChoice::Keep, cx); });
-    EXPECT_FALSE(b.framing_offer);
+    f.with([](Brevel& v, auto& cx) { apply_framing_offer(v, FramingChoice::Keep, cx); });
+    EXPECT_FALSE(b.tools->framing_offer);
     EXPECT_EQ(b.project, before);
 
     // After an undo any button only drops the offer.
     offer({"v"}, true);
     b.undo();
     const core::Project undone = b.project;
-    f.with([](Brevel& v, auto& cx) { v.apply_framing_offer(FramingChoice::Fill, cx); });
-    EXPECT_FALSE(b.framing_offer);
+    f.with([](Brevel& v, auto& cx) { apply_framing_offer(v, FramingChoice::Fill, cx); });
+    EXPECT_FALSE(b.tools->framing_offer);
     EXPECT_EQ(b.project, undone);
 
     // Follow starts the face run on the offered clips.
     b.redo_stack.clear();
     offer({"v"}, true);
-    f.with([](Brevel& v, auto& cx) { v.apply_framing_offer(FramingChoice::Follow, cx); });
-    EXPECT_EQ(b.background_slots.face.state, SlotState::Running);
-    f.with([](Brevel& v, auto&) { v.cancel_background_job(0); });
+    f.with([](Brevel& v, auto& cx) { apply_framing_offer(v, FramingChoice::Follow, cx); });
+    EXPECT_EQ(b.tools->background_slots.face.state, SlotState::Running);
+    f.with([](Brevel& v, auto&) { cancel_background_job(v, BackgroundJob::FaceFollow); });
 }
 
 TEST_F(FramingTools, AnotherToolDropsTheOffer) {
     offer({"v"}, true);
-    b.select_tool(2);
-    EXPECT_TRUE(b.framing_offer);
-    b.select_tool(0);
-    EXPECT_FALSE(b.framing_offer);
+    b.select_tool(ContextTool::Framing);
+    EXPECT_TRUE(b.tools->framing_offer);
+    b.select_tool(ContextTool::Speed);
+    EXPECT_FALSE(b.tools->framing_offer);
 }
 
 }  // namespace

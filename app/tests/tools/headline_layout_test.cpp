@@ -7,6 +7,7 @@
 #include "tools/framing_offer.h"
 #include "tools/headline_layout.h"
 #include "tools/panel_ids.h"
+#include "tools/state.h"
 #include "tools/tool_panel.h"
 #include "tools/tools_fixture.h"
 
@@ -142,12 +143,12 @@ TEST_F(Headline, WithoutAVideoTrackNothingChangesButItSaysSo) {
 }
 
 TEST_F(Headline, TheOfferPutsItOnButNeverOff) {
-    b.framing_offer = FramingOffer{{"v"}, true, b.undo_stack.size()};
-    f.with([](Brevel& v, auto& cx) { v.apply_framing_offer(FramingChoice::Layout, cx); });
-    EXPECT_FALSE(b.framing_offer);
+    b.tools->framing_offer = FramingOffer{{"v"}, true, b.undo_stack.size()};
+    f.with([](Brevel& v, auto& cx) { apply_framing_offer(v, FramingChoice::Layout, cx); });
+    EXPECT_FALSE(b.tools->framing_offer);
     EXPECT_TRUE(headline_layout_on(b.project));
-    b.framing_offer = FramingOffer{{"v"}, true, b.undo_stack.size()};
-    f.with([](Brevel& v, auto& cx) { v.apply_framing_offer(FramingChoice::Layout, cx); });
+    b.tools->framing_offer = FramingOffer{{"v"}, true, b.undo_stack.size()};
+    f.with([](Brevel& v, auto& cx) { apply_framing_offer(v, FramingChoice::Layout, cx); });
     EXPECT_TRUE(headline_layout_on(b.project));
     EXPECT_EQ(b.undo_stack.size(), 1u);
 }
@@ -157,7 +158,7 @@ TEST_F(Headline, TheFitAndFillChipShowsItOn) {
     auto chip = [&] {
         test::PanelIds ids;
         f.with([&](Brevel& v, ui::Ctx<Brevel>& cx) {
-            if (auto p = render_tool_panel(v, 2, cx)) ids = test::ids_of(*p);
+            if (auto p = render_tool_panel(v, ContextTool::Framing, cx)) ids = test::ids_of(*p);
         });
         return ids;
     };

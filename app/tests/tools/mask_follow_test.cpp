@@ -8,6 +8,7 @@
 #include "qa/view_texts.h"
 #include "tavelin/core/edit/keyframe_samples.h"
 #include "tools/panel_ids.h"
+#include "tools/state.h"
 #include "tools/tracking.h"
 #include "tools/tracking_fixture.h"
 
@@ -166,10 +167,10 @@ TEST_F(MaskFollow, TheEndSaysHowMuchWasLost) {
         const char* said;
     };
     for (const Case& c : {Case{2, kFollows}, Case{3, kOutOfSight}}) {
-        b.background_slots.tasks[0].state = SlotState::Running;
+        b.tools->background_slots.object_follow.state = SlotState::Running;
         finish_mask_follow_job(b, path(c.lost), "v");
         EXPECT_EQ(b.status_message, c.said) << c.lost;
-        EXPECT_EQ(b.background_slots.tasks[0].state, SlotState::Empty);
+        EXPECT_EQ(b.tools->background_slots.object_follow.state, SlotState::Empty);
         EXPECT_EQ(core::keyframe_samples(clip(), "maskX").size(), 8u) << "lost points written";
     }
     const std::size_t steps = b.undo_stack.size();
@@ -182,11 +183,11 @@ TEST_F(MaskFollow, AResultForADeletedClipIsDroppedWithoutAWord) {
     add_media(b.project, "w", kMain, "land", 20, 4);
     b.project.clips.erase("v");
     const core::Project before = b.project;
-    b.background_slots.tasks[0].state = SlotState::Running;
+    b.tools->background_slots.object_follow.state = SlotState::Running;
     finish_mask_follow_job(b, {{1.0, 0.5, 0.5, 1.0, true}, {2.0, 0.5, 0.5, 1.0, true}}, "v");
     EXPECT_FALSE(b.status_message);
     EXPECT_EQ(b.project, before);
-    EXPECT_EQ(b.background_slots.tasks[0].state, SlotState::Empty);
+    EXPECT_EQ(b.tools->background_slots.object_follow.state, SlotState::Empty);
 }
 
 TEST_F(MaskFollow, NotANumberPointsAreDropped) {
@@ -199,11 +200,11 @@ TEST_F(MaskFollow, NotANumberPointsAreDropped) {
 }
 
 TEST_F(MaskFollow, OneTrackingJobAtATime) {
-    b.background_slots.tasks[0].state = SlotState::Running;
+    b.tools->background_slots.object_follow.state = SlotState::Running;
     set_clip_mask_key(clip(), std::nullopt);  // a start would say there's no mask
     f.with([](Brevel& v, auto& cx) { start_mask_tracking(v, cx); });
     EXPECT_FALSE(b.status_message) << "a start while a job runs does nothing";
-    EXPECT_FALSE(b.background_slots.tasks[0].task.active());
+    EXPECT_FALSE(b.tools->background_slots.object_follow.task.active());
     const auto busy = busy_activity_text(busy_jobs_of(b));
     ASSERT_TRUE(busy);
     EXPECT_EQ(busy->text, "Following what's in the picture\u2026");

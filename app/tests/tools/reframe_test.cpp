@@ -11,7 +11,10 @@
 #include "qa/view_texts.h"
 #include "tavelin/core/edit/framing.h"
 #include "tavelin/core/project/clip_fit.h"
+#include "tools/background_jobs.h"
+#include "tools/reframe.h"
 #include "tools/reframe_job.h"
+#include "tools/state.h"
 #include "tools_fixture.h"
 
 namespace tavelin::app {
@@ -51,8 +54,8 @@ struct Reframe : ::testing::Test {
     // A run as start_reframe leaves it, without its thread.
     std::shared_ptr<std::atomic<bool>> running(bool quiet = false) {
         auto flag = std::make_shared<std::atomic<bool>>(false);
-        b.background_slots.face = FaceFollowSlot{SlotState::Running, flag, quiet, {}};
-        b.face_follow_progress = 0.0;
+        b.tools->background_slots.face = FaceFollowSlot{SlotState::Running, flag, quiet, {}};
+        b.tools->face_follow_progress = 0.0;
         return flag;
     }
 };
@@ -109,7 +112,7 @@ TEST_F(Reframe, AFollowedClipFillsAndSlidesWithTheFace) {
     std::vector<media::FaceBox> path;
     for (int i = 0; i <= 25; ++i) path.push_back(at(1.0 + 0.4 * i, 0.2 + 0.024 * i));
     path.push_back(at(12.0, 0.9));
-    const auto [followed, narrow] = b.apply_reframe_result({{"wide", path}});
+    const auto [followed, narrow] = apply_reframe_result(b, {{"wide", path}});
     EXPECT_EQ(followed, 1u);
     EXPECT_EQ(narrow, 0u);
     EXPECT_EQ(b.undo_stack.size(), 1u);
@@ -139,8 +142,8 @@ TEST_F(Reframe, AFollowedClipFillsAndSlidesWithTheFace) {
 
 TEST_F(Reframe, NarrowDeletedAndEmptyResultsChangeNothing) {
     const core::Project before = b.project;
-    const auto [followed, narrow] = b.apply_reframe_result(
-        {{"tall", {at(10.0, 0.5), at(10.4, 0.6)}}, {"deleted", {at(0, 0.5)}}, {"wide", {}}});
+    const auto [followed, narrow] = apply_reframe_result(
+        b, {{"tall", {at(10.0, 0.5), at(10.4, 0.6)}}, {"deleted", {at(0, 0.5)}}, {"wide", {}}});
     EXPECT_EQ(followed, 0u);
     EXPECT_EQ(narrow, 1u);
     EXPECT_EQ(b.project, before);
@@ -160,43 +163,43 @@ TEST_F(Reframe, TheEndOfARunSaysWhatItDid) {
     for (const Case& c : cases) {
         running();
         b.status_message.reset();
-        b.finish_reframe_job(c.results);
+        finish_reframe_job(b, c.results);
         EXPECT_EQ(b.status_message, c.text);
-        EXPECT_EQ(b.background_slots.face.state, SlotState::Empty);
-        EXPECT_FALSE(b.face_follow_progress);
+        EXPECT_EQ(b.tools->background_slots.face.state, SlotState::Empty);
+        EXPECT_FALSE(b.tools->face_follow_progress);
     }
-    ASSERT_TRUE(b.no_face_note);
-    EXPECT_EQ(*b.no_face_note, std::make_pair(std::string("wide"), b.edit_revision));
+    ASSERT_TRUE(b.tools->no_face_note);
+    EXPECT_EQ(*b.tools->no_face_note, std::make_pair(std::string("wide"), b.edit_revision));
     b.clear_selection();
     b.selected_clip.reset();
     running();
-    b.finish_reframe_job({});
+    finish_reframe_job(b, {});
     EXPECT_EQ(b.status_message, kNoFace);
-    EXPECT_FALSE(b.no_face_note) << "nothing selected: no note";
+    EXPECT_FALSE(b.tools->no_face_note) << "nothing selected: no note";
 }
 
 TEST_F(Reframe, ACancelledOrQuietRunShowsNothing) {
     const core::Project before = b.project;
     running()->store(true);
-    b.finish_reframe_job({{"wide", {at(0, 0.4), at(0.4, 0.45)}}});
+    finish_reframe_job(b, {{"wide", {at(0, 0.4), at(0.4, 0.45)}}});
     EXPECT_EQ(b.project, before);
     EXPECT_FALSE(b.status_message);
     // Already idle: nothing either.
-    b.background_slots.face = FaceFollowSlot{};
-    b.finish_reframe_job({{"wide", {at(0, 0.4), at(0.4, 0.45)}}});
+    b.tools->background_slots.face = FaceFollowSlot{};
+    finish_reframe_job(b, {{"wide", {at(0, 0.4), at(0.4, 0.45)}}});
     EXPECT_EQ(b.project, before);
 
     running(true);
-    b.finish_reframe_job({{"wide", {at(0, 0.4), at(0.4, 0.45)}}});
+    finish_reframe_job(b, {{"wide", {at(0, 0.4), at(0.4, 0.45)}}});
     EXPECT_NE(b.project, before) << "a quiet run still follows";
     EXPECT_FALSE(b.status_message);
 }
 
 TEST_F(Reframe, ProgressShowsOnTheBusyLineWhileARunGoes) {
-    b.note_reframe_progress(0.5);
-    EXPECT_FALSE(b.face_follow_progress) << "no run, no progress";
+    note_reframe_progress(b, 0.5);
+    EXPECT_FALSE(b.tools->face_follow_progress) << "no run, no progress";
     running();
-    b.note_reframe_progress(0.4);
+    note_reframe_progress(b, 0.4);
     const auto busy = busy_activity_text(busy_jobs_of(b));
     ASSERT_TRUE(busy);
     EXPECT_EQ(busy->text, "Following the face\u2026 40%");
@@ -206,29 +209,30 @@ TEST_F(Reframe, ProgressShowsOnTheBusyLineWhileARunGoes) {
 // The real thread on a file that can't be opened: an empty path, so the no-face message.
 TEST_F(Reframe, ARunOnItsThreadEndsAndACancelDropsIt) {
     const core::Project before = b.project;
-    f.with([](Brevel& v, auto& cx) { v.start_reframe({"wide"}, false, cx); });
-    ASSERT_EQ(b.background_slots.face.state, SlotState::Running);
-    const auto flag = b.background_slots.face.cancel;
-    f.with([](Brevel& v, auto& cx) { v.start_reframe({"tall"}, false, cx); });
-    EXPECT_EQ(b.background_slots.face.cancel, flag) << "a start during a run is ignored";
+    f.with([](Brevel& v, auto& cx) { start_reframe(v, {"wide"}, false, cx); });
+    ASSERT_EQ(b.tools->background_slots.face.state, SlotState::Running);
+    const auto flag = b.tools->background_slots.face.cancel;
+    f.with([](Brevel& v, auto& cx) { start_reframe(v, {"tall"}, false, cx); });
+    EXPECT_EQ(b.tools->background_slots.face.cancel, flag) << "a start during a run is ignored";
 
-    f.with([](Brevel& v, auto&) { v.cancel_background_job(0); });
+    f.with([](Brevel& v, auto&) { cancel_background_job(v, BackgroundJob::FaceFollow); });
     EXPECT_TRUE(flag->load());
-    EXPECT_EQ(b.background_slots.face.state, SlotState::Empty);
+    EXPECT_EQ(b.tools->background_slots.face.state, SlotState::Empty);
     EXPECT_FALSE(busy_activity_text(busy_jobs_of(b)));
 
     // A new start works at once, and only its own end is heard.
-    f.with([](Brevel& v, auto& cx) { v.start_reframe({"wide"}, false, cx); });
-    ASSERT_EQ(b.background_slots.face.state, SlotState::Running);
-    EXPECT_NE(b.background_slots.face.cancel, flag);
-    ASSERT_TRUE(f.pump_until([&] { return b.background_slots.face.state == SlotState::Empty; }));
+    f.with([](Brevel& v, auto& cx) { start_reframe(v, {"wide"}, false, cx); });
+    ASSERT_EQ(b.tools->background_slots.face.state, SlotState::Running);
+    EXPECT_NE(b.tools->background_slots.face.cancel, flag);
+    ASSERT_TRUE(
+        f.pump_until([&] { return b.tools->background_slots.face.state == SlotState::Empty; }));
     EXPECT_EQ(b.status_message, kNoFace);
     EXPECT_EQ(b.project, before);
 }
 
 TEST_F(Reframe, NoClipToFollowStartsNothing) {
-    f.with([](Brevel& v, auto& cx) { v.start_reframe({"missing"}, false, cx); });
-    EXPECT_EQ(b.background_slots.face.state, SlotState::Empty);
+    f.with([](Brevel& v, auto& cx) { start_reframe(v, {"missing"}, false, cx); });
+    EXPECT_EQ(b.tools->background_slots.face.state, SlotState::Empty);
     EXPECT_FALSE(b.status_message);
 }
 
@@ -248,14 +252,14 @@ namespace {
 TEST(BusyBarCancel, StopsTheFaceRunAndSaysSo) {
     test::Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
     auto flag = std::make_shared<std::atomic<bool>>(false);
-    s.f.b().background_slots.face = FaceFollowSlot{SlotState::Running, flag, false, {}};
-    s.f.b().face_follow_progress = 0.4;
+    s.f.b().tools->background_slots.face = FaceFollowSlot{SlotState::Running, flag, false, {}};
+    s.f.b().tools->face_follow_progress = 0.4;
     s.redraw();
     ASSERT_TRUE(s.has("busy-bar"));
     s.click("busy-cancel");
     EXPECT_TRUE(flag->load());
     EXPECT_FALSE(s.has("busy-bar"));
-    EXPECT_EQ(s.f.b().background_slots.face.state, SlotState::Empty);
+    EXPECT_EQ(s.f.b().tools->background_slots.face.state, SlotState::Empty);
     EXPECT_EQ(s.f.b().status_message, "Cancelled. Nothing was changed.");
 }
 
@@ -267,16 +271,16 @@ TEST(BusyBarCancel, ThePressStaysWithTheBarAndNotTheFrameUnderIt) {
     test::add_text(b.project, "t", 0, 10);
     b.project.clips.at("t").as<core::TextClip>()->transform.y = 0.9;
     b.select_clip("t");
-    b.background_slots.face =
+    b.tools->background_slots.face =
         FaceFollowSlot{SlotState::Running, std::make_shared<std::atomic<bool>>(false), false, {}};
-    b.face_follow_progress = 0.4;
+    b.tools->face_follow_progress = 0.4;
     s.redraw();
     const ui::Rect cancel = s.at("busy-cancel"), frame = s.at("preview");
     ASSERT_GT(cancel.w, 0.0f);
     ASSERT_TRUE(frame.contains({cancel.x + cancel.w / 2, cancel.y + cancel.h / 2}))
         << "the bar lies over the picture";
     s.click("busy-cancel");
-    EXPECT_EQ(b.background_slots.face.state, SlotState::Empty);
+    EXPECT_EQ(b.tools->background_slots.face.state, SlotState::Empty);
     EXPECT_EQ(b.selected_clip, "t") << "the video under the bar was not pressed";
     EXPECT_FALSE(stage_state(b).stage_drag);
 }

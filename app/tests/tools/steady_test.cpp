@@ -4,6 +4,8 @@
 
 #include "tavelin/core/edit/keyframe_samples.h"
 #include "tavelin/media/stabilize.h"
+#include "tools/background_jobs.h"
+#include "tools/state.h"
 #include "tools/tracking.h"
 #include "tools/tracking_fixture.h"
 
@@ -56,12 +58,12 @@ TEST_F(Steady, TheZoomInWholePercents) {
 }
 
 TEST_F(Steady, AResultOfThreeStepsIsWrittenFewerAreRefused) {
-    b.background_slots.tasks[0].state = SlotState::Running;
+    b.tools->background_slots.object_follow.state = SlotState::Running;
     const auto two = path(2, 1.1);
     finish_steady_job(b, &two, "v", 0.45);
     EXPECT_EQ(b.status_message, kCouldNot);
     EXPECT_TRUE(b.undo_stack.empty());
-    EXPECT_EQ(b.background_slots.tasks[0].state, SlotState::Empty);
+    EXPECT_EQ(b.tools->background_slots.object_follow.state, SlotState::Empty);
     finish_steady_job(b, nullptr, "v", 0.45);
     EXPECT_EQ(b.status_message, kCouldNot);
 
@@ -89,29 +91,29 @@ TEST_F(Steady, AResultOfThreeStepsIsWrittenFewerAreRefused) {
     apply_steady_track(b, "v", three, 0.45);
     EXPECT_EQ(b.project, before);
     b.status_message.reset();
-    b.background_slots.tasks[0].state = SlotState::Running;
+    b.tools->background_slots.object_follow.state = SlotState::Running;
     finish_steady_job(b, &three, "v", 0.45);
     EXPECT_EQ(b.project, before);
     EXPECT_FALSE(b.status_message) << "dropped without a word";
-    EXPECT_EQ(b.background_slots.tasks[0].state, SlotState::Empty);
+    EXPECT_EQ(b.tools->background_slots.object_follow.state, SlotState::Empty);
 }
 
 TEST_F(Steady, WhatItRefusesToStart) {
-    b.background_slots.tasks[0].state = SlotState::Running;  // a follow runs
+    b.tools->background_slots.object_follow.state = SlotState::Running;  // a follow runs
     f.with([](Brevel& v, auto& cx) { toggle_steady(v, true, 0.45, cx); });
     EXPECT_FALSE(b.status_message);
-    b.background_slots.tasks[0] = {};
+    b.tools->background_slots.object_follow = {};
 
     clip().reversed = true;
     f.with([](Brevel& v, auto& cx) { toggle_steady(v, true, 0.45, cx); });
     EXPECT_EQ(b.status_message, "Steadying works on video clips that play forwards.");
-    EXPECT_EQ(b.background_slots.tasks[0].state, SlotState::Empty);
+    EXPECT_EQ(b.tools->background_slots.object_follow.state, SlotState::Empty);
     clip().reversed.reset();
     clip().extra.put("freeze", core::Json(true));  // a frozen picture has no motion to steady
     b.status_message.reset();
     f.with([](Brevel& v, auto& cx) { toggle_steady(v, true, 0.45, cx); });
     EXPECT_EQ(b.status_message, "Steadying works on video clips that play forwards.");
-    EXPECT_EQ(b.background_slots.tasks[0].state, SlotState::Empty);
+    EXPECT_EQ(b.tools->background_slots.object_follow.state, SlotState::Empty);
     clip().extra.erase("freeze");
     add_media(b.project, "p", kMain, "photo", 20, 5);
     select(b, {"p"});
@@ -124,14 +126,14 @@ TEST_F(Steady, WhatItRefusesToStart) {
 // pool stops too; the slot is free at once.
 TEST_F(Steady, CancelRaisesTheFlagTheJobReads) {
     f.with([](Brevel& v, auto& cx) { toggle_steady(v, true, 0.45, cx); });
-    ASSERT_EQ(b.background_slots.tasks[0].state, SlotState::Running);
-    const auto flag = b.background_slots.tasks[0].cancel;
+    ASSERT_EQ(b.tools->background_slots.object_follow.state, SlotState::Running);
+    const auto flag = b.tools->background_slots.object_follow.cancel;
     ASSERT_TRUE(flag);
     EXPECT_FALSE(flag->load());
-    b.cancel_background_job(1);
+    cancel_background_job(b, BackgroundJob::ObjectFollow);
     EXPECT_TRUE(flag->load());
-    EXPECT_EQ(b.background_slots.tasks[0].state, SlotState::Empty);
-    EXPECT_FALSE(b.background_slots.tasks[0].cancel);
+    EXPECT_EQ(b.tools->background_slots.object_follow.state, SlotState::Empty);
+    EXPECT_FALSE(b.tools->background_slots.object_follow.cancel);
 }
 
 // The real job on a file that can't be read: refused, nothing changed.

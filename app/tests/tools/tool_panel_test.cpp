@@ -9,7 +9,9 @@
 #include "brevel/clip_records.h"
 #include "brevel/shown_window.h"
 #include "inspector/grading_state.h"
+#include "qa/state_values.h"
 #include "tavelin/media/cursor_track_file.h"
+#include "tools/state.h"
 #include "tools_fixture.h"
 
 namespace tavelin::app {
@@ -27,7 +29,7 @@ void collect_ids(const ui::Element* e, std::vector<std::string>& out) {
 }
 
 // The ids in the panel of the tool for the selection, in order; empty without a panel.
-std::vector<std::string> panel_ids(test::ViewFixture& f, std::uint8_t tool) {
+std::vector<std::string> panel_ids(test::ViewFixture& f, ContextTool tool) {
     std::vector<std::string> ids;
     f.with([&](Brevel& b, ui::Ctx<Brevel>& cx) {
         if (auto panel = render_tool_panel(b, tool, cx)) collect_ids(&*panel, ids);
@@ -61,7 +63,7 @@ struct Panel : ::testing::Test {
 };
 
 TEST_F(Panel, TransitionKindsCompactMoreAndAdvanced) {
-    auto ids = panel_ids(f, 4);
+    auto ids = panel_ids(f, ContextTool::Transition);
     EXPECT_EQ(ids.front(), "tool-panel");
     EXPECT_EQ(count_kinds(ids), 12u);
     EXPECT_TRUE(has(ids, "tool-more"));
@@ -72,17 +74,17 @@ TEST_F(Panel, TransitionKindsCompactMoreAndAdvanced) {
     EXPECT_FALSE(has(ids, "transition-all"));
     EXPECT_TRUE(has(ids, "transition-fade-out"));
 
-    b.tool_panel_more = true;
-    EXPECT_EQ(count_kinds(panel_ids(f, 4)), 28u);
-    b.tool_panel_more = false;
+    b.tools->tool_panel_more = true;
+    EXPECT_EQ(count_kinds(panel_ids(f, ContextTool::Transition)), 28u);
+    b.tools->tool_panel_more = false;
     b.advanced_mode = true;
-    ids = panel_ids(f, 4);
+    ids = panel_ids(f, ContextTool::Transition);
     EXPECT_EQ(count_kinds(ids), 28u);
     EXPECT_FALSE(has(ids, "tool-more"));
     b.advanced_mode = false;
 
     m("w").transition_in = core::transition_in_to_json({core::TransitionKind::Doors, 1, {}});
-    ids = panel_ids(f, 4);
+    ids = panel_ids(f, ContextTool::Transition);
     EXPECT_EQ(count_kinds(ids), 13u) << "the current kind shows as well";
     EXPECT_FALSE(has(ids, "transition-left")) << "doors move no way";
     EXPECT_TRUE(has(ids, "transition-len-1"));
@@ -90,14 +92,14 @@ TEST_F(Panel, TransitionKindsCompactMoreAndAdvanced) {
     EXPECT_TRUE(has(ids, "transition-all"));
 
     m("w").transition_in = core::transition_in_to_json({core::TransitionKind::Slide, 0.5, {}});
-    ids = panel_ids(f, 4);
+    ids = panel_ids(f, ContextTool::Transition);
     for (const char* id : {"transition-left", "transition-right", "transition-up",
                            "transition-down", "transition-len-1.5", "transition-len-2"})
         EXPECT_TRUE(has(ids, id)) << id;
 }
 
 TEST_F(Panel, AnimateRowsAndTheZoomToolForRecordingsWithClicks) {
-    auto ids = panel_ids(f, 6);
+    auto ids = panel_ids(f, ContextTool::Animate);
     const std::vector<std::string> compact_in = {"animate-none",          "animate-zoom-in",
                                                  "animate-zoom-out",      "animate-pop-in",
                                                  "animate-slide-in-left", "animate-bounce"};
@@ -117,10 +119,10 @@ TEST_F(Panel, AnimateRowsAndTheZoomToolForRecordingsWithClicks) {
     ASSERT_TRUE(media::write_cursor_track_file(dir.path() / "Screen.mp4", track));
     b.project.assets.at("vid").extra.put(
         "cursorTrack", core::Json(media::cursor_track_path(dir.path() / "Screen.mp4").string()));
-    EXPECT_TRUE(has(panel_ids(f, 6), "zoom-here"));
+    EXPECT_TRUE(has(panel_ids(f, ContextTool::Animate), "zoom-here"));
 
-    b.tool_panel_more = true;
-    ids = panel_ids(f, 6);
+    b.tools->tool_panel_more = true;
+    ids = panel_ids(f, ContextTool::Animate);
     EXPECT_TRUE(has(ids, "animate-float"));
     EXPECT_TRUE(has(ids, "animate-out-grow-out"));
 }
@@ -128,18 +130,49 @@ TEST_F(Panel, AnimateRowsAndTheZoomToolForRecordingsWithClicks) {
 TEST_F(Panel, NoPanelWithoutAToolClipAndOtherToolsShowTheirTitle) {
     add_media(b.project, "s", test::kAudio, "song", 0, 4);
     select(b, {"s"});
-    EXPECT_EQ(panel_ids(f, 10), std::vector<std::string>{"tool-panel"});
+    EXPECT_EQ(panel_ids(f, ContextTool::Bubble), std::vector<std::string>{"tool-panel"});
     test::add_text(b.project, "t", 0, 2);
     select(b, {"t"});
-    EXPECT_TRUE(panel_ids(f, 4).empty());
+    EXPECT_TRUE(panel_ids(f, ContextTool::Transition).empty());
 }
 
 TEST_F(Panel, MoreTogglesFlipTheFlagTheirIdNames) {
-    EXPECT_EQ(&more_flag_for(b, "tool-more"), &b.tool_panel_more);
+    EXPECT_EQ(&more_flag_for(b, "tool-more"), &b.tools->tool_panel_more);
     EXPECT_EQ(&more_flag_for(b, "text-more"), &b.text_tool_more);
     EXPECT_EQ(&more_flag_for(b, "titles-more"), &b.titles_more_shown);
     // The inspector's filter row folds on its own.
     EXPECT_EQ(&more_flag_for(b, "insp-filter-more"), &grading_state(b).more_filters);
+}
+
+// The automation port names the open tool by its number: each tool keeps its own.
+TEST(ToolPanel, EachToolItsPortNameAndTitle) {
+    struct Case {
+        ContextTool tool;
+        std::optional<std::string_view> port;
+        const char* title;
+    };
+    using enum ContextTool;
+    const Case cases[] = {
+        {Speed, "Speed", "Speed"},
+        {Volume, "Volume", "Volume"},
+        {Framing, "Framing", "Fit & Fill"},
+        {Look, "Look", "Filters"},
+        {Transition, "Transition", "Transition"},
+        {Beats, "Beats", "Beats"},
+        {Animate, "Animate", "Animate"},
+        {Zoom, "Zoom", "Zoom"},
+        {Mask, "Mask", "Mask & blur"},
+        {Cinematic, "Cinematic", "Cinematic"},
+        {Bubble, "Bubble", "Camera bubble"},
+        {Cursor, "Cursor", "Cursor"},
+        {Crop, "Crop", "Crop"},
+        {Effects, "Effect", "Effects"},
+        {None, std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(context_tool_name(std::uint8_t(c.tool)), c.port) << c.title;
+        EXPECT_STREQ(tool_panel_title(c.tool), c.title);
+    }
 }
 
 TEST(ToolTile, WithoutAPictureThePlainSquare) {
@@ -181,7 +214,7 @@ TEST(ToolPanelShown, TransitionChipsInTheWindow) {
     s.click("tool-more");
     EXPECT_TRUE(s.has("transition-doors"));
     s.click("tools-done");
-    EXPECT_EQ(b.context_tool, kNoContextTool);
+    EXPECT_EQ(b.context_tool, ContextTool::None);
     EXPECT_FALSE(s.has("tool-panel"));
     EXPECT_EQ(b.selected_clip, "w");
     EXPECT_FALSE(s.has("tools-done")) << "a video with no tool open has nothing beside the stage";

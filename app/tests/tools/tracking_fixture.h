@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tavelin_test/support.h"
+#include "tools/state.h"
 #include "tools/tools_fixture.h"
 
 namespace tavelin::app::test {
@@ -28,9 +29,9 @@ struct TrackingFixture : ::testing::Test {
     template <class Start>
     void run_tracking_job(Start start) {
         f.with(start);
-        ASSERT_EQ(b.background_slots.tasks[0].state, SlotState::Running);
-        ASSERT_TRUE(
-            f.pump_until([&] { return b.background_slots.tasks[0].state == SlotState::Empty; }));
+        ASSERT_EQ(b.tools->background_slots.object_follow.state, SlotState::Running);
+        ASSERT_TRUE(f.pump_until(
+            [&] { return b.tools->background_slots.object_follow.state == SlotState::Empty; }));
     }
 };
 

@@ -9,6 +9,8 @@
 #include "qa/view_texts.h"
 #include "tavelin/core/edit/framing.h"
 #include "tavelin/core/edit/keyframe_samples.h"
+#include "tools/background_jobs.h"
+#include "tools/state.h"
 #include "tools/tracking.h"
 #include "tools/tracking_fixture.h"
 
@@ -99,7 +101,7 @@ TEST_F(Tracking, WhichPictureIsFollowed) {
     EXPECT_TRUE(none);
     f.with([](Brevel& v, auto& cx) { start_follow(v, cx); });
     EXPECT_EQ(b.status_message, kNothingUnder);
-    EXPECT_EQ(b.background_slots.tasks[0].state, SlotState::Empty);
+    EXPECT_EQ(b.tools->background_slots.object_follow.state, SlotState::Empty);
 
     // A picture turned a quarter: the title's place is turned back before the test, so a
     // point above the centre lands on the picture's left half.
@@ -129,10 +131,10 @@ TEST_F(Tracking, NoFollowForCaptionsOrAMissingFile) {
 }
 
 TEST_F(Tracking, TheJobsEndSaysWhatItDid) {
-    b.background_slots.tasks[0].state = SlotState::Running;
+    b.tools->background_slots.object_follow.state = SlotState::Running;
     finish_follow_job(b, {{2.0, 0.6, 0.2, 1, true}}, "v", "t");
     EXPECT_EQ(b.status_message, kCouldNot);
-    EXPECT_EQ(b.background_slots.tasks[0].state, SlotState::Empty);
+    EXPECT_EQ(b.tools->background_slots.object_follow.state, SlotState::Empty);
     EXPECT_TRUE(b.undo_stack.empty());
 
     // Not-a-number samples are dropped; a deleted item changes no other clip.
@@ -175,15 +177,15 @@ TEST_F(Tracking, UnpinKeepsThePlaceAtThePlayhead) {
 }
 
 TEST_F(Tracking, OneJobAtATime) {
-    b.background_slots.tasks[0].state = SlotState::Running;
+    b.tools->background_slots.object_follow.state = SlotState::Running;
     text().transform.y = 0.01;  // over nothing: a start would say so
     f.with([](Brevel& v, auto& cx) { start_follow(v, cx); });
     EXPECT_FALSE(b.status_message) << "a start while a job runs does nothing";
     const auto busy = busy_activity_text(busy_jobs_of(b));
     ASSERT_TRUE(busy);
     EXPECT_EQ(busy->text, "Following what's in the picture\u2026");
-    b.cancel_background_job(busy->kind);
-    EXPECT_EQ(b.background_slots.tasks[0].state, SlotState::Empty);
+    cancel_background_job(b, BackgroundJob{busy->kind});
+    EXPECT_EQ(b.tools->background_slots.object_follow.state, SlotState::Empty);
 }
 
 // The real job on a file that is no video: an empty path, so nothing changes.
@@ -201,7 +203,7 @@ TEST_F(Tracking, TheFollowButtonsWords) {
     // "pinned" is the boolean true only.
     (void)b.project.clips.at("t").set_extra("pinned", core::Json(1));
     EXPECT_EQ(follow_button_label(b), "Follow the object behind it");
-    b.background_slots.tasks[0].state = SlotState::Running;
+    b.tools->background_slots.object_follow.state = SlotState::Running;
     EXPECT_EQ(follow_button_label(b), "Following\u2026");
 }
 

@@ -2,6 +2,7 @@
 
 #include "brevel/clip_records.h"
 #include "brevel/timeline_tools.h"
+#include "tools/state.h"
 #include "tools/tool_panel.h"
 #include "tools_fixture.h"
 
@@ -34,13 +35,13 @@ TEST_F(Transitions, EveryCutOfTheTrackAndNotAfterAGap) {
     add_media(b.project, "B", kMain, "vid", 5, 3);
     add_media(b.project, "C", kMain, "vid", 10, 2);
     select(b, {"A"});
-    b.set_transition_in(TransitionKind::Fade, true, 0.5);
+    set_transition_in(b, TransitionKind::Fade, true, 0.5);
     EXPECT_FALSE(t("A"));
     EXPECT_TRUE(t("B"));
     EXPECT_FALSE(t("C"));
     b.undo();
     add_media(b.project, "D", kMain, "vid", 8.02, 1);
-    b.set_transition_in(TransitionKind::Fade, true, 0.5);
+    set_transition_in(b, TransitionKind::Fade, true, 0.5);
     EXPECT_TRUE(t("B"));
     EXPECT_TRUE(t("D")) << "8.02 lies within a frame of B's end";
     EXPECT_FALSE(t("C"));
@@ -51,21 +52,21 @@ TEST_F(Transitions, TheDirectionCarriesOverOnlyBetweenMovingKinds) {
     m("v").transition_in =
         core::transition_in_to_json({TransitionKind::Slide, 1.0, Direction::Left});
     select(b, {"v"});
-    b.set_transition_in(TransitionKind::Wipe, false, 1.0);
+    set_transition_in(b, TransitionKind::Wipe, false, 1.0);
     EXPECT_EQ(t("v")->direction, Direction::Left);
-    b.set_transition_in(TransitionKind::Fade, false, 1.0);
+    set_transition_in(b, TransitionKind::Fade, false, 1.0);
     EXPECT_FALSE(t("v")->direction);
-    b.set_transition_in(TransitionKind::Slide, false, 1.0);
+    set_transition_in(b, TransitionKind::Slide, false, 1.0);
     EXPECT_FALSE(t("v")->direction);
     EXPECT_EQ(*m("v").transition_in, core::Json::parse(R"({"kind": "slide", "duration": 1.0})"));
     EXPECT_EQ(core::Json(*m("v").transition_in).dump(), R"({"kind":"slide","duration":1.0})");
-    b.set_transition_direction(Direction::Up);
+    set_transition_direction(b, Direction::Up);
     EXPECT_EQ(m("v").transition_in->dump(), R"({"kind":"slide","duration":1.0,"direction":"up"})");
     const std::size_t steps = b.undo_stack.size();
-    b.set_transition_in(TransitionKind::Slide, false, 1.0);
+    set_transition_in(b, TransitionKind::Slide, false, 1.0);
     EXPECT_EQ(t("v")->direction, Direction::Up);
     EXPECT_EQ(b.undo_stack.size(), steps) << "the same transition again is no step";
-    b.set_transition_in(TransitionKind::None, false, 1.0);
+    set_transition_in(b, TransitionKind::None, false, 1.0);
     EXPECT_FALSE(m("v").transition_in);
 }
 
@@ -76,7 +77,7 @@ TEST_F(Transitions, TheDirectionChangesOnlyMovingTransitions) {
     m("s").transition_in = core::transition_in_to_json({TransitionKind::Slide, 0.5, {}});
     m("f").transition_in = core::transition_in_to_json({TransitionKind::Fade, 0.5, {}});
     select(b, {"s", "f", "n"});
-    b.set_transition_direction(Direction::Down);
+    set_transition_direction(b, Direction::Down);
     EXPECT_EQ(t("s")->direction, Direction::Down);
     EXPECT_FALSE(t("f")->direction);
     EXPECT_FALSE(m("n").transition_in);
@@ -107,10 +108,10 @@ TEST_F(Transitions, TheHeldFrameNoticeOnceWhenTheClipBeforeRunsOut) {
     before.source_in = 4;
     add_media(b.project, "b", kMain, "ten", 5.7, 3);
     select(b, {"b"});
-    b.set_transition_in(TransitionKind::Dissolve, false, 0.5);
+    set_transition_in(b, TransitionKind::Dissolve, false, 0.5);
     b.status_message.reset();
     transition_held_frame_notice(b);
-    EXPECT_TRUE(b.held_frame_notice_shown);
+    EXPECT_TRUE(b.tools->held_frame_notice_shown);
     ASSERT_TRUE(b.status_message);
     EXPECT_NE(b.status_message->find("its last frame is held"), std::string::npos);
     b.status_message.reset();
@@ -123,7 +124,7 @@ TEST_F(Transitions, TheHeldFrameNoticeOnceWhenTheClipBeforeRunsOut) {
     o.project.clips.at("a").as<core::MediaClip>()->source_in = 3.8;  // 0.5 s left
     select(o, {"b"});
     transition_held_frame_notice(o);
-    EXPECT_FALSE(o.held_frame_notice_shown);
+    EXPECT_FALSE(o.tools->held_frame_notice_shown);
 }
 
 TEST_F(Transitions, TheDefaultTransitionToggles) {

@@ -22,21 +22,21 @@ TEST(UnreadableSettings, ShowAsNoneAndStayUntilReplaced) {
     struct Case {
         const char* key;
         core::Json value;
-        std::uint8_t tool;
+        ContextTool tool;
         const char* prefix;
         std::vector<std::string> chosen;  // of the ids with the prefix
     };
     const Case cases[] = {
-        {"effect", core::Json("glitch"), 13, "effect-", {"effect-none"}},
+        {"effect", core::Json("glitch"), ContextTool::Effects, "effect-", {"effect-none"}},
         {"mask",
          core::Json::parse(R"({"shape":"star","effect":"blur"})"),
-         8,
+         ContextTool::Mask,
          "mask-",
          {"mask-none"}},
-        {"bubble", core::Json::parse(R"({"pan":0.5})"), 10, "bubble-", {}},
+        {"bubble", core::Json::parse(R"({"pan":0.5})"), ContextTool::Bubble, "bubble-", {}},
         {"cursorFx",
          core::Json::array({"on"}),
-         11,
+         ContextTool::Cursor,
          "cursor-",
          {"cursor-size-normal", "cursor-click-none"}},
     };

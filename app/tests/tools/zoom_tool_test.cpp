@@ -103,7 +103,7 @@ TEST(ZoomPanel, RowsAndClicksInADrawnWindow) {
     b.project = test::tool_project();
     add_media(b.project, "v", kMain, "vid", 0, 10);
     select(b, {"v"});
-    b.select_tool(7);
+    b.select_tool(ContextTool::Zoom);
     s.redraw();
     for (const char* id : {"zoom-slow-in", "zoom-slow-out", "zoom-spot", "zoom-strength-gentle",
                            "zoom-strength-normal", "zoom-strength-strong", "zoom-remove"})

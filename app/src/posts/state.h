@@ -1,8 +1,9 @@
 #pragma once
-// The posts panel's part of the editor view: the writing job, the five posts, the panel's
-// choices and the AI account.
+// The posts area's state, held by the view (Brevel::posts): the posts panel with its writing
+// job, the five posts and the AI account; the best moments; the podcast cut; Make my Short.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "posts/ai_account.h"
+#include "posts/moments_asks.h"
+#include "posts/moments_state.h"
 #include "posts/posts_messages.h"
 #include "posts/writer_client.h"
 #include "ui/ui.h"
@@ -32,6 +35,8 @@ struct PostsLink {
 };
 
 struct PostsState {
+    // ---- The posts panel. It reads the AI settings when it opens.
+    bool posts_panel_open = false;
     std::optional<PostsJob> job;
     std::shared_ptr<PostsLink> task;
     WriterJob writer;
@@ -52,6 +57,27 @@ struct PostsState {
     // Starts a job's thread by its name; false when it could not be started. Tests replace
     // it; by default the thread runs detached and talks only through its link.
     std::function<bool(std::string name, std::function<void()>)> start_thread;
+
+    // ---- Best moments.
+    MomentsState moments;
+    // The moments flow a yes on the download sheet resumes, while the view's one pending
+    // download is the moments'.
+    std::optional<MomentsDownloadAsk> moments_ask;
+
+    // ---- The podcast cut. The panel is present while it is open: the camera files chosen so
+    // far.
+    bool podcast_import_waiting = false;
+    std::optional<std::vector<std::filesystem::path>> podcast_panel;
+    std::optional<std::string> podcast_message;
+    bool cameras_panel_open = false;
+
+    // ---- Make my Short: 0 bringing in the video, 1 following the face, 2 listening, 3 cutting
+    // and captions; 255 none.
+    std::uint8_t short_stage = 255;
+    ui::TaskHandle short_task;
+    std::uint32_t short_tries = 0;
+    // The picker's answer waits for the import through this task.
+    ui::TaskHandle short_import_wait;
 
     PostsState() = default;
     PostsState(PostsState&&) noexcept = default;
