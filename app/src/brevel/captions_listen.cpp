@@ -6,6 +6,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/captions.h"
+#include "brevel/stage_state.h"
 #include "posts/moments_asks.h"
 #include "tavelin/captions/caption_choices.h"
 #include "tavelin/core/transcript/transcript_store.h"

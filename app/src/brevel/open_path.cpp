@@ -11,6 +11,7 @@
 #include "brevel/brevel.h"
 #include "brevel/project_file.h"
 #include "brevel/project_store.h"
+#include "brevel/timeline_state.h"
 #include "tavelin/core/project/ids.h"
 
 namespace tavelin::app {
@@ -107,7 +108,7 @@ void Brevel::open_project(core::Project next) {
     playhead = 0.0;
     clear_selection();
     project_open = true;
-    fit_timeline_pending = true;
+    timeline->fit_timeline_pending = true;
     start_tour_if_unseen();
     restore_view_state(project);
     // Counts as an edit, so the new or opened project is stored at once by the autosave.
@@ -133,9 +134,9 @@ void Brevel::restore_view_state(const core::Project& opened) {
     auto zoom = number("zoom");
     auto scroll = number("scrollX");
     if (zoom && scroll && *zoom > 0.0 && std::isfinite(*zoom) && std::isfinite(*scroll)) {
-        pixels_per_second = static_cast<float>(*zoom);
-        scroll_x = static_cast<float>(std::max(*scroll, 0.0));
-        fit_timeline_pending = false;
+        timeline->pixels_per_second = static_cast<float>(*zoom);
+        timeline->scroll_x = static_cast<float>(std::max(*scroll, 0.0));
+        timeline->fit_timeline_pending = false;
     }
     if (auto mode = text("mode")) {
         if (*mode == "advanced") advanced_mode = true;

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "brevel/brevel.h"
+#include "brevel/stage.h"
 #include "export_dialog/export_texts.h"
 #include "shell/theme.h"
 #include "tavelin/core/project/clip_fit.h"
@@ -145,7 +146,7 @@ void Brevel::finish_short() {
 void Brevel::cancel_short() {
     // Off the run's stages while its jobs stop, so neither goes on with the run.
     const std::uint8_t stage = std::exchange(short_stage, 255);
-    if (stage == 1) cancel_background_job(0);
+    if (stage == 1) cancel_background_job(*this, 0);
     if (captions.listening) stop_listening();
     short_task = {};
     short_stage = stage;

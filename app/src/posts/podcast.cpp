@@ -8,6 +8,7 @@
 #include <string>
 
 #include "brevel/brevel.h"
+#include "brevel/timeline_state.h"
 
 #include "tavelin/core/project/clip_fit.h"
 #include "tavelin/core/project/ids.h"
@@ -213,7 +214,7 @@ void Brevel::line_up_cameras(const std::vector<std::string>& asset_ids) {
                         b.podcast_message.reset();
                         b.edit([&](core::Project& p) { apply_podcast_edit(p, cameras, line_up); });
                         b.clear_selection();
-                        b.fit_timeline_pending = true;
+                        b.timeline->fit_timeline_pending = true;
                         b.show_status(std::to_string(cameras.size()) + " cameras lined up, " +
                                       std::to_string(line_up.cuts.size()) +
                                       " shots following whoever's talking. Each shot is a clip: "

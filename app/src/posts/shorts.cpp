@@ -4,6 +4,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/project_store.h"
+#include "brevel/timeline_state.h"
 #include "posts/moments_state.h"
 #include "posts/moments_threads.h"
 #include "tavelin/core/project/ids.h"
@@ -45,8 +46,8 @@ core::Project Brevel::project_from_moment(const Moment& moment) {
     const auto clips = selected_clips;
     const auto range = selection_range;
     const double head = playhead;
-    const float zoom = pixels_per_second;
-    const float scroll = scroll_x;
+    const float zoom = timeline->pixels_per_second;
+    const float scroll = timeline->scroll_x;
     const auto edited = edit_revision;
     const auto saved = saved_revision;
 
@@ -70,8 +71,8 @@ core::Project Brevel::project_from_moment(const Moment& moment) {
     selected_clips = clips;
     selection_range = range;
     playhead = head;
-    pixels_per_second = zoom;
-    scroll_x = scroll;
+    timeline->pixels_per_second = zoom;
+    timeline->scroll_x = scroll;
     edit_revision = edited;
     saved_revision = saved;
     restart_sound_if_playing();

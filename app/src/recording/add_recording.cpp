@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "brevel/brevel.h"
+#include "brevel/timeline.h"
+#include "brevel/timeline_state.h"
 #include "tavelin/core/motion/bubble.h"
 #include "tavelin/core/motion/cursor_overlay.h"
 #include "tavelin/core/project/ids.h"
@@ -145,11 +147,11 @@ bool Brevel::add_screen_recording(const std::filesystem::path& screen,
     const auto camera_asset = take_asset(camera, " (camera)");
     const auto voice_asset = take_asset(voice, " (voice)");
     const auto sound_asset = take_asset(sound, " (computer sound)");
-    const double t = project.clips.empty() ? 0.0 : nearest_main_track_edge(playhead);
+    const double t = project.clips.empty() ? 0.0 : nearest_main_track_edge(*this, playhead);
 
     std::optional<std::string> screen_clip;
     std::vector<const core::Asset*> made;
-    (void)cancel_clip_press();
+    (void)cancel_clip_press(*this);
     edit([&](core::Project& p) {
         const core::Asset* screen_made = &*screen_asset;
         for (const core::Asset* a :
@@ -191,7 +193,7 @@ bool Brevel::add_screen_recording(const std::filesystem::path& screen,
         }
     });
     for (const auto* a : made) request_asset_previews(*a);
-    fit_timeline_pending = true;
+    timeline->fit_timeline_pending = true;
     if (!screen_clip || !project.clips.contains(*screen_clip)) return false;
     select_clip(*screen_clip);
     return true;

@@ -31,7 +31,7 @@ TEST(CamerasPanel, EachCameraIsAskedForAtThePlayheadLessItsOffset) {
     b.project = test::project_with_clips(1);
     add_cameras(b.project);
     b.project_open = true;
-    b.cameras_panel_open = true;
+    b.stage->cameras_panel_open = true;
     b.playhead = 3.26;
     auto layers = camera_preview_layers(b);
     ASSERT_EQ(layers.size(), 2u);
@@ -55,9 +55,9 @@ TEST(CamerasPanel, EachCameraIsAskedForAtThePlayheadLessItsOffset) {
     b.project.assets.at("RED").duration = 9.98;
     EXPECT_NEAR(camera_preview_layers(b)[0].source_time, 9.9, 1e-9);
 
-    b.cameras_panel_open = false;
+    b.stage->cameras_panel_open = false;
     EXPECT_TRUE(camera_preview_layers(b).empty());
-    b.cameras_panel_open = true;
+    b.stage->cameras_panel_open = true;
     b.project.assets.erase("BLUE");
     layers = camera_preview_layers(b);
     ASSERT_EQ(layers.size(), 1u);
@@ -82,7 +82,7 @@ TEST(CamerasPanel, TilesShowTheirPicturesOnlyWhenEveryCameraHasOne) {
     Brevel& b = s.f.b();
     b.project = test::project_with_clips(1);
     add_cameras(b.project);
-    b.cameras_panel_open = true;
+    b.stage->cameras_panel_open = true;
     auto colour_at = [&](const char* id) {
         const QImage image = s.w->draw_to_image();
         const ui::Rect r = s.at(id);

@@ -5,6 +5,7 @@
 
 #include "brevel/brevel_fixture.h"
 #include "brevel/clip_records.h"
+#include "brevel/stage.h"
 #include "brevel/stage_fixture.h"
 #include "engine/clips.h"
 #include "inspector/grading.h"
@@ -169,7 +170,7 @@ TEST(MatchColour, AMatchStartedAfterAutoIsTheOnlyResultThatLands) {
     // The job's own slot is what the busy line shows and stops.
     c.run(auto_colour);
     EXPECT_TRUE(colour_job_running(c.b));
-    c.b.cancel_background_job(3);
+    cancel_background_job(c.b, 3);
     EXPECT_FALSE(colour_job_running(c.b));
 }
 

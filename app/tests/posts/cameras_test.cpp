@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "brevel/shown_window.h"
+#include "brevel/stage_state.h"
 #include "posts/cameras.h"
 #include "tavelin/core/project/clip_fit.h"
 
@@ -176,7 +177,7 @@ TEST(CameraTiles, CountFromZeroAndMarkTheCameraUnderThePlayhead) {
     cameras.push_back(core::Json{{"asset", "GONE"}, {"offset", 0.0}});
     b.project.extra.put("cameras", std::move(cameras));
     b.project_open = true;
-    b.cameras_panel_open = true;
+    b.stage->cameras_panel_open = true;
     b.playhead = 5.0;
     s.redraw();
     ASSERT_TRUE(s.has("camera-tile-1"));

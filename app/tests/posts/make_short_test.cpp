@@ -6,6 +6,7 @@
 
 #include "brevel/brevel_fixture.h"
 #include "brevel/fake_clock.h"
+#include "brevel/stage.h"
 #include "brevel/stage_cards.h"
 #include "edit/edit_fixture.h"
 #include "posts/make_short.h"
@@ -226,9 +227,9 @@ TEST(CancelBackgroundJob, EachKindEmptiesItsSlotOnce) {
         TaskSlot{SlotState::Running,
                  b.clock->after(1s, [&ran](Brevel&, ui::Ctx<Brevel>&) { ran = true; }), nullptr};
     EXPECT_EQ(busy_activity_text(busy_jobs_of(b))->kind, 3);
-    r.f.with([](Brevel& v, auto&) { v.cancel_background_job(3); });
+    r.f.with([](Brevel& v, auto&) { cancel_background_job(v, 3); });
     EXPECT_EQ(b.background_slots.tasks[2].state, SlotState::Empty);
-    r.f.with([](Brevel& v, auto&) { v.cancel_background_job(3); });
+    r.f.with([](Brevel& v, auto&) { cancel_background_job(v, 3); });
     r.clock->advance(2s);
     EXPECT_FALSE(ran) << "the stopped analysis never delivers";
     EXPECT_FALSE(busy_activity_text(busy_jobs_of(b)));
@@ -238,7 +239,7 @@ TEST(CancelBackgroundJob, EachKindEmptiesItsSlotOnce) {
     b.background_slots.face = FaceFollowSlot{SlotState::Running, flag, false, {}};
     b.face_follow_progress = 0.3;
     b.short_stage = 1;
-    r.f.with([](Brevel& v, auto&) { v.cancel_background_job(0); });
+    r.f.with([](Brevel& v, auto&) { cancel_background_job(v, 0); });
     EXPECT_TRUE(flag->load());
     EXPECT_EQ(b.background_slots.face.state, SlotState::Empty);
     EXPECT_FALSE(b.background_slots.face.cancel);
@@ -246,7 +247,7 @@ TEST(CancelBackgroundJob, EachKindEmptiesItsSlotOnce) {
 
     // An empty slot changes nothing.
     b.short_stage = 1;
-    r.f.with([](Brevel& v, auto&) { v.cancel_background_job(2); });
+    r.f.with([](Brevel& v, auto&) { cancel_background_job(v, 2); });
     EXPECT_EQ(b.short_stage, 1);
 }
 

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "brevel/brevel_fixture.h"
+#include "brevel/stage.h"
 #include "tools_fixture.h"
 
 namespace tavelin::app::test {
@@ -171,7 +172,7 @@ TEST_F(Beats, ACancelledRunLeavesTheMarkersAsTheyWere) {
     core::set_beat_markers(b.project, {1, 2});
     start();
     ASSERT_TRUE(running());
-    b.cancel_background_job(4);
+    cancel_background_job(b, 4);
     EXPECT_FALSE(running());
     std::thread([body = std::move(bodies.front())] { body(); }).join();
     bodies.clear();

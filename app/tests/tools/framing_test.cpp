@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "brevel/stage.h"
 #include "tavelin/core/project/clip_fit.h"
 #include "tools/framing_offer.h"
 #include "tools/tool_panel.h"
@@ -191,7 +192,7 @@ TEST_F(FramingTools, AChoiceAppliesToTheOfferedClipsInOneStep) {
     offer({"v"}, true);
     f.with([](Brevel& v, auto& cx) { v.apply_framing_offer(FramingChoice::Follow, cx); });
     EXPECT_EQ(b.background_slots.face.state, SlotState::Running);
-    f.with([](Brevel& v, auto&) { v.cancel_background_job(0); });
+    f.with([](Brevel& v, auto&) { cancel_background_job(v, 0); });
 }
 
 TEST_F(FramingTools, AnotherToolDropsTheOffer) {

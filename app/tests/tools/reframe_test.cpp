@@ -212,7 +212,7 @@ TEST_F(Reframe, ARunOnItsThreadEndsAndACancelDropsIt) {
     f.with([](Brevel& v, auto& cx) { v.start_reframe({"tall"}, false, cx); });
     EXPECT_EQ(b.background_slots.face.cancel, flag) << "a start during a run is ignored";
 
-    f.with([](Brevel& v, auto&) { v.cancel_background_job(0); });
+    f.with([](Brevel& v, auto&) { cancel_background_job(v, 0); });
     EXPECT_TRUE(flag->load());
     EXPECT_EQ(b.background_slots.face.state, SlotState::Empty);
     EXPECT_FALSE(busy_activity_text(busy_jobs_of(b)));
@@ -278,7 +278,7 @@ TEST(BusyBarCancel, ThePressStaysWithTheBarAndNotTheFrameUnderIt) {
     s.click("busy-cancel");
     EXPECT_EQ(b.background_slots.face.state, SlotState::Empty);
     EXPECT_EQ(b.selected_clip, "t") << "the video under the bar was not pressed";
-    EXPECT_FALSE(stage_state(b).stage_drag);
+    EXPECT_FALSE(b.stage->stage_drag);
 }
 
 }  // namespace

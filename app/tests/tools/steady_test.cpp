@@ -2,6 +2,7 @@
 // keyframes, taking it off again, and the clips it refuses.
 #include <gtest/gtest.h>
 
+#include "brevel/stage.h"
 #include "tavelin/core/edit/keyframe_samples.h"
 #include "tavelin/media/stabilize.h"
 #include "tools/tracking.h"
@@ -128,7 +129,7 @@ TEST_F(Steady, CancelRaisesTheFlagTheJobReads) {
     const auto flag = b.background_slots.tasks[0].cancel;
     ASSERT_TRUE(flag);
     EXPECT_FALSE(flag->load());
-    b.cancel_background_job(1);
+    cancel_background_job(b, 1);
     EXPECT_TRUE(flag->load());
     EXPECT_EQ(b.background_slots.tasks[0].state, SlotState::Empty);
     EXPECT_FALSE(b.background_slots.tasks[0].cancel);

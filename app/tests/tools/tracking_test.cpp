@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "brevel/shown_window.h"
+#include "brevel/stage.h"
 #include "brevel/stage_cards.h"
 #include "qa/view_texts.h"
 #include "tavelin/core/edit/framing.h"
@@ -182,7 +183,7 @@ TEST_F(Tracking, OneJobAtATime) {
     const auto busy = busy_activity_text(busy_jobs_of(b));
     ASSERT_TRUE(busy);
     EXPECT_EQ(busy->text, "Following what's in the picture\u2026");
-    b.cancel_background_job(busy->kind);
+    cancel_background_job(b, busy->kind);
     EXPECT_EQ(b.background_slots.tasks[0].state, SlotState::Empty);
 }
 
