@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "brevel/brevel.h"
+#include "brevel/timeline.h"
+#include "brevel/timeline_state.h"
 #include "editor_window.h"
 #include "ui/ui.h"
 
@@ -135,8 +137,8 @@ int main(int argc, char** argv) {
     }
     bool dragged = false;
     f.view.update(f.app, [&](Brevel& b, ui::Ctx<Brevel>&) {
-        dragged = b.clip_press && b.clip_press->moved;
-        b.cancel_clip_press();
+        dragged = b.timeline->clip_press && b.timeline->clip_press->moved;
+        cancel_clip_press(b);
     });
 
     // The Size slider of clip A in the inspector, A holding scale and x keyframes.

@@ -7,6 +7,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/edit_words.h"
+#include "brevel/timeline.h"
 #include "captioned_project.h"
 #include "ratio_reporter.h"
 #include "tavelin_test/support.h"
@@ -36,11 +37,11 @@ struct View {
 void BM_Paste_View(benchmark::State& state) {
     View v;
     v.view.select_clip(cut(300));
-    v.view.copy_selected_clips();
+    copy_selected_clips(v.view);
     int i = 0;
     for (auto _ : state) {
         v.view.playhead = 1000.0 + (i++ % 500) * 7.0;
-        v.view.paste_clips();
+        paste_clips(v.view);
     }
 }
 
@@ -59,7 +60,7 @@ void BM_Nudge_View(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         v.view.select_clip(cut(i++ * 7));
-        v.view.nudge_selected_clips(i % 2 ? 1 : -1);
+        nudge_selected_clips(v.view, i % 2 ? 1 : -1);
     }
 }
 
@@ -81,7 +82,7 @@ void BM_Trim_View(benchmark::State& state) {
     for (auto _ : state) {
         const core::Clip& c = v.view.project.clips.at(cut(i++ * 11));
         v.view.playhead = c.start() + c.duration() * 0.9;
-        if (!v.view.trim_selected_to_playhead(true)) state.SkipWithError("no trim");
+        if (!trim_selected_to_playhead(v.view, true)) state.SkipWithError("no trim");
     }
 }
 

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "brevel/brevel.h"
+#include "brevel/timeline.h"
+#include "brevel/timeline_state.h"
 #include "editor_window.h"
 #include "ui/ui.h"
 
@@ -72,13 +74,12 @@ struct Fixture : bench::EditorWindow {
     Fixture()
         : EditorWindow([](Brevel& b) {
               b.project = long_project();
-              b.fit_timeline_pending = false;
-              b.pixels_per_second = 28.0f;
+              b.timeline->fit_timeline_pending = false;
+              b.timeline->pixels_per_second = 28.0f;
               b.playhead = 0.0;
               b.thumbnail_cache["asset"] = picture(96, 54, 90);
               for (int k = 0; k < 48; ++k)
-                  b.thumbnail_cache["strip:asset:" + std::to_string(k)] =
-                      picture(96, 54, 40 + k);
+                  b.thumbnail_cache["strip:asset:" + std::to_string(k)] = picture(96, 54, 40 + k);
               auto peaks = std::make_shared<std::vector<float>>(6000 * 20);
               for (std::size_t i = 0; i < peaks->size(); ++i) (*peaks)[i] = (i % 17) / 17.0f;
               b.waveform_cache["asset"] = peaks;
@@ -87,8 +88,8 @@ struct Fixture : bench::EditorWindow {
         view.update(app, [&](Brevel& b, ui::Ctx<Brevel>&) {
             const std::string id = "clip" + std::to_string(10000 + 4 * kTracks + 1);
             const auto& c = b.project.clips.at(id);
-            press_x = b.time_x(c.start() + 1.0);
-            press_y = b.timeline_top + 24 + 6 + 60 + 6 + 30;
+            press_x = time_x(b, c.start() + 1.0);
+            press_y = b.timeline->timeline_top + 24 + 6 + 60 + 6 + 30;
             b.begin_clip_drag(id, app::ClipDragKind::move(1.0), press_x, press_y);
         });
     }
@@ -127,7 +128,7 @@ void BM_DragStep(benchmark::State& state) {
         const auto t0 = Clock::now();
         const double c0 = cpu_ms();
         f.view.update(f.app, [&](Brevel& b, ui::Ctx<Brevel>& cx) {
-            b.drag_timeline(f.press_x + dx, f.press_y);
+            drag_timeline(b, f.press_x + dx, f.press_y);
             cx.notify();
         });
         const double step = ms_since(t0);
@@ -162,16 +163,17 @@ void BM_PlainQPainter(benchmark::State& state) {
     tile.fill(QColor(60, 60, 60));
     float area_top = 0, left = 0;
     f.view.update(f.app, [&](Brevel& b, ui::Ctx<Brevel>&) {
-        area_top = b.timeline_top + 24;
-        left = b.timeline_left + b.track_header_width();
+        area_top = b.timeline->timeline_top + 24;
+        left = b.timeline->timeline_left + track_header_width(b);
         for (std::size_t t = 0; t < b.project.tracks.size(); ++t) {
-            const float row_h = b.row_height(b.project.tracks[t].kind);
+            const float row_h = row_height(b, b.project.tracks[t].kind);
             float y = area_top;
-            for (std::size_t k = 0; k < t; ++k) y += b.row_height(b.project.tracks[k].kind) + 6;
+            for (std::size_t k = 0; k < t; ++k) y += row_height(b, b.project.tracks[k].kind) + 6;
             y += 6;
             for (const auto* c : b.project.clips_of_track(b.project.tracks[t].id)) {
-                const float x = b.time_x(c->start());
-                const float w = static_cast<float>(c->duration()) * b.pixels_per_second - 2;
+                const float x = time_x(b, c->start());
+                const float w =
+                    static_cast<float>(c->duration()) * b.timeline->pixels_per_second - 2;
                 if (x > 1440 + 40 || x + w < left - 40) continue;
                 visible.push_back(
                     {QRectF(x, y, w, row_h), QString::fromStdString("interview.mp4")});

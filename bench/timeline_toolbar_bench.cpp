@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "brevel/brevel.h"
+#include "brevel/timeline.h"
 #include "brevel/timeline_tools.h"
 #include "captioned_project.h"
 #include "editor_window.h"
@@ -47,8 +48,8 @@ void BM_WavSink_TenMinutes(benchmark::State& state) {
         state.PauseTiming();
         auto copy = blocks;
         state.ResumeTiming();
-        auto sink = media::SoundSink::open(dir.path() / ("o" + std::to_string(n++) + ".wav"),
-                                           kRate, 1);
+        auto sink =
+            media::SoundSink::open(dir.path() / ("o" + std::to_string(n++) + ".wav"), kRate, 1);
         if (!sink) {
             state.SkipWithError(sink.error().message.c_str());
             return;
@@ -64,8 +65,8 @@ BENCHMARK(BM_WavSink_TenMinutes)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_Sox_TenMinutes(benchmark::State& state) {
     tavelin::test::TempDir dir;
-    const std::string cmd = "cd '" + dir.path().string() +
-                            "' && sox -n -r 48000 -c 1 -b 16 o.wav synth 600 sine 440";
+    const std::string cmd =
+        "cd '" + dir.path().string() + "' && sox -n -r 48000 -c 1 -b 16 o.wav synth 600 sine 440";
     for (auto _ : state)
         if (std::system(cmd.c_str()) != 0) state.SkipWithError("sox failed");
 }
@@ -91,7 +92,7 @@ void BM_SplitButton_TwoHours(benchmark::State& state) {
     for (auto _ : state) {
         const auto t0 = Clock::now();
         e.view.update(e.app, [](Brevel& b, ui::Ctx<Brevel>& cx) {
-            b.run_timeline_tool(app::kToolSplit);
+            run_timeline_tool(b, app::kToolSplit);
             cx.notify();
         });
         const auto t1 = Clock::now();
@@ -124,7 +125,7 @@ void BM_FrameAfterSplit_TwoHours(benchmark::State& state) {
     auto& e = editor();
     for (auto _ : state) {
         e.view.update(e.app, [](Brevel& b, ui::Ctx<Brevel>& cx) {
-            b.run_timeline_tool(app::kToolSplit);
+            run_timeline_tool(b, app::kToolSplit);
             cx.notify();
         });
         const auto t0 = Clock::now();

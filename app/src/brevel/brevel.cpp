@@ -2,6 +2,7 @@
 // The one file that sees every area's state whole: the view makes and ends them here.
 #include "brevel/construction_trace.h"
 #include "brevel/layer_plan.h"
+#include "brevel/stage_state.h"
 #include "brevel/timeline_state.h"
 #include "export_dialog/state.h"
 #include "graphic/infographic_editor.h"
@@ -64,7 +65,7 @@ Brevel::Brevel(StartupEnv env)
     construction_step("projects folder");
     projects_dir = startup.projects_dir;
     home_lists_stale = true;
-    timeline_height = read_timeline_height(data_root_of(projects_dir));
+    timeline->timeline_height = read_timeline_height(data_root_of(projects_dir));
     if (!data_root_of(projects_dir).empty())
         set_library_downloads_dir(data_root_of(projects_dir) / "Library downloads");
     brand_kit = load_brand_kit(brand_kit_path(projects_dir));
@@ -83,7 +84,6 @@ Brevel::Brevel(StartupEnv env)
 Brevel::~Brevel() {
     // A writer still answering about moments is ended with the view.
     stop_moments_writer(*this);
-    forget_stage_state(this);
     forget_template_ui(this);
     forget_library_state(this);
     forget_infographic_state(this);

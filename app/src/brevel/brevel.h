@@ -29,7 +29,6 @@
 #include "brevel/shortcuts.h"
 #include "brevel/snapshot.h"
 #include "brevel/startup.h"
-#include "brevel/timeline_tools.h"
 #include "brevel/timeline_types.h"
 #include "brevel/view_clock.h"
 #include "brevel/voiceover.h"
@@ -121,6 +120,7 @@ struct InspectorState;
 struct LibraryState;
 struct PostsState;
 struct RecordingState;
+struct StageState;
 struct TextState;
 struct TimelineState;
 struct ToolsState;
@@ -159,6 +159,7 @@ public:
     Area<HelpState> help;
     Area<ExportState> exports;
     Area<TimelineState> timeline;
+    Area<StageState> stage;
 
     // The toolkit's entry: the frame's bookkeeping (Home lists, a stale effect range, the layer
     // plan's cache, the prologue), then `render`.
@@ -173,9 +174,6 @@ public:
     ui::Box render_rail(ui::Ctx<Brevel>& cx);
     ui::Box render_home(ui::Ctx<Brevel>& cx);
     ui::Box render_top_bar(ui::Ctx<Brevel>& cx);
-    ui::Box render_stage(ui::Ctx<Brevel>& cx);
-    // Stores the height it is drawn with in timeline_drawn_height.
-    ui::Box render_timeline(ui::Ctx<Brevel>& cx);
     ui::Box render_library_drawer(ui::Box row, ui::Ctx<Brevel>& cx);
     ui::Box render_bottom_bar(ui::Ctx<Brevel>& cx);
     std::optional<ui::Box> render_notice_banner(ui::Ctx<Brevel>& cx);
@@ -241,18 +239,6 @@ public:
     void step_frames(int frames);
 
     // ---- Timeline tools. Why the tool can't act now (none when it can).
-    std::optional<std::string> timeline_tool_problem(TimelineTool code) const;
-    // Runs the tool, or says in a status message why it can't.
-    void run_timeline_tool(TimelineTool code);
-    void split_at_playhead();
-    // The magnet notice (once while the view lives), then the removal.
-    void delete_selected_clips();
-    // The selected focus zoom, else the selected clips; no notice.
-    void remove_selected_clips();
-    // Holds the picture under the playhead of the first selected clip there; false when none.
-    bool freeze_frame();
-    void reverse_selected_clips();
-    void mirror_selected_clips();
     // Opens the context tool, or closes it when it is the one open.
     void select_tool(ContextTool tool);
 
@@ -274,9 +260,6 @@ public:
     std::uint64_t root_actions_entity = 0;
     // d is -1 or +1: again in the same direction plays twice as fast, up to 8.
     void shuttle(ui::Ctx<Brevel>& cx, int d);
-    void zoom_by(float factor);
-    void zoom_to_fit();
-    void clamp_timeline_scroll();
     void ripple_delete_selected();
     // A new "Untitled" project whose format is chosen later, from its first video.
     void start_new_project();
@@ -289,67 +272,19 @@ public:
     // The root's pointer listeners: they carry a drag on even outside its element.
     void on_root_mouse_move(const ui::MouseMoveEvent& e, ui::Ctx<Brevel>& cx);
     void on_root_mouse_up(float x, ui::Ctx<Brevel>& cx);
-    void begin_timeline_resize(float pointer_y);
-    // Keeps the dragged height in ui.json.
-    void end_timeline_resize();
     // Files dropped from outside: on Home they start a new project first.
     void import_dropped(std::vector<std::filesystem::path> paths);
     // Probes the files on the background pool (counted in pending_imports meanwhile), then
     // hands them to on_files_probed in an update of the view.
     void import_files(const std::vector<std::filesystem::path>& paths);
 
-    // ---- Timeline geometry (window px; times in seconds).
-    float track_header_width() const { return advanced_mode ? 194.0f : 100.0f; }
-    // Rows are compact while the window is known and under 760 px high.
-    bool compact_rows() const { return window_height > 0.0f && window_height < 760.0f; }
-    float row_height(core::TrackKind kind) const;
-    // Rows' pitches added up, plus the last gap.
-    float rows_height() const;
-    // Width of the track content that shows.
-    float visible_content_width() const;
-    std::optional<std::string> track_at_y(float y) const;
-    double pointer_time(float x) const;
-    // Where time t lies in the window.
-    float time_x(double t) const;
-    // Only while a fit is pending and the width is known; then the follow steps and the clamp.
-    void fit_timeline_zoom();
-    void on_timeline_scroll_wheel(const ui::ScrollWheelEvent& e);
-    // The area's window bounds, from its measuring canvas; true when a fit ran.
-    bool on_timeline_bounds(ui::Rect r);
-
     // ---- Timeline gestures.
     void begin_clip_drag(std::string clip_id, ClipDragKind kind, float x, float y);
-    void begin_move_drag(std::string clip_id, double grab, float x, float y);
-    void drag_timeline(float x, float y);
-    // The release; true when the magnet notice is due.
-    bool end_timeline_drag();
-    bool cancel_clip_press();
-    void click_timeline_row(float press_x, float press_y, float release_x);
-    std::pair<bool, double> snap_time(const core::Project& snapshot, const std::string& pressed,
-                                      double t) const;
-    // The left press on a clip's body, by modifiers and click count.
-    void press_clip_body(const std::string& clip_id, float x, float y, ui::Modifiers mods,
-                         int click_count);
-    void press_trim_handle(const std::string& clip_id, bool end, float x, float y, bool alt);
-    void press_timeline_background(float x, float y, ui::Modifiers mods);
-    void timeline_pointer_move(float x, float y, bool left_held);
-    // The left release over the timeline (inside) or anywhere else.
-    void timeline_release(float x, bool inside);
-    void show_magnet_notice();
 
     // ---- Handlers of the keys, the pointer and the view's timers.
     // Ends the drag the pointer holds: committed as its release would, or (cancel) put back
     // as it was at the press. True when one was held.
     bool end_held_drags(bool cancel);
-    // One edit each, by whole frames of the project: the selected clips with their linked
-    // clips (main-track clips trade places while the magnet is on), or the primary clip's
-    // source under it.
-    void nudge_selected_clips(int direction);
-    void slip_selected_clip(int direction);
-    // The selected clip when the playhead is inside it, else the media clip under the
-    // playhead (the main track first), trimmed to it as one edit and then selected; false
-    // without one.
-    bool trim_selected_to_playhead(bool end);
     // A status message that clears itself after 7 seconds.
     void show_status_str(std::string_view text);
     void show_status_shared(const std::shared_ptr<const std::string>& text);
@@ -404,34 +339,8 @@ public:
     std::size_t help_rows_shown = 0;
     ui::TaskHandle help_reveal_task;
 
-    // ---- Selection commands.
-    void toggle_clip_in_selection(const std::string& clip_id);
-    void select_all_clips();
-    void update_box_selection(float x, float y);
-    void group_selected_clips();
-    void ungroup_clips();
-    bool selection_has_group() const;
-    void select_focus_zoom(const std::string& clip_id, const std::string& zoom_id);
-
     // ---- Timeline commands and the clip menu.
     void apply_timeline_command(TimelineCommand command);
-    void open_clip_menu(std::string clip_id, float x, float y);
-    bool copy_selected_clips();
-    void paste_clips();
-    void duplicate_selected_clips();
-    // The main track's clip edge (or 0) nearest to t, the earlier one on a tie; t itself
-    // without a main track.
-    double nearest_main_track_edge(double t) const;
-    void toggle_clips_disabled();
-    // True when any sound was detached.
-    bool extract_audio_of_selected();
-    bool can_extract_audio() const;
-    bool can_paste_look() const;
-    void delete_marker(const std::string& marker_id);
-    void close_gap(const std::string& track_id, double a, double b);
-    // Flips the magnet and packs the main track when it is now on: always one undo step.
-    void toggle_magnet();
-    void open_track_menu(float x, float y);
 
     // ---- Placing media.
     void place_bin_asset(const std::string& asset_id);
@@ -442,19 +351,13 @@ public:
     double snap_to_main_track_cut(double t) const;
 
     // ---- Compound clips. Opening swaps the open project for the compound's own timeline.
-    void make_compound_clip();
     void enter_compound_clip();
-    void break_apart_compound_clip();
     // Writes the innermost level back; the whole visit is one undo step of the outer level.
     void leave_compound_clip();
     void leave_all_compound_clips();
     // What a save writes: the outermost project with every level's edits folded in.
     core::Project project_to_save() const;
     std::vector<CompoundLevel> compound_stack;
-    // The compound key of the primary selected clip ("" for an asset id of just "compound:").
-    std::optional<std::string> selected_compound_id() const;
-    // The names of the compound clips being edited, outermost first.
-    std::vector<std::string> compound_breadcrumb_label() const;
 
     // ---- Voice-over.
     void toggle_voiceover(ui::Ctx<Brevel>& cx);
@@ -466,23 +369,6 @@ public:
     // Whether the video is heard while a voice-over records.
     bool hear_while_recording = false;
     bool playback_muted = false;
-    // An asset dragged over the timeline.
-    void update_drop_target(const DraggedAsset& asset, ui::Point pointer);
-
-    // ---- The go-to-time and track-rename fields, floating over the window.
-    // Each opening starts with a new, empty field.
-    void open_go_to_time();
-    // A rename field at a window point (0, 0 without a menu) holding the track's name.
-    void open_track_rename(std::string track_id, float x, float y);
-    // A field's event; true when the view changed. Events of a field already closed are
-    // dropped.
-    bool on_go_to_time_event(std::uint64_t field_id, TextInputEvent e, ui::Window* window);
-    bool on_track_rename_event(std::uint64_t field_id, TextInputEvent e, ui::Window* window);
-    std::optional<ui::Box> render_go_to_time(ui::Ctx<Brevel>& cx);
-    std::optional<ui::Box> render_track_rename(ui::Ctx<Brevel>& cx);
-    bool go_to_time_open = false;
-    ui::Entity<TextInputView> go_to_time_input;
-    ui::Entity<TextInputView> rename_input;
 
     // ---- Shortcut recording.
     void start_shortcut_recording(std::string id, ShortcutSlot slot, ui::Window& window,
@@ -492,19 +378,6 @@ public:
     void cancel_shortcut_recording(ui::App& app);
     // Takes the key at that position away from the row; a position past its keys does nothing.
     static void remove_shortcut_binding(std::string_view id, std::size_t position, ui::App& app);
-
-    // ---- Markers. A marker at the playhead, unless one lies within a millisecond of it.
-    void add_marker();
-    // Every marker with the key "beat", whatever its label.
-    void clear_beat_markers();
-    // Trimmed of white space; an empty name keeps the old one.
-    void rename_track(const std::string& track_id, std::string_view name);
-    // The add-track menu at a window point, in place of any open menu.
-    void open_add_track_menu(float x, float y);
-    // The selected text clip, or every caption clip when a caption is selected.
-    void set_text_position_y(double y);
-    // ---- Bleeps. Over the range, else half a second at t; the new bleep is selected alone.
-    std::optional<std::string> add_bleep_at(std::optional<core::Span> range, double t);
 
     // ---- Saving.
     // Saves at once, in the background, when the project has edits not yet saved.
@@ -907,11 +780,6 @@ public:
     }
 
     // ---- Stage cards (stage_cards.cpp).
-    std::optional<ui::Box> render_cameras_card(ui::Ctx<Brevel>& cx);
-    std::optional<ui::Box> render_busy_bar(ui::Ctx<Brevel>& cx);
-    std::optional<ui::Box> render_sample_bar(ui::Ctx<Brevel>& cx);
-    std::optional<ui::Box> render_preview_copy_note();
-    std::optional<ui::Box> render_short_card(ui::Ctx<Brevel>& cx);
     // The template the project was made from while its sample pictures are in, and the undo
     // length then.
     std::optional<std::string> template_sample_key;
@@ -955,24 +823,7 @@ public:
     ui::TaskHandle play_task;
     std::optional<media::Playback> playback;
 
-    float pixels_per_second = 28.0f;
-    float scroll_x = 0.0f;
-    float scroll_y = 0.0f;
-    float timeline_width = 0.0f;
-    // The height the user dragged the timeline to (kept in ui.json).
-    std::optional<float> timeline_height;
-    struct DividerDrag {
-        float start_y = 0.0f;
-        float start_height = 0.0f;
-        // The height kept before the press, which a cancelled drag puts back.
-        std::optional<float> before;
-    };
-    std::optional<DividerDrag> timeline_divider_drag;
-    std::optional<ui::Rect> stage_bounds;
-    bool pointer_over_stage = false;
     std::optional<std::uint32_t> tour_step;
-    bool fit_timeline_pending = true;
-    bool snapping = true;
     bool loop_playback = false;
     bool big_preview = false;
     std::optional<double> in_point;
@@ -989,7 +840,6 @@ public:
     std::array<float, 2> meter_levels{0.0f, 0.0f};
     bool meter_went_red = false;
     bool in_render = false;
-    float timeline_drawn_height = 0.0f;
     float window_scale = 1.0f;
     std::shared_ptr<PreviewEngine> stage_engine;
     std::shared_ptr<PreviewEngine> camera_engine;
@@ -1017,39 +867,7 @@ public:
     std::vector<PrefetchItem> stage_prefetch();
     // Holds the larger of each taken peak and the decayed held one.
     void hold_peaks(float left, float right);
-    // The project frame's size fitted into the stage, in logical pixels.
-    std::pair<float, float> preview_frame_rect() const;
 
-    // ---- Timeline state.
-    float timeline_left = 0.0f;
-    float timeline_top = 0.0f;
-    float timeline_area_height = 0.0f;
-    std::optional<ClipPress> clip_press;
-    std::optional<double> snap_line;
-    std::optional<PendingClick> pending_click;
-    bool scrubbing_playhead = false;
-    BoxSelection box_selection;
-    std::optional<DropTarget> drop_target;
-    std::optional<std::pair<std::string, std::string>> selected_focus_zoom;
-    // ---- The zoom tool.
-    // The clip's asset has a pointer recording with clicks in it.
-    bool clip_has_cursor_clicks(const core::Clip& clip);
-    // One zoom per group of clicks of the selected clip, replacing the automatic ones, as one
-    // edit; the count made goes to the status line.
-    void auto_zoom_on_clicks();
-    void set_selected_zoom_follow(bool on);
-    // The tool's elements in order: "zoom-here", the automatic rows when the clip has clicks,
-    // then the selected zoom's controls.
-    std::vector<ui::Box> render_zoom_tool(ui::Ctx<Brevel>& cx);
-    std::vector<ui::Box> render_selected_zoom_controls(ui::Ctx<Brevel>& cx);
-    std::optional<ContextMenu> context_menu;
-    bool clip_menu_expanded = false;
-    // Set the first time Delete closed a gap with the magnet on; never shown again.
-    bool magnet_notice_shown = false;
-    std::vector<core::Clip> clip_clipboard;
-    // The assets of the copied media clips, by id, for a paste into a project without them.
-    std::map<std::string, core::Asset> clipboard_assets;
-    std::optional<TrackRename> track_rename;
     bool file_pickers_allowed = false;
     // Stand-ins for the desktop's file windows: tests set them to record what was asked and
     // answer; the program leaves them empty and asks the desktop.
@@ -1175,9 +993,6 @@ public:
     bool catalog_fetch_failed = false;
     // 0 at the start, 1 at the playhead, 2 at the end, 255 none.
     std::uint8_t template_insert_position = 255;
-    // What the follow steps saw last time.
-    std::size_t tracks_seen = 0;
-    double playhead_seen = -1.0;
 
     bool project_open = false;
     bool advanced_mode = false;

@@ -6,6 +6,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/captions.h"
+#include "brevel/stage_state.h"
 #include "posts/commands.h"
 #include "posts/moments_asks.h"
 #include "posts/state.h"

@@ -4,6 +4,8 @@
 
 #include "brevel/brevel.h"
 #include "brevel/clip_records.h"
+#include "brevel/timeline.h"
+#include "brevel/timeline_state.h"
 #include "tavelin/core/records/transition.h"
 #include "tavelin/media/clip_moves.h"
 
@@ -23,11 +25,11 @@ core::MediaClip* media_of(core::Project& p, const std::string& id) {
 
 }  // namespace
 
-std::pair<bool, double> Brevel::snap_time(const core::Project& snapshot, const std::string& pressed,
-                                          double t) const {
-    if (!snapping) return {false, t};
+std::pair<bool, double> snap_time(const Brevel& view, const core::Project& snapshot,
+                                  const std::string& pressed, double t) {
+    if (!view.timeline->snapping) return {false, t};
     // The reach is 8 px, worked out at the zoom's own precision.
-    const double reach = static_cast<double>(8.0f / pixels_per_second);
+    const double reach = static_cast<double>(8.0f / view.timeline->pixels_per_second);
     std::optional<double> best;
     double best_distance = 0.0;
     auto consider = [&](double c) {
@@ -38,7 +40,7 @@ std::pair<bool, double> Brevel::snap_time(const core::Project& snapshot, const s
             best_distance = d;
         }
     };
-    consider(playhead);
+    consider(view.playhead);
     consider(0.0);
     for (const auto& m : snapshot.markers) consider(m.time);
     for (const auto& [id, clip] : snapshot.clips) {
@@ -50,9 +52,9 @@ std::pair<bool, double> Brevel::snap_time(const core::Project& snapshot, const s
     return {false, t};
 }
 
-void Brevel::drag_timeline(float x, float y) {
-    if (!clip_press) return;
-    ClipPress& press = *clip_press;
+void drag_timeline(Brevel& view, float x, float y) {
+    if (!view.timeline->clip_press) return;
+    ClipPress& press = *view.timeline->clip_press;
     if (!press.moved && std::abs(x - press.press_x) < 3.0f && std::abs(y - press.press_y) < 3.0f)
         return;
     const core::Project& snap = press.base;
@@ -63,14 +65,14 @@ void Brevel::drag_timeline(float x, float y) {
 
     core::Project w = snap;
     Snap result;
-    const double t = pointer_time(x);
+    const double t = pointer_time(view, x);
     const ClipDragKind& k = press.kind;
     using K = ClipDragKind::Kind;
     switch (k.kind) {
         case K::Move: {
             const double s = std::max(t - k.grab, 0.0);
-            const auto [ss, sv] = snap_time(snap, press.clip_id, s);
-            const auto [es, ev] = snap_time(snap, press.clip_id, s + clip_duration);
+            const auto [ss, sv] = snap_time(view, snap, press.clip_id, s);
+            const auto [es, ev] = snap_time(view, snap, press.clip_id, s + clip_duration);
             double start = s;
             if (es) {
                 const double e = ev - clip_duration;
@@ -86,7 +88,7 @@ void Brevel::drag_timeline(float x, float y) {
                 result = {true, sv};
             }
             std::string target = pressed.track_id();
-            if (auto under = track_at_y(y)) {
+            if (auto under = track_at_y(view, y)) {
                 const core::Track* track = w.find_track(*under);
                 const auto kinds = w.track_kinds_for_clip(pressed);
                 if (track && std::find(kinds.begin(), kinds.end(), track->kind) != kinds.end())
@@ -107,8 +109,8 @@ void Brevel::drag_timeline(float x, float y) {
                         std::find(ids.begin(), ids.end(), id) == ids.end())
                         ids.push_back(id);
                 };
-                if (selected_clip) add(*selected_clip);
-                for (const auto& id : selected_clips) add(id);
+                if (view.selected_clip) add(*view.selected_clip);
+                for (const auto& id : view.selected_clips) add(id);
                 for (const auto& id : w.with_linked_clips(ids)) add(id);
                 for (const auto& id : ids)
                     if (auto move =
@@ -136,20 +138,20 @@ void Brevel::drag_timeline(float x, float y) {
             break;
         }
         case K::Trim: {
-            const auto [ts, tv] = snap_time(snap, press.clip_id, t);
+            const auto [ts, tv] = snap_time(view, snap, press.clip_id, t);
             w.trim_clips_to_time(press.clip_id, k.end ? core::TrimEdge::End : core::TrimEdge::Start,
                                  ts ? tv : t);
             result = {ts, tv};
             break;
         }
         case K::Roll: {
-            const auto [ts, tv] = snap_time(snap, press.clip_id, t);
+            const auto [ts, tv] = snap_time(view, snap, press.clip_id, t);
             w.roll_cut(k.left, k.right, ts ? tv : t);
             result = {ts, tv};
             break;
         }
         case K::Slip:
-            w.slip_clip(press.clip_id, pointer_time(press.press_x) - t);
+            w.slip_clip(press.clip_id, pointer_time(view, press.press_x) - t);
             break;
         case K::Fade:
             if (core::MediaClip* m = media_of(w, press.clip_id)) {
@@ -189,11 +191,11 @@ void Brevel::drag_timeline(float x, float y) {
             break;
     }
     if (result.snapped)
-        snap_line = result.time;
+        view.timeline->snap_line = result.time;
     else
-        snap_line.reset();
-    w.transcripts = std::move(project.transcripts);
-    project = std::move(w);
+        view.timeline->snap_line.reset();
+    w.transcripts = std::move(view.project.transcripts);
+    view.project = std::move(w);
     press.moved = true;
 }
 

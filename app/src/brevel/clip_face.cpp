@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "brevel/brevel.h"
+#include "brevel/timeline.h"
+#include "brevel/timeline_state.h"
 #include "brevel/timeline_view.h"
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
@@ -47,8 +49,9 @@ void add_picture_strip(Brevel& v, const core::Clip& clip, const core::MediaClip&
     if (poster && (*poster)->height >= 1)
         aspect = static_cast<float>((*poster)->width) / static_cast<float>((*poster)->height);
     const float tw = std::clamp(row_h * aspect, 24.0f, 140.0f);
-    const float x0 = static_cast<float>(m.start) * v.pixels_per_second + kInset - v.scroll_x;
-    const float visible = v.timeline_width - v.track_header_width();
+    const float x0 =
+        static_cast<float>(m.start) * v.timeline->pixels_per_second + kInset - v.timeline->scroll_x;
+    const float visible = v.timeline->timeline_width - track_header_width(v);
     const auto first = static_cast<long long>(std::floor(std::max(-x0, 0.0f) / tw));
     long long end = static_cast<long long>(std::ceil(std::min(visible - x0, w - 2.0f) / tw));
     end = std::max({end, 0LL, first});
@@ -62,8 +65,8 @@ void add_picture_strip(Brevel& v, const core::Clip& clip, const core::MediaClip&
     for (long long i = first; i < end; ++i) {
         const std::shared_ptr<const ui::Picture>* picture = poster;
         if (video) {
-            const double local =
-                std::min((static_cast<double>(i) + 0.5) * tw / v.pixels_per_second, m.duration);
+            const double local = std::min(
+                (static_cast<double>(i) + 0.5) * tw / v.timeline->pixels_per_second, m.duration);
             const double src = freeze ? m.source_in : m.source_time_at(m.start + local);
             long long index = static_cast<long long>(std::llround(src / frames.step));
             index = std::clamp(index, 0LL, frames.count - 1);
@@ -103,7 +106,7 @@ void add_waveform(Brevel& v, const core::Clip& clip, const core::MediaClip& m,
     strip.source_in = m.source_in;
     strip.speed = m.speed;
     strip.colour = rgba(audio_row ? 0xFFFFFF6E : 0xFFFFFF46);
-    strip.pixels_per_second = v.pixels_per_second;
+    strip.pixels_per_second = v.timeline->pixels_per_second;
     strip.bar_limit = std::max(h, 1.0f);
     strip.reversed = m.reversed.value_or(false);
     key.add(float(volume)).add(float(m.duration)).add(float(m.source_in)).add(float(m.speed));
@@ -124,7 +127,7 @@ void add_waveform(Brevel& v, const core::Clip& clip, const core::MediaClip& m,
 
 ui::Box render_clip_face(Brevel& v, ui::Ctx<Brevel>& cx, const core::Clip& clip, std::string label,
                          core::TrackKind track_kind, float row_h, bool selected, ui::Box box) {
-    const float pps = v.pixels_per_second;
+    const float pps = v.timeline->pixels_per_second;
     const float w = static_cast<float>(clip.duration()) * pps;
     const auto* m = clip.as<core::MediaClip>();
     const core::Asset* asset = nullptr;
@@ -244,8 +247,9 @@ ui::Box render_clip_face(Brevel& v, ui::Ctx<Brevel>& cx, const core::Clip& clip,
             const float x = static_cast<float>(z.start) * pps;
             const float zw = std::max(static_cast<float>(z.end - z.start) * pps, 6.0f);
             const std::uint32_t c = z.automatic ? 0x2DD4BF : 0xA78BFA;
-            const bool picked = v.selected_focus_zoom && v.selected_focus_zoom->first == m->id &&
-                                v.selected_focus_zoom->second == z.id;
+            const bool picked = v.timeline->selected_focus_zoom &&
+                                v.timeline->selected_focus_zoom->first == m->id &&
+                                v.timeline->selected_focus_zoom->second == z.id;
             const float wi = std::min(static_cast<float>(z.zoom_in) * pps, x);
             box.child(tagged(div(), "zoom-in-wing-" + z.id)
                           .absolute()
@@ -283,11 +287,11 @@ ui::Box render_clip_face(Brevel& v, ui::Ctx<Brevel>& cx, const core::Clip& clip,
                               [id = m->id, zid = z.id, start = m->start, zs = z.start](
                                   Brevel& b, const ui::MouseDownEvent& e, ui::Window& win,
                                   ui::Ctx<Brevel>& lcx) {
-                                  b.select_focus_zoom(id, zid);
-                                  const double g = b.pointer_time(e.position.x) - start - zs;
+                                  select_focus_zoom(b, id, zid);
+                                  const double g = pointer_time(b, e.position.x) - start - zs;
                                   b.begin_clip_drag(id, ClipDragKind::zoom_move(zid, g),
                                                     e.position.x, e.position.y);
-                                  b.selected_focus_zoom = std::make_pair(id, zid);
+                                  b.timeline->selected_focus_zoom = std::make_pair(id, zid);
                                   win.stop_propagation();
                                   lcx.notify();
                               }));
@@ -305,10 +309,10 @@ ui::Box render_clip_face(Brevel& v, ui::Ctx<Brevel>& cx, const core::Clip& clip,
                     cx.listener<ui::MouseDownEvent>(
                         [id = m->id, zid = z.id, end](Brevel& b, const ui::MouseDownEvent& e,
                                                       ui::Window& win, ui::Ctx<Brevel>& lcx) {
-                            b.select_focus_zoom(id, zid);
+                            select_focus_zoom(b, id, zid);
                             b.begin_clip_drag(id, ClipDragKind::zoom_end(zid, end), e.position.x,
                                               e.position.y);
-                            b.selected_focus_zoom = std::make_pair(id, zid);
+                            b.timeline->selected_focus_zoom = std::make_pair(id, zid);
                             win.stop_propagation();
                             lcx.notify();
                         }));

@@ -4,6 +4,8 @@
 #include "brevel/brevel.h"
 #include "brevel/home_builders.h"
 #include "brevel/menu.h"
+#include "brevel/timeline.h"
+#include "brevel/timeline_state.h"
 #include "brevel/timeline_view.h"
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
@@ -34,34 +36,35 @@ std::size_t characters(std::string_view s) {
 
 }  // namespace
 
-void Brevel::open_clip_menu(std::string clip_id, float x, float y) {
-    if (!(selected_clip && *selected_clip == clip_id) && !selected_clips.contains(clip_id))
-        select_clip(clip_id);
-    const bool expanded = advanced_mode || clip_menu_expanded;
-    clip_menu_expanded = false;
+void open_clip_menu(Brevel& view, std::string clip_id, float x, float y) {
+    if (!(view.selected_clip && *view.selected_clip == clip_id) &&
+        !view.selected_clips.contains(clip_id))
+        view.select_clip(clip_id);
+    const bool expanded = view.advanced_mode || view.timeline->clip_menu_expanded;
+    view.timeline->clip_menu_expanded = false;
 
-    const auto ids = selected_clip_ids();
-    const double t = playhead;
+    const auto ids = view.selected_clip_ids();
+    const double t = view.playhead;
     bool spans = false, has_media = false, freezable = false, all_hidden = true;
     for (const auto& id : ids) {
-        const core::Clip& c = project.clips.at(id);
+        const core::Clip& c = view.project.clips.at(id);
         spans = spans || (c.start() < t && t < c.end());
         const auto* m = c.as<core::MediaClip>();
         if (!m) continue;
         has_media = true;
         const core::Json* off = m->extra.find("disabled");
         all_hidden = all_hidden && off && off->is_boolean() && off->get<bool>();
-        auto a = project.assets.find(m->asset_id);
-        if (c.start() <= t && t < c.end() && a != project.assets.end() &&
+        auto a = view.project.assets.find(m->asset_id);
+        if (c.start() <= t && t < c.end() && a != view.project.assets.end() &&
             a->second.kind == core::AssetKind::Video)
             freezable = true;
     }
     const core::Clip* primary = nullptr;
-    if (selected_clip)
-        if (auto it = project.clips.find(*selected_clip); it != project.clips.end())
+    if (view.selected_clip)
+        if (auto it = view.project.clips.find(*view.selected_clip); it != view.project.clips.end())
             primary = &it->second;
     const auto* primary_media = primary ? primary->as<core::MediaClip>() : nullptr;
-    const bool compound = selected_compound_id().has_value();
+    const bool compound = selected_compound_id(view).has_value();
     const std::size_t count = ids.size();
 
     ContextMenuItem del = item(count <= 1 ? "Delete" : "Delete " + std::to_string(count) + " clips",
@@ -71,7 +74,7 @@ void Brevel::open_clip_menu(std::string clip_id, float x, float y) {
         separator(),
         item("Cut", Kind::Cut, "\u2318X", true),
         item("Copy", Kind::Copy, "\u2318C", true),
-        item("Paste", Kind::Paste, "\u2318V", !clip_clipboard.empty()),
+        item("Paste", Kind::Paste, "\u2318V", !view.timeline->clip_clipboard.empty()),
         item("Duplicate", Kind::Duplicate, "\u2318D", true),
         separator(),
     };
@@ -79,10 +82,10 @@ void Brevel::open_clip_menu(std::string clip_id, float x, float y) {
         items.push_back(
             item("Copy look", Kind::CopyLook, "\u2325\u2318C", primary_media != nullptr));
         items.push_back(
-            item("Paste look\u2026", Kind::PasteLook, "\u2325\u2318V", can_paste_look()));
+            item("Paste look\u2026", Kind::PasteLook, "\u2325\u2318V", can_paste_look(view)));
         items.push_back(separator());
         items.push_back(item("Bleep here", Kind::BleepHere, "B", true));
-        items.push_back(item("Extract audio", Kind::ExtractAudio, "", can_extract_audio()));
+        items.push_back(item("Extract audio", Kind::ExtractAudio, "", can_extract_audio(view)));
         items.push_back(item("Group (move together)", Kind::Group, "", count > 1));
         items.push_back(
             item("Make a compound clip", Kind::MakeCompound, "\u2325G", count >= 1 && !compound));
@@ -90,15 +93,15 @@ void Brevel::open_clip_menu(std::string clip_id, float x, float y) {
             item("Open the compound clip", Kind::OpenCompound, "", count == 1 && compound));
         items.push_back(
             item("Break the compound clip apart", Kind::BreakApart, "", count == 1 && compound));
-        items.push_back(item("Unlink / ungroup", Kind::Ungroup, "", selection_has_group()));
+        items.push_back(item("Unlink / ungroup", Kind::Ungroup, "", selection_has_group(view)));
         items.push_back(item("Freeze frame (2 s)", Kind::FreezeFrame, "", freezable));
         items.push_back(item("Play backwards", Kind::PlayBackwards, "", has_media));
         items.push_back(
             item(has_media && all_hidden ? "Show this clip again" : "Hide this clip (keeps it)",
                  Kind::ToggleDisabled, "\u21E7E", has_media));
         ContextMenuItem replace = item("Replace with\u2026", Kind::ReplaceClipFile, "",
-                                       count == 1 && has_media && file_pickers_allowed);
-        if (selected_clip) replace.command.id = *selected_clip;
+                                       count == 1 && has_media && view.file_pickers_allowed);
+        if (view.selected_clip) replace.command.id = *view.selected_clip;
         items.push_back(std::move(replace));
         items.push_back(separator());
         items.push_back(std::move(del));
@@ -108,7 +111,7 @@ void Brevel::open_clip_menu(std::string clip_id, float x, float y) {
         items.push_back(separator());
         items.push_back(item("More\u2026", Kind::MoreItems, "", true));
     }
-    context_menu = ContextMenu{std::move(items), x, y};
+    view.timeline->context_menu = ContextMenu{std::move(items), x, y};
 }
 
 MenuPlace context_menu_place(const std::vector<ContextMenuItem>& items, float x, float y, float w,
@@ -134,7 +137,7 @@ MenuPlace context_menu_place(const std::vector<ContextMenuItem>& items, float x,
 
 ui::Box render_context_menu(Brevel& v, ui::Ctx<Brevel>& cx) {
     using ui::px;
-    const ContextMenu& menu = *v.context_menu;
+    const ContextMenu& menu = *v.timeline->context_menu;
     const MenuPlace place =
         context_menu_place(menu.items, menu.x, menu.y, v.window_width, v.window_height);
     const float x = place.left, y = place.top, width = place.width, height = place.height;
@@ -147,14 +150,14 @@ ui::Box render_context_menu(Brevel& v, ui::Ctx<Brevel>& cx) {
     catcher.on_down(ui::MouseButton::Left,
                     cx.listener<ui::MouseDownEvent>([](Brevel& b, const ui::MouseDownEvent&,
                                                        ui::Window& w, ui::Ctx<Brevel>& lcx) {
-                        b.context_menu.reset();
+                        b.timeline->context_menu.reset();
                         w.stop_propagation();
                         lcx.notify();
                     }));
     catcher.on_down(ui::MouseButton::Right,
                     cx.listener<ui::MouseDownEvent>([](Brevel& b, const ui::MouseDownEvent&,
                                                        ui::Window& w, ui::Ctx<Brevel>& lcx) {
-                        b.context_menu.reset();
+                        b.timeline->context_menu.reset();
                         w.stop_propagation();
                         lcx.notify();
                     }));

@@ -5,27 +5,28 @@
 #include <vector>
 
 #include "brevel/brevel.h"
+#include "brevel/timeline.h"
 #include "tavelin/media/clip_moves.h"
 
 namespace tavelin::app {
 
-void Brevel::slip_selected_clip(int direction) {
-    if (!selected_clip) return;
-    const std::string id = *selected_clip;
+void slip_selected_clip(Brevel& view, int direction) {
+    if (!view.selected_clip) return;
+    const std::string id = *view.selected_clip;
     // The core slips whatever it is given: a locked track is kept here.
-    if (project.clip_is_locked(id)) {
-        pending_status = std::string(kLockedTrackNotice);
+    if (view.project.clip_is_locked(id)) {
+        view.pending_status = std::string(kLockedTrackNotice);
         return;
     }
-    const double delta = direction * (1.0 / project.settings.effective_fps());
-    edit([&](core::Project& p) { (void)p.slip_clip(id, delta); });
+    const double delta = direction * (1.0 / view.project.settings.effective_fps());
+    view.edit([&](core::Project& p) { (void)p.slip_clip(id, delta); });
 }
 
-void Brevel::nudge_selected_clips(int direction) {
-    const auto ids = selected_clip_ids();
+void nudge_selected_clips(Brevel& view, int direction) {
+    const auto ids = view.selected_clip_ids();
     if (ids.empty()) return;
-    const double step = direction * (1.0 / project.settings.effective_fps());
-    edit([&](core::Project& p) {
+    const double step = direction * (1.0 / view.project.settings.effective_fps());
+    view.edit([&](core::Project& p) {
         // On the magnetic main track a frame would only be packed away again: those clips
         // trade places with their neighbour instead.
         std::vector<std::string> main_ids;
@@ -44,25 +45,25 @@ void Brevel::nudge_selected_clips(int direction) {
         if (!moves.empty()) p.move_clips(moves);
     });
     for (const auto& id : ids)
-        if (project.clip_is_locked(id)) {
-            pending_status = std::string(kLockedTrackNotice);
+        if (view.project.clip_is_locked(id)) {
+            view.pending_status = std::string(kLockedTrackNotice);
             break;
         }
 }
 
-bool Brevel::trim_selected_to_playhead(bool end) {
-    const double t = playhead;
+bool trim_selected_to_playhead(Brevel& view, bool end) {
+    const double t = view.playhead;
     // A playhead on a clip's edge doesn't make it a target.
     auto under = [t](const core::Clip& c) { return c.start() < t - 1e-9 && c.end() > t + 1e-9; };
     std::optional<std::string> target;
-    if (selected_clip)
-        if (auto it = project.clips.find(*selected_clip);
-            it != project.clips.end() && under(it->second))
-            target = *selected_clip;
+    if (view.selected_clip)
+        if (auto it = view.project.clips.find(*view.selected_clip);
+            it != view.project.clips.end() && under(it->second))
+            target = *view.selected_clip;
     if (!target) {
-        const auto main = project.main_track_id();
+        const auto main = view.project.main_track_id();
         std::vector<const core::Clip*> candidates;
-        for (const auto& [id, clip] : project.clips)
+        for (const auto& [id, clip] : view.project.clips)
             if (clip.as<core::MediaClip>() && under(clip)) candidates.push_back(&clip);
         std::stable_sort(candidates.begin(), candidates.end(), [&](const auto* a, const auto* b) {
             return main && a->track_id() == *main && b->track_id() != *main;
@@ -71,12 +72,12 @@ bool Brevel::trim_selected_to_playhead(bool end) {
         target = candidates.front()->id();
     }
     const auto edge = end ? core::TrimEdge::End : core::TrimEdge::Start;
-    edit([&](core::Project& p) { (void)p.trim_clips_to_time(*target, edge, t); });
+    view.edit([&](core::Project& p) { (void)p.trim_clips_to_time(*target, edge, t); });
     // With the magnet on the clip may have moved left to close up: the playhead follows it.
     if (!end)
-        if (auto it = project.clips.find(*target); it != project.clips.end())
-            seek_to(it->second.start());
-    selected_clip = *target;
+        if (auto it = view.project.clips.find(*target); it != view.project.clips.end())
+            view.seek_to(it->second.start());
+    view.selected_clip = *target;
     return true;
 }
 

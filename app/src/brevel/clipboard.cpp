@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "brevel/brevel.h"
+#include "brevel/timeline.h"
+#include "brevel/timeline_state.h"
 #include "tavelin/core/edit/clip_lookups.h"
 
 namespace tavelin::app {
@@ -28,46 +30,46 @@ void select_new_clips(Brevel& b, const std::vector<std::string>& made) {
 
 }  // namespace
 
-bool Brevel::copy_selected_clips() {
-    const auto ids = selected_clip_ids();
+bool copy_selected_clips(Brevel& view) {
+    const auto ids = view.selected_clip_ids();
     if (ids.empty()) return false;
     std::vector<core::Clip> copied;
     std::map<std::string, core::Asset> assets;
-    for (const auto& id : project.with_linked_clips(ids)) {
-        auto it = project.clips.find(id);
-        if (it == project.clips.end()) continue;
+    for (const auto& id : view.project.with_linked_clips(ids)) {
+        auto it = view.project.clips.find(id);
+        if (it == view.project.clips.end()) continue;
         copied.push_back(it->second);
         if (const auto* m = it->second.as<core::MediaClip>())
-            if (auto a = project.assets.find(m->asset_id); a != project.assets.end())
+            if (auto a = view.project.assets.find(m->asset_id); a != view.project.assets.end())
                 assets.emplace(a->first, a->second);
     }
     if (copied.empty()) return false;
-    clip_clipboard = std::move(copied);
-    clipboard_assets = std::move(assets);
+    view.timeline->clip_clipboard = std::move(copied);
+    view.timeline->clipboard_assets = std::move(assets);
     return true;
 }
 
-double Brevel::nearest_main_track_edge(double t) const {
-    const auto main = project.main_track_id();
+double nearest_main_track_edge(const Brevel& view, double t) {
+    const auto main = view.project.main_track_id();
     if (!main) return t;
     core::TimeCandidates edges;
-    edges.clip_ids = project.clips_on_track(*main);
+    edges.clip_ids = view.project.clips_on_track(*main);
     edges.last = 0.0;
-    return core::nearest_time(project, t, edges, 0.0);
+    return core::nearest_time(view.project, t, edges, 0.0);
 }
 
-void Brevel::paste_clips() {
-    if (clip_clipboard.empty()) return;
-    const std::vector<core::Clip> clips = clip_clipboard;
-    double time = playhead;
-    if (const auto main = project.main_track_id(); main && project.settings.magnet_on())
+void paste_clips(Brevel& view) {
+    if (view.timeline->clip_clipboard.empty()) return;
+    const std::vector<core::Clip> clips = view.timeline->clip_clipboard;
+    double time = view.playhead;
+    if (const auto main = view.project.main_track_id(); main && view.project.settings.magnet_on())
         for (const auto& c : clips)
             if (c.track_id() == *main) {
-                time = nearest_main_track_edge(playhead);
+                time = nearest_main_track_edge(view, view.playhead);
                 break;
             }
     std::vector<std::string> made;
-    edit([&](core::Project& p) {
+    view.edit([&](core::Project& p) {
         made = p.paste_clips(clips, time);
         // Clips copied in another project bring their files along, so none shows as missing.
         // A pasted clip may already be gone: a later one on the same spot clears it.
@@ -76,24 +78,25 @@ void Brevel::paste_clips() {
             if (c == p.clips.end()) continue;
             if (const auto* m = c->second.as<core::MediaClip>())
                 if (!p.assets.contains(m->asset_id))
-                    if (auto a = clipboard_assets.find(m->asset_id); a != clipboard_assets.end())
+                    if (auto a = view.timeline->clipboard_assets.find(m->asset_id);
+                        a != view.timeline->clipboard_assets.end())
                         p.assets.emplace(a->first, a->second);
         }
     });
     for (const auto& c : clips)
-        if (const core::Track* t = project.find_track(c.track_id()); t && t->locked) {
-            pending_status = std::string(kPasteLockedNotice);
+        if (const core::Track* t = view.project.find_track(c.track_id()); t && t->locked) {
+            view.pending_status = std::string(kPasteLockedNotice);
             break;
         }
-    select_new_clips(*this, made);
+    select_new_clips(view, made);
 }
 
-void Brevel::duplicate_selected_clips() {
-    const auto ids = selected_clip_ids();
+void duplicate_selected_clips(Brevel& view) {
+    const auto ids = view.selected_clip_ids();
     if (ids.empty()) return;
     std::vector<std::string> made;
-    edit([&](core::Project& p) { made = p.duplicate_clips(ids); });
-    select_new_clips(*this, made);
+    view.edit([&](core::Project& p) { made = p.duplicate_clips(ids); });
+    select_new_clips(view, made);
 }
 
 }  // namespace tavelin::app

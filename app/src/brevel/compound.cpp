@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "brevel/brevel.h"
+#include "brevel/timeline.h"
+#include "brevel/timeline_state.h"
 #include "brevel/timeline_view.h"
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
@@ -28,20 +30,21 @@ void stop_preview(Brevel& v) {
 
 }  // namespace
 
-void Brevel::make_compound_clip() {
+void make_compound_clip(Brevel& view) {
     std::vector<std::string> ids;
-    if (selected_clip && project.clips.contains(*selected_clip)) ids.push_back(*selected_clip);
-    for (const auto& id : selected_clips)
-        if (project.clips.contains(id) && (!selected_clip || id != *selected_clip))
+    if (view.selected_clip && view.project.clips.contains(*view.selected_clip))
+        ids.push_back(*view.selected_clip);
+    for (const auto& id : view.selected_clips)
+        if (view.project.clips.contains(id) && (!view.selected_clip || id != *view.selected_clip))
             ids.push_back(id);
     core::Result<std::string> made = core::fail("");
-    edit([&](core::Project& p) { made = core::make_compound_clip(p, ids); });
+    view.edit([&](core::Project& p) { made = core::make_compound_clip(p, ids); });
     if (!made) {
-        show_status(made.error().message);
+        view.show_status_str(made.error().message);
         return;
     }
-    select_clip(*made);
-    show_status(
+    view.select_clip(*made);
+    view.show_status_str(
         "Made a compound clip. Double-click it (or right-click \u2192 Open) to edit what's "
         "inside.");
 }
@@ -63,7 +66,7 @@ void Brevel::enter_compound_clip() {
     compound_stack.push_back(std::move(level));
     clear_selection();
     playhead = 0.0;
-    fit_timeline_pending = true;
+    timeline->fit_timeline_pending = true;
     ++edit_revision;
     layer_plan_cache.reset();
 }
@@ -86,7 +89,7 @@ void Brevel::leave_compound_clip() {
     }
     playhead = level.playhead;
     clear_selection();
-    fit_timeline_pending = true;
+    timeline->fit_timeline_pending = true;
     ++edit_revision;
     layer_plan_cache.reset();
 }
@@ -106,26 +109,26 @@ core::Project Brevel::project_to_save() const {
     return result;
 }
 
-void Brevel::break_apart_compound_clip() {
-    const core::Clip* clip = primary_compound(*this);
+void break_apart_compound_clip(Brevel& view) {
+    const core::Clip* clip = primary_compound(view);
     if (!clip) return;
     const std::string id = clip->id();
-    edit([&](core::Project& p) {
+    view.edit([&](core::Project& p) {
         core::expand_compound_clips(p, id);
         p.apply_magnet();
     });
-    clear_selection();
+    view.clear_selection();
 }
 
-std::optional<std::string> Brevel::selected_compound_id() const {
-    const core::Clip* clip = primary_compound(*this);
+std::optional<std::string> selected_compound_id(const Brevel& view) {
+    const core::Clip* clip = primary_compound(view);
     if (!clip) return std::nullopt;
     return core::compound_key_of(*clip);
 }
 
-std::vector<std::string> Brevel::compound_breadcrumb_label() const {
+std::vector<std::string> compound_breadcrumb_label(const Brevel& view) {
     std::vector<std::string> names;
-    for (const CompoundLevel& level : compound_stack)
+    for (const CompoundLevel& level : view.compound_stack)
         names.push_back(core::compound_name(level.outer, level.key));
     return names;
 }
@@ -166,7 +169,7 @@ ui::Box render_compound_bar(Brevel& v, ui::Ctx<Brevel>& cx) {
         }));
     bar.child(std::move(back));
     std::string path;
-    for (const std::string& name : v.compound_breadcrumb_label())
+    for (const std::string& name : compound_breadcrumb_label(v))
         path += (path.empty() ? "" : "  \u203A  ") + name;
     ui::Box label = ui::div();
     qa_tag(label, "compound-label");

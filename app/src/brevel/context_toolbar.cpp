@@ -10,6 +10,7 @@
 #include "brevel/home_builders.h"
 #include "brevel/panel_bounds.h"
 #include "brevel/stage.h"
+#include "brevel/timeline.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
@@ -192,7 +193,7 @@ Box Brevel::render_context_toolbar(ui::Ctx<Brevel>& cx) {
                       .text_color(rgb(palette::text_dim))
                       .child(ui::text(context_toolbar_title(*this))));
     Box split = toolbar_icon_button("ctx-split", "scissors", "Split", true);
-    split.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&) { b.split_at_playhead(); }));
+    split.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&) { split_at_playhead(b); }));
     row.child(std::move(split));
     for (const auto& t : kMainTools)
         row.child(render_context_tool_button(*this, t.id, t.icon, t.label, t.tool, cx));
@@ -202,7 +203,7 @@ Box Brevel::render_context_toolbar(ui::Ctx<Brevel>& cx) {
             group.child(render_context_tool_button(*this, t.id, t.icon, t.label, t.tool, cx));
         Box bleep = toolbar_icon_button("ctx-bleep", "volume", "Bleep", true);
         bleep.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&) {
-            b.add_bleep_at(core::marked_range(b.project), b.playhead);
+            add_bleep_at(b, core::marked_range(b.project), b.playhead);
         }));
         group.child(std::move(bleep));
         row.child(std::move(group));
@@ -222,7 +223,7 @@ Box Brevel::render_context_toolbar(ui::Ctx<Brevel>& cx) {
                   .bg(rgb(palette::border)));
     Box del = toolbar_icon_button("ctx-delete", "trash", "Delete", selected_clip.has_value());
     del.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&) {
-        if (b.selected_clip) b.delete_selected_clips();
+        if (b.selected_clip) delete_selected_clips(b);
     }));
     row.child(std::move(del));
 

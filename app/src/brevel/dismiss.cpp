@@ -7,6 +7,8 @@
 
 #include "brevel/brevel.h"
 #include "brevel/stage.h"
+#include "brevel/timeline.h"
+#include "brevel/timeline_state.h"
 #include "inspector/state.h"
 #include "library/library_view.h"
 #include "posts/podcast_dialog.h"
@@ -25,8 +27,9 @@ bool cancel_slider_drag(Brevel& b) {
 }
 
 bool cancel_divider_drag(Brevel& b) {
-    if (!b.timeline_divider_drag) return false;
-    b.timeline_height = std::exchange(b.timeline_divider_drag, std::nullopt)->before;
+    if (!b.timeline->timeline_divider_drag) return false;
+    b.timeline->timeline_height =
+        std::exchange(b.timeline->timeline_divider_drag, std::nullopt)->before;
     return true;
 }
 
@@ -121,10 +124,10 @@ constexpr std::array kSteps{
                 [](Brevel& b, ui::App*) { return drop(b.big_preview); }},
     DismissStep{"zoom region", true, std::nullopt,
                 [](Brevel& b, ui::App*) {
-                    StageState& st = stage_state(b);
+                    StageState& st = *b.stage;
                     const bool armed = st.zoom_box_mode != ZoomBoxMode::Off;
-                    if (!armed && !b.selected_focus_zoom) return false;
-                    b.selected_focus_zoom.reset();
+                    if (!armed && !b.timeline->selected_focus_zoom) return false;
+                    b.timeline->selected_focus_zoom.reset();
                     st.zoom_box_mode = ZoomBoxMode::Off;
                     st.zoom_redraw_id.clear();
                     st.zoom_box_dragging = false;
@@ -133,7 +136,7 @@ constexpr std::array kSteps{
     DismissStep{"template preview", true, std::nullopt,
                 [](Brevel& b, ui::App*) { return exit_template_preview(b); }},
     DismissStep{"timeline clip drag", true, std::nullopt,
-                [](Brevel& b, ui::App*) { return b.clip_press && b.cancel_clip_press(); }},
+                [](Brevel& b, ui::App*) { return b.timeline->clip_press && cancel_clip_press(b); }},
     // Every held drag of a value goes back to its press, together.
     DismissStep{"stage, slider or divider drag", true, std::nullopt,
                 [](Brevel& b, ui::App*) {
@@ -143,11 +146,12 @@ constexpr std::array kSteps{
                 }},
     DismissStep{"timeline box selection", true, std::nullopt,
                 [](Brevel& b, ui::App*) {
-                    const bool held = b.box_selection.state != BoxSelection::State::None ||
-                                      b.pending_click || b.scrubbing_playhead;
-                    b.box_selection = {};
-                    b.pending_click.reset();
-                    b.scrubbing_playhead = false;
+                    const bool held =
+                        b.timeline->box_selection.state != BoxSelection::State::None ||
+                        b.timeline->pending_click || b.timeline->scrubbing_playhead;
+                    b.timeline->box_selection = {};
+                    b.timeline->pending_click.reset();
+                    b.timeline->scrubbing_playhead = false;
                     return held;
                 }},
     DismissStep{"shortcuts sheet", true, WindowLayer::HelpPanel,
@@ -155,7 +159,7 @@ constexpr std::array kSteps{
     DismissStep{"paste-look chooser", true, WindowLayer::PasteLook,
                 [](Brevel& b, ui::App*) { return drop(b.inspector->paste_look_chooser_open); }},
     DismissStep{"timeline context menu", true, WindowLayer::ContextMenu,
-                [](Brevel& b, ui::App*) { return drop(b.context_menu); }},
+                [](Brevel& b, ui::App*) { return drop(b.timeline->context_menu); }},
     DismissStep{"pause or filler review", true, std::nullopt,
                 [](Brevel& b, ui::App*) {
                     return b.open_tool == static_cast<std::uint8_t>(OpenTool::Words) &&

@@ -2,6 +2,8 @@
 #include "brevel/edit_words.h"
 #include "brevel/snapshot_words.h"
 #include "brevel/stage.h"
+#include "brevel/timeline.h"
+#include "brevel/timeline_state.h"
 #include "inspector/grading.h"
 #include "inspector/sound_view.h"
 #include "inspector/state.h"
@@ -22,7 +24,7 @@ namespace tavelin::app {
 ProjectSnapshot Brevel::take_snapshot() const {
     // What undo last restored is the project itself; else the newest undo entry differs from
     // the project only by the last edit: share the rest.
-    const ProjectSnapshot* base = restored_snapshot ? &*restored_snapshot
+    const ProjectSnapshot* base = restored_snapshot    ? &*restored_snapshot
                                   : undo_stack.empty() ? nullptr
                                                        : &undo_stack.back();
     return ProjectSnapshot::take(project, base);
@@ -43,11 +45,10 @@ void Brevel::trim_undo_stack() {
 void Brevel::restart_sound_if_playing() {
     if (!playing || !playback) return;
     if (play_speed == 1.0 && !playback_muted)
-        playback->play(core::with_flattened(project,
-                                            [](const core::Project& p) {
-                                                return media::build_preview_mix(p);
-                                            }),
-                       playhead);
+        playback->play(
+            core::with_flattened(
+                project, [](const core::Project& p) { return media::build_preview_mix(p); }),
+            playhead);
 }
 
 bool Brevel::commit_change(ProjectSnapshot snapshot, bool bleeps, bool trim,
@@ -78,12 +79,12 @@ void Brevel::commit_held_drag() {
     commit_speed_ramp_drag(*this);
     commit_grading_drags(*this);
     (void)commit_stage_drag(*this);
-    if (!clip_press) return;
-    if (clip_press->moved) {
-        (void)end_timeline_drag();
+    if (!timeline->clip_press) return;
+    if (timeline->clip_press->moved) {
+        (void)end_timeline_drag(*this);
     } else {
-        clip_press.reset();
-        snap_line.reset();
+        timeline->clip_press.reset();
+        timeline->snap_line.reset();
     }
 }
 
@@ -97,7 +98,7 @@ void Brevel::cancel_held_drag() {
     (void)cancel_speed_ramp_drag(*this);
     cancel_grading_drags(*this);
     (void)cancel_stage_drag(*this);
-    (void)cancel_clip_press();
+    (void)cancel_clip_press(*this);
 }
 
 namespace {
@@ -249,8 +250,8 @@ void word_steps_with(Brevel& view, const core::EditWordLists& words, const core:
                      bool bleeps, const std::vector<std::string>* word_bound_bleeps) {
     core::Project& project = view.project;
     const bool captions = has_caption_clips(project);
-    const bool anchored = bleeps && (word_bound_bleeps ? !word_bound_bleeps->empty()
-                                                       : has_word_bound_bleep(project));
+    const bool anchored =
+        bleeps && (word_bound_bleeps ? !word_bound_bleeps->empty() : has_word_bound_bleep(project));
     if (captions) rechunk_captions_with(view, words);
     if (anchored)
         core::resync_bleeps_to_words(before, project, words.before.all, words.after.all,

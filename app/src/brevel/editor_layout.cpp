@@ -6,6 +6,7 @@
 #include "brevel/bar_handlers.h"
 #include "brevel/brevel.h"
 #include "brevel/stage.h"
+#include "brevel/timeline.h"
 #include "inspector/inspector.h"
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
@@ -45,7 +46,7 @@ ui::AnyElement Brevel::render_main_content(ui::Ctx<Brevel>& cx) {
     if (big_preview) {
         Box column = div().size(ui::full()).col();
         column.child(render_top_bar(cx));
-        column.child(div().flex1().min_h(px(0)).col().child(render_stage(cx)));
+        column.child(div().flex1().min_h(px(0)).col().child(render_stage(*this, cx)));
         return column;
     }
     Box editor = div().size(ui::full()).col();
@@ -53,14 +54,14 @@ ui::AnyElement Brevel::render_main_content(ui::Ctx<Brevel>& cx) {
     Box row = div().row().flex1().min_h(px(0));
     row.child(render_rail(cx));
     row = render_library_drawer(std::move(row), cx);
-    row.child(render_stage(cx));
+    row.child(render_stage(*this, cx));
     if (advanced_mode) row.child(render_inspector(*this, cx));
     if (!advanced_mode)
         if (auto column = render_text_tool(*this, cx))
             row.child(text_tool_beside_stage(*this, std::move(*column), cx));
     editor.child(std::move(row));
     if (!advanced_mode) editor.child(render_bottom_bar(cx));
-    editor.child(render_timeline(cx));
+    editor.child(render_timeline(*this, cx));
     return editor;
 }
 

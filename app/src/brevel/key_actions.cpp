@@ -5,6 +5,8 @@
 #include "brevel/brevel.h"
 #include "brevel/clip_records.h"
 #include "brevel/project_lookups.h"
+#include "brevel/timeline.h"
+#include "brevel/timeline_state.h"
 #include "shell/launch.h"
 #include "tavelin/core/records/transition.h"
 #include "tavelin/core/transcript/timeline_words.h"
@@ -27,14 +29,14 @@ void Brevel::shuttle(ui::Ctx<Brevel>& cx, int d) {
     start_playback(cx, speed);
 }
 
-void Brevel::zoom_by(float factor) {
-    const float p = pixels_per_second;
+void zoom_by(Brevel& view, float factor) {
+    const float p = view.timeline->pixels_per_second;
     const float next = std::clamp(p * factor, kMinZoom, kMaxZoom);
-    const float t = static_cast<float>(playhead);
+    const float t = static_cast<float>(view.playhead);
     // The playhead keeps its place on the screen.
-    scroll_x = next * t - (p * t - scroll_x);
-    pixels_per_second = next;
-    clamp_timeline_scroll();
+    view.timeline->scroll_x = next * t - (p * t - view.timeline->scroll_x);
+    view.timeline->pixels_per_second = next;
+    clamp_timeline_scroll(view);
 }
 
 void Brevel::ripple_delete_selected() {

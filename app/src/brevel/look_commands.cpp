@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "brevel/brevel.h"
+#include "brevel/timeline_tools.h"
 #include "tavelin/media/probe.h"
 
 namespace tavelin::app {

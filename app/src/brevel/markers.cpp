@@ -5,6 +5,8 @@
 
 #include "brevel/brevel.h"
 #include "brevel/list_filters.h"
+#include "brevel/timeline.h"
+#include "brevel/timeline_state.h"
 #include "tavelin/core/edit/beat_sync.h"
 #include "tavelin/core/project/ids.h"
 #include "tavelin/core/records/text_style.h"
@@ -13,11 +15,11 @@
 
 namespace tavelin::app {
 
-void Brevel::add_marker() {
-    const double t = playhead;
-    for (const auto& m : project.markers)
+void add_marker(Brevel& view) {
+    const double t = view.playhead;
+    for (const auto& m : view.project.markers)
         if (std::abs(m.time - t) < 0.001) return;
-    edit([t](core::Project& p) {
+    view.edit([t](core::Project& p) {
         core::Marker m;
         m.id = core::new_id();
         m.time = t;
@@ -30,14 +32,12 @@ void Brevel::add_marker() {
     });
 }
 
-void Brevel::delete_marker(const std::string& marker_id) {
-    edit([&](core::Project& p) {
-        remove_marker(p.markers, marker_id);
-    });
+void delete_marker(Brevel& view, const std::string& marker_id) {
+    view.edit([&](core::Project& p) { remove_marker(p.markers, marker_id); });
 }
 
-void Brevel::clear_beat_markers() {
-    edit([](core::Project& p) { core::clear_beat_markers(p); });
+void clear_beat_markers(Brevel& view) {
+    view.edit([](core::Project& p) { core::clear_beat_markers(p); });
 }
 
 std::string trim_white_space(std::string_view text) {
@@ -55,15 +55,15 @@ std::string trim_white_space(std::string_view text) {
     return std::string(text.substr(begin, end - begin));
 }
 
-void Brevel::rename_track(const std::string& track_id, std::string_view name) {
+void rename_track(Brevel& view, const std::string& track_id, std::string_view name) {
     std::string trimmed = trim_white_space(name);
     if (trimmed.empty()) return;
-    edit([&](core::Project& p) {
+    view.edit([&](core::Project& p) {
         if (core::Track* t = p.find_track(track_id)) t->name = trimmed;
     });
 }
 
-void Brevel::open_add_track_menu(float x, float y) {
+void open_add_track_menu(Brevel& view, float x, float y) {
     auto add = [](core::TrackKind kind) {
         TimelineCommand c = TimelineCommand::of(TimelineCommand::Kind::AddTrack);
         c.track_kind = kind;
@@ -77,7 +77,7 @@ void Brevel::open_add_track_menu(float x, float y) {
     };
     ContextMenuItem separator;
     separator.enabled = false;
-    context_menu =
+    view.timeline->context_menu =
         ContextMenu{{row("Video track (videos, photos, stickers)", add(core::TrackKind::Video)),
                      row("Text track (titles)", add(core::TrackKind::Text)),
                      row("Audio track (music, voice, sound effects)", add(core::TrackKind::Audio)),
@@ -88,10 +88,10 @@ void Brevel::open_add_track_menu(float x, float y) {
                     y};
 }
 
-void Brevel::set_text_position_y(double y) {
-    if (!selected_clip) return;
-    const std::string id = *selected_clip;
-    edit([&](core::Project& p) {
+void set_text_position_y(Brevel& view, double y) {
+    if (!view.selected_clip) return;
+    const std::string id = *view.selected_clip;
+    view.edit([&](core::Project& p) {
         auto it = p.clips.find(id);
         if (it == p.clips.end()) return;
         if (auto* t = it->second.as<core::TextClip>()) {
@@ -117,11 +117,11 @@ std::string add_layout_text_clip(core::Project& project, const std::string& layo
     return id;
 }
 
-std::optional<std::string> Brevel::add_bleep_at(std::optional<core::Span> range, double t) {
+std::optional<std::string> add_bleep_at(Brevel& view, std::optional<core::Span> range, double t) {
     std::optional<std::string> id;
-    edit([&](core::Project& p) { id = p.bleep_range(range, std::nullopt, t); });
-    if (!id || !project.clips.contains(*id)) return std::nullopt;
-    select_clip(*id);
+    view.edit([&](core::Project& p) { id = p.bleep_range(range, std::nullopt, t); });
+    if (!id || !view.project.clips.contains(*id)) return std::nullopt;
+    view.select_clip(*id);
     return id;
 }
 

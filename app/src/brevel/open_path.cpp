@@ -11,6 +11,7 @@
 #include "brevel/brevel.h"
 #include "brevel/project_file.h"
 #include "brevel/project_store.h"
+#include "brevel/timeline_state.h"
 #include "tavelin/core/project/ids.h"
 
 namespace tavelin::app {
@@ -107,9 +108,9 @@ void Brevel::restore_view_state(const core::Project& opened) {
     auto zoom = number("zoom");
     auto scroll = number("scrollX");
     if (zoom && scroll && *zoom > 0.0 && std::isfinite(*zoom) && std::isfinite(*scroll)) {
-        pixels_per_second = static_cast<float>(*zoom);
-        scroll_x = static_cast<float>(std::max(*scroll, 0.0));
-        fit_timeline_pending = false;
+        timeline->pixels_per_second = static_cast<float>(*zoom);
+        timeline->scroll_x = static_cast<float>(std::max(*scroll, 0.0));
+        timeline->fit_timeline_pending = false;
     }
     if (auto mode = text("mode")) {
         if (*mode == "advanced") advanced_mode = true;

@@ -6,6 +6,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/layers.h"
+#include "brevel/stage_state.h"
 #include "engine/view_engines.h"
 #include "library/storage.h"
 #include "qa/qa_registry.h"

@@ -5,6 +5,7 @@
 #include "brevel/brevel.h"
 #include "brevel/captions.h"
 #include "brevel/project_store.h"
+#include "brevel/timeline_state.h"
 #include "inspector/state.h"
 #include "posts/commands.h"
 #include "posts/state.h"
@@ -78,8 +79,8 @@ void end_tool_state(Brevel& b) {
     b.tools->tool_panel_more = false;
     b.inspector->effect_scope_part = false;
     b.inspector->effect_scope_clip.reset();
-    b.context_menu.reset();
-    b.drop_target.reset();
+    b.timeline->context_menu.reset();
+    b.timeline->drop_target.reset();
     b.word_selection.reset();
     b.word_drag = false;
     b.word_review.items.reset();
@@ -137,8 +138,8 @@ void Brevel::open_project(core::Project next) {
     project = std::move(next);
     // Saves of the project left still report, but no longer about the open one.
     ++project_serial_;
-    fit_timeline_pending = true;
-    scroll_y = 0.0f;
+    timeline->fit_timeline_pending = true;
+    timeline->scroll_y = 0.0f;
     save_failed = false;
     last_saved_at.reset();
     autosave_task = {};

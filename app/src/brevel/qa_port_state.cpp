@@ -2,6 +2,7 @@
 #include "brevel/qa_port.h"
 #include "brevel/stage.h"
 #include "brevel/stage_cards.h"
+#include "brevel/timeline_state.h"
 #include "library/library_view.h"
 #include "posts/state.h"
 #include "qa/state_values.h"
@@ -87,9 +88,10 @@ Json qa_state_object(const Brevel& v) {
     // The count walks the render plan, which only a view that may cache it can do.
     s["pictures"] = stage_picture_count(const_cast<Brevel&>(v));
     s["recents"] = v.recent_projects.size();
-    s["zoom"] = static_cast<double>(v.pixels_per_second);
-    s["timeX0"] = static_cast<double>(
-        timeline_time_x0(v.pixels_per_second, v.advanced_mode, v.scroll_x, v.timeline_left));
+    s["zoom"] = static_cast<double>(v.timeline->pixels_per_second);
+    s["timeX0"] =
+        static_cast<double>(timeline_time_x0(v.timeline->pixels_per_second, v.advanced_mode,
+                                             v.timeline->scroll_x, v.timeline->timeline_left));
     Json main = Json::array();
     if (auto track = p.main_track_id())
         for (const auto& id : p.clips_on_track(*track)) main.push_back(id);
@@ -158,7 +160,7 @@ Json qa_state_object(const Brevel& v) {
     } else {
         s["bar"] = nullptr;
     }
-    s["zoomBoxArmed"] = stage_state(v).zoom_box_mode != ZoomBoxMode::Off;
+    s["zoomBoxArmed"] = v.stage->zoom_box_mode != ZoomBoxMode::Off;
     s["feedbackStage"] = feedback_stage_of(v.rate_form, v.report_form);
     s["postPlatform"] = static_cast<std::uint64_t>(v.posts->platform);
     s["postsWriting"] = v.posts->job.has_value() || v.posts->waiting_for_transcript;

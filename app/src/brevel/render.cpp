@@ -7,6 +7,8 @@
 #include "brevel/layer_plan.h"
 #include "brevel/render_order.h"
 #include "brevel/stage.h"
+#include "brevel/timeline.h"
+#include "brevel/timeline_state.h"
 #include "brevel/timeline_view.h"
 #include "graphic/infographic_editor.h"
 #include "help/help_panel.h"
@@ -115,7 +117,7 @@ void Brevel::render_prologue(ui::Window& window, ui::Ctx<Brevel>& cx) {
     maybe_start_autosave(cx);
 
     step("timeline zoom");
-    fit_timeline_zoom();
+    fit_timeline_zoom(*this);
 
     step("tool check");
     close_tool_that_no_longer_applies(*this);
@@ -123,9 +125,10 @@ void Brevel::render_prologue(ui::Window& window, ui::Ctx<Brevel>& cx) {
 
     // The stage's decoder works at the smallest tier that still covers the frame's pixels.
     step("stage");
-    timeline_drawn_height = timeline_height_for(advanced_mode, window_height, timeline_height);
+    timeline->timeline_drawn_height =
+        timeline_height_for(advanced_mode, window_height, timeline->timeline_height);
     window_scale = scale;
-    const auto [fw, fh] = preview_frame_rect();
+    const auto [fw, fh] = preview_frame_rect(*this);
     if (stage_engine) {
         stage_engine->set_preview_size(preview_height_tier(fw, fh, scale));
         stage_engine->send_render_if_changed(stage_preview_layers(*this));
@@ -141,9 +144,9 @@ std::optional<Box> Brevel::render_status_notice(ui::Ctx<Brevel>& cx) {
     Box layer = div();
     layer.absolute().left(px(0)).right(px(0)).row().justify(ui::Justify::Center);
     // Home has no timeline, whatever height the editor left behind.
-    const float above =
-        project_open ? timeline_drawn_height + (advanced_mode ? 0.0f : bottom_bar_height) + 12.0f
-                     : 24.0f;
+    const float above = project_open ? timeline->timeline_drawn_height +
+                                           (advanced_mode ? 0.0f : bottom_bar_height) + 12.0f
+                                     : 24.0f;
     layer.bottom(px(above));
     Box pill = div();
     pill.id("notice")
@@ -204,15 +207,15 @@ std::vector<std::pair<WindowLayer, ui::AnyElement>> Brevel::render_layers(ui::Ct
     add(WindowLayer::BrandKit, render_brand_kit_dialog(cx));
     add(WindowLayer::RecordingPanel, render_recording_panel(*this, cx));
     add(WindowLayer::ContextMenu,
-        context_menu ? std::optional<Box>(render_context_menu(*this, cx)) : std::nullopt);
+        timeline->context_menu ? std::optional<Box>(render_context_menu(*this, cx)) : std::nullopt);
     std::optional<Box> project_rename = render_project_rename(cx);
-    std::optional<Box> track_rename = render_track_rename(cx);
+    std::optional<Box> track_rename = render_track_rename(*this, cx);
     if (project_rename && track_rename)
         layers.emplace_back(WindowLayer::RenameDialog, std::move(*project_rename));
     add(WindowLayer::RenameDialog,
         track_rename ? std::move(track_rename) : std::move(project_rename));
     add(WindowLayer::HomeProjectMenu, render_project_menu(cx));
-    add(WindowLayer::GoToTime, render_go_to_time(cx));
+    add(WindowLayer::GoToTime, render_go_to_time(*this, cx));
     std::optional<Box> help;
     if (help_open) {
         help = overlay();

@@ -16,6 +16,8 @@
 #include "brevel/menu.h"
 #include "brevel/picker_failure.h"
 #include "brevel/stage.h"
+#include "brevel/timeline.h"
+#include "brevel/timeline_state.h"
 #include "inspector/grading.h"
 #include "inspector/grading_state.h"
 #include "inspector/sound_view.h"
@@ -89,12 +91,12 @@ void handle(RootActions& root, ui::Ctx<Brevel>& cx, F change) {
 
 bool Brevel::end_held_drags(bool cancel) {
     bool held = false;
-    if (clip_press) {
+    if (timeline->clip_press) {
         held = true;
         if (cancel)
-            cancel_clip_press();
-        else if (end_timeline_drag())
-            show_magnet_notice();
+            cancel_clip_press(*this);
+        else if (end_timeline_drag(*this))
+            show_magnet_notice(*this);
     }
     if (slider_drag) {
         held = true;
@@ -118,15 +120,16 @@ bool Brevel::end_held_drags(bool cancel) {
         else
             commit_grading_drags(*this);
     }
-    if (timeline_divider_drag) {
+    if (timeline->timeline_divider_drag) {
         held = true;
-        if (!cancel || !cancel_divider_drag(*this)) end_timeline_resize();
+        if (!cancel || !cancel_divider_drag(*this)) end_timeline_resize(*this);
     }
-    if (box_selection.state != BoxSelection::State::None || pending_click || scrubbing_playhead) {
+    if (timeline->box_selection.state != BoxSelection::State::None || timeline->pending_click ||
+        timeline->scrubbing_playhead) {
         held = true;
-        box_selection = {};
-        pending_click.reset();
-        scrubbing_playhead = false;
+        timeline->box_selection = {};
+        timeline->pending_click.reset();
+        timeline->scrubbing_playhead = false;
     }
     return held;
 }
@@ -142,33 +145,36 @@ void Brevel::go_home(ui::Ctx<Brevel>&) {
     home_lists_stale = true;
 }
 
-void Brevel::begin_timeline_resize(float pointer_y) {
-    timeline_divider_drag = DividerDrag{pointer_y, timeline_drawn_height, timeline_height};
+void begin_timeline_resize(Brevel& view, float pointer_y) {
+    view.timeline->timeline_divider_drag = TimelineState::DividerDrag{
+        pointer_y, view.timeline->timeline_drawn_height, view.timeline->timeline_height};
 }
 
-void Brevel::end_timeline_resize() {
-    if (!timeline_divider_drag) return;
-    timeline_divider_drag.reset();
-    write_ui_layout(data_root_of(projects_dir), timeline_height);
+void end_timeline_resize(Brevel& view) {
+    if (!view.timeline->timeline_divider_drag) return;
+    view.timeline->timeline_divider_drag.reset();
+    write_ui_layout(data_root_of(view.projects_dir), view.timeline->timeline_height);
 }
 
 void Brevel::on_root_mouse_move(const ui::MouseMoveEvent& e, ui::Ctx<Brevel>& cx) {
-    const bool over = project_open && stage_bounds && e.position.x >= stage_bounds->x &&
-                      e.position.x <= stage_bounds->right() && e.position.y >= stage_bounds->y &&
-                      e.position.y <= stage_bounds->bottom();
-    if (over != pointer_over_stage) {
-        pointer_over_stage = over;
+    const bool over =
+        project_open && stage->stage_bounds && e.position.x >= stage->stage_bounds->x &&
+        e.position.x <= stage->stage_bounds->right() && e.position.y >= stage->stage_bounds->y &&
+        e.position.y <= stage->stage_bounds->bottom();
+    if (over != stage->pointer_over_stage) {
+        stage->pointer_over_stage = over;
         cx.notify();
     }
     const bool held = e.pressed == ui::MouseButton::Left;
-    if (timeline_divider_drag) {
+    if (timeline->timeline_divider_drag) {
         if (held) {
             const float most = std::max(kLeastTimeline, window_height - kRoomAboveTimeline);
-            timeline_height = std::clamp(timeline_divider_drag->start_height +
-                                             (timeline_divider_drag->start_y - e.position.y),
-                                         kLeastTimeline, most);
+            timeline->timeline_height =
+                std::clamp(timeline->timeline_divider_drag->start_height +
+                               (timeline->timeline_divider_drag->start_y - e.position.y),
+                           kLeastTimeline, most);
         } else {
-            end_timeline_resize();
+            end_timeline_resize(*this);
         }
         cx.notify();
     }
@@ -218,18 +224,19 @@ void Brevel::on_root_mouse_move(const ui::MouseMoveEvent& e, ui::Ctx<Brevel>& cx
         cx.notify();
     }
     // A timeline press follows the pointer past the area; a move without the button ends it.
-    const bool timeline_busy = clip_press || pending_click || scrubbing_playhead ||
-                               box_selection.state != BoxSelection::State::None;
+    const bool timeline_busy = timeline->clip_press || timeline->pending_click ||
+                               timeline->scrubbing_playhead ||
+                               timeline->box_selection.state != BoxSelection::State::None;
     if (timeline_busy) {
-        timeline_pointer_move(e.position.x, e.position.y, held);
+        timeline_pointer_move(*this, e.position.x, e.position.y, held);
         cx.notify();
     }
 }
 
 void Brevel::on_root_mouse_up(float x, ui::Ctx<Brevel>& cx) {
-    bool changed = std::exchange(drop_target, std::nullopt).has_value();
-    if (timeline_divider_drag) {
-        end_timeline_resize();
+    bool changed = std::exchange(timeline->drop_target, std::nullopt).has_value();
+    if (timeline->timeline_divider_drag) {
+        end_timeline_resize(*this);
         changed = true;
     }
     if (slider_drag) {
@@ -253,9 +260,9 @@ void Brevel::on_root_mouse_up(float x, ui::Ctx<Brevel>& cx) {
         changed = true;
     }
     // The area has taken a release over it already; this ends one made anywhere else.
-    if (clip_press || pending_click || scrubbing_playhead ||
-        box_selection.state != BoxSelection::State::None) {
-        timeline_release(x, false);
+    if (timeline->clip_press || timeline->pending_click || timeline->scrubbing_playhead ||
+        timeline->box_selection.state != BoxSelection::State::None) {
+        timeline_release(*this, x, false);
         changed = true;
     }
     if (changed) cx.notify();
@@ -393,13 +400,13 @@ void add_editor_actions(RootActions& root, ui::Ctx<Brevel>& cx) {
             b.start_playback(lcx, 1.0);
         }
     });
-    handle<Split>(root, cx, [](Brevel& b, auto&, auto&) { b.split_at_playhead(); });
+    handle<Split>(root, cx, [](Brevel& b, auto&, auto&) { split_at_playhead(b); });
     handle<CopyLook>(root, cx, [](Brevel& b, auto&, auto&) {
         if (b.copy_look())
             b.show_status_str("Look copied. Select clips and press ⌥⌘V to paste it.");
     });
     handle<PasteLook>(root, cx, [](Brevel& b, auto&, auto&) {
-        if (b.can_paste_look()) b.inspector->paste_look_chooser_open = true;
+        if (can_paste_look(b)) b.inspector->paste_look_chooser_open = true;
     });
     handle<DeleteSelection>(root, cx, kUnlessTyping, [](Brevel& b, auto&, auto&) {
         if (b.open_tool == static_cast<std::uint8_t>(OpenTool::Words) && b.word_selection &&
@@ -409,10 +416,10 @@ void add_editor_actions(RootActions& root, ui::Ctx<Brevel>& cx) {
         }
         // A selected gap is taken before any clip: Delete never removes clips then.
         if (auto gap = std::exchange(b.selected_gap, std::nullopt)) {
-            b.close_gap(gap->track_id, gap->start, gap->end);
+            close_gap(b, gap->track_id, gap->start, gap->end);
             return;
         }
-        b.delete_selected_clips();
+        delete_selected_clips(b);
     });
     handle<Undo>(root, cx, kCancelsDrag, [](Brevel& b, auto&, auto&) { b.undo(); });
     handle<Redo>(root, cx, kCancelsDrag, [](Brevel& b, auto&, auto&) { b.redo(); });
@@ -426,8 +433,8 @@ void add_editor_actions(RootActions& root, ui::Ctx<Brevel>& cx) {
     handle<GoToEnd>(root, cx,
                     [](Brevel& b, auto&, auto&) { b.seek_to(std::numeric_limits<double>::max()); });
     handle<CopyClips>(root, cx, kUnlessTyping,
-                      [](Brevel& b, auto&, auto&) { return b.copy_selected_clips(); });
-    handle<PasteClips>(root, cx, kUnlessTyping, [](Brevel& b, auto&, auto&) { b.paste_clips(); });
+                      [](Brevel& b, auto&, auto&) { return copy_selected_clips(b); });
+    handle<PasteClips>(root, cx, kUnlessTyping, [](Brevel& b, auto&, auto&) { paste_clips(b); });
     handle<ShuttleBack>(root, cx, kRepeats,
                         [](Brevel& b, auto&, auto& lcx) { b.shuttle(lcx, -1); });
     handle<ShuttleStop>(root, cx, kRepeats, [](Brevel& b, auto&, auto&) {
@@ -438,11 +445,12 @@ void add_editor_actions(RootActions& root, ui::Ctx<Brevel>& cx) {
                            [](Brevel& b, auto&, auto& lcx) { b.shuttle(lcx, 1); });
     handle<PrevEdit>(root, cx, kRepeats, [](Brevel& b, auto&, auto&) { b.jump_to_edit(false); });
     handle<NextEdit>(root, cx, kRepeats, [](Brevel& b, auto&, auto&) { b.jump_to_edit(true); });
-    handle<AddMarker>(root, cx, [](Brevel& b, auto&, auto&) { b.add_marker(); });
-    handle<ToggleSnapping>(root, cx, [](Brevel& b, auto&, auto&) { b.snapping = !b.snapping; });
+    handle<AddMarker>(root, cx, [](Brevel& b, auto&, auto&) { add_marker(b); });
+    handle<ToggleSnapping>(
+        root, cx, [](Brevel& b, auto&, auto&) { b.timeline->snapping = !b.timeline->snapping; });
     handle<CutClips>(root, cx, kUnlessTyping, [](Brevel& b, auto&, auto&) {
         // A cut says nothing of the magnet: the clips come back with a paste.
-        if (b.copy_selected_clips()) b.remove_selected_clips();
+        if (copy_selected_clips(b)) remove_selected_clips(b);
     });
     handle<RippleDelete>(root, cx, kUnlessTyping, [](Brevel& b, auto&, auto&) {
         if (b.word_selection && b.word_selection->revision == b.edit_revision)
@@ -452,7 +460,7 @@ void add_editor_actions(RootActions& root, ui::Ctx<Brevel>& cx) {
     });
     handle<SelectAll>(root, cx, kUnlessTyping, [](Brevel& b, auto&, auto&) {
         if (b.open_tool != static_cast<std::uint8_t>(OpenTool::Words)) {
-            b.select_all_clips();
+            select_all_clips(b);
             return true;
         }
         const std::size_t words = core::timeline_words_preferring_audible(b.project).size();
@@ -460,22 +468,22 @@ void add_editor_actions(RootActions& root, ui::Ctx<Brevel>& cx) {
         b.word_selection = WordSelection{0, words - 1, b.edit_revision};
         return true;
     });
-    handle<DuplicateClip>(root, cx, [](Brevel& b, auto&, auto&) { b.duplicate_selected_clips(); });
-    handle<ZoomIn>(root, cx, kRepeats, [](Brevel& b, auto&, auto&) { b.zoom_by(kZoomIn); });
-    handle<ZoomOut>(root, cx, kRepeats, [](Brevel& b, auto&, auto&) { b.zoom_by(kZoomOut); });
-    handle<ZoomToFit>(root, cx, kRepeats, [](Brevel& b, auto&, auto&) { b.zoom_to_fit(); });
+    handle<DuplicateClip>(root, cx, [](Brevel& b, auto&, auto&) { duplicate_selected_clips(b); });
+    handle<ZoomIn>(root, cx, kRepeats, [](Brevel& b, auto&, auto&) { zoom_by(b, kZoomIn); });
+    handle<ZoomOut>(root, cx, kRepeats, [](Brevel& b, auto&, auto&) { zoom_by(b, kZoomOut); });
+    handle<ZoomToFit>(root, cx, kRepeats, [](Brevel& b, auto&, auto&) { zoom_to_fit(b); });
     handle<DefaultTransition>(root, cx,
                               [](Brevel& b, auto&, auto&) { b.add_default_transition(); });
-    handle<ToggleDisabled>(root, cx, [](Brevel& b, auto&, auto&) { b.toggle_clips_disabled(); });
-    handle<GroupClips>(root, cx, [](Brevel& b, auto&, auto&) { b.group_selected_clips(); });
-    handle<MakeCompound>(root, cx, [](Brevel& b, auto&, auto&) { b.make_compound_clip(); });
-    handle<BreakApart>(root, cx, [](Brevel& b, auto&, auto&) { b.break_apart_compound_clip(); });
-    handle<UngroupClips>(root, cx, [](Brevel& b, auto&, auto&) { b.ungroup_clips(); });
+    handle<ToggleDisabled>(root, cx, [](Brevel& b, auto&, auto&) { toggle_clips_disabled(b); });
+    handle<GroupClips>(root, cx, [](Brevel& b, auto&, auto&) { group_selected_clips(b); });
+    handle<MakeCompound>(root, cx, [](Brevel& b, auto&, auto&) { make_compound_clip(b); });
+    handle<BreakApart>(root, cx, [](Brevel& b, auto&, auto&) { break_apart_compound_clip(b); });
+    handle<UngroupClips>(root, cx, [](Brevel& b, auto&, auto&) { ungroup_clips(b); });
     handle<Camera1>(root, cx, [](Brevel& b, auto&, auto&) { switch_camera_at_playhead(b, 0); });
     handle<Camera2>(root, cx, [](Brevel& b, auto&, auto&) { switch_camera_at_playhead(b, 1); });
     handle<Camera3>(root, cx, [](Brevel& b, auto&, auto&) { switch_camera_at_playhead(b, 2); });
     handle<Camera4>(root, cx, [](Brevel& b, auto&, auto&) { switch_camera_at_playhead(b, 3); });
-    handle<GoToTime>(root, cx, [](Brevel& b, auto&, auto&) { b.open_go_to_time(); });
+    handle<GoToTime>(root, cx, [](Brevel& b, auto&, auto&) { open_go_to_time(b); });
     handle<SelectForward>(root, cx, [](Brevel& b, auto&, auto&) { b.select_forward(); });
     handle<ToggleLoop>(root, cx, [](Brevel& b, auto&, auto&) {
         b.loop_playback = !b.loop_playback;
@@ -484,13 +492,13 @@ void add_editor_actions(RootActions& root, ui::Ctx<Brevel>& cx) {
                               : "Loop off.");
     });
     handle<TrimStartToPlayhead>(
-        root, cx, [](Brevel& b, auto&, auto&) { b.trim_selected_to_playhead(false); });
+        root, cx, [](Brevel& b, auto&, auto&) { trim_selected_to_playhead(b, false); });
     handle<TrimEndToPlayhead>(root, cx,
-                              [](Brevel& b, auto&, auto&) { b.trim_selected_to_playhead(true); });
-    handle<SlipLeft>(root, cx, [](Brevel& b, auto&, auto&) { b.slip_selected_clip(-1); });
-    handle<SlipRight>(root, cx, [](Brevel& b, auto&, auto&) { b.slip_selected_clip(1); });
+                              [](Brevel& b, auto&, auto&) { trim_selected_to_playhead(b, true); });
+    handle<SlipLeft>(root, cx, [](Brevel& b, auto&, auto&) { slip_selected_clip(b, -1); });
+    handle<SlipRight>(root, cx, [](Brevel& b, auto&, auto&) { slip_selected_clip(b, 1); });
     handle<BleepHere>(root, cx, [](Brevel& b, auto&, auto&) {
-        b.add_bleep_at(core::marked_range(b.project), b.playhead);
+        add_bleep_at(b, core::marked_range(b.project), b.playhead);
     });
     handle<MarkIn>(root, cx, [](Brevel& b, auto&, auto&) { set_mark_in(b); });
     handle<MarkOut>(root, cx, [](Brevel& b, auto&, auto&) { set_mark_out(b); });
@@ -499,8 +507,8 @@ void add_editor_actions(RootActions& root, ui::Ctx<Brevel>& cx) {
         clear_marks(b);
         b.show_status_str("In and out points cleared");
     });
-    handle<NudgeLeft>(root, cx, [](Brevel& b, auto&, auto&) { b.nudge_selected_clips(-1); });
-    handle<NudgeRight>(root, cx, [](Brevel& b, auto&, auto&) { b.nudge_selected_clips(1); });
+    handle<NudgeLeft>(root, cx, [](Brevel& b, auto&, auto&) { nudge_selected_clips(b, -1); });
+    handle<NudgeRight>(root, cx, [](Brevel& b, auto&, auto&) { nudge_selected_clips(b, 1); });
     handle<ToggleBigPreview>(root, cx,
                              [](Brevel& b, auto&, auto&) { b.big_preview = !b.big_preview; });
     // Not through handle: which held gesture Esc puts back is the chain's to say.

@@ -1,5 +1,6 @@
 #include "brevel/brevel.h"
 #include "brevel/float_text.h"
+#include "brevel/timeline_state.h"
 #include "qa/view_texts.h"
 #include "tavelin/core/project/timestamp.h"
 #include "text/template_commands.h"
@@ -31,8 +32,10 @@ void Brevel::write_view_state() {
 void Brevel::write_view_state_into(core::Project& target) const {
     core::Json view = core::Json::object();
     view["playhead"] = std::isfinite(playhead) ? playhead : 0.0;
-    view["zoom"] = shortest_double_of(std::isfinite(pixels_per_second) ? pixels_per_second : 28.0f);
-    view["scrollX"] = shortest_double_of(std::isfinite(scroll_x) ? scroll_x : 0.0f);
+    view["zoom"] = shortest_double_of(
+        std::isfinite(timeline->pixels_per_second) ? timeline->pixels_per_second : 28.0f);
+    view["scrollX"] =
+        shortest_double_of(std::isfinite(timeline->scroll_x) ? timeline->scroll_x : 0.0f);
     view["mode"] = advanced_mode ? "advanced" : "simple";
     view["panel"] = std::string(panel_name(open_tool));
     target.extra.put("view", std::move(view));

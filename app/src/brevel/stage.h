@@ -14,6 +14,7 @@
 #include "brevel/blend_preview.h"
 #include "brevel/brevel.h"
 #include "brevel/snapshot.h"
+#include "brevel/stage_state.h"
 #include "tavelin/core/motion/focus_view.h"
 #include "tavelin/core/project/project.h"
 #include "tavelin/core/records/bubble.h"
@@ -27,8 +28,6 @@
 #include "ui/image.h"
 
 namespace tavelin::app {
-
-enum class ZoomBoxMode : std::uint8_t { Off, NewZoom, Redraw };
 
 struct ItemGeometry {
     enum Kind : std::uint32_t { Box = 0, Line = 1 };
@@ -75,34 +74,6 @@ struct StageMediaLayer {
     bool is_copy() const { return element_id != id; }
 };
 
-enum class StageDragKind : std::uint8_t {
-    Move,
-    CornerScale,
-    Rotate,
-    MaskMove,
-    MaskCorner,
-    GraphicCorner,
-    GraphicEdge,
-    LineEnd,
-    LineBend,
-};
-
-struct StageDrag {
-    std::string clip_id;
-    // The undo step of the release, and the project each move starts again from.
-    ProjectSnapshot snapshot;
-    core::Project base;
-    std::vector<std::pair<std::string, core::Transform>> others;
-    StageDragKind kind = StageDragKind::Move;
-    std::uint8_t second = 0;
-    std::uint8_t index = 0;
-    ui::Point press;
-    core::Transform start;
-    std::array<float, 4> mask_start{0.5f, 0.5f, 0.5f, 0.5f};
-    float text_size = 0;
-    bool moved = false;
-};
-
 struct MaskBox {
     std::string clip_id;
     ItemGeometry clip;
@@ -110,41 +81,17 @@ struct MaskBox {
     ItemGeometry geometry;
 };
 
-struct StageTextCache {
-    std::optional<std::vector<TitleLayer>> layers;  // compared by text_render_key_eq
-    std::uint32_t width = 0, height = 0;
-    std::shared_ptr<const ui::Picture> image;
-};
-
-// What the stage keeps between renders: its measured sizes, the drag or zoom box in
-// progress, the picture of its titles. Never saved.
-struct StageState {
-    // The stage column's size as last painted; (0, 0) until then.
-    std::pair<float, float> stage_area{0.0f, 0.0f};
-    // The frame's top-left corner in window px as last painted.
-    ui::Point stage_origin{};
-    bool stage_hovered = false;
-    std::optional<StageDrag> stage_drag;
-    bool centre_guide_x = false;
-    bool centre_guide_y = false;
-    ZoomBoxMode zoom_box_mode = ZoomBoxMode::Off;
-    // The zoom section's strength for the next slow zoom.
-    double slow_zoom_amount = 1.2;
-    // The zoom a Redraw aims again.
-    std::string zoom_redraw_id;
-    bool zoom_box_dragging = false;
-    ui::Point zoom_box_start{}, zoom_box_end{};
-    StageTextCache stage_text_cache;
-    BlendPreviewCache blend_preview;
-    // Pictures no longer shown, released from the windows by the next stage render.
-    std::vector<std::shared_ptr<const ui::Picture>> images_to_release;
-};
-
-// The view's stage state, made on first use and dropped with the view (main thread only).
-StageState& stage_state(const Brevel& view);
-void forget_stage_state(const Brevel* view);
-
 // ---- The stage of a view.
+// The middle column: the frame with what is on it at the playhead, and its cards.
+ui::Box render_stage(Brevel& view, ui::Ctx<Brevel>& cx);
+// The project frame's size fitted into the stage, in logical pixels.
+std::pair<float, float> preview_frame_rect(const Brevel& view);
+// ---- Cards over the stage.
+std::optional<ui::Box> render_cameras_card(Brevel& view, ui::Ctx<Brevel>& cx);
+std::optional<ui::Box> render_busy_bar(Brevel& view, ui::Ctx<Brevel>& cx);
+std::optional<ui::Box> render_sample_bar(Brevel& view, ui::Ctx<Brevel>& cx);
+std::optional<ui::Box> render_preview_copy_note(Brevel& view);
+std::optional<ui::Box> render_short_card(Brevel& view, ui::Ctx<Brevel>& cx);
 // Height kept under the frame for the text tool: 104, 160 or 200 px.
 float stage_text_tool_height(const Brevel& b);
 // The stage column's painted size; true when it changed.
@@ -200,6 +147,16 @@ void set_selected_zoom_ease(Brevel& b, std::uint8_t ease);
 bool remove_selected_focus_zoom(Brevel& b);
 ui::Box render_canvas_overlay(Brevel& b, float W, float H);
 ui::Box render_zoom_tool(Brevel& b, ui::Ctx<Brevel>& cx);
+// The clip's asset has a pointer recording with clicks in it.
+bool clip_has_cursor_clicks(Brevel& view, const core::Clip& clip);
+// One zoom per group of clicks of the selected clip, replacing the automatic ones, as one
+// edit; the count made goes to the status line.
+void auto_zoom_on_clicks(Brevel& view);
+void set_selected_zoom_follow(Brevel& view, bool on);
+// The tool's elements in order: "zoom-here", the automatic rows when the clip has clicks,
+// then the selected zoom's controls.
+std::vector<ui::Box> render_zoom_tool_elements(Brevel& view, ui::Ctx<Brevel>& cx);
+std::vector<ui::Box> render_selected_zoom_controls(Brevel& view, ui::Ctx<Brevel>& cx);
 
 // Four black boxes over the stage's W x H frame where the export paints the layer's film
 // bars, sized for the project's frame and scaled to the stage; none without bars.
@@ -209,7 +166,7 @@ std::vector<ui::Box> film_bar_overlays(const StageBars& bars, std::uint32_t fram
 // ---- Geometry of the frame.
 // The frame in project pixels for the aspect.
 std::pair<float, float> frame_pixels(const core::Aspect& aspect);
-// The frame fitted into the available area (see Brevel::preview_frame_rect).
+// The frame fitted into the available area (see preview_frame_rect).
 std::pair<float, float> fit_frame(std::pair<float, float> frame, float avail_w, float avail_h);
 // The part of a stage column's height the frame may not use.
 float stage_vertical_reserve(float window_height, bool big_preview, bool advanced,

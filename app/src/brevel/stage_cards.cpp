@@ -120,10 +120,10 @@ std::vector<ShortStepRow> short_step_rows(const Brevel& v) {
     };
 }
 
-std::optional<Box> Brevel::render_cameras_card(ui::Ctx<Brevel>& cx) {
-    const std::size_t n = camera_count(project);
+std::optional<Box> render_cameras_card(Brevel& view, ui::Ctx<Brevel>& cx) {
+    const std::size_t n = camera_count(view.project);
     if (n < 2) return std::nullopt;
-    if (!posts->cameras_panel_open) {
+    if (!view.posts->cameras_panel_open) {
         Box show = stage_note("cameras-show", 40, "Show cameras");
         show.cursor(ui::Cursor::PointingHand);
         show.on_click(on_click_notify(cx, [](Brevel& b) { b.posts->cameras_panel_open = true; }));
@@ -142,8 +142,8 @@ std::optional<Box> Brevel::render_cameras_card(ui::Ctx<Brevel>& cx) {
     head.child(std::move(hide));
     panel.child(std::move(head));
     // Pictures only when the reply holds one for every camera: else they'd sit on wrong tiles.
-    const bool pictured = camera_tiles.pictures.size() == n;
-    const auto live = camera_at(project, playhead);
+    const bool pictured = view.camera_tiles.pictures.size() == n;
+    const auto live = camera_at(view.project, view.playhead);
     for (std::size_t i = 0; i < n; ++i) {
         const std::string number = std::to_string(i + 1);
         Box tile = tagged_div(ui::ElementId("camera-tile-" + std::to_string(i)));
@@ -156,7 +156,7 @@ std::optional<Box> Brevel::render_cameras_card(ui::Ctx<Brevel>& cx) {
         const std::string layer = "camera-" + std::to_string(i);
         const LayerPicture* pic = nullptr;
         if (pictured)
-            for (const LayerPicture& p : camera_tiles.pictures)
+            for (const LayerPicture& p : view.camera_tiles.pictures)
                 if (p.id == layer && p.picture) pic = &p;
         if (pic)
             tile.child(ui::image(pic->picture, ui::Fit::Cover)
@@ -175,8 +175,8 @@ std::optional<Box> Brevel::render_cameras_card(ui::Ctx<Brevel>& cx) {
     return panel;
 }
 
-std::optional<Box> Brevel::render_busy_bar(ui::Ctx<Brevel>& cx) {
-    const auto busy = busy_activity_text(busy_jobs_of(*this));
+std::optional<Box> render_busy_bar(Brevel& view, ui::Ctx<Brevel>& cx) {
+    const auto busy = busy_activity_text(busy_jobs_of(view));
     if (!busy) return std::nullopt;
     Box row = across(90);
     Box bar = tagged_div("busy-bar");
@@ -199,15 +199,15 @@ std::optional<Box> Brevel::render_busy_bar(ui::Ctx<Brevel>& cx) {
     const std::uint8_t kind = busy->kind;
     cancel.on_click(on_click_notify(cx, [kind](Brevel& b) {
         cancel_background_job(b, BackgroundJob{kind});
-        b.show_status("Cancelled. Nothing was changed.");
+        b.show_status_str("Cancelled. Nothing was changed.");
     }));
     bar.child(std::move(cancel));
     row.child(std::move(bar));
     return row;
 }
 
-std::optional<Box> Brevel::render_sample_bar(ui::Ctx<Brevel>& cx) {
-    if (!sample_bar_shown(*this)) return std::nullopt;
+std::optional<Box> render_sample_bar(Brevel& view, ui::Ctx<Brevel>& cx) {
+    if (!sample_bar_shown(view)) return std::nullopt;
     Box row = across(40);
     Box bar = tagged_div("sample-bar");
     bar.max_w(ui::pct(96))
@@ -222,7 +222,7 @@ std::optional<Box> Brevel::render_sample_bar(ui::Ctx<Brevel>& cx) {
         .border(1, rgb(palette::border_strong))
         .text_size(13);
     large_shadow(bar);
-    bar.child(ui::text("\u201C" + template_name(template_ui(*this).sample_insert->key) +
+    bar.child(ui::text("\u201C" + template_name(template_ui(view).sample_insert->key) +
                        "\u201D is in, with sample pictures."));
     Box own = primary_button("template-own-clips", "folder", "Put my clips in\u2026");
     attach_tip(own, key_label("Choose your videos or photos: they take the sample pictures' "
@@ -238,16 +238,16 @@ std::optional<Box> Brevel::render_sample_bar(ui::Ctx<Brevel>& cx) {
     return row;
 }
 
-std::optional<Box> Brevel::render_preview_copy_note() {
-    if (preview_copies.empty()) return std::nullopt;
-    Box note = stage_note("preview-copy", 8, preview_copy_note_text(preview_copies));
+std::optional<Box> render_preview_copy_note(Brevel& view) {
+    if (view.preview_copies.empty()) return std::nullopt;
+    Box note = stage_note("preview-copy", 8, preview_copy_note_text(view.preview_copies));
     attach_tip(note, key_label("A light copy of this big video makes jumping around in it "
                                "instant. Exports still use the full-quality original."));
     return note;
 }
 
-std::optional<Box> Brevel::render_short_card(ui::Ctx<Brevel>& cx) {
-    if (posts->short_stage == 255) return std::nullopt;
+std::optional<Box> render_short_card(Brevel& view, ui::Ctx<Brevel>& cx) {
+    if (view.posts->short_stage == 255) return std::nullopt;
     Box card = tagged_div("short-card");
     card.absolute()
         .top(px(16))
@@ -261,7 +261,7 @@ std::optional<Box> Brevel::render_short_card(ui::Ctx<Brevel>& cx) {
         .bg(rgb(palette::panel));
     large_shadow(card);
     card.child(div().weight(600).child(ui::text("Making your Short\u2026")));
-    for (const ShortStepRow& row : short_step_rows(*this))
+    for (const ShortStepRow& row : short_step_rows(view))
         card.child(app::render_short_card(row.done, row.active, row.text));
     Box cancel = later_button("short-cancel", "Cancel");
     cancel.on_click(on_click_notify(cx, [](Brevel& b) { cancel_short(b); }));

@@ -8,6 +8,8 @@
 
 #include "brevel/clip_records.h"
 #include "brevel/stage.h"
+#include "brevel/timeline.h"
+#include "brevel/timeline_state.h"
 #include "brevel/timeline_tools.h"
 #include "tavelin/core/edit/graphic_placing.h"
 #include "tavelin/core/motion/bubble.h"
@@ -124,11 +126,11 @@ void begin_stage_drag(Brevel& b, const std::string& clip_id, StageDragKind kind,
     d.snapshot =
         ProjectSnapshot::take(b.project, b.undo_stack.empty() ? nullptr : &b.undo_stack.back());
     d.base = b.project;
-    stage_state(b).stage_drag = std::move(d);
+    b.stage->stage_drag = std::move(d);
 }
 
 bool cancel_stage_drag(Brevel& b) {
-    StageState& st = stage_state(b);
+    StageState& st = *b.stage;
     st.centre_guide_x = st.centre_guide_y = false;
     if (!st.stage_drag) return false;
     b.project = std::move(st.stage_drag->base);
@@ -137,12 +139,12 @@ bool cancel_stage_drag(Brevel& b) {
 }
 
 bool stage_gesture_held(const Brevel& b) {
-    const StageState& st = stage_state(b);
+    const StageState& st = *b.stage;
     return st.stage_drag || (st.zoom_box_mode != ZoomBoxMode::Off && st.zoom_box_dragging);
 }
 
 void stage_pointer_down(Brevel& b, ui::Point window_p, int clicks, bool additive) {
-    StageState& st = stage_state(b);
+    StageState& st = *b.stage;
     // A drag whose release never came is its own step before this press starts another.
     commit_stage_drag(b);
     b.play_speed = 1.0;
@@ -152,9 +154,9 @@ void stage_pointer_down(Brevel& b, ui::Point window_p, int clicks, bool additive
         st.zoom_box_start = st.zoom_box_end = window_p;
         return;
     }
-    b.context_menu.reset();
+    b.timeline->context_menu.reset();
     const ui::Point p = window_p - st.stage_origin;
-    const auto [W, H] = b.preview_frame_rect();
+    const auto [W, H] = preview_frame_rect(b);
     const core::Project& project = b.project;
     const bool selected_locked = b.selected_clip && project.clips.contains(*b.selected_clip) &&
                                  project.clip_is_locked(*b.selected_clip);
@@ -224,7 +226,7 @@ void stage_pointer_down(Brevel& b, ui::Point window_p, int clicks, bool additive
     }
     if (!hit && locked_hit) {
         if (additive)
-            b.toggle_clip_in_selection(locked_hit->id);
+            toggle_clip_in_selection(b, locked_hit->id);
         else
             b.select_clip(locked_hit->id);
         b.pending_status = std::string(kLockedTrackNotice);
@@ -236,7 +238,7 @@ void stage_pointer_down(Brevel& b, ui::Point window_p, int clicks, bool additive
     }
     const std::string id = hit->id;
     if (additive) {
-        b.toggle_clip_in_selection(id);
+        toggle_clip_in_selection(b, id);
         return;
     }
     const bool selected = b.selected_clip == id || b.selected_clips.contains(id);
@@ -417,7 +419,7 @@ void mask_step(DragStep& s) {
 }  // namespace
 
 void stage_pointer_move(Brevel& b, ui::Point window_p, bool shift) {
-    StageState& st = stage_state(b);
+    StageState& st = *b.stage;
     if (st.zoom_box_mode != ZoomBoxMode::Off && st.zoom_box_dragging) {
         st.zoom_box_end = window_p;
         return;
@@ -427,7 +429,7 @@ void stage_pointer_move(Brevel& b, ui::Point window_p, bool shift) {
     if (!d.moved && std::fabs(window_p.x - d.press.x) < kMoveSlop &&
         std::fabs(window_p.y - d.press.y) < kMoveSlop)
         return;
-    const auto [W, H] = b.preview_frame_rect();
+    const auto [W, H] = preview_frame_rect(b);
     if (!(W > 0) || !(H > 0)) return;
     b.project = d.base;
     st.centre_guide_x = st.centre_guide_y = false;
@@ -494,7 +496,7 @@ core::Bubble::Size bubble_size_for_scale(double scale) {
 }
 
 void finish_zoom_box(Brevel& b) {
-    StageState& st = stage_state(b);
+    StageState& st = *b.stage;
     st.centre_guide_x = st.centre_guide_y = false;
     if (st.zoom_box_mode != ZoomBoxMode::Off && st.zoom_box_dragging) {
         const ZoomBoxMode mode = std::exchange(st.zoom_box_mode, ZoomBoxMode::Off);
@@ -516,8 +518,8 @@ void finish_zoom_box(Brevel& b) {
         if (!box) return;
         if (mode == ZoomBoxMode::NewZoom) {
             add_focus_zoom_at_playhead(b, *box);
-        } else if (b.selected_focus_zoom) {
-            const std::string clip_id = b.selected_focus_zoom->first;
+        } else if (b.timeline->selected_focus_zoom) {
+            const std::string clip_id = b.timeline->selected_focus_zoom->first;
             b.edit([&](core::Project& p) { p.set_focus_zoom_box(clip_id, redraw, *box); });
         }
         return;
@@ -526,7 +528,7 @@ void finish_zoom_box(Brevel& b) {
 }
 
 bool commit_stage_drag(Brevel& b) {
-    StageState& st = stage_state(b);
+    StageState& st = *b.stage;
     st.centre_guide_x = st.centre_guide_y = false;
     if (!st.stage_drag) return false;
     StageDrag d = std::move(*st.stage_drag);
@@ -549,7 +551,7 @@ std::optional<std::string> add_focus_zoom_at_playhead(Brevel& b, const core::Zoo
     if (!at) return std::nullopt;
     std::optional<std::string> id;
     b.edit([&](core::Project& p) { id = p.add_focus_zoom(at->first, box, at->second); });
-    if (id) b.selected_focus_zoom = std::pair{at->first, *id};
+    if (id) b.timeline->selected_focus_zoom = std::pair{at->first, *id};
     return id;
 }
 

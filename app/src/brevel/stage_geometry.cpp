@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <memory>
 
 #include "brevel/brevel.h"
@@ -32,12 +31,12 @@ float stage_vertical_reserve(float window_height, bool big_preview, bool advance
     return 98.0f + (big_preview ? 0.0f : text_tool_height);
 }
 
-std::pair<float, float> Brevel::preview_frame_rect() const {
-    const auto frame = frame_pixels(project.settings.aspect);
-    const auto area = stage_state(*this).stage_area;
+std::pair<float, float> preview_frame_rect(const Brevel& view) {
+    const auto frame = frame_pixels(view.project.settings.aspect);
+    const auto area = view.stage->stage_area;
     if (!(area.first > 0.0f)) return fit_frame(frame, 520.0f, 484.0f);
-    const float reserve = stage_vertical_reserve(window_height, big_preview, advanced_mode,
-                                                 stage_text_tool_height(*this));
+    const float reserve = stage_vertical_reserve(view.window_height, view.big_preview,
+                                                 view.advanced_mode, stage_text_tool_height(view));
     const float avail_w = std::max(area.first - 48.0f, 160.0f);
     const float avail_h = std::max(area.second - reserve, 120.0f);
     return fit_frame(frame, avail_w, avail_h);
@@ -52,32 +51,14 @@ float stage_text_tool_height(const Brevel& b) {
 }
 
 void store_stage_bounds(Brevel& b, ui::Rect bounds) {
-    b.stage_bounds = bounds;
+    b.stage->stage_bounds = bounds;
 }
 
 bool store_stage_size(Brevel& b, float w, float h) {
-    auto& area = stage_state(b).stage_area;
+    auto& area = b.stage->stage_area;
     if (area.first == w && area.second == h) return false;
     area = {w, h};
     return true;
 }
-
-namespace {
-
-// The views are few and live long; each keeps its record here until it is destroyed.
-std::map<const Brevel*, std::unique_ptr<StageState>>& stage_states() {
-    static std::map<const Brevel*, std::unique_ptr<StageState>> states;
-    return states;
-}
-
-}  // namespace
-
-StageState& stage_state(const Brevel& view) {
-    auto& slot = stage_states()[&view];
-    if (!slot) slot = std::make_unique<StageState>();
-    return *slot;
-}
-
-void forget_stage_state(const Brevel* view) { stage_states().erase(view); }
 
 }  // namespace tavelin::app

@@ -83,7 +83,7 @@ std::vector<StageMediaLayer> stage_layers_at_playhead(Brevel& b) {
     if (!b.project_open) return out;
     const double t = b.playhead;
     const core::Project& project = b.project;
-    const auto [W, H] = b.preview_frame_rect();
+    const auto [W, H] = preview_frame_rect(b);
     const auto [bw, bh] = blur_working_size(W, H, b.window_scale);
     // Held here: outside a render nothing else keeps the plan alive through the loop.
     const auto plan = b.cached_layer_plan();
@@ -160,7 +160,7 @@ std::size_t stage_picture_count(Brevel& b) {
                 {l.id, LayerValues{.size = 1.0f, .level = {1.0f, 1.0f}, .repeats = {}}});
     std::vector<StagePicture> pictures;
     for (const LayerPicture& p : b.stage_shown.pictures) pictures.push_back({p.id, nullptr, {}});
-    const auto [w, h] = b.preview_frame_rect();
+    const auto [w, h] = preview_frame_rect(b);
     return stage_item_boxes(layers, pictures, requested, w, h).size();
 }
 
@@ -241,7 +241,7 @@ std::vector<TitleLayer> stage_title_layers(const Brevel& b, double t) {
 
 std::vector<LayerBox> preview_layer_boxes(Brevel& b) {
     std::vector<LayerBox> out;
-    const auto [W, H] = b.preview_frame_rect();
+    const auto [W, H] = preview_frame_rect(b);
     for (const StageMediaLayer& l : stage_layers_at_playhead(b)) {
         if (l.is_copy()) continue;
         const core::MediaClip* m = b.project.clips.at(l.id).as<core::MediaClip>();

@@ -60,11 +60,11 @@ Box bounds_box(const std::string& id, const ItemGeometry& g) {
 }  // namespace
 
 ui::AnyElement canvas_polyline(std::vector<ui::Point> points, bool closed, ui::Color colour) {
-    return ui::canvas([](ui::Rect, ui::Window&) -> std::any { return {}; },
-                      [points = std::move(points), closed, colour](ui::Rect r, std::any&,
-                                                                   ui::Painter& p) {
-                          ui::paint_polyline(points, colour, closed, r, p);
-                      })
+    return ui::canvas(
+               [](ui::Rect, ui::Window&) -> std::any { return {}; },
+               [points = std::move(points), closed, colour](ui::Rect r, std::any&, ui::Painter& p) {
+                   ui::paint_polyline(points, colour, closed, r, p);
+               })
         .absolute()
         .top(px(0))
         .left(px(0))
@@ -73,7 +73,7 @@ ui::AnyElement canvas_polyline(std::vector<ui::Point> points, bool closed, ui::C
 
 bool show_selection_handles(Brevel& b) {
     if (b.playing || !b.selected_clip) return false;
-    const StageState& st = stage_state(b);
+    const StageState& st = *b.stage;
     // While a zoom box is to be drawn every press draws it: handles would only be in the way.
     if (st.zoom_box_mode != ZoomBoxMode::Off) return false;
     if (st.stage_drag || st.stage_hovered) return true;
@@ -85,7 +85,7 @@ bool show_selection_handles(Brevel& b) {
 }
 
 Box render_canvas_overlay(Brevel& b, float W, float H) {
-    const StageState& st = stage_state(b);
+    const StageState& st = *b.stage;
     const auto& selected_clip = b.selected_clip;
     const auto& selected_clips = b.selected_clips;
     Box overlay = div();
@@ -108,7 +108,11 @@ Box render_canvas_overlay(Brevel& b, float W, float H) {
         Box row = tagged_at("zoom-hint", 0, 10, W, 0);
         row.h(ui::auto_len()).row().justify(ui::Justify::Center);
         Box pill = div();
-        pill.radius(9999).bg(rgba(0x000000BE)).py(px(5)).px_(px(12)).text_size(12)
+        pill.radius(9999)
+            .bg(rgba(0x000000BE))
+            .py(px(5))
+            .px_(px(12))
+            .text_size(12)
             .text_color(rgb(palette::text_bright));
         pill.child(ui::text("Drag a box over what to zoom into (Esc to cancel)"));
         row.child(std::move(pill));
@@ -169,9 +173,11 @@ Box render_canvas_overlay(Brevel& b, float W, float H) {
     const ItemGeometry& g = selected->geometry;
     if (g.graphic && g.kind == ItemGeometry::Line) {
         overlay.child(bounds_box("canvas-selection", g));
-        const ui::Point mid{(g.line_start.x + g.line_end.x) / 2, (g.line_start.y + g.line_end.y) / 2};
+        const ui::Point mid{(g.line_start.x + g.line_end.x) / 2,
+                            (g.line_start.y + g.line_end.y) / 2};
         if (std::hypot(g.bend.x - mid.x, g.bend.y - mid.y) > 1)
-            overlay.child(canvas_polyline({g.line_start, g.bend, g.line_end}, false, rgba(0xFFFFFF96)));
+            overlay.child(
+                canvas_polyline({g.line_start, g.bend, g.line_end}, false, rgba(0xFFFFFF96)));
         overlay.child(canvas_handle("canvas-line-start", g.line_start, true, 0xFFFFFF));
         overlay.child(canvas_handle("canvas-line-end", g.line_end, true, 0xFFFFFF));
         const ui::Point curve{0.25f * g.line_start.x + 0.5f * g.bend.x + 0.25f * g.line_end.x,

@@ -103,15 +103,15 @@ Box stage_text_element(const TitleLayer& l, float W, float H) {
     return b;
 }
 
-Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
-    StageState& st = stage_state(*this);
-    const auto [W, H] = preview_frame_rect();
-    const bool tall = !short_window(window_height);
-    const bool text_tool_area = !big_preview && (advanced_mode || tall);
+Box render_stage(Brevel& view, ui::Ctx<Brevel>& cx) {
+    StageState& st = *view.stage;
+    const auto [W, H] = preview_frame_rect(view);
+    const bool tall = !short_window(view.window_height);
+    const bool text_tool_area = !view.big_preview && (view.advanced_mode || tall);
 
     // Titles: those drawn live, and the picture of the rest.
-    auto [pictured, live] = split_text_layers(stage_title_layers(*this, playhead));
-    std::shared_ptr<const ui::Picture> text_image = refresh_stage_text_image(*this, pictured, W, H);
+    auto [pictured, live] = split_text_layers(stage_title_layers(view, view.playhead));
+    std::shared_ptr<const ui::Picture> text_image = refresh_stage_text_image(view, pictured, W, H);
 
     for (const auto& pic : st.images_to_release)
         for (ui::Window* w : cx.app().windows()) w->release_image(pic->id);
@@ -154,14 +154,15 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
         }));
     }
 
-    Box toggle = big_preview ? button("big-preview", "shrink", "Exit full screen")
-                             : icon_button("big-preview", "expand", true);
-    if (big_preview)
+    Box toggle = view.big_preview ? button("big-preview", "shrink", "Exit full screen")
+                                  : icon_button("big-preview", "expand", true);
+    if (view.big_preview)
         toggle.text_color(rgb(palette::text_bright))
             .bg(rgb(palette::raised))
             .border(1, rgb(palette::border_strong));
-    toggle = with_tip(std::move(toggle),
-                      big_preview ? "Back to editing (F or Esc)"
+    toggle =
+        with_tip(std::move(toggle),
+                 view.big_preview ? "Back to editing (F or Esc)"
                                   : "Full screen preview: just the video and play controls (F)");
     toggle.absolute().top(px(6)).right(px(10));
     toggle.on_click(cx.listener<ui::ClickEvent>(
@@ -171,7 +172,7 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
         }));
     stage.child(std::move(toggle));
 
-    if (auto picker = render_anim_picker(*this, cx)) stage.child(std::move(*picker));
+    if (auto picker = render_anim_picker(view, cx)) stage.child(std::move(*picker));
 
     // The frame.
     Box frame = tagged_div("preview");
@@ -181,7 +182,7 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
         ui::App* app = &cx.app();
         frame.child(ui::measuring_canvas([weak, app](ui::Rect r, ui::Window&) {
             weak.update(*app, [&](Brevel& b, ui::Ctx<Brevel>&) {
-                stage_state(b).stage_origin = {r.x, r.y};
+                b.stage->stage_origin = {r.x, r.y};
             });
         }));
     }
@@ -189,29 +190,29 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
         ui::MouseButton::Left,
         cx.listener<ui::MouseDownEvent>(
             [](Brevel& b, const ui::MouseDownEvent& e, ui::Window& w, ui::Ctx<Brevel>& lcx) {
-                stage_state(b).stage_hovered = true;
+                b.stage->stage_hovered = true;
                 stage_pointer_down(b, e.position, e.click_count, e.mods.control || e.mods.shift);
                 w.stop_propagation();
                 lcx.notify();
             }));
     frame.on_hover(
         cx.listener<bool>([](Brevel& b, const bool& over, ui::Window&, ui::Ctx<Brevel>& lcx) {
-            bool& hovered = stage_state(b).stage_hovered;
+            bool& hovered = b.stage->stage_hovered;
             if (hovered == over) return;
             hovered = over;
             lcx.notify();
         }));
 
     // Pictures, lowest layer first; each shown at its box, the rotated picture's bounds.
-    const std::vector<LayerBox> boxes = preview_layer_boxes(*this);
+    const std::vector<LayerBox> boxes = preview_layer_boxes(view);
     std::vector<StageBlendItem> shown;
-    for (const StageMediaLayer& l : stage_layers_at_playhead(*this)) {
+    for (const StageMediaLayer& l : stage_layers_at_playhead(view)) {
         if (l.is_copy()) continue;
-        auto pic = std::find_if(stage_shown.pictures.begin(), stage_shown.pictures.end(),
+        auto pic = std::find_if(view.stage_shown.pictures.begin(), view.stage_shown.pictures.end(),
                                 [&](const LayerPicture& p) { return p.id == l.id; });
         auto box = std::find_if(boxes.begin(), boxes.end(),
                                 [&](const LayerBox& b) { return b.id == l.id; });
-        if (pic == stage_shown.pictures.end() || box == boxes.end() || !pic->picture) continue;
+        if (pic == view.stage_shown.pictures.end() || box == boxes.end() || !pic->picture) continue;
         const ItemGeometry& g = box->geometry;
         const float sx = pic->content_width > 0 ? pic->box_width / pic->content_width : 1.0f;
         const float sy = pic->content_height > 0 ? pic->box_height / pic->content_height : 1.0f;
@@ -222,7 +223,7 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
         item.w = g.w * sx;
         item.h = g.h * sy;
         item.opacity = float(std::clamp(l.transform.opacity, 0.0, 1.0));
-        const core::Clip& clip = project.clips.at(l.id);
+        const core::Clip& clip = view.project.clips.at(l.id);
         item.blend = media::parse_blend_mode(core::blend_mode(clip).value_or(""));
         const core::ClipLook look = clip_look(clip);
         if (look.adjust.bars > 0) item.bars = StageBars{look.adjust.bars_ratio, look.adjust.bars};
@@ -232,9 +233,9 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
         item.region = l.reveal;
         shown.push_back(std::move(item));
     }
-    shown = render_blend_preview(std::move(shown), W, H, window_scale, st.blend_preview,
+    shown = render_blend_preview(std::move(shown), W, H, view.window_scale, st.blend_preview,
                                  st.images_to_release);
-    const auto [frame_w, frame_h] = project.settings.aspect.frame_size();
+    const auto [frame_w, frame_h] = view.project.settings.aspect.frame_size();
     for (const StageBlendItem& item : shown) {
         frame.child(ui::image(item.picture, ui::Fit::Fill)
                         .absolute()
@@ -249,7 +250,7 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
                 frame.child(std::move(bar));
     }
 
-    if (project.clips.empty()) {
+    if (view.project.clips.empty()) {
         Box hint = div();
         hint.absolute()
             .top(px(0))
@@ -287,18 +288,18 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
     // so the picture, the "preview" box and the drag origin are one W × H rectangle.
     frame.child(div().absolute().top(px(0)).left(px(0)).w(px(W)).h(px(H)).radius(14).border(
         1, rgb(palette::border)));
-    frame.child(render_canvas_overlay(*this, W, H));
+    frame.child(render_canvas_overlay(view, W, H));
     stage.child(std::move(frame));
     // Placed absolutely, so their place among the children only decides that they lie over
     // the frame and take the presses there.
-    if (auto card = render_cameras_card(cx)) stage.child(std::move(*card));
-    if (auto card = render_busy_bar(cx)) stage.child(std::move(*card));
+    if (auto card = render_cameras_card(view, cx)) stage.child(std::move(*card));
+    if (auto card = render_busy_bar(view, cx)) stage.child(std::move(*card));
     for (const bool tall : {true, false})
-        if (auto card = render_framing_offer(*this, cx, tall)) stage.child(std::move(*card));
-    if (auto card = render_sample_bar(cx)) stage.child(std::move(*card));
-    if (auto card = render_preview_copy_note()) stage.child(std::move(*card));
+        if (auto card = render_framing_offer(view, cx, tall)) stage.child(std::move(*card));
+    if (auto card = render_sample_bar(view, cx)) stage.child(std::move(*card));
+    if (auto card = render_preview_copy_note(view)) stage.child(std::move(*card));
 
-    if (!short_window(window_height) || big_preview) {
+    if (!short_window(view.window_height) || view.big_preview) {
         Box controls = div();
         controls.row().items(ui::Align::Center).gap(px(12)).w(px(std::max(W, 420.0f))).shrink(0);
         // The voice-over controls and the format button fill the row: the time keeps its width.
@@ -306,7 +307,7 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
                            .family("Inter")
                            .shrink(0)
                            .text_color(rgb(palette::text_muted))
-                           .child(ui::text(stage_timecode(playhead))));
+                           .child(ui::text(stage_timecode(view.playhead))));
         controls.child(div().flex1());
         Box start = with_tip(icon_button("to-start", "prev", true), "Go to the start (Home)");
         start.on_click(cx.listener<ui::ClickEvent>(
@@ -323,7 +324,7 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
             .shrink(0)
             .cursor(ui::Cursor::PointingHand);
         play = with_tip(std::move(play), "Play / pause (Space)");
-        play.child(ui::icon(playing ? "pause" : "play", 18, 18).color(rgb(0x0E0F12)));
+        play.child(ui::icon(view.playing ? "pause" : "play", 18, 18).color(rgb(0x0E0F12)));
         play.on_click(cx.listener<ui::ClickEvent>(
             [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
                 if (b.playing) {
@@ -342,25 +343,25 @@ Box Brevel::render_stage(ui::Ctx<Brevel>& cx) {
                 lcx.notify();
             }));
         controls.child(std::move(end));
-        controls.child(render_voiceover_controls(false, cx));
+        controls.child(view.render_voiceover_controls(false, cx));
         controls.child(div().flex1());
-        controls.child(render_format_button(false, false, cx));
+        controls.child(view.render_format_button(false, false, cx));
         stage.child(std::move(controls));
     }
-    if (auto card = render_short_card(cx)) stage.child(std::move(*card));
+    if (auto card = render_short_card(view, cx)) stage.child(std::move(*card));
 
     stage.child(div().flex1());
     if (text_tool_area) {
         Box area = div();
         area.w(ui::full())
-            .h(px(stage_text_tool_height(*this)))
+            .h(px(stage_text_tool_height(view)))
             .shrink(0)
             .grow(0)
             .col()
             .justify(ui::Justify::End);
         // Simple mode keeps its text tool beside the stage.
-        if (advanced_mode)
-            if (auto panel = render_text_tool(*this, cx)) area.child(std::move(*panel));
+        if (view.advanced_mode)
+            if (auto panel = render_text_tool(view, cx)) area.child(std::move(*panel));
         stage.child(std::move(area));
     }
     return stage;

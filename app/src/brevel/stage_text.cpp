@@ -39,9 +39,10 @@ std::vector<std::uint8_t> rasterize_text_layers(const TextRenderer& renderer, st
 std::shared_ptr<const ui::Picture> refresh_stage_text_image(Brevel& b,
                                                             const std::vector<TitleLayer>& layers,
                                                             float W, float H) {
-    StageState& st = stage_state(b);
+    StageState& st = *b.stage;
     StageTextCache& cache = st.stage_text_cache;
-    const std::uint32_t w = saturate_u32(std::round(2.0 * W)), h = saturate_u32(std::round(2.0 * H));
+    const std::uint32_t w = saturate_u32(std::round(2.0 * W)),
+                        h = saturate_u32(std::round(2.0 * H));
     auto drop_cached = [&] {
         if (cache.image) st.images_to_release.push_back(cache.image);
         cache = {};

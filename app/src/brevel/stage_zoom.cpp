@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "brevel/stage.h"
+#include "brevel/timeline_state.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
@@ -43,7 +44,7 @@ double stepped_zoom_factor(double factor, double delta) {
 void arm_zoom_box(Brevel& b) {
     if (!selected_clip_time_at_playhead(b)) return;
     stop_for_zoom_box(b);
-    StageState& st = stage_state(b);
+    StageState& st = *b.stage;
     st.zoom_box_mode = ZoomBoxMode::NewZoom;
     st.zoom_redraw_id.clear();
     st.zoom_box_dragging = false;
@@ -53,7 +54,7 @@ void redraw_selected_zoom(Brevel& b) {
     auto found = find_selected_focus_zoom(b);
     if (!found) return;
     stop_for_zoom_box(b);
-    StageState& st = stage_state(b);
+    StageState& st = *b.stage;
     st.zoom_box_mode = ZoomBoxMode::Redraw;
     st.zoom_redraw_id = found->second.id;
     st.zoom_box_dragging = false;
@@ -61,7 +62,7 @@ void redraw_selected_zoom(Brevel& b) {
 
 std::optional<std::pair<core::MediaClip, core::FocusZoom>> find_selected_focus_zoom(
     const Brevel& b) {
-    const auto& selected_focus_zoom = b.selected_focus_zoom;
+    const auto& selected_focus_zoom = b.timeline->selected_focus_zoom;
     if (!selected_focus_zoom || !b.selected_clip || *b.selected_clip != selected_focus_zoom->first)
         return std::nullopt;
     auto it = b.project.clips.find(*b.selected_clip);
@@ -77,59 +78,63 @@ void change_focus_zoom_amount(Brevel& b, double delta) {
     auto found = find_selected_focus_zoom(b);
     if (!found) return;
     const double target = stepped_zoom_factor(core::focus_zoom_factor(found->second), delta);
-    const auto [clip_id, zoom_id] = *b.selected_focus_zoom;
+    const auto [clip_id, zoom_id] = *b.timeline->selected_focus_zoom;
     b.edit([&](core::Project& p) { p.set_focus_zoom_amount(clip_id, zoom_id, target); });
 }
 
 void set_selected_zoom_ease(Brevel& b, std::uint8_t ease) {
-    if (!b.selected_focus_zoom || ease > 2) return;
-    const auto [clip_id, zoom_id] = *b.selected_focus_zoom;
+    if (!b.timeline->selected_focus_zoom || ease > 2) return;
+    const auto [clip_id, zoom_id] = *b.timeline->selected_focus_zoom;
     b.edit([&](core::Project& p) {
         p.set_focus_zoom_ease(clip_id, zoom_id, static_cast<core::ZoomEase>(ease));
     });
 }
 
 bool remove_selected_focus_zoom(Brevel& b) {
-    if (!b.selected_focus_zoom || !find_selected_focus_zoom(b)) return false;
-    const auto [clip_id, zoom_id] = *b.selected_focus_zoom;
+    if (!b.timeline->selected_focus_zoom || !find_selected_focus_zoom(b)) return false;
+    const auto [clip_id, zoom_id] = *b.timeline->selected_focus_zoom;
     b.edit([&](core::Project& p) { p.remove_focus_zoom(clip_id, zoom_id); });
-    b.selected_focus_zoom.reset();
+    b.timeline->selected_focus_zoom.reset();
     return true;
 }
 
-bool Brevel::clip_has_cursor_clicks(const core::Clip& clip) {
-    const auto track = cursor_track_for_clip(*this, clip);
+bool clip_has_cursor_clicks(Brevel& view, const core::Clip& clip) {
+    const auto track = cursor_track_for_clip(view, clip);
     return track && track->has_clicks();
 }
 
-void Brevel::auto_zoom_on_clicks() {
-    if (!selected_clip) return;
-    const auto it = project.clips.find(*selected_clip);
-    if (it == project.clips.end() || !it->second.as<core::MediaClip>()) return;
-    const auto track = cursor_track_for_clip(*this, it->second);
+void auto_zoom_on_clicks(Brevel& view) {
+    if (!view.selected_clip) return;
+    const auto it = view.project.clips.find(*view.selected_clip);
+    if (it == view.project.clips.end() || !it->second.as<core::MediaClip>()) return;
+    const auto track = cursor_track_for_clip(view, it->second);
     if (!track) return;
     const std::string id = it->first;
     std::size_t made = 0;
-    edit([&](core::Project& p) { made = p.auto_zoom_clicks(id, *track, tools->auto_zoom_follow); });
-    selected_focus_zoom.reset();
+    view.edit([&](core::Project& p) {
+        made = p.auto_zoom_clicks(id, *track, view.tools->auto_zoom_follow);
+    });
+    view.timeline->selected_focus_zoom.reset();
     if (made == 0)
-        show_status("No clicks to zoom on in this part of the clip.");
+        view.show_status_str("No clicks to zoom on in this part of the clip.");
     else if (made == 1)
-        show_status(
+        view.show_status_str(
             "Made 1 zoom. Click it on the clip to change it, or press Delete to remove it.");
     else
-        show_status("Made " + std::to_string(made) +
-                    " zooms. Click one on the clip to change it, or press Delete to remove it.");
+        view.show_status_str(
+            "Made " + std::to_string(made) +
+            " zooms. Click one on the clip to change it, or press Delete to remove it.");
 }
 
-void Brevel::set_selected_zoom_follow(bool on) {
-    const auto found = find_selected_focus_zoom(*this);
+void set_selected_zoom_follow(Brevel& view, bool on) {
+    const auto found = find_selected_focus_zoom(view);
     if (!found) return;
-    const auto [clip_id, zoom_id] = *selected_focus_zoom;
-    const auto it = project.clips.find(clip_id);
+    const auto [clip_id, zoom_id] = *view.timeline->selected_focus_zoom;
+    const auto it = view.project.clips.find(clip_id);
     const auto track =
-        it == project.clips.end() ? nullptr : cursor_track_for_clip(*this, it->second);
-    edit([&](core::Project& p) { p.set_focus_zoom_follow(clip_id, zoom_id, track.get(), on); });
+        it == view.project.clips.end() ? nullptr : cursor_track_for_clip(view, it->second);
+    view.edit(
+        [&](core::Project& p) { p.set_focus_zoom_follow(clip_id, zoom_id, track.get(), on); });
 }
 
 namespace {
@@ -149,15 +154,15 @@ Box tool_chip(ui::Ctx<Brevel>& cx, const char* id, std::string label, bool chose
 
 }  // namespace
 
-std::vector<Box> Brevel::render_zoom_tool(ui::Ctx<Brevel>& cx) {
+std::vector<Box> render_zoom_tool_elements(Brevel& view, ui::Ctx<Brevel>& cx) {
     std::vector<Box> out;
-    const bool armed = stage_state(*this).zoom_box_mode == ZoomBoxMode::NewZoom;
+    const bool armed = view.stage->zoom_box_mode == ZoomBoxMode::NewZoom;
     out.push_back(tool_chip(
         cx, "zoom-here", armed ? "Drag a box on the preview\u2026" : "Zoom here", armed,
         "Drag a box over what to zoom into: the picture eases in there at the playhead, holds "
         "for 2 seconds, and eases back out.",
         [](Brevel& v) {
-            StageState& s = stage_state(v);
+            StageState& s = *v.stage;
             if (s.zoom_box_mode == ZoomBoxMode::Off) {
                 arm_zoom_box(v);
             } else {
@@ -166,34 +171,34 @@ std::vector<Box> Brevel::render_zoom_tool(ui::Ctx<Brevel>& cx) {
             }
         }));
     const core::Clip* clip = nullptr;
-    if (selected_clip)
-        if (auto it = project.clips.find(*selected_clip); it != project.clips.end())
+    if (view.selected_clip)
+        if (auto it = view.project.clips.find(*view.selected_clip); it != view.project.clips.end())
             clip = &it->second;
     const auto* media = clip ? clip->as<core::MediaClip>() : nullptr;
-    if (media && clip_has_cursor_clicks(*clip)) {
+    if (media && clip_has_cursor_clicks(view, *clip)) {
         Box clicks = div().row().items(ui::Align::Center).gap(px(4));
         clicks.child(tool_chip(cx, "auto-zoom-clicks", "Auto zoom on clicks",
                                media->has_auto_zooms(),
                                "Zoom in on each click of your screen recording. Running it again "
                                "replaces the zooms it made before; ones you made by hand stay.",
-                               [](Brevel& v) { v.auto_zoom_on_clicks(); }));
+                               [](Brevel& v) { auto_zoom_on_clicks(v); }));
         out.push_back(std::move(clicks));
         Box follow = div().row().items(ui::Align::Center).gap(px(4));
         follow.child(tool_chip(
-            cx, "auto-zoom-follow", "Follow the mouse", tools->auto_zoom_follow,
+            cx, "auto-zoom-follow", "Follow the mouse", view.tools->auto_zoom_follow,
             "For Auto zoom: keep the zoom centred on the mouse while zoomed in, smoothly.",
             [](Brevel& v) { v.tools->auto_zoom_follow = !v.tools->auto_zoom_follow; }));
         out.push_back(std::move(follow));
     }
-    for (Box& b : render_selected_zoom_controls(cx)) out.push_back(std::move(b));
+    for (Box& b : render_selected_zoom_controls(view, cx)) out.push_back(std::move(b));
     return out;
 }
 
-std::vector<Box> Brevel::render_selected_zoom_controls(ui::Ctx<Brevel>& cx) {
+std::vector<Box> render_selected_zoom_controls(Brevel& view, ui::Ctx<Brevel>& cx) {
     std::vector<Box> out;
-    auto found = find_selected_focus_zoom(*this);
+    auto found = find_selected_focus_zoom(view);
     if (!found) return out;
-    const StageState& st = stage_state(*this);
+    const StageState& st = *view.stage;
     Box rule = div();
     rule.w(px(1)).h(px(24)).m(ui::Edges<ui::Len>{px(0), px(4), px(0), px(4)});
     rule.bg(rgb(palette::border));
@@ -221,13 +226,13 @@ std::vector<Box> Brevel::render_selected_zoom_controls(ui::Ctx<Brevel>& cx) {
                             [](Brevel& v) { set_selected_zoom_ease(v, 1); }));
     out.push_back(tool_chip(cx, "zoom-snappy", "Snappy", ease == 2, "Quick and decisive",
                             [](Brevel& v) { set_selected_zoom_ease(v, 2); }));
-    const auto clip = project.clips.find(found->first.id);
-    if (clip != project.clips.end() && clip_has_cursor_clicks(clip->second)) {
+    const auto clip = view.project.clips.find(found->first.id);
+    if (clip != view.project.clips.end() && clip_has_cursor_clicks(view, clip->second)) {
         const bool follow = found->second.follow;
         out.push_back(
             tool_chip(cx, "zoom-follow", "Follow the mouse", follow,
                       "While zoomed in, the view follows the mouse from your recording, smoothly.",
-                      [follow](Brevel& v) { v.set_selected_zoom_follow(!follow); }));
+                      [follow](Brevel& v) { set_selected_zoom_follow(v, !follow); }));
     }
     out.push_back(tool_chip(cx, "zoom-delete", "Delete zoom", false, std::nullopt,
                             [](Brevel& v) { remove_selected_focus_zoom(v); }));
@@ -237,7 +242,7 @@ std::vector<Box> Brevel::render_selected_zoom_controls(ui::Ctx<Brevel>& cx) {
 // The zoom tool's controls in one row, as the bottom bar and the Animate section show them.
 Box render_zoom_tool(Brevel& b, ui::Ctx<Brevel>& cx) {
     Box row = div().row().items(ui::Align::Center).gap(px(4));
-    for (Box& element : b.render_zoom_tool(cx)) row.child(std::move(element));
+    for (Box& element : render_zoom_tool_elements(b, cx)) row.child(std::move(element));
     return row;
 }
 

@@ -4,7 +4,9 @@
 
 #include "brevel/brevel.h"
 #include "brevel/startup_requests.h"
+#include "brevel/timeline.h"
 #include "brevel/timeline_drop.h"
+#include "brevel/timeline_state.h"
 #include "inspector/colour_commands.h"
 #include "tavelin/media/effect.h"
 #include "tools/clip_commands.h"
@@ -60,10 +62,10 @@ void on_start_tool_due(Brevel& b, const std::string& name, ui::Ctx<Brevel>& cx) 
     } else if (name == "menu") {
         if (!b.selected_clip) return;
         b.context_tool = ContextTool::None;
-        b.open_clip_menu(*b.selected_clip,
-                         (b.advanced_mode ? 206.0f : 112.0f) + b.pixels_per_second - b.scroll_x +
-                             b.timeline_left,
-                         b.timeline_top + 70.0f);
+        open_clip_menu(b, *b.selected_clip,
+                       (b.advanced_mode ? 206.0f : 112.0f) + b.timeline->pixels_per_second -
+                           b.timeline->scroll_x + b.timeline->timeline_left,
+                       b.timeline->timeline_top + 70.0f);
     } else if (name == "look") {
         b.context_tool = ContextTool::None;
         b.select_tool(kLookTool);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "brevel/brevel.h"
+#include "brevel/timeline.h"
+#include "brevel/timeline_state.h"
 #include "input/text_input_view.h"
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
@@ -97,14 +99,14 @@ std::optional<double> parse_typed_time(std::string_view text, double fps) {
     return t;
 }
 
-void Brevel::open_go_to_time() {
-    go_to_time_open = true;
-    go_to_time_input = {};
+void open_go_to_time(Brevel& view) {
+    view.timeline->go_to_time_open = true;
+    view.timeline->go_to_time_input = {};
 }
 
-void Brevel::open_track_rename(std::string track_id, float x, float y) {
-    track_rename = TrackRename{std::move(track_id), x, y};
-    rename_input = {};
+void open_track_rename(Brevel& view, std::string track_id, float x, float y) {
+    view.timeline->track_rename = TrackRename{std::move(track_id), x, y};
+    view.timeline->rename_input = {};
 }
 
 namespace {
@@ -125,8 +127,8 @@ ui::Entity<TextInputView> make_box_field(ui::Ctx<Brevel>& cx, std::string text,
                 view.update(
                     *app,
                     [&](Brevel& b, ui::Ctx<Brevel>& bcx) {
-                        const bool changed = go_to_time ? b.on_go_to_time_event(id, e, window)
-                                                        : b.on_track_rename_event(id, e, window);
+                        const bool changed = go_to_time ? on_go_to_time_event(b, id, e, window)
+                                                        : on_track_rename_event(b, id, e, window);
                         if (changed) bcx.notify();
                     },
                     window);
@@ -139,75 +141,82 @@ ui::Entity<TextInputView> make_box_field(ui::Ctx<Brevel>& cx, std::string text,
 
 }  // namespace
 
-bool Brevel::on_go_to_time_event(std::uint64_t field_id, TextInputEvent e, ui::Window* window) {
+bool on_go_to_time_event(Brevel& view, std::uint64_t field_id, TextInputEvent e,
+                         ui::Window* window) {
     // A field already closed may still report its blur.
-    if (!go_to_time_input || go_to_time_input.id() != field_id) return false;
+    if (!view.timeline->go_to_time_input || view.timeline->go_to_time_input.id() != field_id)
+        return false;
     if (e == TextInputEvent::Changed) return false;
-    const std::string text = go_to_time_input.read().model.text();
-    go_to_time_open = false;
-    go_to_time_input = {};
-    if (window && e != TextInputEvent::Blur) window->focus(focus_handle);
+    const std::string text = view.timeline->go_to_time_input.read().model.text();
+    view.timeline->go_to_time_open = false;
+    view.timeline->go_to_time_input = {};
+    if (window && e != TextInputEvent::Blur) window->focus(view.focus_handle);
     if (e == TextInputEvent::Submit) {
-        if (auto t = parse_typed_time(text, project.settings.effective_fps()))
-            seek_to(*t);
+        if (auto t = parse_typed_time(text, view.project.settings.effective_fps()))
+            view.seek_to(*t);
         else
-            show_status(std::string(kBadTimeNotice));
+            view.show_status_str(std::string(kBadTimeNotice));
     }
     return true;
 }
 
-bool Brevel::on_track_rename_event(std::uint64_t field_id, TextInputEvent e, ui::Window* window) {
-    if (!rename_input || rename_input.id() != field_id) return false;
+bool on_track_rename_event(Brevel& view, std::uint64_t field_id, TextInputEvent e,
+                           ui::Window* window) {
+    if (!view.timeline->rename_input || view.timeline->rename_input.id() != field_id) return false;
     if (e == TextInputEvent::Changed) return false;
-    const std::string text = rename_input.read().model.text();
-    const std::optional<TrackRename> rename = std::exchange(track_rename, std::nullopt);
-    rename_input = {};
-    if (window && e != TextInputEvent::Blur) window->focus(focus_handle);
+    const std::string text = view.timeline->rename_input.read().model.text();
+    const std::optional<TrackRename> rename =
+        std::exchange(view.timeline->track_rename, std::nullopt);
+    view.timeline->rename_input = {};
+    if (window && e != TextInputEvent::Blur) window->focus(view.focus_handle);
     if (!rename) return true;
     if (e == TextInputEvent::Submit) {
-        rename_track(rename->track_id, text);
+        rename_track(view, rename->track_id, text);
     } else if (e == TextInputEvent::Blur) {
         // Leaving the field renames only when something new was typed.
-        const core::Track* t = project.find_track(rename->track_id);
+        const core::Track* t = view.project.find_track(rename->track_id);
         const std::string trimmed = trim_white_space(text);
-        if (t && !trimmed.empty() && trimmed != t->name) rename_track(rename->track_id, text);
+        if (t && !trimmed.empty() && trimmed != t->name) rename_track(view, rename->track_id, text);
     }
     return true;
 }
 
-std::optional<ui::Box> Brevel::render_go_to_time(ui::Ctx<Brevel>& cx) {
+std::optional<ui::Box> render_go_to_time(Brevel& view, ui::Ctx<Brevel>& cx) {
     using ui::px;
-    if (!go_to_time_open) return std::nullopt;
-    if (!go_to_time_input) go_to_time_input = make_box_field(cx, "", "1:23 or 1:23:12", true);
-    const ui::Size view = cx.window() ? cx.window()->viewport() : ui::Size{0, 0};
-    ui::Box box = floating_box(view.w / 2.0f - 120.0f, view.h / 2.0f - 40.0f, 240.0f, 0.5f);
+    if (!view.timeline->go_to_time_open) return std::nullopt;
+    if (!view.timeline->go_to_time_input)
+        view.timeline->go_to_time_input = make_box_field(cx, "", "1:23 or 1:23:12", true);
+    const ui::Size viewport = cx.window() ? cx.window()->viewport() : ui::Size{0, 0};
+    ui::Box box = floating_box(viewport.w / 2.0f - 120.0f, viewport.h / 2.0f - 40.0f, 240.0f, 0.5f);
     box.id("go-to-time").col().gap(ui::rem(0.375f));
     qa_tag(box, "go-to-time");
     box.child(ui::div()
                   .text_size(11.5f)
                   .text_color(rgb(palette::text_muted))
                   .child(ui::text("Go to time")));
-    box.child(ui::view_element(ui::view_of(cx.app(), go_to_time_input)));
+    box.child(ui::view_element(ui::view_of(cx.app(), view.timeline->go_to_time_input)));
     return box;
 }
 
-std::optional<ui::Box> Brevel::render_track_rename(ui::Ctx<Brevel>& cx) {
+std::optional<ui::Box> render_track_rename(Brevel& view, ui::Ctx<Brevel>& cx) {
     using ui::px;
-    if (!track_rename) return std::nullopt;
-    const core::Track* track = project.find_track(track_rename->track_id);
+    if (!view.timeline->track_rename) return std::nullopt;
+    const core::Track* track = view.project.find_track(view.timeline->track_rename->track_id);
     if (!track) return std::nullopt;
-    if (!rename_input) rename_input = make_box_field(cx, track->name, "Track name", false);
-    const ui::Size view = cx.window() ? cx.window()->viewport() : ui::Size{0, 0};
+    if (!view.timeline->rename_input)
+        view.timeline->rename_input = make_box_field(cx, track->name, "Track name", false);
+    const ui::Size viewport = cx.window() ? cx.window()->viewport() : ui::Size{0, 0};
     // A bound that is not a number leaves the anchor as it is.
     auto place = [](float at, float limit) {
         const float v = std::isnan(limit) ? at : std::min(at, limit);
         return std::max(v, 4.0f);
     };
-    ui::Box box = floating_box(place(track_rename->x, view.w - 230.0f),
-                               place(track_rename->y, view.h - 60.0f), 220.0f, 0.375f);
+    ui::Box box =
+        floating_box(place(view.timeline->track_rename->x, viewport.w - 230.0f),
+                     place(view.timeline->track_rename->y, viewport.h - 60.0f), 220.0f, 0.375f);
     box.id("rename-track");
     qa_tag(box, "rename-track");
-    box.child(ui::view_element(ui::view_of(cx.app(), rename_input)));
+    box.child(ui::view_element(ui::view_of(cx.app(), view.timeline->rename_input)));
     return box;
 }
 

@@ -2,7 +2,9 @@
 #include <algorithm>
 
 #include "brevel/brevel.h"
+#include "brevel/timeline.h"
 #include "brevel/timeline_drop.h"
+#include "brevel/timeline_state.h"
 #include "brevel/timeline_view.h"
 #include "inspector/state.h"
 #include "library/smooth_preview.h"
@@ -21,16 +23,16 @@ bool is_true(const core::Json* v) {
 
 }  // namespace
 
-void Brevel::toggle_clips_disabled() {
-    const auto set = project.with_linked_clips(selected_clip_ids());
+void toggle_clips_disabled(Brevel& view) {
+    const auto set = view.project.with_linked_clips(view.selected_clip_ids());
     bool all_hidden = true;
     for (const auto& id : set) {
-        auto it = project.clips.find(id);
-        if (it == project.clips.end()) continue;
+        auto it = view.project.clips.find(id);
+        if (it == view.project.clips.end()) continue;
         if (const auto* m = it->second.as<core::MediaClip>())
             all_hidden = all_hidden && is_true(m->extra.find("disabled"));
     }
-    edit([&](core::Project& p) {
+    view.edit([&](core::Project& p) {
         for (const auto& id : set) {
             auto it = p.clips.find(id);
             if (it == p.clips.end() || !it->second.as<core::MediaClip>()) continue;
@@ -40,7 +42,7 @@ void Brevel::toggle_clips_disabled() {
                 (void)it->second.set_extra("disabled", true);
         }
     });
-    layer_plan_cache.reset();
+    view.layer_plan_cache.reset();
 }
 
 namespace {
@@ -56,17 +58,17 @@ bool extractable(const core::Project& p, const std::string& id) {
 
 }  // namespace
 
-bool Brevel::can_extract_audio() const {
-    for (const auto& id : selected_clip_ids())
-        if (extractable(project, id)) return true;
+bool can_extract_audio(const Brevel& view) {
+    for (const auto& id : view.selected_clip_ids())
+        if (extractable(view.project, id)) return true;
     return false;
 }
 
-bool Brevel::extract_audio_of_selected() {
-    const auto ids = selected_clip_ids();
+bool extract_audio_of_selected(Brevel& view) {
+    const auto ids = view.selected_clip_ids();
     bool any = false;
     std::vector<std::string> locked;
-    edit([&](core::Project& p) {
+    view.edit([&](core::Project& p) {
         for (const auto& id : ids) {
             if (!p.clips.contains(id)) continue;
             // A clip on a locked track keeps its sound where it is.
@@ -77,31 +79,31 @@ bool Brevel::extract_audio_of_selected() {
             if (p.extract_audio(id)) any = true;
         }
     });
-    if (!locked.empty()) pending_status = std::string(kLockedTrackNotice);
+    if (!locked.empty()) view.pending_status = std::string(kLockedTrackNotice);
     return any;
 }
 
-bool Brevel::can_paste_look() const {
-    if (!inspector->copied_look) return false;
-    for (const auto& id : selected_clip_ids())
-        if (project.clips.at(id).as<core::MediaClip>()) return true;
+bool can_paste_look(const Brevel& view) {
+    if (!view.inspector->copied_look) return false;
+    for (const auto& id : view.selected_clip_ids())
+        if (view.project.clips.at(id).as<core::MediaClip>()) return true;
     return false;
 }
 
-void Brevel::close_gap(const std::string& track_id, double a, double b) {
-    edit([&](core::Project& p) { p.close_track_gap(track_id, a, b); });
+void close_gap(Brevel& view, const std::string& track_id, double a, double b) {
+    view.edit([&](core::Project& p) { p.close_track_gap(track_id, a, b); });
 }
 
-void Brevel::toggle_magnet() {
-    edit([](core::Project& p) {
+void toggle_magnet(Brevel& view) {
+    view.edit([](core::Project& p) {
         p.settings.toggle_magnet();
         p.apply_magnet();
     });
 }
 
 void Brevel::apply_timeline_command(TimelineCommand c) {
-    std::optional<ContextMenu> menu = std::move(context_menu);
-    context_menu.reset();
+    std::optional<ContextMenu> menu = std::move(timeline->context_menu);
+    timeline->context_menu.reset();
     auto select_new = [&](const std::optional<std::string>& id) {
         if (id && project.clips.contains(*id)) select_clip(*id);
     };
@@ -110,47 +112,47 @@ void Brevel::apply_timeline_command(TimelineCommand c) {
             set_smooth_preview(*this, c.id, c.smooth);
             break;
         case Kind::Split:
-            split_at_playhead();
+            split_at_playhead(*this);
             break;
         case Kind::Cut:
-            if (copy_selected_clips()) remove_selected_clips();
+            if (copy_selected_clips(*this)) remove_selected_clips(*this);
             break;
         case Kind::Copy:
-            copy_selected_clips();
+            copy_selected_clips(*this);
             break;
         case Kind::PasteAt:
             playhead = c.time;
-            paste_clips();
+            paste_clips(*this);
             break;
         case Kind::Paste:
-            paste_clips();
+            paste_clips(*this);
             break;
         case Kind::Duplicate:
-            duplicate_selected_clips();
+            duplicate_selected_clips(*this);
             break;
         case Kind::Delete:
-            remove_selected_clips();
+            remove_selected_clips(*this);
             break;
         case Kind::RippleDelete:
             ripple_delete_selected();
             break;
         case Kind::ExtractAudio:
-            extract_audio_of_selected();
+            extract_audio_of_selected(*this);
             break;
         case Kind::Ungroup:
-            ungroup_clips();
+            ungroup_clips(*this);
             break;
         case Kind::FreezeFrame:
-            freeze_frame();
+            freeze_frame(*this);
             break;
         case Kind::PlayBackwards:
-            reverse_selected_clips();
+            reverse_selected_clips(*this);
             break;
         case Kind::SelectAll:
-            select_all_clips();
+            select_all_clips(*this);
             break;
         case Kind::CloseGap:
-            close_gap(c.id, c.time, c.end);
+            close_gap(*this, c.id, c.time, c.end);
             break;
         case Kind::AddTrack:
             edit([&](core::Project& p) {
@@ -246,22 +248,22 @@ void Brevel::apply_timeline_command(TimelineCommand c) {
             });
             break;
         case Kind::ToggleDisabled:
-            toggle_clips_disabled();
+            toggle_clips_disabled(*this);
             break;
         case Kind::MoreItems:
             if (menu && selected_clip && project.clips.contains(*selected_clip)) {
-                clip_menu_expanded = true;
-                open_clip_menu(*selected_clip, menu->x, menu->y);
+                timeline->clip_menu_expanded = true;
+                open_clip_menu(*this, *selected_clip, menu->x, menu->y);
             }
             break;
         case Kind::BleepHere:
-            add_bleep_at(core::marked_range(project), playhead);
+            add_bleep_at(*this, core::marked_range(project), playhead);
             break;
         case Kind::BleepAt:
-            add_bleep_at(std::nullopt, c.time);
+            add_bleep_at(*this, std::nullopt, c.time);
             break;
         case Kind::Group:
-            group_selected_clips();
+            group_selected_clips(*this);
             break;
         case Kind::CopyLook:
             if (selected_clip)
@@ -270,22 +272,22 @@ void Brevel::apply_timeline_command(TimelineCommand c) {
                     inspector->copied_look = it->second;
             break;
         case Kind::PasteLook:
-            if (can_paste_look()) inspector->paste_look_chooser_open = true;
+            if (can_paste_look(*this)) inspector->paste_look_chooser_open = true;
             break;
         case Kind::ReplaceSelectedWithAsset:
             if (selected_clip) replace_selected_clip_media(*selected_clip, c.id);
             break;
         case Kind::RenameTrack:
-            open_track_rename(c.id, menu ? menu->x : 0.0f, menu ? menu->y : 0.0f);
+            open_track_rename(*this, c.id, menu ? menu->x : 0.0f, menu ? menu->y : 0.0f);
             break;
         case Kind::MakeCompound:
-            make_compound_clip();
+            make_compound_clip(*this);
             break;
         case Kind::OpenCompound:
             enter_compound_clip();
             break;
         case Kind::BreakApart:
-            break_apart_compound_clip();
+            break_apart_compound_clip(*this);
             break;
         case Kind::AddAdjustmentLayer:
             add_adjustment_layer_at_playhead();

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "brevel/brevel.h"
+#include "brevel/timeline.h"
+#include "brevel/timeline_state.h"
 
 namespace tavelin::app {
 
@@ -20,8 +22,16 @@ float finite_or(float v, float fallback) {
 
 }  // namespace
 
-float Brevel::row_height(core::TrackKind kind) const {
-    const bool compact = compact_rows();
+float track_header_width(const Brevel& view) {
+    return view.advanced_mode ? 194.0f : 100.0f;
+}
+
+bool compact_rows(const Brevel& view) {
+    return view.window_height > 0.0f && view.window_height < 760.0f;
+}
+
+float row_height(const Brevel& view, core::TrackKind kind) {
+    const bool compact = compact_rows(view);
     switch (kind) {
         case core::TrackKind::Video:
             return compact ? 44.0f : 60.0f;
@@ -33,111 +43,120 @@ float Brevel::row_height(core::TrackKind kind) const {
     return 60.0f;
 }
 
-float Brevel::rows_height() const {
+float rows_height(const Brevel& view) {
     float h = kRowGap;
-    for (const auto& t : project.tracks) h += row_height(t.kind) + kRowGap;
+    for (const auto& t : view.project.tracks) h += row_height(view, t.kind) + kRowGap;
     return h;
 }
 
-float Brevel::visible_content_width() const {
-    return std::max(100.0f, timeline_width - track_header_width() - kInset);
+float visible_content_width(const Brevel& view) {
+    return std::max(100.0f, view.timeline->timeline_width - track_header_width(view) - kInset);
 }
 
-std::optional<std::string> Brevel::track_at_y(float y) const {
-    float b = timeline_top + kRuler - scroll_y;
-    for (const auto& t : project.tracks) {
-        const float h = row_height(t.kind);
+std::optional<std::string> track_at_y(const Brevel& view, float y) {
+    float b = view.timeline->timeline_top + kRuler - view.timeline->scroll_y;
+    for (const auto& t : view.project.tracks) {
+        const float h = row_height(view, t.kind);
         if (y >= b && y < b + kRowGap + h) return t.id;
         b += h + kRowGap;
     }
     return std::nullopt;
 }
 
-double Brevel::pointer_time(float x) const {
-    return static_cast<double>(x - timeline_left - kInset - track_header_width() + scroll_x) /
-           static_cast<double>(pixels_per_second);
+double pointer_time(const Brevel& view, float x) {
+    return static_cast<double>(x - view.timeline->timeline_left - kInset -
+                               track_header_width(view) + view.timeline->scroll_x) /
+           static_cast<double>(view.timeline->pixels_per_second);
 }
 
-float Brevel::time_x(double t) const {
-    return timeline_left + track_header_width() + kInset +
-           static_cast<float>(t) * pixels_per_second - scroll_x;
+float time_x(const Brevel& view, double t) {
+    return view.timeline->timeline_left + track_header_width(view) + kInset +
+           static_cast<float>(t) * view.timeline->pixels_per_second - view.timeline->scroll_x;
 }
 
-void Brevel::zoom_to_fit() {
-    const float v = visible_content_width();
-    const float length = std::max(static_cast<float>(project.duration()), 5.0f);
-    pixels_per_second = std::clamp((v - 40.0f) / length, kMinZoom, kMaxZoom);
-    scroll_x = 0.0f;
+void zoom_to_fit(Brevel& view) {
+    const float v = visible_content_width(view);
+    const float length = std::max(static_cast<float>(view.project.duration()), 5.0f);
+    view.timeline->pixels_per_second = std::clamp((v - 40.0f) / length, kMinZoom, kMaxZoom);
+    view.timeline->scroll_x = 0.0f;
 }
 
-void Brevel::clamp_timeline_scroll() {
-    const float v = visible_content_width();
-    const float content = static_cast<float>(project.duration()) * pixels_per_second + 120.0f;
-    scroll_x = std::min(std::max(finite_or(scroll_x, 0.0f), 0.0f), std::max(0.0f, content - v));
-    const float rows = rows_height() - (timeline_area_height - kRuler);
-    scroll_y = std::min(std::max(finite_or(scroll_y, 0.0f), 0.0f), std::max(0.0f, rows));
+void clamp_timeline_scroll(Brevel& view) {
+    const float v = visible_content_width(view);
+    const float content =
+        static_cast<float>(view.project.duration()) * view.timeline->pixels_per_second + 120.0f;
+    view.timeline->scroll_x = std::min(std::max(finite_or(view.timeline->scroll_x, 0.0f), 0.0f),
+                                       std::max(0.0f, content - v));
+    const float rows = rows_height(view) - (view.timeline->timeline_area_height - kRuler);
+    view.timeline->scroll_y =
+        std::min(std::max(finite_or(view.timeline->scroll_y, 0.0f), 0.0f), std::max(0.0f, rows));
 }
 
-void Brevel::fit_timeline_zoom() {
+void fit_timeline_zoom(Brevel& view) {
     // Nothing can be fitted or followed before the area has been measured.
-    if (!(timeline_width > 0.0f)) return;
-    if (fit_timeline_pending) {
-        zoom_to_fit();
-        fit_timeline_pending = false;
+    if (!(view.timeline->timeline_width > 0.0f)) return;
+    if (view.timeline->fit_timeline_pending) {
+        zoom_to_fit(view);
+        view.timeline->fit_timeline_pending = false;
     }
-    if (project.tracks.size() != tracks_seen) {
-        tracks_seen = project.tracks.size();
-        const auto main = project.main_track_id();
-        const float r = timeline_area_height - kRuler;
+    if (view.project.tracks.size() != view.timeline->tracks_seen) {
+        view.timeline->tracks_seen = view.project.tracks.size();
+        const auto main = view.project.main_track_id();
+        const float r = view.timeline->timeline_area_height - kRuler;
         if (main && r > 0.0f) {
             float above = 0.0f, h = 0.0f;
-            for (const auto& t : project.tracks) {
+            for (const auto& t : view.project.tracks) {
                 if (t.id == *main) {
-                    h = row_height(t.kind);
+                    h = row_height(view, t.kind);
                     break;
                 }
-                above += row_height(t.kind) + kRowGap;
+                above += row_height(view, t.kind) + kRowGap;
             }
             const float bottom = kRowGap + above + h + kRowGap;
-            if (bottom > r + scroll_y) scroll_y = std::min(above, bottom - r);
-            if (above < scroll_y) scroll_y = above;
+            if (bottom > r + view.timeline->scroll_y)
+                view.timeline->scroll_y = std::min(above, bottom - r);
+            if (above < view.timeline->scroll_y) view.timeline->scroll_y = above;
         }
     }
-    if (playing || playhead != playhead_seen) {
-        playhead_seen = playhead;
-        const float v = visible_content_width();
-        const float x = static_cast<float>(playhead) * pixels_per_second;
-        if (x - scroll_x < 0.0f || x - scroll_x > v - 40.0f) scroll_x = x - 0.2f * v;
+    if (view.playing || view.playhead != view.timeline->playhead_seen) {
+        view.timeline->playhead_seen = view.playhead;
+        const float v = visible_content_width(view);
+        const float x = static_cast<float>(view.playhead) * view.timeline->pixels_per_second;
+        if (x - view.timeline->scroll_x < 0.0f || x - view.timeline->scroll_x > v - 40.0f)
+            view.timeline->scroll_x = x - 0.2f * v;
     }
-    clamp_timeline_scroll();
+    clamp_timeline_scroll(view);
 }
 
-void Brevel::on_timeline_scroll_wheel(const ui::ScrollWheelEvent& e) {
+void on_timeline_scroll_wheel(Brevel& view, const ui::ScrollWheelEvent& e) {
     const float unit = e.lines ? 16.0f : 1.0f;
     const float dx = e.delta.x * unit, dy = e.delta.y * unit;
     if (e.mods.control) {
         const float factor = std::clamp(dy / 200.0f + 1.0f, 0.5f, 2.0f);
-        const float next = std::clamp(pixels_per_second * factor, kMinZoom, kMaxZoom);
-        const float t = static_cast<float>(std::max(0.0, pointer_time(e.position.x)));
-        scroll_x = next * t - (pixels_per_second * t - scroll_x);
-        pixels_per_second = next;
-    } else if (rows_height() > timeline_area_height - kRuler && !e.mods.shift) {
-        scroll_x -= dx;
-        scroll_y -= dy;
+        const float next =
+            std::clamp(view.timeline->pixels_per_second * factor, kMinZoom, kMaxZoom);
+        const float t = static_cast<float>(std::max(0.0, pointer_time(view, e.position.x)));
+        view.timeline->scroll_x =
+            next * t - (view.timeline->pixels_per_second * t - view.timeline->scroll_x);
+        view.timeline->pixels_per_second = next;
+    } else if (rows_height(view) > view.timeline->timeline_area_height - kRuler && !e.mods.shift) {
+        view.timeline->scroll_x -= dx;
+        view.timeline->scroll_y -= dy;
     } else {
-        scroll_x -= dx != 0.0f ? dx : dy;
+        view.timeline->scroll_x -= dx != 0.0f ? dx : dy;
     }
-    clamp_timeline_scroll();
+    clamp_timeline_scroll(view);
 }
 
-bool Brevel::on_timeline_bounds(ui::Rect r) {
-    timeline_left = r.x;
-    timeline_top = r.y;
-    if (r.w == timeline_width && r.h == timeline_area_height) return false;
-    timeline_width = r.w;
-    timeline_area_height = r.h;
-    if (!fit_timeline_pending) return false;
-    fit_timeline_zoom();
+bool on_timeline_bounds(Brevel& view, ui::Rect r) {
+    view.timeline->timeline_left = r.x;
+    view.timeline->timeline_top = r.y;
+    if (r.w == view.timeline->timeline_width && r.h == view.timeline->timeline_area_height)
+        return false;
+    view.timeline->timeline_width = r.w;
+    view.timeline->timeline_area_height = r.h;
+    if (!view.timeline->fit_timeline_pending) return false;
+    fit_timeline_zoom(view);
     return true;
 }
 

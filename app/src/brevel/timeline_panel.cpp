@@ -8,7 +8,9 @@
 #include "brevel/clip_records.h"
 #include "brevel/editor_layout.h"
 #include "brevel/layout.h"
+#include "brevel/timeline.h"
 #include "brevel/timeline_drop.h"
+#include "brevel/timeline_state.h"
 #include "brevel/timeline_view.h"
 #include "brevel/track_header.h"
 #include "graphic/track_buckets.h"
@@ -133,62 +135,66 @@ std::string simple_track_word(const core::Project& project, const core::Track& t
         case core::TrackKind::Text:
             if (track.name == "Captions") return "Captions";
             for (const core::Clip* clip : clips)
-                if (clip->as<core::CaptionClip>() && clip->track_id() == track.id) return "Captions";
+                if (clip->as<core::CaptionClip>() && clip->track_id() == track.id)
+                    return "Captions";
             return "Text";
     }
     return {};
 }
 
-ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
-    timeline_drawn_height = timeline_height_for(advanced_mode, window_height, timeline_height);
-    const float header = track_header_width();
-    const float pps = pixels_per_second;
+ui::Box render_timeline(Brevel& view, ui::Ctx<Brevel>& cx) {
+    view.timeline->timeline_drawn_height =
+        timeline_height_for(view.advanced_mode, view.window_height, view.timeline->timeline_height);
+    const float header = track_header_width(view);
+    const float pps = view.timeline->pixels_per_second;
     auto area_x = [&](double t) {
-        return header + kInset + static_cast<float>(t) * pps - scroll_x;
+        return header + kInset + static_cast<float>(t) * pps - view.timeline->scroll_x;
     };
-    auto row_x = [&](double t) { return static_cast<float>(t) * pps + kInset - scroll_x; };
+    auto row_x = [&](double t) {
+        return static_cast<float>(t) * pps + kInset - view.timeline->scroll_x;
+    };
 
     Box panel = div();
     panel.col()
         .shrink(0)
         .grow(0)
-        .h(px(timeline_drawn_height))
+        .h(px(view.timeline->timeline_drawn_height))
         .relative()
         .bg(rgb(palette::panel))
         .border(ui::Edges<float>{1, 0, 0, 0}, rgb(palette::border));
 
-    if (!compound_stack.empty()) panel.child(render_compound_bar(*this, cx));
-    panel.child(render_timeline_toolbar(*this, cx));
+    if (!view.compound_stack.empty()) panel.child(render_compound_bar(view, cx));
+    panel.child(render_timeline_toolbar(view, cx));
 
     Box area = tagged(div(), "timeline");
     area.flex1().min_h(px(0)).clip().relative();
     area.on_down(ui::MouseButton::Left,
                  cx.listener<ui::MouseDownEvent>(
                      [](Brevel& b, const ui::MouseDownEvent& e, ui::Window&, ui::Ctx<Brevel>& lcx) {
-                         b.press_timeline_background(e.position.x, e.position.y, e.mods);
+                         press_timeline_background(b, e.position.x, e.position.y, e.mods);
                          lcx.notify();
                      }));
     area.on_down(ui::MouseButton::Right,
                  cx.listener<ui::MouseDownEvent>(
                      [](Brevel& b, const ui::MouseDownEvent& e, ui::Window&, ui::Ctx<Brevel>& lcx) {
-                         b.open_track_menu(e.position.x, e.position.y);
+                         open_track_menu(b, e.position.x, e.position.y);
                          lcx.notify();
                      }));
     area.on_up(ui::MouseButton::Left,
                cx.listener<ui::MouseUpEvent>(
                    [](Brevel& b, const ui::MouseUpEvent& e, ui::Window&, ui::Ctx<Brevel>& lcx) {
-                       b.timeline_release(e.position.x, true);
+                       timeline_release(b, e.position.x, true);
                        lcx.notify();
                    }));
     area.on_up_outside(ui::MouseButton::Left,
                        cx.listener<ui::MouseUpEvent>([](Brevel& b, const ui::MouseUpEvent& e,
                                                         ui::Window&, ui::Ctx<Brevel>& lcx) {
-                           b.timeline_release(e.position.x, false);
+                           timeline_release(b, e.position.x, false);
                            lcx.notify();
                        }));
     area.on_wheel(cx.listener<ui::ScrollWheelEvent>(
         [](Brevel& b, const ui::ScrollWheelEvent& e, ui::Window&, ui::Ctx<Brevel>& lcx) {
-            b.on_timeline_scroll_wheel(e);
+            on_timeline_scroll_wheel(b, e);
             lcx.notify();
         }));
 
@@ -200,15 +206,15 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
                 weak.update(
                     *app,
                     [&](Brevel& b, ui::Ctx<Brevel>& dcx) {
-                        const auto before = b.drop_target;
-                        b.update_drop_target(asset, p);
+                        const auto before = b.timeline->drop_target;
+                        update_drop_target(b, asset, p);
                         // The landing moves a few times a second, the pointer at every event.
                         auto same = [](const DropTarget& x, const DropTarget& y) {
                             return x.kind == y.kind && x.track_index == y.track_index &&
                                    x.start == y.start && x.duration == y.duration;
                         };
-                        if (before.has_value() != b.drop_target.has_value() ||
-                            (before && !same(*before, *b.drop_target)))
+                        if (before.has_value() != b.timeline->drop_target.has_value() ||
+                            (before && !same(*before, *b.timeline->drop_target)))
                             dcx.notify();
                     },
                     &w);
@@ -231,18 +237,18 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
         ui::App* app = &cx.app();
         area.child(ui::measuring_canvas([weak, app](ui::Rect r, ui::Window&) {
             weak.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& mcx) {
-                if (b.on_timeline_bounds(r)) mcx.notify();
+                if (on_timeline_bounds(b, r)) mcx.notify();
             });
         }));
     }
 
     // 2. The box selection.
-    if (box_selection.state == BoxSelection::State::Dragging) {
-        const auto& s = box_selection;
-        const float x0 = std::min(s.x0, s.x) - timeline_left,
-                    x1 = std::max(s.x0, s.x) - timeline_left;
-        const float y0 = std::min(s.y0, s.y) - timeline_top,
-                    y1 = std::max(s.y0, s.y) - timeline_top;
+    if (view.timeline->box_selection.state == BoxSelection::State::Dragging) {
+        const auto& s = view.timeline->box_selection;
+        const float x0 = std::min(s.x0, s.x) - view.timeline->timeline_left,
+                    x1 = std::max(s.x0, s.x) - view.timeline->timeline_left;
+        const float y0 = std::min(s.y0, s.y) - view.timeline->timeline_top,
+                    y1 = std::max(s.y0, s.y) - view.timeline->timeline_top;
         area.child(tagged(div(), "marquee")
                        .absolute()
                        .left(px(x0))
@@ -255,10 +261,10 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
 
     // 3. The vertical scroll thumb.
     {
-        const float r = timeline_area_height - kRuler, h = rows_height();
+        const float r = view.timeline->timeline_area_height - kRuler, h = rows_height(view);
         if (r > 0.0f && h > r + 1.0f) {
             const float t = std::max(18.0f, r * r / h);
-            const float top = (r - t) * (scroll_y / (h - r)) + kRuler;
+            const float top = (r - t) * (view.timeline->scroll_y / (h - r)) + kRuler;
             area.child(tagged(div(), "tl-track-scroll")
                            .absolute()
                            .right(px(2))
@@ -273,12 +279,12 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
 
     // 4. The rows.
     Box rows = div();
-    rows.absolute().left(px(0)).right(px(0)).top(px(kRuler - scroll_y)).col();
-    const auto by_track = clips_by_track(project);
-    for (std::size_t ti = 0; ti < project.tracks.size(); ++ti) {
-        const core::Track& track = project.tracks[ti];
+    rows.absolute().left(px(0)).right(px(0)).top(px(kRuler - view.timeline->scroll_y)).col();
+    const auto by_track = clips_by_track(view.project);
+    for (std::size_t ti = 0; ti < view.project.tracks.size(); ++ti) {
+        const core::Track& track = view.project.tracks[ti];
         const std::vector<const core::Clip*>& clips = by_track[ti];
-        const float h = row_height(track.kind);
+        const float h = row_height(view, track.kind);
         Box row = div();
         row.relative().shrink(0).h(px(h)).m(
             ui::Edges<ui::Len>{px(kRowGap), px(0), px(0), px(header)});
@@ -287,14 +293,14 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
         layer.absolute().top(px(0)).left(px(0)).right(px(0)).bottom(px(0)).clip();
         if (track.locked || track.hidden) layer.opacity(0.45f);
 
-        const auto gaps = gaps_between(clips, project.fps());
+        const auto gaps = gaps_between(clips, view.project.fps());
         for (std::size_t gi = 0; gi < gaps.size(); ++gi) {
             const auto [a, e] = gaps[gi];
             const float x = row_x(a), w = static_cast<float>((e - a)) * pps;
-            if (culled(x, w, timeline_width)) continue;
-            const bool picked = selected_gap && selected_gap->track_id == track.id &&
-                                std::abs(a - selected_gap->start) < 1e-6 &&
-                                std::abs(e - selected_gap->end) < 1e-6;
+            if (culled(x, w, view.timeline->timeline_width)) continue;
+            const bool picked = view.selected_gap && view.selected_gap->track_id == track.id &&
+                                std::abs(a - view.selected_gap->start) < 1e-6 &&
+                                std::abs(e - view.selected_gap->end) < 1e-6;
             Box gap = tagged(div(), "gap-" + std::to_string(ti) + "-" + std::to_string(gi));
             gap.absolute().top(px(0)).bottom(px(0)).left(px(x)).w(px(w)).radius(6).border(
                 1, picked ? rgb(palette::accent) : rgba(0xFFFFFF00), ui::Stroke::Dashed);
@@ -307,7 +313,7 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
                                                   ui::Window& w, ui::Ctx<Brevel>& lcx) {
                                 b.clear_selection();
                                 b.selected_gap = SelectedGap{id, a, e};
-                                b.seek_to(b.pointer_time(ev.position.x));
+                                b.seek_to(pointer_time(b, ev.position.x));
                                 w.stop_propagation();
                                 lcx.notify();
                             }));
@@ -327,7 +333,7 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
                 close.on_click(cx.listener<ui::ClickEvent>(
                     [id = track.id, a, e](Brevel& b, const ui::ClickEvent&, ui::Window&,
                                           ui::Ctx<Brevel>& lcx) {
-                        b.close_gap(id, a, e);
+                        close_gap(b, id, a, e);
                         b.selected_gap.reset();
                         lcx.notify();
                     }));
@@ -341,10 +347,10 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
         for (const core::Clip* clip : clips) {
             const double d = clip->duration();
             const float x = row_x(clip->start());
-            if (culled(x, static_cast<float>(d) * pps, timeline_width)) continue;
+            if (culled(x, static_cast<float>(d) * pps, view.timeline->timeline_width)) continue;
             const std::string& id = clip->id();
-            const bool selected =
-                (selected_clip && *selected_clip == id) || selected_clips.contains(id);
+            const bool selected = (view.selected_clip && *view.selected_clip == id) ||
+                                  view.selected_clips.contains(id);
             const float w = static_cast<float>(d) * pps;
             Box box = div();
             box.id(ui::ElementId("clip-" + id));
@@ -373,7 +379,7 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
                 ui::MouseButton::Left,
                 cx.listener<ui::MouseDownEvent>([id](Brevel& b, const ui::MouseDownEvent& e,
                                                      ui::Window& win, ui::Ctx<Brevel>& lcx) {
-                    b.press_clip_body(id, e.position.x, e.position.y, e.mods, e.click_count);
+                    press_clip_body(b, id, e.position.x, e.position.y, e.mods, e.click_count);
                     win.stop_propagation();
                     lcx.notify();
                 }));
@@ -381,13 +387,13 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
                 ui::MouseButton::Right,
                 cx.listener<ui::MouseDownEvent>([id](Brevel& b, const ui::MouseDownEvent& e,
                                                      ui::Window& win, ui::Ctx<Brevel>& lcx) {
-                    b.open_clip_menu(id, e.position.x, e.position.y);
+                    open_clip_menu(b, id, e.position.x, e.position.y);
                     win.stop_propagation();
                     lcx.notify();
                 }));
             if (w >= 18.0f)
-                box = render_clip_face(*this, cx, *clip, clip_label(project, *clip), track.kind, h,
-                                       selected, std::move(box));
+                box = render_clip_face(view, cx, *clip, clip_label(view.project, *clip), track.kind,
+                                       h, selected, std::move(box));
             for (bool end : {false, true}) {
                 Box handle = tagged(div(), std::string("trim-") + (end ? "end-" : "start-") + id);
                 handle.absolute().top(px(0)).bottom(px(0)).w(px(8)).center().cursor(
@@ -404,8 +410,8 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
                                cx.listener<ui::MouseDownEvent>(
                                    [id, end](Brevel& b, const ui::MouseDownEvent& e,
                                              ui::Window& win, ui::Ctx<Brevel>& lcx) {
-                                       b.press_trim_handle(id, end, e.position.x, e.position.y,
-                                                           e.mods.alt);
+                                       press_trim_handle(b, id, end, e.position.x, e.position.y,
+                                                         e.mods.alt);
                                        win.stop_propagation();
                                        lcx.notify();
                                    }));
@@ -465,7 +471,7 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
             .items(ui::Align::Center)
             .justify(ui::Justify::End)
             .gap(px(2));
-        for (const auto& button : track_header_buttons(track, advanced_mode))
+        for (const auto& button : track_header_buttons(track, view.advanced_mode))
             controls.child(render_track_header_button(button, ti, cx));
         row.child(std::move(controls));
 
@@ -479,14 +485,14 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
             .clip()
             .text_size(11)
             .text_color(rgb(palette::text_muted));
-        if (advanced_mode) {
+        if (view.advanced_mode) {
             label.w(px(header - 108.0f)).gap(px(6));
             const char* icon = track.kind == core::TrackKind::Video   ? "film"
                                : track.kind == core::TrackKind::Audio ? "music"
                                                                       : "cc";
             label.child(ui::icon(icon, 14, 14).color(rgb(palette::text_dim)));
             label.child(ui::text(track.name).nowrap());
-            if (project.settings.magnet_on() && project.main_track_id() == track.id)
+            if (view.project.settings.magnet_on() && view.project.main_track_id() == track.id)
                 label.child(div()
                                 .px_(px(4))
                                 .radius(3)
@@ -499,7 +505,7 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
             label.id(ui::ElementId("track-name", ti));
             label.w(px(header - 40.0f));
             label = tip(std::move(label), "Right-click for track options");
-            label.child(ui::text(simple_track_word(project, track, clips)).nowrap());
+            label.child(ui::text(simple_track_word(view.project, track, clips)).nowrap());
         }
         row.child(std::move(label));
         rows.child(std::move(row));
@@ -516,7 +522,7 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
             .h(px(kRuler))
             .bg(rgb(palette::panel))
             .border(ui::Edges<float>{0, 0, 1, 0}, rgb(palette::border));
-        if (auto mark = core::marked_range(project)) {
+        if (auto mark = core::marked_range(view.project)) {
             const float x0 = area_x(mark->start), x1 = area_x(mark->end);
             ruler.child(tagged(div(), "in-out-band")
                             .absolute()
@@ -527,7 +533,8 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
                             .bg(rgba(0x7C5CFF24))
                             .border(ui::Edges<float>{0, 2, 0, 2}, rgb(palette::accent)));
         }
-        const RulerTicks ticks = ruler_ticks(pps, scroll_x, timeline_width);
+        const RulerTicks ticks =
+            ruler_ticks(pps, view.timeline->scroll_x, view.timeline->timeline_width);
         for (long long i = ticks.first; i <= ticks.first + ticks.count + 1; ++i) {
             const double t = static_cast<double>(i) * ticks.step;
             ruler.child(div()
@@ -541,8 +548,8 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
                             .text_color(rgb(palette::text_dim))
                             .child(ui::text(ruler_tick_label(t, ticks.step)).nowrap()));
         }
-        for (std::size_t mi = 0; mi < project.markers.size(); ++mi) {
-            const core::Marker& m = project.markers[mi];
+        for (std::size_t mi = 0; mi < view.project.markers.size(); ++mi) {
+            const core::Marker& m = view.project.markers[mi];
             const float x = area_x(m.time);
             const core::Json* beat = m.extra.find("beat");
             if (beat && beat->is_boolean() && beat->get<bool>()) {
@@ -571,7 +578,7 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
                              cx.listener<ui::MouseDownEvent>(
                                  [id = m.id](Brevel& b, const ui::MouseDownEvent&, ui::Window& w,
                                              ui::Ctx<Brevel>& lcx) {
-                                     b.delete_marker(id);
+                                     delete_marker(b, id);
                                      w.stop_propagation();
                                      lcx.notify();
                                  }));
@@ -601,7 +608,7 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
                 ui::MouseButton::Right,
                 cx.listener<ui::MouseDownEvent>([id = m.id](Brevel& b, const ui::MouseDownEvent&,
                                                             ui::Window& w, ui::Ctx<Brevel>& lcx) {
-                    b.delete_marker(id);
+                    delete_marker(b, id);
                     w.stop_propagation();
                     lcx.notify();
                 }));
@@ -611,7 +618,7 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
     }
 
     // 6. The empty state.
-    if (project.clips.empty())
+    if (view.project.clips.empty())
         area.child(tagged(div(), "timeline-empty")
                        .absolute()
                        .left(px(header))
@@ -624,19 +631,19 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
                        .child(ui::text("Drag videos, photos or music here — or use Add files")));
 
     // 7. The drop indicator.
-    if (drop_target) {
-        const DropTarget& d = *drop_target;
+    if (view.timeline->drop_target) {
+        const DropTarget& d = *view.timeline->drop_target;
         std::optional<std::pair<float, float>> band;
         float above = 0.0f;
-        for (std::size_t i = 0; i < project.tracks.size() && i < d.track_index; ++i)
-            above += row_height(project.tracks[i].kind) + kRowGap;
+        for (std::size_t i = 0; i < view.project.tracks.size() && i < d.track_index; ++i)
+            above += row_height(view, view.project.tracks[i].kind) + kRowGap;
         if (d.kind == DropTarget::Kind::NewAbove) {
             band = std::make_pair(25.0f, 6.0f);
         } else if (d.kind == DropTarget::Kind::NewBelow) {
-            band = std::make_pair(kRuler - scroll_y + rows_height(), 30.0f);
-        } else if (d.track_index < project.tracks.size()) {
-            band = std::make_pair(kRuler - scroll_y + above + kRowGap,
-                                  row_height(project.tracks[d.track_index].kind));
+            band = std::make_pair(kRuler - view.timeline->scroll_y + rows_height(view), 30.0f);
+        } else if (d.track_index < view.project.tracks.size()) {
+            band = std::make_pair(kRuler - view.timeline->scroll_y + above + kRowGap,
+                                  row_height(view, view.project.tracks[d.track_index].kind));
         }
         if (band)
             area.child(tagged(div(), "drop-ghost")
@@ -651,17 +658,17 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
     }
 
     // 8. The snap line.
-    if (snap_line)
+    if (view.timeline->snap_line)
         area.child(tagged(div(), "snap-line")
                        .absolute()
                        .top(px(0))
                        .bottom(px(0))
-                       .left(px(area_x(*snap_line) - 0.5f))
+                       .left(px(area_x(*view.timeline->snap_line) - 0.5f))
                        .w(px(1))
                        .bg(rgb(0xFFD60A)));
 
     // 9. The playhead.
-    if (const float p = area_x(playhead); p >= header) {
+    if (const float p = area_x(view.playhead); p >= header) {
         area.child(tagged(div(), "playhead")
                        .absolute()
                        .top(px(0))
@@ -689,16 +696,16 @@ ui::Box Brevel::render_timeline(ui::Ctx<Brevel>& cx) {
                     cx.listener<ui::MouseDownEvent>([](Brevel& b, const ui::MouseDownEvent& e,
                                                        ui::Window& w, ui::Ctx<Brevel>& lcx) {
                         // The root carries the drag on from here, wherever the pointer goes.
-                        b.begin_timeline_resize(e.position.y);
+                        begin_timeline_resize(b, e.position.y);
                         w.stop_propagation();
                         lcx.notify();
                     }));
     divider.on_click(cx.listener<ui::ClickEvent>(
         [](Brevel& b, const ui::ClickEvent& e, ui::Window&, ui::Ctx<Brevel>& lcx) {
             if (e.click_count < 2) return;
-            b.timeline_divider_drag.reset();
-            b.timeline_height.reset();
-            write_ui_layout(data_root_of(b.projects_dir), b.timeline_height);
+            b.timeline->timeline_divider_drag.reset();
+            b.timeline->timeline_height.reset();
+            write_ui_layout(data_root_of(b.projects_dir), b.timeline->timeline_height);
             lcx.notify();
         }));
     panel.child(std::move(divider));

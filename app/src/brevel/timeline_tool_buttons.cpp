@@ -1,4 +1,5 @@
 #include "brevel/timeline_tool_buttons.h"
+#include "brevel/timeline.h"
 
 #include <array>
 
@@ -34,7 +35,7 @@ void timeline_tool_click(ui::Weak<Brevel> handle, TimelineTool code, ui::Window&
     handle.update(
         window.app(),
         [&](Brevel& view, ui::Ctx<Brevel>& cx) {
-            view.run_timeline_tool(code);
+            run_timeline_tool(view, code);
             cx.notify();
         },
         &window);
@@ -47,7 +48,7 @@ std::vector<ui::Box> timeline_tool_buttons(const Brevel& view, ui::Weak<Brevel> 
     for (TimelineTool code : codes) {
         // Codes past the table have no button.
         if (code >= kToolCount) continue;
-        const auto reason = view.timeline_tool_problem(code);
+        const auto reason = timeline_tool_problem(view, code);
         ui::Box b = icon_button(kLooks[code].id, kLooks[code].icon, !reason);
         if (code == kToolCrop && crop_active) b.bg(rgba(palette::accent_tint));
         attach_tip(b, timeline_tool_tooltip(code, reason));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "brevel/brevel.h"
+#include "brevel/timeline_tools.h"
 #include "shell/tooltips.h"
 
 namespace tavelin::app {

@@ -8,6 +8,8 @@
 #include "brevel/actions.h"
 #include "brevel/brevel.h"
 #include "brevel/meter.h"
+#include "brevel/timeline.h"
+#include "brevel/timeline_state.h"
 #include "brevel/timeline_tool_buttons.h"
 #include "brevel/timeline_view.h"
 #include "qa/qa_registry.h"
@@ -49,8 +51,13 @@ Box voiceover_button(const Brevel& v, ui::Ctx<Brevel>& cx) {
     Box b = div();
     b.id(ui::ElementId("tl-mic"));
     qa_tag(b, "tl-mic");
-    b.row().items(ui::Align::Center).justify(ui::Justify::Center).gap(rem(0.375f)).h(px(34))
-        .radius(6).cursor(ui::Cursor::PointingHand);
+    b.row()
+        .items(ui::Align::Center)
+        .justify(ui::Justify::Center)
+        .gap(rem(0.375f))
+        .h(px(34))
+        .radius(6)
+        .cursor(ui::Cursor::PointingHand);
     if (!v.voiceover_recorder || !v.voiceover_recorder->recorder) {
         b.w(px(34));
         hover_bg_surface(b);
@@ -64,8 +71,10 @@ Box voiceover_button(const Brevel& v, ui::Ctx<Brevel>& cx) {
         attach_tip(b, key_label("Recording a voiceover from where the playhead was. Click to "
                                 "stop; it lands on the Voiceover track."));
         b.child(div().w(px(dot)).h(px(dot)).radius(dot / 2.0f).bg(rgb(palette::danger)));
-        b.child(div().family(kInter).text_color(rgb(palette::text_bright)).child(
-            ui::text(clock_text(media::recorder_elapsed_seconds(r)))));
+        b.child(div()
+                    .family(kInter)
+                    .text_color(rgb(palette::text_bright))
+                    .child(ui::text(clock_text(media::recorder_elapsed_seconds(r)))));
         b.child(div().text_color(rgb(palette::text_bright)).child(ui::text("Stop")));
     }
     on_click(b, cx, [](Brevel& view, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
@@ -118,32 +127,39 @@ Box render_timeline_toolbar(Brevel& v, ui::Ctx<Brevel>& cx) {
 
     for (Box& b : timeline_tool_buttons(v, cx.weak(), kTools, v.context_tool == ContextTool::Crop))
         bar.child(std::move(b));
-    bar.child(div().w(px(1)).h(px(20)).m(ui::Edges<ui::Len>{px(0), rem(0.25f), px(0), rem(0.25f)}).bg(rgb(palette::border)));
+    bar.child(div()
+                  .w(px(1))
+                  .h(px(20))
+                  .m(ui::Edges<ui::Len>{px(0), rem(0.25f), px(0), rem(0.25f)})
+                  .bg(rgb(palette::border)));
 
     const bool magnet = v.project.settings.magnet_on();
     Box magnet_button = switch_button("tl-magnet", "magnet", magnet);
     on_click(magnet_button, cx, [](Brevel& view, const ui::ClickEvent&, ui::Window&, auto&) {
-        view.toggle_magnet();
+        toggle_magnet(view);
         view.pending_status =
             view.project.settings.magnet_on()
                 ? "Magnet on: the main track's clips stay together, no gaps."
                 : "Magnet off: clips stay where you put them, and deleting leaves a gap.";
     });
     bar.child(std::move(magnet_button));
-    Box snap = switch_button("tl-snap", "snap", v.snapping);
+    Box snap = switch_button("tl-snap", "snap", v.timeline->snapping);
     on_click(snap, cx, [](Brevel& view, const ui::ClickEvent&, ui::Window&, auto&) {
-        view.snapping = !view.snapping;
+        view.timeline->snapping = !view.timeline->snapping;
     });
     bar.child(std::move(snap));
     if (toolbar_shows_switch_text(v.advanced_mode, v.window_width))
-        bar.child(div().text_size(11).text_color(rgb(palette::text_dim)).nowrap().child(ui::text(
-            std::string("Magnet ") + (magnet ? "on" : "off") + " \u00B7 Snap " +
-            (v.snapping ? "on" : "off"))));
+        bar.child(div()
+                      .text_size(11)
+                      .text_color(rgb(palette::text_dim))
+                      .nowrap()
+                      .child(ui::text(std::string("Magnet ") + (magnet ? "on" : "off") +
+                                      " \u00B7 Snap " + (v.timeline->snapping ? "on" : "off"))));
 
     Box marker = icon_button("tl-marker", "flag", true);
     with_auto_tooltip(marker, "tl-marker");
     on_click(marker, cx,
-             [](Brevel& view, const ui::ClickEvent&, ui::Window&, auto&) { view.add_marker(); });
+             [](Brevel& view, const ui::ClickEvent&, ui::Window&, auto&) { add_marker(view); });
     bar.child(std::move(marker));
     bar.child(voiceover_button(v, cx));
 
@@ -166,7 +182,7 @@ Box render_timeline_toolbar(Brevel& v, ui::Ctx<Brevel>& cx) {
     add.child(ui::icon("plus", 13, 13).color(rgb(palette::text_muted)));
     add.child(ui::text("Track"));
     on_click(add, cx, [](Brevel& view, const ui::ClickEvent& e, ui::Window&, auto&) {
-        view.open_add_track_menu(e.position.x, e.position.y);
+        open_add_track_menu(view, e.position.x, e.position.y);
     });
     bar.child(std::move(add));
 
@@ -199,8 +215,7 @@ Box render_timeline_toolbar(Brevel& v, ui::Ctx<Brevel>& cx) {
     hover_bg_surface(timecode);
     attach_tip(timecode, key_label("Click to type a time and jump there"));
     timecode.child(ui::text(clock_text(v.playhead) + " / " + clock_text(v.project.duration())));
-    timecode.on_click(
-        [](const ui::ClickEvent&, ui::Window& w) { w.dispatch(brevel::GoToTime{}); });
+    timecode.on_click([](const ui::ClickEvent&, ui::Window& w) { w.dispatch(brevel::GoToTime{}); });
     bar.child(std::move(timecode));
     if (small) bar.child(level_meter(v));
     bar.child(spacer());
@@ -216,11 +231,11 @@ Box render_timeline_toolbar(Brevel& v, ui::Ctx<Brevel>& cx) {
         with_auto_tooltip(b, z.id);
         on_click(b, cx, [kind = z.kind](Brevel& view, const ui::ClickEvent&, ui::Window&, auto&) {
             if (kind == 0)
-                view.zoom_by(2.0f / 3.0f);
+                zoom_by(view, 2.0f / 3.0f);
             else if (kind == 1)
-                view.zoom_by(1.5f);
+                zoom_by(view, 1.5f);
             else
-                view.zoom_to_fit();
+                zoom_to_fit(view);
         });
         bar.child(std::move(b));
     }

@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "brevel/brevel.h"
+#include "brevel/timeline.h"
+#include "brevel/timeline_state.h"
 #include "tavelin/core/project/clip_fit.h"
 #include "tools/clip_commands.h"
 
@@ -60,13 +62,13 @@ std::string timeline_tool_label(TimelineTool code) {
     return std::string(d);
 }
 
-std::optional<std::string> Brevel::timeline_tool_problem(TimelineTool code) const {
-    const auto ids = selected_clip_ids();
-    const double t = playhead;
+std::optional<std::string> timeline_tool_problem(const Brevel& view, TimelineTool code) {
+    const auto ids = view.selected_clip_ids();
+    const double t = view.playhead;
     switch (code) {
         case kToolSplit:
-            for (const auto& [id, clip] : project.clips)
-                if (clip.start() < t && t < clip.end() && !project.clip_is_locked(id))
+            for (const auto& [id, clip] : view.project.clips)
+                if (clip.start() < t && t < clip.end() && !view.project.clip_is_locked(id))
                     return std::nullopt;
             return "put the playhead over a clip";
         case kToolDelete:
@@ -76,9 +78,9 @@ std::optional<std::string> Brevel::timeline_tool_problem(TimelineTool code) cons
             if (ids.empty()) return "select a video clip first";
             bool any_video = false;
             for (const auto& id : ids) {
-                if (!has_kind(project, id, {core::AssetKind::Video})) continue;
+                if (!has_kind(view.project, id, {core::AssetKind::Video})) continue;
                 any_video = true;
-                const auto& clip = project.clips.at(id);
+                const auto& clip = view.project.clips.at(id);
                 if (clip.start() <= t && t < clip.end()) return std::nullopt;
             }
             if (!any_video) return "freezing works on videos, not photos or sound";
@@ -87,7 +89,7 @@ std::optional<std::string> Brevel::timeline_tool_problem(TimelineTool code) cons
         case kToolReverse:
             if (ids.empty()) return "select a video or sound clip first";
             for (const auto& id : ids)
-                if (has_kind(project, id, {core::AssetKind::Video, core::AssetKind::Audio}))
+                if (has_kind(view.project, id, {core::AssetKind::Video, core::AssetKind::Audio}))
                     return std::nullopt;
             return "a photo can't be played backwards";
         case kToolMirror:
@@ -95,7 +97,7 @@ std::optional<std::string> Brevel::timeline_tool_problem(TimelineTool code) cons
         case kToolCrop:
             if (ids.empty()) return "select a video or photo first";
             for (const auto& id : ids)
-                if (has_picture(project, id)) return std::nullopt;
+                if (has_picture(view.project, id)) return std::nullopt;
             return "sound has no picture to change";
         default:
             // Not a tool: nothing is said and nothing runs.
@@ -103,33 +105,33 @@ std::optional<std::string> Brevel::timeline_tool_problem(TimelineTool code) cons
     }
 }
 
-void Brevel::run_timeline_tool(TimelineTool code) {
+void run_timeline_tool(Brevel& view, TimelineTool code) {
     if (code >= kToolCount) return;
-    if (auto reason = timeline_tool_problem(code)) {
-        show_status(timeline_tool_label(code) + ": " + *reason + ".");
+    if (auto reason = timeline_tool_problem(view, code)) {
+        view.show_status_str(timeline_tool_label(code) + ": " + *reason + ".");
         return;
     }
     switch (code) {
         case kToolSplit:
-            split_at_playhead();
+            split_at_playhead(view);
             break;
         case kToolDelete:
-            delete_selected_clips();
+            delete_selected_clips(view);
             break;
         case kToolFreeze:
-            freeze_frame();
+            freeze_frame(view);
             break;
         case kToolReverse:
-            reverse_selected_clips();
+            reverse_selected_clips(view);
             break;
         case kToolMirror:
-            mirror_selected_clips();
+            mirror_selected_clips(view);
             break;
         case kToolRotate:
-            rotate_selected_clips(*this);
+            rotate_selected_clips(view);
             break;
         case kToolCrop:
-            select_tool(ContextTool::Crop);
+            view.select_tool(ContextTool::Crop);
             break;
         default:
             break;
@@ -145,110 +147,111 @@ void Brevel::note_locked_targets(const std::vector<std::string>& ids) {
     }
 }
 
-void Brevel::split_at_playhead() {
-    const double t = playhead;
-    const auto ids = selected_clip_ids();
+void split_at_playhead(Brevel& view) {
+    const double t = view.playhead;
+    const auto ids = view.selected_clip_ids();
     auto under = [&](const std::string& id) {
-        const auto& c = project.clips.at(id);
+        const auto& c = view.project.clips.at(id);
         return c.start() < t && t < c.end();
     };
     std::vector<std::string> kept;
     for (const auto& id : ids)
         if (under(id)) kept.push_back(id);
     if (!kept.empty()) {
-        edit([&](core::Project& p) { p.split_at(t, kept); });
-        note_locked_targets(kept);
+        view.edit([&](core::Project& p) { p.split_at(t, kept); });
+        view.note_locked_targets(kept);
         return;
     }
     std::vector<std::string> made;
-    edit([&](core::Project& p) { made = p.split_at(t, {}); });
+    view.edit([&](core::Project& p) { made = p.split_at(t, {}); });
     if (made.empty())
-        pending_status =
+        view.pending_status =
             "There's nothing under the playhead to cut. Move the playhead over a clip "
             "first.";
 }
 
-void Brevel::delete_selected_clips() {
-    if (selected_focus_zoom) {
-        remove_selected_clips();
+void delete_selected_clips(Brevel& view) {
+    if (view.timeline->selected_focus_zoom) {
+        remove_selected_clips(view);
         return;
     }
     // The clips whose leaving lets the magnet close up the main track behind them.
     std::vector<std::string> closing;
-    const auto main = project.main_track_id();
-    if (main && !project.clips.empty() && project.settings.magnet_on()) {
+    const auto main = view.project.main_track_id();
+    if (main && !view.project.clips.empty() && view.project.settings.magnet_on()) {
         double end = 0.0;
-        for (const auto* c : project.clips_of_track(*main)) end = std::max(end, c->end());
+        for (const auto* c : view.project.clips_of_track(*main)) end = std::max(end, c->end());
         const double threshold = end - 1e-6;
-        for (const auto& id : selected_clip_ids()) {
-            const core::Clip& c = project.clips.at(id);
+        for (const auto& id : view.selected_clip_ids()) {
+            const core::Clip& c = view.project.clips.at(id);
             if (c.track_id() == *main && c.end() < threshold) closing.push_back(id);
         }
     }
-    remove_selected_clips();
+    remove_selected_clips(view);
     const bool closed = std::any_of(closing.begin(), closing.end(), [&](const std::string& id) {
-        return !project.clips.contains(id);
+        return !view.project.clips.contains(id);
     });
-    if (closed && !magnet_notice_shown) {
-        magnet_notice_shown = true;
-        show_status(
+    if (closed && !view.timeline->magnet_notice_shown) {
+        view.timeline->magnet_notice_shown = true;
+        view.show_status_str(
             "The gap closed because the magnet is on. To leave gaps, turn the magnet off (the "
             "magnet button above the timeline).");
     }
 }
 
-void Brevel::remove_selected_clips() {
-    if (auto zoom = std::exchange(selected_focus_zoom, std::nullopt)) {
-        edit([&](core::Project& p) { p.remove_focus_zoom(zoom->first, zoom->second); });
+void remove_selected_clips(Brevel& view) {
+    if (auto zoom = std::exchange(view.timeline->selected_focus_zoom, std::nullopt)) {
+        view.edit([&](core::Project& p) { p.remove_focus_zoom(zoom->first, zoom->second); });
         return;
     }
-    const auto ids = selected_clip_ids();
+    const auto ids = view.selected_clip_ids();
     if (ids.empty()) return;
-    edit([&](core::Project& p) { p.delete_clips(ids); });
-    note_locked_targets(ids);
+    view.edit([&](core::Project& p) { p.delete_clips(ids); });
+    view.note_locked_targets(ids);
 }
 
-bool Brevel::freeze_frame() {
-    const double t = playhead;
-    for (const auto& id : selected_clip_ids()) {
-        const auto& c = project.clips.at(id);
+bool freeze_frame(Brevel& view) {
+    const double t = view.playhead;
+    for (const auto& id : view.selected_clip_ids()) {
+        const auto& c = view.project.clips.at(id);
         // Only a video has a picture to hold; a photo already is one.
-        if (!has_kind(project, id, {core::AssetKind::Video}) || !(c.start() <= t && t < c.end()))
+        if (!has_kind(view.project, id, {core::AssetKind::Video}) ||
+            !(c.start() <= t && t < c.end()))
             continue;
         // A locked track can't make room for the held picture: say so instead.
-        if (project.clip_is_locked(id)) {
-            pending_status = std::string(kLockedTrackNotice);
+        if (view.project.clip_is_locked(id)) {
+            view.pending_status = std::string(kLockedTrackNotice);
             return true;
         }
         std::optional<std::string> made;
-        edit([&](core::Project& p) { made = p.insert_freeze_frame(id, t, kFreezeSeconds); });
-        if (made && project.clips.contains(*made)) {
-            clear_selection();
-            select_clip(*made);
+        view.edit([&](core::Project& p) { made = p.insert_freeze_frame(id, t, kFreezeSeconds); });
+        if (made && view.project.clips.contains(*made)) {
+            view.clear_selection();
+            view.select_clip(*made);
         }
         return true;
     }
     return false;
 }
 
-void Brevel::reverse_selected_clips() {
-    const auto ids = selected_clip_ids();
+void reverse_selected_clips(Brevel& view) {
+    const auto ids = view.selected_clip_ids();
     if (ids.empty()) return;
-    edit([&](core::Project& p) { p.toggle_reverse(ids); });
-    note_locked_targets(ids);
+    view.edit([&](core::Project& p) { p.toggle_reverse(ids); });
+    view.note_locked_targets(ids);
 }
 
-void Brevel::mirror_selected_clips() {
-    const auto ids = selected_clip_ids();
+void mirror_selected_clips(Brevel& view) {
+    const auto ids = view.selected_clip_ids();
     if (ids.empty()) return;
-    edit([&](core::Project& p) {
+    view.edit([&](core::Project& p) {
         for (const auto& id : ids) {
             if (p.clip_is_locked(id)) continue;
             if (!has_kind(p, id, {core::AssetKind::Video, core::AssetKind::Image})) continue;
             p.toggle_flip_h({id});
         }
     });
-    note_locked_targets(ids);
+    view.note_locked_targets(ids);
 }
 
 }  // namespace tavelin::app

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "brevel/brevel.h"
+#include "brevel/timeline.h"
+#include "brevel/timeline_state.h"
 
 namespace tavelin::app {
 
@@ -27,17 +29,18 @@ std::string one_decimal(double v) {
 
 }  // namespace
 
-void Brevel::open_track_menu(float x, float y) {
-    const float raw =
-        (x - timeline_left - 12.0f - track_header_width() + scroll_x) / pixels_per_second;
+void open_track_menu(Brevel& view, float x, float y) {
+    const float raw = (x - view.timeline->timeline_left - 12.0f - track_header_width(view) +
+                       view.timeline->scroll_x) /
+                      view.timeline->pixels_per_second;
     const double t = static_cast<double>(std::max(0.0f, raw));
-    const auto track_id = track_at_y(y);
-    const core::Track* track = track_id ? project.find_track(*track_id) : nullptr;
-    const bool has_clips = !project.clips.empty();
+    const auto track_id = track_at_y(view, y);
+    const core::Track* track = track_id ? view.project.find_track(*track_id) : nullptr;
+    const bool has_clips = !view.project.clips.empty();
 
     std::vector<ContextMenuItem> items;
     if (track)
-        for (const auto& gap : project.track_gaps(track->id)) {
+        for (const auto& gap : view.project.track_gaps(track->id)) {
             if (!(gap.start <= t && t < gap.end)) continue;
             TimelineCommand close = TimelineCommand::of(Kind::CloseGap, track->id);
             close.time = gap.start;
@@ -48,11 +51,12 @@ void Brevel::open_track_menu(float x, float y) {
         }
     TimelineCommand paste = TimelineCommand::of(Kind::PasteAt);
     paste.time = t;
-    items.push_back(entry("Paste here", paste, "\u2318V", !clip_clipboard.empty()));
+    items.push_back(entry("Paste here", paste, "\u2318V", !view.timeline->clip_clipboard.empty()));
     TimelineCommand bleep = TimelineCommand::of(Kind::BleepAt);
     bleep.time = t;
     items.push_back(entry("Bleep here", bleep, "B", has_clips));
-    items.push_back(entry("Select all", TimelineCommand::of(Kind::SelectAll), "\u2318A", has_clips));
+    items.push_back(
+        entry("Select all", TimelineCommand::of(Kind::SelectAll), "\u2318A", has_clips));
     items.push_back(separator());
     if (track) {
         const std::string& id = track->id;
@@ -78,7 +82,7 @@ void Brevel::open_track_menu(float x, float y) {
         add.track_kind = kind;
         items.push_back(entry(label, add));
     }
-    context_menu = ContextMenu{std::move(items), x, y};
+    view.timeline->context_menu = ContextMenu{std::move(items), x, y};
 }
 
 }  // namespace tavelin::app

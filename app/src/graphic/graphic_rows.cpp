@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "brevel/click_notify.h"
+#include "brevel/timeline.h"
 #include "graphic/graphic_commands.h"
 #include "graphic/graphic_style.h"
 #include "graphic/infographic_editor.h"
@@ -153,7 +154,7 @@ bool run_graphics_click(Brevel& b, std::string_view id, ui::Ctx<Brevel>& cx) {
         {"gfx-forward", [](Brevel& v) { reorder_graphics(v, true); }},
         {"gfx-back", [](Brevel& v) { reorder_graphics(v, false); }},
         {"gfx-duplicate", [](Brevel& v) { duplicate_graphics(v); }},
-        {"gfx-delete", [](Brevel& v) { v.remove_selected_clips(); }},
+        {"gfx-delete", [](Brevel& v) { remove_selected_clips(v); }},
         {"infographic-paper", [](Brevel& v) { show_diagram_paper(v); }},
         {"infographic-video", [](Brevel& v) { hide_diagram_paper(v); }},
         {"infographic-add-another", [](Brevel& v) { v.clear_selection(); }},

@@ -103,9 +103,9 @@ Box gfx_template_card(bool tall, core::DiagramKind kind, std::shared_ptr<const u
 }
 
 void drop_graphic_on_stage(Brevel& b, const DraggedGraphic& dragged, ui::Point window_p) {
-    const auto [W, H] = b.preview_frame_rect();
+    const auto [W, H] = preview_frame_rect(b);
     if (!(W > 0) || !(H > 0)) return;
-    const ui::Point p = window_p - stage_state(b).stage_origin;
+    const ui::Point p = window_p - b.stage->stage_origin;
     const float x = p.x / W, y = p.y / H;
     if (!(x >= 0 && x <= 1 && y >= 0 && y <= 1)) return;
     add_infographic_sample(b, dragged.name, std::pair{x, y});

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "brevel/brevel.h"
+#include "brevel/timeline_state.h"
 #include "library/import_probe.h"
 #include "library/probed_file.h"
 #include "posts/commands.h"
@@ -193,7 +194,7 @@ void Brevel::add_media_files(std::vector<ProbedFile> files) {
     bool refused = false;
     std::vector<std::string> new_ids;
     const bool used_first_only = library_add || replacing;
-    if (clips_before == 0) fit_timeline_pending = true;
+    if (clips_before == 0) timeline->fit_timeline_pending = true;
     edit([&](core::Project& p) {
         const core::Asset* lead = &made.front();
         for (const core::Asset& a : made)

@@ -6,6 +6,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/timeline_drop.h"
+#include "brevel/timeline_state.h"
 #include "engine/view_engines.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
@@ -175,7 +176,7 @@ void Brevel::render_asset_menu(const std::string& asset_id, float x, float y) {
             std::move(label), TimelineCommand::of(kind, asset_id), {}, enabled, false};
     };
     const bool missing = asset_is_missing(a);
-    context_menu = ContextMenu{
+    timeline->context_menu = ContextMenu{
         {
             entry("Add at playhead", Kind::AddAssetAtPlayhead, true),
             entry("Insert at the playhead (push the rest later)", Kind::InsertAssetAtPlayhead,

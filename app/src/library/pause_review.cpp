@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "brevel/brevel.h"
+#include "brevel/timeline.h"
 #include "tavelin/core/edit/marker_helpers.h"
 #include "tavelin/core/transcript/timeline_words.h"
 #include "tavelin/core/transcript/transcript_store.h"
@@ -269,7 +270,7 @@ MakeShortCleanup Brevel::cut_pauses_and_fillers() {
             if (clip.as<core::CaptionClip>()) ++out.caption_clips;
     }
     seek_to(0.0);
-    zoom_to_fit();
+    zoom_to_fit(*this);
     return out;
 }
 

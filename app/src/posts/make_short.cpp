@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "brevel/brevel.h"
+#include "brevel/stage.h"
 #include "export_dialog/export_texts.h"
 #include "posts/commands.h"
 #include "posts/state.h"

@@ -2,6 +2,7 @@
 // Make my Short: the sentence that says what the one-go edit did, and the chips of its card.
 #include <string>
 
+#include "brevel/stage.h"
 #include "library/pause_review.h"
 #include "ui/ui.h"
 

@@ -4,6 +4,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/project_store.h"
+#include "brevel/timeline_state.h"
 #include "posts/commands.h"
 #include "posts/moments_state.h"
 #include "posts/moments_threads.h"
@@ -48,8 +49,8 @@ core::Project project_from_moment(Brevel& view, const Moment& moment) {
     const auto clips = view.selected_clips;
     const auto range = view.selection_range;
     const double head = view.playhead;
-    const float zoom = view.pixels_per_second;
-    const float scroll = view.scroll_x;
+    const float zoom = view.timeline->pixels_per_second;
+    const float scroll = view.timeline->scroll_x;
     const auto edited = view.edit_revision;
     const auto saved = view.saved_revision;
 
@@ -73,8 +74,8 @@ core::Project project_from_moment(Brevel& view, const Moment& moment) {
     view.selected_clips = clips;
     view.selection_range = range;
     view.playhead = head;
-    view.pixels_per_second = zoom;
-    view.scroll_x = scroll;
+    view.timeline->pixels_per_second = zoom;
+    view.timeline->scroll_x = scroll;
     view.edit_revision = edited;
     view.saved_revision = saved;
     view.restart_sound_if_playing();

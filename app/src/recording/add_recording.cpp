@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "brevel/brevel.h"
+#include "brevel/timeline.h"
+#include "brevel/timeline_state.h"
 #include "recording/commands.h"
 #include "tavelin/core/motion/bubble.h"
 #include "tavelin/core/motion/cursor_overlay.h"
@@ -146,11 +148,12 @@ bool add_screen_recording(Brevel& view, const std::filesystem::path& screen,
     const auto camera_asset = take_asset(camera, " (camera)");
     const auto voice_asset = take_asset(voice, " (voice)");
     const auto sound_asset = take_asset(sound, " (computer sound)");
-    const double t = view.project.clips.empty() ? 0.0 : view.nearest_main_track_edge(view.playhead);
+    const double t =
+        view.project.clips.empty() ? 0.0 : nearest_main_track_edge(view, view.playhead);
 
     std::optional<std::string> screen_clip;
     std::vector<const core::Asset*> made;
-    (void)view.cancel_clip_press();
+    (void)cancel_clip_press(view);
     view.edit([&](core::Project& p) {
         const core::Asset* screen_made = &*screen_asset;
         for (const core::Asset* a :
@@ -192,7 +195,7 @@ bool add_screen_recording(Brevel& view, const std::filesystem::path& screen,
         }
     });
     for (const auto* a : made) view.request_asset_previews(*a);
-    view.fit_timeline_pending = true;
+    view.timeline->fit_timeline_pending = true;
     if (!screen_clip || !view.project.clips.contains(*screen_clip)) return false;
     view.select_clip(*screen_clip);
     return true;

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "brevel/brevel.h"
+#include "brevel/timeline.h"
 #include "brevel/voiceover.h"
 #include "recording/recording_files.h"
 #include "recording/state.h"
@@ -122,7 +123,7 @@ bool Brevel::add_voiceover_clip(const std::filesystem::path& path, double start)
     std::error_code ec;
     if (auto size = std::filesystem::file_size(path, ec); !ec) asset.size = size;
     std::optional<std::string> made;
-    (void)cancel_clip_press();
+    (void)cancel_clip_press(*this);
     edit([&](core::Project& p) {
         p.assets[asset.id] = asset;
         std::optional<std::string> track;

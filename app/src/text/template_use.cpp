@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "brevel/brevel.h"
+#include "brevel/timeline_state.h"
 #include "tavelin/core/project/ids.h"
 #include "text/template_apply.h"
 #include "text/template_catalogue.h"
@@ -140,7 +141,7 @@ std::optional<EndedTemplatePreview> end_template_preview(Brevel& b) {
         b.restored_snapshot.reset();
         b.words_memo.reset();
         b.project_open = true;
-        b.fit_timeline_pending = true;
+        b.timeline->fit_timeline_pending = true;
         b.clear_selection();
         for (const auto& [id, asset] : b.project.assets) b.request_asset_previews(asset);
     } else {
@@ -257,7 +258,7 @@ bool add_template_media(Brevel& b, std::vector<core::Asset>& made) {
             } else {
                 b.clear_selection();
                 b.seek_to(0.0);
-                b.fit_timeline_pending = true;
+                b.timeline->fit_timeline_pending = true;
                 if (state.sample_pictures_arriving) {
                     state.sample_pictures_arriving = false;
                     note_sample_insert(b, *fill, kNoInsertPosition);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "brevel/click_notify.h"
+#include "brevel/timeline.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
@@ -176,7 +177,7 @@ Box text_position_chip(std::string_view label, double y, double current, ui::Ctx
         .text_size(12.5f)
         .cursor(ui::Cursor::PointingHand);
     b.child(ui::text(std::string(label)));
-    b.on_click(on_click_notify(cx, [y](Brevel& v) { v.set_text_position_y(y); }));
+    b.on_click(on_click_notify(cx, [y](Brevel& v) { set_text_position_y(v, y); }));
     return b;
 }
 

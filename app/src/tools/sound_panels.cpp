@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "brevel/click_notify.h"
+#include "brevel/timeline.h"
 #include "inspector/inspector.h"
 #include "inspector/number_text.h"
 #include "inspector/sound_view.h"
@@ -94,7 +95,7 @@ void add_volume_section(ui::Box& panel, Brevel& view, const ToolClip& tool, ui::
     attach_tip(bleep, key_label("Covers the marked part (I and O), or half a second at the "
                                 "playhead, with a beep. B does the same."));
     bleep.on_click(on_click_notify(
-        cx, [](Brevel& b) { (void)b.add_bleep_at(core::marked_range(b.project), b.playhead); }));
+        cx, [](Brevel& b) { (void)add_bleep_at(b, core::marked_range(b.project), b.playhead); }));
     more.child(std::move(bleep));
     ui::Box level = tool_chip(
         "volume-level",
@@ -140,7 +141,7 @@ void add_beats_section(ui::Box& panel, Brevel& view, ui::Ctx<Brevel>& cx) {
         cuts.child(std::move(chip));
     }
     ui::Box clear = tool_chip("beats-clear", "Clear beats", false);
-    clear.on_click(on_click_notify(cx, [](Brevel& b) { b.clear_beat_markers(); }));
+    clear.on_click(on_click_notify(cx, [](Brevel& b) { clear_beat_markers(b); }));
     cuts.child(std::move(clear));
     panel.child(std::move(cuts));
 }

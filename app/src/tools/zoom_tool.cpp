@@ -60,7 +60,7 @@ ui::Box render_zoom_section(Brevel& view, const core::MediaClip& clip, ui::Ctx<B
                         "Starts close and slowly moves back over the whole clip.", kind == 2);
     back.on_click(on_click_notify(cx, [](Brevel& v) { set_slow_zoom(v, false); }));
     out.child(std::move(back));
-    const bool armed = stage_state(view).zoom_box_mode == ZoomBoxMode::NewZoom;
+    const bool armed = view.stage->zoom_box_mode == ZoomBoxMode::NewZoom;
     const bool zooms = clip.focus_zooms && !clip.focus_zooms->empty();
     ui::Box spot = zoom_choice_row(
         "zoom-spot", "fit", armed ? "Drag a box on the preview\u2026" : "Zoom on a spot",
@@ -76,8 +76,8 @@ ui::Box render_zoom_section(Brevel& view, const core::MediaClip& clip, ui::Ctx<B
                   .child(ui::text("Slow zoom amount")));
     ui::Box strengths = ui::div().row().wrap().gap(ui::px(6));
     for (const Strength& s : kStrengths) {
-        ui::Box chip = tool_chip(
-            s.id, s.label, std::abs(stage_state(view).slow_zoom_amount - s.amount) < 0.000001);
+        ui::Box chip =
+            tool_chip(s.id, s.label, std::abs(view.stage->slow_zoom_amount - s.amount) < 0.000001);
         chip.on_click(on_click_notify(
             cx, [amount = s.amount](Brevel& v) { set_slow_zoom_amount(v, amount); }));
         strengths.child(std::move(chip));
@@ -91,14 +91,14 @@ ui::Box render_zoom_section(Brevel& view, const core::MediaClip& clip, ui::Ctx<B
 }
 
 void set_slow_zoom(Brevel& view, bool zoom_in) {
-    const double amount = stage_state(view).slow_zoom_amount;
+    const double amount = view.stage->slow_zoom_amount;
     change_selected_clips(view, ClipTest::Visual, [&](core::Project&, core::Clip& clip) {
         core::set_motion_zoom(clip, zoom_in, amount);
     });
 }
 
 void set_slow_zoom_amount(Brevel& view, double amount) {
-    stage_state(view).slow_zoom_amount = amount;
+    view.stage->slow_zoom_amount = amount;
     change_selected_clips(view, ClipTest::Media, [&](core::Project&, core::Clip& clip) {
         const std::uint8_t kind = slow_zoom_kind(clip);
         if (kind != 0) core::set_motion_zoom(clip, kind == 1, amount);

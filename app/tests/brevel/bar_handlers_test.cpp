@@ -5,6 +5,7 @@
 #include "brevel/bar_handlers.h"
 #include "brevel/panel_bounds.h"
 #include "brevel/stage.h"
+#include "brevel/timeline_state.h"
 #include "shown_window.h"
 
 namespace tavelin::app {
@@ -69,7 +70,7 @@ TEST(ZoomHere, ASecondClickTurnsTheBoxOffAndSoDoesAClickWhileReAiming) {
     s.f.b().context_tool = ContextTool::Zoom;
     s.redraw();
     ASSERT_TRUE(s.has("zoom-here"));
-    ZoomBoxMode& mode = stage_state(s.f.b()).zoom_box_mode;
+    ZoomBoxMode& mode = s.f.b().stage->zoom_box_mode;
     s.click("zoom-here");
     EXPECT_EQ(mode, ZoomBoxMode::NewZoom);
     s.click("zoom-here");
@@ -89,14 +90,14 @@ TEST(ZoomFollow, SetsTheSelectedZoomsFlagAndWithNoneSelectedChangesNothing) {
     z.end = 1.5;
     z.w = z.h = 0.5;
     test::media(f.b().project, "c100").focus_zooms = std::vector<core::FocusZoom>{z};
-    f.b().set_selected_zoom_follow(true);
+    set_selected_zoom_follow(f.b(), true);
     EXPECT_TRUE(f.b().undo_stack.empty()) << "no zoom selected";
     f.b().select_clip("c100");
-    f.b().selected_focus_zoom = std::pair<std::string, std::string>{"c100", "z1"};
-    f.b().set_selected_zoom_follow(true);
+    f.b().timeline->selected_focus_zoom = std::pair<std::string, std::string>{"c100", "z1"};
+    set_selected_zoom_follow(f.b(), true);
     EXPECT_TRUE(test::media(f.b().project, "c100").focus_zooms->front().follow);
     EXPECT_EQ(f.b().undo_stack.size(), 1u);
-    f.b().set_selected_zoom_follow(false);
+    set_selected_zoom_follow(f.b(), false);
     EXPECT_FALSE(test::media(f.b().project, "c100").focus_zooms->front().follow);
 }
 

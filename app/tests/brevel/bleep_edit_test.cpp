@@ -5,6 +5,7 @@
 
 #include "brevel/captions.h"
 #include "brevel/edit_words.h"
+#include "brevel/timeline.h"
 #include "brevel_fixture.h"
 
 namespace tavelin::app {
@@ -102,12 +103,12 @@ TEST(BleepEdits, BleepAtCoversTheRangeOrHalfASecondAndSelectsIt) {
     ViewFixture f;
     Brevel& b = f.b();
     b.project = test::project_with_clips(5);  // 10 s
-    const auto id = b.add_bleep_at(core::Span{2.0, 3.5}, 9.0);
+    const auto id = add_bleep_at(b, core::Span{2.0, 3.5}, 9.0);
     ASSERT_TRUE(id);
     EXPECT_EQ(b.selected_clip, id);
     EXPECT_EQ(b.project.clips.at(*id).start(), 2.0);
     EXPECT_EQ(b.project.clips.at(*id).duration(), 1.5);
-    const auto end = b.add_bleep_at(std::nullopt, 10.0);
+    const auto end = add_bleep_at(b, std::nullopt, 10.0);
     EXPECT_NEAR(b.project.clips.at(*end).start(), 9.5, 1e-9);
     EXPECT_NEAR(b.project.clips.at(*end).end(), 10.0, 1e-9);
     EXPECT_EQ(b.undo_stack.size(), 2u);

@@ -2,6 +2,8 @@
 // them: each one undo step (or none) with its message and the selection after.
 #include <gtest/gtest.h>
 
+#include "brevel/timeline.h"
+#include "brevel/timeline_state.h"
 #include "brevel/timeline_tools.h"
 #include "tavelin/core/edit/framing.h"
 #include "tavelin/core/motion/focus_view.h"
@@ -68,7 +70,7 @@ TEST(Split, OnlyTheSelectedClipAndItsLinkedSoundAreCut) {
     Edits e;
     e.b.playhead = 3;
     e.b.select_clip("A");
-    e.b.split_at_playhead();
+    split_at_playhead(e.b);
     // A and S were cut; O, also under the playhead, was not.
     EXPECT_EQ(e.count(), 7u);
     EXPECT_EQ(e.m("O").duration, 4);
@@ -96,7 +98,7 @@ TEST(Split, CasesByWhereThePlayheadStands) {
         Edits e;
         e.b.playhead = c.t;
         if (!c.selected.empty()) e.b.select_clip(c.selected.front());
-        e.b.split_at_playhead();
+        split_at_playhead(e.b);
         EXPECT_EQ(e.count(), c.clips) << c.name;
         EXPECT_EQ(e.m("B").duration, 4) << c.name << ": never cut at its edges";
         EXPECT_EQ(e.b.pending_status, c.message) << c.name;
@@ -110,11 +112,11 @@ TEST(Split, LockedClipsUnderThePlayheadGiveTheirMessage) {
     e.lock(e.overlay);
     e.lock(e.audio);
     e.b.playhead = 3;
-    e.b.split_at_playhead();
+    split_at_playhead(e.b);
     EXPECT_EQ(e.b.pending_status, kNothingToCut);
     e.b.pending_status.reset();
     e.b.select_clip("A");
-    e.b.split_at_playhead();
+    split_at_playhead(e.b);
     EXPECT_EQ(e.b.pending_status, std::string(kLockedTrackNotice));
     EXPECT_EQ(e.count(), 5u);
     EXPECT_TRUE(e.b.undo_stack.empty());
@@ -124,18 +126,18 @@ TEST(Delete, TheMagnetNoticeComesOnceAndOnlyWhenSomethingClosedUp) {
     Edits e;
     // The last clip of the main track: nothing after it moves, no notice.
     e.b.select_clip("C");
-    e.b.delete_selected_clips();
+    delete_selected_clips(e.b);
     EXPECT_FALSE(e.b.project.clips.contains("C"));
     EXPECT_FALSE(e.b.status_message);
     e.b.select_clip("A");
-    e.b.delete_selected_clips();
+    delete_selected_clips(e.b);
     EXPECT_EQ(e.b.status_message, kMagnetNotice);
-    EXPECT_TRUE(e.b.magnet_notice_shown);
+    EXPECT_TRUE(e.b.timeline->magnet_notice_shown);
     EXPECT_FALSE(e.b.project.clips.contains("S"));  // linked sound went too
     e.b.status_message.reset();
     e.b.project.clips.emplace("D", core::Clip(test::media_clip("D", e.video, 4, 2, "v")));
     e.b.select_clip("B");
-    e.b.delete_selected_clips();
+    delete_selected_clips(e.b);
     EXPECT_FALSE(e.b.status_message);
 }
 
@@ -144,7 +146,7 @@ TEST(Delete, ALockedMainTrackKeepsItsClipsAndSaysSoWithoutTheNotice) {
     e.lock(e.video);
     e.b.select_clip("B");
     e.b.selected_clips = {"O"};
-    e.b.delete_selected_clips();
+    delete_selected_clips(e.b);
     EXPECT_TRUE(e.b.project.clips.contains("B"));
     EXPECT_FALSE(e.b.project.clips.contains("O"));
     EXPECT_EQ(e.b.pending_status, std::string(kLockedTrackNotice));
@@ -159,8 +161,8 @@ TEST(Delete, ASelectedFocusZoomIsAllThatGoes) {
     auto zoom = e.b.project.add_focus_zoom("B", box, 1.0);
     ASSERT_TRUE(zoom);
     e.b.select_clip("B");
-    e.b.selected_focus_zoom = std::make_pair(std::string("B"), *zoom);
-    e.b.delete_selected_clips();
+    e.b.timeline->selected_focus_zoom = std::make_pair(std::string("B"), *zoom);
+    delete_selected_clips(e.b);
     EXPECT_TRUE(e.b.project.clips.contains("B"));
     EXPECT_FALSE(e.m("B").focus_zooms && !e.m("B").focus_zooms->empty());
     EXPECT_FALSE(e.b.status_message);
@@ -168,8 +170,8 @@ TEST(Delete, ASelectedFocusZoomIsAllThatGoes) {
 
 TEST(Delete, NothingSelectedMeansNoStepForEveryRemoval) {
     Edits e;
-    e.b.delete_selected_clips();
-    e.b.remove_selected_clips();
+    delete_selected_clips(e.b);
+    remove_selected_clips(e.b);
     e.b.ripple_delete_selected();
     e.b.apply_timeline_command(TimelineCommand::of(TimelineCommand::Kind::Cut));
     EXPECT_TRUE(e.b.undo_stack.empty());
@@ -181,12 +183,12 @@ TEST(Gap, DeleteClosesASelectedGapButNotOnATrackLockedSince) {
     Edits e;
     e.b.project.settings.magnetic = false;
     e.b.project.clips.at("C").base().start = 10;
-    e.b.close_gap(e.video, 8, 10);
+    close_gap(e.b, e.video, 8, 10);
     EXPECT_EQ(e.b.project.clips.at("C").start(), 8);
     EXPECT_EQ(e.b.undo_stack.size(), 1u);
     e.b.project.clips.at("C").base().start = 10;
     e.lock(e.video);
-    e.b.close_gap(e.video, 8, 10);
+    close_gap(e.b, e.video, 8, 10);
     EXPECT_EQ(e.b.project.clips.at("C").start(), 10);
     EXPECT_EQ(e.b.undo_stack.size(), 1u);
 }
@@ -196,13 +198,13 @@ TEST(Magnet, OnWithALockedMainTrackChangesOnlyTheSettingAndWithoutVideoToo) {
     e.b.project.settings.magnetic = false;
     e.b.project.clips.at("C").base().start = 10;
     e.lock(e.video);
-    e.b.toggle_magnet();
+    toggle_magnet(e.b);
     EXPECT_TRUE(e.b.project.settings.magnet_on());
     EXPECT_EQ(e.b.project.clips.at("C").start(), 10);
     EXPECT_EQ(e.b.undo_stack.size(), 1u);
     e.b.project.tracks.clear();
     e.b.project.clips.clear();
-    e.b.toggle_magnet();
+    toggle_magnet(e.b);
     EXPECT_FALSE(e.b.project.settings.magnet_on());
     EXPECT_EQ(e.b.undo_stack.size(), 2u);
 }
@@ -212,10 +214,10 @@ TEST(Hide, AMixedSelectionHidesAllThenShowsAllWithTheLinkedSound) {
     (void)e.b.project.clips.at("B").set_extra("disabled", true);
     e.b.select_clip("A");
     e.b.selected_clips = {"B"};
-    e.b.toggle_clips_disabled();
+    toggle_clips_disabled(e.b);
     for (const char* id : {"A", "B", "S"})
         EXPECT_TRUE(e.b.project.clips.at(id).extra().contains("disabled")) << id;
-    e.b.toggle_clips_disabled();
+    toggle_clips_disabled(e.b);
     for (const char* id : {"A", "B", "S"})
         EXPECT_FALSE(e.b.project.clips.at(id).extra().contains("disabled")) << id;
     EXPECT_EQ(e.b.undo_stack.size(), 2u);
@@ -223,7 +225,7 @@ TEST(Hide, AMixedSelectionHidesAllThenShowsAllWithTheLinkedSound) {
     e.b.project.clips.emplace(
         "T", core::Clip(core::TextClip{{"T", e.video, 0, 1, {}, {}, {}}, {}, {}, {}, {}}));
     e.b.select_clip("T");
-    e.b.toggle_clips_disabled();
+    toggle_clips_disabled(e.b);
     EXPECT_EQ(e.b.undo_stack.size(), 2u);
 }
 
@@ -231,9 +233,9 @@ TEST(Reverse, TwiceLeavesNoFieldWhateverItHeld) {
     Edits e;
     e.m("B").reversed = false;
     e.b.select_clip("B");
-    e.b.reverse_selected_clips();
+    reverse_selected_clips(e.b);
     EXPECT_EQ(e.m("B").reversed, true);
-    e.b.reverse_selected_clips();
+    reverse_selected_clips(e.b);
     EXPECT_FALSE(e.m("B").reversed.has_value());
 }
 
@@ -242,7 +244,7 @@ TEST(Freeze, StartCountsEndDoesNotAndTheFreezeIsSelectedAlone) {
     e.b.select_clip("B");
     e.b.selected_clips = {"C"};
     e.b.playhead = 8;  // B's end, C's start
-    EXPECT_TRUE(e.b.freeze_frame());
+    EXPECT_TRUE(freeze_frame(e.b));
     ASSERT_TRUE(e.b.selected_clip);
     const auto& made = e.m(*e.b.selected_clip);
     EXPECT_TRUE(made.extra.contains("freeze"));
@@ -254,7 +256,7 @@ TEST(Freeze, StartCountsEndDoesNotAndTheFreezeIsSelectedAlone) {
         "T", core::Clip(core::TextClip{{"T", e.video, 30, 2, {}, {}, {}}, {}, {}, {}, {}}));
     e.b.select_clip("T");
     e.b.playhead = 31;
-    EXPECT_FALSE(e.b.freeze_frame());
+    EXPECT_FALSE(freeze_frame(e.b));
     EXPECT_EQ(e.b.undo_stack.size(), 1u);
 }
 
@@ -263,7 +265,7 @@ TEST(Freeze, OnALockedTrackSaysSoAndChangesNothing) {
     e.lock(e.overlay);
     e.b.select_clip("O");
     e.b.playhead = 3;
-    e.b.freeze_frame();
+    freeze_frame(e.b);
     EXPECT_EQ(e.b.pending_status, std::string(kLockedTrackNotice));
     EXPECT_TRUE(e.b.undo_stack.empty());
 }
@@ -271,20 +273,20 @@ TEST(Freeze, OnALockedTrackSaysSoAndChangesNothing) {
 TEST(Extract, DetachesOnceAndLeavesLockedAndSoundClipsAlone) {
     Edits e;
     e.b.select_clip("S");
-    EXPECT_FALSE(e.b.can_extract_audio());
-    EXPECT_FALSE(e.b.extract_audio_of_selected());
+    EXPECT_FALSE(can_extract_audio(e.b));
+    EXPECT_FALSE(extract_audio_of_selected(e.b));
     EXPECT_TRUE(e.b.undo_stack.empty());
     e.b.select_clip("B");
-    ASSERT_TRUE(e.b.can_extract_audio());
-    EXPECT_TRUE(e.b.extract_audio_of_selected());
+    ASSERT_TRUE(can_extract_audio(e.b));
+    EXPECT_TRUE(extract_audio_of_selected(e.b));
     EXPECT_TRUE(e.m("B").audio_muted);
     EXPECT_EQ(e.count(), 6u);
-    EXPECT_FALSE(e.b.can_extract_audio());
-    EXPECT_FALSE(e.b.extract_audio_of_selected());
+    EXPECT_FALSE(can_extract_audio(e.b));
+    EXPECT_FALSE(extract_audio_of_selected(e.b));
     EXPECT_EQ(e.b.undo_stack.size(), 1u);
     e.lock(e.overlay);
     e.b.select_clip("O");
-    EXPECT_FALSE(e.b.extract_audio_of_selected());
+    EXPECT_FALSE(extract_audio_of_selected(e.b));
     EXPECT_FALSE(e.m("O").audio_muted);
     EXPECT_EQ(e.b.pending_status, std::string(kLockedTrackNotice));
 }
@@ -369,14 +371,14 @@ TEST(Bleep, AtTheEndOfATenSecondTimelineAndOnAnEmptyOne) {
     Edits e;
     e.b.project.clips.erase("C");
     e.b.project.clips.at("B").base().duration = 6;  // the timeline ends at 10
-    auto id = e.b.add_bleep_at(std::nullopt, 10);
+    auto id = add_bleep_at(e.b, std::nullopt, 10);
     ASSERT_TRUE(id);
     EXPECT_DOUBLE_EQ(e.b.project.clips.at(*id).start(), 9.5);
     EXPECT_DOUBLE_EQ(e.b.project.clips.at(*id).end(), 10.0);
     EXPECT_EQ(e.b.selected_clip, *id);
     Edits empty;
     empty.b.project.clips.clear();
-    auto first = empty.b.add_bleep_at(core::Span{3, 3 + 1e-7}, 0);
+    auto first = add_bleep_at(empty.b, core::Span{3, 3 + 1e-7}, 0);
     ASSERT_TRUE(first);
     EXPECT_DOUBLE_EQ(empty.b.project.clips.at(*first).start(), 0.0);
     EXPECT_DOUBLE_EQ(empty.b.project.clips.at(*first).end(), 0.5);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "brevel/clip_records.h"
+#include "brevel/timeline.h"
 #include "brevel/timeline_view.h"
 #include "brevel_fixture.h"
 #include "tavelin/core/edit/compound.h"
@@ -56,7 +57,7 @@ struct Packed {
         b.project.clips.emplace("A", core::Clip(test::media_clip("A", video, 0.0, 2.0)));
         b.project.clips.emplace("B", core::Clip(test::media_clip("B", video, 2.0, 3.0)));
         b.select_clip("A");
-        b.make_compound_clip();
+        make_compound_clip(b);
         compound = b.selected_clip.value_or("");
     }
 };
@@ -64,15 +65,15 @@ struct Packed {
 TEST(CompoundLabels, TheBreadcrumbNamesEachLevelOutermostFirst) {
     Packed p;
     ASSERT_FALSE(p.compound.empty());
-    EXPECT_TRUE(p.b.compound_breadcrumb_label().empty());
+    EXPECT_TRUE(compound_breadcrumb_label(p.b).empty());
     p.b.select_clip(p.compound);
-    const auto first = core::compound_name(p.b.project, *p.b.selected_compound_id());
+    const auto first = core::compound_name(p.b.project, *selected_compound_id(p.b));
     p.b.enter_compound_clip();
     p.b.select_clip("A");
-    p.b.make_compound_clip();
-    const auto second = core::compound_name(p.b.project, *p.b.selected_compound_id());
+    make_compound_clip(p.b);
+    const auto second = core::compound_name(p.b.project, *selected_compound_id(p.b));
     p.b.enter_compound_clip();
-    EXPECT_EQ(p.b.compound_breadcrumb_label(), (std::vector<std::string>{first, second}));
+    EXPECT_EQ(compound_breadcrumb_label(p.b), (std::vector<std::string>{first, second}));
     EXPECT_NE(first, second);
 }
 
@@ -81,13 +82,13 @@ TEST(CompoundLabels, TheSelectedCompoundIdIsWhatFollowsThePrefix) {
     Brevel& b = f.b();
     b.project = test::project_with_clips(2);
     b.select_clip("c100");
-    EXPECT_FALSE(b.selected_compound_id());
+    EXPECT_FALSE(selected_compound_id(b));
     test::media(b.project, "c100").asset_id = "compound:";
-    EXPECT_EQ(b.selected_compound_id(), std::optional<std::string>(""));
+    EXPECT_EQ(selected_compound_id(b), std::optional<std::string>(""));
     test::media(b.project, "c100").asset_id = "compound:k7";
-    EXPECT_EQ(b.selected_compound_id(), std::optional<std::string>("k7"));
+    EXPECT_EQ(selected_compound_id(b), std::optional<std::string>("k7"));
     b.clear_selection();
-    EXPECT_FALSE(b.selected_compound_id());
+    EXPECT_FALSE(selected_compound_id(b));
 }
 
 TEST(DefaultTransition, WithNothingSelectedTheMainTrackClipUnderThePlayheadIsTheTarget) {

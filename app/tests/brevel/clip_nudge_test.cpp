@@ -1,6 +1,7 @@
 // Nudging, slipping and trimming the selected clips by the frame from the keyboard.
 #include <gtest/gtest.h>
 
+#include "brevel/timeline.h"
 #include "brevel_fixture.h"
 #include "timeline_fixture.h"
 
@@ -41,7 +42,7 @@ TEST(Nudge, AFrameBackFromJustAfterZeroStopsAtZeroAndAnUnknownIdMovesNothing) {
     n.b.project.clips.at("S").base().start = 0.02;
     n.b.select_clip("V");
     n.b.selected_clips = {"V", "ghost"};
-    n.b.nudge_selected_clips(-1);
+    nudge_selected_clips(n.b, -1);
     EXPECT_EQ(n.start("V"), 0.0);
     EXPECT_EQ(n.start("S"), 0.0);
     EXPECT_EQ(n.start("M2"), 3.0);
@@ -51,14 +52,14 @@ TEST(Nudge, AFrameBackFromJustAfterZeroStopsAtZeroAndAnUnknownIdMovesNothing) {
 TEST(Nudge, OneFrameWithTheLinkedSoundAndNeverBeforeZero) {
     Nudged n(false);
     n.b.select_clip("V");
-    n.b.nudge_selected_clips(1);
+    nudge_selected_clips(n.b, 1);
     EXPECT_DOUBLE_EQ(n.start("V"), 2.0 + kFrame);
     EXPECT_DOUBLE_EQ(n.start("S"), 2.0 + kFrame);
     EXPECT_EQ(n.b.undo_stack.size(), 1u);
 
     n.b.project.clips.at("V").as<core::MediaClip>()->start = 0.01;
     n.b.project.clips.at("S").as<core::MediaClip>()->start = 0.01;
-    n.b.nudge_selected_clips(-1);
+    nudge_selected_clips(n.b, -1);
     EXPECT_EQ(n.start("V"), 0.0);
     EXPECT_EQ(n.start("S"), 0.0);
 }
@@ -67,7 +68,7 @@ TEST(Nudge, OnTheMagneticMainTrackClipsTradePlacesAndTheOverlayMovesAFrame) {
     Nudged n(true);
     n.b.select_clip("M1");
     n.b.selected_clips.insert("V");
-    n.b.nudge_selected_clips(1);
+    nudge_selected_clips(n.b, 1);
     EXPECT_DOUBLE_EQ(n.start("M2"), 0.0);
     EXPECT_DOUBLE_EQ(n.start("M1"), 3.0);
     EXPECT_DOUBLE_EQ(n.start("V"), 2.0 + kFrame);
@@ -78,7 +79,7 @@ TEST(Nudge, AClipOnALockedTrackStaysAndSaysSo) {
     Nudged n(false);
     n.b.project.find_track(n.b.project.clips.at("V").track_id())->locked = true;
     n.b.select_clip("V");
-    n.b.nudge_selected_clips(1);
+    nudge_selected_clips(n.b, 1);
     EXPECT_EQ(n.start("V"), 2.0);
     EXPECT_EQ(n.b.pending_status,
               "Some of those clips are on a locked track, so they weren't changed. Unlock the "
@@ -86,7 +87,7 @@ TEST(Nudge, AClipOnALockedTrackStaysAndSaysSo) {
     // Nothing selected: no edit, no notice.
     n.b.pending_status.reset();
     n.b.clear_selection();
-    n.b.nudge_selected_clips(1);
+    nudge_selected_clips(n.b, 1);
     EXPECT_FALSE(n.b.pending_status);
 }
 
@@ -99,11 +100,11 @@ TEST(Slip, MovesThePrimaryClipsSourceAFrameAndNeedsAPrimaryClip) {
     n.b.project.clips.at("S").as<core::MediaClip>()->source_in = 1.0;
     // Only further clips, no primary one: nothing moves.
     n.b.selected_clips.insert("V");
-    n.b.slip_selected_clip(1);
+    slip_selected_clip(n.b, 1);
     EXPECT_EQ(source_in("V"), 1.0);
     EXPECT_TRUE(n.b.undo_stack.empty());
     n.b.select_clip("V");
-    n.b.slip_selected_clip(-1);
+    slip_selected_clip(n.b, -1);
     EXPECT_DOUBLE_EQ(source_in("V"), 1.0 - kFrame);
     EXPECT_DOUBLE_EQ(source_in("S"), 1.0 - kFrame);
     EXPECT_EQ(n.start("V"), 2.0);
@@ -115,7 +116,7 @@ TEST(Slip, AClipOnALockedTrackKeepsItsSourceAndSaysSo) {
     n.b.project.find_track(n.b.project.clips.at("V").track_id())->locked = true;
     n.b.project.clips.at("V").as<core::MediaClip>()->source_in = 1.0;
     n.b.select_clip("V");
-    n.b.slip_selected_clip(1);
+    slip_selected_clip(n.b, 1);
     EXPECT_EQ(n.b.project.clips.at("V").as<core::MediaClip>()->source_in, 1.0);
     EXPECT_EQ(n.b.project.clips.at("S").as<core::MediaClip>()->source_in, 0.0);
     EXPECT_TRUE(n.b.undo_stack.empty());
@@ -127,12 +128,12 @@ TEST(TrimToPlayhead, TakesTheSelectedTextClipAndClosesUpOnTheMagneticTrack) {
     const std::string text = n.b.project.add_text_clip("Hi", 1.0, 4.0);
     n.b.select_clip(text);
     n.b.playhead = 2.5;
-    ASSERT_TRUE(n.b.trim_selected_to_playhead(true));
+    ASSERT_TRUE(trim_selected_to_playhead(n.b, true));
     EXPECT_DOUBLE_EQ(n.b.project.clips.at(text).end(), 2.5);
     // Start of the second main clip: it closes up to the first and the playhead follows.
     n.b.select_clip("V");
     n.b.playhead = 4.0;
-    ASSERT_TRUE(n.b.trim_selected_to_playhead(false));
+    ASSERT_TRUE(trim_selected_to_playhead(n.b, false));
     EXPECT_EQ(n.b.selected_clip, "M2");
     EXPECT_DOUBLE_EQ(n.start("M2"), 3.0);
     EXPECT_DOUBLE_EQ(n.b.project.clips.at("M2").duration(), 2.0);

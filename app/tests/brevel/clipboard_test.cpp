@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "brevel/timeline.h"
+#include "brevel/timeline_state.h"
 #include "timeline_fixture.h"
 
 namespace tavelin::app {
@@ -46,14 +48,14 @@ TEST(ClipboardEdge, NearestMainTrackEdgeTakesTheEarlierOnATie) {
     // Candidates in order: 0, 3, 3, 8, then 0.
     for (const Case k : {Case{4.9, 3.0}, Case{5.5, 3.0}, Case{6.0, 8.0}, Case{1.5, 0.0},
                          Case{100.0, 8.0}, Case{-2.0, 0.0}})
-        EXPECT_EQ(c.b.nearest_main_track_edge(k.t), k.edge) << k.t;
+        EXPECT_EQ(nearest_main_track_edge(c.b, k.t), k.edge) << k.t;
     c.b.project.clips.erase("A");
     c.b.project.clips.erase("B");
-    EXPECT_EQ(c.b.nearest_main_track_edge(4.9), 0.0) << "an empty main track";
+    EXPECT_EQ(nearest_main_track_edge(c.b, 4.9), 0.0) << "an empty main track";
     c.b.project.tracks.erase(
         std::find_if(c.b.project.tracks.begin(), c.b.project.tracks.end(),
                      [](const core::Track& t) { return t.kind == core::TrackKind::Video; }));
-    EXPECT_EQ(c.b.nearest_main_track_edge(4.9), 4.9) << "no main track";
+    EXPECT_EQ(nearest_main_track_edge(c.b, 4.9), 4.9) << "no main track";
 }
 
 TEST(ClipboardPaste, AMainTrackClipSnapsToAnEdgeOnlyWithTheMagnet) {
@@ -65,10 +67,10 @@ TEST(ClipboardPaste, AMainTrackClipSnapsToAnEdgeOnlyWithTheMagnet) {
         Clipboard c;
         c.b.project.settings.magnetic = k.magnet;
         c.b.select_clip("B");
-        ASSERT_TRUE(c.b.copy_selected_clips());
+        ASSERT_TRUE(copy_selected_clips(c.b));
         EXPECT_TRUE(c.b.undo_stack.empty()) << "a copy is no edit";
         c.b.playhead = 4.9;
-        c.b.paste_clips();
+        paste_clips(c.b);
         const auto made = c.fresh_ids();
         ASSERT_EQ(made.size(), 1u) << k.magnet;
         EXPECT_NEAR(c.b.project.clips.at(made[0]).start(), k.start, 1e-9) << k.magnet;
@@ -80,21 +82,21 @@ TEST(ClipboardPaste, AMainTrackClipSnapsToAnEdgeOnlyWithTheMagnet) {
 TEST(ClipboardPaste, LinkedClipsComeAlongAndEachPasteMakesNewClips) {
     Clipboard c;
     c.b.select_clip("B");
-    c.b.copy_selected_clips();
+    copy_selected_clips(c.b);
     c.b.clear_selection();
-    EXPECT_FALSE(c.b.copy_selected_clips());
-    ASSERT_EQ(c.b.clip_clipboard.size(), 1u) << "nothing selected keeps what was copied";
-    EXPECT_EQ(c.b.clip_clipboard[0].id(), "B");
+    EXPECT_FALSE(copy_selected_clips(c.b));
+    ASSERT_EQ(c.b.timeline->clip_clipboard.size(), 1u) << "nothing selected keeps what was copied";
+    EXPECT_EQ(c.b.timeline->clip_clipboard[0].id(), "B");
 
     c.b.select_clip("A");
     c.b.selected_clips.insert("B");
-    ASSERT_TRUE(c.b.copy_selected_clips());
-    ASSERT_EQ(c.b.clip_clipboard.size(), 3u) << "A's sound is copied with it";
-    EXPECT_EQ(c.b.clip_clipboard[2].id(), "S");
+    ASSERT_TRUE(copy_selected_clips(c.b));
+    ASSERT_EQ(c.b.timeline->clip_clipboard.size(), 3u) << "A's sound is copied with it";
+    EXPECT_EQ(c.b.timeline->clip_clipboard[2].id(), "S");
 
     c.b.project.settings.magnetic = false;
     c.b.playhead = 20.0;
-    c.b.paste_clips();
+    paste_clips(c.b);
     const auto first = c.fresh_ids();
     ASSERT_EQ(first.size(), 3u);
     // Exactly the new clips are selected, none of those selected before.
@@ -115,20 +117,20 @@ TEST(ClipboardPaste, LinkedClipsComeAlongAndEachPasteMakesNewClips) {
     EXPECT_TRUE(link);
 
     c.b.undo();
-    EXPECT_EQ(c.b.clip_clipboard.size(), 3u) << "undo leaves the clipboard alone";
+    EXPECT_EQ(c.b.timeline->clip_clipboard.size(), 3u) << "undo leaves the clipboard alone";
     c.b.redo();
     c.b.playhead = 40.0;
-    c.b.paste_clips();
+    paste_clips(c.b);
     EXPECT_EQ(c.fresh_ids().size(), 6u);
 }
 
 TEST(ClipboardPaste, IntoALockedTrackNothingIsPastedAndOneNoticeIsLeft) {
     Clipboard c;
     c.b.select_clip("A");
-    c.b.copy_selected_clips();
+    copy_selected_clips(c.b);
     for (auto& t : c.b.project.tracks) t.locked = true;
     c.b.playhead = 2.0;
-    c.b.paste_clips();
+    paste_clips(c.b);
     EXPECT_TRUE(c.fresh_ids().empty());
     EXPECT_TRUE(c.b.undo_stack.empty());
     EXPECT_EQ(c.b.pending_status,
@@ -140,17 +142,17 @@ TEST(ClipboardPaste, IntoAnotherProjectTheAssetsComeAlong) {
     Clipboard c;
     c.b.project.assets.at("asset-1").name = "kept.mp4";
     c.b.select_clip("B");
-    c.b.copy_selected_clips();
+    copy_selected_clips(c.b);
     c.b.project = test::two_clips_with_a_gap();
     c.b.project.assets.clear();
     c.b.project.clips.clear();
-    c.b.paste_clips();
+    paste_clips(c.b);
     ASSERT_EQ(c.b.project.clips.size(), 1u);
     ASSERT_TRUE(c.b.project.assets.contains("asset-1"));
     EXPECT_EQ(c.b.project.assets.at("asset-1").name, "kept.mp4");
     // A project that has the asset keeps its own.
     c.b.project.assets.at("asset-1").name = "own.mp4";
-    c.b.paste_clips();
+    paste_clips(c.b);
     EXPECT_EQ(c.b.project.assets.at("asset-1").name, "own.mp4");
     c.b.undo();
     c.b.undo();
@@ -166,18 +168,18 @@ TEST(ClipboardCut, OneUndoStepAndNothingWithoutASelection) {
     c.b.apply_timeline_command(TimelineCommand::of(Kind::Cut));
     EXPECT_FALSE(c.b.project.clips.contains("B"));
     EXPECT_EQ(c.b.undo_stack.size(), 1u);
-    ASSERT_EQ(c.b.clip_clipboard.size(), 1u);
+    ASSERT_EQ(c.b.timeline->clip_clipboard.size(), 1u);
 }
 
 TEST(ClipboardDuplicate, SelectsTheCopiesAndLeavesTheClipboard) {
     Clipboard c;
     c.b.select_clip("B");
-    c.b.duplicate_selected_clips();
+    duplicate_selected_clips(c.b);
     const auto made = c.fresh_ids();
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(c.b.selected_clip, made[0]);
     EXPECT_TRUE(c.b.selected_clips.empty());
-    EXPECT_TRUE(c.b.clip_clipboard.empty());
+    EXPECT_TRUE(c.b.timeline->clip_clipboard.empty());
     EXPECT_NEAR(c.b.project.clips.at(made[0]).start(), 8.0, 1e-9);
 }
 

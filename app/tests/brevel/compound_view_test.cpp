@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "brevel/timeline.h"
 #include "brevel_fixture.h"
 #include "tavelin/core/edit/compound.h"
 #include "timeline_fixture.h"
@@ -21,7 +22,7 @@ struct Compound {
             b.project.clips.emplace(id, core::Clip(test::media_clip(id, video, s, d)));
         b.select_clip("A");
         b.selected_clips = {"B"};
-        b.make_compound_clip();
+        make_compound_clip(b);
         compound = b.selected_clip.value_or("");
         b.playhead = 4;
     }
@@ -36,7 +37,7 @@ TEST(CompoundView, MakingOneSelectsItAndSaysHowToOpenIt) {
     EXPECT_EQ(c.b.project.clips.size(), 2u);
     EXPECT_EQ(c.b.undo_stack.size(), 1u);
     c.b.clear_selection();
-    c.b.make_compound_clip();
+    make_compound_clip(c.b);
     EXPECT_EQ(c.b.status_message, "Select the clips to put in the compound clip.");
 }
 
@@ -64,7 +65,7 @@ TEST(CompoundView, AnEditInsideIsOneOuterStepAndSavingWritesTheOuterProject) {
     c.b.enter_compound_clip();
     c.b.select_clip("B");
     c.b.playhead = 3;
-    c.b.split_at_playhead();
+    split_at_playhead(c.b);
     ASSERT_EQ(c.b.project.clips.size(), 3u);
     // Saving now writes the outer project with the edit folded in; the view stays inside.
     const core::Project saved = c.b.project_to_save();
@@ -85,7 +86,7 @@ TEST(CompoundView, NestedLevelsKeepTheFirstLevelsHistory) {
     c.b.select_clip(c.compound);
     c.b.enter_compound_clip();
     c.b.select_clip("A");
-    c.b.make_compound_clip();
+    make_compound_clip(c.b);
     const std::string inner = *c.b.selected_clip;
     c.b.enter_compound_clip();
     ASSERT_EQ(c.b.compound_stack.size(), 2u);
@@ -104,7 +105,7 @@ TEST(CompoundView, BreakingApartPacksTheMainTrackInTheSameStep) {
     c.b.project.clips.at("C").base().start = 6;
     c.b.select_clip(c.compound);
     const auto steps = c.b.undo_stack.size();
-    c.b.break_apart_compound_clip();
+    break_apart_compound_clip(c.b);
     EXPECT_FALSE(c.b.project.clips.contains(c.compound));
     EXPECT_EQ(c.b.project.clips.size(), 3u);
     EXPECT_EQ(c.b.project.clips.at("C").start(), 4);
@@ -116,11 +117,11 @@ TEST(CompoundView, OnlyAPrimaryCompoundClipWithContentsDoesAnything) {
     Compound c;
     c.b.select_clip("C");
     c.b.enter_compound_clip();
-    c.b.break_apart_compound_clip();
+    break_apart_compound_clip(c.b);
     c.b.selected_clip.reset();
     c.b.selected_clips = {c.compound};
     c.b.enter_compound_clip();
-    c.b.break_apart_compound_clip();
+    break_apart_compound_clip(c.b);
     // "compound:" with nothing stored under its empty key.
     c.b.project.clips.emplace("E", core::Clip(test::media_clip("E", c.video, 9, 1, "compound:")));
     c.b.select_clip("E");

@@ -7,6 +7,8 @@
 
 #include "brevel/actions.h"
 #include "brevel/stage.h"
+#include "brevel/timeline.h"
+#include "brevel/timeline_state.h"
 #include "brevel_fixture.h"
 #include "inspector/state.h"
 #include "library/library_view.h"
@@ -84,11 +86,11 @@ std::vector<Row> rows() {
          [](const Brevel& b) { return b.big_preview; }},
         {"zoom region", Where::Editor,
          [](Brevel& b) {
-             b.selected_focus_zoom = std::pair{std::string("A"), std::string("z1")};
-             stage_state(b).zoom_box_mode = ZoomBoxMode::NewZoom;
+             b.timeline->selected_focus_zoom = std::pair{std::string("A"), std::string("z1")};
+             b.stage->zoom_box_mode = ZoomBoxMode::NewZoom;
          },
          [](const Brevel& b) {
-             return b.selected_focus_zoom || stage_state(b).zoom_box_mode != ZoomBoxMode::Off;
+             return b.timeline->selected_focus_zoom || b.stage->zoom_box_mode != ZoomBoxMode::Off;
          }},
         {"template preview", Where::Editor,
          [](Brevel& b) {
@@ -99,37 +101,40 @@ std::vector<Row> rows() {
          [](const Brevel& b) { return template_ui(b).preview.has_value(); }},
         {"timeline clip drag", Where::Editor,
          [](Brevel& b) {
-             b.press_clip_body("B", b.time_x(5.5), test::kVideoRowY, {}, 1);
-             b.timeline_pointer_move(b.time_x(7.0), test::kVideoRowY, true);
+             press_clip_body(b, "B", time_x(b, 5.5), test::kVideoRowY, {}, 1);
+             timeline_pointer_move(b, time_x(b, 7.0), test::kVideoRowY, true);
          },
          [](const Brevel& b) {
-             return b.clip_press.has_value() || b.project != pressed_project();
+             return b.timeline->clip_press.has_value() || b.project != pressed_project();
          }},
         {"stage, slider or divider drag", Where::Editor,
          [](Brevel& b) {
              StageDrag d;
              d.clip_id = "A";
              d.base = b.project;
-             stage_state(b).stage_drag = std::move(d);
+             b.stage->stage_drag = std::move(d);
              b.slider_drag = std::pair{std::string("opacity"), ProjectSnapshot::take(b.project)};
-             b.timeline_height = 300.0f;
-             b.timeline_divider_drag = Brevel::DividerDrag{10.0f, 300.0f, 250.0f};
+             b.timeline->timeline_height = 300.0f;
+             b.timeline->timeline_divider_drag = TimelineState::DividerDrag{10.0f, 300.0f, 250.0f};
              b.project.name = "Dragged";
          },
          [](const Brevel& b) {
-             return stage_state(b).stage_drag || b.slider_drag || b.timeline_divider_drag ||
-                    b.project.name == "Dragged" || b.timeline_height != 250.0f;
+             return b.stage->stage_drag || b.slider_drag || b.timeline->timeline_divider_drag ||
+                    b.project.name == "Dragged" || b.timeline->timeline_height != 250.0f;
          }},
         {"timeline box selection", Where::Editor,
-         [](Brevel& b) { b.box_selection.state = BoxSelection::State::Dragging; },
-         [](const Brevel& b) { return b.box_selection.state != BoxSelection::State::None; }},
+         [](Brevel& b) { b.timeline->box_selection.state = BoxSelection::State::Dragging; },
+         [](const Brevel& b) {
+             return b.timeline->box_selection.state != BoxSelection::State::None;
+         }},
         {"shortcuts sheet", Where::Editor, [](Brevel& b) { b.help_open = true; },
          [](const Brevel& b) { return b.help_open; }},
         {"paste-look chooser", Where::Editor,
          [](Brevel& b) { b.inspector->paste_look_chooser_open = true; },
          [](const Brevel& b) { return b.inspector->paste_look_chooser_open; }},
-        {"timeline context menu", Where::Editor, [](Brevel& b) { b.context_menu = ContextMenu{}; },
-         [](const Brevel& b) { return b.context_menu.has_value(); }},
+        {"timeline context menu", Where::Editor,
+         [](Brevel& b) { b.timeline->context_menu = ContextMenu{}; },
+         [](const Brevel& b) { return b.timeline->context_menu.has_value(); }},
         {"pause or filler review", Where::Editor,
          [](Brevel& b) {
              b.open_tool = static_cast<std::uint8_t>(OpenTool::Words);
@@ -353,8 +358,8 @@ TEST(DismissChain, HeldGesturesGoBackWithoutAnUndoStep) {
     b.project = pressed_project();
     test::place_timeline(b);
     const std::size_t undo = b.undo_stack.size();
-    b.press_clip_body("B", b.time_x(5.5), test::kVideoRowY, {}, 1);
-    b.timeline_pointer_move(b.time_x(7.0), test::kVideoRowY, true);
+    press_clip_body(b, "B", time_x(b, 5.5), test::kVideoRowY, {}, 1);
+    timeline_pointer_move(b, time_x(b, 7.0), test::kVideoRowY, true);
     ASSERT_NE(b.project, pressed_project());
     escape(f);
     EXPECT_EQ(b.project, pressed_project());

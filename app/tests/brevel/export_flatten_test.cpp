@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "brevel/export_thread.h"
+#include "brevel/timeline.h"
 #include "brevel_fixture.h"
 #include "export_dialog/file_check.h"
 #include "tavelin/core/edit/compound.h"
@@ -35,7 +36,7 @@ struct Packed {
         b.project.clips.emplace("out", core::Clip(test::media_clip("out", video, 0.0, 2.0)));
         b.project.clips.emplace("in", core::Clip(test::media_clip("in", video, 10.0, 2.0)));
         b.select_clip("in");
-        b.make_compound_clip();
+        make_compound_clip(b);
         compound = b.selected_clip.value_or("");
     }
     core::MediaClip& outer() { return test::media(b.project, compound); }
@@ -122,7 +123,7 @@ TEST(ExportFlattened, FromInsideACompoundTheWholeVideoIsExported) {
     p.b.enter_compound_clip();
     const std::string inner_id = p.b.project.clips.begin()->first;
     p.b.select_clip(inner_id);
-    p.b.make_compound_clip();
+    make_compound_clip(p.b);
     const std::string second = p.b.selected_clip.value_or("");
     ASSERT_FALSE(second.empty());
     p.b.enter_compound_clip();

@@ -7,6 +7,7 @@
 #include "brevel/layout.h"
 #include "brevel/project_file.h"
 #include "brevel/project_store.h"
+#include "brevel/timeline_state.h"
 #include "brevel_fixture.h"
 #include "engine/preview_copy_name.h"
 
@@ -94,7 +95,7 @@ TEST(UiLayout, TheViewReadsItBesideTheProjectsFolder) {
     write(dir / "ui.json", R"({"timelineHeight": 240})");
     test::ViewFixture f(
         std::map<std::string, std::string>{{"BREVEL_DATA_DIR", (dir / "Projects").string()}});
-    EXPECT_EQ(f.b().timeline_height, 240.0f);
+    EXPECT_EQ(f.b().timeline->timeline_height, 240.0f);
 }
 
 TEST(FileFilters, TheProjectsListKeepsOnlyReadableProjectFiles) {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "brevel/stage.h"
+#include "brevel/timeline.h"
+#include "brevel/timeline_state.h"
 #include "brevel/timeline_tools.h"
 #include "graphic/title_layers.h"
 #include "stage_fixture.h"
@@ -36,7 +38,7 @@ std::string clip_starting_at(const core::Project& p, double t) {
 struct OutOfOrderTimeline : TimelineWindow {
     OutOfOrderTimeline() {
         b().project = clips_out_of_id_order();
-        b().fit_timeline_pending = true;
+        b().timeline->fit_timeline_pending = true;
         redraw();
         redraw();
     }
@@ -45,8 +47,8 @@ struct OutOfOrderTimeline : TimelineWindow {
 TEST(FrameAfterEdit, ASplitThenUndoRedrawsTheClipsAndGapsEachLeaves) {
     OutOfOrderTimeline tw;
     Brevel& b = tw.b();
-    const float zoom = b.pixels_per_second;
-    const float x0 = b.time_x(0.0);
+    const float zoom = b.timeline->pixels_per_second;
+    const float x0 = time_x(b, 0.0);
     auto expect_box = [&](const std::string& id, double start, double d) {
         const ui::Rect r = tw.at("clip-" + id);
         EXPECT_NEAR(r.x, x0 + start * zoom, 1.0) << id;
@@ -63,7 +65,7 @@ TEST(FrameAfterEdit, ASplitThenUndoRedrawsTheClipsAndGapsEachLeaves) {
 
     b.playhead = 6.5;
     tw.f.with([](Brevel& v, ui::Ctx<Brevel>& cx) {
-        v.run_timeline_tool(kToolSplit);
+        run_timeline_tool(v, kToolSplit);
         cx.notify();
     });
     tw.redraw();
@@ -101,8 +103,8 @@ TEST(FrameAfterEdit, AnEditMovingAClipToAnotherTrackRedrawsItInThatRow) {
     EXPECT_NEAR(after.x, before.x, 1.0);
     EXPECT_GT(after.y, before.y + 20);
     // Its old place on the main track is a gap now: 3..9 as one.
-    EXPECT_NEAR(tw.at("gap-1-0").x, b.time_x(3.0), 1.0);
-    EXPECT_NEAR(tw.at("gap-1-0").w, 6 * b.pixels_per_second, 1.0);
+    EXPECT_NEAR(tw.at("gap-1-0").x, time_x(b, 3.0), 1.0);
+    EXPECT_NEAR(tw.at("gap-1-0").w, 6 * b.timeline->pixels_per_second, 1.0);
     EXPECT_FALSE(tw.has("gap-1-1"));
 }
 

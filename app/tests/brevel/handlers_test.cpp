@@ -9,6 +9,8 @@
 
 #include "brevel/actions.h"
 #include "brevel/layout.h"
+#include "brevel/timeline.h"
+#include "brevel/timeline_state.h"
 #include "fake_clock.h"
 #include "shell/launch.h"
 #include "shown_window.h"
@@ -115,7 +117,7 @@ struct Trace {
 };
 
 Trace trace_of(const Brevel& b) {
-    return {b.project.clips.size(), b.undo_stack.size(),     b.clip_clipboard.size(),
+    return {b.project.clips.size(), b.undo_stack.size(),     b.timeline->clip_clipboard.size(),
             b.selected_clip,        b.selected_clips.size(), b.selected_gap.has_value()};
 }
 
@@ -143,7 +145,8 @@ TEST(EditorActions, WhileATextFieldHasFocusTheClipboardAndDeleteKeysDoNothing) {
             Brevel& b = s.f.b();
             const std::string id = clip_on(b.project, main);
             b.select_clip(id);
-            for (int i = 0; i < 3; ++i) b.clip_clipboard.push_back(b.project.clips.at(id));
+            for (int i = 0; i < 3; ++i)
+                b.timeline->clip_clipboard.push_back(b.project.clips.at(id));
             s.redraw();
             s.w->focus(ui::FocusHandle{});
             const Trace before = trace_of(b);
@@ -214,26 +217,26 @@ TEST(EditorActions, PlayheadAndZoomKeys) {
          [](Brevel& b) {
              b.project = core::new_project("Empty");
              b.advanced_mode = false;
-             b.timeline_width = 1152.0f;
-             b.scroll_x = 30.0f;
+             b.timeline->timeline_width = 1152.0f;
+             b.timeline->scroll_x = 30.0f;
          },
          "ZoomToFit",
          [](const Brevel& b) {
-             EXPECT_EQ(b.pixels_per_second, 200.0f);
-             EXPECT_EQ(b.scroll_x, 0.0f);
+             EXPECT_EQ(b.timeline->pixels_per_second, 200.0f);
+             EXPECT_EQ(b.timeline->scroll_x, 0.0f);
          }},
         {"zoom in at the limit",
          [](Brevel& b) {
              b.project = test::project_with_clips(5);
-             b.timeline_width = 1152.0f;
-             b.pixels_per_second = 400.0f;
-             b.scroll_x = 99999.0f;
+             b.timeline->timeline_width = 1152.0f;
+             b.timeline->pixels_per_second = 400.0f;
+             b.timeline->scroll_x = 99999.0f;
          },
          "ZoomIn",
          [](const Brevel& b) {
-             EXPECT_EQ(b.pixels_per_second, 400.0f);
+             EXPECT_EQ(b.timeline->pixels_per_second, 400.0f);
              // Only the clamp moved the scroll: 10 s x 400 + 120 - (1152 - 100 - 12).
-             EXPECT_EQ(b.scroll_x, 3080.0f);
+             EXPECT_EQ(b.timeline->scroll_x, 3080.0f);
          }},
     };
     for (const Case& c : cases) {
@@ -241,7 +244,7 @@ TEST(EditorActions, PlayheadAndZoomKeys) {
         Brevel& b = s.f.b();
         c.setup(b);
         // The render's own follow steps would move the zoom and scroll again.
-        b.fit_timeline_pending = false;
+        b.timeline->fit_timeline_pending = false;
         s.w->dispatch_now(*action(c.action));
         SCOPED_TRACE(c.what);
         c.check(b);
@@ -260,15 +263,15 @@ TEST(EditorActions, EscWalksTheEditorsChainOneStepAPress) {
          [](const Brevel& b) { return !b.big_preview; }},
         {"a held clip press",
          [](Brevel& b) {
-             b.clip_press = ClipPress{};
-             b.clip_press->clip_id = b.project.clips.begin()->first;
-             b.clip_press->base = b.project;
+             b.timeline->clip_press = ClipPress{};
+             b.timeline->clip_press->clip_id = b.project.clips.begin()->first;
+             b.timeline->clip_press->base = b.project;
          },
-         [](const Brevel& b) { return !b.clip_press; }},
+         [](const Brevel& b) { return !b.timeline->clip_press; }},
         {"the shortcuts sheet", [](Brevel& b) { b.help_open = true; },
          [](const Brevel& b) { return !b.help_open; }},
-        {"a context menu", [](Brevel& b) { b.context_menu = ContextMenu{}; },
-         [](const Brevel& b) { return !b.context_menu; }},
+        {"a context menu", [](Brevel& b) { b.timeline->context_menu = ContextMenu{}; },
+         [](const Brevel& b) { return !b.timeline->context_menu; }},
         {"a selected gap",
          [](Brevel& b) {
              b.selected_gap = SelectedGap{"t", 1, 2};
@@ -412,23 +415,23 @@ TEST(EditorActions, AnActionCommitsAHeldDragAndUndoPutsItBack) {
     Brevel& b = t.b();
     b.project = test::two_clips_with_a_gap();
     test::place_timeline(b);
-    b.add_marker();  // one step to undo
+    add_marker(b);  // one step to undo
     ASSERT_EQ(b.undo_stack.size(), 1u);
     const core::Project marked = b.project;
 
     // Dragged, then a marker key: the drag is one step of its own before the marker's.
-    b.press_clip_body("B", b.time_x(6.0), test::kVideoRowY, {}, 1);
-    b.timeline_pointer_move(b.time_x(7.0), test::kVideoRowY, true);
+    press_clip_body(b, "B", time_x(b, 6.0), test::kVideoRowY, {}, 1);
+    timeline_pointer_move(b, time_x(b, 7.0), test::kVideoRowY, true);
     t.w->dispatch_now(brevel::JumpForward{});
-    EXPECT_FALSE(b.clip_press);
+    EXPECT_FALSE(b.timeline->clip_press);
     EXPECT_EQ(b.undo_stack.size(), 2u);
     EXPECT_NEAR(b.project.clips.at("B").start(), 6.0, 1e-9);
 
     // Dragged, then Undo: the drag is dropped and the step before it undone, redo kept.
-    b.press_clip_body("B", b.time_x(6.5), test::kVideoRowY, {}, 1);
-    b.timeline_pointer_move(b.time_x(8.5), test::kVideoRowY, true);
+    press_clip_body(b, "B", time_x(b, 6.5), test::kVideoRowY, {}, 1);
+    timeline_pointer_move(b, time_x(b, 8.5), test::kVideoRowY, true);
     t.w->dispatch_now(brevel::Undo{});
-    EXPECT_FALSE(b.clip_press);
+    EXPECT_FALSE(b.timeline->clip_press);
     EXPECT_EQ(b.undo_stack.size(), 1u);
     EXPECT_EQ(b.project, marked);
     ASSERT_EQ(b.redo_stack.size(), 1u);
@@ -443,15 +446,15 @@ TEST(EditorActions, EscBeforeTheReleaseLeavesTheProjectAsItWas) {
     test::place_timeline(b);
     const core::Project before = b.project;
     b.select_clip("A");
-    b.press_clip_body("B", b.time_x(6.0), test::kVideoRowY, {}, 1);
-    b.timeline_pointer_move(b.time_x(7.5), test::kVideoRowY, true);
+    press_clip_body(b, "B", time_x(b, 6.0), test::kVideoRowY, {}, 1);
+    timeline_pointer_move(b, time_x(b, 7.5), test::kVideoRowY, true);
     ASSERT_NE(b.project, before);
     t.w->dispatch_now(brevel::Dismiss{});
     EXPECT_EQ(b.project, before);
     EXPECT_TRUE(b.undo_stack.empty());
     // Only the drag went: the selection the press made is still there.
     EXPECT_EQ(b.selected_clip, "B");
-    b.timeline_release(b.time_x(7.5), true);
+    timeline_release(b, time_x(b, 7.5), true);
     EXPECT_EQ(b.project, before);
     EXPECT_TRUE(b.undo_stack.empty());
 }
@@ -469,14 +472,14 @@ TEST(RootPointer, TheDividerStaysBetweenItsLimitsAndIsKeptOnceAtTheRelease) {
         Brevel& b = s.f.b();
         const auto ui_json = data_root_of(b.projects_dir) / "ui.json";
         const ui::Rect d = s.at("timeline-divider");
-        const float start = b.timeline_drawn_height;
+        const float start = b.timeline->timeline_drawn_height;
         const QPointF at(d.x + 40, d.y + d.h / 2);
         s.mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
         for (int i = 1; i <= 4; ++i)
             s.mouse(QEvent::MouseMove, at - QPointF(0, c.up * i / 4), Qt::NoButton, Qt::LeftButton);
         const float want = c.want > 0 ? c.want : start + c.up;
-        ASSERT_TRUE(b.timeline_height) << c.window_height << " " << c.up;
-        EXPECT_FLOAT_EQ(*b.timeline_height, want) << c.window_height << " " << c.up;
+        ASSERT_TRUE(b.timeline->timeline_height) << c.window_height << " " << c.up;
+        EXPECT_FLOAT_EQ(*b.timeline->timeline_height, want) << c.window_height << " " << c.up;
         EXPECT_FALSE(std::filesystem::exists(ui_json)) << "written during the drag";
         s.mouse(QEvent::MouseButtonRelease, at - QPointF(0, c.up), Qt::LeftButton, Qt::NoButton);
         EXPECT_EQ(read_timeline_height(data_root_of(b.projects_dir)), want);
@@ -490,16 +493,16 @@ TEST(RootPointer, TheDividerStaysBetweenItsLimitsAndIsKeptOnceAtTheRelease) {
 TEST(RootPointer, EscDuringTheDividerDragPutsTheOldHeightBack) {
     Shown s(kEditor, {1440, 900});
     Brevel& b = s.f.b();
-    b.timeline_height.reset();
+    b.timeline->timeline_height.reset();
     s.redraw();
     const ui::Rect d = s.at("timeline-divider");
     const QPointF at(d.x + 40, d.y + d.h / 2);
     s.mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
     s.mouse(QEvent::MouseMove, at - QPointF(0, 80), Qt::NoButton, Qt::LeftButton);
-    ASSERT_TRUE(b.timeline_height);
+    ASSERT_TRUE(b.timeline->timeline_height);
     s.w->dispatch_now(brevel::Dismiss{});
-    EXPECT_FALSE(b.timeline_height);
-    EXPECT_FALSE(b.timeline_divider_drag);
+    EXPECT_FALSE(b.timeline->timeline_height);
+    EXPECT_FALSE(b.timeline->timeline_divider_drag);
     EXPECT_FALSE(std::filesystem::exists(data_root_of(b.projects_dir) / "ui.json"));
 }
 
@@ -507,11 +510,11 @@ TEST(RootPointer, APressOnTheMenuCatcherClosesTheMenu) {
     for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
         Shown s(kEditor);
         Brevel& b = s.f.b();
-        b.open_clip_menu(b.project.clips.begin()->first, 400, 300);
+        open_clip_menu(b, b.project.clips.begin()->first, 400, 300);
         s.redraw();
         ASSERT_TRUE(s.has("menu-catcher"));
         s.mouse(QEvent::MouseButtonPress, QPointF(5, 5), button, button);
-        EXPECT_FALSE(b.context_menu) << button;
+        EXPECT_FALSE(b.timeline->context_menu) << button;
     }
 }
 
@@ -557,7 +560,7 @@ TEST(EditorActions, CutTakesTheClipsWithoutTheMagnetNoticeAndPasteBringsThemBack
     EXPECT_NEAR(b.project.clips.at("B").start(), 0.0, 1e-9) << "the magnet still closes up";
     EXPECT_FALSE(b.status_message) << *b.status_message;
     EXPECT_FALSE(b.pending_status);
-    EXPECT_FALSE(b.magnet_notice_shown);
+    EXPECT_FALSE(b.timeline->magnet_notice_shown);
     EXPECT_EQ(b.undo_stack.size(), 1u);
 
     s.w->dispatch_now(*action("PasteClips"));

@@ -5,6 +5,7 @@
 
 #include "brevel/actions.h"
 #include "brevel/home_builders.h"
+#include "brevel/timeline_state.h"
 #include "brevel_fixture.h"
 #include "shown_window.h"
 #include "support/support_state.h"
@@ -191,7 +192,8 @@ TEST(StatusNotice, SitsAboveTheBarInTheEditorAnd24PxUpOnHome) {
     h.redraw();
     const float bar = h.b().bottom_bar_height;
     EXPECT_GT(bar, 30);
-    EXPECT_NEAR(h.at("notice").bottom(), 800 - (h.b().timeline_drawn_height + bar + 12), 0.5);
+    EXPECT_NEAR(h.at("notice").bottom(), 800 - (h.b().timeline->timeline_drawn_height + bar + 12),
+                0.5);
     EXPECT_LE(h.at("notice").bottom(), h.at("context-bar").y);
     // Back on Home the editor's timeline height no longer counts.
     h.b().project_open = false;

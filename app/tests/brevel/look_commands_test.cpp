@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "brevel/look_commands.h"
+#include "brevel/timeline_tools.h"
 #include "brevel_fixture.h"
 #include "timeline_fixture.h"
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "brevel/edit_words.h"
+#include "brevel/timeline.h"
+#include "brevel/timeline_state.h"
 #include "brevel_fixture.h"
 #include "tavelin/core/motion/motion_presets.h"
 #include "tavelin/core/transcript/timeline_words.h"
@@ -13,9 +15,9 @@ TEST(Markers, OneAtThePlayheadNumberedAndSortedByTime) {
     Brevel& b = f.b();
     b.project = test::project_with_clips(3);
     b.playhead = 4.0;
-    b.add_marker();
+    add_marker(b);
     b.playhead = 1.0;
-    b.add_marker();
+    add_marker(b);
     ASSERT_EQ(b.project.markers.size(), 2u);
     EXPECT_EQ(b.project.markers[0].time, 1.0);
     EXPECT_EQ(b.project.markers[0].label, "Marker 2");
@@ -26,12 +28,12 @@ TEST(Markers, OneAtThePlayheadNumberedAndSortedByTime) {
     // Within a millisecond of a marker: nothing, not even an undo step.
     const auto revision = b.edit_revision;
     b.playhead = 1.0009;
-    b.add_marker();
+    add_marker(b);
     EXPECT_EQ(b.project.markers.size(), 2u);
     EXPECT_EQ(b.undo_stack.size(), 2u);
     EXPECT_EQ(b.edit_revision, revision);
     b.playhead = 1.002;
-    b.add_marker();
+    add_marker(b);
     EXPECT_EQ(b.project.markers.size(), 3u);
 }
 
@@ -48,7 +50,7 @@ TEST(Markers, NumberedFromAllMarkersAndPlacedInTimeOrder) {
     b.project.markers = {marker("a", 1.0, "Marker 1"), marker("b", 2.0, "x", true),
                          marker("c", 6.0, "Marker 3")};
     b.playhead = 4.0;
-    b.add_marker();
+    add_marker(b);
     ASSERT_EQ(b.project.markers.size(), 4u);
     EXPECT_EQ(b.project.markers[2].label, "Marker 4");
     EXPECT_EQ(b.project.markers[2].time, 4.0);
@@ -61,16 +63,16 @@ TEST(Markers, DeleteByIdAndClearOnlyThoseWithTheBeatKey) {
     b.project = test::project_with_clips(3);
     b.project.markers = {marker("same", 1.0, "A"), marker("same", 2.0, "B"),
                          marker("keep", 3.0, "C")};
-    b.delete_marker("same");
+    delete_marker(b, "same");
     ASSERT_EQ(b.project.markers.size(), 1u);
     EXPECT_EQ(b.project.markers[0].id, "keep");
     EXPECT_EQ(b.undo_stack.size(), 1u);
-    b.delete_marker("nobody");
+    delete_marker(b, "nobody");
     EXPECT_EQ(b.undo_stack.size(), 1u) << "an unknown id changes nothing";
 
     b.project.markers = {marker("1", 1.0, "beat"), marker("2", 2.0, "Drop", true),
                          marker("3", 3.0, "Marker 3"), marker("4", 4.0, "beat", true)};
-    b.clear_beat_markers();
+    clear_beat_markers(b);
     ASSERT_EQ(b.project.markers.size(), 2u);
     EXPECT_EQ(b.project.markers[0].id, "1") << "a label alone makes no beat marker";
     EXPECT_EQ(b.project.markers[1].id, "3");
@@ -91,11 +93,11 @@ TEST(Tracks, RenameTrimsWhiteSpaceAndIgnoresAnEmptyName) {
     for (const Case& c :
          {Case{"  B-roll  ", "B-roll"}, Case{"   ", "B-roll"}, Case{"", "B-roll"},
           Case{"\u00a0\u2003Voice\u3000\t", "Voice"}, Case{"\u00e9 t\u00e9 ", "\u00e9 t\u00e9"}}) {
-        b.rename_track(id, c.typed);
+        rename_track(b, id, c.typed);
         EXPECT_EQ(b.project.tracks[1].name, c.stored) << c.typed;
     }
     EXPECT_EQ(b.undo_stack.size(), 3u) << "blank names record no step";
-    b.rename_track("nobody", "Name");
+    rename_track(b, "nobody", "Name");
     EXPECT_EQ(b.undo_stack.size(), 3u);
     b.undo();
     b.undo();
@@ -108,14 +110,14 @@ TEST(Tracks, TheAddTrackMenuReplacesAnOpenMenuAndItsRowsAddTracks) {
     Brevel& b = f.b();
     b.project = test::project_with_clips(1);
     b.select_clip("c100");
-    b.open_clip_menu("c100", 10, 10);
-    ASSERT_TRUE(b.context_menu);
-    b.open_add_track_menu(300.0f, 420.0f);
-    ASSERT_TRUE(b.context_menu);
-    const auto& items = b.context_menu->items;
+    open_clip_menu(b, "c100", 10, 10);
+    ASSERT_TRUE(b.timeline->context_menu);
+    open_add_track_menu(b, 300.0f, 420.0f);
+    ASSERT_TRUE(b.timeline->context_menu);
+    const auto& items = b.timeline->context_menu->items;
     ASSERT_EQ(items.size(), 5u);
-    EXPECT_EQ(b.context_menu->x, 300.0f);
-    EXPECT_EQ(b.context_menu->y, 420.0f);
+    EXPECT_EQ(b.timeline->context_menu->x, 300.0f);
+    EXPECT_EQ(b.timeline->context_menu->y, 420.0f);
     EXPECT_EQ(items[0].label, "Video track (videos, photos, stickers)");
     EXPECT_EQ(items[1].label, "Text track (titles)");
     EXPECT_EQ(items[2].label, "Audio track (music, voice, sound effects)");
@@ -125,7 +127,7 @@ TEST(Tracks, TheAddTrackMenuReplacesAnOpenMenuAndItsRowsAddTracks) {
     EXPECT_TRUE(b.undo_stack.empty()) << "opening the menu changes nothing";
     const std::size_t before = b.project.tracks.size();
     b.apply_timeline_command(items[2].command);
-    EXPECT_FALSE(b.context_menu);
+    EXPECT_FALSE(b.timeline->context_menu);
     ASSERT_EQ(b.project.tracks.size(), before + 1);
     EXPECT_EQ(b.project.tracks.back().kind, core::TrackKind::Audio);
 }
@@ -152,21 +154,21 @@ TEST(TextPosition, CaptionsMoveTogetherATextClipAlone) {
         return c.as<core::CaptionClip>()->transform.y;
     };
     // New text clips stand at y 0.2.
-    b.set_text_position_y(0.3);
+    set_text_position_y(b, 0.3);
     EXPECT_TRUE(b.undo_stack.empty()) << "nothing selected";
     b.select_clip("cap2");
-    b.set_text_position_y(0.8);
+    set_text_position_y(b, 0.8);
     EXPECT_EQ(y_of("cap1"), 0.8);
     EXPECT_EQ(y_of("cap2"), 0.8);
     EXPECT_EQ(y_of(t1), 0.2);
     b.select_clip(t1);
-    b.set_text_position_y(0.6);
+    set_text_position_y(b, 0.6);
     EXPECT_EQ(y_of(t1), 0.6);
     EXPECT_EQ(y_of(t2), 0.2);
     EXPECT_EQ(y_of("cap1"), 0.8);
     EXPECT_EQ(b.undo_stack.size(), 2u);
     b.select_clip("c100");
-    b.set_text_position_y(0.1);
+    set_text_position_y(b, 0.1);
     EXPECT_EQ(b.undo_stack.size(), 2u) << "a media clip has no text position";
 }
 
@@ -299,12 +301,12 @@ TEST(TrimToPlayhead, FindsItsClipAndReBakesItsPreset) {
     refresh_motion_preset(b.project.clips.at("c101"), core::MotionPreset::ZoomIn);
     // On an edge: no target, no edit.
     b.playhead = 2.0;
-    EXPECT_FALSE(b.trim_selected_to_playhead(true));
+    EXPECT_FALSE(trim_selected_to_playhead(b, true));
     EXPECT_TRUE(b.undo_stack.empty());
 
     b.select_clip("c100");  // elsewhere: the clip under the playhead is taken
     b.playhead = 3.0;
-    ASSERT_TRUE(b.trim_selected_to_playhead(true));
+    ASSERT_TRUE(trim_selected_to_playhead(b, true));
     EXPECT_EQ(b.selected_clip, "c101");
     EXPECT_EQ(b.undo_stack.size(), 1u);
     const auto scale = b.project.clips.at("c101").keyframes_of("scale");
@@ -313,7 +315,7 @@ TEST(TrimToPlayhead, FindsItsClipAndReBakesItsPreset) {
     EXPECT_NEAR(scale[1].value, 1.2, 1e-12);
 
     b.playhead = 0.5;
-    ASSERT_TRUE(b.trim_selected_to_playhead(false));
+    ASSERT_TRUE(trim_selected_to_playhead(b, false));
     EXPECT_EQ(b.selected_clip, "c100");
     EXPECT_EQ(b.playhead, b.project.clips.at("c100").start());
 }

@@ -8,6 +8,7 @@
 #include "brevel/actions.h"
 #include "brevel/home_builders.h"
 #include "brevel/menu.h"
+#include "brevel/timeline.h"
 #include "brevel_fixture.h"
 #include "shown_window.h"
 
@@ -95,7 +96,7 @@ TEST(MenuBar, AnEntryRunsItsAction) {
     Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
     Brevel& b = s.f.b();
     b.menu_bar_shown = true;
-    b.add_marker();
+    add_marker(b);
     const std::size_t undo = b.undo_stack.size();
     ASSERT_GT(undo, 0u);
     s.redraw();

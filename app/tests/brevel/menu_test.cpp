@@ -8,9 +8,10 @@
 
 #include "brevel/actions.h"
 #include "brevel/shortcuts.h"
+#include "brevel/timeline_state.h"
 #include "brevel_fixture.h"
-#include "timeline_fixture.h"
 #include "shell/launch.h"
+#include "timeline_fixture.h"
 #include "ui/harness.h"
 
 namespace tavelin::app {
@@ -105,7 +106,7 @@ TEST(Menus, ADisabledDangerRowIsDimAndIgnoresClicks) {
         del.hint = "\u232B";
         del.enabled = enabled;
         del.danger = true;
-        t.b().context_menu = ContextMenu{{del}, 300, 300};
+        t.b().timeline->context_menu = ContextMenu{{del}, 300, 300};
         t.redraw();
         return t.at("menu-delete");
     };
@@ -135,14 +136,14 @@ TEST(Menus, ADisabledDangerRowIsDimAndIgnoresClicks) {
     EXPECT_EQ(inked(row, red), 0);
     click(row);
     EXPECT_TRUE(t.b().project.clips.contains("A"));
-    EXPECT_TRUE(t.b().context_menu);
+    EXPECT_TRUE(t.b().timeline->context_menu);
     EXPECT_EQ(t.b().undo_stack.size(), 0u);
 
     row = open(true);
     EXPECT_GT(inked(row, red), 5);
     click(row);
     EXPECT_FALSE(t.b().project.clips.contains("A"));
-    EXPECT_FALSE(t.b().context_menu);
+    EXPECT_FALSE(t.b().timeline->context_menu);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "brevel/project_file.h"
 #include "brevel/project_store.h"
+#include "brevel/timeline_state.h"
 #include "brevel_fixture.h"
 #include "tavelin/core/json/text_reader.h"
 
@@ -151,13 +152,13 @@ TEST(BrevelOpen, TheStoredViewIsRestoredFieldByField) {
         ASSERT_TRUE(view) << c.view;
         p.extra.put("view", *view);
         tavelin::test::write_file(f.dir / "v.json", core::project_to_json(p));
-        b.pixels_per_second = 28;
-        b.scroll_x = 5;
+        b.timeline->pixels_per_second = 28;
+        b.timeline->scroll_x = 5;
         b.open_tool = 2;
         b.open_path(f.dir / "v.json");
         EXPECT_DOUBLE_EQ(b.playhead, c.playhead) << c.view;
-        EXPECT_EQ(b.pixels_per_second, c.zoom) << c.view;
-        EXPECT_EQ(b.scroll_x, c.scroll) << c.view;
+        EXPECT_EQ(b.timeline->pixels_per_second, c.zoom) << c.view;
+        EXPECT_EQ(b.timeline->scroll_x, c.scroll) << c.view;
         EXPECT_EQ(b.open_tool, c.tool) << c.view;
     }
 }

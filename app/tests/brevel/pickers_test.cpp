@@ -6,6 +6,7 @@
 #include "brevel/actions.h"
 #include "brevel/export_workers.h"
 #include "brevel/picker_failure.h"
+#include "brevel/timeline.h"
 #include "shown_window.h"
 #include "tavelin_test/png.h"
 
@@ -164,7 +165,7 @@ void project_file_opened(const Brevel& b, const Files& f) {
 void menu_replace(Shown& s) {
     s.f.with([](Brevel& b, auto&) {
         b.advanced_mode = true;
-        b.open_clip_menu("c", 300, 300);
+        open_clip_menu(b, "c", 300, 300);
     });
     s.redraw();
 }

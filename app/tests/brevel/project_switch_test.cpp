@@ -14,6 +14,7 @@
 #include "brevel/brevel_fixture.h"
 #include "brevel/project_store.h"
 #include "brevel/startup.h"
+#include "brevel/timeline_state.h"
 #include "library/library_view.h"
 #include "posts/commands.h"
 #include "posts/post_text.h"
@@ -249,8 +250,8 @@ TEST(ProjectSwitch, TheEditorStartsAfreshAroundTheNextProject) {
         b.select_clip("c101");
         b.playhead = 3.0;
         b.play_speed = 2.0;
-        b.scroll_y = 40.0f;
-        b.fit_timeline_pending = false;
+        b.timeline->scroll_y = 40.0f;
+        b.timeline->fit_timeline_pending = false;
         b.save_failed = true;
         b.last_saved_at = std::pair<std::uint32_t, std::uint32_t>{10, 5};
         b.posts->short_stage = 3;
@@ -286,8 +287,8 @@ TEST(ProjectSwitch, TheEditorStartsAfreshAroundTheNextProject) {
         EXPECT_TRUE(b.selected_clips.empty());
         EXPECT_EQ(b.playhead, 0.0);
         EXPECT_EQ(b.play_speed, 1.0);
-        EXPECT_EQ(b.scroll_y, 0.0f);
-        EXPECT_TRUE(b.fit_timeline_pending);
+        EXPECT_EQ(b.timeline->scroll_y, 0.0f);
+        EXPECT_TRUE(b.timeline->fit_timeline_pending);
         EXPECT_FALSE(b.save_failed);
         // None, or the time the route itself stored the project opened (a file is stored at
         // once): never the old project's.

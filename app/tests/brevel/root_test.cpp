@@ -5,6 +5,7 @@
 
 #include "brevel/actions.h"
 #include "brevel/layout.h"
+#include "brevel/timeline_state.h"
 #include "inspector/state.h"
 #include "shown_window.h"
 #include "tavelin_test/png.h"
@@ -182,26 +183,26 @@ TEST(BrevelRoot, TheTimelineDividerDragEndsOutsideTheWindowAndIsKept) {
     Shown s(Vars{{"BREVEL_SCREEN", "editor"}}, {1440, 900});
     Brevel& b = s.f.b();
     const ui::Rect d = s.at("timeline-divider");
-    const float start = b.timeline_drawn_height;
+    const float start = b.timeline->timeline_drawn_height;
     const QPointF at(d.x + 40, d.y + d.h / 2);
     s.mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
     s.mouse(QEvent::MouseMove, at - QPointF(0, 60), Qt::NoButton, Qt::LeftButton);
     s.mouse(QEvent::MouseMove, at - QPointF(0, 100), Qt::NoButton, Qt::LeftButton);
-    ASSERT_TRUE(b.timeline_height);
-    EXPECT_FLOAT_EQ(*b.timeline_height, start + 100);
+    ASSERT_TRUE(b.timeline->timeline_height);
+    EXPECT_FLOAT_EQ(*b.timeline->timeline_height, start + 100);
     // Far above the window: the height stops where the stage keeps its room.
     s.mouse(QEvent::MouseMove, QPointF(at.x(), -2000), Qt::NoButton, Qt::LeftButton);
-    EXPECT_FLOAT_EQ(*b.timeline_height, 900 - 316);
+    EXPECT_FLOAT_EQ(*b.timeline->timeline_height, 900 - 316);
     s.mouse(QEvent::MouseMove, at - QPointF(0, 100), Qt::NoButton, Qt::LeftButton);
     s.mouse(QEvent::MouseButtonRelease, QPointF(-50, -50), Qt::LeftButton, Qt::NoButton);
-    EXPECT_FALSE(b.timeline_divider_drag);
+    EXPECT_FALSE(b.timeline->timeline_divider_drag);
     EXPECT_EQ(read_timeline_height(data_root_of(b.projects_dir)), start + 100);
     s.redraw();
-    EXPECT_FLOAT_EQ(b.timeline_drawn_height, start + 100);
+    EXPECT_FLOAT_EQ(b.timeline->timeline_drawn_height, start + 100);
 
     // A move after the release changes nothing.
     s.mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
-    EXPECT_FLOAT_EQ(*b.timeline_height, start + 100);
+    EXPECT_FLOAT_EQ(*b.timeline->timeline_height, start + 100);
 }
 
 // The root, not the timeline area, carries a clip drag: it goes on past the window and ends
@@ -211,25 +212,25 @@ TEST(BrevelRoot, AClipDragGoesOnOutsideTheWindowAndEndsAsOneStep) {
         Shown s(Vars{{"BREVEL_SCREEN", "editor"}}, {1440, 900});
         Brevel& b = s.f.b();
         b.project = test::two_clips_with_a_gap();
-        b.fit_timeline_pending = true;
+        b.timeline->fit_timeline_pending = true;
         s.redraw();
         s.redraw();
         const ui::Rect clip = s.at("clip-B");
         ASSERT_GT(clip.w, 0.0f);
-        const float zoom = b.pixels_per_second;
+        const float zoom = b.timeline->pixels_per_second;
         const QPointF at(clip.x + clip.w / 2, clip.y + clip.h / 2);
         s.mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
         s.mouse(QEvent::MouseMove, at + QPointF(60, 0), Qt::NoButton, Qt::LeftButton);
         // Below the window, 120 px right of the press: the clip keeps its row.
         s.mouse(QEvent::MouseMove, at + QPointF(120, 2000), Qt::NoButton, Qt::LeftButton);
-        ASSERT_TRUE(b.clip_press) << release_lost;
+        ASSERT_TRUE(b.timeline->clip_press) << release_lost;
         // A release the window never heard: the pointer comes back without the button.
         if (release_lost)
             s.mouse(QEvent::MouseMove, at - QPointF(300, 200), Qt::NoButton, Qt::NoButton);
         else
             s.mouse(QEvent::MouseButtonRelease, at + QPointF(300, 2000), Qt::LeftButton,
                     Qt::NoButton);
-        EXPECT_FALSE(b.clip_press) << release_lost;
+        EXPECT_FALSE(b.timeline->clip_press) << release_lost;
         EXPECT_EQ(b.undo_stack.size(), 1u) << release_lost;
         EXPECT_NEAR(b.project.clips.at("B").start(), 5.0 + 120.0 / zoom, 1.0 / 30 + 1e-6)
             << release_lost;

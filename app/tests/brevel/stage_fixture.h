@@ -7,7 +7,9 @@
 
 namespace tavelin::app::test {
 
-inline core::Aspect aspect(const char* text) { return *core::Aspect::parse(text); }
+inline core::Aspect aspect(const char* text) {
+    return *core::Aspect::parse(text);
+}
 
 // A 16:9 project with a 1920 × 1080 video clip "v" from 0 to 10 s on the main track.
 inline core::Project stage_project() {
@@ -21,12 +23,13 @@ inline core::Project stage_project() {
     a.width = 1920;
     a.height = 1080;
     p.assets.emplace(a.id, a);
-    p.clips.emplace("v", core::Clip(media_clip("v", track_of_kind(p, core::TrackKind::Video), 0, 10)));
+    p.clips.emplace("v",
+                    core::Clip(media_clip("v", track_of_kind(p, core::TrackKind::Video), 0, 10)));
     return p;
 }
 
 inline core::TextClip text_clip(std::string id, const core::Project& p, std::string text,
-                         core::Json style = core::Json::object()) {
+                                core::Json style = core::Json::object()) {
     core::TextClip t;
     t.id = std::move(id);
     t.track_id = track_of_kind(p, core::TrackKind::Text);
@@ -46,8 +49,8 @@ struct StageView {
         b.project_open = true;
         b.playhead = 1.0;
         b.window_height = 1200;
-        stage_state(b).stage_area = {1008, 540 + 202};
-        stage_state(b).stage_origin = {100, 50};
+        b.stage->stage_area = {1008, 540 + 202};
+        b.stage->stage_origin = {100, 50};
     }
 };
 

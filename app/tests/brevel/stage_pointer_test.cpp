@@ -8,6 +8,7 @@
 #include "brevel/blend_preview.h"
 #include "brevel/clip_records.h"
 #include "brevel/export_thread.h"
+#include "brevel/stage_state.h"
 #include "stage_fixture.h"
 
 namespace tavelin::app::test {
@@ -59,16 +60,16 @@ TEST(StagePointer, MovesStartAtThreePixelsAndSnapToTheMiddlePerAxis) {
         s.b.select_clip("v");
         const ui::Point press = window_at(288, 162);
         stage_pointer_down(s.b, press, 1, false);
-        ASSERT_TRUE(stage_state(s.b).stage_drag);
+        ASSERT_TRUE(s.b.stage->stage_drag);
         stage_pointer_move(s.b, press + ui::Point{c.dx, c.dy});
         EXPECT_DOUBLE_EQ(video(s.b).transform.x, c.x);
         EXPECT_DOUBLE_EQ(video(s.b).transform.y, c.y);
-        EXPECT_EQ(stage_state(s.b).centre_guide_x, c.guide_x);
-        EXPECT_EQ(stage_state(s.b).centre_guide_y, c.guide_y);
-        EXPECT_EQ(stage_state(s.b).stage_drag->moved, c.moved);
+        EXPECT_EQ(s.b.stage->centre_guide_x, c.guide_x);
+        EXPECT_EQ(s.b.stage->centre_guide_y, c.guide_y);
+        EXPECT_EQ(s.b.stage->stage_drag->moved, c.moved);
         finish_zoom_box(s.b);
         EXPECT_EQ(s.b.undo_stack.size(), c.moved ? 1u : 0u);
-        EXPECT_FALSE(stage_state(s.b).centre_guide_x);
+        EXPECT_FALSE(s.b.stage->centre_guide_x);
     }
 }
 
@@ -312,14 +313,14 @@ TEST(StagePointer, APressTakesTheMaskThenHandlesThenTheTopmostUnlockedItem) {
     };
     for (const Case& c : cases) {
         stage_pointer_down(s.b, window_at(c.p.x, c.p.y), 1, false);
-        ASSERT_TRUE(stage_state(s.b).stage_drag) << c.p.x;
-        EXPECT_EQ(stage_state(s.b).stage_drag->kind, c.kind) << c.p.x << ", " << c.p.y;
+        ASSERT_TRUE(s.b.stage->stage_drag) << c.p.x;
+        EXPECT_EQ(s.b.stage->stage_drag->kind, c.kind) << c.p.x << ", " << c.p.y;
         finish_zoom_box(s.b);
     }
     // With the mask tool closed in Simple mode the press moves the clip.
     s.b.advanced_mode = false;
     stage_pointer_down(s.b, window_at(480, 270), 1, false);
-    EXPECT_EQ(stage_state(s.b).stage_drag->kind, StageDragKind::Move);
+    EXPECT_EQ(s.b.stage->stage_drag->kind, StageDragKind::Move);
     finish_zoom_box(s.b);
 
     // A title over the clip is hit first; locked, the press reaches the clip under it.
@@ -333,8 +334,8 @@ TEST(StagePointer, APressTakesTheMaskThenHandlesThenTheTopmostUnlockedItem) {
     s.b.clear_selection();
     stage_pointer_down(s.b, window_at(480, 270), 1, false);
     EXPECT_EQ(s.b.selected_clip, "v");
-    ASSERT_TRUE(stage_state(s.b).stage_drag);
-    EXPECT_EQ(stage_state(s.b).stage_drag->clip_id, "v");
+    ASSERT_TRUE(s.b.stage->stage_drag);
+    EXPECT_EQ(s.b.stage->stage_drag->clip_id, "v");
     EXPECT_FALSE(s.b.pending_status);
 }
 
@@ -360,7 +361,7 @@ TEST(StagePointer, ADoubleClickEditsTextButArmsAMoveOnMedia) {
         stage_pointer_down(s.b, window_at(c.p.x, c.p.y), c.clicks, false);
         EXPECT_EQ(s.b.selected_clip, c.selected) << c.p.x << " " << c.clicks;
         EXPECT_EQ(s.b.text_edit_focus_wanted, c.edits) << c.p.x << " " << c.clicks;
-        EXPECT_EQ(stage_state(s.b).stage_drag.has_value(), !c.edits) << c.p.x << " " << c.clicks;
+        EXPECT_EQ(s.b.stage->stage_drag.has_value(), !c.edits) << c.p.x << " " << c.clicks;
         finish_zoom_box(s.b);
     }
     EXPECT_TRUE(s.b.undo_stack.empty());
@@ -395,7 +396,7 @@ TEST(StagePointer, MasksMoveWithinTheClipAndResizeAboutTheirCentre) {
     auto mask_now = [&] { return *read_clip_mask(s.b.project.clips.at("v")); };
 
     stage_pointer_down(s.b, window_at(480, 270), 1, false);
-    ASSERT_EQ(stage_state(s.b).stage_drag->kind, StageDragKind::MaskMove);
+    ASSERT_EQ(s.b.stage->stage_drag->kind, StageDragKind::MaskMove);
     stage_pointer_move(s.b, window_at(480 + 96, 270 - 27));
     EXPECT_NEAR(mask_now().x, 0.6, 1e-6);
     EXPECT_NEAR(mask_now().y, 0.45, 1e-6);
@@ -419,7 +420,7 @@ TEST(StagePointer, MasksMoveWithinTheClipAndResizeAboutTheirCentre) {
                                                  {window_at(840, 405), 0.75f}};
     for (auto [p, w] : sizes) {
         stage_pointer_down(s.b, corner, 1, false);
-        ASSERT_EQ(stage_state(s.b).stage_drag->kind, StageDragKind::MaskCorner);
+        ASSERT_EQ(s.b.stage->stage_drag->kind, StageDragKind::MaskCorner);
         stage_pointer_move(s.b, p);
         EXPECT_NEAR(mask_now().w, w, 1e-5) << p.x;
         EXPECT_NEAR(mask_now().x, 0.5, 1e-6);
@@ -438,7 +439,7 @@ TEST(StagePointer, AHeldDragIsItsOwnStepBeforeAnyOtherChange) {
     stage_pointer_move(s.b, press + ui::Point{48, 0});
     stage_pointer_down(s.b, press + ui::Point{48, 0}, 1, false);
     EXPECT_EQ(s.b.undo_stack.size(), 1u);
-    ASSERT_TRUE(stage_state(s.b).stage_drag);
+    ASSERT_TRUE(s.b.stage->stage_drag);
     EXPECT_NEAR(video(s.b).transform.x, 0.35, 1e-9);
     finish_zoom_box(s.b);
 
@@ -447,7 +448,7 @@ TEST(StagePointer, AHeldDragIsItsOwnStepBeforeAnyOtherChange) {
     stage_pointer_move(s.b, press + ui::Point{96, 0});
     s.b.edit(
         [](core::Project& p) { p.clips.at("v").as<core::MediaClip>()->transform.opacity = 0.5; });
-    EXPECT_FALSE(stage_state(s.b).stage_drag);
+    EXPECT_FALSE(s.b.stage->stage_drag);
     EXPECT_EQ(s.b.undo_stack.size(), 3u);
     s.b.undo();
     EXPECT_NEAR(video(s.b).transform.x, 0.4, 1e-9);
@@ -457,7 +458,7 @@ TEST(StagePointer, AHeldDragIsItsOwnStepBeforeAnyOtherChange) {
     stage_pointer_down(s.b, window_at(384, 162), 1, false);
     stage_pointer_move(s.b, window_at(384, 262));
     s.b.undo();
-    EXPECT_FALSE(stage_state(s.b).stage_drag);
+    EXPECT_FALSE(s.b.stage->stage_drag);
     EXPECT_NEAR(video(s.b).transform.x, 0.35, 1e-9);
     EXPECT_NEAR(video(s.b).transform.y, 0.3, 1e-9);
 }

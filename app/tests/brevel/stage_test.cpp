@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "brevel/stage.h"
+#include "brevel/timeline_state.h"
 #include "stage_fixture.h"
-#include "text/text_layers.h"
 #include "tavelin/core/motion/bubble.h"
+#include "text/text_layers.h"
 
 namespace tavelin::app::test {
 namespace {
@@ -43,19 +45,20 @@ TEST(StageGeometry, FrameSizeFollowsAreaWindowAndSelection) {
         Brevel& b = f.b();
         b.project = stage_project();
         b.project.settings.aspect = aspect(c.aspect);
-        stage_state(b).stage_area = c.area;
+        b.stage->stage_area = c.area;
         b.window_height = c.window_height;
         b.big_preview = c.big;
         for (int i = 0; i < c.graphics_selected; ++i) {
             const std::string id = "g" + std::to_string(i);
             b.project.clips.emplace(
-                id, core::Clip(text_clip(id, b.project, "", core::Json{{"graphic", core::Json::object()}})));
+                id, core::Clip(text_clip(id, b.project, "",
+                                         core::Json{{"graphic", core::Json::object()}})));
             if (i == 0)
                 b.selected_clip = id;
             else
                 b.selected_clips.insert(id);
         }
-        const auto [w, h] = b.preview_frame_rect();
+        const auto [w, h] = preview_frame_rect(b);
         EXPECT_FLOAT_EQ(w, c.w);
         EXPECT_FLOAT_EQ(h, c.h);
     }
@@ -104,21 +107,21 @@ TEST(StageText, TheImageIsReusedUntilALayerOrTheSizeChanges) {
     EXPECT_EQ(first->height, 100);
     EXPECT_TRUE(first->premultiplied);
     EXPECT_EQ(refresh_stage_text_image(b, {l}, 100, 50), first);
-    EXPECT_TRUE(stage_state(b).images_to_release.empty());
+    EXPECT_TRUE(b.stage->images_to_release.empty());
 
     TitleLayer moved = l;
     moved.x += 0.01f;
     const auto second = refresh_stage_text_image(b, {moved}, 100, 50);
     ASSERT_TRUE(second);
     EXPECT_NE(second->id, first->id);
-    ASSERT_EQ(stage_state(b).images_to_release.size(), 1u);
-    EXPECT_EQ(stage_state(b).images_to_release[0], first);
+    ASSERT_EQ(b.stage->images_to_release.size(), 1u);
+    EXPECT_EQ(b.stage->images_to_release[0], first);
 
     EXPECT_NE(refresh_stage_text_image(b, {moved}, 101, 50), second);
     // Under 1 px the frame has no text picture, and the cache lets go of the one it held.
     EXPECT_FALSE(refresh_stage_text_image(b, {moved}, 0.7f, 50));
-    EXPECT_FALSE(stage_state(b).stage_text_cache.image);
-    EXPECT_EQ(stage_state(b).images_to_release.size(), 3u);
+    EXPECT_FALSE(b.stage->stage_text_cache.image);
+    EXPECT_EQ(b.stage->images_to_release.size(), 3u);
 }
 
 TEST(StageText, AValueThatIsNotANumberNeverReusesTheImage) {
@@ -167,7 +170,8 @@ TEST(StageBoxes, MediaBoxesFitTheCroppedPicture) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ItemGeometry g = media_item_geometry(0.25f, 0.5f, c.scale, c.aw, c.ah, c.crop, 960, 540);
+        const ItemGeometry g =
+            media_item_geometry(0.25f, 0.5f, c.scale, c.aw, c.ah, c.crop, 960, 540);
         EXPECT_FLOAT_EQ(g.cx, 240);
         EXPECT_FLOAT_EQ(g.cy, 270);
         EXPECT_NEAR(g.w, c.w, 1e-3);
@@ -239,7 +243,8 @@ TEST(StageBoxes, PaperAndBackgroundLayersGetNoBox) {
     core::MediaClip& v = *s.b.project.clips.at("v").as<core::MediaClip>();
     v.extra.put("blurFill", true);
     v.transform.scale = 0.5;
-    s.b.project.clips.emplace("paper", core::Clip(text_clip("paper", s.b.project, "p", {{"paper", true}})));
+    s.b.project.clips.emplace("paper",
+                              core::Clip(text_clip("paper", s.b.project, "p", {{"paper", true}})));
     s.b.project.clips.emplace("t", core::Clip(text_clip("t", s.b.project, "Hi")));
     const auto boxes = preview_layer_boxes(s.b);
     ASSERT_EQ(boxes.size(), 2u);
@@ -352,8 +357,16 @@ TEST(StageZoomBox, DrawnBoxesBecomePictureFractions) {
         std::optional<core::ZoomBox> want;
     };
     const Case cases[] = {
-        {"11 x 200 is used as drawn", {100, 100}, {111, 300}, {}, core::ZoomBox{100.0 / 960, 100.0 / 540, 11.0 / 960, 200.0 / 540}},
-        {"a click makes the half-size box", {480, 270}, {485, 275}, {}, core::ZoomBox{0.25, 0.25, 0.5, 0.5}},
+        {"11 x 200 is used as drawn",
+         {100, 100},
+         {111, 300},
+         {},
+         core::ZoomBox{100.0 / 960, 100.0 / 540, 11.0 / 960, 200.0 / 540}},
+        {"a click makes the half-size box",
+         {480, 270},
+         {485, 275},
+         {},
+         core::ZoomBox{0.25, 0.25, 0.5, 0.5}},
         {"cut at the picture's edge", {-100, -100}, {480, 270}, {}, core::ZoomBox{0, 0, 0.5, 0.5}},
         {"25 % left crop", {0, 0}, {480, 540}, {0, 0, 0, 0.25}, core::ZoomBox{0.25, 0, 0.375, 1}},
         {"outside adds nothing", {-300, 10}, {-100, 200}, {}, std::nullopt},
@@ -375,10 +388,10 @@ TEST(StageZoomBox, AClickWhileArmedAddsATwoSecondZoomAtThePlayhead) {
     StageView s;
     s.b.select_clip("v");
     arm_zoom_box(s.b);
-    ASSERT_EQ(stage_state(s.b).zoom_box_mode, ZoomBoxMode::NewZoom);
+    ASSERT_EQ(s.b.stage->zoom_box_mode, ZoomBoxMode::NewZoom);
     stage_pointer_down(s.b, {100 + 480, 50 + 270}, 1, false);
     finish_zoom_box(s.b);
-    EXPECT_EQ(stage_state(s.b).zoom_box_mode, ZoomBoxMode::Off);
+    EXPECT_EQ(s.b.stage->zoom_box_mode, ZoomBoxMode::Off);
     EXPECT_EQ(s.b.undo_stack.size(), 1u);
     const auto& zooms = *s.b.project.clips.at("v").as<core::MediaClip>()->focus_zooms;
     ASSERT_EQ(zooms.size(), 1u);
@@ -386,8 +399,8 @@ TEST(StageZoomBox, AClickWhileArmedAddsATwoSecondZoomAtThePlayhead) {
     EXPECT_DOUBLE_EQ(zooms[0].end, 3.0);
     EXPECT_NEAR(zooms[0].x, 0.25, 1e-9);
     EXPECT_NEAR(zooms[0].w, 0.5, 1e-9);
-    ASSERT_TRUE(s.b.selected_focus_zoom);
-    EXPECT_EQ(s.b.selected_focus_zoom->second, zooms[0].id);
+    ASSERT_TRUE(s.b.timeline->selected_focus_zoom);
+    EXPECT_EQ(s.b.timeline->selected_focus_zoom->second, zooms[0].id);
 }
 
 TEST(StageZoomBox, NewZoomsMakeRoomForOthersAndTheClipEnd) {
@@ -411,11 +424,11 @@ TEST(StageZoomBox, NewZoomsMakeRoomForOthersAndTheClipEnd) {
 TEST(StageZoomBox, NothingIsArmedWithoutASelectedMediaClip) {
     StageView s;
     arm_zoom_box(s.b);
-    EXPECT_EQ(stage_state(s.b).zoom_box_mode, ZoomBoxMode::Off);
+    EXPECT_EQ(s.b.stage->zoom_box_mode, ZoomBoxMode::Off);
     s.b.project.clips.emplace("t", core::Clip(text_clip("t", s.b.project, "Hi")));
     s.b.select_clip("t");
     arm_zoom_box(s.b);
-    EXPECT_EQ(stage_state(s.b).zoom_box_mode, ZoomBoxMode::Off);
+    EXPECT_EQ(s.b.stage->zoom_box_mode, ZoomBoxMode::Off);
 }
 
 TEST(StageZoomBox, QuarterStepsOfTheAmount) {
@@ -435,15 +448,16 @@ TEST(StageDrags, EscapePutsThePressedProjectBack) {
     s.b.select_clip("v");
     const core::Project before = s.b.project;
     stage_pointer_down(s.b, {100 + 480, 50 + 270}, 1, false);
-    ASSERT_TRUE(stage_state(s.b).stage_drag);
-    EXPECT_EQ(stage_state(s.b).stage_drag->kind, StageDragKind::Move);
+    ASSERT_TRUE(s.b.stage->stage_drag);
+    EXPECT_EQ(s.b.stage->stage_drag->kind, StageDragKind::Move);
     stage_pointer_move(s.b, {100 + 580, 50 + 270});
-    EXPECT_NEAR(s.b.project.clips.at("v").as<core::MediaClip>()->transform.x, 0.5 + 100.0 / 960, 1e-6);
-    stage_state(s.b).centre_guide_y = true;
+    EXPECT_NEAR(s.b.project.clips.at("v").as<core::MediaClip>()->transform.x, 0.5 + 100.0 / 960,
+                1e-6);
+    s.b.stage->centre_guide_y = true;
     EXPECT_TRUE(cancel_stage_drag(s.b));
     EXPECT_TRUE(project_equals(s.b.project, before));
     EXPECT_TRUE(s.b.undo_stack.empty());
-    EXPECT_FALSE(stage_state(s.b).centre_guide_y);
+    EXPECT_FALSE(s.b.stage->centre_guide_y);
     EXPECT_FALSE(cancel_stage_drag(s.b));
 }
 
@@ -454,7 +468,7 @@ TEST(StageDrags, AReleaseRecordsOneUndoStepAndAClickNone) {
     stage_pointer_move(s.b, {581, 321});  // under the 3 px that make it a drag
     finish_zoom_box(s.b);
     EXPECT_TRUE(s.b.undo_stack.empty());
-    EXPECT_FALSE(stage_state(s.b).stage_drag);
+    EXPECT_FALSE(s.b.stage->stage_drag);
 
     stage_pointer_down(s.b, {580, 320}, 1, false);
     for (float x : {590.0f, 620.0f, 700.0f}) stage_pointer_move(s.b, {x, 320});
@@ -469,8 +483,8 @@ TEST(StageDrags, ACornerDragOutwardScalesTheClip) {
     s.b.select_clip("v");
     // The bottom-right corner of the 480 × 270 box around the frame's middle.
     stage_pointer_down(s.b, {100 + 720, 50 + 405}, 1, false);
-    ASSERT_TRUE(stage_state(s.b).stage_drag);
-    EXPECT_EQ(stage_state(s.b).stage_drag->kind, StageDragKind::CornerScale);
+    ASSERT_TRUE(s.b.stage->stage_drag);
+    EXPECT_EQ(s.b.stage->stage_drag->kind, StageDragKind::CornerScale);
     stage_pointer_move(s.b, {100 + 960, 50 + 540});
     finish_zoom_box(s.b);
     EXPECT_NEAR(s.b.project.clips.at("v").as<core::MediaClip>()->transform.scale, 1.0, 1e-6);
@@ -484,12 +498,12 @@ TEST(StageDrags, ClipsOnLockedTracksAreSelectedButNeverDragged) {
     s.b.project.clips.at("v").as<core::MediaClip>()->transform.scale = 0.5;
     stage_pointer_down(s.b, {580, 320}, 1, false);
     EXPECT_EQ(s.b.selected_clip, "v");
-    EXPECT_FALSE(stage_state(s.b).stage_drag);
+    EXPECT_FALSE(s.b.stage->stage_drag);
     EXPECT_TRUE(s.b.pending_status);
     // Its handles start nothing either.
     s.b.pending_status.reset();
     stage_pointer_down(s.b, {100 + 720, 50 + 405}, 1, false);
-    EXPECT_FALSE(stage_state(s.b).stage_drag);
+    EXPECT_FALSE(s.b.stage->stage_drag);
     EXPECT_TRUE(s.b.pending_status);
 }
 
@@ -500,9 +514,9 @@ TEST(StageDrags, AMovePressCarriesTheOtherSelectedClips) {
     s.b.select_clip("v");
     s.b.selected_clips = {"t", "u"};
     begin_stage_drag(s.b, "v", StageDragKind::Move, {0, 0});
-    ASSERT_EQ(stage_state(s.b).stage_drag->others.size(), 2u);
+    ASSERT_EQ(s.b.stage->stage_drag->others.size(), 2u);
     begin_stage_drag(s.b, "v", StageDragKind::CornerScale, {0, 0});
-    EXPECT_TRUE(stage_state(s.b).stage_drag->others.empty());
+    EXPECT_TRUE(s.b.stage->stage_drag->others.empty());
 }
 
 TEST(StageDrags, APressOnNothingClearsTheSelection) {
@@ -532,15 +546,15 @@ TEST(StagePanel, TheFrameHasTheFittedSizeAfterTheAreaIsKnown) {
     tw.b().project = stage_project();
     tw.redraw();
     tw.redraw();
-    const auto [w, h] = tw.b().preview_frame_rect();
+    const auto [w, h] = preview_frame_rect(tw.b());
     const ui::Rect r = tw.at("preview");
     EXPECT_NEAR(r.w, w, 0.5);
     EXPECT_NEAR(r.h, h, 0.5);
     // The picture, the "preview" box and the drag origin are one rectangle: the border is
     // drawn over the frame's edge, not inside a box 2 px smaller.
-    EXPECT_NEAR(stage_state(tw.b()).stage_origin.x, r.x, 0.5);
-    EXPECT_NEAR(stage_state(tw.b()).stage_origin.y, r.y, 0.5);
-    EXPECT_GT(stage_state(tw.b()).stage_area.first, w);
+    EXPECT_NEAR(tw.b().stage->stage_origin.x, r.x, 0.5);
+    EXPECT_NEAR(tw.b().stage->stage_origin.y, r.y, 0.5);
+    EXPECT_GT(tw.b().stage->stage_area.first, w);
 }
 
 TEST(StagePanel, ShortWindowsDropThePlayControlsUntilFullScreen) {
@@ -564,7 +578,7 @@ TEST(StagePanel, HoveringTheSelectedClipShowsItsHandles) {
     tw.redraw();
     tw.redraw();
     EXPECT_FALSE(tw.has("canvas-corner-0"));
-    stage_state(tw.b()).stage_hovered = true;
+    tw.b().stage->stage_hovered = true;
     tw.redraw();
     for (const char* id : {"canvas-corner-0", "canvas-corner-1", "canvas-corner-2",
                            "canvas-corner-3", "canvas-rotate", "canvas-selection"})
@@ -583,12 +597,12 @@ TEST(StagePanel, AHandleTurnedEightyFiveDegreesStoresEightyFive) {
     b.playhead = 1.0;
     b.select_clip("v");
     tw.redraw();
-    stage_state(b).stage_hovered = true;
+    b.stage->stage_hovered = true;
     tw.redraw();
     tw.redraw();
     ASSERT_TRUE(tw.has("canvas-rotate"));
     const ui::Rect frame = tw.at("preview");
-    const auto [W, H] = b.preview_frame_rect();
+    const auto [W, H] = preview_frame_rect(b);
     EXPECT_NEAR(frame.w, W, 0.5);
     EXPECT_NEAR(frame.h, H, 0.5);
     const ui::Rect handle = tw.at("canvas-rotate");

@@ -4,6 +4,7 @@
 
 #include "brevel/clip_records.h"
 #include "brevel/startup_requests.h"
+#include "brevel/timeline_state.h"
 #include "brevel_fixture.h"
 #include "fake_clock.h"
 #include "tools/headline_layout.h"
@@ -94,7 +95,7 @@ TEST(StartTool, TheToolsThatActDoSoOnTheSelectedClip) {
     EXPECT_DOUBLE_EQ(transition->b().playhead, second.start + 0.5);
 
     auto menu = run("menu", 2);
-    EXPECT_TRUE(menu->b().context_menu);
+    EXPECT_TRUE(menu->b().timeline->context_menu);
 
     auto headline = run("headline", 2);
     EXPECT_EQ(headline->b().context_tool, ContextTool::Framing);

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "brevel/construction_trace.h"
+#include "brevel/timeline_state.h"
 #include "brevel_fixture.h"
 
 namespace tavelin::app {
@@ -16,17 +17,17 @@ TEST(BrevelStartup, WithoutVariablesStartsOnHomeInSimpleMode) {
     EXPECT_FALSE(b.project_open);
     EXPECT_FALSE(b.advanced_mode);
     EXPECT_EQ(b.playhead, 12.0);
-    EXPECT_EQ(b.pixels_per_second, 28.0f);
+    EXPECT_EQ(b.timeline->pixels_per_second, 28.0f);
     EXPECT_EQ(b.play_speed, 1.0);
     EXPECT_FALSE(b.selected_clip);
     EXPECT_TRUE(b.selected_clips.empty());
     EXPECT_TRUE(b.undo_stack.empty());
     EXPECT_EQ(b.edit_revision, 0u);
-    EXPECT_TRUE(b.fit_timeline_pending);
-    EXPECT_TRUE(b.snapping);
+    EXPECT_TRUE(b.timeline->fit_timeline_pending);
+    EXPECT_TRUE(b.timeline->snapping);
     EXPECT_EQ(b.open_tool, 0);
     EXPECT_EQ(b.projects_dir, f.projects());
-    EXPECT_FALSE(b.timeline_height);
+    EXPECT_FALSE(b.timeline->timeline_height);
 }
 
 TEST(BrevelStartup, ScreenModeMenuAndAspectTakeExactValuesOnly) {

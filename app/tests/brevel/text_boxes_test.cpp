@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "brevel/actions.h"
+#include "brevel/timeline.h"
+#include "brevel/timeline_state.h"
 #include "input/text_input_view.h"
 #include "typing_window.h"
 
@@ -73,7 +75,7 @@ TEST(GoToTime, ATypedTimeMovesThePlayheadAndTheBoxCloses) {
     x.key(Qt::Key_Return);
     EXPECT_NEAR(x.b().playhead, 83.4, 1e-9);
     EXPECT_FALSE(x.has("go-to-time"));
-    EXPECT_FALSE(x.b().go_to_time_input);
+    EXPECT_FALSE(x.b().timeline->go_to_time_input);
     EXPECT_TRUE(x.editor_has_focus()) << "the editor's keys work again";
 
     // Each opening starts empty; a time past the end stops at the end.
@@ -118,13 +120,13 @@ TEST(GoToTime, EscapeOrLeavingTheFieldClosesItWithoutMoving) {
 TEST(TrackRename, TheBoxStandsInsideTheWindowAndEnterRenames) {
     Boxes x;
     const std::string id = x.b().project.tracks[1].id;
-    x.b().open_track_rename(id, 990.0f, 690.0f);
+    open_track_rename(x.b(), id, 990.0f, 690.0f);
     x.redraw();
     ASSERT_TRUE(x.has("rename-track"));
     EXPECT_FLOAT_EQ(x.at("rename-track").x, 770.0f);
     EXPECT_FLOAT_EQ(x.at("rename-track").y, 640.0f);
     // The field holds the name, all of it selected, so typing replaces it.
-    EXPECT_EQ(x.b().rename_input.read().model.text(), x.b().project.tracks[1].name);
+    EXPECT_EQ(x.b().timeline->rename_input.read().model.text(), x.b().project.tracks[1].name);
     x.type("  Voice  ");
     x.key(Qt::Key_Return);
     EXPECT_EQ(x.b().project.tracks[1].name, "Voice");
@@ -132,7 +134,7 @@ TEST(TrackRename, TheBoxStandsInsideTheWindowAndEnterRenames) {
     EXPECT_EQ(x.b().undo_stack.size(), 1u);
 
     // Without a menu's point the box stands at the corner.
-    x.b().open_track_rename(id, 0.0f, 0.0f);
+    open_track_rename(x.b(), id, 0.0f, 0.0f);
     x.redraw();
     EXPECT_FLOAT_EQ(x.at("rename-track").x, 4.0f);
     EXPECT_FLOAT_EQ(x.at("rename-track").y, 4.0f);
@@ -146,7 +148,7 @@ TEST(TrackRename, LeavingTheFieldRenamesOnlyToSomethingNew) {
     for (const Case& c : {Case{"", false}, Case{"   ", false}, Case{"Music", true}}) {
         Boxes x;
         const std::string id = x.b().project.tracks[2].id;
-        x.b().open_track_rename(id, 100.0f, 100.0f);
+        open_track_rename(x.b(), id, 100.0f, 100.0f);
         x.redraw();
         if (!c.typed.empty()) x.type(c.typed);
         x.w->focus(x.b().focus_handle);
@@ -160,7 +162,7 @@ TEST(TrackRename, LeavingTheFieldRenamesOnlyToSomethingNew) {
     // Escape keeps the old name.
     Boxes x;
     const std::string old = x.b().project.tracks[2].name;
-    x.b().open_track_rename(x.b().project.tracks[2].id, 100.0f, 100.0f);
+    open_track_rename(x.b(), x.b().project.tracks[2].id, 100.0f, 100.0f);
     x.redraw();
     x.type("Other");
     x.key(Qt::Key_Escape);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "brevel/qa_port.h"
+#include "brevel/timeline.h"
 #include "brevel/timeline_drop.h"
+#include "brevel/timeline_state.h"
 #include "brevel/timeline_tools.h"
 #include "timeline_fixture.h"
 
@@ -27,11 +29,12 @@ struct Commands {
     std::string track(core::TrackKind k) const { return test::track_of_kind(b.project, k); }
     std::vector<std::string> labels() const {
         std::vector<std::string> out;
-        for (const auto& it : b.context_menu->items) out.push_back(it.label.value_or("-"));
+        for (const auto& it : b.timeline->context_menu->items)
+            out.push_back(it.label.value_or("-"));
         return out;
     }
     const ContextMenuItem& item(const std::string& label) const {
-        for (const auto& it : b.context_menu->items)
+        for (const auto& it : b.timeline->context_menu->items)
             if (it.label == label) return it;
         throw std::runtime_error("no item " + label);
     }
@@ -155,7 +158,7 @@ TEST(TimelineCommands, PasteAtMovesThePlayheadEvenWithNothingToPaste) {
 TEST(ClipMenu, ShortAndFullListsAndWhatIsEnabled) {
     Commands c;
     c.b.playhead = 5.0;  // B's first frame
-    c.b.open_clip_menu("B", 300, 400);
+    open_clip_menu(c.b, "B", 300, 400);
     EXPECT_EQ(c.b.selected_clip, "B");
     EXPECT_EQ(c.labels(),
               (std::vector<std::string>{"Split at playhead", "-", "Cut", "Copy", "Paste",
@@ -164,14 +167,14 @@ TEST(ClipMenu, ShortAndFullListsAndWhatIsEnabled) {
     EXPECT_FALSE(c.item("Paste").enabled);
     // "More…" reopens the menu at the same place with every item.
     c.b.apply_timeline_command(c.item("More\u2026").command.clone());
-    ASSERT_TRUE(c.b.context_menu);
-    EXPECT_EQ(c.b.context_menu->items.size(), 24u);
-    EXPECT_EQ(c.b.context_menu->x, 300);
+    ASSERT_TRUE(c.b.timeline->context_menu);
+    EXPECT_EQ(c.b.timeline->context_menu->items.size(), 24u);
+    EXPECT_EQ(c.b.timeline->context_menu->x, 300);
     EXPECT_TRUE(c.item("Freeze frame (2 s)").enabled);
-    EXPECT_EQ(c.b.context_menu->items.back().label, "Ripple delete");
+    EXPECT_EQ(c.b.timeline->context_menu->items.back().label, "Ripple delete");
     // The next right press is short again.
-    c.b.open_clip_menu("B", 300, 400);
-    EXPECT_EQ(c.b.context_menu->items.size(), 10u);
+    open_clip_menu(c.b, "B", 300, 400);
+    EXPECT_EQ(c.b.timeline->context_menu->items.size(), 10u);
 }
 
 TEST(ClipMenu, AMultiSelectionKeepsItsClipsAndCountsThem) {
@@ -182,9 +185,9 @@ TEST(ClipMenu, AMultiSelectionKeepsItsClipsAndCountsThem) {
     c.b.select_clip("A");
     c.b.selected_clips = {"B", "C"};
     c.b.playhead = 1.0;
-    c.b.open_clip_menu("C", 10, 10);
+    open_clip_menu(c.b, "C", 10, 10);
     EXPECT_EQ(c.b.selected_clip, "A");
-    EXPECT_EQ(c.b.context_menu->items.size(), 24u);
+    EXPECT_EQ(c.b.timeline->context_menu->items.size(), 24u);
     EXPECT_TRUE(c.item("Delete 3 clips").danger);
     EXPECT_TRUE(c.item("Group (move together)").enabled);
     EXPECT_TRUE(c.item("Split at playhead").enabled);
@@ -192,7 +195,7 @@ TEST(ClipMenu, AMultiSelectionKeepsItsClipsAndCountsThem) {
     EXPECT_TRUE(c.item("Hide this clip (keeps it)").enabled);
     // A choice closes the menu before its command runs.
     c.b.apply_timeline_command(c.item("Group (move together)").command.clone());
-    EXPECT_FALSE(c.b.context_menu);
+    EXPECT_FALSE(c.b.timeline->context_menu);
     EXPECT_TRUE(c.b.project.clips.at("C").link_id());
     EXPECT_EQ(c.b.project.clips.at("A").link_id(), c.b.project.clips.at("C").link_id());
 }
@@ -200,7 +203,7 @@ TEST(ClipMenu, AMultiSelectionKeepsItsClipsAndCountsThem) {
 TEST(ClipMenu, ChoosingSplitSplitsAtThePlayhead) {
     Commands c;
     c.b.playhead = 1.5;
-    c.b.open_clip_menu("A", 10, 10);
+    open_clip_menu(c.b, "A", 10, 10);
     c.b.apply_timeline_command(c.item("Split at playhead").command.clone());
     EXPECT_EQ(c.b.project.clips.size(), 3u);
     EXPECT_EQ(c.b.undo_stack.size(), 1u);
@@ -208,28 +211,28 @@ TEST(ClipMenu, ChoosingSplitSplitsAtThePlayhead) {
 
 TEST(Selection, SelectAllAndTheBoxNeverListThePrimaryTwice) {
     Commands c;
-    c.b.select_all_clips();
+    select_all_clips(c.b);
     EXPECT_EQ(c.b.selected_clip, "A");
     EXPECT_EQ(c.b.selected_clips, (std::set<std::string>{"B"}));
     // Every track locked: nothing is selected.
     for (auto& t : c.b.project.tracks) t.locked = true;
-    c.b.select_all_clips();
+    select_all_clips(c.b);
     EXPECT_FALSE(c.b.selected_clip);
     EXPECT_TRUE(c.b.selected_clips.empty());
     for (auto& t : c.b.project.tracks) t.locked = false;
 
     // A box over the video row from 2.5 s to 5.5 s, started with Shift over a selected B.
     c.b.select_clip("B");
-    c.b.press_timeline_background(c.b.time_x(2.5), 60, {.shift = true});
-    c.b.timeline_pointer_move(c.b.time_x(2.5) + 3.0f, 61, true);  // under 4 px: nothing yet
-    EXPECT_EQ(c.b.box_selection.state, BoxSelection::State::Pressed);
-    c.b.timeline_pointer_move(c.b.time_x(5.5), 100, true);
+    press_timeline_background(c.b, time_x(c.b, 2.5), 60, {.shift = true});
+    timeline_pointer_move(c.b, time_x(c.b, 2.5) + 3.0f, 61, true);  // under 4 px: nothing yet
+    EXPECT_EQ(c.b.timeline->box_selection.state, BoxSelection::State::Pressed);
+    timeline_pointer_move(c.b, time_x(c.b, 5.5), 100, true);
     EXPECT_EQ(c.b.selected_clip, "B");
     EXPECT_EQ(c.b.selected_clips, (std::set<std::string>{"A"}));
     // A box that only reaches where A ends does not take A.
-    c.b.timeline_release(c.b.time_x(5.5), true);
-    c.b.press_timeline_background(c.b.time_x(3.0), 60, {});
-    c.b.timeline_pointer_move(c.b.time_x(4.0), 100, true);
+    timeline_release(c.b, time_x(c.b, 5.5), true);
+    press_timeline_background(c.b, time_x(c.b, 3.0), 60, {});
+    timeline_pointer_move(c.b, time_x(c.b, 4.0), 100, true);
     EXPECT_FALSE(c.b.selected_clip);
 }
 
@@ -283,16 +286,16 @@ TEST(TimelineDrop, ThePreviewShowsWhereTheDropLandsAndOneUndoTakesItBack) {
         Brevel& b = v.b;
         b.window_height = c.window_height;
         const core::Project before = b.project;
-        const ui::Point p{b.time_x(10.0), c.y};
-        b.update_drop_target(DraggedAsset{c.asset}, p);
-        ASSERT_TRUE(b.drop_target) << c.what;
-        EXPECT_EQ(b.drop_target->kind, c.kind) << c.what;
-        EXPECT_NEAR(b.drop_target->start, 10.0, 1e-4) << c.what;
+        const ui::Point p{time_x(b, 10.0), c.y};
+        update_drop_target(b, DraggedAsset{c.asset}, p);
+        ASSERT_TRUE(b.timeline->drop_target) << c.what;
+        EXPECT_EQ(b.timeline->drop_target->kind, c.kind) << c.what;
+        EXPECT_NEAR(b.timeline->drop_target->start, 10.0, 1e-4) << c.what;
         EXPECT_EQ(b.project, before) << c.what;
-        const DropTarget seen = *b.drop_target;
+        const DropTarget seen = *b.timeline->drop_target;
 
         drop_asset_at(b, DraggedAsset{c.asset}, p);
-        EXPECT_FALSE(b.drop_target);
+        EXPECT_FALSE(b.timeline->drop_target);
         EXPECT_EQ(b.project.tracks.size(), c.tracks_after) << c.what;
         ASSERT_TRUE(b.selected_clip) << c.what;
         const core::Clip& made = b.project.clips.at(*b.selected_clip);
@@ -314,36 +317,37 @@ TEST(TimelineDrop, TheMagnetSnapsVideoOffItsRowsAndAdvancedModeShiftsTheTime) {
     {
         DropView v(true);
         // 1.2 s over the audio row goes to the main track's nearest edge, 0 s, before A.
-        v.b.update_drop_target(DraggedAsset{"asset-1"}, {v.b.time_x(1.2), 140});
-        ASSERT_TRUE(v.b.drop_target);
-        EXPECT_EQ(v.b.drop_target->kind, DropTarget::Kind::OnTrack);
-        EXPECT_EQ(v.b.project.tracks[v.b.drop_target->track_index].id, v.b.project.main_track_id());
-        EXPECT_NEAR(v.b.drop_target->start, 0.0, 1e-9);
+        update_drop_target(v.b, DraggedAsset{"asset-1"}, {time_x(v.b, 1.2), 140});
+        ASSERT_TRUE(v.b.timeline->drop_target);
+        EXPECT_EQ(v.b.timeline->drop_target->kind, DropTarget::Kind::OnTrack);
+        EXPECT_EQ(v.b.project.tracks[v.b.timeline->drop_target->track_index].id,
+                  v.b.project.main_track_id());
+        EXPECT_NEAR(v.b.timeline->drop_target->start, 0.0, 1e-9);
     }
     DropView v;
-    const float x = v.b.time_x(5.0);
+    const float x = time_x(v.b, 5.0);
     v.b.advanced_mode = true;
-    v.b.update_drop_target(DraggedAsset{"asset-1"}, {x, test::kVideoRowY});
-    ASSERT_TRUE(v.b.drop_target);
+    update_drop_target(v.b, DraggedAsset{"asset-1"}, {x, test::kVideoRowY});
+    ASSERT_TRUE(v.b.timeline->drop_target);
     // On the frame grid.
-    EXPECT_NEAR(v.b.drop_target->start, 5.0 - 94.0 / 100.0, 1.0 / 30);
+    EXPECT_NEAR(v.b.timeline->drop_target->start, 5.0 - 94.0 / 100.0, 1.0 / 30);
     v.b.advanced_mode = false;
-    v.b.update_drop_target(DraggedAsset{"asset-1"}, {x, test::kVideoRowY});
-    EXPECT_NEAR(v.b.drop_target->start, 5.0, 1e-9);
+    update_drop_target(v.b, DraggedAsset{"asset-1"}, {x, test::kVideoRowY});
+    EXPECT_NEAR(v.b.timeline->drop_target->start, 5.0, 1e-9);
 }
 
 TEST(TimelineDrop, AnUnknownAssetPlacesNothingAndClearsThePreview) {
     DropView v;
     Brevel& b = v.b;
     b.select_clip("A");
-    b.update_drop_target(DraggedAsset{"asset-1"}, {b.time_x(10.0), test::kVideoRowY});
-    ASSERT_TRUE(b.drop_target);
+    update_drop_target(b, DraggedAsset{"asset-1"}, {time_x(b, 10.0), test::kVideoRowY});
+    ASSERT_TRUE(b.timeline->drop_target);
     const core::Project before = b.project;
-    b.update_drop_target(DraggedAsset{"gone"}, {b.time_x(10.0), test::kVideoRowY});
-    EXPECT_FALSE(b.drop_target);
-    b.drop_target = DropTarget{};
-    drop_asset_at(b, DraggedAsset{"gone"}, {b.time_x(10.0), test::kVideoRowY});
-    EXPECT_FALSE(b.drop_target);
+    update_drop_target(b, DraggedAsset{"gone"}, {time_x(b, 10.0), test::kVideoRowY});
+    EXPECT_FALSE(b.timeline->drop_target);
+    b.timeline->drop_target = DropTarget{};
+    drop_asset_at(b, DraggedAsset{"gone"}, {time_x(b, 10.0), test::kVideoRowY});
+    EXPECT_FALSE(b.timeline->drop_target);
     EXPECT_EQ(b.project, before);
     EXPECT_TRUE(b.undo_stack.empty());
     EXPECT_EQ(b.selected_clip, "A");
@@ -373,10 +377,10 @@ TEST(TimelineState, TimeZeroIsReportedWhereTheTimelineAreaWasMeasured) {
     test::ViewFixture f;
     Brevel& b = f.b();
     test::place_timeline(b);
-    b.timeline_left = 76.0f;
-    b.scroll_x = 30.0f;
+    b.timeline->timeline_left = 76.0f;
+    b.timeline->scroll_x = 30.0f;
     EXPECT_EQ(qa_state_object(b).at("timeX0").get<double>(), 76.0 + 112.0 - 30.0);
-    EXPECT_EQ(qa_state_object(b).at("timeX0").get<double>(), b.time_x(0.0));
+    EXPECT_EQ(qa_state_object(b).at("timeX0").get<double>(), time_x(b, 0.0));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "brevel/editor_layout.h"
+#include "brevel/timeline.h"
+#include "brevel/timeline_state.h"
 #include "brevel/timeline_view.h"
 #include "timeline_fixture.h"
 
@@ -27,7 +29,7 @@ TEST(TimelineGeometry, PanelHeightRowsAndUpperBoundFollowTheWindow) {
         ViewFixture f;
         Brevel& b = f.b();
         b.window_height = c.window;
-        EXPECT_EQ(b.row_height(core::TrackKind::Video), c.video_row) << c.window;
+        EXPECT_EQ(row_height(b, core::TrackKind::Video), c.video_row) << c.window;
         EXPECT_NEAR(timeline_height_for(c.advanced, c.window, c.user), c.panel, 0.01)
             << c.window << " " << c.advanced;
     }
@@ -38,7 +40,7 @@ TEST(TimelineGeometry, TrackAtYFindsTheBandGapIncludedAndNothingOutside) {
     Brevel& b = f.b();
     b.project = core::new_project("T");  // Text, Video 1, Audio 1
     place_timeline(b);
-    b.timeline_top = 100.0f;
+    b.timeline->timeline_top = 100.0f;
     const auto& t = b.project.tracks;
     struct Case {
         float y;
@@ -49,13 +51,13 @@ TEST(TimelineGeometry, TrackAtYFindsTheBandGapIncludedAndNothingOutside) {
           Case{124.0f, t[0].id},  // the gap above the first row
           Case{155.9f, t[0].id}, Case{156.0f, t[1].id}, Case{221.9f, t[1].id},
           Case{222.0f, t[2].id}, Case{263.9f, t[2].id}, Case{264.0f, {}}})  // past the last row
-        EXPECT_EQ(b.track_at_y(c.y), c.track) << c.y;
+        EXPECT_EQ(track_at_y(b, c.y), c.track) << c.y;
     // Scrolled by 30 px the bands move up: Text 94..126, Video from 126.
-    b.scroll_y = 30.0f;
-    EXPECT_EQ(b.track_at_y(125.9f), t[0].id);
-    EXPECT_EQ(b.track_at_y(126.0f), t[1].id);
+    b.timeline->scroll_y = 30.0f;
+    EXPECT_EQ(track_at_y(b, 125.9f), t[0].id);
+    EXPECT_EQ(track_at_y(b, 126.0f), t[1].id);
     b.project.tracks.clear();
-    EXPECT_EQ(b.track_at_y(130.0f), std::nullopt);
+    EXPECT_EQ(track_at_y(b, 130.0f), std::nullopt);
 }
 
 TEST(TimelineGeometry, RulerStepsAndLabels) {
@@ -86,29 +88,29 @@ TEST(TimelineGeometry, FitScrollClampAndWheel) {
     Brevel& b = f.b();
     b.project = core::new_project("T");
     place_timeline(b);
-    b.fit_timeline_pending = true;
-    b.fit_timeline_zoom();
+    b.timeline->fit_timeline_pending = true;
+    fit_timeline_zoom(b);
     // An empty project is fitted as if it were 5 s long: (888 − 40) / 5.
-    EXPECT_FLOAT_EQ(b.pixels_per_second, 169.6f);
-    EXPECT_FALSE(b.fit_timeline_pending);
+    EXPECT_FLOAT_EQ(b.timeline->pixels_per_second, 169.6f);
+    EXPECT_FALSE(b.timeline->fit_timeline_pending);
     b.project = test::two_clips_with_a_gap();
-    b.pixels_per_second = 400.0f;
+    b.timeline->pixels_per_second = 400.0f;
     b.playhead = 2.0;
-    b.scroll_x = 50.0f;
-    b.zoom_by(1.5f);
-    EXPECT_EQ(b.pixels_per_second, 400.0f);
-    EXPECT_EQ(b.scroll_x, 50.0f);
+    b.timeline->scroll_x = 50.0f;
+    zoom_by(b, 1.5f);
+    EXPECT_EQ(b.timeline->pixels_per_second, 400.0f);
+    EXPECT_EQ(b.timeline->scroll_x, 50.0f);
     // The content is 8 × 400 + 120 wide; 888 px show.
-    b.scroll_x = 99999.0f;
-    b.clamp_timeline_scroll();
-    EXPECT_FLOAT_EQ(b.scroll_x, 8 * 400 + 120 - 888);
+    b.timeline->scroll_x = 99999.0f;
+    clamp_timeline_scroll(b);
+    EXPECT_FLOAT_EQ(b.timeline->scroll_x, 8 * 400 + 120 - 888);
     // Ctrl + wheel keeps the time under the pointer where it is.
-    b.scroll_x = 1000.0f;
+    b.timeline->scroll_x = 1000.0f;
     const float x = 600.0f;
-    const double under = b.pointer_time(x);
-    b.on_timeline_scroll_wheel(ui::ScrollWheelEvent{{x, 90}, {0, -5}, true, {.control = true}});
-    EXPECT_FLOAT_EQ(b.pixels_per_second, 240.0f);
-    EXPECT_NEAR(b.pointer_time(x), under, 1e-4);
+    const double under = pointer_time(b, x);
+    on_timeline_scroll_wheel(b, ui::ScrollWheelEvent{{x, 90}, {0, -5}, true, {.control = true}});
+    EXPECT_FLOAT_EQ(b.timeline->pixels_per_second, 240.0f);
+    EXPECT_NEAR(pointer_time(b, x), under, 1e-4);
 }
 
 TEST(TimelineGeometry, FaceNumbers) {
@@ -146,27 +148,27 @@ TEST(TimelineZoom, FitDividesTheUsableWidthByTheLengthOfAtLeastFiveSeconds) {
         Brevel& b = f.b();
         b.project = test::project_with_clips(c.clips);
         test::place_timeline(b);
-        b.timeline_width = c.width;
+        b.timeline->timeline_width = c.width;
         b.advanced_mode = c.advanced;
-        b.fit_timeline_pending = true;
-        b.scroll_x = 300.0f;
+        b.timeline->fit_timeline_pending = true;
+        b.timeline->scroll_x = 300.0f;
         // The fixture's playhead stands at 12 s; here it stays in view, so only the fit scrolls.
         b.playhead = 0.0;
-        b.fit_timeline_zoom();
-        EXPECT_NEAR(b.pixels_per_second, c.zoom, 1e-3) << c.clips << " " << c.width;
-        EXPECT_FALSE(b.fit_timeline_pending);
-        EXPECT_EQ(b.scroll_x, 0.0f) << "a fit starts at time 0";
+        fit_timeline_zoom(b);
+        EXPECT_NEAR(b.timeline->pixels_per_second, c.zoom, 1e-3) << c.clips << " " << c.width;
+        EXPECT_FALSE(b.timeline->fit_timeline_pending);
+        EXPECT_EQ(b.timeline->scroll_x, 0.0f) << "a fit starts at time 0";
         // A second fit keeps the zoom the user may have changed since.
-        b.pixels_per_second = 55.0f;
-        b.fit_timeline_zoom();
-        EXPECT_EQ(b.pixels_per_second, 55.0f);
+        b.timeline->pixels_per_second = 55.0f;
+        fit_timeline_zoom(b);
+        EXPECT_EQ(b.timeline->pixels_per_second, 55.0f);
     }
     // Not laid out yet: nothing happens, and the fit stays pending.
     test::ViewFixture f;
-    f.b().timeline_width = 0.0f;
-    f.b().fit_timeline_zoom();
-    EXPECT_TRUE(f.b().fit_timeline_pending);
-    EXPECT_EQ(f.b().pixels_per_second, 28.0f);
+    f.b().timeline->timeline_width = 0.0f;
+    fit_timeline_zoom(f.b());
+    EXPECT_TRUE(f.b().timeline->fit_timeline_pending);
+    EXPECT_EQ(f.b().timeline->pixels_per_second, 28.0f);
 }
 
 TEST(TimelineZoom, CtrlWheelZoomsAroundThePointerWithinItsBounds) {
@@ -179,16 +181,16 @@ TEST(TimelineZoom, CtrlWheelZoomsAroundThePointerWithinItsBounds) {
         Brevel& b = f.b();
         b.project = test::project_with_clips(30);
         test::place_timeline(b, c.zoom);
-        b.scroll_x = std::min(400.0f, 60 * c.zoom - 500);
-        b.clamp_timeline_scroll();
+        b.timeline->scroll_x = std::min(400.0f, 60 * c.zoom - 500);
+        clamp_timeline_scroll(b);
         const float x = 700.0f;
-        const double under = b.pointer_time(x);
-        b.on_timeline_scroll_wheel(
-            ui::ScrollWheelEvent{{x, 90}, {0, c.dy}, false, {.control = true}});
-        EXPECT_FLOAT_EQ(b.pixels_per_second, c.want) << c.zoom << " " << c.dy;
+        const double under = pointer_time(b, x);
+        on_timeline_scroll_wheel(
+            b, ui::ScrollWheelEvent{{x, 90}, {0, c.dy}, false, {.control = true}});
+        EXPECT_FLOAT_EQ(b.timeline->pixels_per_second, c.want) << c.zoom << " " << c.dy;
         // Where the clamp lets it, the time under the pointer stays there.
-        if (b.scroll_x > 0.0f) {
-            EXPECT_NEAR(b.pointer_time(x), under, 1e-3) << c.zoom << " " << c.dy;
+        if (b.timeline->scroll_x > 0.0f) {
+            EXPECT_NEAR(pointer_time(b, x), under, 1e-3) << c.zoom << " " << c.dy;
         }
     }
 }
@@ -198,26 +200,26 @@ TEST(TimelineScroll, WheelLinesAndShiftAndOverflowingRows) {
     Brevel& b = f.b();
     b.project = test::project_with_clips(30);
     test::place_timeline(b);  // rows fit: 6 + 32 + 66 + 42 + 6 < 200 − 24
-    b.scroll_x = 500.0f;
+    b.timeline->scroll_x = 500.0f;
     // Three lines down are 48 px, and the rows fit, so they scroll across.
-    b.on_timeline_scroll_wheel(ui::ScrollWheelEvent{{500, 90}, {0, 3}, true, {}});
-    EXPECT_FLOAT_EQ(b.scroll_x, 452.0f);
-    EXPECT_EQ(b.scroll_y, 0.0f);
+    on_timeline_scroll_wheel(b, ui::ScrollWheelEvent{{500, 90}, {0, 3}, true, {}});
+    EXPECT_FLOAT_EQ(b.timeline->scroll_x, 452.0f);
+    EXPECT_EQ(b.timeline->scroll_y, 0.0f);
     // Rows taller than the area: the wheel scrolls them, unless Shift is held.
-    b.timeline_area_height = 100.0f;
-    b.on_timeline_scroll_wheel(ui::ScrollWheelEvent{{500, 90}, {0, -10}, false, {}});
-    EXPECT_FLOAT_EQ(b.scroll_x, 452.0f);
-    EXPECT_FLOAT_EQ(b.scroll_y, 10.0f);
-    b.on_timeline_scroll_wheel(ui::ScrollWheelEvent{{500, 90}, {0, -10}, false, {.shift = true}});
-    EXPECT_FLOAT_EQ(b.scroll_x, 462.0f);
-    EXPECT_FLOAT_EQ(b.scroll_y, 10.0f);
+    b.timeline->timeline_area_height = 100.0f;
+    on_timeline_scroll_wheel(b, ui::ScrollWheelEvent{{500, 90}, {0, -10}, false, {}});
+    EXPECT_FLOAT_EQ(b.timeline->scroll_x, 452.0f);
+    EXPECT_FLOAT_EQ(b.timeline->scroll_y, 10.0f);
+    on_timeline_scroll_wheel(b, ui::ScrollWheelEvent{{500, 90}, {0, -10}, false, {.shift = true}});
+    EXPECT_FLOAT_EQ(b.timeline->scroll_x, 462.0f);
+    EXPECT_FLOAT_EQ(b.timeline->scroll_y, 10.0f);
     // A sideways delta wins over the vertical one when only one axis scrolls.
-    b.on_timeline_scroll_wheel(ui::ScrollWheelEvent{{500, 90}, {-4, -10}, false, {.shift = true}});
-    EXPECT_FLOAT_EQ(b.scroll_x, 466.0f);
+    on_timeline_scroll_wheel(b, ui::ScrollWheelEvent{{500, 90}, {-4, -10}, false, {.shift = true}});
+    EXPECT_FLOAT_EQ(b.timeline->scroll_x, 466.0f);
     // Clamped: the rows end at 6 + 32 + 66 + 42 + 6 − (100 − 24) = 70 px down.
-    b.scroll_y = 1000.0f;
-    b.clamp_timeline_scroll();
-    EXPECT_FLOAT_EQ(b.scroll_y, 70.0f);
+    b.timeline->scroll_y = 1000.0f;
+    clamp_timeline_scroll(b);
+    EXPECT_FLOAT_EQ(b.timeline->scroll_y, 70.0f);
 }
 
 TEST(TimelineScroll, APlayheadMovedOutOfViewLandsAtOneFifth) {
@@ -226,20 +228,20 @@ TEST(TimelineScroll, APlayheadMovedOutOfViewLandsAtOneFifth) {
     b.project = test::project_with_clips(30);
     test::place_timeline(b);  // 888 px show at 100 px/s
     b.playhead = 0.0;
-    b.fit_timeline_zoom();
-    EXPECT_EQ(b.scroll_x, 0.0f);
+    fit_timeline_zoom(b);
+    EXPECT_EQ(b.timeline->scroll_x, 0.0f);
     b.seek_to(30.0);
-    b.fit_timeline_zoom();
-    EXPECT_FLOAT_EQ(b.scroll_x, 3000.0f - 0.2f * 888.0f);
+    fit_timeline_zoom(b);
+    EXPECT_FLOAT_EQ(b.timeline->scroll_x, 3000.0f - 0.2f * 888.0f);
     // Left alone, the user's scroll stays.
-    b.scroll_x = 100.0f;
-    b.fit_timeline_zoom();
-    EXPECT_EQ(b.scroll_x, 100.0f);
+    b.timeline->scroll_x = 100.0f;
+    fit_timeline_zoom(b);
+    EXPECT_EQ(b.timeline->scroll_x, 100.0f);
     // Within usable − 40 the playhead is followed no further.
-    b.scroll_x = 2200.0f;
+    b.timeline->scroll_x = 2200.0f;
     b.seek_to(30.4);
-    b.fit_timeline_zoom();
-    EXPECT_EQ(b.scroll_x, 2200.0f);
+    fit_timeline_zoom(b);
+    EXPECT_EQ(b.timeline->scroll_x, 2200.0f);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "brevel/snapshot.h"
+#include "brevel/timeline.h"
+#include "brevel/timeline_state.h"
 #include "timeline_fixture.h"
 
 namespace tavelin::app {
@@ -21,14 +23,14 @@ struct Gesture {
         b.project.markers.clear();
         place_timeline(b, zoom);
     }
-    float x(double t) const { return b.time_x(t); }
+    float x(double t) const { return time_x(b, t); }
     double start(const std::string& id) const { return b.project.clips.at(id).start(); }
     core::MediaClip& media(const std::string& id) { return test::media(b.project, id); }
     // Presses B's body at time t, moves to time u (same row) and releases there.
     void drag_b(double t, double u, float y = kVideoRowY) {
-        b.press_clip_body("B", x(t), kVideoRowY, {}, 1);
-        b.timeline_pointer_move(x(u), y, true);
-        b.timeline_release(x(u), true);
+        press_clip_body(b, "B", x(t), kVideoRowY, {}, 1);
+        timeline_pointer_move(b, x(u), y, true);
+        timeline_release(b, x(u), true);
     }
 };
 
@@ -43,12 +45,12 @@ TEST(TimelineGestures, MovesSnapWithinSevenPixelsButNotEight) {
                           Case{64, 3.0 + 7.0 / 64, 3.0}, Case{64, 3.125, 3.125}}) {
         Gesture g(c.zoom);
         g.b.playhead = 3.0;
-        g.b.press_clip_body("B", g.x(5.5), kVideoRowY, {}, 1);
-        g.b.timeline_pointer_move(g.x(c.want_start + 0.5), kVideoRowY, true);
+        press_clip_body(g.b, "B", g.x(5.5), kVideoRowY, {}, 1);
+        timeline_pointer_move(g.b, g.x(c.want_start + 0.5), kVideoRowY, true);
         EXPECT_NEAR(g.start("B"), c.snapped, 1.0 / 30 + 1e-9) << c.zoom << " " << c.want_start;
-        EXPECT_EQ(g.b.snap_line.has_value(), c.snapped == 3.0) << c.want_start;
-        g.b.timeline_release(g.x(c.want_start + 0.5), true);
-        EXPECT_FALSE(g.b.snap_line);
+        EXPECT_EQ(g.b.timeline->snap_line.has_value(), c.snapped == 3.0) << c.want_start;
+        timeline_release(g.b, g.x(c.want_start + 0.5), true);
+        EXPECT_FALSE(g.b.timeline->snap_line);
     }
 }
 
@@ -64,9 +66,9 @@ TEST(TimelineGestures, WhenBothEdgesSnapTheSmallerMoveWinsAndATieTakesTheStart) 
         Gesture g(64);
         g.b.playhead = 3.0;
         g.b.project.markers.push_back(core::Marker{"m", 6.125, "M", "#ffb020", {}});
-        g.b.press_clip_body("B", g.x(5.5), kVideoRowY, {}, 1);
-        g.b.timeline_pointer_move(g.x(c.wanted + 0.5), kVideoRowY, true);
-        EXPECT_EQ(g.b.snap_line, c.snap_line) << c.wanted;
+        press_clip_body(g.b, "B", g.x(5.5), kVideoRowY, {}, 1);
+        timeline_pointer_move(g.b, g.x(c.wanted + 0.5), kVideoRowY, true);
+        EXPECT_EQ(g.b.timeline->snap_line, c.snap_line) << c.wanted;
         // The move itself lands on the frame grid.
         EXPECT_NEAR(g.start("B"), c.start, 1.0 / 30) << c.wanted;
     }
@@ -76,9 +78,9 @@ TEST(TimelineGestures, TheMagneticMainTrackDoesNotSnap) {
     Gesture g;
     g.b.project.settings.magnetic = true;
     g.b.playhead = 3.0;
-    g.b.press_clip_body("B", g.x(5.5), kVideoRowY, {}, 1);
-    g.b.timeline_pointer_move(g.x(3.55), kVideoRowY, true);
-    EXPECT_FALSE(g.b.snap_line);
+    press_clip_body(g.b, "B", g.x(5.5), kVideoRowY, {}, 1);
+    timeline_pointer_move(g.b, g.x(3.55), kVideoRowY, true);
+    EXPECT_FALSE(g.b.timeline->snap_line);
 }
 
 TEST(TimelineGestures, DragKindsFollowTheirUnitsAndLimits) {
@@ -93,7 +95,7 @@ TEST(TimelineGestures, DragKindsFollowTheirUnitsAndLimits) {
         Gesture g;
         const bool out = std::string(c.what) == "out";
         g.b.begin_clip_drag("A", ClipDragKind::fade(out), g.x(out ? 3.0 : 0.0), 80);
-        g.b.drag_timeline(g.x(c.t), 80);
+        drag_timeline(g.b, g.x(c.t), 80);
         EXPECT_DOUBLE_EQ(out ? g.media("A").fade_out : g.media("A").fade_in, c.want)
             << c.what << " " << c.t;
     }
@@ -101,7 +103,7 @@ TEST(TimelineGestures, DragKindsFollowTheirUnitsAndLimits) {
     for (const Case& c : {Case{"tr", 5.33, 0.35}, Case{"tr", 4.0, 0.1}, Case{"tr", 9.5, 3.0}}) {
         Gesture g;
         g.b.begin_clip_drag("B", ClipDragKind::transition_length(), g.x(5.5), 80);
-        g.b.drag_timeline(g.x(c.t), 80);
+        drag_timeline(g.b, g.x(c.t), 80);
         const auto& tr = *g.media("B").transition_in;
         EXPECT_DOUBLE_EQ(tr.at("duration").get<double>(), c.want) << c.t;
         EXPECT_EQ(tr.at("kind"), "fade");
@@ -117,8 +119,8 @@ TEST(TimelineGestures, VolumeSticksToOneAndStaysInsideNoughtToTwo) {
                           Case{15.0f, 1.5}, Case{500.0f, 2.0}, Case{-500.0f, 0.0}}) {
         Gesture g;
         g.b.begin_clip_drag("A", ClipDragKind::volume(1.0, 60.0f), g.x(1.0), 100.0f);
-        g.b.drag_timeline(g.x(1.0), 100.0f - c.rise);
-        if (std::abs(c.rise) < 3.0f) g.b.drag_timeline(g.x(1.0) + 3.0f, 100.0f - c.rise);
+        drag_timeline(g.b, g.x(1.0), 100.0f - c.rise);
+        if (std::abs(c.rise) < 3.0f) drag_timeline(g.b, g.x(1.0) + 3.0f, 100.0f - c.rise);
         EXPECT_DOUBLE_EQ(g.media("A").volume, c.want) << c.rise;
     }
 }
@@ -126,12 +128,12 @@ TEST(TimelineGestures, VolumeSticksToOneAndStaysInsideNoughtToTwo) {
 TEST(TimelineGestures, NothingHappensUntilThreePixelsOnEitherAxis) {
     Gesture g;
     const core::Project before = g.b.project;
-    g.b.press_clip_body("B", g.x(5.5), kVideoRowY, {}, 1);
-    g.b.timeline_pointer_move(g.x(5.5) + 2.0f, kVideoRowY + 2.0f, true);
-    EXPECT_FALSE(g.b.clip_press->moved);
+    press_clip_body(g.b, "B", g.x(5.5), kVideoRowY, {}, 1);
+    timeline_pointer_move(g.b, g.x(5.5) + 2.0f, kVideoRowY + 2.0f, true);
+    EXPECT_FALSE(g.b.timeline->clip_press->moved);
     EXPECT_EQ(g.b.project, before);
-    g.b.timeline_pointer_move(g.x(5.5) + 3.0f, kVideoRowY, true);
-    EXPECT_TRUE(g.b.clip_press->moved);
+    timeline_pointer_move(g.b, g.x(5.5) + 3.0f, kVideoRowY, true);
+    EXPECT_TRUE(g.b.timeline->clip_press->moved);
     EXPECT_NEAR(g.start("B"), 5.03, 1.0 / 30);
 }
 
@@ -155,10 +157,10 @@ TEST(TimelineGestures, AReleaseIsOneUndoStepAndDraggingBackRecordsNothing) {
     Gesture back;
     back.b.edit([](core::Project& p) { p.name = "renamed"; });
     back.b.undo();
-    back.b.press_clip_body("B", back.x(5.5), kVideoRowY, {}, 1);
-    back.b.timeline_pointer_move(back.x(7.0), kVideoRowY, true);
-    back.b.timeline_pointer_move(back.x(5.5), kVideoRowY, true);
-    back.b.timeline_release(back.x(5.5), true);
+    press_clip_body(back.b, "B", back.x(5.5), kVideoRowY, {}, 1);
+    timeline_pointer_move(back.b, back.x(7.0), kVideoRowY, true);
+    timeline_pointer_move(back.b, back.x(5.5), kVideoRowY, true);
+    timeline_release(back.b, back.x(5.5), true);
     EXPECT_TRUE(back.b.undo_stack.empty());
     EXPECT_EQ(back.b.redo_stack.size(), 1u);
 }
@@ -166,26 +168,26 @@ TEST(TimelineGestures, AReleaseIsOneUndoStepAndDraggingBackRecordsNothing) {
 TEST(TimelineGestures, CancelPutsThePressCopyBackAndLaterMovesDoNothing) {
     Gesture g;
     const core::Project before = g.b.project;
-    g.b.press_clip_body("B", g.x(5.5), kVideoRowY, {}, 1);
-    g.b.timeline_pointer_move(g.x(7.5), kVideoRowY, true);
+    press_clip_body(g.b, "B", g.x(5.5), kVideoRowY, {}, 1);
+    timeline_pointer_move(g.b, g.x(7.5), kVideoRowY, true);
     ASSERT_NE(g.b.project, before);
-    EXPECT_TRUE(g.b.cancel_clip_press());
+    EXPECT_TRUE(cancel_clip_press(g.b));
     EXPECT_EQ(g.b.project, before);
-    g.b.timeline_pointer_move(g.x(9.0), kVideoRowY, true);
-    g.b.timeline_release(g.x(9.0), true);
+    timeline_pointer_move(g.b, g.x(9.0), kVideoRowY, true);
+    timeline_release(g.b, g.x(9.0), true);
     EXPECT_EQ(g.b.project, before);
     EXPECT_TRUE(g.b.undo_stack.empty());
-    EXPECT_FALSE(g.b.cancel_clip_press());
+    EXPECT_FALSE(cancel_clip_press(g.b));
 }
 
 TEST(TimelineGestures, DragStepsNeverCopyTheTranscripts) {
     Gesture g;
     g.b.project.transcripts["asset-1"] = core::Json{{"words", core::Json::array({"a", "b"})}};
     const core::Json* held = &g.b.project.transcripts.at("asset-1");
-    g.b.press_clip_body("B", g.x(5.5), kVideoRowY, {}, 1);
-    for (double t : {6.0, 6.5, 7.0}) g.b.timeline_pointer_move(g.x(t), kVideoRowY, true);
+    press_clip_body(g.b, "B", g.x(5.5), kVideoRowY, {}, 1);
+    for (double t : {6.0, 6.5, 7.0}) timeline_pointer_move(g.b, g.x(t), kVideoRowY, true);
     EXPECT_EQ(&g.b.project.transcripts.at("asset-1"), held);
-    g.b.cancel_clip_press();
+    cancel_clip_press(g.b);
     EXPECT_EQ(&g.b.project.transcripts.at("asset-1"), held);
     EXPECT_EQ(g.b.project.transcripts.at("asset-1").at("words").size(), 2u);
 }
@@ -200,8 +202,8 @@ TEST(TimelineGestures, AClickSelectsAndPutsThePlayheadInsideTheClip) {
         g.b.playhead = c.playhead;
         g.b.select_clip("A");
         g.b.selected_clips = {"X"};
-        g.b.press_clip_body("B", g.x(c.press), kVideoRowY, {}, 1);
-        g.b.timeline_release(g.x(c.press), true);
+        press_clip_body(g.b, "B", g.x(c.press), kVideoRowY, {}, 1);
+        timeline_release(g.b, g.x(c.press), true);
         EXPECT_EQ(g.b.selected_clip, "B");
         EXPECT_TRUE(g.b.selected_clips.empty());
         EXPECT_NEAR(g.b.playhead, c.want, 1e-9) << c.press;
@@ -223,24 +225,24 @@ TEST(TimelineGestures, NearThePlayheadAPressScrubsOrPicksTheGap) {
     Gesture g;
     g.b.playhead = 4.0;  // inside the gap 3..5
     // A click within 5 px of the playhead line on the empty stretch picks the gap.
-    g.b.press_timeline_background(g.x(4.0) + 4.0f, kVideoRowY, {});
-    g.b.timeline_release(g.x(4.0) + 4.0f, true);
+    press_timeline_background(g.b, g.x(4.0) + 4.0f, kVideoRowY, {});
+    timeline_release(g.b, g.x(4.0) + 4.0f, true);
     ASSERT_TRUE(g.b.selected_gap);
     EXPECT_EQ(g.b.selected_gap->start, 3.0);
     EXPECT_EQ(g.b.selected_gap->end, 5.0);
     // Dragging from there moves the playhead.
-    g.b.press_timeline_background(g.x(4.0), kVideoRowY, {});
-    g.b.timeline_pointer_move(g.x(4.5), kVideoRowY, true);
-    EXPECT_TRUE(g.b.scrubbing_playhead);
+    press_timeline_background(g.b, g.x(4.0), kVideoRowY, {});
+    timeline_pointer_move(g.b, g.x(4.5), kVideoRowY, true);
+    EXPECT_TRUE(g.b.timeline->scrubbing_playhead);
     EXPECT_NEAR(g.b.playhead, 4.5, 1.0 / 30);
-    g.b.timeline_release(g.x(4.5), true);
-    EXPECT_FALSE(g.b.scrubbing_playhead);
+    timeline_release(g.b, g.x(4.5), true);
+    EXPECT_FALSE(g.b.timeline->scrubbing_playhead);
     // After the last clip there is no gap to pick.
     g.b.selected_gap.reset();
     g.b.project.clips.at("B").base().duration = 1.0;  // B: 5..6
     g.b.playhead = 7.0;
-    g.b.press_timeline_background(g.x(7.0), kVideoRowY, {});
-    g.b.timeline_release(g.x(7.0), true);
+    press_timeline_background(g.b, g.x(7.0), kVideoRowY, {});
+    timeline_release(g.b, g.x(7.0), true);
     EXPECT_FALSE(g.b.selected_gap);
 }
 
@@ -261,9 +263,9 @@ TEST(TimelineGestures, AltDragDuplicatesEachGroupIntoANewGroupOfItsOwn) {
     add("s2", audio, 3, "g2");
     g.b.select_clip("v1");
     g.b.selected_clips = {"v2"};
-    g.b.press_clip_body("v1", g.x(0.5), kVideoRowY, {.alt = true}, 1);
-    g.b.timeline_pointer_move(g.x(5.5), kVideoRowY, true);
-    g.b.timeline_release(g.x(5.5), true);
+    press_clip_body(g.b, "v1", g.x(0.5), kVideoRowY, {.alt = true}, 1);
+    timeline_pointer_move(g.b, g.x(5.5), kVideoRowY, true);
+    timeline_release(g.b, g.x(5.5), true);
 
     ASSERT_EQ(g.b.project.clips.size(), 8u);
     for (const char* id : {"v1", "s1", "v2", "s2"}) EXPECT_TRUE(g.b.project.clips.contains(id));
@@ -306,13 +308,13 @@ namespace {
 
 TEST(TimelineGestures, AnEditOrUndoDuringAHeldClipDragEndsTheDragFirst) {
     Gesture g;
-    g.b.press_clip_body("B", g.x(6.0), test::kVideoRowY, {}, 1);
-    g.b.timeline_pointer_move(g.x(7.0), test::kVideoRowY, true);
-    ASSERT_TRUE(g.b.clip_press);
+    press_clip_body(g.b, "B", g.x(6.0), test::kVideoRowY, {}, 1);
+    timeline_pointer_move(g.b, g.x(7.0), test::kVideoRowY, true);
+    ASSERT_TRUE(g.b.timeline->clip_press);
     const double moved = g.start("B");
     ASSERT_NE(moved, 5.0);
-    g.b.add_marker();
-    EXPECT_FALSE(g.b.clip_press);
+    add_marker(g.b);
+    EXPECT_FALSE(g.b.timeline->clip_press);
     EXPECT_EQ(g.b.undo_stack.size(), 2u);
     g.b.undo();
     EXPECT_TRUE(g.b.project.markers.empty());
@@ -322,11 +324,11 @@ TEST(TimelineGestures, AnEditOrUndoDuringAHeldClipDragEndsTheDragFirst) {
 
     // Undo while the drag is held: the drag goes, and the step before it is undone.
     g.b.redo();
-    g.b.press_clip_body("B", g.x(moved + 1.0), test::kVideoRowY, {}, 1);
-    g.b.timeline_pointer_move(g.x(moved + 2.0), test::kVideoRowY, true);
-    ASSERT_TRUE(g.b.clip_press);
+    press_clip_body(g.b, "B", g.x(moved + 1.0), test::kVideoRowY, {}, 1);
+    timeline_pointer_move(g.b, g.x(moved + 2.0), test::kVideoRowY, true);
+    ASSERT_TRUE(g.b.timeline->clip_press);
     g.b.undo();
-    EXPECT_FALSE(g.b.clip_press);
+    EXPECT_FALSE(g.b.timeline->clip_press);
     EXPECT_EQ(g.start("B"), 5.0);
 }
 

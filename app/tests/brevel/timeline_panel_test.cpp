@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "brevel/editor_layout.h"
+#include "brevel/timeline.h"
+#include "brevel/timeline_state.h"
 #include "brevel/timeline_view.h"
 #include "brevel_fixture.h"
 #include "timeline_fixture.h"
@@ -19,13 +21,13 @@ TEST(TimelinePanel, ClipBoxesGapsMarkersAndHandlesStandWhereTheZoomPutsThem) {
     TimelineWindow tw;
     Brevel& b = tw.b();
     b.project = test::two_clips_with_a_gap();
-    b.fit_timeline_pending = true;
+    b.timeline->fit_timeline_pending = true;
     tw.redraw();
     tw.redraw();
-    const float zoom = b.pixels_per_second;
-    const float x0 = b.time_x(0.0);
+    const float zoom = b.timeline->pixels_per_second;
+    const float x0 = time_x(b, 0.0);
     // The fit: the 8 s project fills the visible width less 40 px.
-    EXPECT_NEAR(zoom, (b.visible_content_width() - 40.0f) / 8.0f, 1e-3);
+    EXPECT_NEAR(zoom, (visible_content_width(b) - 40.0f) / 8.0f, 1e-3);
     for (const auto& [id, start, d] : {std::tuple{"A", 0.0f, 3.0f}, std::tuple{"B", 5.0f, 3.0f}}) {
         const ui::Rect r = tw.at(std::string("clip-") + id);
         EXPECT_NEAR(r.x, x0 + start * zoom, 1.0) << id;
@@ -48,18 +50,18 @@ TEST(TimelinePanel, ALeftPressOnABeatTickJumpsThereAndARightPressRemovesIt) {
     TimelineWindow tw;
     Brevel& b = tw.b();
     b.project = test::two_clips_with_a_gap();
-    b.fit_timeline_pending = true;
+    b.timeline->fit_timeline_pending = true;
     tw.redraw();
     tw.redraw();
     b.playhead = 6.0;
     const ui::Rect r = tw.at("beat-0");
     ASSERT_GT(r.h, 0.0f);
-    EXPECT_NEAR(r.x + r.w / 2, b.time_x(1.0), 1.0);
+    EXPECT_NEAR(r.x + r.w / 2, time_x(b, 1.0), 1.0);
     const QPointF tick(r.x + r.w / 2, r.y + r.h / 2);
     press(tw, tick, Qt::LeftButton);
     EXPECT_DOUBLE_EQ(b.playhead, 1.0);
-    EXPECT_FALSE(b.scrubbing_playhead) << "the press went no further than the tick";
-    EXPECT_FALSE(b.pending_click);
+    EXPECT_FALSE(b.timeline->scrubbing_playhead) << "the press went no further than the tick";
+    EXPECT_FALSE(b.timeline->pending_click);
     QMouseEvent up(QEvent::MouseButtonRelease, tick, tick, Qt::LeftButton, Qt::NoButton, {});
     QCoreApplication::sendEvent(tw.w->qwindow(), &up);
     tw.redraw();
@@ -68,7 +70,7 @@ TEST(TimelinePanel, ALeftPressOnABeatTickJumpsThereAndARightPressRemovesIt) {
     press(tw, tick, Qt::RightButton);
     ASSERT_EQ(b.project.markers.size(), 1u);
     EXPECT_EQ(b.project.markers[0].id, "m2");
-    EXPECT_FALSE(b.context_menu) << "the track menu does not open under it";
+    EXPECT_FALSE(b.timeline->context_menu) << "the track menu does not open under it";
 }
 
 TEST(TimelinePanel, FacesShowKeyframeMarksUnderEightyOneAndNothingOnTinyClips) {
@@ -81,13 +83,13 @@ TEST(TimelinePanel, FacesShowKeyframeMarksUnderEightyOneAndNothingOnTinyClips) {
         core::Clip tiny(test::media_clip("N", b.project.clips.at("A").track_id(), 3.2, 0.06));
         tiny.set_keyframe("x", 0.01, 0.5);
         b.project.clips.emplace("N", tiny);
-        b.fit_timeline_pending = true;
+        b.timeline->fit_timeline_pending = true;
         tw.redraw();
         tw.redraw();
         EXPECT_EQ(tw.has("keyframe-mark-0"), count == 80) << count;
         EXPECT_EQ(tw.has("keyframe-mark-79"), count == 80) << count;
         const ui::Rect n = tw.at("clip-N");
-        EXPECT_NEAR(n.w, 0.06f * b.pixels_per_second - 2.0f, 0.5f);
+        EXPECT_NEAR(n.w, 0.06f * b.timeline->pixels_per_second - 2.0f, 0.5f);
         EXPECT_TRUE(tw.has("trim-start-N"));
         // N's only keyframe would be mark 0 of its face; with count 81 A shows none either.
         if (count == 81) {
@@ -100,7 +102,7 @@ TEST(TimelinePanel, ASelectedClipShowsFadeAndVolumeHandles) {
     TimelineWindow tw;
     Brevel& b = tw.b();
     b.project = test::two_clips_with_a_gap();
-    b.fit_timeline_pending = true;
+    b.timeline->fit_timeline_pending = true;
     tw.redraw();
     EXPECT_FALSE(tw.has("fade-in-A"));
     b.select_clip("A");

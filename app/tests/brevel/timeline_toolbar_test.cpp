@@ -7,6 +7,8 @@
 
 #include "brevel/actions.h"
 #include "brevel/meter.h"
+#include "brevel/timeline.h"
+#include "brevel/timeline_state.h"
 #include "brevel/timeline_view.h"
 #include "brevel/track_header.h"
 #include "timeline_fixture.h"
@@ -45,11 +47,18 @@ core::Project three_main_clips() {
 }
 
 TEST(TimelineToolbar, ClockTextAndTheRecordingDot) {
-    for (auto [t, text] : {std::pair{75.4, "01:15"}, {3725.0, "62:05"}, {-3.0, "00:00"},
-                           {59.5, "01:00"}, {std::nan(""), "00:00"}, {INFINITY, "00:00"}})
+    for (auto [t, text] : {std::pair{75.4, "01:15"},
+                           {3725.0, "62:05"},
+                           {-3.0, "00:00"},
+                           {59.5, "01:00"},
+                           {std::nan(""), "00:00"},
+                           {INFINITY, "00:00"}})
         EXPECT_EQ(clock_text(t), text) << t;
-    for (auto [level, side] : {std::pair{2.0f, 14.0f}, {0.0f, 8.0f}, {0.5f, 11.0f},
-                               {-1.0f, 8.0f}, {std::nanf(""), 8.0f}})
+    for (auto [level, side] : {std::pair{2.0f, 14.0f},
+                               {0.0f, 8.0f},
+                               {0.5f, 11.0f},
+                               {-1.0f, 8.0f},
+                               {std::nanf(""), 8.0f}})
         EXPECT_FLOAT_EQ(voiceover_dot_size(level), side) << level;
 }
 
@@ -69,9 +78,9 @@ TEST(TimelineToolbar, PlayAndTheMeterOnlyInShortWindows) {
         tw.redraw();
         EXPECT_EQ(tw.has("tl-play"), shown) << height;
         EXPECT_EQ(tw.has("level-meter"), shown) << height;
-        for (const char* id : {"tl-split", "tl-crop", "tl-magnet", "tl-snap", "tl-marker",
-                               "tl-mic", "tl-add-track", "tl-timecode", "tl-zoom-out",
-                               "tl-zoom-in", "tl-fit"})
+        for (const char* id :
+             {"tl-split", "tl-crop", "tl-magnet", "tl-snap", "tl-marker", "tl-mic", "tl-add-track",
+              "tl-timecode", "tl-zoom-out", "tl-zoom-in", "tl-fit"})
             EXPECT_TRUE(tw.has(id)) << id;
         // The bar is one 40-px row above the timeline area.
         EXPECT_FLOAT_EQ(tw.at("timeline-toolbar").h, 40.0f);
@@ -114,9 +123,9 @@ TEST(TimelineToolbar, SplitButtonCutsUnderThePlayhead) {
 
 TEST(TimelineToolbar, SnapButtonFlipsSnapping) {
     TimelineWindow tw({1440, 900});
-    ASSERT_TRUE(tw.b().snapping);
+    ASSERT_TRUE(tw.b().timeline->snapping);
     click(tw, "tl-snap");
-    EXPECT_FALSE(tw.b().snapping);
+    EXPECT_FALSE(tw.b().timeline->snapping);
 }
 
 // The add-track button opens its menu where it was clicked; each row adds its track in its
@@ -146,16 +155,16 @@ TEST(TimelineToolbar, AddTrackOpensItsMenuAtTheClick) {
     for (const Case& c : cases) {
         const ui::Rect button = tw.at("tl-add-track");
         click(tw, "tl-add-track");
-        ASSERT_TRUE(b.context_menu) << c.row;
-        EXPECT_FLOAT_EQ(b.context_menu->x, button.x + button.w / 2);
-        EXPECT_FLOAT_EQ(b.context_menu->y, button.y + button.h / 2);
+        ASSERT_TRUE(b.timeline->context_menu) << c.row;
+        EXPECT_FLOAT_EQ(b.timeline->context_menu->x, button.x + button.w / 2);
+        EXPECT_FLOAT_EQ(b.timeline->context_menu->y, button.y + button.h / 2);
         for (const char* id : {"menu-video-track-videos-photos-stickers", "menu-text-track-titles",
                                "menu-audio-track-music-voice-sound-effects",
                                "menu-adjustment-layer-colour-for-everything-under-it"})
             EXPECT_TRUE(tw.has(id)) << id;
         EXPECT_TRUE(b.undo_stack.empty()) << "opening the menu changes nothing";
         click(tw, c.row);
-        EXPECT_FALSE(b.context_menu) << c.row;
+        EXPECT_FALSE(b.timeline->context_menu) << c.row;
         std::vector<std::string> names;
         for (const auto& t : b.project.tracks) names.push_back(t.name);
         EXPECT_EQ(names, c.tracks) << c.row;
@@ -170,15 +179,19 @@ TEST(TimelineToolbar, AddTrackOpensItsMenuAtTheClick) {
         tw.redraw();
     }
     click(tw, "tl-add-track");
-    ASSERT_TRUE(b.context_menu);
+    ASSERT_TRUE(b.timeline->context_menu);
     tw.w->dispatch_now(brevel::Dismiss{});
-    EXPECT_FALSE(b.context_menu) << "Escape closes the menu";
+    EXPECT_FALSE(b.timeline->context_menu) << "Escape closes the menu";
 }
 
 TEST(LevelBar, WidthAndColourFollowTheLevel) {
     const float minus48 = std::pow(10.0f, -48.0f / 20.0f);
-    for (auto [level, width] : {std::pair{minus48, 0.0f}, {1.0f, 64.0f}, {2.0f, 64.0f},
-                                {0.0f, 0.0f}, {-0.5f, 0.0f}, {std::nanf(""), 0.0f},
+    for (auto [level, width] : {std::pair{minus48, 0.0f},
+                                {1.0f, 64.0f},
+                                {2.0f, 64.0f},
+                                {0.0f, 0.0f},
+                                {-0.5f, 0.0f},
+                                {std::nanf(""), 0.0f},
                                 {std::pow(10.0f, -24.0f / 20.0f), 32.0f}})
         EXPECT_NEAR(level_bar_width(level), width, 1e-3) << level;
     EXPECT_EQ(level_bar_color(0.88f), 0xFF4D5Eu);
@@ -262,10 +275,11 @@ struct Menu {
     }
     std::vector<std::string> labels() const {
         std::vector<std::string> out;
-        for (const auto& it : b.context_menu->items) out.push_back(it.label.value_or("-"));
+        for (const auto& it : b.timeline->context_menu->items)
+            out.push_back(it.label.value_or("-"));
         return out;
     }
-    void open(double t, float y) { b.open_track_menu(b.time_x(t), y); }
+    void open(double t, float y) { open_track_menu(b, time_x(b, t), y); }
 };
 
 TEST(TrackMenu, RowsByWhatIsUnderThePointer) {
@@ -282,13 +296,13 @@ TEST(TrackMenu, RowsByWhatIsUnderThePointer) {
     EXPECT_EQ(m.labels(), with_tail({"Close gap (2.0 s)", "-", "Paste here", "Bleep here",
                                      "Select all", "-", "Mute track", "Hide track", "Lock track",
                                      "Rename track\u2026", "Delete track", "-"}));
-    const auto& close = m.b.context_menu->items[0].command;
+    const auto& close = m.b.timeline->context_menu->items[0].command;
     EXPECT_EQ(close.kind, Kind::CloseGap);
     EXPECT_EQ(close.id, m.video);
     EXPECT_EQ(close.time, 0);
     EXPECT_EQ(close.end, 2);
-    EXPECT_FALSE(m.b.context_menu->items[2].enabled);  // nothing copied
-    EXPECT_TRUE(m.b.context_menu->items[10].danger);
+    EXPECT_FALSE(m.b.timeline->context_menu->items[2].enabled);  // nothing copied
+    EXPECT_TRUE(m.b.timeline->context_menu->items[10].danger);
     // The gap between A and B, with one decimal.
     m.open(4.0, test::kVideoRowY);
     EXPECT_EQ(m.labels().front(), "Close gap (2.0 s)");
@@ -310,13 +324,13 @@ TEST(TrackMenu, RowsByWhatIsUnderThePointer) {
 TEST(TrackMenu, TimeLeftOfTheOriginIsZeroAndEmptyProjectsDisableClipRows) {
     Menu m;
     m.b.project.clips.clear();
-    m.b.clip_clipboard.push_back(core::Clip(test::media_clip("X", m.video, 0, 1)));
-    m.b.open_track_menu(2.0f, 190.0f);
-    const auto& items = m.b.context_menu->items;
+    m.b.timeline->clip_clipboard.push_back(core::Clip(test::media_clip("X", m.video, 0, 1)));
+    open_track_menu(m.b, 2.0f, 190.0f);
+    const auto& items = m.b.timeline->context_menu->items;
     EXPECT_EQ(items[0].command.time, 0.0);
-    EXPECT_TRUE(items[0].enabled);    // paste follows the clipboard
-    EXPECT_FALSE(items[1].enabled);   // bleep
-    EXPECT_FALSE(items[2].enabled);   // select all
+    EXPECT_TRUE(items[0].enabled);   // paste follows the clipboard
+    EXPECT_FALSE(items[1].enabled);  // bleep
+    EXPECT_FALSE(items[2].enabled);  // select all
     EXPECT_EQ(items[1].command.time, 0.0);
 }
 
@@ -325,8 +339,8 @@ TEST(TrackMenu, CloseGapChoiceClosesItAsOneStepAndTheMenuLeavesTheSelection) {
     m.b.select_clip("B");
     m.open(4.0, test::kVideoRowY);
     EXPECT_EQ(m.b.selected_clip, "B");
-    m.b.apply_timeline_command(m.b.context_menu->items[0].command);
-    EXPECT_FALSE(m.b.context_menu);
+    m.b.apply_timeline_command(m.b.timeline->context_menu->items[0].command);
+    EXPECT_FALSE(m.b.timeline->context_menu);
     EXPECT_EQ(m.b.project.clips.at("B").start(), 3);
     EXPECT_EQ(m.b.undo_stack.size(), 1u);
 }
@@ -339,7 +353,7 @@ TEST(TrackMenu, ARightPressOnARowOpensIt) {
     const QPointF p(gap.x + gap.w / 2, gap.y + gap.h / 2);
     QMouseEvent down(QEvent::MouseButtonPress, p, p, Qt::RightButton, Qt::RightButton, {});
     QCoreApplication::sendEvent(m.tw.w->qwindow(), &down);
-    ASSERT_TRUE(m.b.context_menu);
+    ASSERT_TRUE(m.b.timeline->context_menu);
     EXPECT_EQ(m.labels().front(), "Close gap (2.0 s)");
 }
 

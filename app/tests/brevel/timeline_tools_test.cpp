@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "brevel/timeline.h"
 #include "brevel/timeline_tool_buttons.h"
 #include "brevel_fixture.h"
 #include "shell/icon_assets.h"
@@ -69,7 +70,7 @@ struct Tools : test::ViewFixture {
         b().playhead = at;
     }
     std::optional<std::string> problem(TimelineTool code) {
-        return b().timeline_tool_problem(code);
+        return timeline_tool_problem(b(), code);
     }
     bool flipped(const std::string& id) {
         return b().project.clips.at(id).extra().contains("flipH");
@@ -154,27 +155,27 @@ TEST(TimelineTool, RefusalsSayWhyAndChangeNothing) {
     for (const auto& c : cases) {
         f.select(c.selection, 30.0);
         const core::Project before = f.b().project;
-        f.b().run_timeline_tool(c.code);
+        run_timeline_tool(f.b(), c.code);
         EXPECT_EQ(f.b().status_message, c.message);
         EXPECT_EQ(f.b().project, before);
         EXPECT_TRUE(f.b().undo_stack.empty());
     }
     // A code past the table does nothing at all.
     f.b().status_message.reset();
-    f.b().run_timeline_tool(7);
-    f.b().run_timeline_tool(200);
+    run_timeline_tool(f.b(), 7);
+    run_timeline_tool(f.b(), 200);
     EXPECT_FALSE(f.b().status_message.has_value());
 }
 
 TEST(TimelineTool, MirrorTogglesTheVideoAndItsLinkedSound) {
     Tools f;
     f.select({"video"}, 1.0);
-    f.b().run_timeline_tool(4);
+    run_timeline_tool(f.b(), 4);
     EXPECT_TRUE(f.flipped("video"));
     EXPECT_TRUE(f.flipped("linked-sound"));
     EXPECT_FALSE(f.flipped("photo"));
     EXPECT_EQ(f.b().undo_stack.size(), 1u);
-    f.b().mirror_selected_clips();
+    mirror_selected_clips(f.b());
     EXPECT_FALSE(f.flipped("video"));
     EXPECT_FALSE(f.flipped("linked-sound"));
     EXPECT_EQ(f.b().undo_stack.size(), 2u);
@@ -183,14 +184,14 @@ TEST(TimelineTool, MirrorTogglesTheVideoAndItsLinkedSound) {
 TEST(TimelineTool, AllLockedMirrorKeepsNoUndoStepAndSaysSo) {
     Tools f;
     f.select({"locked-video"}, 11.0);
-    f.b().mirror_selected_clips();
+    mirror_selected_clips(f.b());
     EXPECT_FALSE(f.flipped("locked-video"));
     EXPECT_TRUE(f.b().undo_stack.empty());
     EXPECT_EQ(f.b().pending_status, std::string(kLockedTrackNotice));
     // A partly locked selection changes the rest and still says so.
     f.b().pending_status.reset();
     f.select({"photo", "locked-video"}, 11.0);
-    f.b().mirror_selected_clips();
+    mirror_selected_clips(f.b());
     EXPECT_TRUE(f.flipped("photo"));
     EXPECT_EQ(f.b().pending_status, std::string(kLockedTrackNotice));
 }
@@ -218,32 +219,32 @@ TEST(TimelineTool, RunsTheOtherTools) {
     // Freeze: a held picture of 2 seconds goes in at the playhead.
     f.select({"photo", "video"}, 1.0);
     const size_t clips = f.b().project.clips.size();
-    f.b().run_timeline_tool(2);
+    run_timeline_tool(f.b(), 2);
     EXPECT_GT(f.b().project.clips.size(), clips);
     EXPECT_EQ(f.b().undo_stack.size(), 1u);
     // Reverse: one step.
     f.select({"song"}, 5.0);
-    f.b().run_timeline_tool(3);
+    run_timeline_tool(f.b(), 3);
     EXPECT_TRUE(test::media(f.b().project, "song").reversed.value_or(false));
     // Rotate: a quarter turn, the fitted picture refitted to the turned fit.
     f.select({"photo"}, 5.0);
     const std::string photo = "photo";
     ASSERT_TRUE(f.b().project.clips.contains(photo));
-    f.b().run_timeline_tool(5);
+    run_timeline_tool(f.b(), 5);
     EXPECT_EQ(test::media(f.b().project, photo).transform.rotation, 90);
     EXPECT_NEAR(test::media(f.b().project, photo).transform.scale, 1920.0 / 1080, 1e-9);
     // Crop opens its tool, and a second click closes it.
-    f.b().run_timeline_tool(6);
+    run_timeline_tool(f.b(), 6);
     EXPECT_EQ(f.b().context_tool, ContextTool::Crop);
-    f.b().run_timeline_tool(6);
+    run_timeline_tool(f.b(), 6);
     EXPECT_EQ(f.b().context_tool, ContextTool::None);
     // Delete and split.
     f.select({"song"}, 5.0);
-    f.b().run_timeline_tool(1);
+    run_timeline_tool(f.b(), 1);
     EXPECT_FALSE(f.b().project.clips.contains("song"));
     const size_t before = f.b().project.clips.size();
     f.select({}, 0.5);
-    f.b().run_timeline_tool(0);
+    run_timeline_tool(f.b(), 0);
     EXPECT_GT(f.b().project.clips.size(), before);
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "brevel/stage.h"
+#include "brevel/timeline_state.h"
 #include "shell/tooltips.h"
 #include "shown_window.h"
 #include "tavelin/media/cursor_track_file.h"
@@ -54,18 +55,18 @@ TEST(AutoZoom, OneZoomPerClickAsOneStepAndARunAgainReplacesThem) {
     test::ViewFixture f;
     Brevel& b = f.b();
     with_clicks(b, f.dir / "rec");
-    b.selected_focus_zoom = std::pair<std::string, std::string>{"c100", "old"};
-    b.auto_zoom_on_clicks();
+    b.timeline->selected_focus_zoom = std::pair<std::string, std::string>{"c100", "old"};
+    auto_zoom_on_clicks(b);
     auto zooms = zooms_of(b);
     ASSERT_EQ(zooms.size(), 2u);
     expect_zoom(zooms[0], 1.8, 3.2, 0.2222222, 0.2222222);
     expect_zoom(zooms[1], 7.8, 9.2, 0.0, 0.4444444);
     EXPECT_EQ(b.status_message, kTwo);
     EXPECT_EQ(b.undo_stack.size(), 1u);
-    EXPECT_FALSE(b.selected_focus_zoom);
+    EXPECT_FALSE(b.timeline->selected_focus_zoom);
 
     b.tools->auto_zoom_follow = true;
-    b.auto_zoom_on_clicks();
+    auto_zoom_on_clicks(b);
     auto again = zooms_of(b);
     ASSERT_EQ(again.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {
@@ -88,7 +89,7 @@ TEST(AutoZoom, AHandZoomStaysAndItsClickGetsNone) {
     hand.end = 2.5;
     hand.w = hand.h = 0.5;
     test::media(b.project, "c100").focus_zooms = std::vector<core::FocusZoom>{hand};
-    b.auto_zoom_on_clicks();
+    auto_zoom_on_clicks(b);
     auto zooms = zooms_of(b);
     ASSERT_EQ(zooms.size(), 2u);
     EXPECT_EQ(zooms[0], hand);
@@ -103,7 +104,7 @@ TEST(AutoZoom, OnlyTheClicksOfThePartOfTheFileTheClipShows) {
     with_clicks(b, f.dir / "rec");
     test::media(b.project, "c100").source_in = 5;
     test::media(b.project, "c100").duration = 7;
-    b.auto_zoom_on_clicks();
+    auto_zoom_on_clicks(b);
     auto zooms = zooms_of(b);
     ASSERT_EQ(zooms.size(), 1u);
     expect_zoom(zooms[0], 2.8, 4.2, 0.0, 0.4444444);
@@ -116,7 +117,7 @@ TEST(AutoZoom, ALockedTrackGetsNoneAndSaysSo) {
     with_clicks(b, f.dir / "rec");
     const std::string track = test::media(b.project, "c100").track_id;
     b.project.find_track(track)->locked = true;
-    b.auto_zoom_on_clicks();
+    auto_zoom_on_clicks(b);
     EXPECT_TRUE(zooms_of(b).empty());
     EXPECT_EQ(b.status_message, "No clicks to zoom on in this part of the clip.");
     EXPECT_TRUE(b.undo_stack.empty());
@@ -135,7 +136,7 @@ TEST(AutoZoom, WithoutARecordingOfClicksNothingHappens) {
         else
             asset.extra.put("cursorTrack", value);
         b.status_message.reset();
-        b.auto_zoom_on_clicks();
+        auto_zoom_on_clicks(b);
         EXPECT_TRUE(zooms_of(b).empty());
         EXPECT_FALSE(b.status_message);
         EXPECT_TRUE(b.undo_stack.empty());
@@ -168,7 +169,7 @@ TEST(AutoZoom, TheFollowChipOfASelectedZoomNeedsClicksToFollow) {
     hand.end = 2.5;
     hand.w = hand.h = 0.5;
     test::media(b.project, "c100").focus_zooms = std::vector<core::FocusZoom>{hand};
-    b.selected_focus_zoom = std::pair<std::string, std::string>{"c100", "hand"};
+    b.timeline->selected_focus_zoom = std::pair<std::string, std::string>{"c100", "hand"};
     b.playhead = 1.5;
     b.context_tool = ContextTool::Zoom;
     s.redraw();
@@ -213,11 +214,12 @@ TEST(AutoZoom, EveryChipSaysWhatItDoes) {
     hand.end = 2.5;
     hand.w = hand.h = 0.5;
     test::media(b.project, "c100").focus_zooms = std::vector<core::FocusZoom>{hand};
-    b.selected_focus_zoom = std::pair<std::string, std::string>{"c100", "hand"};
+    b.timeline->selected_focus_zoom = std::pair<std::string, std::string>{"c100", "hand"};
     b.playhead = 1.5;
     std::map<std::string, std::optional<std::string>> tips;
     s.f.with([&](Brevel& v, ui::Ctx<Brevel>& cx) {
-        for (ui::Box& element : v.render_zoom_tool(cx)) collect_tips(element, *s.w, s.f.app, tips);
+        for (ui::Box& element : render_zoom_tool_elements(v, cx))
+            collect_tips(element, *s.w, s.f.app, tips);
     });
     const std::map<std::string, std::optional<std::string>> want = {
         {"zoom-here",

@@ -5,6 +5,7 @@
 
 #include "brevel/brevel_fixture.h"
 #include "brevel/clip_records.h"
+#include "brevel/stage.h"
 #include "brevel/stage_fixture.h"
 #include "engine/clips.h"
 #include "inspector/grading.h"

@@ -5,6 +5,7 @@
 #include "brevel/menu.h"
 #include "brevel/shown_window.h"
 #include "brevel/stage_fixture.h"
+#include "brevel/stage_state.h"
 #include "inspector/inspector.h"
 #include "inspector/state.h"
 #include "shell/theme.h"
@@ -164,12 +165,12 @@ TEST(InspectorPanel, ATabIsTextAndTheCurrentOneSitsOnTheRaisedColour) {
 
 TEST(ElementBounds, TheStageIsMeasuredEveryFrameSoAPointerOverItIsSeen) {
     Inspector s;
-    ASSERT_TRUE(s.b().stage_bounds);
-    EXPECT_EQ(*s.b().stage_bounds, s.at("stage"));
+    ASSERT_TRUE(s.b().stage->stage_bounds);
+    EXPECT_EQ(*s.b().stage->stage_bounds, s.at("stage"));
     const ui::Rect stage = s.at("stage");
     s.mouse(QEvent::MouseMove, QPointF(stage.x + stage.w / 2, stage.y + stage.h / 2), Qt::NoButton,
             Qt::NoButton);
-    EXPECT_TRUE(s.b().pointer_over_stage);
+    EXPECT_TRUE(s.b().stage->pointer_over_stage);
 }
 
 TEST(ElementBounds, AMenuTitleMeasuredFirstGrowsTheListWithZeros) {

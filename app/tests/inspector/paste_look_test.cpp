@@ -4,6 +4,7 @@
 
 #include "brevel/actions.h"
 #include "brevel/shown_window.h"
+#include "brevel/timeline.h"
 #include "inspector/looks_state.h"
 #include "inspector/paste_look.h"
 #include "inspector/state.h"
@@ -54,7 +55,7 @@ struct Chooser : Shown {
         act(brevel::CopyLook{});
         // The "Look copied" notice lies over the sheet's lower rows.
         b().status_message.reset();
-        b().select_all_clips();
+        select_all_clips(b());
         act(brevel::PasteLook{});
     }
     Brevel& b() { return f.b(); }

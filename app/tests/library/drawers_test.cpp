@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "brevel/shown_window.h"
+#include "brevel/timeline_state.h"
 #include "input/text_input_view.h"
 #include "library/library_rows.h"
 #include "tavelin_test/png.h"
@@ -146,9 +147,9 @@ TEST(MediaDrawerHandlers, ARightPressOpensTheAssetMenuAtThePointer) {
     d.open(p);
     const ui::Rect r = d.at("asset-v");
     d.mouse_at("asset-v", Qt::RightButton, 1);
-    ASSERT_TRUE(d.f.b().context_menu);
-    EXPECT_NEAR(d.f.b().context_menu->x, r.x + 8, 1.0);
-    EXPECT_EQ(d.f.b().context_menu->items.size(), 8u);
+    ASSERT_TRUE(d.f.b().timeline->context_menu);
+    EXPECT_NEAR(d.f.b().timeline->context_menu->x, r.x + 8, 1.0);
+    EXPECT_EQ(d.f.b().timeline->context_menu->items.size(), 8u);
     EXPECT_TRUE(d.shows("menu-find-this-missing-file"));
     EXPECT_TRUE(d.f.b().project.clips.empty());
 }

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "brevel/brevel_fixture.h"
+#include "brevel/timeline_state.h"
 #include "library/import_probe.h"
 #include "library/probed_file.h"
 #include "tavelin/core/edit/framing.h"
@@ -190,7 +191,7 @@ TEST(ImportResult, AVideoASongAndASquarePictureAreOneUndoStepWithTheirFraming) {
     ASSERT_TRUE(t.b().tools->framing_offer);
     EXPECT_EQ(t.b().tools->framing_offer->clip_ids, std::vector<std::string>{main[1]});
     EXPECT_FALSE(t.b().tools->framing_offer->wider);
-    EXPECT_TRUE(t.b().fit_timeline_pending);
+    EXPECT_TRUE(t.b().timeline->fit_timeline_pending);
     EXPECT_EQ(t.b().undo_stack.size(), 1u);
     t.f.with([](Brevel& b, auto&) { b.undo(); });
     EXPECT_TRUE(t.b().project.assets.empty());

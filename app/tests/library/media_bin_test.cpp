@@ -5,6 +5,7 @@
 
 #include "brevel/brevel_fixture.h"
 #include "brevel/shown_window.h"
+#include "brevel/timeline_state.h"
 #include "engine/view_engines.h"
 
 namespace tavelin::app {
@@ -121,9 +122,10 @@ TEST(AssetMenu, EightItemsInOrderWithTheirRules) {
         b.open_project(p);
         b.render_asset_menu("asset-1", 40, 50);
     });
-    ASSERT_TRUE(f.b().context_menu);
+    ASSERT_TRUE(f.b().timeline->context_menu);
     std::vector<std::pair<std::string, bool>> seen;
-    for (const auto& it : f.b().context_menu->items) seen.emplace_back(*it.label, it.enabled);
+    for (const auto& it : f.b().timeline->context_menu->items)
+        seen.emplace_back(*it.label, it.enabled);
     const std::vector<std::pair<std::string, bool>> used_video = {
         {"Add at playhead", true},
         {"Insert at the playhead (push the rest later)", true},
@@ -135,10 +137,10 @@ TEST(AssetMenu, EightItemsInOrderWithTheirRules) {
         {"Remove (used in the video)", false},
     };
     EXPECT_EQ(seen, used_video);
-    EXPECT_EQ(f.b().context_menu->x, 40);
+    EXPECT_EQ(f.b().timeline->context_menu->x, 40);
 
     f.with([&](Brevel& b, auto&) { b.render_asset_menu("song", 0, 0); });
-    const auto& song = f.b().context_menu->items;
+    const auto& song = f.b().timeline->context_menu->items;
     EXPECT_FALSE(song[1].enabled);
     EXPECT_FALSE(song[3].enabled);
     EXPECT_FALSE(song[4].enabled);
@@ -151,10 +153,11 @@ TEST(AssetMenu, EightItemsInOrderWithTheirRules) {
         b.select_clip("c100");
         b.render_asset_menu("mute", 0, 0);
     });
-    EXPECT_FALSE(f.b().context_menu->items[3].enabled);
-    EXPECT_TRUE(f.b().context_menu->items[5].enabled);
+    EXPECT_FALSE(f.b().timeline->context_menu->items[3].enabled);
+    EXPECT_TRUE(f.b().timeline->context_menu->items[5].enabled);
     f.with([&](Brevel& b, auto&) { b.render_asset_menu("song", 0, 0); });
-    EXPECT_FALSE(f.b().context_menu->items[5].enabled) << "sound can't go on a video track";
+    EXPECT_FALSE(f.b().timeline->context_menu->items[5].enabled)
+        << "sound can't go on a video track";
 }
 
 TEST(RelinkMissingFiles, OnePickFindsTheOthersInTheSameFolder) {

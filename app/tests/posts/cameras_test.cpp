@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "brevel/shown_window.h"
+#include "brevel/stage_state.h"
 #include "posts/cameras.h"
 #include "posts/commands.h"
 #include "posts/state.h"

@@ -6,6 +6,7 @@
 
 #include "brevel/brevel_fixture.h"
 #include "brevel/fake_clock.h"
+#include "brevel/stage.h"
 #include "brevel/stage_cards.h"
 #include "edit/edit_fixture.h"
 #include "posts/commands.h"

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "brevel/snapshot.h"
+#include "brevel/timeline_state.h"
 #include "posts/commands.h"
 #include "posts/moments_threads.h"
 #include "posts/state.h"
@@ -68,8 +69,8 @@ TEST(ShortsMake, AProjectFromAMomentLeavesTheOpenOneAndItsEditingStateAsTheyWere
     b.selected_clip = "c";
     b.selected_clips = {"c"};
     b.playhead = 77.5;
-    b.pixels_per_second = 33.0f;
-    b.scroll_x = 120.0f;
+    b.timeline->pixels_per_second = 33.0f;
+    b.timeline->scroll_x = 120.0f;
     const core::Project open = b.project;
     const auto undo = b.undo_stack.size();
     const auto redo = b.redo_stack.size();
@@ -90,8 +91,8 @@ TEST(ShortsMake, AProjectFromAMomentLeavesTheOpenOneAndItsEditingStateAsTheyWere
     EXPECT_EQ(b.selected_clip, "c");
     EXPECT_EQ(b.selected_clips, std::set<std::string>{"c"});
     EXPECT_EQ(b.playhead, 77.5);
-    EXPECT_EQ(b.pixels_per_second, 33.0f);
-    EXPECT_EQ(b.scroll_x, 120.0f);
+    EXPECT_EQ(b.timeline->pixels_per_second, 33.0f);
+    EXPECT_EQ(b.timeline->scroll_x, 120.0f);
     EXPECT_EQ(b.edit_revision, edited);
     EXPECT_EQ(b.saved_revision, saved);
 

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "brevel/brevel_fixture.h"
+#include "brevel/stage.h"
 #include "tools/background_jobs.h"
 #include "tools/state.h"
 #include "tools_fixture.h"

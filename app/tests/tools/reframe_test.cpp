@@ -282,7 +282,7 @@ TEST(BusyBarCancel, ThePressStaysWithTheBarAndNotTheFrameUnderIt) {
     s.click("busy-cancel");
     EXPECT_EQ(b.tools->background_slots.face.state, SlotState::Empty);
     EXPECT_EQ(b.selected_clip, "t") << "the video under the bar was not pressed";
-    EXPECT_FALSE(stage_state(b).stage_drag);
+    EXPECT_FALSE(b.stage->stage_drag);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // keyframes, taking it off again, and the clips it refuses.
 #include <gtest/gtest.h>
 
+#include "brevel/stage.h"
 #include "tavelin/core/edit/keyframe_samples.h"
 #include "tavelin/media/stabilize.h"
 #include "tools/background_jobs.h"

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "brevel/shown_window.h"
+#include "brevel/stage.h"
 #include "brevel/stage_cards.h"
 #include "qa/view_texts.h"
 #include "tavelin/core/edit/framing.h"

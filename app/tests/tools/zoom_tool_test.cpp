@@ -34,9 +34,9 @@ struct ZoomTool : ::testing::Test {
 };
 
 TEST_F(ZoomTool, TheStrengthIsKeptForTheNextSlowZoom) {
-    EXPECT_DOUBLE_EQ(stage_state(b).slow_zoom_amount, 1.2);
+    EXPECT_DOUBLE_EQ(b.stage->slow_zoom_amount, 1.2);
     set_slow_zoom_amount(b, 1.4);  // nothing selected: only the choice
-    EXPECT_DOUBLE_EQ(stage_state(b).slow_zoom_amount, 1.4);
+    EXPECT_DOUBLE_EQ(b.stage->slow_zoom_amount, 1.4);
     EXPECT_TRUE(b.undo_stack.empty());
     select(b, {"v", "s"});
     set_slow_zoom(b, true);
@@ -109,12 +109,12 @@ TEST(ZoomPanel, RowsAndClicksInADrawnWindow) {
                            "zoom-strength-normal", "zoom-strength-strong", "zoom-remove"})
         EXPECT_TRUE(s.has(id)) << id;
     s.click("zoom-strength-strong");
-    EXPECT_DOUBLE_EQ(stage_state(b).slow_zoom_amount, 1.4);
+    EXPECT_DOUBLE_EQ(b.stage->slow_zoom_amount, 1.4);
     s.click("zoom-slow-in");
     EXPECT_DOUBLE_EQ(zoom_of(b.project.clips.at("v")), 1.4);
     b.playhead = 2;
     s.click("zoom-spot");
-    EXPECT_EQ(stage_state(b).zoom_box_mode, ZoomBoxMode::NewZoom);
+    EXPECT_EQ(b.stage->zoom_box_mode, ZoomBoxMode::NewZoom);
     s.click("zoom-remove");
     EXPECT_EQ(core::in_preset_kind(b.project.clips.at("v")), core::MotionPreset::None);
 }
