@@ -7,6 +7,7 @@
 #include "brevel/click_notify.h"
 #include "brevel/project_lookups.h"
 #include "brevel/stage.h"
+#include "library/state.h"
 #include "posts/cameras.h"
 #include "posts/make_short.h"
 #include "qa/qa_registry.h"
@@ -280,7 +281,7 @@ void Brevel::cancel_background_job(std::uint8_t kind) {
     if (kind > background_slots.tasks.size()) return;
     TaskSlot& slot = background_slots.tasks[kind - 1];
     // The noise listening keeps its own handle.
-    if (kind == 5) noise_task = {};
+    if (kind == 5) library->noise_task = {};
     if (slot.cancel) slot.cancel->store(true);
     slot.cancel.reset();
     slot.task = {};

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "brevel/brevel.h"
+#include "library/import.h"
 
 namespace tavelin::app {
 
@@ -34,44 +35,44 @@ std::optional<std::string> effect_range_text(const core::Project& project,
            ". Drag its ends on the timeline to change it. If you move the clip, move this too.";
 }
 
-void Brevel::add_podcast_camera_files(const std::vector<fs::path>& paths) {
+void add_podcast_camera_files(Brevel& view, const std::vector<fs::path>& paths) {
     if (paths.size() < 2) {
         const std::string text =
             "Choose two or more recorded videos: one from each camera of the same conversation.";
-        if (podcast_panel)
-            podcast_message = text;
+        if (view.podcast_panel)
+            view.podcast_message = text;
         else
-            show_status(text);
+            view.show_status_str(text);
         return;
     }
-    podcast_import_waiting = true;
+    view.podcast_import_waiting = true;
     std::vector<std::string> matched;
     for (const fs::path& path : paths)
-        for (const auto& [id, a] : project.assets)
+        for (const auto& [id, a] : view.project.assets)
             if (a.kind == core::AssetKind::Video &&
                 fs::path(a.src).lexically_normal() == path.lexically_normal()) {
                 matched.push_back(id);
                 break;
             }
     if (matched.size() == paths.size())
-        line_up_cameras(matched);
+        view.line_up_cameras(matched);
     else
-        import_files(paths);
+        import_files(view, paths);
 }
 
-void Brevel::import_for_best_moments(const std::vector<fs::path>& paths) {
-    const bool quick_look = moments.quick_look;
-    moments = MomentsState{};
-    moments.quick_look = quick_look;
-    moments.importing = true;
+void import_for_best_moments(Brevel& view, const std::vector<fs::path>& paths) {
+    const bool quick_look = view.moments.quick_look;
+    view.moments = MomentsState{};
+    view.moments.quick_look = quick_look;
+    view.moments.importing = true;
     if (paths.empty()) return;
-    short_stage = 0;
-    import_files(paths);
+    view.short_stage = 0;
+    import_files(view, paths);
 }
 
-bool Brevel::speech_waveforms_ready() const {
-    for (const auto& [id, a] : project.assets)
-        if (project.is_speech_source(id) && !waveform_cache.contains(id)) return false;
+bool speech_waveforms_ready(const Brevel& view) {
+    for (const auto& [id, a] : view.project.assets)
+        if (view.project.is_speech_source(id) && !view.waveform_cache.contains(id)) return false;
     return true;
 }
 

@@ -9,6 +9,8 @@
 
 #include "brevel/atomic_file.h"
 #include "brevel/brevel.h"
+#include "library/captions_drawer.h"
+#include "library/state.h"
 #include "posts/ai_providers.h"
 #include "posts/post_text.h"
 #include "shell/keyring.h"
@@ -192,7 +194,7 @@ std::optional<std::string> Brevel::provider_key(core::AiProvider provider, ui::C
                 b.fetch_ai_models(provider, *found, c);
             if (auto target = std::exchange(b.posts.after_key_lookup, std::nullopt))
                 b.write_posts(*target, c);
-            if (b.chapter_titles_after_key) b.start_chapter_titles_ai(c);
+            if (b.library->chapter_titles_after_key) start_chapter_titles_ai(b, c);
         });
     return std::nullopt;
 }

@@ -8,6 +8,8 @@
 
 #include "brevel/brevel.h"
 #include "export_dialog/export_texts.h"
+#include "library/import.h"
+#include "library/words_drawer.h"
 #include "shell/theme.h"
 #include "tavelin/core/project/clip_fit.h"
 
@@ -118,7 +120,7 @@ void Brevel::start_short_task() {
     if (!clock) return;
     short_task = clock->every(kTryPeriod, [](Brevel& b, ui::Ctx<Brevel>& cx) {
         ++b.short_tries;
-        if (!b.speech_waveforms_ready() && b.short_tries < kShortTries) return;
+        if (!speech_waveforms_ready(b) && b.short_tries < kShortTries) return;
         b.short_task = {};
         b.finish_short();
         cx.notify();
@@ -134,7 +136,7 @@ void Brevel::finish_short() {
         short_stage = 255;
         return;
     }
-    const MakeShortCleanup report = cut_pauses_and_fillers();
+    const MakeShortCleanup report = cut_pauses_and_fillers(*this);
     short_stage = 255;
     std::string text = make_short_message(report);
     if (auto advice = too_long_warning(project.settings.aspect, project.duration()))

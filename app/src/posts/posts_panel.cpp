@@ -5,6 +5,7 @@
 
 #include "brevel/brevel.h"
 #include "input/text_input_view.h"
+#include "library/state.h"
 #include "posts/ai_providers.h"
 #include "posts/post_text.h"
 #include "qa/qa_registry.h"
@@ -243,15 +244,15 @@ Box posts_chip(const std::string& id, std::string label, bool selected) {
 }
 
 std::vector<std::string> Brevel::parse_chapter_list() const {
-    const std::string text = core::trim_unicode_space(chapters_text);
+    const std::string text = core::trim_unicode_space(library->chapters_text);
     if (text.empty()) return {};
     return core::check_youtube_chapters(core::parse_chapters_text(text), project.duration());
 }
 
 std::optional<std::string> Brevel::valid_chapters_text() const {
-    if (core::trim_unicode_space(chapters_text).empty()) return std::nullopt;
+    if (core::trim_unicode_space(library->chapters_text).empty()) return std::nullopt;
     if (!parse_chapter_list().empty()) return std::nullopt;
-    return chapters_text;
+    return library->chapters_text;
 }
 
 void Brevel::add_chapters_to_post() {

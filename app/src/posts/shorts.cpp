@@ -4,6 +4,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/project_store.h"
+#include "library/words_drawer.h"
 #include "posts/moments_state.h"
 #include "posts/moments_threads.h"
 #include "tavelin/core/project/ids.h"
@@ -58,7 +59,7 @@ core::Project Brevel::project_from_moment(const Moment& moment) {
     copy.cut_time_ranges({{moment.end, copy.duration() + 1.0}});
     copy.cut_time_ranges({{0.0, moment.start}});
     project = std::move(copy);
-    (void)cut_pauses_and_fillers();
+    (void)cut_pauses_and_fillers(*this);
     core::Project made = std::exchange(project, std::move(kept));
 
     undo_stack = std::move(undo);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "brevel/brevel.h"
+#include "library/media_bin.h"
 #include "tavelin/core/motion/bubble.h"
 #include "tavelin/core/motion/cursor_overlay.h"
 #include "tavelin/core/project/ids.h"
@@ -190,7 +191,7 @@ bool Brevel::add_screen_recording(const std::filesystem::path& screen,
             place_sound_take(p, *sound_asset, track, t, sound->offset);
         }
     });
-    for (const auto* a : made) request_asset_previews(*a);
+    for (const auto* a : made) request_asset_previews(*this, *a);
     fit_timeline_pending = true;
     if (!screen_clip || !project.clips.contains(*screen_clip)) return false;
     select_clip(*screen_clip);
