@@ -168,8 +168,8 @@ void add_media_files(Brevel& view, std::vector<ProbedFile> files) {
         made.push_back(asset_of(f.path, *f.probe, before_assets + made.size()));
     }
     // Whatever this import came from, a waiting replacement or library add ends with it.
-    std::optional<PendingLibraryAdd> library_add =
-        std::exchange(view.library->pending_library_add, {});
+    std::optional<PendingLibraryAdd> library_add = std::move(view.library->pending_library_add);
+    view.library->pending_library_add.reset();
     const std::optional<std::string> replacing =
         std::exchange(view.library->pending_replacement, {});
 
