@@ -30,7 +30,9 @@ TEST(SheetCard, EachLookHasItsColourFrameAndShadow) {
         EXPECT_EQ(std::get<ui::Color>(card.style.bg), rgb(c.bg));
         EXPECT_EQ(card.style.border.top, c.border);
         EXPECT_EQ(card.style.border.left, c.border);
-        if (c.border > 0) EXPECT_EQ(card.style.border_color, rgb(palette::border));
+        if (c.border > 0) {
+            EXPECT_EQ(card.style.border_color, rgb(palette::border));
+        }
         EXPECT_EQ(card.style.shadows, c.shadows);
         EXPECT_EQ(card.style.radius.top_left, 14.0f);
         EXPECT_EQ(card.style.radius.bottom_right, 14.0f);
@@ -50,7 +52,9 @@ TEST(SheetCard, KeepsPressesAndClicksAsAsked) {
         const bool downs = in && !in->down.empty();
         const bool click = in && static_cast<bool>(in->click);
         EXPECT_EQ(downs, c.presses);
-        if (downs) EXPECT_EQ(in->down.front().first, ui::MouseButton::Left);
+        if (downs) {
+            EXPECT_EQ(in->down.front().first, ui::MouseButton::Left);
+        }
         EXPECT_EQ(click, c.clicks);
     }
 }
