@@ -22,6 +22,7 @@
 #include "graphic/graphic_gallery.h"
 #include "graphic/infographic_panel.h"
 #include "library/infographic_drawer.h"
+#include "library/state.h"
 #include "library/text_drawer.h"
 #include "shell/icon_assets.h"
 #include "shell/theme.h"
@@ -360,7 +361,7 @@ void BM_InfographicDrawerRenders(benchmark::State& state) {
         double first = 0, second = 0;
         f.view.update(f.app, [&](app::Brevel& b, ui::Ctx<app::Brevel>& cx) {
             app::graphics_tab_of(b) = std::uint8_t(app::GraphicGroup::Shapes);
-            app::forget_infographic_drawer(&b);
+            b.library->infographic = {};
             app::forget_layout_thumbnails(&b);
             for (double* slot : {&first, &second}) {
                 const double c0 = thread_cpu_ms();

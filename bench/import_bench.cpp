@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "brevel/brevel.h"
+#include "library/import.h"
+#include "library/state.h"
 #include "quiet_view.h"
 #include "ratio_reporter.h"
 #include "tavelin_test/support.h"
@@ -76,9 +78,9 @@ void BM_ImportFiles(benchmark::State& state) {
         tavelin::app::Brevel::create_with(app, nullptr, tavelin::bench::quiet_env(data.path()));
     for (auto _ : state) {
         view.update(app, [](tavelin::app::Brevel& b, auto&) { b.start_new_project(); });
-        view.update(app, [&](tavelin::app::Brevel& b, auto&) { b.import_files(f.files); });
+        view.update(app, [&](tavelin::app::Brevel& b, auto&) { import_files(b, f.files); });
         QElapsedTimer pass;
-        while (view.read().pending_imports > 0) {
+        while (view.read().library->pending_imports > 0) {
             pass.start();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             worst_stall_ms = std::max(worst_stall_ms, double(pass.nsecsElapsed()) / 1e6);

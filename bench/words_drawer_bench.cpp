@@ -16,6 +16,7 @@
 
 #include "brevel/brevel.h"
 #include "frame_clock.h"
+#include "library/state.h"
 #include "shell/icon_assets.h"
 #include "shell/theme.h"
 #include "tavelin/core/transcript/transcript_store.h"
@@ -142,7 +143,7 @@ void BM_WordDragMove(benchmark::State& state) {
         f.window->refresh();
         f.window->draw_into(f.target);
         end_timed_frame(state, g_samples, "drag move", t0, c0);
-        const auto& sel = f.view.read().word_selection;
+        const auto& sel = f.view.read().library->word_selection;
         if (!sel || sel->end != (to_a ? 3u : 6u))
             state.SkipWithError("the move did not extend the selection");
         to_a = !to_a;

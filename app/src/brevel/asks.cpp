@@ -27,14 +27,9 @@ Box grey(std::string text) {
     return b;
 }
 
-Box sheet_card(const char* id) {
-    Box card = div();
-    card.id(id);
-    qa_tag(card, id);
-    card.col().gap(rem(0.75f)).p(px(20)).w(px(380)).radius(10).bg(rgb(palette::raised));
-    // A press on the card is the card's, never the scrim's.
-    card.on_down(ui::MouseButton::Left,
-                 [](const ui::MouseDownEvent&, ui::Window& w) { w.stop_propagation(); });
+Box ask_card(const char* id) {
+    Box card = sheet_card(id);
+    card.gap(rem(0.75f)).p(px(20)).w(px(380));
     return card;
 }
 
@@ -73,7 +68,7 @@ void Brevel::decline_download() {
 std::optional<Box> Brevel::render_download_ask(ui::Ctx<Brevel>& cx) {
     if (!captions.pending_download) return std::nullopt;
     const PendingDownload& pending = *captions.pending_download;
-    Box card = sheet_card("download-ask");
+    Box card = ask_card("download-ask");
     card.child(div().weight(600).child(ui::text("Download now?")));
     card.child(grey(download_ask_text(pending.name, pending.megabytes)));
     Box row = div();
@@ -98,7 +93,7 @@ std::optional<Box> Brevel::render_download_ask(ui::Ctx<Brevel>& cx) {
 
 std::optional<Box> Brevel::render_language_ask(ui::Ctx<Brevel>& cx) {
     if (!captions.language_to_ask) return std::nullopt;
-    Box card = sheet_card("language-ask");
+    Box card = ask_card("language-ask");
     card.child(div().weight(600).child(ui::text(language_ask_title(*captions.language_to_ask))));
     card.child(
         grey("Indian languages sound alike, so a wrong guess gives captions in the wrong "

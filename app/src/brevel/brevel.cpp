@@ -57,7 +57,7 @@ Brevel::Brevel(StartupEnv env)
     format_chooser_open = startup.menu && *startup.menu == "format";
     // The focus handle and the moments search are plain values, made with the members.
     construction_step("library location");
-    free_library = free_library_location(startup.free_library);
+    library->free_library = free_library_location(startup.free_library);
     construction_step("fonts");
     text_renderer = load_builtin_fonts();
     construction_step("sound");
@@ -85,7 +85,6 @@ Brevel::~Brevel() {
     // A writer still answering about moments is ended with the view.
     stop_moments_writer(*this);
     forget_template_ui(this);
-    forget_library_state(this);
     forget_infographic_state(this);
 }
 

@@ -36,16 +36,12 @@
 #include "engine/preview_engine.h"
 #include "export_dialog/file_check.h"
 #include "input/text_input.h"
-#include "library/analysis_results.h"
-#include "library/pause_review.h"
-#include "library/probed_file.h"
 #include "support/feedback_outbox.h"
 #include "support/feedback_result.h"
 #include "support/update_feed.h"
 #include "tavelin/core/channel.h"
 #include "tavelin/core/project/project.h"
 #include "tavelin/core/records/brand_kit.h"
-#include "tavelin/core/records/library.h"
 #include "tavelin/core/records/text_style.h"
 #include "tavelin/media/audio/playback.h"
 #include "text/text_renderer.h"
@@ -125,7 +121,6 @@ struct TextState;
 struct TimelineState;
 struct ToolsState;
 struct BrandColourFields;
-struct ChapterTitlesLink;
 struct TextInputView;
 struct ViewEngines;
 struct LayerItem;
@@ -174,7 +169,6 @@ public:
     ui::Box render_rail(ui::Ctx<Brevel>& cx);
     ui::Box render_home(ui::Ctx<Brevel>& cx);
     ui::Box render_top_bar(ui::Ctx<Brevel>& cx);
-    ui::Box render_library_drawer(ui::Box row, ui::Ctx<Brevel>& cx);
     ui::Box render_bottom_bar(ui::Ctx<Brevel>& cx);
     std::optional<ui::Box> render_notice_banner(ui::Ctx<Brevel>& cx);
     std::optional<ui::Box> render_status_notice(ui::Ctx<Brevel>& cx);
@@ -274,9 +268,6 @@ public:
     void on_root_mouse_up(float x, ui::Ctx<Brevel>& cx);
     // Files dropped from outside: on Home they start a new project first.
     void import_dropped(std::vector<std::filesystem::path> paths);
-    // Probes the files on the background pool (counted in pending_imports meanwhile), then
-    // hands them to on_files_probed in an update of the view.
-    void import_files(const std::vector<std::filesystem::path>& paths);
 
     // ---- Timeline gestures.
     void begin_clip_drag(std::string clip_id, ClipDragKind kind, float x, float y);
@@ -290,8 +281,6 @@ public:
     void show_status_shared(const std::shared_ptr<const std::string>& text);
     // The selected media clip, kept as the source of a look; false without one.
     bool copy_look();
-    // The Words drawer's selected words cut as one edit; the seconds removed.
-    double cut_selected_words();
     // Puts back the project a template preview replaced; false when none was shown.
     bool exit_template_preview() { return false; }
     void add_default_transition();
@@ -302,38 +291,6 @@ public:
 
     // The view's timers; made at the first update that needs one.
     std::shared_ptr<ViewClock> clock;
-    std::optional<WordSelection> word_selection;
-    // The left button went down on a word and has not come up over the list.
-    bool word_drag = false;
-
-    // ---- Words drawer and its review (library/words_drawer.cpp, library/pause_review.cpp).
-    ui::Box render_words_drawer(ui::Ctx<Brevel>& cx);
-    ui::Box render_word_list(const std::vector<core::TimelineWord>& words,
-                             std::optional<std::pair<std::size_t, std::size_t>> run,
-                             ui::Ctx<Brevel>& cx);
-    ui::Box render_listening_block(ui::Ctx<Brevel>& cx);
-    void render_review_tools(ui::Box& tools, bool has_words, bool sound, ui::Ctx<Brevel>& cx);
-    ui::Box render_review_block(ui::Ctx<Brevel>& cx);
-    // The selected words lo..hi while the selection is current.
-    std::optional<std::pair<std::size_t, std::size_t>> current_word_run() const;
-    // One bleep per run of the selected words as one edit; the number added.
-    std::size_t bleep_selected_words();
-    void press_word(std::size_t index, double start, bool shift);
-    // True when the held drag moved the selection's end.
-    bool drag_over_word(std::size_t index, bool left_held);
-    std::vector<float> speech_level_envelope() const;
-    std::vector<core::Span> snap_cuts_to_quiet(std::vector<core::Span> spans) const;
-    // The count and length the remove-pauses button shows, counted again only when stale.
-    const PausePreview& pause_preview();
-    // Replaces the review with the pauses or the fillers found; the number of rows.
-    std::size_t find_pauses_or_fillers(bool fillers);
-    // Cuts the ticked rows as one edit and closes the review; the seconds removed.
-    double apply_reviewed_cuts();
-    // Plays the spot from a second before it.
-    void hear_review_row(double start, ui::Ctx<Brevel>& cx);
-    // Pauses and sure fillers cut, music lowered under the voice, captions made.
-    MakeShortCleanup cut_pauses_and_fillers();
-    WordReview word_review;
     // The status message carries the "Change format" button.
     bool status_offers_format_change = false;
     std::size_t help_rows_shown = 0;
@@ -426,8 +383,6 @@ public:
     void load_caption_settings();
     void save_caption_settings() const;
     std::string speech_model_download_name() const;
-    ui::Box render_captions_drawer(ui::Ctx<Brevel>& cx);
-    ui::Box render_caption_options(ui::Ctx<Brevel>& cx);
     std::optional<ui::Box> render_download_ask(ui::Ctx<Brevel>& cx);
     // The download ask's No: the waiting flows end saying what they needed.
     void decline_download();
@@ -496,34 +451,6 @@ public:
     std::int64_t last_export_counted_at = 0;
     // The Done phase offers the rating link; cleared whenever the dialog closes.
     bool export_review_ask = false;
-    // Asks for the file of an asset that can't be found and points the asset at it.
-    void choose_file_for_missing_media(const std::string& asset_id, ui::Window* parent = nullptr);
-    // The export dialog's "Find it…", from its row's handler.
-    void choose_file_for_missing_media(const std::string& asset_id, ui::Window& window,
-                                       ui::Ctx<Brevel>&) {
-        choose_file_for_missing_media(asset_id, &window);
-    }
-
-    // ---- Settings sheet and the preview copies' storage (library/settings_sheet.cpp,
-    // library/storage.cpp).
-    bool settings_open = false;
-    std::uint64_t storage_used = 0;
-    std::uint32_t preview_limit_gb = 8;
-    // Absent while the copies live in the usual folder.
-    std::optional<std::filesystem::path> preview_folder_setting;
-    // The last clear's outcome, and a start-up notice about the chosen folder.
-    std::optional<std::string> storage_message;
-    std::optional<std::string> storage_notice;
-    // Opens the sheet and measures the copies off the window's thread.
-    void show_storage_settings(ui::Ctx<Brevel>& cx);
-    void measure_preview_copies(ui::Ctx<Brevel>& cx);
-    // Shows "Clearing…" and notifies; the folder is emptied in the background.
-    void begin_clearing_preview_copies(ui::Ctx<Brevel>& cx);
-    void clear_preview_copies(std::uint64_t cleared, std::uint64_t left);
-    // 2, 8 or 20 GB; anything else changes nothing. Trims to it and saves storage.json.
-    void set_preview_copy_limit(std::uint32_t gb, ui::Ctx<Brevel>& cx);
-    std::filesystem::path preview_copy_folder() const;
-    std::optional<ui::Box> render_settings_sheet(ui::Ctx<Brevel>& cx);
 
     // ---- Support (help/startup_checks.cpp, help/update_check.cpp). At start: the first
     // start is recorded; unless BREVEL_NO_UPDATE_CHECK is on, the outbox goes, the crash of the
@@ -744,36 +671,6 @@ public:
     // Saves the open project now, with a message when that can't be done.
     void save_draft();
 
-    // The chapters panel's text; "Add chapters" puts it into the YouTube post.
-    std::string chapters_text;
-    // ---- The captions drawer and the chapters panel (app/src/library).
-    std::optional<std::string> chapters_note;
-    std::optional<std::string> chapters_error;
-    bool chapters_copied = false;
-    bool chapter_markers_added = false;
-    bool chapter_titles_running = false;
-    // The waiting side of a titles request; replacing it drops the earlier answer.
-    std::shared_ptr<ChapterTitlesLink> chapter_titles_task;
-    // The keyring had not answered at the click: the titles are asked for when it does.
-    bool chapter_titles_after_key = false;
-    ui::Entity<TextInputView> chapters_field;
-    bool caption_styles_expanded = false;
-    // Starts the "chapters-ai" thread; tests replace it. False when it could not start.
-    std::function<bool(std::string, std::function<void()>)> chapters_start_thread;
-    void find_chapters();
-    void start_chapter_titles_ai(ui::Ctx<Brevel>& cx);
-    void on_chapter_titles_answer(core::Result<std::string> answer, std::size_t count);
-    void apply_ai_chapter_titles(std::string_view reply, std::size_t count);
-    // One undo step; the number of chapters read from the text.
-    std::size_t add_chapter_markers();
-    bool project_has_unsupported_text() const;
-    void save_captions_file(ui::Window* window, ui::Ctx<Brevel>& cx);
-    std::string caption_file_text() const;
-    void on_captions_saved(const core::Result<void>& result);
-    void click_caption_row(const std::string& clip_id);
-    ui::Box render_caption_styles(ui::Ctx<Brevel>& cx);
-    ui::Box render_caption_list(ui::Ctx<Brevel>& cx);
-    ui::Box render_chapters_section(ui::Ctx<Brevel>& cx);
     // The parent of the projects folder (the folder itself when it has none): ai.json's place.
     std::filesystem::path data_root() const {
         return projects_dir.has_parent_path() ? projects_dir.parent_path() : projects_dir;
@@ -860,8 +757,6 @@ public:
     bool on_tile_reply(TileReply reply);
     bool on_waveform_reply(WaveformReply reply);
     bool on_preview_copy_reply(const media::PreviewCopyProgress& reply);
-    // What each asset of the project still lacks of its pictures and sound shape.
-    void request_project_previews();
     // While playing forward: the sources of clips starting within the next 2 x max(speed, 1)
     // seconds, each once, so their readers are open before the cut.
     std::vector<PrefetchItem> stage_prefetch();
@@ -886,71 +781,6 @@ public:
     // A window whose prompt is its title and its button; the chosen files are imported.
     void pick_files_to_import(const std::string& prompt, bool several,
                               ui::Window* parent = nullptr);
-    // "Replace": the chosen file is imported and the clip (with its linked clips) plays it.
-    void pick_replacement_file(const std::string& clip_id, ui::Window* parent = nullptr);
-    // The clip whose media the next import replaces; every import takes it.
-    std::optional<std::string> pending_replacement;
-
-    // ---- Bringing media in and the media bin (app/src/library).
-    // The import's result: pending imports fall, unplayable videos are reported, the rest
-    // goes to add_media_files.
-    void on_files_probed(std::vector<ProbedFile> probed);
-    // Readable files become assets and, where the project asks for it, clips; the frame is
-    // decided by the first video and the new clips framed; waiting flows get the new assets.
-    void add_media_files(std::vector<ProbedFile> files);
-    // The files whose probe still runs.
-    std::size_t pending_imports = 0;
-    std::optional<PendingLibraryAdd> pending_library_add;
-    // The asset's row of the media list.
-    ui::Box render_media_bin(const core::Asset& asset, ui::Ctx<Brevel>& cx);
-    // The asset's menu, in place of any open context menu, at a window point.
-    void render_asset_menu(const std::string& asset_id, float x, float y);
-    // Asks the preview workers for what the asset still lacks; nothing for a missing file.
-    void request_asset_previews(const core::Asset& asset);
-    void request_preview_copy(const core::Asset& asset);
-    // The preview requests already sent, as "thumbnail:", "filmstrip:", "waveform:" or
-    // "copy:" and the asset id; a relink forgets them.
-    std::set<std::string> previews_asked;
-    // Not "local:", not the adjustment layer, and the file's metadata can't be read.
-    bool asset_is_missing(const core::Asset& asset) const;
-    // Points the asset at the chosen file and every other missing file at its namesake in the
-    // same folder, as one edit.
-    void relink_missing_files(const std::string& asset_id, const std::filesystem::path& chosen);
-    ui::Box render_media_drawer(ui::Ctx<Brevel>& cx);
-    ui::Box render_audio_drawer(ui::Ctx<Brevel>& cx);
-    ui::Box render_stickers_drawer(ui::Ctx<Brevel>& cx);
-    // The Media drawer's "add-brand"; the names of the parts added.
-    void add_my_brand();
-    std::vector<std::string> add_brand_to_video();
-    // The movement chip: later stickers, and the selected sticker as one edit.
-    void choose_sticker_motion(core::MotionPreset preset);
-    // Copies the library file into the data folder and imports it as the pending add.
-    void add_free_library_item(LibraryAddKind kind, const core::LibraryItem& item);
-    void listen_library_item(const core::LibraryItem& item);
-    // Silences the library item being heard, if any, and forgets it.
-    void stop_library_preview();
-    // The "template-insert" button: playback stops and the picker opens for the playhead.
-    void open_template_insert();
-    void add_podcast_camera_files(const std::vector<std::filesystem::path>& paths);
-    void import_for_best_moments(const std::vector<std::filesystem::path>& paths);
-    bool speech_waveforms_ready() const;
-    // ---- What the clip analyses bring back (app/src/library/analysis_results.cpp).
-    // The running noise measurement; while it runs no other starts.
-    ui::TaskHandle noise_task;
-    // Runs the measurement on the background pool as the noise task; its results come back
-    // to on_noise_reduction_result, or are dropped when the view is gone.
-    void listen_for_noise(std::function<std::vector<NoiseResult>()> measure);
-    void on_noise_reduction_result(const std::vector<NoiseResult>& results);
-    // Stores each measured clip's "denoise" as one edit; the first error of a clip whose
-    // sound couldn't be read.
-    std::optional<std::string> apply_noise_reduction_results(
-        const std::vector<NoiseResult>& results);
-    // Runs the search on the background pool; its colour goes onto the job's clip.
-    void find_key_colour(KeyColourJob job, std::function<std::optional<core::ChromaKey>()> search);
-    void on_key_colour_found(const KeyColourJob& job, const std::optional<core::ChromaKey>& found);
-    // The key (or none) on the clip, or on every selected clip when it is one of them, as
-    // one edit; locked clips, sound and anything but media are left alone.
-    void set_chroma_key(const std::string& clip_id, const std::optional<core::ChromaKey>& key);
     // The one kit of the run, read from brand.json when the view is built.
     core::BrandKit brand_kit;
     // brand.json after a change; a failed save keeps the kit for the run and logs one line.
@@ -980,19 +810,6 @@ public:
     void reset_brand_kit();
     // The file window for one file; the chosen path becomes the kit's file of that kind.
     void choose_brand_file(std::uint8_t kind);
-    core::FreeLibrary free_library;
-    // The Audio drawer's tab: 0 music, 1 sound effects.
-    std::uint8_t audio_tab = 0;
-    ui::Entity<TextInputView> library_search;
-    // The sound output of library previews, made on the first Listen; none in a view started
-    // without sound.
-    std::optional<media::Playback> library_preview;
-    // The library item playing as a preview and when it stops.
-    std::optional<LibraryPreview> library_preview_item;
-    core::MotionPreset sticker_motion = core::MotionPreset::None;
-    bool catalog_fetch_failed = false;
-    // 0 at the start, 1 at the playhead, 2 at the end, 255 none.
-    std::uint8_t template_insert_position = 255;
 
     bool project_open = false;
     bool advanced_mode = false;

@@ -11,6 +11,7 @@
 #include "brevel/timeline_state.h"
 #include "inspector/state.h"
 #include "library/library_view.h"
+#include "library/state.h"
 #include "posts/podcast_dialog.h"
 #include "posts/state.h"
 #include "recording/commands.h"
@@ -61,7 +62,7 @@ constexpr std::array kSteps{
     DismissStep{"caption language ask", false, WindowLayer::CaptionLanguage,
                 [](Brevel& b, ui::App*) { return b.captions.language_to_ask.has_value(); }},
     DismissStep{"settings sheet", false, WindowLayer::Settings,
-                [](Brevel& b, ui::App*) { return drop(b.settings_open); }},
+                [](Brevel& b, ui::App*) { return drop(b.library->settings_open); }},
     DismissStep{"caption model download", false, WindowLayer::DownloadAsk,
                 [](Brevel& b, ui::App*) { return b.captions.pending_download.has_value(); }},
     DismissStep{"project menu", false, WindowLayer::HomeProjectMenu,
@@ -104,7 +105,7 @@ constexpr std::array kSteps{
     DismissStep{"template picker", false, WindowLayer::TemplatePicker,
                 [](Brevel& b, ui::App*) {
                     if (!drop(b.template_picker_open)) return false;
-                    b.template_insert_position = kNoInsertPosition;
+                    b.library->template_insert_position = kNoInsertPosition;
                     return true;
                 }},
     DismissStep{"brand kit", false, WindowLayer::BrandKit,
@@ -163,7 +164,7 @@ constexpr std::array kSteps{
     DismissStep{"pause or filler review", true, std::nullopt,
                 [](Brevel& b, ui::App*) {
                     return b.open_tool == static_cast<std::uint8_t>(OpenTool::Words) &&
-                           drop(b.word_review.items);
+                           drop(b.library->word_review.items);
                 }},
     DismissStep{"selected gap", true, std::nullopt,
                 [](Brevel& b, ui::App*) { return drop(b.selected_gap); }},

@@ -8,6 +8,7 @@
 #include "brevel/stage.h"
 #include "brevel/timeline.h"
 #include "inspector/inspector.h"
+#include "library/drawers.h"
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
 #include "text/text_tool.h"
@@ -53,7 +54,7 @@ ui::AnyElement Brevel::render_main_content(ui::Ctx<Brevel>& cx) {
     editor.child(render_top_bar(cx));
     Box row = div().row().flex1().min_h(px(0));
     row.child(render_rail(cx));
-    row = render_library_drawer(std::move(row), cx);
+    row = render_library_drawer(*this, std::move(row), cx);
     row.child(render_stage(*this, cx));
     if (advanced_mode) row.child(render_inspector(*this, cx));
     if (!advanced_mode)

@@ -10,6 +10,7 @@
 #include "brevel/desktop_services.h"
 #include "export_dialog/dialog_widgets.h"
 #include "export_dialog/panel_size.h"
+#include "library/media_bin.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
@@ -515,8 +516,8 @@ void choose_content(Box& body, const Brevel& v, Ctx<Brevel>& cx) {
                 line.child(ui::text(m.name));
                 const std::string id = "export-find-" + std::to_string(n);
                 Box find = basic_button(id.c_str(), std::nullopt, "Find it");
-                on_tap(find, cx, [asset = m.asset_id](Brevel& b, ui::Window& w, Ctx<Brevel>& c) {
-                    b.choose_file_for_missing_media(asset, w, c);
+                on_tap(find, cx, [asset = m.asset_id](Brevel& b, ui::Window& w, Ctx<Brevel>&) {
+                    choose_file_for_missing_media(b, asset, &w);
                 });
                 line.child(std::move(find));
                 note.child(std::move(line));

@@ -4,6 +4,7 @@
 #include "export_dialog/format_picture.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
+#include "shell/scrim.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
 
@@ -105,22 +106,11 @@ std::optional<Box> Brevel::render_format_chooser(ui::Ctx<Brevel>& cx) {
         .bg(ui::Color::rgba(0x00000099))
         .occlude();
     scrim.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&) { b.format_chooser_open = false; }));
-    Box card = div();
-    card.id("format-chooser-card")
-        .col()
-        .gap(px(16))
-        .p(px(24))
-        .max_w(ui::pct(96))
-        .radius(16)
-        .bg(rgb(palette::panel))
-        .border(1, rgb(palette::border))
-        .occlude();
-    with_soft_shadow(card);
-    qa_tag(card, "format-chooser");
-    card.on_click(cx.listener<ui::ClickEvent>(
-        [](Brevel&, const ui::ClickEvent&, ui::Window& w, ui::Ctx<Brevel>&) {
-            w.stop_propagation();
-        }));
+    Box card = sheet_card(
+        "format-chooser-card",
+        {.look = SheetLook::Framed, .radius = 16, .keep_presses = false, .keep_clicks = true},
+        "format-chooser");
+    card.gap(px(16)).p(px(24)).max_w(ui::pct(96)).occlude();
     card.child(div().text_size(20).weight(600).child(ui::text("What are you making?")));
     card.child(div().text_size(13).text_color(rgb(palette::text_muted)).child(ui::text(
         "Pick the shape of your video. You can change it any time with the format button.")));

@@ -2,6 +2,7 @@
 // that goes with it.
 #include "brevel/brevel.h"
 #include "demo/sample_project.h"
+#include "library/import.h"
 #include "posts/state.h"
 
 namespace tavelin::app {
@@ -58,7 +59,7 @@ void Brevel::start_new_project(std::uint64_t request) {
                                        .multiple = true},
                        [](Brevel& b, ui::Ctx<Brevel>&, std::vector<std::filesystem::path> paths) {
                            b.posts->short_stage = 0;
-                           b.import_files(paths);
+                           import_files(b, paths);
                        });
             break;
         case Kind::BestMoments:
@@ -67,7 +68,7 @@ void Brevel::start_new_project(std::uint64_t request) {
                                        .directories = false,
                                        .multiple = false},
                        [](Brevel& b, ui::Ctx<Brevel>&, std::vector<std::filesystem::path> paths) {
-                           b.import_for_best_moments(paths);
+                           import_for_best_moments(b, paths);
                        });
             break;
         case Kind::AspectThenAdd:

@@ -12,6 +12,8 @@
 #include "brevel/project_file.h"
 #include "brevel/project_store.h"
 #include "brevel/timeline_state.h"
+#include "library/import.h"
+#include "library/media_bin.h"
 #include "tavelin/core/project/ids.h"
 
 namespace tavelin::app {
@@ -65,7 +67,7 @@ void Brevel::open_path(const fs::path& path) {
         (void)save_project_now();
         note_missing_media();
     } else {
-        import_files({path});
+        import_files(*this, {path});
     }
 }
 

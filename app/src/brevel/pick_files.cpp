@@ -2,6 +2,7 @@
 // and the windows whose files are brought into the project.
 #include "brevel/brevel.h"
 #include "brevel/picker_failure.h"
+#include "library/import.h"
 #include "ui/portal.h"
 
 namespace tavelin::app {
@@ -39,7 +40,7 @@ void Brevel::pick_files_to_import(const std::string& prompt, bool several, ui::W
         ui::PickOptions{
             .title = prompt, .accept_label = prompt, .directories = false, .multiple = several},
         [](Brevel& b, ui::Ctx<Brevel>&, std::vector<std::filesystem::path> paths) {
-            b.import_files(paths);
+            import_files(b, paths);
         },
         parent);
 }

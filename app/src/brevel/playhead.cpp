@@ -4,6 +4,7 @@
 #include <compare>
 
 #include "brevel/brevel.h"
+#include "library/drawers.h"
 #include "tavelin/core/edit/compound.h"
 #include "tavelin/core/transcript/timeline_words.h"
 #include "tavelin/media/audio/mix_builder.h"
@@ -49,7 +50,7 @@ void Brevel::start_playback(ui::Ctx<Brevel>& cx, double speed) {
     if (!(d > 0.0)) return;
     if (speed > 0.0 && playhead >= d - 0.01) playhead = 0.0;
     if (speed < 0.0 && playhead <= 0.01) return;
-    stop_library_preview();
+    stop_library_preview(*this);
     playing = true;
     play_speed = speed;
     const bool sound = speed == 1.0 && !playback_muted;

@@ -8,6 +8,7 @@
 #include "brevel/layers.h"
 #include "brevel/stage_state.h"
 #include "engine/view_engines.h"
+#include "library/state.h"
 #include "library/storage.h"
 #include "qa/qa_registry.h"
 
@@ -80,9 +81,9 @@ void Brevel::start_engines(ui::App& app, const ui::Entity<Brevel>& view,
         storage = load_storage(root, v.cache_root / "Preview copies",
                                v.startup.cache_dir.has_value(), std::move(free_space));
     view.update(app, [&](Brevel& b, ui::Ctx<Brevel>&) {
-        b.preview_limit_gb = storage.limit_gb;
-        b.preview_folder_setting = storage.folder_setting;
-        b.storage_notice = storage.notice;
+        b.library->preview_limit_gb = storage.limit_gb;
+        b.library->preview_folder_setting = storage.folder_setting;
+        b.library->storage_notice = storage.notice;
     });
     JoinedThreads workers;
     media::PreviewCopyCache cache =

@@ -7,6 +7,8 @@
 #include "brevel/project_store.h"
 #include "brevel/timeline_state.h"
 #include "inspector/state.h"
+#include "library/media_bin.h"
+#include "library/state.h"
 #include "posts/commands.h"
 #include "posts/state.h"
 #include "text/template_state.h"
@@ -29,7 +31,7 @@ void end_background_jobs(Brevel& b) {
         if (slot->cancel) slot->cancel->store(true);
         *slot = TaskSlot{};
     }
-    b.noise_task = {};
+    b.library->noise_task = {};
     b.tools->no_face_note.reset();
 }
 
@@ -48,21 +50,22 @@ void end_posts_and_moments(Brevel& b) {
     b.posts->remembered.reset();
 
     // The chapters were found in the words of the project being left.
-    b.chapter_titles_task.reset();
-    b.chapter_titles_running = false;
-    b.chapter_titles_after_key = false;
-    b.chapters_text.clear();
-    b.chapters_note.reset();
-    b.chapters_error.reset();
-    b.chapters_copied = false;
-    b.chapter_markers_added = false;
+    LibraryState& library = *b.library;
+    library.chapter_titles_task.reset();
+    library.chapter_titles_running = false;
+    library.chapter_titles_after_key = false;
+    library.chapters_text.clear();
+    library.chapters_note.reset();
+    library.chapters_error.reset();
+    library.chapters_copied = false;
+    library.chapter_markers_added = false;
 }
 
 void end_waiting_imports(Brevel& b) {
     // Late probes of the project being left find another project open and are dropped.
-    b.pending_imports = 0;
-    b.pending_library_add.reset();
-    b.pending_replacement.reset();
+    b.library->pending_imports = 0;
+    b.library->pending_library_add.reset();
+    b.library->pending_replacement.reset();
     b.tools->framing_offer.reset();
     TemplateUi& t = template_ui(b);
     t.pending_insert.reset();
@@ -81,10 +84,10 @@ void end_tool_state(Brevel& b) {
     b.inspector->effect_scope_clip.reset();
     b.timeline->context_menu.reset();
     b.timeline->drop_target.reset();
-    b.word_selection.reset();
-    b.word_drag = false;
-    b.word_review.items.reset();
-    b.word_review.preview.reset();
+    b.library->word_selection.reset();
+    b.library->word_drag = false;
+    b.library->word_review.items.reset();
+    b.library->word_review.preview.reset();
     b.posts->podcast_panel.reset();
     b.posts->podcast_message.reset();
     b.posts->short_task = {};
@@ -155,7 +158,7 @@ void Brevel::open_project(core::Project next) {
 
     start_tour_if_unseen();
     restore_view_state(project);
-    request_project_previews();
+    request_project_previews(*this);
     if (auto self = self_.upgrade(); self && host_app_)
         ui::detail::queue_notify(*host_app_, self->id());
 }

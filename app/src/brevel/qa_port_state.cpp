@@ -4,6 +4,7 @@
 #include "brevel/stage_cards.h"
 #include "brevel/timeline_state.h"
 #include "library/library_view.h"
+#include "library/state.h"
 #include "posts/state.h"
 #include "qa/state_values.h"
 #include "qa/view_texts.h"
@@ -83,7 +84,7 @@ Json qa_state_object(const Brevel& v) {
     s["bigPreview"] = v.big_preview;
     s["undo"] = v.undo_stack.size();
     s["redo"] = v.redo_stack.size();
-    s["importing"] = v.pending_imports;
+    s["importing"] = v.library->pending_imports;
     s["copying"] = v.preview_copies.empty() ? Json() : Json(v.preview_copies.front().second);
     // The count walks the render plan, which only a view that may cache it can do.
     s["pictures"] = stage_picture_count(const_cast<Brevel&>(v));
@@ -143,9 +144,10 @@ Json qa_state_object(const Brevel& v) {
                              : Json(nullptr);
     s["recordingsDir"] = core::json::repair_utf8(recordings_folder(v.projects_dir).string());
     s["reportDetails"] = v.report_form ? core::Json(v.report_form->details) : core::Json(nullptr);
-    s["chaptersText"] = core::json::repair_utf8(v.chapters_text);
-    s["chaptersNote"] = v.chapters_note ? Json(*v.chapters_note) : Json(nullptr);
-    s["chaptersError"] = v.chapters_error ? Json(*v.chapters_error) : Json(nullptr);
+    s["chaptersText"] = core::json::repair_utf8(v.library->chapters_text);
+    s["chaptersNote"] = v.library->chapters_note ? Json(*v.library->chapters_note) : Json(nullptr);
+    s["chaptersError"] =
+        v.library->chapters_error ? Json(*v.library->chapters_error) : Json(nullptr);
     s["cameraLook"] =
         v.recording->camera_preview.has_value() && v.recording->camera_preview->picture != nullptr;
     s["recording"] = v.recording->screen_recording != nullptr;

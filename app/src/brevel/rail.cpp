@@ -1,6 +1,7 @@
 #include "shell/rail.h"
 #include "brevel/brevel.h"
 #include "brevel/editor_layout.h"
+#include "library/drawers.h"
 #include "qa/qa_registry.h"
 #include "ui/measuring_canvas.h"
 
@@ -40,8 +41,7 @@ ui::Box Brevel::render_rail(ui::Ctx<Brevel>& cx) {
         b.on_click(cx.listener<ui::ClickEvent>(
             [value](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
                 // A song being listened to stops once the user has gone on to the stickers.
-                if (value == static_cast<std::uint8_t>(OpenTool::Stickers))
-                    v.stop_library_preview();
+                if (value == static_cast<std::uint8_t>(OpenTool::Stickers)) stop_library_preview(v);
                 v.open_tool = value;
                 lcx.notify();
             }));

@@ -234,7 +234,7 @@ std::vector<std::pair<WindowLayer, ui::AnyElement>> Brevel::render_layers(ui::Ct
     add(WindowLayer::FormatChooser, render_format_chooser(cx));
     add(WindowLayer::Tour, render_tour(cx));
     add(WindowLayer::DownloadAsk, render_download_ask(cx));
-    add(WindowLayer::Settings, render_settings_sheet(cx));
+    add(WindowLayer::Settings, render_settings_sheet(*this, cx));
     add(WindowLayer::CaptionLanguage, render_language_ask(cx));
     add(WindowLayer::ScreenRecordingSetup, render_screen_setup(*this, cx));
     add(WindowLayer::ReviewCard, render_review_card(cx));

@@ -22,6 +22,10 @@
 #include "inspector/grading_state.h"
 #include "inspector/sound_view.h"
 #include "inspector/state.h"
+#include "library/import.h"
+#include "library/library_view.h"
+#include "library/state.h"
+#include "library/words_drawer.h"
 #include "posts/commands.h"
 #include "posts/state.h"
 #include "tavelin/core/transcript/timeline_words.h"
@@ -270,7 +274,7 @@ void Brevel::on_root_mouse_up(float x, ui::Ctx<Brevel>& cx) {
 
 void Brevel::import_dropped(std::vector<std::filesystem::path> paths) {
     if (!project_open) start_new_project();
-    import_files(paths);
+    import_files(*this, paths);
 }
 
 bool Brevel::copy_look() {
@@ -321,7 +325,7 @@ void add_home_actions(RootActions& root, ui::Ctx<Brevel>& cx) {
     });
     handle<RateTavelin>(root, cx, [](Brevel& b, auto&, auto&) { b.open_rate_dialog(); });
     handle<ShowSettings>(root, cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) {
-        b.show_storage_settings(lcx);
+        show_storage_settings(b, lcx);
     });
     handle<CheckForUpdates>(root, cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) {
         b.check_for_updates(lcx);
@@ -409,9 +413,9 @@ void add_editor_actions(RootActions& root, ui::Ctx<Brevel>& cx) {
         if (can_paste_look(b)) b.inspector->paste_look_chooser_open = true;
     });
     handle<DeleteSelection>(root, cx, kUnlessTyping, [](Brevel& b, auto&, auto&) {
-        if (b.open_tool == static_cast<std::uint8_t>(OpenTool::Words) && b.word_selection &&
-            b.word_selection->revision == b.edit_revision) {
-            (void)b.cut_selected_words();
+        if (b.open_tool == static_cast<std::uint8_t>(OpenTool::Words) &&
+            b.library->word_selection && b.library->word_selection->revision == b.edit_revision) {
+            (void)cut_selected_words(b);
             return;
         }
         // A selected gap is taken before any clip: Delete never removes clips then.
@@ -453,8 +457,8 @@ void add_editor_actions(RootActions& root, ui::Ctx<Brevel>& cx) {
         if (copy_selected_clips(b)) remove_selected_clips(b);
     });
     handle<RippleDelete>(root, cx, kUnlessTyping, [](Brevel& b, auto&, auto&) {
-        if (b.word_selection && b.word_selection->revision == b.edit_revision)
-            (void)b.cut_selected_words();
+        if (b.library->word_selection && b.library->word_selection->revision == b.edit_revision)
+            (void)cut_selected_words(b);
         else
             b.ripple_delete_selected();
     });
@@ -465,7 +469,7 @@ void add_editor_actions(RootActions& root, ui::Ctx<Brevel>& cx) {
         }
         const std::size_t words = core::timeline_words_preferring_audible(b.project).size();
         if (words == 0) return false;
-        b.word_selection = WordSelection{0, words - 1, b.edit_revision};
+        b.library->word_selection = WordSelection{0, words - 1, b.edit_revision};
         return true;
     });
     handle<DuplicateClip>(root, cx, [](Brevel& b, auto&, auto&) { duplicate_selected_clips(b); });

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "brevel/brevel.h"
+#include "library/import.h"
 #include "posts/state.h"
 #include "tavelin/core/records/text_style.h"
 
@@ -38,13 +39,13 @@ void apply_short_request(Brevel& b, const std::vector<fs::path>& files) {
     b.start_new_project(NewProjectRequest{});
     if (files.empty()) return;
     b.posts->short_stage = kMakeShortWaitingForImport;
-    b.import_files(files);
+    import_files(b, files);
 }
 
 void apply_open_request(Brevel& b, const std::vector<fs::path>& files,
                         const std::optional<std::string>& panel, ui::Ctx<Brevel>& cx) {
     b.start_new_project(NewProjectRequest{});
-    b.import_files(files);
+    import_files(b, files);
     if (!panel) return;
     if (*panel == "audio") {
         b.open_tool = static_cast<std::uint8_t>(OpenTool::Audio);

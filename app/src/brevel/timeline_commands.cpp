@@ -7,6 +7,8 @@
 #include "brevel/timeline_state.h"
 #include "brevel/timeline_view.h"
 #include "inspector/state.h"
+#include "library/import.h"
+#include "library/media_bin.h"
 #include "library/smooth_preview.h"
 #include "shell/routines.h"
 #include "tavelin/core/transcript/timeline_words.h"
@@ -293,10 +295,10 @@ void Brevel::apply_timeline_command(TimelineCommand c) {
             add_adjustment_layer_at_playhead();
             break;
         case Kind::RelinkAsset:
-            choose_file_for_missing_media(c.id);
+            choose_file_for_missing_media(*this, c.id);
             break;
         case Kind::ReplaceClipFile:
-            pick_replacement_file(c.id);
+            pick_replacement_file(*this, c.id);
             break;
     }
     restart_sound_if_playing();

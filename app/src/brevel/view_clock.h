@@ -47,13 +47,6 @@ struct HeardSound {
 
 enum class PlaybackTick : std::uint8_t { Stop = 0, Continue = 1, Loop = 2 };
 
-// A run of the Words drawer's words, and the edit it was made at.
-struct WordSelection {
-    std::size_t anchor = 0;
-    std::size_t end = 0;
-    std::uint64_t revision = 0;
-};
-
 // The steady clock and the application's main-thread timers.
 std::shared_ptr<ViewClock> executor_clock(ui::App& app, ui::Weak<Brevel> view);
 

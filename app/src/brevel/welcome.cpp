@@ -71,16 +71,9 @@ std::optional<Box> render_welcome(Brevel& view, ui::Ctx<Brevel>& cx) {
     if (!step) return std::nullopt;
     const std::size_t page = std::min<std::uint32_t>(*step, 2);
 
-    Box card = div();
-    card.id("welcome");
-    qa_tag(card, "welcome");
-    card.col().gap(rem(0.75f)).p(px(20)).w(px(440)).max_w(ui::pct(94)).radius(12);
-    card.bg(rgb(0x15171B)).border(1, rgb(0x2A2E37));
-    with_soft_shadow(card);
-    // A press inside the card is the card's, never the scrim's.
-    card.on_down(ui::MouseButton::Left,
-                 [](const ui::MouseDownEvent&, ui::Window& w) { w.stop_propagation(); });
-    card.on_click([](const ui::ClickEvent&, ui::Window& w) { w.stop_propagation(); });
+    Box card =
+        sheet_card("welcome", {.look = SheetLook::Framed, .radius = 12, .keep_clicks = true});
+    card.gap(rem(0.75f)).p(px(20)).w(px(440)).max_w(ui::pct(94));
 
     Box title = div();
     title.id("welcome-title").text_size(18).weight(600).child(ui::text(kPages[page].title));

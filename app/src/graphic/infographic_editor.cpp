@@ -83,7 +83,6 @@ std::optional<InfographicEditor>& infographic_editor_of(const Brevel& view) {
 void forget_infographic_state(const Brevel* view) {
     states().erase(view);
     forget_layout_thumbnails(view);
-    forget_infographic_drawer(view);
     forget_graphics_tab(view);
 }
 

@@ -1,6 +1,7 @@
 // "Show me": from a help card to the place where the feature lives.
 #include "brevel/brevel.h"
 #include "help/help_catalogue.h"
+#include "library/drawers.h"
 
 namespace tavelin::app {
 
@@ -14,7 +15,7 @@ void Brevel::show_me(ShowMeTarget target, ui::Ctx<Brevel>& cx) {
         // A sound being listened to goes on while the user looks for more sounds.
         if (target != ShowMeTarget::AudioDrawer) {
             stop_playback();
-            stop_library_preview();
+            stop_library_preview(*this);
         }
         open_tool = static_cast<std::uint8_t>(*drawer);
         return;

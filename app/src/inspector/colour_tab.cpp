@@ -11,6 +11,7 @@
 #include "inspector/inspector.h"
 #include "inspector/saved_looks.h"
 #include "inspector/sliders.h"
+#include "library/analysis_results.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
@@ -80,7 +81,7 @@ void green_screen_section(Brevel& view, Box& column, const core::Clip& clip, ui:
     Box chips = chip_row();
     const std::string id = clip.id();
     Box off = choice_chip("key-off", "Off", !key);
-    off.on_click(on_click_notify(cx, [id](Brevel& v) { v.set_chroma_key(id, std::nullopt); }));
+    off.on_click(on_click_notify(cx, [id](Brevel& v) { set_chroma_key(v, id, std::nullopt); }));
     chips.child(std::move(off));
     const bool auto_key = key && !same_colour(*key, kGreenKey) && !same_colour(*key, kBlueKey);
     Box detect = choice_chip("key-auto", "Auto", auto_key);
@@ -89,7 +90,7 @@ void green_screen_section(Brevel& view, Box& column, const core::Clip& clip, ui:
     for (const auto& [chip_id, label, preset] :
          {std::tuple{"key-green", "Green", kGreenKey}, std::tuple{"key-blue", "Blue", kBlueKey}}) {
         Box c = choice_chip(chip_id, label, key && same_colour(*key, preset));
-        c.on_click(on_click_notify(cx, [id, preset](Brevel& v) { v.set_chroma_key(id, preset); }));
+        c.on_click(on_click_notify(cx, [id, preset](Brevel& v) { set_chroma_key(v, id, preset); }));
         chips.child(std::move(c));
     }
     section.child(std::move(chips));

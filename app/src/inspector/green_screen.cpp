@@ -54,20 +54,20 @@ void detect_key_colour(Brevel& b) {
     if (!clip) return;
     auto search = key_search(b, *clip);
     if (!search) return;
-    b.find_key_colour(KeyColourJob{clip->id(), true, read_clip_chroma_key(*clip)},
-                      std::move(*search));
+    find_key_colour(b, KeyColourJob{clip->id(), true, read_clip_chroma_key(*clip)},
+                    std::move(*search));
 }
 
 void start_green_screen(Brevel& b) {
     const core::Clip* clip = selected_media(b);
     if (!clip) return;
     if (read_clip_chroma_key(*clip)) {
-        b.set_chroma_key(clip->id(), std::nullopt);
+        set_chroma_key(b, clip->id(), std::nullopt);
         return;
     }
     auto search = key_search(b, *clip);
     if (!search) return;
-    b.find_key_colour(KeyColourJob{clip->id(), false, std::nullopt}, std::move(*search));
+    find_key_colour(b, KeyColourJob{clip->id(), false, std::nullopt}, std::move(*search));
 }
 
 }  // namespace tavelin::app

@@ -9,6 +9,7 @@
 #include "inspector/inspector_rows.h"
 #include "inspector/sound_view.h"
 #include "library/analysis_results.h"
+#include "library/state.h"
 #include "tavelin/media/audio/noise_reducer.h"
 #include "tavelin/media/av_result.h"
 
@@ -53,7 +54,7 @@ ui::Box noise_reduction_choices(Brevel& view, const core::MediaClip& clip, ui::C
     ui::Box row = chip_row();
     const auto current = current_noise_amount(clip);
     for (std::size_t i = 0; i < std::size(kChoices); ++i)
-        row.child(noise_choice_chip(i, current, view.noise_task.active(), cx));
+        row.child(noise_choice_chip(i, current, view.library->noise_task.active(), cx));
     return row;
 }
 
@@ -97,12 +98,12 @@ void start_noise_reduction(Brevel& view, std::optional<float> amount) {
         }
     });
     if (jobs.empty()) return;
-    if (view.noise_task.active()) {
+    if (view.library->noise_task.active()) {
         view.show_status_str("Still listening to the last clip. Try again in a moment.");
         return;
     }
-    view.listen_for_noise(
-        [jobs = std::move(jobs), a = *amount] { return run_noise_jobs(jobs, a); });
+    listen_for_noise(view,
+                     [jobs = std::move(jobs), a = *amount] { return run_noise_jobs(jobs, a); });
 }
 
 }  // namespace tavelin::app

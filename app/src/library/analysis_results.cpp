@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "brevel/brevel.h"
+#include "library/state.h"
 #include "tavelin/core/records/denoise.h"
 #include "tools/state.h"  // the busy line's noise slot
 
@@ -29,40 +30,40 @@ core::ChromaKey key_for_found_colour(const KeyColourJob& job,
     return key;
 }
 
-void Brevel::listen_for_noise(std::function<std::vector<NoiseResult>()> measure) {
-    if (!host_app_) return;
-    ui::App* app = host_app_;
-    ui::Weak<Brevel> self = self_;
-    tools->background_slots.noise.state = SlotState::Running;
-    noise_task = ui::detail::executor(*app).background<std::vector<NoiseResult>>(
+void listen_for_noise(Brevel& view, std::function<std::vector<NoiseResult>()> measure) {
+    if (!view.host_app()) return;
+    ui::App* app = view.host_app();
+    ui::Weak<Brevel> self = view.self();
+    view.tools->background_slots.noise.state = SlotState::Running;
+    view.library->noise_task = ui::detail::executor(*app).background<std::vector<NoiseResult>>(
         std::move(measure), [app, self](std::vector<NoiseResult> results) {
             self.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& cx) {
-                b.on_noise_reduction_result(results);
+                on_noise_reduction_result(b, results);
                 cx.notify();
             });
         });
 }
 
-void Brevel::on_noise_reduction_result(const std::vector<NoiseResult>& results) {
-    noise_task = {};
-    tools->background_slots.noise.state = SlotState::Empty;
+void on_noise_reduction_result(Brevel& view, const std::vector<NoiseResult>& results) {
+    view.library->noise_task = {};
+    view.tools->background_slots.noise.state = SlotState::Empty;
     // The edit restarts the sound at the playhead while playing, so the change is heard now.
-    if (auto error = apply_noise_reduction_results(results))
-        show_status("Couldn't read the sound: " + *error);
+    if (auto error = apply_noise_reduction_results(view, results))
+        view.show_status_str("Couldn't read the sound: " + *error);
     else
-        show_status_str(
+        view.show_status_str(
             "Background noise reduced. Play to hear it; Volume \u2192 Reduce noise turns it off.");
 }
 
-std::optional<std::string> Brevel::apply_noise_reduction_results(
-    const std::vector<NoiseResult>& results) {
+std::optional<std::string> apply_noise_reduction_results(Brevel& view,
+                                                         const std::vector<NoiseResult>& results) {
     std::optional<std::string> first_error;
     for (const NoiseResult& r : results)
         if (r.error && !first_error) first_error = r.error;
     const bool any =
         std::any_of(results.begin(), results.end(), [](const NoiseResult& r) { return !r.error; });
     if (!any) return first_error;
-    edit([&](core::Project& p) {
+    view.edit([&](core::Project& p) {
         for (const NoiseResult& r : results) {
             if (r.error) continue;
             auto it = p.clips.find(r.clip_id);
@@ -80,38 +81,39 @@ std::optional<std::string> Brevel::apply_noise_reduction_results(
     return first_error;
 }
 
-void Brevel::find_key_colour(KeyColourJob job,
-                             std::function<std::optional<core::ChromaKey>()> search) {
-    if (!host_app_) return;
-    ui::App* app = host_app_;
-    ui::Weak<Brevel> self = self_;
+void find_key_colour(Brevel& view, KeyColourJob job,
+                     std::function<std::optional<core::ChromaKey>()> search) {
+    if (!view.host_app()) return;
+    ui::App* app = view.host_app();
+    ui::Weak<Brevel> self = view.self();
     // Each search applies its own result when it ends; none holds the view back.
     ui::detail::executor(*app)
         .background<std::optional<core::ChromaKey>>(
             std::move(search),
             [app, self, job = std::move(job)](std::optional<core::ChromaKey> found) {
                 self.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& cx) {
-                    b.on_key_colour_found(job, found);
+                    on_key_colour_found(b, job, found);
                     cx.notify();
                 });
             })
         .detach();
 }
 
-void Brevel::on_key_colour_found(const KeyColourJob& job,
-                                 const std::optional<core::ChromaKey>& found) {
+void on_key_colour_found(Brevel& view, const KeyColourJob& job,
+                         const std::optional<core::ChromaKey>& found) {
     if (!found)
-        show_status_str(
+        view.show_status_str(
             "No coloured background found at the playhead; removing green. Advanced \u2192 "
             "Colour has more choices.");
     // The clip the search was started for, whatever is selected now.
-    set_chroma_key(job.clip_id, key_for_found_colour(job, found));
+    set_chroma_key(view, job.clip_id, key_for_found_colour(job, found));
 }
 
-void Brevel::set_chroma_key(const std::string& clip_id, const std::optional<core::ChromaKey>& key) {
-    std::vector<std::string> targets = selected_clip_ids();
+void set_chroma_key(Brevel& view, const std::string& clip_id,
+                    const std::optional<core::ChromaKey>& key) {
+    std::vector<std::string> targets = view.selected_clip_ids();
     if (std::find(targets.begin(), targets.end(), clip_id) == targets.end()) targets = {clip_id};
-    edit([&](core::Project& p) {
+    view.edit([&](core::Project& p) {
         for (const std::string& id : targets) {
             auto it = p.clips.find(id);
             if (it == p.clips.end() || p.clip_is_locked(id)) continue;

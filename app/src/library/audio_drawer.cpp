@@ -7,7 +7,9 @@
 
 #include "brevel/brevel.h"
 #include "input/text_input_view.h"
+#include "library/drawers.h"
 #include "library/library_rows.h"
+#include "library/state.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
@@ -94,7 +96,7 @@ Box tab_chip(const std::string& id, std::string label, bool selected) {
     return b;
 }
 
-Box Brevel::render_audio_drawer(ui::Ctx<Brevel>& cx) {
+Box render_audio_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
     Box panel = div();
     panel.id("audio-drawer");
     qa_tag(panel, "audio-drawer");
@@ -108,35 +110,35 @@ Box Brevel::render_audio_drawer(ui::Ctx<Brevel>& cx) {
 
     Box tabs = div();
     tabs.row().gap(px(6));
-    const bool music = audio_tab == 0;
+    const bool music = view.library->audio_tab == 0;
     for (const bool is_music : {true, false}) {
         Box tab = tab_chip(is_music ? "audio-tab-music" : "audio-tab-sounds",
                            is_music ? "Music" : "Sound effects", is_music == music);
         tab.on_click(cx.listener<ui::ClickEvent>(
             [is_music](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-                b.audio_tab = is_music ? 0 : 1;
-                if (b.library_search)
-                    b.library_search.update(lcx.app(),
-                                            [](TextInputView& v, auto&) { v.model.clear(); });
+                b.library->audio_tab = is_music ? 0 : 1;
+                if (b.library->library_search)
+                    b.library->library_search.update(
+                        lcx.app(), [](TextInputView& v, auto&) { v.model.clear(); });
                 lcx.notify();
             }));
         tabs.child(std::move(tab));
     }
     panel.child(std::move(tabs));
 
-    if (free_library.music.empty() && free_library.sounds.empty() &&
-        free_library.stickers.empty()) {
+    if (view.library->free_library.music.empty() && view.library->free_library.sounds.empty() &&
+        view.library->free_library.stickers.empty()) {
         panel.child(library_missing_note());
         return panel;
     }
-    if (!library_search) {
-        library_search = make_text_input(cx.app(), "", "Search music and sounds…");
+    if (!view.library->library_search) {
+        view.library->library_search = make_text_input(cx.app(), "", "Search music and sounds…");
         ui::App* app = &cx.app();
-        ui::Weak<Brevel> view = cx.weak();
-        library_search.update(cx.app(), [&](TextInputView& v, auto&) {
-            v.model.on_event = [app, view](TextInputEvent) {
-                ui::detail::queue_effect(*app, [app, view] {
-                    view.update(*app, [](Brevel&, ui::Ctx<Brevel>& bcx) { bcx.notify(); });
+        ui::Weak<Brevel> weak = cx.weak();
+        view.library->library_search.update(cx.app(), [&](TextInputView& v, auto&) {
+            v.model.on_event = [app, weak](TextInputEvent) {
+                ui::detail::queue_effect(*app, [app, weak] {
+                    weak.update(*app, [](Brevel&, ui::Ctx<Brevel>& bcx) { bcx.notify(); });
                 });
             };
         });
@@ -144,11 +146,12 @@ Box Brevel::render_audio_drawer(ui::Ctx<Brevel>& cx) {
     Box search = div();
     search.id("audio-search");
     qa_tag(search, "audio-search");
-    search.child(ui::view_element(ui::view_of(cx.app(), library_search)));
+    search.child(ui::view_element(ui::view_of(cx.app(), view.library->library_search)));
     panel.child(std::move(search));
-    const std::string query = library_query(library_search.read().model.text());
+    const std::string query = library_query(view.library->library_search.read().model.text());
 
-    const auto& items = music ? free_library.music : free_library.sounds;
+    const auto& items =
+        music ? view.library->free_library.music : view.library->free_library.sounds;
     const std::vector<std::size_t> shown = library_matches(items, query);
     if (shown.empty() && !query.empty()) {
         Box none = div();
@@ -175,13 +178,14 @@ Box Brevel::render_audio_drawer(ui::Ctx<Brevel>& cx) {
         last_key = key;
         Box row = div();
         row.row().items(ui::Align::Center).gap(px(8)).shrink(0);
-        const bool playing_this = library_preview_item && library_preview_item->plays(item, now);
+        const bool playing_this = view.library->library_preview_item &&
+                                  view.library->library_preview_item->plays(item, now);
         Box listen = circle(prefix + "-play-" + std::to_string(n), playing_this ? "pause" : "play",
                             13, playing_this ? palette::accent : palette::surface,
                             playing_this ? "Stop" : "Listen");
         listen.on_click(cx.listener<ui::ClickEvent>(
             [item](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-                b.listen_library_item(item);
+                listen_library_item(b, item);
                 lcx.notify();
             }));
         row.child(std::move(listen));
@@ -198,8 +202,8 @@ Box Brevel::render_audio_drawer(ui::Ctx<Brevel>& cx) {
                                : "Add at the playhead");
         add.on_click(cx.listener<ui::ClickEvent>(
             [item, music](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-                b.add_free_library_item(music ? LibraryAddKind::Music : LibraryAddKind::SoundEffect,
-                                        item);
+                add_free_library_item(
+                    b, music ? LibraryAddKind::Music : LibraryAddKind::SoundEffect, item);
                 lcx.notify();
             }));
         row.child(std::move(add));

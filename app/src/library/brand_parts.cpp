@@ -5,6 +5,8 @@
 
 #include "brevel/brevel.h"
 #include "library/asset_from_file.h"
+#include "library/drawers.h"
+#include "library/media_bin.h"
 
 namespace tavelin::app {
 
@@ -36,15 +38,15 @@ std::optional<std::string> asset_for(core::Project& p, const std::string& path) 
 
 }  // namespace
 
-std::vector<std::string> Brevel::add_brand_to_video() {
+std::vector<std::string> add_brand_to_video(Brevel& view) {
     std::vector<std::string> added;
-    const core::BrandKit kit = brand_kit;
+    const core::BrandKit kit = view.brand_kit;
     // Looked at before anything goes in, so one file chosen as intro and outro goes in twice.
-    const bool present[3] = {find_clip_with_source(project, kit.intro),
-                             find_clip_with_source(project, kit.outro),
-                             find_clip_with_source(project, kit.logo)};
+    const bool present[3] = {find_clip_with_source(view.project, kit.intro),
+                             find_clip_with_source(view.project, kit.outro),
+                             find_clip_with_source(view.project, kit.logo)};
     std::vector<std::string> new_assets;
-    edit([&](core::Project& p) {
+    view.edit([&](core::Project& p) {
         const core::Project before = p;
         auto place = [&](const std::optional<std::string>& path, const char* part, bool there) {
             std::error_code ec;
@@ -93,8 +95,8 @@ std::vector<std::string> Brevel::add_brand_to_video() {
         }
     });
     for (const std::string& id : new_assets)
-        if (auto it = project.assets.find(id); it != project.assets.end())
-            request_asset_previews(it->second);
+        if (auto it = view.project.assets.find(id); it != view.project.assets.end())
+            request_asset_previews(view, it->second);
     return added;
 }
 

@@ -5,6 +5,7 @@
 #include "brevel/atomic_file.h"
 #include "brevel/brevel.h"
 #include "brevel/picker_failure.h"
+#include "library/captions_drawer.h"
 #include "library/captions_panel.h"
 #include "tavelin/core/edit/compound.h"
 #include "tavelin/core/edit/subtitle_text.h"
@@ -44,23 +45,23 @@ std::string caption_file_name(const std::string& project_name) {
     return project_name + ".srt";
 }
 
-std::string Brevel::caption_file_text() const {
-    return core::subtitle_text(core::flattened_for_render(project).caption_cues());
+std::string caption_file_text(const Brevel& view) {
+    return core::subtitle_text(core::flattened_for_render(view.project).caption_cues());
 }
 
-void Brevel::on_captions_saved(const core::Result<void>& result) {
+void on_captions_saved(Brevel& view, const core::Result<void>& result) {
     if (result)
-        show_status("Captions saved.");
+        view.show_status_str("Captions saved.");
     else
-        show_status("Couldn't save the captions: " + result.error().message);
+        view.show_status_str("Couldn't save the captions: " + result.error().message);
 }
 
-void Brevel::save_captions_file(ui::Window* window, ui::Ctx<Brevel>& cx) {
+void save_captions_file(Brevel& view, ui::Window* window, ui::Ctx<Brevel>& cx) {
     const fs::path folder =
         caption_file_folder(xdg_folder(QStandardPaths::MoviesLocation),
                             xdg_folder(QStandardPaths::DownloadLocation), std::getenv("TMPDIR"));
     // Fixed now: edits made while the window is open are not in the file.
-    std::string text = caption_file_text();
+    std::string text = caption_file_text(view);
     ui::App* app = &cx.app();
     ui::Weak<Brevel> weak = cx.weak();
     auto answer = [weak, app, window, text = std::move(text)](ui::PickedPath picked) mutable {
@@ -73,17 +74,17 @@ void Brevel::save_captions_file(ui::Window* window, ui::Ctx<Brevel>& cx) {
                     *app,
                     [&](Brevel& b, ui::Ctx<Brevel>& c) {
                         if (!picked)
-                            b.show_status(picker_failure_text(picked.error().message));
+                            b.show_status_str(picker_failure_text(picked.error().message));
                         else
-                            b.on_captions_saved(*written);
+                            on_captions_saved(b, *written);
                         c.notify();
                     },
                     window);
             });
     };
-    const std::string name = caption_file_name(project.name);
-    if (save_picker_seam)
-        save_picker_seam(folder, name, std::move(answer));
+    const std::string name = caption_file_name(view.project.name);
+    if (view.save_picker_seam)
+        view.save_picker_seam(folder, name, std::move(answer));
     else
         ui::pick_new_path(*app, window, folder, name, std::move(answer));
 }

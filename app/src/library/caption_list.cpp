@@ -4,6 +4,7 @@
 
 #include "brevel/brevel.h"
 #include "inspector/inspector_rows.h"
+#include "library/captions_drawer.h"
 #include "library/captions_panel.h"
 #include "qa/qa_registry.h"
 #include "shell/marks.h"
@@ -47,21 +48,21 @@ std::string caption_time_label(double seconds) {
     return std::to_string(v / 600) + ":" + two_digits(v / 10 % 60) + "." + std::to_string(v % 10);
 }
 
-void Brevel::click_caption_row(const std::string& clip_id) {
-    const auto it = project.clips.find(clip_id);
-    if (it == project.clips.end()) return;
+void click_caption_row(Brevel& view, const std::string& clip_id) {
+    const auto it = view.project.clips.find(clip_id);
+    if (it == view.project.clips.end()) return;
     // Stopping also drops a waiting play task, so playback does not start again after this.
-    play_speed = 1.0;
-    stop_playback();
-    select_clip(clip_id);
-    seek_to(it->second.start());
+    view.play_speed = 1.0;
+    view.stop_playback();
+    view.select_clip(clip_id);
+    view.seek_to(it->second.start());
 }
 
-Box Brevel::render_caption_list(ui::Ctx<Brevel>& cx) {
+Box render_caption_list(Brevel& view, ui::Ctx<Brevel>& cx) {
     Box list = div();
     list.col().gap(px(2));
     list.child(section_label("Every caption"));
-    const auto entries = caption_list_entries(project);
+    const auto entries = caption_list_entries(view.project);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const auto& e = entries[i];
         const std::string id = "caption-row-" + std::to_string(i);
@@ -69,7 +70,8 @@ Box Brevel::render_caption_list(ui::Ctx<Brevel>& cx) {
         row.id(id).row().gap(px(6)).px_(px(6)).py(px(3)).radius(4);
         row.cursor(ui::Cursor::PointingHand);
         hover_bg_surface(row);
-        if (e.start <= playhead && playhead < e.end) row.bg(rgba(palette::accent << 8 | 0x24));
+        if (e.start <= view.playhead && view.playhead < e.end)
+            row.bg(rgba(palette::accent << 8 | 0x24));
         Box time = inter_text(caption_time_label(e.start) + " \u2013 " + caption_time_label(e.end));
         time.w(px(84)).shrink(0).text_size(11).text_color(rgb(palette::text_dim));
         row.child(std::move(time));
@@ -78,7 +80,7 @@ Box Brevel::render_caption_list(ui::Ctx<Brevel>& cx) {
         row.child(std::move(words));
         row.on_click(cx.listener<ui::ClickEvent>(
             [clip = e.id](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-                v.click_caption_row(clip);
+                click_caption_row(v, clip);
                 lcx.notify();
             }));
         qa_tag(row, id);

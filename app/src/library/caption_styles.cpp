@@ -3,7 +3,9 @@
 #include "brevel/brevel.h"
 #include "inspector/inspector_rows.h"
 #include "library/addon_folders.h"
+#include "library/captions_drawer.h"
 #include "library/captions_panel.h"
+#include "library/state.h"
 #include "shell/buttons.h"
 #include "tavelin/captions/caption_choices.h"
 #include "tavelin/core/json/record.h"
@@ -52,8 +54,8 @@ std::optional<std::size_t> next_caption_style_chip(
     return std::nullopt;
 }
 
-bool Brevel::project_has_unsupported_text() const {
-    for (const auto& [id, clip] : project.clips) {
+bool project_has_unsupported_text(const Brevel& view) {
+    for (const auto& [id, clip] : view.project.clips) {
         if (const auto* c = clip.as<core::CaptionClip>()) {
             for (const auto& w : c->words)
                 if (text_has_unsupported_script(w.text)) return true;
@@ -64,23 +66,26 @@ bool Brevel::project_has_unsupported_text() const {
     return false;
 }
 
-Box Brevel::render_caption_styles(ui::Ctx<Brevel>& cx) {
+Box render_caption_styles(Brevel& view, ui::Ctx<Brevel>& cx) {
     Box block = ui::div();
     block.col().gap(ui::rem(0.5f));
     block.child(section_label("Caption style"));
-    const auto styles =
-        captions::all_caption_style_presets(&brand_kit, {library_downloads_dir(), addons_dir()});
+    const auto styles = captions::all_caption_style_presets(
+        &view.brand_kit, {library_downloads_dir(), addons_dir()});
     const auto featured = featured_caption_styles(styles);
     Box row = chip_row();
-    for (auto i = next_caption_style_chip(styles, 0, caption_styles_expanded, featured); i;
-         i = next_caption_style_chip(styles, *i + 1, caption_styles_expanded, featured))
+    for (auto i =
+             next_caption_style_chip(styles, 0, view.library->caption_styles_expanded, featured);
+         i; i = next_caption_style_chip(styles, *i + 1, view.library->caption_styles_expanded,
+                                        featured))
         row.child(caption_style_chip(*i, styles[*i], cx));
     if (featured.size() < styles.size()) {
-        Box more = option_chip("caption-styles-expand",
-                               caption_styles_expanded ? "Fewer styles" : "More styles", false);
+        Box more = option_chip(
+            "caption-styles-expand",
+            view.library->caption_styles_expanded ? "Fewer styles" : "More styles", false);
         more.on_click(cx.listener<ui::ClickEvent>(
             [](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-                v.caption_styles_expanded = !v.caption_styles_expanded;
+                v.library->caption_styles_expanded = !v.library->caption_styles_expanded;
                 lcx.notify();
             }));
         row.child(std::move(more));

@@ -3,6 +3,7 @@
 
 #include "brevel/brevel.h"
 #include "inspector/inspector_rows.h"
+#include "library/captions_drawer.h"
 #include "library/captions_panel.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
@@ -81,11 +82,11 @@ Box note(std::string text) {
 }  // namespace
 
 // Language, words at a time, bleep mask and accuracy; each choice is saved or applied at once.
-Box Brevel::render_caption_options(ui::Ctx<Brevel>& cx) {
+Box render_caption_options(Brevel& view, ui::Ctx<Brevel>& cx) {
     Box block = div();
     block.col().gap(rem(0.5f));
     const auto langs = captions::caption_languages();
-    const auto& s = captions.settings;
+    const auto& s = view.captions.settings;
     block.child(section_label("Language"));
     Box lang_row = chip_row();
     for (std::size_t i = 0; i < langs.size(); ++i) {
@@ -121,7 +122,7 @@ Box Brevel::render_caption_options(ui::Ctx<Brevel>& cx) {
     const auto choices = words_at_a_time_choices();
     for (std::size_t i = 0; i < choices.size(); ++i) {
         Box c = option_chip("length-" + std::to_string(i), choices[i].label,
-                            captions.words_at_a_time == i);
+                            view.captions.words_at_a_time == i);
         c.on_click(cx.listener<ui::ClickEvent>(
             [i](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
                 v.captions.words_at_a_time = i;
@@ -135,7 +136,7 @@ Box Brevel::render_caption_options(ui::Ctx<Brevel>& cx) {
     Box mask_row = chip_row();
     static constexpr std::pair<const char*, const char*> kMasks[] = {
         {"first", "f***"}, {"tag", "[bleep]"}, {"none", "As said"}};
-    const std::string mask = project.bleep_mask();
+    const std::string mask = view.project.bleep_mask();
     for (const auto& [key, text] : kMasks) {
         Box c = option_chip(std::string("bleep-mask-") + key, text, mask == key);
         c.on_click(cx.listener<ui::ClickEvent>(
@@ -182,7 +183,7 @@ Box Brevel::render_caption_options(ui::Ctx<Brevel>& cx) {
     return block;
 }
 
-Box Brevel::render_captions_drawer(ui::Ctx<Brevel>& cx) {
+Box render_captions_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
     Box d = div();
     d.id("captions-drawer");
     qa_tag(d, "captions-drawer");
@@ -190,19 +191,19 @@ Box Brevel::render_captions_drawer(ui::Ctx<Brevel>& cx) {
     d.border(1, rgb(palette::border));
     d.child(div().weight(600).child(ui::text("Automatic captions")));
     d.child(grey("Made on your computer from the video's sound. Nothing is uploaded."));
-    const bool exists = has_captions(project);
-    if (!captions.listening) {
+    const bool exists = has_captions(view.project);
+    if (!view.captions.listening) {
         double seconds = 0.0;
-        for (const auto& job : collect_untranscribed_speech())
+        for (const auto& job : view.collect_untranscribed_speech())
             seconds += job.range ? job.range->second - job.range->first : job.duration;
-        const bool standard = captions.settings.model == 0 &&
-                              !chosen_speech_model(captions.settings).language.has_value();
+        const bool standard = view.captions.settings.model == 0 &&
+                              !chosen_speech_model(view.captions.settings).language.has_value();
         if (auto text = length_note_text(seconds, standard)) d.child(note(std::move(*text)));
     }
-    if (captions.listening && captions.wanted) {
-        const double f = captions.listening->kind == ListeningPhase::Kind::Preparing
+    if (view.captions.listening && view.captions.wanted) {
+        const double f = view.captions.listening->kind == ListeningPhase::Kind::Preparing
                              ? 0.0
-                             : std::clamp(captions.listening->fraction, 0.0, 1.0);
+                             : std::clamp(view.captions.listening->fraction, 0.0, 1.0);
         Box bar = div();
         bar.h(px(8)).w(ui::full()).radius(4).bg(rgb(palette::surface));
         bar.child(div()
@@ -211,7 +212,7 @@ Box Brevel::render_captions_drawer(ui::Ctx<Brevel>& cx) {
                       .radius(4)
                       .bg(rgb(palette::accent)));
         d.child(std::move(bar));
-        d.child(grey(captions_progress_line(captions)));
+        d.child(grey(captions_progress_line(view.captions)));
         Box stop = secondary_button("captions-stop", std::nullopt, "Stop (keep what's heard)");
         stop.on_click(cx.listener<ui::ClickEvent>(
             [](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
@@ -220,17 +221,17 @@ Box Brevel::render_captions_drawer(ui::Ctx<Brevel>& cx) {
             }));
         d.child(std::move(stop));
     } else {
-        const auto& row = chosen_speech_model(captions.settings);
+        const auto& row = chosen_speech_model(view.captions.settings);
         if (!captions::is_speech_model_present(row))
-            d.child(
-                grey("The first time, this downloads a " + std::to_string(row.megabytes) +
-                     " MB speech model" +
-                     (row.language
-                          ? " for " +
-                                std::string(
-                                    captions::caption_languages()[captions.settings.language].label)
-                          : std::string()) +
-                     "."));
+            d.child(grey(
+                "The first time, this downloads a " + std::to_string(row.megabytes) +
+                " MB speech model" +
+                (row.language
+                     ? " for " +
+                           std::string(
+                               captions::caption_languages()[view.captions.settings.language].label)
+                     : std::string()) +
+                "."));
         Box make =
             primary_button("make-captions", "cc", exists ? "Make captions again" : "Make captions");
         make.w(ui::full());
@@ -241,12 +242,12 @@ Box Brevel::render_captions_drawer(ui::Ctx<Brevel>& cx) {
             }));
         d.child(std::move(make));
     }
-    if (exists && captions.kept_count != 0)
-        d.child(grey(captions.kept_count == 1
+    if (exists && view.captions.kept_count != 0)
+        d.child(grey(view.captions.kept_count == 1
                          ? std::string("1 caption you had edited was kept as they were.")
-                         : std::to_string(captions.kept_count) +
+                         : std::to_string(view.captions.kept_count) +
                                " captions you had edited were kept as they were."));
-    if (exists && project_has_unsupported_text()) {
+    if (exists && project_has_unsupported_text(view)) {
         Box letters = div();
         letters.id("captions-letters").text_size(12).text_color(rgb(palette::danger));
         letters.child(
@@ -254,31 +255,32 @@ Box Brevel::render_captions_drawer(ui::Ctx<Brevel>& cx) {
         qa_tag(letters, "captions-letters");
         d.child(std::move(letters));
     }
-    if (captions.notice) d.child(red(*captions.notice));
+    if (view.captions.notice) d.child(red(*view.captions.notice));
     if (exists) {
-        d.child(render_caption_styles(cx));
+        d.child(render_caption_styles(view, cx));
         d.child(note("Click a caption on the timeline to fix a word."));
         Box srt = secondary_button("save-srt", "export", "Save captions as .srt");
         srt.on_click(cx.listener<ui::ClickEvent>(
             [](Brevel& v, const ui::ClickEvent&, ui::Window& w, ui::Ctx<Brevel>& lcx) {
-                v.save_captions_file(&w, lcx);
+                save_captions_file(v, &w, lcx);
                 lcx.notify();
             }));
         d.child(std::move(srt));
     }
-    Box options = secondary_button("captions-options", std::nullopt,
-                                   captions.options_open ? "Options \u25B4" : "Options \u25BE");
+    Box options =
+        secondary_button("captions-options", std::nullopt,
+                         view.captions.options_open ? "Options \u25B4" : "Options \u25BE");
     options.on_click(cx.listener<ui::ClickEvent>(
         [](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
             v.captions.options_open = !v.captions.options_open;
             lcx.notify();
         }));
     d.child(std::move(options));
-    if (captions.options_open) {
-        d.child(render_caption_options(cx));
-        d.child(render_chapters_section(cx));
+    if (view.captions.options_open) {
+        d.child(render_caption_options(view, cx));
+        d.child(render_chapters_section(view, cx));
     }
-    if (exists) d.child(render_caption_list(cx));
+    if (exists) d.child(render_caption_list(view, cx));
     return d;
 }
 

@@ -4,7 +4,9 @@
 #include "brevel/brevel.h"
 #include "brevel/captions.h"
 #include "input/text_input_view.h"
+#include "library/captions_drawer.h"
 #include "library/captions_panel.h"
+#include "library/state.h"
 #include "posts/ai_providers.h"
 #include "posts/commands.h"
 #include "posts/state.h"
@@ -42,8 +44,8 @@ public:
         app_->post([link = link_, app = app_, view = view_, count = count_,
                     answer = std::move(answer)]() mutable {
             view.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& cx) {
-                if (b.chapter_titles_task != link) return;
-                b.on_chapter_titles_answer(std::move(answer), count);
+                if (b.library->chapter_titles_task != link) return;
+                on_chapter_titles_answer(b, std::move(answer), count);
                 cx.notify();
             });
         });
@@ -65,64 +67,64 @@ void drop(std::shared_ptr<ChapterTitlesLink>& task) {
 
 }  // namespace
 
-void Brevel::find_chapters() {
-    const auto words = spoken_words_on_timeline(project);
-    chapters_copied = false;
-    chapter_markers_added = false;
-    auto made = core::make_chapters(words, project.duration());
+void find_chapters(Brevel& view) {
+    const auto words = spoken_words_on_timeline(view.project);
+    view.library->chapters_copied = false;
+    view.library->chapter_markers_added = false;
+    auto made = core::make_chapters(words, view.project.duration());
     if (auto* found = std::get_if<core::MadeChapters>(&made)) {
-        chapters_text = core::chapters_text(found->chapters);
-        chapters_note = std::move(found->note);
-        chapters_error.reset();
+        view.library->chapters_text = core::chapters_text(found->chapters);
+        view.library->chapters_note = std::move(found->note);
+        view.library->chapters_error.reset();
     } else {
-        chapters_text.clear();
-        chapters_note.reset();
-        chapters_error = std::get<std::string>(std::move(made));
+        view.library->chapters_text.clear();
+        view.library->chapters_note.reset();
+        view.library->chapters_error = std::get<std::string>(std::move(made));
     }
     // The field shows the new text the next time it is drawn.
-    chapters_field = {};
+    view.library->chapters_field = {};
 }
 
-std::size_t Brevel::add_chapter_markers() {
-    const auto chapters = core::parse_chapters_text(chapters_text);
+std::size_t add_chapter_markers(Brevel& view) {
+    const auto chapters = core::parse_chapters_text(view.library->chapters_text);
     if (chapters.empty()) return 0;
-    edit([&](core::Project& p) { core::set_chapter_markers(p, chapters); });
-    chapter_markers_added = true;
+    view.edit([&](core::Project& p) { core::set_chapter_markers(p, chapters); });
+    view.library->chapter_markers_added = true;
     return chapters.size();
 }
 
-void Brevel::start_chapter_titles_ai(ui::Ctx<Brevel>& cx) {
-    if (chapter_titles_running && !chapter_titles_after_key) return;
-    load_ai_settings(*this);
-    const auto& s = posts->account.settings;
+void start_chapter_titles_ai(Brevel& view, ui::Ctx<Brevel>& cx) {
+    if (view.library->chapter_titles_running && !view.library->chapter_titles_after_key) return;
+    load_ai_settings(view);
+    const auto& s = view.posts->account.settings;
     if (!s.provider || !s.model) return;
-    const auto chapters = core::parse_chapters_text(chapters_text);
+    const auto chapters = core::parse_chapters_text(view.library->chapters_text);
     if (chapters.size() < 3) return;
     const AiProvider provider = *s.provider;
-    chapter_titles_after_key = false;
-    auto key = provider_key(*this, provider, cx);
-    if (!key && provider_key_pending(*this, provider)) {
+    view.library->chapter_titles_after_key = false;
+    auto key = provider_key(view, provider, cx);
+    if (!key && provider_key_pending(view, provider)) {
         // The keyring answers off this thread; the request goes out when it has.
-        chapter_titles_after_key = true;
-        chapter_titles_running = true;
-        chapters_error.reset();
+        view.library->chapter_titles_after_key = true;
+        view.library->chapter_titles_running = true;
+        view.library->chapters_error.reset();
         return;
     }
     if (!key) {
-        chapter_titles_running = false;
-        chapters_error =
+        view.library->chapter_titles_running = false;
+        view.library->chapters_error =
             "Add your " + std::string(ai_provider_name(provider)) + " key in Write post first.";
         return;
     }
     const auto prompt = core::chapter_titles_prompt(
-        core::chapter_section_texts(chapters, spoken_words_on_timeline(project)));
+        core::chapter_section_texts(chapters, spoken_words_on_timeline(view.project)));
     core::Json messages = core::Json::object();
     messages["system"] = prompt.system;
     messages["user"] = prompt.user;
-    chapter_titles_running = true;
-    chapters_error.reset();
+    view.library->chapter_titles_running = true;
+    view.library->chapters_error.reset();
 
-    drop(chapter_titles_task);
+    drop(view.library->chapter_titles_task);
     auto link = std::make_shared<ChapterTitlesLink>();
     auto reply = std::make_shared<TitlesReply>(link, &cx.app(), cx.weak(), chapters.size());
     std::function<void()> run = [reply, provider, key = *key, model = *s.model,
@@ -131,45 +133,45 @@ void Brevel::start_chapter_titles_ai(ui::Ctx<Brevel>& cx) {
         reply.reset();
     };
     bool started = false;
-    if (chapters_start_thread) {
-        started = chapters_start_thread("chapters-ai", std::move(run));
+    if (view.library->chapters_start_thread) {
+        started = view.library->chapters_start_thread("chapters-ai", std::move(run));
     } else if (auto thread = core::start_thread("chapters-ai", std::move(run))) {
         thread->detach();
         started = true;
     }
     if (!started) {
         drop(link);
-        chapter_titles_running = false;
-        chapters_error = "start chapters thread";
+        view.library->chapter_titles_running = false;
+        view.library->chapters_error = "start chapters thread";
         return;
     }
-    chapter_titles_task = std::move(link);
+    view.library->chapter_titles_task = std::move(link);
 }
 
-void Brevel::on_chapter_titles_answer(core::Result<std::string> answer, std::size_t count) {
-    chapter_titles_running = false;
-    drop(chapter_titles_task);
-    chapter_titles_task.reset();
+void on_chapter_titles_answer(Brevel& view, core::Result<std::string> answer, std::size_t count) {
+    view.library->chapter_titles_running = false;
+    drop(view.library->chapter_titles_task);
+    view.library->chapter_titles_task.reset();
     if (!answer) {
-        chapters_error = answer.error().message;
+        view.library->chapters_error = answer.error().message;
         return;
     }
-    apply_ai_chapter_titles(*answer, count);
+    apply_ai_chapter_titles(view, *answer, count);
 }
 
-void Brevel::apply_ai_chapter_titles(std::string_view reply, std::size_t count) {
-    auto chapters = core::parse_chapters_text(chapters_text);
+void apply_ai_chapter_titles(Brevel& view, std::string_view reply, std::size_t count) {
+    auto chapters = core::parse_chapters_text(view.library->chapters_text);
     const auto titles = core::parse_chapter_titles_reply(reply, count);
     if (!titles || chapters.size() != count) {
-        chapters_error = kUnusableReply;
+        view.library->chapters_error = kUnusableReply;
         return;
     }
     for (std::size_t i = 0; i < chapters.size() && i < titles->size(); ++i)
         chapters[i].title = (*titles)[i];
-    chapters_text = core::chapters_text(chapters);
-    chapters_copied = false;
-    chapter_markers_added = false;
-    chapters_field = {};
+    view.library->chapters_text = core::chapters_text(chapters);
+    view.library->chapters_copied = false;
+    view.library->chapter_markers_added = false;
+    view.library->chapters_field = {};
 }
 
 namespace {
@@ -195,9 +197,9 @@ ui::Entity<TextInputView> make_chapters_field(ui::Ctx<Brevel>& cx, const std::st
             if (e != TextInputEvent::Changed) return;
             ui::detail::queue_effect(*app, [app, view, id] {
                 view.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& bcx) {
-                    if (!b.chapters_field || b.chapters_field.id() != id) return;
-                    b.chapters_text = b.chapters_field.read().model.text();
-                    b.chapters_copied = false;
+                    if (!b.library->chapters_field || b.library->chapters_field.id() != id) return;
+                    b.library->chapters_text = b.library->chapters_field.read().model.text();
+                    b.library->chapters_copied = false;
                     bcx.notify();
                 });
             });
@@ -222,7 +224,7 @@ Box chapter_notice_line(std::string text) {
     return text_line(std::move(text), palette::danger);
 }
 
-Box Brevel::render_chapters_section(ui::Ctx<Brevel>& cx) {
+Box render_chapters_section(Brevel& view, ui::Ctx<Brevel>& cx) {
     Box block = div();
     block.col().gap(ui::rem(0.5f));
     Box label = div();
@@ -232,13 +234,13 @@ Box Brevel::render_chapters_section(ui::Ctx<Brevel>& cx) {
     block.child(text_line(
         "Topic sections from your captions, on this computer. Times are on the edited video.",
         palette::text_muted));
-    const bool has_words = !spoken_words_on_timeline(project).empty();
-    const bool has_text = !core::trim_unicode_space(chapters_text).empty();
+    const bool has_words = !spoken_words_on_timeline(view.project).empty();
+    const bool has_text = !core::trim_unicode_space(view.library->chapters_text).empty();
     Box make = primary_button("make-chapters", std::nullopt,
                               has_text ? "Make chapters again" : "Make YouTube chapters");
     make.w(ui::full());
     if (has_words) {
-        on_click(make, cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) { b.find_chapters(); });
+        on_click(make, cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) { find_chapters(b); });
     } else {
         make.opacity(0.4f).cursor(ui::Cursor::NotAllowed);
     }
@@ -246,43 +248,47 @@ Box Brevel::render_chapters_section(ui::Ctx<Brevel>& cx) {
     if (!has_words)
         block.child(
             text_line("Make captions first (Captions \u2192 Make captions)", palette::text_muted));
-    if (chapters_error) block.child(text_line(*chapters_error, palette::danger));
-    if (chapters_note && has_text) block.child(text_line(*chapters_note, palette::text_muted));
+    if (view.library->chapters_error)
+        block.child(text_line(*view.library->chapters_error, palette::danger));
+    if (view.library->chapters_note && has_text)
+        block.child(text_line(*view.library->chapters_note, palette::text_muted));
     if (!has_text) return block;
 
-    load_ai_settings(*this);
-    const bool ai = posts->account.settings.provider && posts->account.settings.model;
+    load_ai_settings(view);
+    const bool ai = view.posts->account.settings.provider && view.posts->account.settings.model;
     Box row = div();
     row.row().wrap().gap(px(6));
-    Box copy = secondary_button("chapters-copy", std::nullopt, chapters_copied ? "Copied" : "Copy");
+    Box copy = secondary_button("chapters-copy", std::nullopt,
+                                view.library->chapters_copied ? "Copied" : "Copy");
     on_click(copy, cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) {
-        lcx.app().set_clipboard_text(b.chapters_text);
-        b.chapters_copied = true;
+        lcx.app().set_clipboard_text(b.library->chapters_text);
+        b.library->chapters_copied = true;
     });
     row.child(std::move(copy));
-    Box markers =
-        secondary_button("chapters-markers", std::nullopt,
-                         chapter_markers_added ? "Markers added" : "Add markers to the timeline");
-    on_click(markers, cx,
-             [](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) { b.add_chapter_markers(); });
+    Box markers = secondary_button(
+        "chapters-markers", std::nullopt,
+        view.library->chapter_markers_added ? "Markers added" : "Add markers to the timeline");
+    on_click(markers, cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) { add_chapter_markers(b); });
     row.child(std::move(markers));
     if (ai) {
-        Box better = secondary_button(
-            "chapters-ai", std::nullopt,
-            chapter_titles_running ? "Writing titles\u2026" : "Better titles with AI");
+        Box better =
+            secondary_button("chapters-ai", std::nullopt,
+                             view.library->chapter_titles_running ? "Writing titles\u2026"
+                                                                  : "Better titles with AI");
         on_click(better, cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) {
-            b.start_chapter_titles_ai(lcx);
+            start_chapter_titles_ai(b, lcx);
         });
         row.child(std::move(better));
     }
     block.child(std::move(row));
-    if (!chapters_field) chapters_field = make_chapters_field(cx, chapters_text);
+    if (!view.library->chapters_field)
+        view.library->chapters_field = make_chapters_field(cx, view.library->chapters_text);
     Box field = div();
     field.id("chapters-text").bg(rgb(palette::raised)).radius(6).min_h(px(96));
-    field.child(ui::view_element(ui::view_of(cx.app(), chapters_field)));
+    field.child(ui::view_element(ui::view_of(cx.app(), view.library->chapters_field)));
     qa_tag(field, "chapters-text");
     block.child(std::move(field));
-    for (auto& problem : parse_chapter_list(*this))
+    for (auto& problem : parse_chapter_list(view))
         block.child(chapter_notice_line(std::move(problem)));
     if (ai)
         block.child(text_line(

@@ -1,12 +1,12 @@
 // "Library: what's new": fetching the catalog and installing one of its items, each on the
 // background pool, their results applied on the view.
 #include <algorithm>
-#include <map>
 
 #include "brevel/brevel.h"
 #include "library/addon_folders.h"
 #include "library/content.h"
 #include "library/library_view.h"
+#include "library/state.h"
 
 namespace tavelin::app {
 
@@ -26,19 +26,14 @@ std::string ready_place(core::ContentKind kind) {
     return "Templates";
 }
 
-std::map<const Brevel*, LibraryViewState>& library_states() {
-    static std::map<const Brevel*, LibraryViewState> states;
-    return states;
-}
-
 }  // namespace
 
-LibraryViewState& library_state(const Brevel& view) {
-    return library_states()[&view];
+LibraryViewState& library_state(Brevel& view) {
+    return view.library->sheets;
 }
 
-void forget_library_state(const Brevel* view) {
-    library_states().erase(view);
+const LibraryViewState& library_state(const Brevel& view) {
+    return view.library->sheets;
 }
 
 void open_content_library(Brevel& b, ui::Ctx<Brevel>& cx) {
@@ -61,7 +56,7 @@ void fetch_catalog(Brevel& b, ui::Ctx<Brevel>& cx) {
 void on_catalog_fetched(Brevel& b, core::Result<std::vector<core::CatalogItem>> items) {
     LibraryViewState& st = library_state(b);
     st.catalog_loading = false;
-    b.catalog_fetch_failed = !items.has_value();
+    b.library->catalog_fetch_failed = !items.has_value();
     if (items)
         st.catalog = std::move(*items);
     else

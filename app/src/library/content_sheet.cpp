@@ -5,8 +5,10 @@
 #include "library/addon_folders.h"
 #include "library/content.h"
 #include "library/library_view.h"
+#include "library/state.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
+#include "shell/scrim.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
 
@@ -79,14 +81,9 @@ std::optional<Box> render_content_sheet(Brevel& view, ui::Ctx<Brevel>& cx) {
     const LibraryViewState& st = library_state(view);
     if (!st.addons_open) return std::nullopt;
     const float window_height = view.window_height;
-    Box sheet = div();
-    sheet.id("content-window");
-    qa_tag(sheet, "content-window");
+    Box sheet = sheet_card("content-window", {.look = SheetLook::Framed, .radius = 12});
     const float tall = window_height > 0 ? std::min(window_height - 40.0f, 640.0f) : 640.0f;
-    sheet.col().w(px(560)).max_h(px(tall)).radius(12).bg(rgb(0x15171B)).border(1, rgb(0x2A2E37));
-    with_soft_shadow(sheet);
-    sheet.on_down(ui::MouseButton::Left,
-                  [](const ui::MouseDownEvent&, ui::Window& w) { w.stop_propagation(); });
+    sheet.w(px(560)).max_h(px(tall));
 
     Box head = div();
     head.row().items(ui::Align::Center).p(px(16)).gap(rem(0.5f));
@@ -145,7 +142,7 @@ std::optional<Box> render_content_sheet(Brevel& view, ui::Ctx<Brevel>& cx) {
         l.id("content-loading");
         qa_tag(l, "content-loading");
         list.child(std::move(l));
-    } else if (view.catalog_fetch_failed) {
+    } else if (view.library->catalog_fetch_failed) {
         Box off = grey(
             "Can't reach the library right now. Built-in content works offline, and "
             "more is coming soon.",

@@ -6,6 +6,7 @@
 #include "library/addon_folders.h"
 #include "library/free_library.h"
 #include "library/library_view.h"
+#include "library/state.h"
 #include "tavelin/core/records/addon_lists.h"
 #include "tavelin/core/records/library_packs.h"
 
@@ -75,11 +76,11 @@ core::FreeLibrary merged_free_library(const std::optional<std::string>& first) {
 }
 
 void reload_free_library(Brevel& b) {
-    b.free_library = merged_free_library(b.startup.free_library);
+    b.library->free_library = merged_free_library(b.startup.free_library);
 }
 
 void add_downloaded_packs(Brevel& b) {
-    append_downloaded_packs(b.free_library);
+    append_downloaded_packs(b.library->free_library);
 }
 
 }  // namespace tavelin::app

@@ -6,8 +6,11 @@
 
 #include "brevel/brevel.h"
 #include "brevel/timeline_state.h"
+#include "library/import.h"
 #include "library/import_probe.h"
+#include "library/media_bin.h"
 #include "library/probed_file.h"
+#include "library/state.h"
 #include "posts/commands.h"
 #include "posts/state.h"
 #include "tavelin/core/edit/frame_choice.h"
@@ -115,17 +118,17 @@ std::vector<ProbedFile> probe_files(const std::vector<fs::path>& paths) {
     return out;
 }
 
-void Brevel::import_files(const std::vector<fs::path>& paths) {
+void import_files(Brevel& view, const std::vector<fs::path>& paths) {
     if (paths.empty()) return;
-    pending_imports += paths.size();
-    if (!host_app_) return;
-    ui::App* app = host_app_;
-    ui::Weak<Brevel> self = self_;
-    auto apply = [app, self, project_id = project.id](std::vector<ProbedFile> probed) {
+    view.library->pending_imports += paths.size();
+    if (!view.host_app()) return;
+    ui::App* app = view.host_app();
+    ui::Weak<Brevel> self = view.self();
+    auto apply = [app, self, project_id = view.project.id](std::vector<ProbedFile> probed) {
         self.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& cx) {
             // Files chosen for a project that is no longer open don't go into another one;
             // opening that one let go of their count.
-            if (b.project.id == project_id) b.on_files_probed(std::move(probed));
+            if (b.project.id == project_id) on_files_probed(b, std::move(probed));
             cx.notify();
         });
     };
@@ -133,8 +136,8 @@ void Brevel::import_files(const std::vector<fs::path>& paths) {
     ui::detail::executor(*app).background<std::vector<ProbedFile>>(probe, apply).detach();
 }
 
-void Brevel::on_files_probed(std::vector<ProbedFile> probed) {
-    pending_imports -= std::min(pending_imports, probed.size());
+void on_files_probed(Brevel& view, std::vector<ProbedFile> probed) {
+    view.library->pending_imports -= std::min(view.library->pending_imports, probed.size());
     std::vector<std::pair<std::string, std::string>> failures;
     std::vector<ProbedFile> usable;
     for (ProbedFile& f : probed) {
@@ -143,21 +146,22 @@ void Brevel::on_files_probed(std::vector<ProbedFile> probed) {
         else
             usable.push_back(std::move(f));
     }
-    add_media_files(std::move(usable));
+    add_media_files(view, std::move(usable));
     if (failures.empty()) return;
     const auto& [name, codec] = failures.front();
-    show_status("Couldn't add " + name +
-                (failures.size() > 1 ? " (and " + std::to_string(failures.size() - 1) + " more)"
-                                     : std::string()) +
-                ": its video is " + (codec.empty() ? std::string("an unusual format") : codec) +
-                ", which this version can't play yet. Convert it to MP4 (H.264) and add it "
-                "again.");
+    view.show_status_str(
+        "Couldn't add " + name +
+        (failures.size() > 1 ? " (and " + std::to_string(failures.size() - 1) + " more)"
+                             : std::string()) +
+        ": its video is " + (codec.empty() ? std::string("an unusual format") : codec) +
+        ", which this version can't play yet. Convert it to MP4 (H.264) and add it "
+        "again.");
 }
 
-void Brevel::add_media_files(std::vector<ProbedFile> files) {
+void add_media_files(Brevel& view, std::vector<ProbedFile> files) {
     std::vector<std::string> unreadable;
     std::vector<core::Asset> made;
-    const std::size_t before_assets = project.assets.size();
+    const std::size_t before_assets = view.project.assets.size();
     for (const ProbedFile& f : files) {
         if (!f.probe) {
             unreadable.push_back(f.path.filename().string());
@@ -166,36 +170,38 @@ void Brevel::add_media_files(std::vector<ProbedFile> files) {
         made.push_back(asset_of(f.path, *f.probe, before_assets + made.size()));
     }
     // Whatever this import came from, a waiting replacement or library add ends with it.
-    std::optional<PendingLibraryAdd> library_add = std::exchange(pending_library_add, {});
-    const std::optional<std::string> replacing = std::exchange(pending_replacement, {});
+    std::optional<PendingLibraryAdd> library_add = std::move(view.library->pending_library_add);
+    view.library->pending_library_add.reset();
+    const std::optional<std::string> replacing =
+        std::exchange(view.library->pending_replacement, {});
 
     auto report_unreadable = [&] {
         if (unreadable.size() == 1)
-            show_status("Couldn't open " + unreadable.front() +
-                        ". It may not be a video, photo or audio file.");
+            view.show_status_str("Couldn't open " + unreadable.front() +
+                                 ". It may not be a video, photo or audio file.");
         else if (unreadable.size() > 1)
-            show_status("Couldn't open " + std::to_string(unreadable.size()) +
-                        " files. They may not be videos, photos or audio.");
+            view.show_status_str("Couldn't open " + std::to_string(unreadable.size()) +
+                                 " files. They may not be videos, photos or audio.");
     };
     // Sample pictures, or the user's clips, that a template waits for go into it.
-    if (add_template_media(*this, made)) {
+    if (add_template_media(view, made)) {
         report_unreadable();
         return;
     }
     if (made.empty()) {
-        end_busy_with_status("None of those files could be brought in, so nothing was made.");
+        view.end_busy_with_status("None of those files could be brought in, so nothing was made.");
         report_unreadable();
         return;
     }
 
     // Edit A: the assets, and the clips where the project asks for them.
-    const std::size_t clips_before = project.clips.size();
+    const std::size_t clips_before = view.project.clips.size();
     std::optional<std::string> placed;
     bool refused = false;
     std::vector<std::string> new_ids;
     const bool used_first_only = library_add || replacing;
-    if (clips_before == 0) timeline->fit_timeline_pending = true;
-    edit([&](core::Project& p) {
+    if (clips_before == 0) view.timeline->fit_timeline_pending = true;
+    view.edit([&](core::Project& p) {
         const core::Asset* lead = &made.front();
         for (const core::Asset& a : made)
             if (a.kind != core::AssetKind::Audio) {
@@ -248,48 +254,48 @@ void Brevel::add_media_files(std::vector<ProbedFile> files) {
         core::reapply_bubbles(p);
     });
     for (const std::string& id : new_ids)
-        if (auto it = project.assets.find(id); it != project.assets.end())
-            request_asset_previews(it->second);
+        if (auto it = view.project.assets.find(id); it != view.project.assets.end())
+            request_asset_previews(view, it->second);
 
-    if (placed && project.clips.contains(*placed)) {
-        select_clip(*placed);
-        const auto* m = project.clips.at(*placed).as<core::MediaClip>();
+    if (placed && view.project.clips.contains(*placed)) {
+        view.select_clip(*placed);
+        const auto* m = view.project.clips.at(*placed).as<core::MediaClip>();
         if (library_add->kind == LibraryAddKind::Music && m && m->volume < 1.0)
-            show_status("Music added quieter so voices stay clear — change it in Volume.");
+            view.show_status_str("Music added quieter so voices stay clear — change it in Volume.");
     }
     if (refused)
-        show_status(
+        view.show_status_str(
             "That file can't go there: pictures replace pictures and videos, sound replaces "
             "sound.");
 
-    const bool flow_waits =
-        posts->podcast_import_waiting || posts->short_stage != 255 || posts->moments.importing;
+    const bool flow_waits = view.posts->podcast_import_waiting || view.posts->short_stage != 255 ||
+                            view.posts->moments.importing;
     if (!flow_waits && !used_first_only) {
         const core::Asset* video = nullptr;
         for (const std::string& id : new_ids) {
-            const core::Asset& a = project.assets.at(id);
+            const core::Asset& a = view.project.assets.at(id);
             if (a.kind == core::AssetKind::Video) {
                 video = &a;
                 break;
             }
         }
         std::optional<FrameDecision> decision;
-        if (video) decision = decide_frame(project, *video);
+        if (video) decision = decide_frame(view.project, *video);
         std::vector<std::string> to_frame;
-        const auto main = project.main_track_id();
+        const auto main = view.project.main_track_id();
         if (main)
-            for (const std::string& clip_id : project.clips_on_track(*main)) {
-                const auto* m = project.clips.at(clip_id).as<core::MediaClip>();
+            for (const std::string& clip_id : view.project.clips_on_track(*main)) {
+                const auto* m = view.project.clips.at(clip_id).as<core::MediaClip>();
                 if (!m || m->extra.contains("autoFrame")) continue;
                 if (std::find(new_ids.begin(), new_ids.end(), m->asset_id) == new_ids.end())
                     continue;
-                if (project.assets.at(m->asset_id).kind == core::AssetKind::Audio) continue;
+                if (view.project.assets.at(m->asset_id).kind == core::AssetKind::Audio) continue;
                 to_frame.push_back(clip_id);
             }
         if (main && (decision || !to_frame.empty())) {
-            const core::Aspect old_aspect = project.settings.aspect;
-            const std::size_t depth = undo_stack.size();
-            edit([&](core::Project& p) {
+            const core::Aspect old_aspect = view.project.settings.aspect;
+            const std::size_t depth = view.undo_stack.size();
+            view.edit([&](core::Project& p) {
                 if (decision) {
                     std::vector<std::string> keep;
                     for (const auto& [id, clip] : p.clips)
@@ -308,37 +314,37 @@ void Brevel::add_media_files(std::vector<ProbedFile> files) {
                         core::set_clip_framing(p, id, core::fills_frame_at(*r));
             });
             // The import and its framing are one step to undo.
-            if (clips_before == 0 && depth > 0 && undo_stack.size() == depth + 1)
-                undo_stack.pop_back();
+            if (clips_before == 0 && depth > 0 && view.undo_stack.size() == depth + 1)
+                view.undo_stack.pop_back();
             FramingOffer offer;
             for (const std::string& id : to_frame) {
-                auto r = core::clip_aspect_to_frame(project, project.clips.at(id));
+                auto r = core::clip_aspect_to_frame(view.project, view.project.clips.at(id));
                 if (!r || core::fills_frame_at(*r)) continue;
                 offer.clip_ids.push_back(id);
                 if (*r > 1.0) offer.wider = true;
             }
             if (!offer.clip_ids.empty()) {
-                offer.undo_depth = undo_stack.size();
-                tools->framing_offer = std::move(offer);
+                offer.undo_depth = view.undo_stack.size();
+                view.tools->framing_offer = std::move(offer);
             }
             if (decision && (decision->aspect != old_aspect || decision->same_as_video)) {
-                show_status("Project set to " + decision->aspect.label() +
-                            (decision->fps
-                                 ? " at " + std::to_string(*decision->fps) + " frames a second"
-                                 : std::string()) +
-                            " to match your video.");
-                status_offers_format_change = true;
+                view.show_status_str(
+                    "Project set to " + decision->aspect.label() +
+                    (decision->fps ? " at " + std::to_string(*decision->fps) + " frames a second"
+                                   : std::string()) +
+                    " to match your video.");
+                view.status_offers_format_change = true;
             }
         }
         if (clips_before != 0) {
             const std::size_t n = new_ids.size();
-            show_status("Added " + plural_files(n) + " to your media. Click + on " +
-                        (n == 1 ? "it" : "a file") + " to put it on the timeline.");
+            view.show_status_str("Added " + plural_files(n) + " to your media. Click + on " +
+                                 (n == 1 ? "it" : "a file") + " to put it on the timeline.");
         }
     }
 
-    line_up_cameras(*this, new_ids);
-    if (posts->short_stage == 0) short_after_import(*this);
+    line_up_cameras(view, new_ids);
+    if (view.posts->short_stage == 0) short_after_import(view);
     report_unreadable();
 }
 

@@ -3,13 +3,13 @@
 #include <QString>
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "graphic/graphic_commands.h"
 #include "graphic/graphic_gallery.h"
 #include "graphic/graphic_tiles.h"
 #include "graphic/infographic_panel.h"
 #include "input/text_input_view.h"
+#include "library/state.h"
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
 #include "tavelin/core/records/diagram.h"
@@ -38,22 +38,8 @@ Box dim_text(std::string text, float size = 12) {
     return b;
 }
 
-// What each view keeps for the drawer until it is destroyed: the search field and the gallery's
-// small pictures with the frame shape they were made for.
-struct DrawerState {
-    ui::Entity<TextInputView> search;
-    std::optional<core::Aspect> aspect;
-    GalleryPictures pictures;
-    std::size_t drawn = 0;
-};
-
-std::map<const Brevel*, DrawerState>& states() {
-    static std::map<const Brevel*, DrawerState> all;
-    return all;
-}
-
-const GalleryPictures& gallery_pictures(const Brevel& view) {
-    DrawerState& s = states()[&view];
+const GalleryPictures& gallery_pictures(Brevel& view) {
+    InfographicDrawerState& s = view.library->infographic;
     const core::Aspect& aspect = view.project.settings.aspect;
     if (s.aspect && *s.aspect == aspect) return s.pictures;
     s.pictures.clear();
@@ -69,7 +55,7 @@ const GalleryPictures& gallery_pictures(const Brevel& view) {
 
 // The field reports after the current update, so the drawer filters on the next render.
 ui::Entity<TextInputView>& search_field(Brevel& view, ui::Ctx<Brevel>& cx) {
-    ui::Entity<TextInputView>& field = states()[&view].search;
+    ui::Entity<TextInputView>& field = view.library->infographic.search;
     if (!field) {
         field = make_text_input(cx.app(), "", "Search: arrow, number, circle");
         ui::App* app = &cx.app();
@@ -218,18 +204,13 @@ Box render_infographic_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
     return panel;
 }
 
-ui::Entity<TextInputView>* infographic_search(const Brevel& view) {
-    auto it = states().find(&view);
-    return it == states().end() || !it->second.search ? nullptr : &it->second.search;
+ui::Entity<TextInputView>* infographic_search(Brevel& view) {
+    ui::Entity<TextInputView>& field = view.library->infographic.search;
+    return field ? &field : nullptr;
 }
 
 std::size_t gallery_thumbnails_drawn(const Brevel& view) {
-    auto it = states().find(&view);
-    return it == states().end() ? 0 : it->second.drawn;
-}
-
-void forget_infographic_drawer(const Brevel* view) {
-    states().erase(view);
+    return view.library->infographic.drawn;
 }
 
 }  // namespace tavelin::app

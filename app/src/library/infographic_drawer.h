@@ -15,11 +15,10 @@ namespace tavelin::app {
 // The drawer; its search field is made the first time it is drawn for a view.
 ui::Box render_infographic_drawer(Brevel& view, ui::Ctx<Brevel>& cx);
 // The drawer's search field once drawn; none before.
-ui::Entity<TextInputView>* infographic_search(const Brevel& view);
+ui::Entity<TextInputView>* infographic_search(Brevel& view);
 // How many gallery thumbnails were made for the view: they are made again only for a new
 // frame shape.
 std::size_t gallery_thumbnails_drawn(const Brevel& view);
-void forget_infographic_drawer(const Brevel* view);
 
 // A gallery entry's sample for the frame shape, fitted into 124.8 × 78.4 px in the middle of
 // a 160 × 112 picture on the tile colour, reduced to 80 × 56. None for an unknown name.

@@ -7,6 +7,9 @@
 
 #include "brevel/brevel.h"
 #include "brevel/startup.h"
+#include "library/drawers.h"
+#include "library/import.h"
+#include "library/state.h"
 #include "tavelin/core/records/library_packs.h"
 
 namespace tavelin::app {
@@ -21,16 +24,17 @@ fs::path library_item_file(const core::FreeLibrary& library, const core::Library
 
 }  // namespace
 
-void Brevel::add_free_library_item(LibraryAddKind kind, const core::LibraryItem& item) {
-    const fs::path from = library_item_file(free_library, item);
+void add_free_library_item(Brevel& view, LibraryAddKind kind, const core::LibraryItem& item) {
+    const fs::path from = library_item_file(view.library->free_library, item);
     const fs::path folder =
-        projects_dir.has_parent_path()
-            ? projects_dir.parent_path() / "Free library"
+        view.projects_dir.has_parent_path()
+            ? view.projects_dir.parent_path() / "Free library"
             : fs::path(process_env("HOME").value_or("")) / "Tavelin Free library";
     // A pack's items keep their pack's folder; a copy made before is used as it is.
     const fs::path to = folder / item.file;
     if (!core::is_library_file_inside(item.file)) {
-        show_status("Couldn't add \u201C" + item.title + "\u201D: it isn't in the library.");
+        view.show_status_str("Couldn't add \u201C" + item.title +
+                             "\u201D: it isn't in the library.");
         return;
     }
     std::error_code ec;
@@ -39,41 +43,44 @@ void Brevel::add_free_library_item(LibraryAddKind kind, const core::LibraryItem&
         fs::create_directories(to.parent_path(), ignored);
         fs::copy_file(from, to, ec);
         if (ec) {
-            show_status("Couldn't add \u201C" + item.title + "\u201D: " + ec.message());
+            view.show_status_str("Couldn't add \u201C" + item.title + "\u201D: " + ec.message());
             return;
         }
     }
-    stop_library_preview();
-    import_files({to});
+    stop_library_preview(view);
+    import_files(view, {to});
     // After import_files, whose own start leaves the pending add alone.
-    pending_library_add = PendingLibraryAdd{item.title, playhead, kind, sticker_motion};
+    view.library->pending_library_add =
+        PendingLibraryAdd{item.title, view.playhead, kind, view.library->sticker_motion};
 }
 
-void Brevel::listen_library_item(const core::LibraryItem& item) {
+void listen_library_item(Brevel& view, const core::LibraryItem& item) {
     const auto now = std::chrono::steady_clock::now();
-    if (library_preview_item && library_preview_item->plays(item, now)) {
-        stop_library_preview();
+    if (view.library->library_preview_item &&
+        view.library->library_preview_item->plays(item, now)) {
+        stop_library_preview(view);
         return;
     }
-    play_speed = 1.0;
-    stop_playback();
+    view.play_speed = 1.0;
+    view.stop_playback();
     // A view started without sound makes no second output either.
-    if (!library_preview && playback) library_preview = media::Playback::start();
+    if (!view.library->library_preview && view.playback)
+        view.library->library_preview = media::Playback::start();
     const double length = std::max(item.seconds, 0.5);
-    if (library_preview) {
+    if (view.library->library_preview) {
         media::MixSource source;
-        source.path = library_item_file(free_library, item).string();
+        source.path = library_item_file(view.library->free_library, item).string();
         source.duration = length;
-        library_preview->play(media::MixPlan{{std::move(source)}}, 0.0);
+        view.library->library_preview->play(media::MixPlan{{std::move(source)}}, 0.0);
     }
-    library_preview_item =
+    view.library->library_preview_item =
         LibraryPreview{item, now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                        std::chrono::duration<double>(length))};
 }
 
-void Brevel::stop_library_preview() {
-    if (library_preview) library_preview->stop();
-    library_preview_item.reset();
+void stop_library_preview(Brevel& view) {
+    if (view.library->library_preview) view.library->library_preview->stop();
+    view.library->library_preview_item.reset();
 }
 
 }  // namespace tavelin::app

@@ -1,12 +1,13 @@
 #pragma once
-// What the view keeps for the welcome screen, the "Library: what's new" sheet and the storage
-// section's measuring, beside the view itself; and their commands.
+// The commands of the welcome screen, the "Library: what's new" sheet, the add-ons and the
+// storage section; their state is the library area's (library/state.h).
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "library/state.h"
 #include "tavelin/core/records/catalog.h"
 #include "tavelin/core/result.h"
 #include "ui/ui.h"
@@ -15,21 +16,9 @@ namespace tavelin::app {
 
 class Brevel;
 
-struct LibraryViewState {
-    // The welcome screen's page, absent while it is closed; the page shown is min(step, 2).
-    std::optional<std::uint32_t> welcome_step;
-    bool addons_open = false;
-    bool catalog_loading = false;
-    // Absent until a catalog arrived and again after a failed fetch.
-    std::optional<std::vector<core::CatalogItem>> catalog;
-    std::optional<std::string> installing_item;
-    // The every-2-seconds measure while the settings sheet stays open.
-    bool usage_measuring = false;
-};
-
-// The view's own; made on first use, dropped when the view ends.
-LibraryViewState& library_state(const Brevel& view);
-void forget_library_state(const Brevel* view);
+// The view's welcome, sheet and measuring state (Brevel::library's sheets).
+LibraryViewState& library_state(Brevel& view);
+const LibraryViewState& library_state(const Brevel& view);
 
 // ---- The welcome screen (brevel/welcome.cpp).
 // At launch: page 0 unless BREVEL_NO_WELCOME is set or "welcome-seen" is in the data root.
@@ -72,5 +61,17 @@ void choose_preview_copy_folder(Brevel& b);
 void save_storage_settings(Brevel& b);
 // Starts the every-2-seconds measure unless it runs.
 void keep_measuring_preview_copies(Brevel& b, ui::Ctx<Brevel>& cx);
+// Opens the sheet and measures the copies off the window's thread.
+void show_storage_settings(Brevel& view, ui::Ctx<Brevel>& cx);
+void measure_preview_copies(Brevel& view, ui::Ctx<Brevel>& cx);
+// Shows "Clearing…" and notifies; the folder is emptied in the background.
+void begin_clearing_preview_copies(Brevel& view, ui::Ctx<Brevel>& cx);
+void clear_preview_copies(Brevel& view, std::uint64_t cleared, std::uint64_t left);
+// 2, 8 or 20 GB; anything else changes nothing. Trims to it and saves storage.json.
+void set_preview_copy_limit(Brevel& view, std::uint32_t gb, ui::Ctx<Brevel>& cx);
+std::filesystem::path preview_copy_folder(const Brevel& view);
+
+// ---- The settings sheet (library/settings_sheet.cpp).
+std::optional<ui::Box> render_settings_sheet(Brevel& view, ui::Ctx<Brevel>& cx);
 
 }  // namespace tavelin::app

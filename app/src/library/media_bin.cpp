@@ -8,6 +8,9 @@
 #include "brevel/timeline_drop.h"
 #include "brevel/timeline_state.h"
 #include "engine/view_engines.h"
+#include "library/import.h"
+#include "library/media_bin.h"
+#include "library/state.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
@@ -61,14 +64,14 @@ Box round_icon_button(const std::string& id, const char* icon, const char* tip) 
 
 }  // namespace
 
-bool Brevel::asset_is_missing(const core::Asset& asset) const {
+bool asset_is_missing(const Brevel&, const core::Asset& asset) {
     if (asset.id == core::kAdjustmentAssetId || asset.src.starts_with("local:")) return false;
     std::error_code ec;
     (void)fs::status(asset.src, ec);
     return static_cast<bool>(ec) || !fs::exists(asset.src, ec);
 }
 
-Box Brevel::render_media_bin(const core::Asset& asset, ui::Ctx<Brevel>& cx) {
+Box render_media_bin(Brevel& view, const core::Asset& asset, ui::Ctx<Brevel>& cx) {
     const std::string id = asset.id;
     Box row = div();
     row.id("asset-" + id);
@@ -108,7 +111,7 @@ Box Brevel::render_media_bin(const core::Asset& asset, ui::Ctx<Brevel>& cx) {
     row.on_down(ui::MouseButton::Right,
                 cx.listener<ui::MouseDownEvent>([id](Brevel& b, const ui::MouseDownEvent& e,
                                                      ui::Window& w, ui::Ctx<Brevel>& lcx) {
-                    b.render_asset_menu(id, e.position.x, e.position.y);
+                    render_asset_menu(b, id, e.position.x, e.position.y);
                     w.stop_propagation();
                     lcx.notify();
                 }));
@@ -117,14 +120,15 @@ Box Brevel::render_media_bin(const core::Asset& asset, ui::Ctx<Brevel>& cx) {
     tile.w(px(44)).h(px(44)).radius(6).shrink(0).bg(rgb(palette::surface)).center().clip();
     if (asset.kind == core::AssetKind::Audio) {
         tile.child(ui::icon("music", 20, 20).color(rgb(palette::text_muted)));
-    } else if (auto it = thumbnail_cache.find(id); it != thumbnail_cache.end() && it->second) {
+    } else if (auto it = view.thumbnail_cache.find(id);
+               it != view.thumbnail_cache.end() && it->second) {
         tile.child(ui::image(it->second, ui::Fit::Cover).size(ui::full()));
     }
     row.child(std::move(tile));
 
     Box words = div();
     words.col().flex1().min_w(px(0)).gap(px(2));
-    const bool missing = !asset.src.starts_with("local:") && asset_is_missing(asset);
+    const bool missing = !asset.src.starts_with("local:") && asset_is_missing(view, asset);
     Box name = div();
     name.text_size(13)
         .text_color(rgb(missing ? palette::danger : palette::text_bright))
@@ -158,25 +162,25 @@ Box Brevel::render_media_bin(const core::Asset& asset, ui::Ctx<Brevel>& cx) {
     return row;
 }
 
-void Brevel::render_asset_menu(const std::string& asset_id, float x, float y) {
-    auto found = project.assets.find(asset_id);
-    if (found == project.assets.end()) return;
+void render_asset_menu(Brevel& view, const std::string& asset_id, float x, float y) {
+    auto found = view.project.assets.find(asset_id);
+    if (found == view.project.assets.end()) return;
     const core::Asset& a = found->second;
     const bool sound = a.kind == core::AssetKind::Audio;
     bool used = false;
-    for (const auto& [cid, clip] : project.clips)
+    for (const auto& [cid, clip] : view.project.clips)
         if (const auto* m = clip.as<core::MediaClip>(); m && m->asset_id == asset_id) used = true;
     bool replaceable = false;
-    if (selected_clip && project.clips.contains(*selected_clip)) {
-        core::Project trial = project;
-        replaceable = trial.replace_asset(*selected_clip, asset_id);
+    if (view.selected_clip && view.project.clips.contains(*view.selected_clip)) {
+        core::Project trial = view.project;
+        replaceable = trial.replace_asset(*view.selected_clip, asset_id);
     }
     auto entry = [&](std::string label, Kind kind, bool enabled) {
         return ContextMenuItem{
             std::move(label), TimelineCommand::of(kind, asset_id), {}, enabled, false};
     };
-    const bool missing = asset_is_missing(a);
-    timeline->context_menu = ContextMenu{
+    const bool missing = asset_is_missing(view, a);
+    view.timeline->context_menu = ContextMenu{
         {
             entry("Add at playhead", Kind::AddAssetAtPlayhead, true),
             entry("Insert at the playhead (push the rest later)", Kind::InsertAssetAtPlayhead,
@@ -195,73 +199,73 @@ void Brevel::render_asset_menu(const std::string& asset_id, float x, float y) {
         y};
 }
 
-void Brevel::request_asset_previews(const core::Asset& asset) {
-    if (!engines || !readable(asset.src)) return;
+void request_asset_previews(Brevel& view, const core::Asset& asset) {
+    if (!view.engines || !readable(asset.src)) return;
     const std::string& id = asset.id;
     const bool video = asset.kind == core::AssetKind::Video;
     auto first_time = [&](const char* what) {
-        return previews_asked.insert(std::string(what) + ":" + id).second;
+        return view.library->previews_asked.insert(std::string(what) + ":" + id).second;
     };
-    if ((asset.kind == core::AssetKind::Audio || asset.has_audio) && !waveform_cache.contains(id) &&
-        first_time("waveform"))
-        engines->waveforms.send({id, asset.src});
+    if ((asset.kind == core::AssetKind::Audio || asset.has_audio) &&
+        !view.waveform_cache.contains(id) && first_time("waveform"))
+        view.engines->waveforms.send({id, asset.src});
     if (asset.kind == core::AssetKind::Audio) return;
-    if (!thumbnail_cache.contains(id) && first_time("thumbnail"))
-        engines->thumbnails.send(
+    if (!view.thumbnail_cache.contains(id) && first_time("thumbnail"))
+        view.engines->thumbnails.send(
             {id, asset.src, video ? std::min(asset.duration / 3.0, 1.0) : 0.0});
     if (!video) return;
-    request_preview_copy(asset);
-    if (first_time("filmstrip")) engines->filmstrips.send({id, asset.src, asset.duration});
+    request_preview_copy(view, asset);
+    if (first_time("filmstrip")) view.engines->filmstrips.send({id, asset.src, asset.duration});
 }
 
-void Brevel::request_preview_copy(const core::Asset& asset) {
-    if (!engines || !readable(asset.src)) return;
+void request_preview_copy(Brevel& view, const core::Asset& asset) {
+    if (!view.engines || !readable(asset.src)) return;
     const core::Json* smooth = asset.extra.find("smoothPreview");
     const std::string choice =
         smooth && smooth->is_string() ? smooth->get<std::string>() : std::string();
     if (choice == "off") return;
-    if (!previews_asked.insert("copy:" + asset.id).second) return;
-    engines->copy_requests.send({asset.src, choice == "on"});
+    if (!view.library->previews_asked.insert("copy:" + asset.id).second) return;
+    view.engines->copy_requests.send({asset.src, choice == "on"});
 }
 
-void Brevel::request_project_previews() {
-    for (const auto& [id, asset] : project.assets) request_asset_previews(asset);
+void request_project_previews(Brevel& view) {
+    for (const auto& [id, asset] : view.project.assets) request_asset_previews(view, asset);
 }
 
-void Brevel::pick_replacement_file(const std::string& clip_id, ui::Window* parent) {
-    pick_files(
+void pick_replacement_file(Brevel& view, const std::string& clip_id, ui::Window* parent) {
+    view.pick_files(
         ui::PickOptions{
             .title = "Replace", .accept_label = "Replace", .directories = false, .multiple = false},
         [clip_id](Brevel& b, ui::Ctx<Brevel>&, std::vector<fs::path> paths) {
-            b.pending_replacement = clip_id;
-            b.import_files({paths.front()});
+            b.library->pending_replacement = clip_id;
+            import_files(b, {paths.front()});
         },
         parent);
 }
 
-void Brevel::choose_file_for_missing_media(const std::string& asset_id, ui::Window* parent) {
-    pick_files(
+void choose_file_for_missing_media(Brevel& view, const std::string& asset_id, ui::Window* parent) {
+    view.pick_files(
         ui::PickOptions{.title = "Use this file",
                         .accept_label = "Use this file",
                         .directories = false,
                         .multiple = false},
         [asset_id](Brevel& b, ui::Ctx<Brevel>&, std::vector<fs::path> paths) {
-            b.relink_missing_files(asset_id, paths.front());
+            relink_missing_files(b, asset_id, paths.front());
         },
         parent);
 }
 
-void Brevel::relink_missing_files(const std::string& asset_id, const fs::path& chosen) {
+void relink_missing_files(Brevel& view, const std::string& asset_id, const fs::path& chosen) {
     const fs::path folder = chosen.parent_path();
     std::size_t found = 0;
-    edit([&](core::Project& p) {
+    view.edit([&](core::Project& p) {
         for (auto& [id, asset] : p.assets) {
             if (id == asset_id) {
                 asset.src = chosen.string();
                 ++found;
                 continue;
             }
-            if (folder.empty() || !asset_is_missing(asset)) continue;
+            if (folder.empty() || !asset_is_missing(view, asset)) continue;
             const fs::path name = fs::path(asset.src).filename();
             if (name.empty()) continue;
             const fs::path there = folder / name;
@@ -272,22 +276,22 @@ void Brevel::relink_missing_files(const std::string& asset_id, const fs::path& c
             ++found;
         }
     });
-    previews_asked.clear();
-    request_project_previews();
+    view.library->previews_asked.clear();
+    request_project_previews(view);
     // The stage reads every file again instead of showing what it had of the old paths.
-    stage_shown = PreviewFrame{};
-    if (stage_engine) stage_engine->forget_render_layers();
+    view.stage_shown = PreviewFrame{};
+    if (view.stage_engine) view.stage_engine->forget_render_layers();
     std::size_t still = 0;
-    for (const auto& [id, asset] : project.assets)
-        if (asset_is_missing(asset)) ++still;
+    for (const auto& [id, asset] : view.project.assets)
+        if (asset_is_missing(view, asset)) ++still;
     if (found == 1 && still == 0)
-        show_status("Found it. Everything in this project is back.");
+        view.show_status_str("Found it. Everything in this project is back.");
     else if (still > 0)
-        show_status("Found " + std::to_string(found) + (found == 1 ? " file" : " files") + ". " +
-                    std::to_string(still) + " still missing.");
+        view.show_status_str("Found " + std::to_string(found) + (found == 1 ? " file" : " files") +
+                             ". " + std::to_string(still) + " still missing.");
     else
-        show_status("Found " + std::to_string(found) +
-                    " files. Everything in this project is back.");
+        view.show_status_str("Found " + std::to_string(found) +
+                             " files. Everything in this project is back.");
 }
 
 }  // namespace tavelin::app

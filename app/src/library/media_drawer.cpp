@@ -6,9 +6,14 @@
 
 #include "brevel/brevel.h"
 #include "brevel/file_filters.h"
+#include "library/captions_drawer.h"
+#include "library/drawers.h"
 #include "library/infographic_drawer.h"
 #include "library/library_rows.h"
+#include "library/media_bin.h"
+#include "library/state.h"
 #include "library/text_drawer.h"
+#include "library/words_drawer.h"
 #include "posts/podcast_dialog.h"
 #include "qa/qa_registry.h"
 #include "recording/commands.h"
@@ -62,7 +67,7 @@ Box adding_placeholder_tile() {
     return row;
 }
 
-Box Brevel::render_library_drawer(Box row, ui::Ctx<Brevel>& cx) {
+Box render_library_drawer(Brevel& view, Box row, ui::Ctx<Brevel>& cx) {
     Box drawer = div();
     drawer.id("drawer");
     qa_tag(drawer, "drawer");
@@ -72,34 +77,34 @@ Box Brevel::render_library_drawer(Box row, ui::Ctx<Brevel>& cx) {
         .col()
         .bg(rgb(palette::panel))
         .border(ui::Edges<float>{1, 1, 1, 0}, rgb(palette::border));
-    switch (static_cast<OpenTool>(open_tool)) {
+    switch (static_cast<OpenTool>(view.open_tool)) {
         case OpenTool::Captions:
-            drawer.child(render_captions_drawer(cx));
+            drawer.child(render_captions_drawer(view, cx));
             break;
         case OpenTool::Audio:
-            drawer.child(render_audio_drawer(cx));
+            drawer.child(render_audio_drawer(view, cx));
             break;
         case OpenTool::Stickers:
-            drawer.child(render_stickers_drawer(cx));
+            drawer.child(render_stickers_drawer(view, cx));
             break;
         case OpenTool::Media:
-            drawer.child(render_media_drawer(cx));
+            drawer.child(render_media_drawer(view, cx));
             break;
         case OpenTool::Words:
-            drawer.child(render_words_drawer(cx));
+            drawer.child(render_words_drawer(view, cx));
             break;
         case OpenTool::Text:
-            drawer.child(render_text_drawer(*this, cx));
+            drawer.child(render_text_drawer(view, cx));
             break;
         case OpenTool::Infographic:
-            drawer.child(render_infographic_drawer(*this, cx));
+            drawer.child(render_infographic_drawer(view, cx));
             break;
     }
     row.child(std::move(drawer));
     return row;
 }
 
-Box Brevel::render_media_drawer(ui::Ctx<Brevel>& cx) {
+Box render_media_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
     Box panel = div();
     panel.id("media-drawer");
     qa_tag(panel, "media-drawer");
@@ -111,7 +116,7 @@ Box Brevel::render_media_drawer(ui::Ctx<Brevel>& cx) {
             w.stop_propagation();
             if (b.project_open) b.pick_files_to_import("Add", true, &w);
         }));
-    if (tour_step) {
+    if (view.tour_step) {
         // The tour's first card points at this button.
         auto weak = cx.weak();
         ui::App* app = &cx.app();
@@ -129,18 +134,18 @@ Box Brevel::render_media_drawer(ui::Ctx<Brevel>& cx) {
                                        ui::Ctx<Brevel>& lcx) { open_recording_setup(b, lcx); }));
     panel.child(std::move(record));
 
-    if (compound_stack.empty()) {
+    if (view.compound_stack.empty()) {
         Box tmpl = secondary_button("template-insert", "layout", "Add a template");
         attach_tip(tmpl, key_label("An intro, a part in the middle or an ending from a "
                                    "ready-made template"));
         tmpl.on_click(cx.listener<ui::ClickEvent>(
             [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-                b.open_template_insert();
+                open_template_insert(b);
                 lcx.notify();
             }));
         panel.child(std::move(tmpl));
-        const auto videos =
-            std::count_if(project.assets.begin(), project.assets.end(), [](const auto& a) {
+        const auto videos = std::count_if(
+            view.project.assets.begin(), view.project.assets.end(), [](const auto& a) {
                 return a.second.kind == core::AssetKind::Video && a.second.has_audio;
             });
         if (videos >= 2) {
@@ -159,27 +164,27 @@ Box Brevel::render_media_drawer(ui::Ctx<Brevel>& cx) {
             panel.child(std::move(podcast));
         }
     }
-    if (brand_kit.intro || brand_kit.outro || brand_kit.logo) {
+    if (view.brand_kit.intro || view.brand_kit.outro || view.brand_kit.logo) {
         Box brand = secondary_button("add-brand", "palette", "Add my brand (intro, outro, logo)");
-        attach_tip(brand,
-                   key_label(brand_kit_summary(brand_kit) + " Set them up in Brand kit on Home."));
+        attach_tip(brand, key_label(brand_kit_summary(view.brand_kit) +
+                                    " Set them up in Brand kit on Home."));
         brand.on_click(cx.listener<ui::ClickEvent>(
             [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-                b.add_my_brand();
+                add_my_brand(b);
                 lcx.notify();
             }));
         panel.child(std::move(brand));
     }
 
     std::vector<const core::Asset*> listed;
-    for (const auto& [id, a] : project.assets)
+    for (const auto& [id, a] : view.project.assets)
         if (id != core::kAdjustmentAssetId) listed.push_back(&a);
     std::stable_sort(listed.begin(), listed.end(), [](const core::Asset* a, const core::Asset* b) {
         const auto oa = core::asset_import_order(*a), ob = core::asset_import_order(*b);
         if (oa != ob) return oa < ob;
         return a->name < b->name;
     });
-    if (listed.empty() && pending_imports == 0) {
+    if (listed.empty() && view.library->pending_imports == 0) {
         panel.child(drop_zone());
         return panel;
     }
@@ -191,8 +196,9 @@ Box Brevel::render_media_drawer(ui::Ctx<Brevel>& cx) {
     list.id("media-list");
     qa_tag(list, "media-list");
     list.col().flex1().min_h(px(0)).gap(px(2)).scroll_y();
-    for (const core::Asset* a : listed) list.child(render_media_bin(*a, cx));
-    for (std::size_t i = 0; i < pending_imports; ++i) list.child(adding_placeholder_tile());
+    for (const core::Asset* a : listed) list.child(render_media_bin(view, *a, cx));
+    for (std::size_t i = 0; i < view.library->pending_imports; ++i)
+        list.child(adding_placeholder_tile());
     panel.child(std::move(list));
     panel.child(dim_text(
         "+ adds at the playhead, the layers button puts it on top of the video. Or drag it onto "
@@ -201,41 +207,44 @@ Box Brevel::render_media_drawer(ui::Ctx<Brevel>& cx) {
     return panel;
 }
 
-void Brevel::open_template_insert() {
-    open_template_picker(*this);
+void open_template_insert(Brevel& view) {
+    open_template_picker(view);
 }
 
-void Brevel::add_my_brand() {
-    if (!brand_kit.logo && !brand_kit.intro && !brand_kit.outro) {
-        show_status(
+void add_my_brand(Brevel& view) {
+    if (!view.brand_kit.logo && !view.brand_kit.intro && !view.brand_kit.outro) {
+        view.show_status_str(
             "Your brand kit has no logo, intro or outro yet. Open Brand kit on Home to choose "
             "them.");
         return;
     }
-    const std::vector<std::string> added = add_brand_to_video();
+    const std::vector<std::string> added = add_brand_to_video(view);
     auto path_of = [](const std::optional<std::string>& p) {
         return p ? std::optional<fs::path>(*p) : std::nullopt;
     };
-    const std::vector<std::string> gone = missing_brand_file_names(
-        {path_of(brand_kit.logo), path_of(brand_kit.intro), path_of(brand_kit.outro)});
+    const std::vector<std::string> gone =
+        missing_brand_file_names({path_of(view.brand_kit.logo), path_of(view.brand_kit.intro),
+                                  path_of(view.brand_kit.outro)});
     if (!gone.empty()) {
         std::string names;
         for (std::size_t i = 0; i < gone.size(); ++i) names += (i ? ", " : "") + gone[i];
-        show_status("Couldn't find " + names + ". Choose it again in the Brand kit on Home.");
+        view.show_status_str("Couldn't find " + names +
+                             ". Choose it again in the Brand kit on Home.");
         return;
     }
     switch (added.size()) {
         case 0:
-            show_status("Your brand is already on this video.");
+            view.show_status_str("Your brand is already on this video.");
             break;
         case 1:
-            show_status("Added your " + added[0] + ".");
+            view.show_status_str("Added your " + added[0] + ".");
             break;
         case 2:
-            show_status("Added your " + added[0] + " and " + added[1] + ".");
+            view.show_status_str("Added your " + added[0] + " and " + added[1] + ".");
             break;
         default:
-            show_status("Added your " + added[0] + ", " + added[1] + " and " + added[2] + ".");
+            view.show_status_str("Added your " + added[0] + ", " + added[1] + " and " + added[2] +
+                                 ".");
             break;
     }
 }

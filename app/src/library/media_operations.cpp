@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "brevel/brevel.h"
+#include "library/import.h"
 #include "posts/commands.h"
 #include "posts/state.h"
 
@@ -36,44 +37,44 @@ std::optional<std::string> effect_range_text(const core::Project& project,
            ". Drag its ends on the timeline to change it. If you move the clip, move this too.";
 }
 
-void Brevel::add_podcast_camera_files(const std::vector<fs::path>& paths) {
+void add_podcast_camera_files(Brevel& view, const std::vector<fs::path>& paths) {
     if (paths.size() < 2) {
         const std::string text =
             "Choose two or more recorded videos: one from each camera of the same conversation.";
-        if (posts->podcast_panel)
-            posts->podcast_message = text;
+        if (view.posts->podcast_panel)
+            view.posts->podcast_message = text;
         else
-            show_status(text);
+            view.show_status_str(text);
         return;
     }
-    posts->podcast_import_waiting = true;
+    view.posts->podcast_import_waiting = true;
     std::vector<std::string> matched;
     for (const fs::path& path : paths)
-        for (const auto& [id, a] : project.assets)
+        for (const auto& [id, a] : view.project.assets)
             if (a.kind == core::AssetKind::Video &&
                 fs::path(a.src).lexically_normal() == path.lexically_normal()) {
                 matched.push_back(id);
                 break;
             }
     if (matched.size() == paths.size())
-        line_up_cameras(*this, matched);
+        line_up_cameras(view, matched);
     else
-        import_files(paths);
+        import_files(view, paths);
 }
 
-void Brevel::import_for_best_moments(const std::vector<fs::path>& paths) {
-    const bool quick_look = posts->moments.quick_look;
-    posts->moments = MomentsState{};
-    posts->moments.quick_look = quick_look;
-    posts->moments.importing = true;
+void import_for_best_moments(Brevel& view, const std::vector<fs::path>& paths) {
+    const bool quick_look = view.posts->moments.quick_look;
+    view.posts->moments = MomentsState{};
+    view.posts->moments.quick_look = quick_look;
+    view.posts->moments.importing = true;
     if (paths.empty()) return;
-    posts->short_stage = 0;
-    import_files(paths);
+    view.posts->short_stage = 0;
+    import_files(view, paths);
 }
 
-bool Brevel::speech_waveforms_ready() const {
-    for (const auto& [id, a] : project.assets)
-        if (project.is_speech_source(id) && !waveform_cache.contains(id)) return false;
+bool speech_waveforms_ready(const Brevel& view) {
+    for (const auto& [id, a] : view.project.assets)
+        if (view.project.is_speech_source(id) && !view.waveform_cache.contains(id)) return false;
     return true;
 }
 

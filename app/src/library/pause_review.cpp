@@ -6,6 +6,8 @@
 
 #include "brevel/brevel.h"
 #include "brevel/timeline.h"
+#include "library/state.h"
+#include "library/words_drawer.h"
 #include "tavelin/core/edit/marker_helpers.h"
 #include "tavelin/core/transcript/timeline_words.h"
 #include "tavelin/core/transcript/transcript_store.h"
@@ -186,66 +188,68 @@ std::string words_selected_text(std::size_t count) {
     return std::to_string(count) + (count == 1 ? " word selected" : " words selected");
 }
 
-std::vector<float> Brevel::speech_level_envelope() const {
-    return app::speech_level_envelope(project, waveform_cache);
+std::vector<float> speech_level_envelope(const Brevel& view) {
+    return app::speech_level_envelope(view.project, view.waveform_cache);
 }
 
-std::vector<core::Span> Brevel::snap_cuts_to_quiet(std::vector<core::Span> spans) const {
-    return snap_spans_to_quiet(speech_level_envelope(), std::move(spans));
+std::vector<core::Span> snap_cuts_to_quiet(const Brevel& view, std::vector<core::Span> spans) {
+    return snap_spans_to_quiet(speech_level_envelope(view), std::move(spans));
 }
 
-const PausePreview& Brevel::pause_preview() {
-    const bool complete = speech_peaks_complete(project, waveform_cache);
-    auto& cached = word_review.preview;
-    if (!cached || cached->revision != edit_revision ||
-        cached->pause_length != word_review.pause_length || cached->peaks_complete != complete) {
+const PausePreview& pause_preview(Brevel& view) {
+    const bool complete = speech_peaks_complete(view.project, view.waveform_cache);
+    auto& cached = view.library->word_review.preview;
+    if (!cached || cached->revision != view.edit_revision ||
+        cached->pause_length != view.library->word_review.pause_length ||
+        cached->peaks_complete != complete) {
         const auto spans =
-            find_pauses(speech_level_envelope(), kPauseLengths[word_review.pause_length].min_pause);
+            find_pauses(speech_level_envelope(view),
+                        kPauseLengths[view.library->word_review.pause_length].min_pause);
         double total = 0.0;
         for (const auto& s : spans) total += s.end - s.start;
-        cached =
-            PausePreview{edit_revision, word_review.pause_length, complete, spans.size(), total};
+        cached = PausePreview{view.edit_revision, view.library->word_review.pause_length, complete,
+                              spans.size(), total};
     }
     return *cached;
 }
 
-std::size_t Brevel::find_pauses_or_fillers(bool fillers) {
-    const auto envelope = speech_level_envelope();
+std::size_t find_pauses_or_fillers(Brevel& view, bool fillers) {
+    const auto envelope = speech_level_envelope(view);
     std::vector<ReviewItem> rows;
     if (fillers)
-        rows = filler_review_items(core::timeline_words_preferring_audible(project), envelope);
+        rows = filler_review_items(core::timeline_words_preferring_audible(view.project), envelope);
     else
-        rows = pause_review_entries(
-            find_pauses(envelope, kPauseLengths.at(word_review.pause_length).min_pause));
+        rows = pause_review_entries(find_pauses(
+            envelope, kPauseLengths.at(view.library->word_review.pause_length).min_pause));
     const std::size_t n = rows.size();
-    word_review.items = std::move(rows);
-    word_review.kind = fillers;
+    view.library->word_review.items = std::move(rows);
+    view.library->word_review.kind = fillers;
     return n;
 }
 
-double Brevel::apply_reviewed_cuts() {
-    auto items = std::exchange(word_review.items, std::nullopt);
+double apply_reviewed_cuts(Brevel& view) {
+    auto items = std::exchange(view.library->word_review.items, std::nullopt);
     if (!items) return 0.0;
     std::vector<core::Span> ranges;
     for (const auto& r : *items)
         if (r.ticked) ranges.push_back(r.span);
     if (ranges.empty()) return 0.0;
     double removed = 0.0;
-    const std::uint64_t revision = edit_revision;
-    edit([&](core::Project& p) { removed = p.cut_time_ranges(ranges); });
-    return edit_revision == revision ? 0.0 : removed;
+    const std::uint64_t revision = view.edit_revision;
+    view.edit([&](core::Project& p) { removed = p.cut_time_ranges(ranges); });
+    return view.edit_revision == revision ? 0.0 : removed;
 }
 
-void Brevel::hear_review_row(double start, ui::Ctx<Brevel>& cx) {
-    seek_to(std::max(start - 1.0, 0.0));
-    start_playback(cx, 1.0);
+void hear_review_row(Brevel& view, double start, ui::Ctx<Brevel>& cx) {
+    view.seek_to(std::max(start - 1.0, 0.0));
+    view.start_playback(cx, 1.0);
 }
 
-MakeShortCleanup Brevel::cut_pauses_and_fillers() {
+MakeShortCleanup cut_pauses_and_fillers(Brevel& view) {
     MakeShortCleanup out;
-    const auto envelope = speech_level_envelope();
+    const auto envelope = speech_level_envelope(view);
     const auto pauses = find_pauses(envelope, 0.6);
-    const auto words = core::timeline_words_preferring_audible(project);
+    const auto words = core::timeline_words_preferring_audible(view.project);
     auto filler_spans =
         snap_spans_to_quiet(envelope, filler_cut_spans(core::find_filler_words(words), words));
     out.pauses = pauses.size();
@@ -253,24 +257,24 @@ MakeShortCleanup Brevel::cut_pauses_and_fillers() {
     std::vector<core::Span> ranges = pauses;
     ranges.insert(ranges.end(), filler_spans.begin(), filler_spans.end());
     if (!ranges.empty())
-        edit([&](core::Project& p) { out.seconds_removed = p.cut_time_ranges(ranges); });
-    if (!core::timeline_words_preferring_audible(project).empty()) {
+        view.edit([&](core::Project& p) { out.seconds_removed = p.cut_time_ranges(ranges); });
+    if (!core::timeline_words_preferring_audible(view.project).empty()) {
         std::vector<std::string> music;
-        for (const auto& [id, clip] : project.clips)
+        for (const auto& [id, clip] : view.project.clips)
             if (const auto* m = clip.as<core::MediaClip>())
-                if (core::is_music_clip(project, *m) && m->volume > 0.25) music.push_back(id);
+                if (core::is_music_clip(view.project, *m) && m->volume > 0.25) music.push_back(id);
         if (!music.empty()) {
-            edit([&](core::Project& p) {
+            view.edit([&](core::Project& p) {
                 for (const auto& id : music) p.clips.at(id).as<core::MediaClip>()->volume = 0.25;
             });
             out.music_lowered = true;
         }
-        rebuild_captions(false);
-        for (const auto& [id, clip] : project.clips)
+        view.rebuild_captions(false);
+        for (const auto& [id, clip] : view.project.clips)
             if (clip.as<core::CaptionClip>()) ++out.caption_clips;
     }
-    seek_to(0.0);
-    zoom_to_fit(*this);
+    view.seek_to(0.0);
+    zoom_to_fit(view);
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include "brevel/brevel.h"
 #include "brevel/home_builders.h"
 #include "library/library_view.h"
+#include "library/state.h"
 #include "library/storage.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
@@ -36,22 +37,16 @@ Box storage_limit_chip(std::uint32_t gb, std::uint32_t current, ui::Ctx<Brevel>&
     Box c = chip("storage-limit-" + std::to_string(gb), std::to_string(gb) + " GB", gb == current);
     c.on_click(cx.listener<ui::ClickEvent>(
         [gb](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-            b.set_preview_copy_limit(gb, lcx);
+            set_preview_copy_limit(b, gb, lcx);
             lcx.notify();
         }));
     return c;
 }
 
-std::optional<Box> Brevel::render_settings_sheet(ui::Ctx<Brevel>& cx) {
-    if (!settings_open) return std::nullopt;
-    Box card = div();
-    card.id("settings-window");
-    qa_tag(card, "settings-window");
-    card.col().gap(rem(0.75f)).p(px(20)).w(px(440)).radius(10).bg(rgb(palette::raised));
-    // A press on the card is the card's, never the scrim's.
-    card.on_down(ui::MouseButton::Left,
-                 [](const ui::MouseDownEvent&, ui::Window& w) { w.stop_propagation(); });
-    card.on_click([](const ui::ClickEvent&, ui::Window& w) { w.stop_propagation(); });
+std::optional<Box> render_settings_sheet(Brevel& view, ui::Ctx<Brevel>& cx) {
+    if (!view.library->settings_open) return std::nullopt;
+    Box card = sheet_card("settings-window", {.keep_clicks = true});
+    card.gap(rem(0.75f)).p(px(20)).w(px(440));
     card.child(div().text_size(16).weight(600).child(ui::text("Settings")));
     card.child(
         div().text_size(11).weight(600).text_color(rgb(0x9AA0AD)).child(ui::text("STORAGE")));
@@ -61,13 +56,14 @@ std::optional<Box> Brevel::render_settings_sheet(ui::Ctx<Brevel>& cx) {
     Box used = div();
     used.id("storage-used");
     qa_tag(used, "storage-used");
-    used.flex1().child(ui::text("Preview copies: " + storage_size_text(storage_used)));
+    used.flex1().child(
+        ui::text("Preview copies: " + storage_size_text(view.library->storage_used)));
     used_row.child(std::move(used));
     Box clear = button("storage-clear", std::nullopt, "Clear");
     clear.on_click(cx.listener<ui::ClickEvent>(
         [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
             // The command shows "Clearing…" and notifies itself.
-            b.begin_clearing_preview_copies(lcx);
+            begin_clearing_preview_copies(b, lcx);
         }));
     used_row.child(std::move(clear));
     card.child(std::move(used_row));
@@ -80,17 +76,18 @@ std::optional<Box> Brevel::render_settings_sheet(ui::Ctx<Brevel>& cx) {
     limits.row().items(ui::Align::Center).gap(rem(0.375f));
     limits.child(div().child(ui::text("Keep up to")));
     for (std::uint32_t gb : kLimitChoices)
-        limits.child(storage_limit_chip(gb, preview_limit_gb, cx));
+        limits.child(storage_limit_chip(gb, view.library->preview_limit_gb, cx));
     card.child(std::move(limits));
     card.child(grey_line("storage-note",
                          "When the copies are over this, the ones used longest ago are deleted "
                          "first. No new copy is made while the disk has less than 5 GB free."));
 
     // The folder's line on its own, so a long path never squeezes the buttons.
-    card.child(grey_line("storage-location", storage_folder_text(preview_folder_setting)));
+    card.child(
+        grey_line("storage-location", storage_folder_text(view.library->preview_folder_setting)));
     Box folder_row = div();
     folder_row.row().wrap().items(ui::Align::Center).gap(rem(0.5f));
-    if (preview_folder_setting) {
+    if (view.library->preview_folder_setting) {
         Box usual = button("storage-usual", std::nullopt, "Use usual folder");
         usual.on_click(cx.listener<ui::ClickEvent>(
             [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
@@ -106,7 +103,7 @@ std::optional<Box> Brevel::render_settings_sheet(ui::Ctx<Brevel>& cx) {
     folder_row.child(std::move(move));
     card.child(std::move(folder_row));
 
-    for (const auto* line : {&storage_message, &storage_notice})
+    for (const auto* line : {&view.library->storage_message, &view.library->storage_notice})
         if (*line) card.child(grey_line("storage-message", **line));
 
     Box foot = div();
@@ -114,7 +111,7 @@ std::optional<Box> Brevel::render_settings_sheet(ui::Ctx<Brevel>& cx) {
     Box done = primary_button("settings-close", std::nullopt, "Done");
     done.on_click(cx.listener<ui::ClickEvent>(
         [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-            b.settings_open = false;
+            b.library->settings_open = false;
             lcx.notify();
         }));
     foot.child(std::move(done));
@@ -123,7 +120,7 @@ std::optional<Box> Brevel::render_settings_sheet(ui::Ctx<Brevel>& cx) {
     return window_scrim("settings-scrim", std::move(card),
                         cx.listener<ui::MouseDownEvent>([](Brevel& b, const ui::MouseDownEvent&,
                                                            ui::Window&, ui::Ctx<Brevel>& lcx) {
-                            b.settings_open = false;
+                            b.library->settings_open = false;
                             lcx.notify();
                         }));
 }

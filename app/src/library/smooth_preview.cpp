@@ -2,6 +2,8 @@
 
 #include "brevel/brevel.h"
 #include "engine/view_engines.h"
+#include "library/media_bin.h"
+#include "library/state.h"
 #include "tavelin/media/preview_copy_move.h"
 
 namespace tavelin::app {
@@ -48,11 +50,11 @@ void set_smooth_preview(Brevel& b, const std::string& asset_id, SmoothPreviewMod
     });
     const core::Asset& asset = b.project.assets.at(asset_id);
     if (b.engines && b.engines->copies) drop_copy_of(*b.engines->copies, asset.src);
-    b.previews_asked.erase("copy:" + asset_id);
+    b.library->previews_asked.erase("copy:" + asset_id);
     if (mode == SmoothPreviewMode::Off)
         std::erase_if(b.preview_copies, [&](const auto& p) { return p.first == asset.src; });
     else
-        b.request_preview_copy(asset);
+        request_preview_copy(b, asset);
 }
 
 }  // namespace tavelin::app

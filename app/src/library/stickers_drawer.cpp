@@ -4,8 +4,10 @@
 #include <string>
 
 #include "brevel/brevel.h"
+#include "library/drawers.h"
 #include "library/library_rows.h"
 #include "library/library_view.h"
+#include "library/state.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
@@ -43,7 +45,7 @@ fs::path item_path(const core::FreeLibrary& lib, const core::LibraryItem& item) 
 
 }  // namespace
 
-Box Brevel::render_stickers_drawer(ui::Ctx<Brevel>& cx) {
+Box render_stickers_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
     Box panel = div();
     panel.id("stickers-drawer");
     qa_tag(panel, "stickers-drawer");
@@ -53,8 +55,8 @@ Box Brevel::render_stickers_drawer(ui::Ctx<Brevel>& cx) {
                     .text_size(12)
                     .text_color(rgb(palette::text_muted))
                     .child(ui::text("Click a sticker to add it at the playhead.")));
-    if (free_library.music.empty() && free_library.sounds.empty() &&
-        free_library.stickers.empty()) {
+    if (view.library->free_library.music.empty() && view.library->free_library.sounds.empty() &&
+        view.library->free_library.stickers.empty()) {
         panel.child(library_missing_note());
         return panel;
     }
@@ -63,12 +65,12 @@ Box Brevel::render_stickers_drawer(ui::Ctx<Brevel>& cx) {
     Box chips = div();
     chips.row().wrap().gap(px(6));
     for (const Movement& m : kMovements) {
-        Box chip =
-            tab_chip(std::string("sticker-move-") + m.key, m.label, sticker_motion == m.preset);
+        Box chip = tab_chip(std::string("sticker-move-") + m.key, m.label,
+                            view.library->sticker_motion == m.preset);
         const core::MotionPreset preset = m.preset;
         chip.on_click(cx.listener<ui::ClickEvent>(
             [preset](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-                b.choose_sticker_motion(preset);
+                choose_sticker_motion(b, preset);
                 lcx.notify();
             }));
         chips.child(std::move(chip));
@@ -79,8 +81,8 @@ Box Brevel::render_stickers_drawer(ui::Ctx<Brevel>& cx) {
     grid.id("sticker-list");
     qa_tag(grid, "sticker-list");
     grid.row().wrap().gap(px(6)).flex1().min_h(px(0)).scroll_y();
-    for (std::size_t n = 0; n < free_library.stickers.size(); ++n) {
-        const core::LibraryItem& item = free_library.stickers[n];
+    for (std::size_t n = 0; n < view.library->free_library.stickers.size(); ++n) {
+        const core::LibraryItem& item = view.library->free_library.stickers[n];
         const std::string id = "sticker-" + std::to_string(n);
         Box tile = div();
         tile.id(id);
@@ -92,17 +94,18 @@ Box Brevel::render_stickers_drawer(ui::Ctx<Brevel>& cx) {
             .clip()
             .cursor(ui::Cursor::PointingHand);
         hover_bg_surface(tile);
-        tile.child(ui::image(item_path(free_library, item), ui::Fit::Contain).size(ui::full()));
+        tile.child(ui::image(item_path(view.library->free_library, item), ui::Fit::Contain)
+                       .size(ui::full()));
         attach_tip(tile, key_label(item.title));
         tile.on_click(cx.listener<ui::ClickEvent>(
             [item](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-                b.add_free_library_item(LibraryAddKind::Sticker, item);
+                add_free_library_item(b, LibraryAddKind::Sticker, item);
                 lcx.notify();
             }));
         grid.child(std::move(tile));
     }
     panel.child(std::move(grid));
-    if (!catalog_fetch_failed) {
+    if (!view.library->catalog_fetch_failed) {
         Box more = secondary_button("stickers-more", "sparkle", "Get more stickers");
         more.on_click(cx.listener<ui::ClickEvent>(
             [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
@@ -120,19 +123,19 @@ Box Brevel::render_stickers_drawer(ui::Ctx<Brevel>& cx) {
     return panel;
 }
 
-void Brevel::choose_sticker_motion(core::MotionPreset preset) {
-    sticker_motion = preset;
-    if (!selected_clip) return;
-    auto it = project.clips.find(*selected_clip);
-    if (it == project.clips.end()) return;
+void choose_sticker_motion(Brevel& view, core::MotionPreset preset) {
+    view.library->sticker_motion = preset;
+    if (!view.selected_clip) return;
+    auto it = view.project.clips.find(*view.selected_clip);
+    if (it == view.project.clips.end()) return;
     const auto* m = it->second.as<core::MediaClip>();
     if (!m) return;
-    const auto main = project.main_track_id();
+    const auto main = view.project.main_track_id();
     if (main && m->track_id == *main) return;
-    auto a = project.assets.find(m->asset_id);
-    if (a == project.assets.end() || a->second.kind != core::AssetKind::Image) return;
-    const std::vector<std::string> ids = selected_clip_ids();
-    edit([&](core::Project& p) {
+    auto a = view.project.assets.find(m->asset_id);
+    if (a == view.project.assets.end() || a->second.kind != core::AssetKind::Image) return;
+    const std::vector<std::string> ids = view.selected_clip_ids();
+    view.edit([&](core::Project& p) {
         for (const std::string& id : ids)
             if (auto c = p.clips.find(id); c != p.clips.end() && c->second.as<core::MediaClip>())
                 core::refresh_motion_preset(c->second, preset);

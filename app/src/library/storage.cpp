@@ -14,6 +14,8 @@
 #include "engine/preview_engine.h"
 #include "engine/view_engines.h"
 #include "library/library_view.h"
+#include "library/media_bin.h"
+#include "library/state.h"
 #include "tavelin/core/json/text_reader.h"
 #include "tavelin/core/json/value.h"
 #include "tavelin/core/json/writer.h"
@@ -32,11 +34,11 @@ bool is_limit_choice(std::uint64_t gb) {
 
 // Every 2 s while the sheet stays open; the first tick that finds it closed ends the loop.
 void measure_while_open(Brevel& b, ui::Ctx<Brevel>& cx) {
-    if (!b.settings_open) {
+    if (!b.library->settings_open) {
         library_state(b).usage_measuring = false;
         return;
     }
-    b.measure_preview_copies(cx);
+    measure_preview_copies(b, cx);
     cx.after(std::chrono::seconds(2), measure_while_open).detach();
 }
 
@@ -167,18 +169,18 @@ std::string storage_folder_text(const std::optional<fs::path>& folder) {
     return "Kept in " + folder->string();
 }
 
-fs::path Brevel::preview_copy_folder() const {
-    if (engines && engines->copies && engines->copies->settings)
-        return engines->copies->settings->current_folder();
-    return cache_root / "Preview copies";
+fs::path preview_copy_folder(const Brevel& view) {
+    if (view.engines && view.engines->copies && view.engines->copies->settings)
+        return view.engines->copies->settings->current_folder();
+    return view.cache_root / "Preview copies";
 }
 
-void Brevel::show_storage_settings(ui::Ctx<Brevel>& cx) {
-    settings_open = true;
-    storage_message.reset();
-    preview_limit_gb = read_preview_limit_gb(data_root_of(projects_dir));
-    measure_preview_copies(cx);
-    keep_measuring_preview_copies(*this, cx);
+void show_storage_settings(Brevel& view, ui::Ctx<Brevel>& cx) {
+    view.library->settings_open = true;
+    view.library->storage_message.reset();
+    view.library->preview_limit_gb = read_preview_limit_gb(data_root_of(view.projects_dir));
+    measure_preview_copies(view, cx);
+    keep_measuring_preview_copies(view, cx);
 }
 
 void keep_measuring_preview_copies(Brevel& b, ui::Ctx<Brevel>& cx) {
@@ -188,14 +190,14 @@ void keep_measuring_preview_copies(Brevel& b, ui::Ctx<Brevel>& cx) {
     cx.after(std::chrono::seconds(2), measure_while_open).detach();
 }
 
-void Brevel::measure_preview_copies(ui::Ctx<Brevel>& cx) {
+void measure_preview_copies(Brevel& view, ui::Ctx<Brevel>& cx) {
     // A slow or sleeping disk must not hold a frame.
     cx.background<std::uint64_t>(
-          [folder = preview_copy_folder()] { return media::preview_copies_size(folder); },
+          [folder = preview_copy_folder(view)] { return media::preview_copies_size(folder); },
           [](Brevel& b, std::uint64_t used, ui::Ctx<Brevel>& lcx) {
               // A size that arrives after the sheet closed is nobody's.
-              if (!b.settings_open || b.storage_used == used) return;
-              b.storage_used = used;
+              if (!b.library->settings_open || b.library->storage_used == used) return;
+              b.library->storage_used = used;
               lcx.notify();
           })
         .detach();
@@ -214,16 +216,16 @@ void retry_clearing(Brevel& b, int round, ui::Ctx<Brevel>& cx) {
     if (!b.engines || !b.engines->copies) return;
     media::PreviewCopyShared& copies = *b.engines->copies;
     copies.retry_pending_deletes();
-    b.measure_preview_copies(cx);
+    measure_preview_copies(b, cx);
     const std::size_t left = media::pending_delete_count(copies);
     if (left == 0) {
-        b.storage_message =
+        b.library->storage_message =
             "Cleared. Your videos are untouched; Tavelin makes new copies when a video needs one.";
     } else if (round >= kClearRetryRounds) {
-        b.storage_message = std::to_string(left) + copies_are(left) +
-                            " still in use by the preview. Tavelin removes " +
-                            (left == 1 ? "it" : "them") +
-                            " as soon as it is let go. Your videos are untouched.";
+        b.library->storage_message = std::to_string(left) + copies_are(left) +
+                                     " still in use by the preview. Tavelin removes " +
+                                     (left == 1 ? "it" : "them") +
+                                     " as soon as it is let go. Your videos are untouched.";
     } else {
         b.clock
             ->after(std::chrono::seconds(1),
@@ -241,13 +243,14 @@ struct ClearOutcome {
 };
 
 void finish_clearing_preview_copies(Brevel& b, const ClearOutcome& done, ui::Ctx<Brevel>& cx) {
-    b.clear_preview_copies(done.cleared.bytes_freed, done.left);
+    clear_preview_copies(b, done.cleared.bytes_freed, done.left);
     const std::uint32_t in_use = done.cleared.in_use;
     if (in_use > 0) {
-        b.storage_message = "Cleared " + storage_size_text(done.cleared.bytes_freed) + ". " +
-                            std::to_string(in_use) + copies_are(in_use) +
-                            " still in use; Tavelin will try again in a moment. Your videos are "
-                            "untouched.";
+        b.library->storage_message =
+            "Cleared " + storage_size_text(done.cleared.bytes_freed) + ". " +
+            std::to_string(in_use) + copies_are(in_use) +
+            " still in use; Tavelin will try again in a moment. Your videos are "
+            "untouched.";
         if (!b.clock) b.clock = executor_clock(cx.app(), cx.weak());
         b.clock
             ->after(std::chrono::seconds(1),
@@ -256,28 +259,29 @@ void finish_clearing_preview_copies(Brevel& b, const ClearOutcome& done, ui::Ctx
     }
     // The videos that want copies get them again.
     for (const auto& [id, asset] : b.project.assets) {
-        b.previews_asked.erase("copy:" + id);
-        b.request_preview_copy(asset);
+        b.library->previews_asked.erase("copy:" + id);
+        request_preview_copy(b, asset);
     }
     cx.notify();
 }
 
 }  // namespace
 
-void Brevel::begin_clearing_preview_copies(ui::Ctx<Brevel>& cx) {
+void begin_clearing_preview_copies(Brevel& view, ui::Ctx<Brevel>& cx) {
     // The preview stops reading copies before they go; copies being written survive.
-    if (engines && engines->copies) {
-        std::unique_lock lock(engines->copies->index_mu);
-        engines->copies->index.clear();
+    if (view.engines && view.engines->copies) {
+        std::unique_lock lock(view.engines->copies->index_mu);
+        view.engines->copies->index.clear();
     }
-    preview_copies.clear();
-    storage_message = "Clearing\u2026";
+    view.preview_copies.clear();
+    view.library->storage_message = "Clearing\u2026";
     cx.notify();
-    std::shared_ptr<media::PreviewCopyShared> copies = engines ? engines->copies : nullptr;
+    std::shared_ptr<media::PreviewCopyShared> copies =
+        view.engines ? view.engines->copies : nullptr;
     std::optional<core::Sender<PreviewRequest>> preview;
-    if (stage_engine) preview = stage_engine->request_sender();
+    if (view.stage_engine) preview = view.stage_engine->request_sender();
     cx.background<ClearOutcome>(
-          [copies, preview = std::move(preview), folder = preview_copy_folder()] {
+          [copies, preview = std::move(preview), folder = preview_copy_folder(view)] {
               // The preview lets go of its open copies first (it answers within 3 s or not).
               if (preview) (void)release_preview_copies(*preview);
               ClearOutcome done;
@@ -298,27 +302,28 @@ void Brevel::begin_clearing_preview_copies(ui::Ctx<Brevel>& cx) {
         .detach();
 }
 
-void Brevel::clear_preview_copies(std::uint64_t cleared, std::uint64_t left) {
-    storage_used = left;
-    storage_message = "Cleared " + storage_size_text(cleared) +
-                      ". Your videos are untouched; Tavelin makes new copies when a video "
-                      "needs one.";
+void clear_preview_copies(Brevel& view, std::uint64_t cleared, std::uint64_t left) {
+    view.library->storage_used = left;
+    view.library->storage_message =
+        "Cleared " + storage_size_text(cleared) +
+        ". Your videos are untouched; Tavelin makes new copies when a video "
+        "needs one.";
 }
 
-void Brevel::set_preview_copy_limit(std::uint32_t gb, ui::Ctx<Brevel>& cx) {
+void set_preview_copy_limit(Brevel& view, std::uint32_t gb, ui::Ctx<Brevel>& cx) {
     if (!is_limit_choice(gb)) return;
-    preview_limit_gb = gb;
+    view.library->preview_limit_gb = gb;
     const std::uint64_t limit = std::uint64_t{gb} << 30;
-    if (engines && engines->copies && engines->copies->settings)
-        engines->copies->settings->size_limit = limit;
-    save_storage_settings(*this);
+    if (view.engines && view.engines->copies && view.engines->copies->settings)
+        view.engines->copies->settings->size_limit = limit;
+    save_storage_settings(view);
     cx.background<std::uint64_t>(
-          [folder = preview_copy_folder(), limit] {
+          [folder = preview_copy_folder(view), limit] {
               media::trim_preview_copies(folder, std::nullopt, limit);
               return media::preview_copies_size(folder);
           },
           [](Brevel& b, std::uint64_t used, ui::Ctx<Brevel>& lcx) {
-              b.storage_used = used;
+              b.library->storage_used = used;
               lcx.notify();
           })
         .detach();
@@ -326,8 +331,8 @@ void Brevel::set_preview_copy_limit(std::uint32_t gb, ui::Ctx<Brevel>& cx) {
 
 void save_storage_settings(Brevel& b) {
     if (!b.projects_dir.has_parent_path()) return;
-    (void)write_storage_settings(data_root_of(b.projects_dir), b.preview_limit_gb,
-                                 b.preview_folder_setting);
+    (void)write_storage_settings(data_root_of(b.projects_dir), b.library->preview_limit_gb,
+                                 b.library->preview_folder_setting);
 }
 
 void move_preview_copies(Brevel& b, std::optional<fs::path> folder, ui::Ctx<Brevel>& cx) {
@@ -342,16 +347,17 @@ void move_preview_copies(Brevel& b, std::optional<fs::path> folder, ui::Ctx<Brev
         if (ec) moved = core::fail(ec.message());
     }
     if (!moved) {
-        b.storage_message =
+        b.library->storage_message =
             "Couldn't use that folder (" + moved.error().message + "). Nothing was moved.";
     } else {
-        b.storage_message = folder ? "Preview copies now live in " + folder->string() + "."
-                                   : std::string("Preview copies are back in the usual folder.");
-        b.preview_folder_setting = std::move(folder);
-        b.storage_notice.reset();
+        b.library->storage_message =
+            folder ? "Preview copies now live in " + folder->string() + "."
+                   : std::string("Preview copies are back in the usual folder.");
+        b.library->preview_folder_setting = std::move(folder);
+        b.library->storage_notice.reset();
         save_storage_settings(b);
     }
-    b.measure_preview_copies(cx);
+    measure_preview_copies(b, cx);
 }
 
 void choose_preview_copy_folder(Brevel& view) {

@@ -7,6 +7,8 @@
 
 #include "brevel/brevel.h"
 #include "library/pause_review.h"
+#include "library/state.h"
+#include "library/words_drawer.h"
 #include "posts/state.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
@@ -45,63 +47,66 @@ Box tool_button(const std::string& id, const char* icon, std::string label, bool
 
 }  // namespace
 
-std::optional<std::pair<std::size_t, std::size_t>> Brevel::current_word_run() const {
-    if (!word_selection || word_selection->revision != edit_revision) return std::nullopt;
-    return std::pair{std::min(word_selection->anchor, word_selection->end),
-                     std::max(word_selection->anchor, word_selection->end)};
+std::optional<std::pair<std::size_t, std::size_t>> current_word_run(const Brevel& view) {
+    if (!view.library->word_selection ||
+        view.library->word_selection->revision != view.edit_revision)
+        return std::nullopt;
+    return std::pair{
+        std::min(view.library->word_selection->anchor, view.library->word_selection->end),
+        std::max(view.library->word_selection->anchor, view.library->word_selection->end)};
 }
 
-double Brevel::cut_selected_words() {
-    const auto run = current_word_run();
+double cut_selected_words(Brevel& view) {
+    const auto run = current_word_run(view);
     if (!run) return 0.0;
-    const auto words = core::timeline_words_preferring_audible(project);
+    const auto words = core::timeline_words_preferring_audible(view.project);
     if (run->second >= words.size()) return 0.0;
     const core::Span span =
-        snap_cuts_to_quiet({core::word_run_cut_span(words, run->first, run->second)}).front();
+        snap_cuts_to_quiet(view, {core::word_run_cut_span(words, run->first, run->second)}).front();
     double removed = 0.0;
-    const std::uint64_t revision = edit_revision;
-    edit([&](core::Project& p) { removed = p.cut_time_ranges({span}); });
+    const std::uint64_t revision = view.edit_revision;
+    view.edit([&](core::Project& p) { removed = p.cut_time_ranges({span}); });
     // Nothing it could cut (a locked track): no seconds to report.
-    if (edit_revision == revision) removed = 0.0;
-    word_selection.reset();
-    seek_to(span.start);
+    if (view.edit_revision == revision) removed = 0.0;
+    view.library->word_selection.reset();
+    view.seek_to(span.start);
     return removed;
 }
 
-std::size_t Brevel::bleep_selected_words() {
-    const auto run = current_word_run();
+std::size_t bleep_selected_words(Brevel& view) {
+    const auto run = current_word_run(view);
     if (!run) return 0;
-    const auto words = core::timeline_words_preferring_audible(project);
+    const auto words = core::timeline_words_preferring_audible(view.project);
     if (run->second >= words.size()) return 0;
     std::vector<std::string> added;
-    edit([&](core::Project& p) {
+    view.edit([&](core::Project& p) {
         added = p.bleep_words(words, run->first, run->second, std::nullopt);
     });
-    word_selection.reset();
+    view.library->word_selection.reset();
     if (added.empty()) return 0;
-    select_clip(added.front());
-    show_status_str("Bleeped. Ctrl+Z to undo.");
+    view.select_clip(added.front());
+    view.show_status_str("Bleeped. Ctrl+Z to undo.");
     return added.size();
 }
 
-void Brevel::press_word(std::size_t index, double start, bool shift) {
-    const auto current = current_word_run();
-    const std::size_t anchor = shift && current ? word_selection->anchor : index;
-    word_selection = WordSelection{anchor, index, edit_revision};
-    word_drag = true;
-    play_speed = 1.0;
-    stop_playback();
-    seek_to(start);
+void press_word(Brevel& view, std::size_t index, double start, bool shift) {
+    const auto current = current_word_run(view);
+    const std::size_t anchor = shift && current ? view.library->word_selection->anchor : index;
+    view.library->word_selection = WordSelection{anchor, index, view.edit_revision};
+    view.library->word_drag = true;
+    view.play_speed = 1.0;
+    view.stop_playback();
+    view.seek_to(start);
 }
 
-bool Brevel::drag_over_word(std::size_t index, bool left_held) {
-    if (!left_held || !word_drag || !word_selection) return false;
-    word_selection->end = index;
-    word_selection->revision = edit_revision;
+bool drag_over_word(Brevel& view, std::size_t index, bool left_held) {
+    if (!left_held || !view.library->word_drag || !view.library->word_selection) return false;
+    view.library->word_selection->end = index;
+    view.library->word_selection->revision = view.edit_revision;
     return true;
 }
 
-Box Brevel::render_words_drawer(ui::Ctx<Brevel>& cx) {
+Box render_words_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
     Box d = div();
     d.id("transcript-drawer");
     qa_tag(d, "transcript-drawer");
@@ -111,10 +116,10 @@ Box Brevel::render_words_drawer(ui::Ctx<Brevel>& cx) {
         line("Edit the video by editing its words: select words and press Delete to cut them out.",
              12, palette::text_muted));
 
-    const auto words = core::timeline_words_preferring_audible(project);
+    const auto words = core::timeline_words_preferring_audible(view.project);
     const bool no_words = words.empty();
-    const bool sound = !media::build_preview_mix(project).sources.empty();
-    const bool listening = captions.listening.has_value();
+    const bool sound = !media::build_preview_mix(view.project).sources.empty();
+    const bool listening = view.captions.listening.has_value();
 
     if (no_words && !listening) {
         Box get = primary_button("get-transcript", "sparkle", "Get transcript");
@@ -141,7 +146,7 @@ Box Brevel::render_words_drawer(ui::Ctx<Brevel>& cx) {
                 lcx.notify();
             }));
     tools.child(std::move(moments));
-    render_review_tools(tools, !no_words, sound, cx);
+    render_review_tools(view, tools, !no_words, sound, cx);
     d.child(std::move(tools));
     if (no_words && !listening) {
         Box needs = line("Needs the transcript", 11.5f, palette::text_dim);
@@ -150,12 +155,13 @@ Box Brevel::render_words_drawer(ui::Ctx<Brevel>& cx) {
         d.child(std::move(needs));
     }
 
-    if (word_review.items) d.child(render_review_block(cx));
+    if (view.library->word_review.items) d.child(render_review_block(view, cx));
 
-    if (listening) d.child(render_listening_block(cx));
-    if (captions.listening_notice) d.child(line(*captions.listening_notice, 12, palette::danger));
+    if (listening) d.child(render_listening_block(view, cx));
+    if (view.captions.listening_notice)
+        d.child(line(*view.captions.listening_notice, 12, palette::danger));
 
-    const auto run = current_word_run();
+    const auto run = current_word_run(view);
     if (run && run->second < words.size()) {
         Box bar = div();
         bar.row()
@@ -172,42 +178,41 @@ Box Brevel::render_words_drawer(ui::Ctx<Brevel>& cx) {
                                     "video; only the sound is covered."));
         bleep.on_click(cx.listener<ui::ClickEvent>(
             [](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-                (void)v.bleep_selected_words();
+                (void)bleep_selected_words(v);
                 lcx.notify();
             }));
         bar.child(std::move(bleep));
         Box cut = primary_button("cut-words", "scissors", "Cut");
         cut.on_click(cx.listener<ui::ClickEvent>(
             [](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-                const double removed = v.cut_selected_words();
-                if (removed > 0.0) v.show_status(cut_message(removed));
+                const double removed = cut_selected_words(v);
+                if (removed > 0.0) v.show_status_str(cut_message(removed));
                 lcx.notify();
             }));
         bar.child(std::move(cut));
         d.child(std::move(bar));
     }
 
-    if (!no_words) d.child(render_word_list(words, run, cx));
+    if (!no_words) d.child(render_word_list(view, words, run, cx));
     return d;
 }
 
-Box Brevel::render_word_list(const std::vector<core::TimelineWord>& words,
-                             std::optional<std::pair<std::size_t, std::size_t>> run,
-                             ui::Ctx<Brevel>& cx) {
+Box render_word_list(Brevel& view, const std::vector<core::TimelineWord>& words,
+                     std::optional<std::pair<std::size_t, std::size_t>> run, ui::Ctx<Brevel>& cx) {
     Box list = div();
     list.id("word-list");
     list.col().flex1().min_h(px(0)).gap(px(10)).scroll_y();
     // The word under the playhead when nothing is selected.
     std::optional<std::size_t> playing_word;
     for (std::size_t i = 0; i < words.size(); ++i)
-        if (words[i].start <= playhead && playhead < words[i].end) {
+        if (words[i].start <= view.playhead && view.playhead < words[i].end) {
             playing_word = i;
             break;
         }
     // A release over the list ends a drag; the window needs no new frame for it.
-    list.on_up(ui::MouseButton::Left,
-               cx.listener<ui::MouseUpEvent>([](Brevel& v, const ui::MouseUpEvent&, ui::Window&,
-                                                ui::Ctx<Brevel>&) { v.word_drag = false; }));
+    list.on_up(ui::MouseButton::Left, cx.listener<ui::MouseUpEvent>(
+                                          [](Brevel& v, const ui::MouseUpEvent&, ui::Window&,
+                                             ui::Ctx<Brevel>&) { v.library->word_drag = false; }));
     for (const auto& paragraph : core::words_into_paragraphs(words)) {
         if (paragraph.empty()) continue;
         Box row = div();
@@ -233,12 +238,12 @@ Box Brevel::render_word_list(const std::vector<core::TimelineWord>& words,
                 cx.listener<ui::MouseDownEvent>([i, start](Brevel& v, const ui::MouseDownEvent& e,
                                                            ui::Window& win, ui::Ctx<Brevel>& lcx) {
                     win.stop_propagation();
-                    v.press_word(i, start, e.mods.shift);
+                    press_word(v, i, start, e.mods.shift);
                     lcx.notify();
                 }));
             word.on_move(cx.listener<ui::MouseMoveEvent>(
                 [i](Brevel& v, const ui::MouseMoveEvent& e, ui::Window&, ui::Ctx<Brevel>& lcx) {
-                    if (v.drag_over_word(i, e.pressed == ui::MouseButton::Left)) lcx.notify();
+                    if (drag_over_word(v, i, e.pressed == ui::MouseButton::Left)) lcx.notify();
                 }));
             flow.child(std::move(word));
         }
@@ -248,17 +253,17 @@ Box Brevel::render_word_list(const std::vector<core::TimelineWord>& words,
     return list;
 }
 
-Box Brevel::render_listening_block(ui::Ctx<Brevel>& cx) {
+Box render_listening_block(Brevel& view, ui::Ctx<Brevel>& cx) {
     Box block = div();
     block.id("transcript-progress");
     qa_tag(block, "transcript-progress");
     block.col().gap(px(6));
     using K = ListeningPhase::Kind;
-    const auto& phase = *captions.listening;
+    const auto& phase = *view.captions.listening;
     std::string text = phase.kind == K::Downloading ? "Getting the speech model (once)…"
                        : phase.kind == K::Preparing
                            ? "Getting the sound ready…"
-                           : captions::listening_status_text(captions.progress);
+                           : captions::listening_status_text(view.captions.progress);
     block.child(line(std::move(text), 12.5f, palette::text_muted));
     const double f = phase.kind == K::Preparing ? 0.0 : std::clamp(phase.fraction, 0.0, 1.0);
     Box bar = div();
@@ -279,11 +284,12 @@ Box Brevel::render_listening_block(ui::Ctx<Brevel>& cx) {
     return block;
 }
 
-void Brevel::render_review_tools(Box& tools, bool has_words, bool sound, ui::Ctx<Brevel>& cx) {
+void render_review_tools(Brevel& view, Box& tools, bool has_words, bool sound,
+                         ui::Ctx<Brevel>& cx) {
     const bool can_search = has_words && sound;
     std::string label = "Remove pauses";
     if (can_search) {
-        const PausePreview& p = pause_preview();
+        const PausePreview& p = pause_preview(view);
         label = remove_pauses_label(p.count, p.seconds);
     }
     Box pauses = tool_button("remove-pauses", "scissors", std::move(label), can_search);
@@ -293,7 +299,7 @@ void Brevel::render_review_tools(Box& tools, bool has_words, bool sound, ui::Ctx
     if (can_search)
         pauses.on_click(cx.listener<ui::ClickEvent>(
             [](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-                (void)v.find_pauses_or_fillers(false);
+                (void)find_pauses_or_fillers(v, false);
                 lcx.notify();
             }));
     tools.child(std::move(pauses));
@@ -303,14 +309,14 @@ void Brevel::render_review_tools(Box& tools, bool has_words, bool sound, ui::Ctx
                                   "and Portuguese; you check the list before anything is cut"));
     fillers.on_click(cx.listener<ui::ClickEvent>(
         [](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-            (void)v.find_pauses_or_fillers(true);
+            (void)find_pauses_or_fillers(v, true);
             lcx.notify();
         }));
     tools.child(std::move(fillers));
 }
 
-Box Brevel::render_review_block(ui::Ctx<Brevel>& cx) {
-    const auto& items = *word_review.items;
+Box render_review_block(Brevel& view, ui::Ctx<Brevel>& cx) {
+    const auto& items = *view.library->word_review.items;
     Box block = div();
     block.id("review");
     qa_tag(block, "review");
@@ -320,13 +326,14 @@ Box Brevel::render_review_block(ui::Ctx<Brevel>& cx) {
         .radius(8)
         .bg(rgb(palette::raised))
         .border(1, rgb(palette::border));
-    block.child(line(review_heading(word_review.kind, items.size()), 12, palette::text_muted));
-    if (!word_review.kind) {
+    block.child(line(review_heading(view.library->word_review.kind, items.size()), 12,
+                     palette::text_muted));
+    if (!view.library->word_review.kind) {
         Box chips = div();
         chips.row().gap(px(6));
         for (std::size_t i = 0; i < kPauseLengths.size(); ++i) {
             const std::string id = "pause-length-" + std::to_string(i);
-            const bool chosen = word_review.pause_length == i;
+            const bool chosen = view.library->word_review.pause_length == i;
             Box c = div();
             c.id(id);
             qa_tag(c, id);
@@ -336,8 +343,8 @@ Box Brevel::render_review_block(ui::Ctx<Brevel>& cx) {
             c.child(ui::text(kPauseLengths[i].label));
             c.on_click(cx.listener<ui::ClickEvent>(
                 [i](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-                    v.word_review.pause_length = i;
-                    (void)v.find_pauses_or_fillers(false);
+                    v.library->word_review.pause_length = i;
+                    (void)find_pauses_or_fillers(v, false);
                     lcx.notify();
                 }));
             chips.child(std::move(c));
@@ -354,15 +361,15 @@ Box Brevel::render_review_block(ui::Ctx<Brevel>& cx) {
         apply.child(div().text_size(11.5f).child(ui::text(count)));
     apply.on_click(cx.listener<ui::ClickEvent>(
         [](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-            const double removed = v.apply_reviewed_cuts();
-            if (removed > 0.0) v.show_status(cut_message(removed));
+            const double removed = apply_reviewed_cuts(v);
+            if (removed > 0.0) v.show_status_str(cut_message(removed));
             lcx.notify();
         }));
     buttons.child(std::move(apply));
     Box cancel = secondary_button("review-cancel", std::nullopt, "Cancel");
     cancel.on_click(cx.listener<ui::ClickEvent>(
         [](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-            v.word_review.items.reset();
+            v.library->word_review.items.reset();
             lcx.notify();
         }));
     buttons.child(std::move(cancel));
@@ -393,8 +400,8 @@ Box Brevel::render_review_block(ui::Ctx<Brevel>& cx) {
         tick.on_click(cx.listener<ui::ClickEvent>(
             [i](Brevel& v, const ui::ClickEvent&, ui::Window& w, ui::Ctx<Brevel>& lcx) {
                 w.stop_propagation();
-                if (v.word_review.items && i < v.word_review.items->size()) {
-                    auto& t = (*v.word_review.items)[i].ticked;
+                if (v.library->word_review.items && i < v.library->word_review.items->size()) {
+                    auto& t = (*v.library->word_review.items)[i].ticked;
                     t = !t;
                 }
                 lcx.notify();
@@ -405,7 +412,7 @@ Box Brevel::render_review_block(ui::Ctx<Brevel>& cx) {
         const double start = item.span.start;
         row.on_click(cx.listener<ui::ClickEvent>(
             [start](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-                v.hear_review_row(start, lcx);
+                hear_review_row(v, start, lcx);
                 lcx.notify();
             }));
         rows.child(std::move(row));

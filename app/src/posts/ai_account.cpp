@@ -9,6 +9,8 @@
 
 #include "brevel/atomic_file.h"
 #include "brevel/brevel.h"
+#include "library/captions_drawer.h"
+#include "library/state.h"
 #include "posts/ai_providers.h"
 #include "posts/commands.h"
 #include "posts/post_text.h"
@@ -196,7 +198,7 @@ std::optional<std::string> provider_key(Brevel& view, core::AiProvider provider,
                 fetch_ai_models(b, provider, *found, c);
             if (auto target = std::exchange(b.posts->after_key_lookup, std::nullopt))
                 write_posts(b, *target, c);
-            if (b.chapter_titles_after_key) b.start_chapter_titles_ai(c);
+            if (b.library->chapter_titles_after_key) start_chapter_titles_ai(b, c);
         });
     return std::nullopt;
 }

@@ -9,6 +9,8 @@
 #include "brevel/brevel.h"
 #include "brevel/stage.h"
 #include "export_dialog/export_texts.h"
+#include "library/import.h"
+#include "library/words_drawer.h"
 #include "posts/commands.h"
 #include "posts/state.h"
 #include "shell/theme.h"
@@ -125,7 +127,7 @@ void start_short_task(Brevel& view) {
     if (!view.clock) return;
     view.posts->short_task = view.clock->every(kTryPeriod, [](Brevel& b, ui::Ctx<Brevel>& cx) {
         ++b.posts->short_tries;
-        if (!b.speech_waveforms_ready() && b.posts->short_tries < kShortTries) return;
+        if (!speech_waveforms_ready(b) && b.posts->short_tries < kShortTries) return;
         b.posts->short_task = {};
         finish_short(b);
         cx.notify();
@@ -143,7 +145,7 @@ void finish_short(Brevel& view) {
         posts.short_stage = 255;
         return;
     }
-    const MakeShortCleanup report = view.cut_pauses_and_fillers();
+    const MakeShortCleanup report = cut_pauses_and_fillers(view);
     posts.short_stage = 255;
     std::string text = make_short_message(report);
     if (auto advice = too_long_warning(view.project.settings.aspect, view.project.duration()))

@@ -7,6 +7,7 @@
 #include "posts/state.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
+#include "shell/scrim.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
 
@@ -67,19 +68,8 @@ std::optional<Box> render_moments_dialog(Brevel& view, ui::Ctx<Brevel>& cx) {
                           c.notify();
                       }));
 
-    Box window = tagged_div("moments-window");
-    window.col()
-        .w(px(760))
-        .max_w(ui::pct(94))
-        .max_h(ui::pct(90))
-        .radius(14)
-        .border(1, rgb(palette::border))
-        .bg(rgb(palette::panel))
-        .clip()
-        .shadows({ui::Shadow{0, 24, 64, 0, rgba(0x00000099)}});
-    // A press inside the window is the window's: it never reaches the backdrop.
-    window.on_down(ui::MouseButton::Left,
-                   [](const ui::MouseDownEvent&, ui::Window& w) { w.stop_propagation(); });
+    Box window = sheet_card("moments-window", {.look = SheetLook::Deep, .radius = 14});
+    window.w(px(760)).max_w(ui::pct(94)).max_h(ui::pct(90)).clip();
 
     Box header = div().row().shrink(0).items(ui::Align::Center).justify(ui::Justify::SpaceBetween);
     header.border(ui::Edges<float>{0, 0, 1, 0}, rgb(palette::border)).py(rem(1)).px_(rem(1.25f));

@@ -6,6 +6,7 @@
 #include "brevel/click_notify.h"
 #include "brevel/picker_failure.h"
 #include "brevel/project_lookups.h"
+#include "library/import.h"
 #include "posts/podcast.h"
 #include "posts/state.h"
 #include "qa/qa_registry.h"
@@ -258,7 +259,7 @@ std::optional<Box> render_podcast_dialog(Brevel& b, ui::Ctx<Brevel>& cx) {
             make.on_click(on_click_notify(cx, [](Brevel& v) {
                 if (!v.posts->podcast_panel) return;
                 const auto copy = *v.posts->podcast_panel;
-                v.add_podcast_camera_files(copy);
+                add_podcast_camera_files(v, copy);
             }));
         else
             make.opacity(0.5f);

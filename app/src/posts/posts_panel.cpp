@@ -5,6 +5,7 @@
 
 #include "brevel/brevel.h"
 #include "input/text_input_view.h"
+#include "library/state.h"
 #include "posts/ai_providers.h"
 #include "posts/commands.h"
 #include "posts/post_text.h"
@@ -245,15 +246,15 @@ Box posts_chip(const std::string& id, std::string label, bool selected) {
 }
 
 std::vector<std::string> parse_chapter_list(const Brevel& view) {
-    const std::string text = core::trim_unicode_space(view.chapters_text);
+    const std::string text = core::trim_unicode_space(view.library->chapters_text);
     if (text.empty()) return {};
     return core::check_youtube_chapters(core::parse_chapters_text(text), view.project.duration());
 }
 
 std::optional<std::string> valid_chapters_text(const Brevel& view) {
-    if (core::trim_unicode_space(view.chapters_text).empty()) return std::nullopt;
+    if (core::trim_unicode_space(view.library->chapters_text).empty()) return std::nullopt;
     if (!parse_chapter_list(view).empty()) return std::nullopt;
-    return view.chapters_text;
+    return view.library->chapters_text;
 }
 
 void add_chapters_to_post(Brevel& view) {

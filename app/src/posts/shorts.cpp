@@ -5,6 +5,7 @@
 #include "brevel/brevel.h"
 #include "brevel/project_store.h"
 #include "brevel/timeline_state.h"
+#include "library/words_drawer.h"
 #include "posts/commands.h"
 #include "posts/moments_state.h"
 #include "posts/moments_threads.h"
@@ -62,7 +63,7 @@ core::Project project_from_moment(Brevel& view, const Moment& moment) {
     copy.cut_time_ranges({{moment.end, copy.duration() + 1.0}});
     copy.cut_time_ranges({{0.0, moment.start}});
     view.project = std::move(copy);
-    (void)view.cut_pauses_and_fillers();
+    (void)cut_pauses_and_fillers(view);
     core::Project made = std::exchange(view.project, std::move(kept));
 
     view.undo_stack = std::move(undo);

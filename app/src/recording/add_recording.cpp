@@ -8,6 +8,7 @@
 #include "brevel/brevel.h"
 #include "brevel/timeline.h"
 #include "brevel/timeline_state.h"
+#include "library/media_bin.h"
 #include "recording/commands.h"
 #include "tavelin/core/motion/bubble.h"
 #include "tavelin/core/motion/cursor_overlay.h"
@@ -194,7 +195,7 @@ bool add_screen_recording(Brevel& view, const std::filesystem::path& screen,
             place_sound_take(p, *sound_asset, track, t, sound->offset);
         }
     });
-    for (const auto* a : made) view.request_asset_previews(*a);
+    for (const auto* a : made) request_asset_previews(view, *a);
     view.timeline->fit_timeline_pending = true;
     if (!screen_clip || !view.project.clips.contains(*screen_clip)) return false;
     view.select_clip(*screen_clip);

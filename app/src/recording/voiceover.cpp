@@ -9,6 +9,7 @@
 #include "brevel/brevel.h"
 #include "brevel/timeline.h"
 #include "brevel/voiceover.h"
+#include "library/media_bin.h"
 #include "recording/recording_files.h"
 #include "recording/state.h"
 #include "tavelin/core/project/ids.h"
@@ -138,7 +139,7 @@ bool Brevel::add_voiceover_clip(const std::filesystem::path& path, double start)
         }
         made = p.add_asset_clip(asset.id, track, start, true);
     });
-    request_project_previews();
+    request_project_previews(*this);
     if (!made || !project.clips.contains(*made)) return false;
     select_clip(*made);
     return true;

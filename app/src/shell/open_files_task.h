@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "library/state.h"
 #include "tavelin/core/channel.h"
 #include "ui/ui.h"
 
@@ -23,9 +24,9 @@ void start_open_files_task(ui::App& app, const ui::Entity<View>& view,
     *task = app.every(20ms, [a, weak, receiver, task] {
         // A media file's import ends in the project it started before the next path opens.
         auto importing = [&] {
-            if constexpr (requires(const View& v) { v.pending_imports; }) {
+            if constexpr (requires(const View& v) { v.library->pending_imports; }) {
                 auto e = weak.upgrade();
-                return e && e->read().pending_imports > 0;
+                return e && e->read().library->pending_imports > 0;
             }
             return false;
         };

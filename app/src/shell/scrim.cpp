@@ -21,4 +21,26 @@ ui::Box window_scrim(const char* id, ui::Box card, ui::Handler<ui::MouseDownEven
     return back;
 }
 
+ui::Box sheet_card(const char* id, SheetCardStyle style, const char* map_name) {
+    ui::Box card = ui::div();
+    card.id(id);
+    qa_tag(card, map_name ? map_name : id);
+    card.col().radius(style.radius);
+    if (style.look == SheetLook::Plain) {
+        card.bg(rgb(palette::raised));
+    } else {
+        card.bg(rgb(palette::panel)).border(1, rgb(palette::border));
+        if (style.look == SheetLook::Deep)
+            card.shadows({ui::Shadow{0, 24, 64, 0, rgba(0x00000099)}});
+        else
+            with_soft_shadow(card);
+    }
+    if (style.keep_presses)
+        card.on_down(ui::MouseButton::Left,
+                     [](const ui::MouseDownEvent&, ui::Window& w) { w.stop_propagation(); });
+    if (style.keep_clicks)
+        card.on_click([](const ui::ClickEvent&, ui::Window& w) { w.stop_propagation(); });
+    return card;
+}
+
 }  // namespace tavelin::app

@@ -8,6 +8,7 @@
 #include "brevel/click_notify.h"
 #include "engine/view_engines.h"
 #include "input/panel_fields.h"
+#include "library/state.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
@@ -169,7 +170,7 @@ const std::shared_ptr<const ui::Picture>* brand_picture(const Brevel& view, std:
 void forget_brand_picture(Brevel& view, std::size_t kind) {
     const std::string key = brand_picture_key(kind);
     view.thumbnail_cache.erase(key);
-    view.previews_asked.erase(key);
+    view.library->previews_asked.erase(key);
 }
 
 }  // namespace
@@ -249,11 +250,12 @@ void request_brand_pictures(Brevel& view) {
     for (std::size_t k = 0; k < kMedia.size(); ++k) {
         const std::optional<std::string>& path = brand_file(view.brand_kit, k);
         std::string key = brand_picture_key(k);
-        if (!path || view.thumbnail_cache.contains(key) || view.previews_asked.contains(key))
+        if (!path || view.thumbnail_cache.contains(key) ||
+            view.library->previews_asked.contains(key))
             continue;
         std::error_code ec;
         if (!fs::exists(*path, ec)) continue;
-        view.previews_asked.insert(key);
+        view.library->previews_asked.insert(key);
         view.engines->thumbnails.send({std::move(key), *path, 0.5});
     }
 }

@@ -10,6 +10,7 @@
 #include "brevel/home_builders.h"
 #include "brevel/top_bar.h"
 #include "library/library_view.h"
+#include "library/state.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/marks.h"
@@ -52,13 +53,14 @@ Box category_chip(const std::string& id, std::string label, bool selected,
 Box position_choice(bool selected, const char* id, std::string label, std::uint8_t value,
                     ui::Ctx<Brevel>& cx) {
     Box c = option_chip(ui::ElementId(id), std::move(label), selected);
-    c.on_click(on_click_notify(cx, [value](Brevel& b) { b.template_insert_position = value; }));
+    c.on_click(
+        on_click_notify(cx, [value](Brevel& b) { b.library->template_insert_position = value; }));
     return c;
 }
 
 void close_picker(Brevel& b) {
     b.template_picker_open = false;
-    b.template_insert_position = kNoInsertPosition;
+    b.library->template_insert_position = kNoInsertPosition;
 }
 
 }  // namespace
@@ -180,7 +182,7 @@ Box template_preview_card(const core::Template& t, std::size_t i, ui::Ctx<Brevel
     card.child(line(template_meta_line(t), 11, palette::text_dim));
     card.on_click(on_click_notify(
         cx, [key](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-            if (b.template_insert_position == kNoInsertPosition)
+            if (b.library->template_insert_position == kNoInsertPosition)
                 start_project_from_template(b, key, lcx);
             else
                 insert_template_with_samples(b, key, lcx);
@@ -220,7 +222,7 @@ void open_template_picker(Brevel& view) {
     if (view.project_open) {
         view.play_speed = 1.0;
         if (view.playing) view.stop_playback();
-        view.template_insert_position = kInsertNearPlayhead;
+        view.library->template_insert_position = kInsertNearPlayhead;
     }
     view.template_picker_open = true;
 }
@@ -252,9 +254,9 @@ double template_insert_time(const Brevel& view, std::uint8_t position) {
 std::optional<Box> render_template_picker(Brevel& view, ui::Ctx<Brevel>& cx) {
     if (!view.template_picker_open) return std::nullopt;
     // A picker for a new project never shows over the editor.
-    if (view.project_open && view.template_insert_position == kNoInsertPosition)
+    if (view.project_open && view.library->template_insert_position == kNoInsertPosition)
         return std::nullopt;
-    const std::uint8_t at = view.template_insert_position;
+    const std::uint8_t at = view.library->template_insert_position;
     const bool inserting = at != kNoInsertPosition;
     const std::optional<std::string>& category = template_ui(view).category;
     const std::vector<core::Template> list = all_templates();
@@ -331,7 +333,7 @@ std::optional<Box> render_template_picker(Brevel& view, ui::Ctx<Brevel>& cx) {
     count.id("template-count").flex1();
     footer.child(std::move(count));
     // The library sheet opens over the picker, which stays open underneath.
-    if (!view.catalog_fetch_failed) {
+    if (!view.library->catalog_fetch_failed) {
         Box more = button("template-more", "sparkle", "More from the library");
         more.on_click(cx.listener<ui::ClickEvent>(
             [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {

@@ -9,6 +9,9 @@
 
 #include "brevel/brevel.h"
 #include "brevel/timeline_state.h"
+#include "library/import.h"
+#include "library/media_bin.h"
+#include "library/state.h"
 #include "tavelin/core/project/ids.h"
 #include "text/template_apply.h"
 #include "text/template_catalogue.h"
@@ -88,7 +91,7 @@ void show_template_preview(Brevel& b, const std::string& key, std::vector<core::
         next.assets.emplace(a.id, std::move(a));
     }
     apply_template(next, *t, ids);
-    std::uint8_t saved = std::exchange(b.template_insert_position, kNoInsertPosition);
+    std::uint8_t saved = std::exchange(b.library->template_insert_position, kNoInsertPosition);
 
     std::optional<TemplateStash> stash;
     bool loop_before = b.loop_playback;
@@ -143,7 +146,7 @@ std::optional<EndedTemplatePreview> end_template_preview(Brevel& b) {
         b.project_open = true;
         b.timeline->fit_timeline_pending = true;
         b.clear_selection();
-        for (const auto& [id, asset] : b.project.assets) b.request_asset_previews(asset);
+        for (const auto& [id, asset] : b.project.assets) request_asset_previews(b, asset);
     } else {
         b.project = core::new_project("Untitled");
         b.edit_revision = 0;
@@ -159,7 +162,7 @@ std::optional<EndedTemplatePreview> end_template_preview(Brevel& b) {
 void back_to_templates(Brevel& b) {
     const auto ended = end_template_preview(b);
     if (!ended) return;
-    b.template_insert_position =
+    b.library->template_insert_position =
         ended->had_stash ? near_playhead_if_none(ended->position) : kNoInsertPosition;
     b.template_picker_open = true;
 }
@@ -174,7 +177,7 @@ void use_previewed_template(Brevel& b, ui::Ctx<Brevel>& cx) {
     const auto ended = end_template_preview(b);
     if (!ended) return;
     if (ended->had_stash) {
-        b.template_insert_position = near_playhead_if_none(ended->position);
+        b.library->template_insert_position = near_playhead_if_none(ended->position);
         insert_template_with_samples(b, ended->key, cx);
     } else {
         start_project_from_template(b, ended->key, cx);
@@ -184,8 +187,8 @@ void use_previewed_template(Brevel& b, ui::Ctx<Brevel>& cx) {
 void insert_template_with_samples(Brevel& b, const std::string& key, ui::Ctx<Brevel>& cx) {
     if (!find_template(key)) return;
     TemplateUi& t = template_ui(b);
-    t.pending_insert.emplace(key, near_playhead_if_none(b.template_insert_position));
-    b.template_insert_position = kNoInsertPosition;
+    t.pending_insert.emplace(key, near_playhead_if_none(b.library->template_insert_position));
+    b.library->template_insert_position = kNoInsertPosition;
     b.template_picker_open = false;
     t.sample_request = SampleRequest{true, b.undo_stack.size()};
     request_sample_pictures(b, cx);
@@ -223,7 +226,7 @@ void on_template_pictures_made(Brevel& b, std::vector<fs::path> paths) {
         return;
     }
     t.sample_pictures_arriving = true;
-    b.import_files(paths);
+    import_files(b, paths);
 }
 
 bool add_template_media(Brevel& b, std::vector<core::Asset>& made) {
@@ -246,7 +249,7 @@ bool add_template_media(Brevel& b, std::vector<core::Asset>& made) {
     made.clear();
     for (const std::string& id : ids)
         if (auto it = b.project.assets.find(id); it != b.project.assets.end())
-            b.request_asset_previews(it->second);
+            request_asset_previews(b, it->second);
     if (insert) insert_template_with_files(b, insert->first, ids, insert->second);
     if (fill)
         if (const auto t = find_template(*fill)) {
@@ -321,7 +324,7 @@ void replace_sample_pictures(Brevel& b, std::vector<fs::path> paths) {
         state.pending_project = record.key;
     else
         state.pending_insert.emplace(record.key, record.position);
-    b.import_files(paths);
+    import_files(b, paths);
 }
 
 void choose_template_clips(Brevel& b) {

@@ -6,6 +6,7 @@
 
 #include "brevel/captions.h"
 #include "brevel_fixture.h"
+#include "library/state.h"
 #include "tavelin/captions/worker_command.h"
 #include "tavelin/core/transcript/transcript_store.h"
 #include "tiny_models.h"
@@ -45,7 +46,7 @@ Outcome make_captions_of(const fs::path& video, const fs::path& models) {
     std::ofstream(settings) << R"({"language":"en","model":"base"})";
     f.b().load_caption_settings();
     f.b().open_path(video);
-    EXPECT_TRUE(f.pump_until([&] { return f.b().pending_imports == 0; }));
+    EXPECT_TRUE(f.pump_until([&] { return f.b().library->pending_imports == 0; }));
     f.b().undo_stack.clear();
     f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { v.make_captions(cx); });
     EXPECT_TRUE(f.b().captions.listening);

@@ -12,6 +12,7 @@
 #include "brevel_fixture.h"
 #include "inspector/state.h"
 #include "library/library_view.h"
+#include "library/state.h"
 #include "posts/state.h"
 #include "recording/state.h"
 #include "shown_window.h"
@@ -52,8 +53,8 @@ std::vector<Row> rows() {
          [](const Brevel& b) { return library_state(b).welcome_step.has_value(); }},
         // The asks hold Escape without closing: their own test below.
         {"caption language ask", Where::Both, nullptr, nullptr},
-        {"settings sheet", Where::Both, [](Brevel& b) { b.settings_open = true; },
-         [](const Brevel& b) { return b.settings_open; }},
+        {"settings sheet", Where::Both, [](Brevel& b) { b.library->settings_open = true; },
+         [](const Brevel& b) { return b.library->settings_open; }},
         {"caption model download", Where::Both, nullptr, nullptr},
         {"project menu", Where::Home, [](Brevel& b) { b.delete_confirmation = "p1"; },
          [](const Brevel& b) { return b.delete_confirmation.has_value(); }},
@@ -138,9 +139,9 @@ std::vector<Row> rows() {
         {"pause or filler review", Where::Editor,
          [](Brevel& b) {
              b.open_tool = static_cast<std::uint8_t>(OpenTool::Words);
-             b.word_review.items = std::vector<ReviewItem>{};
+             b.library->word_review.items = std::vector<ReviewItem>{};
          },
-         [](const Brevel& b) { return b.word_review.items.has_value(); }},
+         [](const Brevel& b) { return b.library->word_review.items.has_value(); }},
         {"selected gap", Where::Editor,
          [](Brevel& b) {
              b.selected_gap = SelectedGap{"t", 3, 5};

@@ -12,6 +12,7 @@
 #include "brevel/timeline.h"
 #include "brevel/timeline_state.h"
 #include "fake_clock.h"
+#include "library/state.h"
 #include "shell/launch.h"
 #include "shown_window.h"
 #include "tavelin/core/transcript/timeline_words.h"
@@ -299,14 +300,14 @@ TEST(EditorActions, DeleteTakesFreshWordsThenAGapThenClips) {
     b.select_clip("A");
     b.selected_gap = SelectedGap{test::track_of_kind(b.project, core::TrackKind::Video), 3, 5};
     b.open_tool = static_cast<std::uint8_t>(OpenTool::Words);
-    b.word_selection = WordSelection{0, 2, b.edit_revision};
+    b.library->word_selection = WordSelection{0, 2, b.edit_revision};
     s.redraw();
     // Words made at this revision go first (none can be cut yet): the gap and clips stay.
     s.act(brevel::DeleteSelection{});
     EXPECT_TRUE(b.selected_gap);
     EXPECT_EQ(b.project.clips.size(), 2u);
     // Words from before the last edit are passed over for the gap, which closes.
-    b.word_selection->revision = b.edit_revision + 1000;
+    b.library->word_selection->revision = b.edit_revision + 1000;
     s.act(brevel::DeleteSelection{});
     EXPECT_FALSE(b.selected_gap);
     EXPECT_EQ(b.project.clips.at("B").start(), 3.0);
@@ -324,7 +325,7 @@ TEST(EditorActions, SelectAllInTheWordsDrawerWithoutWordsDoesNothing) {
     s.redraw();
     EXPECT_FALSE(redrew_after(s, "SelectAll"));
     EXPECT_FALSE(b.selected_clip);
-    EXPECT_FALSE(b.word_selection);
+    EXPECT_FALSE(b.library->word_selection);
     b.open_tool = static_cast<std::uint8_t>(OpenTool::Media);
     s.redraw();
     s.act(brevel::SelectAll{});
@@ -532,7 +533,7 @@ TEST(RootPointer, ThreeFilesDroppedOnHomeMakeAnUntitledProjectOfThem) {
     QDropEvent drop(QPointF(300, 300), Qt::CopyAction, &data, Qt::LeftButton, {});
     QCoreApplication::sendEvent(s.w->qwindow(), &drop);
     Brevel& b = s.f.b();
-    ASSERT_TRUE(s.f.pump_until([&] { return b.pending_imports == 0; }));
+    ASSERT_TRUE(s.f.pump_until([&] { return b.library->pending_imports == 0; }));
     EXPECT_TRUE(b.project_open);
     // Named after the first file brought in.
     EXPECT_EQ(b.project.name, "dot0");

@@ -10,6 +10,7 @@
 #include "brevel/menu.h"
 #include "brevel/timeline.h"
 #include "brevel_fixture.h"
+#include "library/state.h"
 #include "shown_window.h"
 
 namespace tavelin::app {
@@ -120,7 +121,7 @@ TEST(MenuBar, EachRowClosesItsMenuAndRunsItsAction) {
         std::function<bool(const Brevel&)> ran;
     };
     const Case cases[] = {
-        {0, "menu-item-settings-", [](const Brevel& v) { return v.settings_open; }},
+        {0, "menu-item-settings-", [](const Brevel& v) { return v.library->settings_open; }},
         {4, "menu-item-check-for-updates",
          [](const Brevel& v) { return v.update_check_running || v.status_message; }},
         {4, "menu-item-rate-tavelin-", [](const Brevel& v) { return v.rate_form.has_value(); }},

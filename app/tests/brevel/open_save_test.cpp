@@ -4,6 +4,7 @@
 #include "brevel/project_store.h"
 #include "brevel/timeline_state.h"
 #include "brevel_fixture.h"
+#include "library/state.h"
 #include "tavelin/core/json/text_reader.h"
 
 namespace tavelin::app {
@@ -181,10 +182,10 @@ TEST(BrevelOpen, OpeningAsksForThePictureOfEveryReadableAsset) {
     gone.src = (f.dir.path() / "gone.png").string();
     p.assets.emplace(gone.id, gone);
     b.open_project(p);
-    EXPECT_TRUE(b.previews_asked.contains("thumbnail:asset-a"));
-    EXPECT_TRUE(b.previews_asked.contains("thumbnail:asset-b"));
+    EXPECT_TRUE(b.library->previews_asked.contains("thumbnail:asset-a"));
+    EXPECT_TRUE(b.library->previews_asked.contains("thumbnail:asset-b"));
     // A file that can't be read is not asked about.
-    EXPECT_FALSE(b.previews_asked.contains("thumbnail:asset-gone"));
+    EXPECT_FALSE(b.library->previews_asked.contains("thumbnail:asset-gone"));
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "brevel/export_workers.h"
 #include "brevel/picker_failure.h"
 #include "brevel/timeline.h"
+#include "library/import.h"
+#include "library/state.h"
 #include "shown_window.h"
 #include "tavelin_test/png.h"
 
@@ -389,7 +391,7 @@ struct CallerRun {
         c.prepare(s);
         c.trigger(s);
         // Chosen media is probed in the background; its result lands in a later update.
-        s.f.pump_until([&] { return s.f.b().pending_imports == 0; });
+        s.f.pump_until([&] { return s.f.b().library->pending_imports == 0; });
     }
     ~CallerRun() { s.f.b().export_workers_.reset(); }
 };
@@ -438,16 +440,16 @@ TEST(Pickers, AnAnswerThatComesLaterLandsAndTheReplacementIsTakenByOneImport) {
         v.apply_timeline_command(TimelineCommand::of(TimelineCommand::Kind::ReplaceClipFile, "c"));
     });
     ASSERT_TRUE(later);
-    EXPECT_FALSE(b.pending_replacement);
+    EXPECT_FALSE(b.library->pending_replacement);
     // The answer comes outside any update, as the desktop's does.
     later(std::vector{files.video});
-    ASSERT_TRUE(s.f.pump_until([&] { return b.pending_imports == 0; }));
+    ASSERT_TRUE(s.f.pump_until([&] { return b.library->pending_imports == 0; }));
     EXPECT_EQ(clip_c(b).asset_id, asset_of(b, files.video));
-    EXPECT_FALSE(b.pending_replacement);
+    EXPECT_FALSE(b.library->pending_replacement);
     // The next import is a plain one again: into a project with clips, the media only.
     const std::size_t assets = b.project.assets.size();
-    s.f.with([&](Brevel& v, auto&) { v.import_files({files.first_picture}); });
-    ASSERT_TRUE(s.f.pump_until([&] { return b.pending_imports == 0; }));
+    s.f.with([&](Brevel& v, auto&) { import_files(v, {files.first_picture}); });
+    ASSERT_TRUE(s.f.pump_until([&] { return b.library->pending_imports == 0; }));
     EXPECT_EQ(clip_c(b).asset_id, asset_of(b, files.video));
     EXPECT_EQ(b.project.clips.size(), 1u);
     EXPECT_EQ(b.project.assets.size(), assets + 1);

@@ -4,6 +4,7 @@
 #include "brevel_fixture.h"
 #include "engine/clips.h"
 #include "engine/view_engines.h"
+#include "library/state.h"
 
 namespace tavelin::app {
 namespace {
@@ -90,7 +91,7 @@ TEST(PreviewResults, OpeningAVideoFillsTheThumbnailFilmstripAndWaveformCaches) {
     ASSERT_FALSE(clip.empty());
     ViewFixture f;
     f.with([&](Brevel& b, auto&) { b.open_path(clip); });
-    ASSERT_TRUE(f.pump_until([&] { return f.b().pending_imports == 0; }));
+    ASSERT_TRUE(f.pump_until([&] { return f.b().library->pending_imports == 0; }));
     std::string asset;
     f.with([&](Brevel& b, auto&) {
         ASSERT_EQ(b.project.assets.size(), 1u);

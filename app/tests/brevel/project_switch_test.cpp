@@ -16,6 +16,7 @@
 #include "brevel/startup.h"
 #include "brevel/timeline_state.h"
 #include "library/library_view.h"
+#include "library/state.h"
 #include "posts/commands.h"
 #include "posts/post_text.h"
 #include "posts/state.h"
@@ -256,10 +257,10 @@ TEST(ProjectSwitch, TheEditorStartsAfreshAroundTheNextProject) {
         b.last_saved_at = std::pair<std::uint32_t, std::uint32_t>{10, 5};
         b.posts->short_stage = 3;
         b.posts->podcast_import_waiting = true;
-        b.pending_imports = 2;
-        b.pending_replacement = "c100";
-        b.chapters_text = "0:00 Old";
-        b.chapter_titles_running = true;
+        b.library->pending_imports = 2;
+        b.library->pending_replacement = "c100";
+        b.library->chapters_text = "0:00 Old";
+        b.library->chapter_titles_running = true;
         b.context_tool = ContextTool::Volume;
         b.posts->moments.quick_look = true;
         b.posts->moments.open = true;
@@ -295,10 +296,10 @@ TEST(ProjectSwitch, TheEditorStartsAfreshAroundTheNextProject) {
         EXPECT_NE(b.last_saved_at, (std::pair<std::uint32_t, std::uint32_t>{10, 5}));
         EXPECT_EQ(b.posts->short_stage, 255);
         EXPECT_FALSE(b.posts->podcast_import_waiting);
-        EXPECT_EQ(b.pending_imports, 0u);
-        EXPECT_FALSE(b.pending_replacement);
-        EXPECT_TRUE(b.chapters_text.empty());
-        EXPECT_FALSE(b.chapter_titles_running);
+        EXPECT_EQ(b.library->pending_imports, 0u);
+        EXPECT_FALSE(b.library->pending_replacement);
+        EXPECT_TRUE(b.library->chapters_text.empty());
+        EXPECT_FALSE(b.library->chapter_titles_running);
         EXPECT_EQ(b.context_tool, ContextTool::None);
         EXPECT_TRUE(b.posts->moments.quick_look) << "the one moments choice that stays";
         EXPECT_FALSE(b.posts->moments.open);

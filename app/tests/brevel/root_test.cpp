@@ -7,6 +7,7 @@
 #include "brevel/layout.h"
 #include "brevel/timeline_state.h"
 #include "inspector/state.h"
+#include "library/state.h"
 #include "shown_window.h"
 #include "tavelin_test/png.h"
 #include "timeline_fixture.h"
@@ -254,7 +255,7 @@ TEST(BrevelRoot, FilesDroppedOnHomeStartAProjectHoldingThem) {
     QCoreApplication::sendEvent(s.w->qwindow(), &drop);
 
     Brevel& b = s.f.b();
-    ASSERT_TRUE(s.f.pump_until([&] { return b.pending_imports == 0; }));
+    ASSERT_TRUE(s.f.pump_until([&] { return b.library->pending_imports == 0; }));
     EXPECT_TRUE(b.project_open);
     ASSERT_EQ(b.project.assets.size(), 1u);
     EXPECT_EQ(b.project.assets.begin()->second.name, "dot.png");

@@ -5,6 +5,7 @@
 #include "brevel/construction_trace.h"
 #include "brevel/timeline_state.h"
 #include "brevel_fixture.h"
+#include "library/state.h"
 
 namespace tavelin::app {
 namespace {
@@ -72,7 +73,7 @@ TEST(BrevelStartup, TheConstructorFindsTheLibraryThenLoadsFontsThenOpensTheSound
     construction_trace = nullptr;
     EXPECT_EQ(steps, (std::vector<std::string>{"library location", "fonts", "sound",
                                                "projects folder", "start-up dialog"}));
-    EXPECT_EQ(f.b().free_library.folder, library.path().string());
+    EXPECT_EQ(f.b().library->free_library.folder, library.path().string());
     EXPECT_TRUE(f.b().text_renderer);
     EXPECT_TRUE(f.b().export_dialog);
 }

@@ -6,6 +6,7 @@
 
 #include "../brevel/brevel_fixture.h"
 #include "../brevel/fake_clock.h"
+#include "library/captions_drawer.h"
 #include "tavelin/core/edit/graphic_placing.h"
 
 namespace tavelin::app {
@@ -222,11 +223,11 @@ TEST(Selection, GraphicIdsArePrimaryFirstThenIdOrderOnce) {
 
 TEST(UnsupportedText, AnyTextOrCaptionWordTheFontsCannotDraw) {
     View v;
-    EXPECT_FALSE(v.b().project_has_unsupported_text());
+    EXPECT_FALSE(project_has_unsupported_text(v.b()));
     v.b().project.add_text_clip("Hello", 0, 1);
-    EXPECT_FALSE(v.b().project_has_unsupported_text());
+    EXPECT_FALSE(project_has_unsupported_text(v.b()));
     v.b().project.add_text_clip("བོད", 3, 1);  // Tibetan: no built-in font has it
-    EXPECT_TRUE(v.b().project_has_unsupported_text());
+    EXPECT_TRUE(project_has_unsupported_text(v.b()));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "brevel/typing_window.h"
 #include "help/help_catalogue.h"
 #include "help/help_panel.h"
+#include "library/state.h"
 #include "support/system_details.h"
 
 namespace tavelin::app {
@@ -161,13 +162,13 @@ TEST(ShowMe, EachTargetWithAndWithoutAProject) {
         {"Sound effects",
          [](const Brevel& b) {
              return b.open_tool == static_cast<std::uint8_t>(OpenTool::Audio) &&
-                    b.library_preview_item.has_value();
+                    b.library->library_preview_item.has_value();
          },
          true},
         {"Stickers",
          [](const Brevel& b) {
              return b.open_tool == static_cast<std::uint8_t>(OpenTool::Stickers) &&
-                    !b.library_preview_item && !b.playing;
+                    !b.library->library_preview_item && !b.playing;
          },
          true},
         {"Keyframes", [](const Brevel& b) { return b.advanced_mode; }, true},
@@ -180,7 +181,7 @@ TEST(ShowMe, EachTargetWithAndWithoutAProject) {
         for (const Row& r : rows) {
             Panel p(with_project ? kEditor : std::map<std::string, std::string>{});
             ASSERT_EQ(p.b.project_open, with_project);
-            p.b.library_preview_item = LibraryPreview{core::LibraryItem{}, {}};
+            p.b.library->library_preview_item = LibraryPreview{core::LibraryItem{}, {}};
             p.open();
             p.search(r.title);
             const std::string link = "show-" + help_topic_slug(r.title);

@@ -9,6 +9,8 @@
 #include "brevel/bleep_settings.h"
 #include "brevel/brevel_fixture.h"
 #include "edit/edit_fixture.h"
+#include "library/state.h"
+#include "library/words_drawer.h"
 #include "shell/theme.h"
 #include "tavelin/core/transcript/transcript_store.h"
 
@@ -132,19 +134,19 @@ TEST(BleepWords, EachRunOfSelectedWordsGetsABleepAndTheFirstIsSelected) {
     Brevel& b = f.b();
     // More than a second between "two" and "three": two runs.
     b.open_project(spoken({{"one", 1.00, 1.30}, {"two", 1.52, 2.00}, {"three", 3.50, 3.80}}));
-    b.word_selection = WordSelection{2, 0, b.edit_revision};
-    EXPECT_EQ(b.bleep_selected_words(), 2u);
+    b.library->word_selection = WordSelection{2, 0, b.edit_revision};
+    EXPECT_EQ(bleep_selected_words(b), 2u);
     std::vector<const core::BleepClip*> bleeps = b.project.bleep_clips();
     ASSERT_EQ(bleeps.size(), 2u);
     std::sort(bleeps.begin(), bleeps.end(), [](auto* x, auto* y) { return x->start < y->start; });
     EXPECT_EQ(b.selected_clip, bleeps.front()->id);
     EXPECT_EQ(b.status_message.value_or(""), "Bleeped. Ctrl+Z to undo.");
-    EXPECT_FALSE(b.word_selection);
+    EXPECT_FALSE(b.library->word_selection);
     // A selection made before an edit bleeps nothing and says nothing.
     b.status_message.reset();
-    b.word_selection = WordSelection{0, 0, b.edit_revision};
+    b.library->word_selection = WordSelection{0, 0, b.edit_revision};
     b.edit([](core::Project& p) { p.clips.at("c").as<core::MediaClip>()->volume = 0.5; });
-    EXPECT_EQ(b.bleep_selected_words(), 0u);
+    EXPECT_EQ(bleep_selected_words(b), 0u);
     EXPECT_EQ(b.project.bleep_clips().size(), 2u);
     EXPECT_FALSE(b.status_message);
 }

@@ -2,6 +2,7 @@
 // loudness with its messages, and the background noise choices.
 #include <gtest/gtest.h>
 
+#include "library/state.h"
 #include "tavelin/core/edit/beat_sync.h"
 
 #include "inspector/sound_view.h"
@@ -239,7 +240,7 @@ TEST_F(Noise, AProfiledClipSwitchesStrengthAtOnce) {
     start_noise_reduction(b, 0.85f);
     EXPECT_EQ(denoise("v")->dump(), R"({"amount":0.85,"bands":[1,2],"k":3})");
     EXPECT_EQ(b.undo_stack.size(), 1u);
-    EXPECT_FALSE(b.noise_task.active());
+    EXPECT_FALSE(b.library->noise_task.active());
     EXPECT_EQ(chosen_of(audio_tab(), "noise-"), std::vector<std::string>{"noise-strong"});
     // The selected chip again turns the reduction off.
     start_noise_reduction(b, std::nullopt);
@@ -262,7 +263,7 @@ TEST_F(Noise, AClipWithoutAProfileIsListenedToFirst) {
     f.with([](Brevel& v, auto&) { start_noise_reduction(v, 0.5f); });
     // Nothing changes at once; the listening shows on the chip and on the busy line.
     EXPECT_TRUE(b.undo_stack.empty());
-    EXPECT_TRUE(b.noise_task.active());
+    EXPECT_TRUE(b.library->noise_task.active());
     EXPECT_EQ(text_of(*find(audio_tab(), "noise-light")), "Listening\u2026");
     EXPECT_EQ(b.tools->background_slots.noise.state, SlotState::Running);
     // A second request that needs listening is refused while the first runs.
@@ -271,7 +272,7 @@ TEST_F(Noise, AClipWithoutAProfileIsListenedToFirst) {
     f.with([](Brevel& v, auto&) { start_noise_reduction(v, 0.85f); });
     EXPECT_EQ(status(), "Still listening to the last clip. Try again in a moment.");
     // The file can't be read: the clip keeps what it had, and the failure is told.
-    ASSERT_TRUE(f.pump_until([&] { return !b.noise_task.active(); }));
+    ASSERT_TRUE(f.pump_until([&] { return !b.library->noise_task.active(); }));
     EXPECT_EQ(denoise("v")->dump(), "[1,2]");
     EXPECT_TRUE(status().starts_with("Couldn't read the sound: ")) << status();
     EXPECT_EQ(b.tools->background_slots.noise.state, SlotState::Empty);
@@ -281,7 +282,7 @@ TEST_F(Noise, ANullProfileTakesTheStrengthWithoutListening) {
     m("v").extra.put("denoise", core::Json());
     start_noise_reduction(b, 0.85f);
     EXPECT_EQ(denoise("v")->dump(), R"({"amount":0.85})");
-    EXPECT_FALSE(b.noise_task.active());
+    EXPECT_FALSE(b.library->noise_task.active());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include "brevel/brevel_fixture.h"
 #include "brevel/clip_records.h"
+#include "library/analysis_results.h"
+#include "library/state.h"
 #include "tavelin/core/records/denoise.h"
 
 namespace tavelin::app {
@@ -23,13 +25,13 @@ struct Analysis {
         return b().project.clips.at(id).extra().find("denoise");
     }
     void measure(std::vector<NoiseResult> results) {
-        f.with([&](Brevel& b, auto&) { b.listen_for_noise([results] { return results; }); });
-        ASSERT_TRUE(f.pump_until([&] { return !b().noise_task.active(); }));
+        f.with([&](Brevel& b, auto&) { listen_for_noise(b, [results] { return results; }); });
+        ASSERT_TRUE(f.pump_until([&] { return !b().library->noise_task.active(); }));
     }
     void search(KeyColourJob job, std::optional<core::ChromaKey> found) {
         const std::size_t before = b().undo_stack.size();
         f.with([&](Brevel& b, auto&) {
-            b.find_key_colour(std::move(job), [found] { return found; });
+            find_key_colour(b, std::move(job), [found] { return found; });
         });
         ASSERT_TRUE(f.pump_until([&] { return b().undo_stack.size() > before; }));
     }
@@ -133,7 +135,7 @@ TEST(SetChromaKey, TheSelectionTakesItAsOneStepAndLockedOrSoundClipsDont) {
     });
     const std::size_t undo = t.b().undo_stack.size();
     const core::ChromaKey blue{20, 70, 220, 0.5f, 0.4f};
-    t.f.with([&](Brevel& b, auto&) { b.set_chroma_key("c101", blue); });
+    t.f.with([&](Brevel& b, auto&) { set_chroma_key(b, "c101", blue); });
     EXPECT_EQ(t.key("c100"), blue);
     EXPECT_EQ(t.key("c101"), blue);
     EXPECT_EQ(t.key("c102"), blue);
@@ -143,10 +145,10 @@ TEST(SetChromaKey, TheSelectionTakesItAsOneStepAndLockedOrSoundClipsDont) {
     // A clip outside the selection is keyed alone; a locked one not at all.
     t.f.with([&](Brevel& b, auto&) {
         b.clear_selection();
-        b.set_chroma_key("c100", std::nullopt);
+        set_chroma_key(b, "c100", std::nullopt);
         for (auto& track : b.project.tracks)
             if (track.id == b.project.clips.at("c102").track_id()) track.locked = true;
-        b.set_chroma_key("c102", std::nullopt);
+        set_chroma_key(b, "c102", std::nullopt);
     });
     EXPECT_FALSE(t.key("c100"));
     EXPECT_EQ(t.key("c101"), blue);

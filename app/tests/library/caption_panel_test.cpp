@@ -6,6 +6,7 @@
 
 #include "brevel/shown_window.h"
 #include "edit/edit_fixture.h"
+#include "library/captions_drawer.h"
 #include "library/captions_panel.h"
 #include "tavelin/core/edit/compound.h"
 #include "tavelin/core/edit/subtitle_text.h"
@@ -187,13 +188,13 @@ TEST(CaptionFile, TheTextComesFromTheFlattenedProjectWithItsMask) {
     bleep.duration = 0.5;
     put(p, bleep);
     f.b().project = p;
-    EXPECT_EQ(f.b().caption_file_text(),
+    EXPECT_EQ(caption_file_text(f.b()),
               "1\n00:00:10,000 --> 00:00:12,000\nfirst o**\n\n2\n00:00:10,000 --> "
               "00:00:12,000\nsecond\n\n3\n00:01:15,340 --> 00:01:17,000\nlate\n");
     f.b().project.set_bleep_mask("tag");
-    EXPECT_NE(f.b().caption_file_text().find("first [bleep]\n"), std::string::npos);
+    EXPECT_NE(caption_file_text(f.b()).find("first [bleep]\n"), std::string::npos);
     f.b().project.set_bleep_mask("none");
-    EXPECT_NE(f.b().caption_file_text().find("first one\n"), std::string::npos);
+    EXPECT_NE(caption_file_text(f.b()).find("first one\n"), std::string::npos);
 
     core::Project nested = captioned();
     nested.clips.erase("k1");
@@ -202,7 +203,7 @@ TEST(CaptionFile, TheTextComesFromTheFlattenedProjectWithItsMask) {
     ASSERT_TRUE(compound);
     nested.clips.at(*compound).as<core::MediaClip>()->start = 20;
     f.b().project = nested;
-    EXPECT_EQ(f.b().caption_file_text(), "1\n00:00:30,000 --> 00:00:32,000\nfirst one\n");
+    EXPECT_EQ(caption_file_text(f.b()), "1\n00:00:30,000 --> 00:00:32,000\nfirst one\n");
 }
 
 struct Saving : Drawer {
@@ -228,7 +229,7 @@ struct Saving : Drawer {
 TEST(CaptionFile, SavingWritesTheTextFixedAtTheClick) {
     Saving s;
     const fs::path target = s.f.dir.path() / "out.srt";
-    const std::string text = s.b().caption_file_text();
+    const std::string text = caption_file_text(s.b());
     s.click("save-srt");
     ASSERT_EQ(s.asked.size(), 1u);
     EXPECT_EQ(s.asked[0].second, "Talk: part 1.srt");

@@ -6,6 +6,8 @@
 
 #include "brevel/shown_window.h"
 #include "edit/edit_fixture.h"
+#include "library/captions_drawer.h"
+#include "library/state.h"
 #include "loopback_http.h"
 #include "posts/ai_account.h"
 #include "posts/commands.h"
@@ -65,10 +67,10 @@ struct Panel : test::Shown {
         redraw();
     }
     void ask_titles() {
-        f.with([](Brevel& b, ui::Ctx<Brevel>& cx) { b.start_chapter_titles_ai(cx); });
+        f.with([](Brevel& b, ui::Ctx<Brevel>& cx) { start_chapter_titles_ai(b, cx); });
     }
     bool answered() {
-        return f.pump_until([&] { return !b().chapter_titles_running; });
+        return f.pump_until([&] { return !b().library->chapter_titles_running; });
     }
 };
 
@@ -78,64 +80,64 @@ TEST(ChaptersPanel, WithoutWordsTheButtonIsDimmedAndDoesNothing) {
     Panel d(std::move(p));
     ASSERT_TRUE(d.has("make-chapters"));
     d.click("make-chapters");
-    EXPECT_EQ(d.b().chapters_text, "");
-    EXPECT_FALSE(d.b().chapters_error);
+    EXPECT_EQ(d.b().library->chapters_text, "");
+    EXPECT_FALSE(d.b().library->chapters_error);
     EXPECT_FALSE(d.has("chapters-copy"));
 }
 
 TEST(ChaptersPanel, FoundChaptersFillTheTextAndNoneGiveTheReason) {
     Panel d(spoken(95));
-    d.b().chapters_error = "old";
+    d.b().library->chapters_error = "old";
     d.click("make-chapters");
-    EXPECT_EQ(d.b().chapters_text, "0:00 Intro\n0:24 Part 2\n0:48 Part 3");
-    EXPECT_TRUE(d.b().chapters_note);
-    EXPECT_FALSE(d.b().chapters_error);
+    EXPECT_EQ(d.b().library->chapters_text, "0:00 Intro\n0:24 Part 2\n0:48 Part 3");
+    EXPECT_TRUE(d.b().library->chapters_note);
+    EXPECT_FALSE(d.b().library->chapters_error);
     EXPECT_TRUE(d.has("chapters-copy"));
     EXPECT_TRUE(d.has("chapters-text"));
     EXPECT_FALSE(d.has("chapters-ai"));
 
     d.f.with([](Brevel& b, auto&) { b.open_project(spoken(20)); });
-    d.b().chapters_copied = true;
-    d.b().find_chapters();
-    EXPECT_EQ(d.b().chapters_text, "");
-    EXPECT_FALSE(d.b().chapters_note);
-    EXPECT_FALSE(d.b().chapters_copied);
-    EXPECT_EQ(d.b().chapters_error,
+    d.b().library->chapters_copied = true;
+    find_chapters(d.b());
+    EXPECT_EQ(d.b().library->chapters_text, "");
+    EXPECT_FALSE(d.b().library->chapters_note);
+    EXPECT_FALSE(d.b().library->chapters_copied);
+    EXPECT_EQ(d.b().library->chapters_error,
               "This video is under 30 seconds. YouTube needs at least 3 chapters of at least 10 "
               "seconds each, so it can't have chapters.");
 }
 
 TEST(ChaptersPanel, CopyAndMarkers) {
     Panel d(spoken(95));
-    d.b().find_chapters();
+    find_chapters(d.b());
     d.redraw();
     d.click("chapters-copy");
     d.click("chapters-copy");
-    EXPECT_EQ(d.f.app.clipboard_text(), d.b().chapters_text);
-    EXPECT_TRUE(d.b().chapters_copied);
+    EXPECT_EQ(d.f.app.clipboard_text(), d.b().library->chapters_text);
+    EXPECT_TRUE(d.b().library->chapters_copied);
 
     const std::size_t steps = d.b().undo_stack.size();
     d.click("chapters-markers");
     EXPECT_EQ(d.b().undo_stack.size(), steps + 1);
-    EXPECT_TRUE(d.b().chapter_markers_added);
+    EXPECT_TRUE(d.b().library->chapter_markers_added);
     ASSERT_EQ(d.b().project.markers.size(), 3u);
     EXPECT_EQ(d.b().project.markers[1].time, 24);
     EXPECT_EQ(d.b().project.markers[1].color, "#4da3ff");
     // Again with nothing changed: the markers are made anew but no step is recorded.
     const auto before = d.b().project.markers;
-    d.b().chapter_markers_added = false;
+    d.b().library->chapter_markers_added = false;
     d.click("chapters-markers");
     EXPECT_EQ(d.b().project.markers, before);
     EXPECT_EQ(d.b().undo_stack.size(), steps + 1);
-    EXPECT_TRUE(d.b().chapter_markers_added);
-    d.b().chapters_text = "not a chapter";
-    EXPECT_EQ(d.b().add_chapter_markers(), 0u);
+    EXPECT_TRUE(d.b().library->chapter_markers_added);
+    d.b().library->chapters_text = "not a chapter";
+    EXPECT_EQ(add_chapter_markers(d.b()), 0u);
     EXPECT_EQ(d.b().project.markers.size(), 3u);
 }
 
 TEST(ChaptersPanel, TheTitlesButtonNeedsAProviderAModelThreeChaptersAndAKey) {
     Panel d(spoken(95));
-    d.b().find_chapters();
+    find_chapters(d.b());
     d.redraw();
     EXPECT_FALSE(d.has("chapters-ai"));
     const struct {
@@ -149,16 +151,16 @@ TEST(ChaptersPanel, TheTitlesButtonNeedsAProviderAModelThreeChaptersAndAKey) {
         EXPECT_TRUE(d.has("chapters-ai"));
         d.b().posts->account.key.key_cache.reset();
         d.click("chapters-ai");
-        EXPECT_EQ(d.b().chapters_error,
+        EXPECT_EQ(d.b().library->chapters_error,
                   std::string("Add your ") + c.name + " key in Write post first.");
-        EXPECT_FALSE(d.b().chapter_titles_running);
+        EXPECT_FALSE(d.b().library->chapter_titles_running);
     }
     // Two chapters: nothing happens.
-    d.b().chapters_error.reset();
-    d.b().chapters_text = "0:00 A\n0:30 B";
+    d.b().library->chapters_error.reset();
+    d.b().library->chapters_text = "0:00 A\n0:30 B";
     d.ask_titles();
-    EXPECT_FALSE(d.b().chapters_error);
-    EXPECT_FALSE(d.b().chapter_titles_running);
+    EXPECT_FALSE(d.b().library->chapters_error);
+    EXPECT_FALSE(d.b().library->chapter_titles_running);
 }
 
 TEST(ChaptersPanel, TheReplyRenamesEveryChapterAndOnlyTheWordsAreSent) {
@@ -169,19 +171,19 @@ TEST(ChaptersPanel, TheReplyRenamesEveryChapterAndOnlyTheWordsAreSent) {
     d.choose(core::AiProvider::OpenAi);
     ASSERT_TRUE(store_ai_key(core::AiProvider::OpenAi, "sk-test"));
     d.b().posts->account.key.key_cache.reset();
-    d.b().find_chapters();
-    d.b().chapters_copied = true;
-    d.b().chapter_markers_added = true;
+    find_chapters(d.b());
+    d.b().library->chapters_copied = true;
+    d.b().library->chapter_markers_added = true;
     d.redraw();
     d.click("chapters-ai");
-    EXPECT_TRUE(d.b().chapter_titles_running);
+    EXPECT_TRUE(d.b().library->chapter_titles_running);
     // A second click while the request runs does nothing.
     d.click("chapters-ai");
     ASSERT_TRUE(d.answered());
-    EXPECT_EQ(d.b().chapters_text, "0:00 Opening\n0:24 Middle part\n0:48 The end");
-    EXPECT_FALSE(d.b().chapters_error);
-    EXPECT_FALSE(d.b().chapters_copied);
-    EXPECT_FALSE(d.b().chapter_markers_added);
+    EXPECT_EQ(d.b().library->chapters_text, "0:00 Opening\n0:24 Middle part\n0:48 The end");
+    EXPECT_FALSE(d.b().library->chapters_error);
+    EXPECT_FALSE(d.b().library->chapters_copied);
+    EXPECT_FALSE(d.b().library->chapter_markers_added);
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_NE(
@@ -201,35 +203,35 @@ TEST(ChaptersPanel, RepliesThatDontFitAndAnswersThatNeverCome) {
     d.choose(core::AiProvider::OpenAi);
     ASSERT_TRUE(store_ai_key(core::AiProvider::OpenAi, "sk-test"));
     d.b().posts->account.key.key_cache.reset();
-    d.b().find_chapters();
-    const std::string text = d.b().chapters_text;
+    find_chapters(d.b());
+    const std::string text = d.b().library->chapters_text;
     const char* unusable =
         "The AI's answer wasn't one title per chapter, so the titles are as they were.";
     d.ask_titles();
     ASSERT_TRUE(d.answered());
-    EXPECT_EQ(d.b().chapters_error, unusable);
-    EXPECT_EQ(d.b().chapters_text, text);
+    EXPECT_EQ(d.b().library->chapters_error, unusable);
+    EXPECT_EQ(d.b().library->chapters_text, text);
     // The chapters changed while the request ran: four now, three asked for.
     d.ask_titles();
-    d.b().chapters_text = text + "\n1:10 Added";
+    d.b().library->chapters_text = text + "\n1:10 Added";
     ASSERT_TRUE(d.answered());
-    EXPECT_EQ(d.b().chapters_error, unusable);
-    EXPECT_EQ(d.b().chapters_text, text + "\n1:10 Added");
+    EXPECT_EQ(d.b().library->chapters_error, unusable);
+    EXPECT_EQ(d.b().library->chapters_text, text + "\n1:10 Added");
     // A thread that ends without a word.
-    d.b().chapters_text = text;
-    d.b().chapters_start_thread = [](std::string name, std::function<void()> body) {
+    d.b().library->chapters_text = text;
+    d.b().library->chapters_start_thread = [](std::string name, std::function<void()> body) {
         EXPECT_EQ(name, "chapters-ai");
         body = nullptr;
         return true;
     };
     d.ask_titles();
     ASSERT_TRUE(d.answered());
-    EXPECT_EQ(d.b().chapters_error, "No answer came back.");
-    d.b().chapters_start_thread = [](std::string, std::function<void()>) { return false; };
+    EXPECT_EQ(d.b().library->chapters_error, "No answer came back.");
+    d.b().library->chapters_start_thread = [](std::string, std::function<void()>) { return false; };
     d.ask_titles();
-    EXPECT_EQ(d.b().chapters_error, "start chapters thread");
-    EXPECT_FALSE(d.b().chapter_titles_running);
-    EXPECT_EQ(d.b().chapters_text, text);
+    EXPECT_EQ(d.b().library->chapters_error, "start chapters thread");
+    EXPECT_FALSE(d.b().library->chapter_titles_running);
+    EXPECT_EQ(d.b().library->chapters_text, text);
     (void)store_ai_key(core::AiProvider::OpenAi, "");
 }
 

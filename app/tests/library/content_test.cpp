@@ -11,6 +11,7 @@
 #include "library/addon_folders.h"
 #include "library/content.h"
 #include "library/library_view.h"
+#include "library/state.h"
 #include "tavelin/core/json/record.h"
 #include "tavelin/core/records/library_packs.h"
 #include "tavelin/core/sha256.h"
@@ -268,7 +269,7 @@ TEST_F(LibrarySheet, GetInstallsThePackWhichShowsInItsDrawerAtOnce) {
     EXPECT_EQ(b.status_message, "\u201CLove\u201D is ready in the Stickers panel.")
         << "the first of two ids";
     EXPECT_TRUE(fs::exists(downloads() / "stickers" / "love" / "pack.json"));
-    const auto& stickers = b.free_library.stickers;
+    const auto& stickers = b.library->free_library.stickers;
     ASSERT_FALSE(stickers.empty());
     EXPECT_EQ(stickers.back().file, "love/heart-red.png");
     EXPECT_EQ(stickers.back().title, "heart red");
@@ -295,8 +296,8 @@ TEST_F(LibrarySheet, AddedFilesLandInTheirFoldersInOrderAndAStickerFolderShowsAt
     EXPECT_FALSE(fs::exists(addons / "notes.txt"));
     EXPECT_EQ(test::names_in(addons / "stickers" / "Moon pack"),
               (std::vector<std::string>{"about.txt", "moon.png"}));
-    ASSERT_FALSE(b.free_library.stickers.empty());
-    EXPECT_EQ(b.free_library.stickers.back().file, "Moon pack/moon.png");
+    ASSERT_FALSE(b.library->free_library.stickers.empty());
+    EXPECT_EQ(b.library->free_library.stickers.back().file, "Moon pack/moon.png");
 }
 
 TEST_F(LibrarySheet, OpeningTwiceFetchesOnceAndCheckAgainFetchesAnew) {
@@ -316,7 +317,7 @@ TEST_F(LibrarySheet, OpeningTwiceFetchesOnceAndCheckAgainFetchesAnew) {
     ASSERT_TRUE(s.f.pump_until([&] { return !st().catalog_loading; }));
     s.redraw();
     ASSERT_TRUE(s.has("content-retry"));
-    EXPECT_TRUE(b.catalog_fetch_failed) << "the openers hide until a fetch succeeds";
+    EXPECT_TRUE(b.library->catalog_fetch_failed) << "the openers hide until a fetch succeeds";
     serve(R"({"items":[]})");
     s.click("content-retry");
     ASSERT_TRUE(s.f.pump_until([&] { return !st().catalog_loading; }));
@@ -325,7 +326,7 @@ TEST_F(LibrarySheet, OpeningTwiceFetchesOnceAndCheckAgainFetchesAnew) {
     EXPECT_FALSE(s.has("content-offline")) << "the error text goes";
     EXPECT_FALSE(s.has("content-retry"));
     EXPECT_TRUE(s.has("content-empty"));
-    EXPECT_FALSE(b.catalog_fetch_failed);
+    EXPECT_FALSE(b.library->catalog_fetch_failed);
 }
 
 TEST_F(LibrarySheet, TheAddButtonsAskForFilesOrFoldersAndAddThemInTheOrderPicked) {

@@ -7,7 +7,9 @@
 #include "brevel/shown_window.h"
 #include "brevel/timeline_state.h"
 #include "input/text_input_view.h"
+#include "library/drawers.h"
 #include "library/library_rows.h"
+#include "library/state.h"
 #include "tavelin_test/png.h"
 
 namespace tavelin::app {
@@ -72,7 +74,7 @@ TEST(MediaDrawer, AnEmptyProjectShowsTheDropZoneUntilItsFirstImportStarts) {
     EXPECT_FALSE(d.shows("add-brand"));
     // 300 px with its borders, which its box leaves out.
     EXPECT_NEAR(d.at("drawer").w, 300.0f, 2.0f);
-    d.f.b().pending_imports = 1;
+    d.f.b().library->pending_imports = 1;
     d.redraw();
     EXPECT_TRUE(d.shows("media-list"));
 }
@@ -161,12 +163,12 @@ TEST(MediaDrawerHandlers, TemplateInsertStopsPlaybackAndOpensThePickerForThePlay
     EXPECT_FALSE(d.f.b().playing);
     EXPECT_EQ(d.f.b().play_speed, 1.0);
     EXPECT_TRUE(d.f.b().template_picker_open);
-    EXPECT_EQ(d.f.b().template_insert_position, 1);
+    EXPECT_EQ(d.f.b().library->template_insert_position, 1);
 }
 
 TEST(AddMyBrand, AnEmptyKitSaysWhereToSetItUp) {
     test::ViewFixture f;
-    f.with([](Brevel& b, auto&) { b.add_my_brand(); });
+    f.with([](Brevel& b, auto&) { add_my_brand(b); });
     EXPECT_EQ(f.b().status_message.value_or(""),
               "Your brand kit has no logo, intro or outro yet. Open Brand kit on Home to choose "
               "them.");
@@ -197,12 +199,12 @@ TEST(AddMyBrand, EachPartOnceWithItsNoticeAndAMovedFileNamed) {
                                                    : b.brand_kit.outro;
                 slot = file(part);
             }
-            b.add_my_brand();
+            add_my_brand(b);
         });
         EXPECT_EQ(f.b().status_message.value_or(""), c.first);
         const std::size_t clips = f.b().project.clips.size();
         EXPECT_EQ(clips, 2 + c.parts.size());
-        f.with([](Brevel& b, auto&) { b.add_my_brand(); });
+        f.with([](Brevel& b, auto&) { add_my_brand(b); });
         EXPECT_EQ(f.b().status_message.value_or(""), "Your brand is already on this video.");
         EXPECT_EQ(f.b().project.clips.size(), clips);
     }
@@ -213,7 +215,7 @@ TEST(AddMyBrand, EachPartOnceWithItsNoticeAndAMovedFileNamed) {
         b.brand_kit = {};
         b.brand_kit.intro = file("gone/intro.mp4");
         b.brand_kit.logo = file("logo.png");
-        b.add_my_brand();
+        add_my_brand(b);
     });
     EXPECT_EQ(f.b().status_message.value_or(""),
               "Couldn't find intro.mp4. Choose it again in the Brand kit on Home.");
@@ -263,7 +265,7 @@ TEST(AudioDrawer, ALibraryOfStickersOnlyShowsTheTabsAndSearchWithEmptyLists) {
     Drawer d(OpenTool::Audio);
     core::LibraryItem s;
     s.title = "Star";
-    d.f.b().free_library.stickers = {s};
+    d.f.b().library->free_library.stickers = {s};
     d.redraw();
     d.redraw();
     EXPECT_TRUE(d.shows("audio-search"));
@@ -274,86 +276,88 @@ TEST(AudioDrawer, ALibraryOfStickersOnlyShowsTheTabsAndSearchWithEmptyLists) {
 
 TEST(AudioDrawer, RowsTabsAndTheListenButton) {
     Drawer d(OpenTool::Audio);
-    d.f.b().free_library = library();
+    d.f.b().library->free_library = library();
     d.redraw();
     d.redraw();
     EXPECT_TRUE(d.shows("music-play-3"));
     EXPECT_TRUE(d.shows("music-add-0"));
     d.click("music-play-1");
-    ASSERT_TRUE(d.f.b().library_preview_item);
-    EXPECT_EQ(d.f.b().library_preview_item->item.title, "Drift");
+    ASSERT_TRUE(d.f.b().library->library_preview_item);
+    EXPECT_EQ(d.f.b().library->library_preview_item->item.title, "Drift");
     d.click("music-play-2");
-    EXPECT_EQ(d.f.b().library_preview_item->item.title, "Jump");
+    EXPECT_EQ(d.f.b().library->library_preview_item->item.title, "Jump");
     d.click("music-play-2");
-    EXPECT_FALSE(d.f.b().library_preview_item);
-    d.f.b().library_search.update(d.f.app,
-                                  [](TextInputView& v, auto&) { v.model.set_text("polka"); });
+    EXPECT_FALSE(d.f.b().library->library_preview_item);
+    d.f.b().library->library_search.update(
+        d.f.app, [](TextInputView& v, auto&) { v.model.set_text("polka"); });
     d.redraw();
     EXPECT_TRUE(d.shows("audio-none"));
     d.click("audio-tab-sounds");
-    EXPECT_EQ(d.f.b().audio_tab, 1);
-    EXPECT_EQ(d.f.b().library_search.read().model.text(), "");
+    EXPECT_EQ(d.f.b().library->audio_tab, 1);
+    EXPECT_EQ(d.f.b().library->library_search.read().model.text(), "");
     EXPECT_TRUE(d.shows("sound-play-0"));
     EXPECT_FALSE(d.shows("audio-none"));
 }
 
 TEST(AudioDrawer, TheStickersButtonStopsASongBeingListenedToAndTheOthersDoNot) {
     Drawer d(OpenTool::Audio);
-    d.f.b().free_library = library();
+    d.f.b().library->free_library = library();
     d.redraw();
     d.redraw();
     d.click("music-play-1");
-    ASSERT_TRUE(d.f.b().library_preview_item);
+    ASSERT_TRUE(d.f.b().library->library_preview_item);
     for (const char* other : {"rail-media", "rail-captions", "rail-audio"}) {
         d.click(other);
-        EXPECT_TRUE(d.f.b().library_preview_item) << other;
+        EXPECT_TRUE(d.f.b().library->library_preview_item) << other;
     }
     d.click("rail-stickers");
-    EXPECT_FALSE(d.f.b().library_preview_item);
+    EXPECT_FALSE(d.f.b().library->library_preview_item);
     EXPECT_EQ(d.f.b().open_tool, static_cast<std::uint8_t>(OpenTool::Stickers));
 }
 
 TEST(AudioDrawer, APreviewThatRanOutStartsAgainAndOneSoundPlaysAtATime) {
     using Clock = std::chrono::steady_clock;
     Drawer d(OpenTool::Audio);
-    d.f.b().free_library = library();
-    d.f.b().free_library.music[3].seconds = 0;
+    d.f.b().library->free_library = library();
+    d.f.b().library->free_library.music[3].seconds = 0;
     d.f.b().project.add_text_clip("Hi", 0.0, 3.0);
     d.redraw();
     d.redraw();
     // "Jump" ended a moment ago: its button starts it again rather than stopping it.
-    d.f.b().library_preview_item = LibraryPreview{d.f.b().free_library.music[2], Clock::now()};
+    d.f.b().library->library_preview_item =
+        LibraryPreview{d.f.b().library->free_library.music[2], Clock::now()};
     d.redraw();
     Clock::time_point before = Clock::now();
     d.click("music-play-2");
-    ASSERT_TRUE(d.f.b().library_preview_item);
-    EXPECT_EQ(d.f.b().library_preview_item->item.title, "Jump");
-    EXPECT_GE(d.f.b().library_preview_item->until, before + std::chrono::seconds(30));
+    ASSERT_TRUE(d.f.b().library->library_preview_item);
+    EXPECT_EQ(d.f.b().library->library_preview_item->item.title, "Jump");
+    EXPECT_GE(d.f.b().library->library_preview_item->until, before + std::chrono::seconds(30));
     // An item without a length is heard for half a second.
     before = Clock::now();
     d.click("music-play-3");
-    ASSERT_TRUE(d.f.b().library_preview_item);
-    EXPECT_GE(d.f.b().library_preview_item->until, before + std::chrono::milliseconds(500));
+    ASSERT_TRUE(d.f.b().library->library_preview_item);
+    EXPECT_GE(d.f.b().library->library_preview_item->until,
+              before + std::chrono::milliseconds(500));
     // Playing the video silences the preview, and a Listen stops the video.
     d.f.with([](Brevel& b, ui::Ctx<Brevel>& cx) { b.start_playback(cx, 1.0); });
     EXPECT_TRUE(d.f.b().playing);
-    EXPECT_FALSE(d.f.b().library_preview_item);
+    EXPECT_FALSE(d.f.b().library->library_preview_item);
     d.redraw();
     d.click("music-play-1");
     EXPECT_FALSE(d.f.b().playing);
-    ASSERT_TRUE(d.f.b().library_preview_item);
-    EXPECT_EQ(d.f.b().library_preview_item->item.title, "Drift");
+    ASSERT_TRUE(d.f.b().library->library_preview_item);
+    EXPECT_EQ(d.f.b().library->library_preview_item->item.title, "Drift");
 }
 
 TEST(AudioDrawer, ALibraryFileThatCantBeCopiedIsNamedAndNothingImported) {
     Drawer d(OpenTool::Audio);
-    d.f.b().free_library = library();
-    d.f.b().free_library.folder = "/nowhere/library";
+    d.f.b().library->free_library = library();
+    d.f.b().library->free_library.folder = "/nowhere/library";
     d.redraw();
     d.redraw();
     d.click("music-add-0");
-    EXPECT_EQ(d.f.b().pending_imports, 0u);
-    EXPECT_FALSE(d.f.b().pending_library_add);
+    EXPECT_EQ(d.f.b().library->pending_imports, 0u);
+    EXPECT_FALSE(d.f.b().library->pending_library_add);
     EXPECT_TRUE(
         d.f.b().status_message.value_or("").starts_with("Couldn't add \u201CSunday\u201D: "))
         << d.f.b().status_message.value_or("");
@@ -369,19 +373,19 @@ TEST(AudioDrawer, AnItemIsCopiedUnderItsOwnPathOnceAndTheCopyServesLater) {
     item.file = "pack/tune.wav";
     f.with([&](Brevel& b, auto&) {
         b.start_new_project();
-        b.free_library.folder = lib.string();
-        b.add_free_library_item(LibraryAddKind::Music, item);
+        b.library->free_library.folder = lib.string();
+        add_free_library_item(b, LibraryAddKind::Music, item);
     });
     const fs::path copy = f.dir.path() / "Free library" / "pack" / "tune.wav";
     EXPECT_TRUE(fs::exists(copy));
-    ASSERT_TRUE(f.pump_until([&] { return f.b().pending_imports == 0; }));
+    ASSERT_TRUE(f.pump_until([&] { return f.b().library->pending_imports == 0; }));
     // The library's file gone, the earlier copy is imported unchanged.
     fs::remove(lib / "pack" / "tune.wav");
-    f.with([&](Brevel& b, auto&) { b.add_free_library_item(LibraryAddKind::Music, item); });
-    EXPECT_EQ(f.b().pending_imports, 1u);
-    EXPECT_TRUE(f.b().pending_library_add);
+    f.with([&](Brevel& b, auto&) { add_free_library_item(b, LibraryAddKind::Music, item); });
+    EXPECT_EQ(f.b().library->pending_imports, 1u);
+    EXPECT_TRUE(f.b().library->pending_library_add);
     EXPECT_EQ(tavelin::test::read_file(copy), "not really sound");
-    ASSERT_TRUE(f.pump_until([&] { return f.b().pending_imports == 0; }));
+    ASSERT_TRUE(f.pump_until([&] { return f.b().library->pending_imports == 0; }));
 }
 
 TEST(StickersDrawer, MovementChipsAndTheMoreButton) {
@@ -391,13 +395,13 @@ TEST(StickersDrawer, MovementChipsAndTheMoreButton) {
     core::LibraryItem s;
     s.title = "Star";
     s.file = "star.png";
-    d.f.b().free_library.stickers = {s, s};
+    d.f.b().library->free_library.stickers = {s, s};
     d.redraw();
     for (const char* id : {"sticker-move-none", "sticker-move-bounce", "sticker-move-pulse",
                            "sticker-move-spin", "sticker-move-wiggle", "sticker-move-float",
                            "sticker-list", "sticker-0", "sticker-1", "stickers-more"})
         EXPECT_TRUE(d.shows(id)) << id;
-    d.f.b().catalog_fetch_failed = true;
+    d.f.b().library->catalog_fetch_failed = true;
     d.redraw();
     EXPECT_FALSE(d.shows("stickers-more"));
 }
@@ -406,7 +410,7 @@ TEST(StickersDrawer, AMovementGoesOntoASelectedStickerButNotOntoTheMainVideo) {
     Drawer d(OpenTool::Stickers);
     core::LibraryItem s;
     s.title = "Star";
-    d.f.b().free_library.stickers = {s};
+    d.f.b().library->free_library.stickers = {s};
     core::Project p = test::project_with_clips(1);
     core::Asset pic = named("pic", "star.png", 1, core::AssetKind::Image);
     pic.width = pic.height = 100;
@@ -420,12 +424,12 @@ TEST(StickersDrawer, AMovementGoesOntoASelectedStickerButNotOntoTheMainVideo) {
     const std::size_t undo = d.f.b().undo_stack.size();
     d.redraw();
     d.click("sticker-move-spin");
-    EXPECT_EQ(d.f.b().sticker_motion, core::MotionPreset::Spin);
+    EXPECT_EQ(d.f.b().library->sticker_motion, core::MotionPreset::Spin);
     EXPECT_EQ(d.f.b().undo_stack.size(), undo);
     d.f.with([&](Brevel& b, auto&) { b.select_clip(sticker); });
     d.redraw();
     d.click("sticker-move-wiggle");
-    EXPECT_EQ(d.f.b().sticker_motion, core::MotionPreset::Wiggle);
+    EXPECT_EQ(d.f.b().library->sticker_motion, core::MotionPreset::Wiggle);
     EXPECT_EQ(d.f.b().undo_stack.size(), undo + 1);
     EXPECT_EQ(core::in_preset_kind(d.f.b().project.clips.at(sticker)), core::MotionPreset::Wiggle);
 }

@@ -9,8 +9,10 @@
 
 #include "brevel/brevel_fixture.h"
 #include "brevel/timeline_state.h"
+#include "library/import.h"
 #include "library/import_probe.h"
 #include "library/probed_file.h"
+#include "library/state.h"
 #include "tavelin/core/edit/framing.h"
 #include "tools/state.h"
 
@@ -66,7 +68,7 @@ struct Import {
     }
     Brevel& b() { return f.b(); }
     void result(std::vector<ProbedFile> files) {
-        f.with([&](Brevel& b, auto&) { b.on_files_probed(std::move(files)); });
+        f.with([&](Brevel& b, auto&) { on_files_probed(b, std::move(files)); });
     }
     std::size_t main_clips() {
         return b().project.clips_on_track(*b().project.main_track_id()).size();
@@ -146,7 +148,7 @@ TEST(ImportResult, AProjectWithClipsGetsTheFilesInItsMediaOnly) {
         for (std::size_t i = 0; i < c.files; ++i)
             files.push_back(readable(i ? "/x/b.mp4" : "/x/a.mp4", video(1920, 1080)));
         const std::size_t clips = f.b().project.clips.size();
-        f.with([&](Brevel& b, auto&) { b.on_files_probed(std::move(files)); });
+        f.with([&](Brevel& b, auto&) { on_files_probed(b, std::move(files)); });
         EXPECT_EQ(f.b().project.assets.size(), 1 + c.files);
         EXPECT_EQ(f.b().project.clips.size(), clips);
         EXPECT_EQ(f.b().status_message.value_or(""), c.notice);
@@ -219,36 +221,36 @@ TEST(ImportResult, APictureCantReplaceASoundButStaysInTheMedia) {
     p.clips.emplace(c.id, core::Clip(c));
     f.with([&](Brevel& b, auto&) {
         b.open_project(p);
-        b.pending_replacement = "sound-clip";
-        b.on_files_probed({readable("/x/photo.png", picture(100, 100))});
+        b.library->pending_replacement = "sound-clip";
+        on_files_probed(b, {readable("/x/photo.png", picture(100, 100))});
     });
     EXPECT_EQ(f.b().status_message.value_or(""),
               "That file can't go there: pictures replace pictures and videos, sound replaces "
               "sound.");
     EXPECT_EQ(f.b().project.clips.at("sound-clip").as<core::MediaClip>()->asset_id, "song");
     EXPECT_EQ(f.b().project.assets.size(), 3u);
-    EXPECT_FALSE(f.b().pending_replacement);
+    EXPECT_FALSE(f.b().library->pending_replacement);
 }
 
 TEST(ImportResult, AnyImportTakesTheWaitingReplacementAndLibraryAdd) {
     test::ViewFixture f;
     f.with([](Brevel& b, auto&) {
         b.open_project(test::project_with_clips(1));
-        b.pending_replacement = "gone";
-        b.pending_library_add = PendingLibraryAdd{"Song", 0, LibraryAddKind::Music, {}};
-        b.on_files_probed({unreadable("/x/nothing")});
+        b.library->pending_replacement = "gone";
+        b.library->pending_library_add = PendingLibraryAdd{"Song", 0, LibraryAddKind::Music, {}};
+        on_files_probed(b, {unreadable("/x/nothing")});
     });
-    EXPECT_FALSE(f.b().pending_replacement);
-    EXPECT_FALSE(f.b().pending_library_add);
+    EXPECT_FALSE(f.b().library->pending_replacement);
+    EXPECT_FALSE(f.b().library->pending_library_add);
 }
 
 TEST(ImportResult, ReplaceMakesThePickedClipPlayTheNewFile) {
     test::ViewFixture f;
     f.with([](Brevel& b, auto&) {
         b.open_project(test::project_with_clips(2));
-        b.pending_replacement = "c101";
-        b.on_files_probed({readable("/x/new.mp4", video(1920, 1080)),
-                           readable("/x/dropped.mp4", video(1920, 1080))});
+        b.library->pending_replacement = "c101";
+        on_files_probed(b, {readable("/x/new.mp4", video(1920, 1080)),
+                            readable("/x/dropped.mp4", video(1920, 1080))});
     });
     const core::Project& p = f.b().project;
     const std::string now = p.clips.at("c101").as<core::MediaClip>()->asset_id;
@@ -273,11 +275,11 @@ TEST(ImportFiles, ThePendingCountRisesAtOnceAndFallsWithTheResult) {
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     f.with([&](Brevel& b, auto&) {
         b.start_new_project();
-        b.import_files({text, pipe, dir});
+        import_files(b, {text, pipe, dir});
     });
-    EXPECT_EQ(f.b().pending_imports, 3u);
+    EXPECT_EQ(f.b().library->pending_imports, 3u);
     // A pipe is never opened, so the probe can't wait on it.
-    ASSERT_TRUE(f.pump_until([&] { return f.b().pending_imports == 0; }));
+    ASSERT_TRUE(f.pump_until([&] { return f.b().library->pending_imports == 0; }));
     EXPECT_EQ(f.b().status_message.value_or(""),
               "Couldn't open 3 files. They may not be videos, photos or audio.");
     EXPECT_TRUE(f.b().project.assets.empty());
@@ -285,8 +287,8 @@ TEST(ImportFiles, ThePendingCountRisesAtOnceAndFallsWithTheResult) {
 
 TEST(ImportFiles, AnEmptyListDoesNothing) {
     test::ViewFixture f;
-    f.with([](Brevel& b, auto&) { b.import_files({}); });
-    EXPECT_EQ(f.b().pending_imports, 0u);
+    f.with([](Brevel& b, auto&) { import_files(b, {}); });
+    EXPECT_EQ(f.b().library->pending_imports, 0u);
 }
 
 // The probe step of an import: a song with cover art comes in as sound, its picture never

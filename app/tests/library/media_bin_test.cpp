@@ -7,6 +7,7 @@
 #include "brevel/shown_window.h"
 #include "brevel/timeline_state.h"
 #include "engine/view_engines.h"
+#include "library/media_bin.h"
 
 namespace tavelin::app {
 namespace {
@@ -70,7 +71,7 @@ TEST(RequestAssetPreviews, EachKindAsksForWhatItShowsAndOnlyOnce) {
     const auto photo = asset("p", core::AssetKind::Image, touch(dir / "p.png").string());
     const auto clip = asset("v", core::AssetKind::Video, touch(dir / "v.mp4").string(), 6, true);
     const auto short_clip = asset("w", core::AssetKind::Video, touch(dir / "w.mp4").string(), 1.5);
-    for (const auto* a : {&song, &photo, &clip, &short_clip}) b.request_asset_previews(*a);
+    for (const auto* a : {&song, &photo, &clip, &short_clip}) request_asset_previews(b, *a);
 
     auto thumbs = Requests::drain(r.thumbnails);
     ASSERT_EQ(thumbs.size(), 3u);
@@ -88,7 +89,7 @@ TEST(RequestAssetPreviews, EachKindAsksForWhatItShowsAndOnlyOnce) {
     EXPECT_EQ(waves[1].key, "v");
     EXPECT_EQ(Requests::drain(r.copies).size(), 2u);
 
-    for (const auto* a : {&song, &photo, &clip, &short_clip}) b.request_asset_previews(*a);
+    for (const auto* a : {&song, &photo, &clip, &short_clip}) request_asset_previews(b, *a);
     EXPECT_TRUE(Requests::drain(r.thumbnails).empty());
     EXPECT_TRUE(Requests::drain(r.filmstrips).empty());
     EXPECT_TRUE(Requests::drain(r.waveforms).empty());
@@ -102,12 +103,12 @@ TEST(RequestAssetPreviews, AMissingFileOrLocalSourceAsksNothingUntilItIsThere) {
     const fs::path later = f.dir.path() / "later.mp4";
     const auto moved = asset("m", core::AssetKind::Video, later.string(), 4, true);
     const auto local = asset("l", core::AssetKind::Image, "local:adjustment-layer");
-    b.request_asset_previews(moved);
-    b.request_asset_previews(local);
+    request_asset_previews(b, moved);
+    request_asset_previews(b, local);
     EXPECT_TRUE(Requests::drain(r.thumbnails).empty());
     EXPECT_TRUE(Requests::drain(r.waveforms).empty());
     touch(later);
-    b.request_asset_previews(moved);
+    request_asset_previews(b, moved);
     EXPECT_EQ(Requests::drain(r.thumbnails).size(), 1u);
 }
 
@@ -120,7 +121,7 @@ TEST(AssetMenu, EightItemsInOrderWithTheirRules) {
     p.assets.emplace("mute", asset("mute", core::AssetKind::Video, touch(dir / "m.mp4").string()));
     f.with([&](Brevel& b, auto&) {
         b.open_project(p);
-        b.render_asset_menu("asset-1", 40, 50);
+        render_asset_menu(b, "asset-1", 40, 50);
     });
     ASSERT_TRUE(f.b().timeline->context_menu);
     std::vector<std::pair<std::string, bool>> seen;
@@ -139,7 +140,7 @@ TEST(AssetMenu, EightItemsInOrderWithTheirRules) {
     EXPECT_EQ(seen, used_video);
     EXPECT_EQ(f.b().timeline->context_menu->x, 40);
 
-    f.with([&](Brevel& b, auto&) { b.render_asset_menu("song", 0, 0); });
+    f.with([&](Brevel& b, auto&) { render_asset_menu(b, "song", 0, 0); });
     const auto& song = f.b().timeline->context_menu->items;
     EXPECT_FALSE(song[1].enabled);
     EXPECT_FALSE(song[3].enabled);
@@ -151,11 +152,11 @@ TEST(AssetMenu, EightItemsInOrderWithTheirRules) {
     // A video without sound has none to add; with a video clip selected it can replace it.
     f.with([&](Brevel& b, auto&) {
         b.select_clip("c100");
-        b.render_asset_menu("mute", 0, 0);
+        render_asset_menu(b, "mute", 0, 0);
     });
     EXPECT_FALSE(f.b().timeline->context_menu->items[3].enabled);
     EXPECT_TRUE(f.b().timeline->context_menu->items[5].enabled);
-    f.with([&](Brevel& b, auto&) { b.render_asset_menu("song", 0, 0); });
+    f.with([&](Brevel& b, auto&) { render_asset_menu(b, "song", 0, 0); });
     EXPECT_FALSE(f.b().timeline->context_menu->items[5].enabled)
         << "sound can't go on a video track";
 }
@@ -189,7 +190,7 @@ TEST(RelinkMissingFiles, OnePickFindsTheOthersInTheSameFolder) {
         for (const char* name : c.moved_here) touch(new_dir / name);
         f.with([&](Brevel& b, auto&) {
             b.open_project(p);
-            b.relink_missing_files("a", chosen);
+            relink_missing_files(b, "a", chosen);
         });
         const core::Project& now = f.b().project;
         EXPECT_EQ(f.b().status_message.value_or(""), c.notice) << c.what;
@@ -211,7 +212,7 @@ TEST(RelinkMissingFiles, APickThatFindsNothingElseStillRelinksTheAsset) {
     const fs::path chosen = touch(f.dir.path() / "elsewhere" / "renamed.mp4");
     f.with([&](Brevel& b, auto&) {
         b.open_project(p);
-        b.relink_missing_files("a", chosen);
+        relink_missing_files(b, "a", chosen);
     });
     EXPECT_EQ(f.b().project.assets.at("a").src, chosen.string());
     EXPECT_EQ(f.b().status_message.value_or(""), "Found 1 file. 1 still missing.");

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "brevel/brevel_fixture.h"
+#include "library/import.h"
 #include "library/media_operations.h"
+#include "library/state.h"
 #include "posts/state.h"
 
 namespace tavelin::app {
@@ -48,14 +50,14 @@ TEST(PodcastCameraFiles, OneFileIsTooFewAndKnownVideosLineUpWithoutAnImport) {
     test::ViewFixture f;
     f.with([](Brevel& b, auto&) {
         b.start_new_project();
-        b.add_podcast_camera_files({"/x/one.mp4"});
+        add_podcast_camera_files(b, {"/x/one.mp4"});
     });
     EXPECT_EQ(f.b().status_message.value_or(""),
               "Choose two or more recorded videos: one from each camera of the same conversation.");
     f.with([](Brevel& b, auto&) {
         b.status_message.reset();
         b.posts->podcast_panel.emplace();
-        b.add_podcast_camera_files({"/x/one.mp4"});
+        add_podcast_camera_files(b, {"/x/one.mp4"});
     });
     EXPECT_FALSE(f.b().status_message);
     EXPECT_TRUE(f.b().posts->podcast_message);
@@ -70,23 +72,23 @@ TEST(PodcastCameraFiles, OneFileIsTooFewAndKnownVideosLineUpWithoutAnImport) {
     }
     f.with([&](Brevel& b, auto&) {
         b.open_project(p);
-        b.add_podcast_camera_files({"/cams/a.mp4", "/cams/./b.mp4"});
+        add_podcast_camera_files(b, {"/cams/a.mp4", "/cams/./b.mp4"});
     });
-    EXPECT_EQ(f.b().pending_imports, 0u);
+    EXPECT_EQ(f.b().library->pending_imports, 0u);
     EXPECT_TRUE(f.b().posts->podcast_import_waiting) << "lining up the two known videos";
-    f.with([&](Brevel& b, auto&) { b.add_podcast_camera_files({"/cams/a.mp4", "/new/c.mp4"}); });
-    EXPECT_EQ(f.b().pending_imports, 2u);
+    f.with([&](Brevel& b, auto&) { add_podcast_camera_files(b, {"/cams/a.mp4", "/new/c.mp4"}); });
+    EXPECT_EQ(f.b().library->pending_imports, 2u);
     EXPECT_TRUE(f.b().posts->podcast_import_waiting);
 }
 
 TEST(SpeechWaveformsReady, EverySpokenFileNeedsItsSoundShape) {
     test::ViewFixture f;
     f.with([](Brevel& b, auto&) { b.open_project(core::new_project("Empty")); });
-    EXPECT_TRUE(f.b().speech_waveforms_ready());
+    EXPECT_TRUE(speech_waveforms_ready(f.b()));
     f.with([](Brevel& b, auto&) { b.open_project(test::project_with_clips(1)); });
-    EXPECT_FALSE(f.b().speech_waveforms_ready());
+    EXPECT_FALSE(speech_waveforms_ready(f.b()));
     f.b().waveform_cache["asset-1"] = std::make_shared<const std::vector<float>>();
-    EXPECT_TRUE(f.b().speech_waveforms_ready());
+    EXPECT_TRUE(speech_waveforms_ready(f.b()));
 }
 
 }  // namespace

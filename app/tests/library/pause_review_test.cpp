@@ -6,6 +6,8 @@
 #include "brevel/shown_window.h"
 #include "edit/edit_fixture.h"
 #include "library/pause_review.h"
+#include "library/state.h"
+#include "library/words_drawer.h"
 #include "tavelin/core/transcript/timeline_words.h"
 #include "tavelin/core/transcript/transcript_store.h"
 
@@ -161,20 +163,20 @@ struct Review : test::ViewFixture {
 TEST(ApplyReview, OnlyTickedRowsAreCutOverlapsOnceAndNothingTickedIsNoEdit) {
     {
         Review r(talk(10), loud_but(10, {}));
-        r.b().word_review.items = std::vector<ReviewItem>{
+        r.b().library->word_review.items = std::vector<ReviewItem>{
             {"a", {1.0, 2.0}, true}, {"b", {1.5, 2.5}, true}, {"c", {5.0, 6.0}, false}};
         const double d = r.b().project.duration();
-        const double removed = r.b().apply_reviewed_cuts();
+        const double removed = apply_reviewed_cuts(r.b());
         EXPECT_NEAR(removed, 1.5, 1e-6);
         EXPECT_NEAR(d - r.b().project.duration(), 1.5, 1e-6);
-        EXPECT_FALSE(r.b().word_review.items);
+        EXPECT_FALSE(r.b().library->word_review.items);
         EXPECT_EQ(r.undo(), 1u);
     }
     {
         Review r(talk(10), loud_but(10, {}));
-        r.b().word_review.items = std::vector<ReviewItem>{{"a", {1.0, 2.0}, false}};
-        EXPECT_EQ(r.b().apply_reviewed_cuts(), 0.0);
-        EXPECT_FALSE(r.b().word_review.items);
+        r.b().library->word_review.items = std::vector<ReviewItem>{{"a", {1.0, 2.0}, false}};
+        EXPECT_EQ(apply_reviewed_cuts(r.b()), 0.0);
+        EXPECT_FALSE(r.b().library->word_review.items);
         EXPECT_EQ(r.undo(), 0u);
         EXPECT_FALSE(r.b().status_message);
     }
@@ -182,22 +184,22 @@ TEST(ApplyReview, OnlyTickedRowsAreCutOverlapsOnceAndNothingTickedIsNoEdit) {
 
 TEST(FindPauses, TheChipsChangeTheRowsAndTheSearchReplacesTheReview) {
     Review r(talk(10), loud_but(10, {{2.0, 2.5}, {5.0, 6.0}}));
-    EXPECT_EQ(r.b().find_pauses_or_fillers(false), 2u);
-    EXPECT_FALSE(r.b().word_review.kind);
-    r.b().word_review.pause_length = 2;
-    EXPECT_EQ(r.b().find_pauses_or_fillers(false), 0u);
-    ASSERT_TRUE(r.b().word_review.items);
-    EXPECT_TRUE(r.b().word_review.items->empty());
+    EXPECT_EQ(find_pauses_or_fillers(r.b(), false), 2u);
+    EXPECT_FALSE(r.b().library->word_review.kind);
+    r.b().library->word_review.pause_length = 2;
+    EXPECT_EQ(find_pauses_or_fillers(r.b(), false), 0u);
+    ASSERT_TRUE(r.b().library->word_review.items);
+    EXPECT_TRUE(r.b().library->word_review.items->empty());
 }
 
 TEST(PausePreview, TheCountFollowsThePeaksArriving) {
     test::ViewFixture f;
     f.b().open_project(talk(10));
-    EXPECT_EQ(f.b().pause_preview().count, 0u);
+    EXPECT_EQ(pause_preview(f.b()).count, 0u);
     // Same revision, same length: only the peaks arrived.
     f.b().waveform_cache["a"] = peaks(loud_but(10, {{5.0, 6.0}}));
-    EXPECT_EQ(f.b().pause_preview().count, 1u);
-    EXPECT_NEAR(f.b().pause_preview().seconds, 0.76, 1e-6);
+    EXPECT_EQ(pause_preview(f.b()).count, 1u);
+    EXPECT_NEAR(pause_preview(f.b()).seconds, 0.76, 1e-6);
 }
 
 TEST(CutPausesAndFillers, PausesOfTheShortSizeAndSureFillersGoMusicIsLowered) {
@@ -216,7 +218,7 @@ TEST(CutPausesAndFillers, PausesOfTheShortSizeAndSureFillersGoMusicIsLowered) {
     // 0.65 s and 0.3 s quiet runs.
     Review r(std::move(p), loud_but(10, {{3.0, 3.65}, {5.0, 5.3}}));
     r.b().playhead = 4.0;
-    const MakeShortCleanup out = r.b().cut_pauses_and_fillers();
+    const MakeShortCleanup out = cut_pauses_and_fillers(r.b());
     EXPECT_EQ(out.pauses, 1u);
     EXPECT_EQ(out.fillers, 1u);
     EXPECT_TRUE(out.music_lowered);
@@ -231,7 +233,7 @@ TEST(CutPausesAndFillers, PausesOfTheShortSizeAndSureFillersGoMusicIsLowered) {
 
 TEST(CutPausesAndFillers, WithoutWordsNoMusicChangeAndNoCaptions) {
     Review r(talk(10, false), loud_but(10, {{3.0, 4.0}}));
-    const MakeShortCleanup out = r.b().cut_pauses_and_fillers();
+    const MakeShortCleanup out = cut_pauses_and_fillers(r.b());
     EXPECT_EQ(out.caption_clips, 0u);
     EXPECT_FALSE(out.music_lowered);
     EXPECT_EQ(r.b().playhead, 0.0);
@@ -250,14 +252,14 @@ struct ReviewWindow : test::Shown {
 
 TEST(ReviewRows, ARowPlaysFromASecondBeforeItAndATickOnlyFlips) {
     ReviewWindow w(talk(10));
-    w.f.b().word_review.items = std::vector<ReviewItem>{{"0.5 s pause", {0.4, 0.9}, true},
-                                                        {"0.7 s pause", {5.0, 5.7}, true}};
-    w.f.b().word_review.kind = false;
+    w.f.b().library->word_review.items = std::vector<ReviewItem>{{"0.5 s pause", {0.4, 0.9}, true},
+                                                                 {"0.7 s pause", {5.0, 5.7}, true}};
+    w.f.b().library->word_review.kind = false;
     w.redraw();
     ASSERT_TRUE(w.has("review"));
     ASSERT_TRUE(w.has("pause-length-2"));
     w.click("review-tick-1");
-    EXPECT_FALSE((*w.f.b().word_review.items)[1].ticked);
+    EXPECT_FALSE((*w.f.b().library->word_review.items)[1].ticked);
     EXPECT_FALSE(w.f.b().playing);
     w.click("review-0");
     EXPECT_EQ(w.f.b().playhead, 0.0);
@@ -265,7 +267,7 @@ TEST(ReviewRows, ARowPlaysFromASecondBeforeItAndATickOnlyFlips) {
     w.click("review-1");
     EXPECT_NEAR(w.f.b().playhead, 4.0, 1e-9);
     w.click("review-cancel");
-    EXPECT_FALSE(w.f.b().word_review.items);
+    EXPECT_FALSE(w.f.b().library->word_review.items);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "brevel/actions.h"
 #include "brevel/fake_clock.h"
 #include "brevel/shown_window.h"
+#include "library/library_view.h"
+#include "library/state.h"
 #include "library/storage.h"
 
 namespace tavelin::app {
@@ -61,11 +63,11 @@ struct Sheet : ::testing::Test {
     tavelin::test::TempDir cache;
     test::Shown s{{{"BREVEL_CACHE_DIR", cache.path().string()}}};
     Brevel& b = s.f.b();
-    fs::path copies() { return b.preview_copy_folder(); }
+    fs::path copies() { return preview_copy_folder(b); }
     fs::path storage_json() { return s.f.dir.path() / "storage.json"; }
     void open() {
         ASSERT_TRUE(s.act(brevel::ShowSettings{}));
-        ASSERT_TRUE(b.settings_open);
+        ASSERT_TRUE(b.library->settings_open);
     }
     // A finished copy of this many bytes, its name the kind the folder keeps.
     void put_copy(const char* name, std::uintmax_t bytes) {
@@ -84,15 +86,15 @@ TEST_F(Sheet, OpensWithTheStorageSectionAndMeasuresOffTheWindowThread) {
         EXPECT_TRUE(s.has(id)) << id;
     EXPECT_FALSE(s.has("storage-usual")) << "no folder of the user's own";
     EXPECT_FALSE(s.has("storage-message"));
-    ASSERT_TRUE(s.f.pump_until([&] { return b.storage_used == 524288000; }));
+    ASSERT_TRUE(s.f.pump_until([&] { return b.library->storage_used == 524288000; }));
 }
 
 TEST_F(Sheet, DoneAndTheBackdropCloseItAndTheCardDoesNot) {
     open();
     s.click("settings-window");
-    EXPECT_TRUE(b.settings_open);
+    EXPECT_TRUE(b.library->settings_open);
     s.click("settings-close");
-    EXPECT_FALSE(b.settings_open);
+    EXPECT_FALSE(b.library->settings_open);
     EXPECT_FALSE(s.has("settings-window"));
     open();
     const ui::Rect card = s.at("settings-window");
@@ -100,24 +102,24 @@ TEST_F(Sheet, DoneAndTheBackdropCloseItAndTheCardDoesNot) {
     s.mouse(QEvent::MouseButtonPress, corner, Qt::LeftButton, Qt::LeftButton);
     s.mouse(QEvent::MouseButtonRelease, corner, Qt::LeftButton, Qt::NoButton);
     s.redraw();
-    EXPECT_FALSE(b.settings_open);
+    EXPECT_FALSE(b.library->settings_open);
 }
 
 TEST_F(Sheet, AChosenLimitIsSavedTrimmedToAndShownAfterARestart) {
     put_copy("0000000000000001.mp4", 3u << 20);
     open();
     s.click("storage-limit-2");
-    EXPECT_EQ(b.preview_limit_gb, 2u);
+    EXPECT_EQ(b.library->preview_limit_gb, 2u);
     EXPECT_EQ(file(storage_json()), R"({"previewLimitGb":2,"previewFolder":null})");
     // Nothing else is a choice.
-    s.f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { v.set_preview_copy_limit(4, cx); });
-    EXPECT_EQ(b.preview_limit_gb, 2u);
+    s.f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { set_preview_copy_limit(v, 4, cx); });
+    EXPECT_EQ(b.library->preview_limit_gb, 2u);
     EXPECT_EQ(file(storage_json()), R"({"previewLimitGb":2,"previewFolder":null})");
 
     test::Shown again{{{"BREVEL_DATA_DIR", (s.f.dir.path() / "Projects").string()},
                        {"BREVEL_CACHE_DIR", cache.path().string()}}};
     ASSERT_TRUE(again.act(brevel::ShowSettings{}));
-    EXPECT_EQ(again.f.b().preview_limit_gb, 2u);
+    EXPECT_EQ(again.f.b().library->preview_limit_gb, 2u);
 }
 
 TEST_F(Sheet, ClearingSaysSoAtOnceAndThenWhatWent) {
@@ -127,12 +129,12 @@ TEST_F(Sheet, ClearingSaysSoAtOnceAndThenWhatWent) {
     open();
     s.click("storage-clear");
     ASSERT_TRUE(s.has("storage-message"));
-    ASSERT_TRUE(s.f.pump_until([&] { return b.storage_message != "Clearing\u2026"; }));
-    EXPECT_EQ(b.storage_message,
+    ASSERT_TRUE(s.f.pump_until([&] { return b.library->storage_message != "Clearing\u2026"; }));
+    EXPECT_EQ(b.library->storage_message,
               "Cleared 3 MB. Your videos are untouched; Tavelin makes new "
               "copies when a video needs one.");
     EXPECT_EQ(test::names_in(copies()), std::vector<std::string>{"mine.txt"});
-    EXPECT_EQ(b.storage_used, 0u);
+    EXPECT_EQ(b.library->storage_used, 0u);
 }
 
 // A copy the system won't remove yet: a folder of its name with something in it.
@@ -148,16 +150,16 @@ TEST_F(Sheet, ACopyThatCantGoYetIsTriedAgainEverySecond) {
     const fs::path held = held_copy(copies(), "0000000000000002.mp4");
     open();
     s.click("storage-clear");
-    ASSERT_TRUE(s.f.pump_until([&] { return b.storage_message != "Clearing\u2026"; }));
+    ASSERT_TRUE(s.f.pump_until([&] { return b.library->storage_message != "Clearing\u2026"; }));
     const std::string waiting =
         "Cleared 1 MB. 1 copy is still in use; Tavelin will try again in a moment. Your videos "
         "are untouched.";
-    EXPECT_EQ(b.storage_message, waiting);
+    EXPECT_EQ(b.library->storage_message, waiting);
     clock->advance(std::chrono::seconds(1));
-    EXPECT_EQ(b.storage_message, waiting) << "still held";
+    EXPECT_EQ(b.library->storage_message, waiting) << "still held";
     fs::remove(held / "held");
     clock->advance(std::chrono::seconds(1));
-    EXPECT_EQ(b.storage_message,
+    EXPECT_EQ(b.library->storage_message,
               "Cleared. Your videos are untouched; Tavelin makes new copies when a video needs "
               "one.");
     EXPECT_FALSE(fs::exists(held));
@@ -170,14 +172,14 @@ TEST_F(Sheet, CopiesStillHeldAfterTenRoundsAreLeftToGoWhenLetGo) {
     held_copy(copies(), "0000000000000003.mp4");
     open();
     s.click("storage-clear");
-    ASSERT_TRUE(s.f.pump_until([&] { return b.storage_message != "Clearing\u2026"; }));
-    EXPECT_EQ(b.storage_message,
+    ASSERT_TRUE(s.f.pump_until([&] { return b.library->storage_message != "Clearing\u2026"; }));
+    EXPECT_EQ(b.library->storage_message,
               "Cleared 0 MB. 2 copies are still in use; Tavelin will try again in a moment. Your "
               "videos are untouched.");
     clock->advance(std::chrono::seconds(9));
     EXPECT_EQ(clock->pending(), 1u) << "the tenth round is still to come";
     clock->advance(std::chrono::seconds(1));
-    EXPECT_EQ(b.storage_message,
+    EXPECT_EQ(b.library->storage_message,
               "2 copies are still in use by the preview. Tavelin removes them as soon as it is "
               "let go. Your videos are untouched.");
     EXPECT_EQ(clock->pending(), 0u);

@@ -7,6 +7,7 @@
 #include "brevel/shown_window.h"
 #include "library/library_view.h"
 #include "library/smooth_preview.h"
+#include "library/state.h"
 #include "library/storage.h"
 #include "tavelin/media/preview_copy.h"
 
@@ -66,7 +67,7 @@ struct Move : ::testing::Test {
     tavelin::test::TempDir elsewhere;
     test::Shown s{{{"BREVEL_CACHE_DIR", cache.path().string()}}};
     Brevel& b = s.f.b();
-    fs::path copies() { return b.preview_copy_folder(); }
+    fs::path copies() { return preview_copy_folder(b); }
     fs::path storage_json() { return s.f.dir.path() / "storage.json"; }
     void put(const fs::path& folder, const char* name, const char* text = "copy") {
         fs::create_directories(folder);
@@ -85,26 +86,27 @@ TEST_F(Move, CopiesGoToTheChosenFolderAndBackLeavingOtherFiles) {
     move(elsewhere.path());
     const fs::path chosen = elsewhere / "Tavelin preview copies";
     EXPECT_EQ(copies(), chosen);
-    EXPECT_EQ(b.storage_message, "Preview copies now live in " + elsewhere.path().string() + ".");
+    EXPECT_EQ(b.library->storage_message,
+              "Preview copies now live in " + elsewhere.path().string() + ".");
     EXPECT_EQ(test::names_in(chosen), std::vector<std::string>{"0123456789abcdef.mp4"});
     EXPECT_EQ(test::names_in(usual),
               (std::vector<std::string>{"0123456789abcdef.77-1.part.mp4", "mine.txt"}));
     EXPECT_EQ(file(storage_json()),
               R"({"previewLimitGb":8,"previewFolder":")" + elsewhere.path().string() + "\"}");
     s.redraw();
-    b.settings_open = true;
+    b.library->settings_open = true;
     s.redraw();
     EXPECT_TRUE(s.has("storage-usual"));
 
     move(std::nullopt);
     EXPECT_EQ(copies(), usual);
-    EXPECT_EQ(b.storage_message, "Preview copies are back in the usual folder.");
+    EXPECT_EQ(b.library->storage_message, "Preview copies are back in the usual folder.");
     EXPECT_EQ(file(storage_json()), R"({"previewLimitGb":8,"previewFolder":null})");
     EXPECT_TRUE(fs::exists(usual / "0123456789abcdef.mp4"));
     EXPECT_FALSE(fs::exists(chosen)) << "the emptied folder goes";
     // Already there: nothing to do, and it says so.
     move(std::nullopt);
-    EXPECT_EQ(b.storage_message, "Preview copies are back in the usual folder.");
+    EXPECT_EQ(b.library->storage_message, "Preview copies are back in the usual folder.");
 }
 
 TEST_F(Move, ANameTakenThereKeepsBothCopiesWhereTheyAre) {
@@ -123,13 +125,15 @@ TEST_F(Move, AFolderThatCantBeUsedMovesNothing) {
     std::ofstream(storage_json()) << R"({"previewLimitGb":20,"previewFolder":null})";
     const fs::path usual = copies();
     move(elsewhere / "plain");
-    ASSERT_TRUE(b.storage_message);
-    EXPECT_TRUE(b.storage_message->starts_with("Couldn't use that folder (")) << *b.storage_message;
-    EXPECT_TRUE(b.storage_message->ends_with("). Nothing was moved.")) << *b.storage_message;
+    ASSERT_TRUE(b.library->storage_message);
+    EXPECT_TRUE(b.library->storage_message->starts_with("Couldn't use that folder ("))
+        << *b.library->storage_message;
+    EXPECT_TRUE(b.library->storage_message->ends_with("). Nothing was moved."))
+        << *b.library->storage_message;
     EXPECT_EQ(copies(), usual);
     EXPECT_TRUE(fs::exists(usual / "00000000000000aa.mp4"));
     EXPECT_EQ(file(storage_json()), R"({"previewLimitGb":20,"previewFolder":null})");
-    EXPECT_FALSE(b.preview_folder_setting);
+    EXPECT_FALSE(b.library->preview_folder_setting);
 }
 
 TEST_F(Move, TheMoveButtonAsksForOneFolderAndMovesOnlyWhenOneIsChosen) {
@@ -152,29 +156,29 @@ TEST_F(Move, TheMoveButtonAsksForOneFolderAndMovesOnlyWhenOneIsChosen) {
     EXPECT_FALSE(options.multiple);
     // The copies stay put while the window is open.
     EXPECT_EQ(copies(), usual);
-    EXPECT_FALSE(b.storage_message);
+    EXPECT_FALSE(b.library->storage_message);
 
     // Closed without a choice (the answer, outside any update, is dealt with at once).
     later(std::optional<std::vector<fs::path>>{});
     EXPECT_EQ(copies(), usual);
-    EXPECT_FALSE(b.storage_message);
+    EXPECT_FALSE(b.library->storage_message);
     EXPECT_FALSE(fs::exists(storage_json()));
 
     s.click("storage-move");
     ASSERT_EQ(asked, 2);
     later(std::vector<fs::path>{elsewhere.path()});
-    ASSERT_TRUE(s.f.pump_until([&] { return b.storage_message.has_value(); }));
+    ASSERT_TRUE(s.f.pump_until([&] { return b.library->storage_message.has_value(); }));
     EXPECT_EQ(copies(), elsewhere / "Tavelin preview copies");
     EXPECT_TRUE(fs::exists(copies() / "00000000000000aa.mp4"));
-    EXPECT_EQ(b.preview_folder_setting, elsewhere.path());
+    EXPECT_EQ(b.library->preview_folder_setting, elsewhere.path());
 
     // "Use usual folder" asks nothing and hands no folder over.
     s.redraw();
     s.click("storage-usual");
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(copies(), usual);
-    EXPECT_EQ(b.storage_message, "Preview copies are back in the usual folder.");
-    EXPECT_FALSE(b.preview_folder_setting);
+    EXPECT_EQ(b.library->storage_message, "Preview copies are back in the usual folder.");
+    EXPECT_FALSE(b.library->preview_folder_setting);
     EXPECT_EQ(file(storage_json()), R"({"previewLimitGb":8,"previewFolder":null})");
 }
 

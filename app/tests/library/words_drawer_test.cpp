@@ -6,6 +6,8 @@
 #include "brevel/shown_window.h"
 #include "edit/edit_fixture.h"
 #include "library/pause_review.h"
+#include "library/state.h"
+#include "library/words_drawer.h"
 #include "posts/state.h"
 #include "tavelin/core/transcript/timeline_words.h"
 #include "tavelin/core/transcript/transcript_store.h"
@@ -83,14 +85,14 @@ TEST(CutWords, EachRunIsCutWithItsPaddingSnappedToFrames) {
         Words d(spoken(kThree));
         const double before = d.b().project.duration();
         const std::size_t undo = d.b().undo_stack.size();
-        d.b().word_selection = WordSelection{c.anchor, c.end, d.b().edit_revision};
+        d.b().library->word_selection = WordSelection{c.anchor, c.end, d.b().edit_revision};
         d.redraw();
         ASSERT_TRUE(d.has("cut-words"));
         d.click("cut-words");
         EXPECT_NEAR(before - d.b().project.duration(), c.to - c.from, 1e-3);
         EXPECT_EQ(d.notice(), c.message);
         EXPECT_EQ(d.b().undo_stack.size(), undo + 1);
-        EXPECT_FALSE(d.b().word_selection);
+        EXPECT_FALSE(d.b().library->word_selection);
         EXPECT_NEAR(d.b().playhead, c.from, 1e-3);
         // The cut took exactly that range: the next word now starts where the range began.
         const auto words = core::timeline_words_preferring_audible(d.b().project);
@@ -103,16 +105,16 @@ TEST(CutWords, AStaleOrOutOfRangeSelectionCutsNothing) {
     f.b().open_project(spoken(kThree));
     const double d = f.b().project.duration();
     // Made before an edit.
-    f.b().word_selection = WordSelection{1, 1, f.b().edit_revision};
+    f.b().library->word_selection = WordSelection{1, 1, f.b().edit_revision};
     ++f.b().edit_revision;
-    EXPECT_EQ(f.b().cut_selected_words(), 0.0);
+    EXPECT_EQ(cut_selected_words(f.b()), 0.0);
     EXPECT_EQ(f.b().project.duration(), d);
     // An end past the list: nothing, and the selection stays.
-    f.b().word_selection = WordSelection{1, 7, f.b().edit_revision};
-    EXPECT_EQ(f.b().cut_selected_words(), 0.0);
-    EXPECT_TRUE(f.b().word_selection);
+    f.b().library->word_selection = WordSelection{1, 7, f.b().edit_revision};
+    EXPECT_EQ(cut_selected_words(f.b()), 0.0);
+    EXPECT_TRUE(f.b().library->word_selection);
     EXPECT_TRUE(f.b().undo_stack.empty());
-    EXPECT_EQ(f.b().bleep_selected_words(), 0u);
+    EXPECT_EQ(bleep_selected_words(f.b()), 0u);
 }
 
 TEST(CutWords, AnUnchangedProjectLeavesNoUndoStepButClearsTheSelection) {
@@ -121,29 +123,29 @@ TEST(CutWords, AnUnchangedProjectLeavesNoUndoStepButClearsTheSelection) {
     // A locked track keeps its clips through a cut.
     p.tracks.front().locked = true;
     f.b().open_project(std::move(p));
-    f.b().word_selection = WordSelection{0, 0, f.b().edit_revision};
+    f.b().library->word_selection = WordSelection{0, 0, f.b().edit_revision};
     const std::size_t undo = f.b().undo_stack.size();
-    EXPECT_EQ(f.b().cut_selected_words(), 0.0);
+    EXPECT_EQ(cut_selected_words(f.b()), 0.0);
     EXPECT_EQ(f.b().undo_stack.size(), undo);
-    EXPECT_FALSE(f.b().word_selection);
+    EXPECT_FALSE(f.b().library->word_selection);
 }
 
 TEST(WordsDrawer, ClickThenShiftClickSelectsTheRunAndTheBarCountsIt) {
     Words d(spoken(counted(8)));
     ASSERT_TRUE(d.has("word-5"));
     d.press("word-5");
-    ASSERT_TRUE(d.b().word_selection);
+    ASSERT_TRUE(d.b().library->word_selection);
     EXPECT_NEAR(d.b().playhead, 3.0, 1e-9);
     d.press("word-2", Qt::ShiftModifier);
-    ASSERT_TRUE(d.b().current_word_run());
-    EXPECT_EQ(*d.b().current_word_run(), (std::pair<std::size_t, std::size_t>{2, 5}));
+    ASSERT_TRUE(current_word_run(d.b()));
+    EXPECT_EQ(*current_word_run(d.b()), (std::pair<std::size_t, std::size_t>{2, 5}));
     EXPECT_EQ(words_selected_text(4), "4 words selected");
     EXPECT_EQ(words_selected_text(1), "1 word selected");
     EXPECT_TRUE(d.has("cut-words"));
     EXPECT_TRUE(d.has("bleep-words"));
     // A move with no button held changes nothing.
     d.move_over("word-7", Qt::NoButton);
-    EXPECT_EQ(d.b().word_selection->end, 2u);
+    EXPECT_EQ(d.b().library->word_selection->end, 2u);
     // A press held over further words extends the run from its anchor.
     const ui::Rect one = d.at("word-1"), three = d.at("word-3");
     const QPointF from(one.x + one.w / 2, one.y + one.h / 2),
@@ -152,35 +154,35 @@ TEST(WordsDrawer, ClickThenShiftClickSelectsTheRunAndTheBarCountsIt) {
     d.mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
     d.mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
     d.redraw();
-    EXPECT_EQ(*d.b().current_word_run(), (std::pair<std::size_t, std::size_t>{1, 3}));
-    EXPECT_FALSE(d.b().word_drag);
+    EXPECT_EQ(*current_word_run(d.b()), (std::pair<std::size_t, std::size_t>{1, 3}));
+    EXPECT_FALSE(d.b().library->word_drag);
     // After an edit the selection is stale: the bar goes and a shift-click starts anew.
     d.f.with([](Brevel& b, auto&) { b.edit([](core::Project& p) { p.name = "renamed"; }); });
     d.redraw();
     EXPECT_FALSE(d.has("cut-words"));
     d.press("word-6", Qt::ShiftModifier);
-    EXPECT_EQ(*d.b().current_word_run(), (std::pair<std::size_t, std::size_t>{6, 6}));
+    EXPECT_EQ(*current_word_run(d.b()), (std::pair<std::size_t, std::size_t>{6, 6}));
 }
 
 TEST(WordsDrawer, DeleteCutsWithoutAMessageAndSelectAllTakesEveryWord) {
     Words d(spoken(kThree));
-    d.b().word_selection = WordSelection{1, 1, d.b().edit_revision};
+    d.b().library->word_selection = WordSelection{1, 1, d.b().edit_revision};
     const double before = d.b().project.duration();
     d.act(brevel::DeleteSelection{});
     EXPECT_NEAR(before - d.b().project.duration(), 2.3 - 1.4667, 1e-3);
     EXPECT_EQ(d.notice(), "");
     d.act(brevel::SelectAll{});
-    ASSERT_TRUE(d.b().current_word_run());
-    EXPECT_EQ(*d.b().current_word_run(), (std::pair<std::size_t, std::size_t>{0, 1}));
+    ASSERT_TRUE(current_word_run(d.b()));
+    EXPECT_EQ(*current_word_run(d.b()), (std::pair<std::size_t, std::size_t>{0, 1}));
 
     Words none(spoken({}));
     none.act(brevel::SelectAll{});
-    EXPECT_FALSE(none.b().word_selection);
+    EXPECT_FALSE(none.b().library->word_selection);
 }
 
 TEST(WordsDrawer, BleepCoversTheWordsOnTheBleepsTrackAsOneStep) {
     Words d(spoken(kThree));
-    d.b().word_selection = WordSelection{0, 1, d.b().edit_revision};
+    d.b().library->word_selection = WordSelection{0, 1, d.b().edit_revision};
     d.redraw();
     const std::size_t undo = d.b().undo_stack.size();
     d.click("bleep-words");
@@ -190,7 +192,7 @@ TEST(WordsDrawer, BleepCoversTheWordsOnTheBleepsTrackAsOneStep) {
     EXPECT_EQ(bleeps, 1u);
     EXPECT_EQ(d.b().undo_stack.size(), undo + 1);
     EXPECT_EQ(d.notice(), "Bleeped. Ctrl+Z to undo.");
-    EXPECT_FALSE(d.b().word_selection);
+    EXPECT_FALSE(d.b().library->word_selection);
     EXPECT_EQ(d.b().selected_clip_ids().size(), 1u);
 }
 
@@ -205,7 +207,7 @@ TEST(WordsDrawer, WithoutWordsItOffersTheTranscriptAndDimsTheTools) {
     d.click("moments-open");
     EXPECT_FALSE(d.b().posts->moments.open);
     d.click("remove-pauses");
-    EXPECT_FALSE(d.b().word_review.items);
+    EXPECT_FALSE(d.b().library->word_review.items);
 
     Words w(spoken(kThree));
     EXPECT_FALSE(w.has("get-transcript"));

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "brevel/shown_window.h"
+#include "library/import.h"
 #include "posts/commands.h"
 #include "posts/podcast_dialog.h"
 #include "posts/state.h"
@@ -180,7 +181,7 @@ TEST(PodcastDialog, LinesUpTwoCamerasAndCutsTheTimelineAsOneUndoStep) {
     b.project.clips.emplace(old.id, core::Clip(old));
     const core::Project before = b.project;
     add_podcast_dialog_files(b, {one, two});
-    d.s.f.with([](Brevel& v, auto&) { v.add_podcast_camera_files(*v.posts->podcast_panel); });
+    d.s.f.with([](Brevel& v, auto&) { add_podcast_camera_files(v, *v.posts->podcast_panel); });
     ASSERT_TRUE(b.posts->podcast_import_waiting);
     while (b.posts->podcast_import_waiting)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);

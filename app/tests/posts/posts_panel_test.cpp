@@ -6,6 +6,7 @@
 #include "brevel/brevel.h"
 #include "brevel/shown_window.h"
 #include "input/text_input_view.h"
+#include "library/state.h"
 #include "posts/commands.h"
 #include "posts/post_text.h"
 #include "posts/state.h"
@@ -55,21 +56,22 @@ struct Panel : Shown {
 TEST(PostsPanel, TheChaptersGoIntoTheYouTubePostOnce) {
     Panel s;
     ASSERT_TRUE(s.has("posts-window"));
-    s.b().chapters_text = "0:00 Intro\n0:15 The setup\n0:40 The end";
+    s.b().library->chapters_text = "0:00 Intro\n0:15 The setup\n0:40 The end";
     s.click("post-for-tiktok");
     EXPECT_FALSE(s.has("posts-add-chapters"));
     s.click("post-for-youtube");
     ASSERT_TRUE(s.has("posts-add-chapters"));
     s.click("posts-add-chapters");
-    EXPECT_EQ(s.b().posts->post_texts[kYouTubePlatform], s.b().chapters_text);
+    EXPECT_EQ(s.b().posts->post_texts[kYouTubePlatform], s.b().library->chapters_text);
     EXPECT_FALSE(s.has("posts-add-chapters"));
 
     s.b().posts->post_texts[kYouTubePlatform] = "Title: A talk";
     s.redraw();
     s.click("posts-add-chapters");
-    EXPECT_EQ(s.b().posts->post_texts[kYouTubePlatform], "Title: A talk\n\n" + s.b().chapters_text);
+    EXPECT_EQ(s.b().posts->post_texts[kYouTubePlatform],
+              "Title: A talk\n\n" + s.b().library->chapters_text);
 
-    s.b().chapters_text = "0:00 Only one";
+    s.b().library->chapters_text = "0:00 Only one";
     s.b().posts->post_texts[kYouTubePlatform].clear();
     s.redraw();
     EXPECT_FALSE(s.has("posts-add-chapters"));

@@ -1,4 +1,5 @@
 #include "shell/open_files_task.h"
+#include "library/state.h"
 
 #include <gtest/gtest.h>
 
@@ -59,12 +60,13 @@ TEST(OpenFilesTask, AGoneViewStopsTheTaskAndLeavesLaterPathsUnread) {
 namespace {
 
 // Each path opened starts an import that the test ends by hand.
+// Its import slots are reached the way the editor's are.
 struct ImportingView {
     std::vector<fs::path> opened;
-    std::size_t pending_imports = 0;
+    std::unique_ptr<app::LibraryState> library = std::make_unique<app::LibraryState>();
     void open_path(const fs::path& p) {
         opened.push_back(p);
-        pending_imports = 1;
+        library->pending_imports = 1;
     }
 };
 
@@ -86,7 +88,7 @@ TEST(OpenFilesTask, TheNextPathWaitsUntilTheLastOnesImportHasEnded) {
     t.start();
     while (t.elapsed() < 100) QCoreApplication::processEvents();
     EXPECT_EQ(view.read().opened.size(), 1u);
-    view.update(app, [](ImportingView& v, auto&) { v.pending_imports = 0; });
+    view.update(app, [](ImportingView& v, auto&) { v.library->pending_imports = 0; });
     ASSERT_TRUE(spin_until([&] { return view.read().opened.size() == 2; }));
     EXPECT_EQ(view.read().opened.back(), fs::path("/m/b.mp4"));
 }

@@ -4,6 +4,8 @@
 
 #include "../brevel/brevel_fixture.h"
 #include "library/addon_folders.h"
+#include "library/drawers.h"
+#include "library/state.h"
 #include "tavelin/core/records/caption_style.h"
 #include "tavelin_test/png.h"
 #include "tavelin_test/support.h"
@@ -246,7 +248,7 @@ TEST(AddMyBrand, TheLogoSitsInItsCornerAtItsSizeOverTheWholeVideo) {
             b.brand_kit.logo_corner = c.corner;
             b.brand_kit.logo_size = c.size;
             b.brand_kit.logo_opacity = c.opacity;
-            b.add_my_brand();
+            add_my_brand(b);
         });
         EXPECT_EQ(f.b().status_message.value_or(""), "Added your logo.");
         const MediaClip* placed = nullptr;
@@ -308,7 +310,7 @@ TEST(AddMyBrand, IntroOutroAndLogoGoOnOnceAndOneUndoTakesThemOff) {
         b.brand_kit.intro = media.intro.string();
         b.brand_kit.outro = media.outro.string();
         b.brand_kit.logo = media.logo.string();
-        b.add_my_brand();
+        add_my_brand(b);
     });
     Brevel& b = f.b();
     EXPECT_EQ(b.status_message.value_or(""), "Added your intro, outro and logo.");
@@ -327,7 +329,7 @@ TEST(AddMyBrand, IntroOutroAndLogoGoOnOnceAndOneUndoTakesThemOff) {
             }
         }
 
-    f.with([&](Brevel& v, auto&) { v.add_my_brand(); });
+    f.with([&](Brevel& v, auto&) { add_my_brand(v); });
     EXPECT_EQ(b.status_message.value_or(""), "Your brand is already on this video.");
     EXPECT_EQ(b.undo_stack.size(), steps);
 
@@ -365,7 +367,7 @@ TEST(AddMyBrand, WhatEachKitPutsOnTheVideo) {
             b.brand_kit.intro = c.intro;
             b.brand_kit.outro = c.outro;
             b.brand_kit.logo = c.logo;
-            b.add_my_brand();
+            add_my_brand(b);
         });
         const Brevel& b = f.b();
         if (*c.message) {
@@ -395,11 +397,11 @@ TEST(BrandPictures, AChosenFileIsAskedForOnceAndClearingItForgetsItsPicture) {
     });
     ASSERT_TRUE(f.pump_until([&] { return f.b().thumbnail_cache.contains("brand:logo"); }, 30000));
     EXPECT_TRUE(f.b().thumbnail_cache.at("brand:logo"));
-    EXPECT_FALSE(f.b().previews_asked.contains("brand:intro"));
+    EXPECT_FALSE(f.b().library->previews_asked.contains("brand:intro"));
 
     f.with([&](Brevel& b, auto&) { b.set_brand_media(0, std::nullopt); });
     EXPECT_FALSE(f.b().thumbnail_cache.contains("brand:logo"));
-    EXPECT_FALSE(f.b().previews_asked.contains("brand:logo"));
+    EXPECT_FALSE(f.b().library->previews_asked.contains("brand:logo"));
     // Chosen again, it is asked for again.
     f.with([&](Brevel& b, auto&) { b.set_brand_media(0, logo.string()); });
     EXPECT_TRUE(f.pump_until([&] { return f.b().thumbnail_cache.contains("brand:logo"); }, 30000));

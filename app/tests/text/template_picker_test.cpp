@@ -1,6 +1,7 @@
 // First: the Qt headers below make "slots" a keyword.
 #include "tavelin/core/records/template.h"
 
+#include "library/state.h"
 #include "text/template_picker.h"
 
 #include <gtest/gtest.h>
@@ -109,10 +110,10 @@ TEST(TemplatePickerView, TheNewProjectFormFromHome) {
         EXPECT_TRUE(p.s.has(id)) << id;
     EXPECT_FALSE(p.s.has("template-at-playhead"));
     // The library's button waits for a fetch that reaches the catalog again.
-    p.b().catalog_fetch_failed = true;
+    p.b().library->catalog_fetch_failed = true;
     p.s.redraw();
     EXPECT_FALSE(p.s.has("template-more"));
-    p.b().catalog_fetch_failed = false;
+    p.b().library->catalog_fetch_failed = false;
     p.s.redraw();
     EXPECT_LT(p.s.at("template-cat-all").x, p.s.at("template-cat-classics").x);
     // Three cards a row: the fourth starts the next one, inside the card.
@@ -147,12 +148,12 @@ TEST(TemplatePickerView, OverTheEditorOnlyWithAPlace) {
     open_template_picker(p.b());
     p.s.redraw();
     ASSERT_TRUE(p.s.has("template-at-playhead"));
-    EXPECT_EQ(p.b().template_insert_position, kInsertNearPlayhead);
+    EXPECT_EQ(p.b().library->template_insert_position, kInsertNearPlayhead);
     EXPECT_FALSE(p.s.has("template-sample"));
     p.s.click("template-at-end");
-    EXPECT_EQ(p.b().template_insert_position, kInsertAtEnd);
+    EXPECT_EQ(p.b().library->template_insert_position, kInsertAtEnd);
     p.s.click("template-x");
-    EXPECT_EQ(p.b().template_insert_position, kNoInsertPosition)
+    EXPECT_EQ(p.b().library->template_insert_position, kNoInsertPosition)
         << "closing forgets where the template was to go";
 }
 
@@ -172,7 +173,7 @@ TEST(TemplatePickerView, CardsAndTheirPreviewButtons) {
     EXPECT_EQ(*template_ui(p.b()).pending_insert,
               std::make_pair(std::string("youtube-intro"), kInsertAtEnd));
     EXPECT_FALSE(p.b().template_picker_open);
-    EXPECT_EQ(p.b().template_insert_position, kNoInsertPosition);
+    EXPECT_EQ(p.b().library->template_insert_position, kNoInsertPosition);
     EXPECT_TRUE(template_ui(p.b()).sample_request.on);
     EXPECT_EQ(template_ui(p.b()).sample_request.undo_len, undo);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "../brevel/brevel_fixture.h"
+#include "library/state.h"
 #include "tavelin/core/project/ids.h"
 #include "tavelin_test/png.h"
 #include "tavelin_test/support.h"
@@ -69,7 +70,7 @@ TEST(TemplatePreview, LeavingGivesTheProjectAndItsHistoryBack) {
     Editor e;
     e.with_history();
     Brevel& b = e.b();
-    b.template_insert_position = kInsertAtEnd;
+    b.library->template_insert_position = kInsertAtEnd;
     const std::string name = b.project.name;
     const auto ids = clip_ids(b.project);
     const auto revision = b.edit_revision;
@@ -98,7 +99,8 @@ TEST(TemplatePreview, LeavingGivesTheProjectAndItsHistoryBack) {
     EXPECT_EQ(b.edit_revision, revision);
     EXPECT_FALSE(b.loop_playback);
     EXPECT_TRUE(b.template_picker_open);
-    EXPECT_EQ(b.template_insert_position, kInsertAtEnd) << "the place chosen before the preview";
+    EXPECT_EQ(b.library->template_insert_position, kInsertAtEnd)
+        << "the place chosen before the preview";
 }
 
 TEST(TemplatePreview, EscapeEndsItLikeBackToTemplates) {
@@ -112,7 +114,7 @@ TEST(TemplatePreview, EscapeEndsItLikeBackToTemplates) {
     EXPECT_EQ(b.project.name, name);
     EXPECT_EQ(b.undo_stack.size(), 4u);
     EXPECT_TRUE(b.template_picker_open);
-    EXPECT_EQ(b.template_insert_position, kInsertNearPlayhead)
+    EXPECT_EQ(b.library->template_insert_position, kInsertNearPlayhead)
         << "a preview from the editor comes back to a picker that inserts";
 }
 
@@ -132,7 +134,7 @@ TEST(TemplatePreview, FromHomeLeavingGivesAnEmptyUntitledAndHome) {
     EXPECT_TRUE(b.project.clips.empty());
     EXPECT_EQ(b.edit_revision, 0u);
     EXPECT_TRUE(b.template_picker_open);
-    EXPECT_EQ(b.template_insert_position, kNoInsertPosition);
+    EXPECT_EQ(b.library->template_insert_position, kNoInsertPosition);
 }
 
 TEST(TemplatePreview, WhatDropsAResult) {
@@ -263,7 +265,7 @@ TEST(TemplateInsert, TheUsersClipsTakeTheSamplePicturesPlacesInOneStep) {
     e.f.with([](Brevel& v, auto&) { v.open_project(test::project_with_clips(2)); });
     const std::size_t undo = b.undo_stack.size();
     const std::size_t clips = b.project.clips.size();
-    b.template_insert_position = kInsertAtEnd;
+    b.library->template_insert_position = kInsertAtEnd;
     e.f.with([](Brevel& v, auto& cx) { insert_template_with_samples(v, "travel", cx); });
     ASSERT_TRUE(e.f.pump_until([&] { return template_ui(b).sample_insert.has_value(); }, 60000));
     EXPECT_TRUE(sample_bar_shown(b));
@@ -299,7 +301,7 @@ TEST(TemplateInsert, AfterAnEditOrAnUndoTheClipsAreDropped) {
         EXPECT_TRUE(template_ui(b).sample_insert) << "kept, and unusable";
         EXPECT_EQ(clip_ids(b.project), before);
         EXPECT_FALSE(template_ui(b).pending_insert);
-        EXPECT_EQ(b.pending_imports, 0u);
+        EXPECT_EQ(b.library->pending_imports, 0u);
     }
 }
 

@@ -1,0 +1,32 @@
+#pragma once
+// The Captions drawer: its options, the caption styles, the list of every caption, the
+// caption file and the chapters panel.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "tavelin/core/result.h"
+#include "ui/ui.h"
+
+namespace tavelin::app {
+
+class Brevel;
+
+ui::Box render_captions_drawer(Brevel& view, ui::Ctx<Brevel>& cx);
+ui::Box render_caption_options(Brevel& view, ui::Ctx<Brevel>& cx);
+ui::Box render_caption_styles(Brevel& view, ui::Ctx<Brevel>& cx);
+ui::Box render_caption_list(Brevel& view, ui::Ctx<Brevel>& cx);
+ui::Box render_chapters_section(Brevel& view, ui::Ctx<Brevel>& cx);
+void click_caption_row(Brevel& view, const std::string& clip_id);
+bool project_has_unsupported_text(const Brevel& view);
+void save_captions_file(Brevel& view, ui::Window* window, ui::Ctx<Brevel>& cx);
+std::string caption_file_text(const Brevel& view);
+void on_captions_saved(Brevel& view, const core::Result<void>& result);
+void find_chapters(Brevel& view);
+void start_chapter_titles_ai(Brevel& view, ui::Ctx<Brevel>& cx);
+void on_chapter_titles_answer(Brevel& view, core::Result<std::string> answer, std::size_t count);
+void apply_ai_chapter_titles(Brevel& view, std::string_view reply, std::size_t count);
+// One undo step; the number of chapters read from the text.
+std::size_t add_chapter_markers(Brevel& view);
+
+}  // namespace tavelin::app
