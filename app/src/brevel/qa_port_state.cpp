@@ -3,6 +3,7 @@
 #include "brevel/stage.h"
 #include "brevel/stage_cards.h"
 #include "library/library_view.h"
+#include "text/state.h"
 #include "tools/framing_offer.h"
 #include "qa/state_values.h"
 #include "qa/view_texts.h"
@@ -107,8 +108,8 @@ Json qa_state_object(const Brevel& v) {
     s["exportFps"] = dialog ? Json(dialog->options.fps) : Json(nullptr);
     s["exportFormat"] = dialog ? Json(format_name(dialog->options.format)) : Json(nullptr);
     s["exportLevel"] = dialog ? Json(level_name(dialog->options.level)) : Json(nullptr);
-    s["templatePreview"] = template_ui(v).preview.has_value();
-    s["templatePicker"] = v.template_picker_open;
+    s["templatePreview"] = v.text->templates.preview.has_value();
+    s["templatePicker"] = v.text->template_picker_open;
     s["name"] = p.name;
     s["aspect"] = aspect_variant_name(p.settings.aspect);
     s["transcribing"] = v.captions.listening.has_value();

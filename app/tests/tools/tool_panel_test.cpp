@@ -10,6 +10,7 @@
 #include "brevel/shown_window.h"
 #include "inspector/grading_state.h"
 #include "tavelin/media/cursor_track_file.h"
+#include "text/state.h"
 #include "tools_fixture.h"
 
 namespace tavelin::app {
@@ -136,8 +137,8 @@ TEST_F(Panel, NoPanelWithoutAToolClipAndOtherToolsShowTheirTitle) {
 
 TEST_F(Panel, MoreTogglesFlipTheFlagTheirIdNames) {
     EXPECT_EQ(&more_flag_for(b, "tool-more"), &b.tool_panel_more);
-    EXPECT_EQ(&more_flag_for(b, "text-more"), &b.text_tool_more);
-    EXPECT_EQ(&more_flag_for(b, "titles-more"), &b.titles_more_shown);
+    EXPECT_EQ(&more_flag_for(b, "text-more"), &b.text->text_tool_more);
+    EXPECT_EQ(&more_flag_for(b, "titles-more"), &b.text->titles_more_shown);
     // The inspector's filter row folds on its own.
     EXPECT_EQ(&more_flag_for(b, "insp-filter-more"), &grading_state(b).more_filters);
 }
