@@ -3,8 +3,6 @@
 #include "text/template_picker.h"
 
 #include <cmath>
-#include <map>
-#include <memory>
 #include <utility>
 
 #include "brevel/brevel.h"
