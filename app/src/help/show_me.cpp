@@ -1,6 +1,7 @@
 // "Show me": from a help card to the place where the feature lives.
 #include "brevel/brevel.h"
 #include "help/help_catalogue.h"
+#include "text/state.h"
 
 namespace tavelin::app {
 
@@ -31,11 +32,11 @@ void Brevel::show_me(ShowMeTarget target, ui::Ctx<Brevel>& cx) {
             break;
         case ShowMeTarget::Templates:
             if (project_open) go_home(cx);
-            template_picker_open = true;
+            text->template_picker_open = true;
             break;
         case ShowMeTarget::BrandKit:
             if (project_open) go_home(cx);
-            brand_kit_open = true;
+            text->brand_kit_open = true;
             break;
         default:
             break;

@@ -5,6 +5,7 @@
 
 #include "brevel/brevel.h"
 #include "library/asset_from_file.h"
+#include "text/state.h"
 
 namespace tavelin::app {
 
@@ -38,7 +39,7 @@ std::optional<std::string> asset_for(core::Project& p, const std::string& path) 
 
 std::vector<std::string> Brevel::add_brand_to_video() {
     std::vector<std::string> added;
-    const core::BrandKit kit = brand_kit;
+    const core::BrandKit kit = text->brand_kit;
     // Looked at before anything goes in, so one file chosen as intro and outro goes in twice.
     const bool present[3] = {find_clip_with_source(project, kit.intro),
                              find_clip_with_source(project, kit.outro),

@@ -7,7 +7,9 @@
 #include "shell/buttons.h"
 #include "tavelin/captions/caption_choices.h"
 #include "tavelin/core/json/record.h"
+#include "text/state.h"
 #include "text/text_renderer.h"
+#include "text/text_style_edits.h"
 
 namespace tavelin::app {
 
@@ -21,7 +23,7 @@ Box caption_style_chip(std::size_t index, const core::CaptionStylePreset& style,
     Box c = option_chip("caption-style-" + std::to_string(index), style.name, false);
     c.on_click(cx.listener<ui::ClickEvent>(
         [look = style.style](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-            v.apply_caption_style(look);
+            apply_caption_style(v, look);
             lcx.notify();
         }));
     return c;
@@ -68,8 +70,8 @@ Box Brevel::render_caption_styles(ui::Ctx<Brevel>& cx) {
     Box block = ui::div();
     block.col().gap(ui::rem(0.5f));
     block.child(section_label("Caption style"));
-    const auto styles =
-        captions::all_caption_style_presets(&brand_kit, {library_downloads_dir(), addons_dir()});
+    const auto styles = captions::all_caption_style_presets(
+        &text->brand_kit, {library_downloads_dir(), addons_dir()});
     const auto featured = featured_caption_styles(styles);
     Box row = chip_row();
     for (auto i = next_caption_style_chip(styles, 0, caption_styles_expanded, featured); i;

@@ -18,6 +18,7 @@
 #include "tavelin/core/edit/frame_choice.h"
 #include "tavelin/core/edit/framing.h"
 #include "text/brand_kit.h"
+#include "text/state.h"
 #include "text/template_commands.h"
 #include "ui/measuring_canvas.h"
 
@@ -159,10 +160,10 @@ Box Brevel::render_media_drawer(ui::Ctx<Brevel>& cx) {
             panel.child(std::move(podcast));
         }
     }
-    if (brand_kit.intro || brand_kit.outro || brand_kit.logo) {
+    if (text->brand_kit.intro || text->brand_kit.outro || text->brand_kit.logo) {
         Box brand = secondary_button("add-brand", "palette", "Add my brand (intro, outro, logo)");
-        attach_tip(brand,
-                   key_label(brand_kit_summary(brand_kit) + " Set them up in Brand kit on Home."));
+        attach_tip(brand, key_label(brand_kit_summary(text->brand_kit) +
+                                    " Set them up in Brand kit on Home."));
         brand.on_click(cx.listener<ui::ClickEvent>(
             [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
                 b.add_my_brand();
@@ -206,7 +207,7 @@ void Brevel::open_template_insert() {
 }
 
 void Brevel::add_my_brand() {
-    if (!brand_kit.logo && !brand_kit.intro && !brand_kit.outro) {
+    if (!text->brand_kit.logo && !text->brand_kit.intro && !text->brand_kit.outro) {
         show_status(
             "Your brand kit has no logo, intro or outro yet. Open Brand kit on Home to choose "
             "them.");
@@ -216,8 +217,9 @@ void Brevel::add_my_brand() {
     auto path_of = [](const std::optional<std::string>& p) {
         return p ? std::optional<fs::path>(*p) : std::nullopt;
     };
-    const std::vector<std::string> gone = missing_brand_file_names(
-        {path_of(brand_kit.logo), path_of(brand_kit.intro), path_of(brand_kit.outro)});
+    const std::vector<std::string> gone =
+        missing_brand_file_names({path_of(text->brand_kit.logo), path_of(text->brand_kit.intro),
+                                  path_of(text->brand_kit.outro)});
     if (!gone.empty()) {
         std::string names;
         for (std::size_t i = 0; i < gone.size(); ++i) names += (i ? ", " : "") + gone[i];
