@@ -21,6 +21,7 @@
 #include "graphic/graphic_commands.h"
 #include "graphic/graphic_gallery.h"
 #include "graphic/infographic_panel.h"
+#include "graphic/state.h"
 #include "library/infographic_drawer.h"
 #include "library/state.h"
 #include "library/text_drawer.h"
@@ -28,6 +29,7 @@
 #include "shell/theme.h"
 #include "tavelin/core/records/diagram.h"
 #include "tavelin_test/support.h"
+#include "text/state.h"
 #include "text/text_presets.h"
 
 namespace {
@@ -216,18 +218,18 @@ void show(Fixture& f, Scene scene) {
     f.set([scene](app::Brevel& b) {
         b.close_export_dialog();
         b.clear_selection();
-        b.titles_more_shown = false;
+        b.text->titles_more_shown = false;
         switch (scene) {
             case Scene::TextDrawer: {
                 b.open_tool = static_cast<std::uint8_t>(app::OpenTool::Text);
-                b.titles_more_shown = true;
+                b.text->titles_more_shown = true;
                 const std::string id = b.project.add_text_clip("Your text here", b.playhead, 3);
                 b.select_clip(id);
                 break;
             }
             case Scene::InfographicLayouts:
                 b.open_tool = static_cast<std::uint8_t>(app::OpenTool::Infographic);
-                app::graphics_tab_of(b) = std::uint8_t(app::GraphicGroup::Templates);
+                b.graphic->graphics_tab = std::uint8_t(app::GraphicGroup::Templates);
                 break;
             case Scene::ExportDialog:
                 b.open_export_dialog();
@@ -360,9 +362,9 @@ void BM_InfographicDrawerRenders(benchmark::State& state) {
     for (auto _ : state) {
         double first = 0, second = 0;
         f.view.update(f.app, [&](app::Brevel& b, ui::Ctx<app::Brevel>& cx) {
-            app::graphics_tab_of(b) = std::uint8_t(app::GraphicGroup::Shapes);
+            b.graphic->graphics_tab = std::uint8_t(app::GraphicGroup::Shapes);
             b.library->infographic = {};
-            app::forget_layout_thumbnails(&b);
+            b.graphic->layout_thumbnails = {};
             for (double* slot : {&first, &second}) {
                 const double c0 = thread_cpu_ms();
                 ui::Box panel = app::render_infographic_drawer(b, cx);

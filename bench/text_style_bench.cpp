@@ -7,6 +7,7 @@
 #include "quiet_view.h"
 #include "ratio_reporter.h"
 #include "tavelin_test/support.h"
+#include "text/text_style_edits.h"
 
 using namespace tavelin;
 using tavelin::bench::quiet_env;
@@ -48,9 +49,9 @@ void BM_CaptionRestyle(benchmark::State& state) {
     for (auto _ : state) {
         // Up and down in turn, so every round changes every caption.
         if (i++ % 2 == 0)
-            view.make_text_bigger();
+            make_text_bigger(view);
         else
-            view.make_text_smaller();
+            make_text_smaller(view);
     }
     if (view.undo_stack.empty()) state.SkipWithError("no undo step");
 }

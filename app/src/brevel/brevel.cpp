@@ -5,7 +5,6 @@
 #include "brevel/stage_state.h"
 #include "brevel/timeline_state.h"
 #include "export_dialog/state.h"
-#include "graphic/infographic_editor.h"
 #include "graphic/state.h"
 #include "help/state.h"
 #include "inspector/grading_state.h"
@@ -26,6 +25,7 @@
 #include "engine/view_engines.h"
 #include "library/addon_folders.h"
 #include "library/free_library.h"
+#include "library/infographic_drawer.h"
 #include "library/library_view.h"
 #include "posts/commands.h"
 #include "qa/qa_session.h"
@@ -68,7 +68,7 @@ Brevel::Brevel(StartupEnv env)
     timeline->timeline_height = read_timeline_height(data_root_of(projects_dir));
     if (!data_root_of(projects_dir).empty())
         set_library_downloads_dir(data_root_of(projects_dir) / "Library downloads");
-    brand_kit = load_brand_kit(brand_kit_path(projects_dir));
+    text->brand_kit = load_brand_kit(brand_kit_path(projects_dir));
     load_caption_settings();
     save_queue_ = std::make_shared<SaveQueue>(
         [dir = projects_dir](const core::Project& p) { return save_project_job(dir, p); });
@@ -76,7 +76,7 @@ Brevel::Brevel(StartupEnv env)
         construction_step("start-up dialog");
         if (*startup.menu == "export") open_export_dialog();
         if (*startup.menu == "templates") open_template_picker(*this);
-        brand_kit_open = *startup.menu == "brand";
+        text->brand_kit_open = *startup.menu == "brand";
         help_open = *startup.menu == "shortcuts";
     }
 }
@@ -84,8 +84,6 @@ Brevel::Brevel(StartupEnv env)
 Brevel::~Brevel() {
     // A writer still answering about moments is ended with the view.
     stop_moments_writer(*this);
-    forget_template_ui(this);
-    forget_infographic_state(this);
 }
 
 ui::Entity<Brevel> Brevel::create(ui::App& app, ui::Window* window) {

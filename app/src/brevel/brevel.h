@@ -41,7 +41,6 @@
 #include "support/update_feed.h"
 #include "tavelin/core/channel.h"
 #include "tavelin/core/project/project.h"
-#include "tavelin/core/records/brand_kit.h"
 #include "tavelin/core/records/text_style.h"
 #include "tavelin/media/audio/playback.h"
 #include "text/text_renderer.h"
@@ -120,7 +119,6 @@ struct StageState;
 struct TextState;
 struct TimelineState;
 struct ToolsState;
-struct BrandColourFields;
 struct TextInputView;
 struct ViewEngines;
 struct LayerItem;
@@ -236,13 +234,6 @@ public:
     // Opens the context tool, or closes it when it is the one open.
     void select_tool(ContextTool tool);
 
-    bool text_tool_more = false;
-    bool titles_more_shown = false;
-
-    // ---- Option chips of the panels.
-    // Lines the selected graphics up (0 left … 5 bottom); not built yet, so it changes nothing.
-    void align_graphics(std::uint8_t alignment);
-
     // ---- Commands of the keys and menus.
     // The root element's handlers: the editing ones only while the editor shows without the
     // export dialog, the rest always.
@@ -281,8 +272,6 @@ public:
     void show_status_shared(const std::shared_ptr<const std::string>& text);
     // The selected media clip, kept as the source of a look; false without one.
     bool copy_look();
-    // Puts back the project a template preview replaced; false when none was shown.
-    bool exit_template_preview() { return false; }
     void add_default_transition();
     // One step of the playback clock.
     PlaybackTick playback_tick(const PlaybackRun& run, ViewClock::Time now, HeardSound heard);
@@ -567,67 +556,6 @@ public:
     void ask_open_project(ui::Window* window, ui::Ctx<Brevel>& cx);
     // Writes the project on this thread into the folder and its file; false when either failed.
     bool save_project_now();
-    // ---- The text tool (app/src/text).
-    // A text clip of 3 s at the playhead with the style, as one edit, then selected and open
-    // for typing with the keys in its field; playback stops first. Its id.
-    std::string add_text(const core::TextStyle& style, std::string text,
-                         ui::Window* window = nullptr, ui::Ctx<Brevel>* cx = nullptr);
-    // The selected plain text takes the style whole; otherwise a new text in it.
-    void apply_text_preset(core::TextStyle style, std::string text, ui::Window* window,
-                           ui::Ctx<Brevel>& cx);
-    // Keeps the field bound to the selected text or caption (every render).
-    void begin_text_edit(ui::Window* window, ui::Ctx<Brevel>& cx);
-    bool on_text_edit_event(std::uint64_t field_id, TextInputEvent e, ui::Window* window);
-    void write_edited_text(const std::string& text);
-    // Plays the primary clip's entrance (true) or exit once, then stops on a timer.
-    void preview_clip_animation(bool entrance, ui::Ctx<Brevel>& cx);
-    void finish_animation_preview(double stop, bool entrance, double from);
-    // The hover preview ends and the playhead goes back to where it began.
-    void end_animation_hover();
-    void set_text_accent(core::Accent accent);
-    void set_text_motion(core::Loop motion);
-    void set_text_animation(bool entrance, core::Anim animation);
-    void make_text_smaller();
-    void make_text_bigger();
-    void set_text_colour(const std::string& colour);
-    void set_text_highlight_colour(std::string_view kind, const std::string& colour);
-    void toggle_text_box();
-    void toggle_text_outline();
-    void toggle_text_shadow();
-    void toggle_text_caps();
-    void set_text_font(const std::string& font);
-    void set_graphic_colour(const std::string& colour);
-    void cycle_graphic_font();
-    void make_graphic_text_smaller();
-    void make_graphic_text_bigger();
-    void apply_caption_style(core::TextStyle style);
-    struct TextEdit {
-        std::string clip_id;
-        ui::Entity<TextInputView> input;
-        bool snapshot_taken = false;
-    };
-    std::optional<TextEdit> text_edit;
-    // The next render gives the keys to the text field (an add, a double click on the stage).
-    bool text_edit_focus_wanted = false;
-    bool letters_notice_shown = false;
-    bool text_motion_picker_open = false;
-    bool text_accent_picker_open = false;
-    // The last press outside an open chooser: chooser 0 accent, 1 motion.
-    struct PickerOutsidePress {
-        ViewClock::Time time;
-        std::uint8_t chooser = 0;
-        float x = 0.0f, y = 0.0f;
-    };
-    std::optional<PickerOutsidePress> picker_outside_press;
-    // 0 the exit's picker, 1 the entrance's, 2 none.
-    std::uint8_t anim_picker = 2;
-    // Side 0 out, 1 in, 2 none; the animation as its number.
-    struct AnimHoverPreview {
-        std::uint8_t side = 2;
-        std::uint8_t anim = 0;
-    };
-    AnimHoverPreview anim_hover_preview;
-    std::optional<double> anim_preview_return;
     std::optional<ProjectRename> rename;
     ui::Entity<TextInputView> project_rename_input;
 
@@ -677,10 +605,6 @@ public:
     }
 
     // ---- Stage cards (stage_cards.cpp).
-    // The template the project was made from while its sample pictures are in, and the undo
-    // length then.
-    std::optional<std::string> template_sample_key;
-    std::size_t template_sample_undo_len = 0;
 
     // A new project of the kind in the low 16 bits; kinds 4 and 5 carry an aspect above.
     void start_new_project(std::uint64_t request);
@@ -781,43 +705,12 @@ public:
     // A window whose prompt is its title and its button; the chosen files are imported.
     void pick_files_to_import(const std::string& prompt, bool several,
                               ui::Window* parent = nullptr);
-    // The one kit of the run, read from brand.json when the view is built.
-    core::BrandKit brand_kit;
-    // brand.json after a change; a failed save keeps the kit for the run and logs one line.
-    void save_brand_kit_file();
-    // The colour code of brand slot `slot` (0 text, 1 box, 2 accent) as typed: a whole code
-    // is stored and saved, an empty text clears the slot.
-    void commit_brand_colour(std::size_t slot, std::optional<std::string> colour);
-    // ---- The brand kit dialog (app/src/text/brand_dialog.cpp). Each setter saves the kit.
-    struct BrandDialogState {
-        bool shown = false;
-        ui::Entity<TextInputView> name_field;
-        std::shared_ptr<BrandColourFields> colours;
-        // The slot the palette circles fill.
-        std::size_t chosen_slot = 0;
-        bool reset_confirmation = false;
-    };
-    BrandDialogState brand_dialog;
-    std::optional<ui::Box> render_brand_kit_dialog(ui::Ctx<Brevel>& cx);
-    void set_brand_name(std::string name);
-    // Kind 0 logo, 1 intro, 2 outro; none clears it.
-    void set_brand_media(std::uint8_t kind, std::optional<std::string> path);
-    void set_brand_font(std::string id);
-    void set_brand_logo_corner(core::LogoCorner corner);
-    void set_brand_logo_size(core::LogoSize size);
-    void set_brand_logo_opacity(float opacity);
-    // Back to the fallback kit; the dialog's fields start again from it.
-    void reset_brand_kit();
-    // The file window for one file; the chosen path becomes the kit's file of that kind.
-    void choose_brand_file(std::uint8_t kind);
 
     bool project_open = false;
     bool advanced_mode = false;
     std::uint8_t open_tool = 0;
     ContextTool context_tool = ContextTool::None;
     bool format_chooser_open = false;
-    bool template_picker_open = false;
-    bool brand_kit_open = false;
     // ---- Help panel (app/src/help/help_panel.cpp). The tab, the search text and the credits
     // box survive closing; the card budget is help_rows_shown.
     bool help_open = false;

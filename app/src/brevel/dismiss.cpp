@@ -16,6 +16,7 @@
 #include "posts/state.h"
 #include "recording/commands.h"
 #include "recording/state.h"
+#include "text/state.h"
 #include "text/template_commands.h"
 #include "text/text_chips.h"
 
@@ -104,12 +105,12 @@ constexpr std::array kSteps{
                 [](Brevel& b, ui::App*) { return drop(b.posts->moments.open); }},
     DismissStep{"template picker", false, WindowLayer::TemplatePicker,
                 [](Brevel& b, ui::App*) {
-                    if (!drop(b.template_picker_open)) return false;
-                    b.library->template_insert_position = kNoInsertPosition;
+                    if (!drop(b.text->template_picker_open)) return false;
+                    b.text->template_insert_position = kNoInsertPosition;
                     return true;
                 }},
     DismissStep{"brand kit", false, WindowLayer::BrandKit,
-                [](Brevel& b, ui::App*) { return drop(b.brand_kit_open); }},
+                [](Brevel& b, ui::App*) { return drop(b.text->brand_kit_open); }},
     // An export under way, or its outcome, stays on screen.
     DismissStep{"export dialog", false, WindowLayer::ExportDialog,
                 [](Brevel& b, ui::App*) {
@@ -172,13 +173,14 @@ constexpr std::array kSteps{
                 [](Brevel& b, ui::App*) { return drop(b.format_menu_open); }},
     DismissStep{"text tool chooser", true, std::nullopt,
                 [](Brevel& b, ui::App*) {
-                    const bool open = b.text_motion_picker_open || b.text_accent_picker_open;
-                    b.text_motion_picker_open = b.text_accent_picker_open = false;
+                    const bool open =
+                        b.text->text_motion_picker_open || b.text->text_accent_picker_open;
+                    b.text->text_motion_picker_open = b.text->text_accent_picker_open = false;
                     return open;
                 }},
     DismissStep{"animation picker", true, std::nullopt,
                 [](Brevel& b, ui::App*) {
-                    if (b.anim_picker > 1) return false;
+                    if (b.text->anim_picker > 1) return false;
                     close_anim_picker(b);
                     return true;
                 }},

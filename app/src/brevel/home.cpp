@@ -14,6 +14,7 @@
 #include "shell/theme.h"
 #include "shell/tooltips.h"
 #include "tavelin/core/project/timestamp.h"
+#include "text/state.h"
 #include "ui/portal.h"
 
 namespace tavelin::app {
@@ -210,15 +211,18 @@ Box side_navigation(ui::Ctx<Brevel>& cx) {
         const char* id;
         const char* icon;
         const char* label;
-        bool Brevel::*flag;
+        // The flags live in different areas' state.
+        bool& (*flag)(Brevel&);
     };
     for (const Item& item :
-         {Item{"nav-templates", "grid", "Templates", &Brevel::template_picker_open},
-          Item{"nav-brand", "palette", "Brand kit", &Brevel::brand_kit_open},
-          Item{"nav-help", "help", "Help", &Brevel::help_open}}) {
+         {Item{"nav-templates", "grid", "Templates",
+               [](Brevel& b) -> bool& { return b.text->template_picker_open; }},
+          Item{"nav-brand", "palette", "Brand kit",
+               [](Brevel& b) -> bool& { return b.text->brand_kit_open; }},
+          Item{"nav-help", "help", "Help", [](Brevel& b) -> bool& { return b.help_open; }}}) {
         Box entry = nav_item(item.id, item.icon, item.label, false);
         entry.on_click(on_click_notify(cx, [flag = item.flag](Brevel& b, const ui::ClickEvent&,
-                                                              ui::Window&) { b.*flag = true; }));
+                                                              ui::Window&) { flag(b) = true; }));
         nav.child(std::move(entry));
     }
     return nav;
@@ -248,8 +252,9 @@ Box start_cards(ui::Ctx<Brevel>& cx) {
                              "Podcast clip, talking head, listicle, interview\u2026 Swap in your "
                              "video.",
                              false);
-    from_template.on_click(on_click_notify(
-        cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) { b.template_picker_open = true; }));
+    from_template.on_click(on_click_notify(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) {
+        b.text->template_picker_open = true;
+    }));
     row.child(std::move(from_template));
     Box blank = card("start-blank", "plus", "Blank project",
                      "An empty timeline. Bring your own clips, photos and music.", false);

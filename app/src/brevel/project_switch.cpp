@@ -11,7 +11,7 @@
 #include "library/state.h"
 #include "posts/commands.h"
 #include "posts/state.h"
-#include "text/template_state.h"
+#include "text/state.h"
 #include "tools/state.h"
 
 namespace tavelin::app {
@@ -67,14 +67,12 @@ void end_waiting_imports(Brevel& b) {
     b.library->pending_library_add.reset();
     b.library->pending_replacement.reset();
     b.tools->framing_offer.reset();
-    TemplateUi& t = template_ui(b);
+    TemplateUi& t = b.text->templates;
     t.pending_insert.reset();
     t.pending_project.reset();
     t.sample_request = SampleRequest{};
     t.sample_pictures_arriving = false;
     t.sample_insert.reset();
-    b.template_sample_key.reset();
-    b.template_sample_undo_len = 0;
 }
 
 void end_tool_state(Brevel& b) {
@@ -98,7 +96,7 @@ void end_tool_state(Brevel& b) {
 }  // namespace
 
 void Brevel::leave_project(bool save_at_once) {
-    TemplateUi& templates = template_ui(*this);
+    TemplateUi& templates = text->templates;
     const bool preview = templates.preview.has_value();
     if (preview) {
         // The work put aside for the preview was saved when the preview began; only the loop

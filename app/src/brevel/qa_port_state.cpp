@@ -11,6 +11,7 @@
 #include "recording/recording_files.h"
 #include "recording/state.h"
 #include "tavelin/core/json/writer.h"
+#include "text/state.h"
 #include "text/template_commands.h"
 #include "tools/framing_offer.h"
 
@@ -112,8 +113,8 @@ Json qa_state_object(const Brevel& v) {
     s["exportFps"] = dialog ? Json(dialog->options.fps) : Json(nullptr);
     s["exportFormat"] = dialog ? Json(format_name(dialog->options.format)) : Json(nullptr);
     s["exportLevel"] = dialog ? Json(level_name(dialog->options.level)) : Json(nullptr);
-    s["templatePreview"] = template_ui(v).preview.has_value();
-    s["templatePicker"] = v.template_picker_open;
+    s["templatePreview"] = v.text->templates.preview.has_value();
+    s["templatePicker"] = v.text->template_picker_open;
     s["name"] = p.name;
     s["aspect"] = aspect_variant_name(p.settings.aspect);
     s["transcribing"] = v.captions.listening.has_value();

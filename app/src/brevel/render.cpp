@@ -21,7 +21,9 @@
 #include "recording/commands.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
+#include "text/brand_dialog.h"
 #include "text/template_commands.h"
+#include "text/text_edit.h"
 
 namespace tavelin::app {
 
@@ -110,7 +112,7 @@ void Brevel::render_prologue(ui::Window& window, ui::Ctx<Brevel>& cx) {
 
     // Also gives the text edit's field the focus when that was asked for.
     step("text editing");
-    begin_text_edit(&window, cx);
+    begin_text_edit(*this, &window, cx);
     refresh_infographic_editor(*this, &window, cx);
 
     step("autosave");
@@ -204,7 +206,7 @@ std::vector<std::pair<WindowLayer, ui::AnyElement>> Brevel::render_layers(ui::Ct
     add(WindowLayer::FormatMenu, render_format_menu_catcher(cx));
     add(WindowLayer::ExportDialog, render_export_dialog(cx));
     add(WindowLayer::TemplatePicker, render_template_picker(*this, cx));
-    add(WindowLayer::BrandKit, render_brand_kit_dialog(cx));
+    add(WindowLayer::BrandKit, render_brand_kit_dialog(*this, cx));
     add(WindowLayer::RecordingPanel, render_recording_panel(*this, cx));
     add(WindowLayer::ContextMenu,
         timeline->context_menu ? std::optional<Box>(render_context_menu(*this, cx)) : std::nullopt);

@@ -3,6 +3,7 @@
 #include "brevel/timeline_state.h"
 #include "qa/view_texts.h"
 #include "tavelin/core/project/timestamp.h"
+#include "text/state.h"
 #include "text/template_commands.h"
 
 namespace tavelin::app {
@@ -51,7 +52,7 @@ core::Project Brevel::copy_for_save() const {
 
 bool Brevel::nothing_to_save() const {
     // A template preview is thrown away when it ends.
-    if (template_ui(*this).preview) return true;
+    if (text->templates.preview) return true;
     // Emptying a project that is stored is an edit worth saving.
     return project.clips.empty() && project.assets.empty() &&
            !ProjectStore::exists(projects_dir, project.id);

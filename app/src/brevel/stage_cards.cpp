@@ -16,6 +16,7 @@
 #include "shell/buttons.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
+#include "text/state.h"
 #include "text/template_commands.h"
 #include "tools/background_jobs.h"
 #include "tools/state.h"  // the busy line's analyses
@@ -223,7 +224,7 @@ std::optional<Box> render_sample_bar(Brevel& view, ui::Ctx<Brevel>& cx) {
         .border(1, rgb(palette::border_strong))
         .text_size(13);
     large_shadow(bar);
-    bar.child(ui::text("\u201C" + template_name(template_ui(view).sample_insert->key) +
+    bar.child(ui::text("\u201C" + template_name(view.text->templates.sample_insert->key) +
                        "\u201D is in, with sample pictures."));
     Box own = primary_button("template-own-clips", "folder", "Put my clips in\u2026");
     attach_tip(own, key_label("Choose your videos or photos: they take the sample pictures' "
@@ -233,7 +234,7 @@ std::optional<Box> render_sample_bar(Brevel& view, ui::Ctx<Brevel>& cx) {
     Box keep = later_button("template-keep-samples", "Later");
     attach_tip(keep, key_label("Keep the samples for now: right-click one and choose "
                                "\u201CReplace with\u2026\u201D to swap it."));
-    keep.on_click(on_click_notify(cx, [](Brevel& b) { template_ui(b).sample_insert.reset(); }));
+    keep.on_click(on_click_notify(cx, [](Brevel& b) { b.text->templates.sample_insert.reset(); }));
     bar.child(std::move(keep));
     row.child(std::move(bar));
     return row;

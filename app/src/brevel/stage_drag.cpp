@@ -13,6 +13,7 @@
 #include "brevel/timeline_tools.h"
 #include "tavelin/core/edit/graphic_placing.h"
 #include "tavelin/core/motion/bubble.h"
+#include "text/state.h"
 #include "tools/clip_commands.h"
 
 namespace tavelin::app {
@@ -247,7 +248,7 @@ void stage_pointer_down(Brevel& b, ui::Point window_p, int clicks, bool additive
         const ItemGeometry& g = hit->geometry;
         // The render binds the field to the new selection and gives it the keys.
         if (clicks >= 2 && (g.text || (g.graphic && g.kind != ItemGeometry::Line))) {
-            b.text_edit_focus_wanted = true;
+            b.text->text_edit_focus_wanted = true;
             return;
         }
     }

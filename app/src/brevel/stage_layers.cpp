@@ -14,6 +14,7 @@
 #include "tavelin/media/effect_ease.h"
 #include "tavelin/media/frame_plan.h"
 #include "tavelin/media/look_presets.h"
+#include "text/state.h"
 #include "text/text_layout.h"
 
 namespace tavelin::app {
@@ -235,7 +236,7 @@ ItemGeometry text_item_geometry(const TitleLayer& l, float fit, float W, float H
 
 std::vector<TitleLayer> stage_title_layers(const Brevel& b, double t) {
     const std::optional<std::string> editing =
-        b.text_edit ? std::optional(b.text_edit->clip_id) : std::nullopt;
+        b.text->text_edit ? std::optional(b.text->text_edit->clip_id) : std::nullopt;
     return title_layers_at(b.project, editing, t);
 }
 

@@ -6,6 +6,7 @@
 #include "library/import.h"
 #include "posts/state.h"
 #include "tavelin/core/records/text_style.h"
+#include "text/text_edit.h"
 
 namespace tavelin::app {
 
@@ -64,7 +65,7 @@ void apply_open_request(Brevel& b, const std::vector<fs::path>& files,
 void apply_title_request(Brevel& b) {
     b.seek_to(2.0);
     b.open_tool = static_cast<std::uint8_t>(OpenTool::Text);
-    b.add_text(core::default_text_style(), "Your text here");
+    add_text(b, core::default_text_style(), "Your text here");
 }
 
 void schedule_start_tool(Brevel& b, std::string name) {

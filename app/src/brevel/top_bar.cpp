@@ -11,6 +11,7 @@
 #include "shell/buttons.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
+#include "text/state.h"
 #include "text/template_commands.h"
 #include "ui/measuring_canvas.h"
 
@@ -92,7 +93,7 @@ Box top_bar_frame() {
 }
 
 Box Brevel::render_top_bar(ui::Ctx<Brevel>& cx) {
-    if (template_ui(*this).preview) return render_template_preview_bar(*this, cx);
+    if (text->templates.preview) return render_template_preview_bar(*this, cx);
     const TopBarLayout layout = top_bar_layout(window_width, window_height, big_preview);
     Box bar = top_bar_frame();
 

@@ -10,6 +10,7 @@
 #include "shell/buttons.h"
 #include "shell/scrim.h"
 #include "shell/theme.h"
+#include "text/state.h"
 
 namespace tavelin::app {
 
@@ -102,7 +103,7 @@ std::optional<Box> render_welcome(Brevel& view, ui::Ctx<Brevel>& cx) {
             button("welcome-templates", std::nullopt, "Templates"),
             [](Brevel& b) {
                 dismiss_welcome(b);
-                b.template_picker_open = true;
+                b.text->template_picker_open = true;
             },
             cx));
         row.child(welcome_button(

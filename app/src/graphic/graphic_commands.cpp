@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "brevel/brevel.h"
 #include "brevel/stage.h"
@@ -15,6 +14,8 @@
 #include "tavelin/core/edit/graphic_placing.h"
 #include "tavelin/core/records/diagram.h"
 #include "tavelin/core/records/graphic_sample.h"
+// New graphics close the text tool's animation picker.
+#include "text/state.h"
 
 namespace tavelin::app {
 
@@ -25,22 +26,6 @@ void append_selected_ids(std::vector<std::string>& ids, const Brevel& b) {
 
 void retain_existing_clip_ids(std::vector<std::string>& ids, const Brevel& b) {
     std::erase_if(ids, [&](const std::string& id) { return !b.project.clips.contains(id); });
-}
-
-namespace {
-std::map<const Brevel*, std::uint8_t>& graphics_tabs() {
-    // The views are few and live long; a view's tab goes with it.
-    static std::map<const Brevel*, std::uint8_t> tabs;
-    return tabs;
-}
-}  // namespace
-
-std::uint8_t& graphics_tab_of(Brevel& b) {
-    return graphics_tabs()[&b];
-}
-
-void forget_graphics_tab(const Brevel* b) {
-    graphics_tabs().erase(b);
 }
 
 void select_clips(Brevel& b, const std::vector<std::string>& ids) {
@@ -107,7 +92,7 @@ void add_infographic_sample(Brevel& b, std::string_view name,
     const double at = b.playhead;
     b.edit([&](core::Project& p) { id = core::insert_graphic_clip(p, *sample, at, 3.0); });
     b.select_clip(id);
-    b.anim_picker = 2;
+    b.text->anim_picker = 2;
 }
 
 void add_layout_pieces(Brevel& b, core::DiagramKind kind) {
@@ -131,28 +116,28 @@ void add_layout_pieces(Brevel& b, core::DiagramKind kind) {
             ids);
     });
     select_clips(b, ids);
-    b.anim_picker = 2;
+    b.text->anim_picker = 2;
     b.show_status_str("Added \"" + std::string(core::diagram_kind_label(kind)) +
                       "\": " + std::to_string(ids.size()) +
                       " pieces you can change one by one. They come in one after another.");
 }
 
-void Brevel::align_graphics(std::uint8_t mode) {
+void align_graphics(Brevel& view, std::uint8_t mode) {
     struct Item {
         std::string id;
         GraphicBounds box;
     };
     std::vector<Item> items;
-    for (const std::string& id : selected_graphic_ids(*this))
-        if (auto box = graphic_stage_bounds(*this, id)) items.push_back({id, *box});
-    if (items.empty()) return edit([](core::Project&) {});
+    for (const std::string& id : selected_graphic_ids(view))
+        if (auto box = graphic_stage_bounds(view, id)) items.push_back({id, *box});
+    if (items.empty()) return view.edit([](core::Project&) {});
     float L = items[0].box.left, T = items[0].box.top, R = items[0].box.right,
           B = items[0].box.bottom;
     for (const Item& i : items) {
         L = std::min(L, i.box.left), T = std::min(T, i.box.top);
         R = std::max(R, i.box.right), B = std::max(B, i.box.bottom);
     }
-    edit([&](core::Project& p) {
+    view.edit([&](core::Project& p) {
         for (const Item& i : items) {
             const GraphicBounds& b = i.box;
             float dx = 0, dy = 0;

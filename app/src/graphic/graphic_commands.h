@@ -21,10 +21,6 @@ struct GraphicBounds {
     float left = 0, top = 0, right = 0, bottom = 0;
 };
 
-// The Infographic drawer's category: 0 shapes … 4 templates; kept while the view lives.
-std::uint8_t& graphics_tab_of(Brevel& b);
-void forget_graphics_tab(const Brevel* b);
-
 // A gallery sample at the playhead for 3 s, as one edit, then selected; at the point (frame
 // fractions, a line centred on it) when given, else nudged off an equal graphic there.
 void add_infographic_sample(Brevel& b, std::string_view name,
@@ -33,6 +29,9 @@ void add_infographic_sample(Brevel& b, std::string_view name,
 // after the playhead on the frame grid, as one edit, then all selected.
 void add_layout_pieces(Brevel& b, core::DiagramKind kind);
 void reorder_graphics(Brevel& b, bool forward);
+// Lines the selected graphics up with the edge or the middle of the box around them all (0 left,
+// 1 centre, 2 right, 3 top, 4 middle, 5 bottom), as one edit.
+void align_graphics(Brevel& view, std::uint8_t alignment);
 // Starts the selected graphics 0.4 s apart and plays them once.
 void sequence_graphics(Brevel& b, ui::Ctx<Brevel>& cx);
 // Stops the sequence's playback once it reached its end, back at the restore time.

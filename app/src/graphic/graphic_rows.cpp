@@ -16,6 +16,7 @@
 #include "shell/tooltips.h"
 #include "tavelin/core/records/diagram.h"
 #include "text/text_chips.h"
+#include "text/text_style_edits.h"
 
 namespace tavelin::app {
 
@@ -136,9 +137,9 @@ bool run_graphics_click(Brevel& b, std::string_view id, ui::Ctx<Brevel>& cx) {
         void (*run)(Brevel&);
     };
     static constexpr Plain plain[] = {
-        {"gfx-font", [](Brevel& v) { v.cycle_graphic_font(); }},
-        {"text-smaller", [](Brevel& v) { v.make_graphic_text_smaller(); }},
-        {"text-bigger", [](Brevel& v) { v.make_graphic_text_bigger(); }},
+        {"gfx-font", [](Brevel& v) { cycle_graphic_font(v); }},
+        {"text-smaller", [](Brevel& v) { make_graphic_text_smaller(v); }},
+        {"text-bigger", [](Brevel& v) { make_graphic_text_bigger(v); }},
         {"gfx-fill-none", [](Brevel& v) { set_graphic_fill(v, std::nullopt); }},
         {"gfx-outline-none", [](Brevel& v) { set_graphic_outline(v, std::nullopt); }},
         {"gfx-thinner", [](Brevel& v) { set_graphic_thickness(v, -1.0f); }},
@@ -169,7 +170,7 @@ bool run_graphics_click(Brevel& b, std::string_view id, ui::Ctx<Brevel>& cx) {
         return true;
     }
     if (id.starts_with("colour-")) {
-        b.set_graphic_colour("#" + std::string(id.substr(7)));
+        set_graphic_colour(b, "#" + std::string(id.substr(7)));
         return true;
     }
     if (id.starts_with("gfx-fill-")) {
@@ -186,7 +187,7 @@ bool run_graphics_click(Brevel& b, std::string_view id, ui::Ctx<Brevel>& cx) {
     }
     for (std::uint8_t i = 0; i < std::size(kAlignKeys); ++i)
         if (id == "gfx-align-" + std::string(kAlignKeys[i])) {
-            b.align_graphics(i);
+            align_graphics(b, i);
             return true;
         }
     if (auto v = number_after(id, "infographic-palette-"); v && *v < kPalettes) {

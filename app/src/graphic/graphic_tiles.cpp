@@ -3,6 +3,7 @@
 #include "brevel/click_notify.h"
 #include "brevel/stage.h"
 #include "graphic/graphic_commands.h"
+#include "graphic/state.h"
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
@@ -121,7 +122,7 @@ Box graphics_tab(GraphicGroup group, bool current, ui::Ctx<Brevel>& cx) {
         hover_text_bright(chip.text_color(rgb(palette::text_muted)));
     chip.child(ui::text(std::string(graphic_group_name(group))));
     chip.on_click(
-        on_click_notify(cx, [group](Brevel& b) { graphics_tab_of(b) = std::uint8_t(group); }));
+        on_click_notify(cx, [group](Brevel& b) { b.graphic->graphics_tab = std::uint8_t(group); }));
     return chip;
 }
 

@@ -17,6 +17,8 @@
 #include "shell/tooltips.h"
 #include "tavelin/core/edit/graphic_placing.h"
 #include "text/builtin_fonts.h"
+// A lone selected graphic shows its words in the text tool's field.
+#include "text/state.h"
 #include "text/text_chips.h"
 
 namespace tavelin::app {
@@ -170,10 +172,11 @@ std::optional<Box> render_graphics_panel(Brevel& b, ui::Ctx<Brevel>& cx) {
                   .weight(600)
                   .text_color(rgb(palette::text_muted))
                   .child(ui::text(header_of(n, g))));
-    if (n == 1 && b.text_edit && b.text_edit->clip_id == ids.front() && b.text_edit->input) {
+    if (n == 1 && b.text->text_edit && b.text->text_edit->clip_id == ids.front() &&
+        b.text->text_edit->input) {
         Box field = tagged_div("text-words");
         field.w(px(260)).shrink(0);
-        field.child(ui::view_element(ui::view_of(cx.app(), b.text_edit->input)));
+        field.child(ui::view_element(ui::view_of(cx.app(), b.text->text_edit->input)));
         one.child(std::move(field));
     }
     {
@@ -286,7 +289,7 @@ std::optional<Box> render_graphics_panel(Brevel& b, ui::Ctx<Brevel>& cx) {
                 weak.update(
                     *app,
                     [&](Brevel& v, ui::Ctx<Brevel>& lcx) {
-                        v.align_graphics(mode);
+                        align_graphics(v, mode);
                         lcx.notify();
                     },
                     &w);

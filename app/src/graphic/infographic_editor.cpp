@@ -4,27 +4,15 @@
 #include "graphic/infographic_editor.h"
 
 #include <algorithm>
-#include <map>
 
 #include "brevel/brevel.h"
 #include "graphic/graphic_commands.h"
-#include "graphic/infographic_panel.h"
-#include "library/infographic_drawer.h"
+#include "graphic/state.h"
 #include "tavelin/core/records/diagram.h"
 
 namespace tavelin::app {
 
 namespace {
-
-struct InfographicState {
-    std::optional<InfographicEditor> editor;
-};
-
-// The views are few and live long; each keeps its record here until it is destroyed.
-std::map<const Brevel*, InfographicState>& states() {
-    static std::map<const Brevel*, InfographicState> all;
-    return all;
-}
 
 // The selected infographic's diagram changed and written back as the style's only key.
 void edit_diagram(Brevel& b, const std::function<void(core::Diagram&)>& change) {
@@ -76,16 +64,6 @@ bool focused(const ui::Window* window, const ui::Entity<TextInputView>& area) {
 
 }  // namespace
 
-std::optional<InfographicEditor>& infographic_editor_of(const Brevel& view) {
-    return states()[&view].editor;
-}
-
-void forget_infographic_state(const Brevel* view) {
-    states().erase(view);
-    forget_layout_thumbnails(view);
-    forget_graphics_tab(view);
-}
-
 core::Diagram diagram_with_kind(const core::Diagram& old, core::DiagramKind kind) {
     core::Diagram out = core::diagram_default_texts(kind);
     for (std::size_t i = 0; i < std::min(old.texts.size(), out.texts.size()); ++i)
@@ -125,7 +103,7 @@ void set_diagram_kind(Brevel& b, core::DiagramKind kind) {
 }
 
 void set_diagram_text(Brevel& b, bool arrow, std::size_t index, const std::string& text) {
-    auto& editor = infographic_editor_of(b);
+    auto& editor = b.graphic->infographic_editor;
     if (!editor) return;
     auto it = b.project.clips.find(editor->clip_id);
     if (it == b.project.clips.end()) return;
@@ -153,7 +131,7 @@ void set_diagram_text(Brevel& b, bool arrow, std::size_t index, const std::strin
 }
 
 void refresh_infographic_editor(Brevel& b, ui::Window* window, ui::Ctx<Brevel>& cx) {
-    auto& infographic_editor = infographic_editor_of(b);
+    auto& infographic_editor = b.graphic->infographic_editor;
     auto found = selected_diagram(b);
     if (!found) {
         infographic_editor.reset();
@@ -185,7 +163,7 @@ void refresh_infographic_editor(Brevel& b, ui::Window* window, ui::Ctx<Brevel>& 
 
 bool on_infographic_field_event(Brevel& b, std::uint64_t field_id, TextInputEvent e,
                                 ui::Window* window) {
-    auto& infographic_editor = infographic_editor_of(b);
+    auto& infographic_editor = b.graphic->infographic_editor;
     // A field already dropped may still report its blur.
     if (!infographic_editor) return false;
     auto& fields = infographic_editor->fields;

@@ -33,11 +33,6 @@ struct InfographicEditor {
     bool typing_step_open = false;
 };
 
-// None while no infographic is selected or before the first refresh; kept while the view lives.
-std::optional<InfographicEditor>& infographic_editor_of(const Brevel& view);
-// The view's editor and card pictures go with it.
-void forget_infographic_state(const Brevel* view);
-
 // The primary selected clip's id and diagram, when it holds a readable one.
 std::optional<std::pair<std::string, core::Diagram>> selected_diagram(const Brevel& b);
 // The four edits of the selected infographic, each one undo step when it changes anything;

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "brevel/click_notify.h"
 #include "graphic/diagram_layers.h"
 #include "graphic/graphic_rows.h"
+#include "graphic/state.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
@@ -25,11 +25,6 @@ using ui::rem;
 namespace {
 
 constexpr std::size_t kPalettes = 3;
-
-std::map<const Brevel*, LayoutThumbnails>& thumbnails() {
-    static std::map<const Brevel*, LayoutThumbnails> all;
-    return all;
-}
 
 Box wrapping_row() {
     return div().row().wrap().gap(rem(0.375f));
@@ -107,7 +102,7 @@ Box infographic_word_row(const InfographicField& field, ui::Ctx<Brevel>& cx) {
 
 std::optional<Box> render_infographic_editor(Brevel& b, ui::Ctx<Brevel>& cx) {
     auto found = selected_diagram(b);
-    const auto& editor = infographic_editor_of(b);
+    const auto& editor = b.graphic->infographic_editor;
     if (!found || !editor) return std::nullopt;
     const core::Diagram& d = found->second;
 
@@ -192,14 +187,10 @@ std::vector<std::shared_ptr<const ui::Picture>> infographic_layout_thumbnails(
     return out;
 }
 
-void forget_layout_thumbnails(const Brevel* view) {
-    thumbnails().erase(view);
-}
-
-const LayoutThumbnails& layout_thumbnails_of(const Brevel& view) {
+const LayoutThumbnails& layout_thumbnails_of(Brevel& view) {
     const auto [W, H] = view.project.settings.aspect.frame_size();
     const bool tall = H >= W;
-    LayoutThumbnails& t = thumbnails()[&view];
+    LayoutThumbnails& t = view.graphic->layout_thumbnails;
     if (t.pictures.empty() || t.tall != tall) {
         t.pictures =
             infographic_layout_thumbnails(core::all_diagram_kinds, tall ? 72 : 128, tall ? 128 : 72,

@@ -8,6 +8,7 @@
 
 #include "brevel/brevel.h"
 #include "graphic/infographic_editor.h"
+#include "graphic/state.h"
 #include "tavelin/core/project/frame_shape.h"
 #include "ui/image.h"
 #include "ui/ui.h"
@@ -27,14 +28,7 @@ std::vector<std::shared_ptr<const ui::Picture>> infographic_layout_thumbnails(
 // The panel while an infographic is selected and its editor made; none otherwise.
 std::optional<ui::Box> render_infographic_editor(Brevel& b, ui::Ctx<Brevel>& cx);
 
-// The seven card pictures the drawer shows, drawn once per orientation of the project's frame.
-struct LayoutThumbnails {
-    bool tall = false;
-    std::vector<std::shared_ptr<const ui::Picture>> pictures;
-    // How many pictures were drawn while the view lived.
-    std::size_t drawn = 0;
-};
-const LayoutThumbnails& layout_thumbnails_of(const Brevel& view);
-void forget_layout_thumbnails(const Brevel* view);
+// The view's card pictures, drawn again when the frame's orientation changed.
+const LayoutThumbnails& layout_thumbnails_of(Brevel& view);
 
 }  // namespace tavelin::app

@@ -2,6 +2,7 @@
 #include "brevel/brevel.h"
 #include "help/help_catalogue.h"
 #include "library/drawers.h"
+#include "text/state.h"
 
 namespace tavelin::app {
 
@@ -32,11 +33,11 @@ void Brevel::show_me(ShowMeTarget target, ui::Ctx<Brevel>& cx) {
             break;
         case ShowMeTarget::Templates:
             if (project_open) go_home(cx);
-            template_picker_open = true;
+            text->template_picker_open = true;
             break;
         case ShowMeTarget::BrandKit:
             if (project_open) go_home(cx);
-            brand_kit_open = true;
+            text->brand_kit_open = true;
             break;
         default:
             break;

@@ -7,6 +7,7 @@
 #include "library/asset_from_file.h"
 #include "library/drawers.h"
 #include "library/media_bin.h"
+#include "text/state.h"
 
 namespace tavelin::app {
 
@@ -40,7 +41,7 @@ std::optional<std::string> asset_for(core::Project& p, const std::string& path) 
 
 std::vector<std::string> add_brand_to_video(Brevel& view) {
     std::vector<std::string> added;
-    const core::BrandKit kit = view.brand_kit;
+    const core::BrandKit kit = view.text->brand_kit;
     // Looked at before anything goes in, so one file chosen as intro and outro goes in twice.
     const bool present[3] = {find_clip_with_source(view.project, kit.intro),
                              find_clip_with_source(view.project, kit.outro),

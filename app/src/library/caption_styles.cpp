@@ -9,7 +9,9 @@
 #include "shell/buttons.h"
 #include "tavelin/captions/caption_choices.h"
 #include "tavelin/core/json/record.h"
+#include "text/state.h"
 #include "text/text_renderer.h"
+#include "text/text_style_edits.h"
 
 namespace tavelin::app {
 
@@ -23,7 +25,7 @@ Box caption_style_chip(std::size_t index, const core::CaptionStylePreset& style,
     Box c = option_chip("caption-style-" + std::to_string(index), style.name, false);
     c.on_click(cx.listener<ui::ClickEvent>(
         [look = style.style](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-            v.apply_caption_style(look);
+            apply_caption_style(v, look);
             lcx.notify();
         }));
     return c;
@@ -71,7 +73,7 @@ Box render_caption_styles(Brevel& view, ui::Ctx<Brevel>& cx) {
     block.col().gap(ui::rem(0.5f));
     block.child(section_label("Caption style"));
     const auto styles = captions::all_caption_style_presets(
-        &view.brand_kit, {library_downloads_dir(), addons_dir()});
+        &view.text->brand_kit, {library_downloads_dir(), addons_dir()});
     const auto featured = featured_caption_styles(styles);
     Box row = chip_row();
     for (auto i =

@@ -9,6 +9,7 @@
 #include "shell/buttons.h"
 #include "shell/theme.h"
 #include "tavelin/captions/caption_choices.h"
+#include "text/text_renderer.h"
 
 namespace tavelin::app {
 
@@ -250,8 +251,7 @@ Box render_captions_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
     if (exists && project_has_unsupported_text(view)) {
         Box letters = div();
         letters.id("captions-letters").text_size(12).text_color(rgb(palette::danger));
-        letters.child(
-            ui::text("Some letters in this text can't be shown in the exported video yet."));
+        letters.child(ui::text(std::string(kUnsupportedLettersNotice)));
         qa_tag(letters, "captions-letters");
         d.child(std::move(letters));
     }

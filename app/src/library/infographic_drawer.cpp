@@ -8,6 +8,7 @@
 #include "graphic/graphic_gallery.h"
 #include "graphic/graphic_tiles.h"
 #include "graphic/infographic_panel.h"
+#include "graphic/state.h"
 #include "input/text_input_view.h"
 #include "library/state.h"
 #include "qa/qa_registry.h"
@@ -152,7 +153,7 @@ Box render_infographic_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
     const GalleryPictures& pictures = gallery_pictures(view);
     const LayoutThumbnails& layouts = layout_thumbnails_of(view);
     if (query.empty()) {
-        const std::uint8_t tab = std::min<std::uint8_t>(graphics_tab_of(view), 4);
+        const std::uint8_t tab = std::min<std::uint8_t>(view.graphic->graphics_tab, 4);
         Box chips = div();
         chips.row().wrap().gap(px(6));
         for (std::uint8_t g = 0; g < 5; ++g)

@@ -23,6 +23,7 @@
 #include "tavelin/core/edit/frame_choice.h"
 #include "tavelin/core/edit/framing.h"
 #include "text/brand_kit.h"
+#include "text/state.h"
 #include "text/template_commands.h"
 #include "ui/measuring_canvas.h"
 
@@ -164,9 +165,9 @@ Box render_media_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
             panel.child(std::move(podcast));
         }
     }
-    if (view.brand_kit.intro || view.brand_kit.outro || view.brand_kit.logo) {
+    if (view.text->brand_kit.intro || view.text->brand_kit.outro || view.text->brand_kit.logo) {
         Box brand = secondary_button("add-brand", "palette", "Add my brand (intro, outro, logo)");
-        attach_tip(brand, key_label(brand_kit_summary(view.brand_kit) +
+        attach_tip(brand, key_label(brand_kit_summary(view.text->brand_kit) +
                                     " Set them up in Brand kit on Home."));
         brand.on_click(cx.listener<ui::ClickEvent>(
             [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
@@ -212,7 +213,7 @@ void open_template_insert(Brevel& view) {
 }
 
 void add_my_brand(Brevel& view) {
-    if (!view.brand_kit.logo && !view.brand_kit.intro && !view.brand_kit.outro) {
+    if (!view.text->brand_kit.logo && !view.text->brand_kit.intro && !view.text->brand_kit.outro) {
         view.show_status_str(
             "Your brand kit has no logo, intro or outro yet. Open Brand kit on Home to choose "
             "them.");
@@ -223,8 +224,8 @@ void add_my_brand(Brevel& view) {
         return p ? std::optional<fs::path>(*p) : std::nullopt;
     };
     const std::vector<std::string> gone =
-        missing_brand_file_names({path_of(view.brand_kit.logo), path_of(view.brand_kit.intro),
-                                  path_of(view.brand_kit.outro)});
+        missing_brand_file_names({path_of(view.text->brand_kit.logo), path_of(view.text->brand_kit.intro),
+                                  path_of(view.text->brand_kit.outro)});
     if (!gone.empty()) {
         std::string names;
         for (std::size_t i = 0; i < gone.size(); ++i) names += (i ? ", " : "") + gone[i];

@@ -86,8 +86,6 @@ struct LibraryState {
     std::optional<LibraryPreview> library_preview_item;
     core::MotionPreset sticker_motion = core::MotionPreset::None;
     bool catalog_fetch_failed = false;
-    // 0 at the start, 1 at the playhead, 2 at the end, 255 none.
-    std::uint8_t template_insert_position = 255;
     LibraryViewState sheets;
     InfographicDrawerState infographic;
 

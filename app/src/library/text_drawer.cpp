@@ -12,7 +12,9 @@
 #include "tavelin/core/records/graphic.h"
 #include "text/brand_kit.h"
 #include "text/builtin_fonts.h"
+#include "text/state.h"
 #include "text/text_chips.h"
+#include "text/text_edit.h"
 #include "text/text_presets.h"
 #include "text/text_renderer.h"
 #include "tools/tool_panel.h"
@@ -72,7 +74,7 @@ Box title_template_chip(std::size_t i, const core::StylePreset& look, bool in_us
     const std::string name = look.name;
     card.on_click(on_click_notify(
         cx, [style, name](Brevel& v, const ui::ClickEvent&, ui::Window& w, ui::Ctx<Brevel>& lcx) {
-            v.apply_text_preset(style, text_drawer_words(v, name), &w, lcx);
+            apply_text_preset(v, style, text_drawer_words(v, name), &w, lcx);
         }));
     return card;
 }
@@ -93,7 +95,7 @@ Box render_text_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
     Box add = primary_button("add-title", "plus", title ? "Add another title" : "Add a title");
     add.on_click(on_click_notify(
         cx, [](Brevel& v, const ui::ClickEvent&, ui::Window& w, ui::Ctx<Brevel>& lcx) {
-            v.add_text(core::default_text_style(), "Your text here", &w, &lcx);
+            add_text(v, core::default_text_style(), "Your text here", &w, &lcx);
         }));
     panel.child(std::move(add));
     panel.child(div().weight(600).child(
@@ -103,11 +105,11 @@ Box render_text_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
                            : "Click a style to add a title."));
 
     std::vector<core::StylePreset> looks = text_style_presets();
-    const bool brand = brand_kit_is_set(view.brand_kit);
-    if (brand) looks.push_back({"My brand", core::brand_title_style(view.brand_kit)});
+    const bool brand = brand_kit_is_set(view.text->brand_kit);
+    if (brand) looks.push_back({"My brand", core::brand_title_style(view.text->brand_kit)});
     const std::size_t text_looks = looks.size();
     for (core::StylePreset& p : title_templates()) looks.push_back(std::move(p));
-    const bool all = view.advanced_mode || view.titles_more_shown;
+    const bool all = view.advanced_mode || view.text->titles_more_shown;
     const std::size_t shown =
         all ? looks.size() : std::min(looks.size(), text_looks + kSimpleTitleLooks);
     Box grid = tagged_div("text-templates");
@@ -117,7 +119,7 @@ Box render_text_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
                                        selected_style && *selected_style == looks[i].style, cx));
     panel.child(std::move(grid));
     if (!view.advanced_mode)
-        panel.child(more_toggle_button("titles-more", view.titles_more_shown, cx));
+        panel.child(more_toggle_button("titles-more", view.text->titles_more_shown, cx));
     if (!brand)
         panel.child(
             hint("Want titles in your own font and colours? Set them in Brand kit on Home, "

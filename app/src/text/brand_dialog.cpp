@@ -1,5 +1,7 @@
 // The brand kit dialog: the user's name, three colours, logo, intro, outro, font and logo
 // settings, each written to brand.json as it changes. There is no Save: closing keeps it all.
+#include "text/brand_dialog.h"
+
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include "tavelin/core/records/caption_style.h"
 #include "text/brand_kit.h"
 #include "text/builtin_fonts.h"
+#include "text/state.h"
 #include "text/template_commands.h"
 
 namespace tavelin::app {
@@ -127,7 +130,7 @@ Box brand_colour_slot_row(std::size_t n, const std::vector<std::string>& colors,
     words.col().child(div().text_size(12.5f).child(ui::text(s.label)));
     words.child(text_line(s.help, 11, palette::text_muted));
     slot.child(std::move(words));
-    slot.on_click(on_click_notify(cx, [n](Brevel& b) { b.brand_dialog.chosen_slot = n; }));
+    slot.on_click(on_click_notify(cx, [n](Brevel& b) { b.text->brand_dialog.chosen_slot = n; }));
     row.child(std::move(slot));
     Box field = div();
     field.id(std::string("brand-hex-") + s.key).w(px(100));
@@ -138,7 +141,7 @@ Box brand_colour_slot_row(std::size_t n, const std::vector<std::string>& colors,
         Box clear =
             secondary_button(std::string("brand-clear-slot-") + s.key, std::nullopt, "Clear");
         clear.on_click(
-            on_click_notify(cx, [n](Brevel& b) { b.commit_brand_colour(n, std::nullopt); }));
+            on_click_notify(cx, [n](Brevel& b) { commit_brand_colour(b, n, std::nullopt); }));
         row.child(std::move(clear));
     }
     out.child(std::move(row));
@@ -161,7 +164,7 @@ std::string brand_picture_key(std::size_t kind) {
 
 // The file's picture as it has arrived; none before.
 const std::shared_ptr<const ui::Picture>* brand_picture(const Brevel& view, std::size_t kind) {
-    if (!brand_file(view.brand_kit, kind)) return nullptr;
+    if (!brand_file(view.text->brand_kit, kind)) return nullptr;
     auto it = view.thumbnail_cache.find(brand_picture_key(kind));
     return it == view.thumbnail_cache.end() || !it->second ? nullptr : &it->second;
 }
@@ -201,54 +204,54 @@ std::string_view brand_opacity_tip(int percent) {
     }
 }
 
-void Brevel::set_brand_name(std::string name) {
-    brand_kit.name = std::move(name);
-    save_brand_kit_file();
+void set_brand_name(Brevel& view, std::string name) {
+    view.text->brand_kit.name = std::move(name);
+    save_brand_kit_file(view);
 }
 
-void Brevel::set_brand_media(std::uint8_t kind, std::optional<std::string> path) {
-    std::optional<std::string>* slot = kind == 0   ? &brand_kit.logo
-                                       : kind == 1 ? &brand_kit.intro
-                                                   : &brand_kit.outro;
+void set_brand_media(Brevel& view, std::uint8_t kind, std::optional<std::string> path) {
+    std::optional<std::string>* slot = kind == 0   ? &view.text->brand_kit.logo
+                                       : kind == 1 ? &view.text->brand_kit.intro
+                                                   : &view.text->brand_kit.outro;
     *slot = std::move(path);
-    forget_brand_picture(*this, kind);
-    save_brand_kit_file();
-    request_brand_pictures(*this);
+    forget_brand_picture(view, kind);
+    save_brand_kit_file(view);
+    request_brand_pictures(view);
 }
 
-void Brevel::set_brand_font(std::string id) {
-    brand_kit.font = std::move(id);
-    save_brand_kit_file();
+void set_brand_font(Brevel& view, std::string id) {
+    view.text->brand_kit.font = std::move(id);
+    save_brand_kit_file(view);
 }
 
-void Brevel::set_brand_logo_corner(core::LogoCorner corner) {
-    brand_kit.logo_corner = corner;
-    save_brand_kit_file();
+void set_brand_logo_corner(Brevel& view, core::LogoCorner corner) {
+    view.text->brand_kit.logo_corner = corner;
+    save_brand_kit_file(view);
 }
 
-void Brevel::set_brand_logo_size(core::LogoSize size) {
-    brand_kit.logo_size = size;
-    save_brand_kit_file();
+void set_brand_logo_size(Brevel& view, core::LogoSize size) {
+    view.text->brand_kit.logo_size = size;
+    save_brand_kit_file(view);
 }
 
-void Brevel::set_brand_logo_opacity(float opacity) {
-    brand_kit.logo_opacity = opacity;
-    save_brand_kit_file();
+void set_brand_logo_opacity(Brevel& view, float opacity) {
+    view.text->brand_kit.logo_opacity = opacity;
+    save_brand_kit_file(view);
 }
 
-void Brevel::reset_brand_kit() {
-    brand_kit = fallback_brand_kit();
-    save_brand_kit_file();
-    for (std::size_t k = 0; k < kMedia.size(); ++k) forget_brand_picture(*this, k);
+void reset_brand_kit(Brevel& view) {
+    view.text->brand_kit = fallback_brand_kit();
+    save_brand_kit_file(view);
+    for (std::size_t k = 0; k < kMedia.size(); ++k) forget_brand_picture(view, k);
     // The fields are made again from the kit at the next frame.
-    brand_dialog = BrandDialogState{};
-    brand_dialog.shown = true;
+    view.text->brand_dialog = TextState::BrandDialogState{};
+    view.text->brand_dialog.shown = true;
 }
 
 void request_brand_pictures(Brevel& view) {
     if (!view.engines) return;
     for (std::size_t k = 0; k < kMedia.size(); ++k) {
-        const std::optional<std::string>& path = brand_file(view.brand_kit, k);
+        const std::optional<std::string>& path = brand_file(view.text->brand_kit, k);
         std::string key = brand_picture_key(k);
         if (!path || view.thumbnail_cache.contains(key) ||
             view.library->previews_asked.contains(key))
@@ -260,20 +263,20 @@ void request_brand_pictures(Brevel& view) {
     }
 }
 
-void Brevel::choose_brand_file(std::uint8_t kind) {
-    pick_files(ui::PickOptions{.title = "Choose", .accept_label = "Choose"},
-               [kind](Brevel& b, ui::Ctx<Brevel>&, std::vector<fs::path> paths) {
-                   on_brand_file_chosen(b, kind, paths);
-               });
+void choose_brand_file(Brevel& view, std::uint8_t kind) {
+    view.pick_files(ui::PickOptions{.title = "Choose", .accept_label = "Choose"},
+                    [kind](Brevel& b, ui::Ctx<Brevel>&, std::vector<fs::path> paths) {
+                        on_brand_file_chosen(b, kind, paths);
+                    });
 }
 
-void Brevel::commit_brand_colour(std::size_t slot, std::optional<std::string> colour) {
-    brand_kit.set_color(slot, colour);
-    save_brand_kit_file();
-    if (auto& fields = brand_dialog.colours; fields && slot < fields->fields.size()) {
+void commit_brand_colour(Brevel& view, std::size_t slot, std::optional<std::string> colour) {
+    view.text->brand_kit.set_color(slot, colour);
+    save_brand_kit_file(view);
+    if (auto& fields = view.text->brand_dialog.colours; fields && slot < fields->fields.size()) {
         fields->errors[slot].clear();
-        if (host_app_)
-            fields->fields[slot].update(*host_app_,
+        if (view.host_app())
+            fields->fields[slot].update(*view.host_app(),
                                         [&](TextInputView& v, ui::Ctx<TextInputView>& fcx) {
                                             v.model.set_text(colour.value_or(std::string()));
                                             fcx.notify();
@@ -281,44 +284,45 @@ void Brevel::commit_brand_colour(std::size_t slot, std::optional<std::string> co
     }
 }
 
-std::optional<Box> Brevel::render_brand_kit_dialog(ui::Ctx<Brevel>& cx) {
-    if (!brand_kit_open) {
-        if (brand_dialog.shown) {
-            brand_dialog = BrandDialogState{};
-            if (cx.window()) cx.window()->focus(focus_handle);
+std::optional<Box> render_brand_kit_dialog(Brevel& view, ui::Ctx<Brevel>& cx) {
+    if (!view.text->brand_kit_open) {
+        if (view.text->brand_dialog.shown) {
+            view.text->brand_dialog = TextState::BrandDialogState{};
+            if (cx.window()) cx.window()->focus(view.focus_handle);
         }
         return std::nullopt;
     }
-    brand_dialog.shown = true;
+    view.text->brand_dialog.shown = true;
     // The kit was read before the picture worker ran: its pictures are asked for here.
-    request_brand_pictures(*this);
-    if (!brand_dialog.name_field) {
+    request_brand_pictures(view);
+    if (!view.text->brand_dialog.name_field) {
         ui::App* app = &cx.app();
-        ui::Weak<Brevel> view = cx.weak();
+        ui::Weak<Brevel> weak = cx.weak();
         ui::Window* window = cx.window();
-        brand_dialog.name_field =
-            make_text_input(cx.app(), brand_kit.name, "Your name or business, e.g. Maya's Kitchen");
-        const std::uint64_t id = brand_dialog.name_field.id();
-        brand_dialog.name_field.update(cx.app(), [&](TextInputView& v, ui::Ctx<TextInputView>&) {
-            v.model.on_event = [app, view, window, id](TextInputEvent e) {
-                ui::detail::queue_effect(*app, [app, view, window, id, e] {
-                    view.update(
-                        *app,
-                        [&](Brevel& b, ui::Ctx<Brevel>& bcx) {
-                            auto& field = b.brand_dialog.name_field;
-                            if (!field || field.id() != id) return;
-                            if (e == TextInputEvent::Changed)
-                                b.set_brand_name(field.read().model.text());
-                            else if (e == TextInputEvent::Cancel)
-                                b.brand_kit_open = false;
-                            bcx.notify();
-                        },
-                        window);
-                });
-            };
-        });
-        auto in_view = [app, view, window](auto step) {
-            view.update(
+        view.text->brand_dialog.name_field = make_text_input(
+            cx.app(), view.text->brand_kit.name, "Your name or business, e.g. Maya's Kitchen");
+        const std::uint64_t id = view.text->brand_dialog.name_field.id();
+        view.text->brand_dialog.name_field.update(
+            cx.app(), [&](TextInputView& v, ui::Ctx<TextInputView>&) {
+                v.model.on_event = [app, weak, window, id](TextInputEvent e) {
+                    ui::detail::queue_effect(*app, [app, weak, window, id, e] {
+                        weak.update(
+                            *app,
+                            [&](Brevel& b, ui::Ctx<Brevel>& bcx) {
+                                auto& field = b.text->brand_dialog.name_field;
+                                if (!field || field.id() != id) return;
+                                if (e == TextInputEvent::Changed)
+                                    set_brand_name(b, field.read().model.text());
+                                else if (e == TextInputEvent::Cancel)
+                                    b.text->brand_kit_open = false;
+                                bcx.notify();
+                            },
+                            window);
+                    });
+                };
+            });
+        auto in_view = [app, weak, window](auto step) {
+            weak.update(
                 *app,
                 [&](Brevel& b, ui::Ctx<Brevel>& bcx) {
                     step(b);
@@ -326,24 +330,24 @@ std::optional<Box> Brevel::render_brand_kit_dialog(ui::Ctx<Brevel>& cx) {
                 },
                 window);
         };
-        brand_dialog.colours = make_brand_colour_fields(
-            cx.app(), brand_kit.colors, [in_view](std::size_t n, std::string colour) {
+        view.text->brand_dialog.colours = make_brand_colour_fields(
+            cx.app(), view.text->brand_kit.colors, [in_view](std::size_t n, std::string colour) {
                 in_view([&](Brevel& b) {
-                    b.brand_kit.set_color(n, std::move(colour));
-                    b.save_brand_kit_file();
+                    b.text->brand_kit.set_color(n, std::move(colour));
+                    save_brand_kit_file(b);
                 });
             });
-        brand_dialog.colours->close = [in_view] {
-            in_view([](Brevel& b) { b.brand_kit_open = false; });
+        view.text->brand_dialog.colours->close = [in_view] {
+            in_view([](Brevel& b) { b.text->brand_kit_open = false; });
         };
     }
-    auto& fields = *brand_dialog.colours;
+    auto& fields = *view.text->brand_dialog.colours;
     if (cx.window())
         for (std::size_t n = 0; n < fields.fields.size(); ++n)
             if (cx.window()->is_focused(fields.fields[n].read().focus_handle))
-                brand_dialog.chosen_slot = n;
-    const std::size_t chosen = std::min<std::size_t>(brand_dialog.chosen_slot, 2);
-    const core::BrandKit& kit = brand_kit;
+                view.text->brand_dialog.chosen_slot = n;
+    const std::size_t chosen = std::min<std::size_t>(view.text->brand_dialog.chosen_slot, 2);
+    const core::BrandKit& kit = view.text->brand_kit;
     auto colour_at = [&](std::size_t slot) -> std::string {
         return slot < kit.colors.size() ? kit.colors[slot] : std::string();
     };
@@ -361,7 +365,7 @@ std::optional<Box> Brevel::render_brand_kit_dialog(ui::Ctx<Brevel>& cx) {
     title.row().items(ui::Align::Center).p(px(16)).gap(px(8));
     title.child(div().flex1().weight(600).text_size(16).child(ui::text("Brand kit")));
     Box x = icon_button("brand-x", "x", true);
-    x.on_click(on_click_notify(cx, [](Brevel& b) { b.brand_kit_open = false; }));
+    x.on_click(on_click_notify(cx, [](Brevel& b) { b.text->brand_kit_open = false; }));
     title.child(std::move(x));
     panel.child(std::move(title));
 
@@ -402,7 +406,7 @@ std::optional<Box> Brevel::render_brand_kit_dialog(ui::Ctx<Brevel>& cx) {
         Box logo = div();
         logo.absolute().w(px(side)).h(px(side)).radius(4).clip();
         logo.opacity(std::clamp(kit.logo_opacity, 0.3f, 1.0f));
-        const std::shared_ptr<const ui::Picture>* picture = brand_picture(*this, 0);
+        const std::shared_ptr<const ui::Picture>* picture = brand_picture(view, 0);
         if (picture) {
             logo.child(ui::image(*picture, ui::Fit::Contain).size(ui::full()));
         } else {
@@ -441,7 +445,7 @@ std::optional<Box> Brevel::render_brand_kit_dialog(ui::Ctx<Brevel>& cx) {
                                    c.tip, kit.logo_corner == c.corner, c.tip);
         const core::LogoCorner corner = c.corner;
         chip.on_click(
-            on_click_notify(cx, [corner](Brevel& b) { b.set_brand_logo_corner(corner); }));
+            on_click_notify(cx, [corner](Brevel& b) { set_brand_logo_corner(b, corner); }));
         corners.child(std::move(chip));
     }
     body.child(std::move(corners));
@@ -451,7 +455,7 @@ std::optional<Box> Brevel::render_brand_kit_dialog(ui::Ctx<Brevel>& cx) {
                                       std::tuple{core::LogoSize::Large, "large", "Large"}}) {
         Box chip = brand_logo_chip(ui::ElementId(std::string("brand-logo-size-") + value), label,
                                    kit.logo_size == size, std::string(label) + " logo");
-        chip.on_click(on_click_notify(cx, [size](Brevel& b) { b.set_brand_logo_size(size); }));
+        chip.on_click(on_click_notify(cx, [size](Brevel& b) { set_brand_logo_size(b, size); }));
         sizes.child(std::move(chip));
     }
     body.child(std::move(sizes));
@@ -465,7 +469,8 @@ std::optional<Box> Brevel::render_brand_kit_dialog(ui::Ctx<Brevel>& cx) {
         Box chip = brand_logo_chip(ui::ElementId("brand-logo-opacity-" + std::to_string(v)),
                                    std::to_string(v) + "%", v == nearest, brand_opacity_tip(v));
         const float value = float(v) / 100.0f;
-        chip.on_click(on_click_notify(cx, [value](Brevel& b) { b.set_brand_logo_opacity(value); }));
+        chip.on_click(
+            on_click_notify(cx, [value](Brevel& b) { set_brand_logo_opacity(b, value); }));
         opacities.child(std::move(chip));
     }
     body.child(std::move(opacities));
@@ -474,7 +479,7 @@ std::optional<Box> Brevel::render_brand_kit_dialog(ui::Ctx<Brevel>& cx) {
     Box name_field = div();
     name_field.id("brand-name");
     qa_tag(name_field, "brand-name");
-    name_field.child(ui::view_element(ui::view_of(cx.app(), brand_dialog.name_field)));
+    name_field.child(ui::view_element(ui::view_of(cx.app(), view.text->brand_dialog.name_field)));
     name.child(std::move(name_field));
     name.child(text_line(
         "Your name, channel or business. It is the words of a \u201cMy brand\u201d title.", 11.5f,
@@ -501,7 +506,8 @@ std::optional<Box> Brevel::render_brand_kit_dialog(ui::Ctx<Brevel>& cx) {
         circle.border(2, rgb(chosen_colour == c ? palette::accent : palette::border_strong));
         const std::string colour = c;
         circle.on_click(on_click_notify(cx, [colour](Brevel& b) {
-            b.commit_brand_colour(std::min<std::size_t>(b.brand_dialog.chosen_slot, 2), colour);
+            commit_brand_colour(b, std::min<std::size_t>(b.text->brand_dialog.chosen_slot, 2),
+                                colour);
         }));
         circles.child(std::move(circle));
     }
@@ -518,7 +524,7 @@ std::optional<Box> Brevel::render_brand_kit_dialog(ui::Ctx<Brevel>& cx) {
         row.row().items(ui::Align::Center).gap(px(10));
         Box tile = div();
         tile.w(px(44)).h(px(44)).radius(6).shrink(0).bg(rgb(0x2A2E37)).clip();
-        if (const std::shared_ptr<const ui::Picture>* picture = brand_picture(*this, k))
+        if (const std::shared_ptr<const ui::Picture>* picture = brand_picture(view, k))
             tile.child(ui::image(*picture, ui::Fit::Cover).size(ui::full()));
         row.child(std::move(tile));
         Box words = div();
@@ -537,12 +543,12 @@ std::optional<Box> Brevel::render_brand_kit_dialog(ui::Ctx<Brevel>& cx) {
         Box pick = secondary_button(std::string("brand-pick-") + m.kind, std::nullopt,
                                     path ? "Change" : "Choose\u2026");
         const auto kind = static_cast<std::uint8_t>(k);
-        pick.on_click(on_click_notify(cx, [kind](Brevel& b) { b.choose_brand_file(kind); }));
+        pick.on_click(on_click_notify(cx, [kind](Brevel& b) { choose_brand_file(b, kind); }));
         row.child(std::move(pick));
         if (path) {
             Box clear = icon_button(std::string("brand-clear-") + m.kind, "x", true);
             clear.on_click(
-                on_click_notify(cx, [kind](Brevel& b) { b.set_brand_media(kind, std::nullopt); }));
+                on_click_notify(cx, [kind](Brevel& b) { set_brand_media(b, kind, std::nullopt); }));
             row.child(std::move(clear));
         }
         files.child(std::move(row));
@@ -566,7 +572,7 @@ std::optional<Box> Brevel::render_brand_kit_dialog(ui::Ctx<Brevel>& cx) {
         Box chip = option_chip(ui::ElementId(id), std::string(f.label), f.id == marked);
         chip.family(std::string(f.family)).weight(f.weight);
         const std::string font_id(f.id);
-        chip.on_click(on_click_notify(cx, [font_id](Brevel& b) { b.set_brand_font(font_id); }));
+        chip.on_click(on_click_notify(cx, [font_id](Brevel& b) { set_brand_font(b, font_id); }));
         font_chips.child(std::move(chip));
     }
     fonts.child(std::move(font_chips));
@@ -578,7 +584,7 @@ std::optional<Box> Brevel::render_brand_kit_dialog(ui::Ctx<Brevel>& cx) {
     footer.border(ui::Edges<float>{1, 0, 0, 0}, rgb(palette::border_strong));
     Box notes = div();
     notes.col().flex1().gap(px(2));
-    if (brand_dialog.reset_confirmation) {
+    if (view.text->brand_dialog.reset_confirmation) {
         notes.child(text_line(
             "This clears your logo, intro, outro, font, colours and name. Your videos aren't "
             "touched.",
@@ -591,22 +597,22 @@ std::optional<Box> Brevel::render_brand_kit_dialog(ui::Ctx<Brevel>& cx) {
             11, palette::text_dim));
     }
     footer.child(std::move(notes));
-    if (brand_dialog.reset_confirmation) {
+    if (view.text->brand_dialog.reset_confirmation) {
         Box keep = secondary_button("brand-reset-cancel", std::nullopt, "Keep kit");
-        keep.on_click(
-            on_click_notify(cx, [](Brevel& b) { b.brand_dialog.reset_confirmation = false; }));
+        keep.on_click(on_click_notify(
+            cx, [](Brevel& b) { b.text->brand_dialog.reset_confirmation = false; }));
         footer.child(std::move(keep));
         Box reset = danger_button("brand-reset-confirm", std::nullopt, "Reset kit");
-        reset.on_click(on_click_notify(cx, [](Brevel& b) { b.reset_brand_kit(); }));
+        reset.on_click(on_click_notify(cx, [](Brevel& b) { reset_brand_kit(b); }));
         footer.child(std::move(reset));
     } else {
         Box reset = secondary_button("brand-reset", std::nullopt, "Reset kit");
         reset.on_click(
-            on_click_notify(cx, [](Brevel& b) { b.brand_dialog.reset_confirmation = true; }));
+            on_click_notify(cx, [](Brevel& b) { b.text->brand_dialog.reset_confirmation = true; }));
         footer.child(std::move(reset));
     }
     Box done = primary_button("brand-done", std::nullopt, "Done");
-    done.on_click(on_click_notify(cx, [](Brevel& b) { b.brand_kit_open = false; }));
+    done.on_click(on_click_notify(cx, [](Brevel& b) { b.text->brand_kit_open = false; }));
     footer.child(std::move(done));
     panel.child(std::move(footer));
 
@@ -615,7 +621,7 @@ std::optional<Box> Brevel::render_brand_kit_dialog(ui::Ctx<Brevel>& cx) {
     qa_tag(scrim, "brand-scrim");
     scrim.absolute().top(px(0)).left(px(0)).size(ui::full()).center().bg(rgba(0x00000099));
     scrim.occlude();
-    scrim.on_click(on_click_notify(cx, [](Brevel& b) { b.brand_kit_open = false; }));
+    scrim.on_click(on_click_notify(cx, [](Brevel& b) { b.text->brand_kit_open = false; }));
     scrim.child(std::move(panel));
     return scrim;
 }

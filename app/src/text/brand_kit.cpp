@@ -6,6 +6,7 @@
 #include "brevel/brevel.h"
 #include "shell/program_log.h"
 #include "tavelin/core/json/writer.h"
+#include "text/state.h"
 
 namespace tavelin::app {
 
@@ -73,8 +74,8 @@ std::string brand_kit_summary(const core::BrandKit& kit) {
     }
 }
 
-void Brevel::save_brand_kit_file() {
-    if (!save_brand_kit(brand_kit, brand_kit_path(projects_dir)))
+void save_brand_kit_file(const Brevel& view) {
+    if (!save_brand_kit(view.text->brand_kit, brand_kit_path(view.projects_dir)))
         append_app_log("brand.json could not be saved");
 }
 

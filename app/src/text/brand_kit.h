@@ -25,6 +25,9 @@ bool brand_kit_is_set(const core::BrandKit& kit);
 // "Adds your intro, your outro and your logo (bottom-left)." for what the kit has.
 std::string brand_kit_summary(const core::BrandKit& kit);
 
+// brand.json after a change; a failed save keeps the kit for the run and logs one line.
+void save_brand_kit_file(const Brevel& view);
+
 // Asks the picture worker for the small pictures of the kit's files that exist ("brand:logo",
 // "brand:intro", "brand:outro" in the view's picture cache), each once until it changes.
 void request_brand_pictures(Brevel& view);

@@ -18,6 +18,7 @@
 #include "shell/tooltips.h"
 #include "tavelin/core/records/graphic.h"
 #include "text/builtin_fonts.h"
+#include "text/state.h"
 #include "text/template_catalogue.h"
 #include "text/text_renderer.h"
 
@@ -45,8 +46,9 @@ Box line(std::string text, float size, std::uint32_t colour) {
 Box category_chip(const std::string& id, std::string label, bool selected,
                   std::optional<std::string> category, ui::Ctx<Brevel>& cx) {
     Box c = chip(ui::ElementId(id), std::move(label), selected);
-    c.on_click(on_click_notify(
-        cx, [category = std::move(category)](Brevel& b) { template_ui(b).category = category; }));
+    c.on_click(on_click_notify(cx, [category = std::move(category)](Brevel& b) {
+        b.text->templates.category = category;
+    }));
     return c;
 }
 
@@ -54,13 +56,13 @@ Box position_choice(bool selected, const char* id, std::string label, std::uint8
                     ui::Ctx<Brevel>& cx) {
     Box c = option_chip(ui::ElementId(id), std::move(label), selected);
     c.on_click(
-        on_click_notify(cx, [value](Brevel& b) { b.library->template_insert_position = value; }));
+        on_click_notify(cx, [value](Brevel& b) { b.text->template_insert_position = value; }));
     return c;
 }
 
 void close_picker(Brevel& b) {
-    b.template_picker_open = false;
-    b.library->template_insert_position = kNoInsertPosition;
+    b.text->template_picker_open = false;
+    b.text->template_insert_position = kNoInsertPosition;
 }
 
 }  // namespace
@@ -182,7 +184,7 @@ Box template_preview_card(const core::Template& t, std::size_t i, ui::Ctx<Brevel
     card.child(line(template_meta_line(t), 11, palette::text_dim));
     card.on_click(on_click_notify(
         cx, [key](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-            if (b.library->template_insert_position == kNoInsertPosition)
+            if (b.text->template_insert_position == kNoInsertPosition)
                 start_project_from_template(b, key, lcx);
             else
                 insert_template_with_samples(b, key, lcx);
@@ -191,7 +193,7 @@ Box template_preview_card(const core::Template& t, std::size_t i, ui::Ctx<Brevel
 }
 
 Box render_template_preview_bar(Brevel& view, ui::Ctx<Brevel>& cx) {
-    const TemplatePreview& preview = *template_ui(view).preview;
+    const TemplatePreview& preview = *view.text->templates.preview;
     Box bar = top_bar_frame();
     Box back = button("preview-back", "back", "Back to templates");
     back.text_color(rgb(palette::text_muted));
@@ -222,9 +224,9 @@ void open_template_picker(Brevel& view) {
     if (view.project_open) {
         view.play_speed = 1.0;
         if (view.playing) view.stop_playback();
-        view.library->template_insert_position = kInsertNearPlayhead;
+        view.text->template_insert_position = kInsertNearPlayhead;
     }
-    view.template_picker_open = true;
+    view.text->template_picker_open = true;
 }
 
 double template_insert_time(const Brevel& view, std::uint8_t position) {
@@ -252,13 +254,13 @@ double template_insert_time(const Brevel& view, std::uint8_t position) {
 }
 
 std::optional<Box> render_template_picker(Brevel& view, ui::Ctx<Brevel>& cx) {
-    if (!view.template_picker_open) return std::nullopt;
+    if (!view.text->template_picker_open) return std::nullopt;
     // A picker for a new project never shows over the editor.
-    if (view.project_open && view.library->template_insert_position == kNoInsertPosition)
+    if (view.project_open && view.text->template_insert_position == kNoInsertPosition)
         return std::nullopt;
-    const std::uint8_t at = view.library->template_insert_position;
+    const std::uint8_t at = view.text->template_insert_position;
     const bool inserting = at != kNoInsertPosition;
-    const std::optional<std::string>& category = template_ui(view).category;
+    const std::optional<std::string>& category = view.text->templates.category;
     const std::vector<core::Template> list = all_templates();
 
     Box card = div();
@@ -345,7 +347,7 @@ std::optional<Box> render_template_picker(Brevel& view, ui::Ctx<Brevel>& cx) {
     if (!inserting) {
         Box sample = button("template-sample", "film", "Or open the sample project");
         sample.on_click(on_click_notify(cx, [](Brevel& b) {
-            b.template_picker_open = false;
+            b.text->template_picker_open = false;
             b.start_new_project(NewProjectRequest{NewProjectRequest::Kind::Sample, {}});
         }));
         footer.child(std::move(sample));

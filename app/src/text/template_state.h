@@ -13,8 +13,6 @@
 
 namespace tavelin::app {
 
-class Brevel;
-
 // The name of the template of that key; empty for none.
 std::string template_name(std::string_view key);
 
@@ -65,7 +63,7 @@ struct SampleInsert {
     std::uint8_t position = kNoInsertPosition;
 };
 
-// The view's template state beside the picker's flag and position, which the view holds.
+// The view's template state beside the picker's flag and position.
 struct TemplateUi {
     // None lists every template.
     std::optional<std::string> category;
@@ -81,9 +79,5 @@ struct TemplateUi {
     bool sample_pictures_arriving = false;
     std::optional<SampleInsert> sample_insert;
 };
-
-// Each view's record, kept until the view is destroyed.
-TemplateUi& template_ui(const Brevel& view);
-void forget_template_ui(const Brevel* view);
 
 }  // namespace tavelin::app

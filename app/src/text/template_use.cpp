@@ -3,8 +3,6 @@
 #include "text/template_picker.h"
 
 #include <cmath>
-#include <map>
-#include <memory>
 #include <utility>
 
 #include "brevel/brevel.h"
@@ -13,6 +11,8 @@
 #include "library/media_bin.h"
 #include "library/state.h"
 #include "tavelin/core/project/ids.h"
+#include "text/brand_dialog.h"
+#include "text/state.h"
 #include "text/template_apply.h"
 #include "text/template_catalogue.h"
 #include "text/template_samples.h"
@@ -34,26 +34,10 @@ core::Project template_project(const core::Template& t) {
     return p;
 }
 
-// The views are few and live long; each keeps its record here until it is destroyed.
-std::map<const Brevel*, std::unique_ptr<TemplateUi>>& template_uis() {
-    static std::map<const Brevel*, std::unique_ptr<TemplateUi>> uis;
-    return uis;
-}
-
 }  // namespace
 
-TemplateUi& template_ui(const Brevel& view) {
-    auto& slot = template_uis()[&view];
-    if (!slot) slot = std::make_unique<TemplateUi>();
-    return *slot;
-}
-
-void forget_template_ui(const Brevel* view) {
-    template_uis().erase(view);
-}
-
 void start_template_preview(Brevel& b, const std::string& key, ui::Ctx<Brevel>& cx) {
-    TemplateUi& t = template_ui(b);
+    TemplateUi& t = b.text->templates;
     if (!find_template(key) || t.preview_building) return;
     t.preview_building = true;
     std::function<std::vector<core::Asset>()> job = [root = b.cache_root] {
@@ -70,16 +54,16 @@ void start_template_preview(Brevel& b, const std::string& key, ui::Ctx<Brevel>& 
 
 void on_template_preview_made(Brevel& b, const std::string& key, std::vector<core::Asset> samples,
                               ui::Ctx<Brevel>& cx) {
-    template_ui(b).preview_building = false;
+    b.text->templates.preview_building = false;
     show_template_preview(b, key, std::move(samples), cx);
 }
 
 void show_template_preview(Brevel& b, const std::string& key, std::vector<core::Asset> samples,
                            ui::Ctx<Brevel>& cx) {
-    TemplateUi& ui_state = template_ui(b);
+    TemplateUi& ui_state = b.text->templates;
     const auto t = find_template(key);
     // A picker closed meanwhile wants no preview any more.
-    if (!t || !b.template_picker_open) return;
+    if (!t || !b.text->template_picker_open) return;
     if (samples.empty()) {
         b.show_status_str("The preview couldn't be made (no room to write its sample pictures?).");
         return;
@@ -91,7 +75,7 @@ void show_template_preview(Brevel& b, const std::string& key, std::vector<core::
         next.assets.emplace(a.id, std::move(a));
     }
     apply_template(next, *t, ids);
-    std::uint8_t saved = std::exchange(b.library->template_insert_position, kNoInsertPosition);
+    std::uint8_t saved = std::exchange(b.text->template_insert_position, kNoInsertPosition);
 
     std::optional<TemplateStash> stash;
     bool loop_before = b.loop_playback;
@@ -116,7 +100,7 @@ void show_template_preview(Brevel& b, const std::string& key, std::vector<core::
     // What is open now is set aside or thrown away: nothing of it is saved on the way out.
     b.project = core::new_project("Untitled");
     b.saved_revision = b.edit_revision;
-    b.template_picker_open = false;
+    b.text->template_picker_open = false;
     b.open_project(std::move(next));
     ui_state.preview = TemplatePreview{key, std::move(stash), loop_before, saved};
     b.loop_playback = true;
@@ -124,7 +108,7 @@ void show_template_preview(Brevel& b, const std::string& key, std::vector<core::
 }
 
 std::optional<EndedTemplatePreview> end_template_preview(Brevel& b) {
-    TemplateUi& ui_state = template_ui(b);
+    TemplateUi& ui_state = b.text->templates;
     if (!ui_state.preview) return std::nullopt;
     TemplatePreview ended = std::move(*ui_state.preview);
     ui_state.preview.reset();
@@ -162,13 +146,13 @@ std::optional<EndedTemplatePreview> end_template_preview(Brevel& b) {
 void back_to_templates(Brevel& b) {
     const auto ended = end_template_preview(b);
     if (!ended) return;
-    b.library->template_insert_position =
+    b.text->template_insert_position =
         ended->had_stash ? near_playhead_if_none(ended->position) : kNoInsertPosition;
-    b.template_picker_open = true;
+    b.text->template_picker_open = true;
 }
 
 bool exit_template_preview(Brevel& b) {
-    if (!template_ui(b).preview) return false;
+    if (!b.text->templates.preview) return false;
     back_to_templates(b);
     return true;
 }
@@ -177,7 +161,7 @@ void use_previewed_template(Brevel& b, ui::Ctx<Brevel>& cx) {
     const auto ended = end_template_preview(b);
     if (!ended) return;
     if (ended->had_stash) {
-        b.library->template_insert_position = near_playhead_if_none(ended->position);
+        b.text->template_insert_position = near_playhead_if_none(ended->position);
         insert_template_with_samples(b, ended->key, cx);
     } else {
         start_project_from_template(b, ended->key, cx);
@@ -186,10 +170,10 @@ void use_previewed_template(Brevel& b, ui::Ctx<Brevel>& cx) {
 
 void insert_template_with_samples(Brevel& b, const std::string& key, ui::Ctx<Brevel>& cx) {
     if (!find_template(key)) return;
-    TemplateUi& t = template_ui(b);
-    t.pending_insert.emplace(key, near_playhead_if_none(b.library->template_insert_position));
-    b.library->template_insert_position = kNoInsertPosition;
-    b.template_picker_open = false;
+    TemplateUi& t = b.text->templates;
+    t.pending_insert.emplace(key, near_playhead_if_none(b.text->template_insert_position));
+    b.text->template_insert_position = kNoInsertPosition;
+    b.text->template_picker_open = false;
     t.sample_request = SampleRequest{true, b.undo_stack.size()};
     request_sample_pictures(b, cx);
 }
@@ -197,9 +181,9 @@ void insert_template_with_samples(Brevel& b, const std::string& key, ui::Ctx<Bre
 void start_project_from_template(Brevel& b, const std::string& key, ui::Ctx<Brevel>& cx) {
     const auto t = find_template(key);
     if (!t) return;
-    b.template_picker_open = false;
+    b.text->template_picker_open = false;
     b.open_project(template_project(*t));
-    TemplateUi& state = template_ui(b);
+    TemplateUi& state = b.text->templates;
     state.pending_project = key;
     state.sample_request = SampleRequest{true, b.undo_stack.size()};
     request_sample_pictures(b, cx);
@@ -217,7 +201,7 @@ void request_sample_pictures(Brevel& b, ui::Ctx<Brevel>& cx) {
 }
 
 void on_template_pictures_made(Brevel& b, std::vector<fs::path> paths) {
-    TemplateUi& t = template_ui(b);
+    TemplateUi& t = b.text->templates;
     if (paths.empty()) {
         t.pending_insert.reset();
         t.pending_project.reset();
@@ -230,7 +214,7 @@ void on_template_pictures_made(Brevel& b, std::vector<fs::path> paths) {
 }
 
 bool add_template_media(Brevel& b, std::vector<core::Asset>& made) {
-    TemplateUi& state = template_ui(b);
+    TemplateUi& state = b.text->templates;
     if (!state.pending_insert && !state.pending_project) return false;
     const auto insert = std::exchange(state.pending_insert, std::nullopt);
     const auto fill = std::exchange(state.pending_project, std::nullopt);
@@ -286,7 +270,7 @@ void insert_template_with_files(Brevel& b, const std::string& key,
     b.clear_selection();
     const double fps = b.project.settings.effective_fps();
     b.seek_to(std::round(at * fps) / fps);
-    TemplateUi& state = template_ui(b);
+    TemplateUi& state = b.text->templates;
     if (state.sample_pictures_arriving) {
         state.sample_pictures_arriving = false;
         note_sample_insert(b, key, position);
@@ -298,7 +282,7 @@ void insert_template_with_files(Brevel& b, const std::string& key,
 }
 
 void note_sample_insert(Brevel& b, const std::string& key, std::uint8_t position) {
-    TemplateUi& state = template_ui(b);
+    TemplateUi& state = b.text->templates;
     const SampleRequest request = std::exchange(state.sample_request, SampleRequest{});
     if (request.on) {
         state.sample_insert = SampleInsert{key, request.undo_len, b.undo_stack.size(), position};
@@ -310,13 +294,13 @@ void note_sample_insert(Brevel& b, const std::string& key, std::uint8_t position
 }
 
 bool sample_bar_shown(const Brevel& b) {
-    const auto& insert = template_ui(b).sample_insert;
+    const auto& insert = b.text->templates.sample_insert;
     return insert && b.undo_stack.size() == insert->undo_after && b.redo_stack.empty();
 }
 
 void replace_sample_pictures(Brevel& b, std::vector<fs::path> paths) {
     if (!sample_bar_shown(b) || paths.empty()) return;
-    TemplateUi& state = template_ui(b);
+    TemplateUi& state = b.text->templates;
     const SampleInsert record = *std::exchange(state.sample_insert, std::nullopt);
     // The sample pictures and the template came in as the steps after the request.
     while (b.undo_stack.size() > record.undo_before) b.undo();
@@ -342,7 +326,7 @@ void on_template_files_chosen(Brevel& b, std::vector<fs::path> paths) {
 }
 
 void on_brand_file_chosen(Brevel& b, std::uint8_t kind, const std::vector<fs::path>& paths) {
-    if (!paths.empty()) b.set_brand_media(kind, paths.front().string());
+    if (!paths.empty()) set_brand_media(b, kind, paths.front().string());
 }
 
 }  // namespace tavelin::app

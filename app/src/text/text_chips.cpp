@@ -10,6 +10,8 @@
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
+#include "text/state.h"
+#include "text/text_edit.h"
 #include "text/text_style_edits.h"
 
 namespace tavelin::app {
@@ -66,61 +68,64 @@ std::string id_part(std::string_view name) {
 }
 
 void click_chooser_button(Brevel& b, std::uint8_t chooser, ui::Point at) {
-    if (const auto& r = b.picker_outside_press; r && r->chooser == chooser) {
+    if (const auto& r = b.text->picker_outside_press; r && r->chooser == chooser) {
         const auto age = b.clock ? b.clock->now() - r->time : std::chrono::hours(1);
         if (age < std::chrono::milliseconds(1500) && std::abs(at.x - r->x) < 4.0f &&
             std::abs(at.y - r->y) < 4.0f) {
-            b.picker_outside_press.reset();
+            b.text->picker_outside_press.reset();
             return;
         }
     }
-    bool& mine = chooser == 1 ? b.text_motion_picker_open : b.text_accent_picker_open;
-    bool& other = chooser == 1 ? b.text_accent_picker_open : b.text_motion_picker_open;
+    bool& mine = chooser == 1 ? b.text->text_motion_picker_open : b.text->text_accent_picker_open;
+    bool& other = chooser == 1 ? b.text->text_accent_picker_open : b.text->text_motion_picker_open;
     mine = !mine;
     if (mine) other = false;
 }
 
 void press_outside_chooser(Brevel& b, std::uint8_t chooser, ui::Point at) {
-    bool& open = chooser == 1 ? b.text_motion_picker_open : b.text_accent_picker_open;
+    bool& open = chooser == 1 ? b.text->text_motion_picker_open : b.text->text_accent_picker_open;
     if (!open) return;
     open = false;
     if (b.clock)
-        b.picker_outside_press = Brevel::PickerOutsidePress{b.clock->now(), chooser, at.x, at.y};
+        b.text->picker_outside_press =
+            TextState::PickerOutsidePress{b.clock->now(), chooser, at.x, at.y};
 }
 
 void click_anim_button(Brevel& b, bool entrance) {
     const std::uint8_t side = entrance ? 1 : 0;
-    b.anim_picker = b.anim_picker == side ? 2 : side;
+    b.text->anim_picker = b.text->anim_picker == side ? 2 : side;
 }
 
 void hover_anim_choice(Brevel& b, std::uint8_t side, Anim a, bool over, ui::Ctx<Brevel>& cx) {
     if (over) {
         // Moving from chip to chip keeps the time the first preview found.
-        if (!b.anim_preview_return) b.anim_preview_return = b.playhead;
-        b.anim_hover_preview = {side, std::uint8_t(a)};
-        b.preview_clip_animation(side == 1, cx);
+        if (!b.text->anim_preview_return) b.text->anim_preview_return = b.playhead;
+        b.text->anim_hover_preview = {side, std::uint8_t(a)};
+        preview_clip_animation(b, side == 1, cx);
         return;
     }
-    if (b.anim_hover_preview.side != side || b.anim_hover_preview.anim != std::uint8_t(a)) return;
-    b.end_animation_hover();
+    if (b.text->anim_hover_preview.side != side ||
+        b.text->anim_hover_preview.anim != std::uint8_t(a))
+        return;
+    end_animation_hover(b);
 }
 
 void click_anim_choice(Brevel& b, std::uint8_t side, Anim a, ui::Ctx<Brevel>& cx) {
     // The preview ends where it is: the user sees the look they chose.
-    b.anim_hover_preview.side = 2;
-    b.anim_preview_return.reset();
-    b.set_text_animation(side == 1, a);
-    b.preview_clip_animation(side == 1, cx);
+    b.text->anim_hover_preview.side = 2;
+    b.text->anim_preview_return.reset();
+    set_text_animation(b, side == 1, a);
+    preview_clip_animation(b, side == 1, cx);
 }
 
 void close_anim_picker(Brevel& b) {
-    b.anim_picker = 2;
-    b.end_animation_hover();
+    b.text->anim_picker = 2;
+    end_animation_hover(b);
 }
 
 std::string text_drawer_words(const Brevel& b, std::string_view name) {
     if (name == "My brand") {
-        std::string brand = trim_white_space(b.brand_kit.name);
+        std::string brand = trim_white_space(b.text->brand_kit.name);
         if (!brand.empty()) return brand;
     }
     if (name == "Like") return "\U0001F44D Like";
@@ -148,8 +153,8 @@ Box text_motion_chip(Loop value, Loop current, ui::Ctx<Brevel>& cx) {
     Box b =
         menu_chip("text-motion-" + id_part(loop_name(value)), loop_name(value), value == current);
     b.on_click(on_click_notify(cx, [value](Brevel& v) {
-        v.set_text_motion(value);
-        v.text_motion_picker_open = false;
+        set_text_motion(v, value);
+        v.text->text_motion_picker_open = false;
     }));
     return b;
 }
@@ -158,8 +163,8 @@ Box text_accent_chip(Accent value, Accent current, ui::Ctx<Brevel>& cx) {
     Box b = menu_chip("text-accent-" + id_part(accent_name(value)), accent_name(value),
                       value == current);
     b.on_click(on_click_notify(cx, [value](Brevel& v) {
-        v.set_text_accent(value);
-        v.text_accent_picker_open = false;
+        set_text_accent(v, value);
+        v.text->text_accent_picker_open = false;
     }));
     return b;
 }
@@ -182,12 +187,12 @@ Box text_position_chip(std::string_view label, double y, double current, ui::Ctx
 }
 
 std::optional<Box> render_anim_picker(Brevel& b, ui::Ctx<Brevel>& cx) {
-    if (b.anim_picker > 1 || !b.selected_clip) return std::nullopt;
+    if (b.text->anim_picker > 1 || !b.selected_clip) return std::nullopt;
     auto it = b.project.clips.find(*b.selected_clip);
     if (it == b.project.clips.end()) return std::nullopt;
     const std::optional<core::TextStyle> style = clip_style_of(it->second);
     if (!style) return std::nullopt;
-    const std::uint8_t side = b.anim_picker;
+    const std::uint8_t side = b.text->anim_picker;
     const Anim current = side == 1 ? style->anim_in : style->anim_out;
 
     Box card = tagged_div("anim-picker");

@@ -95,6 +95,9 @@ float text_fit_scale(const TitleLayer& layer, float W, float H);
 
 // Whether the text holds letters no built-in font covers.
 bool text_has_unsupported_script(std::string_view text);
+// What the panels and the status line say of such a text.
+inline constexpr std::string_view kUnsupportedLettersNotice =
+    "Some letters in this text can't be shown in the exported video yet.";
 
 // The text's code points; bytes that are not UTF-8 read as U+FFFD.
 std::u32string decode_utf8(std::string_view text);

@@ -170,27 +170,27 @@ float bigger(float s, float most) {
 
 }  // namespace
 
-void Brevel::set_text_accent(core::Accent accent) {
-    edit_style_targets(*this, [&](TextStyle& s) { s.accent = accent; });
+void set_text_accent(Brevel& view, core::Accent accent) {
+    edit_style_targets(view, [&](TextStyle& s) { s.accent = accent; });
 }
-void Brevel::set_text_motion(core::Loop motion) {
-    edit_style_targets(*this, [&](TextStyle& s) { s.motion = motion; });
+void set_text_motion(Brevel& view, core::Loop motion) {
+    edit_style_targets(view, [&](TextStyle& s) { s.motion = motion; });
 }
-void Brevel::set_text_animation(bool entrance, core::Anim animation) {
-    edit_style_targets(*this,
+void set_text_animation(Brevel& view, bool entrance, core::Anim animation) {
+    edit_style_targets(view,
                        [&](TextStyle& s) { (entrance ? s.anim_in : s.anim_out) = animation; });
 }
-void Brevel::make_text_smaller() {
-    edit_style_targets(*this, [](TextStyle& s) { s.size = smaller(s.size); });
+void make_text_smaller(Brevel& view) {
+    edit_style_targets(view, [](TextStyle& s) { s.size = smaller(s.size); });
 }
-void Brevel::make_text_bigger() {
-    edit_style_targets(*this, [](TextStyle& s) { s.size = bigger(s.size, 0.2f); });
+void make_text_bigger(Brevel& view) {
+    edit_style_targets(view, [](TextStyle& s) { s.size = bigger(s.size, 0.2f); });
 }
-void Brevel::set_text_colour(const std::string& colour) {
-    edit_style_targets(*this, [&](TextStyle& s) { s.color = colour; });
+void set_text_colour(Brevel& view, const std::string& colour) {
+    edit_style_targets(view, [&](TextStyle& s) { s.color = colour; });
 }
-void Brevel::set_text_highlight_colour(std::string_view kind, const std::string& colour) {
-    edit_style_targets(*this, [&](TextStyle& s) {
+void set_text_highlight_colour(Brevel& view, std::string_view kind, const std::string& colour) {
+    edit_style_targets(view, [&](TextStyle& s) {
         if (kind == "hlbox")
             s.highlight_box = colour;
         else if (kind == "hl")
@@ -199,32 +199,32 @@ void Brevel::set_text_highlight_colour(std::string_view kind, const std::string&
             s.background = colour;
     });
 }
-void Brevel::toggle_text_box() {
-    edit_style_targets(*this, [](TextStyle& s) {
+void toggle_text_box(Brevel& view) {
+    edit_style_targets(view, [](TextStyle& s) {
         if (s.background)
             s.background.reset();
         else
             s.background = "#000000";
     });
 }
-void Brevel::toggle_text_outline() {
-    edit_style_targets(*this, [](TextStyle& s) { s.outline = !s.outline; });
+void toggle_text_outline(Brevel& view) {
+    edit_style_targets(view, [](TextStyle& s) { s.outline = !s.outline; });
 }
-void Brevel::toggle_text_shadow() {
-    edit_style_targets(*this, [](TextStyle& s) { s.shadow = !s.shadow; });
+void toggle_text_shadow(Brevel& view) {
+    edit_style_targets(view, [](TextStyle& s) { s.shadow = !s.shadow; });
 }
-void Brevel::toggle_text_caps() {
-    edit_style_targets(*this, [](TextStyle& s) { s.uppercase = !s.uppercase; });
+void toggle_text_caps(Brevel& view) {
+    edit_style_targets(view, [](TextStyle& s) { s.uppercase = !s.uppercase; });
 }
-void Brevel::set_text_font(const std::string& font) {
-    edit_style_targets(*this, [&](TextStyle& s) { s.font = font; });
+void set_text_font(Brevel& view, const std::string& font) {
+    edit_style_targets(view, [&](TextStyle& s) { s.font = font; });
 }
 
-void Brevel::set_graphic_colour(const std::string& colour) {
-    edit_selected_graphics(*this, [&](TextStyle& s) { s.color = colour; });
+void set_graphic_colour(Brevel& view, const std::string& colour) {
+    edit_selected_graphics(view, [&](TextStyle& s) { s.color = colour; });
 }
-void Brevel::cycle_graphic_font() {
-    edit_selected_graphics(*this, [](TextStyle& s) {
+void cycle_graphic_font(Brevel& view) {
+    edit_selected_graphics(view, [](TextStyle& s) {
         const auto table = builtin_font_table();
         auto it = std::ranges::find_if(table, [&](const BuiltinFont& f) { return f.id == s.font; });
         const std::size_t next =
@@ -232,16 +232,16 @@ void Brevel::cycle_graphic_font() {
         s.font = std::string(table[next].id);
     });
 }
-void Brevel::make_graphic_text_smaller() {
-    edit_selected_graphics(*this, [](TextStyle& s) { s.size = smaller(s.size); });
+void make_graphic_text_smaller(Brevel& view) {
+    edit_selected_graphics(view, [](TextStyle& s) { s.size = smaller(s.size); });
 }
-void Brevel::make_graphic_text_bigger() {
-    edit_selected_graphics(*this, [](TextStyle& s) { s.size = bigger(s.size, 0.4f); });
+void make_graphic_text_bigger(Brevel& view) {
+    edit_selected_graphics(view, [](TextStyle& s) { s.size = bigger(s.size, 0.4f); });
 }
 
-void Brevel::apply_caption_style(core::TextStyle style) {
+void apply_caption_style(Brevel& view, core::TextStyle style) {
     const core::Json value = core::json::to_value(style);
-    edit([&](core::Project& p) {
+    view.edit([&](core::Project& p) {
         for (auto& [id, clip] : p.clips)
             if (auto* c = clip.as<core::CaptionClip>()) c->style = value;
     });

@@ -13,6 +13,7 @@
 #include "shell/theme.h"
 #include "shell/tooltips.h"
 #include "text/builtin_fonts.h"
+#include "text/state.h"
 #include "text/text_chips.h"
 #include "text/text_renderer.h"
 #include "text/text_style_edits.h"
@@ -86,9 +87,9 @@ Box colour_row(const std::string& prefix, const std::optional<std::string>& curr
         const std::string k(kind);
         s.on_click(on_click_notify(cx, [colour, k](Brevel& v) {
             if (k.empty())
-                v.set_text_colour(colour);
+                set_text_colour(v, colour);
             else
-                v.set_text_highlight_colour(k, colour);
+                set_text_highlight_colour(v, k, colour);
         }));
         r.child(std::move(s));
     }
@@ -124,10 +125,10 @@ Box chooser_button(std::uint8_t chooser, std::string label, bool selected, const
     Box b = with_tip_text(text_tool_option_button(id, std::move(label), selected), tip);
     b.on_click(cx.listener<ui::ClickEvent>(
         [chooser](Brevel& v, const ui::ClickEvent& e, ui::Window&, ui::Ctx<Brevel>& lcx) {
-            const bool was_consumed = v.picker_outside_press.has_value();
+            const bool was_consumed = v.text->picker_outside_press.has_value();
             click_chooser_button(v, chooser, e.position);
             // A click that only consumed the press's record redraws nothing.
-            if (!(was_consumed && !v.picker_outside_press)) lcx.notify();
+            if (!(was_consumed && !v.text->picker_outside_press)) lcx.notify();
         }));
     return b;
 }
@@ -141,7 +142,7 @@ Box extras(Brevel& view, const core::TextStyle& style, ui::Ctx<Brevel>& cx) {
                                 "Movement that carries on while the title shows: pulse, float, "
                                 "wiggle, shake or flicker.",
                                 cx));
-    if (view.text_motion_picker_open) {
+    if (view.text->text_motion_picker_open) {
         Box menu = chooser_menu(1, cx);
         for (std::uint8_t v = 0; v < 7; ++v)
             menu.child(text_motion_chip(core::Loop(v), style.motion, cx));
@@ -153,7 +154,7 @@ Box extras(Brevel& view, const core::TextStyle& style, ui::Ctx<Brevel>& cx) {
                                 "A line, side bar or frame that draws itself on as the title "
                                 "comes in.",
                                 cx));
-    if (view.text_accent_picker_open) {
+    if (view.text->text_accent_picker_open) {
         Box menu = chooser_menu(0, cx);
         for (std::uint8_t v = 0; v < 4; ++v)
             menu.child(text_accent_chip(core::Accent(v), style.accent, cx));
@@ -180,16 +181,16 @@ std::optional<Box> render_text_style_rows(Brevel& view, bool compact, ui::Ctx<Br
     for (const BuiltinFont& f : builtin_font_table()) {
         const std::string fid(f.id);
         Box chip = option("font-" + fid, std::string(f.label), style.font == fid, cx,
-                          [fid](Brevel& v) { v.set_text_font(fid); });
+                          [fid](Brevel& v) { set_text_font(v, fid); });
         chip.family(std::string(f.family)).weight(f.weight);
         fonts.child(std::move(chip));
     }
     rows.child(std::move(fonts));
-    rows.child(row()
-                   .child(option("text-smaller", "A\u2212", false, cx,
-                                 [](Brevel& v) { v.make_text_smaller(); }))
-                   .child(option("text-bigger", "A+", false, cx,
-                                 [](Brevel& v) { v.make_text_bigger(); })));
+    rows.child(
+        row()
+            .child(option("text-smaller", "A\u2212", false, cx,
+                          [](Brevel& v) { make_text_smaller(v); }))
+            .child(option("text-bigger", "A+", false, cx, [](Brevel& v) { make_text_bigger(v); })));
     rows.child(colour_row("colour-", style.color, "", cx));
     if (compact) return rows;
 
@@ -208,13 +209,13 @@ std::optional<Box> render_text_style_rows(Brevel& view, bool compact, ui::Ctx<Br
     }
     rows.child(row()
                    .child(option("text-box", "Box", style.background.has_value(), cx,
-                                 [](Brevel& v) { v.toggle_text_box(); }))
+                                 [](Brevel& v) { toggle_text_box(v); }))
                    .child(option("text-outline", "Outline", style.outline, cx,
-                                 [](Brevel& v) { v.toggle_text_outline(); }))
+                                 [](Brevel& v) { toggle_text_outline(v); }))
                    .child(option("text-shadow", "Shadow", style.shadow, cx,
-                                 [](Brevel& v) { v.toggle_text_shadow(); }))
+                                 [](Brevel& v) { toggle_text_shadow(v); }))
                    .child(option("text-caps", "CAPS", style.uppercase, cx,
-                                 [](Brevel& v) { v.toggle_text_caps(); })));
+                                 [](Brevel& v) { toggle_text_caps(v); })));
     Box anim_in = with_tip_text(option("anim-in", "In: " + std::string(anim_name(style.anim_in)),
                                        style.anim_in != core::Anim::None, cx,
                                        [](Brevel& v) { click_anim_button(v, true); }),
@@ -267,8 +268,8 @@ std::optional<Box> render_text_tool(Brevel& view, ui::Ctx<Brevel>& cx) {
     }
 
     const core::Clip* edited = nullptr;
-    if (view.text_edit)
-        if (auto it = view.project.clips.find(view.text_edit->clip_id);
+    if (view.text->text_edit)
+        if (auto it = view.project.clips.find(view.text->text_edit->clip_id);
             it != view.project.clips.end() &&
             (it->second.as<core::TextClip>() || it->second.as<core::CaptionClip>()))
             edited = &it->second;
@@ -283,27 +284,27 @@ std::optional<Box> render_text_tool(Brevel& view, ui::Ctx<Brevel>& cx) {
     const bool caption = edited->as<core::CaptionClip>() != nullptr;
     const double y = caption ? edited->as<core::CaptionClip>()->transform.y
                              : edited->as<core::TextClip>()->transform.y;
-    const bool full = view.advanced_mode || view.text_tool_more;
+    const bool full = view.advanced_mode || view.text->text_tool_more;
     std::optional<core::TextStyle> style = primary ? clip_style_of(*primary) : std::nullopt;
 
     Box top = div().col().gap(px(8));
     top.child(label_text(caption ? "Caption" : "Text", 12, palette::text_muted));
     Box field = tagged_div("text-words");
-    field.child(ui::view_element(ui::view_of(cx.app(), view.text_edit->input)));
+    field.child(ui::view_element(ui::view_of(cx.app(), view.text->text_edit->input)));
     top.child(std::move(field));
     Box places = row();
     for (const Placement& p : kPlacements) places.child(text_position_chip(p.label, p.y, y, cx));
     top.child(std::move(places));
     if (!caption && full && style) top.child(extras(view, *style, cx));
-    if (!view.advanced_mode) top.child(more_toggle_button("text-more", view.text_tool_more, cx));
+    if (!view.advanced_mode)
+        top.child(more_toggle_button("text-more", view.text->text_tool_more, cx));
     column.child(std::move(top));
 
     const std::optional<std::string> words = clip_editable_text(*edited);
     if (words && text_has_unsupported_script(*words)) {
         Box notice = tagged_div("text-letters");
         notice.text_size(12).text_color(rgb(palette::danger));
-        notice.child(
-            ui::text("Some letters in this text can't be shown in the exported video yet."));
+        notice.child(ui::text(std::string(kUnsupportedLettersNotice)));
         column.child(std::move(notice));
     }
     if (auto rows = render_text_style_rows(view, !full, cx)) column.child(std::move(*rows));

@@ -7,6 +7,7 @@
 #include "shell/routines.h"
 #include "tavelin/core/edit/framing.h"
 #include "tavelin/core/motion/motion_presets.h"
+#include "text/state.h"
 #include "text/text_presets.h"
 
 namespace tavelin::app {
@@ -76,7 +77,7 @@ void apply_headline_layout(Brevel& view) {
     if (!on) return;
     if (!headline.empty() && view.project.clips.contains(headline)) {
         view.select_clip(headline);
-        view.text_edit_focus_wanted = true;
+        view.text->text_edit_focus_wanted = true;
     }
     view.show_status_str(
         "Headline layout: type your headline now. Click the line at the bottom to change it too, "

@@ -3,6 +3,7 @@
 #include "inspector/grading_state.h"
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
+#include "text/state.h"
 #include "tools/state.h"
 #include "tools/tool_panel.h"
 
@@ -47,8 +48,8 @@ Box tool_tile(const std::string& id, std::string label, bool selected,
 }
 
 bool& more_flag_for(Brevel& view, const std::string& id) {
-    if (id == "text-more") return view.text_tool_more;
-    if (id == "titles-more") return view.titles_more_shown;
+    if (id == "text-more") return view.text->text_tool_more;
+    if (id == "titles-more") return view.text->titles_more_shown;
     if (id == "insp-filter-more") return grading_state(view).more_filters;
     return view.tools->tool_panel_more;
 }

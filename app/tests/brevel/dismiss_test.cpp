@@ -16,6 +16,7 @@
 #include "posts/state.h"
 #include "recording/state.h"
 #include "shown_window.h"
+#include "text/state.h"
 #include "text/template_commands.h"
 #include "timeline_fixture.h"
 
@@ -76,9 +77,9 @@ std::vector<Row> rows() {
         {"best moments", Where::Both, [](Brevel& b) { b.posts->moments.open = true; },
          [](const Brevel& b) { return b.posts->moments.open; }},
         {"template picker", Where::Both, [](Brevel& b) { open_template_picker(b); },
-         [](const Brevel& b) { return b.template_picker_open; }},
-        {"brand kit", Where::Both, [](Brevel& b) { b.brand_kit_open = true; },
-         [](const Brevel& b) { return b.brand_kit_open; }},
+         [](const Brevel& b) { return b.text->template_picker_open; }},
+        {"brand kit", Where::Both, [](Brevel& b) { b.text->brand_kit_open = true; },
+         [](const Brevel& b) { return b.text->brand_kit_open; }},
         {"export dialog", Where::Both, [](Brevel& b) { b.export_dialog.emplace(); },
          [](const Brevel& b) { return b.export_dialog.has_value(); }},
         {"shortcuts sheet on Home", Where::Home, [](Brevel& b) { b.help_open = true; },
@@ -95,11 +96,11 @@ std::vector<Row> rows() {
          }},
         {"template preview", Where::Editor,
          [](Brevel& b) {
-             template_ui(b).preview = TemplatePreview{
+             b.text->templates.preview = TemplatePreview{
                  "travel", TemplateStash{b.project, {}, {}, b.edit_revision, b.saved_revision, 0},
                  false, kInsertNearPlayhead};
          },
-         [](const Brevel& b) { return template_ui(b).preview.has_value(); }},
+         [](const Brevel& b) { return b.text->templates.preview.has_value(); }},
         {"timeline clip drag", Where::Editor,
          [](Brevel& b) {
              press_clip_body(b, "B", time_x(b, 5.5), test::kVideoRowY, {}, 1);
@@ -149,10 +150,13 @@ std::vector<Row> rows() {
          [](const Brevel& b) { return b.selected_gap.has_value(); }},
         {"format menu", Where::Editor, [](Brevel& b) { b.format_menu_open = true; },
          [](const Brevel& b) { return b.format_menu_open; }},
-        {"text tool chooser", Where::Editor, [](Brevel& b) { b.text_accent_picker_open = true; },
-         [](const Brevel& b) { return b.text_motion_picker_open || b.text_accent_picker_open; }},
-        {"animation picker", Where::Editor, [](Brevel& b) { b.anim_picker = 1; },
-         [](const Brevel& b) { return b.anim_picker != 2; }},
+        {"text tool chooser", Where::Editor,
+         [](Brevel& b) { b.text->text_accent_picker_open = true; },
+         [](const Brevel& b) {
+             return b.text->text_motion_picker_open || b.text->text_accent_picker_open;
+         }},
+        {"animation picker", Where::Editor, [](Brevel& b) { b.text->anim_picker = 1; },
+         [](const Brevel& b) { return b.text->anim_picker != 2; }},
         {"selection", Where::Editor, [](Brevel& b) { b.select_clip("A"); },
          [](const Brevel& b) { return b.selected_clip.has_value(); }},
     };
@@ -304,7 +308,7 @@ TEST(DismissChain, APanelNobodyDrawsDoesNotSwallowEscape) {
              s.click("nav-templates");
              s.f.b().open_project(test::project_with_clips(1));
          },
-         [](const Brevel& b) { return b.template_picker_open; }},
+         [](const Brevel& b) { return b.text->template_picker_open; }},
     };
     for (const Case& c : cases) {
         test::Shown s(c.from_home ? std::map<std::string, std::string>{} : kEditor);
@@ -329,13 +333,13 @@ TEST(DismissChain, TheDrawnSheetClosesBeforeAPanelNobodyDraws) {
     s.w->focus(b.focus_handle);
     const std::string clip = a_media_clip(b);
     b.select_clip(clip);
-    b.template_picker_open = true;
+    b.text->template_picker_open = true;
     b.help_open = true;
     s.redraw();
     ASSERT_TRUE(s.has("shortcuts-window"));
     s.act(brevel::Dismiss{});
     EXPECT_FALSE(b.help_open);
-    EXPECT_TRUE(b.template_picker_open);
+    EXPECT_TRUE(b.text->template_picker_open);
     EXPECT_EQ(b.selected_clip, clip);
 }
 

@@ -24,6 +24,7 @@
 #include "posts/writer_client.h"
 #include "tavelin/core/project/ids.h"
 #include "tavelin/core/transcript/transcript_store.h"
+#include "text/state.h"
 #include "text/template_commands.h"
 #include "tools/state.h"
 
@@ -124,10 +125,10 @@ struct PreviewOver {
     Brevel& b() { return f.b(); }
     void preview() {
         f.with([&](Brevel& b, auto& cx) {
-            b.template_picker_open = true;
+            b.text->template_picker_open = true;
             show_template_preview(b, "travel", fake_samples(3), cx);
         });
-        ASSERT_TRUE(template_ui(b()).preview);
+        ASSERT_TRUE(b().text->templates.preview);
         ASSERT_TRUE(b().loop_playback);
     }
     // One change that gives even a new project something worth storing.
@@ -152,7 +153,7 @@ TEST(ProjectSwitch, AfterAPreviewTheNextProjectIsSavedByTheAutosaveAndAtQuit) {
         s.preview();
         switch_by(route, s.f);
         Brevel& b = s.b();
-        EXPECT_FALSE(template_ui(b).preview);
+        EXPECT_FALSE(b.text->templates.preview);
         EXPECT_FALSE(b.loop_playback) << "the loop choice comes back from the preview";
         ASSERT_TRUE(b.project_open);
         const std::string next = b.project.id;
@@ -184,13 +185,13 @@ TEST(ProjectSwitch, HomeDuringAPreviewGivesTheWorkBackAndTheNextVisitSavesIt) {
     Brevel& b = s.b();
     s.preview();
     s.f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { v.go_home(cx); });
-    EXPECT_FALSE(template_ui(b).preview);
+    EXPECT_FALSE(b.text->templates.preview);
     EXPECT_TRUE(b.project_open) << "the preview ends into the user's project, not Home";
-    EXPECT_TRUE(b.template_picker_open);
+    EXPECT_TRUE(b.text->template_picker_open);
     EXPECT_EQ(b.project.id, s.own_id);
     EXPECT_EQ(b.project.name, "Mine");
 
-    b.template_picker_open = false;
+    b.text->template_picker_open = false;
     s.f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { v.go_home(cx); });
     EXPECT_FALSE(b.project_open);
     EXPECT_TRUE(b.home_lists_stale);

@@ -4,6 +4,7 @@
 #include "brevel_fixture.h"
 #include "posts/state.h"
 #include "shown_window.h"
+#include "text/state.h"
 #include "text/template_commands.h"
 #include "tools/state.h"
 
@@ -93,7 +94,7 @@ TEST(StageCards, CamerasShowFromTwoCameras) {
 
 TEST(StageCards, SampleBarGoesWithTheFirstEditOrLater) {
     Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
-    template_ui(s.f.b()).sample_insert = SampleInsert{"travel", 0, s.f.b().undo_stack.size(), 1};
+    s.f.b().text->templates.sample_insert = SampleInsert{"travel", 0, s.f.b().undo_stack.size(), 1};
     s.redraw();
     ASSERT_TRUE(s.has("sample-bar"));
     s.f.b().edit([](core::Project& p) { p.name = "Edited"; });
@@ -106,7 +107,7 @@ TEST(StageCards, SampleBarGoesWithTheFirstEditOrLater) {
     s.redraw();
     ASSERT_TRUE(s.has("sample-bar"));
     s.click("template-keep-samples");
-    EXPECT_FALSE(template_ui(s.f.b()).sample_insert);
+    EXPECT_FALSE(s.f.b().text->templates.sample_insert);
 }
 
 }  // namespace

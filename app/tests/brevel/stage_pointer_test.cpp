@@ -10,6 +10,7 @@
 #include "brevel/export_thread.h"
 #include "brevel/stage_state.h"
 #include "stage_fixture.h"
+#include "text/state.h"
 
 namespace tavelin::app::test {
 namespace {
@@ -357,10 +358,10 @@ TEST(StagePointer, ADoubleClickEditsTextButArmsAMoveOnMedia) {
         {{720, 270}, 2, "t", true},
     };
     for (const Case& c : cases) {
-        s.b.text_edit_focus_wanted = false;
+        s.b.text->text_edit_focus_wanted = false;
         stage_pointer_down(s.b, window_at(c.p.x, c.p.y), c.clicks, false);
         EXPECT_EQ(s.b.selected_clip, c.selected) << c.p.x << " " << c.clicks;
-        EXPECT_EQ(s.b.text_edit_focus_wanted, c.edits) << c.p.x << " " << c.clicks;
+        EXPECT_EQ(s.b.text->text_edit_focus_wanted, c.edits) << c.p.x << " " << c.clicks;
         EXPECT_EQ(s.b.stage->stage_drag.has_value(), !c.edits) << c.p.x << " " << c.clicks;
         finish_zoom_box(s.b);
     }
@@ -809,7 +810,7 @@ TEST(StageText, ATypedTitleShowsOnlyTheLettersTypedSoFarUnlessItIsBeingEdited) {
     EXPECT_EQ(halves(0.0), std::pair(0, 0));
     // The clip being typed into shows whole.
     s.b.selected_clip = "t";
-    s.b.text_edit = Brevel::TextEdit{"t", {}, false};
+    s.b.text->text_edit = TextState::TextEdit{"t", {}, false};
     EXPECT_EQ(halves(0.2), whole);
 
     // The export draws the same letters at the same moment.

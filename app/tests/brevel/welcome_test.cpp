@@ -5,6 +5,7 @@
 #include "brevel/actions.h"
 #include "brevel/shown_window.h"
 #include "library/library_view.h"
+#include "text/state.h"
 
 namespace tavelin::app {
 namespace {
@@ -61,7 +62,7 @@ TEST_F(Welcome, EveryWayOutClosesItForGood) {
                                                    {"welcome-short", 2, true}}) {
         fs::remove(marker());
         b.project_open = false;
-        b.template_picker_open = false;
+        b.text->template_picker_open = false;
         show();
         welcome() = r.page;
         s.redraw();
@@ -81,7 +82,7 @@ TEST_F(Welcome, EveryWayOutClosesItForGood) {
         std::ifstream in(marker());
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "seen") << r.how;
         EXPECT_EQ(b.project_open, r.project_after) << r.how;
-        EXPECT_EQ(b.template_picker_open, std::string(r.how) == "welcome-templates") << r.how;
+        EXPECT_EQ(b.text->template_picker_open, std::string(r.how) == "welcome-templates") << r.how;
         // The next start shows none.
         show();
         EXPECT_FALSE(welcome()) << r.how;

@@ -8,6 +8,7 @@
 #include "../brevel/fake_clock.h"
 #include "library/captions_drawer.h"
 #include "tavelin/core/edit/graphic_placing.h"
+#include "text/state.h"
 
 namespace tavelin::app {
 namespace {
@@ -38,7 +39,7 @@ TEST(AddSample, AClickAddsAtThePlayheadAndNudgesOffTheSameGraphic) {
     EXPECT_EQ(v.b().undo_stack.size(), steps + 3);
     EXPECT_EQ(v.text(a).start, 2.0);
     EXPECT_EQ(v.text(a).duration, 3.0);
-    EXPECT_EQ(v.b().anim_picker, 2);
+    EXPECT_EQ(v.b().text->anim_picker, 2);
     // 0.03 and 0.06 of the short side (1080 of a 1080 × 1920 frame).
     EXPECT_NEAR(v.text(b).transform.x - v.text(a).transform.x, 0.03, 1e-6);
     EXPECT_NEAR(v.text(c).transform.x - v.text(a).transform.x, 0.06, 1e-6);
@@ -132,10 +133,10 @@ TEST(ArrangeGraphics, AlignLeftMovesByTheDifferenceAndOneGraphicMovesNothing) {
     set_w(b, 0.1f);
     v.b().select_clip(a);
     const auto steps = v.b().undo_stack.size();
-    v.b().align_graphics(0);
+    align_graphics(v.b(), 0);
     EXPECT_EQ(v.b().undo_stack.size(), steps) << "one graphic alone";
     select_clips(v.b(), {a, b});
-    v.b().align_graphics(0);
+    align_graphics(v.b(), 0);
     EXPECT_EQ(v.b().undo_stack.size(), steps + 1);
     EXPECT_FLOAT_EQ(float(v.text(b).transform.x), 0.15f);
     EXPECT_FLOAT_EQ(float(v.text(a).transform.x), 0.2f);

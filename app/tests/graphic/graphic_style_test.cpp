@@ -12,6 +12,7 @@
 #include "graphic/graphics_panel.h"
 #include "shell/theme.h"
 #include "text/builtin_fonts.h"
+#include "text/text_edit.h"
 #include "text/text_tool.h"
 
 namespace tavelin::app {
@@ -84,7 +85,7 @@ struct GraphicStyle : ::testing::Test {
     Shown panel(std::vector<std::string>* selected = nullptr) {
         Shown out;
         f.with([&](Brevel& v, ui::Ctx<Brevel>& cx) {
-            v.begin_text_edit(nullptr, cx);
+            begin_text_edit(v, nullptr, cx);
             if (auto p = render_graphics_panel(v, cx)) {
                 out.panel = true;
                 collect(&*p, out.ids, out.texts);
@@ -185,7 +186,7 @@ TEST_F(GraphicStyle, NoGraphicNoPanelAndTheTextToolGivesWay) {
     test::select(b, {"box"});
     b.advanced_mode = true;
     f.with([&](Brevel& v, ui::Ctx<Brevel>& cx) {
-        v.begin_text_edit(nullptr, cx);
+        begin_text_edit(v, nullptr, cx);
         auto tool = render_text_tool(v, cx);
         EXPECT_TRUE(tool);
         if (!tool) return 0;

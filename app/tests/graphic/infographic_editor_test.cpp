@@ -10,6 +10,7 @@
 #include "graphic/graphic_rows.h"
 #include "graphic/infographic_editor.h"
 #include "graphic/infographic_panel.h"
+#include "graphic/state.h"
 #include "library/infographic_drawer.h"
 #include "shell/theme.h"
 #include "tavelin/core/records/diagram.h"
@@ -64,7 +65,7 @@ struct Editor : ::testing::Test {
             return 0;
         });
     }
-    std::optional<InfographicEditor>& editor() { return infographic_editor_of(b); }
+    std::optional<InfographicEditor>& editor() { return b.graphic->infographic_editor; }
     std::vector<std::string> field_texts() {
         std::vector<std::string> out;
         for (const auto& fl : editor()->fields) out.push_back(fl.area.read().model.text());
@@ -228,8 +229,8 @@ TEST(EditorFocus, AnUndoLeavesTheFieldBeingTypedIn) {
         return 0;
     });
     s.redraw();
-    ASSERT_TRUE(infographic_editor_of(b));
-    auto& fields = infographic_editor_of(b)->fields;
+    ASSERT_TRUE(b.graphic->infographic_editor);
+    auto& fields = b.graphic->infographic_editor->fields;
     auto typed = fields[0].area;
     auto other = fields[1].area;
     s.w->focus(typed.read().focus_handle);

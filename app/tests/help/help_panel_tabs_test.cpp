@@ -8,6 +8,7 @@
 #include "help/help_panel.h"
 #include "library/state.h"
 #include "support/system_details.h"
+#include "text/state.h"
 
 namespace tavelin::app {
 namespace {
@@ -173,9 +174,10 @@ TEST(ShowMe, EachTargetWithAndWithoutAProject) {
          true},
         {"Keyframes", [](const Brevel& b) { return b.advanced_mode; }, true},
         {"In and Out points", [](const Brevel& b) { return b.export_dialog.has_value(); }, true},
-        {"Templates", [](const Brevel& b) { return !b.project_open && b.template_picker_open; },
+        {"Templates",
+         [](const Brevel& b) { return !b.project_open && b.text->template_picker_open; }, false},
+        {"Brand kit", [](const Brevel& b) { return !b.project_open && b.text->brand_kit_open; },
          false},
-        {"Brand kit", [](const Brevel& b) { return !b.project_open && b.brand_kit_open; }, false},
     };
     for (const bool with_project : {true, false}) {
         for (const Row& r : rows) {

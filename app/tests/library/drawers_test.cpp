@@ -11,6 +11,7 @@
 #include "library/library_rows.h"
 #include "library/state.h"
 #include "tavelin_test/png.h"
+#include "text/state.h"
 
 namespace tavelin::app {
 namespace {
@@ -107,11 +108,11 @@ TEST(MediaDrawer, RowsNameMissingFilesAndGiveSoundNoOnTopButton) {
 
 TEST(MediaDrawer, TheBrandButtonShowsOnlyWithAnIntroAnOutroOrALogo) {
     Drawer d(OpenTool::Media);
-    d.f.b().brand_kit.name = "Only a name";
-    d.f.b().brand_kit.colors = {"#112233"};
+    d.f.b().text->brand_kit.name = "Only a name";
+    d.f.b().text->brand_kit.colors = {"#112233"};
     d.redraw();
     EXPECT_FALSE(d.shows("add-brand"));
-    d.f.b().brand_kit.outro = "/nowhere/outro.mp4";
+    d.f.b().text->brand_kit.outro = "/nowhere/outro.mp4";
     d.redraw();
     EXPECT_TRUE(d.shows("add-brand"));
     d.click("add-brand");
@@ -162,8 +163,8 @@ TEST(MediaDrawerHandlers, TemplateInsertStopsPlaybackAndOpensThePickerForThePlay
     d.click("template-insert");
     EXPECT_FALSE(d.f.b().playing);
     EXPECT_EQ(d.f.b().play_speed, 1.0);
-    EXPECT_TRUE(d.f.b().template_picker_open);
-    EXPECT_EQ(d.f.b().library->template_insert_position, 1);
+    EXPECT_TRUE(d.f.b().text->template_picker_open);
+    EXPECT_EQ(d.f.b().text->template_insert_position, 1);
 }
 
 TEST(AddMyBrand, AnEmptyKitSaysWhereToSetItUp) {
@@ -191,12 +192,12 @@ TEST(AddMyBrand, EachPartOnceWithItsNoticeAndAMovedFileNamed) {
     for (const auto& c : cases) {
         f.with([&](Brevel& b, auto&) {
             b.open_project(test::project_with_clips(2));
-            b.brand_kit = {};
+            b.text->brand_kit = {};
             for (const char* part : c.parts) {
                 const std::string name = part;
-                auto& slot = name == "logo.png"    ? b.brand_kit.logo
-                             : name == "intro.png" ? b.brand_kit.intro
-                                                   : b.brand_kit.outro;
+                auto& slot = name == "logo.png"    ? b.text->brand_kit.logo
+                             : name == "intro.png" ? b.text->brand_kit.intro
+                                                   : b.text->brand_kit.outro;
                 slot = file(part);
             }
             add_my_brand(b);
@@ -212,9 +213,9 @@ TEST(AddMyBrand, EachPartOnceWithItsNoticeAndAMovedFileNamed) {
     // An intro moved away is named; the logo still goes on.
     f.with([&](Brevel& b, auto&) {
         b.open_project(test::project_with_clips(2));
-        b.brand_kit = {};
-        b.brand_kit.intro = file("gone/intro.mp4");
-        b.brand_kit.logo = file("logo.png");
+        b.text->brand_kit = {};
+        b.text->brand_kit.intro = file("gone/intro.mp4");
+        b.text->brand_kit.logo = file("logo.png");
         add_my_brand(b);
     });
     EXPECT_EQ(f.b().status_message.value_or(""),

@@ -11,6 +11,7 @@
 
 #include "brevel/shown_window.h"
 #include "tavelin/core/records/caption_style.h"
+#include "text/state.h"
 #include "text/text_chips.h"
 #include "text/text_presets.h"
 #include "text/text_style_edits.h"
@@ -105,9 +106,9 @@ TEST(TextDrawer, TextsAndCardsByModeBrandKitAndSelection) {
         Brevel& b = f.b();
         b.project = test::project_with_clips(2);
         b.advanced_mode = c.advanced;
-        b.titles_more_shown = c.more;
-        b.brand_kit = {};
-        if (c.kit) c.kit(b.brand_kit);
+        b.text->titles_more_shown = c.more;
+        b.text->brand_kit = {};
+        if (c.kit) c.kit(b.text->brand_kit);
         if (c.title) b.select_clip(b.project.add_text_clip("Hi", 0, 3));
         const Drawn d = draw(f);
         SCOPED_TRACE(c.what);
@@ -133,9 +134,9 @@ TEST(TextDrawer, TextsAndCardsByModeBrandKitAndSelection) {
 TEST(TextDrawer, TheBrandCardIsSeventh) {
     test::ViewFixture f(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
     Brevel& b = f.b();
-    b.brand_kit = {};
-    b.brand_kit.name = "Acme";
-    b.titles_more_shown = true;
+    b.text->brand_kit = {};
+    b.text->brand_kit.name = "Acme";
+    b.text->titles_more_shown = true;
     const Drawn d = draw(f);
     ASSERT_EQ(text_style_presets().size(), 6u);
     auto lower = [](std::string t) {
@@ -155,7 +156,7 @@ TEST(TextDrawer, ClicksRestyleMarkAddAndOpenInfographic) {
     test::Shown s({{"BREVEL_SCREEN", "editor"}}, {1440, 2000});
     Brevel& b = s.f.b();
     b.project = test::project_with_clips(5);
-    b.brand_kit = {};
+    b.text->brand_kit = {};
     b.open_tool = static_cast<std::uint8_t>(OpenTool::Text);
     b.playhead = 4.0;
     const std::string title = b.project.add_text_clip("Hello", 1.0, 3.0);

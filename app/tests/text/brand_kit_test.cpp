@@ -9,6 +9,8 @@
 #include "tavelin/core/records/caption_style.h"
 #include "tavelin_test/png.h"
 #include "tavelin_test/support.h"
+#include "text/brand_dialog.h"
+#include "text/state.h"
 
 using namespace tavelin::app;
 using namespace tavelin::core;
@@ -197,16 +199,17 @@ TEST(BrandKitView, TheViewStartsWithTheSavedKitAndSavesItsColours) {
     ASSERT_TRUE(save_brand_kit(saved, data / "brand.json"));
     {
         tavelin::app::test::ViewFixture f({{"BREVEL_DATA_DIR", (data / "Projects").string()}});
-        EXPECT_EQ(f.b().brand_kit, saved);
-        f.with([](Brevel& b, auto&) { b.commit_brand_colour(2, "#abcdef"); });
-        EXPECT_EQ(f.b().brand_kit.colors, (std::vector<std::string>{"#123456", "", "#abcdef"}));
-        EXPECT_EQ(load_brand_kit(data / "brand.json"), f.b().brand_kit);
+        EXPECT_EQ(f.b().text->brand_kit, saved);
+        f.with([](Brevel& b, auto&) { commit_brand_colour(b, 2, "#abcdef"); });
+        EXPECT_EQ(f.b().text->brand_kit.colors,
+                  (std::vector<std::string>{"#123456", "", "#abcdef"}));
+        EXPECT_EQ(load_brand_kit(data / "brand.json"), f.b().text->brand_kit);
         EXPECT_EQ(tavelin::app::library_downloads_dir(), data / "Library downloads");
     }
     // Without a file the view has the fallback kit and writes nothing until a change.
     TempDir fresh;
     tavelin::app::test::ViewFixture f({{"BREVEL_DATA_DIR", (fresh / "Projects").string()}});
-    EXPECT_EQ(f.b().brand_kit, fallback_brand_kit());
+    EXPECT_EQ(f.b().text->brand_kit, fallback_brand_kit());
     EXPECT_FALSE(fs::exists(fresh / "brand.json"));
 }
 
@@ -214,8 +217,8 @@ TEST(BrandKitView, AKitThatCantBeSavedIsKeptForTheRun) {
     TempDir data;
     write_file(data / "root", "not a folder");
     tavelin::app::test::ViewFixture f({{"BREVEL_DATA_DIR", (data / "root" / "Projects").string()}});
-    f.with([](Brevel& b, auto&) { b.commit_brand_colour(0, "#abcdef"); });
-    EXPECT_EQ(f.b().brand_kit.colors, std::vector<std::string>{"#abcdef"});
+    f.with([](Brevel& b, auto&) { commit_brand_colour(b, 0, "#abcdef"); });
+    EXPECT_EQ(f.b().text->brand_kit.colors, std::vector<std::string>{"#abcdef"});
 }
 
 }  // namespace
@@ -243,11 +246,11 @@ TEST(AddMyBrand, TheLogoSitsInItsCornerAtItsSizeOverTheWholeVideo) {
         SCOPED_TRACE(c.clips);
         f.with([&](Brevel& b, auto&) {
             b.open_project(tavelin::app::test::project_with_clips(c.clips));
-            b.brand_kit = BrandKit{};
-            b.brand_kit.logo = logo.string();
-            b.brand_kit.logo_corner = c.corner;
-            b.brand_kit.logo_size = c.size;
-            b.brand_kit.logo_opacity = c.opacity;
+            b.text->brand_kit = BrandKit{};
+            b.text->brand_kit.logo = logo.string();
+            b.text->brand_kit.logo_corner = c.corner;
+            b.text->brand_kit.logo_size = c.size;
+            b.text->brand_kit.logo_opacity = c.opacity;
             add_my_brand(b);
         });
         EXPECT_EQ(f.b().status_message.value_or(""), "Added your logo.");
@@ -306,10 +309,10 @@ TEST(AddMyBrand, IntroOutroAndLogoGoOnOnceAndOneUndoTakesThemOff) {
     f.with([&](Brevel& b, auto&) {
         b.open_project(tavelin::app::test::project_with_clips(2));
         before = project_to_json(b.project);
-        b.brand_kit = BrandKit{};
-        b.brand_kit.intro = media.intro.string();
-        b.brand_kit.outro = media.outro.string();
-        b.brand_kit.logo = media.logo.string();
+        b.text->brand_kit = BrandKit{};
+        b.text->brand_kit.intro = media.intro.string();
+        b.text->brand_kit.outro = media.outro.string();
+        b.text->brand_kit.logo = media.logo.string();
         add_my_brand(b);
     });
     Brevel& b = f.b();
@@ -363,10 +366,10 @@ TEST(AddMyBrand, WhatEachKitPutsOnTheVideo) {
         tavelin::app::test::ViewFixture f;
         f.with([&](Brevel& b, auto&) {
             b.open_project(tavelin::app::test::project_with_clips(1));
-            b.brand_kit = BrandKit{};
-            b.brand_kit.intro = c.intro;
-            b.brand_kit.outro = c.outro;
-            b.brand_kit.logo = c.logo;
+            b.text->brand_kit = BrandKit{};
+            b.text->brand_kit.intro = c.intro;
+            b.text->brand_kit.outro = c.outro;
+            b.text->brand_kit.logo = c.logo;
             add_my_brand(b);
         });
         const Brevel& b = f.b();
@@ -391,19 +394,19 @@ TEST(BrandPictures, AChosenFileIsAskedForOnceAndClearingItForgetsItsPicture) {
     const fs::path logo = f.dir.path() / "logo.png";
     ASSERT_TRUE(tavelin::test::write_png(logo, pixels.data(), 32, 32));
     f.with([&](Brevel& b, auto&) {
-        b.set_brand_media(0, logo.string());
+        set_brand_media(b, 0, logo.string());
         // A file that isn't there gets no request.
-        b.set_brand_media(1, (f.dir.path() / "gone.mp4").string());
+        set_brand_media(b, 1, (f.dir.path() / "gone.mp4").string());
     });
     ASSERT_TRUE(f.pump_until([&] { return f.b().thumbnail_cache.contains("brand:logo"); }, 30000));
     EXPECT_TRUE(f.b().thumbnail_cache.at("brand:logo"));
     EXPECT_FALSE(f.b().library->previews_asked.contains("brand:intro"));
 
-    f.with([&](Brevel& b, auto&) { b.set_brand_media(0, std::nullopt); });
+    f.with([&](Brevel& b, auto&) { set_brand_media(b, 0, std::nullopt); });
     EXPECT_FALSE(f.b().thumbnail_cache.contains("brand:logo"));
     EXPECT_FALSE(f.b().library->previews_asked.contains("brand:logo"));
     // Chosen again, it is asked for again.
-    f.with([&](Brevel& b, auto&) { b.set_brand_media(0, logo.string()); });
+    f.with([&](Brevel& b, auto&) { set_brand_media(b, 0, logo.string()); });
     EXPECT_TRUE(f.pump_until([&] { return f.b().thumbnail_cache.contains("brand:logo"); }, 30000));
 }
 

@@ -2,6 +2,7 @@
 #include "tavelin/core/records/template.h"
 
 #include "library/state.h"
+#include "text/state.h"
 #include "text/template_picker.h"
 
 #include <gtest/gtest.h>
@@ -102,7 +103,7 @@ struct PickerWindow {
 
 TEST(TemplatePickerView, TheNewProjectFormFromHome) {
     PickerWindow p(false);
-    p.b().template_picker_open = true;
+    p.b().text->template_picker_open = true;
     p.s.redraw();
     for (const char* id :
          {"template-scrim", "template-grid", "template-cat-all", "template-cat-classics",
@@ -122,25 +123,26 @@ TEST(TemplatePickerView, TheNewProjectFormFromHome) {
     EXPECT_LT(p.s.at("template-cat-classics").x, p.s.at("template-cat-social").x)
         << "the code templates without a category come first";
     p.s.click("template-cat-classics");
-    EXPECT_EQ(template_ui(p.b()).category, "Classics");
+    EXPECT_EQ(p.b().text->templates.category, "Classics");
     EXPECT_TRUE(p.s.has("template-youtube-intro"));
     EXPECT_FALSE(p.s.has("template-top-5"));
     p.s.click("template-x");
-    EXPECT_FALSE(p.b().template_picker_open);
-    EXPECT_EQ(template_ui(p.b()).category, "Classics") << "the category stays for the next opening";
-    p.b().template_picker_open = true;
+    EXPECT_FALSE(p.b().text->template_picker_open);
+    EXPECT_EQ(p.b().text->templates.category, "Classics")
+        << "the category stays for the next opening";
+    p.b().text->template_picker_open = true;
     p.s.redraw();
     // Beside the card: the scrim's own press.
     const QPointF beside(10, 450);
     p.s.mouse(QEvent::MouseButtonPress, beside, Qt::LeftButton, Qt::LeftButton);
     p.s.mouse(QEvent::MouseButtonRelease, beside, Qt::LeftButton, Qt::NoButton);
     p.s.redraw();
-    EXPECT_FALSE(p.b().template_picker_open);
+    EXPECT_FALSE(p.b().text->template_picker_open);
 }
 
 TEST(TemplatePickerView, OverTheEditorOnlyWithAPlace) {
     PickerWindow p(true);
-    p.b().template_picker_open = true;
+    p.b().text->template_picker_open = true;
     p.s.redraw();
     EXPECT_FALSE(p.s.has("template-scrim")) << "a new-project picker never shows over the editor";
     p.b().project = two_clips();
@@ -148,12 +150,12 @@ TEST(TemplatePickerView, OverTheEditorOnlyWithAPlace) {
     open_template_picker(p.b());
     p.s.redraw();
     ASSERT_TRUE(p.s.has("template-at-playhead"));
-    EXPECT_EQ(p.b().library->template_insert_position, kInsertNearPlayhead);
+    EXPECT_EQ(p.b().text->template_insert_position, kInsertNearPlayhead);
     EXPECT_FALSE(p.s.has("template-sample"));
     p.s.click("template-at-end");
-    EXPECT_EQ(p.b().library->template_insert_position, kInsertAtEnd);
+    EXPECT_EQ(p.b().text->template_insert_position, kInsertAtEnd);
     p.s.click("template-x");
-    EXPECT_EQ(p.b().library->template_insert_position, kNoInsertPosition)
+    EXPECT_EQ(p.b().text->template_insert_position, kNoInsertPosition)
         << "closing forgets where the template was to go";
 }
 
@@ -164,33 +166,33 @@ TEST(TemplatePickerView, CardsAndTheirPreviewButtons) {
     p.s.redraw();
     const std::size_t undo = p.b().undo_stack.size();
     p.s.click("tpreview-youtube-intro");
-    EXPECT_TRUE(template_ui(p.b()).preview_building);
-    EXPECT_FALSE(template_ui(p.b()).pending_insert) << "the preview button never uses the card";
-    EXPECT_TRUE(p.b().template_picker_open);
+    EXPECT_TRUE(p.b().text->templates.preview_building);
+    EXPECT_FALSE(p.b().text->templates.pending_insert) << "the preview button never uses the card";
+    EXPECT_TRUE(p.b().text->template_picker_open);
     p.s.click("template-at-end");
     p.s.click("template-youtube-intro");
-    ASSERT_TRUE(template_ui(p.b()).pending_insert);
-    EXPECT_EQ(*template_ui(p.b()).pending_insert,
+    ASSERT_TRUE(p.b().text->templates.pending_insert);
+    EXPECT_EQ(*p.b().text->templates.pending_insert,
               std::make_pair(std::string("youtube-intro"), kInsertAtEnd));
-    EXPECT_FALSE(p.b().template_picker_open);
-    EXPECT_EQ(p.b().library->template_insert_position, kNoInsertPosition);
-    EXPECT_TRUE(template_ui(p.b()).sample_request.on);
-    EXPECT_EQ(template_ui(p.b()).sample_request.undo_len, undo);
+    EXPECT_FALSE(p.b().text->template_picker_open);
+    EXPECT_EQ(p.b().text->template_insert_position, kNoInsertPosition);
+    EXPECT_TRUE(p.b().text->templates.sample_request.on);
+    EXPECT_EQ(p.b().text->templates.sample_request.undo_len, undo);
 }
 
 TEST(TemplatePickerView, ACardFromHomeStartsANewProjectWithSamplePictures) {
     PickerWindow p(false);
-    p.b().template_picker_open = true;
+    p.b().text->template_picker_open = true;
     p.s.redraw();
     p.s.click("template-youtube-intro");
     EXPECT_TRUE(p.b().project_open);
     EXPECT_EQ(p.b().project.name, "YouTube Intro");
-    EXPECT_EQ(template_ui(p.b()).pending_project, "youtube-intro");
-    EXPECT_FALSE(p.b().template_picker_open);
+    EXPECT_EQ(p.b().text->templates.pending_project, "youtube-intro");
+    EXPECT_FALSE(p.b().text->template_picker_open);
     // The pictures are written, imported and laid out as the template says.
     ASSERT_TRUE(
-        p.s.f.pump_until([&] { return template_ui(p.b()).sample_insert.has_value(); }, 60000));
-    EXPECT_EQ(template_ui(p.b()).sample_insert->position, kNoInsertPosition);
+        p.s.f.pump_until([&] { return p.b().text->templates.sample_insert.has_value(); }, 60000));
+    EXPECT_EQ(p.b().text->templates.sample_insert->position, kNoInsertPosition);
     EXPECT_GE(p.b().project.clips.size(), find_template("youtube-intro")->slots.size());
     p.s.redraw();
     EXPECT_TRUE(p.s.has("sample-bar"));

@@ -10,6 +10,7 @@
 #include "tavelin/core/project/ids.h"
 #include "tavelin_test/png.h"
 #include "tavelin_test/support.h"
+#include "text/state.h"
 #include "text/template_catalogue.h"
 #include "text/template_commands.h"
 #include "text/template_samples.h"
@@ -60,7 +61,7 @@ struct Editor {
     }
     void preview(const std::string& key, std::size_t samples = 3) {
         f.with([&](Brevel& b, auto& cx) {
-            b.template_picker_open = true;
+            b.text->template_picker_open = true;
             show_template_preview(b, key, fake_samples(samples), cx);
         });
     }
@@ -70,18 +71,18 @@ TEST(TemplatePreview, LeavingGivesTheProjectAndItsHistoryBack) {
     Editor e;
     e.with_history();
     Brevel& b = e.b();
-    b.library->template_insert_position = kInsertAtEnd;
+    b.text->template_insert_position = kInsertAtEnd;
     const std::string name = b.project.name;
     const auto ids = clip_ids(b.project);
     const auto revision = b.edit_revision;
     ASSERT_EQ(b.undo_stack.size(), 4u);
     ASSERT_EQ(b.redo_stack.size(), 1u);
     e.preview("travel");
-    ASSERT_TRUE(template_ui(b).preview);
+    ASSERT_TRUE(b.text->templates.preview);
     EXPECT_EQ(b.project.name, "Travel Reel");
     EXPECT_TRUE(b.undo_stack.empty());
     EXPECT_TRUE(b.redo_stack.empty());
-    EXPECT_FALSE(b.template_picker_open);
+    EXPECT_FALSE(b.text->template_picker_open);
     EXPECT_TRUE(b.loop_playback);
     EXPECT_FALSE(b.project.clips.empty());
 
@@ -90,7 +91,7 @@ TEST(TemplatePreview, LeavingGivesTheProjectAndItsHistoryBack) {
     EXPECT_EQ(b.project.name, "Study Presentation");
 
     back_to_templates(b);
-    EXPECT_FALSE(template_ui(b).preview);
+    EXPECT_FALSE(b.text->templates.preview);
     EXPECT_EQ(b.project.name, name);
     EXPECT_EQ(clip_ids(b.project), ids);
     EXPECT_EQ(b.undo_stack.size(), 4u);
@@ -98,8 +99,8 @@ TEST(TemplatePreview, LeavingGivesTheProjectAndItsHistoryBack) {
     EXPECT_EQ(b.playhead, 3.25);
     EXPECT_EQ(b.edit_revision, revision);
     EXPECT_FALSE(b.loop_playback);
-    EXPECT_TRUE(b.template_picker_open);
-    EXPECT_EQ(b.library->template_insert_position, kInsertAtEnd)
+    EXPECT_TRUE(b.text->template_picker_open);
+    EXPECT_EQ(b.text->template_insert_position, kInsertAtEnd)
         << "the place chosen before the preview";
 }
 
@@ -113,8 +114,8 @@ TEST(TemplatePreview, EscapeEndsItLikeBackToTemplates) {
     EXPECT_TRUE(exit_template_preview(b));
     EXPECT_EQ(b.project.name, name);
     EXPECT_EQ(b.undo_stack.size(), 4u);
-    EXPECT_TRUE(b.template_picker_open);
-    EXPECT_EQ(b.library->template_insert_position, kInsertNearPlayhead)
+    EXPECT_TRUE(b.text->template_picker_open);
+    EXPECT_EQ(b.text->template_insert_position, kInsertNearPlayhead)
         << "a preview from the editor comes back to a picker that inserts";
 }
 
@@ -124,7 +125,7 @@ TEST(TemplatePreview, FromHomeLeavingGivesAnEmptyUntitledAndHome) {
     Brevel& b = f.b();
     ASSERT_FALSE(b.project_open);
     f.with([](Brevel& v, auto& cx) {
-        v.template_picker_open = true;
+        v.text->template_picker_open = true;
         show_template_preview(v, "travel", fake_samples(2), cx);
     });
     ASSERT_TRUE(b.project_open);
@@ -133,8 +134,8 @@ TEST(TemplatePreview, FromHomeLeavingGivesAnEmptyUntitledAndHome) {
     EXPECT_EQ(b.project.name, "Untitled");
     EXPECT_TRUE(b.project.clips.empty());
     EXPECT_EQ(b.edit_revision, 0u);
-    EXPECT_TRUE(b.template_picker_open);
-    EXPECT_EQ(b.library->template_insert_position, kNoInsertPosition);
+    EXPECT_TRUE(b.text->template_picker_open);
+    EXPECT_EQ(b.text->template_insert_position, kNoInsertPosition);
 }
 
 TEST(TemplatePreview, WhatDropsAResult) {
@@ -144,22 +145,22 @@ TEST(TemplatePreview, WhatDropsAResult) {
     const std::string name = b.project.name;
     // The picker was closed while the pictures were made.
     e.f.with([](Brevel& v, auto& cx) { show_template_preview(v, "travel", fake_samples(3), cx); });
-    EXPECT_FALSE(template_ui(b).preview);
+    EXPECT_FALSE(b.text->templates.preview);
     // An unknown key.
     e.f.with([](Brevel& v, auto& cx) {
-        v.template_picker_open = true;
+        v.text->template_picker_open = true;
         show_template_preview(v, "no-such", fake_samples(3), cx);
     });
-    EXPECT_FALSE(template_ui(b).preview);
+    EXPECT_FALSE(b.text->templates.preview);
     // No pictures at all.
     e.preview("travel", 0);
-    EXPECT_FALSE(template_ui(b).preview);
-    EXPECT_TRUE(b.template_picker_open);
+    EXPECT_FALSE(b.text->templates.preview);
+    EXPECT_TRUE(b.text->template_picker_open);
     EXPECT_EQ(b.status_message,
               "The preview couldn't be made (no room to write its sample pictures?).");
     EXPECT_EQ(b.project.name, name);
     e.f.with([](Brevel& v, auto& cx) { start_template_preview(v, "no-such", cx); });
-    EXPECT_FALSE(template_ui(b).preview_building);
+    EXPECT_FALSE(b.text->templates.preview_building);
 }
 
 TEST(TemplatePreview, UseInsertsIntoTheRestoredProjectWithSamplePictures) {
@@ -168,13 +169,13 @@ TEST(TemplatePreview, UseInsertsIntoTheRestoredProjectWithSamplePictures) {
     Brevel& b = e.b();
     e.preview("travel");
     e.f.with([](Brevel& v, auto& cx) { use_previewed_template(v, cx); });
-    EXPECT_FALSE(template_ui(b).preview);
+    EXPECT_FALSE(b.text->templates.preview);
     EXPECT_EQ(b.undo_stack.size(), 4u);
-    ASSERT_TRUE(template_ui(b).pending_insert);
-    EXPECT_EQ(*template_ui(b).pending_insert,
+    ASSERT_TRUE(b.text->templates.pending_insert);
+    EXPECT_EQ(*b.text->templates.pending_insert,
               std::make_pair(std::string("travel"), kInsertNearPlayhead));
-    EXPECT_TRUE(template_ui(b).sample_request.on);
-    EXPECT_EQ(template_ui(b).sample_request.undo_len, 4u);
+    EXPECT_TRUE(b.text->templates.sample_request.on);
+    EXPECT_EQ(b.text->templates.sample_request.undo_len, 4u);
 }
 
 TEST(TemplateInsert, MessagesAndNothingWithoutAPicture) {
@@ -227,13 +228,13 @@ TEST(TemplateInsert, MessagesAndNothingWithoutAPicture) {
 TEST(TemplateInsert, SamplePicturesThatCantBeMadeForgetTheTemplate) {
     Editor e;
     Brevel& b = e.b();
-    template_ui(b).pending_insert.emplace("travel", kInsertAtEnd);
-    template_ui(b).pending_project = "travel";
-    template_ui(b).sample_request = {true, 0};
+    b.text->templates.pending_insert.emplace("travel", kInsertAtEnd);
+    b.text->templates.pending_project = "travel";
+    b.text->templates.sample_request = {true, 0};
     on_template_pictures_made(b, {});
-    EXPECT_FALSE(template_ui(b).pending_insert);
-    EXPECT_FALSE(template_ui(b).pending_project);
-    EXPECT_FALSE(template_ui(b).sample_request.on);
+    EXPECT_FALSE(b.text->templates.pending_insert);
+    EXPECT_FALSE(b.text->templates.pending_project);
+    EXPECT_FALSE(b.text->templates.sample_request.on);
     EXPECT_EQ(b.status_message,
               "The sample pictures couldn't be made: add your own clips with Add.");
 }
@@ -265,17 +266,17 @@ TEST(TemplateInsert, TheUsersClipsTakeTheSamplePicturesPlacesInOneStep) {
     e.f.with([](Brevel& v, auto&) { v.open_project(test::project_with_clips(2)); });
     const std::size_t undo = b.undo_stack.size();
     const std::size_t clips = b.project.clips.size();
-    b.library->template_insert_position = kInsertAtEnd;
+    b.text->template_insert_position = kInsertAtEnd;
     e.f.with([](Brevel& v, auto& cx) { insert_template_with_samples(v, "travel", cx); });
-    ASSERT_TRUE(e.f.pump_until([&] { return template_ui(b).sample_insert.has_value(); }, 60000));
+    ASSERT_TRUE(e.f.pump_until([&] { return b.text->templates.sample_insert.has_value(); }, 60000));
     EXPECT_TRUE(sample_bar_shown(b));
-    EXPECT_EQ(template_ui(b).sample_insert->undo_before, undo);
-    EXPECT_EQ(template_ui(b).sample_insert->position, kInsertAtEnd);
+    EXPECT_EQ(b.text->templates.sample_insert->undo_before, undo);
+    EXPECT_EQ(b.text->templates.sample_insert->position, kInsertAtEnd);
     EXPECT_EQ(clips_of_asset_named(b.project, "sample-"), 6u) << "travel has six slots";
 
     const auto mine = photos(e.f.dir.path(), 2);
     replace_sample_pictures(b, mine);
-    EXPECT_FALSE(template_ui(b).sample_insert);
+    EXPECT_FALSE(b.text->templates.sample_insert);
     EXPECT_EQ(b.undo_stack.size(), undo) << "the samples and the template are taken out";
     ASSERT_TRUE(e.f.pump_until([&] { return b.project.clips.size() > clips; }, 60000));
     EXPECT_EQ(clips_of_asset_named(b.project, "sample-"), 0u);
@@ -291,16 +292,17 @@ TEST(TemplateInsert, AfterAnEditOrAnUndoTheClipsAreDropped) {
         SCOPED_TRACE(change);
         e.f.with([](Brevel& v, auto&) { v.open_project(test::project_with_clips(2)); });
         b.edit([](core::Project& p) { p.name = "Mine"; });
-        template_ui(b).sample_insert = SampleInsert{"travel", 0, b.undo_stack.size(), kInsertAtEnd};
+        b.text->templates.sample_insert =
+            SampleInsert{"travel", 0, b.undo_stack.size(), kInsertAtEnd};
         if (change == 0)
             b.edit([](core::Project& p) { p.name = "Again"; });
         else
             b.undo();
         const auto before = clip_ids(b.project);
         replace_sample_pictures(b, mine);
-        EXPECT_TRUE(template_ui(b).sample_insert) << "kept, and unusable";
+        EXPECT_TRUE(b.text->templates.sample_insert) << "kept, and unusable";
         EXPECT_EQ(clip_ids(b.project), before);
-        EXPECT_FALSE(template_ui(b).pending_insert);
+        EXPECT_FALSE(b.text->templates.pending_insert);
         EXPECT_EQ(b.library->pending_imports, 0u);
     }
 }

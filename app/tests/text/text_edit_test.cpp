@@ -4,6 +4,8 @@
 #include "brevel/fake_clock.h"
 #include "brevel/typing_window.h"
 #include "input/text_input_view.h"
+#include "text/state.h"
+#include "text/text_edit.h"
 #include "text/text_style_edits.h"
 
 namespace tavelin::app {
@@ -22,7 +24,7 @@ struct Typed : test::Typing {
     std::string add(double at) {
         b().playhead = at;
         const std::string id = f.with([&](Brevel& v, ui::Ctx<Brevel>& cx) {
-            return v.add_text(core::default_text_style(), "Your text here", w, &cx);
+            return add_text(v, core::default_text_style(), "Your text here", w, &cx);
         });
         redraw();
         return id;
@@ -30,14 +32,17 @@ struct Typed : test::Typing {
     bool field_has_focus() const {
         const Brevel& v = f.view.read();
         const auto focused = w->focused();
-        return v.text_edit && focused && *focused == v.text_edit->input.read().focus_handle;
+        return v.text->text_edit && focused &&
+               *focused == v.text->text_edit->input.read().focus_handle;
     }
-    std::string field_text() const { return f.view.read().text_edit->input.read().model.text(); }
+    std::string field_text() const {
+        return f.view.read().text->text_edit->input.read().model.text();
+    }
     std::string clip_text(const std::string& id) {
         return b().project.clips.at(id).as<core::TextClip>()->text;
     }
     void focus_field() {
-        w->focus(b().text_edit->input.read().focus_handle);
+        w->focus(b().text->text_edit->input.read().focus_handle);
         redraw();
     }
     void undo() {
@@ -61,8 +66,8 @@ TEST(TextAdd, AnAddWhilePlayingStopsAndOpensTheNewTextForTyping) {
     EXPECT_DOUBLE_EQ(clip.start(), 10.0);
     EXPECT_DOUBLE_EQ(clip.end(), 13.0);
     EXPECT_EQ(x.b().selected_clip, id);
-    ASSERT_TRUE(x.b().text_edit);
-    EXPECT_EQ(x.b().text_edit->clip_id, id);
+    ASSERT_TRUE(x.b().text->text_edit);
+    EXPECT_EQ(x.b().text->text_edit->clip_id, id);
     EXPECT_EQ(x.field_text(), "Your text here");
     EXPECT_TRUE(x.field_has_focus());
 }
@@ -92,29 +97,29 @@ TEST(TextAdd, EachBurstOfTypingIsOneUndoStep) {
     EXPECT_EQ(x.clip_text(id), "Your text here");
     x.undo();
     EXPECT_FALSE(x.b().project.clips.contains(id));
-    EXPECT_FALSE(x.b().text_edit);
+    EXPECT_FALSE(x.b().text->text_edit);
 }
 
 TEST(TextAdd, TheEditFollowsTheSelection) {
     Typed x;
     const std::string first = x.add(10.0);
     const std::string second = x.add(20.0);
-    ASSERT_TRUE(x.b().text_edit);
-    EXPECT_EQ(x.b().text_edit->clip_id, second);
+    ASSERT_TRUE(x.b().text->text_edit);
+    EXPECT_EQ(x.b().text->text_edit->clip_id, second);
     x.b().select_clip(first);
     x.redraw();
-    ASSERT_TRUE(x.b().text_edit);
-    EXPECT_EQ(x.b().text_edit->clip_id, first);
+    ASSERT_TRUE(x.b().text->text_edit);
+    EXPECT_EQ(x.b().text->text_edit->clip_id, first);
     x.b().select_clip("c100");
     x.redraw();
-    EXPECT_FALSE(x.b().text_edit);
+    EXPECT_FALSE(x.b().text->text_edit);
     EXPECT_FALSE(x.has("text-tool")) << "no text, and no tool open";
 
     // A diagram's words are edited elsewhere.
     x.b().project.clips.at(first).as<core::TextClip>()->style["diagram"] = core::Json::object();
     x.b().select_clip(first);
     x.redraw();
-    EXPECT_FALSE(x.b().text_edit);
+    EXPECT_FALSE(x.b().text->text_edit);
 }
 
 TEST(TextAdd, LettersTheExportCantDrawAreToldOnce) {
@@ -176,7 +181,7 @@ struct Preview : ::testing::Test {
         b.selected_clip = id;
     }
     void preview(bool entrance) {
-        f.with([&](Brevel& v, ui::Ctx<Brevel>& cx) { v.preview_clip_animation(entrance, cx); });
+        f.with([&](Brevel& v, ui::Ctx<Brevel>& cx) { preview_clip_animation(v, entrance, cx); });
     }
 };
 
@@ -224,7 +229,7 @@ TEST(PreviewTimer, AViewDroppedBeforeTheTimerFiresIsLeftAlone) {
     auto clock = test::fake_clock(f->app, f->view);
     f->b().project = test::project_with_clips(10);
     f->b().selected_clip = "c101";
-    f->with([](Brevel& v, ui::Ctx<Brevel>& cx) { v.preview_clip_animation(true, cx); });
+    f->with([](Brevel& v, ui::Ctx<Brevel>& cx) { preview_clip_animation(v, true, cx); });
     EXPECT_EQ(clock->pending() > 0, true);
     f->view = {};
     clock->advance(2s);  // nothing to run against: no crash

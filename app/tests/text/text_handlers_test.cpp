@@ -4,6 +4,7 @@
 
 #include "brevel/fake_clock.h"
 #include "brevel/shown_window.h"
+#include "text/state.h"
 #include "text/text_chips.h"
 #include "text/text_presets.h"
 #include "text/text_style_edits.h"
@@ -23,7 +24,7 @@ struct Handlers : test::Shown {
         b().playhead = 10.0;
         title = b().project.add_text_clip("Hello", 10.0, 3.0);
         b().select_clip(title);
-        b().text_tool_more = true;
+        b().text->text_tool_more = true;
         redraw();
     }
     Brevel& b() { return f.b(); }
@@ -63,30 +64,30 @@ TEST(TextHandlers, StyleAndPlacementClicks) {
 
 TEST(TextHandlers, TheMotionChooserOpensClosesAndPicks) {
     Handlers h;
-    h.b().text_accent_picker_open = true;
+    h.b().text->text_accent_picker_open = true;
     h.redraw();
     h.click("text-motion");
-    EXPECT_TRUE(h.b().text_motion_picker_open);
-    EXPECT_FALSE(h.b().text_accent_picker_open);
+    EXPECT_TRUE(h.b().text->text_motion_picker_open);
+    EXPECT_FALSE(h.b().text->text_accent_picker_open);
     ASSERT_TRUE(h.has("text-motion-wiggle"));
 
     // The press on the button closes the list; the click it ends in does not reopen it.
     const ui::Point button = h.centre("text-motion");
     h.press_release(button);
-    EXPECT_FALSE(h.b().text_motion_picker_open);
-    EXPECT_FALSE(h.b().picker_outside_press) << "the click consumed the record";
+    EXPECT_FALSE(h.b().text->text_motion_picker_open);
+    EXPECT_FALSE(h.b().text->picker_outside_press) << "the click consumed the record";
     h.press_release(button);
-    EXPECT_TRUE(h.b().text_motion_picker_open);
+    EXPECT_TRUE(h.b().text->text_motion_picker_open);
 
     h.click("text-motion-wiggle");
     EXPECT_EQ(h.style().motion, core::Loop::Wiggle);
-    EXPECT_FALSE(h.b().text_motion_picker_open);
+    EXPECT_FALSE(h.b().text->text_motion_picker_open);
 
     h.click("text-accent");
     ASSERT_TRUE(h.has("text-accent-side-bar"));
     h.click("text-accent-side-bar");
     EXPECT_EQ(h.style().accent, core::Accent::Bar);
-    EXPECT_FALSE(h.b().text_accent_picker_open);
+    EXPECT_FALSE(h.b().text->text_accent_picker_open);
 }
 
 TEST(TextHandlers, ThePressRecordMatchesOnlyItsChooserSoonAndNear) {
@@ -103,28 +104,28 @@ TEST(TextHandlers, ThePressRecordMatchesOnlyItsChooserSoonAndNear) {
         {1, 0ms, 5, true},  {1, 0ms, 4, true},        {0, 0ms, 0, true},
     };
     for (const Case& c : cases) {
-        b.text_motion_picker_open = c.recorded == 1;
-        b.text_accent_picker_open = c.recorded == 0;
+        b.text->text_motion_picker_open = c.recorded == 1;
+        b.text->text_accent_picker_open = c.recorded == 0;
         press_outside_chooser(b, c.recorded, {100, 100});
-        ASSERT_TRUE(b.picker_outside_press);
+        ASSERT_TRUE(b.text->picker_outside_press);
         h.clock->advance(c.later);
         click_chooser_button(b, 1, {100 + c.dx, 100});
-        EXPECT_EQ(b.text_motion_picker_open, c.opens) << c.later.count() << " " << c.dx;
-        EXPECT_EQ(b.picker_outside_press.has_value(), c.opens) << "a match is consumed";
-        b.picker_outside_press.reset();
+        EXPECT_EQ(b.text->text_motion_picker_open, c.opens) << c.later.count() << " " << c.dx;
+        EXPECT_EQ(b.text->picker_outside_press.has_value(), c.opens) << "a match is consumed";
+        b.text->picker_outside_press.reset();
     }
 }
 
 TEST(TextHandlers, TheAnimationButtonsSwitchAndCloseThePicker) {
     Handlers h;
-    h.b().anim_picker = 0;
+    h.b().text->anim_picker = 0;
     h.redraw();
     h.click("anim-in");
-    EXPECT_EQ(h.b().anim_picker, 1);
+    EXPECT_EQ(h.b().text->anim_picker, 1);
     EXPECT_TRUE(h.has("anim-picker"));
     EXPECT_TRUE(h.has("anim-choice-word-by-word"));
     h.click("anim-in");
-    EXPECT_EQ(h.b().anim_picker, 2);
+    EXPECT_EQ(h.b().text->anim_picker, 2);
     EXPECT_FALSE(h.has("anim-picker"));
 }
 
@@ -167,9 +168,9 @@ TEST(TextDrawer, TheWordsOfACardFollowItsName) {
                                                          {"Neon", "Your text here"},
                                                          {"My brand", "Your text here"}};
     for (const auto& [name, words] : cases) EXPECT_EQ(text_drawer_words(h.b(), name), words);
-    h.b().brand_kit.name = "  Acme  ";
+    h.b().text->brand_kit.name = "  Acme  ";
     EXPECT_EQ(text_drawer_words(h.b(), "My brand"), "Acme");
-    h.b().brand_kit.name = "   ";
+    h.b().text->brand_kit.name = "   ";
     EXPECT_EQ(text_drawer_words(h.b(), "My brand"), "Your text here");
 }
 

@@ -66,7 +66,7 @@ TEST_F(StyleEdits, TheTargetsFollowThePrimaryClip) {
         b.clear_selection();
         for (const char* id : c.selection) b.selected_clips.insert(id);
         if (c.primary) b.selected_clip = c.selection.front();
-        b.toggle_text_shadow();
+        toggle_text_shadow(b);
         std::set<std::string> changed;
         for (const auto& [id, clip] : b.project.clips)
             if (!(clip == start.clips.at(id))) changed.insert(id);
@@ -77,7 +77,7 @@ TEST_F(StyleEdits, TheTargetsFollowThePrimaryClip) {
     b.project = start;
     select(b, {"c1"});
     b.undo_stack.clear();
-    b.make_text_bigger();
+    make_text_bigger(b);
     b.undo();
     EXPECT_EQ(b.project.clips, start.clips);
 }
@@ -99,15 +99,15 @@ TEST_F(StyleEdits, SizesStepIn32BitFloatsWithinTheirBounds) {
         style(c.clip)["size"] = c.size;
         select(b, {c.clip});
         if (c.graphics_panel)
-            c.bigger ? b.make_graphic_text_bigger() : b.make_graphic_text_smaller();
+            c.bigger ? make_graphic_text_bigger(b) : make_graphic_text_smaller(b);
         else
-            c.bigger ? b.make_text_bigger() : b.make_text_smaller();
+            c.bigger ? make_text_bigger(b) : make_text_smaller(b);
         EXPECT_EQ(read(c.clip).size, c.expected) << c.clip << " " << c.size;
     }
     // A caption without a style starts from the caption defaults.
     style("c1") = nullptr;
     select(b, {"c1"});
-    b.make_text_bigger();
+    make_text_bigger(b);
     EXPECT_EQ(style("c1")["size"].get<float>(), 0.044f * 1.15f);
     EXPECT_NEAR(style("c1")["size"].get<double>(), 0.0506, 1e-6);
     EXPECT_EQ(style("c1")["uppercase"], true);
@@ -117,10 +117,10 @@ TEST_F(StyleEdits, SizesStepIn32BitFloatsWithinTheirBounds) {
 TEST_F(StyleEdits, TheBoxTurnsOffAnyColourAndComesBackBlack) {
     style("g1")["background"] = "#ff0000";
     select(b, {"g1", "g2"});
-    b.toggle_text_box();
+    toggle_text_box(b);
     EXPECT_FALSE(read("g1").background);
     EXPECT_EQ(read("g2").background, "#000000");
-    b.toggle_text_box();
+    toggle_text_box(b);
     EXPECT_EQ(read("g1").background, "#000000");
     EXPECT_FALSE(read("g2").background);
 }
@@ -128,7 +128,7 @@ TEST_F(StyleEdits, TheBoxTurnsOffAnyColourAndComesBackBlack) {
 TEST_F(StyleEdits, CapsOnACaptionWithoutAStyleTurnOff) {
     style("c1") = nullptr;
     select(b, {"c1"});
-    b.toggle_text_caps();
+    toggle_text_caps(b);
     EXPECT_EQ(style("c1")["uppercase"], false);
 }
 
@@ -141,7 +141,7 @@ TEST_F(StyleEdits, TheGraphicFontCycleWrapsAndStartsUnknownIdsAtTheSecond) {
         style("g1")["font"] = from;
         select(b, {"g1", "t"});
         const core::Json text_before = style("t");
-        b.cycle_graphic_font();
+        cycle_graphic_font(b);
         EXPECT_EQ(read("g1").font, to) << from;
         EXPECT_EQ(style("t"), text_before) << "a plain text is no graphic";
     }
@@ -150,11 +150,11 @@ TEST_F(StyleEdits, TheGraphicFontCycleWrapsAndStartsUnknownIdsAtTheSecond) {
 TEST_F(StyleEdits, ACompletedStyleIsOneStepAndTheSameColourAgainNone) {
     style("t") = core::Json::object({{"font", "bebas"}});
     select(b, {"t"});
-    b.set_text_colour("#ffffff");
+    set_text_colour(b, "#ffffff");
     EXPECT_EQ(b.undo_stack.size(), 1u);
     EXPECT_EQ(style("t").size(), 20u);
     EXPECT_EQ(style("t")["font"], "bebas");
-    b.set_text_colour("#ffffff");
+    set_text_colour(b, "#ffffff");
     EXPECT_EQ(b.undo_stack.size(), 1u);
 }
 
@@ -162,7 +162,7 @@ TEST_F(StyleEdits, KeysTheStyleDoesNotModelSurviveAnEdit) {
     style("t")["diagram"] = core::Json::object({{"kind", "flow"}, {"items", {"A", "B"}}});
     const core::Json diagram = style("t")["diagram"];
     select(b, {"t"});
-    b.set_text_colour("#ff3b30");
+    set_text_colour(b, "#ff3b30");
     EXPECT_EQ(style("t")["color"], "#ff3b30");
     EXPECT_EQ(style("t")["diagram"], diagram);
 }
@@ -171,7 +171,7 @@ TEST_F(StyleEdits, AStyleThatIsNotAnObjectReadsAsTheDefaultsAndIsWrittenWhole) {
     for (core::Json stored : {core::Json(3), core::Json(nullptr)}) {
         style("t") = stored;
         select(b, {"t"});
-        b.toggle_text_outline();
+        toggle_text_outline(b);
         core::TextStyle expected = core::default_text_style();
         expected.outline = false;
         EXPECT_EQ(read("t"), expected) << stored.dump();
@@ -182,19 +182,19 @@ TEST_F(StyleEdits, AStyleThatIsNotAnObjectReadsAsTheDefaultsAndIsWrittenWhole) {
 TEST_F(StyleEdits, NothingSelectedChangesNothing) {
     b.clear_selection();
     const core::Project start = b.project;
-    b.set_text_font("bebas");
-    b.make_text_bigger();
-    b.set_graphic_colour("#000000");
-    b.cycle_graphic_font();
+    set_text_font(b, "bebas");
+    make_text_bigger(b);
+    set_graphic_colour(b, "#000000");
+    cycle_graphic_font(b);
     EXPECT_EQ(b.project.clips, start.clips);
     EXPECT_TRUE(b.undo_stack.empty());
 }
 
 TEST_F(StyleEdits, HighlightKindsSetTheirOwnField) {
     select(b, {"c1"});
-    b.set_text_highlight_colour("hl", "#ffd400");
-    b.set_text_highlight_colour("hlbox", "#32d4ff");
-    b.set_text_highlight_colour("box", "#000000");
+    set_text_highlight_colour(b, "hl", "#ffd400");
+    set_text_highlight_colour(b, "hlbox", "#32d4ff");
+    set_text_highlight_colour(b, "box", "#000000");
     const core::TextStyle s = read("c2");
     EXPECT_EQ(s.highlight, "#ffd400");
     EXPECT_EQ(s.highlight_box, "#32d4ff");
@@ -204,7 +204,7 @@ TEST_F(StyleEdits, HighlightKindsSetTheirOwnField) {
 TEST_F(StyleEdits, ACaptionStyleReplacesEveryCaptionsWholeStyle) {
     b.project.clips.erase("c1");
     b.project.clips.erase("c2");
-    b.apply_caption_style(core::default_text_style());
+    apply_caption_style(b, core::default_text_style());
     EXPECT_TRUE(b.undo_stack.empty());
 
     add_caption(b.project, "c1", 0, 2);
@@ -212,7 +212,7 @@ TEST_F(StyleEdits, ACaptionStyleReplacesEveryCaptionsWholeStyle) {
     style("c1") = core::Json::object({{"size", 0.09}, {"extra", 1}});
     core::TextStyle chosen = core::default_text_style();
     chosen.font = "anton";
-    b.apply_caption_style(chosen);
+    apply_caption_style(b, chosen);
     EXPECT_EQ(b.undo_stack.size(), 1u);
     EXPECT_EQ(style("c1"), style("c2"));
     EXPECT_EQ(style("c1"), core::json::to_value(chosen));

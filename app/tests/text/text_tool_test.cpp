@@ -4,7 +4,9 @@
 
 #include "brevel/fake_clock.h"
 #include "shell/theme.h"
+#include "text/state.h"
 #include "text/text_chips.h"
+#include "text/text_edit.h"
 #include "text/text_tool.h"
 #include "tools/tools_fixture.h"
 
@@ -60,7 +62,7 @@ struct TextPanel : ::testing::Test {
     template <class F>
     void with_panel(F check) {
         f.with([&](Brevel& v, ui::Ctx<Brevel>& cx) {
-            v.begin_text_edit(nullptr, cx);
+            begin_text_edit(v, nullptr, cx);
             std::optional<ui::Box> panel = render_text_tool(v, cx);
             check(panel ? &*panel : nullptr);
             return 0;
@@ -121,7 +123,7 @@ TEST_F(TextPanel, WhatShowsForEachKindAndMode) {
     };
     for (const Case& c : cases) {
         b.advanced_mode = c.advanced;
-        b.text_tool_more = c.more;
+        b.text->text_tool_more = c.more;
         select(b, {c.clip});
         const auto shown = ids();
         for (const char* id : c.shown) EXPECT_TRUE(has(shown, id)) << c.clip << " " << id;

@@ -4,6 +4,7 @@
 
 #include "tavelin/core/motion/motion_presets.h"
 #include "tavelin/core/records/text_style.h"
+#include "text/state.h"
 #include "tools/framing_offer.h"
 #include "tools/headline_layout.h"
 #include "tools/panel_ids.h"
@@ -74,7 +75,7 @@ TEST_F(Headline, PutsTheVideoOnItsBlurredCopyWithTwoLines) {
     EXPECT_EQ(core::clip_text_style(action.style, core::default_text_style()).anim_in,
               core::Anim::None);
     EXPECT_EQ(b.selected_clip, head.id);
-    EXPECT_TRUE(b.text_edit_focus_wanted);
+    EXPECT_TRUE(b.text->text_edit_focus_wanted);
     EXPECT_EQ(b.status_message, kMessage);
     EXPECT_TRUE(headline_layout_on(b.project));
 

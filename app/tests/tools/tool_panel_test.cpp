@@ -11,6 +11,7 @@
 #include "inspector/grading_state.h"
 #include "qa/state_values.h"
 #include "tavelin/media/cursor_track_file.h"
+#include "text/state.h"
 #include "tools/state.h"
 #include "tools_fixture.h"
 
@@ -138,8 +139,8 @@ TEST_F(Panel, NoPanelWithoutAToolClipAndOtherToolsShowTheirTitle) {
 
 TEST_F(Panel, MoreTogglesFlipTheFlagTheirIdNames) {
     EXPECT_EQ(&more_flag_for(b, "tool-more"), &b.tools->tool_panel_more);
-    EXPECT_EQ(&more_flag_for(b, "text-more"), &b.text_tool_more);
-    EXPECT_EQ(&more_flag_for(b, "titles-more"), &b.titles_more_shown);
+    EXPECT_EQ(&more_flag_for(b, "text-more"), &b.text->text_tool_more);
+    EXPECT_EQ(&more_flag_for(b, "titles-more"), &b.text->titles_more_shown);
     // The inspector's filter row folds on its own.
     EXPECT_EQ(&more_flag_for(b, "insp-filter-more"), &grading_state(b).more_filters);
 }

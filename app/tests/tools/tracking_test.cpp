@@ -10,6 +10,7 @@
 #include "qa/view_texts.h"
 #include "tavelin/core/edit/framing.h"
 #include "tavelin/core/edit/keyframe_samples.h"
+#include "text/state.h"
 #include "tools/background_jobs.h"
 #include "tools/state.h"
 #include "tools/tracking.h"
@@ -217,7 +218,7 @@ TEST(FollowButton, AClickFollowsOrUnpins) {
     test::add_text(b.project, "t", 0, 3);
     b.project.clips.at("t").as<core::TextClip>()->transform.y = 0.4;
     b.select_clip("t");
-    b.text_tool_more = true;
+    b.text->text_tool_more = true;
     s.redraw();
     ASSERT_TRUE(s.has("pin-follow"));
     s.click("pin-follow");
