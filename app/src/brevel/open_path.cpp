@@ -11,6 +11,7 @@
 #include "brevel/brevel.h"
 #include "brevel/project_file.h"
 #include "brevel/project_store.h"
+#include "help/commands.h"
 #include "tavelin/core/project/ids.h"
 
 namespace tavelin::app {
@@ -108,7 +109,7 @@ void Brevel::open_project(core::Project next) {
     clear_selection();
     project_open = true;
     fit_timeline_pending = true;
-    start_tour_if_unseen();
+    start_tour_if_unseen(*this);
     restore_view_state(project);
     // Counts as an edit, so the new or opened project is stored at once by the autosave.
     mark_edited_and_resync();

@@ -6,6 +6,9 @@
 
 #include "brevel/brevel.h"
 #include "brevel/file_filters.h"
+#include "help/commands.h"
+#include "help/state.h"
+#include "library/infographic_drawer.h"
 #include "library/library_rows.h"
 #include "library/text_drawer.h"
 #include "posts/podcast_dialog.h"
@@ -18,7 +21,6 @@
 #include "text/brand_kit.h"
 #include "text/template_commands.h"
 #include "ui/measuring_canvas.h"
-#include "library/infographic_drawer.h"
 
 namespace tavelin::app {
 
@@ -110,13 +112,13 @@ Box Brevel::render_media_drawer(ui::Ctx<Brevel>& cx) {
             w.stop_propagation();
             if (b.project_open) b.pick_files_to_import("Add", true, &w);
         }));
-    if (tour_step) {
+    if (help->tour_step) {
         // The tour's first card points at this button.
         auto weak = cx.weak();
         ui::App* app = &cx.app();
         add.relative().child(ui::measuring_canvas([weak, app](ui::Rect r, ui::Window&) {
             weak.update(*app, [&](Brevel& v, ui::Ctx<Brevel>& mcx) {
-                if (v.store_tour_anchor("import", r)) mcx.notify();
+                if (store_tour_anchor(v, "import", r)) mcx.notify();
             });
         }));
     }

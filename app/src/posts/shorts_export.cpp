@@ -9,6 +9,7 @@
 #include "brevel/brevel.h"
 #include "brevel/export_thread.h"
 #include "brevel/results.h"
+#include "export_dialog/commands.h"
 #include "posts/moments_list.h"
 #include "posts/moments_state.h"
 #include "posts/moments_threads.h"
@@ -108,7 +109,7 @@ void Brevel::export_chosen_shorts(const std::filesystem::path& folder) {
     const std::string shown_folder = folder.string();
     // The view's workers: stopped and joined when the view ends, so the export never reports
     // to a view or an application that is gone.
-    ExportWorkers& workers = export_workers();
+    ExportWorkers& workers = export_workers(*this);
     auto [tx, rx] = core::make_channel<ShortsExportMessage>();
     const bool started =
         workers.start("moments-export", cancel, [jobs = std::move(jobs), tx, cancel]() mutable {

@@ -6,6 +6,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/results.h"
+#include "export_dialog/commands.h"
 #include "shell/program_log.h"
 #include "tavelin/core/edit/framing.h"
 #include "tavelin/core/motion/media_motion.h"
@@ -94,7 +95,7 @@ void Brevel::start_reframe(const std::vector<std::string>& clip_ids, bool quiet,
     }
     CancelFlag cancel = new_cancel_flag();
     auto [tx, rx] = core::make_channel<ReframeMessage>();
-    const bool started = export_workers().start(
+    const bool started = export_workers(*this).start(
         "reframe", cancel, [jobs = std::move(jobs), tx = std::move(tx), cancel] {
             run_reframe_jobs(jobs, tx, *cancel);
         });
@@ -108,7 +109,7 @@ void Brevel::start_reframe(const std::vector<std::string>& clip_ids, bool quiet,
     // Results wait here until the thread has ended: the project changes once a run.
     auto results = std::make_shared<std::vector<ReframeResult>>();
     slot.task = watch_replies<ReframeMessage>(
-        cx, export_workers(), std::move(rx),
+        cx, export_workers(*this), std::move(rx),
         [results](Brevel& b, ReframeMessage m, ui::Ctx<Brevel>& c) {
             if (auto* done = std::get_if<ReframeResult>(&m))
                 results->push_back(std::move(*done));

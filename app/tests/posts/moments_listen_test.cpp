@@ -7,6 +7,7 @@
 
 #include "brevel/captions.h"
 #include "engine/clips.h"
+#include "export_dialog/commands.h"
 #include "posts/moments_asks.h"
 #include "posts/moments_threads.h"
 #include "posts/talk_fixture.h"
@@ -264,7 +265,7 @@ TEST(MomentsListenFlow, StopEndsTheListeningAndNothingIsMade) {
     EXPECT_FALSE(t.b().moments.progress);
     EXPECT_FALSE(t.b().moments.export_cancel);
     // The stopped thread and its reader end by themselves; what they still send is dropped.
-    ASSERT_TRUE(t.f.pump_until([&] { return t.b().export_workers().alive() == 0; }, 120000));
+    ASSERT_TRUE(t.f.pump_until([&] { return export_workers(t.b()).alive() == 0; }, 120000));
     // What they posted before ending is in the queue now.
     QCoreApplication::processEvents();
     EXPECT_EQ(t.b().moments.made_count, 0u);
