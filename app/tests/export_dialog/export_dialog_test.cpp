@@ -4,8 +4,8 @@
 #include <fstream>
 #include <mutex>
 
+#include "brevel/brevel_fixture.h"
 #include "brevel/qa_port.h"
-#include "brevel_fixture.h"
 #include "export_dialog/commands.h"
 #include "export_dialog/export_workers.h"
 #include "export_dialog/state.h"

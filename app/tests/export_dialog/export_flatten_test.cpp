@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "brevel/brevel_fixture.h"
 #include "brevel/export_thread.h"
-#include "brevel_fixture.h"
+#include "brevel/timeline_fixture.h"
 #include "export_dialog/commands.h"
 #include "export_dialog/file_check.h"
 #include "tavelin/core/edit/compound.h"
 #include "tavelin/media/audio/mix_builder.h"
-#include "timeline_fixture.h"
 
 namespace tavelin::app {
 namespace {

@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "../shell/env_guard.h"
-#include "brevel_fixture.h"
+#include "brevel/brevel_fixture.h"
 #include "export_dialog/commands.h"
 #include "export_dialog/dialog_state.h"
 #include "export_dialog/state.h"

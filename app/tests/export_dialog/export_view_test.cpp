@@ -2,11 +2,11 @@
 
 #include <functional>
 
+#include "brevel/shown_window.h"
 #include "export_dialog/commands.h"
 #include "export_dialog/export_workers.h"
 #include "export_dialog/state.h"
 #include "help/state.h"
-#include "shown_window.h"
 
 namespace tavelin::app {
 namespace {

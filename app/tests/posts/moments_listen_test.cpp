@@ -8,6 +8,7 @@
 #include "brevel/captions.h"
 #include "engine/clips.h"
 #include "export_dialog/commands.h"
+#include "export_dialog/export_workers.h"
 #include "posts/moments_asks.h"
 #include "posts/moments_threads.h"
 #include "posts/talk_fixture.h"
