@@ -6,6 +6,7 @@
 #include "brevel/actions.h"
 #include "brevel/click_notify.h"
 #include "brevel/home_builders.h"
+#include "help/state.h"
 #include "qa/qa_registry.h"
 #include "recording/commands.h"
 #include "shell/buttons.h"
@@ -210,15 +211,17 @@ Box side_navigation(ui::Ctx<Brevel>& cx) {
         const char* id;
         const char* icon;
         const char* label;
-        bool Brevel::*flag;
+        bool& (*flag)(Brevel&);
     };
     for (const Item& item :
-         {Item{"nav-templates", "grid", "Templates", &Brevel::template_picker_open},
-          Item{"nav-brand", "palette", "Brand kit", &Brevel::brand_kit_open},
-          Item{"nav-help", "help", "Help", &Brevel::help_open}}) {
+         {Item{"nav-templates", "grid", "Templates",
+               [](Brevel& b) -> bool& { return b.template_picker_open; }},
+          Item{"nav-brand", "palette", "Brand kit",
+               [](Brevel& b) -> bool& { return b.brand_kit_open; }},
+          Item{"nav-help", "help", "Help", [](Brevel& b) -> bool& { return b.help->help_open; }}}) {
         Box entry = nav_item(item.id, item.icon, item.label, false);
         entry.on_click(on_click_notify(cx, [flag = item.flag](Brevel& b, const ui::ClickEvent&,
-                                                              ui::Window&) { b.*flag = true; }));
+                                                              ui::Window&) { flag(b) = true; }));
         nav.child(std::move(entry));
     }
     return nav;

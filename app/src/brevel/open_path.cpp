@@ -11,6 +11,7 @@
 #include "brevel/brevel.h"
 #include "brevel/project_file.h"
 #include "brevel/project_store.h"
+#include "help/commands.h"
 #include "tavelin/core/project/ids.h"
 
 namespace tavelin::app {

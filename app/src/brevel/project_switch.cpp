@@ -5,6 +5,7 @@
 #include "brevel/brevel.h"
 #include "brevel/captions.h"
 #include "brevel/project_store.h"
+#include "help/commands.h"
 #include "inspector/state.h"
 #include "posts/commands.h"
 #include "posts/state.h"
@@ -152,7 +153,7 @@ void Brevel::open_project(core::Project next) {
     playhead = 0.0;
     project_open = true;
 
-    start_tour_if_unseen();
+    start_tour_if_unseen(*this);
     restore_view_state(project);
     request_project_previews();
     if (auto self = self_.upgrade(); self && host_app_)

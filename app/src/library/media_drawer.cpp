@@ -6,6 +6,8 @@
 
 #include "brevel/brevel.h"
 #include "brevel/file_filters.h"
+#include "help/commands.h"
+#include "help/state.h"
 #include "library/infographic_drawer.h"
 #include "library/library_rows.h"
 #include "library/text_drawer.h"
@@ -111,13 +113,13 @@ Box Brevel::render_media_drawer(ui::Ctx<Brevel>& cx) {
             w.stop_propagation();
             if (b.project_open) b.pick_files_to_import("Add", true, &w);
         }));
-    if (tour_step) {
+    if (help->tour_step) {
         // The tour's first card points at this button.
         auto weak = cx.weak();
         ui::App* app = &cx.app();
         add.relative().child(ui::measuring_canvas([weak, app](ui::Rect r, ui::Window&) {
             weak.update(*app, [&](Brevel& v, ui::Ctx<Brevel>& mcx) {
-                if (v.store_tour_anchor("import", r)) mcx.notify();
+                if (store_tour_anchor(v, "import", r)) mcx.notify();
             });
         }));
     }

@@ -9,7 +9,9 @@
 
 #include "brevel/actions.h"
 #include "brevel/layout.h"
+#include "export_dialog/state.h"
 #include "fake_clock.h"
+#include "help/state.h"
 #include "shell/launch.h"
 #include "shown_window.h"
 #include "tavelin/core/transcript/timeline_words.h"
@@ -81,9 +83,9 @@ TEST(EditorActions, TheEditingGroupFollowsTheScreenOfOneView) {
     ASSERT_TRUE(b.project_open);
     EXPECT_TRUE(editing()) << "editor";
     EXPECT_TRUE(s.act(*action("ExportVideo")));
-    ASSERT_TRUE(b.export_dialog);
+    ASSERT_TRUE(b.exports->export_dialog);
     EXPECT_FALSE(editing()) << "export dialog";
-    b.export_dialog.reset();
+    b.exports->export_dialog.reset();
     s.redraw();
     EXPECT_TRUE(editing()) << "editor again";
     EXPECT_TRUE(s.act(*action("GoHome")));
@@ -265,8 +267,8 @@ TEST(EditorActions, EscWalksTheEditorsChainOneStepAPress) {
              b.clip_press->base = b.project;
          },
          [](const Brevel& b) { return !b.clip_press; }},
-        {"the shortcuts sheet", [](Brevel& b) { b.help_open = true; },
-         [](const Brevel& b) { return !b.help_open; }},
+        {"the shortcuts sheet", [](Brevel& b) { b.help->help_open = true; },
+         [](const Brevel& b) { return !b.help->help_open; }},
         {"a context menu", [](Brevel& b) { b.context_menu = ContextMenu{}; },
          [](const Brevel& b) { return !b.context_menu; }},
         {"a selected gap",

@@ -2,6 +2,7 @@
 
 #include "brevel/home_builders.h"
 #include "brevel_fixture.h"
+#include "help/state.h"
 #include "recording/state.h"
 #include "shown_window.h"
 
@@ -33,16 +34,17 @@ TEST(HomeScreen, EveryWayToStartIsThere) {
 TEST(HomeScreen, NavigationAndStartCardsSetTheirScreens) {
     struct Case {
         const char* id;
-        bool Brevel::*flag;
+        bool (*flag)(const Brevel&);
     };
     for (const Case& c :
-         {Case{"nav-templates", &Brevel::template_picker_open},
-          Case{"start-template", &Brevel::template_picker_open},
-          Case{"nav-brand", &Brevel::brand_kit_open}, Case{"nav-help", &Brevel::help_open},
-          Case{"start-blank", &Brevel::format_chooser_open}}) {
+         {Case{"nav-templates", [](const Brevel& b) { return b.template_picker_open; }},
+          Case{"start-template", [](const Brevel& b) { return b.template_picker_open; }},
+          Case{"nav-brand", [](const Brevel& b) { return b.brand_kit_open; }},
+          Case{"nav-help", [](const Brevel& b) { return b.help->help_open; }},
+          Case{"start-blank", [](const Brevel& b) { return b.format_chooser_open; }}}) {
         Shown h({});
         h.click(c.id);
-        EXPECT_TRUE(h.f.b().*c.flag) << c.id;
+        EXPECT_TRUE(c.flag(h.f.b())) << c.id;
         EXPECT_FALSE(h.f.b().project_open) << c.id;
     }
     Shown h({});
