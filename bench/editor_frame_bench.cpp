@@ -17,6 +17,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/layer_plan.h"
+#include "export_dialog/commands.h"
 #include "frame_clock.h"
 #include "graphic/graphic_commands.h"
 #include "graphic/graphic_gallery.h"
@@ -216,7 +217,7 @@ enum class Scene { TextDrawer, InfographicLayouts, ExportDialog };
 
 void show(Fixture& f, Scene scene) {
     f.set([scene](app::Brevel& b) {
-        b.close_export_dialog();
+        close_export_dialog(b);
         b.clear_selection();
         b.text->titles_more_shown = false;
         switch (scene) {
@@ -232,7 +233,7 @@ void show(Fixture& f, Scene scene) {
                 b.graphic->graphics_tab = std::uint8_t(app::GraphicGroup::Templates);
                 break;
             case Scene::ExportDialog:
-                b.open_export_dialog();
+                open_export_dialog(b);
                 break;
         }
     });

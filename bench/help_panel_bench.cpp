@@ -9,6 +9,7 @@
 
 #include "brevel/brevel.h"
 #include "frame_clock.h"
+#include "help/state.h"
 #include "input/text_input.h"
 #include "shell/icon_assets.h"
 #include "tavelin_test/support.h"
@@ -43,7 +44,7 @@ struct HelpFixture {
     }
     void set(bool open) {
         view.update(app, [&](app::Brevel& b, ui::Ctx<app::Brevel>& cx) {
-            b.help_open = open;
+            b.help->help_open = open;
             cx.notify();
         });
     }
@@ -83,7 +84,7 @@ void BM_SearchKeystroke(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         const std::string text = i++ % 2 == 0 ? "m" : "mu";
-        auto field = f.view.read().help_search;
+        auto field = f.view.read().help->help_search;
         field.update(f.app, [&](app::TextInputView& v, auto&) { v.model.set_text(text); });
         const double ms = f.frame_ms();
         g_samples["search keystroke"].push_back(ms);

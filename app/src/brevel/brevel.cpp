@@ -23,6 +23,8 @@
 #include "brevel/startup_requests.h"
 #include "demo/sample_project.h"
 #include "engine/view_engines.h"
+#include "export_dialog/commands.h"
+#include "help/feedback.h"
 #include "library/addon_folders.h"
 #include "library/free_library.h"
 #include "library/infographic_drawer.h"
@@ -74,16 +76,18 @@ Brevel::Brevel(StartupEnv env)
         [dir = projects_dir](const core::Project& p) { return save_project_job(dir, p); });
     if (startup.menu) {
         construction_step("start-up dialog");
-        if (*startup.menu == "export") open_export_dialog();
+        if (*startup.menu == "export") open_export_dialog(*this);
         if (*startup.menu == "templates") open_template_picker(*this);
         text->brand_kit_open = *startup.menu == "brand";
-        help_open = *startup.menu == "shortcuts";
+        help->help_open = *startup.menu == "shortcuts";
     }
 }
 
 Brevel::~Brevel() {
     // A writer still answering about moments is ended with the view.
     stop_moments_writer(*this);
+    // The export threads stop and are joined before anything else of the view ends.
+    exports->workers.reset();
 }
 
 ui::Entity<Brevel> Brevel::create(ui::App& app, ui::Window* window) {
@@ -127,9 +131,9 @@ ui::Entity<Brevel> Brevel::create_with(ui::App& app, ui::Window* window, Startup
         };
         b.qa_port_session = start_qa_port(app, window, entity);
         if (window)
-            b.activation_watch = window->observe_active([weak, a](bool active, ui::Window&) {
+            b.help->activation_watch = window->observe_active([weak, a](bool active, ui::Window&) {
                 if (!active) return;
-                weak.update(*a, [](Brevel& v, ui::Ctx<Brevel>& cx) { v.on_window_activated(cx); });
+                weak.update(*a, [](Brevel& v, ui::Ctx<Brevel>& cx) { on_window_activated(v, cx); });
             });
     });
     queue_startup_requests(app, entity, window);

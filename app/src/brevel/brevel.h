@@ -21,8 +21,6 @@
 
 #include "brevel/area.h"
 #include "brevel/captions.h"
-#include "brevel/export_dialog_state.h"
-#include "brevel/export_workers.h"
 #include "brevel/home_state.h"
 #include "brevel/project_store.h"
 #include "brevel/save_queue.h"
@@ -34,11 +32,7 @@
 #include "brevel/voiceover.h"
 #include "engine/engine_threads.h"
 #include "engine/preview_engine.h"
-#include "export_dialog/file_check.h"
 #include "input/text_input.h"
-#include "support/feedback_outbox.h"
-#include "support/feedback_result.h"
-#include "support/update_feed.h"
 #include "tavelin/core/channel.h"
 #include "tavelin/core/project/project.h"
 #include "tavelin/core/records/text_style.h"
@@ -56,10 +50,6 @@ struct SelectedGap {
     double start = 0.0;
     double end = 0.0;
 };
-
-// The tabs of the Help panel.
-enum class HelpTab : std::uint8_t { Features = 0, Shortcuts = 1, Support = 2 };
-enum class ShowMeTarget : std::uint8_t;
 
 // The drawer of the left rail that is open.
 enum class OpenTool : std::uint8_t {
@@ -168,7 +158,6 @@ public:
     ui::Box render_home(ui::Ctx<Brevel>& cx);
     ui::Box render_top_bar(ui::Ctx<Brevel>& cx);
     ui::Box render_bottom_bar(ui::Ctx<Brevel>& cx);
-    std::optional<ui::Box> render_notice_banner(ui::Ctx<Brevel>& cx);
     std::optional<ui::Box> render_status_notice(ui::Ctx<Brevel>& cx);
     // The pieces that are shown, bottom to top; records them in drawn_layers.
     std::vector<std::pair<WindowLayer, ui::AnyElement>> render_layers(ui::Ctx<Brevel>& cx);
@@ -275,15 +264,11 @@ public:
     void add_default_transition();
     // One step of the playback clock.
     PlaybackTick playback_tick(const PlaybackRun& run, ViewClock::Time now, HeardSound heard);
-    // The help panel's rows to show of total; while some are held back, the next step is due.
-    std::size_t reveal_help_rows(std::size_t total);
 
     // The view's timers; made at the first update that needs one.
     std::shared_ptr<ViewClock> clock;
     // The status message carries the "Change format" button.
     bool status_offers_format_change = false;
-    std::size_t help_rows_shown = 0;
-    ui::TaskHandle help_reveal_task;
 
     // ---- Timeline commands and the clip menu.
     void apply_timeline_command(TimelineCommand command);
@@ -396,69 +381,8 @@ public:
         const std::filesystem::path& projects_dir,
         const std::function<std::vector<ProjectSummary>(const std::filesystem::path&)>& list);
 
-    // ---- Export dialog (export_dialog.cpp, export_results.cpp, export_view.cpp).
-    // A fresh dialog in its Choose phase, replacing any other; playback stops.
-    void open_export_dialog();
-    // Stops a running export and any size sample, and drops the dialog.
-    void close_export_dialog();
-    // Asks the desktop's save dialog for the file, then exports to it.
-    void ask_export_path(ui::Window& window, ui::Ctx<Brevel>& cx);
-    void export_to_path(const std::filesystem::path& path, ui::Ctx<Brevel>& cx);
-    // Also without a dialog: then the default options, and a dialog that follows it.
-    void start_export(const std::filesystem::path& path, ui::Ctx<Brevel>& cx);
-    // Waits on the export's events until the channel closes; dropping the task stops that.
-    ui::TaskHandle follow_export(ui::Ctx<Brevel>& cx, core::Receiver<ExportEvent> events);
-    // The whole video as the export writes it: the outermost timeline, even while inside a
-    // compound clip, with every compound clip flattened.
-    core::Project project_for_export() const;
-    // f of that project; it is the open project itself when there is nothing to flatten.
-    void with_export_project(const std::function<void(const core::Project&)>& f) const;
-    std::vector<MediaFileEntry> export_media_files() const;
-    // Why an export can't start now: nothing on the timeline, or files that can't be read
-    // (opened here).
-    std::optional<std::string> missing_files_message() const;
-    std::optional<double> cached_size_estimate(const ExportOptions& options, double start,
-                                               double end) const;
-    // "00:10 long · about 4.2 MB"; none without a dialog.
-    std::optional<std::string> export_summary_text() const;
-    // The dialog's range: the marks unless the whole timeline is asked for or there are none.
-    ExportRange export_dialog_range() const;
-    // The Choose phase's background work when it is due: the size estimate, the file check.
-    void start_export_checks(ui::Ctx<Brevel>& cx);
-    std::optional<ui::Box> render_export_dialog(ui::Ctx<Brevel>& cx);
-    ExportWorkers& export_workers();
-    void on_export_progress(double fraction, ui::Ctx<Brevel>& cx);
-    // finished: a progress of 1 came; error: the last error text; written: the file's name.
-    void on_export_finished(std::optional<std::string> error, bool finished,
-                            std::optional<std::string> written, ui::Ctx<Brevel>& cx);
-    void on_export_files_checked(MediaFileCheck check, std::uint64_t revision, ui::Ctx<Brevel>& cx);
-    void on_export_size_estimated(std::string key, const ExportOptions& options, double start,
-                                  double end, std::optional<double> measured, ui::Ctx<Brevel>& cx);
-    // Counts a finished export towards asking for a rating; now in seconds since 1970.
-    void count_export_for_review(std::int64_t now_seconds);
-    std::uint32_t exports_for_review = 0;
-    std::int64_t last_export_counted_at = 0;
-    // The Done phase offers the rating link; cleared whenever the dialog closes.
-    bool export_review_ask = false;
 
-    // ---- Support (help/startup_checks.cpp, help/update_check.cpp). At start: the first
-    // start is recorded; unless BREVEL_NO_UPDATE_CHECK is on, the outbox goes, the crash of the
-    // last run is offered and the day's update check starts.
-    void run_startup_support_checks(ui::Ctx<Brevel>& cx);
-    void check_last_crash();
-    // True when it started a check: at most one a day, last_check written before the request.
-    bool check_for_updates_automatically(const std::string& url, std::uint64_t now,
-                                         ui::Ctx<Brevel>& cx);
-    // Help › Check for Updates: nothing while a check runs; answers with a message.
-    void check_for_updates(ui::Ctx<Brevel>& cx);
-    void start_update_check(std::string url, bool manual, ui::Ctx<Brevel>& cx);
-    // The end of a check, back on the window's thread.
-    void on_update_checked(std::optional<UpdateInfo> feed, bool manual);
-    void show_update_check_result(const std::optional<UpdateInfo>& feed, bool manual);
-    bool update_check_running = false;
-
-    // ---- Home, menus, notices and the tour (home.cpp, menu.cpp, help/support_notices.cpp,
-    // tour.cpp).
+    // ---- Home and menus (home.cpp, menu.cpp).
     void start_new_project(NewProjectRequest request);
     // The stored project of that id, opened; a notice when it can't be read.
     void open_project_by_id(const std::string& id);
@@ -477,10 +401,6 @@ public:
     void refresh_project_lists();
     // The renamed card shows its new name at once; the lists are read again behind it.
     void rename_listed_project(const std::string& id, const std::string& name);
-    // On opening a project: the tour's first step, unless it was closed once or BREVEL_NO_WELCOME
-    // is set.
-    void start_tour_if_unseen();
-    void dismiss_tour();
     // The new shape (and the frame rate when set_frame_rate) as one edit, the clips refitted
     // to the new frame.
     void change_project_format(core::Aspect aspect, bool set_frame_rate = false,
@@ -489,54 +409,11 @@ public:
     void match_project_format_to_video();
     // Whether the clip tool can act on the primary selection; reads the pointer track once.
     bool tool_applies(ContextTool tool);
-    void answer_crash_notice(bool send);
-    // later: false; skip: true, which remembers the version.
-    void answer_update_notice(bool skip);
-    void download_update();
-    // 0 rate, 1 not now, 2 never.
-    void answer_review_card(std::uint8_t answer);
-    // ---- Help and feedback (app/src/help). Opening either dialog replaces the other and
-    // closes the Help panel.
-    void open_rate_dialog();
-    void open_report_dialog(std::string prefill);
-    // The report prefilled for the crash; a send that is not refused answers that crash.
-    void open_crash_report(std::string crash_id);
-    void submit_rating(ui::Ctx<Brevel>& cx);
-    void submit_report(ui::Ctx<Brevel>& cx);
-    void email_feedback_instead(ui::Ctx<Brevel>& cx);
-    // Nothing closes while a message is on its way; true when a dialog was open.
-    bool close_feedback_dialogs();
-    core::Outgoing fill_system_fields(core::Outgoing message);
-    void start_sending_feedback(core::Outgoing message, bool is_report, ui::Ctx<Brevel>& cx);
-    std::string gather_report_details();
-    void apply_gathered_details();
-    void handle_feedback_result(bool is_report, const FeedbackResult& result, ui::Ctx<Brevel>& cx);
-    void flush_feedback_outbox(ui::Ctx<Brevel>& cx);
-    void on_outbox_sent();
-    // The window became active: what waits in the outbox goes, at most once a minute.
-    void on_window_activated(ui::Ctx<Brevel>& cx);
-    FeedbackOutbox feedback_outbox() const;
-    void email_support(ui::Ctx<Brevel>& cx);
-    void open_support_mail(std::string subject, std::string body, ui::Ctx<Brevel>& cx);
-    void on_mail_app_opened(bool opened, const std::string& body, ui::App& app);
-    // Never blocks: the system's name is empty until it has been read.
-    std::string system_details_text();
-    // Closes the Help panel first; a target that needs a project says so when none is open.
-    void show_me(ShowMeTarget target, ui::Ctx<Brevel>& cx);
-    void copy_support_details(ui::App& app);
-    // Closes the Help panel, cancelling a key being recorded.
-    void close_help_panel(ui::App& app);
-    void record_first_seen(std::uint64_t now);
     ui::Box render_context_toolbar(ui::Ctx<Brevel>& cx);
     std::optional<ui::Box> render_menu_bar(ui::Ctx<Brevel>& cx);
     std::optional<ui::Box> render_open_menu(ui::Ctx<Brevel>& cx);
     std::optional<ui::Box> render_format_chooser(ui::Ctx<Brevel>& cx);
     std::optional<ui::Box> render_project_menu(ui::Ctx<Brevel>& cx);
-    std::optional<ui::Box> render_tour(ui::Ctx<Brevel>& cx);
-    std::optional<ui::Box> render_review_card(ui::Ctx<Brevel>& cx);
-    std::optional<ui::Box> render_feedback_dialogs(ui::Ctx<Brevel>& cx);
-    // Stores an element's window bounds under a tour anchor; true when they changed.
-    bool store_tour_anchor(const std::string& name, ui::Rect bounds);
 
     // ---- Renaming, Save As and Open (project_menu.cpp, save_as.cpp).
     // The rename field for a stored project, or for the open one without an id; the menu
@@ -568,25 +445,7 @@ public:
     std::optional<ProjectMenuTarget> project_menu;
     std::optional<std::string> delete_confirmation;
     bool deleted_expanded = false;
-    std::map<std::string, ui::Rect> tour_anchor_bounds;
-    std::optional<UpdateNotice> pending_update;
-    bool review_card_visible = false;
-    bool rate_link_visible = false;
-    std::optional<ReportForm> report_form;
-    std::optional<RateForm> rate_form;
-    bool feedback_dialog_was_open = false;
-    // The report's details wait for the system's name: the next render starts their reading.
-    bool report_details_wanted = false;
     std::shared_ptr<std::mutex> outbox_lock = std::make_shared<std::mutex>();
-    FeedbackSender feedback_sender = default_feedback_sender();
-    bool outbox_flushing = false;
-    std::optional<std::chrono::steady_clock::time_point> last_outbox_flush;
-    std::string os_name_cache;
-    // "xdg-open" by default; tests hand a fake one. Called off the window's thread.
-    UrlOpener mail_opener;
-    ui::Subscription activation_watch;
-    // The system's opener by default; tests hand a fake one.
-    UrlOpener url_opener;
 
     // ---- Top bar, format button and menu, voice-over controls (top_bar.cpp,
     // format_menu.cpp, voiceover_controls.cpp).
@@ -644,7 +503,6 @@ public:
     ui::TaskHandle play_task;
     std::optional<media::Playback> playback;
 
-    std::optional<std::uint32_t> tour_step;
     bool loop_playback = false;
     bool big_preview = false;
     std::optional<double> in_point;
@@ -711,14 +569,6 @@ public:
     std::uint8_t open_tool = 0;
     ContextTool context_tool = ContextTool::None;
     bool format_chooser_open = false;
-    // ---- Help panel (app/src/help/help_panel.cpp). The tab, the search text and the credits
-    // box survive closing; the card budget is help_rows_shown.
-    bool help_open = false;
-    HelpTab help_tab = HelpTab::Features;
-    ui::Entity<TextInputView> help_search;
-    bool credits_open = false;
-    // Present while the export dialog is open.
-    std::optional<ExportDialog> export_dialog;
 
     std::filesystem::path projects_dir;
     std::filesystem::path cache_root;
@@ -736,9 +586,6 @@ public:
     std::vector<ProjectSummary> recent_projects;
     std::vector<ProjectSummary> deleted_projects;
 
-    // The header of the crash record the crash notice is about, while it shows.
-    std::optional<std::string> crash_notice;
-
     // A message for the next render to show, from code with no window at hand.
     std::optional<std::string> pending_status;
     std::optional<std::string> status_message;
@@ -749,9 +596,6 @@ public:
 
     // The automation port while BREVEL_QA_PORT holds a port; it ends with the view.
     std::shared_ptr<QaPortSession> qa_port_session;
-
-    // Its threads are stopped and joined when the view ends.
-    std::shared_ptr<ExportWorkers> export_workers_;
 
     // What the areas' commands reach of where the view was built (create_with sets them): the
     // application, the view itself and its window.

@@ -11,6 +11,8 @@
 #include "brevel/panel_bounds.h"
 #include "brevel/stage.h"
 #include "brevel/timeline.h"
+#include "help/commands.h"
+#include "help/state.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
@@ -29,7 +31,6 @@ using ui::Box;
 using ui::div;
 using ui::px;
 using ui::rem;
-
 
 struct ToolEntry {
     const char* id;
@@ -227,12 +228,12 @@ Box Brevel::render_context_toolbar(ui::Ctx<Brevel>& cx) {
     }));
     row.child(std::move(del));
 
-    if (tour_step) {
+    if (help->tour_step) {
         auto weak = cx.weak();
         ui::App* app = &cx.app();
         row.relative().child(ui::measuring_canvas([weak, app](ui::Rect r, ui::Window&) {
             weak.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& mcx) {
-                if (b.store_tour_anchor("tools", r)) mcx.notify();
+                if (store_tour_anchor(b, "tools", r)) mcx.notify();
             });
         }));
     }
@@ -263,13 +264,6 @@ Box Brevel::render_bottom_bar(ui::Ctx<Brevel>& cx) {
         });
     }));
     return column;
-}
-
-bool Brevel::store_tour_anchor(const std::string& name, ui::Rect bounds) {
-    auto [it, fresh] = tour_anchor_bounds.try_emplace(name, bounds);
-    if (!fresh && it->second == bounds) return false;
-    it->second = bounds;
-    return true;
 }
 
 }  // namespace tavelin::app

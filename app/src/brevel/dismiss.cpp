@@ -9,6 +9,11 @@
 #include "brevel/stage.h"
 #include "brevel/timeline.h"
 #include "brevel/timeline_state.h"
+#include "export_dialog/commands.h"
+#include "export_dialog/state.h"
+#include "help/commands.h"
+#include "help/feedback.h"
+#include "help/state.h"
 #include "inspector/state.h"
 #include "library/library_view.h"
 #include "library/state.h"
@@ -77,12 +82,12 @@ constexpr std::array kSteps{
                 [](Brevel& b, ui::App*) { return !b.project_open && drop(b.format_chooser_open); }},
     DismissStep{"tour", false, WindowLayer::Tour,
                 [](Brevel& b, ui::App*) {
-                    if (!b.tour_step || !b.project_open) return false;
-                    b.dismiss_tour();
+                    if (!b.help->tour_step || !b.project_open) return false;
+                    dismiss_tour(b);
                     return true;
                 }},
     DismissStep{"feedback dialogs", false, WindowLayer::Feedback,
-                [](Brevel& b, ui::App*) { return b.close_feedback_dialogs(); }},
+                [](Brevel& b, ui::App*) { return close_feedback_dialogs(b); }},
     DismissStep{"screen recording setup", false, WindowLayer::ScreenRecordingSetup,
                 [](Brevel& b, ui::App*) {
                     if (!b.recording->screen_setup) return false;
@@ -114,13 +119,14 @@ constexpr std::array kSteps{
     // An export under way, or its outcome, stays on screen.
     DismissStep{"export dialog", false, WindowLayer::ExportDialog,
                 [](Brevel& b, ui::App*) {
-                    if (!b.export_dialog || !b.export_dialog->choosing()) return false;
-                    b.close_export_dialog();
+                    if (!b.exports->export_dialog || !b.exports->export_dialog->choosing())
+                        return false;
+                    close_export_dialog(b);
                     return true;
                 }},
     // In the editor the sheet waits for its turn in the editor's own steps.
     DismissStep{"shortcuts sheet on Home", false, WindowLayer::HelpPanel,
-                [](Brevel& b, ui::App*) { return !b.project_open && drop(b.help_open); }},
+                [](Brevel& b, ui::App*) { return !b.project_open && drop(b.help->help_open); }},
 
     DismissStep{"big preview", true, std::nullopt,
                 [](Brevel& b, ui::App*) { return drop(b.big_preview); }},
@@ -157,7 +163,7 @@ constexpr std::array kSteps{
                     return held;
                 }},
     DismissStep{"shortcuts sheet", true, WindowLayer::HelpPanel,
-                [](Brevel& b, ui::App*) { return drop(b.help_open); }},
+                [](Brevel& b, ui::App*) { return drop(b.help->help_open); }},
     DismissStep{"paste-look chooser", true, WindowLayer::PasteLook,
                 [](Brevel& b, ui::App*) { return drop(b.inspector->paste_look_chooser_open); }},
     DismissStep{"timeline context menu", true, WindowLayer::ContextMenu,

@@ -6,6 +6,7 @@
 #include "brevel/actions.h"
 #include "brevel/click_notify.h"
 #include "brevel/home_builders.h"
+#include "help/state.h"
 #include "qa/qa_registry.h"
 #include "recording/commands.h"
 #include "shell/buttons.h"
@@ -219,7 +220,7 @@ Box side_navigation(ui::Ctx<Brevel>& cx) {
                [](Brevel& b) -> bool& { return b.text->template_picker_open; }},
           Item{"nav-brand", "palette", "Brand kit",
                [](Brevel& b) -> bool& { return b.text->brand_kit_open; }},
-          Item{"nav-help", "help", "Help", [](Brevel& b) -> bool& { return b.help_open; }}}) {
+          Item{"nav-help", "help", "Help", [](Brevel& b) -> bool& { return b.help->help_open; }}}) {
         Box entry = nav_item(item.id, item.icon, item.label, false);
         entry.on_click(on_click_notify(cx, [flag = item.flag](Brevel& b, const ui::ClickEvent&,
                                                               ui::Window&) { flag(b) = true; }));

@@ -1,13 +1,11 @@
 #pragma once
-// State of Home's menus, the new-project format chooser, the notices and the tour that the
-// main view keeps between renders.
+// State of Home's menus and the new-project format chooser that the main view keeps between
+// renders.
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 
-#include "help/feedback_forms.h"
 #include "tavelin/core/project/frame_shape.h"
 #include "ui/ui.h"
 
@@ -41,14 +39,6 @@ struct NewProjectRequest {
     }
 };
 
-// A newer release found by the update check; link is what Download opens.
-struct UpdateNotice {
-    std::string version;
-    std::string notes;
-    std::string link;
-};
-
-
 // The recent project whose "…" menu is open, and where it was opened.
 struct ProjectMenuTarget {
     std::string id;
@@ -61,11 +51,5 @@ struct ProjectRename {
     std::optional<std::string> id;
     float x = 0.0f, y = 0.0f;
 };
-
-// Opens an address with the system's opener; true when it was handed over.
-using UrlOpener = std::function<bool(const std::string&)>;
-
-// True for an absolute https address with a host, which the update notice may open.
-bool is_openable_update_page(const std::string& url);
 
 }  // namespace tavelin::app

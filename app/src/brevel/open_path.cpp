@@ -12,6 +12,7 @@
 #include "brevel/project_file.h"
 #include "brevel/project_store.h"
 #include "brevel/timeline_state.h"
+#include "help/commands.h"
 #include "library/import.h"
 #include "library/media_bin.h"
 #include "tavelin/core/project/ids.h"

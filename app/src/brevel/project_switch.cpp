@@ -6,6 +6,7 @@
 #include "brevel/captions.h"
 #include "brevel/project_store.h"
 #include "brevel/timeline_state.h"
+#include "help/commands.h"
 #include "inspector/state.h"
 #include "library/media_bin.h"
 #include "library/state.h"
@@ -154,7 +155,7 @@ void Brevel::open_project(core::Project next) {
     playhead = 0.0;
     project_open = true;
 
-    start_tour_if_unseen();
+    start_tour_if_unseen(*this);
     restore_view_state(project);
     request_project_previews(*this);
     if (auto self = self_.upgrade(); self && host_app_)

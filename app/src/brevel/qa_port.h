@@ -22,7 +22,8 @@ std::shared_ptr<QaPortSession> start_qa_port(ui::App& app, ui::Window* window,
 // changes anything: it restarts the timing counters.
 std::string run_qa_command(Brevel& view, const ui::Window& window, std::string_view command);
 
-// The editor's state as one object with all its keys, in their fixed order.
-core::Json qa_state_object(const Brevel& view);
+// The editor's state as one object with all its keys, in their fixed order. The picture
+// count walks the render plan, which only a view that may cache it can do.
+core::Json qa_state_object(Brevel& view);
 
 }  // namespace tavelin::app

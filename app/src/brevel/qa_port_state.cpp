@@ -3,6 +3,9 @@
 #include "brevel/stage.h"
 #include "brevel/stage_cards.h"
 #include "brevel/timeline_state.h"
+#include "export_dialog/commands.h"
+#include "export_dialog/state.h"
+#include "help/state.h"
 #include "library/library_view.h"
 #include "library/state.h"
 #include "posts/state.h"
@@ -66,9 +69,9 @@ const char* level_name(std::uint8_t level) {
 
 // Keys whose subsystem the view does not hold yet answer their empty value (null, false, 0
 // or []), so a client always finds every key in its place.
-Json qa_state_object(const Brevel& v) {
+Json qa_state_object(Brevel& v) {
     const core::Project& p = v.project;
-    const ExportDialog* dialog = v.export_dialog ? &*v.export_dialog : nullptr;
+    const ExportDialog* dialog = v.exports->export_dialog ? &*v.exports->export_dialog : nullptr;
     Json export_stage = dialog ? export_stage_of(*dialog) : Json(nullptr);
 
     Json s = Json::object();
@@ -87,8 +90,7 @@ Json qa_state_object(const Brevel& v) {
     s["redo"] = v.redo_stack.size();
     s["importing"] = v.library->pending_imports;
     s["copying"] = v.preview_copies.empty() ? Json() : Json(v.preview_copies.front().second);
-    // The count walks the render plan, which only a view that may cache it can do.
-    s["pictures"] = stage_picture_count(const_cast<Brevel&>(v));
+    s["pictures"] = stage_picture_count(v);
     s["recents"] = v.recent_projects.size();
     s["zoom"] = static_cast<double>(v.timeline->pixels_per_second);
     s["timeX0"] =
@@ -122,7 +124,7 @@ Json qa_state_object(const Brevel& v) {
     s["busy"] = busy ? Json(busy->text) : Json(nullptr);
     s["framingOffer"] = framing_offer_valid(v);
     s["formatUndecided"] = format_undecided(p.extra.find("formatUndecided"));
-    s["tourStep"] = v.tour_step ? Json(*v.tour_step) : Json(nullptr);
+    s["tourStep"] = v.help->tour_step ? Json(*v.help->tour_step) : Json(nullptr);
     s["sampleBar"] = sample_bar_shown(v);
     s["podcastWindow"] = v.posts->podcast_panel.has_value();
     s["captionsOptions"] = v.captions.options_open;
@@ -144,7 +146,8 @@ Json qa_state_object(const Brevel& v) {
                              ? Json(core::json::repair_utf8(*v.recording->camera_problem))
                              : Json(nullptr);
     s["recordingsDir"] = core::json::repair_utf8(recordings_folder(v.projects_dir).string());
-    s["reportDetails"] = v.report_form ? core::Json(v.report_form->details) : core::Json(nullptr);
+    s["reportDetails"] =
+        v.help->report_form ? core::Json(v.help->report_form->details) : core::Json(nullptr);
     s["chaptersText"] = core::json::repair_utf8(v.library->chapters_text);
     s["chaptersNote"] = v.library->chapters_note ? Json(*v.library->chapters_note) : Json(nullptr);
     s["chaptersError"] =
@@ -164,12 +167,12 @@ Json qa_state_object(const Brevel& v) {
         s["bar"] = nullptr;
     }
     s["zoomBoxArmed"] = v.stage->zoom_box_mode != ZoomBoxMode::Off;
-    s["feedbackStage"] = feedback_stage_of(v.rate_form, v.report_form);
+    s["feedbackStage"] = feedback_stage_of(v.help->rate_form, v.help->report_form);
     s["postPlatform"] = static_cast<std::uint64_t>(v.posts->platform);
     s["postsWriting"] = v.posts->job.has_value() || v.posts->waiting_for_transcript;
     s["voiceover"] = v.voiceover_recorder != nullptr;
     s["saveStatus"] = v.save_status();
-    s["exportSize"] = opt_text(v.export_summary_text());
+    s["exportSize"] = opt_text(export_summary_text(v));
     // Keys of the welcome and the add-ons library come after the table's, which keeps its
     // numbering.
     const LibraryViewState& lib = library_state(v);

@@ -1,6 +1,8 @@
 #include "shell/rail.h"
 #include "brevel/brevel.h"
 #include "brevel/editor_layout.h"
+#include "help/commands.h"
+#include "help/state.h"
 #include "library/drawers.h"
 #include "qa/qa_registry.h"
 #include "ui/measuring_canvas.h"
@@ -45,12 +47,12 @@ ui::Box Brevel::render_rail(ui::Ctx<Brevel>& cx) {
                 v.open_tool = value;
                 lcx.notify();
             }));
-        if (tour_step && item.tool == OpenTool::Captions) {
+        if (help->tour_step && item.tool == OpenTool::Captions) {
             auto weak = cx.weak();
             ui::App* app = &cx.app();
             b.relative().child(ui::measuring_canvas([weak, app](ui::Rect r, ui::Window&) {
                 weak.update(*app, [&](Brevel& v, ui::Ctx<Brevel>& mcx) {
-                    if (v.store_tour_anchor("rail-captions", r)) mcx.notify();
+                    if (store_tour_anchor(v, "rail-captions", r)) mcx.notify();
                 });
             }));
         }

@@ -10,8 +10,13 @@
 #include "brevel/timeline.h"
 #include "brevel/timeline_state.h"
 #include "brevel/timeline_view.h"
+#include "export_dialog/commands.h"
 #include "graphic/infographic_editor.h"
+#include "help/commands.h"
+#include "help/feedback.h"
 #include "help/help_panel.h"
+#include "help/notices.h"
+#include "help/state.h"
 #include "inspector/paste_look.h"
 #include "inspector/state.h"
 #include "library/library_view.h"
@@ -201,10 +206,10 @@ std::vector<std::pair<WindowLayer, ui::AnyElement>> Brevel::render_layers(ui::Ct
         if (element) layers.emplace_back(layer, std::move(*element));
     };
     add(WindowLayer::MenuBar, render_menu_bar(cx));
-    add(WindowLayer::NoticeBanner, render_notice_banner(cx));
+    add(WindowLayer::NoticeBanner, render_notice_banner(*this, cx));
     layers.emplace_back(WindowLayer::MainContent, render_main_content(cx));
     add(WindowLayer::FormatMenu, render_format_menu_catcher(cx));
-    add(WindowLayer::ExportDialog, render_export_dialog(cx));
+    add(WindowLayer::ExportDialog, render_export_dialog(*this, cx));
     add(WindowLayer::TemplatePicker, render_template_picker(*this, cx));
     add(WindowLayer::BrandKit, render_brand_kit_dialog(*this, cx));
     add(WindowLayer::RecordingPanel, render_recording_panel(*this, cx));
@@ -219,12 +224,12 @@ std::vector<std::pair<WindowLayer, ui::AnyElement>> Brevel::render_layers(ui::Ct
     add(WindowLayer::HomeProjectMenu, render_project_menu(cx));
     add(WindowLayer::GoToTime, render_go_to_time(*this, cx));
     std::optional<Box> help;
-    if (help_open) {
+    if (this->help->help_open) {
         help = overlay();
         help->child(render_help_panel(*this, cx));
     } else {
         // Each opening starts again with the first cards only.
-        reveal_help_rows(0);
+        reveal_help_rows(*this, 0);
     }
     add(WindowLayer::HelpPanel, std::move(help));
     add(WindowLayer::PasteLook, render_paste_look_chooser(*this, cx));
@@ -234,13 +239,13 @@ std::vector<std::pair<WindowLayer, ui::AnyElement>> Brevel::render_layers(ui::Ct
     add(WindowLayer::PodcastDialog, render_podcast_dialog(*this, cx));
     add(WindowLayer::Welcome, render_welcome(*this, cx));
     add(WindowLayer::FormatChooser, render_format_chooser(cx));
-    add(WindowLayer::Tour, render_tour(cx));
+    add(WindowLayer::Tour, render_tour(*this, cx));
     add(WindowLayer::DownloadAsk, render_download_ask(cx));
     add(WindowLayer::Settings, render_settings_sheet(*this, cx));
     add(WindowLayer::CaptionLanguage, render_language_ask(cx));
     add(WindowLayer::ScreenRecordingSetup, render_screen_setup(*this, cx));
-    add(WindowLayer::ReviewCard, render_review_card(cx));
-    add(WindowLayer::Feedback, render_feedback_dialogs(cx));
+    add(WindowLayer::ReviewCard, render_review_card(*this, cx));
+    add(WindowLayer::Feedback, render_feedback_dialogs(*this, cx));
     add(WindowLayer::OpenMenu, render_open_menu(cx));
     add(WindowLayer::StatusNotice, render_status_notice(cx));
     drawn_layers.clear();

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "brevel/brevel.h"
-#include "brevel/export_dialog_state.h"
-#include "brevel/export_workers.h"
+#include "export_dialog/dialog_state.h"
+#include "export_dialog/export_workers.h"
 #include "tavelin/core/channel.h"
 #include "ui/ui.h"
 

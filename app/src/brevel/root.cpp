@@ -18,6 +18,11 @@
 #include "brevel/stage.h"
 #include "brevel/timeline.h"
 #include "brevel/timeline_state.h"
+#include "export_dialog/commands.h"
+#include "export_dialog/state.h"
+#include "help/feedback.h"
+#include "help/notices.h"
+#include "help/state.h"
 #include "inspector/grading.h"
 #include "inspector/grading_state.h"
 #include "inspector/sound_view.h"
@@ -309,7 +314,7 @@ void Brevel::attach_actions(ui::Box& root, ui::Ctx<Brevel>& cx) {
             lcx.notify();
         }));
 
-    const bool editor = project_open && !export_dialog;
+    const bool editor = project_open && !exports->export_dialog;
     root.on_actions(root_action_table(cx, editor));
     if (!editor) return;
     // The editing keys must not reach a project that is not shown.
@@ -320,18 +325,18 @@ namespace {
 
 void add_home_actions(RootActions& root, ui::Ctx<Brevel>& cx) {
     handle<ContactSupport>(root, cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) {
-        b.email_support(lcx);
+        email_support(b, lcx);
         return false;
     });
-    handle<RateTavelin>(root, cx, [](Brevel& b, auto&, auto&) { b.open_rate_dialog(); });
+    handle<RateTavelin>(root, cx, [](Brevel& b, auto&, auto&) { open_rate_dialog(b); });
     handle<ShowSettings>(root, cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) {
         show_storage_settings(b, lcx);
     });
     handle<CheckForUpdates>(root, cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) {
-        b.check_for_updates(lcx);
+        check_for_updates(b, lcx);
         return false;
     });
-    handle<ReportProblem>(root, cx, [](Brevel& b, auto&, auto&) { b.open_report_dialog(""); });
+    handle<ReportProblem>(root, cx, [](Brevel& b, auto&, auto&) { open_report_dialog(b, ""); });
     handle<NewProject>(root, cx, [](Brevel& b, auto&, auto&) { b.start_new_project(); });
     handle<OpenProject>(root, cx, [](Brevel& b, ui::Window& w, ui::Ctx<Brevel>& lcx) {
         b.ask_open_project(&w, lcx);
@@ -352,8 +357,8 @@ void add_home_actions(RootActions& root, ui::Ctx<Brevel>& cx) {
     });
     handle<ExportVideo>(root, cx, [](Brevel& b, auto&, auto&) {
         // A second press must not reset a dialog that is open.
-        if (!b.project_open || b.export_dialog) return false;
-        b.open_export_dialog();
+        if (!b.project_open || b.exports->export_dialog) return false;
+        open_export_dialog(b);
         return true;
     });
     handle<ShowProjectsFolder>(root, cx, [](Brevel& b, ui::Window& w, ui::Ctx<Brevel>& lcx) {
@@ -372,11 +377,11 @@ void add_home_actions(RootActions& root, ui::Ctx<Brevel>& cx) {
         b.go_home(lcx);
         return true;
     });
-    handle<ShowShortcuts>(root, cx, [](Brevel& b, auto&, auto&) { b.help_open = true; });
+    handle<ShowShortcuts>(root, cx, [](Brevel& b, auto&, auto&) { b.help->help_open = true; });
     handle<ShowTour>(root, cx, [](Brevel& b, auto&, auto&) {
         if (!b.project_open) b.start_new_project();
-        b.help_open = false;
-        b.tour_step = 0;
+        b.help->help_open = false;
+        b.help->tour_step = 0;
         b.open_tool = static_cast<std::uint8_t>(OpenTool::Media);
     });
     // Esc closes the topmost overlay; the editor's own steps are its second listener's.

@@ -5,6 +5,10 @@
 
 #include "brevel/actions.h"
 #include "brevel/click_notify.h"
+#include "export_dialog/commands.h"
+#include "export_dialog/state.h"
+#include "help/commands.h"
+#include "help/state.h"
 #include "posts/commands.h"
 #include "posts/state.h"
 #include "qa/qa_registry.h"
@@ -152,7 +156,7 @@ Box Brevel::render_top_bar(ui::Ctx<Brevel>& cx) {
     if (layout.shortcuts_button) {
         Box help = bar_icon_button("shortcuts", "help", true);
         help.on_click(on_click_notify(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&,
-                                             ui::Ctx<Brevel>&) { b.help_open = true; }));
+                                             ui::Ctx<Brevel>&) { b.help->help_open = true; }));
         bar.child(std::move(help));
     }
     // A dim button keeps its listener: with an empty stack the command does nothing.
@@ -180,15 +184,15 @@ Box Brevel::render_top_bar(ui::Ctx<Brevel>& cx) {
     exporting.relative();
     exporting.on_click(
         on_click_notify(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>&) {
-            if (!b.export_dialog) b.open_export_dialog();
+            if (!b.exports->export_dialog) open_export_dialog(b);
         }));
     // The tour points at the button; nobody else needs its place.
-    if (tour_step) {
+    if (help->tour_step) {
         auto weak = cx.weak();
         ui::App* app = &cx.app();
         exporting.child(ui::measuring_canvas([weak, app](ui::Rect r, ui::Window&) {
             weak.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& mcx) {
-                if (b.tour_step && b.store_tour_anchor("export", r)) mcx.notify();
+                if (b.help->tour_step && store_tour_anchor(b, "export", r)) mcx.notify();
             });
         }));
     }

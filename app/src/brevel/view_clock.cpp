@@ -34,27 +34,6 @@ private:
 
 }  // namespace
 
-std::size_t Brevel::reveal_help_rows(std::size_t total) {
-    if (!help_open) {
-        help_rows_shown = 0;
-        help_reveal_task = {};
-        return 0;
-    }
-    // The first rows show at once; the rest come in steps so opening costs one light frame.
-    if (help_rows_shown == 0) help_rows_shown = 12;
-    const std::size_t shown = std::min(help_rows_shown, total);
-    if (shown < total && !help_reveal_task.active() && clock)
-        help_reveal_task =
-            clock->after(std::chrono::milliseconds(16), [](Brevel& b, ui::Ctx<Brevel>& cx) {
-                b.help_reveal_task = {};
-                if (!b.help_open) return;
-                const std::size_t most = std::numeric_limits<std::size_t>::max();
-                b.help_rows_shown = b.help_rows_shown > most - 18 ? most : b.help_rows_shown + 18;
-                cx.notify();
-            });
-    return shown;
-}
-
 std::shared_ptr<ViewClock> executor_clock(ui::App& app, ui::Weak<Brevel> view) {
     return std::make_shared<ExecutorClock>(app, std::move(view));
 }

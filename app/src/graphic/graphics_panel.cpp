@@ -11,6 +11,7 @@
 #include "graphic/graphic_commands.h"
 #include "graphic/graphic_rows.h"
 #include "graphic/graphic_style.h"
+#include "input/text_input_view.h"
 #include "qa/qa_registry.h"
 #include "shell/option_chip_rows.h"
 #include "shell/theme.h"

@@ -4,7 +4,9 @@
 #include <cstdlib>
 
 #include "brevel/brevel.h"
+#include "help/feedback.h"
 #include "help/outbox_clock.h"
+#include "help/state.h"
 #include "qa/state_values.h"
 #include "shell/program_log.h"
 #include "shell/routines.h"
@@ -37,13 +39,6 @@ std::size_t char_count(std::string_view text) {
     std::size_t n = 0;
     for (std::size_t at = 0; at < text.size(); ++n) at += core::utf8_step(text, at).length;
     return n;
-}
-
-std::string first_chars(std::string_view text, std::size_t n) {
-    std::size_t at = 0;
-    for (std::size_t count = 0; at < text.size() && count < n; ++count)
-        at += core::utf8_step(text, at).length;
-    return std::string(text.substr(0, at));
 }
 
 constexpr const char* kBadEmail =
@@ -101,57 +96,57 @@ bool looks_like_email(std::string_view raw) {
     return text.size() < 255;
 }
 
-std::string Brevel::system_details_text() {
-    if (os_name_cache.empty())
-        if (const std::string* name = os_name_if_ready()) os_name_cache = *name;
+std::string system_details_text(Brevel& view) {
+    if (view.help->os_name_cache.empty())
+        if (const std::string* name = os_name_if_ready()) view.help->os_name_cache = *name;
     SystemDetails d;
-    d.os_name = os_name_cache;
-    d.graphics = graphics_device_name;
-    d.screen = window_description;
-    const captions::CaptionSettings& s = captions.settings;
+    d.os_name = view.help->os_name_cache;
+    d.graphics = view.graphics_device_name;
+    d.screen = view.window_description;
+    const captions::CaptionSettings& s = view.captions.settings;
     const auto languages = captions::caption_languages();
     d.captions_language =
         std::string(languages[s.language < languages.size() ? s.language : 0].label);
     static constexpr const char* kModels[] = {"Standard", "Fast", "Best"};
     d.captions_model = chosen_speech_model(s).language ? "its own trained model"
                                                        : kModels[s.model < 3 ? s.model : 2];
-    d.clips = project.clips.size();
+    d.clips = view.project.clips.size();
     return system_details_text_of(d);
 }
 
-FeedbackOutbox Brevel::feedback_outbox() const {
-    return feedback_outbox_at(projects_dir, outbox_lock);
+FeedbackOutbox feedback_outbox(const Brevel& view) {
+    return feedback_outbox_at(view.projects_dir, view.outbox_lock);
 }
 
-void Brevel::open_rate_dialog() {
-    report_form.reset();
-    rate_form = RateForm{};
-    review_card_visible = false;
-    help_open = false;
+void open_rate_dialog(Brevel& view) {
+    view.help->report_form.reset();
+    view.help->rate_form = RateForm{};
+    view.help->review_card_visible = false;
+    view.help->help_open = false;
 }
 
-void Brevel::open_report_dialog(std::string prefill) {
-    rate_form.reset();
+void open_report_dialog(Brevel& view, std::string prefill) {
+    view.help->rate_form.reset();
     ReportForm form;
     if (os_name_if_ready()) {
-        form.details = gather_report_details();
+        form.details = gather_report_details(view);
     } else {
-        report_details_wanted = true;
+        view.help->report_details_wanted = true;
     }
     form.prefill = std::move(prefill);
-    report_form = std::move(form);
-    help_open = false;
+    view.help->report_form = std::move(form);
+    view.help->help_open = false;
 }
 
-void Brevel::open_crash_report(std::string crash_id) {
-    open_report_dialog("Tavelin ran into a problem last time.");
-    report_form->crash_id = std::move(crash_id);
+void open_crash_report(Brevel& view, std::string crash_id) {
+    open_report_dialog(view, "Tavelin ran into a problem last time.");
+    view.help->report_form->crash_id = std::move(crash_id);
 }
 
-std::string Brevel::gather_report_details() {
+std::string gather_report_details(Brevel& view) {
     DiagnosticsInput in;
-    in.system_details = system_details_text();
-    const std::filesystem::path root = data_root_of(projects_dir);
+    in.system_details = system_details_text(view);
+    const std::filesystem::path root = data_root_of(view.projects_dir);
     if (auto crash = read_file_tail(root / "crash.log", 262144))
         if (auto record = last_crash_record(*crash)) in.last_crash = record->excerpt;
     if (auto log = read_file_tail(root / "app.log", 131072);
@@ -165,22 +160,22 @@ std::string Brevel::gather_report_details() {
     return feedback_diagnostics_text(in, home, core::json::repair_utf8(root.string()));
 }
 
-void Brevel::apply_gathered_details() {
+void apply_gathered_details(Brevel& view) {
     // Details that arrive after the dialog closed change nothing.
-    if (report_form) report_form->details = gather_report_details();
+    if (view.help->report_form) view.help->report_form->details = gather_report_details(view);
 }
 
-core::Outgoing Brevel::fill_system_fields(core::Outgoing message) {
-    (void)system_details_text();
-    const SystemFields f = system_fields_from_name(os_name_cache);
+core::Outgoing fill_system_fields(Brevel& view, core::Outgoing message) {
+    (void)system_details_text(view);
+    const SystemFields f = system_fields_from_name(view.help->os_name_cache);
     message.os = f.os;
     message.os_version = f.os_version;
     return message;
 }
 
-void Brevel::submit_rating(ui::Ctx<Brevel>& cx) {
-    if (!rate_form || !rate_form->status.editing()) return;
-    RateForm& f = *rate_form;
+void submit_rating(Brevel& view, ui::Ctx<Brevel>& cx) {
+    if (!view.help->rate_form || !view.help->rate_form->status.editing()) return;
+    RateForm& f = *view.help->rate_form;
     const std::string title = trimmed(f.title_input), message = trimmed(f.message_input),
                       name = trimmed(f.name_input), email = trimmed(f.email_input);
     if (f.rating == 0) {
@@ -195,15 +190,15 @@ void Brevel::submit_rating(ui::Ctx<Brevel>& cx) {
     m.display_name = f.share_publicly ? first_chars(name, 60) : std::string();
     m.allow_public = f.share_publicly;
     m.contact_email = email;
-    m = fill_system_fields(std::move(m));
+    m = fill_system_fields(view, std::move(m));
     f.error.reset();
     f.status = {Kind::Sending, {}};
-    start_sending_feedback(std::move(m), false, cx);
+    start_sending_feedback(view, std::move(m), false, cx);
 }
 
-void Brevel::submit_report(ui::Ctx<Brevel>& cx) {
-    if (!report_form || !report_form->status.editing()) return;
-    ReportForm& f = *report_form;
+void submit_report(Brevel& view, ui::Ctx<Brevel>& cx) {
+    if (!view.help->report_form || !view.help->report_form->status.editing()) return;
+    ReportForm& f = *view.help->report_form;
     const std::string what = trimmed(f.what_input), doing = trimmed(f.doing_input),
                       email = trimmed(f.email_input);
     if (char_count(what) < 3) {
@@ -218,16 +213,18 @@ void Brevel::submit_report(ui::Ctx<Brevel>& cx) {
         what, doing, f.include_details ? std::optional(f.details) : std::nullopt);
     if (f.crash_id) m.title = "Crash report";
     m.contact_email = email;
-    m = fill_system_fields(std::move(m));
+    m = fill_system_fields(view, std::move(m));
     f.error.reset();
     f.status = {Kind::Sending, {}};
-    start_sending_feedback(std::move(m), true, cx);
+    start_sending_feedback(view, std::move(m), true, cx);
 }
 
-void Brevel::start_sending_feedback(core::Outgoing message, bool is_report, ui::Ctx<Brevel>& cx) {
+void start_sending_feedback(Brevel& view, core::Outgoing message, bool is_report,
+                            ui::Ctx<Brevel>& cx) {
     cx.notify();
     cx.background<FeedbackResult>(
-          [message = std::move(message), outbox = feedback_outbox(), sender = feedback_sender] {
+          [message = std::move(message), outbox = feedback_outbox(view),
+           sender = view.help->feedback_sender] {
               FeedbackResult result = sender(message);
               // What could not go yet waits in the outbox; an answered one is gone.
               if (std::holds_alternative<FeedbackOffline>(result) ||
@@ -236,115 +233,120 @@ void Brevel::start_sending_feedback(core::Outgoing message, bool is_report, ui::
               return result;
           },
           [is_report](Brevel& b, FeedbackResult result, ui::Ctx<Brevel>& lcx) {
-              b.handle_feedback_result(is_report, result, lcx);
+              handle_feedback_result(b, is_report, result, lcx);
           })
         .detach();
 }
 
-void Brevel::handle_feedback_result(bool is_report, const FeedbackResult& result,
-                                    ui::Ctx<Brevel>& cx) {
+void handle_feedback_result(Brevel& view, bool is_report, const FeedbackResult& result,
+                            ui::Ctx<Brevel>& cx) {
     append_app_log(feedback_log_line(result));
     const bool refused = std::holds_alternative<FeedbackRefused>(result);
-    const auto state_path = support_state_path(projects_dir);
-    if (is_report && !refused && report_form && report_form->crash_id) {
+    const auto state_path = support_state_path(view.projects_dir);
+    if (is_report && !refused && view.help->report_form && view.help->report_form->crash_id) {
         core::Memory m = read_support_state(state_path);
-        m.crash_handled = *report_form->crash_id;
+        m.crash_handled = *view.help->report_form->crash_id;
         write_support_state(m, state_path);
     }
-    if (is_report && report_form) report_form->status = status_of(result);
-    if (!is_report && rate_form) rate_form->status = status_of(result);
+    if (is_report && view.help->report_form) view.help->report_form->status = status_of(result);
+    if (!is_report && view.help->rate_form) view.help->rate_form->status = status_of(result);
     if (!is_report && !refused) {
         core::Memory m = read_support_state(state_path);
         m.review_done = true;
         write_support_state(m, state_path);
     }
-    if (std::holds_alternative<FeedbackSent>(result)) flush_feedback_outbox(cx);
+    if (std::holds_alternative<FeedbackSent>(result)) flush_feedback_outbox(view, cx);
     cx.notify();
 }
 
-void Brevel::flush_feedback_outbox(ui::Ctx<Brevel>& cx) {
-    if (outbox_flushing) return;
-    const FeedbackOutbox outbox = feedback_outbox();
+void flush_feedback_outbox(Brevel& view, ui::Ctx<Brevel>& cx) {
+    if (view.help->outbox_flushing) return;
+    const FeedbackOutbox outbox = feedback_outbox(view);
     if (outbox.is_empty()) return;
-    outbox_flushing = true;
-    last_outbox_flush = outbox_clock()();
+    view.help->outbox_flushing = true;
+    view.help->last_outbox_flush = outbox_clock()();
     cx.background<std::size_t>(
-          [outbox, sender = feedback_sender] { return flush_outbox(outbox, sender); },
+          [outbox, sender = view.help->feedback_sender] { return flush_outbox(outbox, sender); },
           [](Brevel& b, std::size_t, ui::Ctx<Brevel>& lcx) {
-              b.on_outbox_sent();
+              on_outbox_sent(b);
               lcx.notify();
           })
         .detach();
 }
 
-void Brevel::on_outbox_sent() {
-    outbox_flushing = false;
+void on_outbox_sent(Brevel& view) {
+    view.help->outbox_flushing = false;
 }
 
-void Brevel::on_window_activated(ui::Ctx<Brevel>& cx) {
+void on_window_activated(Brevel& view, ui::Ctx<Brevel>& cx) {
     using namespace std::chrono;
-    if (!last_outbox_flush || outbox_clock()() - *last_outbox_flush >= seconds(60))
-        flush_feedback_outbox(cx);
+    if (!view.help->last_outbox_flush ||
+        outbox_clock()() - *view.help->last_outbox_flush >= seconds(60))
+        flush_feedback_outbox(view, cx);
 }
 
-bool Brevel::close_feedback_dialogs() {
-    if (!rate_form && !report_form) return false;
-    if ((rate_form && rate_form->status.sending()) ||
-        (report_form && report_form->status.sending()))
+bool close_feedback_dialogs(Brevel& view) {
+    if (!view.help->rate_form && !view.help->report_form) return false;
+    if ((view.help->rate_form && view.help->rate_form->status.sending()) ||
+        (view.help->report_form && view.help->report_form->status.sending()))
         return true;
-    rate_form.reset();
-    report_form.reset();
+    view.help->rate_form.reset();
+    view.help->report_form.reset();
     return true;
 }
 
-void Brevel::email_feedback_instead(ui::Ctx<Brevel>& cx) {
-    const std::string details = system_details_text();
-    if (rate_form) {
-        std::string body = "Rating: " + std::to_string(rate_form->rating) + " out of 5\n";
-        if (const std::string title = trimmed(rate_form->title_input); !title.empty())
+void email_feedback_instead(Brevel& view, ui::Ctx<Brevel>& cx) {
+    const std::string details = system_details_text(view);
+    if (view.help->rate_form) {
+        std::string body =
+            "Rating: " + std::to_string(view.help->rate_form->rating) + " out of 5\n";
+        if (const std::string title = trimmed(view.help->rate_form->title_input); !title.empty())
             body += title + "\n";
-        body += "\n" + trimmed(rate_form->message_input) + "\n" + details_section(details);
-        open_support_mail("Tavelin feedback", std::move(body), cx);
-    } else if (report_form) {
-        std::string body = "What went wrong:\n" + trimmed(report_form->what_input) +
-                           "\n\nWhat I was doing:\n" + trimmed(report_form->doing_input) + "\n";
-        if (report_form->include_details) body += details_section(details);
-        open_support_mail(
-            std::string("Tavelin problem report (") + kAppVersion + ", " + os_name_cache + ")",
-            std::move(body), cx);
+        body +=
+            "\n" + trimmed(view.help->rate_form->message_input) + "\n" + details_section(details);
+        open_support_mail(view, "Tavelin feedback", std::move(body), cx);
+    } else if (view.help->report_form) {
+        std::string body = "What went wrong:\n" + trimmed(view.help->report_form->what_input) +
+                           "\n\nWhat I was doing:\n" +
+                           trimmed(view.help->report_form->doing_input) + "\n";
+        if (view.help->report_form->include_details) body += details_section(details);
+        open_support_mail(view,
+                          std::string("Tavelin problem report (") + kAppVersion + ", " +
+                              view.help->os_name_cache + ")",
+                          std::move(body), cx);
     }
 }
 
-void Brevel::email_support(ui::Ctx<Brevel>& cx) {
-    const std::string details = system_details_text();
-    const std::string subject = std::string("Tavelin help (") + kAppVersion + ", " + os_name_cache +
-                                ", " + build_architecture() + ")";
+void email_support(Brevel& view, ui::Ctx<Brevel>& cx) {
+    const std::string details = system_details_text(view);
+    const std::string subject = std::string("Tavelin help (") + kAppVersion + ", " +
+                                view.help->os_name_cache + ", " + build_architecture() + ")";
     std::string body =
         "What happened:\n\n\n\n---\nAbout this computer (no files or personal "
         "details):\n" +
         details;
-    open_support_mail(subject, std::move(body), cx);
+    open_support_mail(view, subject, std::move(body), cx);
 }
 
-void Brevel::open_support_mail(std::string subject, std::string body, ui::Ctx<Brevel>& cx) {
+void open_support_mail(Brevel& view, std::string subject, std::string body, ui::Ctx<Brevel>& cx) {
     std::string address = support_mailto_url(subject, body);
-    UrlOpener opener = mail_opener;
+    UrlOpener opener = view.help->mail_opener;
     if (!opener) opener = [](const std::string& a) { return open_with_system_opener(a); };
     cx.background<bool>([address = std::move(address), opener] { return opener(address); },
                         [body = std::move(body)](Brevel& b, bool opened, ui::Ctx<Brevel>& lcx) {
-                            b.on_mail_app_opened(opened, body, lcx.app());
+                            on_mail_app_opened(b, opened, body, lcx.app());
                             lcx.notify();
                         })
         .detach();
 }
 
-void Brevel::on_mail_app_opened(bool opened, const std::string& body, ui::App& app) {
+void on_mail_app_opened(Brevel& view, bool opened, const std::string& body, ui::App& app) {
     if (opened) {
-        show_status(mail_opened_message());
+        view.show_status_str(mail_opened_message());
         return;
     }
     app.set_clipboard_text(body);
-    show_status(mail_failed_message());
+    view.show_status_str(mail_failed_message());
 }
 
 }  // namespace tavelin::app

@@ -2,6 +2,9 @@
 // forms, and the result view that takes the form's place once a message was handed over.
 #include "brevel/brevel.h"
 #include "brevel/deferred_focus.h"
+#include "help/feedback.h"
+#include "help/help_widgets.h"
+#include "help/state.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
@@ -17,44 +20,18 @@ using ui::Box;
 using ui::div;
 using ui::px;
 
-constexpr std::uint32_t kMuted = 0x9AA0AD;
-constexpr std::uint32_t kDim = 0x646A78;
-constexpr std::uint32_t kDanger = 0xFF4D5E;
-constexpr std::uint32_t kAccent = 0x7C5CFF;
-constexpr std::uint32_t kEmpty = 0x3A3F4B;
-constexpr std::uint32_t kWell = 0x1C1F25;
-constexpr std::uint32_t kLine = 0x2A2E37;
-constexpr std::uint32_t kCard = 0x15171B;
-
-template <class F>
-ui::Handler<ui::ClickEvent> click(ui::Ctx<Brevel>& cx, F f) {
-    return cx.listener<ui::ClickEvent>(
-        [f](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-            f(b, lcx);
-            lcx.notify();
-        });
-}
-
 // A closing control: it does nothing, and draws nothing, while a message is on its way.
 ui::Handler<ui::ClickEvent> close_click(ui::Ctx<Brevel>& cx) {
     return cx.listener<ui::ClickEvent>(
         [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-            const bool was_open = b.rate_form || b.report_form;
-            b.close_feedback_dialogs();
-            if (was_open && !b.rate_form && !b.report_form) lcx.notify();
+            const bool was_open = b.help->rate_form || b.help->report_form;
+            close_feedback_dialogs(b);
+            if (was_open && !b.help->rate_form && !b.help->report_form) lcx.notify();
         });
 }
 
 Box small_text(std::string text, float size, std::uint32_t color) {
     return div().text_size(size).text_color(rgb(color)).child(ui::text(std::move(text)));
-}
-
-Box text_button(const char* id, std::string label, bool bordered = false) {
-    Box b = button(id, std::nullopt, std::move(label));
-    b.text_color(rgb(kMuted));
-    if (bordered) b.border(1, rgb(kLine));
-    hover_bg_surface_text_bright(b);
-    return b;
 }
 
 Box field_element(ui::Ctx<Brevel>& cx, const ui::Entity<TextInputView>& field) {
@@ -77,8 +54,8 @@ ui::Entity<TextInputView> dialog_field(ui::Ctx<Brevel>& cx, std::string text,
                 view.update(
                     *app,
                     [&](Brevel& b, ui::Ctx<Brevel>& bcx) {
-                        b.close_feedback_dialogs();
-                        if (!b.rate_form && !b.report_form) bcx.notify();
+                        close_feedback_dialogs(b);
+                        if (!b.help->rate_form && !b.help->report_form) bcx.notify();
                     },
                     window);
             });
@@ -106,8 +83,8 @@ Box checkbox_row(const char* id, bool ticked, std::string label) {
         .h(px(18))
         .shrink(0)
         .radius(4)
-        .border(1, rgb(ticked ? kAccent : kEmpty))
-        .bg(rgb(ticked ? kAccent : kWell))
+        .border(1, rgb(ticked ? palette::accent : palette::border_strong))
+        .bg(rgb(ticked ? palette::accent : palette::raised))
         .center();
     if (ticked) box.child(ui::icon("check", 14, 14).color(rgb(0xFFFFFF)));
     row.child(std::move(box));
@@ -121,8 +98,8 @@ Box rating_star(std::uint8_t n, std::uint8_t shown) {
     Box star = div();
     star.id(id).p(px(4)).cursor(ui::Cursor::PointingHand);
     const bool filled = n <= shown;
-    star.child(
-        ui::icon(filled ? "star-fill" : "star", 32, 32).color(rgb(filled ? kAccent : kEmpty)));
+    star.child(ui::icon(filled ? "star-fill" : "star", 32, 32)
+                   .color(rgb(filled ? palette::accent : palette::border_strong)));
     qa_tag(star, id);
     return star;
 }
@@ -142,9 +119,9 @@ Box feedback_dialog_frame(ui::Ctx<Brevel>& cx, const std::string& window_id, std
     scrim.on_down(ui::MouseButton::Left,
                   cx.listener<ui::MouseDownEvent>(
                       [](Brevel& b, const ui::MouseDownEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-                          const bool was_open = b.rate_form || b.report_form;
-                          b.close_feedback_dialogs();
-                          if (was_open && !b.rate_form && !b.report_form) lcx.notify();
+                          const bool was_open = b.help->rate_form || b.help->report_form;
+                          close_feedback_dialogs(b);
+                          if (was_open && !b.help->rate_form && !b.help->report_form) lcx.notify();
                       }));
     qa_tag(scrim, scrim_id);
     Box card = div();
@@ -154,8 +131,8 @@ Box feedback_dialog_frame(ui::Ctx<Brevel>& cx, const std::string& window_id, std
         .max_h(ui::pct(92))
         .col()
         .radius(14)
-        .bg(rgb(kCard))
-        .border(1, rgb(kLine))
+        .bg(rgb(palette::panel))
+        .border(1, rgb(palette::border))
         .occlude();
     with_soft_shadow(card);
     // A press inside the card is the card's: it never reaches the backdrop.
@@ -164,7 +141,7 @@ Box feedback_dialog_frame(ui::Ctx<Brevel>& cx, const std::string& window_id, std
     qa_tag(card, window_id);
     Box head = div().row().items(ui::Align::Center);
     head.p(ui::Edges<ui::Len>{px(12), px(20), px(12), px(20)})
-        .border(ui::Edges<float>{0, 0, 1, 0}, rgb(kLine));
+        .border(ui::Edges<float>{0, 0, 1, 0}, rgb(palette::border));
     head.child(div().flex1().weight(600).child(ui::text(std::move(title))));
     Box x = icon_button(close_id, "x", true);
     with_auto_tooltip(x, close_id);
@@ -207,26 +184,28 @@ Box render_feedback_result(ui::Ctx<Brevel>& cx, const FeedbackFormStatus& status
     qa_tag(col, id);
     auto done = [&] {
         Box d = primary_button(is_rate ? "rate-done" : "report-done", std::nullopt, "Done");
-        d.on_click(click(cx, [](Brevel& b, ui::Ctx<Brevel>&) { b.close_feedback_dialogs(); }));
+        d.on_click(
+            click(cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) { close_feedback_dialogs(b); }));
         return d;
     };
     auto email = [&](const char* report_id) {
         Box e = text_button(is_rate ? "rate-email" : report_id, "Email it instead");
-        e.on_click(
-            click(cx, [](Brevel& b, ui::Ctx<Brevel>& lcx) { b.email_feedback_instead(lcx); }));
+        e.on_click(click(cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) {
+            email_feedback_instead(b, lcx);
+        }));
         return e;
     };
     switch (status.kind) {
         case Kind::Editing:
         case Kind::Sending:
-            col.child(small_text("Sending\u2026", 13, kMuted));
+            col.child(small_text("Sending\u2026", 13, palette::text_muted));
             break;
         case Kind::Sent:
             col.child(feedback_sent_badge());
             col.child(div().text_size(18).weight(600).child(ui::text("Thank you!")));
             col.child(small_text(is_rate ? "Your review is with us. We read every one."
                                          : "Your report is with us. We'll look into it.",
-                                 13, kMuted));
+                                 13, palette::text_muted));
             col.child(done());
             break;
         case Kind::Offline:
@@ -240,7 +219,7 @@ Box render_feedback_result(ui::Ctx<Brevel>& cx, const FeedbackFormStatus& status
                        "to wait. Tavelin keeps it and sends it by itself. Nothing else to do."
                      : "Tavelin keeps it on this computer and sends it by itself next time it "
                        "can reach us. Nothing else to do.",
-                13, kMuted));
+                13, palette::text_muted));
             Box row = div().row().gap(px(8));
             row.child(email("report-email-saved"));
             row.child(done());
@@ -249,13 +228,13 @@ Box render_feedback_result(ui::Ctx<Brevel>& cx, const FeedbackFormStatus& status
         }
         case Kind::Refused: {
             col.child(div().weight(600).child(ui::text("That didn't go through")));
-            col.child(small_text(status.message, 13, kMuted));
+            col.child(small_text(status.message, 13, palette::text_muted));
             Box row = div().row().gap(px(8));
             row.child(email("report-email-failed"));
             Box back = text_button(is_rate ? "rate-back" : "report-back", "Back");
-            back.on_click(click(cx, [is_rate](Brevel& b, ui::Ctx<Brevel>&) {
-                if (is_rate && b.rate_form) b.rate_form->status = {};
-                if (!is_rate && b.report_form) b.report_form->status = {};
+            back.on_click(click(cx, [is_rate](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) {
+                if (is_rate && b.help->rate_form) b.help->rate_form->status = {};
+                if (!is_rate && b.help->report_form) b.help->report_form->status = {};
             }));
             row.child(std::move(back));
             row.child(done());
@@ -267,23 +246,23 @@ Box render_feedback_result(ui::Ctx<Brevel>& cx, const FeedbackFormStatus& status
 }
 
 Box rate_form_body(Brevel& v, ui::Ctx<Brevel>& cx) {
-    RateForm& f = *v.rate_form;
+    RateForm& f = *v.help->rate_form;
     const std::uint8_t shown = f.hovering ? f.hovered_star : f.rating;
     Box col = div().col().gap(px(12));
-    col.child(small_text("How is Tavelin working for you?", 13, kMuted));
+    col.child(small_text("How is Tavelin working for you?", 13, palette::text_muted));
     Box stars = div().row().items(ui::Align::Center).gap(px(4));
     for (std::uint8_t n = 1; n <= 5; ++n) {
         Box star = rating_star(n, shown);
-        star.on_click(click(cx, [n](Brevel& b, ui::Ctx<Brevel>&) {
-            if (!b.rate_form) return;
-            b.rate_form->rating = n;
-            b.rate_form->error.reset();
+        star.on_click(click(cx, [n](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) {
+            if (!b.help->rate_form) return;
+            b.help->rate_form->rating = n;
+            b.help->rate_form->error.reset();
         }));
         star.on_hover([weak = cx.weak(), app = &cx.app(), n](bool over, ui::Window&) {
             weak.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& hcx) {
-                if (!b.rate_form) return;
-                b.rate_form->hovering = over;
-                b.rate_form->hovered_star = n;
+                if (!b.help->rate_form) return;
+                b.help->rate_form->hovering = over;
+                b.help->rate_form->hovered_star = n;
                 hcx.notify();
             });
         });
@@ -291,7 +270,7 @@ Box rate_form_body(Brevel& v, ui::Ctx<Brevel>& cx) {
     }
     static constexpr const char* kWords[] = {
         "Choose a rating", "Poor", "Fair", "Okay", "Good", "Great"};
-    Box word = small_text(kWords[shown <= 5 ? shown : 5], 13, kMuted);
+    Box word = small_text(kWords[shown <= 5 ? shown : 5], 13, palette::text_muted);
     word.id("rate-word").m(ui::Edges<ui::Len>{px(0), px(0), px(0), px(8)});
     qa_tag(word, "rate-word");
     stars.child(std::move(word));
@@ -313,21 +292,23 @@ Box rate_form_body(Brevel& v, ui::Ctx<Brevel>& cx) {
             "Sorry it hasn't been better. If something went wrong, a problem report reaches us "
             "faster.")));
         Box instead = text_button("rate-report-instead", "Report a problem instead?", true);
-        instead.on_click(click(cx, [](Brevel& b, ui::Ctx<Brevel>&) {
+        instead.on_click(click(cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) {
             // The message goes over as it was typed, blanks and all.
-            std::string text = b.rate_form ? b.rate_form->message_input
-                                                 ? b.rate_form->message_input.read().model.text()
-                                                 : std::string()
-                                           : std::string();
-            b.open_report_dialog(std::move(text));
+            std::string text = b.help->rate_form
+                                   ? b.help->rate_form->message_input
+                                         ? b.help->rate_form->message_input.read().model.text()
+                                         : std::string()
+                                   : std::string();
+            open_report_dialog(b, std::move(text));
         }));
         sorry.child(std::move(instead));
         col.child(std::move(sorry));
     }
     Box share =
         checkbox_row("rate-share", f.share_publicly, "Show my review on the Tavelin website");
-    share.on_click(click(cx, [](Brevel& b, ui::Ctx<Brevel>&) {
-        if (b.rate_form) b.rate_form->share_publicly = !b.rate_form->share_publicly;
+    share.on_click(click(cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) {
+        if (b.help->rate_form)
+            b.help->rate_form->share_publicly = !b.help->rate_form->share_publicly;
     }));
     col.child(std::move(share));
     if (f.share_publicly) {
@@ -336,45 +317,51 @@ Box rate_form_body(Brevel& v, ui::Ctx<Brevel>& cx) {
             small_text("Only your first name and the first letter of your last name are "
                        "shown. Leave it empty to show \u201cTavelin user\u201d. We read "
                        "every review before it goes up.",
-                       11.5f, kDim));
+                       11.5f, palette::text_dim));
     }
     col.child(field_element(cx, f.email_input));
     if (f.error) {
-        Box e = small_text(*f.error, 12.5f, kDanger);
+        Box e = small_text(*f.error, 12.5f, palette::danger);
         e.id("rate-error");
         qa_tag(e, "rate-error");
         col.child(std::move(e));
     }
     Box foot = div().row().items(ui::Align::Center).gap(px(8));
-    foot.child(small_text("Goes to Korvenna. Never your videos or projects.", 11.5f, kDim).flex1());
+    foot.child(
+        small_text("Goes to Korvenna. Never your videos or projects.", 11.5f, palette::text_dim)
+            .flex1());
     Box later = text_button("rate-notnow", "Not now");
     later.on_click(close_click(cx));
     foot.child(std::move(later));
     Box send = primary_button("rate-send", std::nullopt, "Send");
-    send.on_click(click(cx, [](Brevel& b, ui::Ctx<Brevel>& lcx) { b.submit_rating(lcx); }));
+    send.on_click(
+        click(cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) { submit_rating(b, lcx); }));
     foot.child(std::move(send));
     col.child(std::move(foot));
     return col;
 }
 
 Box report_form_body(Brevel& v, ui::Ctx<Brevel>& cx) {
-    ReportForm& f = *v.report_form;
+    ReportForm& f = *v.help->report_form;
     Box col = div().col().gap(px(12));
-    col.child(small_text(
-        "Sorry something went wrong. Tell us what happened and we'll look into it.", 13, kMuted));
+    col.child(
+        small_text("Sorry something went wrong. Tell us what happened and we'll look into it.", 13,
+                   palette::text_muted));
     col.child(field_element(cx, f.what_input));
     col.child(field_element(cx, f.doing_input));
     col.child(field_element(cx, f.email_input));
     Box include = checkbox_row("report-include", f.include_details, "Include technical details");
-    include.on_click(click(cx, [](Brevel& b, ui::Ctx<Brevel>&) {
-        if (b.report_form) b.report_form->include_details = !b.report_form->include_details;
+    include.on_click(click(cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) {
+        if (b.help->report_form)
+            b.help->report_form->include_details = !b.help->report_form->include_details;
     }));
     col.child(std::move(include));
     Box see_col = div().col().gap(px(8)).items(ui::Align::Start);
     Box see = text_button("report-see",
                           f.show_details ? "Hide what's included" : "See what's included", true);
-    see.on_click(click(cx, [](Brevel& b, ui::Ctx<Brevel>&) {
-        if (b.report_form) b.report_form->show_details = !b.report_form->show_details;
+    see.on_click(click(cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) {
+        if (b.help->report_form)
+            b.help->report_form->show_details = !b.help->report_form->show_details;
     }));
     see_col.child(std::move(see));
     if (f.show_details) {
@@ -387,17 +374,17 @@ Box report_form_body(Brevel& v, ui::Ctx<Brevel>& cx) {
                   "projects or file names; your home folder shows as ~."
                 : "Turned off: none of this is sent. Only your message, your email, the app "
                   "version and your system's name and version are.",
-            11.5f, kMuted));
+            11.5f, palette::text_muted));
         Box text = div();
         text.id("report-details-text")
             .max_h(px(200))
             .scroll_y()
             .p(px(8))
             .radius(8)
-            .border(1, rgb(kLine))
-            .bg(rgb(kWell))
+            .border(1, rgb(palette::border))
+            .bg(rgb(palette::raised))
             .text_size(11)
-            .text_color(rgb(f.include_details ? kMuted : kDim))
+            .text_color(rgb(f.include_details ? palette::text_muted : palette::text_dim))
             .col();
         // One text a line: a text element runs its line breaks together.
         for (std::size_t at = 0; at <= f.details.size();) {
@@ -412,22 +399,23 @@ Box report_form_body(Brevel& v, ui::Ctx<Brevel>& cx) {
     }
     col.child(std::move(see_col));
     if (f.error) {
-        Box e = small_text(*f.error, 12.5f, kDanger);
+        Box e = small_text(*f.error, 12.5f, palette::danger);
         e.id("report-error");
         qa_tag(e, "report-error");
         col.child(std::move(e));
     }
     Box foot = div().row().wrap().items(ui::Align::Center).gap(px(8));
     Box email = text_button("report-email", "Email it instead");
-    email.on_click(
-        click(cx, [](Brevel& b, ui::Ctx<Brevel>& lcx) { b.email_feedback_instead(lcx); }));
+    email.on_click(click(
+        cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) { email_feedback_instead(b, lcx); }));
     foot.child(std::move(email));
     foot.child(div().flex1());
     Box cancel = text_button("report-cancel", "Cancel");
     cancel.on_click(close_click(cx));
     foot.child(std::move(cancel));
     Box send = primary_button("report-send", std::nullopt, "Send");
-    send.on_click(click(cx, [](Brevel& b, ui::Ctx<Brevel>& lcx) { b.submit_report(lcx); }));
+    send.on_click(
+        click(cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) { submit_report(b, lcx); }));
     foot.child(std::move(send));
     col.child(std::move(foot));
     return col;
@@ -435,24 +423,25 @@ Box report_form_body(Brevel& v, ui::Ctx<Brevel>& cx) {
 
 }  // namespace
 
-std::optional<Box> Brevel::render_feedback_dialogs(ui::Ctx<Brevel>& cx) {
-    if (std::exchange(report_details_wanted, false)) {
+std::optional<Box> render_feedback_dialogs(Brevel& view, ui::Ctx<Brevel>& cx) {
+    if (std::exchange(view.help->report_details_wanted, false)) {
         cx.background<bool>(
               [] {
                   (void)os_name_wait();
                   return true;
               },
               [](Brevel& b, bool, ui::Ctx<Brevel>& lcx) {
-                  b.apply_gathered_details();
+                  apply_gathered_details(b);
                   lcx.notify();
               })
             .detach();
     }
-    const bool open = rate_form || report_form;
-    if (!open && feedback_dialog_was_open && cx.window()) cx.window()->focus(focus_handle);
-    feedback_dialog_was_open = open;
-    if (rate_form) {
-        RateForm& f = *rate_form;
+    const bool open = view.help->rate_form || view.help->report_form;
+    if (!open && view.help->feedback_dialog_was_open && cx.window())
+        cx.window()->focus(view.focus_handle);
+    view.help->feedback_dialog_was_open = open;
+    if (view.help->rate_form) {
+        RateForm& f = *view.help->rate_form;
         if (!f.title_input) {
             f.title_input = dialog_field(cx, "", "Title (optional)", false);
             f.message_input = dialog_field(cx, "", "What do you like, what could be better?", true);
@@ -462,16 +451,16 @@ std::optional<Box> Brevel::render_feedback_dialogs(ui::Ctx<Brevel>& cx) {
                 cx,
                 [](Brevel& b) -> const ui::Entity<TextInputView>& {
                     static const ui::Entity<TextInputView> none;
-                    return b.rate_form ? b.rate_form->message_input : none;
+                    return b.help->rate_form ? b.help->rate_form->message_input : none;
                 },
                 f.message_input.id());
         }
-        Box body = f.status.editing() ? rate_form_body(*this, cx)
+        Box body = f.status.editing() ? rate_form_body(view, cx)
                                       : render_feedback_result(cx, f.status, true);
         return feedback_dialog_frame(cx, "rate-window", "Rate Tavelin", "rate-x", std::move(body));
     }
-    if (report_form) {
-        ReportForm& f = *report_form;
+    if (view.help->report_form) {
+        ReportForm& f = *view.help->report_form;
         if (!f.what_input) {
             f.what_input = dialog_field(cx, f.prefill, "What went wrong?", true);
             f.doing_input = dialog_field(cx, "", "What were you doing? (optional)", true);
@@ -480,11 +469,11 @@ std::optional<Box> Brevel::render_feedback_dialogs(ui::Ctx<Brevel>& cx) {
                 cx,
                 [](Brevel& b) -> const ui::Entity<TextInputView>& {
                     static const ui::Entity<TextInputView> none;
-                    return b.report_form ? b.report_form->what_input : none;
+                    return b.help->report_form ? b.help->report_form->what_input : none;
                 },
                 f.what_input.id());
         }
-        Box body = f.status.editing() ? report_form_body(*this, cx)
+        Box body = f.status.editing() ? report_form_body(view, cx)
                                       : render_feedback_result(cx, f.status, false);
         return feedback_dialog_frame(cx, "report-window", "Report a problem", "report-x",
                                      std::move(body));

@@ -7,7 +7,10 @@
 #include "brevel/brevel.h"
 #include "brevel/menu.h"
 #include "brevel/shortcuts.h"
+#include "help/commands.h"
 #include "help/help_catalogue.h"
+#include "help/help_widgets.h"
+#include "help/state.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/key_table.h"
@@ -23,30 +26,11 @@ namespace {
 
 using namespace ui;
 
-constexpr std::uint32_t kAccent = 0x7C5CFF;
-constexpr std::uint32_t kLink = 0x9178FF;
-constexpr std::uint32_t kBorder = 0x2A2E37;
-constexpr std::uint32_t kRaised = 0x1C1F25;
-constexpr std::uint32_t kPanel = 0x15171B;
-constexpr std::uint32_t kMuted = 0x9AA0AD;
-constexpr std::uint32_t kDim = 0x646A78;
-constexpr std::uint32_t kText = 0xECEEF3;
-constexpr std::uint32_t kOnLight = 0x0E0F12;
-constexpr std::uint32_t kChipBg = 0x252932;
-constexpr std::uint32_t kChipBorder = 0x3A3F4B;
 constexpr const char* kHint =
     "Click a key, then press the one you want instead. + adds another key; right-click a key to "
     "take it away. A key already used elsewhere moves to the new command.";
 constexpr const char* kChipTip =
     "Click, then press the new key. Right-click to take this key away.";
-
-template <class F>
-Handler<ClickEvent> click(Ctx<Brevel>& cx, F f) {
-    return cx.listener<ClickEvent>([f](Brevel& b, const ClickEvent&, Window& w, Ctx<Brevel>& lcx) {
-        f(b, w, lcx);
-        lcx.notify();
-    });
-}
 
 Box label(std::string s, float size, std::uint32_t colour, int weight = 400) {
     Box b = div().text_size(size).text_color(Color::rgb(colour));
@@ -62,7 +46,7 @@ std::string upper_ascii(std::string_view s) {
 }
 
 Box heading(std::string_view s) {
-    return label(upper_ascii(s), 11, kDim, 600);
+    return label(upper_ascii(s), 11, palette::text_dim, 600);
 }
 
 Box show_me_link(Ctx<Brevel>& cx, const std::string& id, ShowMeTarget target) {
@@ -71,10 +55,10 @@ Box show_me_link(Ctx<Brevel>& cx, const std::string& id, ShowMeTarget target) {
         .m(Edges<Len>{px(4), px(0), px(0), px(0)})
         .cursor(Cursor::PointingHand)
         .text_size(12)
-        .text_color(Color::rgb(kLink));
+        .text_color(Color::rgb(palette::accent_light));
     link.child(text("Show me \u2192"));
     link.on_click(
-        click(cx, [target](Brevel& b, Window&, Ctx<Brevel>& lcx) { b.show_me(target, lcx); }));
+        click(cx, [target](Brevel& b, Window&, Ctx<Brevel>& lcx) { show_me(b, target, lcx); }));
     return std::move(qa_tag(link, id));
 }
 
@@ -87,19 +71,19 @@ Box card_frame(std::string_view id) {
 Box help_topic_card(const HelpTopic& topic, Ctx<Brevel>& cx) {
     const std::string slug = help_topic_slug(topic.title);
     Box card = card_frame("feature-" + slug);
-    card.border(1, Color::rgb(kBorder)).bg(Color::rgb(kRaised));
-    card.child(label(std::string(topic.title), 13.5f, kText, 600));
-    card.child(label(shortcut_glyphs_to_words(topic.where), 11.5f, kLink));
-    card.child(label(shortcut_glyphs_to_words(topic.text), 12.5f, kMuted));
+    card.border(1, Color::rgb(palette::border)).bg(Color::rgb(palette::raised));
+    card.child(label(std::string(topic.title), 13.5f, palette::text_bright, 600));
+    card.child(label(shortcut_glyphs_to_words(topic.where), 11.5f, palette::accent_light));
+    card.child(label(shortcut_glyphs_to_words(topic.text), 12.5f, palette::text_muted));
     if (topic.show_me) card.child(show_me_link(cx, "show-" + slug, *topic.show_me));
     return std::move(qa_tag(card, "feature-" + slug));
 }
 
 Box how_to_card(const HowToEntry& entry, Ctx<Brevel>& cx) {
     Box card = card_frame(entry.id);
-    card.border(1, Color::rgb(kAccent)).bg(Color::rgba(kAccent << 8 | 0x24));
-    card.child(label(std::string(entry.question), 13.5f, kText, 600));
-    card.child(label(std::string(entry.answer), 12.5f, kMuted));
+    card.border(1, Color::rgb(palette::accent)).bg(Color::rgba(palette::accent << 8 | 0x24));
+    card.child(label(std::string(entry.question), 13.5f, palette::text_bright, 600));
+    card.child(label(std::string(entry.answer), 12.5f, palette::text_muted));
     if (entry.show_me)
         card.child(show_me_link(cx, std::string(entry.id) + "-show", *entry.show_me));
     return std::move(qa_tag(card, std::string(entry.id)));
@@ -107,13 +91,14 @@ Box how_to_card(const HowToEntry& entry, Ctx<Brevel>& cx) {
 
 Box credits_row(const CreditRow& row) {
     Box b = div().col();
-    b.child(label(std::string(row.work), 13, kText, 600));
-    b.child(label(std::string(row.by) + " \u00b7 " + std::string(row.licence), 12, kMuted));
+    b.child(label(std::string(row.work), 13, palette::text_bright, 600));
+    b.child(label(std::string(row.by) + " \u00b7 " + std::string(row.licence), 12,
+                  palette::text_muted));
     return b;
 }
 
 Box support_note(std::string s) {
-    return label(std::move(s), 12.5f, kMuted);
+    return label(std::move(s), 12.5f, palette::text_muted);
 }
 
 std::string trimmed(std::string_view s) {
@@ -142,10 +127,10 @@ Box features_tab(Brevel& view, Ctx<Brevel>& cx, const std::string& query) {
         list.child(
             label("Nothing about \u201c" + trimmed(query) +
                       "\u201d yet. Try another word, like \u201cmusic\u201d or \u201ccut\u201d.",
-                  13, kMuted));
+                  13, palette::text_muted));
     } else {
         // The first cards show at once and the rest in steps, so opening costs one light frame.
-        const std::size_t budget = view.reveal_help_rows(matches.size());
+        const std::size_t budget = reveal_help_rows(view, matches.size());
         std::size_t shown = 0;
         for (const HelpSection& s : HELP_SECTIONS) {
             std::vector<const HelpTopic*> kept;
@@ -180,15 +165,16 @@ Box key_chip(const Brevel& view, Ctx<Brevel>& cx, const std::string& id, Shortcu
                            view.shortcut_recording->second == slot;
     const std::string element_id =
         "key-" + id + "-" + (slot.replace ? std::to_string(*slot.replace) : "add");
-    Box chip = div()
-                   .id(element_id)
-                   .px_(px(6))
-                   .py(px(2))
-                   .radius(4)
-                   .text_size(12)
-                   .bg(recording ? Color::rgba(kAccent << 8 | 0x24) : Color::rgb(kChipBg))
-                   .border(1, Color::rgb(recording ? kAccent : kChipBorder))
-                   .child(text(recording ? "Press a key\u2026" : std::move(chip_label)));
+    Box chip =
+        div()
+            .id(element_id)
+            .px_(px(6))
+            .py(px(2))
+            .radius(4)
+            .text_size(12)
+            .bg(recording ? Color::rgba(palette::accent << 8 | 0x24) : Color::rgb(palette::surface))
+            .border(1, Color::rgb(recording ? palette::accent : palette::border_strong))
+            .child(text(recording ? "Press a key\u2026" : std::move(chip_label)));
     chip.on_click(cx.listener<ClickEvent>(
         [id, slot](Brevel& b, const ClickEvent&, Window& w, Ctx<Brevel>& lcx) {
             b.start_shortcut_recording(id, slot, w, w.app());
@@ -205,7 +191,7 @@ Box key_chip(const Brevel& view, Ctx<Brevel>& cx, const std::string& id, Shortcu
         struct TipView {
             std::string text;
             AnyElement render(Window&, Ctx<TipView>&) {
-                return div().p(px(6)).bg(Color::rgb(kRaised)).child(ui::text(text));
+                return div().p(px(6)).bg(Color::rgb(palette::raised)).child(ui::text(text));
             }
         };
         return view_of(a, a.make<TipView>(TipView{tip}));
@@ -225,7 +211,8 @@ Box shortcuts_tab(const Brevel& view, Ctx<Brevel>& cx) {
     const auto active = active_shortcut_preset(km);
 
     Box sets = div().row().wrap().gap(px(6)).items(Align::Center);
-    sets.child(std::move(label("Keys:", 12.5f, kMuted).m(Edges<Len>{px(0), px(4), px(0), px(0)})));
+    sets.child(std::move(
+        label("Keys:", 12.5f, palette::text_muted).m(Edges<Len>{px(0), px(4), px(0), px(0)})));
     const auto& presets = shortcut_presets();
     for (std::size_t i = 0; i < presets.size(); ++i) {
         const std::string id = "keys-preset-" + std::to_string(i);
@@ -235,8 +222,9 @@ Box shortcuts_tab(const Brevel& view, Ctx<Brevel>& cx) {
                        .py(px(3))
                        .radius(5)
                        .text_size(12)
-                       .bg(active == i ? Color::rgba(kAccent << 8 | 0x24) : Color::rgb(kRaised))
-                       .border(1, Color::rgb(active == i ? kAccent : kBorder))
+                       .bg(active == i ? Color::rgba(palette::accent << 8 | 0x24)
+                                       : Color::rgb(palette::raised))
+                       .border(1, Color::rgb(active == i ? palette::accent : palette::border))
                        .child(text(std::string(presets[i].label)));
         chip.on_click(click(cx, [i](Brevel& b, Window& w, Ctx<Brevel>&) {
             b.cancel_shortcut_recording(w.app());
@@ -245,8 +233,8 @@ Box shortcuts_tab(const Brevel& view, Ctx<Brevel>& cx) {
         sets.child(std::move(qa_tag(chip, id)));
     }
     if (!active)
-        sets.child(
-            std::move(label("Your own set", 12, kDim).m(Edges<Len>{px(0), px(0), px(0), px(4)})));
+        sets.child(std::move(label("Your own set", 12, palette::text_dim)
+                                 .m(Edges<Len>{px(0), px(0), px(0), px(4)})));
 
     std::vector<Box> groups;
     std::vector<std::string_view> names;
@@ -274,9 +262,9 @@ Box shortcuts_tab(const Brevel& view, Ctx<Brevel>& cx) {
         row.child(div()
                       .w(px(150))
                       .text_size(11.5f)
-                      .text_color(Color::rgb(kText))
+                      .text_color(Color::rgb(palette::text_bright))
                       .child(text(shortcut_glyphs_to_words(g.gesture))));
-        row.child(label(std::string(g.meaning), 12.5f, kMuted));
+        row.child(label(std::string(g.meaning), 12.5f, palette::text_muted));
         mouse.push_back(std::move(row));
     }
     groups.push_back(feature_group("Mouse", std::move(mouse)));
@@ -290,17 +278,9 @@ Box shortcuts_tab(const Brevel& view, Ctx<Brevel>& cx) {
     Box tab = div().col().gap(px(16));
     tab.id("shortcut-sheet");
     tab.child(std::move(sets));
-    tab.child(label(kHint, 12, kDim));
+    tab.child(label(kHint, 12, palette::text_dim));
     tab.child(div().row().shrink(0).gap(px(24)).child(std::move(left)).child(std::move(right)));
     return std::move(qa_tag(tab, "shortcut-sheet"));
-}
-
-Box text_button(const char* id, std::string text_label, bool bordered) {
-    Box b = button(id, std::nullopt, std::move(text_label));
-    b.text_color(Color::rgb(kMuted));
-    if (bordered) b.border(1, Color::rgb(kBorder));
-    hover_bg_surface_text_bright(b);
-    return b;
 }
 
 // The button runs the action's own handler, so it does what the menu's row does.
@@ -326,7 +306,7 @@ Box support_tab(Brevel& view, Ctx<Brevel>& cx) {
         text_button("support-contact", "Contact support", true)));
     Box copy = text_button("support-copy", "Copy details", true);
     copy.on_click(
-        click(cx, [](Brevel& b, Window& w, Ctx<Brevel>&) { b.copy_support_details(w.app()); }));
+        click(cx, [](Brevel& b, Window& w, Ctx<Brevel>&) { copy_support_details(b, w.app()); }));
     buttons.child(std::move(copy));
     buttons.child(dispatching<brevel::CheckForUpdates>(
         text_button("support-update", "Check for updates", true)));
@@ -337,16 +317,17 @@ Box support_tab(Brevel& view, Ctx<Brevel>& cx) {
         "opens your email app instead, with a few details about this computer already filled in "
         "(no file names, no account details). You see it all before anything is sent. No email "
         "app? Use Copy details."));
-    Box credits =
-        text_button("support-credits",
-                    view.credits_open ? "Hide licences and credits" : "Licences and credits", true);
+    Box credits = text_button(
+        "support-credits",
+        view.help->credits_open ? "Hide licences and credits" : "Licences and credits", true);
     credits.self_align(Align::Start);
-    credits.on_click(
-        click(cx, [](Brevel& b, Window&, Ctx<Brevel>&) { b.credits_open = !b.credits_open; }));
+    credits.on_click(click(cx, [](Brevel& b, Window&, Ctx<Brevel>&) {
+        b.help->credits_open = !b.help->credits_open;
+    }));
     tab.child(std::move(credits));
-    if (view.credits_open) {
+    if (view.help->credits_open) {
         Box box = div().col().gap(px(8)).p(px(12)).radius(10);
-        box.id("credits").border(1, Color::rgb(kBorder)).bg(Color::rgb(kRaised));
+        box.id("credits").border(1, Color::rgb(palette::border)).bg(Color::rgb(palette::raised));
         box.child(
             support_note("Tavelin is built on this open work. Thank you to everyone behind it."));
         for (const CreditRow& r : OPEN_SOURCE_CREDITS) box.child(credits_row(r));
@@ -365,26 +346,26 @@ Box help_tab_button(const char* id, std::string tab_label, HelpTab tab, HelpTab 
         .radius(9999)
         .text_size(12.5f)
         .cursor(Cursor::PointingHand)
-        .text_color(Color::rgb(on ? kOnLight : kMuted));
+        .text_color(Color::rgb(on ? palette::base : palette::text_muted));
     if (on)
-        b.bg(Color::rgb(kText));
+        b.bg(Color::rgb(palette::text_bright));
     else
         hover_text_bright(b);
     b.child(text(std::move(tab_label)));
-    b.on_click(click(cx, [tab](Brevel& v, Window&, Ctx<Brevel>&) { v.help_tab = tab; }));
+    b.on_click(click(cx, [tab](Brevel& v, Window&, Ctx<Brevel>&) { v.help->help_tab = tab; }));
     return std::move(qa_tag(b, id));
 }
 
 void make_search_field(Brevel& view, Ctx<Brevel>& cx) {
-    view.help_search = make_text_input(cx.app(), "", "Search: captions, music, speed");
+    view.help->help_search = make_text_input(cx.app(), "", "Search: captions, music, speed");
     App* app = &cx.app();
     Weak<Brevel> weak = cx.weak();
-    view.help_search.update(cx.app(), [&](TextInputView& v, auto&) {
+    view.help->help_search.update(cx.app(), [&](TextInputView& v, auto&) {
         v.model.on_event = [app, weak](TextInputEvent e) {
             if (e != TextInputEvent::Changed && e != TextInputEvent::Cancel) return;
             detail::queue_effect(*app, [app, weak, e] {
                 weak.update(*app, [e](Brevel& b, Ctx<Brevel>& bcx) {
-                    if (e == TextInputEvent::Cancel) b.close_help_panel(bcx.app());
+                    if (e == TextInputEvent::Cancel) close_help_panel(b, bcx.app());
                     bcx.notify();
                 });
             });
@@ -404,32 +385,33 @@ std::string site_display_address() {
 }
 
 AnyElement render_help_panel(Brevel& view, Ctx<Brevel>& cx) {
-    if (!view.help_search) make_search_field(view, cx);
-    const std::string query = view.help_search.read().model.text();
+    if (!view.help->help_search) make_search_field(view, cx);
+    const std::string query = view.help->help_search.read().model.text();
 
     Box head = div().row().items(Align::Center).gap(px(12)).py(px(12)).px_(px(20));
-    head.border(Edges<float>{0, 0, 1, 0}, Color::rgb(kBorder));
+    head.border(Edges<float>{0, 0, 1, 0}, Color::rgb(palette::border));
     head.child(div().weight(600).child(text("Help")));
-    head.child(
-        help_tab_button("help-features", "All features", HelpTab::Features, view.help_tab, cx));
+    head.child(help_tab_button("help-features", "All features", HelpTab::Features,
+                               view.help->help_tab, cx));
     head.child(help_tab_button("help-shortcuts", "Keyboard shortcuts", HelpTab::Shortcuts,
-                               view.help_tab, cx));
-    head.child(help_tab_button("help-support", "Support", HelpTab::Support, view.help_tab, cx));
+                               view.help->help_tab, cx));
+    head.child(
+        help_tab_button("help-support", "Support", HelpTab::Support, view.help->help_tab, cx));
     head.child(div().flex1());
-    if (view.help_tab == HelpTab::Features) {
+    if (view.help->help_tab == HelpTab::Features) {
         Box search = div();
         search.id("help-search").w(px(280));
-        search.child(view_element(view_of(cx.app(), view.help_search)));
+        search.child(view_element(view_of(cx.app(), view.help->help_search)));
         head.child(std::move(qa_tag(search, "help-search")));
     }
     Box x = icon_button("shortcuts-x", "x", true);
     with_auto_tooltip(x, "shortcuts-x");
-    x.on_click(click(cx, [](Brevel& b, Window& w, Ctx<Brevel>&) { b.close_help_panel(w.app()); }));
+    x.on_click(click(cx, [](Brevel& b, Window& w, Ctx<Brevel>&) { close_help_panel(b, w.app()); }));
     head.child(std::move(x));
 
     Box body = div();
     body.id("help-body").flex1().min_h(px(0)).col().scroll_y().p(px(20));
-    switch (view.help_tab) {
+    switch (view.help->help_tab) {
         case HelpTab::Features:
             body.child(features_tab(view, cx, query));
             break;
@@ -440,10 +422,10 @@ AnyElement render_help_panel(Brevel& view, Ctx<Brevel>& cx) {
             body.child(support_tab(view, cx));
             break;
     }
-    if (view.help_tab != HelpTab::Features) view.reveal_help_rows(0);
+    if (view.help->help_tab != HelpTab::Features) reveal_help_rows(view, 0);
 
     Box foot = div().row().items(Align::Center).gap(px(8)).py(px(8)).px_(px(20));
-    foot.border(Edges<float>{1, 0, 0, 0}, Color::rgb(kBorder));
+    foot.border(Edges<float>{1, 0, 0, 0}, Color::rgb(palette::border));
     Box tour = text_button("help-tour", "Show the tour again", false);
     tour.on_click([](const ClickEvent&, Window& w) { w.dispatch(brevel::ShowTour{}); });
     foot.child(std::move(tour));
@@ -457,8 +439,8 @@ AnyElement render_help_panel(Brevel& view, Ctx<Brevel>& cx) {
         .max_w(pct(94))
         .h(pct(86))
         .radius(14)
-        .border(1, Color::rgb(kBorder))
-        .bg(Color::rgb(kPanel))
+        .border(1, Color::rgb(palette::border))
+        .bg(Color::rgb(palette::panel))
         .shadows({Shadow{0, 10, 15, -3, Color::rgba(0x0000001A)},
                   Shadow{0, 4, 6, -4, Color::rgba(0x0000001A)}})
         .occlude();
@@ -478,7 +460,7 @@ AnyElement render_help_panel(Brevel& view, Ctx<Brevel>& cx) {
     scrim.on_down(MouseButton::Left,
                   cx.listener<MouseDownEvent>(
                       [](Brevel& b, const MouseDownEvent&, Window& w, Ctx<Brevel>& lcx) {
-                          b.close_help_panel(w.app());
+                          close_help_panel(b, w.app());
                           lcx.notify();
                       }));
     scrim.child(std::move(qa_tag(panel, "shortcuts-window")));

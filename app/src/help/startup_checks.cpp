@@ -4,6 +4,9 @@
 #include <chrono>
 
 #include "brevel/brevel.h"
+#include "help/feedback.h"
+#include "help/notices.h"
+#include "help/state.h"
 #include "support/crash_record.h"
 #include "support/diagnostics.h"
 #include "support/support_state.h"
@@ -26,31 +29,31 @@ std::uint64_t clock_seconds() {
 
 }  // namespace
 
-void Brevel::run_startup_support_checks(ui::Ctx<Brevel>& cx) {
-    record_first_seen(clock_seconds());
+void run_startup_support_checks(Brevel& view, ui::Ctx<Brevel>& cx) {
+    record_first_seen(view, clock_seconds());
     if (update_check_off()) return;
-    flush_feedback_outbox(cx);
-    check_last_crash();
+    flush_feedback_outbox(view, cx);
+    check_last_crash(view);
     const std::string url = update_feed_url();
-    (void)check_for_updates_automatically(url, clock_seconds(), cx);
+    (void)check_for_updates_automatically(view, url, clock_seconds(), cx);
 }
 
-void Brevel::record_first_seen(std::uint64_t now) {
-    const auto path = support_state_path(projects_dir);
+void record_first_seen(Brevel& view, std::uint64_t now) {
+    const auto path = support_state_path(view.projects_dir);
     core::Memory m = read_support_state(path);
     if (m.first_seen != 0) return;
     m.first_seen = now;
     write_support_state(m, path);
 }
 
-void Brevel::check_last_crash() {
-    const auto root = data_root_of(projects_dir);
+void check_last_crash(Brevel& view) {
+    const auto root = data_root_of(view.projects_dir);
     auto text = read_file_tail(root / "crash.log", kCrashTail);
     if (!text || !core::json::is_valid_utf8(*text)) return;
     auto record = last_crash_record(*text);
     if (!record || record->header == handled_crash_header(root)) return;
     // The notice comes back at every start until the user answers it.
-    crash_notice = record->header;
+    view.help->crash_notice = record->header;
 }
 
 }  // namespace tavelin::app

@@ -7,6 +7,10 @@
 #include "brevel/atomic_file.h"
 #include "brevel/brevel.h"
 #include "brevel/desktop_services.h"
+#include "export_dialog/state.h"
+#include "help/feedback.h"
+#include "help/notices.h"
+#include "help/state.h"
 #include "library/library_view.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
@@ -45,7 +49,7 @@ Box grey_button(const char* id, std::string label) {
 
 // Takes the update notice down; gives its page when that may be opened.
 std::optional<std::string> take_update_page(Brevel& b) {
-    auto update = std::exchange(b.pending_update, std::nullopt);
+    auto update = std::exchange(b.help->pending_update, std::nullopt);
     // The address comes from the network: only a plain https page reaches the opener.
     if (!update || !is_openable_update_page(update->link)) return std::nullopt;
     return update->link;
@@ -78,89 +82,89 @@ Box notice_bar(const char* id) {
     return b;
 }
 
-void Brevel::answer_crash_notice(bool send) {
-    auto header = std::exchange(crash_notice, std::nullopt);
+void answer_crash_notice(Brevel& view, bool send) {
+    auto header = std::exchange(view.help->crash_notice, std::nullopt);
     if (!header) return;
     if (send) {
         // The crash counts as answered once its report is handed over, not before.
-        open_crash_report(*header);
+        open_crash_report(view, *header);
         return;
     }
-    const auto path = support_state_path(projects_dir);
+    const auto path = support_state_path(view.projects_dir);
     core::Memory m = read_support_state(path);
     m.crash_handled = *header;
     write_support_state(m, path);
 }
 
-void Brevel::answer_update_notice(bool skip) {
-    auto update = std::exchange(pending_update, std::nullopt);
+void answer_update_notice(Brevel& view, bool skip) {
+    auto update = std::exchange(view.help->pending_update, std::nullopt);
     if (!update || !skip) return;
-    const auto path = support_state_path(projects_dir);
+    const auto path = support_state_path(view.projects_dir);
     core::Memory m = read_support_state(path);
     m.skip_version = update->version;
     write_support_state(m, path);
 }
 
-void Brevel::download_update() {
-    if (auto page = take_update_page(*this); page && url_opener) (void)url_opener(*page);
+void download_update(Brevel& view) {
+    if (auto page = take_update_page(view); page && view.help->url_opener)
+        (void)view.help->url_opener(*page);
 }
 
-void Brevel::count_export_for_review(std::int64_t now_seconds) {
-    ++exports_for_review;
-    last_export_counted_at = now_seconds;
+void count_export_for_review(Brevel& view, std::int64_t now_seconds) {
+    ++view.exports->exports_for_review;
+    view.exports->last_export_counted_at = now_seconds;
     const std::uint64_t now = now_seconds > 0 ? static_cast<std::uint64_t>(now_seconds) : 0;
-    const auto path = support_state_path(projects_dir);
+    const auto path = support_state_path(view.projects_dir);
     core::Memory m = read_support_state(path);
     if (m.exports < UINT32_MAX) ++m.exports;
     if (m.first_seen == 0) m.first_seen = now;
     if (!update_check_off()) {
         if (m.exports >= 3 && !m.review_done && !m.rate_link_shown) {
             m.rate_link_shown = true;
-            rate_link_visible = true;
+            view.help->rate_link_visible = true;
         }
         if (!hit_problem_this_run() && m.exports >= 3 && !m.review_done && !m.review_asked &&
             m.first_seen != 0 && m.first_seen <= now &&
             now - m.first_seen > static_cast<std::uint64_t>(kReviewAfterSeconds)) {
             m.review_asked = true;
-            review_card_visible = true;
+            view.help->review_card_visible = true;
         }
     }
     write_support_state(m, path);
 }
 
-void Brevel::answer_review_card(std::uint8_t answer) {
-    review_card_visible = false;
+void answer_review_card(Brevel& view, std::uint8_t answer) {
+    view.help->review_card_visible = false;
     if (answer == 0) {
-        open_rate_dialog();
+        open_rate_dialog(view);
         return;
     }
     if (answer != 2) return;
-    const auto path = support_state_path(projects_dir);
+    const auto path = support_state_path(view.projects_dir);
     core::Memory m = read_support_state(path);
     m.review_done = true;
     write_support_state(m, path);
 }
 
-std::optional<Box> Brevel::render_notice_banner(ui::Ctx<Brevel>& cx) {
-    Brevel& v = *this;
+std::optional<Box> render_notice_banner(Brevel& view, ui::Ctx<Brevel>& cx) {
     // The first start's welcome is the one thing shown until it is closed.
-    if (library_state(v).welcome_step) return std::nullopt;
-    if (v.crash_notice) {
+    if (library_state(view).welcome_step) return std::nullopt;
+    if (view.help->crash_notice) {
         Box bar = notice_bar("crash-notice");
         bar.child(div().flex1().min_w(px(200)).child(ui::text(
             "Tavelin ran into a problem last time. Send a report so we can fix it? You'll see "
             "what is sent first.")));
         Box send = primary_button("crash-send", std::nullopt, "Review and send");
-        send.on_click(click(cx, [](Brevel& b, ui::Window&) { b.answer_crash_notice(true); }));
+        send.on_click(click(cx, [](Brevel& b, ui::Window&) { answer_crash_notice(b, true); }));
         bar.child(std::move(send));
         Box no = grey_button("crash-no", "No thanks");
-        no.on_click(click(cx, [](Brevel& b, ui::Window&) { b.answer_crash_notice(false); }));
+        no.on_click(click(cx, [](Brevel& b, ui::Window&) { answer_crash_notice(b, false); }));
         bar.child(std::move(no));
         return bar;
     }
-    const bool rendering = v.export_dialog && v.export_dialog->exporting();
-    if (!v.pending_update || rendering) return std::nullopt;
-    const UpdateNotice& u = *v.pending_update;
+    const bool rendering = view.exports->export_dialog && view.exports->export_dialog->exporting();
+    if (!view.help->pending_update || rendering) return std::nullopt;
+    const UpdateNotice& u = *view.help->pending_update;
     Box bar = notice_bar("update-notice");
     std::string text = u.notes.empty() ? "Tavelin " + u.version + " is ready."
                                        : "Tavelin " + u.version + " is ready \u2014 " + u.notes;
@@ -169,25 +173,25 @@ std::optional<Box> Brevel::render_notice_banner(ui::Ctx<Brevel>& cx) {
     // A test's opener answers at once; the desktop answers later, and only a failure shows.
     get.on_click(cx.listener<ui::ClickEvent>(
         [](Brevel& b, const ui::ClickEvent&, ui::Window& w, ui::Ctx<Brevel>& lcx) {
-            if (b.url_opener)
-                b.download_update();
+            if (b.help->url_opener)
+                download_update(b);
             else if (auto page = take_update_page(b))
                 open_web_page(&w, lcx, *page);
             lcx.notify();
         }));
     bar.child(std::move(get));
     Box later = grey_button("update-later", "Later");
-    later.on_click(click(cx, [](Brevel& b, ui::Window&) { b.answer_update_notice(false); }));
+    later.on_click(click(cx, [](Brevel& b, ui::Window&) { answer_update_notice(b, false); }));
     bar.child(std::move(later));
     Box skip = grey_button("update-skip", "Skip this version");
-    skip.on_click(click(cx, [](Brevel& b, ui::Window&) { b.answer_update_notice(true); }));
+    skip.on_click(click(cx, [](Brevel& b, ui::Window&) { answer_update_notice(b, true); }));
     bar.child(std::move(skip));
     return bar;
 }
 
-std::optional<Box> Brevel::render_review_card(ui::Ctx<Brevel>& cx) {
-    if (!review_card_visible || export_dialog || report_form || hit_problem_this_run() ||
-        library_state(*this).welcome_step)
+std::optional<Box> render_review_card(Brevel& view, ui::Ctx<Brevel>& cx) {
+    if (!view.help->review_card_visible || view.exports->export_dialog || view.help->report_form ||
+        hit_problem_this_run() || library_state(view).welcome_step)
         return std::nullopt;
     Box holder = div();
     holder.absolute().right(px(24)).bottom(px(24));
@@ -206,7 +210,7 @@ std::optional<Box> Brevel::render_review_card(ui::Ctx<Brevel>& cx) {
     Box head = div().row().items(ui::Align::Center);
     head.child(div().flex1().text_size(14).weight(600).child(ui::text("Enjoying Tavelin?")));
     Box x = icon_button("review-x", "x", true);
-    x.on_click(click(cx, [](Brevel& b, ui::Window&) { b.review_card_visible = false; }));
+    x.on_click(click(cx, [](Brevel& b, ui::Window&) { b.help->review_card_visible = false; }));
     head.child(std::move(x));
     card.child(std::move(head));
     card.child(
@@ -218,13 +222,13 @@ std::optional<Box> Brevel::render_review_card(ui::Ctx<Brevel>& cx) {
                 "ask.")));
     Box buttons = div().row().wrap().gap(px(8));
     Box yes = primary_button("review-yes", std::nullopt, "Rate Tavelin");
-    yes.on_click(click(cx, [](Brevel& b, ui::Window&) { b.answer_review_card(0); }));
+    yes.on_click(click(cx, [](Brevel& b, ui::Window&) { answer_review_card(b, 0); }));
     buttons.child(std::move(yes));
     Box no = grey_button("review-no", "Not now");
-    no.on_click(click(cx, [](Brevel& b, ui::Window&) { b.answer_review_card(1); }));
+    no.on_click(click(cx, [](Brevel& b, ui::Window&) { answer_review_card(b, 1); }));
     buttons.child(std::move(no));
     Box never = grey_button("review-never", "Don't ask again");
-    never.on_click(click(cx, [](Brevel& b, ui::Window&) { b.answer_review_card(2); }));
+    never.on_click(click(cx, [](Brevel& b, ui::Window&) { answer_review_card(b, 2); }));
     buttons.child(std::move(never));
     card.child(std::move(buttons));
     holder.child(std::move(card));

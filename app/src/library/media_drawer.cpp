@@ -6,6 +6,8 @@
 
 #include "brevel/brevel.h"
 #include "brevel/file_filters.h"
+#include "help/commands.h"
+#include "help/state.h"
 #include "library/captions_drawer.h"
 #include "library/drawers.h"
 #include "library/infographic_drawer.h"
@@ -117,13 +119,13 @@ Box render_media_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
             w.stop_propagation();
             if (b.project_open) b.pick_files_to_import("Add", true, &w);
         }));
-    if (view.tour_step) {
+    if (view.help->tour_step) {
         // The tour's first card points at this button.
         auto weak = cx.weak();
         ui::App* app = &cx.app();
         add.relative().child(ui::measuring_canvas([weak, app](ui::Rect r, ui::Window&) {
             weak.update(*app, [&](Brevel& v, ui::Ctx<Brevel>& mcx) {
-                if (v.store_tour_anchor("import", r)) mcx.notify();
+                if (store_tour_anchor(v, "import", r)) mcx.notify();
             });
         }));
     }
@@ -223,9 +225,9 @@ void add_my_brand(Brevel& view) {
     auto path_of = [](const std::optional<std::string>& p) {
         return p ? std::optional<fs::path>(*p) : std::nullopt;
     };
-    const std::vector<std::string> gone =
-        missing_brand_file_names({path_of(view.text->brand_kit.logo), path_of(view.text->brand_kit.intro),
-                                  path_of(view.text->brand_kit.outro)});
+    const std::vector<std::string> gone = missing_brand_file_names(
+        {path_of(view.text->brand_kit.logo), path_of(view.text->brand_kit.intro),
+         path_of(view.text->brand_kit.outro)});
     if (!gone.empty()) {
         std::string names;
         for (std::size_t i = 0; i < gone.size(); ++i) names += (i ? ", " : "") + gone[i];

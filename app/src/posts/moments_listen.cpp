@@ -6,6 +6,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/results.h"
+#include "export_dialog/commands.h"
 #include "posts/commands.h"
 #include "posts/moments_asks.h"
 #include "posts/moments_threads.h"
@@ -78,7 +79,7 @@ bool start_listening_for_moments(Brevel& b, std::optional<std::filesystem::path>
     const auto language = chosen_language_code(b.captions.settings);
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     moments.export_cancel = cancel;
-    ExportWorkers& workers = b.export_workers();
+    ExportWorkers& workers = export_workers(b);
     auto [tx, rx] = core::make_channel<MomentsListenMessage>();
     const std::size_t total = items.size();
     const bool started = workers.start(

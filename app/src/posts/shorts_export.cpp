@@ -9,6 +9,7 @@
 #include "brevel/brevel.h"
 #include "brevel/export_thread.h"
 #include "brevel/results.h"
+#include "export_dialog/commands.h"
 #include "posts/commands.h"
 #include "posts/moments_list.h"
 #include "posts/moments_state.h"
@@ -112,7 +113,7 @@ void export_chosen_shorts(Brevel& view, const std::filesystem::path& folder) {
     const std::string shown_folder = folder.string();
     // The view's workers: stopped and joined when the view ends, so the export never reports
     // to a view or an application that is gone.
-    ExportWorkers& workers = view.export_workers();
+    ExportWorkers& workers = export_workers(view);
     auto [tx, rx] = core::make_channel<ShortsExportMessage>();
     const bool started =
         workers.start("moments-export", cancel, [jobs = std::move(jobs), tx, cancel]() mutable {

@@ -10,6 +10,7 @@
 #include "brevel/menu.h"
 #include "brevel/shortcuts.h"
 #include "brevel/startup.h"
+#include "help/notices.h"
 #include "input/actions.h"
 #include "library/library_view.h"
 #include "shell/crash_log.h"
@@ -85,7 +86,7 @@ void launch_app(ui::App& app, core::Receiver<fs::path> files) {
             // never open a file window unless the test allows it.
             b.file_pickers_allowed = true;
             maybe_show_welcome(b);
-            b.run_startup_support_checks(cx);
+            run_startup_support_checks(b, cx);
         });
         a.global<LaunchedView>().view = view;
         a.global<LaunchedView>().files = receiver;

@@ -8,6 +8,8 @@
 namespace tavelin::app {
 
 namespace palette {
+// The window's own background, the darkest tone; also text on light chips.
+inline constexpr uint32_t base = 0x0E0F12;
 inline constexpr uint32_t panel = 0x15171B;
 inline constexpr uint32_t raised = 0x1C1F25;
 inline constexpr uint32_t surface = 0x252932;

@@ -18,13 +18,6 @@ constexpr std::string_view kRootMark =
 // Where crash locations name the sources of the compiler's own library.
 constexpr std::string_view kToolchainPrefix = "/usr/include/c++/";
 
-std::string first_chars(std::string_view text, std::size_t n) {
-    std::size_t at = 0;
-    for (std::size_t count = 0; at < text.size() && count < n; ++count)
-        at += core::utf8_step(text, at).length;
-    return std::string(text.substr(0, at));
-}
-
 void replace_all(std::string& text, std::string_view from, std::string_view to) {
     if (from.empty()) return;
     std::string out;
@@ -155,6 +148,13 @@ bool blanks_only(std::string_view s) {
 }
 
 }  // namespace
+
+std::string first_chars(std::string_view text, std::size_t n) {
+    std::size_t at = 0;
+    for (std::size_t count = 0; at < text.size() && count < n; ++count)
+        at += core::utf8_step(text, at).length;
+    return std::string(text.substr(0, at));
+}
 
 std::pair<std::string_view, std::string_view> split_location_suffix(std::string_view word) {
     const auto colon = word.rfind(':');

@@ -7,6 +7,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/results.h"
+#include "export_dialog/commands.h"
 #include "inspector/number_text.h"
 #include "inspector/sound_view.h"
 #include "tavelin/core/edit/beat_sync.h"
@@ -106,7 +107,7 @@ void find_beats_in_selected_song(Brevel& view, ui::Ctx<Brevel>& cx) {
     // not leave the slot running for ever.
     auto got = std::make_shared<bool>(false);
     slot.task = watch_replies<BeatResult>(
-        cx, view.export_workers(), std::move(receiver),
+        cx, export_workers(view), std::move(receiver),
         [got, timing](Brevel& b, BeatResult result, ui::Ctx<Brevel>& c) {
             *got = true;
             finish_beat_job(b, result, timing);

@@ -6,6 +6,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/results.h"
+#include "export_dialog/commands.h"
 #include "posts/commands.h"
 #include "posts/state.h"
 #include "shell/program_log.h"
@@ -98,7 +99,7 @@ void start_reframe(Brevel& view, const std::vector<std::string>& clip_ids, bool 
     }
     CancelFlag cancel = new_cancel_flag();
     auto [tx, rx] = core::make_channel<ReframeMessage>();
-    const bool started = view.export_workers().start(
+    const bool started = export_workers(view).start(
         "reframe", cancel, [jobs = std::move(jobs), tx = std::move(tx), cancel] {
             run_reframe_jobs(jobs, tx, *cancel);
         });
@@ -112,7 +113,7 @@ void start_reframe(Brevel& view, const std::vector<std::string>& clip_ids, bool 
     // Results wait here until the thread has ended: the project changes once a run.
     auto results = std::make_shared<std::vector<ReframeResult>>();
     slot.task = watch_replies<ReframeMessage>(
-        cx, view.export_workers(), std::move(rx),
+        cx, export_workers(view), std::move(rx),
         [results](Brevel& b, ReframeMessage m, ui::Ctx<Brevel>& c) {
             if (auto* done = std::get_if<ReframeResult>(&m))
                 results->push_back(std::move(*done));

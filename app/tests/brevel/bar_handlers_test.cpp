@@ -6,6 +6,8 @@
 #include "brevel/panel_bounds.h"
 #include "brevel/stage.h"
 #include "brevel/timeline_state.h"
+#include "help/commands.h"
+#include "help/state.h"
 #include "shown_window.h"
 
 namespace tavelin::app {
@@ -103,11 +105,11 @@ TEST(ZoomFollow, SetsTheSelectedZoomsFlagAndWithNoneSelectedChangesNothing) {
 
 TEST(NamedBounds, TheSameBoundsAskForNoFrameAndMovedOnesForOne) {
     test::ViewFixture f;
-    EXPECT_TRUE(f.b().store_tour_anchor("export", {10, 10, 80, 30}));
-    EXPECT_FALSE(f.b().store_tour_anchor("export", {10, 10, 80, 30}));
-    EXPECT_TRUE(f.b().store_tour_anchor("export", {11, 10, 80, 30}));
-    EXPECT_TRUE(f.b().store_tour_anchor("tools", {11, 10, 80, 30}));
-    EXPECT_EQ(f.b().tour_anchor_bounds.at("export").x, 11.0f);
+    EXPECT_TRUE(store_tour_anchor(f.b(), "export", {10, 10, 80, 30}));
+    EXPECT_FALSE(store_tour_anchor(f.b(), "export", {10, 10, 80, 30}));
+    EXPECT_TRUE(store_tour_anchor(f.b(), "export", {11, 10, 80, 30}));
+    EXPECT_TRUE(store_tour_anchor(f.b(), "tools", {11, 10, 80, 30}));
+    EXPECT_EQ(f.b().help->tour_anchor_bounds.at("export").x, 11.0f);
 }
 
 TEST(MeasuredPanelHeight, HalfAPixelOrLessIsIgnored) {

@@ -10,6 +10,9 @@
 #include "brevel/timeline.h"
 #include "brevel/timeline_state.h"
 #include "brevel_fixture.h"
+#include "export_dialog/commands.h"
+#include "export_dialog/state.h"
+#include "help/state.h"
 #include "inspector/state.h"
 #include "library/library_view.h"
 #include "library/state.h"
@@ -61,10 +64,10 @@ std::vector<Row> rows() {
          [](const Brevel& b) { return b.delete_confirmation.has_value(); }},
         {"new project format chooser", Where::Home, [](Brevel& b) { b.format_chooser_open = true; },
          [](const Brevel& b) { return b.format_chooser_open; }},
-        {"tour", Where::Editor, [](Brevel& b) { b.tour_step = 2; },
-         [](const Brevel& b) { return b.tour_step.has_value(); }},
-        {"feedback dialogs", Where::Both, [](Brevel& b) { b.report_form = ReportForm{}; },
-         [](const Brevel& b) { return b.report_form.has_value(); }},
+        {"tour", Where::Editor, [](Brevel& b) { b.help->tour_step = 2; },
+         [](const Brevel& b) { return b.help->tour_step.has_value(); }},
+        {"feedback dialogs", Where::Both, [](Brevel& b) { b.help->report_form = ReportForm{}; },
+         [](const Brevel& b) { return b.help->report_form.has_value(); }},
         {"screen recording setup", Where::Both,
          [](Brevel& b) { b.recording->screen_setup.emplace(); },
          [](const Brevel& b) { return b.recording->screen_setup.has_value(); }},
@@ -80,10 +83,10 @@ std::vector<Row> rows() {
          [](const Brevel& b) { return b.text->template_picker_open; }},
         {"brand kit", Where::Both, [](Brevel& b) { b.text->brand_kit_open = true; },
          [](const Brevel& b) { return b.text->brand_kit_open; }},
-        {"export dialog", Where::Both, [](Brevel& b) { b.export_dialog.emplace(); },
-         [](const Brevel& b) { return b.export_dialog.has_value(); }},
-        {"shortcuts sheet on Home", Where::Home, [](Brevel& b) { b.help_open = true; },
-         [](const Brevel& b) { return b.help_open; }},
+        {"export dialog", Where::Both, [](Brevel& b) { b.exports->export_dialog.emplace(); },
+         [](const Brevel& b) { return b.exports->export_dialog.has_value(); }},
+        {"shortcuts sheet on Home", Where::Home, [](Brevel& b) { b.help->help_open = true; },
+         [](const Brevel& b) { return b.help->help_open; }},
         {"big preview", Where::Editor, [](Brevel& b) { b.big_preview = true; },
          [](const Brevel& b) { return b.big_preview; }},
         {"zoom region", Where::Editor,
@@ -129,8 +132,8 @@ std::vector<Row> rows() {
          [](const Brevel& b) {
              return b.timeline->box_selection.state != BoxSelection::State::None;
          }},
-        {"shortcuts sheet", Where::Editor, [](Brevel& b) { b.help_open = true; },
-         [](const Brevel& b) { return b.help_open; }},
+        {"shortcuts sheet", Where::Editor, [](Brevel& b) { b.help->help_open = true; },
+         [](const Brevel& b) { return b.help->help_open; }},
         {"paste-look chooser", Where::Editor,
          [](Brevel& b) { b.inspector->paste_look_chooser_open = true; },
          [](const Brevel& b) { return b.inspector->paste_look_chooser_open; }},
@@ -334,11 +337,11 @@ TEST(DismissChain, TheDrawnSheetClosesBeforeAPanelNobodyDraws) {
     const std::string clip = a_media_clip(b);
     b.select_clip(clip);
     b.text->template_picker_open = true;
-    b.help_open = true;
+    b.help->help_open = true;
     s.redraw();
     ASSERT_TRUE(s.has("shortcuts-window"));
     s.act(brevel::Dismiss{});
-    EXPECT_FALSE(b.help_open);
+    EXPECT_FALSE(b.help->help_open);
     EXPECT_TRUE(b.text->template_picker_open);
     EXPECT_EQ(b.selected_clip, clip);
 }
@@ -347,12 +350,12 @@ TEST(DismissChain, TheDrawnLayersAreTheLastFramesOwn) {
     test::ViewFixture f(kEditor);
     Brevel& b = f.b();
     b.inspector->paste_look_chooser_open = true;
-    b.export_dialog.emplace();
+    b.exports->export_dialog.emplace();
     render(f);
     EXPECT_TRUE(b.drawn_layers.contains(WindowLayer::ExportDialog));
     EXPECT_TRUE(b.drawn_layers.contains(WindowLayer::MainContent));
     EXPECT_TRUE(b.drawn_layers.contains(WindowLayer::PasteLook));
-    b.close_export_dialog();
+    close_export_dialog(b);
     render(f);
     EXPECT_FALSE(b.drawn_layers.contains(WindowLayer::ExportDialog));
 }
@@ -382,11 +385,11 @@ TEST(DismissChain, OnHomeWithNothingOpenEscapeIsNotUsed) {
 TEST(DismissChain, AnExportUnderWayStaysAndTheChainGoesOn) {
     test::ViewFixture f(kEditor);
     Brevel& b = f.b();
-    b.export_dialog.emplace();
-    b.export_dialog->phase = export_phase::Done{"/x.mp4"};
+    b.exports->export_dialog.emplace();
+    b.exports->export_dialog->phase = export_phase::Done{"/x.mp4"};
     b.big_preview = true;
     escape(f);
-    EXPECT_TRUE(b.export_dialog);
+    EXPECT_TRUE(b.exports->export_dialog);
     EXPECT_FALSE(b.big_preview);
 }
 

@@ -11,7 +11,9 @@
 #include "brevel/layout.h"
 #include "brevel/timeline.h"
 #include "brevel/timeline_state.h"
+#include "export_dialog/state.h"
 #include "fake_clock.h"
+#include "help/state.h"
 #include "library/state.h"
 #include "shell/launch.h"
 #include "shown_window.h"
@@ -84,9 +86,9 @@ TEST(EditorActions, TheEditingGroupFollowsTheScreenOfOneView) {
     ASSERT_TRUE(b.project_open);
     EXPECT_TRUE(editing()) << "editor";
     EXPECT_TRUE(s.act(*action("ExportVideo")));
-    ASSERT_TRUE(b.export_dialog);
+    ASSERT_TRUE(b.exports->export_dialog);
     EXPECT_FALSE(editing()) << "export dialog";
-    b.export_dialog.reset();
+    b.exports->export_dialog.reset();
     s.redraw();
     EXPECT_TRUE(editing()) << "editor again";
     EXPECT_TRUE(s.act(*action("GoHome")));
@@ -269,8 +271,8 @@ TEST(EditorActions, EscWalksTheEditorsChainOneStepAPress) {
              b.timeline->clip_press->base = b.project;
          },
          [](const Brevel& b) { return !b.timeline->clip_press; }},
-        {"the shortcuts sheet", [](Brevel& b) { b.help_open = true; },
-         [](const Brevel& b) { return !b.help_open; }},
+        {"the shortcuts sheet", [](Brevel& b) { b.help->help_open = true; },
+         [](const Brevel& b) { return !b.help->help_open; }},
         {"a context menu", [](Brevel& b) { b.timeline->context_menu = ContextMenu{}; },
          [](const Brevel& b) { return !b.timeline->context_menu; }},
         {"a selected gap",

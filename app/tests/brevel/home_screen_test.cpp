@@ -2,6 +2,7 @@
 
 #include "brevel/home_builders.h"
 #include "brevel_fixture.h"
+#include "help/state.h"
 #include "recording/state.h"
 #include "shown_window.h"
 #include "text/state.h"
@@ -40,7 +41,7 @@ TEST(HomeScreen, NavigationAndStartCardsSetTheirScreens) {
     for (const Case& c :
          {Case{"nav-templates", templates}, Case{"start-template", templates},
           Case{"nav-brand", [](const Brevel& b) { return b.text->brand_kit_open; }},
-          Case{"nav-help", [](const Brevel& b) { return b.help_open; }},
+          Case{"nav-help", [](const Brevel& b) { return b.help->help_open; }},
           Case{"start-blank", [](const Brevel& b) { return b.format_chooser_open; }}}) {
         Shown h({});
         h.click(c.id);

@@ -7,6 +7,9 @@
 #include "brevel/home_builders.h"
 #include "brevel/timeline_state.h"
 #include "brevel_fixture.h"
+#include "export_dialog/state.h"
+#include "help/feedback.h"
+#include "help/state.h"
 #include "shown_window.h"
 #include "support/support_state.h"
 
@@ -223,8 +226,8 @@ TEST(StatusNotice, CloseAndTheFormatOfferEndWithANewerMessage) {
 
 TEST(SupportNotices, CrashFirstThenTheUpdateWithItsButtons) {
     HomeWindow h;
-    h.b().crash_notice = "Tavelin 1.0.0 on linux \xc2\xb7 x";
-    h.b().pending_update = UpdateNotice{"1.2.0", "", "https://tavelin.app"};
+    h.b().help->crash_notice = "Tavelin 1.0.0 on linux \xc2\xb7 x";
+    h.b().help->pending_update = UpdateNotice{"1.2.0", "", "https://tavelin.app"};
     h.redraw();
     ASSERT_TRUE(h.has("crash-notice"));
     EXPECT_FALSE(h.has("update-notice"));
@@ -237,13 +240,13 @@ TEST(SupportNotices, CrashFirstThenTheUpdateWithItsButtons) {
     ASSERT_TRUE(h.has("update-notice"));
     EXPECT_TRUE(h.has("update-download")) << "the link falls back to the site, so always shown";
     h.click("update-later");
-    EXPECT_FALSE(h.b().pending_update);
-    h.b().pending_update = UpdateNotice{"1.2.0", "Faster", "https://tavelin.app/get"};
-    h.b().export_dialog.emplace();
-    h.b().export_dialog->phase = export_phase::Rendering{};
+    EXPECT_FALSE(h.b().help->pending_update);
+    h.b().help->pending_update = UpdateNotice{"1.2.0", "Faster", "https://tavelin.app/get"};
+    h.b().exports->export_dialog.emplace();
+    h.b().exports->export_dialog->phase = export_phase::Rendering{};
     h.redraw();
     EXPECT_FALSE(h.has("update-notice")) << "hidden while an export renders";
-    h.b().export_dialog.reset();
+    h.b().exports->export_dialog.reset();
     h.redraw();
     EXPECT_TRUE(h.has("update-download"));
 }
@@ -262,42 +265,42 @@ TEST(SupportNotices, TheUpdateNoticeComesBackOnceTheExportEndsEitherWay) {
     };
     for (const Row& r : rows) {
         HomeWindow h;
-        h.b().pending_update = UpdateNotice{"1.2.0", "Faster", "https://tavelin.app/get"};
-        h.b().export_dialog.emplace();
-        h.b().export_dialog->phase = export_phase::Rendering{};
+        h.b().help->pending_update = UpdateNotice{"1.2.0", "Faster", "https://tavelin.app/get"};
+        h.b().exports->export_dialog.emplace();
+        h.b().exports->export_dialog->phase = export_phase::Rendering{};
         h.redraw();
         ASSERT_FALSE(h.has("update-notice")) << r.what;
-        h.b().export_dialog->phase = r.phase;
+        h.b().exports->export_dialog->phase = r.phase;
         h.redraw();
         EXPECT_EQ(h.has("update-notice"), r.shown) << r.what;
-        EXPECT_TRUE(h.b().pending_update) << r.what << ": held, not dropped";
+        EXPECT_TRUE(h.b().help->pending_update) << r.what << ": held, not dropped";
     }
 }
 
 TEST(SupportNotices, ReviewCardWaitsForTheExportDialog) {
     HomeWindow h;
-    h.b().review_card_visible = true;
-    h.b().export_dialog.emplace();
+    h.b().help->review_card_visible = true;
+    h.b().exports->export_dialog.emplace();
     h.redraw();
     EXPECT_FALSE(h.has("review-card"));
-    h.b().export_dialog.reset();
+    h.b().exports->export_dialog.reset();
     h.redraw();
     ASSERT_TRUE(h.has("review-card"));
     h.click("review-never");
-    EXPECT_FALSE(h.b().review_card_visible);
+    EXPECT_FALSE(h.b().help->review_card_visible);
     EXPECT_TRUE(read_support_state(h.f.dir.path() / "support.json").review_done);
 }
 
 TEST(SupportNotices, RateTavelinOnTheCardOpensAFreshRateDialogForGood) {
     HomeWindow h;
-    h.b().review_card_visible = true;
+    h.b().help->review_card_visible = true;
     h.redraw();
     h.click("review-yes");
-    EXPECT_FALSE(h.b().review_card_visible);
-    ASSERT_TRUE(h.b().rate_form);
-    EXPECT_EQ(h.b().rate_form->rating, 0) << "a cleared form";
+    EXPECT_FALSE(h.b().help->review_card_visible);
+    ASSERT_TRUE(h.b().help->rate_form);
+    EXPECT_EQ(h.b().help->rate_form->rating, 0) << "a cleared form";
     EXPECT_FALSE(h.has("review-card"));
-    EXPECT_TRUE(h.b().close_feedback_dialogs());
+    EXPECT_TRUE(close_feedback_dialogs(h.b()));
     h.redraw();
     EXPECT_FALSE(h.has("review-card")) << "closing the dialog does not bring the card back";
 }

@@ -10,6 +10,7 @@
 #include "brevel/menu.h"
 #include "brevel/timeline.h"
 #include "brevel_fixture.h"
+#include "help/state.h"
 #include "library/state.h"
 #include "shown_window.h"
 
@@ -123,12 +124,16 @@ TEST(MenuBar, EachRowClosesItsMenuAndRunsItsAction) {
     const Case cases[] = {
         {0, "menu-item-settings-", [](const Brevel& v) { return v.library->settings_open; }},
         {4, "menu-item-check-for-updates",
-         [](const Brevel& v) { return v.update_check_running || v.status_message; }},
-        {4, "menu-item-rate-tavelin-", [](const Brevel& v) { return v.rate_form.has_value(); }},
+         [](const Brevel& v) { return v.help->update_check_running || v.status_message; }},
+        {4, "menu-item-rate-tavelin-",
+         [](const Brevel& v) { return v.help->rate_form.has_value(); }},
         {4, "menu-item-report-a-problem-",
-         [](const Brevel& v) { return v.report_form && v.report_form->prefill.empty(); }},
-        {4, "menu-item-features-and-shortcuts", [](const Brevel& v) { return v.help_open; }},
-        {4, "menu-item-show-the-tour-again", [](const Brevel& v) { return v.tour_step == 0u; }},
+         [](const Brevel& v) {
+             return v.help->report_form && v.help->report_form->prefill.empty();
+         }},
+        {4, "menu-item-features-and-shortcuts", [](const Brevel& v) { return v.help->help_open; }},
+        {4, "menu-item-show-the-tour-again",
+         [](const Brevel& v) { return v.help->tour_step == 0u; }},
         {2, "menu-item-big-preview", [](const Brevel& v) { return v.big_preview; }},
     };
     for (const Case& c : cases) {
@@ -208,17 +213,17 @@ TEST(Tour, NextWalksFourStepsThenRemembersIt) {
     Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
     Brevel& b = s.f.b();
     s.act(brevel::ShowTour{});
-    ASSERT_EQ(b.tour_step, 0u);
+    ASSERT_EQ(b.help->tour_step, 0u);
     s.redraw();
     ASSERT_TRUE(s.has("tour-card"));
     // The anchors the editor has so far: the toolbar and the Captions rail item.
-    EXPECT_TRUE(b.tour_anchor_bounds.contains("tools"));
-    EXPECT_TRUE(b.tour_anchor_bounds.contains("rail-captions"));
+    EXPECT_TRUE(b.help->tour_anchor_bounds.contains("tools"));
+    EXPECT_TRUE(b.help->tour_anchor_bounds.contains("rail-captions"));
     for (int i = 0; i < 3; ++i) s.click("tour-next");
-    EXPECT_EQ(b.tour_step, 3u);
+    EXPECT_EQ(b.help->tour_step, 3u);
     EXPECT_FALSE(std::filesystem::exists(s.f.dir.path() / "tour-seen"));
     s.click("tour-next");
-    EXPECT_FALSE(b.tour_step);
+    EXPECT_FALSE(b.help->tour_step);
     EXPECT_FALSE(s.has("tour-card"));
     std::ifstream in(s.f.dir.path() / "tour-seen");
     std::string seen;

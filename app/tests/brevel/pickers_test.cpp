@@ -4,9 +4,11 @@
 #include <memory>
 
 #include "brevel/actions.h"
-#include "brevel/export_workers.h"
 #include "brevel/picker_failure.h"
 #include "brevel/timeline.h"
+#include "export_dialog/commands.h"
+#include "export_dialog/export_workers.h"
+#include "export_dialog/state.h"
 #include "library/import.h"
 #include "library/state.h"
 #include "shown_window.h"
@@ -176,13 +178,13 @@ void menu_replace(Shown& s) {
 void export_with_missing_file(Shown& s) {
     Brevel& b = s.f.b();
     open_in_editor(s, one_clip_project(core::TrackKind::Video, core::AssetKind::Video));
-    ExportWorkers& w = b.export_workers();
+    ExportWorkers& w = export_workers(b);
     w.measure = [](const core::Project&, const ExportOptions&, double, double, CancelFlag) {
         return std::optional<double>(1'000'000.0);
     };
     w.run_export = [](ExportJob) {};
-    s.f.with([](Brevel& v, auto&) { v.open_export_dialog(); });
-    ExportDialog& d = *b.export_dialog;
+    s.f.with([](Brevel& v, auto&) { open_export_dialog(v); });
+    ExportDialog& d = *b.exports->export_dialog;
     d.missing_files = {{"old", "old"}};
     d.file_check_task = {};
     d.file_check_running = false;
@@ -393,7 +395,7 @@ struct CallerRun {
         // Chosen media is probed in the background; its result lands in a later update.
         s.f.pump_until([&] { return s.f.b().library->pending_imports == 0; });
     }
-    ~CallerRun() { s.f.b().export_workers_.reset(); }
+    ~CallerRun() { s.f.b().exports->workers.reset(); }
 };
 
 TEST(Pickers, EveryCallerAsksThroughTheOneWindowAndHandsOnWhatWasChosen) {

@@ -15,6 +15,7 @@
 #include "brevel/project_store.h"
 #include "brevel/startup.h"
 #include "brevel/timeline_state.h"
+#include "help/state.h"
 #include "library/library_view.h"
 #include "library/state.h"
 #include "posts/commands.h"
@@ -426,9 +427,9 @@ TEST(ProjectSwitch, TheTourStartsOnANewProjectOnlyWhenNothingElseGreetsTheUser) 
             }
             b.open_tool = static_cast<std::uint8_t>(OpenTool::Audio);
             switch_by(route, f);
-            EXPECT_EQ(b.tour_step.has_value(), c.tour);
+            EXPECT_EQ(b.help->tour_step.has_value(), c.tour);
             if (c.tour) {
-                EXPECT_EQ(*b.tour_step, 0u);
+                EXPECT_EQ(*b.help->tour_step, 0u);
                 EXPECT_EQ(b.open_tool, static_cast<std::uint8_t>(OpenTool::Media));
             }
         }

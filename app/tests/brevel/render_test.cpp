@@ -7,6 +7,7 @@
 #include "brevel/render_order.h"
 #include "brevel_fixture.h"
 #include "engine/preview_engine.h"
+#include "help/state.h"
 #include "inspector/state.h"
 #include "shown_window.h"
 
@@ -60,8 +61,8 @@ TEST(BrevelRender, LayersStackInTheirFixedOrderWhateverIsOpen) {
     EXPECT_EQ(layers_of(f), std::vector<WindowLayer>{WindowLayer::MainContent});
     f.with([](Brevel& b, auto&) {
         b.status_message = "Saved";
-        b.help_open = true;
-        b.crash_notice = "crash";
+        b.help->help_open = true;
+        b.help->crash_notice = "crash";
     });
     EXPECT_EQ(layers_of(f),
               (std::vector<WindowLayer>{WindowLayer::NoticeBanner, WindowLayer::MainContent,

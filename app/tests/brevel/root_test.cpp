@@ -6,6 +6,8 @@
 #include "brevel/actions.h"
 #include "brevel/layout.h"
 #include "brevel/timeline_state.h"
+#include "export_dialog/state.h"
+#include "help/state.h"
 #include "inspector/state.h"
 #include "library/state.h"
 #include "shown_window.h"
@@ -73,7 +75,7 @@ TEST(BrevelRoot, GlobalActionsWorkOnHomeAndASecondExportKeepsTheDialog) {
     Shown s({});
     Brevel& b = s.f.b();
     EXPECT_TRUE(s.act(brevel::ShowShortcuts{}));
-    EXPECT_TRUE(b.help_open);
+    EXPECT_TRUE(b.help->help_open);
     EXPECT_TRUE(s.act(brevel::NewProject{}));
     EXPECT_TRUE(b.project_open);
     EXPECT_EQ(b.project.name, "Untitled");
@@ -82,13 +84,13 @@ TEST(BrevelRoot, GlobalActionsWorkOnHomeAndASecondExportKeepsTheDialog) {
     EXPECT_TRUE(undecided->is_boolean() && undecided->get<bool>());
 
     s.act(brevel::ExportVideo{});
-    ASSERT_TRUE(b.export_dialog);
-    b.export_dialog->size_estimates["mp4"] = 5.0;
+    ASSERT_TRUE(b.exports->export_dialog);
+    b.exports->export_dialog->size_estimates["mp4"] = 5.0;
     s.act(brevel::ExportVideo{});
-    ASSERT_TRUE(b.export_dialog);
-    EXPECT_EQ(b.export_dialog->size_estimates.count("mp4"), 1u);
+    ASSERT_TRUE(b.exports->export_dialog);
+    EXPECT_EQ(b.exports->export_dialog->size_estimates.count("mp4"), 1u);
 
-    b.export_dialog.reset();
+    b.exports->export_dialog.reset();
     s.redraw();
     s.act(brevel::GoHome{});
     EXPECT_FALSE(b.project_open);
@@ -99,16 +101,16 @@ TEST(BrevelRoot, EscClosesTheTopOverlayFirstAndThenWalksTheEditorsChain) {
     Brevel& b = s.f.b();
     const std::string clip = b.project.clips.begin()->first;
     b.select_clip(clip);
-    b.help_open = true;
+    b.help->help_open = true;
     b.big_preview = true;
     s.redraw();
 
     // In the editor the big preview goes before the sheet.
     s.act(brevel::Dismiss{});
     EXPECT_FALSE(b.big_preview);
-    EXPECT_TRUE(b.help_open);
+    EXPECT_TRUE(b.help->help_open);
     s.act(brevel::Dismiss{});
-    EXPECT_FALSE(b.help_open);
+    EXPECT_FALSE(b.help->help_open);
     EXPECT_EQ(b.selected_clip, clip);
     b.selected_gap = SelectedGap{"t", 1.0, 2.0};
     s.act(brevel::Dismiss{});
@@ -119,19 +121,19 @@ TEST(BrevelRoot, EscClosesTheTopOverlayFirstAndThenWalksTheEditorsChain) {
 
     // The ask on top holds the key: it closes only through its buttons, and nothing under it
     // closes meanwhile.
-    b.help_open = true;
+    b.help->help_open = true;
     b.captions.language_to_ask = "en";
     s.redraw();
     s.act(brevel::Dismiss{});
     EXPECT_TRUE(b.captions.language_to_ask);
-    EXPECT_TRUE(b.help_open);
+    EXPECT_TRUE(b.help->help_open);
 
     // On Home only the overlay step exists.
     Shown home({});
-    home.f.b().help_open = true;
+    home.f.b().help->help_open = true;
     home.redraw();
     home.act(brevel::Dismiss{});
-    EXPECT_FALSE(home.f.b().help_open);
+    EXPECT_FALSE(home.f.b().help->help_open);
 }
 
 TEST(BrevelRoot, CopyLookTakesOnlyAMediaClipAndSaysHowToPasteInWords) {

@@ -6,6 +6,8 @@
 
 #include "brevel/actions.h"
 #include "brevel/picker_failure.h"
+#include "help/commands.h"
+#include "help/state.h"
 #include "shown_window.h"
 
 namespace tavelin::app {
@@ -206,7 +208,8 @@ TEST(OpeningAProject, StartsTheTourUntilItWasClosedOnceUnlessTheWelcomeIsOff) {
         ASSERT_TRUE(ProjectStore{f.projects()}.save(p));
         b.open_project_by_id(p.id);
         ASSERT_TRUE(b.project_open) << c.what;
-        EXPECT_EQ(b.tour_step, c.tour ? std::optional<std::uint32_t>(0) : std::nullopt) << c.what;
+        EXPECT_EQ(b.help->tour_step, c.tour ? std::optional<std::uint32_t>(0) : std::nullopt)
+            << c.what;
         EXPECT_EQ(b.open_tool, c.tour ? 0 : 4) << c.what;
     }
     // Closing it leaves the marker, so the next project opens without it.
@@ -216,11 +219,11 @@ TEST(OpeningAProject, StartsTheTourUntilItWasClosedOnceUnlessTheWelcomeIsOff) {
     const fs::path file = f.dir.path() / "a.tavelin";
     std::ofstream(file) << core::project_to_json(core::new_project("A"));
     b.open_path(file);
-    ASSERT_EQ(b.tour_step, 0u);
-    b.dismiss_tour();
+    ASSERT_EQ(b.help->tour_step, 0u);
+    dismiss_tour(b);
     EXPECT_TRUE(fs::exists(data_root_of(b.projects_dir) / "tour-seen"));
     b.open_path(file);
-    EXPECT_FALSE(b.tour_step);
+    EXPECT_FALSE(b.help->tour_step);
 }
 
 TEST(DraftButton, SaysWhereTheDraftIsKeptOrThatItCouldntBeSaved) {

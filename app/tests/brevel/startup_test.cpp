@@ -5,6 +5,7 @@
 #include "brevel/construction_trace.h"
 #include "brevel/timeline_state.h"
 #include "brevel_fixture.h"
+#include "export_dialog/state.h"
 #include "library/state.h"
 
 namespace tavelin::app {
@@ -75,7 +76,7 @@ TEST(BrevelStartup, TheConstructorFindsTheLibraryThenLoadsFontsThenOpensTheSound
                                                "projects folder", "start-up dialog"}));
     EXPECT_EQ(f.b().library->free_library.folder, library.path().string());
     EXPECT_TRUE(f.b().text_renderer);
-    EXPECT_TRUE(f.b().export_dialog);
+    EXPECT_TRUE(f.b().exports->export_dialog);
 }
 
 TEST(BrevelStartup, NoWelcomeIsOnWhenTheVariableIsSetToAnything) {

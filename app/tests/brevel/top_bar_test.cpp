@@ -6,6 +6,7 @@
 #include "brevel/top_bar.h"
 #include "brevel_fixture.h"
 #include "edit/edit_fixture.h"
+#include "help/state.h"
 #include "shown_window.h"
 
 namespace tavelin::app {
@@ -250,12 +251,12 @@ namespace {
 
 TEST(TopBar, TheExportButtonTellsTheTourItsPlaceOnlyWhileTheTourShows) {
     Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}}, {1600, 1200});
-    EXPECT_FALSE(s.f.b().tour_anchor_bounds.contains("export"));
-    s.f.b().tour_step = 0;
+    EXPECT_FALSE(s.f.b().help->tour_anchor_bounds.contains("export"));
+    s.f.b().help->tour_step = 0;
     s.redraw();
     s.redraw();
-    ASSERT_TRUE(s.f.b().tour_anchor_bounds.contains("export"));
-    const ui::Rect r = s.f.b().tour_anchor_bounds.at("export");
+    ASSERT_TRUE(s.f.b().help->tour_anchor_bounds.contains("export"));
+    const ui::Rect r = s.f.b().help->tour_anchor_bounds.at("export");
     EXPECT_EQ(r.x, s.at("export").x);
     EXPECT_EQ(r.w, s.at("export").w);
 }

@@ -4,6 +4,8 @@
 
 #include "brevel_fixture.h"
 #include "fake_clock.h"
+#include "help/commands.h"
+#include "help/state.h"
 
 namespace tavelin::app {
 namespace {
@@ -179,21 +181,21 @@ TEST(PlaybackClock, DuringAVoiceOverTheClockLeadsEvenWithTheSoundOn) {
 TEST(HelpReveal, RowsComeInStepsWhileThePanelStaysOpen) {
     Timed t;
     Brevel& b = t.b();
-    b.help_open = true;
-    EXPECT_EQ(b.reveal_help_rows(61), 12u);
+    b.help->help_open = true;
+    EXPECT_EQ(reveal_help_rows(b, 61), 12u);
     t.clock->advance(16ms);
-    EXPECT_EQ(b.reveal_help_rows(61), 30u);
+    EXPECT_EQ(reveal_help_rows(b, 61), 30u);
     t.clock->advance(16ms);
-    EXPECT_EQ(b.reveal_help_rows(61), 48u);
+    EXPECT_EQ(reveal_help_rows(b, 61), 48u);
     // Closed during a step: the step does nothing and the panel starts over.
-    b.help_open = false;
+    b.help->help_open = false;
     t.clock->advance(16ms);
-    EXPECT_EQ(b.help_rows_shown, 48u);
-    EXPECT_EQ(b.reveal_help_rows(61), 0u);
-    b.help_open = true;
-    EXPECT_EQ(b.reveal_help_rows(61), 12u);
+    EXPECT_EQ(b.help->help_rows_shown, 48u);
+    EXPECT_EQ(reveal_help_rows(b, 61), 0u);
+    b.help->help_open = true;
+    EXPECT_EQ(reveal_help_rows(b, 61), 12u);
     // All rows shown: no further step.
-    EXPECT_EQ(b.reveal_help_rows(5), 5u);
+    EXPECT_EQ(reveal_help_rows(b, 5), 5u);
 }
 
 }  // namespace

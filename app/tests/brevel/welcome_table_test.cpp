@@ -6,6 +6,7 @@
 
 #include "brevel/seen_marker.h"
 #include "brevel_fixture.h"
+#include "help/state.h"
 #include "library/library_view.h"
 
 namespace tavelin::app {
@@ -67,7 +68,7 @@ TEST(WelcomeTable, AProjectOpenedUnderTheWelcomeStartsNoTour) {
     f.with([](Brevel& v, ui::Ctx<Brevel>&) { maybe_show_welcome(v); });
     ASSERT_TRUE(library_state(b).welcome_step);
     b.open_project(core::new_project("Opened"));
-    EXPECT_FALSE(b.tour_step);
+    EXPECT_FALSE(b.help->tour_step);
 }
 
 }  // namespace

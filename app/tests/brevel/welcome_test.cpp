@@ -4,6 +4,7 @@
 
 #include "brevel/actions.h"
 #include "brevel/shown_window.h"
+#include "help/state.h"
 #include "library/library_view.h"
 #include "text/state.h"
 
@@ -101,7 +102,7 @@ TEST_F(Welcome, AClickOnTheCardOrNextWhileClosedChangesNothing) {
 TEST_F(Welcome, NoSwitchNoWelcomeAndNoNoticeOverIt) {
     s.f.with([](Brevel& v, ui::Ctx<Brevel>&) { maybe_show_welcome(v); });
     EXPECT_FALSE(welcome()) << "BREVEL_NO_WELCOME is set";
-    b.crash_notice = "Tavelin 1.0 crashed";
+    b.help->crash_notice = "Tavelin 1.0 crashed";
     show();
     EXPECT_FALSE(s.has("crash-notice"));
     s.click("welcome-skip");

@@ -4,7 +4,9 @@
 #include <atomic>
 
 #include "brevel/brevel_fixture.h"
+#include "help/feedback.h"
 #include "help/outbox_clock.h"
+#include "help/state.h"
 
 namespace tavelin::app {
 namespace {
@@ -16,18 +18,18 @@ TEST(WindowActivation, SendsTheOutboxAtMostOnceAMinuteAndKeepsWhatFailed) {
     Brevel& b = f.b();
     std::atomic<int> tries{0};
     // Offline every time: the entry stays in the outbox for the next try.
-    b.feedback_sender = [&](const core::Outgoing&) {
+    b.help->feedback_sender = [&](const core::Outgoing&) {
         ++tries;
         return FeedbackResult{FeedbackOffline{}};
     };
-    b.feedback_outbox().add(core::Outgoing::review(4, "", "later"));
+    feedback_outbox(b).add(core::Outgoing::review(4, "", "later"));
     auto now = std::chrono::steady_clock::time_point{} + 1000s;
     const OutboxClock real = outbox_clock();
     outbox_clock() = [&] { return now; };
     auto activate = [&](std::chrono::seconds later) {
         now += later;
-        f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { v.on_window_activated(cx); });
-        EXPECT_TRUE(f.pump_until([&] { return !b.outbox_flushing; }));
+        f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { on_window_activated(v, cx); });
+        EXPECT_TRUE(f.pump_until([&] { return !b.help->outbox_flushing; }));
     };
     activate(0s);
     EXPECT_EQ(tries.load(), 1);
@@ -36,7 +38,7 @@ TEST(WindowActivation, SendsTheOutboxAtMostOnceAMinuteAndKeepsWhatFailed) {
     activate(51s);
     EXPECT_EQ(tries.load(), 2) << "61 s after the first";
     outbox_clock() = real;
-    EXPECT_FALSE(b.feedback_outbox().is_empty());
+    EXPECT_FALSE(feedback_outbox(b).is_empty());
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "brevel/actions.h"
 #include "brevel/shown_window.h"
+#include "help/feedback.h"
+#include "help/state.h"
 #include "support/feedback_outbox.h"
 #include "support/feedback_send.h"
 #include "support/support_state.h"
@@ -32,22 +34,22 @@ struct Dialogs : ::testing::Test {
         s.redraw();
     }
     void answer_with(FeedbackResult r) {
-        b.feedback_sender = [r](const core::Outgoing&) { return r; };
+        b.help->feedback_sender = [r](const core::Outgoing&) { return r; };
     }
     // Sends the open form through a sender that keeps the record; the record it got.
     core::Outgoing send(bool report) {
         auto got = std::make_shared<std::optional<core::Outgoing>>();
         auto lock = std::make_shared<std::mutex>();
-        b.feedback_sender = [got, lock](const core::Outgoing& m) {
+        b.help->feedback_sender = [got, lock](const core::Outgoing& m) {
             std::lock_guard hold(*lock);
             *got = m;
             return FeedbackResult{FeedbackSent{"x"}};
         };
         with([report](Brevel& v, auto& cx) {
             if (report)
-                v.submit_report(cx);
+                submit_report(v, cx);
             else
-                v.submit_rating(cx);
+                submit_rating(v, cx);
         });
         EXPECT_TRUE(s.f.pump_until([&] {
             std::lock_guard hold(*lock);
@@ -80,21 +82,21 @@ TEST(LooksLikeEmail, TheCases) {
 }
 
 TEST_F(Dialogs, ChecksComeInOrderWithTheirMessages) {
-    with([](Brevel& v, auto&) { v.open_rate_dialog(); });
-    type(b.rate_form->email_input, "not an address");
-    with([](Brevel& v, auto& cx) { v.submit_rating(cx); });
-    EXPECT_EQ(b.rate_form->error, "Choose a star rating first.");
+    with([](Brevel& v, auto&) { open_rate_dialog(v); });
+    type(b.help->rate_form->email_input, "not an address");
+    with([](Brevel& v, auto& cx) { submit_rating(v, cx); });
+    EXPECT_EQ(b.help->rate_form->error, "Choose a star rating first.");
     EXPECT_TRUE(s.has("rate-error"));
     s.click("rate-star-2");
-    EXPECT_EQ(b.rate_form->rating, 2);
-    EXPECT_FALSE(b.rate_form->error) << "a star clears the message";
-    with([](Brevel& v, auto& cx) { v.submit_rating(cx); });
-    EXPECT_EQ(b.rate_form->error,
+    EXPECT_EQ(b.help->rate_form->rating, 2);
+    EXPECT_FALSE(b.help->rate_form->error) << "a star clears the message";
+    with([](Brevel& v, auto& cx) { submit_rating(v, cx); });
+    EXPECT_EQ(b.help->rate_form->error,
               "That email address doesn't look right. Fix it or leave it empty.");
-    EXPECT_TRUE(b.rate_form->status.editing());
+    EXPECT_TRUE(b.help->rate_form->status.editing());
 
-    with([](Brevel& v, auto&) { v.open_report_dialog(""); });
-    EXPECT_FALSE(b.rate_form) << "one dialog at a time";
+    with([](Brevel& v, auto&) { open_report_dialog(v, ""); });
+    EXPECT_FALSE(b.help->rate_form) << "one dialog at a time";
     struct Row {
         std::string what;
         std::optional<std::string> error;
@@ -102,21 +104,23 @@ TEST_F(Dialogs, ChecksComeInOrderWithTheirMessages) {
     for (const Row& r : std::vector<Row>{{"  ab  ", "Tell us what went wrong first."},
                                          {"   a", "Tell us what went wrong first."},
                                          {"\u00e9\u00e8\u00e0", std::nullopt}}) {
-        b.report_form->status = {};
-        type(b.report_form->what_input, r.what);
-        b.feedback_sender = [](const core::Outgoing&) { return FeedbackResult{FeedbackSent{}}; };
-        with([](Brevel& v, auto& cx) { v.submit_report(cx); });
-        EXPECT_EQ(b.report_form->error, r.error) << r.what;
+        b.help->report_form->status = {};
+        type(b.help->report_form->what_input, r.what);
+        b.help->feedback_sender = [](const core::Outgoing&) {
+            return FeedbackResult{FeedbackSent{}};
+        };
+        with([](Brevel& v, auto& cx) { submit_report(v, cx); });
+        EXPECT_EQ(b.help->report_form->error, r.error) << r.what;
     }
 }
 
 TEST_F(Dialogs, ARatingCarriesTheNameOnlyWhenShared) {
-    with([](Brevel& v, auto&) { v.open_rate_dialog(); });
-    type(b.rate_form->name_input, std::string(70, 'n'));
-    type(b.rate_form->title_input, "  Nice ");
-    type(b.rate_form->message_input, " Good app ");
-    type(b.rate_form->email_input, " me@x.io ");
-    b.rate_form->rating = 4;
+    with([](Brevel& v, auto&) { open_rate_dialog(v); });
+    type(b.help->rate_form->name_input, std::string(70, 'n'));
+    type(b.help->rate_form->title_input, "  Nice ");
+    type(b.help->rate_form->message_input, " Good app ");
+    type(b.help->rate_form->email_input, " me@x.io ");
+    b.help->rate_form->rating = 4;
     core::Outgoing m = send(false);
     EXPECT_EQ(m.kind, "review");
     EXPECT_EQ(m.rating, 4);
@@ -127,30 +131,30 @@ TEST_F(Dialogs, ARatingCarriesTheNameOnlyWhenShared) {
     EXPECT_FALSE(m.allow_public);
     EXPECT_EQ(m.os, "linux");
 
-    with([](Brevel& v, auto&) { v.open_rate_dialog(); });
-    type(b.rate_form->name_input, std::string(70, 'n'));
-    b.rate_form->rating = 5;
+    with([](Brevel& v, auto&) { open_rate_dialog(v); });
+    type(b.help->rate_form->name_input, std::string(70, 'n'));
+    b.help->rate_form->rating = 5;
     s.click("rate-share");
-    EXPECT_TRUE(b.rate_form->share_publicly);
+    EXPECT_TRUE(b.help->rate_form->share_publicly);
     m = send(false);
     EXPECT_EQ(m.display_name, std::string(60, 'n'));
     EXPECT_TRUE(m.allow_public);
 }
 
 TEST_F(Dialogs, AReportsTitleAndDetailsFollowTheForm) {
-    with([](Brevel& v, auto&) { v.open_crash_report("Tavelin 1.0.0 on linux \u00b7 t"); });
-    EXPECT_EQ(b.report_form->prefill, "Tavelin ran into a problem last time.");
+    with([](Brevel& v, auto&) { open_crash_report(v, "Tavelin 1.0.0 on linux \u00b7 t"); });
+    EXPECT_EQ(b.help->report_form->prefill, "Tavelin ran into a problem last time.");
     core::Outgoing m = send(true);
     EXPECT_EQ(m.title, "Crash report");
     EXPECT_EQ(m.message, "Tavelin ran into a problem last time.");
     ASSERT_TRUE(m.diagnostics);
     EXPECT_FALSE(m.rating);
 
-    with([](Brevel& v, auto&) { v.open_report_dialog(""); });
-    type(b.report_form->what_input, "It froze");
-    type(b.report_form->doing_input, "exporting");
+    with([](Brevel& v, auto&) { open_report_dialog(v, ""); });
+    type(b.help->report_form->what_input, "It froze");
+    type(b.help->report_form->doing_input, "exporting");
     s.click("report-include");
-    EXPECT_FALSE(b.report_form->include_details);
+    EXPECT_FALSE(b.help->report_form->include_details);
     m = send(true);
     EXPECT_EQ(m.title, "");
     EXPECT_FALSE(m.diagnostics);
@@ -160,7 +164,7 @@ TEST_F(Dialogs, AReportsTitleAndDetailsFollowTheForm) {
 TEST_F(Dialogs, EmailInsteadLeavesTheDetailsOutWhenTheyAreOff) {
     auto opened = std::make_shared<std::vector<std::string>>();
     auto lock = std::make_shared<std::mutex>();
-    b.mail_opener = [opened, lock](const std::string& a) {
+    b.help->mail_opener = [opened, lock](const std::string& a) {
         std::lock_guard hold(*lock);
         opened->push_back(a);
         return false;
@@ -169,16 +173,16 @@ TEST_F(Dialogs, EmailInsteadLeavesTheDetailsOutWhenTheyAreOff) {
         std::lock_guard hold(*lock);
         return opened->size();
     };
-    with([](Brevel& v, auto&) { v.open_report_dialog(""); });
-    type(b.report_form->what_input, " froze ");
-    with([](Brevel& v, auto& cx) { v.email_feedback_instead(cx); });
+    with([](Brevel& v, auto&) { open_report_dialog(v, ""); });
+    type(b.help->report_form->what_input, " froze ");
+    with([](Brevel& v, auto& cx) { email_feedback_instead(v, cx); });
     ASSERT_TRUE(s.f.pump_until([&] { return mails() == 1 && b.status_message; }));
     EXPECT_NE(s.f.app.clipboard_text().find("About this computer"), std::string::npos);
     EXPECT_EQ(s.f.app.clipboard_text().rfind("What went wrong:\nfroze\n\nWhat I was doing:\n\n", 0),
               0u);
     EXPECT_EQ(*b.status_message, mail_failed_message());
-    b.report_form->include_details = false;
-    with([](Brevel& v, auto& cx) { v.email_feedback_instead(cx); });
+    b.help->report_form->include_details = false;
+    with([](Brevel& v, auto& cx) { email_feedback_instead(v, cx); });
     ASSERT_TRUE(s.f.pump_until([&] { return mails() == 2; }));
     ASSERT_TRUE(
         s.f.pump_until([&] { return s.f.app.clipboard_text().find("---") == std::string::npos; }));
@@ -188,18 +192,18 @@ TEST_F(Dialogs, EmailInsteadLeavesTheDetailsOutWhenTheyAreOff) {
         EXPECT_EQ(opened->back().rfind("mailto:support@tavelin.app?subject=Tavelin%20problem", 0),
                   0u);
     }
-    EXPECT_TRUE(b.report_form) << "the dialog stays as it was";
+    EXPECT_TRUE(b.help->report_form) << "the dialog stays as it was";
 }
 
 TEST_F(Dialogs, ContactSupportOpensAPreparedMail) {
     auto opened = std::make_shared<std::string>();
     auto lock = std::make_shared<std::mutex>();
-    b.mail_opener = [opened, lock](const std::string& a) {
+    b.help->mail_opener = [opened, lock](const std::string& a) {
         std::lock_guard hold(*lock);
         *opened = a;
         return true;
     };
-    with([](Brevel& v, auto& cx) { v.email_support(cx); });
+    with([](Brevel& v, auto& cx) { email_support(v, cx); });
     ASSERT_TRUE(s.f.pump_until([&] { return b.status_message.has_value(); }));
     EXPECT_EQ(*b.status_message, mail_opened_message());
     std::lock_guard hold(*lock);
@@ -210,13 +214,13 @@ TEST_F(Dialogs, ContactSupportOpensAPreparedMail) {
 }
 
 TEST_F(Dialogs, DetailsThatArriveAfterClosingChangeNothing) {
-    with([](Brevel& v, auto&) { v.open_report_dialog(""); });
-    b.report_form->details = "mine";
-    b.apply_gathered_details();
-    EXPECT_NE(b.report_form->details, "mine") << "an open report takes them";
-    with([](Brevel& v, auto&) { v.close_feedback_dialogs(); });
-    b.apply_gathered_details();
-    EXPECT_FALSE(b.report_form);
+    with([](Brevel& v, auto&) { open_report_dialog(v, ""); });
+    b.help->report_form->details = "mine";
+    apply_gathered_details(b);
+    EXPECT_NE(b.help->report_form->details, "mine") << "an open report takes them";
+    with([](Brevel& v, auto&) { close_feedback_dialogs(v); });
+    apply_gathered_details(b);
+    EXPECT_FALSE(b.help->report_form);
 }
 
 // While a message is on its way nothing closes its dialog; its result arrives in it.
@@ -231,28 +235,28 @@ TEST_F(Dialogs, NothingClosesADialogThatIsSending) {
         }
         ~Release() { now(); }
     } release{go};
-    b.feedback_sender = [released](const core::Outgoing&) {
+    b.help->feedback_sender = [released](const core::Outgoing&) {
         released.wait();
         return FeedbackResult{FeedbackOffline{}};
     };
-    with([](Brevel& v, auto&) { v.open_rate_dialog(); });
+    with([](Brevel& v, auto&) { open_rate_dialog(v); });
     s.click("rate-star-4");
     s.click("rate-send");
-    ASSERT_TRUE(b.rate_form->status.sending());
+    ASSERT_TRUE(b.help->rate_form->status.sending());
     EXPECT_TRUE(s.has("rate-sending"));
     for (const char* id : {"rate-x"}) {
         s.click(id);
-        EXPECT_TRUE(b.rate_form) << id;
+        EXPECT_TRUE(b.help->rate_form) << id;
     }
     s.mouse(QEvent::MouseButtonPress, QPointF(5, 400), Qt::LeftButton, Qt::LeftButton);
     s.mouse(QEvent::MouseButtonRelease, QPointF(5, 400), Qt::LeftButton, Qt::NoButton);
-    EXPECT_TRUE(b.rate_form) << "the backdrop";
+    EXPECT_TRUE(b.help->rate_form) << "the backdrop";
     s.act(brevel::Dismiss{});
-    EXPECT_TRUE(b.rate_form) << "Escape";
-    with([](Brevel& v, auto&) { EXPECT_TRUE(v.close_feedback_dialogs()); });
-    EXPECT_TRUE(b.rate_form);
+    EXPECT_TRUE(b.help->rate_form) << "Escape";
+    with([](Brevel& v, auto&) { EXPECT_TRUE(close_feedback_dialogs(v)); });
+    EXPECT_TRUE(b.help->rate_form);
     release.now();
-    ASSERT_TRUE(s.f.pump_until([&] { return b.rate_form->status.kind == Kind::Offline; }));
+    ASSERT_TRUE(s.f.pump_until([&] { return b.help->rate_form->status.kind == Kind::Offline; }));
     s.redraw();
     EXPECT_TRUE(s.has("rate-saved"));
     const auto waiting = feedback_outbox_at(b.projects_dir, b.outbox_lock).read_locked();
@@ -261,22 +265,22 @@ TEST_F(Dialogs, NothingClosesADialogThatIsSending) {
     EXPECT_TRUE(read_support_state(root() / "support.json").review_done)
         << "a review kept for later counts as done";
     s.click("rate-done");
-    EXPECT_FALSE(b.rate_form);
+    EXPECT_FALSE(b.help->rate_form);
 }
 
 TEST_F(Dialogs, BackReturnsToTheFormWithEveryFieldKept) {
     answer_with(FeedbackRefused{"Too long"});
-    with([](Brevel& v, auto&) { v.open_report_dialog("It broke"); });
-    type(b.report_form->doing_input, "cutting");
+    with([](Brevel& v, auto&) { open_report_dialog(v, "It broke"); });
+    type(b.help->report_form->doing_input, "cutting");
     s.click("report-send");
-    ASSERT_TRUE(s.f.pump_until([&] { return b.report_form->status.kind == Kind::Refused; }));
+    ASSERT_TRUE(s.f.pump_until([&] { return b.help->report_form->status.kind == Kind::Refused; }));
     s.redraw();
-    EXPECT_EQ(b.report_form->status.message, "Too long");
+    EXPECT_EQ(b.help->report_form->status.message, "Too long");
     EXPECT_TRUE(s.has("report-failed"));
     s.click("report-back");
-    EXPECT_TRUE(b.report_form->status.editing());
-    EXPECT_EQ(b.report_form->what_input.read().model.text(), "It broke");
-    EXPECT_EQ(b.report_form->doing_input.read().model.text(), "cutting");
+    EXPECT_TRUE(b.help->report_form->status.editing());
+    EXPECT_EQ(b.help->report_form->what_input.read().model.text(), "It broke");
+    EXPECT_EQ(b.help->report_form->doing_input.read().model.text(), "cutting");
     EXPECT_TRUE(s.has("report-send"));
     EXPECT_FALSE(read_support_state(root() / "support.json").review_done);
 }
@@ -285,31 +289,31 @@ TEST_F(Dialogs, ASentCrashReportAnswersTheCrash) {
     const std::string header = "Tavelin 1.0.0 on linux \u00b7 2025-01-01T00:00:00Z";
     for (const bool refused : {true, false}) {
         answer_with(refused ? FeedbackResult{FeedbackRefused{""}} : FeedbackResult{FeedbackSent{}});
-        with([&](Brevel& v, auto&) { v.open_crash_report(header); });
+        with([&](Brevel& v, auto&) { open_crash_report(v, header); });
         s.click("report-send");
-        ASSERT_TRUE(s.f.pump_until([&] { return !b.report_form->status.sending(); }));
+        ASSERT_TRUE(s.f.pump_until([&] { return !b.help->report_form->status.sending(); }));
         EXPECT_EQ(read_support_state(root() / "support.json").crash_handled, refused ? "" : header);
     }
 }
 
 TEST_F(Dialogs, StarsFollowThePointerAndTheLowNoteTheChoice) {
-    with([](Brevel& v, auto&) { v.open_rate_dialog(); });
+    with([](Brevel& v, auto&) { open_rate_dialog(v); });
     EXPECT_FALSE(s.has("rate-sorry"));
     s.click("rate-star-2");
-    b.rate_form->hovering = true;
-    b.rate_form->hovered_star = 4;
+    b.help->rate_form->hovering = true;
+    b.help->rate_form->hovered_star = 4;
     s.redraw();
     EXPECT_TRUE(s.has("rate-sorry")) << "the chosen rating decides the note";
-    b.rate_form->rating = 5;
+    b.help->rate_form->rating = 5;
     s.redraw();
     EXPECT_FALSE(s.has("rate-sorry"));
-    b.rate_form->rating = 2;
+    b.help->rate_form->rating = 2;
     s.redraw();
-    type(b.rate_form->message_input, "  slow start ");
+    type(b.help->rate_form->message_input, "  slow start ");
     s.click("rate-report-instead");
-    ASSERT_TRUE(b.report_form);
-    EXPECT_FALSE(b.rate_form);
-    EXPECT_EQ(b.report_form->prefill, "  slow start ");
+    ASSERT_TRUE(b.help->report_form);
+    EXPECT_FALSE(b.help->rate_form);
+    EXPECT_EQ(b.help->report_form->prefill, "  slow start ");
 }
 
 TEST_F(Dialogs, ASentRatingIsPostedWithItsKeysInOrder) {
@@ -318,12 +322,12 @@ TEST_F(Dialogs, ASentRatingIsPostedWithItsKeysInOrder) {
                R"({"data":{"id":"abc"}})" + " ";
     });
     tavelin::test::ScopedEnv api("BREVEL_API_URL", server.url("").c_str());
-    b.feedback_sender = [](const core::Outgoing& m) { return send_feedback(m); };
-    with([](Brevel& v, auto&) { v.open_rate_dialog(); });
+    b.help->feedback_sender = [](const core::Outgoing& m) { return send_feedback(m); };
+    with([](Brevel& v, auto&) { open_rate_dialog(v); });
     s.click("rate-star-4");
-    type(b.rate_form->message_input, "Lovely");
+    type(b.help->rate_form->message_input, "Lovely");
     s.click("rate-send");
-    ASSERT_TRUE(s.f.pump_until([&] { return b.rate_form->status.kind == Kind::Sent; }));
+    ASSERT_TRUE(s.f.pump_until([&] { return b.help->rate_form->status.kind == Kind::Sent; }));
     ASSERT_EQ(server.requests().size(), 1u);
     const std::string req = server.requests()[0];
     const std::string body = req.substr(req.find("\r\n\r\n") + 4);

@@ -4,8 +4,12 @@
 #include "brevel/brevel.h"
 #include "brevel/fake_clock.h"
 #include "brevel/typing_window.h"
+#include "export_dialog/state.h"
+#include "help/commands.h"
+#include "help/feedback.h"
 #include "help/help_catalogue.h"
 #include "help/help_panel.h"
+#include "help/state.h"
 #include "library/state.h"
 #include "support/system_details.h"
 #include "text/state.h"
@@ -24,11 +28,12 @@ struct Panel {
 
     explicit Panel(std::map<std::string, std::string> vars = kEditor) : s(std::move(vars)) {}
     void open() {
-        b.help_open = true;
+        b.help->help_open = true;
         s.redraw();
     }
     void search(const std::string& text) {
-        b.help_search.update(s.f.app, [&](TextInputView& v, auto&) { v.model.set_text(text); });
+        b.help->help_search.update(s.f.app,
+                                   [&](TextInputView& v, auto&) { v.model.set_text(text); });
         s.redraw();
     }
     void step() {
@@ -59,14 +64,14 @@ TEST(HelpPanel, OpensWithTwelveCardsAndRevealsTheRestInSteps) {
     EXPECT_EQ(p.cards().size(), 109u);
 
     // Closed while cards are still coming in, it opens again with twelve.
-    p.b.close_help_panel(p.s.f.app);
+    close_help_panel(p.b, p.s.f.app);
     p.s.redraw();
     p.open();
     p.step();
-    p.b.help_open = false;
+    p.b.help->help_open = false;
     p.s.redraw();
     p.step();
-    EXPECT_EQ(p.b.help_rows_shown, 0u);
+    EXPECT_EQ(p.b.help->help_rows_shown, 0u);
     p.open();
     EXPECT_EQ(p.cards().size(), 12u);
 }
@@ -99,11 +104,11 @@ TEST(HelpPanel, EscapeInTheSearchClosesThePanelAndEnterDoesNothing) {
     p.open();
     p.s.click("help-search");
     p.s.type("cut");
-    EXPECT_EQ(p.b.help_search.read().model.text(), "cut");
+    EXPECT_EQ(p.b.help->help_search.read().model.text(), "cut");
     p.s.key(Qt::Key_Return, "\r");
-    EXPECT_TRUE(p.b.help_open);
+    EXPECT_TRUE(p.b.help->help_open);
     p.s.key(Qt::Key_Escape);
-    EXPECT_FALSE(p.b.help_open);
+    EXPECT_FALSE(p.b.help->help_open);
     EXPECT_FALSE(p.s.has("shortcuts-window"));
 }
 
@@ -111,7 +116,7 @@ TEST(HelpPanel, TheSupportTabsButtons) {
     Panel p;
     p.open();
     p.s.click("help-support");
-    EXPECT_EQ(p.b.help_tab, HelpTab::Support);
+    EXPECT_EQ(p.b.help->help_tab, HelpTab::Support);
     for (const char* id : {"support-panel", "support-rate", "support-report", "support-contact",
                            "support-copy", "support-update", "support-credits"})
         EXPECT_TRUE(p.s.has(id)) << id;
@@ -125,7 +130,7 @@ TEST(HelpPanel, TheSupportTabsButtons) {
 
     p.s.click("support-copy");
     const std::string details = p.s.f.app.clipboard_text();
-    EXPECT_EQ(details, p.b.system_details_text());
+    EXPECT_EQ(details, system_details_text(p.b));
     for (const char* line : {"App: Tavelin 1.0.0", "\nSystem: ", "\nCaptions: "})
         EXPECT_NE(details.find(line), std::string::npos) << line << "\n" << details;
     EXPECT_EQ(p.b.status_message,
@@ -141,9 +146,9 @@ TEST(HelpPanel, TheSupportTabsButtons) {
 
     // The tab, unlike the panel, survives closing.
     p.s.click("support-rate");
-    EXPECT_FALSE(p.b.help_open);
-    EXPECT_TRUE(p.b.rate_form);
-    EXPECT_EQ(p.b.help_tab, HelpTab::Support);
+    EXPECT_FALSE(p.b.help->help_open);
+    EXPECT_TRUE(p.b.help->rate_form);
+    EXPECT_EQ(p.b.help->help_tab, HelpTab::Support);
 }
 
 // Every link closes the panel first; the targets that need a project say so without one.
@@ -173,7 +178,8 @@ TEST(ShowMe, EachTargetWithAndWithoutAProject) {
          },
          true},
         {"Keyframes", [](const Brevel& b) { return b.advanced_mode; }, true},
-        {"In and Out points", [](const Brevel& b) { return b.export_dialog.has_value(); }, true},
+        {"In and Out points", [](const Brevel& b) { return b.exports->export_dialog.has_value(); },
+         true},
         {"Templates",
          [](const Brevel& b) { return !b.project_open && b.text->template_picker_open; }, false},
         {"Brand kit", [](const Brevel& b) { return !b.project_open && b.text->brand_kit_open; },
@@ -189,13 +195,13 @@ TEST(ShowMe, EachTargetWithAndWithoutAProject) {
             const std::string link = "show-" + help_topic_slug(r.title);
             ASSERT_TRUE(p.s.has(link.c_str())) << link;
             p.s.click(link.c_str());
-            EXPECT_FALSE(p.b.help_open) << link;
+            EXPECT_FALSE(p.b.help->help_open) << link;
             if (with_project || !r.needs_project) {
                 EXPECT_TRUE(r.with_project(p.b)) << link << " with a project: " << with_project;
             } else {
                 EXPECT_EQ(p.b.status_message, kNeedsProject) << link;
                 EXPECT_FALSE(p.b.project_open) << link;
-                EXPECT_FALSE(p.b.export_dialog) << link;
+                EXPECT_FALSE(p.b.exports->export_dialog) << link;
             }
         }
     }

@@ -7,6 +7,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/shown_window.h"
+#include "help/state.h"
 #include "shell/key_table.h"
 
 namespace tavelin::app {
@@ -32,8 +33,8 @@ bool inside(const ui::Rect& inner, const ui::Rect& outer) {
 TEST(ShortcutSheet, TheWheelReachesEveryKeyChip) {
     Shown s(kEditor, {1440, 900});
     Brevel& b = s.f.b();
-    b.help_open = true;
-    b.help_tab = HelpTab::Shortcuts;
+    b.help->help_open = true;
+    b.help->help_tab = HelpTab::Shortcuts;
     s.redraw();
     ASSERT_TRUE(s.has("help-body"));
     const ui::Rect area = s.at("help-body");
@@ -87,13 +88,13 @@ TEST(ShortcutSheet, TheCloseButtonAndTheBackdropCloseIt) {
     for (const bool backdrop : {false, true}) {
         test::Shown s(kEditor, {1440, 900});
         Brevel& b = s.f.b();
-        b.help_open = true;
-        b.help_tab = HelpTab::Shortcuts;
+        b.help->help_open = true;
+        b.help->help_tab = HelpTab::Shortcuts;
         s.redraw();
         ASSERT_TRUE(s.has("shortcuts-x"));
         ASSERT_TRUE(s.has("shortcuts-scrim"));
         s.click("keys-preset-0");
-        EXPECT_TRUE(b.help_open) << "a press inside stays inside";
+        EXPECT_TRUE(b.help->help_open) << "a press inside stays inside";
         s.click("key-play-add");
         ASSERT_TRUE(b.shortcut_recording);
         if (backdrop) {
@@ -105,7 +106,7 @@ TEST(ShortcutSheet, TheCloseButtonAndTheBackdropCloseIt) {
         } else {
             s.click("shortcuts-x");
         }
-        EXPECT_FALSE(b.help_open) << backdrop;
+        EXPECT_FALSE(b.help->help_open) << backdrop;
         EXPECT_FALSE(b.shortcut_recording) << backdrop;
         EXPECT_FALSE(s.has("shortcuts-scrim")) << backdrop;
     }
@@ -116,8 +117,8 @@ TEST(ShortcutSheet, TheCloseButtonAndTheBackdropCloseIt) {
 TEST(ShortcutSheet, TheChosenKeySetIsTinted) {
     test::Shown s(kEditor, {1440, 900});
     Brevel& b = s.f.b();
-    b.help_open = true;
-    b.help_tab = HelpTab::Shortcuts;
+    b.help->help_open = true;
+    b.help->help_tab = HelpTab::Shortcuts;
     s.redraw();
     const QImage shot = s.w->draw_to_image();
     const qreal k = shot.devicePixelRatio();

@@ -5,6 +5,9 @@
 
 #include "brevel/brevel_fixture.h"
 #include "brevel/startup.h"
+#include "help/feedback.h"
+#include "help/notices.h"
+#include "help/state.h"
 #include "support/support_state.h"
 #include "tavelin_test/loopback_http.h"
 #include "tavelin_test/support.h"
@@ -37,18 +40,19 @@ TEST(StartupChecks, TheSwitchDecidesAllButTheFirstStart) {
         const auto root = data_root_of(b.projects_dir);
         std::ofstream(root / "crash.log") << kHeader1 << "\npanicked at a:1:\nboom\n\n";
         std::atomic<int> sent{0};
-        b.feedback_sender = [&](const core::Outgoing&) {
+        b.help->feedback_sender = [&](const core::Outgoing&) {
             ++sent;
             return FeedbackResult{FeedbackSent{"id"}};
         };
-        b.feedback_outbox().add(core::Outgoing::review(5, "", "waiting"));
-        ASSERT_FALSE(b.feedback_outbox().is_empty());
+        feedback_outbox(b).add(core::Outgoing::review(5, "", "waiting"));
+        ASSERT_FALSE(feedback_outbox(b).is_empty());
 
-        f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { v.run_startup_support_checks(cx); });
+        f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { run_startup_support_checks(v, cx); });
         EXPECT_NE(read_support_state(root / "support.json").first_seen, 0u);
-        EXPECT_EQ(b.crash_notice.has_value(), r.runs);
-        EXPECT_EQ(b.update_check_running, r.runs);
-        ASSERT_TRUE(f.pump_until([&] { return !b.update_check_running && !b.outbox_flushing; }));
+        EXPECT_EQ(b.help->crash_notice.has_value(), r.runs);
+        EXPECT_EQ(b.help->update_check_running, r.runs);
+        ASSERT_TRUE(f.pump_until(
+            [&] { return !b.help->update_check_running && !b.help->outbox_flushing; }));
         EXPECT_EQ(sent.load(), r.runs ? 1 : 0);
         EXPECT_EQ(server.requests().size(), r.runs ? 1u : 0u);
     }
@@ -65,14 +69,14 @@ TEST(StartupChecks, TheNoticeIsAboutTheLastRecordAtTheEndOfALongLog) {
         out << "Tavelin 0.9.0 on linux \xc2\xb7 old\n" << std::string(300000, 'x') << "\n";
         out << kHeader1 << "\nTavelin ran into a problem\n\n" << kHeader2 << "\nboom\n\n";
     }
-    b.check_last_crash();
-    EXPECT_EQ(b.crash_notice, kHeader2);
+    check_last_crash(b);
+    EXPECT_EQ(b.help->crash_notice, kHeader2);
     core::Memory m;
     m.crash_handled = kHeader2;
     write_support_state(m, data_root_of(b.projects_dir) / "support.json");
-    b.crash_notice.reset();
-    b.check_last_crash();
-    EXPECT_FALSE(b.crash_notice) << "the later one was answered; the earlier is not offered";
+    b.help->crash_notice.reset();
+    check_last_crash(b);
+    EXPECT_FALSE(b.help->crash_notice) << "the later one was answered; the earlier is not offered";
 }
 
 TEST(StartupChecks, TheDataRootOfARelativeOrBareProjectsFolder) {

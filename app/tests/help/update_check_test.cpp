@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "brevel/shown_window.h"
+#include "help/notices.h"
+#include "help/state.h"
 #include "support/support_state.h"
 #include "tavelin_test/loopback_http.h"
 #include "tavelin_test/support.h"
@@ -24,16 +26,16 @@ struct Check : ::testing::Test {
     std::filesystem::path json() { return support_state_path(f.b().projects_dir); }
     core::Memory state() { return read_support_state(json()); }
     void settle() {
-        ASSERT_TRUE(f.pump_until([&] { return !f.b().update_check_running; }));
+        ASSERT_TRUE(f.pump_until([&] { return !f.b().help->update_check_running; }));
     }
     void manual(const std::string& url) {
         tavelin::test::ScopedEnv env("BREVEL_UPDATE_FEED", url.c_str());
-        f.with([](Brevel& b, ui::Ctx<Brevel>& cx) { b.check_for_updates(cx); });
+        f.with([](Brevel& b, ui::Ctx<Brevel>& cx) { check_for_updates(b, cx); });
         settle();
     }
     bool automatic(std::uint64_t now) {
         return f.with([&](Brevel& b, ui::Ctx<Brevel>& cx) {
-            return b.check_for_updates_automatically(server.url("/latest.json"), now, cx);
+            return check_for_updates_automatically(b, server.url("/latest.json"), now, cx);
         });
     }
 };
@@ -56,7 +58,7 @@ TEST_F(Check, EachResultItsOwnAnswer) {
         SCOPED_TRACE(std::string(r.feed) + (r.manual ? " manual" : " automatic"));
         feed = r.feed;
         f.b().status_message.reset();
-        f.b().pending_update.reset();
+        f.b().help->pending_update.reset();
         write_support_state({}, json());
         if (r.manual)
             manual(server.url("/latest.json"));
@@ -65,9 +67,9 @@ TEST_F(Check, EachResultItsOwnAnswer) {
             settle();
         }
         EXPECT_EQ(f.b().status_message, r.status);
-        EXPECT_EQ(
-            f.b().pending_update ? std::optional(f.b().pending_update->version) : std::nullopt,
-            r.notice);
+        EXPECT_EQ(f.b().help->pending_update ? std::optional(f.b().help->pending_update->version)
+                                             : std::nullopt,
+                  r.notice);
     }
     // Nobody listening is the same failure.
     f.b().status_message.reset();
@@ -82,16 +84,16 @@ TEST_F(Check, ASkippedVersionIsSilentAtStartOnlyAndOnlyByItsExactText) {
     feed = R"({"version":"1.2.0","linux":"https://example.org/tavelin.deb"})";
     ASSERT_TRUE(automatic(100));
     settle();
-    EXPECT_FALSE(f.b().pending_update);
+    EXPECT_FALSE(f.b().help->pending_update);
     manual(server.url("/latest.json"));
-    ASSERT_TRUE(f.b().pending_update) << "asking ignores the skip";
-    EXPECT_EQ(f.b().pending_update->link, "https://example.org/tavelin.deb");
-    f.b().pending_update.reset();
+    ASSERT_TRUE(f.b().help->pending_update) << "asking ignores the skip";
+    EXPECT_EQ(f.b().help->pending_update->link, "https://example.org/tavelin.deb");
+    f.b().help->pending_update.reset();
     feed = R"({"version":"v1.2.0"})";
     write_support_state(m, json());
     ASSERT_TRUE(automatic(100));
     settle();
-    ASSERT_TRUE(f.b().pending_update) << "v1.2.0 is another text than 1.2.0";
+    ASSERT_TRUE(f.b().help->pending_update) << "v1.2.0 is another text than 1.2.0";
 }
 
 TEST_F(Check, AtMostOnceADayAndTheDayCountsBeforeTheAnswer) {
@@ -113,7 +115,7 @@ TEST_F(Check, AtMostOnceADayAndTheDayCountsBeforeTheAnswer) {
         EXPECT_EQ(automatic(r.now), r.asks);
         // Written before any answer could be handled: those come in a later update.
         EXPECT_EQ(state().last_check, r.stored);
-        EXPECT_EQ(f.b().update_check_running, r.asks);
+        EXPECT_EQ(f.b().help->update_check_running, r.asks);
         settle();
         EXPECT_EQ(server.requests().size(), before + (r.asks ? 1 : 0));
     }
@@ -125,12 +127,12 @@ TEST_F(Check, AManualCheckDuringTheAutomaticOneShowsNothingWhenThatFindsNothing)
     ASSERT_TRUE(automatic(100));
     server.wait_for_requests(1);
     tavelin::test::ScopedEnv env("BREVEL_UPDATE_FEED", server.url("/latest.json").c_str());
-    f.with([](Brevel& b, ui::Ctx<Brevel>& cx) { b.check_for_updates(cx); });
+    f.with([](Brevel& b, ui::Ctx<Brevel>& cx) { check_for_updates(b, cx); });
     EXPECT_FALSE(automatic(200)) << "one check at a time";
-    EXPECT_TRUE(f.b().update_check_running) << "the window goes on while the feed is read";
+    EXPECT_TRUE(f.b().help->update_check_running) << "the window goes on while the feed is read";
     // The automatic check's result stays silent, also for the user who asked meanwhile.
     f.with([](Brevel& b, ui::Ctx<Brevel>&) {
-        b.on_update_checked(parse_update_feed(R"({"version":"1.0.0"})"), false);
+        on_update_checked(b, parse_update_feed(R"({"version":"1.0.0"})"), false);
     });
     EXPECT_FALSE(f.b().status_message);
     EXPECT_EQ(server.requests().size(), 1u);
@@ -139,12 +141,12 @@ TEST_F(Check, AManualCheckDuringTheAutomaticOneShowsNothingWhenThatFindsNothing)
 TEST(UpdateNotice, TextsAndAnswersInTheWindow) {
     test::Shown s({});
     Brevel& b = s.f.b();
-    b.pending_update = UpdateNotice{"1.2.0", "Faster export", "https://example.org/t.deb"};
+    b.help->pending_update = UpdateNotice{"1.2.0", "Faster export", "https://example.org/t.deb"};
     s.redraw();
     ASSERT_TRUE(s.has("update-notice"));
     EXPECT_TRUE(s.has("update-download"));
     std::vector<std::string> opened;
-    b.url_opener = [&](const std::string& url) {
+    b.help->url_opener = [&](const std::string& url) {
         opened.push_back(url);
         return true;
     };

@@ -7,6 +7,8 @@
 
 #include "brevel/captions.h"
 #include "engine/clips.h"
+#include "export_dialog/commands.h"
+#include "export_dialog/export_workers.h"
 #include "posts/commands.h"
 #include "posts/moments_asks.h"
 #include "posts/moments_threads.h"
@@ -267,7 +269,7 @@ TEST(MomentsListenFlow, StopEndsTheListeningAndNothingIsMade) {
     EXPECT_FALSE(t.b().posts->moments.progress);
     EXPECT_FALSE(t.b().posts->moments.export_cancel);
     // The stopped thread and its reader end by themselves; what they still send is dropped.
-    ASSERT_TRUE(t.f.pump_until([&] { return t.b().export_workers().alive() == 0; }, 120000));
+    ASSERT_TRUE(t.f.pump_until([&] { return export_workers(t.b()).alive() == 0; }, 120000));
     // What they posted before ending is in the queue now.
     QCoreApplication::processEvents();
     EXPECT_EQ(t.b().posts->moments.made_count, 0u);

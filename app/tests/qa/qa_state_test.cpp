@@ -92,7 +92,7 @@ std::vector<std::string> keys_of(const Json& j) {
 
 TEST(QaState, AFreshStartOnHomeHasEveryKeyInOrderWithItsEmptyValues) {
     test::ViewFixture f;
-    Json s = qa_state_object(f.view.read());
+    Json s = qa_state_object(f.b());
     ASSERT_EQ(kStateKeys.size(), 72u);
     EXPECT_EQ(keys_of(s), kStateKeys);
     ASSERT_EQ(kStateKeys[kTableKeys - 1], "exportSize");
@@ -121,7 +121,7 @@ TEST(QaState, AFreshStartOnHomeHasEveryKeyInOrderWithItsEmptyValues) {
 
 TEST(QaState, MainClipsEditsUndoAndSelectionAreReported) {
     test::ViewFixture f({{"BREVEL_SCREEN", "editor"}, {"BREVEL_MODE", "advanced"}});
-    Json s = qa_state_object(f.view.read());
+    Json s = qa_state_object(f.b());
     EXPECT_EQ(s["screen"], "Editor");
     EXPECT_EQ(s["mode"], "Advanced");
     EXPECT_EQ(s["timeX0"], 206.0);
@@ -137,13 +137,13 @@ TEST(QaState, MainClipsEditsUndoAndSelectionAreReported) {
     f.with([&](Brevel& b, ui::Ctx<Brevel>&) {
         b.edit([&](core::Project& p) { p.name = "Renamed"; });
     });
-    s = qa_state_object(f.view.read());
+    s = qa_state_object(f.b());
     EXPECT_EQ(s["undo"], 1);
     EXPECT_EQ(s["saved"], false);
     EXPECT_EQ(s["saveStatus"], "Saving\u2026");
     EXPECT_EQ(s["name"], "Renamed");
     f.with([](Brevel& b, ui::Ctx<Brevel>&) { b.undo(); });
-    s = qa_state_object(f.view.read());
+    s = qa_state_object(f.b());
     EXPECT_EQ(s["undo"], 0);
     EXPECT_EQ(s["redo"], 1);
 
@@ -151,7 +151,7 @@ TEST(QaState, MainClipsEditsUndoAndSelectionAreReported) {
         b.selected_clip = ids[0];
         b.selected_clips = {ids[1], ids[2]};
     });
-    s = qa_state_object(f.view.read());
+    s = qa_state_object(f.b());
     EXPECT_EQ(s["selection"], ids[0]);
     EXPECT_EQ(s["alsoSelected"], 2);
 }
@@ -162,16 +162,16 @@ TEST(QaState, OnlyAJsonTrueFormatUndecidedAndACustomFrameAreShown) {
         b.project.settings.aspect = core::Aspect::custom(1080, 1350);
         b.project.extra.put("formatUndecided", true);
     });
-    Json s = qa_state_object(f.view.read());
+    Json s = qa_state_object(f.b());
     EXPECT_EQ(s["aspect"], "Custom(1080, 1350)");
     EXPECT_EQ(s["formatUndecided"], true);
     f.with([](Brevel& b, ui::Ctx<Brevel>&) { b.project.extra.put("formatUndecided", "true"); });
-    EXPECT_EQ(qa_state_object(f.view.read())["formatUndecided"], false);
+    EXPECT_EQ(qa_state_object(f.b())["formatUndecided"], false);
 }
 
 TEST(QaState, TheTemplatePickerOpenedAtStartIsReported) {
     test::ViewFixture f(std::map<std::string, std::string>{{"BREVEL_MENU", "templates"}});
-    EXPECT_EQ(qa_state_object(f.view.read())["templatePicker"], true);
+    EXPECT_EQ(qa_state_object(f.b())["templatePicker"], true);
 }
 
 // A window that is never shown, over the fixture's view, for the commands that read one.

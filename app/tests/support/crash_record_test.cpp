@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "brevel/brevel_fixture.h"
+#include "help/notices.h"
+#include "help/state.h"
 
 namespace tavelin::app {
 namespace {
@@ -49,26 +51,26 @@ TEST(CrashNotice, ShownForACrashTheUserHasNotAnswered) {
     test::ViewFixture f(
         std::map<std::string, std::string>{{"BREVEL_DATA_DIR", (dir / "Projects").string()}});
     Brevel& b = f.b();
-    b.check_last_crash();
-    EXPECT_FALSE(b.crash_notice) << "no crash.log";
+    check_last_crash(b);
+    EXPECT_FALSE(b.help->crash_notice) << "no crash.log";
 
     std::ofstream(dir / "crash.log") << kFirst << "\npanicked at x:\ny\n\n";
-    b.check_last_crash();
-    EXPECT_EQ(b.crash_notice, kFirst);
+    check_last_crash(b);
+    EXPECT_EQ(b.help->crash_notice, kFirst);
 
-    b.crash_notice.reset();
+    b.help->crash_notice.reset();
     std::ofstream(dir / "support.json") << "{\"crash_handled\": \"" << kFirst << "\"}";
-    b.check_last_crash();
-    EXPECT_FALSE(b.crash_notice) << "already answered";
+    check_last_crash(b);
+    EXPECT_FALSE(b.help->crash_notice) << "already answered";
 
     std::ofstream(dir / "crash.log", std::ios::app) << kSecond << "\npanicked at x:\ny\n\n";
-    b.check_last_crash();
-    EXPECT_EQ(b.crash_notice, kSecond) << "a later crash";
+    check_last_crash(b);
+    EXPECT_EQ(b.help->crash_notice, kSecond) << "a later crash";
 
-    b.crash_notice.reset();
+    b.help->crash_notice.reset();
     std::ofstream(dir / "crash.log") << kFirst << "\n\xff\xfe\n";
-    b.check_last_crash();
-    EXPECT_FALSE(b.crash_notice) << "not UTF-8";
+    check_last_crash(b);
+    EXPECT_FALSE(b.help->crash_notice) << "not UTF-8";
 }
 
 }  // namespace

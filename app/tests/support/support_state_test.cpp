@@ -6,6 +6,8 @@
 
 #include "brevel/brevel_fixture.h"
 #include "brevel/home_state.h"
+#include "help/notices.h"
+#include "help/state.h"
 #include "support/crash_record.h"
 #include "tavelin/core/records/file_text.h"
 
@@ -55,29 +57,29 @@ TEST_F(SupportFixture, NoThanksRemembersTheCrashAndReviewWaitsForTheReport) {
     const std::string header = "Tavelin 1.0.0 on linux \xc2\xb7 2026-01-02T03:04:05.000Z";
     std::ofstream(f.dir.path() / "crash.log") << header << "\npanicked at a:1:\nboom\n\n";
     Brevel& b = f.b();
-    b.check_last_crash();
-    ASSERT_EQ(b.crash_notice, header);
-    b.answer_crash_notice(true);
-    EXPECT_FALSE(b.crash_notice);
-    ASSERT_TRUE(b.report_form);
-    EXPECT_EQ(b.report_form->prefill, "Tavelin ran into a problem last time.");
-    EXPECT_EQ(b.report_form->crash_id, header);
+    check_last_crash(b);
+    ASSERT_EQ(b.help->crash_notice, header);
+    answer_crash_notice(b, true);
+    EXPECT_FALSE(b.help->crash_notice);
+    ASSERT_TRUE(b.help->report_form);
+    EXPECT_EQ(b.help->report_form->prefill, "Tavelin ran into a problem last time.");
+    EXPECT_EQ(b.help->report_form->crash_id, header);
     EXPECT_EQ(state().crash_handled, "") << "only a report handed over answers the crash";
     // Closing the report unsent brings the notice back at the next start.
-    b.report_form.reset();
-    b.check_last_crash();
-    ASSERT_EQ(b.crash_notice, header);
-    b.answer_crash_notice(false);
-    EXPECT_FALSE(b.report_form);
+    b.help->report_form.reset();
+    check_last_crash(b);
+    ASSERT_EQ(b.help->crash_notice, header);
+    answer_crash_notice(b, false);
+    EXPECT_FALSE(b.help->report_form);
     EXPECT_EQ(state().crash_handled, header);
-    b.check_last_crash();
-    EXPECT_FALSE(b.crash_notice);
+    check_last_crash(b);
+    EXPECT_FALSE(b.help->crash_notice);
 }
 
 TEST_F(SupportFixture, FirstSeenIsWrittenOnce) {
     Brevel& b = f.b();
-    b.record_first_seen(100);
-    b.record_first_seen(200);
+    record_first_seen(b, 100);
+    record_first_seen(b, 200);
     EXPECT_EQ(state().first_seen, 100u);
 }
 
@@ -87,45 +89,45 @@ TEST_F(SupportFixture, TheReviewCardComesOnceAfterThreeExportsAndThreeDays) {
     m.first_seen = 1000;
     m.exports = 1;
     write_support_state(m, json());
-    b.count_export_for_review(1000 + 2 * 86400);
-    EXPECT_FALSE(b.rate_link_visible);
-    b.count_export_for_review(1000 + 259199);
-    EXPECT_TRUE(b.rate_link_visible) << "third export: the link";
-    EXPECT_FALSE(b.review_card_visible) << "one second short of three days";
-    b.rate_link_visible = false;
-    b.count_export_for_review(1000 + 259200);
-    EXPECT_TRUE(b.review_card_visible);
-    EXPECT_FALSE(b.rate_link_visible) << "the link is offered once";
+    count_export_for_review(b, 1000 + 2 * 86400);
+    EXPECT_FALSE(b.help->rate_link_visible);
+    count_export_for_review(b, 1000 + 259199);
+    EXPECT_TRUE(b.help->rate_link_visible) << "third export: the link";
+    EXPECT_FALSE(b.help->review_card_visible) << "one second short of three days";
+    b.help->rate_link_visible = false;
+    count_export_for_review(b, 1000 + 259200);
+    EXPECT_TRUE(b.help->review_card_visible);
+    EXPECT_FALSE(b.help->rate_link_visible) << "the link is offered once";
     EXPECT_EQ(state().exports, 4u);
-    b.answer_review_card(1);
-    b.count_export_for_review(1000 + 900000);
-    EXPECT_FALSE(b.review_card_visible) << "asked once only";
-    b.answer_review_card(2);
+    answer_review_card(b, 1);
+    count_export_for_review(b, 1000 + 900000);
+    EXPECT_FALSE(b.help->review_card_visible) << "asked once only";
+    answer_review_card(b, 2);
     EXPECT_TRUE(state().review_done);
 }
 
 TEST_F(SupportFixture, AStateThatDoesNotReadCountsFromZero) {
     put(R"({"exports":-1})");
-    f.b().count_export_for_review(5000);
+    count_export_for_review(f.b(), 5000);
     EXPECT_EQ(state().exports, 1u);
     EXPECT_EQ(state().first_seen, 5000u);
 }
 
 TEST_F(SupportFixture, SkippingRemembersTheVersionAndLaterDoesNot) {
     Brevel& b = f.b();
-    b.pending_update = UpdateNotice{"1.2.0", "", "https://tavelin.app"};
-    b.answer_update_notice(false);
-    EXPECT_FALSE(b.pending_update);
+    b.help->pending_update = UpdateNotice{"1.2.0", "", "https://tavelin.app"};
+    answer_update_notice(b, false);
+    EXPECT_FALSE(b.help->pending_update);
     EXPECT_EQ(state().skip_version, "");
-    b.pending_update = UpdateNotice{"1.2.0", "", "https://tavelin.app"};
-    b.answer_update_notice(true);
+    b.help->pending_update = UpdateNotice{"1.2.0", "", "https://tavelin.app"};
+    answer_update_notice(b, true);
     EXPECT_EQ(state().skip_version, "1.2.0");
 }
 
 TEST_F(SupportFixture, DownloadOpensOnlyAPlainHttpsPage) {
     Brevel& b = f.b();
     std::vector<std::string> opened;
-    b.url_opener = [&](const std::string& url) {
+    b.help->url_opener = [&](const std::string& url) {
         opened.push_back(url);
         return true;
     };
@@ -149,13 +151,13 @@ TEST_F(SupportFixture, DownloadOpensOnlyAPlainHttpsPage) {
              {"", false},
          }) {
         opened.clear();
-        b.pending_update = UpdateNotice{"1.2.0", "", std::string(c.page)};
-        b.download_update();
-        EXPECT_FALSE(b.pending_update) << c.page;
+        b.help->pending_update = UpdateNotice{"1.2.0", "", std::string(c.page)};
+        download_update(b);
+        EXPECT_FALSE(b.help->pending_update) << c.page;
         EXPECT_EQ(opened.size(), c.opens ? 1u : 0u) << c.page;
     }
     opened.clear();
-    b.download_update();
+    download_update(b);
     EXPECT_TRUE(opened.empty()) << "no notice, nothing to open";
 }
 

@@ -5,13 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "brevel/brevel_fixture.h"
 #include "brevel/export_thread.h"
 #include "brevel/timeline.h"
-#include "brevel_fixture.h"
+#include "brevel/timeline_fixture.h"
+#include "export_dialog/commands.h"
 #include "export_dialog/file_check.h"
 #include "tavelin/core/edit/compound.h"
 #include "tavelin/media/audio/mix_builder.h"
-#include "timeline_fixture.h"
 
 namespace tavelin::app {
 namespace {
@@ -50,7 +51,7 @@ const core::MediaClip* only_media_clip_on(const core::Project& p, const std::str
 TEST(ExportFlattened, TheCompoundGivesWayToItsContentAtItsOuterTime) {
     Packed p;
     ASSERT_FALSE(p.compound.empty());
-    const core::Project exported = p.b.project_for_export();
+    const core::Project exported = project_for_export(p.b);
     for (const auto& [id, clip] : exported.clips) {
         const auto* m = clip.as<core::MediaClip>();
         EXPECT_FALSE(m && m->asset_id.starts_with("compound:")) << id;
@@ -82,7 +83,7 @@ TEST(ExportFlattened, TheMixHearsTheContentAsTheCompoundPlaysIt) {
         Packed p;
         p.outer().audio_muted = c.muted;
         p.outer().volume = c.volume;
-        const auto mix = media::build_preview_mix(p.b.project_for_export());
+        const auto mix = media::build_preview_mix(project_for_export(p.b));
         std::vector<const media::MixSource*> at_ten;
         for (const auto& s : mix.sources)
             if (std::abs(s.start - 10.0) < 1e-9) at_ten.push_back(&s);
@@ -110,7 +111,7 @@ TEST(ExportFlattened, TheFileCheckSeesTheFilesInsideACompound) {
         if (auto* m = clip.as<core::MediaClip>()) m->asset_id = inside.id;
     p.b.project.assets.emplace(inside.id, inside);
     p.b.leave_compound_clip();
-    const auto files = p.b.export_media_files();
+    const auto files = export_media_files(p.b);
     const auto missing = unopenable_source_files(files);
     EXPECT_TRUE(std::any_of(missing.begin(), missing.end(),
                             [](const MissingFile& m) { return m.name == "inside.mp4"; }));
@@ -128,7 +129,7 @@ TEST(ExportFlattened, FromInsideACompoundTheWholeVideoIsExported) {
     ASSERT_FALSE(second.empty());
     p.b.enter_compound_clip();
     ASSERT_EQ(p.b.compound_stack.size(), 2u);
-    const core::Project exported = p.b.project_for_export();
+    const core::Project exported = project_for_export(p.b);
     EXPECT_TRUE(only_media_clip_on(exported, "out")) << "the clip outside the compounds";
     for (const auto& [id, clip] : exported.clips) {
         const auto* m = clip.as<core::MediaClip>();
@@ -141,7 +142,7 @@ TEST(ExportFlattened, AProjectWithoutCompoundsIsHandedOnAsItIs) {
     ViewFixture f;
     f.b().project = test::project_with_clips(2);
     const core::Project* seen = nullptr;
-    f.b().with_export_project([&](const core::Project& p) { seen = &p; });
+    with_export_project(f.b(), [&](const core::Project& p) { seen = &p; });
     EXPECT_EQ(seen, &f.b().project);
 }
 
@@ -159,7 +160,7 @@ TEST(ExportFlattened, ACaptionInsideACompoundIsPainted) {
     if (caption.track_id.empty()) caption.track_id = p.b.project.tracks.front().id;
     p.b.project.clips.emplace("cap", core::Clip(caption));
     p.b.leave_compound_clip();
-    auto s = build_export_settings(p.b.project_for_export(), "/tmp/out.mp4", 360, 0,
+    auto s = build_export_settings(project_for_export(p.b), "/tmp/out.mp4", 360, 0,
                                    ExportFormat::Mp4, 1, {});
     ASSERT_TRUE(s.draw);
     auto changed_at = [&](double t) {

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "brevel/export_dialog_state.h"
 #include "brevel/export_thread.h"
+#include "export_dialog/dialog_state.h"
 #include "export_dialog/export_options.h"
 #include "tavelin/core/project/project.h"
 

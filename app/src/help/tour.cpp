@@ -5,6 +5,8 @@
 
 #include "brevel/home_builders.h"
 #include "brevel/seen_marker.h"
+#include "help/commands.h"
+#include "help/state.h"
 #include "library/library_view.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
@@ -62,28 +64,29 @@ Box step_dot(std::size_t index, std::size_t current) {
     return dot;
 }
 
-void Brevel::start_tour_if_unseen() {
+void start_tour_if_unseen(Brevel& view) {
     // One greeting at a time: a project opened from the welcome screen starts no tour.
-    if (startup.no_welcome || library_state(*this).welcome_step) return;
+    if (view.startup.no_welcome || library_state(view).welcome_step) return;
     std::error_code ec;
-    if (std::filesystem::exists(tour_seen_path(projects_dir), ec)) return;
-    tour_step = 0;
+    if (std::filesystem::exists(tour_seen_path(view.projects_dir), ec)) return;
+    view.help->tour_step = 0;
     // The first step is about adding media, which the media drawer holds.
-    open_tool = static_cast<std::uint8_t>(OpenTool::Media);
+    view.open_tool = static_cast<std::uint8_t>(OpenTool::Media);
 }
 
-void Brevel::dismiss_tour() {
-    if (!tour_step) return;
-    tour_step.reset();
-    write_seen_marker(tour_seen_path(projects_dir));
+void dismiss_tour(Brevel& view) {
+    if (!view.help->tour_step) return;
+    view.help->tour_step.reset();
+    write_seen_marker(tour_seen_path(view.projects_dir));
 }
 
-std::optional<Box> Brevel::render_tour(ui::Ctx<Brevel>& cx) {
-    if (!tour_step || !project_open) return std::nullopt;
-    const std::size_t s = std::min<std::size_t>(*tour_step, 3);
+std::optional<Box> render_tour(Brevel& view, ui::Ctx<Brevel>& cx) {
+    if (!view.help->tour_step || !view.project_open) return std::nullopt;
+    const std::size_t s = std::min<std::size_t>(*view.help->tour_step, 3);
     const TourStep& step = kTourSteps[s];
     std::optional<ui::Rect> anchor;
-    if (auto it = tour_anchor_bounds.find(step.anchor); it != tour_anchor_bounds.end())
+    if (auto it = view.help->tour_anchor_bounds.find(step.anchor);
+        it != view.help->tour_anchor_bounds.end())
         anchor = it->second;
     Box layer = div();
     layer.id("tour-layer").absolute().top(px(0)).left(px(0)).size(ui::full());
@@ -96,7 +99,7 @@ std::optional<Box> Brevel::render_tour(ui::Ctx<Brevel>& cx) {
                         .h(px(anchor->h + 6))
                         .radius(10)
                         .border(2, rgb(palette::accent_light)));
-    const TourCardPlace place = tour_card_place(anchor, window_width, window_height);
+    const TourCardPlace place = tour_card_place(anchor, view.window_width, view.window_height);
     Box card = div();
     card.id("tour-card")
         .absolute()
@@ -116,31 +119,39 @@ std::optional<Box> Brevel::render_tour(ui::Ctx<Brevel>& cx) {
     title.id("tour-title").text_size(14).weight(600).child(ui::text(step.title));
     qa_tag(title, "tour-title");
     card.child(std::move(title));
-    card.child(div().text_size(12.5f).text_color(rgb(palette::text_muted)).child(
-        ui::text(step.text)));
+    card.child(
+        div().text_size(12.5f).text_color(rgb(palette::text_muted)).child(ui::text(step.text)));
     Box row = div().row().items(ui::Align::Center).gap(px(8));
     for (std::size_t i = 0; i < 4; ++i) row.child(step_dot(i, s));
     row.child(div().flex1());
     Box skip = secondary_button("tour-skip", std::nullopt, "Skip");
     skip.on_click(cx.listener<ui::ClickEvent>(
         [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-            b.dismiss_tour();
+            dismiss_tour(b);
             lcx.notify();
         }));
     row.child(std::move(skip));
-    Box next = primary_button("tour-next", std::nullopt, *tour_step >= 3 ? "Done" : "Next");
+    Box next =
+        primary_button("tour-next", std::nullopt, *view.help->tour_step >= 3 ? "Done" : "Next");
     next.on_click(cx.listener<ui::ClickEvent>(
         [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-            if (b.tour_step && *b.tour_step + 1 < 4)
-                b.tour_step = *b.tour_step + 1;
+            if (b.help->tour_step && *b.help->tour_step + 1 < 4)
+                b.help->tour_step = *b.help->tour_step + 1;
             else
-                b.dismiss_tour();
+                dismiss_tour(b);
             lcx.notify();
         }));
     row.child(std::move(next));
     card.child(std::move(row));
     layer.child(std::move(card));
     return layer;
+}
+
+bool store_tour_anchor(Brevel& view, const std::string& name, ui::Rect bounds) {
+    auto [it, fresh] = view.help->tour_anchor_bounds.try_emplace(name, bounds);
+    if (!fresh && it->second == bounds) return false;
+    it->second = bounds;
+    return true;
 }
 
 }  // namespace tavelin::app

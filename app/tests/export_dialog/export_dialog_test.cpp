@@ -4,9 +4,11 @@
 #include <fstream>
 #include <mutex>
 
-#include "brevel/export_workers.h"
+#include "brevel/brevel_fixture.h"
 #include "brevel/qa_port.h"
-#include "brevel_fixture.h"
+#include "export_dialog/commands.h"
+#include "export_dialog/export_workers.h"
+#include "export_dialog/state.h"
 #include "shell/program_log.h"
 
 namespace tavelin::app {
@@ -27,7 +29,7 @@ struct Dialog {
         p.assets.at("asset-1").src = media.string();
         p.assets.at("asset-1").name = "a.mp4";
         f.b().project = std::move(p);
-        ExportWorkers& w = f.b().export_workers();
+        ExportWorkers& w = export_workers(f.b());
         w.run_export = [this](ExportJob job) {
             std::lock_guard lock(mu);
             jobs.push_back(std::move(job));
@@ -39,17 +41,17 @@ struct Dialog {
         };
     }
     // The replaced jobs write into this fixture: their threads end before it does.
-    ~Dialog() { f.b().export_workers_.reset(); }
+    ~Dialog() { f.b().exports->workers.reset(); }
     Brevel& b() { return f.b(); }
-    ExportDialog& d() { return *f.b().export_dialog; }
+    ExportDialog& d() { return *f.b().exports->export_dialog; }
     void open() {
-        f.with([](Brevel& v, auto&) { v.open_export_dialog(); });
+        f.with([](Brevel& v, auto&) { open_export_dialog(v); });
     }
     void start(const std::filesystem::path& p) {
-        f.with([&](Brevel& v, ui::Ctx<Brevel>& cx) { v.start_export(p, cx); });
+        f.with([&](Brevel& v, ui::Ctx<Brevel>& cx) { start_export(v, p, cx); });
     }
     void checks() {
-        f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { v.start_export_checks(cx); });
+        f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { start_export_checks(v, cx); });
     }
     // The job the export thread was handed, once it has run.
     ExportJob take_job() {
@@ -102,12 +104,12 @@ TEST(ExportDialogOpen, ClosingStopsTheExportAndTheSamplesAndForgetsTheRateLink) 
     ASSERT_TRUE(t.d().exporting());
     const CancelFlag cancel = t.d().exporting()->cancel;
     const CancelFlag samples = t.d().size_cancel;
-    t.b().export_review_ask = true;
-    t.b().close_export_dialog();
-    EXPECT_FALSE(t.b().export_dialog);
+    t.b().exports->export_review_ask = true;
+    close_export_dialog(t.b());
+    EXPECT_FALSE(t.b().exports->export_dialog);
     EXPECT_TRUE(cancel->load());
     EXPECT_TRUE(samples->load());
-    EXPECT_FALSE(t.b().export_review_ask);
+    EXPECT_FALSE(t.b().exports->export_review_ask);
 }
 
 TEST(ExportStart, WithoutADialogTheDefaultsAreUsedAndADialogFollowsIt) {
@@ -115,7 +117,7 @@ TEST(ExportStart, WithoutADialogTheDefaultsAreUsedAndADialogFollowsIt) {
     t.b().project.settings.aspect = *core::Aspect::parse("9:16");
     std::ofstream(t.f.dir.path() / "clip.mp4") << "taken";
     t.start(t.f.dir.path() / "clip.mp4");
-    ASSERT_TRUE(t.b().export_dialog);
+    ASSERT_TRUE(t.b().exports->export_dialog);
     EXPECT_EQ(t.d().options, ExportOptions{});
     EXPECT_EQ(t.d().preset, 0u);
     const auto* run = t.d().exporting();
@@ -201,7 +203,7 @@ TEST(ExportStart, TheChosenEndingSetsTheFormatAndTheNotice) {
         t.d().options.format = c.before;
         t.d().notice = "an old notice";
         t.f.with([&](Brevel& v, ui::Ctx<Brevel>& cx) {
-            v.export_to_path(t.f.dir.path() / c.chosen, cx);
+            export_to_path(v, t.f.dir.path() / c.chosen, cx);
         });
         EXPECT_EQ(t.d().options.format, c.after) << c.chosen;
         EXPECT_EQ(t.d().notice, c.notice) << c.chosen;
@@ -214,7 +216,7 @@ TEST(ExportStart, TheChosenEndingSetsTheFormatAndTheNotice) {
 TEST(ExportStart, AThreadThatCantStartEndsInFailedNotInAStop) {
     Dialog t;
     t.open();
-    t.b().export_workers().spawn = [](std::function<void()>) -> std::optional<std::thread> {
+    export_workers(t.b()).spawn = [](std::function<void()>) -> std::optional<std::thread> {
         return std::nullopt;
     };
     t.start(t.f.dir.path() / "out.mp4");
@@ -240,9 +242,9 @@ TEST(ExportChecks, OneEstimatePerKeyAndNoneForSoundOrAnEmptyTimeline) {
     t.checks();
     ASSERT_TRUE(t.f.pump_until([&] { return !t.d().size_key; }));
     EXPECT_EQ(t.measured.load(), 1);
-    EXPECT_EQ(t.b().export_summary_text(), "00:10 long \u00b7 about 1.2 MB");
+    EXPECT_EQ(export_summary_text(t.b()), "00:10 long \u00b7 about 1.2 MB");
     // 10 s of 100,000 video bytes and 24,000 of sound.
-    EXPECT_EQ(t.b().cached_size_estimate(t.d().options, 0.0, 10.0), 1'240'000.0);
+    EXPECT_EQ(cached_size_estimate(t.b(), t.d().options, 0.0, 10.0), 1'240'000.0);
 
     t.checks();
     EXPECT_FALSE(t.d().size_key);
@@ -255,7 +257,7 @@ TEST(ExportChecks, OneEstimatePerKeyAndNoneForSoundOrAnEmptyTimeline) {
     t.d().options.format = ExportFormat::Audio;
     t.checks();
     EXPECT_FALSE(t.d().size_key);
-    EXPECT_EQ(t.b().export_summary_text(), "00:10 long \u00b7 under 1 MB");
+    EXPECT_EQ(export_summary_text(t.b()), "00:10 long \u00b7 under 1 MB");
     t.d().options.format = ExportFormat::Mp4;
     t.b().project.clips.clear();
     t.checks();
@@ -268,11 +270,11 @@ TEST(ExportChecks, TheSummaryWaitsForTheEstimateOfTheMarkedRange) {
     // Marks are held within the timeline: 1 to 7.6 of its 10 s, 6.6 s, shown as 7.
     t.set_marks(1.0, 7.6);
     t.open();
-    EXPECT_EQ(t.b().export_summary_text(), "00:07 long \u00b7 working out the size\u2026");
+    EXPECT_EQ(export_summary_text(t.b()), "00:07 long \u00b7 working out the size\u2026");
     t.d().whole_video = true;
-    EXPECT_EQ(t.b().export_summary_text(), "00:10 long \u00b7 working out the size\u2026");
-    t.b().close_export_dialog();
-    EXPECT_FALSE(t.b().export_summary_text());
+    EXPECT_EQ(export_summary_text(t.b()), "00:10 long \u00b7 working out the size\u2026");
+    close_export_dialog(t.b());
+    EXPECT_FALSE(export_summary_text(t.b()));
 }
 
 TEST(ExportChecks, TheFileCheckRunsOnOpeningAndAgainAfterAnEdit) {
@@ -334,10 +336,10 @@ TEST(ExportDismiss, EscClosesOnlyWhileChoosing) {
     // Escape closes only what the last frame drew.
     t.f.with([](Brevel& b, ui::Ctx<Brevel>& cx) { (void)b.render_layers(cx); });
     EXPECT_FALSE(t.b().dismiss_overlay(t.f.app));
-    EXPECT_TRUE(t.b().export_dialog);
+    EXPECT_TRUE(t.b().exports->export_dialog);
     t.d().phase = export_phase::Choose{};
     EXPECT_TRUE(t.b().dismiss_overlay(t.f.app));
-    EXPECT_FALSE(t.b().export_dialog);
+    EXPECT_FALSE(t.b().exports->export_dialog);
 }
 
 TEST(ExportDialogState, TheAutomationPortReportsThePhaseAndTheChoices) {
@@ -370,7 +372,7 @@ TEST(ExportDialogState, TheAutomationPortReportsThePhaseAndTheChoices) {
     EXPECT_EQ(s["exportFormat"], "ProRes");
     EXPECT_EQ(s["exportLevel"], "Smaller");
     EXPECT_EQ(s["exportFps"], 29970);
-    t.b().close_export_dialog();
+    close_export_dialog(t.b());
     EXPECT_TRUE(qa_state_object(t.b())["export"].is_null());
 }
 

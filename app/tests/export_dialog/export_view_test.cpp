@@ -2,8 +2,11 @@
 
 #include <functional>
 
-#include "brevel/export_workers.h"
-#include "shown_window.h"
+#include "brevel/shown_window.h"
+#include "export_dialog/commands.h"
+#include "export_dialog/export_workers.h"
+#include "export_dialog/state.h"
+#include "help/state.h"
 
 namespace tavelin::app {
 namespace {
@@ -16,17 +19,17 @@ struct DialogShown {
     Shown s;
     explicit DialogShown(ui::Size size = {1280, 800})
         : s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}}, size) {
-        ExportWorkers& w = b().export_workers();
+        ExportWorkers& w = export_workers(b());
         w.measure = [](const core::Project&, const ExportOptions&, double, double, CancelFlag) {
             return std::optional<double>(5'000'000.0);
         };
         w.run_export = [](ExportJob) {};
-        b().open_export_dialog();
+        open_export_dialog(b());
         s.redraw();
     }
-    ~DialogShown() { b().export_workers_.reset(); }
+    ~DialogShown() { b().exports->workers.reset(); }
     Brevel& b() { return s.f.b(); }
-    ExportDialog& d() { return *b().export_dialog; }
+    ExportDialog& d() { return *b().exports->export_dialog; }
     void press(float x, float y) {
         s.mouse(QEvent::MouseButtonPress, {x, y}, Qt::LeftButton, Qt::LeftButton);
         s.mouse(QEvent::MouseButtonRelease, {x, y}, Qt::LeftButton, Qt::NoButton);
@@ -42,7 +45,7 @@ struct DialogShown {
 TEST(ExportView, ChoosingShowsATileForEachPresetAndTheOtherOne) {
     DialogShown t;
     t.b().project.settings.aspect = *core::Aspect::parse("9:16");
-    t.b().open_export_dialog();
+    open_export_dialog(t.b());
     t.s.redraw();
     for (const char* id :
          {"export-window", "export-x", "export-scroll", "platform-0", "platform-1", "platform-2",
@@ -122,7 +125,7 @@ TEST(ExportView, AdvancedChipsReplaceOneValueEach) {
 TEST(ExportView, AWideProjectOnATallPresetOffersToTurnTall) {
     DialogShown t;
     t.b().project.settings.aspect = *core::Aspect::parse("16:9");
-    t.b().open_export_dialog();
+    open_export_dialog(t.b());
     t.s.redraw();
     EXPECT_FALSE(t.s.has("export-shape-note"));
     t.s.click("platform-1");
@@ -137,14 +140,14 @@ TEST(ExportView, APressOnTheScrimClosesOnlyOutsideTheExportAndNeverInsideThePane
     DialogShown t;
     const ui::Rect panel = t.s.at("export-window");
     t.press(panel.x + 20, panel.y + 20);
-    EXPECT_TRUE(t.b().export_dialog);
+    EXPECT_TRUE(t.b().exports->export_dialog);
     t.exporting(0.3);
     t.press(5, 5);
-    EXPECT_TRUE(t.b().export_dialog);
+    EXPECT_TRUE(t.b().exports->export_dialog);
     t.d().phase = export_phase::Choose{};
     t.s.redraw();
     t.press(5, 5);
-    EXPECT_FALSE(t.b().export_dialog);
+    EXPECT_FALSE(t.b().exports->export_dialog);
 }
 
 TEST(ExportView, DuringAnExportCloseAsksFirstAndStopAndCloseSaysSo) {
@@ -166,7 +169,7 @@ TEST(ExportView, DuringAnExportCloseAsksFirstAndStopAndCloseSaysSo) {
 
     t.s.click("export-x");
     t.s.click("export-stop-close");
-    EXPECT_FALSE(t.b().export_dialog);
+    EXPECT_FALSE(t.b().exports->export_dialog);
     EXPECT_EQ(t.b().status_message, "Export stopped. Nothing was saved.");
 }
 
@@ -179,31 +182,31 @@ TEST(ExportView, DoneOffersTheFolderAnotherAndTheRateLinkWhilePending) {
          {"export-folder", "export-note", "export-reveal", "export-another", "export-done"})
         EXPECT_TRUE(t.s.has(id)) << id;
     EXPECT_FALSE(t.s.has("export-rate"));
-    t.b().export_review_ask = true;
+    t.b().exports->export_review_ask = true;
     t.s.redraw();
     EXPECT_TRUE(t.s.has("export-rate-link"));
     EXPECT_FALSE(t.b().dismiss_overlay(t.s.f.app));
 
     t.d().more_shown = true;
     t.s.click("export-another");
-    ASSERT_TRUE(t.b().export_dialog);
+    ASSERT_TRUE(t.b().exports->export_dialog);
     EXPECT_TRUE(t.d().choosing());
     EXPECT_FALSE(t.d().more_shown);
     t.d().phase = export_phase::Done{"/out/videos/clip.mp4"};
     t.s.redraw();
     t.s.click("export-done");
-    EXPECT_FALSE(t.b().export_dialog);
-    EXPECT_FALSE(t.b().export_review_ask);
+    EXPECT_FALSE(t.b().exports->export_dialog);
+    EXPECT_FALSE(t.b().exports->export_review_ask);
 }
 
 TEST(ExportView, RateUsClosesTheDialogAndOpensTheRating) {
     DialogShown t;
     t.d().phase = export_phase::Done{"/out/videos/clip.mp4"};
-    t.b().export_review_ask = true;
+    t.b().exports->export_review_ask = true;
     t.s.redraw();
     t.s.click("export-rate-link");
-    EXPECT_FALSE(t.b().export_dialog);
-    EXPECT_TRUE(t.b().rate_form);
+    EXPECT_FALSE(t.b().exports->export_dialog);
+    EXPECT_TRUE(t.b().help->rate_form);
     EXPECT_TRUE(t.s.has("rate-window"));
 }
 
@@ -245,7 +248,7 @@ TEST(ExportView, MissingFilesListFiveWithAFindButtonEach) {
         for (const auto& kid : box->kids()) walk(kid.get(), inside);
     };
     t.s.f.with([&](Brevel& b, ui::Ctx<Brevel>& cx) {
-        if (auto dialog = b.render_export_dialog(cx)) walk(&*dialog, false);
+        if (auto dialog = render_export_dialog(b, cx)) walk(&*dialog, false);
     });
     EXPECT_EQ(label, "Find it");
 }

@@ -3,8 +3,10 @@
 #include <thread>
 
 #include "../shell/env_guard.h"
-#include "brevel/export_dialog_state.h"
-#include "brevel_fixture.h"
+#include "brevel/brevel_fixture.h"
+#include "export_dialog/commands.h"
+#include "export_dialog/dialog_state.h"
+#include "export_dialog/state.h"
 #include "shell/program_log.h"
 
 namespace tavelin::app {
@@ -22,16 +24,16 @@ struct Exporting {
     Exporting() {
         set_log_folder(f.dir.path());
         turn_on_app_log();
-        f.b().export_dialog.emplace();
-        f.b().export_dialog->phase =
+        f.b().exports->export_dialog.emplace();
+        f.b().exports->export_dialog->phase =
             export_phase::Rendering{"/out/out.mp4", std::chrono::steady_clock::now(), cancel, 0.0};
     }
     ~Exporting() { set_log_folder(std::nullopt); }
 
-    ExportDialog& d() { return *f.b().export_dialog; }
+    ExportDialog& d() { return *f.b().exports->export_dialog; }
     void follow(core::Receiver<ExportEvent> rx) {
         f.with([&](Brevel& b, ui::Ctx<Brevel>& cx) {
-            b.export_dialog->export_task = b.follow_export(cx, std::move(rx));
+            b.exports->export_dialog->export_task = follow_export(b, cx, std::move(rx));
         });
     }
     // Stands in for the export thread: sends the events from its own thread, then closes.
@@ -58,8 +60,8 @@ TEST(ExportResults, AnExportThatReachesItsEndIsDoneUnderTheNameWrittenLoggedAndC
     // A clash found at the last moment moved the file: Done names what is on disk.
     EXPECT_EQ(done->output, "/out/out (2).mp4");
     EXPECT_NE(e.log().find("an export finished"), std::string::npos);
-    EXPECT_EQ(e.f.b().exports_for_review, 1u);
-    EXPECT_GT(e.f.b().last_export_counted_at, 1600000000);
+    EXPECT_EQ(e.f.b().exports->exports_for_review, 1u);
+    EXPECT_GT(e.f.b().exports->last_export_counted_at, 1600000000);
     EXPECT_FALSE(e.d().export_task.active());
 }
 
@@ -71,7 +73,7 @@ TEST(ExportResults, TheThirdFinishedExportOffersTheRatingLinkInItsDonePhase) {
         e.d().phase = export_phase::Rendering{"/out/out.mp4", {}, new_cancel_flag(), 0.0};
         e.run_fake_job({Progress{1.0}});
         ASSERT_TRUE(std::holds_alternative<export_phase::Done>(e.d().phase)) << n;
-        EXPECT_EQ(e.f.b().export_review_ask, n == 3) << n;
+        EXPECT_EQ(e.f.b().exports->export_review_ask, n == 3) << n;
     }
 }
 
@@ -107,7 +109,7 @@ TEST(ExportResults, AnExportThatStopsShortOrSaysWhyFails) {
         EXPECT_EQ(failed->text, c.text) << c.name;
         EXPECT_NE(e.log().find("an export failed"), std::string::npos) << c.name;
         EXPECT_EQ(e.log().find("an export finished"), std::string::npos) << c.name;
-        EXPECT_EQ(e.f.b().exports_for_review, 0u) << c.name;
+        EXPECT_EQ(e.f.b().exports->exports_for_review, 0u) << c.name;
     }
 }
 
@@ -120,23 +122,23 @@ TEST(ExportResults, AStopAfterAFailureReturnsToChoosingAndSaysNothingWasSaved) {
     EXPECT_FALSE(e.d().confirm_stop);
     EXPECT_EQ(e.f.b().status_message, "Export stopped. Nothing was saved.");
     EXPECT_EQ(e.log().find("an export"), std::string::npos);
-    EXPECT_EQ(e.f.b().exports_for_review, 0u);
+    EXPECT_EQ(e.f.b().exports->exports_for_review, 0u);
 }
 
 TEST(ExportResults, ResultsForAClosedOrReopenedDialogAreDropped) {
     Exporting e;
     auto [tx, rx] = core::make_channel<ExportEvent>();
     ui::TaskHandle task;
-    e.f.with([&](Brevel& b, ui::Ctx<Brevel>& cx) { task = b.follow_export(cx, std::move(rx)); });
+    e.f.with([&](Brevel& b, ui::Ctx<Brevel>& cx) { task = follow_export(b, cx, std::move(rx)); });
     // Opened again: the new dialog chooses, and the old export's end must not show in it.
-    e.f.b().export_dialog.emplace();
+    e.f.b().exports->export_dialog.emplace();
     tx.send(Progress{0.5});
     tx.send(Progress{1.0});
     tx = {};
     ASSERT_TRUE(e.f.pump_until([&] { return !task.active(); }));
     EXPECT_TRUE(e.d().choosing());
     EXPECT_EQ(e.log().find("an export"), std::string::npos);
-    EXPECT_EQ(e.f.b().exports_for_review, 0u);
+    EXPECT_EQ(e.f.b().exports->exports_for_review, 0u);
 }
 
 TEST(ExportResults, DroppingTheWaitingTaskLetsNothingMoreIn) {
@@ -166,14 +168,14 @@ TEST(ExportResults, AnExportEndingAfterTheViewIsGoneIsDroppedQuietly) {
 
 TEST(ExportEstimates, AnEstimateIsStoredUnderItsKeyAndAMeasuredSizeWins) {
     test::ViewFixture f;
-    f.b().export_dialog.emplace();
-    f.b().export_dialog->size_key = "mp4";
+    f.b().exports->export_dialog.emplace();
+    f.b().exports->export_dialog->size_key = "mp4";
     ExportOptions sound;
     sound.format = ExportFormat::Audio;
     f.with([&](Brevel& b, ui::Ctx<Brevel>& cx) {
-        b.on_export_size_estimated("audio", sound, 2.0, 12.0, std::nullopt, cx);
-        b.on_export_size_estimated("mp4", ExportOptions{}, 0.0, 10.0, 1234.0, cx);
-        b.on_export_size_estimated("mp4", ExportOptions{}, 0.0, 10.0, 4321.0, cx);
+        on_export_size_estimated(b, "audio", sound, 2.0, 12.0, std::nullopt, cx);
+        on_export_size_estimated(b, "mp4", ExportOptions{}, 0.0, 10.0, 1234.0, cx);
+        on_export_size_estimated(b, "mp4", ExportOptions{}, 0.0, 10.0, 4321.0, cx);
     });
     // 1080 lines at 20 frames a second is 8,000,000 b/s of video: ten seconds take
     // (8,000,000 + 192,000) / 8 a second, less the 24,000 of sound.
@@ -181,40 +183,40 @@ TEST(ExportEstimates, AnEstimateIsStoredUnderItsKeyAndAMeasuredSizeWins) {
     const ExportOptions rate_of_8m{1080, 20, 1, ExportFormat::Mp4};
     ASSERT_EQ(video_bit_rate(1920, 1080, 20, 1, ExportFormat::Mp4, 1), 8'000'000u);
     f.with([&](Brevel& b, ui::Ctx<Brevel>& cx) {
-        b.on_export_size_estimated("8m", rate_of_8m, 5.0, 15.0, std::nullopt, cx);
+        on_export_size_estimated(b, "8m", rate_of_8m, 5.0, 15.0, std::nullopt, cx);
     });
-    const auto& d = *f.b().export_dialog;
+    const auto& d = *f.b().exports->export_dialog;
     EXPECT_DOUBLE_EQ(d.size_estimates.at("8m"), 10'000'000.0);
     EXPECT_EQ(d.size_estimates.at("audio"), 0.0);
     EXPECT_EQ(d.size_estimates.at("mp4"), 4321.0);
     EXPECT_FALSE(d.size_key);
 
-    f.b().export_dialog.reset();
+    f.b().exports->export_dialog.reset();
     f.with([&](Brevel& b, ui::Ctx<Brevel>& cx) {
-        b.on_export_size_estimated("mp4", ExportOptions{}, 0.0, 10.0, 1.0, cx);
+        on_export_size_estimated(b, "mp4", ExportOptions{}, 0.0, 10.0, 1.0, cx);
     });
-    EXPECT_FALSE(f.b().export_dialog);
+    EXPECT_FALSE(f.b().exports->export_dialog);
 }
 
 TEST(ExportFileCheck, TheSameMissingFilesChangeNothingButTheCheckTime) {
     test::ViewFixture f;
-    f.b().export_dialog.emplace();
+    f.b().exports->export_dialog.emplace();
     const MediaFileCheck missing{{{"a1", "a.mp4"}}, {}};
-    f.with([&](Brevel& b, ui::Ctx<Brevel>& cx) { b.on_export_files_checked(missing, 4, cx); });
-    auto& d = *f.b().export_dialog;
+    f.with([&](Brevel& b, ui::Ctx<Brevel>& cx) { on_export_files_checked(b, missing, 4, cx); });
+    auto& d = *f.b().exports->export_dialog;
     EXPECT_EQ(d.missing_files, missing.missing);
     EXPECT_EQ(d.checked_revision, 4u);
     ASSERT_TRUE(d.checked_at);
     const auto first = *d.checked_at;
 
     d.file_check_running = true;
-    f.with([&](Brevel& b, ui::Ctx<Brevel>& cx) { b.on_export_files_checked(missing, 5, cx); });
+    f.with([&](Brevel& b, ui::Ctx<Brevel>& cx) { on_export_files_checked(b, missing, 5, cx); });
     EXPECT_FALSE(d.file_check_running);
     EXPECT_EQ(d.checked_revision, 5u);
     EXPECT_GE(*d.checked_at, first);
 
     const MediaFileCheck other{{{"a2", "a.mp4"}}, {{"a3", "b.mp4"}}};
-    f.with([&](Brevel& b, ui::Ctx<Brevel>& cx) { b.on_export_files_checked(other, 6, cx); });
+    f.with([&](Brevel& b, ui::Ctx<Brevel>& cx) { on_export_files_checked(b, other, 6, cx); });
     EXPECT_EQ(d.missing_files, other.missing);
     EXPECT_EQ(d.unreadable_files, other.unreadable);
 }

@@ -1,4 +1,4 @@
-#include "brevel/export_workers.h"
+#include "export_dialog/export_workers.h"
 
 #include <pthread.h>
 

@@ -8,8 +8,11 @@
 
 #include "brevel/brevel.h"
 #include "brevel/desktop_services.h"
+#include "export_dialog/commands.h"
 #include "export_dialog/dialog_widgets.h"
 #include "export_dialog/panel_size.h"
+#include "export_dialog/state.h"
+#include "help/feedback.h"
 #include "library/media_bin.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
@@ -44,7 +47,7 @@ Box& on_tap(Box& b, Ctx<Brevel>& cx, Tap f) {
 // A change of the dialog's choices; nothing once the dialog is gone.
 Tap on_dialog(std::function<void(Brevel&, ExportDialog&)> f) {
     return [f = std::move(f)](Brevel& b, ui::Window&, Ctx<Brevel>&) {
-        if (b.export_dialog) f(b, *b.export_dialog);
+        if (b.exports->export_dialog) f(b, *b.exports->export_dialog);
     };
 }
 
@@ -136,7 +139,7 @@ void exporting_content(Box& body, const Brevel& v, const export_phase::Rendering
     on_tap(keep, cx, on_dialog([](Brevel&, ExportDialog& dd) { dd.confirm_stop = false; }));
     Box stop_close = primary_button("export-stop-close", std::nullopt, "Stop and close");
     on_tap(stop_close, cx, [](Brevel& b, ui::Window&, Ctx<Brevel>&) {
-        b.close_export_dialog();
+        close_export_dialog(b);
         b.show_status_str("Export stopped. Nothing was saved.");
     });
     confirm.child(std::move(button_row().child(std::move(keep)).child(std::move(stop_close))));
@@ -169,14 +172,14 @@ void done_content(Box& body, const Brevel& v, const export_phase::Done& done, co
     }
     top.child(std::move(texts));
     body.child(std::move(top));
-    if (v.export_review_ask) {
+    if (v.exports->export_review_ask) {
         Box rate = tagged_div("export-rate");
         rate.row().items(ui::Align::Center).gap(rem(0.5f));
         rate.child(label("Enjoying Tavelin?", 12.5f, palette::text_muted));
         Box link = basic_button("export-rate-link", std::nullopt, "Rate us");
         on_tap(link, cx, [](Brevel& b, ui::Window&, Ctx<Brevel>&) {
-            b.close_export_dialog();
-            b.open_rate_dialog();
+            close_export_dialog(b);
+            open_rate_dialog(b);
         });
         rate.child(std::move(link));
         body.child(std::move(rate));
@@ -186,9 +189,9 @@ void done_content(Box& body, const Brevel& v, const export_phase::Done& done, co
         reveal_in_file_manager(&w, lcx, path);
     });
     Box another = basic_button("export-another", std::nullopt, "Make another");
-    on_tap(another, cx, [](Brevel& b, ui::Window&, Ctx<Brevel>&) { b.open_export_dialog(); });
+    on_tap(another, cx, [](Brevel& b, ui::Window&, Ctx<Brevel>&) { open_export_dialog(b); });
     Box finish = primary_button("export-done", std::nullopt, "Done");
-    on_tap(finish, cx, [](Brevel& b, ui::Window&, Ctx<Brevel>&) { b.close_export_dialog(); });
+    on_tap(finish, cx, [](Brevel& b, ui::Window&, Ctx<Brevel>&) { close_export_dialog(b); });
     body.child(std::move(
         button_row().child(std::move(reveal)).child(std::move(another)).child(std::move(finish))));
 }
@@ -208,7 +211,7 @@ void failed_content(Box& body, const export_phase::Failed& failed, const ExportD
         body.child(std::move(qa_tag(raw.id("export-error-details"), "export-error-details")));
     }
     Box close = basic_button("export-close", std::nullopt, "Close");
-    on_tap(close, cx, [](Brevel& b, ui::Window&, Ctx<Brevel>&) { b.close_export_dialog(); });
+    on_tap(close, cx, [](Brevel& b, ui::Window&, Ctx<Brevel>&) { close_export_dialog(b); });
     Box retry = primary_button("export-retry", std::nullopt, "Try again");
     on_tap(retry, cx,
            on_dialog([](Brevel&, ExportDialog& dd) { dd.phase = export_phase::Choose{}; }));
@@ -226,7 +229,7 @@ Box range_choice(const char* id, std::string text, bool chosen, bool whole, Ctx<
 
 Box quality_card(const Brevel& v, const std::string& id, std::string title, std::uint32_t side,
                  Ctx<Brevel>& cx) {
-    const ExportOptions& o = v.export_dialog->options;
+    const ExportOptions& o = v.exports->export_dialog->options;
     const bool chosen = o.format != ExportFormat::Audio && o.short_side == side;
     Box b = tagged_div(ui::ElementId(id));
     b.col().flex1().radius(8).py(rem(0.5f)).px_(rem(0.75f));
@@ -242,7 +245,7 @@ Box quality_card(const Brevel& v, const std::string& id, std::string title, std:
 }
 
 Box sound_card(const Brevel& v, Ctx<Brevel>& cx) {
-    const bool chosen = v.export_dialog->options.format == ExportFormat::Audio;
+    const bool chosen = v.exports->export_dialog->options.format == ExportFormat::Audio;
     Box b = tagged_div("quality-audio");
     b.col().flex1().radius(8).py(rem(0.5f)).px_(rem(0.75f));
     option_look(b, chosen);
@@ -255,7 +258,7 @@ Box sound_card(const Brevel& v, Ctx<Brevel>& cx) {
 
 Box save_type_row(const Brevel& v, const char* key, const char* title, const char* caption,
                   ExportFormat format, bool available, Ctx<Brevel>& cx) {
-    const bool chosen = v.export_dialog->options.format == format;
+    const bool chosen = v.exports->export_dialog->options.format == format;
     Box b = row_shape(std::string("savetype-") + key);
     b.row().items(ui::Align::Center).gap(rem(0.375f));
     b.child(div().weight(500).child(ui::text(title)));
@@ -305,7 +308,7 @@ std::string project_rate_label(const core::Project& p) {
 }
 
 Box advanced_choices(const Brevel& v, bool hevc_available, Ctx<Brevel>& cx) {
-    const ExportOptions& o = v.export_dialog->options;
+    const ExportOptions& o = v.exports->export_dialog->options;
     Box col = div().col().gap(rem(0.5f));
     std::vector<Box> res;
     for (std::uint32_t side : {480u, 720u, 1080u, 1440u, 2160u}) {
@@ -388,11 +391,11 @@ Box simple_choices(const Brevel& v, bool hevc_available, Ctx<Brevel>& cx) {
 }
 
 void choose_content(Box& body, const Brevel& v, Ctx<Brevel>& cx) {
-    const ExportDialog& d = *v.export_dialog;
+    const ExportDialog& d = *v.exports->export_dialog;
     const core::Aspect& aspect = v.project.settings.aspect;
     const auto presets = presets_for_aspect(aspect);
     const DestinationPreset* chosen = preset_at(aspect, d.preset);
-    const ExportRange range = v.export_dialog_range();
+    const ExportRange range = export_dialog_range(v);
     const double length = range.end - range.start;
 
     body.child(label("Where will you post it?", 13, palette::text_muted));
@@ -411,10 +414,10 @@ void choose_content(Box& body, const Brevel& v, Ctx<Brevel>& cx) {
         card.compact = d.more_shown;
         Box tile = choice_card(card);
         on_tap(tile, cx, [i](Brevel& b, ui::Window&, Ctx<Brevel>&) {
-            if (!b.export_dialog) return;
-            b.export_dialog->preset = i;
-            b.export_dialog->options =
-                apply_preset(b.project.settings.aspect, i, b.export_dialog->options);
+            if (!b.exports->export_dialog) return;
+            b.exports->export_dialog->preset = i;
+            b.exports->export_dialog->options =
+                apply_preset(b.project.settings.aspect, i, b.exports->export_dialog->options);
         });
         tiles.child(std::move(tile));
     }
@@ -448,10 +451,10 @@ void choose_content(Box& body, const Brevel& v, Ctx<Brevel>& cx) {
                                        "to it, like the Format button. Undo puts it back."));
             on_tap(tall, cx, [](Brevel& b, ui::Window&, Ctx<Brevel>&) {
                 b.change_project_format(core::Aspect::preset(core::Aspect::Kind::Portrait));
-                if (b.export_dialog)
-                    b.export_dialog->options =
-                        apply_preset(b.project.settings.aspect, b.export_dialog->preset,
-                                     b.export_dialog->options);
+                if (b.exports->export_dialog)
+                    b.exports->export_dialog->options =
+                        apply_preset(b.project.settings.aspect, b.exports->export_dialog->preset,
+                                     b.exports->export_dialog->options);
             });
             note.child(std::move(tall));
             body.child(std::move(note));
@@ -528,7 +531,7 @@ void choose_content(Box& body, const Brevel& v, Ctx<Brevel>& cx) {
 }
 
 Box choose_footer(const Brevel& v, Ctx<Brevel>& cx) {
-    const ExportDialog& d = *v.export_dialog;
+    const ExportDialog& d = *v.exports->export_dialog;
     Box footer = div().col().shrink(0).border(ui::Edges<float>{1, 0, 0, 0}, rgb(palette::border));
     footer.p(ui::Edges<ui::Len>{rem(0.75f), rem(1.25f), rem(1.25f), rem(1.25f)}).gap(rem(0.75f));
     Box line = div()
@@ -539,12 +542,12 @@ Box choose_footer(const Brevel& v, Ctx<Brevel>& cx) {
                    .text_color(rgb(palette::text_muted));
     line.child(ui::text(suggested_export_name(v.project.name, d.options.format)));
     Box size = tagged_div("export-size");
-    size.child(ui::text(v.export_summary_text().value_or("")));
+    size.child(ui::text(export_summary_text(v).value_or("")));
     line.child(std::move(size));
     footer.child(std::move(line));
-    const ExportRange r = v.export_dialog_range();
+    const ExportRange r = export_dialog_range(v);
     const double length = r.end - r.start;
-    const auto bytes = v.cached_size_estimate(d.options, r.start, r.end);
+    const auto bytes = cached_size_estimate(v, d.options, r.start, r.end);
     const bool measured = bytes && d.options.format != ExportFormat::Audio;
     if (auto note = long_export_note(v.project, d.options,
                                      measured ? bytes : std::optional<double>(), length)) {
@@ -552,19 +555,19 @@ Box choose_footer(const Brevel& v, Ctx<Brevel>& cx) {
         footer.child(std::move(qa_tag(n.id("export-long-note"), "export-long-note")));
     }
     Box cancel = basic_button("export-cancel", std::nullopt, "Cancel");
-    on_tap(cancel, cx, [](Brevel& b, ui::Window&, Ctx<Brevel>&) { b.close_export_dialog(); });
+    on_tap(cancel, cx, [](Brevel& b, ui::Window&, Ctx<Brevel>&) { close_export_dialog(b); });
     Box go = primary_button("export-go", "export", "Export");
-    on_tap(go, cx, [](Brevel& b, ui::Window& w, Ctx<Brevel>& c) { b.ask_export_path(w, c); });
+    on_tap(go, cx, [](Brevel& b, ui::Window& w, Ctx<Brevel>& c) { ask_export_path(b, w, c); });
     footer.child(std::move(button_row().child(std::move(cancel)).child(std::move(go))));
     return footer;
 }
 
 }  // namespace
 
-std::optional<Box> Brevel::render_export_dialog(Ctx<Brevel>& cx) {
-    if (!export_dialog) return std::nullopt;
-    start_export_checks(cx);
-    const ExportDialog& d = *export_dialog;
+std::optional<Box> render_export_dialog(Brevel& view, Ctx<Brevel>& cx) {
+    if (!view.exports->export_dialog) return std::nullopt;
+    start_export_checks(view, cx);
+    const ExportDialog& d = *view.exports->export_dialog;
     const bool exporting = d.exporting() != nullptr;
 
     Box scrim = div();
@@ -579,15 +582,16 @@ std::optional<Box> Brevel::render_export_dialog(Ctx<Brevel>& cx) {
     scrim.on_down(ui::MouseButton::Left,
                   cx.listener<ui::MouseDownEvent>(
                       [](Brevel& b, const ui::MouseDownEvent&, ui::Window&, Ctx<Brevel>& c) {
-                          if (!b.export_dialog || b.export_dialog->exporting()) return;
-                          b.close_export_dialog();
+                          if (!b.exports->export_dialog || b.exports->export_dialog->exporting())
+                              return;
+                          close_export_dialog(b);
                           c.notify();
                       }));
 
     Box panel = tagged_div("export-window");
     panel.col()
-        .w(px(export_panel_width(d.choosing() && d.more_shown, window_width)))
-        .max_h(px(export_panel_max_height(window_height)))
+        .w(px(export_panel_width(d.choosing() && d.more_shown, view.window_width)))
+        .max_h(px(export_panel_max_height(view.window_height)))
         .radius(14)
         .border(1, rgb(palette::border))
         .bg(rgb(palette::panel))
@@ -604,11 +608,11 @@ std::optional<Box> Brevel::render_export_dialog(Ctx<Brevel>& cx) {
     Box x = icon_button("export-x", "x", true);
     with_auto_tooltip(x, "export-x");
     on_tap(x, cx, [](Brevel& b, ui::Window&, Ctx<Brevel>&) {
-        if (!b.export_dialog) return;
-        if (b.export_dialog->exporting())
-            b.export_dialog->confirm_stop = true;
+        if (!b.exports->export_dialog) return;
+        if (b.exports->export_dialog->exporting())
+            b.exports->export_dialog->confirm_stop = true;
         else
-            b.close_export_dialog();
+            close_export_dialog(b);
     });
     header.child(std::move(x));
     panel.child(std::move(header));
@@ -617,17 +621,17 @@ std::optional<Box> Brevel::render_export_dialog(Ctx<Brevel>& cx) {
     scroll.col().shrink(1).min_h(px(0)).scroll_y();
     Box body = div().col().p(rem(1.25f)).gap(rem(1));
     if (d.choosing()) {
-        choose_content(body, *this, cx);
+        choose_content(body, view, cx);
     } else if (const auto* run = d.exporting()) {
-        exporting_content(body, *this, *run, d, cx);
+        exporting_content(body, view, *run, d, cx);
     } else if (const auto* done = std::get_if<export_phase::Done>(&d.phase)) {
-        done_content(body, *this, *done, d, cx);
+        done_content(body, view, *done, d, cx);
     } else if (const auto* failed = std::get_if<export_phase::Failed>(&d.phase)) {
         failed_content(body, *failed, d, cx);
     }
     scroll.child(std::move(body));
     panel.child(std::move(scroll));
-    if (d.choosing()) panel.child(choose_footer(*this, cx));
+    if (d.choosing()) panel.child(choose_footer(view, cx));
     (void)exporting;
     scrim.child(std::move(panel));
     return scrim;
