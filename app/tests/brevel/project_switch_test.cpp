@@ -25,6 +25,7 @@
 #include "posts/writer_client.h"
 #include "tavelin/core/project/ids.h"
 #include "tavelin/core/transcript/transcript_store.h"
+#include "text/sample_assets.h"
 #include "text/state.h"
 #include "text/template_commands.h"
 #include "tools/state.h"
@@ -35,6 +36,7 @@ namespace tavelin::app {
 namespace {
 
 namespace fs = std::filesystem;
+using test::fake_samples;
 
 enum class Route { NewByKey, NewFromCard, OpenFile, OpenStored };
 
@@ -81,20 +83,6 @@ void switch_by(Route route, test::ViewFixture& f) {
             break;
         }
     }
-}
-
-std::vector<core::Asset> fake_samples(std::size_t n) {
-    std::vector<core::Asset> out;
-    for (std::size_t i = 0; i < n; ++i) {
-        core::Asset a;
-        a.id = core::new_id();
-        a.name = "Sample " + std::to_string(i + 1);
-        a.src = "/nowhere/sample-" + std::to_string(i + 1) + ".png";
-        a.kind = core::AssetKind::Image;
-        a.width = a.height = 1080;
-        out.push_back(a);
-    }
-    return out;
 }
 
 std::optional<core::Project> stored(const test::ViewFixture& f, const std::string& id) {

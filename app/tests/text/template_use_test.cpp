@@ -10,6 +10,7 @@
 #include "tavelin/core/project/ids.h"
 #include "tavelin_test/png.h"
 #include "tavelin_test/support.h"
+#include "text/sample_assets.h"
 #include "text/state.h"
 #include "text/template_catalogue.h"
 #include "text/template_commands.h"
@@ -25,19 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<core::Asset> fake_samples(std::size_t n) {
-    std::vector<core::Asset> out;
-    for (std::size_t i = 0; i < n; ++i) {
-        core::Asset a;
-        a.id = core::new_id();
-        a.name = "Sample " + std::to_string(i + 1);
-        a.src = "/nowhere/sample-" + std::to_string(i + 1) + ".png";
-        a.kind = core::AssetKind::Image;
-        a.width = a.height = 1080;
-        out.push_back(a);
-    }
-    return out;
-}
+using tavelin::app::test::fake_samples;
 
 std::vector<std::string> clip_ids(const core::Project& p) {
     std::vector<std::string> out;
