@@ -10,6 +10,7 @@
 #include "inspector/grading_state.h"
 #include "inspector/looks_state.h"
 #include "inspector/state.h"
+#include "library/library_view_state.h"
 #include "library/state.h"
 #include "posts/state.h"
 #include "recording/state.h"

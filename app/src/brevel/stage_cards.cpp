@@ -7,7 +7,6 @@
 #include "brevel/click_notify.h"
 #include "brevel/project_lookups.h"
 #include "brevel/stage.h"
-#include "library/state.h"
 #include "posts/cameras.h"
 #include "posts/commands.h"
 #include "posts/make_short.h"

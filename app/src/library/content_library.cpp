@@ -29,11 +29,11 @@ std::string ready_place(core::ContentKind kind) {
 }  // namespace
 
 LibraryViewState& library_state(Brevel& view) {
-    return view.library->sheets;
+    return *view.library->sheets;
 }
 
 const LibraryViewState& library_state(const Brevel& view) {
-    return view.library->sheets;
+    return *view.library->sheets;
 }
 
 void open_content_library(Brevel& b, ui::Ctx<Brevel>& cx) {

@@ -1,13 +1,13 @@
 #pragma once
 // The commands of the welcome screen, the "Library: what's new" sheet, the add-ons and the
-// storage section; their state is the library area's (library/state.h).
+// storage section; their state is the library area's (library/library_view_state.h).
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "library/state.h"
+#include "library/library_view_state.h"
 #include "tavelin/core/records/catalog.h"
 #include "tavelin/core/result.h"
 #include "ui/ui.h"

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "brevel/area.h"
 #include "library/pause_review.h"
 #include "library/probed_file.h"
 #include "tavelin/core/project/frame_shape.h"
-#include "tavelin/core/records/catalog.h"
 #include "tavelin/core/records/library.h"
 #include "tavelin/media/audio/playback.h"
 #include "ui/entity.h"
@@ -27,6 +27,7 @@ struct Picture;
 namespace tavelin::app {
 
 struct ChapterTitlesLink;
+struct LibraryViewState;
 struct TextInputView;
 
 // A run of the Words drawer's words, and the edit it was made at.
@@ -34,20 +35,6 @@ struct WordSelection {
     std::size_t anchor = 0;
     std::size_t end = 0;
     std::uint64_t revision = 0;
-};
-
-// What the view keeps for the welcome screen, the "Library: what's new" sheet and the storage
-// section's measuring.
-struct LibraryViewState {
-    // The welcome screen's page, absent while it is closed; the page shown is min(step, 2).
-    std::optional<std::uint32_t> welcome_step;
-    bool addons_open = false;
-    bool catalog_loading = false;
-    // Absent until a catalog arrived and again after a failed fetch.
-    std::optional<std::vector<core::CatalogItem>> catalog;
-    std::optional<std::string> installing_item;
-    // The every-2-seconds measure while the settings sheet stays open.
-    bool usage_measuring = false;
 };
 
 // The Infographic drawer's search field and the gallery's small pictures with the frame shape
@@ -86,7 +73,9 @@ struct LibraryState {
     std::optional<LibraryPreview> library_preview_item;
     core::MotionPreset sticker_motion = core::MotionPreset::None;
     bool catalog_fetch_failed = false;
-    LibraryViewState sheets;
+    // Only library_state() reads it, so its readers need not see the rest of this struct; made
+    // and destroyed where the view is.
+    Area<LibraryViewState> sheets;
     InfographicDrawerState infographic;
 
     // ---- Words drawer and its review.

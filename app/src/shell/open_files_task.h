@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "library/state.h"
+#include "library/state.h"  // complete, or the import wait below quietly never waits
 #include "tavelin/core/channel.h"
 #include "ui/ui.h"
 

@@ -9,7 +9,6 @@
 #include "brevel/timeline_state.h"
 #include "library/import.h"
 #include "library/media_bin.h"
-#include "library/state.h"
 #include "tavelin/core/project/ids.h"
 #include "text/brand_dialog.h"
 #include "text/state.h"

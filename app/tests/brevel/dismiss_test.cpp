@@ -16,6 +16,7 @@
 #include "inspector/state.h"
 #include "library/library_view.h"
 #include "library/state.h"
+#include "placed_timeline.h"
 #include "posts/state.h"
 #include "recording/state.h"
 #include "shown_window.h"

@@ -15,6 +15,7 @@
 #include "fake_clock.h"
 #include "help/state.h"
 #include "library/state.h"
+#include "placed_timeline.h"
 #include "shell/launch.h"
 #include "shown_window.h"
 #include "tavelin/core/transcript/timeline_words.h"

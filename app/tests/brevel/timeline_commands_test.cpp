@@ -5,6 +5,7 @@
 #include "brevel/timeline_drop.h"
 #include "brevel/timeline_state.h"
 #include "brevel/timeline_tools.h"
+#include "placed_timeline.h"
 #include "timeline_fixture.h"
 
 namespace tavelin::app {

@@ -4,6 +4,7 @@
 #include "brevel/timeline.h"
 #include "brevel/timeline_state.h"
 #include "brevel/timeline_view.h"
+#include "placed_timeline.h"
 #include "timeline_fixture.h"
 
 namespace tavelin::app {

@@ -5,6 +5,7 @@
 #include "brevel/snapshot.h"
 #include "brevel/timeline.h"
 #include "brevel/timeline_state.h"
+#include "placed_timeline.h"
 #include "timeline_fixture.h"
 
 namespace tavelin::app {

@@ -11,6 +11,7 @@
 #include "brevel/timeline_state.h"
 #include "brevel/timeline_view.h"
 #include "brevel/track_header.h"
+#include "placed_timeline.h"
 #include "timeline_fixture.h"
 
 namespace tavelin::app {

@@ -1,4 +1,5 @@
 #include "shell/open_files_task.h"
+#include "library/library_view_state.h"  // the LibraryState made here holds one
 #include "library/state.h"
 
 #include <gtest/gtest.h>
