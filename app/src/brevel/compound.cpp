@@ -4,7 +4,6 @@
 
 #include "brevel/brevel.h"
 #include "brevel/timeline.h"
-#include "brevel/timeline_state.h"
 #include "brevel/timeline_view.h"
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
@@ -66,7 +65,7 @@ void Brevel::enter_compound_clip() {
     compound_stack.push_back(std::move(level));
     clear_selection();
     playhead = 0.0;
-    timeline->fit_timeline_pending = true;
+    request_timeline_fit(*this);
     ++edit_revision;
     layer_plan_cache.reset();
 }
@@ -89,7 +88,7 @@ void Brevel::leave_compound_clip() {
     }
     playhead = level.playhead;
     clear_selection();
-    timeline->fit_timeline_pending = true;
+    request_timeline_fit(*this);
     ++edit_revision;
     layer_plan_cache.reset();
 }

@@ -33,6 +33,8 @@ double pointer_time(const Brevel& view, float x);
 float time_x(const Brevel& view, double t);
 // Only while a fit is pending and the width is known; then the follow steps and the clamp.
 void fit_timeline_zoom(Brevel& view);
+// The next fit_timeline_zoom fits the zoom to the whole project.
+void request_timeline_fit(Brevel& view);
 void on_timeline_scroll_wheel(Brevel& view, const ui::ScrollWheelEvent& e);
 // The area's window bounds, from its measuring canvas; true when a fit ran.
 bool on_timeline_bounds(Brevel& view, ui::Rect r);

@@ -92,6 +92,10 @@ void clamp_timeline_scroll(Brevel& view) {
         std::min(std::max(finite_or(view.timeline->scroll_y, 0.0f), 0.0f), std::max(0.0f, rows));
 }
 
+void request_timeline_fit(Brevel& view) {
+    view.timeline->fit_timeline_pending = true;
+}
+
 void fit_timeline_zoom(Brevel& view) {
     // Nothing can be fitted or followed before the area has been measured.
     if (!(view.timeline->timeline_width > 0.0f)) return;

@@ -9,7 +9,6 @@
 #include "inspector/inspector_rows.h"
 #include "inspector/sound_view.h"
 #include "library/analysis_results.h"
-#include "library/state.h"
 #include "tavelin/media/audio/noise_reducer.h"
 #include "tavelin/media/av_result.h"
 
@@ -54,7 +53,7 @@ ui::Box noise_reduction_choices(Brevel& view, const core::MediaClip& clip, ui::C
     ui::Box row = chip_row();
     const auto current = current_noise_amount(clip);
     for (std::size_t i = 0; i < std::size(kChoices); ++i)
-        row.child(noise_choice_chip(i, current, view.library->noise_task.active(), cx));
+        row.child(noise_choice_chip(i, current, listening_for_noise(view), cx));
     return row;
 }
 
@@ -98,7 +97,7 @@ void start_noise_reduction(Brevel& view, std::optional<float> amount) {
         }
     });
     if (jobs.empty()) return;
-    if (view.library->noise_task.active()) {
+    if (listening_for_noise(view)) {
         view.show_status_str("Still listening to the last clip. Try again in a moment.");
         return;
     }

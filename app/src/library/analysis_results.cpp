@@ -44,6 +44,14 @@ void listen_for_noise(Brevel& view, std::function<std::vector<NoiseResult>()> me
         });
 }
 
+bool listening_for_noise(const Brevel& view) {
+    return view.library->noise_task.active();
+}
+
+void drop_noise_task(Brevel& view) {
+    view.library->noise_task = {};
+}
+
 void on_noise_reduction_result(Brevel& view, const std::vector<NoiseResult>& results) {
     view.library->noise_task = {};
     view.tools->background_slots.noise.state = SlotState::Empty;

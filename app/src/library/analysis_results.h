@@ -37,6 +37,10 @@ core::ChromaKey key_for_found_colour(const KeyColourJob& job,
 // to on_noise_reduction_result, or are dropped when the view is gone.
 void listen_for_noise(Brevel& view, std::function<std::vector<NoiseResult>()> measure);
 void on_noise_reduction_result(Brevel& view, const std::vector<NoiseResult>& results);
+// Whether the noise task runs; while it does no other measurement starts.
+bool listening_for_noise(const Brevel& view);
+// Lets go of the noise task's handle.
+void drop_noise_task(Brevel& view);
 // Stores each measured clip's "denoise" as one edit; the first error of a clip whose
 // sound couldn't be read.
 std::optional<std::string> apply_noise_reduction_results(Brevel& view,

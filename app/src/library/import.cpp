@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "brevel/brevel.h"
-#include "brevel/timeline_state.h"
+#include "brevel/timeline.h"
 #include "library/import.h"
 #include "library/import_probe.h"
 #include "library/media_bin.h"
@@ -200,7 +200,7 @@ void add_media_files(Brevel& view, std::vector<ProbedFile> files) {
     bool refused = false;
     std::vector<std::string> new_ids;
     const bool used_first_only = library_add || replacing;
-    if (clips_before == 0) view.timeline->fit_timeline_pending = true;
+    if (clips_before == 0) request_timeline_fit(view);
     view.edit([&](core::Project& p) {
         const core::Asset* lead = &made.front();
         for (const core::Asset& a : made)

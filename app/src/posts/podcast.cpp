@@ -8,7 +8,7 @@
 #include <string>
 
 #include "brevel/brevel.h"
-#include "brevel/timeline_state.h"
+#include "brevel/timeline.h"
 #include "posts/commands.h"
 #include "posts/state.h"
 
@@ -218,7 +218,7 @@ void line_up_cameras(Brevel& view, const std::vector<std::string>& asset_ids) {
                         b.posts->podcast_message.reset();
                         b.edit([&](core::Project& p) { apply_podcast_edit(p, cameras, line_up); });
                         b.clear_selection();
-                        b.timeline->fit_timeline_pending = true;
+                        request_timeline_fit(b);
                         b.show_status_str(
                             std::to_string(cameras.size()) + " cameras lined up, " +
                             std::to_string(line_up.cuts.size()) +

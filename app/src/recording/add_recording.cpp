@@ -7,7 +7,6 @@
 
 #include "brevel/brevel.h"
 #include "brevel/timeline.h"
-#include "brevel/timeline_state.h"
 #include "library/media_bin.h"
 #include "recording/commands.h"
 #include "tavelin/core/motion/bubble.h"
@@ -196,7 +195,7 @@ bool add_screen_recording(Brevel& view, const std::filesystem::path& screen,
         }
     });
     for (const auto* a : made) request_asset_previews(view, *a);
-    view.timeline->fit_timeline_pending = true;
+    request_timeline_fit(view);
     if (!screen_clip || !view.project.clips.contains(*screen_clip)) return false;
     view.select_clip(*screen_clip);
     return true;

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "brevel/brevel.h"
-#include "brevel/timeline_state.h"
+#include "brevel/timeline.h"
 #include "library/import.h"
 #include "library/media_bin.h"
 #include "tavelin/core/project/ids.h"
@@ -127,7 +127,7 @@ std::optional<EndedTemplatePreview> end_template_preview(Brevel& b) {
         b.restored_snapshot.reset();
         b.words_memo.reset();
         b.project_open = true;
-        b.timeline->fit_timeline_pending = true;
+        request_timeline_fit(b);
         b.clear_selection();
         for (const auto& [id, asset] : b.project.assets) request_asset_previews(b, asset);
     } else {
@@ -244,7 +244,7 @@ bool add_template_media(Brevel& b, std::vector<core::Asset>& made) {
             } else {
                 b.clear_selection();
                 b.seek_to(0.0);
-                b.timeline->fit_timeline_pending = true;
+                request_timeline_fit(b);
                 if (state.sample_pictures_arriving) {
                     state.sample_pictures_arriving = false;
                     note_sample_insert(b, *fill, kNoInsertPosition);

@@ -1,7 +1,7 @@
 #include "tools/background_jobs.h"
 
 #include "brevel/brevel.h"
-#include "library/state.h"
+#include "library/analysis_results.h"
 #include "posts/commands.h"
 #include "posts/state.h"
 #include "tools/state.h"
@@ -46,7 +46,7 @@ void cancel_background_job(Brevel& view, BackgroundJob kind) {
     TaskSlot* slot = task_slot(analyses, kind);
     if (!slot) return;
     // The noise listening keeps its own handle.
-    if (kind == BackgroundJob::Noise) view.library->noise_task = {};
+    if (kind == BackgroundJob::Noise) drop_noise_task(view);
     if (slot->cancel) slot->cancel->store(true);
     slot->cancel.reset();
     slot->task = {};
