@@ -4,6 +4,7 @@
 // The plain two-hour project's six-word captions are re-chunked by the first edit of a view, so
 // a benchmark that undoes every round would time that one-off change every round.
 #include "brevel/captions.h"
+#include "brevel/captions_state.h"
 #include "two_hour_project.h"
 
 namespace tavelin::bench {

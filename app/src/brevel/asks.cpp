@@ -5,6 +5,9 @@
 #include <string>
 
 #include "brevel/brevel.h"
+#include "brevel/captions.h"
+#include "brevel/captions_commands.h"
+#include "brevel/captions_state.h"
 #include "posts/state.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
@@ -54,20 +57,20 @@ std::string language_ask_title(const std::string& code) {
     return "Sounds like " + name + ". Which language is it?";
 }
 
-void Brevel::decline_download() {
-    auto pending = std::exchange(captions.pending_download, std::nullopt);
+void decline_download(Brevel& view) {
+    auto pending = std::exchange(view.captions->pending_download, std::nullopt);
     if (!pending) return;
-    captions.wanted = false;
-    posts->waiting_for_transcript = false;
-    posts->moments.listening = false;
-    end_busy_with_status("Not started: it needs the " + pending->name + " (" +
-                         download_size_text(pending->megabytes) + ") first.");
-    show_status("No problem. Nothing was downloaded.");
+    view.captions->wanted = false;
+    view.posts->waiting_for_transcript = false;
+    view.posts->moments.listening = false;
+    end_busy_with_status(view, "Not started: it needs the " + pending->name + " (" +
+                                   download_size_text(pending->megabytes) + ") first.");
+    view.show_status_str("No problem. Nothing was downloaded.");
 }
 
-std::optional<Box> Brevel::render_download_ask(ui::Ctx<Brevel>& cx) {
-    if (!captions.pending_download) return std::nullopt;
-    const PendingDownload& pending = *captions.pending_download;
+std::optional<Box> render_download_ask(const Brevel& view, ui::Ctx<Brevel>& cx) {
+    if (!view.captions->pending_download) return std::nullopt;
+    const PendingDownload& pending = *view.captions->pending_download;
     Box card = ask_card("download-ask");
     card.child(div().weight(600).child(ui::text("Download now?")));
     card.child(grey(download_ask_text(pending.name, pending.megabytes)));
@@ -78,34 +81,35 @@ std::optional<Box> Brevel::render_download_ask(ui::Ctx<Brevel>& cx) {
     hover_text_bright(no);
     no.on_click(cx.listener<ui::ClickEvent>(
         [](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-            v.decline_download();
+            decline_download(v);
             lcx.notify();
         }));
     Box yes = primary_button("download-yes", std::nullopt, "Download now");
     yes.on_click(
         cx.listener<ui::ClickEvent>([](Brevel& v, const ui::ClickEvent&, ui::Window&,
-                                       ui::Ctx<Brevel>& lcx) { v.resume_pending_download(lcx); }));
+                                       ui::Ctx<Brevel>& lcx) { resume_pending_download(v, lcx); }));
     row.child(std::move(no));
     row.child(std::move(yes));
     card.child(std::move(row));
     return window_scrim("download-ask-scrim", std::move(card));
 }
 
-std::optional<Box> Brevel::render_language_ask(ui::Ctx<Brevel>& cx) {
-    if (!captions.language_to_ask) return std::nullopt;
+std::optional<Box> render_language_ask(const Brevel& view, ui::Ctx<Brevel>& cx) {
+    if (!view.captions->language_to_ask) return std::nullopt;
     Box card = ask_card("language-ask");
-    card.child(div().weight(600).child(ui::text(language_ask_title(*captions.language_to_ask))));
+    card.child(
+        div().weight(600).child(ui::text(language_ask_title(*view.captions->language_to_ask))));
     card.child(
         grey("Indian languages sound alike, so a wrong guess gives captions in the wrong "
              "letters. Pick one and it's remembered for next time."));
     Box chips = div();
     chips.row().wrap().gap(rem(0.375f));
-    for (const auto& code : captions::language_choices_for(*captions.language_to_ask)) {
+    for (const auto& code : captions::language_choices_for(*view.captions->language_to_ask)) {
         Box c = option_chip("heard-" + code, captions::caption_language_name(code),
-                            code == *captions.language_to_ask);
+                            code == *view.captions->language_to_ask);
         c.on_click(cx.listener<ui::ClickEvent>(
             [code](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-                v.answer_language_ask(code, lcx);
+                answer_language_ask(v, code, lcx);
             }));
         chips.child(std::move(c));
     }
@@ -115,7 +119,7 @@ std::optional<Box> Brevel::render_language_ask(ui::Ctx<Brevel>& cx) {
     hover_text_bright(no);
     no.on_click(cx.listener<ui::ClickEvent>(
         [](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-            v.decline_language_ask();
+            decline_language_ask(v);
             lcx.notify();
         }));
     card.child(std::move(no));

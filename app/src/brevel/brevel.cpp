@@ -1,5 +1,6 @@
 #include "brevel/brevel.h"
 // The one file that sees every area's state whole: the view makes and ends them here.
+#include "brevel/captions_state.h"
 #include "brevel/construction_trace.h"
 #include "brevel/layer_plan.h"
 #include "brevel/stage_state.h"
@@ -18,6 +19,7 @@
 #include "text/state.h"
 #include "tools/state.h"
 
+#include "brevel/captions_commands.h"
 #include "brevel/layout.h"
 #include "brevel/qa_port.h"
 #include "brevel/stage.h"
@@ -72,7 +74,7 @@ Brevel::Brevel(StartupEnv env)
     if (!data_root_of(projects_dir).empty())
         set_library_downloads_dir(data_root_of(projects_dir) / "Library downloads");
     text->brand_kit = load_brand_kit(brand_kit_path(projects_dir));
-    load_caption_settings();
+    load_caption_settings(*this);
     save_queue_ = std::make_shared<SaveQueue>(
         [dir = projects_dir](const core::Project& p) { return save_project_job(dir, p); });
     if (startup.menu) {

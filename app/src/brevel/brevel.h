@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "brevel/area.h"
-#include "brevel/captions.h"
 #include "brevel/home_state.h"
 #include "brevel/project_store.h"
 #include "brevel/save_queue.h"
@@ -98,6 +97,7 @@ enum class WindowLayer : std::uint8_t {
 
 class QaPortSession;
 // Each area's state, complete in its own header (app/src/<area>/state.h).
+struct CaptionsState;
 struct ExportState;
 struct GraphicState;
 struct HelpState;
@@ -143,6 +143,7 @@ public:
     Area<ExportState> exports;
     Area<TimelineState> timeline;
     Area<StageState> stage;
+    Area<CaptionsState> captions;
 
     // The toolkit's entry: the frame's bookkeeping (Home lists, a stale effect range, the layer
     // plan's cache, the prologue), then `render`.
@@ -330,38 +331,6 @@ public:
     std::string save_status() const;
     // Writes the editor's view state into the project's "view" key (no undo step).
     void write_view_state();
-
-    // ---- Captions and listening (captions*.cpp).
-    // Listens for the speech without words, or rebuilds the captions when every word is known.
-    void make_captions(ui::Ctx<Brevel>& cx);
-    // With inside_edit the caller handles undo; otherwise the rebuild is an edit of its own.
-    void rebuild_captions(bool inside_edit);
-    std::vector<std::string> stale_transcripts() const;
-    void start_transcription(ui::Ctx<Brevel>& cx);
-    void stop_listening();
-    void apply_transcript_message(TranscriptMessage message, const captions::SpeechModel& row,
-                                  const std::optional<std::string>& language);
-    std::vector<ListenJob> collect_untranscribed_speech() const;
-    // Whether a clip that can be heard plays a speech source whose file exists.
-    bool count_untranscribed_speech() const;
-    // True when the caller must wait for the user's yes on the download sheet.
-    bool ask_before_download(bool present, std::string name, std::uint64_t megabytes,
-                             PendingAction action = PendingAction::Transcript,
-                             PostsTarget posts_target = {});
-    void resume_pending_download(ui::Ctx<Brevel>& cx);
-    void resume_after_transcript();
-    void end_busy_with_status(const std::string& text);
-    void select_caption_language(std::size_t index);
-    void answer_language_ask(const std::string& code, ui::Ctx<Brevel>& cx);
-    void decline_language_ask();
-    void load_caption_settings();
-    void save_caption_settings() const;
-    std::string speech_model_download_name() const;
-    std::optional<ui::Box> render_download_ask(ui::Ctx<Brevel>& cx);
-    // The download ask's No: the waiting flows end saying what they needed.
-    void decline_download();
-    std::optional<ui::Box> render_language_ask(ui::Ctx<Brevel>& cx);
-    CaptionsState captions;
 
     // ---- Background tasks of the view.
     // Home's lists, read on the pool while Home shows and they are stale.

@@ -2,24 +2,18 @@
 // Automatic captions in the editor: caption clips rebuilt from the words on the timeline, and
 // the listening runs that turn the project's speech into words on a thread of their own.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
-#include <thread>
 #include <utility>
-#include <variant>
 #include <vector>
 
-#include "posts/posts_messages.h"
+#include "brevel/listen_messages.h"
 #include "tavelin/captions/caption_settings.h"
-#include "tavelin/captions/heard_words.h"
 #include "tavelin/captions/speech_models.h"
-#include "tavelin/captions/transcribe.h"
 #include "tavelin/core/project/project.h"
 #include "tavelin/core/transcript/chapters.h"
 
@@ -54,48 +48,6 @@ std::optional<std::pair<double, double>> speech_source_range(const core::Project
                                                              const std::string& asset_id,
                                                              double duration);
 
-struct ListenJob {
-    std::string asset_id;
-    std::string path;
-    double duration = 0.0;
-    std::optional<std::pair<double, double>> range;
-};
-
-struct ListenResult {
-    std::string asset_id;
-    std::vector<captions::HeardWord> words;
-};
-
-namespace listen {
-// phase 0 downloading (with the fraction), 1 preparing.
-struct Stage {
-    int phase = 1;
-    double fraction = 0.0;
-};
-struct Progress {
-    std::optional<double> seconds_left;
-    std::string asset_id;
-    std::vector<captions::HeardWord> words;  // source seconds
-    std::uint64_t done = 0;
-    std::uint64_t total = 0;
-    double fraction = 0.0;
-};
-struct Done {
-    std::vector<ListenResult> results;
-};
-struct AskLanguage {
-    std::string code;
-};
-struct Failed {
-    std::string text;
-};
-}  // namespace listen
-
-using TranscriptMessage = std::variant<listen::Stage, listen::Progress, listen::Done,
-                                       listen::AskLanguage, listen::Failed>;
-// Never blocks; after the receiving side is gone it drops the message.
-using TranscriptSender = std::function<void(TranscriptMessage)>;
-
 // The body of the "transcript" thread: the model fetched when missing, then every job heard
 // in order; its last message is Done, AskLanguage or Failed.
 void transcript_thread(const std::vector<ListenJob>& jobs, const TranscriptSender& send,
@@ -103,72 +55,9 @@ void transcript_thread(const std::vector<ListenJob>& jobs, const TranscriptSende
                        const std::shared_ptr<std::atomic<bool>>& stop,
                        const std::optional<std::string>& language);
 
-struct ListeningPhase {
-    enum class Kind : std::uint8_t { Downloading, Preparing, Listening } kind = Kind::Preparing;
-    double fraction = 0.0;
-};
-
-// What the user's yes to a download resumes.
-enum class PendingAction : std::uint8_t { Transcript, Posts };
-
-// A large model download waiting for the user's yes.
-struct PendingDownload {
-    std::string name;
-    std::uint64_t megabytes = 0;
-    PendingAction action = PendingAction::Transcript;
-    // The posts to write (PendingAction::Posts).
-    PostsTarget posts_target;
-
-    PendingDownload() = default;
-    PendingDownload(std::string n, std::uint64_t mb, PendingAction a = PendingAction::Transcript,
-                    PostsTarget target = {})
-        : name(std::move(n)), megabytes(mb), action(a), posts_target(target) {}
-};
-
-// The link from a run's thread to the view: cut when the run ends or the view goes, so the
-// thread's later messages are dropped.
-struct TranscriptLink {
-    std::mutex mu;
-    std::function<void(std::function<void()>)> post;
-    bool cut = false;
-};
-
-// The captions and listening state of the editor view.
-struct CaptionsState {
-    captions::CaptionSettings settings;
-    std::size_t words_at_a_time = 1;
-    std::size_t kept_count = 0;
-    bool wanted = false;
-    bool options_open = false;
-    std::optional<std::string> notice;
-
-    std::optional<ListeningPhase> listening;
-    captions::ListenProgress progress;
-    std::shared_ptr<std::atomic<bool>> stop;
-    std::shared_ptr<TranscriptLink> link;
-    std::optional<std::string> listening_notice;
-    std::optional<core::Project> snapshot;
-    std::map<std::string, std::vector<captions::HeardWord>> heard_words;
-    std::map<std::string, std::pair<double, double>> ranges;
-    std::optional<std::string> language_to_ask;
-    std::optional<PendingDownload> pending_download;
-    bool download_agreed = false;
-
-    // Starts the run's thread; false when it could not be started. Tests replace it.
-    std::function<bool(std::function<void()>)> start_thread;
-    std::vector<std::thread> threads;
-
-    CaptionsState();
-    CaptionsState(CaptionsState&&) noexcept;
-    CaptionsState& operator=(CaptionsState&&) noexcept;
-    // Stops a running thread and waits for it.
-    ~CaptionsState();
-};
-
-class Brevel;
-// Ends the listening run of a project being left, without a word and without touching the
-// project: the thread stops, what it still sends is dropped, and asks waiting on it close.
-void drop_listening_run(Brevel& view);
+// What making captions and a listening run say when no clip on the timeline has sound.
+inline constexpr char kNothingToHear[] =
+    "None of the clips on the timeline have any sound, so there's nothing to listen to.";
 
 // "148 MB", and above 999 MB "1.5 GB".
 std::string download_size_text(std::uint64_t megabytes);
@@ -176,6 +65,7 @@ std::string download_ask_text(const std::string& name, std::uint64_t megabytes);
 // "Sounds like Hindi or Urdu. Which language is it?"
 std::string language_ask_title(const std::string& code);
 
+struct CaptionsState;
 // The drawer's line under the progress bar of a run.
 std::string captions_progress_line(const CaptionsState& state);
 

@@ -6,6 +6,8 @@
 
 #include "brevel/brevel.h"
 #include "brevel/captions.h"
+#include "brevel/captions_commands.h"
+#include "brevel/captions_state.h"
 #include "brevel/stage_state.h"
 #include "posts/commands.h"
 #include "posts/moments_asks.h"
@@ -17,9 +19,6 @@
 namespace tavelin::app {
 
 namespace {
-
-const char* const kNothingToHear =
-    "None of the clips on the timeline have any sound, so there's nothing to listen to.";
 
 std::vector<core::TranscriptWord> transcript_words(const std::vector<captions::HeardWord>& words) {
     std::vector<core::TranscriptWord> out;
@@ -83,25 +82,25 @@ core::Project without_run(const core::Project& now, const core::Project& before,
     return out;
 }
 
-void Brevel::load_caption_settings() {
-    captions.settings =
-        captions::load_caption_settings(captions::caption_settings_path(projects_dir));
+void load_caption_settings(Brevel& view) {
+    view.captions->settings =
+        captions::load_caption_settings(captions::caption_settings_path(view.projects_dir));
 }
 
-void Brevel::save_caption_settings() const {
-    captions::save_caption_settings(captions::caption_settings_path(projects_dir),
-                                    captions.settings);
+void save_caption_settings(const Brevel& view) {
+    captions::save_caption_settings(captions::caption_settings_path(view.projects_dir),
+                                    view.captions->settings);
 }
 
-std::string Brevel::speech_model_download_name() const {
-    const auto& row = chosen_speech_model(captions.settings);
+std::string speech_model_download_name(const Brevel& view) {
+    const auto& row = chosen_speech_model(view.captions->settings);
     if (!row.language) return "speech model";
-    return std::string(captions::caption_languages()[captions.settings.language].label) +
+    return std::string(captions::caption_languages()[view.captions->settings.language].label) +
            " speech model";
 }
 
-void Brevel::select_caption_language(std::size_t index) {
-    auto& s = captions.settings;
+void select_caption_language(Brevel& view, std::size_t index) {
+    auto& s = view.captions->settings;
     s.language = std::min(index, captions::caption_languages().size() - 1);
     if (auto code = chosen_language_code(s)) {
         const auto* row = captions::language_speech_model(*code);
@@ -114,60 +113,61 @@ void Brevel::select_caption_language(std::size_t index) {
     } else {
         s.use_language_model = false;
     }
-    save_caption_settings();
+    save_caption_settings(view);
 }
 
-void Brevel::answer_language_ask(const std::string& code, ui::Ctx<Brevel>& cx) {
-    if (!captions.language_to_ask) return;
-    captions.language_to_ask.reset();
+void answer_language_ask(Brevel& view, const std::string& code, ui::Ctx<Brevel>& cx) {
+    if (!view.captions->language_to_ask) return;
+    view.captions->language_to_ask.reset();
     const auto langs = captions::caption_languages();
     for (std::size_t i = 1; i < langs.size(); ++i)
-        if (code.size() == 2 && *langs[i].code == code) select_caption_language(i);
-    start_transcription(cx);
+        if (code.size() == 2 && *langs[i].code == code) select_caption_language(view, i);
+    start_transcription(view, cx);
     cx.notify();
 }
 
-void Brevel::decline_language_ask() {
-    if (!captions.language_to_ask) return;
-    captions.language_to_ask.reset();
-    captions.wanted = false;
-    posts->waiting_for_transcript = false;
-    end_busy_with_status("Not started: it needs to know which language is spoken.");
+void decline_language_ask(Brevel& view) {
+    if (!view.captions->language_to_ask) return;
+    view.captions->language_to_ask.reset();
+    view.captions->wanted = false;
+    view.posts->waiting_for_transcript = false;
+    end_busy_with_status(view, "Not started: it needs to know which language is spoken.");
 }
 
-bool Brevel::ask_before_download(bool present, std::string name, std::uint64_t megabytes,
-                                 PendingAction action, PostsTarget posts_target) {
-    if (present || captions.download_agreed || megabytes <= 100) return false;
-    forget_moments_download(*this);
-    captions.pending_download = PendingDownload{std::move(name), megabytes, action, posts_target};
+bool ask_before_download(Brevel& view, bool present, std::string name, std::uint64_t megabytes,
+                         PendingAction action, PostsTarget posts_target) {
+    if (present || view.captions->download_agreed || megabytes <= 100) return false;
+    forget_moments_download(view);
+    view.captions->pending_download =
+        PendingDownload{std::move(name), megabytes, action, posts_target};
     return true;
 }
 
-void Brevel::resume_pending_download(ui::Ctx<Brevel>& cx) {
-    if (!captions.pending_download) return;
-    const PendingDownload pending = *captions.pending_download;
-    captions.pending_download.reset();
-    captions.download_agreed = true;
+void resume_pending_download(Brevel& view, ui::Ctx<Brevel>& cx) {
+    if (!view.captions->pending_download) return;
+    const PendingDownload pending = *view.captions->pending_download;
+    view.captions->pending_download.reset();
+    view.captions->download_agreed = true;
     if (pending.action == PendingAction::Posts)
-        write_posts(*this, pending.posts_target, cx);
-    else if (!resume_moments_download(*this, cx))
-        start_transcription(cx);
-    captions.download_agreed = false;
+        write_posts(view, pending.posts_target, cx);
+    else if (!resume_moments_download(view, cx))
+        start_transcription(view, cx);
+    view.captions->download_agreed = false;
     cx.notify();
 }
 
 // Posts asked for while the words were missing are written now, on the next turn of the
 // loop (this runs inside the transcript's own update).
-void Brevel::resume_after_transcript() {
-    if (posts->short_stage == 2) {
-        posts->short_stage = 3;
-        start_short_task(*this);
+void resume_after_transcript(Brevel& view) {
+    if (view.posts->short_stage == 2) {
+        view.posts->short_stage = 3;
+        start_short_task(view);
     }
-    if (posts->waiting_for_transcript && posts->remembered && host_app_) {
-        posts->waiting_for_transcript = false;
-        const PostsTarget target = *posts->remembered;
-        ui::App* app = host_app_;
-        host_app_->post([app, self = self_, target] {
+    if (view.posts->waiting_for_transcript && view.posts->remembered && view.host_app()) {
+        view.posts->waiting_for_transcript = false;
+        const PostsTarget target = *view.posts->remembered;
+        ui::App* app = view.host_app();
+        app->post([app, self = view.self(), target] {
             self.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& cx) {
                 write_posts(b, target, cx);
                 cx.notify();
@@ -175,41 +175,42 @@ void Brevel::resume_after_transcript() {
         });
     }
     // The search that waited for the words goes on.
-    if (posts->moments.listening) {
-        posts->moments.listening = false;
-        find_best_moments(*this);
+    if (view.posts->moments.listening) {
+        view.posts->moments.listening = false;
+        find_best_moments(view);
     }
 }
 
-void Brevel::start_transcription(ui::Ctx<Brevel>& cx) {
-    if (captions.listening) return;
-    auto jobs = collect_untranscribed_speech();
+void start_transcription(Brevel& view, ui::Ctx<Brevel>& cx) {
+    CaptionsState& c = *view.captions;
+    if (c.listening) return;
+    auto jobs = collect_untranscribed_speech(view);
     if (jobs.empty()) {
-        captions.listening_notice = kNothingToHear;
+        c.listening_notice = kNothingToHear;
         return;
     }
-    const captions::SpeechModel row = chosen_speech_model(captions.settings);
+    const captions::SpeechModel row = chosen_speech_model(c.settings);
     const bool present = captions::is_speech_model_present(row);
-    if (ask_before_download(present, speech_model_download_name(), row.megabytes)) return;
-    play_speed = 1.0;
-    stop_playback();
-    captions.listening_notice.reset();
+    if (ask_before_download(view, present, speech_model_download_name(view), row.megabytes)) return;
+    view.play_speed = 1.0;
+    view.stop_playback();
+    c.listening_notice.reset();
 
     auto stop = std::make_shared<std::atomic<bool>>(false);
-    captions.stop = stop;
-    captions.progress = {};
-    captions.snapshot.reset();
-    captions.heard_words.clear();
-    captions.ranges.clear();
+    c.stop = stop;
+    c.progress = {};
+    c.snapshot.reset();
+    c.heard_words.clear();
+    c.ranges.clear();
     for (const auto& job : jobs)
-        if (job.range) captions.ranges[job.asset_id] = *job.range;
+        if (job.range) c.ranges[job.asset_id] = *job.range;
 
-    cut(captions.link);
+    cut(c.link);
     auto link = std::make_shared<TranscriptLink>();
     ui::App* app = &cx.app();
     link->post = [app](std::function<void()> fn) { app->post(std::move(fn)); };
-    captions.link = link;
-    const auto language = chosen_language_code(captions.settings);
+    c.link = link;
+    const auto language = chosen_language_code(c.settings);
     TranscriptSender send = [link, weak = cx.weak(), app, row,
                              language](TranscriptMessage message) {
         std::lock_guard lock(link->mu);
@@ -217,8 +218,8 @@ void Brevel::start_transcription(ui::Ctx<Brevel>& cx) {
         link->post([link, weak, app, row, language, m = std::move(message)]() mutable {
             if (link->cut) return;
             weak.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& lcx) {
-                if (b.captions.link != link) return;
-                b.apply_transcript_message(std::move(m), row, language);
+                if (b.captions->link != link) return;
+                apply_transcript_message(b, std::move(m), row, language);
                 lcx.notify();
             });
         });
@@ -228,13 +229,13 @@ void Brevel::start_transcription(ui::Ctx<Brevel>& cx) {
         transcript_thread(jobs, send, row, stop, language);
     };
     bool started = false;
-    if (captions.start_thread) {
-        started = captions.start_thread(std::move(body));
+    if (c.start_thread) {
+        started = c.start_thread(std::move(body));
     } else {
         try {
             std::thread t(std::move(body));
             pthread_setname_np(t.native_handle(), "transcript");
-            captions.threads.push_back(std::move(t));
+            c.threads.push_back(std::move(t));
             started = true;
         } catch (const std::system_error&) {
             started = false;
@@ -243,18 +244,18 @@ void Brevel::start_transcription(ui::Ctx<Brevel>& cx) {
     if (!started) {
         // Out of threads is the machine's state, not a reason to end the program.
         cut(link);
-        captions.link.reset();
-        captions.stop.reset();
-        captions.wanted = false;
+        c.link.reset();
+        c.stop.reset();
+        c.wanted = false;
         const std::string text =
             "Couldn't start listening (start transcript thread). Please try again.";
-        captions.listening_notice = text;
-        captions.notice = text;
-        show_status(text);
+        c.listening_notice = text;
+        c.notice = text;
+        view.show_status_str(text);
         return;
     }
-    captions.listening = present ? ListeningPhase{ListeningPhase::Kind::Preparing, 0.0}
-                                 : ListeningPhase{ListeningPhase::Kind::Downloading, 0.0};
+    c.listening = present ? ListeningPhase{ListeningPhase::Kind::Preparing, 0.0}
+                          : ListeningPhase{ListeningPhase::Kind::Downloading, 0.0};
     cx.notify();
 }
 
@@ -270,10 +271,24 @@ void end_run(CaptionsState& c) {
     c.progress = {};
 }
 
+// The run's undo entry takes away only what the run wrote, so edits made meanwhile stay; false
+// when that is nothing. It is an undo step as any edit's: redo cleared and the revision counted.
+bool push_run_entry(Brevel& view, const core::Project& before,
+                    const std::vector<std::string>& assets) {
+    core::Project entry = without_run(view.project, before, assets);
+    if (project_equals(entry, view.project)) return false;
+    view.restored_snapshot.reset();
+    view.undo_stack.push_back(ProjectSnapshot::take(entry));
+    view.trim_undo_stack();
+    view.redo_stack.clear();
+    ++view.edit_revision;
+    return true;
+}
+
 }  // namespace
 
 void drop_listening_run(Brevel& view) {
-    CaptionsState& c = view.captions;
+    CaptionsState& c = *view.captions;
     end_run(c);
     c.snapshot.reset();
     c.heard_words.clear();
@@ -285,143 +300,133 @@ void drop_listening_run(Brevel& view) {
     c.pending_download.reset();
 }
 
-void Brevel::stop_listening() {
-    if (!captions.listening) return;
-    end_run(captions);
+void stop_listening(Brevel& view) {
+    CaptionsState& c = *view.captions;
+    if (!c.listening) return;
+    end_run(c);
     std::vector<std::string> assets;
-    for (const auto& [id, words] : captions.heard_words) assets.push_back(id);
-    captions.heard_words.clear();
-    captions.wanted = false;
-    if (!captions.snapshot) {
-        show_status("Stopped.");
+    for (const auto& [id, words] : c.heard_words) assets.push_back(id);
+    c.heard_words.clear();
+    c.wanted = false;
+    if (!c.snapshot) {
+        view.show_status_str("Stopped.");
     } else {
-        core::Project before = std::move(*captions.snapshot);
-        captions.snapshot.reset();
-        core::Project entry = without_run(project, before, assets);
-        if (!project_equals(entry, project)) {
-            push_undo(ProjectSnapshot::take(entry), true);
-            redo_stack.clear();
-            ++edit_revision;
-            show_status(
+        core::Project before = std::move(*c.snapshot);
+        c.snapshot.reset();
+        if (push_run_entry(view, before, assets)) {
+            view.show_status_str(
                 "Stopped. The words and captions heard so far are kept (Undo takes them away).");
         } else {
-            show_status("Stopped.");
+            view.show_status_str("Stopped.");
         }
     }
-    end_busy_with_status("Stopped listening, so the Short wasn't finished.");
+    end_busy_with_status(view, "Stopped listening, so the Short wasn't finished.");
 }
 
-void Brevel::apply_transcript_message(TranscriptMessage message, const captions::SpeechModel& row,
-                                      const std::optional<std::string>& language) {
+void apply_transcript_message(Brevel& view, TranscriptMessage message,
+                              const captions::SpeechModel& row,
+                              const std::optional<std::string>& language) {
+    CaptionsState& c = *view.captions;
     auto store = [&](const std::string& asset, const std::vector<captions::HeardWord>& words) {
-        core::store_transcript(project, asset, transcript_words(words), language);
-        core::set_transcript_made_with(project, asset, language, row.id);
-        auto range = captions.ranges.find(asset);
-        core::set_transcript_covers(project, asset,
-                                    range == captions.ranges.end()
+        core::store_transcript(view.project, asset, transcript_words(words), language);
+        core::set_transcript_made_with(view.project, asset, language, row.id);
+        auto range = c.ranges.find(asset);
+        core::set_transcript_covers(view.project, asset,
+                                    range == c.ranges.end()
                                         ? std::nullopt
                                         : std::optional<std::pair<double, double>>(range->second));
     };
     auto end_run = [&] {
-        captions.listening.reset();
-        cut(captions.link);
-        captions.link.reset();
-        captions.stop.reset();
-        captions.progress.seconds_left.reset();
-    };
-    // The run's undo entry takes away only what the run wrote, so edits made meanwhile stay.
-    auto push_run_entry = [&](const core::Project& before, const std::vector<std::string>& assets) {
-        core::Project entry = without_run(project, before, assets);
-        if (project_equals(entry, project)) return;
-        push_undo(ProjectSnapshot::take(entry), true);
-        redo_stack.clear();
-        ++edit_revision;
+        c.listening.reset();
+        cut(c.link);
+        c.link.reset();
+        c.stop.reset();
+        c.progress.seconds_left.reset();
     };
     auto heard_assets = [&] {
         std::vector<std::string> out;
-        for (const auto& [id, words] : captions.heard_words) out.push_back(id);
+        for (const auto& [id, words] : c.heard_words) out.push_back(id);
         return out;
     };
 
     if (auto* stage = std::get_if<listen::Stage>(&message)) {
-        if (captions.listening)
-            captions.listening =
-                ListeningPhase{stage->phase == 0 ? ListeningPhase::Kind::Downloading
-                                                 : ListeningPhase::Kind::Preparing,
-                               stage->fraction};
+        if (c.listening)
+            c.listening = ListeningPhase{stage->phase == 0 ? ListeningPhase::Kind::Downloading
+                                                           : ListeningPhase::Kind::Preparing,
+                                         stage->fraction};
     } else if (auto* p = std::get_if<listen::Progress>(&message)) {
-        if (captions.listening)
-            captions.listening = ListeningPhase{ListeningPhase::Kind::Listening, p->fraction};
-        captions.progress.done = p->done;
-        captions.progress.total = p->total;
-        captions.progress.seconds_left = p->seconds_left;
+        if (c.listening) c.listening = ListeningPhase{ListeningPhase::Kind::Listening, p->fraction};
+        c.progress.done = p->done;
+        c.progress.total = p->total;
+        c.progress.seconds_left = p->seconds_left;
         if (!p->words.empty()) {
-            if (!captions.snapshot) captions.snapshot = project;
-            auto& list = captions.heard_words[p->asset_id];
+            if (!c.snapshot) c.snapshot = view.project;
+            auto& list = c.heard_words[p->asset_id];
             list.insert(list.end(), p->words.begin(), p->words.end());
             std::stable_sort(list.begin(), list.end(),
                              [](const auto& a, const auto& b) { return a.start < b.start; });
             store(p->asset_id, list);
-            if (captions.wanted) rebuild_captions(true);
-            ++edit_revision;
+            if (c.wanted) rebuild_captions(view, true);
+            ++view.edit_revision;
         }
     } else if (auto* done = std::get_if<listen::Done>(&message)) {
         std::vector<std::string> assets = heard_assets();
         end_run();
-        captions.heard_words.clear();
+        c.heard_words.clear();
         const bool any = std::any_of(done->results.begin(), done->results.end(),
                                      [](const ListenResult& r) { return !r.words.empty(); });
-        if (!any) captions.listening_notice = "No speech was heard.";
-        core::Project before = captions.snapshot ? std::move(*captions.snapshot) : project;
-        captions.snapshot.reset();
+        if (!any) c.listening_notice = "No speech was heard.";
+        core::Project before = c.snapshot ? std::move(*c.snapshot) : view.project;
+        c.snapshot.reset();
         for (const auto& r : done->results) {
             store(r.asset_id, r.words);
             if (std::find(assets.begin(), assets.end(), r.asset_id) == assets.end())
                 assets.push_back(r.asset_id);
         }
-        if (captions.wanted) {
-            captions.wanted = false;
-            rebuild_captions(true);
+        if (c.wanted) {
+            c.wanted = false;
+            rebuild_captions(view, true);
         }
         // Transcripts that hold no word only mark what was heard: nothing to take back.
         if (any)
-            push_run_entry(before, assets);
-        else if (!project_equals(before, project))
-            ++edit_revision;
-        resume_after_transcript();
+            push_run_entry(view, before, assets);
+        else if (!project_equals(before, view.project))
+            ++view.edit_revision;
+        resume_after_transcript(view);
     } else if (auto* ask = std::get_if<listen::AskLanguage>(&message)) {
         end_run();
-        captions.heard_words.clear();
-        captions.language_to_ask = ask->code;
+        c.heard_words.clear();
+        c.language_to_ask = ask->code;
     } else if (auto* failed = std::get_if<listen::Failed>(&message)) {
         std::vector<std::string> assets = heard_assets();
         end_run();
-        captions.heard_words.clear();
-        if (captions.snapshot) {
-            core::Project before = std::move(*captions.snapshot);
-            captions.snapshot.reset();
-            push_run_entry(before, assets);
+        c.heard_words.clear();
+        if (c.snapshot) {
+            core::Project before = std::move(*c.snapshot);
+            c.snapshot.reset();
+            push_run_entry(view, before, assets);
         }
         const std::string& text = failed->text;
-        if (captions.wanted) {
-            captions.wanted = false;
-            captions.notice = text;
+        if (c.wanted) {
+            c.wanted = false;
+            c.notice = text;
         }
         if (row.language && text.find("ownload") != std::string::npos &&
             text != "Download stopped.") {
-            captions.settings.model = 2;
-            captions.settings.use_language_model = false;
-            save_caption_settings();
-            captions.notice =
+            c.settings.model = 2;
+            c.settings.use_language_model = false;
+            save_caption_settings(view);
+            c.notice =
                 "Couldn't get the " +
-                std::string(captions::caption_languages()[captions.settings.language].label) +
+                std::string(captions::caption_languages()[c.settings.language].label) +
                 " model, so Best accuracy is chosen instead. Press Make captions again to use it.";
         }
-        end_busy_with_status(text.find("download") != std::string::npos
+        end_busy_with_status(view,
+                             text.find("download") != std::string::npos
                                  ? "Couldn't download the speech model. Connect to the internet "
                                    "and try again."
                                  : "Couldn't listen to the video (" + text + ").");
-        captions.listening_notice = text;
+        c.listening_notice = text;
     }
 }
 

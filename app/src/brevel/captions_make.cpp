@@ -3,14 +3,13 @@
 
 #include "brevel/brevel.h"
 #include "brevel/captions.h"
+#include "brevel/captions_commands.h"
+#include "brevel/captions_state.h"
 #include "tavelin/core/transcript/transcript_store.h"
 
 namespace tavelin::app {
 
 namespace {
-
-const char* const kNothingToHear =
-    "None of the clips on the timeline have any sound, so there's nothing to listen to.";
 
 bool file_exists(const std::string& path) {
     std::error_code ec;
@@ -43,7 +42,8 @@ std::optional<std::pair<double, double>> speech_source_range(const core::Project
     return std::nullopt;
 }
 
-std::vector<ListenJob> Brevel::collect_untranscribed_speech() const {
+std::vector<ListenJob> collect_untranscribed_speech(const Brevel& view) {
+    const core::Project& project = view.project;
     std::vector<ListenJob> jobs;
     for (const auto& [id, clip] : project.clips) {
         const auto* c = clip.as<core::MediaClip>();
@@ -59,7 +59,8 @@ std::vector<ListenJob> Brevel::collect_untranscribed_speech() const {
     return jobs;
 }
 
-bool Brevel::count_untranscribed_speech() const {
+bool count_untranscribed_speech(const Brevel& view) {
+    const core::Project& project = view.project;
     for (const auto& [id, clip] : project.clips) {
         const auto* c = clip.as<core::MediaClip>();
         if (!c || !can_be_heard(project, *c) || !project.is_speech_source(c->asset_id)) continue;
@@ -70,10 +71,11 @@ bool Brevel::count_untranscribed_speech() const {
     return false;
 }
 
-std::vector<std::string> Brevel::stale_transcripts() const {
-    const auto code = chosen_language_code(captions.settings).value_or("detect");
-    const std::string model = chosen_speech_model(captions.settings).id;
-    const bool audible_only = count_untranscribed_speech();
+std::vector<std::string> stale_transcripts(const Brevel& view) {
+    const core::Project& project = view.project;
+    const auto code = chosen_language_code(view.captions->settings).value_or("detect");
+    const std::string model = chosen_speech_model(view.captions->settings).id;
+    const bool audible_only = count_untranscribed_speech(view);
     std::vector<std::string> out;
     for (const auto& [id, clip] : project.clips) {
         const auto* c = clip.as<core::MediaClip>();
@@ -91,8 +93,9 @@ std::vector<std::string> Brevel::stale_transcripts() const {
     return out;
 }
 
-void Brevel::make_captions(ui::Ctx<Brevel>& cx) {
-    if (captions.wanted) return;
+void make_captions(Brevel& view, ui::Ctx<Brevel>& cx) {
+    const core::Project& project = view.project;
+    if (view.captions->wanted) return;
     bool sound = false;
     for (const auto& [id, clip] : project.clips) {
         const auto* c = clip.as<core::MediaClip>();
@@ -104,21 +107,22 @@ void Brevel::make_captions(ui::Ctx<Brevel>& cx) {
         }
     }
     if (!sound || !(project.duration() > 0.0)) {
-        captions.notice = kNothingToHear;
+        view.captions->notice = kNothingToHear;
         return;
     }
-    captions.notice.reset();
-    if (const auto stale = stale_transcripts(); !stale.empty())
-        edit([&](core::Project& p) {
+    view.captions->notice.reset();
+    if (const auto stale = stale_transcripts(view); !stale.empty())
+        view.edit([&](core::Project& p) {
             for (const auto& id : stale) p.transcripts.erase(id);
         });
-    if (!collect_untranscribed_speech().empty()) {
-        captions.wanted = true;
-        start_transcription(cx);
+    if (!collect_untranscribed_speech(view).empty()) {
+        view.captions->wanted = true;
+        start_transcription(view, cx);
         // A run that did not start (a download to agree to, no thread) leaves nothing waiting.
-        if (!captions.listening && !captions.pending_download) captions.wanted = false;
+        if (!view.captions->listening && !view.captions->pending_download)
+            view.captions->wanted = false;
     } else {
-        rebuild_captions(false);
+        rebuild_captions(view, false);
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include "brevel/brevel.h"
 #include "brevel/captions.h"
+#include "brevel/captions_commands.h"
+#include "brevel/captions_state.h"
 #include "brevel/edit_words.h"
 #include "tavelin/captions/caption_lines.h"
 #include "tavelin/core/edit/captions.h"
@@ -149,23 +151,24 @@ void rechunk_captions_with(Brevel& view, const core::EditWordLists& words) {
     if (same_caption_words(words.before.preferring_audible(), words.after.preferring_audible()))
         return;
     remake_caption_clips(view.project,
-                         words_at_a_time_choices()[view.captions.words_at_a_time].words, false,
+                         words_at_a_time_choices()[view.captions->words_at_a_time].words, false,
                          words.after.preferring_audible());
 }
 
-void Brevel::rebuild_captions(bool inside_edit) {
-    const auto words = core::timeline_words_preferring_audible(project);
+void rebuild_captions(Brevel& view, bool inside_edit) {
+    const auto words = core::timeline_words_preferring_audible(view.project);
     if (words.empty()) {
-        captions.notice = "No speech was heard.";
+        view.captions->notice = "No speech was heard.";
         return;
     }
-    const std::size_t max_words = words_at_a_time_choices()[captions.words_at_a_time].words;
+    const std::size_t max_words = words_at_a_time_choices()[view.captions->words_at_a_time].words;
     std::size_t count = 0;
     if (inside_edit)
-        count = rebuild_caption_clips(project, max_words, true, words);
+        count = rebuild_caption_clips(view.project, max_words, true, words);
     else
-        edit([&](core::Project& p) { count = rebuild_caption_clips(p, max_words, true, words); });
-    captions.kept_count = count;
+        view.edit(
+            [&](core::Project& p) { count = rebuild_caption_clips(p, max_words, true, words); });
+    view.captions->kept_count = count;
 }
 
 std::vector<SpokenWord> spoken_words_on_timeline(const core::Project& project) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "brevel/brevel.h"
+#include "brevel/captions_state.h"
 #include "brevel/stage.h"
 #include "brevel/timeline.h"
 #include "brevel/timeline_state.h"
@@ -66,11 +67,11 @@ constexpr std::array kSteps{
                 }},
     // The captions' sheets close only through their buttons; Esc goes no further meanwhile.
     DismissStep{"caption language ask", false, WindowLayer::CaptionLanguage,
-                [](Brevel& b, ui::App*) { return b.captions.language_to_ask.has_value(); }},
+                [](Brevel& b, ui::App*) { return b.captions->language_to_ask.has_value(); }},
     DismissStep{"settings sheet", false, WindowLayer::Settings,
                 [](Brevel& b, ui::App*) { return drop(b.library->settings_open); }},
     DismissStep{"caption model download", false, WindowLayer::DownloadAsk,
-                [](Brevel& b, ui::App*) { return b.captions.pending_download.has_value(); }},
+                [](Brevel& b, ui::App*) { return b.captions->pending_download.has_value(); }},
     DismissStep{"project menu", false, WindowLayer::HomeProjectMenu,
                 [](Brevel& b, ui::App*) {
                     const bool open = b.project_menu || b.delete_confirmation;

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "brevel/brevel.h"
-#include "brevel/captions.h"
+#include "brevel/captions_commands.h"
 #include "brevel/project_store.h"
 #include "brevel/timeline_state.h"
 #include "help/commands.h"

@@ -1,4 +1,5 @@
 #include "brevel/brevel.h"
+#include "brevel/captions_state.h"
 #include "brevel/qa_port.h"
 #include "brevel/stage.h"
 #include "brevel/stage_cards.h"
@@ -100,9 +101,9 @@ Json qa_state_object(Brevel& v) {
     if (auto track = p.main_track_id())
         for (const auto& id : p.clips_on_track(*track)) main.push_back(id);
     s["mainClips"] = std::move(main);
-    s["captionsPending"] = v.captions.wanted;
-    s["captionsError"] = opt_text(v.captions.notice);
-    s["transcriptError"] = opt_text(v.captions.listening_notice);
+    s["captionsPending"] = v.captions->wanted;
+    s["captionsError"] = opt_text(v.captions->notice);
+    s["transcriptError"] = opt_text(v.captions->listening_notice);
     Json posts = Json::array();
     for (const auto& text : v.posts->post_texts) posts.push_back(text);
     s["posts"] = std::move(posts);
@@ -119,7 +120,7 @@ Json qa_state_object(Brevel& v) {
     s["templatePicker"] = v.text->template_picker_open;
     s["name"] = p.name;
     s["aspect"] = aspect_variant_name(p.settings.aspect);
-    s["transcribing"] = v.captions.listening.has_value();
+    s["transcribing"] = v.captions->listening.has_value();
     auto busy = busy_activity_text(busy_jobs_of(v));
     s["busy"] = busy ? Json(busy->text) : Json(nullptr);
     s["framingOffer"] = framing_offer_valid(v);
@@ -127,7 +128,7 @@ Json qa_state_object(Brevel& v) {
     s["tourStep"] = v.help->tour_step ? Json(*v.help->tour_step) : Json(nullptr);
     s["sampleBar"] = sample_bar_shown(v);
     s["podcastWindow"] = v.posts->podcast_panel.has_value();
-    s["captionsOptions"] = v.captions.options_open;
+    s["captionsOptions"] = v.captions->options_open;
     s["recordSystem"] =
         v.recording->screen_setup ? Json(v.recording->screen_setup->system) : Json(nullptr);
     s["recordMic"] =

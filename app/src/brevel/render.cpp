@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "brevel/brevel.h"
+#include "brevel/captions_commands.h"
 #include "brevel/editor_layout.h"
 #include "brevel/home_builders.h"
 #include "brevel/layer_plan.h"
@@ -240,9 +241,9 @@ std::vector<std::pair<WindowLayer, ui::AnyElement>> Brevel::render_layers(ui::Ct
     add(WindowLayer::Welcome, render_welcome(*this, cx));
     add(WindowLayer::FormatChooser, render_format_chooser(cx));
     add(WindowLayer::Tour, render_tour(*this, cx));
-    add(WindowLayer::DownloadAsk, render_download_ask(cx));
+    add(WindowLayer::DownloadAsk, render_download_ask(*this, cx));
     add(WindowLayer::Settings, render_settings_sheet(*this, cx));
-    add(WindowLayer::CaptionLanguage, render_language_ask(cx));
+    add(WindowLayer::CaptionLanguage, render_language_ask(*this, cx));
     add(WindowLayer::ScreenRecordingSetup, render_screen_setup(*this, cx));
     add(WindowLayer::ReviewCard, render_review_card(*this, cx));
     add(WindowLayer::Feedback, render_feedback_dialogs(*this, cx));

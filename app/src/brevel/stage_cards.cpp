@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "brevel/captions_state.h"
 #include "brevel/click_notify.h"
 #include "brevel/project_lookups.h"
 #include "brevel/stage.h"
@@ -105,8 +106,8 @@ std::vector<ShortStepRow> short_step_rows(const Brevel& v) {
     if (step == 1 && v.tools->face_follow_progress)
         face += "\u2026 " + whole_percent(*v.tools->face_follow_progress);
     std::string listen = "Listening to the speech";
-    if (step == 2 && v.captions.listening) {
-        const ListeningPhase& ph = *v.captions.listening;
+    if (step == 2 && v.captions->listening) {
+        const ListeningPhase& ph = *v.captions->listening;
         if (ph.kind == ListeningPhase::Kind::Downloading)
             listen = "Getting the speech model (once)\u2026 " + whole_percent(ph.fraction);
         else if (ph.kind == ListeningPhase::Kind::Listening)

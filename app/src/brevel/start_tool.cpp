@@ -3,6 +3,8 @@
 #include <string>
 
 #include "brevel/brevel.h"
+#include "brevel/captions_commands.h"
+#include "brevel/captions_state.h"
 #include "brevel/startup_requests.h"
 #include "brevel/timeline.h"
 #include "brevel/timeline_drop.h"
@@ -80,8 +82,8 @@ void on_start_tool_due(Brevel& b, const std::string& name, ui::Ctx<Brevel>& cx) 
         apply_headline_layout(b);
     } else if (name == "captions") {
         b.open_tool = static_cast<std::uint8_t>(OpenTool::Captions);
-        b.captions.settings.model = kFastSpeechModel;
-        b.make_captions(cx);
+        b.captions->settings.model = kFastSpeechModel;
+        make_captions(b, cx);
     } else if (name == "cinematic") {
         b.context_tool = ContextTool::None;
         b.select_tool(kCinematicTool);

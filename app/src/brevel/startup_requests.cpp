@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "brevel/brevel.h"
+#include "brevel/captions_commands.h"
 #include "library/import.h"
 #include "posts/state.h"
 #include "tavelin/core/records/text_style.h"
@@ -56,7 +57,7 @@ void apply_open_request(Brevel& b, const std::vector<fs::path>& files,
         b.open_tool = static_cast<std::uint8_t>(OpenTool::Words);
         // The drawer shows first; listening starts once the window has settled.
         cx.after(std::chrono::seconds(2), [](Brevel& v, ui::Ctx<Brevel>& tcx) {
-              v.start_transcription(tcx);
+              start_transcription(v, tcx);
               tcx.notify();
           }).detach();
     }

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "brevel/brevel.h"
+#include "brevel/captions_commands.h"
 #include "posts/state.h"
 #include "shell/tooltips.h"
 
@@ -30,22 +31,22 @@ void Brevel::show_status_shared(const std::shared_ptr<const std::string>& text) 
     show_status(text ? *text : std::string());
 }
 
-void Brevel::end_busy_with_status(const std::string& text) {
-    const std::uint8_t stage = std::exchange(posts->short_stage, 255);
-    const bool moments_busy = std::exchange(posts->moments.listening, false) |
-                              std::exchange(posts->moments.importing, false);
-    const bool podcast = std::exchange(posts->podcast_import_waiting, false);
+void end_busy_with_status(Brevel& view, const std::string& text) {
+    const std::uint8_t stage = std::exchange(view.posts->short_stage, 255);
+    const bool moments_busy = std::exchange(view.posts->moments.listening, false) |
+                              std::exchange(view.posts->moments.importing, false);
+    const bool podcast = std::exchange(view.posts->podcast_import_waiting, false);
     if (moments_busy) {
-        posts->moments.open = true;
-        posts->moments.note = text;
+        view.posts->moments.open = true;
+        view.posts->moments.note = text;
     }
     if (podcast) {
-        if (posts->podcast_panel)
-            posts->podcast_message = text;
+        if (view.posts->podcast_panel)
+            view.posts->podcast_message = text;
         else
-            show_status(text);
+            view.show_status_str(text);
     }
-    if (stage != 255 || moments_busy) show_status(text);
+    if (stage != 255 || moments_busy) view.show_status_str(text);
 }
 
 }  // namespace tavelin::app

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "brevel/captions.h"
+#include "brevel/listen_messages.h"
 #include "tavelin/captions/transcribe.h"
 
 namespace tavelin::app {

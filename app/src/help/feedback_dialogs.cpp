@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "brevel/brevel.h"
+#include "brevel/captions.h"
+#include "brevel/captions_state.h"
 #include "help/feedback.h"
 #include "help/outbox_clock.h"
 #include "help/state.h"
@@ -103,7 +105,7 @@ std::string system_details_text(Brevel& view) {
     d.os_name = view.help->os_name_cache;
     d.graphics = view.graphics_device_name;
     d.screen = view.window_description;
-    const captions::CaptionSettings& s = view.captions.settings;
+    const captions::CaptionSettings& s = view.captions->settings;
     const auto languages = captions::caption_languages();
     d.captions_language =
         std::string(languages[s.language < languages.size() ? s.language : 0].label);

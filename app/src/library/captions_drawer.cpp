@@ -2,6 +2,9 @@
 #include <string>
 
 #include "brevel/brevel.h"
+#include "brevel/captions.h"
+#include "brevel/captions_commands.h"
+#include "brevel/captions_state.h"
 #include "inspector/inspector_rows.h"
 #include "library/captions_drawer.h"
 #include "library/captions_panel.h"
@@ -87,7 +90,7 @@ Box render_caption_options(Brevel& view, ui::Ctx<Brevel>& cx) {
     Box block = div();
     block.col().gap(rem(0.5f));
     const auto langs = captions::caption_languages();
-    const auto& s = view.captions.settings;
+    const auto& s = view.captions->settings;
     block.child(section_label("Language"));
     Box lang_row = chip_row();
     for (std::size_t i = 0; i < langs.size(); ++i) {
@@ -95,7 +98,7 @@ Box render_caption_options(Brevel& view, ui::Ctx<Brevel>& cx) {
             option_chip("lang-" + std::to_string(i), std::string(langs[i].label), s.language == i);
         c.on_click(cx.listener<ui::ClickEvent>(
             [i](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-                v.select_caption_language(i);
+                select_caption_language(v, i);
                 lcx.notify();
             }));
         lang_row.child(std::move(c));
@@ -123,10 +126,10 @@ Box render_caption_options(Brevel& view, ui::Ctx<Brevel>& cx) {
     const auto choices = words_at_a_time_choices();
     for (std::size_t i = 0; i < choices.size(); ++i) {
         Box c = option_chip("length-" + std::to_string(i), choices[i].label,
-                            view.captions.words_at_a_time == i);
+                            view.captions->words_at_a_time == i);
         c.on_click(cx.listener<ui::ClickEvent>(
             [i](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-                v.captions.words_at_a_time = i;
+                v.captions->words_at_a_time = i;
                 lcx.notify();
             }));
         length_row.child(std::move(c));
@@ -160,8 +163,8 @@ Box render_caption_options(Brevel& view, ui::Ctx<Brevel>& cx) {
             in_use.language.has_value());
         c.on_click(cx.listener<ui::ClickEvent>(
             [](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-                v.captions.settings.use_language_model = true;
-                v.save_caption_settings();
+                v.captions->settings.use_language_model = true;
+                save_caption_settings(v);
                 lcx.notify();
             }));
         model_row.child(std::move(c));
@@ -173,9 +176,9 @@ Box render_caption_options(Brevel& view, ui::Ctx<Brevel>& cx) {
                             !in_use.language && std::min<std::size_t>(s.model, 2) == i);
         c.on_click(cx.listener<ui::ClickEvent>(
             [i](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-                v.captions.settings.model = i;
-                v.captions.settings.use_language_model = false;
-                v.save_caption_settings();
+                v.captions->settings.model = i;
+                v.captions->settings.use_language_model = false;
+                save_caption_settings(v);
                 lcx.notify();
             }));
         model_row.child(std::move(c));
@@ -193,18 +196,18 @@ Box render_captions_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
     d.child(div().weight(600).child(ui::text("Automatic captions")));
     d.child(grey("Made on your computer from the video's sound. Nothing is uploaded."));
     const bool exists = has_captions(view.project);
-    if (!view.captions.listening) {
+    if (!view.captions->listening) {
         double seconds = 0.0;
-        for (const auto& job : view.collect_untranscribed_speech())
+        for (const auto& job : collect_untranscribed_speech(view))
             seconds += job.range ? job.range->second - job.range->first : job.duration;
-        const bool standard = view.captions.settings.model == 0 &&
-                              !chosen_speech_model(view.captions.settings).language.has_value();
+        const bool standard = view.captions->settings.model == 0 &&
+                              !chosen_speech_model(view.captions->settings).language.has_value();
         if (auto text = length_note_text(seconds, standard)) d.child(note(std::move(*text)));
     }
-    if (view.captions.listening && view.captions.wanted) {
-        const double f = view.captions.listening->kind == ListeningPhase::Kind::Preparing
+    if (view.captions->listening && view.captions->wanted) {
+        const double f = view.captions->listening->kind == ListeningPhase::Kind::Preparing
                              ? 0.0
-                             : std::clamp(view.captions.listening->fraction, 0.0, 1.0);
+                             : std::clamp(view.captions->listening->fraction, 0.0, 1.0);
         Box bar = div();
         bar.h(px(8)).w(ui::full()).radius(4).bg(rgb(palette::surface));
         bar.child(div()
@@ -213,24 +216,24 @@ Box render_captions_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
                       .radius(4)
                       .bg(rgb(palette::accent)));
         d.child(std::move(bar));
-        d.child(grey(captions_progress_line(view.captions)));
+        d.child(grey(captions_progress_line(*view.captions)));
         Box stop = secondary_button("captions-stop", std::nullopt, "Stop (keep what's heard)");
         stop.on_click(cx.listener<ui::ClickEvent>(
             [](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-                v.stop_listening();
+                stop_listening(v);
                 lcx.notify();
             }));
         d.child(std::move(stop));
     } else {
-        const auto& row = chosen_speech_model(view.captions.settings);
+        const auto& row = chosen_speech_model(view.captions->settings);
         if (!captions::is_speech_model_present(row))
             d.child(grey(
                 "The first time, this downloads a " + std::to_string(row.megabytes) +
                 " MB speech model" +
                 (row.language
-                     ? " for " +
-                           std::string(
-                               captions::caption_languages()[view.captions.settings.language].label)
+                     ? " for " + std::string(
+                                     captions::caption_languages()[view.captions->settings.language]
+                                         .label)
                      : std::string()) +
                 "."));
         Box make =
@@ -238,15 +241,15 @@ Box render_captions_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
         make.w(ui::full());
         make.on_click(cx.listener<ui::ClickEvent>(
             [](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-                v.make_captions(lcx);
+                make_captions(v, lcx);
                 lcx.notify();
             }));
         d.child(std::move(make));
     }
-    if (exists && view.captions.kept_count != 0)
-        d.child(grey(view.captions.kept_count == 1
+    if (exists && view.captions->kept_count != 0)
+        d.child(grey(view.captions->kept_count == 1
                          ? std::string("1 caption you had edited was kept as they were.")
-                         : std::to_string(view.captions.kept_count) +
+                         : std::to_string(view.captions->kept_count) +
                                " captions you had edited were kept as they were."));
     if (exists && project_has_unsupported_text(view)) {
         Box letters = div();
@@ -255,7 +258,7 @@ Box render_captions_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
         qa_tag(letters, "captions-letters");
         d.child(std::move(letters));
     }
-    if (view.captions.notice) d.child(red(*view.captions.notice));
+    if (view.captions->notice) d.child(red(*view.captions->notice));
     if (exists) {
         d.child(render_caption_styles(view, cx));
         d.child(note("Click a caption on the timeline to fix a word."));
@@ -269,14 +272,14 @@ Box render_captions_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
     }
     Box options =
         secondary_button("captions-options", std::nullopt,
-                         view.captions.options_open ? "Options \u25B4" : "Options \u25BE");
+                         view.captions->options_open ? "Options \u25B4" : "Options \u25BE");
     options.on_click(cx.listener<ui::ClickEvent>(
         [](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-            v.captions.options_open = !v.captions.options_open;
+            v.captions->options_open = !v.captions->options_open;
             lcx.notify();
         }));
     d.child(std::move(options));
-    if (view.captions.options_open) {
+    if (view.captions->options_open) {
         d.child(render_caption_options(view, cx));
         d.child(render_chapters_section(view, cx));
     }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "brevel/brevel.h"
+#include "brevel/captions_commands.h"
 #include "brevel/timeline.h"
 #include "library/import.h"
 #include "library/import_probe.h"
@@ -189,7 +190,7 @@ void add_media_files(Brevel& view, std::vector<ProbedFile> files) {
         return;
     }
     if (made.empty()) {
-        view.end_busy_with_status("None of those files could be brought in, so nothing was made.");
+        end_busy_with_status(view, "None of those files could be brought in, so nothing was made.");
         report_unreadable();
         return;
     }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "brevel/brevel.h"
+#include "brevel/captions_commands.h"
 #include "brevel/timeline.h"
 #include "library/state.h"
 #include "library/words_drawer.h"
@@ -269,7 +270,7 @@ MakeShortCleanup cut_pauses_and_fillers(Brevel& view) {
             });
             out.music_lowered = true;
         }
-        view.rebuild_captions(false);
+        rebuild_captions(view, false);
         for (const auto& [id, clip] : view.project.clips)
             if (clip.as<core::CaptionClip>()) ++out.caption_clips;
     }

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "brevel/brevel.h"
+#include "brevel/captions_commands.h"
+#include "brevel/captions_state.h"
 #include "library/pause_review.h"
 #include "library/state.h"
 #include "library/words_drawer.h"
@@ -119,7 +121,7 @@ Box render_words_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
     const auto words = core::timeline_words_preferring_audible(view.project);
     const bool no_words = words.empty();
     const bool sound = !media::build_preview_mix(view.project).sources.empty();
-    const bool listening = view.captions.listening.has_value();
+    const bool listening = view.captions->listening.has_value();
 
     if (no_words && !listening) {
         Box get = primary_button("get-transcript", "sparkle", "Get transcript");
@@ -127,7 +129,7 @@ Box render_words_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
         if (!sound) get.opacity(0.5f);
         get.on_click(cx.listener<ui::ClickEvent>(
             [](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-                v.start_transcription(lcx);
+                start_transcription(v, lcx);
                 lcx.notify();
             }));
         d.child(std::move(get));
@@ -158,8 +160,8 @@ Box render_words_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
     if (view.library->word_review.items) d.child(render_review_block(view, cx));
 
     if (listening) d.child(render_listening_block(view, cx));
-    if (view.captions.listening_notice)
-        d.child(line(*view.captions.listening_notice, 12, palette::danger));
+    if (view.captions->listening_notice)
+        d.child(line(*view.captions->listening_notice, 12, palette::danger));
 
     const auto run = current_word_run(view);
     if (run && run->second < words.size()) {
@@ -259,11 +261,11 @@ Box render_listening_block(Brevel& view, ui::Ctx<Brevel>& cx) {
     qa_tag(block, "transcript-progress");
     block.col().gap(px(6));
     using K = ListeningPhase::Kind;
-    const auto& phase = *view.captions.listening;
+    const auto& phase = *view.captions->listening;
     std::string text = phase.kind == K::Downloading ? "Getting the speech model (once)…"
                        : phase.kind == K::Preparing
                            ? "Getting the sound ready…"
-                           : captions::listening_status_text(view.captions.progress);
+                           : captions::listening_status_text(view.captions->progress);
     block.child(line(std::move(text), 12.5f, palette::text_muted));
     const double f = phase.kind == K::Preparing ? 0.0 : std::clamp(phase.fraction, 0.0, 1.0);
     Box bar = div();
@@ -277,7 +279,7 @@ Box render_listening_block(Brevel& view, ui::Ctx<Brevel>& cx) {
     Box stop = secondary_button("listening-stop", std::nullopt, "Stop (keep what's heard)");
     stop.on_click(cx.listener<ui::ClickEvent>(
         [](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-            v.stop_listening();
+            stop_listening(v);
             lcx.notify();
         }));
     block.child(std::move(stop));

@@ -2,6 +2,8 @@
 // listened to when words are missing, then, once the waveforms are in, the pauses and "um"s
 // are cut, captions made and music lowered, each its own undo step.
 #include "posts/make_short.h"
+#include "brevel/captions_commands.h"
+#include "brevel/captions_state.h"
 
 #include <chrono>
 #include <cstdio>
@@ -100,7 +102,7 @@ void short_after_import(Brevel& view) {
 
 void make_my_short(Brevel& view) {
     PostsState& posts = *view.posts;
-    if (view.collect_untranscribed_speech().empty() || !view.host_app()) {
+    if (collect_untranscribed_speech(view).empty() || !view.host_app()) {
         posts.short_stage = 3;
         start_short_task(view);
         return;
@@ -112,10 +114,10 @@ void make_my_short(Brevel& view) {
     } else if (auto self = view.self().upgrade()) {
         // This runs inside an update of the view already (a click, a task, a message).
         ui::Ctx<Brevel> cx(*view.host_app(), self->cell(), nullptr);
-        view.start_transcription(cx);
+        start_transcription(view, cx);
         cx.notify();
     }
-    if (view.captions.listening) return;
+    if (view.captions->listening) return;
     // Not started, or waiting for the yes to a download: the cut goes on without the words.
     posts.short_stage = 3;
     start_short_task(view);
@@ -158,10 +160,11 @@ void cancel_short(Brevel& view) {
     // Off the run's stages while its jobs stop, so neither goes on with the run.
     const std::uint8_t stage = std::exchange(posts.short_stage, 255);
     if (stage == 1) cancel_background_job(view, BackgroundJob::FaceFollow);
-    if (view.captions.listening) view.stop_listening();
+    if (view.captions->listening) stop_listening(view);
     posts.short_task = {};
     posts.short_stage = stage;
-    view.end_busy_with_status(
+    end_busy_with_status(
+        view,
         "Cancelled. Your Short wasn't finished; what was done so far stays (Undo takes it away).");
 }
 

@@ -1,5 +1,7 @@
 // The best-moments search: the words of the timeline made into candidates, the word-list picks
 // shown at once, the rough listening first when the video has no words yet, and Stop.
+#include "brevel/captions_commands.h"
+#include "brevel/captions_state.h"
 #include "posts/moments_state.h"
 
 #include <algorithm>
@@ -172,22 +174,22 @@ void set_moments(Brevel& view, const MomentCandidates& found) {
 bool listen_roughly_for_moments(Brevel& view) {
     auto self = view.self().upgrade();
     if (!view.host_app() || !self) return false;
-    const captions::CaptionSettings kept = view.captions.settings;
-    view.captions.settings.model = kFastSpeechModel;
-    view.captions.settings.use_language_model = false;
+    const captions::CaptionSettings kept = view.captions->settings;
+    view.captions->settings.model = kFastSpeechModel;
+    view.captions->settings.use_language_model = false;
     {
         // This runs inside an update of the view already.
         ui::Ctx<Brevel> cx(*view.host_app(), self->cell(), nullptr);
-        view.start_transcription(cx);
+        start_transcription(view, cx);
     }
-    view.captions.settings = kept;
-    const bool running = view.captions.listening.has_value();
+    view.captions->settings = kept;
+    const bool running = view.captions->listening.has_value();
     // Words heard with a better model than the fast one are what the Shorts' captions want.
     if (running && (kept.model != kFastSpeechModel || kept.use_language_model)) {
         view.project.extra.put("roughTranscript", true);
         view.mark_edited_and_resync();
     }
-    return running || view.captions.pending_download.has_value();
+    return running || view.captions->pending_download.has_value();
 }
 
 void find_best_moments(Brevel& view) {
@@ -200,7 +202,7 @@ void find_best_moments(Brevel& view) {
     moments.export_folder.reset();
     auto words = core::timeline_words_preferring_audible(view.project);
     if (words.empty()) {
-        if (!view.collect_untranscribed_speech().empty()) {
+        if (!collect_untranscribed_speech(view).empty()) {
             moments.listening = true;
             if (listen_roughly_for_moments(view)) return;
             moments.listening = false;

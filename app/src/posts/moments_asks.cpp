@@ -3,6 +3,7 @@
 #include "posts/moments_asks.h"
 
 #include "brevel/brevel.h"
+#include "brevel/captions_commands.h"
 #include "posts/commands.h"
 #include "posts/moments_threads.h"
 #include "posts/state.h"
@@ -11,7 +12,7 @@ namespace tavelin::app {
 
 bool ask_before_moments_download(Brevel& b, bool present, std::string name, std::uint64_t megabytes,
                                  MomentsAsk what, std::optional<std::filesystem::path> folder) {
-    if (!b.ask_before_download(present, std::move(name), megabytes)) return false;
+    if (!ask_before_download(b, present, std::move(name), megabytes)) return false;
     b.posts->moments_ask =
         MomentsDownloadAsk{what, std::move(folder), b.posts->moments.writer.cancel};
     return true;

@@ -30,7 +30,7 @@ struct MomentsDownloadAsk {
     std::weak_ptr<std::atomic<bool>> owner;
 };
 
-// Asks as `Brevel::ask_before_download` does; when it must wait, the yes resumes `what`.
+// Asks as `ask_before_download` does; when it must wait, the yes resumes `what`.
 bool ask_before_moments_download(Brevel& b, bool present, std::string name, std::uint64_t megabytes,
                                  MomentsAsk what,
                                  std::optional<std::filesystem::path> folder = std::nullopt);

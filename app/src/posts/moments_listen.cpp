@@ -5,6 +5,9 @@
 #include <cstdlib>
 
 #include "brevel/brevel.h"
+#include "brevel/captions.h"
+#include "brevel/captions_commands.h"
+#include "brevel/captions_state.h"
 #include "brevel/results.h"
 #include "export_dialog/commands.h"
 #include "posts/commands.h"
@@ -70,13 +73,13 @@ bool start_listening_for_moments(Brevel& b, std::optional<std::filesystem::path>
     }
     std::vector<MomentsListenItem> items = moments_listen_items(b, spans);
 
-    const captions::SpeechModel row = chosen_speech_model(b.captions.settings);
+    const captions::SpeechModel row = chosen_speech_model(b.captions->settings);
     const bool present = captions::is_speech_model_present(row);
-    if (ask_before_moments_download(b, present, b.speech_model_download_name(), row.megabytes,
+    if (ask_before_moments_download(b, present, speech_model_download_name(b), row.megabytes,
                                     MomentsAsk::Listening, folder))
         return true;
 
-    const auto language = chosen_language_code(b.captions.settings);
+    const auto language = chosen_language_code(b.captions->settings);
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     moments.export_cancel = cancel;
     ExportWorkers& workers = export_workers(b);

@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "brevel/brevel.h"
+#include "brevel/captions_commands.h"
+#include "brevel/captions_state.h"
 #include "posts/ai_providers.h"
 #include "posts/commands.h"
 #include "posts/post_retries.h"
@@ -140,11 +142,11 @@ void write_posts(Brevel& view, PostsTarget target, ui::Ctx<Brevel>& cx) {
 
     const auto words = core::timeline_words_preferring_audible(view.project);
     if (words.empty()) {
-        if (!view.collect_untranscribed_speech().empty()) {
+        if (!collect_untranscribed_speech(view).empty()) {
             posts.waiting_for_transcript = true;
             posts.remembered = target;
-            view.start_transcription(cx);
-            if (view.captions.listening || view.captions.pending_download) return;
+            start_transcription(view, cx);
+            if (view.captions->listening || view.captions->pending_download) return;
             posts.waiting_for_transcript = false;
         }
         posts.error = "There's no speech in this video to write a post from.";
@@ -233,7 +235,7 @@ void write_posts(Brevel& view, PostsTarget target, ui::Ctx<Brevel>& cx) {
     const WriterModel& model =
         posts.quality == PostsQuality::Better ? better_writer_model() : quick_writer_model();
     const bool present = writer_model_present(model);
-    if (view.ask_before_download(present, "writer", model.megabytes, PendingAction::Posts, target))
+    if (ask_before_download(view, present, "writer", model.megabytes, PendingAction::Posts, target))
         return;
     posts.writer.cancel = std::make_shared<std::atomic<bool>>(false);
     const std::uint32_t seed = base_seed();

@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "brevel/captions.h"
+#include "brevel/captions_commands.h"
+#include "brevel/captions_state.h"
 #include "edit/edit_fixture.h"
 #include "posts/state.h"
 #include "shown_window.h"
@@ -46,9 +48,9 @@ struct Asking : test::Shown {
         std::ofstream(p.assets["a"].src) << "x";
         put(p, core::testing::media("c", "v", 0, 10, "a"));
         f.b().open_project(std::move(p));
-        f.b().captions.start_thread = [this](std::function<void()>) {
+        f.b().captions->start_thread = [this](std::function<void()>) {
             ++started;
-            agreed_when_started = f.b().captions.download_agreed;
+            agreed_when_started = f.b().captions->download_agreed;
             return true;
         };
         f.b().open_tool = static_cast<std::uint8_t>(OpenTool::Captions);
@@ -69,8 +71,8 @@ TEST(DownloadAsk, NotNowStartsNothingAndSaysSo) {
     a.click("download-no");
     EXPECT_FALSE(a.has("download-ask"));
     EXPECT_EQ(a.b().status_message, "No problem. Nothing was downloaded.");
-    EXPECT_FALSE(a.b().captions.wanted);
-    EXPECT_FALSE(a.b().captions.listening);
+    EXPECT_FALSE(a.b().captions->wanted);
+    EXPECT_FALSE(a.b().captions->listening);
     EXPECT_EQ(a.b().undo_stack.size(), undo);
     EXPECT_TRUE(test::names_in(a.models.path()).empty());
     // Asked again next time.
@@ -99,8 +101,8 @@ TEST(DownloadAsk, YesResumesWithConsentAndAsksNoSecondTime) {
     EXPECT_FALSE(a.has("download-ask"));
     EXPECT_EQ(a.started, 1u);
     EXPECT_TRUE(a.agreed_when_started);
-    EXPECT_FALSE(a.b().captions.download_agreed) << "the consent is for that one run";
-    EXPECT_FALSE(a.b().captions.pending_download);
+    EXPECT_FALSE(a.b().captions->download_agreed) << "the consent is for that one run";
+    EXPECT_FALSE(a.b().captions->pending_download);
 }
 
 // The real listening thread fetches the own-language model from a loopback server (the
@@ -113,58 +115,58 @@ TEST(DownloadAsk, YesFetchesTheModelOnceFromTheServer) {
     });
     tavelin::test::ScopedEnv host("BREVEL_MODEL_HOST", server.url("/").c_str());
     Asking a;
-    a.b().select_caption_language(2);
+    select_caption_language(a.b(), 2);
     const auto* row = captions::language_speech_model("hi");
     ASSERT_TRUE(row);
     a.click("make-captions");
     ASSERT_TRUE(a.has("download-ask"));
-    ASSERT_EQ(a.b().captions.pending_download->megabytes, row->megabytes);
+    ASSERT_EQ(a.b().captions->pending_download->megabytes, row->megabytes);
 
-    a.b().captions.start_thread = {};
+    a.b().captions->start_thread = {};
     a.click("download-yes");
     EXPECT_FALSE(a.has("download-ask"));
-    EXPECT_FALSE(a.b().captions.pending_download);
-    EXPECT_FALSE(a.b().captions.download_agreed);
-    ASSERT_TRUE(a.b().captions.listening);
-    EXPECT_EQ(a.b().captions.listening->kind, ListeningPhase::Kind::Downloading);
+    EXPECT_FALSE(a.b().captions->pending_download);
+    EXPECT_FALSE(a.b().captions->download_agreed);
+    ASSERT_TRUE(a.b().captions->listening);
+    EXPECT_EQ(a.b().captions->listening->kind, ListeningPhase::Kind::Downloading);
 
     server.wait_for_requests(1);
-    ASSERT_TRUE(a.f.pump_until([&] { return !a.b().captions.listening; }, 20000));
+    ASSERT_TRUE(a.f.pump_until([&] { return !a.b().captions->listening; }, 20000));
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].rfind("GET /" + row->file + " ", 0), 0u) << requests[0];
     a.redraw();
     EXPECT_FALSE(a.has("download-ask"));
-    EXPECT_FALSE(a.b().captions.pending_download);
+    EXPECT_FALSE(a.b().captions->pending_download);
     EXPECT_TRUE(test::names_in(a.models.path()).empty());
 }
 
 TEST(DeclineDownload, EndsAWaitingShortWithWhatItNeeded) {
     Asking a;
-    a.b().decline_download();
+    decline_download(a.b());
     EXPECT_FALSE(a.b().status_message) << "no pending download: nothing";
-    a.b().captions.pending_download = PendingDownload{"speech model", 148};
+    a.b().captions->pending_download = PendingDownload{"speech model", 148};
     a.b().posts->short_stage = 3;
     a.b().posts->waiting_for_transcript = true;
     a.b().posts->moments.listening = true;
-    a.b().decline_download();
+    decline_download(a.b());
     EXPECT_EQ(a.b().posts->short_stage, 255);
     EXPECT_FALSE(a.b().posts->waiting_for_transcript);
     EXPECT_EQ(a.b().posts->moments.note, std::nullopt) << "the moments wait was cleared first";
     EXPECT_EQ(a.b().status_message, "No problem. Nothing was downloaded.");
     // A second ask replaces the first.
-    EXPECT_TRUE(a.b().ask_before_download(false, "one", 500));
-    EXPECT_TRUE(a.b().ask_before_download(false, "two", 600));
-    EXPECT_EQ(a.b().captions.pending_download->name, "two");
+    EXPECT_TRUE(ask_before_download(a.b(), false, "one", 500));
+    EXPECT_TRUE(ask_before_download(a.b(), false, "two", 600));
+    EXPECT_EQ(a.b().captions->pending_download->name, "two");
     // A model of 100 MB or less never asks.
-    a.b().captions.pending_download.reset();
-    EXPECT_FALSE(a.b().ask_before_download(false, "small", 100));
+    a.b().captions->pending_download.reset();
+    EXPECT_FALSE(ask_before_download(a.b(), false, "small", 100));
 }
 
 TEST(LanguageAsk, NotNowClosesItAndEndsTheWaitingFlows) {
     Asking a;
-    a.b().captions.language_to_ask = "hi";
-    a.b().captions.wanted = true;
+    a.b().captions->language_to_ask = "hi";
+    a.b().captions->wanted = true;
     a.b().posts->waiting_for_transcript = true;
     a.b().posts->short_stage = 2;
     a.redraw();
@@ -173,7 +175,7 @@ TEST(LanguageAsk, NotNowClosesItAndEndsTheWaitingFlows) {
     EXPECT_TRUE(a.has("heard-hi"));
     a.click("language-ask-no");
     EXPECT_FALSE(a.has("language-ask"));
-    EXPECT_FALSE(a.b().captions.wanted);
+    EXPECT_FALSE(a.b().captions->wanted);
     EXPECT_FALSE(a.b().posts->waiting_for_transcript);
     EXPECT_EQ(a.b().posts->short_stage, 255);
     EXPECT_EQ(a.b().status_message, "Not started: it needs to know which language is spoken.");

@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "brevel/captions.h"
+#include "brevel/captions_commands.h"
+#include "brevel/captions_state.h"
 #include "brevel_fixture.h"
 #include "library/state.h"
 #include "tavelin/captions/worker_command.h"
@@ -44,14 +46,14 @@ Outcome make_captions_of(const fs::path& video, const fs::path& models) {
     const auto settings = captions::caption_settings_path(f.b().projects_dir);
     fs::create_directories(settings.parent_path());
     std::ofstream(settings) << R"({"language":"en","model":"base"})";
-    f.b().load_caption_settings();
+    load_caption_settings(f.b());
     f.b().open_path(video);
     EXPECT_TRUE(f.pump_until([&] { return f.b().library->pending_imports == 0; }));
     f.b().undo_stack.clear();
-    f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { v.make_captions(cx); });
-    EXPECT_TRUE(f.b().captions.listening);
+    f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { make_captions(v, cx); });
+    EXPECT_TRUE(f.b().captions->listening);
     // The run ends on its own; the bound only keeps a broken run from hanging the suite.
-    EXPECT_TRUE(f.pump_until([&] { return !f.b().captions.listening; }, 300000));
+    EXPECT_TRUE(f.pump_until([&] { return !f.b().captions->listening; }, 300000));
     Outcome r;
     const auto& p = f.b().project;
     for (const auto& [id, t] : p.transcripts) {
@@ -66,7 +68,7 @@ Outcome make_captions_of(const fs::path& video, const fs::path& models) {
             c && c->is_automatic() && c->track_id == track)
             ++r.captions_on_track;
     r.undo = f.b().undo_stack.size();
-    r.notice = f.b().captions.notice;
+    r.notice = f.b().captions->notice;
     return r;
 }
 

@@ -3,6 +3,8 @@
 #include <fstream>
 
 #include "brevel/captions.h"
+#include "brevel/captions_commands.h"
+#include "brevel/captions_state.h"
 #include "brevel/transcript_progress.h"
 #include "brevel_fixture.h"
 #include "edit/edit_fixture.h"
@@ -41,22 +43,22 @@ struct ListenFixture : test::ViewFixture {
         touch(p.assets["a"].src);
         put(p, core::testing::media("c", "v", 0, 20, "a"));
         b().project = p;
-        b().captions.start_thread = [this](std::function<void()> body) {
+        b().captions->start_thread = [this](std::function<void()> body) {
             started.push_back(std::move(body));
             return true;
         };
     }
     const captions::SpeechModel& base() { return captions::standard_speech_models()[0]; }
     void apply(TranscriptMessage m, std::optional<std::string> language = std::nullopt) {
-        b().apply_transcript_message(std::move(m), chosen_speech_model(b().captions.settings),
-                                     language);
+        apply_transcript_message(b(), std::move(m), chosen_speech_model(b().captions->settings),
+                                 language);
     }
     // A run as start_transcription leaves it, without its thread.
     void start() {
-        with([](Brevel& v, ui::Ctx<Brevel>& cx) { v.start_transcription(cx); });
+        with([](Brevel& v, ui::Ctx<Brevel>& cx) { start_transcription(v, cx); });
     }
     void make() {
-        with([](Brevel& v, ui::Ctx<Brevel>& cx) { v.make_captions(cx); });
+        with([](Brevel& v, ui::Ctx<Brevel>& cx) { make_captions(v, cx); });
     }
     listen::Progress words(std::vector<HeardWord> w) {
         listen::Progress p;
@@ -79,11 +81,11 @@ TEST(ListeningRun, WordsShowAsTheyArriveAndTheRunIsOneUndoStep) {
     ListenFixture f;
     f.make();
     ASSERT_EQ(f.started.size(), 1u);
-    ASSERT_TRUE(f.b().captions.wanted);
-    ASSERT_TRUE(f.b().captions.listening);
+    ASSERT_TRUE(f.b().captions->wanted);
+    ASSERT_TRUE(f.b().captions->listening);
 
     f.apply(f.words({{"hello", 1.0, 1.4}, {"there", 1.5, 1.9}}));
-    EXPECT_EQ(f.b().captions.listening->kind, ListeningPhase::Kind::Listening);
+    EXPECT_EQ(f.b().captions->listening->kind, ListeningPhase::Kind::Listening);
     EXPECT_EQ(core::collect_transcript_words(f.b().project.transcripts.at("a")).size(), 2u);
     EXPECT_EQ(core::transcript_made_with(f.b().project, "a"),
               (std::pair<std::string, std::string>{"detect", "base"}));
@@ -91,8 +93,8 @@ TEST(ListeningRun, WordsShowAsTheyArriveAndTheRunIsOneUndoStep) {
     EXPECT_TRUE(f.b().undo_stack.empty());
 
     f.apply(listen::Done{{{"a", {{"hello", 1.0, 1.4}, {"there", 1.5, 1.9}, {"all", 5.0, 5.3}}}}});
-    EXPECT_FALSE(f.b().captions.listening);
-    EXPECT_FALSE(f.b().captions.wanted);
+    EXPECT_FALSE(f.b().captions->listening);
+    EXPECT_FALSE(f.b().captions->wanted);
     EXPECT_EQ(f.auto_captions(), 2u);
     ASSERT_EQ(f.b().undo_stack.size(), 1u);
     f.b().undo();
@@ -117,17 +119,17 @@ TEST(ListeningRun, StoppingKeepsWhatWasHeardAsOneUndoStep) {
     {
         ListenFixture f;
         f.make();
-        f.b().stop_listening();
+        stop_listening(f.b());
         EXPECT_EQ(f.b().status_message, "Stopped.");
         EXPECT_TRUE(f.b().undo_stack.empty());
-        EXPECT_FALSE(f.b().captions.listening);
-        EXPECT_FALSE(f.b().captions.wanted);
+        EXPECT_FALSE(f.b().captions->listening);
+        EXPECT_FALSE(f.b().captions->wanted);
     }
     ListenFixture f;
     f.make();
-    const auto stop = f.b().captions.stop;
+    const auto stop = f.b().captions->stop;
     f.apply(f.words({{"hello", 1.0, 1.4}}));
-    f.b().stop_listening();
+    stop_listening(f.b());
     EXPECT_TRUE(stop->load());
     EXPECT_EQ(f.b().status_message,
               "Stopped. The words and captions heard so far are kept (Undo takes them away).");
@@ -142,9 +144,9 @@ TEST(ListeningRun, AFailureAfterWordsKeepsThemAndSaysWhy) {
     f.make();
     f.apply(f.words({{"hello", 1.0, 1.4}}));
     f.apply(listen::Failed{"Listening stopped unexpectedly. Please try again."});
-    EXPECT_FALSE(f.b().captions.listening);
-    EXPECT_EQ(f.b().captions.notice, "Listening stopped unexpectedly. Please try again.");
-    EXPECT_EQ(f.b().captions.listening_notice, f.b().captions.notice);
+    EXPECT_FALSE(f.b().captions->listening);
+    EXPECT_EQ(f.b().captions->notice, "Listening stopped unexpectedly. Please try again.");
+    EXPECT_EQ(f.b().captions->listening_notice, f.b().captions->notice);
     EXPECT_EQ(f.auto_captions(), 1u);
     EXPECT_EQ(f.b().undo_stack.size(), 1u);
 }
@@ -172,21 +174,21 @@ TEST(ListeningRun, HearingNothingSaysSoAndAddsNoUndoStep) {
     ListenFixture f;
     f.make();
     f.apply(listen::Done{{{"a", {}}}});
-    EXPECT_FALSE(f.b().captions.listening);
-    EXPECT_EQ(f.b().captions.listening_notice, "No speech was heard.");
+    EXPECT_FALSE(f.b().captions->listening);
+    EXPECT_EQ(f.b().captions->listening_notice, "No speech was heard.");
     EXPECT_EQ(f.auto_captions(), 0u);
     EXPECT_TRUE(f.b().undo_stack.empty());
 }
 
 TEST(ListeningRun, AnOwnModelThatCantBeFetchedFallsBackToBest) {
     ListenFixture f;
-    f.b().select_caption_language(kHindi);
-    ASSERT_TRUE(f.b().captions.settings.use_language_model);
+    select_caption_language(f.b(), kHindi);
+    ASSERT_TRUE(f.b().captions->settings.use_language_model);
     f.make();
     f.apply(listen::Failed{"Couldn't download the model (404)."}, std::string("hi"));
-    EXPECT_EQ(f.b().captions.settings.model, 2u);
-    EXPECT_FALSE(f.b().captions.settings.use_language_model);
-    EXPECT_EQ(f.b().captions.notice,
+    EXPECT_EQ(f.b().captions->settings.model, 2u);
+    EXPECT_FALSE(f.b().captions->settings.use_language_model);
+    EXPECT_EQ(f.b().captions->notice,
               "Couldn't get the Hindi model, so Best accuracy is chosen instead. Press Make "
               "captions again to use it.");
     std::ifstream in(captions::caption_settings_path(f.b().projects_dir));
@@ -198,20 +200,20 @@ TEST(ListeningRun, DetectedSouthAsianSpeechAsksAndThePickStartsAgain) {
     ListenFixture f;
     f.make();
     f.apply(listen::AskLanguage{"hi"});
-    EXPECT_FALSE(f.b().captions.listening);
-    EXPECT_EQ(f.b().captions.language_to_ask, "hi");
-    f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { v.answer_language_ask("hi", cx); });
-    EXPECT_FALSE(f.b().captions.language_to_ask);
-    EXPECT_EQ(f.b().captions.settings.language, kHindi);
-    EXPECT_TRUE(f.b().captions.settings.use_language_model);
+    EXPECT_FALSE(f.b().captions->listening);
+    EXPECT_EQ(f.b().captions->language_to_ask, "hi");
+    f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { answer_language_ask(v, "hi", cx); });
+    EXPECT_FALSE(f.b().captions->language_to_ask);
+    EXPECT_EQ(f.b().captions->settings.language, kHindi);
+    EXPECT_TRUE(f.b().captions->settings.use_language_model);
     EXPECT_EQ(f.started.size(), 2u);
-    EXPECT_TRUE(f.b().captions.listening);
+    EXPECT_TRUE(f.b().captions->listening);
 
     // Declining takes the question away and leaves nothing waiting.
     f.apply(listen::AskLanguage{"ta"});
-    f.b().decline_language_ask();
-    EXPECT_FALSE(f.b().captions.language_to_ask);
-    EXPECT_FALSE(f.b().captions.wanted);
+    decline_language_ask(f.b());
+    EXPECT_FALSE(f.b().captions->language_to_ask);
+    EXPECT_FALSE(f.b().captions->wanted);
 }
 
 TEST(ListeningRun, DecliningTheLanguageAskEndsTheWaitsAndTheNextPressListensAgain) {
@@ -226,38 +228,38 @@ TEST(ListeningRun, DecliningTheLanguageAskEndsTheWaitsAndTheNextPressListensAgai
     f.b().posts->waiting_for_transcript = true;
     f.b().posts->moments.listening = true;
     f.apply(listen::AskLanguage{"ur"});
-    ASSERT_EQ(f.b().captions.language_to_ask, "ur");
-    f.b().decline_language_ask();
-    EXPECT_FALSE(f.b().captions.language_to_ask);
-    EXPECT_FALSE(f.b().captions.wanted);
+    ASSERT_EQ(f.b().captions->language_to_ask, "ur");
+    decline_language_ask(f.b());
+    EXPECT_FALSE(f.b().captions->language_to_ask);
+    EXPECT_FALSE(f.b().captions->wanted);
     EXPECT_FALSE(f.b().posts->waiting_for_transcript);
     EXPECT_FALSE(f.b().posts->moments.listening);
     EXPECT_EQ(f.b().posts->moments.note, "Not started: it needs to know which language is spoken.");
-    EXPECT_EQ(f.b().captions.settings.language, 0u);
+    EXPECT_EQ(f.b().captions->settings.language, 0u);
     EXPECT_EQ(settings_text(), before);
     EXPECT_TRUE(f.b().undo_stack.empty());
 
     f.make();
     EXPECT_EQ(f.started.size(), 2u);
-    EXPECT_TRUE(f.b().captions.listening);
-    EXPECT_TRUE(f.b().captions.wanted);
+    EXPECT_TRUE(f.b().captions->listening);
+    EXPECT_TRUE(f.b().captions->wanted);
 }
 
 TEST(ListeningRun, AThreadThatCantStartEndsTheRunWithAMessage) {
     ListenFixture f;
-    f.b().captions.start_thread = [](std::function<void()>) { return false; };
+    f.b().captions->start_thread = [](std::function<void()>) { return false; };
     f.make();
-    EXPECT_FALSE(f.b().captions.listening);
-    EXPECT_FALSE(f.b().captions.wanted);
-    ASSERT_TRUE(f.b().captions.notice);
-    EXPECT_NE(f.b().captions.notice->find("start transcript thread"), std::string::npos);
+    EXPECT_FALSE(f.b().captions->listening);
+    EXPECT_FALSE(f.b().captions->wanted);
+    ASSERT_TRUE(f.b().captions->notice);
+    EXPECT_NE(f.b().captions->notice->find("start transcript thread"), std::string::npos);
     // The next press tries again.
-    f.b().captions.start_thread = [&](std::function<void()> body) {
+    f.b().captions->start_thread = [&](std::function<void()> body) {
         f.started.push_back(std::move(body));
         return true;
     };
     f.make();
-    EXPECT_TRUE(f.b().captions.listening);
+    EXPECT_TRUE(f.b().captions->listening);
 }
 
 TEST(ListeningRun, StartingTwiceOrWithNothingToHearStartsNothing) {
@@ -270,7 +272,7 @@ TEST(ListeningRun, StartingTwiceOrWithNothingToHearStartsNothing) {
     silent.b().project.assets["a"].has_audio = false;
     silent.start();
     EXPECT_TRUE(silent.started.empty());
-    EXPECT_EQ(silent.b().captions.listening_notice,
+    EXPECT_EQ(silent.b().captions->listening_notice,
               "None of the clips on the timeline have any sound, so there's nothing to listen to.");
 }
 
@@ -279,12 +281,12 @@ TEST(ListeningRun, ALargeMissingModelWaitsForTheUsersYes) {
     std::filesystem::remove(f.models.path() / f.base().file);
     f.make();
     EXPECT_TRUE(f.started.empty());
-    ASSERT_TRUE(f.b().captions.pending_download);
-    EXPECT_EQ(f.b().captions.pending_download->megabytes, f.base().megabytes);
-    f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { v.resume_pending_download(cx); });
+    ASSERT_TRUE(f.b().captions->pending_download);
+    EXPECT_EQ(f.b().captions->pending_download->megabytes, f.base().megabytes);
+    f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { resume_pending_download(v, cx); });
     EXPECT_EQ(f.started.size(), 1u);
-    EXPECT_EQ(f.b().captions.listening->kind, ListeningPhase::Kind::Downloading);
-    EXPECT_FALSE(f.b().captions.pending_download);
+    EXPECT_EQ(f.b().captions->listening->kind, ListeningPhase::Kind::Downloading);
+    EXPECT_FALSE(f.b().captions->pending_download);
 }
 
 // ---- Make captions.
@@ -308,7 +310,7 @@ TEST(MakeCaptions, NothingToHearShowsTheNotice) {
         ListenFixture f;
         c.change(f.b().project);
         f.make();
-        EXPECT_EQ(f.b().captions.notice,
+        EXPECT_EQ(f.b().captions->notice,
                   "None of the clips on the timeline have any sound, so there's nothing to "
                   "listen to.");
         EXPECT_TRUE(f.started.empty());
@@ -318,10 +320,10 @@ TEST(MakeCaptions, NothingToHearShowsTheNotice) {
 TEST(MakeCaptions, PressedAgainWhileListeningForCaptionsDoesNothing) {
     ListenFixture f;
     f.make();
-    f.b().captions.notice = "kept";
+    f.b().captions->notice = "kept";
     f.make();
     EXPECT_EQ(f.started.size(), 1u);
-    EXPECT_EQ(f.b().captions.notice, "kept");
+    EXPECT_EQ(f.b().captions->notice, "kept");
 }
 
 TEST(MakeCaptions, WithEveryWordKnownTheCaptionsAreRebuiltAtOnceAsOneEdit) {
@@ -341,8 +343,8 @@ TEST(MakeCaptions, AnotherLanguageThrowsDetectedTranscriptsAwayAndListensAgain) 
     ListenFixture f;
     core::store_transcript(f.b().project, "a", {{"one", 1.0, 1.3}}, std::nullopt);
     core::set_transcript_made_with(f.b().project, "a", std::nullopt, "base");
-    f.b().select_caption_language(kHindi);
-    EXPECT_EQ(f.b().stale_transcripts(), (std::vector<std::string>{"a"}));
+    select_caption_language(f.b(), kHindi);
+    EXPECT_EQ(stale_transcripts(f.b()), (std::vector<std::string>{"a"}));
     f.make();
     EXPECT_FALSE(f.b().project.transcripts.contains("a"));
     EXPECT_EQ(f.b().undo_stack.size(), 1u);
@@ -352,12 +354,12 @@ TEST(MakeCaptions, AnotherLanguageThrowsDetectedTranscriptsAwayAndListensAgain) 
 TEST(StaleTranscripts, ATranscriptWithoutARecordCountsAsDetectAndStandard) {
     ListenFixture f;
     core::store_transcript(f.b().project, "a", {{"one", 1.0, 1.3}}, std::nullopt);
-    EXPECT_TRUE(f.b().stale_transcripts().empty());
-    f.b().captions.settings.model = 1;
-    EXPECT_EQ(f.b().stale_transcripts(), (std::vector<std::string>{"a"}));
-    f.b().captions.settings.model = 0;
-    f.b().captions.settings.language = 1;
-    EXPECT_EQ(f.b().stale_transcripts(), (std::vector<std::string>{"a"}));
+    EXPECT_TRUE(stale_transcripts(f.b()).empty());
+    f.b().captions->settings.model = 1;
+    EXPECT_EQ(stale_transcripts(f.b()), (std::vector<std::string>{"a"}));
+    f.b().captions->settings.model = 0;
+    f.b().captions->settings.language = 1;
+    EXPECT_EQ(stale_transcripts(f.b()), (std::vector<std::string>{"a"}));
 }
 
 // ---- The thread's own failures, without a model being heard.

@@ -6,6 +6,8 @@
 #include <tuple>
 
 #include "brevel/captions.h"
+#include "brevel/captions_commands.h"
+#include "brevel/captions_state.h"
 #include "brevel_fixture.h"
 #include "edit/edit_fixture.h"
 #include "tavelin/core/transcript/timeline_words.h"
@@ -570,7 +572,7 @@ TEST(RechunkCaptions, ADeletedCaptionsWordsStayOutAfterLaterEdits) {
     f.b().edit([](core::Project& p) { p.clips.at("c").as<core::MediaClip>()->start = 2; });
     EXPECT_EQ(texts(f.b().project), (std::vector<std::string>{"w1 w2 w3"}));
     // Making the captions on request brings it back.
-    f.b().rebuild_captions(false);
+    rebuild_captions(f.b(), false);
     EXPECT_EQ(texts(f.b().project), (std::vector<std::string>{"w1 w2 w3", "w4"}));
 }
 
@@ -641,8 +643,8 @@ TEST(RebuildCaptions, WithoutWordsOnlyTheNoticeChanges) {
     test::ViewFixture f;
     f.b().project = speech({});
     const auto undo = f.b().undo_stack.size();
-    f.b().rebuild_captions(false);
-    EXPECT_EQ(f.b().captions.notice, "No speech was heard.");
+    rebuild_captions(f.b(), false);
+    EXPECT_EQ(f.b().captions->notice, "No speech was heard.");
     EXPECT_EQ(f.b().undo_stack.size(), undo);
     EXPECT_TRUE(auto_captions(f.b().project).empty());
 }

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "brevel/actions.h"
+#include "brevel/captions_state.h"
 #include "brevel/stage.h"
 #include "brevel/timeline.h"
 #include "brevel/timeline_state.h"
@@ -255,13 +256,13 @@ TEST(DismissChain, TheAsksHoldEscapeAndStayOpen) {
         Brevel& b = f.b();
         b.posts->posts_panel_open = true;
         if (which == 0)
-            b.captions.language_to_ask = "hi";
+            b.captions->language_to_ask = "hi";
         else
-            b.captions.pending_download = PendingDownload{"speech model", 500};
+            b.captions->pending_download = PendingDownload{"speech model", 500};
         render(f);
         escape(f);
-        EXPECT_TRUE(b.captions.language_to_ask.has_value() ||
-                    b.captions.pending_download.has_value());
+        EXPECT_TRUE(b.captions->language_to_ask.has_value() ||
+                    b.captions->pending_download.has_value());
         EXPECT_TRUE(b.posts->posts_panel_open) << which;
     }
 }

@@ -2,6 +2,7 @@
 // shown at the time no longer keeps the next project from being saved, and what the project
 // left was still working on never lands in the next one.
 // First: the Qt headers below make "slots" a keyword.
+#include "brevel/captions_state.h"
 #include "tavelin/core/records/template.h"
 
 #include <fcntl.h>
@@ -261,10 +262,10 @@ TEST(ProjectSwitch, TheEditorStartsAfreshAroundTheNextProject) {
         b.tools->background_slots.colour = TaskSlot{SlotState::Running, {}, colour_cancel};
         auto listening = std::make_shared<TranscriptLink>();
         auto listening_stop = std::make_shared<std::atomic<bool>>(false);
-        b.captions.link = listening;
-        b.captions.stop = listening_stop;
-        b.captions.listening = ListeningPhase{};
-        b.captions.pending_download = PendingDownload{"writer", 300};
+        b.captions->link = listening;
+        b.captions->stop = listening_stop;
+        b.captions->listening = ListeningPhase{};
+        b.captions->pending_download = PendingDownload{"writer", 300};
 
         switch_by(route, f);
 
@@ -300,8 +301,8 @@ TEST(ProjectSwitch, TheEditorStartsAfreshAroundTheNextProject) {
         EXPECT_EQ(b.tools->background_slots.colour.state, SlotState::Empty);
         EXPECT_TRUE(listening->cut) << "what the listening thread still sends is dropped";
         EXPECT_TRUE(listening_stop->load());
-        EXPECT_FALSE(b.captions.listening);
-        EXPECT_FALSE(b.captions.pending_download);
+        EXPECT_FALSE(b.captions->listening);
+        EXPECT_FALSE(b.captions->pending_download);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include "brevel/actions.h"
+#include "brevel/captions_state.h"
 #include "brevel/layout.h"
 #include "brevel/timeline_state.h"
 #include "export_dialog/state.h"
@@ -122,10 +123,10 @@ TEST(BrevelRoot, EscClosesTheTopOverlayFirstAndThenWalksTheEditorsChain) {
     // The ask on top holds the key: it closes only through its buttons, and nothing under it
     // closes meanwhile.
     b.help->help_open = true;
-    b.captions.language_to_ask = "en";
+    b.captions->language_to_ask = "en";
     s.redraw();
     s.act(brevel::Dismiss{});
-    EXPECT_TRUE(b.captions.language_to_ask);
+    EXPECT_TRUE(b.captions->language_to_ask);
     EXPECT_TRUE(b.help->help_open);
 
     // On Home only the overlay step exists.

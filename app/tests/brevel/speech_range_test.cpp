@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "brevel/captions.h"
+#include "brevel/captions_commands.h"
 #include "brevel_fixture.h"
 #include "edit/edit_fixture.h"
 
@@ -24,7 +25,7 @@ TEST(SpeechRange, AJobOfALongAssetCarriesTheUsedPartOnly) {
         auto& c = put(p, core::testing::media("c", "v", 0, 180, "a"));
         c.source_in = 120;
         f.b().open_project(std::move(p));
-        const auto jobs = f.b().collect_untranscribed_speech();
+        const auto jobs = collect_untranscribed_speech(f.b());
         ASSERT_EQ(jobs.size(), 1u);
         if (minutes == 20.0)
             EXPECT_EQ(jobs[0].range, (std::pair<double, double>{115, 305}));

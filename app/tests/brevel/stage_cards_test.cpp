@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "brevel/captions_state.h"
 #include "brevel/stage_cards.h"
 #include "brevel_fixture.h"
 #include "posts/state.h"
@@ -33,14 +34,14 @@ TEST(StageCards, ShortCardStepsFollowTheJob) {
     song.kind = core::AssetKind::Audio;
     b.project.assets.emplace(song.id, song);
     b.posts->short_stage = 2;
-    b.captions.listening = ListeningPhase{ListeningPhase::Kind::Downloading, 0.42};
+    b.captions->listening = ListeningPhase{ListeningPhase::Kind::Downloading, 0.42};
     auto rows = short_step_rows(b);
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[3].text, "Getting the speech model (once)\u2026 42%");
     EXPECT_TRUE(rows[3].active);
     EXPECT_TRUE(rows[2].done);
     EXPECT_FALSE(rows[1].done) << "a project without pictures never fills the frame";
-    b.captions.listening = ListeningPhase{ListeningPhase::Kind::Listening, 0.5};
+    b.captions->listening = ListeningPhase{ListeningPhase::Kind::Listening, 0.5};
     EXPECT_EQ(short_step_rows(b)[3].text, "Listening to the speech\u2026 50%");
     b.posts->short_stage = 1;
     b.tools->face_follow_progress = 0.25;

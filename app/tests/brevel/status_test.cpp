@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "brevel/captions_commands.h"
 #include "brevel_fixture.h"
 #include "fake_clock.h"
 #include "posts/state.h"
@@ -69,7 +70,7 @@ TEST(EndBusyWithStatus, EachWaitingFlowEndsWhereItsMessageIsRead) {
             b.posts->moments.importing = c.moments_waits;
             b.posts->podcast_import_waiting = c.podcast_waits;
             if (c.podcast_panel) b.posts->podcast_panel.emplace();
-            b.end_busy_with_status("Stopped.");
+            end_busy_with_status(b, "Stopped.");
         });
         const Brevel& b = f.b();
         EXPECT_EQ(b.status_message.has_value(), c.notice) << c.what;

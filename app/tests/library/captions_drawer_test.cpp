@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "brevel/captions.h"
 #include "brevel/brevel_fixture.h"
+#include "brevel/captions.h"
+#include "brevel/captions_commands.h"
+#include "brevel/captions_state.h"
 
 namespace tavelin::app {
 namespace {
@@ -32,10 +34,10 @@ TEST(CaptionsDrawer, TheButtonGivesWayToTheProgressBoxWhileListeningForCaptions)
     EXPECT_TRUE(d.has("captions-drawer"));
     EXPECT_TRUE(d.has("make-captions"));
     EXPECT_FALSE(d.has("captions-stop"));
-    d.f.b().captions.listening = ListeningPhase{ListeningPhase::Kind::Preparing, 0.0};
+    d.f.b().captions->listening = ListeningPhase{ListeningPhase::Kind::Preparing, 0.0};
     // A run for the words drawer still shows the button.
     EXPECT_TRUE(d.has("make-captions"));
-    d.f.b().captions.wanted = true;
+    d.f.b().captions->wanted = true;
     EXPECT_FALSE(d.has("make-captions"));
     EXPECT_TRUE(d.has("captions-stop"));
 }
@@ -44,13 +46,13 @@ TEST(CaptionsDrawer, TheSheetsShowWhileTheirQuestionIsOpen) {
     Drawn d;
     EXPECT_FALSE(d.has("language-ask"));
     EXPECT_FALSE(d.has("download-ask"));
-    d.f.b().captions.language_to_ask = "ta";
+    d.f.b().captions->language_to_ask = "ta";
     EXPECT_TRUE(d.has("language-ask"));
     EXPECT_TRUE(d.has("heard-ta"));
     EXPECT_TRUE(d.has("heard-hi"));
     EXPECT_TRUE(d.has("language-ask-no"));
-    d.f.b().captions.language_to_ask.reset();
-    d.f.b().captions.pending_download = PendingDownload{"speech model", 148};
+    d.f.b().captions->language_to_ask.reset();
+    d.f.b().captions->pending_download = PendingDownload{"speech model", 148};
     EXPECT_TRUE(d.has("download-ask"));
     EXPECT_TRUE(d.has("download-yes"));
     EXPECT_TRUE(d.has("download-no"));
@@ -80,19 +82,19 @@ TEST(CaptionsDrawer, OptionsChooseTheLanguageTheLengthAndTheModel) {
     tavelin::test::ScopedEnv env("BREVEL_MODEL_DIR", models.path().c_str());
     Drawn d;
     EXPECT_FALSE(d.has("lang-0"));
-    d.f.b().captions.options_open = true;
+    d.f.b().captions->options_open = true;
     for (const char* id : {"lang-0", "lang-13", "length-0", "length-2", "bleep-mask-first",
                            "bleep-mask-none", "model-0", "model-2"})
         EXPECT_TRUE(d.has(id)) << id;
     // Marathi has no model of its own: Best is chosen for it, and no own-model chip shows.
-    d.f.b().select_caption_language(3);
+    select_caption_language(d.f.b(), 3);
     EXPECT_FALSE(d.has("model-trained"));
-    EXPECT_EQ(d.f.b().captions.settings.model, 2u);
+    EXPECT_EQ(d.f.b().captions->settings.model, 2u);
     // Hindi's own model can be fetched, so it is used and its chip shows.
-    d.f.b().select_caption_language(2);
+    select_caption_language(d.f.b(), 2);
     EXPECT_TRUE(d.has("model-trained"));
-    EXPECT_TRUE(d.f.b().captions.settings.use_language_model);
-    EXPECT_EQ(chosen_speech_model(d.f.b().captions.settings).language, "hi");
+    EXPECT_TRUE(d.f.b().captions->settings.use_language_model);
+    EXPECT_EQ(chosen_speech_model(d.f.b().captions->settings).language, "hi");
 }
 
 }  // namespace

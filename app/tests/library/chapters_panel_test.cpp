@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "brevel/captions_state.h"
 #include "brevel/shown_window.h"
 #include "edit/edit_fixture.h"
 #include "library/captions_drawer.h"
@@ -56,7 +57,7 @@ struct Panel : test::Shown {
         f.with([&](Brevel& b, auto&) {
             b.open_project(std::move(p));
             b.open_tool = static_cast<std::uint8_t>(OpenTool::Captions);
-            b.captions.options_open = true;
+            b.captions->options_open = true;
             load_ai_settings(b);
         });
         redraw();

@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "brevel/brevel_fixture.h"
+#include "brevel/captions_commands.h"
+#include "brevel/captions_state.h"
 #include "brevel/fake_clock.h"
 #include "brevel/stage.h"
 #include "brevel/stage_cards.h"
@@ -108,7 +110,7 @@ struct ShortRun {
                                    {{"hello", 0.5, 0.9}, {"um", 1.2, 1.5}, {"friends", 3.0, 3.6}},
                                    std::nullopt);
         f.b().open_project(std::move(p));
-        f.b().captions.start_thread = [this](std::function<void()>) {
+        f.b().captions->start_thread = [this](std::function<void()>) {
             ++started;
             return true;
         };
@@ -161,7 +163,7 @@ TEST(MakeMyShort, ListeningRunsFirstAndItsEndMovesOnToTheCut) {
     r.make();
     EXPECT_EQ(r.started, 1u);
     EXPECT_EQ(r.b().posts->short_stage, 2);
-    r.f.with([](Brevel& v, auto&) { v.resume_after_transcript(); });
+    r.f.with([](Brevel& v, auto&) { resume_after_transcript(v); });
     EXPECT_EQ(r.b().posts->short_stage, 3);
     EXPECT_EQ(r.clock->pending(), 1u);
 }
@@ -170,7 +172,7 @@ TEST(MakeMyShort, ListeningThatWaitsForADownloadDoesNotHoldTheRun) {
     ShortRun r(false, false);
     r.make();
     EXPECT_EQ(r.started, 0u);
-    EXPECT_TRUE(r.b().captions.pending_download);
+    EXPECT_TRUE(r.b().captions->pending_download);
     EXPECT_EQ(r.b().posts->short_stage, 3);
 }
 
@@ -206,10 +208,10 @@ TEST(MakeMyShort, ForTheBestMomentsTheLastStepOpensTheirSheetInsteadOfCutting) {
 TEST(MakeMyShort, CancelStopsTheListeningAndEndsWithItsMessage) {
     ShortRun r(false);
     r.make();
-    ASSERT_TRUE(r.b().captions.listening);
+    ASSERT_TRUE(r.b().captions->listening);
     r.f.with([](Brevel& v, auto&) { cancel_short(v); });
     EXPECT_EQ(r.b().posts->short_stage, 255);
-    EXPECT_FALSE(r.b().captions.listening);
+    EXPECT_FALSE(r.b().captions->listening);
     EXPECT_EQ(r.b().status_message,
               "Cancelled. Your Short wasn't finished; what was done so far stays (Undo takes it "
               "away).");

@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "brevel/captions.h"
+#include "brevel/captions_commands.h"
+#include "brevel/captions_state.h"
 #include "engine/clips.h"
 #include "export_dialog/commands.h"
 #include "export_dialog/export_workers.h"
@@ -206,8 +208,8 @@ struct RoughTalk : Talk {
         tavelin::test::write_model(
             models.path() / captions::standard_speech_models()[0].file,
             tavelin::test::tiny_whisper_model(tavelin::test::TinyWhisper::eot));
-        b().captions.settings.model = 0;
-        b().captions.settings.language = 0;
+        b().captions->settings.model = 0;
+        b().captions->settings.language = 0;
         b().project.extra.put("roughTranscript", true);
         find();
         b().posts->moments.fingerprint = moments_fingerprint(b().project);
@@ -284,22 +286,22 @@ TEST(MomentsListenFlow, AMissingLargeSpeechModelIsAskedForAndTheYesListensThenMa
     ASSERT_GT(captions::standard_speech_models()[0].megabytes, 100u);
     fs::remove(file);
     t.f.with([](Brevel& v, auto&) { make_chosen_moments(v); });
-    ASSERT_TRUE(t.b().captions.pending_download);
-    EXPECT_EQ(t.b().captions.pending_download->megabytes,
+    ASSERT_TRUE(t.b().captions->pending_download);
+    EXPECT_EQ(t.b().captions->pending_download->megabytes,
               captions::standard_speech_models()[0].megabytes);
     EXPECT_FALSE(t.b().posts->moments.progress) << "nothing listens, nothing downloads";
     EXPECT_EQ(t.b().posts->moments.made_count, 0u);
 
-    t.f.with([](Brevel& v, auto&) { v.decline_download(); });
+    t.f.with([](Brevel& v, auto&) { decline_download(v); });
     EXPECT_EQ(t.b().posts->moments.made_count, 0u) << "Not now makes nothing";
     t.f.with([](Brevel& v, auto&) { make_chosen_moments(v); });
-    ASSERT_TRUE(t.b().captions.pending_download) << "a new Make asks again";
+    ASSERT_TRUE(t.b().captions->pending_download) << "a new Make asks again";
 
     // The download itself is not part of this test: the file arrives with the yes.
     tavelin::test::write_model(file,
                                tavelin::test::tiny_whisper_model(tavelin::test::TinyWhisper::eot));
-    t.f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { v.resume_pending_download(cx); });
-    EXPECT_FALSE(t.b().captions.pending_download) << "no second ask";
+    t.f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { resume_pending_download(v, cx); });
+    EXPECT_FALSE(t.b().captions->pending_download) << "no second ask";
     ASSERT_TRUE(t.b().posts->moments.progress);
     EXPECT_TRUE(
         std::holds_alternative<MomentsProgress::Listening>(t.b().posts->moments.progress->step));
@@ -316,7 +318,7 @@ TEST(MomentsListenFlow, AModelOf100MegabytesOrLessOrAlreadyHereIsNotAskedFor) {
         EXPECT_FALSE(ask_before_moments_download(t.b(), present, "speech model", megabytes,
                                                  MomentsAsk::Listening))
             << megabytes;
-        EXPECT_FALSE(t.b().captions.pending_download);
+        EXPECT_FALSE(t.b().captions->pending_download);
     }
     EXPECT_TRUE(
         ask_before_moments_download(t.b(), false, "speech model", 101, MomentsAsk::Listening));

@@ -8,6 +8,8 @@
 #include <fstream>
 
 #include "brevel/brevel_fixture.h"
+#include "brevel/captions_commands.h"
+#include "brevel/captions_state.h"
 #include "brevel/project_store.h"
 #include "edit/edit_fixture.h"
 #include "engine/clips.h"
@@ -85,10 +87,10 @@ TEST(MomentsSearch, AVideoWithoutWordsIsHeardFirstAndTheSearchGoesOnAfter) {
     ASSERT_TRUE(rough);
     EXPECT_EQ(*rough, true);
     // The chosen model is put back for everything else.
-    EXPECT_EQ(t.b().captions.settings.model, 0u);
+    EXPECT_EQ(t.b().captions->settings.model, 0u);
 
     core::store_transcript(t.b().project, "a", talk_words(6), std::nullopt);
-    t.f.with([](Brevel& v, auto&) { v.resume_after_transcript(); });
+    t.f.with([](Brevel& v, auto&) { resume_after_transcript(v); });
     EXPECT_FALSE(t.b().posts->moments.listening);
     EXPECT_FALSE(t.b().posts->moments.moments.empty());
 }
@@ -278,24 +280,24 @@ TEST(MomentsWriter, AMissingLargeModelIsAskedForAndTheYesRunsTheSearch) {
     const auto file = t.models.path() / std::string(model.file_name);
     fs::remove(file);
     t.find();
-    ASSERT_TRUE(t.b().captions.pending_download);
-    EXPECT_EQ(t.b().captions.pending_download->name, "writer");
-    EXPECT_EQ(t.b().captions.pending_download->megabytes, model.megabytes);
+    ASSERT_TRUE(t.b().captions->pending_download);
+    EXPECT_EQ(t.b().captions->pending_download->name, "writer");
+    EXPECT_EQ(t.b().captions->pending_download->megabytes, model.megabytes);
     EXPECT_FALSE(t.b().posts->moments.progress);
     EXPECT_TRUE(t.b().posts->moments.moments.empty()) << "nothing shows before the answer";
 
     // "Not now" leaves the search as it was; finding again asks again.
-    t.f.with([](Brevel& v, auto&) { v.decline_download(); });
-    EXPECT_FALSE(t.b().captions.pending_download);
+    t.f.with([](Brevel& v, auto&) { decline_download(v); });
+    EXPECT_FALSE(t.b().captions->pending_download);
     EXPECT_FALSE(t.b().posts->moments.progress);
     t.find();
-    ASSERT_TRUE(t.b().captions.pending_download);
+    ASSERT_TRUE(t.b().captions->pending_download);
 
     // The download itself is not part of this test: the file arrives with the yes.
     std::ofstream(file) << "x";
-    t.f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { v.resume_pending_download(cx); });
-    EXPECT_FALSE(t.b().captions.pending_download) << "no second ask";
-    EXPECT_FALSE(t.b().captions.download_agreed) << "the consent ends with its action";
+    t.f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { resume_pending_download(v, cx); });
+    EXPECT_FALSE(t.b().captions->pending_download) << "no second ask";
+    EXPECT_FALSE(t.b().captions->download_agreed) << "the consent ends with its action";
     ASSERT_TRUE(t.b().posts->moments.progress);
     EXPECT_TRUE(
         std::holds_alternative<MomentsProgress::Finding>(t.b().posts->moments.progress->step));
@@ -309,9 +311,9 @@ TEST(MomentsWriter, AMissingLargeModelIsAskedForAndTheYesRunsTheSearch) {
     fs::remove(file);
     t.b().posts->moments = MomentsState{};
     t.find();
-    ASSERT_TRUE(t.b().captions.pending_download);
-    EXPECT_TRUE(t.b().ask_before_download(false, "speech model", 148));
-    t.f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { v.resume_pending_download(cx); });
+    ASSERT_TRUE(t.b().captions->pending_download);
+    EXPECT_TRUE(ask_before_download(t.b(), false, "speech model", 148));
+    t.f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { resume_pending_download(v, cx); });
     EXPECT_FALSE(t.b().posts->moments.progress);
     EXPECT_TRUE(t.b().posts->moments.moments.empty());
 }

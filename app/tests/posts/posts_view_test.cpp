@@ -5,6 +5,8 @@
 
 #include "brevel/brevel_fixture.h"
 #include "brevel/captions.h"
+#include "brevel/captions_commands.h"
+#include "brevel/captions_state.h"
 #include "edit/edit_fixture.h"
 #include "loopback_http.h"
 #include "posts/commands.h"
@@ -148,7 +150,7 @@ TEST(WritingPosts, WithoutWordsItListensFirstAndWritesWhenTheWordsArrive) {
     PostsFixture f(false);
     f.use_writer("cat >/dev/null; printf 'Heard<<<END>>>'");
     std::size_t listening_runs = 0;
-    f.b().captions.start_thread = [&](std::function<void()>) {
+    f.b().captions->start_thread = [&](std::function<void()>) {
         ++listening_runs;
         return true;
     };
@@ -156,8 +158,8 @@ TEST(WritingPosts, WithoutWordsItListensFirstAndWritesWhenTheWordsArrive) {
     EXPECT_EQ(listening_runs, 1u);
     EXPECT_TRUE(f.b().posts->waiting_for_transcript);
     EXPECT_FALSE(f.b().posts->job);
-    f.b().apply_transcript_message(listen::Done{{{"a", {{"hello", 1.0, 1.4}}}}},
-                                   chosen_speech_model(f.b().captions.settings), std::nullopt);
+    apply_transcript_message(f.b(), listen::Done{{{"a", {{"hello", 1.0, 1.4}}}}},
+                             chosen_speech_model(f.b().captions->settings), std::nullopt);
     ASSERT_TRUE(f.pump_until([&] { return f.b().posts->post_texts[1] == "Heard"; }));
     EXPECT_TRUE(f.finish());
 }
@@ -172,11 +174,11 @@ TEST(WritingPosts, AMissingModelAsksFirstAndFetchesNothingBeforeTheYes) {
         return true;
     };
     f.write({false, 4});
-    ASSERT_TRUE(f.b().captions.pending_download);
-    EXPECT_EQ(f.b().captions.pending_download->action, PendingAction::Posts);
-    EXPECT_EQ(f.b().captions.pending_download->posts_target, (PostsTarget{false, 4}));
+    ASSERT_TRUE(f.b().captions->pending_download);
+    EXPECT_EQ(f.b().captions->pending_download->action, PendingAction::Posts);
+    EXPECT_EQ(f.b().captions->pending_download->posts_target, (PostsTarget{false, 4}));
     EXPECT_TRUE(started.empty());
-    f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { v.resume_pending_download(cx); });
+    f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { resume_pending_download(v, cx); });
     EXPECT_EQ(started, std::vector<std::string>{"posts"});
     EXPECT_EQ(f.b().posts->job, PostsJob(PostsGettingWriter{0.0}));
     // A stop during the download leaves no job and no message.

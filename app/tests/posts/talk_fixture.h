@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "brevel/brevel_fixture.h"
+#include "brevel/captions_state.h"
 #include "edit/edit_fixture.h"
 #include "posts/commands.h"
 #include "posts/state.h"
@@ -50,7 +51,7 @@ struct Talk {
         put(p, core::testing::media("c", "v", 0, seconds, "a"));
         if (sentences > 0) core::store_transcript(p, "a", talk_words(sentences), std::nullopt);
         b().open_project(std::move(p));
-        b().captions.start_thread = [this](std::function<void()>) {
+        b().captions->start_thread = [this](std::function<void()>) {
             ++started;
             return true;
         };

@@ -1,0 +1,69 @@
+#pragma once
+// The captions and listening state of the editor view: the drawer's choices, the listening run
+// under way and the asks it waits on.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "brevel/pending_download.h"
+#include "tavelin/captions/caption_settings.h"
+#include "tavelin/captions/heard_words.h"
+#include "tavelin/core/project/project.h"
+
+namespace tavelin::app {
+
+struct ListeningPhase {
+    enum class Kind : std::uint8_t { Downloading, Preparing, Listening } kind = Kind::Preparing;
+    double fraction = 0.0;
+};
+
+// The link from a run's thread to the view: cut when the run ends or the view goes, so the
+// thread's later messages are dropped.
+struct TranscriptLink {
+    std::mutex mu;
+    std::function<void(std::function<void()>)> post;
+    bool cut = false;
+};
+
+// The captions and listening state of the editor view.
+struct CaptionsState {
+    captions::CaptionSettings settings;
+    std::size_t words_at_a_time = 1;
+    std::size_t kept_count = 0;
+    bool wanted = false;
+    bool options_open = false;
+    std::optional<std::string> notice;
+
+    std::optional<ListeningPhase> listening;
+    captions::ListenProgress progress;
+    std::shared_ptr<std::atomic<bool>> stop;
+    std::shared_ptr<TranscriptLink> link;
+    std::optional<std::string> listening_notice;
+    std::optional<core::Project> snapshot;
+    std::map<std::string, std::vector<captions::HeardWord>> heard_words;
+    std::map<std::string, std::pair<double, double>> ranges;
+    std::optional<std::string> language_to_ask;
+    std::optional<PendingDownload> pending_download;
+    bool download_agreed = false;
+
+    // Starts the run's thread; false when it could not be started. Tests replace it.
+    std::function<bool(std::function<void()>)> start_thread;
+    std::vector<std::thread> threads;
+
+    CaptionsState();
+    CaptionsState(CaptionsState&&) noexcept;
+    CaptionsState& operator=(CaptionsState&&) noexcept;
+    // Stops a running thread and waits for it.
+    ~CaptionsState();
+};
+
+}  // namespace tavelin::app
