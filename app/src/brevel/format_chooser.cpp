@@ -96,16 +96,6 @@ Box format_card(const FormatPreset& preset, ui::Ctx<Brevel>& cx) {
 
 std::optional<Box> Brevel::render_format_chooser(ui::Ctx<Brevel>& cx) {
     if (!format_chooser_open || project_open) return std::nullopt;
-    Box scrim = div();
-    scrim.id("format-chooser-scrim")
-        .absolute()
-        .top(px(0))
-        .left(px(0))
-        .size(ui::full())
-        .center()
-        .bg(ui::Color::rgba(0x00000099))
-        .occlude();
-    scrim.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&) { b.format_chooser_open = false; }));
     Box card = sheet_card(
         "format-chooser-card",
         {.look = SheetLook::Framed, .radius = 16, .keep_presses = false, .keep_clicks = true},
@@ -158,8 +148,12 @@ std::optional<Box> Brevel::render_format_chooser(ui::Ctx<Brevel>& cx) {
     cancel.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&) { b.format_chooser_open = false; }));
     bottom.child(std::move(cancel));
     card.child(std::move(bottom));
-    scrim.child(std::move(card));
-    return scrim;
+    return window_scrim("format-chooser-scrim", std::move(card),
+                        {.keep_presses = false,
+                         .keep_clicks = false,
+                         .tagged = false,
+                         .on_click = on_click_notify(
+                             cx, [](Brevel& b, ui::Window&) { b.format_chooser_open = false; })});
 }
 
 }  // namespace tavelin::app

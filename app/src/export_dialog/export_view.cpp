@@ -16,6 +16,7 @@
 #include "library/media_bin.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
+#include "shell/scrim.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
 #include "tavelin/core/transcript/timeline_words.h"
@@ -570,24 +571,6 @@ std::optional<Box> render_export_dialog(Brevel& view, Ctx<Brevel>& cx) {
     const ExportDialog& d = *view.exports->export_dialog;
     const bool exporting = d.exporting() != nullptr;
 
-    Box scrim = div();
-    scrim.id("export-scrim")
-        .absolute()
-        .top(px(0))
-        .left(px(0))
-        .size(ui::full())
-        .center()
-        .bg(rgba(0x00000099))
-        .occlude();
-    scrim.on_down(ui::MouseButton::Left,
-                  cx.listener<ui::MouseDownEvent>(
-                      [](Brevel& b, const ui::MouseDownEvent&, ui::Window&, Ctx<Brevel>& c) {
-                          if (!b.exports->export_dialog || b.exports->export_dialog->exporting())
-                              return;
-                          close_export_dialog(b);
-                          c.notify();
-                      }));
-
     Box panel = tagged_div("export-window");
     panel.col()
         .w(px(export_panel_width(d.choosing() && d.more_shown, view.window_width)))
@@ -633,8 +616,17 @@ std::optional<Box> render_export_dialog(Brevel& view, Ctx<Brevel>& cx) {
     panel.child(std::move(scroll));
     if (d.choosing()) panel.child(choose_footer(view, cx));
     (void)exporting;
-    scrim.child(std::move(panel));
-    return scrim;
+    return window_scrim(
+        "export-scrim", std::move(panel),
+        {.keep_presses = false,
+         .keep_clicks = false,
+         .tagged = false,
+         .on_press = cx.listener<ui::MouseDownEvent>(
+             [](Brevel& b, const ui::MouseDownEvent&, ui::Window&, Ctx<Brevel>& c) {
+                 if (!b.exports->export_dialog || b.exports->export_dialog->exporting()) return;
+                 close_export_dialog(b);
+                 c.notify();
+             })});
 }
 
 }  // namespace tavelin::app

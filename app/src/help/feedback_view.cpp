@@ -7,6 +7,7 @@
 #include "help/state.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
+#include "shell/scrim.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
 #include "support/system_details.h"
@@ -106,24 +107,6 @@ Box rating_star(std::uint8_t n, std::uint8_t shown) {
 
 Box feedback_dialog_frame(ui::Ctx<Brevel>& cx, const std::string& window_id, std::string title,
                           const char* close_id, Box body) {
-    Box scrim = div();
-    const std::string scrim_id = window_id + "-scrim";
-    scrim.id(scrim_id)
-        .absolute()
-        .top(px(0))
-        .left(px(0))
-        .size(ui::full())
-        .center()
-        .bg(ui::Color::rgba(0x00000099))
-        .occlude();
-    scrim.on_down(ui::MouseButton::Left,
-                  cx.listener<ui::MouseDownEvent>(
-                      [](Brevel& b, const ui::MouseDownEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-                          const bool was_open = b.help->rate_form || b.help->report_form;
-                          close_feedback_dialogs(b);
-                          if (was_open && !b.help->rate_form && !b.help->report_form) lcx.notify();
-                      }));
-    qa_tag(scrim, scrim_id);
     Box card = div();
     card.id(window_id)
         .w(px(480))
@@ -154,8 +137,17 @@ Box feedback_dialog_frame(ui::Ctx<Brevel>& cx, const std::string& window_id, std
     holder.id(body_id).shrink(1).min_h(px(0)).scroll_y().p(px(20)).col().child(std::move(body));
     qa_tag(holder, body_id);
     card.child(std::move(holder));
-    scrim.child(std::move(card));
-    return scrim;
+    const std::string scrim_id = window_id + "-scrim";
+    return window_scrim(
+        scrim_id.c_str(), std::move(card),
+        {.keep_presses = false,
+         .keep_clicks = false,
+         .on_press = cx.listener<ui::MouseDownEvent>(
+             [](Brevel& b, const ui::MouseDownEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+                 const bool was_open = b.help->rate_form || b.help->report_form;
+                 close_feedback_dialogs(b);
+                 if (was_open && !b.help->rate_form && !b.help->report_form) lcx.notify();
+             })});
 }
 
 Box render_feedback_result(ui::Ctx<Brevel>& cx, const FeedbackFormStatus& status, bool is_rate) {

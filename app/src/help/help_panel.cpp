@@ -14,6 +14,7 @@
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/key_table.h"
+#include "shell/scrim.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
 #include "support/feedback_send.h"
@@ -448,23 +449,15 @@ AnyElement render_help_panel(Brevel& view, Ctx<Brevel>& cx) {
     panel.on_down(MouseButton::Left,
                   [](const MouseDownEvent&, Window& w) { w.stop_propagation(); });
 
-    Box scrim = div();
-    scrim.id("shortcuts-scrim")
-        .absolute()
-        .top(px(0))
-        .left(px(0))
-        .size(full())
-        .center()
-        .bg(Color::rgba(0x00000099))
-        .occlude();
-    scrim.on_down(MouseButton::Left,
-                  cx.listener<MouseDownEvent>(
-                      [](Brevel& b, const MouseDownEvent&, Window& w, Ctx<Brevel>& lcx) {
-                          close_help_panel(b, w.app());
-                          lcx.notify();
-                      }));
-    scrim.child(std::move(qa_tag(panel, "shortcuts-window")));
-    return std::move(qa_tag(scrim, "shortcuts-scrim"));
+    qa_tag(panel, "shortcuts-window");
+    return window_scrim("shortcuts-scrim", std::move(panel),
+                        {.keep_presses = false,
+                         .keep_clicks = false,
+                         .on_press = cx.listener<MouseDownEvent>(
+                             [](Brevel& b, const MouseDownEvent&, Window& w, Ctx<Brevel>& lcx) {
+                                 close_help_panel(b, w.app());
+                                 lcx.notify();
+                             })});
 }
 
 }  // namespace tavelin::app

@@ -206,15 +206,7 @@ std::optional<Box> render_content_sheet(Brevel& view, ui::Ctx<Brevel>& cx) {
     sheet.child(std::move(list));
 
     // The backdrop keeps the sheet open: only "content-x" and Escape close it.
-    Box back = div();
-    back.id("content-scrim");
-    qa_tag(back, "content-scrim");
-    back.absolute().top(px(0)).left(px(0)).size(ui::full()).center().bg(rgba(0x00000099));
-    back.occlude();
-    back.on_down(ui::MouseButton::Left,
-                 [](const ui::MouseDownEvent&, ui::Window& w) { w.stop_propagation(); });
-    back.child(std::move(sheet));
-    return back;
+    return window_scrim("content-scrim", std::move(sheet), {.keep_clicks = false});
 }
 
 }  // namespace tavelin::app

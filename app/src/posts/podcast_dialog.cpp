@@ -11,6 +11,7 @@
 #include "posts/state.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
+#include "shell/scrim.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
 #include "tavelin/media/probe.h"
@@ -147,17 +148,6 @@ std::optional<Box> render_podcast_dialog(Brevel& b, ui::Ctx<Brevel>& cx) {
     const bool busy = podcast_lining_up(b);
     const auto& files = *b.posts->podcast_panel;
 
-    Box scrim = tagged_div("podcast-scrim");
-    scrim.absolute().top(px(0)).left(px(0)).size(ui::full()).center().bg(rgba(0x00000099));
-    scrim.occlude();
-    scrim.on_down(ui::MouseButton::Left,
-                  cx.listener<ui::MouseDownEvent>(
-                      [](Brevel& v, const ui::MouseDownEvent&, ui::Window&, ui::Ctx<Brevel>& c) {
-                          if (podcast_lining_up(v)) return;
-                          close_podcast_dialog(v);
-                          c.notify();
-                      }));
-
     Box card = tagged_div("podcast-window");
     card.col()
         .gap(rem(0.75f))
@@ -269,8 +259,16 @@ std::optional<Box> render_podcast_dialog(Brevel& b, ui::Ctx<Brevel>& cx) {
     if (files.size() < 2 && !busy)
         card.child(tagged_line("podcast-hint", "Add at least two videos, one per person.", 11.5f,
                                palette::text_muted));
-    scrim.child(std::move(card));
-    return scrim;
+    return window_scrim(
+        "podcast-scrim", std::move(card),
+        {.keep_presses = false,
+         .keep_clicks = false,
+         .on_press = cx.listener<ui::MouseDownEvent>(
+             [](Brevel& v, const ui::MouseDownEvent&, ui::Window&, ui::Ctx<Brevel>& c) {
+                 if (podcast_lining_up(v)) return;
+                 close_podcast_dialog(v);
+                 c.notify();
+             })});
 }
 
 }  // namespace tavelin::app

@@ -12,6 +12,7 @@
 #include "posts/state.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
+#include "shell/scrim.h"
 #include "shell/theme.h"
 #include "tavelin/core/transcript/chapter_helpers.h"
 #include "tavelin/core/transcript/chapters_text.h"
@@ -287,23 +288,6 @@ std::optional<Box> render_posts_panel(Brevel& view, ui::Ctx<Brevel>& cx) {
     const auto* getting = s.job ? std::get_if<PostsGettingWriter>(&*s.job) : nullptr;
     const auto& platforms = post_platforms();
 
-    Box scrim = div();
-    scrim.id("posts-scrim")
-        .absolute()
-        .top(px(0))
-        .left(px(0))
-        .size(ui::full())
-        .center()
-        .bg(rgba(0x00000099))
-        .occlude();
-    qa_tag(scrim, "posts-scrim");
-    scrim.on_down(ui::MouseButton::Left,
-                  cx.listener<ui::MouseDownEvent>(
-                      [](Brevel& b, const ui::MouseDownEvent&, ui::Window&, ui::Ctx<Brevel>& c) {
-                          b.posts->posts_panel_open = false;
-                          c.notify();
-                      }));
-
     Box card = tagged_div("posts-window");
     card.col()
         .w(px(520))
@@ -454,8 +438,15 @@ std::optional<Box> render_posts_panel(Brevel& view, ui::Ctx<Brevel>& cx) {
     body.child(std::move(actions));
     body.child(line("Check it before you post. It can make mistakes.", 11.5f, kDim));
     card.child(std::move(body));
-    scrim.child(std::move(card));
-    return scrim;
+    return window_scrim(
+        "posts-scrim", std::move(card),
+        {.keep_presses = false,
+         .keep_clicks = false,
+         .on_press = cx.listener<ui::MouseDownEvent>(
+             [](Brevel& b, const ui::MouseDownEvent&, ui::Window&, ui::Ctx<Brevel>& c) {
+                 b.posts->posts_panel_open = false;
+                 c.notify();
+             })});
 }
 
 }  // namespace tavelin::app

@@ -14,6 +14,7 @@
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/marks.h"
+#include "shell/scrim.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
 #include "tavelin/core/records/graphic.h"
@@ -354,12 +355,10 @@ std::optional<Box> render_template_picker(Brevel& view, ui::Ctx<Brevel>& cx) {
     }
     card.child(std::move(footer));
 
-    Box scrim = tagged_div("template-scrim");
-    scrim.absolute().top(px(0)).left(px(0)).size(ui::full()).center().bg(rgba(0x00000099));
-    scrim.occlude();
-    scrim.on_click(on_click_notify(cx, [](Brevel& b) { close_picker(b); }));
-    scrim.child(std::move(card));
-    return scrim;
+    return window_scrim("template-scrim", std::move(card),
+                        {.keep_presses = false,
+                         .keep_clicks = false,
+                         .on_click = on_click_notify(cx, [](Brevel& b) { close_picker(b); })});
 }
 
 }  // namespace tavelin::app
