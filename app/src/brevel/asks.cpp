@@ -98,8 +98,7 @@ std::optional<Box> Brevel::render_language_ask(ui::Ctx<Brevel>& cx) {
     card.child(
         grey("Indian languages sound alike, so a wrong guess gives captions in the wrong "
              "letters. Pick one and it's remembered for next time."));
-    Box chips = div();
-    chips.row().wrap().gap(rem(0.375f));
+    Box chips = chip_row();
     for (const auto& code : captions::language_choices_for(*captions.language_to_ask)) {
         Box c = option_chip("heard-" + code, captions::caption_language_name(code),
                             code == *captions.language_to_ask);

@@ -10,6 +10,7 @@
 #include "inspector/sound_view.h"
 #include "library/analysis_results.h"
 #include "library/state.h"
+#include "shell/buttons.h"
 #include "tavelin/media/audio/noise_reducer.h"
 #include "tavelin/media/av_result.h"
 

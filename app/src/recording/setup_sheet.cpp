@@ -34,10 +34,7 @@ ui::Handler<ui::ClickEvent> control_click(ui::Ctx<Brevel>& cx, std::string id) {
 }
 
 Box dim_text(std::string text, float size) {
-    return div()
-        .text_size(size)
-        .text_color(rgb(palette::text_dim))
-        .child(ui::text(std::move(text)));
+    return text_line(std::move(text), size, palette::text_dim);
 }
 
 Box tagged_line(std::string text, const char* id) {
@@ -102,7 +99,7 @@ Box camera_section(Brevel& b, ui::Ctx<Brevel>& cx) {
                     .text_color(rgb(palette::text_muted))
                     .child(ui::text("Recorded with the screen and shown as a round bubble in the "
                                     "corner. You can move and resize it afterwards.")));
-    Box chips = div().row().wrap().gap(px(6));
+    Box chips = chip_row();
     Box none = chip("record-camera-none", "None", !b.recording->recording_camera);
     qa_tag(none, "record-camera-none");
     none.on_click(control_click(cx, "record-camera-none"));

@@ -87,12 +87,6 @@ std::optional<ui::Color> colour_of(std::string_view code) {
     return rgb(v);
 }
 
-Box text_line(std::string text, float size, std::uint32_t colour) {
-    Box b = div();
-    b.text_size(size).text_color(rgb(colour)).child(ui::text(std::move(text)));
-    return b;
-}
-
 Box section(const char* title) {
     Box b = div();
     b.col().gap(rem(0.5f));
