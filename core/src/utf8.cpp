@@ -37,6 +37,13 @@ Utf8Step utf8_step(std::string_view text, std::size_t at) {
     return {Utf8Step::Kind::Complete, need, cp};
 }
 
+std::string first_chars(std::string_view text, std::size_t n) {
+    std::size_t at = 0;
+    for (std::size_t count = 0; at < text.size() && count < n; ++count)
+        at += utf8_step(text, at).length;
+    return std::string(text.substr(0, at));
+}
+
 bool is_white_space(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
            (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||

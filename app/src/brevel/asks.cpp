@@ -102,8 +102,7 @@ std::optional<Box> render_language_ask(const Brevel& view, ui::Ctx<Brevel>& cx) 
     card.child(
         grey("Indian languages sound alike, so a wrong guess gives captions in the wrong "
              "letters. Pick one and it's remembered for next time."));
-    Box chips = div();
-    chips.row().wrap().gap(rem(0.375f));
+    Box chips = chip_row();
     for (const auto& code : captions::language_choices_for(*view.captions->language_to_ask)) {
         Box c = option_chip("heard-" + code, captions::caption_language_name(code),
                             code == *view.captions->language_to_ask);

@@ -68,22 +68,28 @@ const std::vector<FormatPreset>& format_presets() {
     return kPresets;
 }
 
-Box format_card(const FormatPreset& preset, ui::Ctx<Brevel>& cx) {
-    const CardText t = card_text(preset.aspect.kind());
+// One choice of the chooser: a card with its tip, framed in `border`.
+Box choice_card(const char* id, std::uint32_t border, std::string_view tip) {
     Box card = div();
-    card.id(t.id)
+    card.id(id)
         .w(px(180))
         .col()
         .items(ui::Align::Center)
         .gap(px(8))
         .p(ui::Edges<ui::Len>{px(16), px(12), px(16), px(12)})
         .radius(12)
-        .border(1, rgb(palette::border))
+        .border(1, rgb(border))
         .bg(rgb(palette::raised))
         .cursor(ui::Cursor::PointingHand);
     hover_border_accent_bg_surface(card);
-    attach_tip(card, key_label(t.tip));
-    qa_tag(card, t.id);
+    attach_tip(card, key_label(tip));
+    qa_tag(card, id);
+    return card;
+}
+
+Box format_card(const FormatPreset& preset, ui::Ctx<Brevel>& cx) {
+    const CardText t = card_text(preset.aspect.kind());
+    Box card = choice_card(t.id, palette::border, t.tip);
     card.child(div().h(px(84)).center().child(format_picture(preset.aspect)));
     card.child(div().text_size(13.5f).weight(600).text_center().child(ui::text(preset.name)));
     card.child(div().text_size(11.5f).text_color(rgb(palette::text_dim)).child(
@@ -96,16 +102,6 @@ Box format_card(const FormatPreset& preset, ui::Ctx<Brevel>& cx) {
 
 std::optional<Box> Brevel::render_format_chooser(ui::Ctx<Brevel>& cx) {
     if (!format_chooser_open || project_open) return std::nullopt;
-    Box scrim = div();
-    scrim.id("format-chooser-scrim")
-        .absolute()
-        .top(px(0))
-        .left(px(0))
-        .size(ui::full())
-        .center()
-        .bg(ui::Color::rgba(0x00000099))
-        .occlude();
-    scrim.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&) { b.format_chooser_open = false; }));
     Box card = sheet_card(
         "format-chooser-card",
         {.look = SheetLook::Framed, .radius = 16, .keep_presses = false, .keep_clicks = true},
@@ -117,21 +113,9 @@ std::optional<Box> Brevel::render_format_chooser(ui::Ctx<Brevel>& cx) {
     Box cards = div().row().wrap().gap(px(12));
     for (const auto& preset : format_presets()) cards.child(format_card(preset, cx));
 
-    Box same = div();
-    same.id("fmt-same")
-        .w(px(180))
-        .col()
-        .items(ui::Align::Center)
-        .gap(px(8))
-        .p(ui::Edges<ui::Len>{px(16), px(12), px(16), px(12)})
-        .radius(12)
-        .border(1, rgb(palette::border_strong))
-        .bg(rgb(palette::raised))
-        .cursor(ui::Cursor::PointingHand);
-    hover_border_accent_bg_surface(same);
-    attach_tip(same, key_label("Pick your video: the project takes its exact shape (16:9, 4:3, a "
-                               "phone's tall shape\u2026) and frame rate."));
-    qa_tag(same, "fmt-same");
+    Box same = choice_card("fmt-same", palette::border_strong,
+                           "Pick your video: the project takes its exact shape (16:9, 4:3, a "
+                           "phone's tall shape\u2026) and frame rate.");
     same.child(div().h(px(84)).center().child(same_video_picture(80)));
     same.child(div().text_size(13.5f).weight(600).child(ui::text("Same as my video")));
     same.child(div().text_size(11.5f).text_color(rgb(palette::text_dim)).text_center().child(
@@ -158,8 +142,12 @@ std::optional<Box> Brevel::render_format_chooser(ui::Ctx<Brevel>& cx) {
     cancel.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&) { b.format_chooser_open = false; }));
     bottom.child(std::move(cancel));
     card.child(std::move(bottom));
-    scrim.child(std::move(card));
-    return scrim;
+    return window_scrim("format-chooser-scrim", std::move(card),
+                        {.keep_presses = false,
+                         .keep_clicks = false,
+                         .tagged = false,
+                         .on_click = on_click_notify(
+                             cx, [](Brevel& b, ui::Window&) { b.format_chooser_open = false; })});
 }
 
 }  // namespace tavelin::app

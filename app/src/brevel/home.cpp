@@ -12,6 +12,7 @@
 #include "shell/buttons.h"
 #include "shell/marks.h"
 #include "shell/rail.h"
+#include "shell/scrim.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
 #include "tavelin/core/project/timestamp.h"
@@ -461,18 +462,6 @@ std::optional<Box> Brevel::render_project_menu(ui::Ctx<Brevel>& cx) {
         layer.child(std::move(menu));
     }
     if (delete_confirmation) {
-        Box scrim = div();
-        scrim.id("delete-project-scrim")
-            .absolute()
-            .top(px(0))
-            .left(px(0))
-            .size(ui::full())
-            .center()
-            .bg(ui::Color::rgba(0x00000099))
-            .occlude();
-        scrim.on_click(on_click_notify(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) {
-            b.delete_confirmation.reset();
-        }));
         std::string name;
         for (const auto& p : recent_projects)
             if (p.id == *delete_confirmation) name = p.name;
@@ -513,8 +502,14 @@ std::optional<Box> Brevel::render_project_menu(ui::Ctx<Brevel>& cx) {
             }));
         row.child(std::move(yes));
         card.child(std::move(row));
-        scrim.child(std::move(card));
-        layer.child(std::move(scrim));
+        layer.child(window_scrim(
+            "delete-project-scrim", std::move(card),
+            {.keep_presses = false,
+             .keep_clicks = false,
+             .tagged = false,
+             .on_click = on_click_notify(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) {
+                 b.delete_confirmation.reset();
+             })}));
     }
     return layer;
 }

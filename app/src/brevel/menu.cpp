@@ -14,11 +14,6 @@ namespace {
 
 using namespace brevel;
 
-constexpr std::uint32_t kSeparator = 0x2A2E37;
-constexpr std::uint32_t kText = 0xECEEF3;
-constexpr std::uint32_t kDanger = 0xFF4D5E;
-constexpr std::uint32_t kDim = 0x646A78;
-
 MenuItem item(std::string label, ui::ActionBox action) {
     return {std::move(label), std::move(action)};
 }
@@ -166,12 +161,14 @@ std::vector<ui::Box> context_menu_rows(const std::vector<ContextMenuItem>& items
     std::vector<Box> rows;
     for (const auto& it : items) {
         if (!it.label) {
-            Box line = div().h(px(1)).m(px(4)).bg(Color::rgb(kSeparator));
+            Box line = div().h(px(1)).m(px(4)).bg(Color::rgb(palette::border));
             rows.push_back(std::move(line));
             continue;
         }
         const std::string id = slug_element_id(*it.label);
-        const std::uint32_t colour = !it.enabled ? kDim : it.danger ? kDanger : kText;
+        const std::uint32_t colour = !it.enabled ? palette::text_dim
+                                     : it.danger ? palette::danger
+                                                 : palette::text_bright;
         Box row = div()
                       .id(id)
                       .row()
@@ -187,7 +184,7 @@ std::vector<ui::Box> context_menu_rows(const std::vector<ContextMenuItem>& items
         if (!it.hint.empty())
             row.child(div()
                           .text_size(11.5f)
-                          .text_color(Color::rgb(kDim))
+                          .text_color(Color::rgb(palette::text_dim))
                           .child(text(shortcut_glyphs_to_words(it.hint))));
         if (it.enabled) {
             hover_bg_surface(row);

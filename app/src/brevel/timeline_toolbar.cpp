@@ -7,6 +7,7 @@
 
 #include "brevel/actions.h"
 #include "brevel/brevel.h"
+#include "brevel/click_notify.h"
 #include "brevel/meter.h"
 #include "brevel/timeline.h"
 #include "brevel/timeline_state.h"
@@ -30,15 +31,6 @@ using ui::rem;
 constexpr float kRow = 40.0f;
 constexpr std::array<TimelineTool, kToolCount> kTools = {
     kToolSplit, kToolDelete, kToolFreeze, kToolReverse, kToolMirror, kToolRotate, kToolCrop};
-
-template <class F>
-void on_click(Box& b, ui::Ctx<Brevel>& cx, F f) {
-    b.on_click(cx.listener<ui::ClickEvent>(
-        [f](Brevel& v, const ui::ClickEvent& e, ui::Window& w, ui::Ctx<Brevel>& lcx) {
-            f(v, e, w, lcx);
-            lcx.notify();
-        }));
-}
 
 Box switch_button(const char* id, const char* icon, bool on) {
     Box b = icon_button(id, icon, true);
@@ -77,9 +69,8 @@ Box voiceover_button(const Brevel& v, ui::Ctx<Brevel>& cx) {
                     .child(ui::text(clock_text(media::recorder_elapsed_seconds(r)))));
         b.child(div().text_color(rgb(palette::text_bright)).child(ui::text("Stop")));
     }
-    on_click(b, cx, [](Brevel& view, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-        view.toggle_voiceover(lcx);
-    });
+    b.on_click(on_click_notify(cx, [](Brevel& view, const ui::ClickEvent&, ui::Window&,
+                                      ui::Ctx<Brevel>& lcx) { view.toggle_voiceover(lcx); }));
     return b;
 }
 
@@ -135,18 +126,19 @@ Box render_timeline_toolbar(Brevel& v, ui::Ctx<Brevel>& cx) {
 
     const bool magnet = v.project.settings.magnet_on();
     Box magnet_button = switch_button("tl-magnet", "magnet", magnet);
-    on_click(magnet_button, cx, [](Brevel& view, const ui::ClickEvent&, ui::Window&, auto&) {
-        toggle_magnet(view);
-        view.pending_status =
-            view.project.settings.magnet_on()
-                ? "Magnet on: the main track's clips stay together, no gaps."
-                : "Magnet off: clips stay where you put them, and deleting leaves a gap.";
-    });
+    magnet_button.on_click(
+        on_click_notify(cx, [](Brevel& view, const ui::ClickEvent&, ui::Window&, auto&) {
+            toggle_magnet(view);
+            view.pending_status =
+                view.project.settings.magnet_on()
+                    ? "Magnet on: the main track's clips stay together, no gaps."
+                    : "Magnet off: clips stay where you put them, and deleting leaves a gap.";
+        }));
     bar.child(std::move(magnet_button));
     Box snap = switch_button("tl-snap", "snap", v.timeline->snapping);
-    on_click(snap, cx, [](Brevel& view, const ui::ClickEvent&, ui::Window&, auto&) {
+    snap.on_click(on_click_notify(cx, [](Brevel& view, const ui::ClickEvent&, ui::Window&, auto&) {
         view.timeline->snapping = !view.timeline->snapping;
-    });
+    }));
     bar.child(std::move(snap));
     if (toolbar_shows_switch_text(v.advanced_mode, v.window_width))
         bar.child(div()
@@ -158,8 +150,8 @@ Box render_timeline_toolbar(Brevel& v, ui::Ctx<Brevel>& cx) {
 
     Box marker = icon_button("tl-marker", "flag", true);
     with_auto_tooltip(marker, "tl-marker");
-    on_click(marker, cx,
-             [](Brevel& view, const ui::ClickEvent&, ui::Window&, auto&) { add_marker(view); });
+    marker.on_click(on_click_notify(
+        cx, [](Brevel& view, const ui::ClickEvent&, ui::Window&, auto&) { add_marker(view); }));
     bar.child(std::move(marker));
     bar.child(voiceover_button(v, cx));
 
@@ -181,9 +173,9 @@ Box render_timeline_toolbar(Brevel& v, ui::Ctx<Brevel>& cx) {
     attach_tip(add, key_label("Add a track: video, text or audio"));
     add.child(ui::icon("plus", 13, 13).color(rgb(palette::text_muted)));
     add.child(ui::text("Track"));
-    on_click(add, cx, [](Brevel& view, const ui::ClickEvent& e, ui::Window&, auto&) {
+    add.on_click(on_click_notify(cx, [](Brevel& view, const ui::ClickEvent& e, ui::Window&, auto&) {
         open_add_track_menu(view, e.position.x, e.position.y);
-    });
+    }));
     bar.child(std::move(add));
 
     bar.child(spacer());
@@ -191,14 +183,15 @@ Box render_timeline_toolbar(Brevel& v, ui::Ctx<Brevel>& cx) {
     if (small) {
         Box play = icon_button("tl-play", v.playing ? "pause" : "play", true);
         with_auto_tooltip(play, "tl-play");
-        on_click(play, cx, [](Brevel& view, const ui::ClickEvent&, ui::Window&, auto& lcx) {
-            if (view.playing) {
-                view.play_speed = 1.0;
-                view.stop_playback();
-            } else {
-                view.start_playback(lcx, 1.0);
-            }
-        });
+        play.on_click(
+            on_click_notify(cx, [](Brevel& view, const ui::ClickEvent&, ui::Window&, auto& lcx) {
+                if (view.playing) {
+                    view.play_speed = 1.0;
+                    view.stop_playback();
+                } else {
+                    view.start_playback(lcx, 1.0);
+                }
+            }));
         bar.child(std::move(play));
     }
     Box timecode = div();
@@ -229,14 +222,15 @@ Box render_timeline_toolbar(Brevel& v, ui::Ctx<Brevel>& cx) {
                          Zoom{"tl-fit", "fit", 2}}) {
         Box b = icon_button(z.id, z.icon, true);
         with_auto_tooltip(b, z.id);
-        on_click(b, cx, [kind = z.kind](Brevel& view, const ui::ClickEvent&, ui::Window&, auto&) {
-            if (kind == 0)
-                zoom_by(view, 2.0f / 3.0f);
-            else if (kind == 1)
-                zoom_by(view, 1.5f);
-            else
-                zoom_to_fit(view);
-        });
+        b.on_click(on_click_notify(
+            cx, [kind = z.kind](Brevel& view, const ui::ClickEvent&, ui::Window&, auto&) {
+                if (kind == 0)
+                    zoom_by(view, 2.0f / 3.0f);
+                else if (kind == 1)
+                    zoom_by(view, 1.5f);
+                else
+                    zoom_to_fit(view);
+            }));
         bar.child(std::move(b));
     }
     return bar;

@@ -1,10 +1,10 @@
 // The right-click menu of a track row or of the empty space below the rows.
 #include <algorithm>
-#include <cstdio>
 
 #include "brevel/brevel.h"
 #include "brevel/timeline.h"
 #include "brevel/timeline_state.h"
+#include "shell/number_text.h"
 
 namespace tavelin::app {
 
@@ -19,12 +19,6 @@ ContextMenuItem entry(std::string label, TimelineCommand command, std::string hi
 
 ContextMenuItem separator() {
     return ContextMenuItem{std::nullopt, {}, {}, false, false};
-}
-
-std::string one_decimal(double v) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%.1f", v);
-    return buf;
 }
 
 }  // namespace
@@ -45,7 +39,8 @@ void open_track_menu(Brevel& view, float x, float y) {
             TimelineCommand close = TimelineCommand::of(Kind::CloseGap, track->id);
             close.time = gap.start;
             close.end = gap.end;
-            items.push_back(entry("Close gap (" + one_decimal(gap.end - gap.start) + " s)", close));
+            items.push_back(
+                entry("Close gap (" + fixed_text(gap.end - gap.start, 1) + " s)", close));
             items.push_back(separator());
             break;
         }

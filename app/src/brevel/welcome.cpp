@@ -123,12 +123,13 @@ std::optional<Box> render_welcome(Brevel& view, ui::Ctx<Brevel>& cx) {
     }
     card.child(std::move(row));
 
-    return window_scrim("welcome-scrim", std::move(card),
-                        cx.listener<ui::MouseDownEvent>([](Brevel& b, const ui::MouseDownEvent&,
-                                                           ui::Window&, ui::Ctx<Brevel>& lcx) {
-                            dismiss_welcome(b);
-                            lcx.notify();
-                        }));
+    return window_scrim(
+        "welcome-scrim", std::move(card),
+        {.on_press = cx.listener<ui::MouseDownEvent>(
+             [](Brevel& b, const ui::MouseDownEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+                 dismiss_welcome(b);
+                 lcx.notify();
+             })});
 }
 
 }  // namespace tavelin::app

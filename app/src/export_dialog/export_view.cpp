@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "brevel/brevel.h"
+#include "brevel/click_notify.h"
 #include "brevel/desktop_services.h"
 #include "export_dialog/commands.h"
 #include "export_dialog/dialog_widgets.h"
@@ -16,6 +17,7 @@
 #include "library/media_bin.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
+#include "shell/scrim.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
 #include "tavelin/core/transcript/timeline_words.h"
@@ -36,12 +38,7 @@ constexpr std::uint32_t kOtherColour = 0x252932;
 using Tap = std::function<void(Brevel&, ui::Window&, Ctx<Brevel>&)>;
 
 Box& on_tap(Box& b, Ctx<Brevel>& cx, Tap f) {
-    b.on_click(cx.listener<ui::ClickEvent>(
-        [f = std::move(f)](Brevel& v, const ui::ClickEvent&, ui::Window& w, Ctx<Brevel>& c) {
-            f(v, w, c);
-            c.notify();
-        }));
-    return b;
+    return b.on_click(on_click_notify(cx, std::move(f)));
 }
 
 // A change of the dialog's choices; nothing once the dialog is gone.
@@ -49,11 +46,6 @@ Tap on_dialog(std::function<void(Brevel&, ExportDialog&)> f) {
     return [f = std::move(f)](Brevel& b, ui::Window&, Ctx<Brevel>&) {
         if (b.exports->export_dialog) f(b, *b.exports->export_dialog);
     };
-}
-
-Box label(std::string text, float size, std::uint32_t colour) {
-    return std::move(
-        div().text_size(size).text_color(rgb(colour)).child(ui::text(std::move(text))));
 }
 
 Box basic_button(const char* id, Icon icon, std::string text) {
@@ -122,7 +114,7 @@ void exporting_content(Box& body, const Brevel& v, const export_phase::Rendering
     line.child(ui::text(export_time_left(run.progress, elapsed)));
     body.child(std::move(line));
     if (run.progress > 0.0 && media::last_encoder_label())
-        body.child(label(
+        body.child(text_line(
             media::hardware_encoder_in_use() ? "Using the graphics card" : "Using the processor",
             11, palette::text_dim));
     Box stop = basic_button("export-stop", std::nullopt, "Stop");
@@ -159,15 +151,15 @@ void done_content(Box& body, const Brevel& v, const export_phase::Done& done, co
                   .child(ui::icon("check", 18, 18).color(rgb(palette::accent_light))));
     Box texts = div().col().min_w(px(0));
     texts.child(div().weight(600).child(ui::text("Your video is ready")));
-    texts.child(label(path.has_filename() ? path.filename().string() : std::string(), 12.5f,
-                      palette::text_muted));
-    Box folder = label(path.has_parent_path()
-                           ? display_path(path.parent_path(), QDir::homePath().toStdString())
-                           : std::string(),
-                       11.5f, palette::text_dim);
+    texts.child(text_line(path.has_filename() ? path.filename().string() : std::string(), 12.5f,
+                          palette::text_muted));
+    Box folder = text_line(path.has_parent_path()
+                               ? display_path(path.parent_path(), QDir::homePath().toStdString())
+                               : std::string(),
+                           11.5f, palette::text_dim);
     texts.child(std::move(qa_tag(folder.id("export-folder"), "export-folder")));
     if (d.notice) {
-        Box note = label(*d.notice, 12, palette::text_muted);
+        Box note = text_line(*d.notice, 12, palette::text_muted);
         texts.child(std::move(qa_tag(note.id("export-note"), "export-note")));
     }
     top.child(std::move(texts));
@@ -175,7 +167,7 @@ void done_content(Box& body, const Brevel& v, const export_phase::Done& done, co
     if (v.exports->export_review_ask) {
         Box rate = tagged_div("export-rate");
         rate.row().items(ui::Align::Center).gap(rem(0.5f));
-        rate.child(label("Enjoying Tavelin?", 12.5f, palette::text_muted));
+        rate.child(text_line("Enjoying Tavelin?", 12.5f, palette::text_muted));
         Box link = basic_button("export-rate-link", std::nullopt, "Rate us");
         on_tap(link, cx, [](Brevel& b, ui::Window&, Ctx<Brevel>&) {
             close_export_dialog(b);
@@ -199,7 +191,7 @@ void done_content(Box& body, const Brevel& v, const export_phase::Done& done, co
 void failed_content(Box& body, const export_phase::Failed& failed, const ExportDialog& d,
                     Ctx<Brevel>& cx) {
     body.child(div().weight(600).child(ui::text("The export didn't finish")));
-    body.child(label(export_error_message(failed.text), 12.5f, palette::text_muted));
+    body.child(text_line(export_error_message(failed.text), 12.5f, palette::text_muted));
     Box details =
         basic_button("export-details", std::nullopt, d.details_shown ? "Hide details" : "Details");
     details.self_align(ui::Align::Start);
@@ -207,7 +199,7 @@ void failed_content(Box& body, const export_phase::Failed& failed, const ExportD
            on_dialog([](Brevel&, ExportDialog& dd) { dd.details_shown = !dd.details_shown; }));
     body.child(std::move(details));
     if (d.details_shown) {
-        Box raw = label(failed.text, 11.5f, palette::text_dim);
+        Box raw = text_line(failed.text, 11.5f, palette::text_dim);
         body.child(std::move(qa_tag(raw.id("export-error-details"), "export-error-details")));
     }
     Box close = basic_button("export-close", std::nullopt, "Close");
@@ -236,7 +228,7 @@ Box quality_card(const Brevel& v, const std::string& id, std::string title, std:
     option_look(b, chosen);
     const auto [w, h] = output_frame_size(v.project.settings.aspect, side);
     b.child(div().text_size(12.5f).child(ui::text(std::move(title))));
-    b.child(label(std::to_string(w) + " \u00d7 " + std::to_string(h), 11, palette::text_dim));
+    b.child(text_line(std::to_string(w) + " \u00d7 " + std::to_string(h), 11, palette::text_dim));
     on_tap(b, cx, on_dialog([side](Brevel&, ExportDialog& d) {
                d.options.short_side = side;
                if (d.options.format == ExportFormat::Audio) d.options.format = ExportFormat::Mp4;
@@ -250,7 +242,7 @@ Box sound_card(const Brevel& v, Ctx<Brevel>& cx) {
     b.col().flex1().radius(8).py(rem(0.5f)).px_(rem(0.75f));
     option_look(b, chosen);
     b.child(div().text_size(12.5f).weight(500).child(ui::text("Just the sound (.m4a)")));
-    b.child(label("No picture", 11, palette::text_dim));
+    b.child(text_line("No picture", 11, palette::text_dim));
     on_tap(b, cx,
            on_dialog([](Brevel&, ExportDialog& d) { d.options.format = ExportFormat::Audio; }));
     return b;
@@ -262,7 +254,7 @@ Box save_type_row(const Brevel& v, const char* key, const char* title, const cha
     Box b = row_shape(std::string("savetype-") + key);
     b.row().items(ui::Align::Center).gap(rem(0.375f));
     b.child(div().weight(500).child(ui::text(title)));
-    b.child(label(caption, 11, palette::text_dim));
+    b.child(text_line(caption, 11, palette::text_dim));
     if (!available) {
         b.border(1, rgb(palette::border))
             .bg(rgb(palette::raised))
@@ -276,7 +268,7 @@ Box save_type_row(const Brevel& v, const char* key, const char* title, const cha
 }
 
 Box option_row(const char* name, std::vector<Box> chips) {
-    Box row = div().row().wrap().items(ui::Align::Center).gap(rem(0.375f));
+    Box row = chip_row(true);
     row.child(div()
                   .w(px(84))
                   .shrink(0)
@@ -363,7 +355,7 @@ Box advanced_choices(const Brevel& v, bool hevc_available, Ctx<Brevel>& cx) {
     }
     col.child(option_row("File", std::move(files)));
     if (o.format != ExportFormat::Audio)
-        col.child(label(rate_line(v.project, o), 11, palette::text_dim));
+        col.child(text_line(rate_line(v.project, o), 11, palette::text_dim));
     return col;
 }
 
@@ -380,7 +372,7 @@ Box simple_choices(const Brevel& v, bool hevc_available, Ctx<Brevel>& cx) {
     col.child(std::move(second));
     Box save = tagged_div("export-save-as");
     save.row().wrap().items(ui::Align::Center).gap(rem(0.375f));
-    save.child(label("Save as", 12, palette::text_muted));
+    save.child(text_line("Save as", 12, palette::text_muted));
     save.child(save_type_row(v, "mp4", "MP4", "plays everywhere", ExportFormat::Mp4, true, cx));
     save.child(
         save_type_row(v, "hevc", "HEVC", "smaller file", ExportFormat::Hevc, hevc_available, cx));
@@ -398,7 +390,7 @@ void choose_content(Box& body, const Brevel& v, Ctx<Brevel>& cx) {
     const ExportRange range = export_dialog_range(v);
     const double length = range.end - range.start;
 
-    body.child(label("Where will you post it?", 13, palette::text_muted));
+    body.child(text_line("Where will you post it?", 13, palette::text_muted));
     Box tiles = div().row().gap(rem(0.5f));
     for (std::uint32_t i = 0; i <= presets.size(); ++i) {
         const DestinationPreset* p = i < presets.size() ? presets[i] : nullptr;
@@ -425,7 +417,7 @@ void choose_content(Box& body, const Brevel& v, Ctx<Brevel>& cx) {
 
     if (auto marks = core::marked_range(v.project)) {
         Box row = div().row().items(ui::Align::Center).gap(rem(0.5f));
-        row.child(label("Export", 12, palette::text_muted));
+        row.child(text_line("Export", 12, palette::text_muted));
         row.child(range_choice(
             "range-in-out",
             "In to Out (" + clock_text(marks->start) + " \u2013 " + clock_text(marks->end) + ")",
@@ -479,7 +471,7 @@ void choose_content(Box& body, const Brevel& v, Ctx<Brevel>& cx) {
         .text_size(13)
         .cursor(ui::Cursor::PointingHand);
     more.child(ui::text("Quality and file size"));
-    more.child(label(d.more_shown ? "Hide" : "Show", 13, palette::text_dim));
+    more.child(text_line(d.more_shown ? "Hide" : "Show", 13, palette::text_dim));
     on_tap(more, cx, on_dialog([](Brevel&, ExportDialog& dd) { dd.more_shown = !dd.more_shown; }));
     section.child(std::move(more));
     if (d.more_shown) {
@@ -551,7 +543,7 @@ Box choose_footer(const Brevel& v, Ctx<Brevel>& cx) {
     const bool measured = bytes && d.options.format != ExportFormat::Audio;
     if (auto note = long_export_note(v.project, d.options,
                                      measured ? bytes : std::optional<double>(), length)) {
-        Box n = label(*note, 12, palette::text_muted);
+        Box n = text_line(*note, 12, palette::text_muted);
         footer.child(std::move(qa_tag(n.id("export-long-note"), "export-long-note")));
     }
     Box cancel = basic_button("export-cancel", std::nullopt, "Cancel");
@@ -570,36 +562,11 @@ std::optional<Box> render_export_dialog(Brevel& view, Ctx<Brevel>& cx) {
     const ExportDialog& d = *view.exports->export_dialog;
     const bool exporting = d.exporting() != nullptr;
 
-    Box scrim = div();
-    scrim.id("export-scrim")
-        .absolute()
-        .top(px(0))
-        .left(px(0))
-        .size(ui::full())
-        .center()
-        .bg(rgba(0x00000099))
-        .occlude();
-    scrim.on_down(ui::MouseButton::Left,
-                  cx.listener<ui::MouseDownEvent>(
-                      [](Brevel& b, const ui::MouseDownEvent&, ui::Window&, Ctx<Brevel>& c) {
-                          if (!b.exports->export_dialog || b.exports->export_dialog->exporting())
-                              return;
-                          close_export_dialog(b);
-                          c.notify();
-                      }));
-
-    Box panel = tagged_div("export-window");
-    panel.col()
-        .w(px(export_panel_width(d.choosing() && d.more_shown, view.window_width)))
-        .max_h(px(export_panel_max_height(view.window_height)))
-        .radius(14)
-        .border(1, rgb(palette::border))
-        .bg(rgb(palette::panel))
-        .clip()
-        .shadows({ui::Shadow{0, 24, 64, 0, rgba(0x00000099)}});
     // A press inside the panel is the panel's: it never closes the dialog.
-    panel.on_down(ui::MouseButton::Left,
-                  [](const ui::MouseDownEvent&, ui::Window& w) { w.stop_propagation(); });
+    Box panel = sheet_card("export-window", {.look = SheetLook::Deep, .radius = 14});
+    panel.w(px(export_panel_width(d.choosing() && d.more_shown, view.window_width)))
+        .max_h(px(export_panel_max_height(view.window_height)))
+        .clip();
 
     Box header = div().row().shrink(0).items(ui::Align::Center).justify(ui::Justify::SpaceBetween);
     header.border(ui::Edges<float>{0, 0, 1, 0}, rgb(palette::border)).py(rem(1)).px_(rem(1.25f));
@@ -633,8 +600,17 @@ std::optional<Box> render_export_dialog(Brevel& view, Ctx<Brevel>& cx) {
     panel.child(std::move(scroll));
     if (d.choosing()) panel.child(choose_footer(view, cx));
     (void)exporting;
-    scrim.child(std::move(panel));
-    return scrim;
+    return window_scrim(
+        "export-scrim", std::move(panel),
+        {.keep_presses = false,
+         .keep_clicks = false,
+         .tagged = false,
+         .on_press = cx.listener<ui::MouseDownEvent>(
+             [](Brevel& b, const ui::MouseDownEvent&, ui::Window&, Ctx<Brevel>& c) {
+                 if (!b.exports->export_dialog || b.exports->export_dialog->exporting()) return;
+                 close_export_dialog(b);
+                 c.notify();
+             })});
 }
 
 }  // namespace tavelin::app

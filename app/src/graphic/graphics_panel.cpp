@@ -13,6 +13,7 @@
 #include "graphic/graphic_style.h"
 #include "input/text_input_view.h"
 #include "qa/qa_registry.h"
+#include "shell/buttons.h"
 #include "shell/option_chip_rows.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
@@ -47,10 +48,6 @@ constexpr std::array<NamedColour, 8> kColours{{{"white", "#ffffff"},
                                                {"green", "#2ecc8f"},
                                                {"blue", "#3b9cff"}}};
 
-Box controls_row() {
-    return div().row().wrap().items(ui::Align::Center).gap(px(6));
-}
-
 Box option(const std::string& id, std::string label, bool selected, const char* tip,
            ui::Ctx<Brevel>& cx) {
     Box b = text_tool_option_button(ui::ElementId(id), std::move(label), selected);
@@ -60,7 +57,7 @@ Box option(const std::string& id, std::string label, bool selected, const char* 
 
 Box section_with(std::string caption, std::vector<Box> controls) {
     Box s = graphics_section(std::move(caption));
-    Box r = controls_row();
+    Box r = chip_row(true);
     for (Box& c : controls) r.child(std::move(c));
     s.child(std::move(r));
     return s;
@@ -186,7 +183,7 @@ std::optional<Box> render_graphics_panel(Brevel& b, ui::Ctx<Brevel>& cx) {
                               "The look of the words inside. Click to try the next one.", cx));
         font.push_back(option("text-smaller", "A\u2212", false, "Smaller words", cx));
         font.push_back(option("text-bigger", "A+", false, "Bigger words", cx));
-        Box r = controls_row();
+        Box r = chip_row(true);
         for (Box& b : font) r.child(std::move(b));
         one.child(std::move(r));
     }
@@ -278,7 +275,7 @@ std::optional<Box> render_graphics_panel(Brevel& b, ui::Ctx<Brevel>& cx) {
         three.child(section_with("Order", std::move(parts)));
     }
     {
-        Box r = controls_row();
+        Box r = chip_row(true);
         r.child(option("gfx-duplicate", "Duplicate", false, "Make a copy next to it", cx));
         r.child(option("gfx-delete", "Delete", false, "Remove it (Delete key)", cx));
         three.child(std::move(r));

@@ -26,10 +26,6 @@ namespace {
 
 constexpr std::size_t kPalettes = 3;
 
-Box wrapping_row() {
-    return div().row().wrap().gap(rem(0.375f));
-}
-
 // Two to one with the triangle filter: source weights 1, 3, 3, 1 around each output pixel.
 std::vector<std::uint8_t> halve(const std::vector<std::uint8_t>& src, std::uint32_t sw,
                                 std::uint32_t sh) {
@@ -129,7 +125,7 @@ std::optional<Box> render_infographic_editor(Brevel& b, ui::Ctx<Brevel>& cx) {
     for (const InfographicField& f : editor->fields) panel.child(infographic_word_row(f, cx));
 
     panel.child(infographic_section_heading("Colours"));
-    Box palettes = wrapping_row();
+    Box palettes = chip_row();
     for (std::size_t i = 0; i < kPalettes; ++i)
         palettes.child(infographic_palette_chip(i, d.palette, cx));
     panel.child(std::move(palettes));
@@ -143,7 +139,7 @@ std::optional<Box> render_infographic_editor(Brevel& b, ui::Ctx<Brevel>& cx) {
     panel.child(std::move(behind));
 
     panel.child(infographic_section_heading("Layout"));
-    Box kinds = wrapping_row();
+    Box kinds = chip_row();
     for (core::DiagramKind kind : core::all_diagram_kinds)
         kinds.child(infographic_kind_chip(kind, d.kind, cx));
     panel.child(std::move(kinds));

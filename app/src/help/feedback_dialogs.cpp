@@ -189,7 +189,7 @@ void submit_rating(Brevel& view, ui::Ctx<Brevel>& cx) {
         return;
     }
     core::Outgoing m = core::Outgoing::review(f.rating, title, message);
-    m.display_name = f.share_publicly ? first_chars(name, 60) : std::string();
+    m.display_name = f.share_publicly ? core::first_chars(name, 60) : std::string();
     m.allow_public = f.share_publicly;
     m.contact_email = email;
     m = fill_system_fields(view, std::move(m));

@@ -1,12 +1,14 @@
 // How the Rate and Report-a-problem dialogs are drawn: their frame over a backdrop, the two
 // forms, and the result view that takes the form's place once a message was handed over.
 #include "brevel/brevel.h"
+#include "brevel/click_notify.h"
 #include "brevel/deferred_focus.h"
 #include "help/feedback.h"
 #include "help/help_widgets.h"
 #include "help/state.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
+#include "shell/scrim.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
 #include "support/system_details.h"
@@ -28,10 +30,6 @@ ui::Handler<ui::ClickEvent> close_click(ui::Ctx<Brevel>& cx) {
             close_feedback_dialogs(b);
             if (was_open && !b.help->rate_form && !b.help->report_form) lcx.notify();
         });
-}
-
-Box small_text(std::string text, float size, std::uint32_t color) {
-    return div().text_size(size).text_color(rgb(color)).child(ui::text(std::move(text)));
 }
 
 Box field_element(ui::Ctx<Brevel>& cx, const ui::Entity<TextInputView>& field) {
@@ -86,7 +84,7 @@ Box checkbox_row(const char* id, bool ticked, std::string label) {
         .border(1, rgb(ticked ? palette::accent : palette::border_strong))
         .bg(rgb(ticked ? palette::accent : palette::raised))
         .center();
-    if (ticked) box.child(ui::icon("check", 14, 14).color(rgb(0xFFFFFF)));
+    if (ticked) box.child(ui::icon("check", 14, 14).color(rgb(palette::white)));
     row.child(std::move(box));
     row.child(div().text_size(13).child(ui::text(std::move(label))));
     qa_tag(row, id);
@@ -106,24 +104,6 @@ Box rating_star(std::uint8_t n, std::uint8_t shown) {
 
 Box feedback_dialog_frame(ui::Ctx<Brevel>& cx, const std::string& window_id, std::string title,
                           const char* close_id, Box body) {
-    Box scrim = div();
-    const std::string scrim_id = window_id + "-scrim";
-    scrim.id(scrim_id)
-        .absolute()
-        .top(px(0))
-        .left(px(0))
-        .size(ui::full())
-        .center()
-        .bg(ui::Color::rgba(0x00000099))
-        .occlude();
-    scrim.on_down(ui::MouseButton::Left,
-                  cx.listener<ui::MouseDownEvent>(
-                      [](Brevel& b, const ui::MouseDownEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-                          const bool was_open = b.help->rate_form || b.help->report_form;
-                          close_feedback_dialogs(b);
-                          if (was_open && !b.help->rate_form && !b.help->report_form) lcx.notify();
-                      }));
-    qa_tag(scrim, scrim_id);
     Box card = div();
     card.id(window_id)
         .w(px(480))
@@ -154,8 +134,17 @@ Box feedback_dialog_frame(ui::Ctx<Brevel>& cx, const std::string& window_id, std
     holder.id(body_id).shrink(1).min_h(px(0)).scroll_y().p(px(20)).col().child(std::move(body));
     qa_tag(holder, body_id);
     card.child(std::move(holder));
-    scrim.child(std::move(card));
-    return scrim;
+    const std::string scrim_id = window_id + "-scrim";
+    return window_scrim(
+        scrim_id.c_str(), std::move(card),
+        {.keep_presses = false,
+         .keep_clicks = false,
+         .on_press = cx.listener<ui::MouseDownEvent>(
+             [](Brevel& b, const ui::MouseDownEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+                 const bool was_open = b.help->rate_form || b.help->report_form;
+                 close_feedback_dialogs(b);
+                 if (was_open && !b.help->rate_form && !b.help->report_form) lcx.notify();
+             })});
 }
 
 Box render_feedback_result(ui::Ctx<Brevel>& cx, const FeedbackFormStatus& status, bool is_rate) {
@@ -184,13 +173,13 @@ Box render_feedback_result(ui::Ctx<Brevel>& cx, const FeedbackFormStatus& status
     qa_tag(col, id);
     auto done = [&] {
         Box d = primary_button(is_rate ? "rate-done" : "report-done", std::nullopt, "Done");
-        d.on_click(
-            click(cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) { close_feedback_dialogs(b); }));
+        d.on_click(on_click_notify(
+            cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) { close_feedback_dialogs(b); }));
         return d;
     };
     auto email = [&](const char* report_id) {
         Box e = text_button(is_rate ? "rate-email" : report_id, "Email it instead");
-        e.on_click(click(cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) {
+        e.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) {
             email_feedback_instead(b, lcx);
         }));
         return e;
@@ -198,14 +187,14 @@ Box render_feedback_result(ui::Ctx<Brevel>& cx, const FeedbackFormStatus& status
     switch (status.kind) {
         case Kind::Editing:
         case Kind::Sending:
-            col.child(small_text("Sending\u2026", 13, palette::text_muted));
+            col.child(text_line("Sending\u2026", 13, palette::text_muted));
             break;
         case Kind::Sent:
             col.child(feedback_sent_badge());
             col.child(div().text_size(18).weight(600).child(ui::text("Thank you!")));
-            col.child(small_text(is_rate ? "Your review is with us. We read every one."
-                                         : "Your report is with us. We'll look into it.",
-                                 13, palette::text_muted));
+            col.child(text_line(is_rate ? "Your review is with us. We read every one."
+                                        : "Your report is with us. We'll look into it.",
+                                13, palette::text_muted));
             col.child(done());
             break;
         case Kind::Offline:
@@ -214,7 +203,7 @@ Box render_feedback_result(ui::Ctx<Brevel>& cx, const FeedbackFormStatus& status
             col.child(div().weight(600).child(
                 ui::text(wait ? "Saved, it will be sent a little later"
                               : "Saved, it will be sent when you're online")));
-            col.child(small_text(
+            col.child(text_line(
                 wait ? "Too many messages were sent from this computer just now, so we're asked "
                        "to wait. Tavelin keeps it and sends it by itself. Nothing else to do."
                      : "Tavelin keeps it on this computer and sends it by itself next time it "
@@ -228,11 +217,11 @@ Box render_feedback_result(ui::Ctx<Brevel>& cx, const FeedbackFormStatus& status
         }
         case Kind::Refused: {
             col.child(div().weight(600).child(ui::text("That didn't go through")));
-            col.child(small_text(status.message, 13, palette::text_muted));
+            col.child(text_line(status.message, 13, palette::text_muted));
             Box row = div().row().gap(px(8));
             row.child(email("report-email-failed"));
             Box back = text_button(is_rate ? "rate-back" : "report-back", "Back");
-            back.on_click(click(cx, [is_rate](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) {
+            back.on_click(on_click_notify(cx, [is_rate](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) {
                 if (is_rate && b.help->rate_form) b.help->rate_form->status = {};
                 if (!is_rate && b.help->report_form) b.help->report_form->status = {};
             }));
@@ -249,11 +238,11 @@ Box rate_form_body(Brevel& v, ui::Ctx<Brevel>& cx) {
     RateForm& f = *v.help->rate_form;
     const std::uint8_t shown = f.hovering ? f.hovered_star : f.rating;
     Box col = div().col().gap(px(12));
-    col.child(small_text("How is Tavelin working for you?", 13, palette::text_muted));
+    col.child(text_line("How is Tavelin working for you?", 13, palette::text_muted));
     Box stars = div().row().items(ui::Align::Center).gap(px(4));
     for (std::uint8_t n = 1; n <= 5; ++n) {
         Box star = rating_star(n, shown);
-        star.on_click(click(cx, [n](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) {
+        star.on_click(on_click_notify(cx, [n](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) {
             if (!b.help->rate_form) return;
             b.help->rate_form->rating = n;
             b.help->rate_form->error.reset();
@@ -270,7 +259,7 @@ Box rate_form_body(Brevel& v, ui::Ctx<Brevel>& cx) {
     }
     static constexpr const char* kWords[] = {
         "Choose a rating", "Poor", "Fair", "Okay", "Good", "Great"};
-    Box word = small_text(kWords[shown <= 5 ? shown : 5], 13, palette::text_muted);
+    Box word = text_line(kWords[shown <= 5 ? shown : 5], 13, palette::text_muted);
     word.id("rate-word").m(ui::Edges<ui::Len>{px(0), px(0), px(0), px(8)});
     qa_tag(word, "rate-word");
     stars.child(std::move(word));
@@ -292,7 +281,7 @@ Box rate_form_body(Brevel& v, ui::Ctx<Brevel>& cx) {
             "Sorry it hasn't been better. If something went wrong, a problem report reaches us "
             "faster.")));
         Box instead = text_button("rate-report-instead", "Report a problem instead?", true);
-        instead.on_click(click(cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) {
+        instead.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) {
             // The message goes over as it was typed, blanks and all.
             std::string text = b.help->rate_form
                                    ? b.help->rate_form->message_input
@@ -306,7 +295,7 @@ Box rate_form_body(Brevel& v, ui::Ctx<Brevel>& cx) {
     }
     Box share =
         checkbox_row("rate-share", f.share_publicly, "Show my review on the Tavelin website");
-    share.on_click(click(cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) {
+    share.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) {
         if (b.help->rate_form)
             b.help->rate_form->share_publicly = !b.help->rate_form->share_publicly;
     }));
@@ -314,28 +303,28 @@ Box rate_form_body(Brevel& v, ui::Ctx<Brevel>& cx) {
     if (f.share_publicly) {
         col.child(field_element(cx, f.name_input));
         col.child(
-            small_text("Only your first name and the first letter of your last name are "
-                       "shown. Leave it empty to show \u201cTavelin user\u201d. We read "
-                       "every review before it goes up.",
-                       11.5f, palette::text_dim));
+            text_line("Only your first name and the first letter of your last name are "
+                      "shown. Leave it empty to show \u201cTavelin user\u201d. We read "
+                      "every review before it goes up.",
+                      11.5f, palette::text_dim));
     }
     col.child(field_element(cx, f.email_input));
     if (f.error) {
-        Box e = small_text(*f.error, 12.5f, palette::danger);
+        Box e = text_line(*f.error, 12.5f, palette::danger);
         e.id("rate-error");
         qa_tag(e, "rate-error");
         col.child(std::move(e));
     }
     Box foot = div().row().items(ui::Align::Center).gap(px(8));
     foot.child(
-        small_text("Goes to Korvenna. Never your videos or projects.", 11.5f, palette::text_dim)
+        text_line("Goes to Korvenna. Never your videos or projects.", 11.5f, palette::text_dim)
             .flex1());
     Box later = text_button("rate-notnow", "Not now");
     later.on_click(close_click(cx));
     foot.child(std::move(later));
     Box send = primary_button("rate-send", std::nullopt, "Send");
-    send.on_click(
-        click(cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) { submit_rating(b, lcx); }));
+    send.on_click(on_click_notify(
+        cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) { submit_rating(b, lcx); }));
     foot.child(std::move(send));
     col.child(std::move(foot));
     return col;
@@ -344,14 +333,13 @@ Box rate_form_body(Brevel& v, ui::Ctx<Brevel>& cx) {
 Box report_form_body(Brevel& v, ui::Ctx<Brevel>& cx) {
     ReportForm& f = *v.help->report_form;
     Box col = div().col().gap(px(12));
-    col.child(
-        small_text("Sorry something went wrong. Tell us what happened and we'll look into it.", 13,
-                   palette::text_muted));
+    col.child(text_line("Sorry something went wrong. Tell us what happened and we'll look into it.",
+                        13, palette::text_muted));
     col.child(field_element(cx, f.what_input));
     col.child(field_element(cx, f.doing_input));
     col.child(field_element(cx, f.email_input));
     Box include = checkbox_row("report-include", f.include_details, "Include technical details");
-    include.on_click(click(cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) {
+    include.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) {
         if (b.help->report_form)
             b.help->report_form->include_details = !b.help->report_form->include_details;
     }));
@@ -359,7 +347,7 @@ Box report_form_body(Brevel& v, ui::Ctx<Brevel>& cx) {
     Box see_col = div().col().gap(px(8)).items(ui::Align::Start);
     Box see = text_button("report-see",
                           f.show_details ? "Hide what's included" : "See what's included", true);
-    see.on_click(click(cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) {
+    see.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) {
         if (b.help->report_form)
             b.help->report_form->show_details = !b.help->report_form->show_details;
     }));
@@ -368,7 +356,7 @@ Box report_form_body(Brevel& v, ui::Ctx<Brevel>& cx) {
         Box block = div();
         block.id("report-details").col().gap(px(4)).w(ui::full());
         qa_tag(block, "report-details");
-        block.child(small_text(
+        block.child(text_line(
             f.include_details
                 ? "This is exactly what is sent with your message, nothing else. No videos, "
                   "projects or file names; your home folder shows as ~."
@@ -399,14 +387,14 @@ Box report_form_body(Brevel& v, ui::Ctx<Brevel>& cx) {
     }
     col.child(std::move(see_col));
     if (f.error) {
-        Box e = small_text(*f.error, 12.5f, palette::danger);
+        Box e = text_line(*f.error, 12.5f, palette::danger);
         e.id("report-error");
         qa_tag(e, "report-error");
         col.child(std::move(e));
     }
     Box foot = div().row().wrap().items(ui::Align::Center).gap(px(8));
     Box email = text_button("report-email", "Email it instead");
-    email.on_click(click(
+    email.on_click(on_click_notify(
         cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) { email_feedback_instead(b, lcx); }));
     foot.child(std::move(email));
     foot.child(div().flex1());
@@ -414,8 +402,8 @@ Box report_form_body(Brevel& v, ui::Ctx<Brevel>& cx) {
     cancel.on_click(close_click(cx));
     foot.child(std::move(cancel));
     Box send = primary_button("report-send", std::nullopt, "Send");
-    send.on_click(
-        click(cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) { submit_report(b, lcx); }));
+    send.on_click(on_click_notify(
+        cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) { submit_report(b, lcx); }));
     foot.child(std::move(send));
     col.child(std::move(foot));
     return col;

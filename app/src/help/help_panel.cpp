@@ -5,6 +5,7 @@
 
 #include "brevel/actions.h"
 #include "brevel/brevel.h"
+#include "brevel/click_notify.h"
 #include "brevel/menu.h"
 #include "brevel/shortcuts.h"
 #include "help/commands.h"
@@ -14,11 +15,11 @@
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/key_table.h"
+#include "shell/scrim.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
 #include "support/feedback_send.h"
 #include "support/system_details.h"
-#include "tavelin/core/utf8.h"
 
 namespace tavelin::app {
 
@@ -32,12 +33,6 @@ constexpr const char* kHint =
 constexpr const char* kChipTip =
     "Click, then press the new key. Right-click to take this key away.";
 
-Box label(std::string s, float size, std::uint32_t colour, int weight = 400) {
-    Box b = div().text_size(size).text_color(Color::rgb(colour));
-    if (weight != 400) b.weight(weight);
-    return std::move(b.child(text(std::move(s))));
-}
-
 std::string upper_ascii(std::string_view s) {
     std::string out(s);
     for (char& c : out)
@@ -46,7 +41,7 @@ std::string upper_ascii(std::string_view s) {
 }
 
 Box heading(std::string_view s) {
-    return label(upper_ascii(s), 11, palette::text_dim, 600);
+    return std::move(text_line(upper_ascii(s), 11, palette::text_dim).weight(600));
 }
 
 Box show_me_link(Ctx<Brevel>& cx, const std::string& id, ShowMeTarget target) {
@@ -57,8 +52,8 @@ Box show_me_link(Ctx<Brevel>& cx, const std::string& id, ShowMeTarget target) {
         .text_size(12)
         .text_color(Color::rgb(palette::accent_light));
     link.child(text("Show me \u2192"));
-    link.on_click(
-        click(cx, [target](Brevel& b, Window&, Ctx<Brevel>& lcx) { show_me(b, target, lcx); }));
+    link.on_click(on_click_notify(
+        cx, [target](Brevel& b, Window&, Ctx<Brevel>& lcx) { show_me(b, target, lcx); }));
     return std::move(qa_tag(link, id));
 }
 
@@ -72,18 +67,20 @@ Box help_topic_card(const HelpTopic& topic, Ctx<Brevel>& cx) {
     const std::string slug = help_topic_slug(topic.title);
     Box card = card_frame("feature-" + slug);
     card.border(1, Color::rgb(palette::border)).bg(Color::rgb(palette::raised));
-    card.child(label(std::string(topic.title), 13.5f, palette::text_bright, 600));
-    card.child(label(shortcut_glyphs_to_words(topic.where), 11.5f, palette::accent_light));
-    card.child(label(shortcut_glyphs_to_words(topic.text), 12.5f, palette::text_muted));
+    card.child(
+        std::move(text_line(std::string(topic.title), 13.5f, palette::text_bright).weight(600)));
+    card.child(text_line(shortcut_glyphs_to_words(topic.where), 11.5f, palette::accent_light));
+    card.child(text_line(shortcut_glyphs_to_words(topic.text), 12.5f, palette::text_muted));
     if (topic.show_me) card.child(show_me_link(cx, "show-" + slug, *topic.show_me));
     return std::move(qa_tag(card, "feature-" + slug));
 }
 
 Box how_to_card(const HowToEntry& entry, Ctx<Brevel>& cx) {
     Box card = card_frame(entry.id);
-    card.border(1, Color::rgb(palette::accent)).bg(Color::rgba(palette::accent << 8 | 0x24));
-    card.child(label(std::string(entry.question), 13.5f, palette::text_bright, 600));
-    card.child(label(std::string(entry.answer), 12.5f, palette::text_muted));
+    card.border(1, Color::rgb(palette::accent)).bg(Color::rgba(palette::accent_tint));
+    card.child(
+        std::move(text_line(std::string(entry.question), 13.5f, palette::text_bright).weight(600)));
+    card.child(text_line(std::string(entry.answer), 12.5f, palette::text_muted));
     if (entry.show_me)
         card.child(show_me_link(cx, std::string(entry.id) + "-show", *entry.show_me));
     return std::move(qa_tag(card, std::string(entry.id)));
@@ -91,32 +88,14 @@ Box how_to_card(const HowToEntry& entry, Ctx<Brevel>& cx) {
 
 Box credits_row(const CreditRow& row) {
     Box b = div().col();
-    b.child(label(std::string(row.work), 13, palette::text_bright, 600));
-    b.child(label(std::string(row.by) + " \u00b7 " + std::string(row.licence), 12,
-                  palette::text_muted));
+    b.child(std::move(text_line(std::string(row.work), 13, palette::text_bright).weight(600)));
+    b.child(text_line(std::string(row.by) + " \u00b7 " + std::string(row.licence), 12,
+                      palette::text_muted));
     return b;
 }
 
 Box support_note(std::string s) {
-    return label(std::move(s), 12.5f, palette::text_muted);
-}
-
-std::string trimmed(std::string_view s) {
-    std::size_t from = 0, to = s.size();
-    while (from < to) {
-        const core::Utf8Step st = core::utf8_step(s, from);
-        if (st.kind != core::Utf8Step::Kind::Complete || !core::is_white_space(st.code_point))
-            break;
-        from += st.length;
-    }
-    std::size_t end = from;
-    for (std::size_t at = from; at < to;) {
-        const core::Utf8Step st = core::utf8_step(s, at);
-        at += st.length;
-        if (st.kind != core::Utf8Step::Kind::Complete || !core::is_white_space(st.code_point))
-            end = at;
-    }
-    return std::string(s.substr(from, end - from));
+    return text_line(std::move(s), 12.5f, palette::text_muted);
 }
 
 Box features_tab(Brevel& view, Ctx<Brevel>& cx, const std::string& query) {
@@ -124,10 +103,10 @@ Box features_tab(Brevel& view, Ctx<Brevel>& cx, const std::string& query) {
     const std::unordered_set<std::string_view> matched(matches.begin(), matches.end());
     Box list = div().col().gap(px(20));
     if (matches.empty()) {
-        list.child(
-            label("Nothing about \u201c" + trimmed(query) +
-                      "\u201d yet. Try another word, like \u201cmusic\u201d or \u201ccut\u201d.",
-                  13, palette::text_muted));
+        list.child(text_line(
+            "Nothing about \u201c" + trim_white_space(query) +
+                "\u201d yet. Try another word, like \u201cmusic\u201d or \u201ccut\u201d.",
+            13, palette::text_muted));
     } else {
         // The first cards show at once and the rest in steps, so opening costs one light frame.
         const std::size_t budget = reveal_help_rows(view, matches.size());
@@ -146,7 +125,7 @@ Box features_tab(Brevel& view, Ctx<Brevel>& cx, const std::string& query) {
         }
     }
     Box body = div().col().gap(px(24));
-    if (trimmed(query).empty()) {
+    if (trim_white_space(query).empty()) {
         Box how = div().col().gap(px(8));
         how.child(heading("How do I\u2026"));
         Box row = div().row().wrap().gap(px(12));
@@ -165,16 +144,15 @@ Box key_chip(const Brevel& view, Ctx<Brevel>& cx, const std::string& id, Shortcu
                            view.shortcut_recording->second == slot;
     const std::string element_id =
         "key-" + id + "-" + (slot.replace ? std::to_string(*slot.replace) : "add");
-    Box chip =
-        div()
-            .id(element_id)
-            .px_(px(6))
-            .py(px(2))
-            .radius(4)
-            .text_size(12)
-            .bg(recording ? Color::rgba(palette::accent << 8 | 0x24) : Color::rgb(palette::surface))
-            .border(1, Color::rgb(recording ? palette::accent : palette::border_strong))
-            .child(text(recording ? "Press a key\u2026" : std::move(chip_label)));
+    Box chip = div()
+                   .id(element_id)
+                   .px_(px(6))
+                   .py(px(2))
+                   .radius(4)
+                   .text_size(12)
+                   .bg(recording ? Color::rgba(palette::accent_tint) : Color::rgb(palette::surface))
+                   .border(1, Color::rgb(recording ? palette::accent : palette::border_strong))
+                   .child(text(recording ? "Press a key\u2026" : std::move(chip_label)));
     chip.on_click(cx.listener<ClickEvent>(
         [id, slot](Brevel& b, const ClickEvent&, Window& w, Ctx<Brevel>& lcx) {
             b.start_shortcut_recording(id, slot, w, w.app());
@@ -210,30 +188,30 @@ Box shortcuts_tab(const Brevel& view, Ctx<Brevel>& cx) {
     const Keymap& km = keymap_of(cx.app());
     const auto active = active_shortcut_preset(km);
 
-    Box sets = div().row().wrap().gap(px(6)).items(Align::Center);
+    Box sets = chip_row(true);
     sets.child(std::move(
-        label("Keys:", 12.5f, palette::text_muted).m(Edges<Len>{px(0), px(4), px(0), px(0)})));
+        text_line("Keys:", 12.5f, palette::text_muted).m(Edges<Len>{px(0), px(4), px(0), px(0)})));
     const auto& presets = shortcut_presets();
     for (std::size_t i = 0; i < presets.size(); ++i) {
         const std::string id = "keys-preset-" + std::to_string(i);
-        Box chip = div()
-                       .id(id)
-                       .px_(px(8))
-                       .py(px(3))
-                       .radius(5)
-                       .text_size(12)
-                       .bg(active == i ? Color::rgba(palette::accent << 8 | 0x24)
-                                       : Color::rgb(palette::raised))
-                       .border(1, Color::rgb(active == i ? palette::accent : palette::border))
-                       .child(text(std::string(presets[i].label)));
-        chip.on_click(click(cx, [i](Brevel& b, Window& w, Ctx<Brevel>&) {
+        Box chip =
+            div()
+                .id(id)
+                .px_(px(8))
+                .py(px(3))
+                .radius(5)
+                .text_size(12)
+                .bg(active == i ? Color::rgba(palette::accent_tint) : Color::rgb(palette::raised))
+                .border(1, Color::rgb(active == i ? palette::accent : palette::border))
+                .child(text(std::string(presets[i].label)));
+        chip.on_click(on_click_notify(cx, [i](Brevel& b, Window& w, Ctx<Brevel>&) {
             b.cancel_shortcut_recording(w.app());
             apply_shortcut_preset(i, w.app());
         }));
         sets.child(std::move(qa_tag(chip, id)));
     }
     if (!active)
-        sets.child(std::move(label("Your own set", 12, palette::text_dim)
+        sets.child(std::move(text_line("Your own set", 12, palette::text_dim)
                                  .m(Edges<Len>{px(0), px(0), px(0), px(4)})));
 
     std::vector<Box> groups;
@@ -264,7 +242,7 @@ Box shortcuts_tab(const Brevel& view, Ctx<Brevel>& cx) {
                       .text_size(11.5f)
                       .text_color(Color::rgb(palette::text_bright))
                       .child(text(shortcut_glyphs_to_words(g.gesture))));
-        row.child(label(std::string(g.meaning), 12.5f, palette::text_muted));
+        row.child(text_line(std::string(g.meaning), 12.5f, palette::text_muted));
         mouse.push_back(std::move(row));
     }
     groups.push_back(feature_group("Mouse", std::move(mouse)));
@@ -278,7 +256,7 @@ Box shortcuts_tab(const Brevel& view, Ctx<Brevel>& cx) {
     Box tab = div().col().gap(px(16));
     tab.id("shortcut-sheet");
     tab.child(std::move(sets));
-    tab.child(label(kHint, 12, palette::text_dim));
+    tab.child(text_line(kHint, 12, palette::text_dim));
     tab.child(div().row().shrink(0).gap(px(24)).child(std::move(left)).child(std::move(right)));
     return std::move(qa_tag(tab, "shortcut-sheet"));
 }
@@ -305,8 +283,8 @@ Box support_tab(Brevel& view, Ctx<Brevel>& cx) {
     buttons.child(dispatching<brevel::ContactSupport>(
         text_button("support-contact", "Contact support", true)));
     Box copy = text_button("support-copy", "Copy details", true);
-    copy.on_click(
-        click(cx, [](Brevel& b, Window& w, Ctx<Brevel>&) { copy_support_details(b, w.app()); }));
+    copy.on_click(on_click_notify(
+        cx, [](Brevel& b, Window& w, Ctx<Brevel>&) { copy_support_details(b, w.app()); }));
     buttons.child(std::move(copy));
     buttons.child(dispatching<brevel::CheckForUpdates>(
         text_button("support-update", "Check for updates", true)));
@@ -321,7 +299,7 @@ Box support_tab(Brevel& view, Ctx<Brevel>& cx) {
         "support-credits",
         view.help->credits_open ? "Hide licences and credits" : "Licences and credits", true);
     credits.self_align(Align::Start);
-    credits.on_click(click(cx, [](Brevel& b, Window&, Ctx<Brevel>&) {
+    credits.on_click(on_click_notify(cx, [](Brevel& b, Window&, Ctx<Brevel>&) {
         b.help->credits_open = !b.help->credits_open;
     }));
     tab.child(std::move(credits));
@@ -352,7 +330,8 @@ Box help_tab_button(const char* id, std::string tab_label, HelpTab tab, HelpTab 
     else
         hover_text_bright(b);
     b.child(text(std::move(tab_label)));
-    b.on_click(click(cx, [tab](Brevel& v, Window&, Ctx<Brevel>&) { v.help->help_tab = tab; }));
+    b.on_click(
+        on_click_notify(cx, [tab](Brevel& v, Window&, Ctx<Brevel>&) { v.help->help_tab = tab; }));
     return std::move(qa_tag(b, id));
 }
 
@@ -406,7 +385,8 @@ AnyElement render_help_panel(Brevel& view, Ctx<Brevel>& cx) {
     }
     Box x = icon_button("shortcuts-x", "x", true);
     with_auto_tooltip(x, "shortcuts-x");
-    x.on_click(click(cx, [](Brevel& b, Window& w, Ctx<Brevel>&) { close_help_panel(b, w.app()); }));
+    x.on_click(on_click_notify(
+        cx, [](Brevel& b, Window& w, Ctx<Brevel>&) { close_help_panel(b, w.app()); }));
     head.child(std::move(x));
 
     Box body = div();
@@ -448,23 +428,15 @@ AnyElement render_help_panel(Brevel& view, Ctx<Brevel>& cx) {
     panel.on_down(MouseButton::Left,
                   [](const MouseDownEvent&, Window& w) { w.stop_propagation(); });
 
-    Box scrim = div();
-    scrim.id("shortcuts-scrim")
-        .absolute()
-        .top(px(0))
-        .left(px(0))
-        .size(full())
-        .center()
-        .bg(Color::rgba(0x00000099))
-        .occlude();
-    scrim.on_down(MouseButton::Left,
-                  cx.listener<MouseDownEvent>(
-                      [](Brevel& b, const MouseDownEvent&, Window& w, Ctx<Brevel>& lcx) {
-                          close_help_panel(b, w.app());
-                          lcx.notify();
-                      }));
-    scrim.child(std::move(qa_tag(panel, "shortcuts-window")));
-    return std::move(qa_tag(scrim, "shortcuts-scrim"));
+    qa_tag(panel, "shortcuts-window");
+    return window_scrim("shortcuts-scrim", std::move(panel),
+                        {.keep_presses = false,
+                         .keep_clicks = false,
+                         .on_press = cx.listener<MouseDownEvent>(
+                             [](Brevel& b, const MouseDownEvent&, Window& w, Ctx<Brevel>& lcx) {
+                                 close_help_panel(b, w.app());
+                                 lcx.notify();
+                             })});
 }
 
 }  // namespace tavelin::app

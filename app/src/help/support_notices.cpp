@@ -6,6 +6,7 @@
 
 #include "brevel/atomic_file.h"
 #include "brevel/brevel.h"
+#include "brevel/click_notify.h"
 #include "brevel/desktop_services.h"
 #include "export_dialog/state.h"
 #include "help/feedback.h"
@@ -30,15 +31,6 @@ using ui::px;
 using ui::rem;
 
 constexpr std::int64_t kReviewAfterSeconds = 259199;
-
-template <class F>
-ui::Handler<ui::ClickEvent> click(ui::Ctx<Brevel>& cx, F f) {
-    return cx.listener<ui::ClickEvent>(
-        [f](Brevel& b, const ui::ClickEvent&, ui::Window& w, ui::Ctx<Brevel>& lcx) {
-            f(b, w);
-            lcx.notify();
-        });
-}
 
 Box grey_button(const char* id, std::string label) {
     Box b = button(id, std::nullopt, std::move(label));
@@ -155,10 +147,12 @@ std::optional<Box> render_notice_banner(Brevel& view, ui::Ctx<Brevel>& cx) {
             "Tavelin ran into a problem last time. Send a report so we can fix it? You'll see "
             "what is sent first.")));
         Box send = primary_button("crash-send", std::nullopt, "Review and send");
-        send.on_click(click(cx, [](Brevel& b, ui::Window&) { answer_crash_notice(b, true); }));
+        send.on_click(
+            on_click_notify(cx, [](Brevel& b, ui::Window&) { answer_crash_notice(b, true); }));
         bar.child(std::move(send));
         Box no = grey_button("crash-no", "No thanks");
-        no.on_click(click(cx, [](Brevel& b, ui::Window&) { answer_crash_notice(b, false); }));
+        no.on_click(
+            on_click_notify(cx, [](Brevel& b, ui::Window&) { answer_crash_notice(b, false); }));
         bar.child(std::move(no));
         return bar;
     }
@@ -181,10 +175,12 @@ std::optional<Box> render_notice_banner(Brevel& view, ui::Ctx<Brevel>& cx) {
         }));
     bar.child(std::move(get));
     Box later = grey_button("update-later", "Later");
-    later.on_click(click(cx, [](Brevel& b, ui::Window&) { answer_update_notice(b, false); }));
+    later.on_click(
+        on_click_notify(cx, [](Brevel& b, ui::Window&) { answer_update_notice(b, false); }));
     bar.child(std::move(later));
     Box skip = grey_button("update-skip", "Skip this version");
-    skip.on_click(click(cx, [](Brevel& b, ui::Window&) { answer_update_notice(b, true); }));
+    skip.on_click(
+        on_click_notify(cx, [](Brevel& b, ui::Window&) { answer_update_notice(b, true); }));
     bar.child(std::move(skip));
     return bar;
 }
@@ -210,7 +206,8 @@ std::optional<Box> render_review_card(Brevel& view, ui::Ctx<Brevel>& cx) {
     Box head = div().row().items(ui::Align::Center);
     head.child(div().flex1().text_size(14).weight(600).child(ui::text("Enjoying Tavelin?")));
     Box x = icon_button("review-x", "x", true);
-    x.on_click(click(cx, [](Brevel& b, ui::Window&) { b.help->review_card_visible = false; }));
+    x.on_click(
+        on_click_notify(cx, [](Brevel& b, ui::Window&) { b.help->review_card_visible = false; }));
     head.child(std::move(x));
     card.child(std::move(head));
     card.child(
@@ -222,13 +219,13 @@ std::optional<Box> render_review_card(Brevel& view, ui::Ctx<Brevel>& cx) {
                 "ask.")));
     Box buttons = div().row().wrap().gap(px(8));
     Box yes = primary_button("review-yes", std::nullopt, "Rate Tavelin");
-    yes.on_click(click(cx, [](Brevel& b, ui::Window&) { answer_review_card(b, 0); }));
+    yes.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&) { answer_review_card(b, 0); }));
     buttons.child(std::move(yes));
     Box no = grey_button("review-no", "Not now");
-    no.on_click(click(cx, [](Brevel& b, ui::Window&) { answer_review_card(b, 1); }));
+    no.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&) { answer_review_card(b, 1); }));
     buttons.child(std::move(no));
     Box never = grey_button("review-never", "Don't ask again");
-    never.on_click(click(cx, [](Brevel& b, ui::Window&) { answer_review_card(b, 2); }));
+    never.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&) { answer_review_card(b, 2); }));
     buttons.child(std::move(never));
     card.child(std::move(buttons));
     holder.child(std::move(card));

@@ -18,6 +18,30 @@ bool hex_digit(char c) {
 
 }  // namespace
 
+ui::Entity<TextInputView> make_edited_area(
+    ui::Ctx<Brevel>& cx, std::string text, std::string placeholder,
+    std::function<const ui::Entity<TextInputView>&(Brevel&)> held,
+    std::function<bool(Brevel&, std::string)> take) {
+    auto field = make_text_input(cx.app(), std::move(text), std::move(placeholder), true);
+    ui::App* app = &cx.app();
+    ui::Weak<Brevel> view = cx.weak();
+    const std::uint64_t id = field.id();
+    field.update(cx.app(), [&](TextInputView& v, ui::Ctx<TextInputView>&) {
+        v.model.on_event = [app, view, id, held = std::move(held),
+                            take = std::move(take)](TextInputEvent e) {
+            if (e != TextInputEvent::Changed) return;
+            ui::detail::queue_effect(*app, [app, view, id, held, take] {
+                view.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& bcx) {
+                    const ui::Entity<TextInputView>& field = held(b);
+                    if (!field || field.id() != id) return;
+                    if (take(b, field.read().model.text())) bcx.notify();
+                });
+            });
+        };
+    });
+    return field;
+}
+
 ColourTextReading read_colour_text(std::string_view text, bool strict) {
     const std::string trimmed = trim_white_space(text);
     std::string_view digits = trimmed;

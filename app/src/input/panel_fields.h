@@ -19,6 +19,16 @@
 
 namespace tavelin::app {
 
+class Brevel;
+
+// A text area whose every edit, after the field's own update, goes to `take(view, text)`, and
+// the view redraws when it was taken. `held(view)` is the field the view keeps: the edits of
+// one it no longer keeps are dropped.
+ui::Entity<TextInputView> make_edited_area(
+    ui::Ctx<Brevel>& cx, std::string text, std::string placeholder,
+    std::function<const ui::Entity<TextInputView>&(Brevel&)> held,
+    std::function<bool(Brevel&, std::string)> take);
+
 inline constexpr std::string_view kNotAColourCode =
     "That is not a colour code. Use six letters and numbers (0-9, A-F), like #1E6BFF.";
 

@@ -12,6 +12,7 @@
 
 #include "input/actions.h"
 #include "input/paragraph_shape.h"
+#include "shell/theme.h"
 
 namespace tavelin::app {
 
@@ -19,12 +20,6 @@ namespace {
 
 using namespace ui;
 
-constexpr std::uint32_t kFocusBorder = 0x7C5CFF;
-constexpr std::uint32_t kBorder = 0x3A3F4B;
-constexpr std::uint32_t kBackground = 0x1C1F25;
-constexpr std::uint32_t kText = 0xECEEF3;
-constexpr std::uint32_t kPlaceholder = 0x646A78;
-constexpr std::uint32_t kCursor = 0x9178FF;
 constexpr std::uint32_t kSelection = 0x7C5CFF5A;
 constexpr float kLineHeight = 20.0f;
 constexpr float kFontSize = 13.5f;
@@ -261,7 +256,7 @@ bool draw_tiled(QPainter& q, TextLine& line, float x, float y, float w, float h,
     if (tile.image.isNull()) {
         tile.image = QImage(static_cast<int>(std::ceil(w + 2 * kTileMargin + 1)),
                             static_cast<int>(h), QImage::Format_ARGB32_Premultiplied);
-        tile.image.fill(QColor(QRgb(0xFF000000u | kBackground)));
+        tile.image.fill(QColor(QRgb(0xFF000000u | palette::raised)));
         QPainter tp(&tile.image);
         draw_glyphs(tp, shape->glyphs(), fraction, 0, colour,
                     Rect{-kInkLeft, 0, static_cast<float>(tile.image.width()) + 2 * kInkLeft, h});
@@ -530,7 +525,8 @@ AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
     auto measure = [shared, record, weak, app, handle, handler](Rect b, Window& w) -> std::any {
         const FieldFrame& frame = *shared;
         w.set_input_handler(handle, b, handler);
-        const TextStyle style = field_style(Color::rgb(frame.placeholder ? kPlaceholder : kText));
+        const TextStyle style =
+            field_style(Color::rgb(frame.placeholder ? palette::text_dim : palette::text_bright));
         FieldShapes out;
         if (!frame.multiline) {
             ShapedLine line = shape_line(frame.shown(), style);
@@ -646,14 +642,15 @@ AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
         const FieldFrame& frame = *shared;
         const auto& s = std::any_cast<const FieldShapes&>(st);
         QPainter& q = p.qpainter();
-        const Color colour = Color::rgb(frame.placeholder ? kPlaceholder : kText);
+        const Color colour =
+            Color::rgb(frame.placeholder ? palette::text_dim : palette::text_bright);
         const TextStyle style = field_style(colour);
         for (const Rect& r : s.selection)
             if (p.wants(r)) p.quad(r, {}, Color::rgba(kSelection));
         if (!frame.multiline) {
             const auto layout = detail::layout_text(frame.shown(), style, -1);
             draw_layout(q, layout, b.x, b.y, colour, frame.composing, frame.shown(), p.damage());
-            if (s.caret) p.quad(*s.caret, {}, Color::rgb(kCursor));
+            if (s.caret) p.quad(*s.caret, {}, Color::rgb(palette::accent_light));
             return;
         }
         std::vector<TextLine>& lines = record->lines;
@@ -677,16 +674,16 @@ AnyElement TextInputView::render(Window& window, Ctx<TextInputView>& cx) {
                               std::min(frame.composing->end, l.start + l.length) - l.start},
                     b.x, b.y + l.top, b.w, colour);
         }
-        if (s.caret && p.wants(*s.caret)) p.quad(*s.caret, {}, Color::rgb(kCursor));
+        if (s.caret && p.wants(*s.caret)) p.quad(*s.caret, {}, Color::rgb(palette::accent_light));
     };
 
     Box field = div()
                     .row()
                     .cursor(Cursor::IBeam)
                     .px_(px(12))
-                    .border(1, Color::rgb(focused ? kFocusBorder : kBorder))
+                    .border(1, Color::rgb(focused ? palette::accent : palette::border_strong))
                     .radius(8)
-                    .bg(Color::rgb(kBackground))
+                    .bg(Color::rgb(palette::raised))
                     .track_focus(focus_handle)
                     .key_context(model.multiline ? "TextInput TextArea" : "TextInput");
     if (model.multiline)

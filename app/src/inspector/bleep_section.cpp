@@ -3,6 +3,7 @@
 #include "brevel/bleep_settings.h"
 #include "brevel/click_notify.h"
 #include "inspector/inspector_rows.h"
+#include "shell/buttons.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
 #include "tavelin/core/transcript/bleep_mask.h"

@@ -148,15 +148,8 @@ Box curve_box(Brevel& view, const core::Clip& clip, ui::Ctx<Brevel>& cx) {
     for (const core::CurvePoint& p : pic.samples) key.add(p[1]);
     for (const core::CurvePoint& p : pic.points) key.add(p[0]).add(p[1]);
 
-    Box box = tagged_div("curve-box");
-    box.relative()
-        .w(px(kBoxSize))
-        .h(px(kBoxSize))
-        .shrink(0)
-        .radius(6)
-        .bg(rgb(0x0D0D10))
-        .border(1, rgb(palette::border))
-        .cursor(ui::Cursor::Crosshair);
+    Box box = graph_frame("curve-box", kBoxSize, kBoxSize);
+    box.cursor(ui::Cursor::Crosshair);
     add_graph_canvas(
         box, cx, key.value(), std::move(pic), store_curve_box_bounds,
         [](ui::Rect r, const CurvePicture& pic, ui::Painter& p) { paint_curve_box(r, pic, p); },

@@ -15,6 +15,7 @@
 #include "inspector/inspector_rows.h"
 #include "inspector/sliders.h"
 #include "inspector/state.h"
+#include "shell/buttons.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
 #include "tavelin/core/edit/compound.h"
@@ -279,8 +280,7 @@ ShownEffect shown_effect(const Brevel& view, const core::Clip& clip) {
 }
 
 void effect_scope_row(ui::Box& column, const ShownEffect& s, ui::Ctx<Brevel>& cx) {
-    ui::Box row = ui::div();
-    row.row().wrap().items(ui::Align::Center).gap(ui::rem(0.375f));
+    ui::Box row = chip_row(true);
     row.child(
         ui::div().text_size(12).text_color(rgb(palette::text_muted)).child(ui::text("Apply to")));
     if (!s.has_range) {
@@ -310,8 +310,7 @@ void append_effects_section(Brevel& view, ui::Box& column, const core::Clip& cli
     const ShownEffect s = shown_effect(view, clip);
     column.child(section_label("Effects"));
     if (s.scope_row) effect_scope_row(column, s, cx);
-    ui::Box chips = ui::div();
-    chips.row().wrap().gap(ui::rem(0.375f));
+    ui::Box chips = chip_row();
     if (s.has_range || !s.part) effect_none_chip(chips, s, cx);
     for (const EffectChoice& c : effect_chip_order()) {
         const bool on = s.effect && s.effect->kind == c.kind;

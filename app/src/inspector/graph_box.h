@@ -6,9 +6,25 @@
 #include <utility>
 
 #include "brevel/brevel.h"
+#include "qa/qa_registry.h"
+#include "shell/theme.h"
 #include "ui/painter.h"
 
 namespace tavelin::app {
+
+// The dark framed box, `w` by `h`, that a graph or a scope is drawn in; the caller adds the
+// cursor its drags want, or a clip.
+inline ui::Box graph_frame(const char* id, float w, float h) {
+    ui::Box box = tagged_div(id);
+    box.relative()
+        .w(ui::px(w))
+        .h(ui::px(h))
+        .shrink(0)
+        .radius(6)
+        .bg(rgb(0x0D0D10))
+        .border(1, rgb(palette::border));
+    return box;
+}
 
 // `store(view, bounds)`, `paint(bounds, picture, painter)`, `press(view, event)`.
 template <class Picture, class Store, class Paint, class Press>

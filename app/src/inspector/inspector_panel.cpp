@@ -22,18 +22,13 @@ using ui::div;
 using ui::px;
 using ui::rem;
 
-Box note(std::string text, float size, std::uint32_t colour) {
-    Box b = div();
-    b.text_size(size).text_color(rgb(colour)).child(ui::text(std::move(text)));
-    return b;
-}
-
 void text_position(Brevel& view, Box& column, const core::Clip& clip, bool caption,
                    ui::Ctx<Brevel>& cx) {
     column.child(section_label("Position"));
     column.child(slider_row(view, InspectorSlider::TextY, clip, cx));
-    if (caption) column.child(note("Applies to all captions", 12, palette::text_dim));
-    column.child(note("Change the words in the box under the preview.", 12, palette::text_dim));
+    if (caption) column.child(text_line("Applies to all captions", 12, palette::text_dim));
+    column.child(
+        text_line("Change the words in the box under the preview.", 12, palette::text_dim));
 }
 
 void media_tabs(Brevel& view, Box& column, const core::Clip& clip, ui::Ctx<Brevel>& cx) {
@@ -104,8 +99,9 @@ Box render_inspector(Brevel& view, ui::Ctx<Brevel>& cx) {
         Box title = div();
         title.weight(600).child(ui::text("Nothing selected"));
         column.child(std::move(title));
-        column.child(note("Click a clip on the timeline to change its framing, speed and sound.",
-                          12.5f, palette::text_muted));
+        column.child(
+            text_line("Click a clip on the timeline to change its framing, speed and sound.", 12.5f,
+                      palette::text_muted));
     } else {
         // A copy: the builders' handlers change the project while the rows still read it.
         const core::Clip clip = *found;

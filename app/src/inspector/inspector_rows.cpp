@@ -6,6 +6,7 @@
 #include "brevel/click_notify.h"
 #include "brevel/clip_records.h"
 #include "qa/qa_registry.h"
+#include "shell/buttons.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
 #include "tavelin/core/edit/queries.h"
@@ -68,12 +69,6 @@ Box section_label(std::string text) {
         .text_color(rgb(palette::text_dim))
         .m(ui::Edges<ui::Len>{rem(0.5f), px(0), px(0), px(0)})
         .child(ui::text(std::move(text)));
-    return b;
-}
-
-Box chip_row() {
-    Box b = div();
-    b.row().wrap().gap(rem(0.375f));
     return b;
 }
 

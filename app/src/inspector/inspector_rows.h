@@ -1,10 +1,11 @@
 #pragma once
 // The building blocks the inspector's sections share: the choice chip, the section title, the
-// chip row, the tab buttons, and the Blend and Transition in rows with their chips.
+// tab buttons, and the Blend and Transition in rows with their chips.
 #include <cstdint>
 #include <string>
 
 #include "brevel/brevel.h"
+#include "shell/buttons.h"
 #include "tavelin/core/records/transition.h"
 
 namespace tavelin::app {
@@ -17,8 +18,6 @@ enum class InspectorTab : std::uint8_t { Video = 0, Colour = 1, Speed = 2, Audio
 ui::Box choice_chip(std::string id, std::string label, bool selected);
 // A section's title: small, bold and grey, with room above it.
 ui::Box section_label(std::string text);
-// A row of chips that wraps.
-ui::Box chip_row();
 // A tab button: text only, the current one on the raised background.
 ui::Box inspector_tab_button(InspectorTab tab, bool current);
 const char* inspector_tab_label(InspectorTab tab);

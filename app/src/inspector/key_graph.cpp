@@ -116,15 +116,8 @@ ui::Box key_graph_section(Brevel& view, const core::Clip& clip, ui::Ctx<Brevel>&
     }
     section.child(std::move(properties));
 
-    Box graph = tagged_div("key-graph");
-    graph.relative()
-        .w(px(260))
-        .h(px(130))
-        .shrink(0)
-        .radius(6)
-        .bg(rgb(0x0D0D10))
-        .border(1, rgb(palette::border))
-        .cursor(ui::Cursor::Crosshair);
+    Box graph = graph_frame("key-graph", 260, 130);
+    graph.cursor(ui::Cursor::Crosshair);
     KeyGraphPicture picture = key_graph_picture(view, clip);
     ui::PaintKey key(0x6EA9);
     key.add(picture.playhead);

@@ -12,6 +12,7 @@
 #include "inspector/inspector_rows.h"
 #include "inspector/sliders.h"
 #include "qa/qa_registry.h"
+#include "shell/buttons.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
 #include "tavelin/core/motion/media_motion.h"
@@ -209,8 +210,7 @@ std::vector<ui::Box> mask_section(Brevel& view, bool compact, ui::Ctx<Brevel>& c
 void append_mask_section(Brevel& view, ui::Box& column, const core::Clip& clip,
                          ui::Ctx<Brevel>& cx) {
     column.child(section_label("Mask & blur"));
-    ui::Box row = ui::div();
-    row.row().wrap().items(ui::Align::Center).gap(ui::rem(0.375f));
+    ui::Box row = chip_row(true);
     for (ui::Box& b : mask_section(view, false, cx)) row.child(std::move(b));
     column.child(std::move(row));
     const auto mask = read_clip_mask(clip);
@@ -223,8 +223,7 @@ void append_mask_section(Brevel& view, ui::Box& column, const core::Clip& clip,
 }
 
 void add_mask_tool_section(ui::Box& panel, Brevel& view, bool compact, ui::Ctx<Brevel>& cx) {
-    ui::Box row = ui::div();
-    row.row().wrap().items(ui::Align::Center).gap(ui::px(6));
+    ui::Box row = chip_row(true);
     for (ui::Box& b : mask_section(view, compact, cx)) row.child(std::move(b));
     panel.child(std::move(row));
     if (!view.advanced_mode)

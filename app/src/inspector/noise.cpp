@@ -9,6 +9,7 @@
 #include "inspector/inspector_rows.h"
 #include "inspector/sound_view.h"
 #include "library/analysis_results.h"
+#include "shell/buttons.h"
 #include "tavelin/media/audio/noise_reducer.h"
 #include "tavelin/media/av_result.h"
 

@@ -195,12 +195,13 @@ std::optional<Box> render_paste_look_chooser(Brevel& b, ui::Ctx<Brevel>& cx) {
     buttons.child(std::move(apply));
     card.child(std::move(buttons));
 
-    return window_scrim("paste-look-scrim", std::move(card),
-                        cx.listener<ui::MouseDownEvent>([](Brevel& v, const ui::MouseDownEvent&,
-                                                           ui::Window&, ui::Ctx<Brevel>& lcx) {
-                            close_paste_look_chooser(v);
-                            lcx.notify();
-                        }));
+    return window_scrim(
+        "paste-look-scrim", std::move(card),
+        {.on_press = cx.listener<ui::MouseDownEvent>(
+             [](Brevel& v, const ui::MouseDownEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+                 close_paste_look_chooser(v);
+                 lcx.notify();
+             })});
 }
 
 }  // namespace tavelin::app

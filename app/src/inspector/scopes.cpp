@@ -7,6 +7,7 @@
 
 #include "brevel/brevel.h"
 #include "inspector/grading.h"
+#include "inspector/graph_box.h"
 #include "inspector/inspector_rows.h"
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
@@ -136,15 +137,8 @@ void paint_video_scope(std::uint8_t kind, const media::VideoScopes* scopes, ui::
 }
 
 Box video_scope_box(std::uint8_t kind, std::shared_ptr<const media::VideoScopes> scopes) {
-    Box box = tagged_div("scope-box");
-    box.relative()
-        .w(px(200))
-        .h(px(kind == 1 ? 184 : 120))
-        .shrink(0)
-        .radius(6)
-        .bg(rgb(0x0D0D10))
-        .border(1, rgb(palette::border))
-        .clip();
+    Box box = graph_frame("scope-box", 200, kind == 1 ? 184 : 120);
+    box.clip();
     ui::PaintKey key(0x5C0E);
     key.add(int(kind)).add(std::uint64_t(reinterpret_cast<std::uintptr_t>(scopes.get())));
     box.child(ui::canvas([](ui::Rect, ui::Window&) { return std::any{}; },

@@ -1,7 +1,7 @@
 // The speed ramp of the Speed tab: the preset chips, the graph of the ramp's five speeds and
 // the press and drag that reshape it, each press-to-release one undo step.
 #include "inspector/speed_ramp.h"
-#include "inspector/number_text.h"
+#include "shell/number_text.h"
 #include "inspector/sound_view.h"
 
 #include <algorithm>
@@ -45,12 +45,6 @@ Box ramp_chip(std::string id, std::string label, bool selected, std::string_view
     hover_border_strong(chip);
     attach_tip(chip, key_label(tip));
     return chip;
-}
-
-Box small_text(std::string text, float size, std::uint32_t colour) {
-    Box b = div();
-    b.text_size(size).text_color(rgb(colour)).child(ui::text(std::move(text)));
-    return b;
 }
 
 }  // namespace
@@ -141,8 +135,8 @@ Box speed_ramp_graph_block(Brevel& view, const core::MediaClip& clip, ui::Ctx<Br
     Box header = div();
     header.row().items(ui::Align::Center).justify(ui::Justify::SpaceBetween);
     header.child(
-        small_text(fixed_text(shown, 2) + "\u00d7 \u00b7 " + fixed_text(clip.duration, 1) + "s",
-                   11.5f, palette::text_muted));
+        text_line(fixed_text(shown, 2) + "\u00d7 \u00b7 " + fixed_text(clip.duration, 1) + "s",
+                  11.5f, palette::text_muted));
     Box reset = button("speed-curve-reset", std::nullopt, "Reset to 1\u00d7");
     reset.text_color(rgb(palette::text_muted)).border(1, rgb(palette::border));
     hover_bg_surface_text_bright(reset);
@@ -150,15 +144,8 @@ Box speed_ramp_graph_block(Brevel& view, const core::MediaClip& clip, ui::Ctx<Br
     header.child(std::move(reset));
     block.child(std::move(header));
 
-    Box graph = tagged_div("ramp-graph");
-    graph.relative()
-        .w(px(260))
-        .h(px(120))
-        .shrink(0)
-        .radius(6)
-        .bg(rgb(0x0D0D10))
-        .border(1, rgb(palette::border))
-        .cursor(ui::Cursor::ResizeUpDown);
+    Box graph = graph_frame("ramp-graph", 260, 120);
+    graph.cursor(ui::Cursor::ResizeUpDown);
     RampGraphPicture picture = ramp_graph_picture(clip, view.playhead);
     ui::PaintKey key(0x5A3D);
     key.add(picture.playhead);
@@ -174,13 +161,13 @@ Box speed_ramp_graph_block(Brevel& view, const core::MediaClip& clip, ui::Ctx<Br
         });
     block.child(std::move(graph));
 
-    block.child(small_text(fixed_text(shown, 2) + "\u00d7 at the playhead \u00b7 the clip lasts " +
-                               fixed_text(clip.duration, 1) + " s",
-                           11.5f, palette::text_muted));
+    block.child(text_line(fixed_text(shown, 2) + "\u00d7 at the playhead \u00b7 the clip lasts " +
+                              fixed_text(clip.duration, 1) + " s",
+                          11.5f, palette::text_muted));
     block.child(
-        small_text("Drag a point up for faster, down for slower. The line in the middle "
-                   "is normal speed. Double-click to take the ramp off.",
-                   11, palette::text_dim));
+        text_line("Drag a point up for faster, down for slower. The line in the middle "
+                  "is normal speed. Double-click to take the ramp off.",
+                  11, palette::text_dim));
     return block;
 }
 

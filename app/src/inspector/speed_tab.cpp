@@ -3,7 +3,7 @@
 
 #include "brevel/click_notify.h"
 #include "inspector/inspector.h"
-#include "inspector/number_text.h"
+#include "shell/number_text.h"
 #include "inspector/sliders.h"
 #include "inspector/speed_ramp.h"
 #include "shell/tooltips.h"

@@ -8,6 +8,7 @@
 #include "inspector/key_graph.h"
 #include "inspector/masks.h"
 #include "inspector/sliders.h"
+#include "shell/buttons.h"
 #include "tavelin/core/edit/framing.h"
 #include "tavelin/core/project/clip_fit.h"
 #include "tools/tool_panel.h"
@@ -63,8 +64,7 @@ void append_video_tab(Brevel& view, ui::Box& column, const core::Clip& clip, ui:
     column.child(section_label("Keyframe graph"));
     column.child(key_graph_section(view, clip, cx));
     column.child(section_label("Steady & follow"));
-    ui::Box steady = ui::div();
-    steady.row().wrap().gap(ui::rem(0.375f));
+    ui::Box steady = chip_row();
     for (ui::Box& b : render_steady_controls(view, cx)) steady.child(std::move(b));
     column.child(std::move(steady));
     column.child(ui::div().row().child(render_follow_controls(view, cx)));

@@ -3,6 +3,8 @@
 
 #include "brevel/brevel.h"
 #include "brevel/captions.h"
+#include "brevel/click_notify.h"
+#include "input/panel_fields.h"
 #include "input/text_input_view.h"
 #include "library/captions_drawer.h"
 #include "library/captions_panel.h"
@@ -180,48 +182,23 @@ using ui::Box;
 using ui::div;
 using ui::px;
 
-Box text_line(std::string text, std::uint32_t colour) {
-    Box b = div();
-    b.text_size(12).text_color(rgb(colour)).child(ui::text(std::move(text)));
-    return b;
-}
-
 // The chapters field: its edits are the chapters text.
 ui::Entity<TextInputView> make_chapters_field(ui::Ctx<Brevel>& cx, const std::string& text) {
-    auto field = make_text_input(cx.app(), text, "0:00 Intro", true);
-    ui::App* app = &cx.app();
-    ui::Weak<Brevel> view = cx.weak();
-    const std::uint64_t id = field.id();
-    field.update(cx.app(), [&](TextInputView& v, ui::Ctx<TextInputView>&) {
-        v.model.on_event = [app, view, id](TextInputEvent e) {
-            if (e != TextInputEvent::Changed) return;
-            ui::detail::queue_effect(*app, [app, view, id] {
-                view.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& bcx) {
-                    if (!b.library->chapters_field || b.library->chapters_field.id() != id) return;
-                    b.library->chapters_text = b.library->chapters_field.read().model.text();
-                    b.library->chapters_copied = false;
-                    bcx.notify();
-                });
-            });
-        };
-    });
-    return field;
-}
-
-template <class F>
-void on_click(Box& box, ui::Ctx<Brevel>& cx, F f) {
-    box.on_click(cx.listener<ui::ClickEvent>(
-        [f](Brevel& b, const ui::ClickEvent&, ui::Window& w, ui::Ctx<Brevel>& lcx) {
-            f(b, w, lcx);
-            lcx.notify();
-        }));
+    return make_edited_area(
+        cx, text, "0:00 Intro",
+        [](Brevel& b) -> const ui::Entity<TextInputView>& { return b.library->chapters_field; },
+        [](Brevel& b, std::string edited) {
+            b.library->chapters_text = std::move(edited);
+            b.library->chapters_copied = false;
+            return true;
+        });
 }
 
 }  // namespace
 
 // A red line under the chapters for one problem of the list.
 Box chapter_notice_line(std::string text) {
-    return text_line(std::move(text), palette::danger);
+    return text_line(std::move(text), 12, palette::danger);
 }
 
 Box render_chapters_section(Brevel& view, ui::Ctx<Brevel>& cx) {
@@ -232,7 +209,7 @@ Box render_chapters_section(Brevel& view, ui::Ctx<Brevel>& cx) {
     label.child(ui::text("YOUTUBE CHAPTERS"));
     block.child(std::move(label));
     block.child(text_line(
-        "Topic sections from your captions, on this computer. Times are on the edited video.",
+        "Topic sections from your captions, on this computer. Times are on the edited video.", 12,
         palette::text_muted));
     const bool has_words = !spoken_words_on_timeline(view.project).empty();
     const bool has_text = !core::trim_unicode_space(view.library->chapters_text).empty();
@@ -240,44 +217,45 @@ Box render_chapters_section(Brevel& view, ui::Ctx<Brevel>& cx) {
                               has_text ? "Make chapters again" : "Make YouTube chapters");
     make.w(ui::full());
     if (has_words) {
-        on_click(make, cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) { find_chapters(b); });
+        make.on_click(on_click_notify(
+            cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) { find_chapters(b); }));
     } else {
         make.opacity(0.4f).cursor(ui::Cursor::NotAllowed);
     }
     block.child(std::move(make));
     if (!has_words)
-        block.child(
-            text_line("Make captions first (Captions \u2192 Make captions)", palette::text_muted));
+        block.child(text_line("Make captions first (Captions \u2192 Make captions)", 12,
+                              palette::text_muted));
     if (view.library->chapters_error)
-        block.child(text_line(*view.library->chapters_error, palette::danger));
+        block.child(text_line(*view.library->chapters_error, 12, palette::danger));
     if (view.library->chapters_note && has_text)
-        block.child(text_line(*view.library->chapters_note, palette::text_muted));
+        block.child(text_line(*view.library->chapters_note, 12, palette::text_muted));
     if (!has_text) return block;
 
     load_ai_settings(view);
     const bool ai = view.posts->account.settings.provider && view.posts->account.settings.model;
-    Box row = div();
-    row.row().wrap().gap(px(6));
+    Box row = chip_row();
     Box copy = secondary_button("chapters-copy", std::nullopt,
                                 view.library->chapters_copied ? "Copied" : "Copy");
-    on_click(copy, cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) {
+    copy.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) {
         lcx.app().set_clipboard_text(b.library->chapters_text);
         b.library->chapters_copied = true;
-    });
+    }));
     row.child(std::move(copy));
     Box markers = secondary_button(
         "chapters-markers", std::nullopt,
         view.library->chapter_markers_added ? "Markers added" : "Add markers to the timeline");
-    on_click(markers, cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) { add_chapter_markers(b); });
+    markers.on_click(on_click_notify(
+        cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) { add_chapter_markers(b); }));
     row.child(std::move(markers));
     if (ai) {
         Box better =
             secondary_button("chapters-ai", std::nullopt,
                              view.library->chapter_titles_running ? "Writing titles\u2026"
                                                                   : "Better titles with AI");
-        on_click(better, cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) {
+        better.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) {
             start_chapter_titles_ai(b, lcx);
-        });
+        }));
         row.child(std::move(better));
     }
     block.child(std::move(row));
@@ -294,7 +272,7 @@ Box render_chapters_section(Brevel& view, ui::Ctx<Brevel>& cx) {
         block.child(text_line(
             "Better titles sends only the words of each section to your AI account, no video or "
             "sound.",
-            palette::text_muted));
+            12, palette::text_muted));
     return block;
 }
 

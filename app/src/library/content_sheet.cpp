@@ -35,8 +35,7 @@ constexpr Section kSections[] = {
 };
 
 Box grey(std::string text, float size) {
-    return std::move(
-        div().text_size(size).text_color(rgb(0x9AA0AD)).child(ui::text(std::move(text))));
+    return text_line(std::move(text), size, palette::text_muted);
 }
 
 template <class F>
@@ -120,8 +119,7 @@ std::optional<Box> render_content_sheet(Brevel& view, ui::Ctx<Brevel>& cx) {
     counts.id("addon-counts");
     qa_tag(counts, "addon-counts");
     addons.child(std::move(counts));
-    Box buttons = div();
-    buttons.row().wrap().gap(rem(0.375f));
+    Box buttons = chip_row();
     buttons.child(sheet_button(
         "addon-install", "Add an add-on file\u2026",
         [](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) { choose_addon_files(b, false); }, cx));
@@ -206,15 +204,7 @@ std::optional<Box> render_content_sheet(Brevel& view, ui::Ctx<Brevel>& cx) {
     sheet.child(std::move(list));
 
     // The backdrop keeps the sheet open: only "content-x" and Escape close it.
-    Box back = div();
-    back.id("content-scrim");
-    qa_tag(back, "content-scrim");
-    back.absolute().top(px(0)).left(px(0)).size(ui::full()).center().bg(rgba(0x00000099));
-    back.occlude();
-    back.on_down(ui::MouseButton::Left,
-                 [](const ui::MouseDownEvent&, ui::Window& w) { w.stop_propagation(); });
-    back.child(std::move(sheet));
-    return back;
+    return window_scrim("content-scrim", std::move(sheet), {.keep_clicks = false});
 }
 
 }  // namespace tavelin::app

@@ -12,6 +12,7 @@
 #include "input/text_input_view.h"
 #include "library/state.h"
 #include "qa/qa_registry.h"
+#include "shell/buttons.h"
 #include "shell/theme.h"
 #include "tavelin/core/records/diagram.h"
 #include "text/draw_text.h"
@@ -34,9 +35,7 @@ constexpr std::array<const char*, 5> category_text{
 };
 
 Box dim_text(std::string text, float size = 12) {
-    Box b = div();
-    b.text_size(size).text_color(rgb(palette::text_dim)).child(ui::text(std::move(text)));
-    return b;
+    return text_line(std::move(text), size, palette::text_dim);
 }
 
 const GalleryPictures& gallery_pictures(Brevel& view) {
@@ -154,8 +153,7 @@ Box render_infographic_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
     const LayoutThumbnails& layouts = layout_thumbnails_of(view);
     if (query.empty()) {
         const std::uint8_t tab = std::min<std::uint8_t>(view.graphic->graphics_tab, 4);
-        Box chips = div();
-        chips.row().wrap().gap(px(6));
+        Box chips = chip_row();
         for (std::uint8_t g = 0; g < 5; ++g)
             chips.child(graphics_tab(GraphicGroup(g), g == tab, cx));
         panel.child(std::move(chips));

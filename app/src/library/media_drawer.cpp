@@ -40,9 +40,7 @@ using ui::px;
 namespace {
 
 Box dim_text(std::string text, float size) {
-    Box b = div();
-    b.text_size(size).text_color(rgb(palette::text_dim)).child(ui::text(std::move(text)));
-    return b;
+    return text_line(std::move(text), size, palette::text_dim);
 }
 
 Box drop_zone() {

@@ -9,6 +9,7 @@
 #include "brevel/timeline.h"
 #include "library/state.h"
 #include "library/words_drawer.h"
+#include "shell/number_text.h"
 #include "tavelin/core/edit/marker_helpers.h"
 #include "tavelin/core/transcript/timeline_words.h"
 #include "tavelin/core/transcript/transcript_store.h"
@@ -16,12 +17,6 @@
 namespace tavelin::app {
 
 namespace {
-
-std::string one_decimal(double v) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%.1f", v);
-    return buf;
-}
 
 // What Make a Short cuts of the filler runs: the span of each plain hesitation sound, in
 // order; words and phrases that can carry meaning stay in the video.
@@ -127,7 +122,7 @@ std::vector<ReviewItem> pause_review_entries(const std::vector<core::Span>& paus
     std::vector<ReviewItem> rows;
     rows.reserve(pauses.size());
     for (const core::Span& s : pauses)
-        rows.push_back({one_decimal(s.end - s.start) + " s pause", s, true});
+        rows.push_back({fixed_text(s.end - s.start, 1) + " s pause", s, true});
     return rows;
 }
 
@@ -164,17 +159,17 @@ std::string review_apply_count(const std::vector<ReviewItem>& items) {
             total += r.span.end - r.span.start;
         }
     if (n == 0) return {};
-    return std::to_string(n) + " \u00B7 " + one_decimal(total) + "s";
+    return std::to_string(n) + " \u00B7 " + fixed_text(total, 1) + "s";
 }
 
 std::string remove_pauses_label(std::size_t count, double seconds) {
     if (count == 0) return "No pauses to remove";
-    if (count == 1) return "Remove 1 pause (" + one_decimal(seconds) + " s)";
-    return "Remove " + std::to_string(count) + " pauses (" + one_decimal(seconds) + " s)";
+    if (count == 1) return "Remove 1 pause (" + fixed_text(seconds, 1) + " s)";
+    return "Remove " + std::to_string(count) + " pauses (" + fixed_text(seconds, 1) + " s)";
 }
 
 std::string cut_message(double seconds) {
-    return "Cut " + one_decimal(seconds) + "s. Ctrl+Z to undo.";
+    return "Cut " + fixed_text(seconds, 1) + "s. Ctrl+Z to undo.";
 }
 
 std::string minutes_seconds(double t) {

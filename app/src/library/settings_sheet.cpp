@@ -117,12 +117,13 @@ std::optional<Box> render_settings_sheet(Brevel& view, ui::Ctx<Brevel>& cx) {
     foot.child(std::move(done));
     card.child(std::move(foot));
 
-    return window_scrim("settings-scrim", std::move(card),
-                        cx.listener<ui::MouseDownEvent>([](Brevel& b, const ui::MouseDownEvent&,
-                                                           ui::Window&, ui::Ctx<Brevel>& lcx) {
-                            b.library->settings_open = false;
-                            lcx.notify();
-                        }));
+    return window_scrim(
+        "settings-scrim", std::move(card),
+        {.on_press = cx.listener<ui::MouseDownEvent>(
+             [](Brevel& b, const ui::MouseDownEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+                 b.library->settings_open = false;
+                 lcx.notify();
+             })});
 }
 
 }  // namespace tavelin::app

@@ -62,8 +62,7 @@ Box render_stickers_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
     }
     panel.child(
         div().text_size(12).text_color(rgb(palette::text_muted)).child(ui::text("Movement")));
-    Box chips = div();
-    chips.row().wrap().gap(px(6));
+    Box chips = chip_row();
     for (const Movement& m : kMovements) {
         Box chip = tab_chip(std::string("sticker-move-") + m.key, m.label,
                             view.library->sticker_motion == m.preset);

@@ -28,12 +28,6 @@ using ui::rem;
 
 namespace {
 
-Box line(std::string text, float size, std::uint32_t color) {
-    Box b = div();
-    b.text_size(size).text_color(rgb(color)).child(ui::text(std::move(text)));
-    return b;
-}
-
 constexpr std::uint32_t kSelectedWord = 0x7C5CFF6E;
 
 // The tool buttons: plain text that brightens on hover.
@@ -114,9 +108,9 @@ Box render_words_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
     qa_tag(d, "transcript-drawer");
     d.col().flex1().min_h(px(0)).gap(rem(0.75f)).p(px(16)).bg(rgb(palette::panel));
     d.child(div().weight(600).child(ui::text("Words")));
-    d.child(
-        line("Edit the video by editing its words: select words and press Delete to cut them out.",
-             12, palette::text_muted));
+    d.child(text_line(
+        "Edit the video by editing its words: select words and press Delete to cut them out.", 12,
+        palette::text_muted));
 
     const auto words = core::timeline_words_preferring_audible(view.project);
     const bool no_words = words.empty();
@@ -151,7 +145,7 @@ Box render_words_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
     render_review_tools(view, tools, !no_words, sound, cx);
     d.child(std::move(tools));
     if (no_words && !listening) {
-        Box needs = line("Needs the transcript", 11.5f, palette::text_dim);
+        Box needs = text_line("Needs the transcript", 11.5f, palette::text_dim);
         needs.id("words-needs-transcript");
         qa_tag(needs, "words-needs-transcript");
         d.child(std::move(needs));
@@ -161,7 +155,7 @@ Box render_words_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
 
     if (listening) d.child(render_listening_block(view, cx));
     if (view.captions->listening_notice)
-        d.child(line(*view.captions->listening_notice, 12, palette::danger));
+        d.child(text_line(*view.captions->listening_notice, 12, palette::danger));
 
     const auto run = current_word_run(view);
     if (run && run->second < words.size()) {
@@ -219,7 +213,8 @@ Box render_word_list(Brevel& view, const std::vector<core::TimelineWord>& words,
         if (paragraph.empty()) continue;
         Box row = div();
         row.col().gap(px(2));
-        row.child(line(minutes_seconds(words[paragraph.front()].start), 10.5f, palette::text_dim));
+        row.child(
+            text_line(minutes_seconds(words[paragraph.front()].start), 10.5f, palette::text_dim));
         Box flow = div();
         flow.row().wrap().gap(px(2));
         for (std::size_t i : paragraph) {
@@ -266,7 +261,7 @@ Box render_listening_block(Brevel& view, ui::Ctx<Brevel>& cx) {
                        : phase.kind == K::Preparing
                            ? "Getting the sound ready…"
                            : captions::listening_status_text(view.captions->progress);
-    block.child(line(std::move(text), 12.5f, palette::text_muted));
+    block.child(text_line(std::move(text), 12.5f, palette::text_muted));
     const double f = phase.kind == K::Preparing ? 0.0 : std::clamp(phase.fraction, 0.0, 1.0);
     Box bar = div();
     bar.h(px(6)).w(ui::full()).radius(3).bg(rgb(palette::surface));
@@ -328,8 +323,8 @@ Box render_review_block(Brevel& view, ui::Ctx<Brevel>& cx) {
         .radius(8)
         .bg(rgb(palette::raised))
         .border(1, rgb(palette::border));
-    block.child(line(review_heading(view.library->word_review.kind, items.size()), 12,
-                     palette::text_muted));
+    block.child(text_line(review_heading(view.library->word_review.kind, items.size()), 12,
+                          palette::text_muted));
     if (!view.library->word_review.kind) {
         Box chips = div();
         chips.row().gap(px(6));
@@ -410,7 +405,7 @@ Box render_review_block(Brevel& view, ui::Ctx<Brevel>& cx) {
             }));
         row.child(std::move(tick));
         row.child(div().flex1().text_size(12.5f).child(ui::text(item.label)));
-        row.child(line(minutes_seconds(item.span.start), 10.5f, palette::text_dim));
+        row.child(text_line(minutes_seconds(item.span.start), 10.5f, palette::text_dim));
         const double start = item.span.start;
         row.on_click(cx.listener<ui::ClickEvent>(
             [start](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {

@@ -6,7 +6,6 @@
 #include "brevel/captions_state.h"
 
 #include <chrono>
-#include <cstdio>
 
 #include "brevel/brevel.h"
 #include "brevel/stage.h"
@@ -15,6 +14,7 @@
 #include "library/words_drawer.h"
 #include "posts/commands.h"
 #include "posts/state.h"
+#include "shell/number_text.h"
 #include "shell/theme.h"
 #include "tavelin/core/project/clip_fit.h"
 #include "tools/background_jobs.h"
@@ -24,12 +24,6 @@
 namespace tavelin::app {
 
 namespace {
-
-std::string one_decimal(double v) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%.1f", v);
-    return buf;
-}
 
 std::string counted(std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -51,7 +45,7 @@ std::string make_short_message(const MakeShortCleanup& r) {
     if (r.fillers > 0) cut.push_back(counted(r.fillers, "\u201Cum\u201D", "\u201Cum\u201Ds"));
     std::vector<std::string> clauses;
     if (!cut.empty())
-        clauses.push_back("cut " + joined(cut, " and ") + " (" + one_decimal(r.seconds_removed) +
+        clauses.push_back("cut " + joined(cut, " and ") + " (" + fixed_text(r.seconds_removed, 1) +
                           " s)");
     if (r.caption_clips > 0)
         clauses.push_back("added " + counted(r.caption_clips, "caption", "captions"));

@@ -285,13 +285,6 @@ private:
     std::size_t scanned_ = 0;
 };
 
-// The first `limit` characters.
-std::string first_chars(std::string_view s, std::size_t limit) {
-    std::size_t at = 0;
-    for (std::size_t n = 0; at < s.size() && n < limit; ++n) at += step(s, at).second;
-    return std::string(s.substr(0, at));
-}
-
 bool ranks_before(double score_a, double start_a, double score_b, double start_b) {
     const auto by_score = std::strong_order(score_b, score_a);
     if (by_score != 0) return by_score < 0;
@@ -464,7 +457,7 @@ MomentAnswer parse_moment_answer(std::string_view answer) {
                 }
             }
             t = trim_white(t);
-            if (!t.empty()) out.title = first_chars(t, 80);
+            if (!t.empty()) out.title = core::first_chars(t, 80);
         }
         if (!had_newline) break;
     }

@@ -53,21 +53,6 @@ std::optional<Box> render_moments_dialog(Brevel& view, ui::Ctx<Brevel>& cx) {
     const MomentsState& m = view.posts->moments;
     const bool working = moments_working(m);
 
-    Box scrim = tagged_div("moments-scrim");
-    scrim.absolute()
-        .top(px(0))
-        .left(px(0))
-        .size(ui::full())
-        .center()
-        .bg(rgba(0x00000099))
-        .occlude();
-    scrim.on_down(ui::MouseButton::Left,
-                  cx.listener<ui::MouseDownEvent>(
-                      [](Brevel& b, const ui::MouseDownEvent&, ui::Window&, ui::Ctx<Brevel>& c) {
-                          b.posts->moments.open = false;
-                          c.notify();
-                      }));
-
     Box window = sheet_card("moments-window", {.look = SheetLook::Deep, .radius = 14});
     window.w(px(760)).max_w(ui::pct(94)).max_h(ui::pct(90)).clip();
 
@@ -161,8 +146,15 @@ std::optional<Box> render_moments_dialog(Brevel& view, ui::Ctx<Brevel>& cx) {
                                            ? std::nullopt
                                            : std::optional<std::uint32_t>(model.megabytes)))));
     window.child(std::move(footer));
-    scrim.child(std::move(window));
-    return scrim;
+    return window_scrim(
+        "moments-scrim", std::move(window),
+        {.keep_presses = false,
+         .keep_clicks = false,
+         .on_press = cx.listener<ui::MouseDownEvent>(
+             [](Brevel& b, const ui::MouseDownEvent&, ui::Window&, ui::Ctx<Brevel>& c) {
+                 b.posts->moments.open = false;
+                 c.notify();
+             })});
 }
 
 }  // namespace tavelin::app

@@ -11,6 +11,7 @@
 #include "posts/state.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
+#include "shell/scrim.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
 #include "tavelin/media/probe.h"
@@ -23,12 +24,6 @@ using ui::px;
 using ui::rem;
 
 namespace {
-
-Box line(std::string text, float size, std::uint32_t colour) {
-    Box b = div();
-    b.text_size(size).text_color(rgb(colour)).child(ui::text(std::move(text)));
-    return b;
-}
 
 Box tagged_line(const char* id, std::string text, float size, std::uint32_t colour) {
     Box b = tagged_div(id);
@@ -147,31 +142,8 @@ std::optional<Box> render_podcast_dialog(Brevel& b, ui::Ctx<Brevel>& cx) {
     const bool busy = podcast_lining_up(b);
     const auto& files = *b.posts->podcast_panel;
 
-    Box scrim = tagged_div("podcast-scrim");
-    scrim.absolute().top(px(0)).left(px(0)).size(ui::full()).center().bg(rgba(0x00000099));
-    scrim.occlude();
-    scrim.on_down(ui::MouseButton::Left,
-                  cx.listener<ui::MouseDownEvent>(
-                      [](Brevel& v, const ui::MouseDownEvent&, ui::Window&, ui::Ctx<Brevel>& c) {
-                          if (podcast_lining_up(v)) return;
-                          close_podcast_dialog(v);
-                          c.notify();
-                      }));
-
-    Box card = tagged_div("podcast-window");
-    card.col()
-        .gap(rem(0.75f))
-        .p(rem(1.25f))
-        .w(px(560))
-        .max_w(ui::pct(94))
-        .max_h(ui::pct(90))
-        .scroll_y()
-        .radius(14)
-        .border(1, rgb(palette::border))
-        .bg(rgb(palette::panel));
-    with_soft_shadow(card);
-    card.on_down(ui::MouseButton::Left,
-                 [](const ui::MouseDownEvent&, ui::Window& w) { w.stop_propagation(); });
+    Box card = sheet_card("podcast-window", {.look = SheetLook::Framed, .radius = 14});
+    card.gap(rem(0.75f)).p(rem(1.25f)).w(px(560)).max_w(ui::pct(94)).max_h(ui::pct(90)).scroll_y();
 
     Box header = div().row().items(ui::Align::Center).justify(ui::Justify::SpaceBetween);
     header.child(div().weight(600).child(ui::text("Edit a podcast filmed on 2\u20134 cameras")));
@@ -182,13 +154,13 @@ std::optional<Box> render_podcast_dialog(Brevel& b, ui::Ctx<Brevel>& cx) {
     header.child(std::move(x));
     card.child(std::move(header));
     card.child(
-        line("Use the recordings from each camera or phone of the same conversation. "
-             "Tavelin lines them up by their sound and cuts to whoever is talking.",
-             12.5f, palette::text_bright));
+        text_line("Use the recordings from each camera or phone of the same conversation. "
+                  "Tavelin lines them up by their sound and cuts to whoever is talking.",
+                  12.5f, palette::text_bright));
     card.child(
-        line("Edits recordings you already have (it doesn't use live cameras). One camera "
-             "only? Close this and add your video as usual.",
-             12, palette::text_dim));
+        text_line("Edits recordings you already have (it doesn't use live cameras). One camera "
+                  "only? Close this and add your video as usual.",
+                  12, palette::text_dim));
     const char* bullets[] = {
         "One video file per camera (one on each person, plus a wide shot if you have one): 2 to "
         "4 files.",
@@ -201,7 +173,7 @@ std::optional<Box> render_podcast_dialog(Brevel& b, ui::Ctx<Brevel>& cx) {
     const auto candidates = podcast_video_candidates(b);
     if (!busy && !candidates.empty()) {
         Box videos = div().col().gap(px(6));
-        videos.child(line("VIDEOS IN THIS PROJECT: CLICK EACH CAMERA", 11, palette::text_dim));
+        videos.child(text_line("VIDEOS IN THIS PROJECT: CLICK EACH CAMERA", 11, palette::text_dim));
         for (std::size_t i = 0; i < candidates.size(); ++i)
             videos.child(podcast_asset_row(candidates[i], i, chosen(b, candidates[i].second), cx));
         card.child(std::move(videos));
@@ -209,7 +181,7 @@ std::optional<Box> render_podcast_dialog(Brevel& b, ui::Ctx<Brevel>& cx) {
     if (files.empty()) {
         Box none = div();
         none.p(px(12)).radius(8).bg(rgb(palette::panel)).border(1, rgb(palette::border));
-        none.child(line("No camera videos chosen yet", 12, palette::text_dim));
+        none.child(text_line("No camera videos chosen yet", 12, palette::text_dim));
         card.child(std::move(none));
     } else {
         Box list = div().col().gap(px(6));
@@ -269,8 +241,16 @@ std::optional<Box> render_podcast_dialog(Brevel& b, ui::Ctx<Brevel>& cx) {
     if (files.size() < 2 && !busy)
         card.child(tagged_line("podcast-hint", "Add at least two videos, one per person.", 11.5f,
                                palette::text_muted));
-    scrim.child(std::move(card));
-    return scrim;
+    return window_scrim(
+        "podcast-scrim", std::move(card),
+        {.keep_presses = false,
+         .keep_clicks = false,
+         .on_press = cx.listener<ui::MouseDownEvent>(
+             [](Brevel& v, const ui::MouseDownEvent&, ui::Window&, ui::Ctx<Brevel>& c) {
+                 if (podcast_lining_up(v)) return;
+                 close_podcast_dialog(v);
+                 c.notify();
+             })});
 }
 
 }  // namespace tavelin::app

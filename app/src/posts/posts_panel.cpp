@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "brevel/brevel.h"
+#include "brevel/click_notify.h"
+#include "input/panel_fields.h"
 #include "input/text_input_view.h"
 #include "library/state.h"
 #include "posts/ai_providers.h"
@@ -12,6 +14,7 @@
 #include "posts/state.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
+#include "shell/scrim.h"
 #include "shell/theme.h"
 #include "tavelin/core/transcript/chapter_helpers.h"
 #include "tavelin/core/transcript/chapters_text.h"
@@ -26,13 +29,6 @@ using ui::Box;
 using ui::div;
 using ui::px;
 
-constexpr std::uint32_t kRed = 0xFF4D5E;
-constexpr std::uint32_t kMuted = 0x9AA0AD;
-constexpr std::uint32_t kDim = 0x646A78;
-constexpr std::uint32_t kAccent = 0x7C5CFF;
-constexpr std::uint32_t kChipBorder = 0x2A2E37;
-constexpr std::uint32_t kChipBg = 0x1C1F25;
-
 constexpr const char* kAccountTip =
     "Write with your own Claude, ChatGPT or Gemini account, with its API key. Usually better "
     "writing; what's said in the video is sent to that service.";
@@ -44,29 +40,11 @@ std::string lower(std::string_view text) {
     return out;
 }
 
-Box line(std::string text, float size, std::uint32_t colour) {
-    return std::move(
-        div().text_size(size).text_color(rgb(colour)).child(ui::text(std::move(text))));
-}
-
 Box tagged_line(const std::string& id, std::string text, float size, std::uint32_t colour) {
-    Box b = line(std::move(text), size, colour);
+    Box b = text_line(std::move(text), size, colour);
     b.id(id);
     qa_tag(b, id);
     return b;
-}
-
-Box chip_row() {
-    return std::move(div().row().wrap().gap(px(6)));
-}
-
-template <class F>
-void on_click(Box& box, ui::Ctx<Brevel>& cx, F f) {
-    box.on_click(cx.listener<ui::ClickEvent>(
-        [f](Brevel& b, const ui::ClickEvent&, ui::Window& w, ui::Ctx<Brevel>& lcx) {
-            f(b, w, lcx);
-            lcx.notify();
-        }));
 }
 
 Box tip_box(Box box, std::string tip) {
@@ -83,27 +61,16 @@ Box tip_box(Box box, std::string tip) {
 
 // The post box: its edits become the selected platform's post.
 ui::Entity<TextInputView> make_post_input(ui::Ctx<Brevel>& cx) {
-    auto field = make_text_input(cx.app(), "",
-                                 "The post will appear here. You can also just type one.", true);
-    ui::App* app = &cx.app();
-    ui::Weak<Brevel> view = cx.weak();
-    const std::uint64_t id = field.id();
-    field.update(cx.app(), [&](TextInputView& v, ui::Ctx<TextInputView>&) {
-        v.model.on_event = [app, view, id](TextInputEvent e) {
-            if (e != TextInputEvent::Changed) return;
-            ui::detail::queue_effect(*app, [app, view, id] {
-                view.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& bcx) {
-                    if (!b.posts->post_input || b.posts->post_input.id() != id) return;
-                    const std::size_t p = b.posts->platform;
-                    if (p >= b.posts->post_texts.size()) return;
-                    b.posts->post_texts[p] = b.posts->post_input.read().model.text();
-                    b.posts->copied = false;
-                    bcx.notify();
-                });
-            });
-        };
-    });
-    return field;
+    return make_edited_area(
+        cx, "", "The post will appear here. You can also just type one.",
+        [](Brevel& b) -> const ui::Entity<TextInputView>& { return b.posts->post_input; },
+        [](Brevel& b, std::string edited) {
+            const std::size_t p = b.posts->platform;
+            if (p >= b.posts->post_texts.size()) return false;
+            b.posts->post_texts[p] = std::move(edited);
+            b.posts->copied = false;
+            return true;
+        });
 }
 
 ui::Entity<TextInputView> make_key_input(ui::App& app, std::string placeholder) {
@@ -115,9 +82,9 @@ ui::Entity<TextInputView> make_key_input(ui::App& app, std::string placeholder) 
 Box post_ai_chip(AiProvider provider, std::optional<AiProvider> chosen, ui::Ctx<Brevel>& cx) {
     Box c = posts_chip("post-ai-" + std::string(ai_provider_id(provider)),
                        std::string(ai_provider_name(provider)), chosen == provider);
-    on_click(c, cx, [provider](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) {
+    c.on_click(on_click_notify(cx, [provider](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) {
         choose_ai_provider(b, provider, lcx);
-    });
+    }));
     return c;
 }
 
@@ -131,9 +98,9 @@ void account_rows(Box& body, Brevel& v, ui::Ctx<Brevel>& cx) {
     panel.child(std::move(providers));
     if (!a.settings.provider) {
         panel.child(
-            line("Use your own Claude, ChatGPT or Gemini account to write the posts: "
-                 "choose one, then paste its API key.",
-                 12.5f, kMuted));
+            text_line("Use your own Claude, ChatGPT or Gemini account to write the posts: "
+                      "choose one, then paste its API key.",
+                      12.5f, palette::text_muted));
         body.child(std::move(panel));
         return;
     }
@@ -145,23 +112,23 @@ void account_rows(Box& body, Brevel& v, ui::Ctx<Brevel>& cx) {
         if (!a.key.key_input)
             a.key.key_input = make_key_input(cx.app(), "Paste your " + name + " API key");
         Box field = tagged_div("post-ai-key");
-        field.bg(rgb(kChipBg))
+        field.bg(rgb(palette::raised))
             .radius(6)
             .child(ui::view_element(ui::view_of(cx.app(), a.key.key_input)));
         panel.child(std::move(field));
         Box buttons = div().row().gap(px(8));
         Box save = primary_button("post-ai-save", std::nullopt, "Save key");
-        on_click(save, cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) {
+        save.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) {
             auto& input = b.posts->account.key.key_input;
             std::string text = input ? input.read().model.text() : std::string();
             save_ai_key(b, std::move(text), lcx);
-        });
+        }));
         buttons.child(std::move(save));
         Box get = button("post-ai-get", std::nullopt, "Get a key\u2026");
-        on_click(get, cx, [provider](Brevel&, ui::Window& w, ui::Ctx<Brevel>& lcx) {
+        get.on_click(on_click_notify(cx, [provider](Brevel&, ui::Window& w, ui::Ctx<Brevel>& lcx) {
             ui::open_url(lcx.app(), &w, std::string(ai_key_page(provider)),
                          [](core::Result<void>) {});
-        });
+        }));
         buttons.child(std::move(get));
         panel.child(std::move(buttons));
     } else if (key) {
@@ -175,41 +142,41 @@ void account_rows(Box& body, Brevel& v, ui::Ctx<Brevel>& cx) {
         row.child(std::move(saved));
         Box change = button("post-ai-change", std::nullopt, "Change");
         change.shrink(0).nowrap();
-        on_click(change, cx, [](Brevel& b, ui::Window& w, ui::Ctx<Brevel>& lcx) {
+        change.on_click(on_click_notify(cx, [](Brevel& b, ui::Window& w, ui::Ctx<Brevel>& lcx) {
             b.posts->account.key.key_input = make_key_input(lcx.app(), "Paste the new key");
             w.focus(b.posts->account.key.key_input.read().focus_handle);
-        });
+        }));
         row.child(std::move(change));
         Box forget = button("post-ai-forget", std::nullopt, "Remove");
         forget.shrink(0).nowrap();
-        on_click(forget, cx,
-                 [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) { forget_ai_key(b, lcx); });
+        forget.on_click(on_click_notify(
+            cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) { forget_ai_key(b, lcx); }));
         row.child(std::move(forget));
         panel.child(std::move(row));
     }
     if (a.models_fetching)
-        panel.child(
-            tagged_line("post-ai-status", "Checking the key with " + name + "\u2026", 12, kMuted));
+        panel.child(tagged_line("post-ai-status", "Checking the key with " + name + "\u2026", 12,
+                                palette::text_muted));
     else if (!a.key.message.empty())
-        panel.child(tagged_line("post-ai-error", a.key.message, 12.5f, kRed));
+        panel.child(tagged_line("post-ai-error", a.key.message, 12.5f, palette::danger));
     else if (!a.models.empty())
-        panel.child(tagged_line("post-ai-status", "Key works", 12, kMuted));
+        panel.child(tagged_line("post-ai-status", "Key works", 12, palette::text_muted));
     if (!a.models.empty()) {
-        panel.child(line("MODEL", 11, kDim));
+        panel.child(text_line("MODEL", 11, palette::text_dim));
         Box models = chip_row();
         for (std::size_t i = 0; i < a.models.size(); ++i) {
             const std::string& m = a.models[i];
             Box c = posts_chip("post-ai-model-" + std::to_string(i), m, a.settings.model == m);
-            on_click(c, cx,
-                     [m](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) { choose_ai_model(b, m); });
+            c.on_click(on_click_notify(
+                cx, [m](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) { choose_ai_model(b, m); }));
             models.child(std::move(c));
         }
         panel.child(std::move(models));
     }
-    panel.child(line("What's said in the video is sent to " + name +
-                         " to write the posts, and they charge your account for it. Nothing "
-                         "else leaves this computer.",
-                     11.5f, kDim));
+    panel.child(text_line("What's said in the video is sent to " + name +
+                              " to write the posts, and they charge your account for it. Nothing "
+                              "else leaves this computer.",
+                          11.5f, palette::text_dim));
     body.child(std::move(panel));
 }
 
@@ -226,8 +193,11 @@ Box posts_section_label(std::string_view text) {
     std::string upper(text);
     for (char& c : upper)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return std::move(
-        div().text_size(11).weight(600).text_color(rgb(kDim)).child(ui::text(std::move(upper))));
+    return std::move(div()
+                         .text_size(11)
+                         .weight(600)
+                         .text_color(rgb(palette::text_dim))
+                         .child(ui::text(std::move(upper))));
 }
 
 Box posts_chip(const std::string& id, std::string label, bool selected) {
@@ -237,8 +207,8 @@ Box posts_chip(const std::string& id, std::string label, bool selected) {
         .py(px(4))
         .radius(12)
         .text_size(12)
-        .border(1, rgb(selected ? kAccent : kChipBorder))
-        .bg(selected ? rgba(kAccent << 8 | 0x24) : rgb(kChipBg))
+        .border(1, rgb(selected ? palette::accent : palette::border))
+        .bg(selected ? rgba(palette::accent << 8 | 0x24) : rgb(palette::raised))
         .cursor(ui::Cursor::PointingHand)
         .child(ui::text(std::move(label)));
     qa_tag(c, id);
@@ -287,23 +257,6 @@ std::optional<Box> render_posts_panel(Brevel& view, ui::Ctx<Brevel>& cx) {
     const auto* getting = s.job ? std::get_if<PostsGettingWriter>(&*s.job) : nullptr;
     const auto& platforms = post_platforms();
 
-    Box scrim = div();
-    scrim.id("posts-scrim")
-        .absolute()
-        .top(px(0))
-        .left(px(0))
-        .size(ui::full())
-        .center()
-        .bg(rgba(0x00000099))
-        .occlude();
-    qa_tag(scrim, "posts-scrim");
-    scrim.on_down(ui::MouseButton::Left,
-                  cx.listener<ui::MouseDownEvent>(
-                      [](Brevel& b, const ui::MouseDownEvent&, ui::Window&, ui::Ctx<Brevel>& c) {
-                          b.posts->posts_panel_open = false;
-                          c.notify();
-                      }));
-
     Box card = tagged_div("posts-window");
     card.col()
         .w(px(520))
@@ -319,8 +272,8 @@ std::optional<Box> render_posts_panel(Brevel& view, ui::Ctx<Brevel>& cx) {
     header.px_(px(20)).py(px(14));
     header.child(div().weight(600).child(ui::text("Write the post")));
     Box x = icon_button("posts-x", "x", true);
-    on_click(x, cx,
-             [](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) { b.posts->posts_panel_open = false; });
+    x.on_click(on_click_notify(
+        cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) { b.posts->posts_panel_open = false; }));
     header.child(std::move(x));
     card.child(std::move(header));
 
@@ -333,7 +286,8 @@ std::optional<Box> render_posts_panel(Brevel& view, ui::Ctx<Brevel>& cx) {
         else
             description = "From what's said in the video, by your own AI account.";
     }
-    card.child(std::move(line(std::move(description), 12.5f, kMuted).px_(px(20))));
+    card.child(
+        std::move(text_line(std::move(description), 12.5f, palette::text_muted).px_(px(20))));
 
     Box body = tagged_div("posts-body");
     body.col().gap(px(10)).px_(px(20)).py(px(14)).shrink(1).min_h(px(0)).scroll_y();
@@ -348,10 +302,10 @@ std::optional<Box> render_posts_panel(Brevel& view, ui::Ctx<Brevel>& cx) {
         else if (!s.post_texts[i].empty())
             label += " \u2713";
         Box c = posts_chip("post-for-" + lower(name), std::move(label), s.platform == i);
-        on_click(c, cx, [i](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) {
+        c.on_click(on_click_notify(cx, [i](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) {
             b.posts->platform = i;
             b.posts->copied = false;
-        });
+        }));
         fors.child(std::move(c));
     }
     body.child(std::move(fors));
@@ -361,7 +315,8 @@ std::optional<Box> render_posts_panel(Brevel& view, ui::Ctx<Brevel>& cx) {
     for (std::size_t i = 0; i < post_tones().size(); ++i) {
         const std::string name(post_tones()[i].name);
         Box c = posts_chip("post-tone-" + lower(name), name, s.tone == i);
-        on_click(c, cx, [i](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) { b.posts->tone = i; });
+        c.on_click(on_click_notify(
+            cx, [i](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) { b.posts->tone = i; }));
         tones.child(std::move(c));
     }
     body.child(std::move(tones));
@@ -372,15 +327,15 @@ std::optional<Box> render_posts_panel(Brevel& view, ui::Ctx<Brevel>& cx) {
     for (auto& chip : writer_model_chips(static_cast<std::uint8_t>(s.quality))) {
         Box c = posts_chip(chip.id, std::move(chip.label), chip.selected);
         const auto value = static_cast<PostsQuality>(q++);
-        on_click(c, cx,
-                 [value](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) { b.posts->quality = value; });
+        c.on_click(on_click_notify(
+            cx, [value](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) { b.posts->quality = value; }));
         quality.child(std::move(c));
     }
     Box account =
         posts_chip("post-model-account", "Use my AI account", s.quality == PostsQuality::Account);
-    on_click(account, cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) {
+    account.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) {
         b.posts->quality = PostsQuality::Account;
-    });
+    }));
     quality.child(tip_box(std::move(account), kAccountTip));
     body.child(std::move(quality));
     if (s.quality == PostsQuality::Account) account_rows(body, view, cx);
@@ -390,13 +345,13 @@ std::optional<Box> render_posts_panel(Brevel& view, ui::Ctx<Brevel>& cx) {
             s.quality == PostsQuality::Better ? better_writer_model() : quick_writer_model();
         if (!writer_model_present(model))
             body.child(
-                line("The first time, this downloads the writer (one time). After that it "
-                     "works without the internet.",
-                     11.5f, kDim));
+                text_line("The first time, this downloads the writer (one time). After that it "
+                          "works without the internet.",
+                          11.5f, palette::text_dim));
     }
 
     Box box = tagged_div("post-text");
-    box.min_h(px(140)).bg(rgb(kChipBg)).radius(8).p(px(8));
+    box.min_h(px(140)).bg(rgb(palette::raised)).radius(8).p(px(8));
     box.child(ui::view_element(ui::view_of(cx.app(), s.post_input)));
     body.child(std::move(box));
 
@@ -410,52 +365,61 @@ std::optional<Box> render_posts_panel(Brevel& view, ui::Ctx<Brevel>& cx) {
     } else if (writing && writing->platform < platforms.size()) {
         busy_line = "Writing the " + std::string(platforms[writing->platform].name) + " post\u2026";
     }
-    if (busy_line) body.child(tagged_line("posts-status", *busy_line, 12.5f, kMuted));
-    if (s.error) body.child(tagged_line("posts-error", *s.error, 12.5f, kRed));
+    if (busy_line) body.child(tagged_line("posts-status", *busy_line, 12.5f, palette::text_muted));
+    if (s.error) body.child(tagged_line("posts-error", *s.error, 12.5f, palette::danger));
 
     Box actions = div().row().wrap().gap(px(8));
     if (busy) {
         Box stop = button("posts-stop", std::nullopt, "Stop");
-        on_click(stop, cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) { stop_writer(b); });
+        stop.on_click(
+            on_click_notify(cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) { stop_writer(b); }));
         actions.child(std::move(stop));
     } else {
         Box write = primary_button("posts-write", std::nullopt,
                                    selected.empty() ? "Write this post" : "Write it again");
-        on_click(write, cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) {
+        write.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) {
             write_posts(b, PostsTarget{false, b.posts->drawn_platform}, lcx);
-        });
+        }));
         actions.child(std::move(write));
         Box all = button("posts-write-all", std::nullopt, "Write for all 5 sites");
-        on_click(all, cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) {
+        all.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) {
             write_posts(b, PostsTarget{true, 0}, lcx);
-        });
+        }));
         actions.child(std::move(all));
     }
     if (s.platform == kYouTubePlatform) {
         if (auto chapters = valid_chapters_text(view);
             chapters && s.post_texts[kYouTubePlatform].find(*chapters) == std::string::npos) {
             Box add = button("posts-add-chapters", std::nullopt, "Add chapters");
-            on_click(add, cx,
-                     [](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) { add_chapters_to_post(b); });
+            add.on_click(on_click_notify(
+                cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) { add_chapters_to_post(b); }));
             actions.child(std::move(add));
         }
     }
     if (!selected.empty()) {
         Box copy = button("posts-copy", std::nullopt, s.copied ? "Copied \u2713" : "Copy");
         const std::size_t drawn = s.platform;
-        on_click(copy, cx, [drawn](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) {
+        copy.on_click(on_click_notify(cx, [drawn](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) {
             const std::string text =
                 drawn < b.posts->post_texts.size() ? b.posts->post_texts[drawn] : std::string();
             lcx.app().set_clipboard_text(text);
             b.posts->copied = true;
-        });
+        }));
         actions.child(std::move(copy));
     }
     body.child(std::move(actions));
-    body.child(line("Check it before you post. It can make mistakes.", 11.5f, kDim));
+    body.child(
+        text_line("Check it before you post. It can make mistakes.", 11.5f, palette::text_dim));
     card.child(std::move(body));
-    scrim.child(std::move(card));
-    return scrim;
+    return window_scrim(
+        "posts-scrim", std::move(card),
+        {.keep_presses = false,
+         .keep_clicks = false,
+         .on_press = cx.listener<ui::MouseDownEvent>(
+             [](Brevel& b, const ui::MouseDownEvent&, ui::Window&, ui::Ctx<Brevel>& c) {
+                 b.posts->posts_panel_open = false;
+                 c.notify();
+             })});
 }
 
 }  // namespace tavelin::app

@@ -9,6 +9,7 @@
 #include "recording/commands.h"
 #include "recording/state.h"
 #include "shell/buttons.h"
+#include "shell/scrim.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
 
@@ -33,10 +34,7 @@ ui::Handler<ui::ClickEvent> control_click(ui::Ctx<Brevel>& cx, std::string id) {
 }
 
 Box dim_text(std::string text, float size) {
-    return div()
-        .text_size(size)
-        .text_color(rgb(palette::text_dim))
-        .child(ui::text(std::move(text)));
+    return text_line(std::move(text), size, palette::text_dim);
 }
 
 Box tagged_line(std::string text, const char* id) {
@@ -101,7 +99,7 @@ Box camera_section(Brevel& b, ui::Ctx<Brevel>& cx) {
                     .text_color(rgb(palette::text_muted))
                     .child(ui::text("Recorded with the screen and shown as a round bubble in the "
                                     "corner. You can move and resize it afterwards.")));
-    Box chips = div().row().wrap().gap(px(6));
+    Box chips = chip_row();
     Box none = chip("record-camera-none", "None", !b.recording->recording_camera);
     qa_tag(none, "record-camera-none");
     none.on_click(control_click(cx, "record-camera-none"));
@@ -152,21 +150,6 @@ Box camera_section(Brevel& b, ui::Ctx<Brevel>& cx) {
 std::optional<Box> render_screen_setup(Brevel& view, ui::Ctx<Brevel>& cx) {
     RecordingState& rec = *view.recording;
     if (!rec.screen_setup) return std::nullopt;
-    Box scrim = div();
-    scrim.id("screen-setup-scrim")
-        .absolute()
-        .top(px(0))
-        .left(px(0))
-        .size(ui::full())
-        .center()
-        .bg(rgba(0x00000099))
-        .occlude();
-    qa_tag(scrim, "screen-setup-scrim");
-    scrim.on_down(ui::MouseButton::Left,
-                  cx.listener<ui::MouseDownEvent>(
-                      [](Brevel& b, const ui::MouseDownEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-                          click_recording_control(b, "screen-setup-scrim", lcx);
-                      }));
     Box card = div();
     card.id("screen-setup-box")
         .col()
@@ -229,8 +212,14 @@ std::optional<Box> render_screen_setup(Brevel& view, ui::Ctx<Brevel>& cx) {
     start.on_click(control_click(cx, "screen-start"));
     buttons.child(std::move(start));
     card.child(std::move(buttons));
-    scrim.child(std::move(card));
-    return scrim;
+    return window_scrim(
+        "screen-setup-scrim", std::move(card),
+        {.keep_presses = false,
+         .keep_clicks = false,
+         .on_press = cx.listener<ui::MouseDownEvent>(
+             [](Brevel& b, const ui::MouseDownEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+                 click_recording_control(b, "screen-setup-scrim", lcx);
+             })});
 }
 
 }  // namespace tavelin::app

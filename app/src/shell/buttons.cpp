@@ -64,6 +64,13 @@ Box option_chip(const ui::ElementId& id, std::string label, bool selected) {
     return b;
 }
 
+Box chip_row(bool centred) {
+    Box row = ui::div();
+    row.row().wrap().gap(px(6));
+    if (centred) row.items(ui::Align::Center);
+    return row;
+}
+
 Box icon_button(const ui::ElementId& id, std::string_view icon, bool enabled) {
     Box b = tagged_div(id);
     b.size(px(34)).center().radius(6);

@@ -19,6 +19,8 @@ ui::Box danger_button(const ui::ElementId& id, Icon icon, std::string label);
 ui::Box chip(const ui::ElementId& id, std::string label, bool selected);
 // The chip whose border turns strong under the pointer, also when selected.
 ui::Box option_chip(const ui::ElementId& id, std::string label, bool selected);
+// A row of chips that wraps, 6 px apart; centred, they line up on their middles.
+ui::Box chip_row(bool centred = false);
 
 ui::Box icon_button(const ui::ElementId& id, std::string_view icon, bool enabled);
 // An icon above a small label; its tooltip is the id's built-in text or else the label.

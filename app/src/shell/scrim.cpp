@@ -5,18 +5,28 @@
 
 namespace tavelin::app {
 
-ui::Box window_scrim(const char* id, ui::Box card, ui::Handler<ui::MouseDownEvent> on_press) {
+ui::Box window_scrim(const char* id, ui::Box card, ScrimOptions options) {
     ui::Box back = ui::div();
     back.id(id);
-    qa_tag(back, id);
+    if (options.tagged) qa_tag(back, id);
     back.absolute().top(ui::px(0)).left(ui::px(0)).size(ui::full()).center().bg(rgba(0x00000099));
     back.occlude();
-    back.on_down(ui::MouseButton::Left,
-                 [on_press = std::move(on_press)](const ui::MouseDownEvent& e, ui::Window& w) {
-                     w.stop_propagation();
-                     if (on_press) on_press(e, w);
-                 });
-    back.on_click([](const ui::ClickEvent&, ui::Window& w) { w.stop_propagation(); });
+    if (options.keep_presses)
+        back.on_down(ui::MouseButton::Left, [on_press = std::move(options.on_press)](
+                                                const ui::MouseDownEvent& e, ui::Window& w) {
+            w.stop_propagation();
+            if (on_press) on_press(e, w);
+        });
+    else if (options.on_press)
+        back.on_down(ui::MouseButton::Left, std::move(options.on_press));
+    if (options.keep_clicks)
+        back.on_click(
+            [on_click = std::move(options.on_click)](const ui::ClickEvent& e, ui::Window& w) {
+                w.stop_propagation();
+                if (on_click) on_click(e, w);
+            });
+    else if (options.on_click)
+        back.on_click(std::move(options.on_click));
     back.child(std::move(card));
     return back;
 }

@@ -6,10 +6,22 @@
 
 namespace tavelin::app {
 
-// Dims the whole window with `card` centred on it. Presses and clicks on the dim stop there,
-// so nothing under a sheet answers; `on_press`, when given, runs for a press on the dim itself
-// (the sheets that close that way). `id` is the dim's element id and its "map" name.
-ui::Box window_scrim(const char* id, ui::Box card, ui::Handler<ui::MouseDownEvent> on_press = {});
+// What the dim does with the presses and clicks that reach it.
+struct ScrimOptions {
+    // A press on the dim stops there, so nothing under a sheet answers; `on_press` runs after.
+    bool keep_presses = true;
+    // Likewise a click, before `on_click`.
+    bool keep_clicks = true;
+    // Whether the dim is in the automation map under its id.
+    bool tagged = true;
+    // For a press (or a click) on the dim itself: the sheets that close that way.
+    ui::Handler<ui::MouseDownEvent> on_press = {};
+    ui::Handler<ui::ClickEvent> on_click = {};
+};
+
+// Dims the whole window with `card` centred on it. `id` is the dim's element id and its "map"
+// name.
+ui::Box window_scrim(const char* id, ui::Box card, ScrimOptions options = {});
 
 // Plain: the raised colour, no frame (the small asks). Framed: the panel colour with a border
 // and a soft shadow. Deep: framed, with a deeper shadow.

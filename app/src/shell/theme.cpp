@@ -123,4 +123,10 @@ Box& with_soft_shadow(Box& e) {
     return e.shadows({{0, 10, 15, -3, shade}, {0, 4, 6, -4, shade}});
 }
 
+Box text_line(std::string text, float size, std::uint32_t colour) {
+    Box b = ui::div();
+    b.text_size(size).text_color(rgb(colour)).child(ui::text(std::move(text)));
+    return b;
+}
+
 }  // namespace tavelin::app

@@ -2,6 +2,7 @@
 // The editor's one look: the dark palette (hex values converted at each use), the hover
 // styles and the soft shadow of pop-up cards.
 #include <cstdint>
+#include <string>
 
 #include "ui/ui.h"
 
@@ -69,5 +70,8 @@ ui::Box& hover_bg_raised_text_bright(ui::Box& e);
 
 // Two soft black shadows, replacing any the element had.
 ui::Box& with_soft_shadow(ui::Box& e);
+
+// Text in the size and palette colour given, with the weight of its surroundings.
+ui::Box text_line(std::string text, float size, std::uint32_t colour);
 
 }  // namespace tavelin::app

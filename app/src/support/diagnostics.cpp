@@ -149,13 +149,6 @@ bool blanks_only(std::string_view s) {
 
 }  // namespace
 
-std::string first_chars(std::string_view text, std::size_t n) {
-    std::size_t at = 0;
-    for (std::size_t count = 0; at < text.size() && count < n; ++count)
-        at += core::utf8_step(text, at).length;
-    return std::string(text.substr(0, at));
-}
-
 std::pair<std::string_view, std::string_view> split_location_suffix(std::string_view word) {
     const auto colon = word.rfind(':');
     if (colon == std::string_view::npos || colon < 2 || colon + 1 == word.size()) return {word, {}};
@@ -242,7 +235,7 @@ std::string feedback_diagnostics_text(const DiagnosticsInput& input,
                 ? redact_paths(last_lines(*input.log_tail, kDiagnosticsLogLines), home, root)
                 : "no log file";
     text += "\n";
-    return first_chars(redact_paths(text, home, root), kDiagnosticsMaxChars);
+    return core::first_chars(redact_paths(text, home, root), kDiagnosticsMaxChars);
 }
 
 std::string last_lines(std::string_view text, std::size_t n) {
@@ -282,7 +275,7 @@ SystemFields system_fields_from_name(std::string_view name) {
     SystemFields f{"linux", {}};
     const auto blank = name.find(' ');
     if (blank != std::string_view::npos)
-        f.os_version = first_chars(core::trim_unicode_space(name.substr(blank + 1)), 80);
+        f.os_version = core::first_chars(core::trim_unicode_space(name.substr(blank + 1)), 80);
     return f;
 }
 

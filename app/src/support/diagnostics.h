@@ -35,9 +35,6 @@ std::string redact_line(std::string_view line);
 // The word without a ":line" or ":line:col" ending, and that ending.
 std::pair<std::string_view, std::string_view> split_location_suffix(std::string_view word);
 
-// The text's first n characters, never cutting one in two; a broken sequence counts as one.
-std::string first_chars(std::string_view text, std::size_t n);
-
 // The last n lines, joined by line feeds, no line feed at the end.
 std::string last_lines(std::string_view text, std::size_t n);
 

@@ -13,6 +13,7 @@
 #include "library/state.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
+#include "shell/scrim.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
 #include "tavelin/core/records/caption_style.h"
@@ -84,12 +85,6 @@ std::optional<ui::Color> colour_of(std::string_view code) {
         v = v * 16 + std::uint32_t(d);
     }
     return rgb(v);
-}
-
-Box text_line(std::string text, float size, std::uint32_t colour) {
-    Box b = div();
-    b.text_size(size).text_color(rgb(colour)).child(ui::text(std::move(text)));
-    return b;
 }
 
 Box section(const char* title) {
@@ -616,14 +611,11 @@ std::optional<Box> render_brand_kit_dialog(Brevel& view, ui::Ctx<Brevel>& cx) {
     footer.child(std::move(done));
     panel.child(std::move(footer));
 
-    Box scrim = div();
-    scrim.id("brand-scrim");
-    qa_tag(scrim, "brand-scrim");
-    scrim.absolute().top(px(0)).left(px(0)).size(ui::full()).center().bg(rgba(0x00000099));
-    scrim.occlude();
-    scrim.on_click(on_click_notify(cx, [](Brevel& b) { b.text->brand_kit_open = false; }));
-    scrim.child(std::move(panel));
-    return scrim;
+    return window_scrim(
+        "brand-scrim", std::move(panel),
+        {.keep_presses = false,
+         .keep_clicks = false,
+         .on_click = on_click_notify(cx, [](Brevel& b) { b.text->brand_kit_open = false; })});
 }
 
 }  // namespace tavelin::app

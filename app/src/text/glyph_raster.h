@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "tavelin/media/glyph_blend.h"
+
 namespace tavelin::app {
 
 struct OutlineOp {
@@ -29,6 +31,10 @@ public:
     std::uint32_t stride() const { return stride_; }
     std::uint32_t rows() const { return rows_; }
     const std::vector<float>& cells() const { return cells_; }
+    // The cells as the blend reads them; they stay the raster's.
+    media::GlyphBox glyph_box() const {
+        return {stride_, rows_, cells_, float(left_), float(top_)};
+    }
 
 private:
     std::int64_t left_, top_;

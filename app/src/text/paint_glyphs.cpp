@@ -71,12 +71,7 @@ void TextRenderer::paint_glyphs(const FontFace& font, std::span<std::uint8_t> ca
         AreaRaster raster(std::int64_t(cx0), std::int64_t(cy0), std::uint32_t(cx1 - cx0),
                           std::uint32_t(cy1 - cy0));
         raster.outline(outline.ops, ox, oy, sx, sy);
-        media::GlyphBox box;
-        box.width = raster.stride();
-        box.height = raster.rows();
-        box.coverage = raster.cells();
-        box.x0 = float(raster.left());
-        box.y0 = float(raster.top());
+        const media::GlyphBox box = raster.glyph_box();
         media::GlyphPaint paint;
         // The blend treats its three colour bytes alike: handing it blue first paints BGRA.
         paint.r = pen.bgr[0], paint.g = pen.bgr[1], paint.b = pen.bgr[2];

@@ -14,6 +14,7 @@
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/marks.h"
+#include "shell/scrim.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
 #include "tavelin/core/records/graphic.h"
@@ -37,10 +38,6 @@ namespace {
 ui::Color colour_of(const std::string& hex) {
     const core::Rgb c = core::parse_hex_color(hex);
     return ui::Color::rgb((unsigned(c.r) << 16) | (unsigned(c.g) << 8) | c.b);
-}
-
-Box line(std::string text, float size, std::uint32_t colour) {
-    return div().text_size(size).text_color(rgb(colour)).child(ui::text(std::move(text)));
 }
 
 Box category_chip(const std::string& id, std::string label, bool selected,
@@ -180,8 +177,8 @@ Box template_preview_card(const core::Template& t, std::size_t i, ui::Ctx<Brevel
     card.child(std::move(preview));
 
     card.child(div().text_size(13).weight(600).child(ui::text(t.name)));
-    if (!t.about.empty()) card.child(line(t.about, 11.5f, palette::text_muted));
-    card.child(line(template_meta_line(t), 11, palette::text_dim));
+    if (!t.about.empty()) card.child(text_line(t.about, 11.5f, palette::text_muted));
+    card.child(text_line(template_meta_line(t), 11, palette::text_dim));
     card.on_click(on_click_notify(
         cx, [key](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
             if (b.text->template_insert_position == kNoInsertPosition)
@@ -287,14 +284,14 @@ std::optional<Box> render_template_picker(Brevel& view, ui::Ctx<Brevel>& cx) {
     x.on_click(on_click_notify(cx, [](Brevel& b) { close_picker(b); }));
     header.child(std::move(x));
     card.child(std::move(header));
-    card.child(line(inserting ? "Pick a look and choose its clips. It goes into your video there; "
-                                "what comes after moves later."
-                              : "Pick a look, then choose your videos or photos. Preview plays a "
-                                "template first.",
-                    12.5f, palette::text_muted));
+    card.child(text_line(inserting
+                             ? "Pick a look and choose its clips. It goes into your video there; "
+                               "what comes after moves later."
+                             : "Pick a look, then choose your videos or photos. Preview plays a "
+                               "template first.",
+                         12.5f, palette::text_muted));
 
-    Box cats = div();
-    cats.row().wrap().gap(px(6));
+    Box cats = chip_row();
     cats.child(category_chip("template-cat-all", "All", !category, std::nullopt, cx));
     for (const std::string& c : template_categories(list))
         cats.child(category_chip(template_category_id(c), c, category == c, c, cx));
@@ -303,7 +300,7 @@ std::optional<Box> render_template_picker(Brevel& view, ui::Ctx<Brevel>& cx) {
     if (inserting) {
         Box where = div();
         where.row().items(ui::Align::Center).gap(rem(0.5f)).wrap();
-        where.child(line("Put it", 12, palette::text_muted));
+        where.child(text_line("Put it", 12, palette::text_muted));
         where.child(position_choice(at == kInsertAtStart, "template-at-start", "At the start",
                                     kInsertAtStart, cx));
         where.child(position_choice(
@@ -331,7 +328,7 @@ std::optional<Box> render_template_picker(Brevel& view, ui::Ctx<Brevel>& cx) {
 
     Box footer = div();
     footer.row().items(ui::Align::Center).gap(px(8));
-    Box count = line(std::to_string(shown) + " templates", 11.5f, palette::text_dim);
+    Box count = text_line(std::to_string(shown) + " templates", 11.5f, palette::text_dim);
     count.id("template-count").flex1();
     footer.child(std::move(count));
     // The library sheet opens over the picker, which stays open underneath.
@@ -354,12 +351,10 @@ std::optional<Box> render_template_picker(Brevel& view, ui::Ctx<Brevel>& cx) {
     }
     card.child(std::move(footer));
 
-    Box scrim = tagged_div("template-scrim");
-    scrim.absolute().top(px(0)).left(px(0)).size(ui::full()).center().bg(rgba(0x00000099));
-    scrim.occlude();
-    scrim.on_click(on_click_notify(cx, [](Brevel& b) { close_picker(b); }));
-    scrim.child(std::move(card));
-    return scrim;
+    return window_scrim("template-scrim", std::move(card),
+                        {.keep_presses = false,
+                         .keep_clicks = false,
+                         .on_click = on_click_notify(cx, [](Brevel& b) { close_picker(b); })});
 }
 
 }  // namespace tavelin::app

@@ -53,13 +53,7 @@ void draw_digit(std::vector<std::uint8_t>& rgba, std::size_t index, const FontFa
     AreaRaster raster(x0, y0, std::uint32_t(std::ceil(width)) + 2,
                       std::uint32_t(std::ceil(height)) + 2);
     raster.outline(outline.ops, ox, oy, s, s);
-    media::GlyphBox box;
-    box.width = raster.stride();
-    box.height = raster.rows();
-    box.coverage = raster.cells();
-    box.x0 = float(raster.left());
-    box.y0 = float(raster.top());
-    media::preview_glyph_blend(rgba, box);
+    media::preview_glyph_blend(rgba, raster.glyph_box());
 }
 
 }  // namespace

@@ -211,7 +211,7 @@ std::optional<Box> render_anim_picker(Brevel& b, ui::Ctx<Brevel>& cx) {
     x.on_click(on_click_notify(cx, [](Brevel& v) { close_anim_picker(v); }));
     title.child(std::move(x));
     card.child(std::move(title));
-    Box chips = div().row().wrap().gap(px(6));
+    Box chips = chip_row();
     for (Anim a : kPickerOrder) chips.child(anim_choice_chip(side, a, current, cx));
     card.child(std::move(chips));
 

@@ -9,6 +9,7 @@
 #include "input/text_input_view.h"
 #include "inspector/bleep_section.h"
 #include "qa/qa_registry.h"
+#include "shell/buttons.h"
 #include "shell/option_chip_rows.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
@@ -46,14 +47,6 @@ bool same_ascii_case_blind(std::string_view a, std::string_view b) {
     return true;
 }
 
-Box label_text(std::string text, float size, std::uint32_t colour) {
-    return div().text_size(size).text_color(rgb(colour)).child(ui::text(std::move(text)));
-}
-
-Box row() {
-    return div().row().wrap().items(ui::Align::Center).gap(px(6));
-}
-
 Box swatch(const std::string& id, const char* colour, bool selected) {
     Box b = tagged_div(ui::ElementId(id));
     b.size(px(22))
@@ -79,7 +72,7 @@ Box option(const std::string& id, std::string label, bool selected, ui::Ctx<Brev
 
 Box colour_row(const std::string& prefix, const std::optional<std::string>& current,
                std::string_view kind, ui::Ctx<Brevel>& cx) {
-    Box r = row();
+    Box r = chip_row(true);
     for (const char* c : kColours) {
         const bool selected = current && same_ascii_case_blind(*current, c);
         Box s = swatch(prefix + (c + 1), c, selected);
@@ -160,7 +153,7 @@ Box extras(Brevel& view, const core::TextStyle& style, ui::Ctx<Brevel>& cx) {
             menu.child(text_accent_chip(core::Accent(v), style.accent, cx));
         accent.child(ui::deferred(std::move(menu), 1));
     }
-    out.child(row().child(std::move(motion)).child(std::move(accent)));
+    out.child(chip_row(true).child(std::move(motion)).child(std::move(accent)));
     out.child(render_follow_controls(view, cx));
     return out;
 }
@@ -177,7 +170,7 @@ std::optional<Box> render_text_style_rows(Brevel& view, bool compact, ui::Ctx<Br
     const bool caption = it->second.as<core::CaptionClip>() != nullptr;
 
     Box rows = div().col().gap(px(8));
-    Box fonts = row();
+    Box fonts = chip_row(true);
     for (const BuiltinFont& f : builtin_font_table()) {
         const std::string fid(f.id);
         Box chip = option("font-" + fid, std::string(f.label), style.font == fid, cx,
@@ -187,7 +180,7 @@ std::optional<Box> render_text_style_rows(Brevel& view, bool compact, ui::Ctx<Br
     }
     rows.child(std::move(fonts));
     rows.child(
-        row()
+        chip_row(true)
             .child(option("text-smaller", "A\u2212", false, cx,
                           [](Brevel& v) { make_text_smaller(v); }))
             .child(option("text-bigger", "A+", false, cx, [](Brevel& v) { make_text_bigger(v); })));
@@ -204,10 +197,10 @@ std::optional<Box> render_text_style_rows(Brevel& view, bool compact, ui::Ctx<Br
                           {"box", "Box", style.background}};
     for (const Kind& k : kinds) {
         if (!k.value) continue;
-        rows.child(label_text(k.label, 11, palette::text_dim));
+        rows.child(text_line(k.label, 11, palette::text_dim));
         rows.child(colour_row(std::string(k.kind) + "-", k.value, k.kind, cx));
     }
-    rows.child(row()
+    rows.child(chip_row(true)
                    .child(option("text-box", "Box", style.background.has_value(), cx,
                                  [](Brevel& v) { toggle_text_box(v); }))
                    .child(option("text-outline", "Outline", style.outline, cx,
@@ -225,9 +218,11 @@ std::optional<Box> render_text_style_rows(Brevel& view, bool compact, ui::Ctx<Br
                              style.anim_out != core::Anim::None, cx,
                              [](Brevel& v) { click_anim_button(v, false); }),
                       "How it goes out: pick from every animation; the preview plays it");
-    rows.child(
-        row().child(std::move(anim_in)).child(text_tool_divider()).child(std::move(anim_out)));
-    if (caption) rows.child(label_text("Applies to all captions", 11.5f, palette::text_dim));
+    rows.child(chip_row(true)
+                   .child(std::move(anim_in))
+                   .child(text_tool_divider())
+                   .child(std::move(anim_out)));
+    if (caption) rows.child(text_line("Applies to all captions", 11.5f, palette::text_dim));
     return rows;
 }
 
@@ -254,7 +249,7 @@ std::optional<Box> render_text_tool(Brevel& view, ui::Ctx<Brevel>& cx) {
     if (primary && primary->as<core::BleepClip>()) {
         // Advanced mode's inspector, always beside the stage, holds the bleep section already.
         if (view.advanced_mode) return std::nullopt;
-        column.child(label_text("Bleep", 12, palette::text_muted));
+        column.child(text_line("Bleep", 12, palette::text_muted));
         // A copy: the chips' edits replace the clip the section reads.
         const core::BleepClip bleep = *primary->as<core::BleepClip>();
         for (Box& part : render_bleep_section(view, bleep, cx)) column.child(std::move(part));
@@ -288,11 +283,11 @@ std::optional<Box> render_text_tool(Brevel& view, ui::Ctx<Brevel>& cx) {
     std::optional<core::TextStyle> style = primary ? clip_style_of(*primary) : std::nullopt;
 
     Box top = div().col().gap(px(8));
-    top.child(label_text(caption ? "Caption" : "Text", 12, palette::text_muted));
+    top.child(text_line(caption ? "Caption" : "Text", 12, palette::text_muted));
     Box field = tagged_div("text-words");
     field.child(ui::view_element(ui::view_of(cx.app(), view.text->text_edit->input)));
     top.child(std::move(field));
-    Box places = row();
+    Box places = chip_row(true);
     for (const Placement& p : kPlacements) places.child(text_position_chip(p.label, p.y, y, cx));
     top.child(std::move(places));
     if (!caption && full && style) top.child(extras(view, *style, cx));

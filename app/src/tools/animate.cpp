@@ -177,8 +177,7 @@ Box keyframe_jump_button(std::string property, const std::string& id, std::strin
 namespace {
 
 Box wrapped(std::vector<Box> row) {
-    Box wrap = div();
-    wrap.row().wrap().gap(rem(0.375f));
+    Box wrap = chip_row();
     for (Box& c : row) wrap.child(std::move(c));
     return wrap;
 }
@@ -255,7 +254,7 @@ void add_animate_section(Box& panel, Brevel& view, const ToolClip& tool, bool co
         panel.child(tool_divider());
         panel.child(render_follow_controls(view, cx));
         panel.child(tool_section_label("Steady"));
-        ui::Box steady = ui::div().row().wrap().gap(ui::px(6));
+        ui::Box steady = chip_row();
         for (ui::Box& b : render_steady_controls(view, cx)) steady.child(std::move(b));
         panel.child(std::move(steady));
     }

@@ -8,7 +8,7 @@
 #include "brevel/brevel.h"
 #include "brevel/results.h"
 #include "export_dialog/commands.h"
-#include "inspector/number_text.h"
+#include "shell/number_text.h"
 #include "inspector/sound_view.h"
 #include "tavelin/core/edit/beat_sync.h"
 #include "tavelin/core/thread.h"

@@ -6,6 +6,7 @@
 #include "brevel/click_notify.h"
 #include "brevel/look_commands.h"
 #include "inspector/sliders.h"
+#include "shell/buttons.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
 #include "tavelin/core/project/clip_fit.h"
@@ -56,8 +57,7 @@ void add_framing_section(ui::Box& panel, Brevel& view, const ToolClip& tool, ui:
     const bool filled = std::abs(scale - fill) < 0.001 && !unit;
     const bool following = core::Clip(m).has_keyframes("x") && !unit;
 
-    ui::Box fits = ui::div();
-    fits.row().wrap().gap(ui::px(6));
+    ui::Box fits = chip_row();
     if (tool.kind == core::AssetKind::Video) {
         const bool running = view.tools->background_slots.face.state != SlotState::Empty;
         ui::Box c =
@@ -104,8 +104,7 @@ void add_framing_section(ui::Box& panel, Brevel& view, const ToolClip& tool, ui:
 
     if (blurred) {
         panel.child(tool_section_label("Blur"));
-        ui::Box row = ui::div();
-        row.row().wrap().gap(ui::px(6));
+        ui::Box row = chip_row();
         const auto primary = selected_media_clip(view);
         const float amount = primary ? blur_fill_amount(primary->clip) : 0.022f;
         for (const BlurChoice& b : kBlur) {

@@ -4,7 +4,7 @@
 #include "brevel/click_notify.h"
 #include "brevel/timeline.h"
 #include "inspector/inspector.h"
-#include "inspector/number_text.h"
+#include "shell/number_text.h"
 #include "inspector/sound_view.h"
 #include "inspector/speed_ramp.h"
 #include "shell/theme.h"
@@ -31,9 +31,7 @@ constexpr SpeedChoice kSpeeds[] = {
 constexpr double kLevels[] = {0.5, 1, 1.5, 2};
 
 ui::Box muted_note(std::string text, float size) {
-    ui::Box b = ui::div();
-    b.text_size(size).text_color(rgb(palette::text_muted)).child(ui::text(std::move(text)));
-    return b;
+    return text_line(std::move(text), size, palette::text_muted);
 }
 
 }  // namespace

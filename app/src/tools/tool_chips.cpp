@@ -2,6 +2,7 @@
 #include "brevel/click_notify.h"
 #include "inspector/grading_state.h"
 #include "qa/qa_registry.h"
+#include "shell/buttons.h"
 #include "shell/theme.h"
 #include "text/state.h"
 #include "tools/state.h"
@@ -91,10 +92,7 @@ Box tool_divider() {
 }
 
 Box tool_chip_row(bool centred) {
-    Box row = div();
-    row.row().wrap().gap(px(6));
-    if (centred) row.items(ui::Align::Center);
-    return row;
+    return chip_row(centred);
 }
 
 Box tool_caption(std::string text) {

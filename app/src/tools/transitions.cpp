@@ -7,6 +7,7 @@
 #include "brevel/click_notify.h"
 #include "brevel/clip_records.h"
 #include "brevel/timeline_tools.h"
+#include "shell/buttons.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
 #include "tavelin/core/edit/queries.h"
@@ -172,8 +173,7 @@ void add_transition_section(ui::Box& panel, Brevel& view, const ToolClip& tool, 
     const core::TransitionIn current = transition_in_or_none(tool.clip);
     const auto current_kind = static_cast<std::uint8_t>(current.kind);
     const double length = current.duration;
-    ui::Box kinds = ui::div();
-    kinds.row().wrap().gap(ui::px(6));
+    ui::Box kinds = chip_row();
     for (std::uint8_t k = 0; k < kKinds; ++k) {
         if (compact && !compact_kind(k) && k != current_kind) continue;
         ui::Box c = tool_chip(transition_chip_id(k), kLabels[k], k == current_kind);
@@ -188,8 +188,7 @@ void add_transition_section(ui::Box& panel, Brevel& view, const ToolClip& tool, 
 
     if (core::takes_direction(current.kind)) {
         panel.child(tool_divider());
-        ui::Box row = ui::div();
-        row.row().wrap().gap(ui::px(6));
+        ui::Box row = chip_row();
         const Direction shown = shown_transition_direction(current);
         for (const TransitionDirectionChoice& d : kDirections) {
             ui::Box c =
@@ -204,8 +203,7 @@ void add_transition_section(ui::Box& panel, Brevel& view, const ToolClip& tool, 
 
     if (current.kind != TransitionKind::None) {
         panel.child(tool_divider());
-        ui::Box row = ui::div();
-        row.row().wrap().gap(ui::px(6));
+        ui::Box row = chip_row();
         for (double l : kLengths) {
             ui::Box c = tool_chip("transition-len-" + transition_length_text(l),
                                   transition_length_text(l) + "s", std::abs(length - l) < 1e-6);

@@ -4,6 +4,7 @@
 
 #include "brevel/click_notify.h"
 #include "brevel/stage.h"
+#include "shell/buttons.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
 #include "tavelin/core/motion/motion_presets.h"
@@ -74,7 +75,7 @@ ui::Box render_zoom_section(Brevel& view, const core::MediaClip& clip, ui::Ctx<B
                   .text_size(12)
                   .text_color(rgb(palette::text_muted))
                   .child(ui::text("Slow zoom amount")));
-    ui::Box strengths = ui::div().row().wrap().gap(ui::px(6));
+    ui::Box strengths = chip_row();
     for (const Strength& s : kStrengths) {
         ui::Box chip =
             tool_chip(s.id, s.label, std::abs(view.stage->slow_zoom_amount - s.amount) < 0.000001);

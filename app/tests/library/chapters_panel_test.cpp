@@ -108,6 +108,38 @@ TEST(ChaptersPanel, FoundChaptersFillTheTextAndNoneGiveTheReason) {
               "seconds each, so it can't have chapters.");
 }
 
+// An edit in the field is the chapters text and clears "Copied"; one in a field the panel has
+// since replaced (new chapters were found) is dropped.
+TEST(ChaptersPanel, EditsInTheShownFieldAreTheText) {
+    Panel d(spoken(95));
+    find_chapters(d.b());
+    d.redraw();
+    d.click("chapters-copy");
+    ASSERT_TRUE(d.b().library->chapters_field);
+    auto edit = [&](const ui::Entity<TextInputView>& field, const char* text) {
+        field.update(d.f.app, [&](TextInputView& v, ui::Ctx<TextInputView>&) {
+            v.model.select_all();
+            v.model.replace_text_in_range(std::nullopt, text);
+        });
+    };
+    edit(d.b().library->chapters_field, "0:00 Mine");
+    ASSERT_TRUE(d.f.pump_until([&] { return d.b().library->chapters_text == "0:00 Mine"; }));
+    EXPECT_FALSE(d.b().library->chapters_copied);
+
+    const ui::Entity<TextInputView> old = d.b().library->chapters_field;
+    find_chapters(d.b());
+    d.redraw();
+    d.click("chapters-copy");
+    const std::string found = d.b().library->chapters_text;
+    edit(old, "0:00 Stale");
+    // Queued after the stale edit's report, so that report has been heard once this runs.
+    bool heard = false;
+    ui::detail::queue_effect(d.f.app, [&] { heard = true; });
+    ASSERT_TRUE(d.f.pump_until([&] { return heard; }));
+    EXPECT_EQ(d.b().library->chapters_text, found);
+    EXPECT_TRUE(d.b().library->chapters_copied);
+}
+
 TEST(ChaptersPanel, CopyAndMarkers) {
     Panel d(spoken(95));
     find_chapters(d.b());

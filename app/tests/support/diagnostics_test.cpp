@@ -27,24 +27,6 @@ TEST(Diagnostics, TheEmptyBlock) {
               std::string::npos);
 }
 
-TEST(Diagnostics, FirstCharsCountsCharactersNotBytes) {
-    struct Row {
-        std::string text;
-        std::size_t n;
-        std::string want;
-    };
-    for (const Row& r : std::vector<Row>{
-             {"abc", 0, ""},
-             {"abc", 5, "abc"},
-             {"\u00e9t\u00e9", 2, "\u00e9t"},
-             {"\U0001F600\U0001F600x", 1, "\U0001F600"},
-             // A broken sequence is one character, and one cut off at the end stays whole.
-             {"\xE2\x82(x", 2, "\xE2\x82("},
-             {"ab\xE2\x82", 3, "ab\xE2\x82"},
-         })
-        EXPECT_EQ(first_chars(r.text, r.n), r.want) << r.text << " " << r.n;
-}
-
 TEST(Diagnostics, RedactLineTable) {
     struct Row {
         const char* line;

@@ -8,18 +8,6 @@
 
 namespace tavelin::core {
 
-namespace {
-
-// The first n characters (code points; a broken byte counts as one).
-std::string first_chars(std::string_view text, std::size_t n) {
-    std::size_t at = 0;
-    for (std::size_t count = 0; at < text.size() && count < n; ++count)
-        at += utf8_step(text, at).length;
-    return std::string(text.substr(0, at));
-}
-
-}  // namespace
-
 const json::RecordSpec<Outgoing>& describe(json::Tag<Outgoing>) {
     static const auto spec = json::RecordSpec<Outgoing>("Outgoing")
                                  .required("kind", &Outgoing::kind)

@@ -2,6 +2,7 @@
 // The one UTF-8 decoder of the system: checking, repairing, cutting and reading code points
 // all step through text with it.
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace tavelin::core {
@@ -22,6 +23,10 @@ struct Utf8Step {
 // The character that starts at text[at]; at must lie inside the text. Overlong forms,
 // surrogates and values past U+10FFFF are invalid.
 Utf8Step utf8_step(std::string_view text, std::size_t at);
+
+// The text's first n characters (code points), never cutting one in two; a broken sequence
+// counts as one.
+std::string first_chars(std::string_view text, std::size_t n);
 
 // The Unicode White_Space property.
 bool is_white_space(char32_t code_point);

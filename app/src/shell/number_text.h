@@ -1,5 +1,5 @@
 #pragma once
-// Numbers as the sound and speed controls write them.
+// Numbers as the controls and notes write them.
 #include <charconv>
 #include <cstdio>
 #include <string>
