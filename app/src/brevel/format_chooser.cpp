@@ -1,6 +1,7 @@
 // The new project's shape: the format chooser and its cards.
 #include "brevel/click_notify.h"
 #include "brevel/home_builders.h"
+#include "brevel/home_commands.h"
 #include "export_dialog/format_picture.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
@@ -94,8 +95,8 @@ Box format_card(const FormatPreset& preset, ui::Ctx<Brevel>& cx) {
     return card;
 }
 
-std::optional<Box> Brevel::render_format_chooser(ui::Ctx<Brevel>& cx) {
-    if (!format_chooser_open || project_open) return std::nullopt;
+std::optional<Box> render_format_chooser(Brevel& view, ui::Ctx<Brevel>& cx) {
+    if (!view.home->format_chooser_open || view.project_open) return std::nullopt;
     Box scrim = div();
     scrim.id("format-chooser-scrim")
         .absolute()
@@ -105,7 +106,7 @@ std::optional<Box> Brevel::render_format_chooser(ui::Ctx<Brevel>& cx) {
         .center()
         .bg(ui::Color::rgba(0x00000099))
         .occlude();
-    scrim.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&) { b.format_chooser_open = false; }));
+    scrim.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&) { b.home->format_chooser_open = false; }));
     Box card = sheet_card(
         "format-chooser-card",
         {.look = SheetLook::Framed, .radius = 16, .keep_presses = false, .keep_clicks = true},
@@ -155,7 +156,7 @@ std::optional<Box> Brevel::render_format_chooser(ui::Ctx<Brevel>& cx) {
     bottom.child(std::move(later));
     bottom.child(div().flex1());
     Box cancel = secondary_button("fmt-cancel", std::nullopt, "Cancel");
-    cancel.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&) { b.format_chooser_open = false; }));
+    cancel.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&) { b.home->format_chooser_open = false; }));
     bottom.child(std::move(cancel));
     card.child(std::move(bottom));
     scrim.child(std::move(card));

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "brevel/brevel.h"
+#include "brevel/open_tool.h"
 #include "brevel/startup_requests.h"
 #include "brevel/timeline.h"
 #include "brevel/timeline_drop.h"

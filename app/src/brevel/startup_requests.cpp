@@ -3,6 +3,9 @@
 #include <chrono>
 
 #include "brevel/brevel.h"
+#include "brevel/home_state.h"
+#include "brevel/open_tool.h"
+#include "brevel/view_clock.h"
 #include "library/import.h"
 #include "posts/state.h"
 #include "tavelin/core/records/text_style.h"

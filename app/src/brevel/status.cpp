@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "brevel/brevel.h"
+#include "brevel/view_clock.h"
 #include "posts/state.h"
 #include "shell/tooltips.h"
 

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "brevel/captions.h"
+#include "brevel/open_tool.h"
 #include "edit/edit_fixture.h"
 #include "posts/state.h"
 #include "shown_window.h"

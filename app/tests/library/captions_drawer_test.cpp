@@ -2,6 +2,7 @@
 
 #include "brevel/captions.h"
 #include "brevel/brevel_fixture.h"
+#include "brevel/open_tool.h"
 
 namespace tavelin::app {
 namespace {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "brevel/open_tool.h"
 #include "brevel/shown_window.h"
 #include "edit/edit_fixture.h"
 #include "library/captions_drawer.h"
