@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "brevel/brevel.h"
+#include "brevel/open_tool.h"
 #include "frame_clock.h"
 #include "library/captions_panel.h"
 #include "shell/icon_assets.h"

@@ -17,6 +17,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/layer_plan.h"
+#include "brevel/open_tool.h"
 #include "export_dialog/commands.h"
 #include "frame_clock.h"
 #include "graphic/graphic_commands.h"

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "brevel/brevel.h"
+#include "engine/state.h"
 #include "frame_clock.h"
 #include "gop60_clip.h"
 #include "shell/icon_assets.h"
@@ -81,9 +82,9 @@ void BM_StageSeek(benchmark::State& state) {
     QImage target;
     auto shown_for = [&](double t) {
         const app::Brevel& b = view.read();
-        for (const auto& l : b.stage_shown.layers)
+        for (const auto& l : b.previews->stage_shown.layers)
             if (l.id == "c" && std::abs(l.source_time - t) < 1e-6)
-                return !b.stage_shown.pictures.empty() && b.stage_shown.pictures[0].picture;
+                return !b.previews->stage_shown.pictures.empty() && b.previews->stage_shown.pictures[0].picture;
         return false;
     };
     std::mt19937 rng(5);
@@ -108,7 +109,7 @@ void BM_StageSeek(benchmark::State& state) {
                 state.SkipWithError("the stage never showed the picture");
                 return;
             }
-            const auto& pic = view.read().stage_shown.pictures[0];
+            const auto& pic = view.read().previews->stage_shown.pictures[0];
             w = pic.decoded_width;
             h = pic.decoded_height;
             theirs.push_back(ffmpeg_seek(clip, at, w, h));

@@ -19,6 +19,7 @@
 #include "brevel/timeline.h"
 #include "brevel/timeline_state.h"
 #include "editor_window.h"
+#include "engine/state.h"
 #include "ui/ui.h"
 
 namespace {
@@ -77,12 +78,12 @@ struct Fixture : bench::EditorWindow {
               b.timeline->fit_timeline_pending = false;
               b.timeline->pixels_per_second = 28.0f;
               b.playhead = 0.0;
-              b.thumbnail_cache["asset"] = picture(96, 54, 90);
+              b.previews->thumbnail_cache["asset"] = picture(96, 54, 90);
               for (int k = 0; k < 48; ++k)
-                  b.thumbnail_cache["strip:asset:" + std::to_string(k)] = picture(96, 54, 40 + k);
+                  b.previews->thumbnail_cache["strip:asset:" + std::to_string(k)] = picture(96, 54, 40 + k);
               auto peaks = std::make_shared<std::vector<float>>(6000 * 20);
               for (std::size_t i = 0; i < peaks->size(); ++i) (*peaks)[i] = (i % 17) / 17.0f;
-              b.waveform_cache["asset"] = peaks;
+              b.previews->waveform_cache["asset"] = peaks;
           }) {
         // A press on a clip of the second row, in view.
         view.update(app, [&](Brevel& b, ui::Ctx<Brevel>&) {

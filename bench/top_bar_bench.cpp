@@ -12,6 +12,7 @@
 #include <map>
 #include <vector>
 
+#include "brevel/home_commands.h"
 #include "quiet_view.h"
 #include "brevel/brevel.h"
 #include "frame_clock.h"
@@ -47,14 +48,14 @@ struct HomeFixture {
         view = app::Brevel::create_with(app, nullptr, std::move(env));
         view.update(app, [](app::Brevel& b, ui::Ctx<app::Brevel>&) {
             // The cards below are the list; the empty folder is not read over them.
-            b.home_lists_stale = false;
+            b.home->home_lists_stale = false;
             for (int i = 0; i < kCards; ++i) {
                 app::ProjectSummary s;
                 s.id = "p" + std::to_string(i);
                 s.name = "Project " + std::to_string(i);
                 s.updated = 1765000000 - i * 3600;
                 s.duration = 60.0 + i;
-                b.recent_projects.push_back(std::move(s));
+                b.home->recent_projects.push_back(std::move(s));
             }
         });
         ui::WindowOptions o;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "brevel/brevel.h"
+#include "brevel/open_tool.h"
 #include "frame_clock.h"
 #include "library/state.h"
 #include "shell/icon_assets.h"

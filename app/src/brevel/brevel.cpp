@@ -2,9 +2,15 @@
 // The one file that sees every area's state whole: the view makes and ends them here.
 #include "brevel/captions_state.h"
 #include "brevel/construction_trace.h"
+#include "brevel/home_commands.h"
+#include "brevel/home_state.h"
 #include "brevel/layer_plan.h"
+#include "brevel/pickers.h"
 #include "brevel/stage_state.h"
 #include "brevel/timeline_state.h"
+#include "brevel/view_clock.h"
+#include "engine/commands.h"
+#include "engine/state.h"
 #include "export_dialog/state.h"
 #include "graphic/state.h"
 #include "help/state.h"
@@ -59,7 +65,7 @@ Brevel::Brevel(StartupEnv env)
     project_open = startup.screen && *startup.screen == "editor";
     advanced_mode = startup.mode && *startup.mode == "advanced";
     cache_root = startup.cache_root;
-    format_chooser_open = startup.menu && *startup.menu == "format";
+    home->format_chooser_open = startup.menu && *startup.menu == "format";
     // The focus handle and the moments search are plain values, made with the members.
     construction_step("library location");
     library->free_library = free_library_location(startup.free_library);
@@ -69,7 +75,7 @@ Brevel::Brevel(StartupEnv env)
     if (!startup.no_sound) playback = media::Playback::start();
     construction_step("projects folder");
     projects_dir = startup.projects_dir;
-    home_lists_stale = true;
+    home->home_lists_stale = true;
     timeline->timeline_height = read_timeline_height(data_root_of(projects_dir));
     if (!data_root_of(projects_dir).empty())
         set_library_downloads_dir(data_root_of(projects_dir) / "Library downloads");

@@ -3,43 +3,30 @@
 // playhead and playback, the timeline's zoom and scroll and the state of the panels. Handlers
 // receive it inside updates on the main thread; the threads it starts never touch it.
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "brevel/area.h"
-#include "brevel/home_state.h"
-#include "brevel/project_store.h"
 #include "brevel/save_queue.h"
-#include "brevel/shortcuts.h"
 #include "brevel/snapshot.h"
 #include "brevel/startup.h"
-#include "brevel/timeline_types.h"
-#include "brevel/view_clock.h"
-#include "brevel/voiceover.h"
-#include "engine/engine_threads.h"
-#include "engine/preview_engine.h"
-#include "input/text_input.h"
-#include "tavelin/core/channel.h"
 #include "tavelin/core/project/project.h"
-#include "tavelin/core/records/text_style.h"
 #include "tavelin/media/audio/playback.h"
-#include "text/text_renderer.h"
 #include "tools/context_tool.h"
-#include "ui/portal.h"
 #include "ui/ui.h"
+
+namespace tavelin::ui {
+struct PickOptions;
+}
 
 namespace tavelin::app {
 
@@ -50,57 +37,24 @@ struct SelectedGap {
     double end = 0.0;
 };
 
-// The drawer of the left rail that is open.
-enum class OpenTool : std::uint8_t {
-    Media = 0,
-    Captions = 1,
-    Text = 2,
-    Words = 3,
-    Audio = 4,
-    Stickers = 5,
-    Infographic = 6,
-};
-
-// The window's layers from bottom to top; a later one paints above an earlier one.
-enum class WindowLayer : std::uint8_t {
-    MenuBar = 1,
-    NoticeBanner,
-    MainContent,
-    FormatMenu,
-    ExportDialog,
-    TemplatePicker,
-    BrandKit,
-    RecordingPanel,
-    ContextMenu,
-    RenameDialog,
-    HomeProjectMenu,
-    EditorProjectMenu,
-    GoToTime,
-    HelpPanel,
-    PasteLook,
-    AddOns,
-    PostsPanel,
-    BestMoments,
-    PodcastDialog,
-    Welcome,
-    FormatChooser,
-    Tour,
-    DownloadAsk,
-    Settings,
-    CaptionLanguage,
-    ScreenRecordingSetup,
-    ReviewCard,
-    Feedback,
-    OpenMenu,
-    StatusNotice,
-};
-
 class QaPortSession;
+class TextRenderer;
+class ViewClock;
+// The timeline's value types (brevel/timeline_types.h).
+struct ClipDragKind;
+struct CompoundLevel;
+struct TimelineCommand;
+// The window's layers (brevel/window_layer.h).
+enum class WindowLayer : std::uint8_t;
 // Each area's state, complete in its own header (app/src/<area>/state.h).
 struct CaptionsState;
 struct ExportState;
 struct GraphicState;
 struct HelpState;
+struct HomeState;
+struct NewProjectRequest;
+struct PickerState;
+struct PreviewState;
 struct InspectorState;
 struct LibraryState;
 struct PostsState;
@@ -144,6 +98,7 @@ public:
     Area<TimelineState> timeline;
     Area<StageState> stage;
     Area<CaptionsState> captions;
+    Area<HomeState> home;
 
     // The toolkit's entry: the frame's bookkeeping (Home lists, a stale effect range, the layer
     // plan's cache, the prologue), then `render`.
@@ -156,7 +111,6 @@ public:
     // Home, the big preview or the editor.
     ui::AnyElement render_main_content(ui::Ctx<Brevel>& cx);
     ui::Box render_rail(ui::Ctx<Brevel>& cx);
-    ui::Box render_home(ui::Ctx<Brevel>& cx);
     ui::Box render_top_bar(ui::Ctx<Brevel>& cx);
     ui::Box render_bottom_bar(ui::Ctx<Brevel>& cx);
     std::optional<ui::Box> render_status_notice(ui::Ctx<Brevel>& cx);
@@ -263,8 +217,6 @@ public:
     // The selected media clip, kept as the source of a look; false without one.
     bool copy_look();
     void add_default_transition();
-    // One step of the playback clock.
-    PlaybackTick playback_tick(const PlaybackRun& run, ViewClock::Time now, HeardSound heard);
 
     // The view's timers; made at the first update that needs one.
     std::shared_ptr<ViewClock> clock;
@@ -291,25 +243,7 @@ public:
     core::Project project_to_save() const;
     std::vector<CompoundLevel> compound_stack;
 
-    // ---- Voice-over.
-    void toggle_voiceover(ui::Ctx<Brevel>& cx);
-    void stop_voiceover(ui::Ctx<Brevel>& cx);
-    void watch_voiceover(ui::Ctx<Brevel>& cx);
-    // The take as an audio clip on the "Voiceover" track at `start`; false when not added.
-    bool add_voiceover_clip(const std::filesystem::path& path, double start);
-    std::unique_ptr<VoiceoverSession> voiceover_recorder;
-    // Whether the video is heard while a voice-over records.
-    bool hear_while_recording = false;
     bool playback_muted = false;
-
-    // ---- Shortcut recording.
-    void start_shortcut_recording(std::string id, ShortcutSlot slot, ui::Window& window,
-                                  ui::App& app);
-    // True when the key was taken by a recording.
-    bool on_shortcut_key(const ui::Keystroke& key, ui::App& app);
-    void cancel_shortcut_recording(ui::App& app);
-    // Takes the key at that position away from the row; a position past its keys does nothing.
-    static void remove_shortcut_binding(std::string_view id, std::size_t position, ui::App& app);
 
     // ---- Saving.
     // Saves at once, in the background, when the project has edits not yet saved.
@@ -332,29 +266,8 @@ public:
     // Writes the editor's view state into the project's "view" key (no undo step).
     void write_view_state();
 
-    // ---- Background tasks of the view.
-    // Home's lists, read on the pool while Home shows and they are stale.
-    void maybe_read_home_lists(ui::Ctx<Brevel>& cx);
-    void on_project_lists_read(std::vector<ProjectSummary> recent,
-                               std::vector<ProjectSummary> deleted);
-    // After a change Home made itself: the lists are read again before Home is drawn next,
-    // and a read already under way (which may predate the change) is dropped.
-    void reread_project_lists();
-    // A cover picture from the thumbnails thread for each recent project that lacks one.
-    void request_project_covers();
-    // The listing of one folder of the store; tests hold it to see what shows meanwhile.
-    std::function<std::vector<ProjectSummary>(const std::filesystem::path& folder)>
-        project_list_seam;
-    // The listing task's body: the projects folder, then "Recently deleted".
-    static std::pair<std::vector<ProjectSummary>, std::vector<ProjectSummary>> load_project_lists(
-        const std::filesystem::path& projects_dir,
-        const std::function<std::vector<ProjectSummary>(const std::filesystem::path&)>& list);
-
-
-    // ---- Home and menus (home.cpp, menu.cpp).
+    // ---- Project switches (project_switch.cpp, new_project.cpp).
     void start_new_project(NewProjectRequest request);
-    // The stored project of that id, opened; a notice when it can't be read.
-    void open_project_by_id(const std::string& id);
     // Makes the project the open one: what belongs to the project being left ends (its
     // unsaved edits go to the save queue, its writers, listening and analyses stop and what
     // they still send is dropped), then the editor starts afresh around the new one.
@@ -363,13 +276,6 @@ public:
     // clips are left, unsaved edits are saved (save_at_once: on this thread) and playback
     // stops.
     void leave_project(bool save_at_once);
-    void restore_project(const std::string& id);
-    void delete_project(const std::string& id);
-    void duplicate_project(const std::string& id);
-    // Reads both lists on this thread (the view's own actions read them in the background).
-    void refresh_project_lists();
-    // The renamed card shows its new name at once; the lists are read again behind it.
-    void rename_listed_project(const std::string& id, const std::string& name);
     // The new shape (and the frame rate when set_frame_rate) as one edit, the clips refitted
     // to the new frame.
     void change_project_format(core::Aspect aspect, bool set_frame_rate = false,
@@ -379,20 +285,8 @@ public:
     // Whether the clip tool can act on the primary selection; reads the pointer track once.
     bool tool_applies(ContextTool tool);
     ui::Box render_context_toolbar(ui::Ctx<Brevel>& cx);
-    std::optional<ui::Box> render_menu_bar(ui::Ctx<Brevel>& cx);
-    std::optional<ui::Box> render_open_menu(ui::Ctx<Brevel>& cx);
-    std::optional<ui::Box> render_format_chooser(ui::Ctx<Brevel>& cx);
-    std::optional<ui::Box> render_project_menu(ui::Ctx<Brevel>& cx);
 
-    // ---- Renaming, Save As and Open (project_menu.cpp, save_as.cpp).
-    // The rename field for a stored project, or for the open one without an id; the menu
-    // closes and an earlier rename is dropped.
-    void start_rename(std::optional<std::string> id, float x, float y);
-    // Trimmed; an empty name does nothing. The open project's rename is one undo step.
-    void rename_project(const std::optional<std::string>& id, std::string_view text);
-    // The rename field's event; true when the view changed.
-    bool on_project_rename_event(std::uint64_t field_id, TextInputEvent e, ui::Window* window);
-    std::optional<ui::Box> render_project_rename(ui::Ctx<Brevel>& cx);
+    // ---- Save As and Open (save_as.cpp).
     // Ctrl+S: into the project's own file with a notice, or Save As when it has none.
     void save_project(ui::Window* window, ui::Ctx<Brevel>& cx);
     // Asks the desktop's save window for a .tavelin file; the answer ties the project to it.
@@ -402,28 +296,11 @@ public:
     void ask_open_project(ui::Window* window, ui::Ctx<Brevel>& cx);
     // Writes the project on this thread into the folder and its file; false when either failed.
     bool save_project_now();
-    std::optional<ProjectRename> rename;
-    ui::Entity<TextInputView> project_rename_input;
 
     bool tools_expanded = false;
     float bottom_bar_height = 0.0f;
-    std::optional<std::size_t> open_menu;
-    // Each menu title's left edge as last drawn, by menu; 0 for one not drawn yet.
-    std::vector<float> menu_title_x;
-    bool format_menu_open = false;
-    std::optional<ProjectMenuTarget> project_menu;
-    std::optional<std::string> delete_confirmation;
-    bool deleted_expanded = false;
-    std::shared_ptr<std::mutex> outbox_lock = std::make_shared<std::mutex>();
 
-    // ---- Top bar, format button and menu, voice-over controls (top_bar.cpp,
-    // format_menu.cpp, voiceover_controls.cpp).
-    ui::Box render_format_button(bool in_top_bar, bool compact, ui::Ctx<Brevel>& cx);
-    ui::Box render_voiceover_controls(bool compact, ui::Ctx<Brevel>& cx);
-    // The layer under the open format menu that takes a press anywhere else and closes it.
-    std::optional<ui::Box> render_format_menu_catcher(ui::Ctx<Brevel>& cx);
-    // False when the menu was not open.
-    bool close_format_menu();
+    // ---- Top bar (top_bar.cpp).
     // Saves the open project now, with a message when that can't be done.
     void save_draft();
 
@@ -432,9 +309,8 @@ public:
         return projects_dir.has_parent_path() ? projects_dir.parent_path() : projects_dir;
     }
 
-    // ---- Stage cards (stage_cards.cpp).
-
-    // A new project of the kind in the low 16 bits; kinds 4 and 5 carry an aspect above.
+    // A new project of the kind in the low 16 bits; kinds 4 and 5 carry an aspect above (the
+    // stage cards' request).
     void start_new_project(std::uint64_t request);
 
     // ---- The render plan of the open project. While caching is on (one render long) the
@@ -448,7 +324,7 @@ public:
     // ---- Fields used across the view (start values as the view starts).
     core::Project project;
     // The view's one text renderer: the stage draws its titles with it, built with the view.
-    std::shared_ptr<const TextRenderer> text_renderer = load_builtin_fonts();
+    std::shared_ptr<const TextRenderer> text_renderer;
     std::deque<ProjectSnapshot> undo_stack;
     std::deque<ProjectSnapshot> redo_stack;
     // What undo or redo restored last, which the project equals until its next change: the
@@ -476,7 +352,6 @@ public:
     bool big_preview = false;
     std::optional<double> in_point;
     std::optional<double> out_point;
-    std::optional<std::pair<std::string, ShortcutSlot>> shortcut_recording;
 
     // Usable viewport (less the in-window menu bar) as of the last render.
     float window_width = 0.0f;
@@ -489,39 +364,14 @@ public:
     bool meter_went_red = false;
     bool in_render = false;
     float window_scale = 1.0f;
-    std::shared_ptr<PreviewEngine> stage_engine;
-    std::shared_ptr<PreviewEngine> camera_engine;
-    // ---- The media engine's other threads and what their replies left (engine results).
+    // ---- The media engine's threads (engine/), and what their replies left (engine/state.h).
     std::unique_ptr<ViewEngines> engines;
-    PreviewFrame stage_shown;
-    PreviewFrame camera_tiles;
-    std::map<std::string, std::shared_ptr<const ui::Picture>> thumbnail_cache;
-    std::map<std::string, std::shared_ptr<const std::vector<float>>> waveform_cache;
-    // Sources being copied and their progress 0..1, in the order they started.
-    std::vector<std::pair<std::string, double>> preview_copies;
-    // Starts the engine's threads and the loops that apply their replies (create does it).
-    static void start_engines(ui::App& app, const ui::Entity<Brevel>& view,
-                              media::FreeSpaceQuery free_space = nullptr);
-    // Each returns whether the view changed.
-    bool on_stage_preview_reply(PreviewFrame frame, ui::App& app);
-    bool on_camera_preview_reply(PreviewFrame frame, ui::App& app);
-    bool on_tile_reply(TileReply reply);
-    bool on_waveform_reply(WaveformReply reply);
-    bool on_preview_copy_reply(const media::PreviewCopyProgress& reply);
-    // While playing forward: the sources of clips starting within the next 2 x max(speed, 1)
-    // seconds, each once, so their readers are open before the cut.
-    std::vector<PrefetchItem> stage_prefetch();
+    Area<PreviewState> previews;
     // Holds the larger of each taken peak and the decayed held one.
     void hold_peaks(float left, float right);
 
-    bool file_pickers_allowed = false;
-    // Stand-ins for the desktop's file windows: tests set them to record what was asked and
-    // answer; the program leaves them empty and asks the desktop.
-    std::function<void(const ui::PickOptions&, std::function<void(ui::PickedPaths)>)>
-        open_picker_seam;
-    std::function<void(const std::filesystem::path& folder, const std::string& name,
-                       std::function<void(ui::PickedPath)>)>
-        save_picker_seam;
+    // Whether file windows may open, and the tests' stand-ins for them (brevel/pickers.h).
+    Area<PickerState> pickers;
     // Every open-file window of the view goes through here. Nothing happens while pickers are
     // not allowed; the desktop's failure shows the one failure notice and a cancel does
     // nothing; chosen paths reach on_chosen in an update of the view of their own. The parent
@@ -537,7 +387,6 @@ public:
     bool advanced_mode = false;
     std::uint8_t open_tool = 0;
     ContextTool context_tool = ContextTool::None;
-    bool format_chooser_open = false;
 
     std::filesystem::path projects_dir;
     std::filesystem::path cache_root;
@@ -546,14 +395,6 @@ public:
     ui::TaskHandle autosave_task;
     bool save_failed = false;
     std::optional<std::pair<std::uint32_t, std::uint32_t>> last_saved_at;
-    // Home's lists are read again, off the main thread, before Home is drawn next.
-    bool home_lists_stale = false;
-    ui::TaskHandle home_lists_task;
-    // Raised by every listing started and every change Home makes: lists read under a lower
-    // number are older than what Home shows, and are dropped.
-    std::uint64_t home_lists_generation = 0;
-    std::vector<ProjectSummary> recent_projects;
-    std::vector<ProjectSummary> deleted_projects;
 
     // A message for the next render to show, from code with no window at hand.
     std::optional<std::string> pending_status;
@@ -604,16 +445,5 @@ private:
     std::uint64_t project_serial_ = 0;
     bool save_failed_shown_ = false;
 };
-
-// A typed time in seconds: s, m:s, m:s:f or h:m:s:f (':' or ';' between), each piece a plain
-// decimal of 0 or more, f counted in frames of fps; none for anything else.
-std::optional<double> parse_typed_time(std::string_view text, double fps);
-// Text without the Unicode white space at its ends.
-std::string trim_white_space(std::string_view text);
-// A text clip from 0 to end on a free text track, tagged with the layout's name; runs inside
-// the caller's edit. Returns the new clip's id.
-std::string add_layout_text_clip(core::Project& project, const std::string& layout,
-                                 std::string text, double end, double y,
-                                 const core::TextStyle& style);
 
 }  // namespace tavelin::app

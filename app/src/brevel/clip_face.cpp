@@ -7,6 +7,7 @@
 #include "brevel/timeline.h"
 #include "brevel/timeline_state.h"
 #include "brevel/timeline_view.h"
+#include "engine/state.h"
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
@@ -37,8 +38,8 @@ Box tip(Box b, const std::string& text) {
 }
 
 const std::shared_ptr<const ui::Picture>* cached(const Brevel& v, const std::string& key) {
-    auto it = v.thumbnail_cache.find(key);
-    return it == v.thumbnail_cache.end() || !it->second ? nullptr : &it->second;
+    auto it = v.previews->thumbnail_cache.find(key);
+    return it == v.previews->thumbnail_cache.end() || !it->second ? nullptr : &it->second;
 }
 
 // The strip's tiles that lie in the visible width.
@@ -138,8 +139,8 @@ ui::Box render_clip_face(Brevel& v, ui::Ctx<Brevel>& cx, const core::Clip& clip,
     if (m && asset && track_kind == core::TrackKind::Video)
         add_picture_strip(v, clip, *m, *asset, w, row_h, box);
     if (m)
-        if (auto it = v.waveform_cache.find(m->asset_id);
-            it != v.waveform_cache.end() && it->second)
+        if (auto it = v.previews->waveform_cache.find(m->asset_id);
+            it != v.previews->waveform_cache.end() && it->second)
             add_waveform(v, clip, *m, it->second, track_kind == core::TrackKind::Audio, row_h, box);
 
     if (m && asset && asset->has_audio && !clip.has_keyframes("volume") && !m->audio_muted &&

@@ -4,6 +4,7 @@
 #include "brevel/brevel.h"
 #include "brevel/home_builders.h"
 #include "brevel/menu.h"
+#include "brevel/pickers.h"
 #include "brevel/timeline.h"
 #include "brevel/timeline_state.h"
 #include "brevel/timeline_view.h"
@@ -100,7 +101,7 @@ void open_clip_menu(Brevel& view, std::string clip_id, float x, float y) {
             item(has_media && all_hidden ? "Show this clip again" : "Hide this clip (keeps it)",
                  Kind::ToggleDisabled, "\u21E7E", has_media));
         ContextMenuItem replace = item("Replace with\u2026", Kind::ReplaceClipFile, "",
-                                       count == 1 && has_media && view.file_pickers_allowed);
+                                       count == 1 && has_media && view.pickers->file_pickers_allowed);
         if (view.selected_clip) replace.command.id = *view.selected_clip;
         items.push_back(std::move(replace));
         items.push_back(separator());

@@ -7,9 +7,13 @@
 
 #include "brevel/brevel.h"
 #include "brevel/captions_state.h"
+#include "brevel/home_commands.h"
+#include "brevel/open_tool.h"
+#include "brevel/shortcuts.h"
 #include "brevel/stage.h"
 #include "brevel/timeline.h"
 #include "brevel/timeline_state.h"
+#include "brevel/window_layer.h"
 #include "export_dialog/commands.h"
 #include "export_dialog/state.h"
 #include "help/commands.h"
@@ -53,12 +57,12 @@ bool drop(T& field) {
 constexpr std::array kSteps{
     DismissStep{"shortcut recording", false, std::nullopt,
                 [](Brevel& b, ui::App* app) {
-                    if (!b.shortcut_recording || !app) return false;
-                    b.cancel_shortcut_recording(*app);
+                    if (!b.help->shortcut_recording || !app) return false;
+                    cancel_shortcut_recording(b, *app);
                     return true;
                 }},
     DismissStep{"menu bar menu", false, WindowLayer::OpenMenu,
-                [](Brevel& b, ui::App*) { return drop(b.open_menu); }},
+                [](Brevel& b, ui::App*) { return drop(b.home->open_menu); }},
     DismissStep{"welcome screen", false, WindowLayer::Welcome,
                 [](Brevel& b, ui::App*) {
                     if (!library_state(b).welcome_step) return false;
@@ -74,13 +78,13 @@ constexpr std::array kSteps{
                 [](Brevel& b, ui::App*) { return b.captions->pending_download.has_value(); }},
     DismissStep{"project menu", false, WindowLayer::HomeProjectMenu,
                 [](Brevel& b, ui::App*) {
-                    const bool open = b.project_menu || b.delete_confirmation;
-                    b.project_menu.reset();
-                    b.delete_confirmation.reset();
+                    const bool open = b.home->project_menu || b.home->delete_confirmation;
+                    b.home->project_menu.reset();
+                    b.home->delete_confirmation.reset();
                     return open;
                 }},
     DismissStep{"new project format chooser", false, WindowLayer::FormatChooser,
-                [](Brevel& b, ui::App*) { return !b.project_open && drop(b.format_chooser_open); }},
+                [](Brevel& b, ui::App*) { return !b.project_open && drop(b.home->format_chooser_open); }},
     DismissStep{"tour", false, WindowLayer::Tour,
                 [](Brevel& b, ui::App*) {
                     if (!b.help->tour_step || !b.project_open) return false;
@@ -177,7 +181,7 @@ constexpr std::array kSteps{
     DismissStep{"selected gap", true, std::nullopt,
                 [](Brevel& b, ui::App*) { return drop(b.selected_gap); }},
     DismissStep{"format menu", true, WindowLayer::FormatMenu,
-                [](Brevel& b, ui::App*) { return drop(b.format_menu_open); }},
+                [](Brevel& b, ui::App*) { return drop(b.home->format_menu_open); }},
     DismissStep{"text tool chooser", true, std::nullopt,
                 [](Brevel& b, ui::App*) {
                     const bool open =

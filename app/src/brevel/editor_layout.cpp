@@ -5,6 +5,7 @@
 
 #include "brevel/bar_handlers.h"
 #include "brevel/brevel.h"
+#include "brevel/home_commands.h"
 #include "brevel/stage.h"
 #include "brevel/timeline.h"
 #include "inspector/inspector.h"
@@ -43,7 +44,7 @@ std::uint32_t preview_height_tier(float w, float h, float scale) {
 }
 
 ui::AnyElement Brevel::render_main_content(ui::Ctx<Brevel>& cx) {
-    if (!project_open) return render_home(cx);
+    if (!project_open) return render_home(*this, cx);
     if (big_preview) {
         Box column = div().size(ui::full()).col();
         column.child(render_top_bar(cx));

@@ -1,6 +1,7 @@
 // The new project's shape: the format chooser and its cards.
 #include "brevel/click_notify.h"
 #include "brevel/home_builders.h"
+#include "brevel/home_commands.h"
 #include "export_dialog/format_picture.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
@@ -100,8 +101,8 @@ Box format_card(const FormatPreset& preset, ui::Ctx<Brevel>& cx) {
     return card;
 }
 
-std::optional<Box> Brevel::render_format_chooser(ui::Ctx<Brevel>& cx) {
-    if (!format_chooser_open || project_open) return std::nullopt;
+std::optional<Box> render_format_chooser(Brevel& view, ui::Ctx<Brevel>& cx) {
+    if (!view.home->format_chooser_open || view.project_open) return std::nullopt;
     Box card = sheet_card(
         "format-chooser-card",
         {.look = SheetLook::Framed, .radius = 16, .keep_presses = false, .keep_clicks = true},
@@ -139,7 +140,7 @@ std::optional<Box> Brevel::render_format_chooser(ui::Ctx<Brevel>& cx) {
     bottom.child(std::move(later));
     bottom.child(div().flex1());
     Box cancel = secondary_button("fmt-cancel", std::nullopt, "Cancel");
-    cancel.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&) { b.format_chooser_open = false; }));
+    cancel.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&) { b.home->format_chooser_open = false; }));
     bottom.child(std::move(cancel));
     card.child(std::move(bottom));
     return window_scrim("format-chooser-scrim", std::move(card),
@@ -147,7 +148,7 @@ std::optional<Box> Brevel::render_format_chooser(ui::Ctx<Brevel>& cx) {
                          .keep_clicks = false,
                          .tagged = false,
                          .on_click = on_click_notify(
-                             cx, [](Brevel& b, ui::Window&) { b.format_chooser_open = false; })});
+                             cx, [](Brevel& b, ui::Window&) { b.home->format_chooser_open = false; })});
 }
 
 }  // namespace tavelin::app

@@ -2,6 +2,7 @@
 // my video". In the top bar the menu drops down; under the stage it opens upwards.
 #include "brevel/home_builders.h"
 #include "brevel/click_notify.h"
+#include "brevel/home_commands.h"
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
@@ -47,7 +48,7 @@ Box same_as_video_row(ui::Ctx<Brevel>& cx) {
     row.child(row_words("Same as my video", "Its shape and frame rate"));
     row.on_click(on_click_notify(cx, [](Brevel& b) {
         b.match_project_format_to_video();
-        b.format_menu_open = false;
+        b.home->format_menu_open = false;
     }));
     return row;
 }
@@ -65,13 +66,13 @@ Box format_choice_row(const FormatPreset& preset, core::Aspect current, bool com
     if (selected) row.child(ui::icon("check", 14, 14).color(rgb(palette::accent_light)));
     row.on_click(on_click_notify(cx, [a = preset.aspect](Brevel& b) {
         b.change_project_format(a);
-        b.format_menu_open = false;
+        b.home->format_menu_open = false;
     }));
     return row;
 }
 
-Box Brevel::render_format_button(bool in_top_bar, bool compact, ui::Ctx<Brevel>& cx) {
-    const core::Aspect current = project.settings.aspect;
+Box render_format_button(Brevel& view, bool in_top_bar, bool compact, ui::Ctx<Brevel>& cx) {
+    const core::Aspect current = view.project.settings.aspect;
     Box wrapper = div().relative().shrink(0);
     Box button = tagged_div("format-button");
     button.row()
@@ -89,9 +90,9 @@ Box Brevel::render_format_button(bool in_top_bar, bool compact, ui::Ctx<Brevel>&
     button.child(aspect_swatch(current, 14));
     button.child(ui::text(format_label(current, compact)));
     button.child(div().text_color(rgb(palette::text_dim)).child(ui::text("\u25BE")));
-    button.on_click(on_click_notify(cx, [](Brevel& b) { b.format_menu_open = !b.format_menu_open; }));
+    button.on_click(on_click_notify(cx, [](Brevel& b) { b.home->format_menu_open = !b.home->format_menu_open; }));
     wrapper.child(std::move(button));
-    if (!format_menu_open) return wrapper;
+    if (!view.home->format_menu_open) return wrapper;
 
     Box menu = tagged_div("format-menu");
     menu.absolute().right(px(0)).w(px(260)).col().p(px(4)).radius(10).border(
@@ -110,12 +111,12 @@ Box Brevel::render_format_button(bool in_top_bar, bool compact, ui::Ctx<Brevel>&
     return wrapper;
 }
 
-bool Brevel::close_format_menu() {
-    return std::exchange(format_menu_open, false);
+bool close_format_menu(Brevel& view) {
+    return std::exchange(view.home->format_menu_open, false);
 }
 
-std::optional<Box> Brevel::render_format_menu_catcher(ui::Ctx<Brevel>& cx) {
-    if (!format_menu_open || !project_open) return std::nullopt;
+std::optional<Box> render_format_menu_catcher(Brevel& view, ui::Ctx<Brevel>& cx) {
+    if (!view.home->format_menu_open || !view.project_open) return std::nullopt;
     // A press anywhere but on the menu closes it and goes no further.
     Box catcher = tagged_div("format-menu-catcher");
     catcher.absolute().top(px(0)).left(px(0)).size(ui::full()).occlude();
@@ -123,7 +124,7 @@ std::optional<Box> Brevel::render_format_menu_catcher(ui::Ctx<Brevel>& cx) {
                     cx.listener<ui::MouseDownEvent>([](Brevel& b, const ui::MouseDownEvent&,
                                                        ui::Window& w, ui::Ctx<Brevel>& lcx) {
                         w.stop_propagation();
-                        b.format_menu_open = false;
+                        b.home->format_menu_open = false;
                         lcx.notify();
                     }));
     return catcher;

@@ -6,6 +6,8 @@
 #include "brevel/actions.h"
 #include "brevel/click_notify.h"
 #include "brevel/home_builders.h"
+#include "brevel/home_commands.h"
+#include "engine/state.h"
 #include "help/state.h"
 #include "qa/qa_registry.h"
 #include "recording/commands.h"
@@ -87,7 +89,7 @@ Box recent_project_card(const ProjectSummary& project, std::size_t index,
     qa_tag(card, "recent-", std::to_string(index));
     card.on_click(
         on_click_notify(cx, [id = project.id](Brevel& b, const ui::ClickEvent&, ui::Window&) {
-            b.open_project_by_id(id);
+            open_project_by_id(b, id);
         }));
 
     Box cover = div();
@@ -124,7 +126,7 @@ Box recent_project_card(const ProjectSummary& project, std::size_t index,
         on_click_notify(cx, [id = project.id](Brevel& b, const ui::ClickEvent& e, ui::Window& w) {
             // The card under the button must not open the project.
             w.stop_propagation();
-            b.project_menu = ProjectMenuTarget{id, e.position.x, e.position.y};
+            b.home->project_menu = ProjectMenuTarget{id, e.position.x, e.position.y};
         }));
     cover.child(std::move(menu));
 
@@ -154,7 +156,7 @@ Box recently_deleted_row(const ProjectSummary& project, std::size_t index, ui::C
     Box back = secondary_button(ui::ElementId("restore", index), std::nullopt, "Bring back");
     qa_tag(back, "restore-", std::to_string(index));
     back.on_click(on_click_notify(cx, [id = project.id](Brevel& b, const ui::ClickEvent&,
-                                                        ui::Window&) { b.restore_project(id); }));
+                                                        ui::Window&) { restore_project(b, id); }));
     row.child(std::move(back));
     return row;
 }
@@ -261,7 +263,7 @@ Box start_cards(ui::Ctx<Brevel>& cx) {
     Box blank = card("start-blank", "plus", "Blank project",
                      "An empty timeline. Bring your own clips, photos and music.", false);
     blank.on_click(on_click_notify(
-        cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) { b.format_chooser_open = true; }));
+        cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) { b.home->format_chooser_open = true; }));
     row.child(std::move(blank));
     return row;
 }
@@ -356,9 +358,9 @@ Box recent_header(ui::Ctx<Brevel>& cx) {
 
 }  // namespace
 
-Box Brevel::render_home(ui::Ctx<Brevel>& cx) {
-    Box home = div().row().size(ui::full()).bg(rgb(0x0E0F12));
-    home.child(side_navigation(cx));
+Box render_home(Brevel& view, ui::Ctx<Brevel>& cx) {
+    Box page = div().row().size(ui::full()).bg(rgb(0x0E0F12));
+    page.child(side_navigation(cx));
 
     Box main = tagged_div("home-scroll");
     main.flex1()
@@ -379,7 +381,7 @@ Box Brevel::render_home(ui::Ctx<Brevel>& cx) {
     main.child(pick_area(cx));
     main.child(recent_header(cx));
 
-    if (recent_projects.empty()) {
+    if (view.home->recent_projects.empty()) {
         main.child(
             div()
                 .text_size(13)
@@ -388,11 +390,11 @@ Box Brevel::render_home(ui::Ctx<Brevel>& cx) {
     } else {
         const std::int64_t now = core::parse_iso_timestamp(core::now_timestamp()).value_or(0);
         Box cards = div().row().wrap().gap(px(16)).w(ui::full());
-        for (std::size_t i = 0; i < recent_projects.size(); ++i)
-            cards.child(recent_project_card(recent_projects[i], i, thumbnail_cache, now, cx));
+        for (std::size_t i = 0; i < view.home->recent_projects.size(); ++i)
+            cards.child(recent_project_card(view.home->recent_projects[i], i, view.previews->thumbnail_cache, now, cx));
         main.child(std::move(cards));
     }
-    if (!deleted_projects.empty()) {
+    if (!view.home->deleted_projects.empty()) {
         Box deleted = div().col().gap(px(8));
         deleted.m(ui::Edges<ui::Len>{px(24), px(0), px(0), px(0)});
         Box toggle = tagged_div("recently-deleted");
@@ -400,33 +402,33 @@ Box Brevel::render_home(ui::Ctx<Brevel>& cx) {
             .text_color(rgb(palette::text_muted))
             .cursor(ui::Cursor::PointingHand);
         hover_text_bright(toggle);
-        toggle.child(ui::text(recently_deleted_label(deleted_projects.size(), deleted_expanded)));
+        toggle.child(ui::text(recently_deleted_label(view.home->deleted_projects.size(), view.home->deleted_expanded)));
         toggle.on_click(on_click_notify(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) {
-            b.deleted_expanded = !b.deleted_expanded;
+            b.home->deleted_expanded = !b.home->deleted_expanded;
         }));
         deleted.child(std::move(toggle));
-        if (deleted_expanded)
-            for (std::size_t i = 0; i < deleted_projects.size(); ++i)
-                deleted.child(recently_deleted_row(deleted_projects[i], i, cx));
+        if (view.home->deleted_expanded)
+            for (std::size_t i = 0; i < view.home->deleted_projects.size(); ++i)
+                deleted.child(recently_deleted_row(view.home->deleted_projects[i], i, cx));
         main.child(std::move(deleted));
     }
-    home.child(std::move(main));
-    return home;
+    page.child(std::move(main));
+    return page;
 }
 
-std::optional<Box> Brevel::render_project_menu(ui::Ctx<Brevel>& cx) {
-    if (project_open || (!project_menu && !delete_confirmation)) return std::nullopt;
+std::optional<Box> render_project_menu(Brevel& view, ui::Ctx<Brevel>& cx) {
+    if (view.project_open || (!view.home->project_menu && !view.home->delete_confirmation)) return std::nullopt;
     Box layer = div();
     layer.absolute().top(px(0)).left(px(0)).size(ui::full());
-    if (project_menu) {
+    if (view.home->project_menu) {
         Box scrim = div();
         scrim.id("project-menu-scrim").absolute().top(px(0)).left(px(0)).size(ui::full()).occlude();
         qa_tag(scrim, "project-menu-scrim");
         scrim.on_click(on_click_notify(
-            cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) { b.project_menu.reset(); }));
+            cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) { b.home->project_menu.reset(); }));
         layer.child(std::move(scrim));
-        const float left = std::max(4.0f, std::min(project_menu->x, window_width - 190.0f));
-        const float top = std::max(4.0f, std::min(project_menu->y, window_height - 120.0f));
+        const float left = std::max(4.0f, std::min(view.home->project_menu->x, view.window_width - 190.0f));
+        const float top = std::max(4.0f, std::min(view.home->project_menu->y, view.window_height - 120.0f));
         Box menu = div();
         menu.id("project-menu")
             .absolute()
@@ -441,30 +443,30 @@ std::optional<Box> Brevel::render_project_menu(ui::Ctx<Brevel>& cx) {
             .occlude();
         with_soft_shadow(menu);
         qa_tag(menu, "project-menu");
-        const std::string id = project_menu->id;
+        const std::string id = view.home->project_menu->id;
         Box rename = project_menu_item("project-rename", "Rename");
         rename.on_click(on_click_notify(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) {
-            const ProjectMenuTarget at = *b.project_menu;
-            b.start_rename(at.id, at.x, at.y);
+            const ProjectMenuTarget at = *b.home->project_menu;
+            start_rename(b, at.id, at.x, at.y);
         }));
         menu.child(std::move(rename));
         Box dup = project_menu_item("project-duplicate", "Duplicate");
         dup.on_click(on_click_notify(
-            cx, [id](Brevel& b, const ui::ClickEvent&, ui::Window&) { b.duplicate_project(id); }));
+            cx, [id](Brevel& b, const ui::ClickEvent&, ui::Window&) { duplicate_project(b, id); }));
         menu.child(std::move(dup));
         Box del = project_menu_item("project-delete", "Delete\u2026");
         del.text_color(rgb(palette::danger));
         del.on_click(on_click_notify(cx, [id](Brevel& b, const ui::ClickEvent&, ui::Window&) {
-            b.project_menu.reset();
-            b.delete_confirmation = id;
+            b.home->project_menu.reset();
+            b.home->delete_confirmation = id;
         }));
         menu.child(std::move(del));
         layer.child(std::move(menu));
     }
-    if (delete_confirmation) {
+    if (view.home->delete_confirmation) {
         std::string name;
-        for (const auto& p : recent_projects)
-            if (p.id == *delete_confirmation) name = p.name;
+        for (const auto& p : view.home->recent_projects)
+            if (p.id == *view.home->delete_confirmation) name = p.name;
         Box card = div();
         card.id("delete-project-card")
             .w(px(420))
@@ -491,14 +493,14 @@ std::optional<Box> Brevel::render_project_menu(ui::Ctx<Brevel>& cx) {
         Box keep = secondary_button("delete-cancel", std::nullopt, "Keep it");
         keep.on_click(on_click_notify(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window& w) {
             w.stop_propagation();
-            b.delete_confirmation.reset();
+            b.home->delete_confirmation.reset();
         }));
         row.child(std::move(keep));
         Box yes = primary_button("delete-confirm", std::nullopt, "Delete");
         yes.on_click(on_click_notify(
-            cx, [id = *delete_confirmation](Brevel& b, const ui::ClickEvent&, ui::Window& w) {
+            cx, [id = *view.home->delete_confirmation](Brevel& b, const ui::ClickEvent&, ui::Window& w) {
                 w.stop_propagation();
-                b.delete_project(id);
+                delete_project(b, id);
             }));
         row.child(std::move(yes));
         card.child(std::move(row));
@@ -514,20 +516,20 @@ std::optional<Box> Brevel::render_project_menu(ui::Ctx<Brevel>& cx) {
     return layer;
 }
 
-void Brevel::refresh_project_lists() {
-    const ProjectStore store{projects_dir};
-    on_project_lists_read(ProjectStore::list(store.dir),
+void refresh_project_lists(Brevel& view) {
+    const ProjectStore store{view.projects_dir};
+    on_project_lists_read(view, ProjectStore::list(store.dir),
                           ProjectStore::list(store.recently_deleted()));
 }
 
-void Brevel::open_project_by_id(const std::string& id) {
-    auto loaded = ProjectStore{projects_dir}.load(id);
+void open_project_by_id(Brevel& view, const std::string& id) {
+    auto loaded = ProjectStore{view.projects_dir}.load(id);
     if (!loaded) {
-        show_status("That project couldn't be opened. The file may be damaged.");
+        view.show_status_str("That project couldn't be opened. The file may be damaged.");
         return;
     }
-    open_project(std::move(*loaded));
-    note_missing_media();
+    view.open_project(std::move(*loaded));
+    view.note_missing_media();
 }
 
 namespace {
@@ -546,50 +548,50 @@ std::optional<ProjectSummary> take_listed(std::vector<ProjectSummary>& list,
 
 // Each command below moves its card between the shown lists itself, so Home answers at once;
 // the folders are read again in the background and their lists replace these.
-void Brevel::restore_project(const std::string& id) {
-    if (!ProjectStore{projects_dir}.restore(id)) {
-        show_status("Couldn't bring that project back.");
+void restore_project(Brevel& view, const std::string& id) {
+    if (!ProjectStore{view.projects_dir}.restore(id)) {
+        view.show_status_str("Couldn't bring that project back.");
         return;
     }
-    if (auto back = take_listed(deleted_projects, id))
-        put_listed(recent_projects, std::move(*back));
-    reread_project_lists();
-    show_status("Brought back.");
+    if (auto back = take_listed(view.home->deleted_projects, id))
+        put_listed(view.home->recent_projects, std::move(*back));
+    reread_project_lists(view);
+    view.show_status_str("Brought back.");
 }
 
-void Brevel::delete_project(const std::string& id) {
-    delete_confirmation.reset();
+void delete_project(Brevel& view, const std::string& id) {
+    view.home->delete_confirmation.reset();
     std::string name;
-    for (const auto& p : recent_projects)
+    for (const auto& p : view.home->recent_projects)
         if (p.id == id) name = p.name;
-    if (!ProjectStore{projects_dir}.move_to_recently_deleted(id)) {
-        show_status("Couldn't delete that project.");
+    if (!ProjectStore{view.projects_dir}.move_to_recently_deleted(id)) {
+        view.show_status_str("Couldn't delete that project.");
         return;
     }
-    if (auto gone = take_listed(recent_projects, id))
-        put_listed(deleted_projects, std::move(*gone));
-    reread_project_lists();
-    show_status("Deleted \u201C" + name + "\u201D. You can bring it back from Recently deleted.");
+    if (auto gone = take_listed(view.home->recent_projects, id))
+        put_listed(view.home->deleted_projects, std::move(*gone));
+    reread_project_lists(view);
+    view.show_status_str("Deleted \u201C" + name + "\u201D. You can bring it back from Recently deleted.");
 }
 
-void Brevel::duplicate_project(const std::string& id) {
-    project_menu.reset();
-    auto copy = ProjectStore{projects_dir}.duplicate(id);
+void duplicate_project(Brevel& view, const std::string& id) {
+    view.home->project_menu.reset();
+    auto copy = ProjectStore{view.projects_dir}.duplicate(id);
     if (!copy) {
-        show_status("Couldn't make a copy of that project.");
+        view.show_status_str("Couldn't make a copy of that project.");
         return;
     }
-    put_listed(recent_projects, project_summary_of(*copy));
-    reread_project_lists();
-    show_status("Made a copy: \u201C" + copy->name + "\u201D.");
+    put_listed(view.home->recent_projects, project_summary_of(*copy));
+    reread_project_lists(view);
+    view.show_status_str("Made a copy: \u201C" + copy->name + "\u201D.");
 }
 
-void Brevel::rename_listed_project(const std::string& id, const std::string& name) {
-    if (auto renamed = take_listed(recent_projects, id)) {
+void rename_listed_project(Brevel& view, const std::string& id, const std::string& name) {
+    if (auto renamed = take_listed(view.home->recent_projects, id)) {
         renamed->name = name;
-        put_listed(recent_projects, std::move(*renamed));
+        put_listed(view.home->recent_projects, std::move(*renamed));
     }
-    reread_project_lists();
+    reread_project_lists(view);
 }
 
 }  // namespace tavelin::app

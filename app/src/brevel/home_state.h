@@ -1,11 +1,15 @@
 #pragma once
-// State of Home's menus and the new-project format chooser that the main view keeps between
+// State of Home, the menus and the new-project format chooser that the main view keeps between
 // renders.
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "brevel/project_store.h"
 #include "tavelin/core/project/frame_shape.h"
 #include "ui/ui.h"
 
@@ -50,6 +54,33 @@ struct ProjectMenuTarget {
 struct ProjectRename {
     std::optional<std::string> id;
     float x = 0.0f, y = 0.0f;
+};
+
+struct TextInputView;
+
+struct HomeState {
+    // Home's lists are read again, off the main thread, before Home is drawn next.
+    bool home_lists_stale = false;
+    ui::TaskHandle home_lists_task;
+    // Raised by every listing started and every change Home makes: lists read under a lower
+    // number are older than what Home shows, and are dropped.
+    std::uint64_t home_lists_generation = 0;
+    std::vector<ProjectSummary> recent_projects;
+    std::vector<ProjectSummary> deleted_projects;
+    // The listing of one folder of the store; tests hold it to see what shows meanwhile.
+    std::function<std::vector<ProjectSummary>(const std::filesystem::path& folder)>
+        project_list_seam;
+
+    std::optional<std::size_t> open_menu;
+    // Each menu title's left edge as last drawn, by menu; 0 for one not drawn yet.
+    std::vector<float> menu_title_x;
+    bool format_menu_open = false;
+    bool format_chooser_open = false;
+    std::optional<ProjectMenuTarget> project_menu;
+    std::optional<std::string> delete_confirmation;
+    bool deleted_expanded = false;
+    std::optional<ProjectRename> rename;
+    ui::Entity<TextInputView> project_rename_input;
 };
 
 }  // namespace tavelin::app

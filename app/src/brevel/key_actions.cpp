@@ -4,6 +4,7 @@
 #include "brevel/actions.h"
 #include "brevel/brevel.h"
 #include "brevel/clip_records.h"
+#include "brevel/home_commands.h"
 #include "brevel/project_lookups.h"
 #include "brevel/timeline.h"
 #include "brevel/timeline_state.h"
@@ -78,38 +79,8 @@ void Brevel::add_default_transition() {
 void Brevel::start_new_project() {
     core::Project next = core::new_project("Untitled");
     next.extra.put("formatUndecided", true);
-    format_chooser_open = false;
+    home->format_chooser_open = false;
     open_project(std::move(next));
-}
-
-void Brevel::start_shortcut_recording(std::string id, ShortcutSlot slot, ui::Window& window,
-                                      ui::App& app) {
-    shortcut_recording = std::pair{std::move(id), slot};
-    keymap_of(app).recording = true;
-    rebind_keys(app);
-    window.focus(focus_handle);
-}
-
-bool Brevel::on_shortcut_key(const ui::Keystroke& key, ui::App& app) {
-    if (!shortcut_recording) return false;
-    auto text = keystroke_text(key);
-    if (!text) return true;
-    auto [id, slot] = *shortcut_recording;
-    shortcut_recording.reset();
-    keymap_of(app).recording = false;
-    // Bindings come back before the store so its own rebind sees the flag cleared.
-    if (*text != "escape")
-        store_recorded_key(id, slot, *text, app);
-    else
-        rebind_keys(app);
-    return true;
-}
-
-void Brevel::cancel_shortcut_recording(ui::App& app) {
-    if (!shortcut_recording) return;
-    shortcut_recording.reset();
-    keymap_of(app).recording = false;
-    rebind_keys(app);
 }
 
 }  // namespace tavelin::app

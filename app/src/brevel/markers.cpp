@@ -7,6 +7,7 @@
 #include "brevel/list_filters.h"
 #include "brevel/timeline.h"
 #include "brevel/timeline_state.h"
+#include "brevel/typed_text.h"
 #include "tavelin/core/edit/beat_sync.h"
 #include "tavelin/core/project/ids.h"
 #include "tavelin/core/records/text_style.h"

@@ -1,5 +1,6 @@
 // The menu bar drawn inside the window, and the list of the menu that is open under it.
 #include "brevel/home_builders.h"
+#include "brevel/home_commands.h"
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
 #include "ui/measuring_canvas.h"
@@ -18,9 +19,9 @@ constexpr float kListTop = 28.0f;
 }  // namespace
 
 bool store_menu_title_x(Brevel& view, std::size_t index, ui::Rect bounds) {
-    if (view.menu_title_x.size() <= index) view.menu_title_x.resize(index + 1, 0.0f);
-    if (view.menu_title_x[index] == bounds.x) return false;
-    view.menu_title_x[index] = bounds.x;
+    if (view.home->menu_title_x.size() <= index) view.home->menu_title_x.resize(index + 1, 0.0f);
+    if (view.home->menu_title_x[index] == bounds.x) return false;
+    view.home->menu_title_x[index] = bounds.x;
     return true;
 }
 
@@ -47,15 +48,15 @@ Box menu_bar_title(const std::string& name, std::size_t index, bool open, ui::Ct
     title.child(ui::text(name));
     title.on_click(cx.listener<ui::ClickEvent>(
         [index](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-            b.open_menu = b.open_menu == index ? std::nullopt : std::optional(index);
+            b.home->open_menu = b.home->open_menu == index ? std::nullopt : std::optional(index);
             lcx.notify();
         }));
     title.on_hover([weak = cx.weak(), app = &cx.app(), index](bool over, ui::Window&) {
         if (!over) return;
         weak.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& hcx) {
             // Moving along the bar with a menu open opens the one under the pointer.
-            if (b.open_menu && *b.open_menu != index) {
-                b.open_menu = index;
+            if (b.home->open_menu && *b.home->open_menu != index) {
+                b.home->open_menu = index;
                 hcx.notify();
             }
         });
@@ -63,7 +64,7 @@ Box menu_bar_title(const std::string& name, std::size_t index, bool open, ui::Ct
     title.child(
         ui::measuring_canvas([weak = cx.weak(), app = &cx.app(), index](ui::Rect r, ui::Window&) {
             weak.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& mcx) {
-                if (store_menu_title_x(b, index, r) && b.open_menu) mcx.notify();
+                if (store_menu_title_x(b, index, r) && b.home->open_menu) mcx.notify();
             });
         }));
     return title;
@@ -93,7 +94,7 @@ Box menu_entry_row(const MenuItem& entry, ui::Ctx<Brevel>& cx) {
     row.on_click(
         cx.listener<ui::ClickEvent>([action = entry.action](Brevel& b, const ui::ClickEvent&,
                                                             ui::Window& w, ui::Ctx<Brevel>& lcx) {
-            b.open_menu.reset();
+            b.home->open_menu.reset();
             w.focus(b.focus_handle);
             // The same road the entry's key takes.
             w.dispatch(action);
@@ -102,8 +103,8 @@ Box menu_entry_row(const MenuItem& entry, ui::Ctx<Brevel>& cx) {
     return row;
 }
 
-std::optional<Box> Brevel::render_menu_bar(ui::Ctx<Brevel>& cx) {
-    if (!menu_bar_shown) return std::nullopt;
+std::optional<Box> render_menu_bar(Brevel& view, ui::Ctx<Brevel>& cx) {
+    if (!view.menu_bar_shown) return std::nullopt;
     Box bar = div();
     bar.id("menu-bar")
         .h(px(kBarHeight))
@@ -118,15 +119,15 @@ std::optional<Box> Brevel::render_menu_bar(ui::Ctx<Brevel>& cx) {
     qa_tag(bar, "menu-bar");
     const auto titles = menu_titles(app_menus());
     for (std::size_t i = 0; i < titles.size(); ++i)
-        bar.child(menu_bar_title(titles[i], i, open_menu == i, cx));
+        bar.child(menu_bar_title(titles[i], i, view.home->open_menu == i, cx));
     return bar;
 }
 
-std::optional<Box> Brevel::render_open_menu(ui::Ctx<Brevel>& cx) {
-    if (!open_menu) return std::nullopt;
+std::optional<Box> render_open_menu(Brevel& view, ui::Ctx<Brevel>& cx) {
+    if (!view.home->open_menu) return std::nullopt;
     const auto menus = app_menus();
-    if (*open_menu >= menus.size()) return std::nullopt;
-    const std::size_t i = *open_menu;
+    if (*view.home->open_menu >= menus.size()) return std::nullopt;
+    const std::size_t i = *view.home->open_menu;
     Box layer = div();
     layer.absolute().top(px(0)).left(px(0)).size(ui::full());
     Box scrim = div();
@@ -137,12 +138,12 @@ std::optional<Box> Brevel::render_open_menu(ui::Ctx<Brevel>& cx) {
     scrim.on_down(ui::MouseButton::Left,
                   cx.listener<ui::MouseDownEvent>([](Brevel& b, const ui::MouseDownEvent&,
                                                      ui::Window& w, ui::Ctx<Brevel>& lcx) {
-                      b.open_menu.reset();
+                      b.home->open_menu.reset();
                       w.stop_propagation();
                       lcx.notify();
                   }));
     layer.child(std::move(scrim));
-    const float left = i < menu_title_x.size() ? menu_title_x[i] : 4.0f;
+    const float left = i < view.home->menu_title_x.size() ? view.home->menu_title_x[i] : 4.0f;
     Box list = div();
     list.id("menu-list")
         .absolute()

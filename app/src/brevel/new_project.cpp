@@ -1,9 +1,11 @@
 // Every new project starts here: one of seven kinds, and for the start cards the file window
 // that goes with it.
 #include "brevel/brevel.h"
+#include "brevel/home_commands.h"
 #include "demo/sample_project.h"
 #include "library/import.h"
 #include "posts/state.h"
+#include "ui/portal.h"
 
 namespace tavelin::app {
 
@@ -48,7 +50,7 @@ void Brevel::start_new_project(std::uint64_t request) {
             break;
     }
     // The previous project is saved and the editor reset as for any project opened.
-    format_chooser_open = false;
+    home->format_chooser_open = false;
     open_project(std::move(next));
 
     switch (kind) {

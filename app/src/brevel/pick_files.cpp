@@ -2,13 +2,14 @@
 // and the windows whose files are brought into the project.
 #include "brevel/brevel.h"
 #include "brevel/picker_failure.h"
+#include "brevel/pickers.h"
 #include "library/import.h"
 #include "ui/portal.h"
 
 namespace tavelin::app {
 
 void Brevel::pick_files(ui::PickOptions options, ChosenPaths on_chosen, ui::Window* parent) {
-    if (!file_pickers_allowed || !host_app_) return;
+    if (!pickers->file_pickers_allowed || !host_app_) return;
     ui::App* app = host_app_;
     const ui::WindowHandle window = parent ? ui::WindowHandle(app, parent->id()) : host_window_;
     auto answer = [app, self = self_, window,
@@ -29,8 +30,8 @@ void Brevel::pick_files(ui::PickOptions options, ChosenPaths on_chosen, ui::Wind
                 window.get());
         });
     };
-    if (open_picker_seam)
-        open_picker_seam(options, std::move(answer));
+    if (pickers->open_picker_seam)
+        pickers->open_picker_seam(options, std::move(answer));
     else
         ui::pick_paths(*app, window.get(), options, std::move(answer));
 }

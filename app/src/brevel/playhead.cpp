@@ -4,7 +4,9 @@
 #include <compare>
 
 #include "brevel/brevel.h"
+#include "brevel/view_clock.h"
 #include "library/drawers.h"
+#include "recording/state.h"
 #include "tavelin/core/edit/compound.h"
 #include "tavelin/core/transcript/timeline_words.h"
 #include "tavelin/media/audio/mix_builder.h"
@@ -64,7 +66,7 @@ void Brevel::start_playback(ui::Ctx<Brevel>& cx, double speed) {
     if (!clock) clock = executor_clock(cx.app(), cx.weak());
     // While a voice-over records, the take is placed by the clock, so the clock leads even when
     // the sound plays along.
-    const PlaybackRun run{clock->now(), playhead, speed, sound && !voiceover_recorder};
+    const PlaybackRun run{clock->now(), playhead, speed, sound && !recording->voiceover_recorder};
     play_task = clock->every(kTick, [run](Brevel& b, ui::Ctx<Brevel>& tcx) {
         if (!b.playing) {
             b.play_task.cancel();
@@ -72,7 +74,7 @@ void Brevel::start_playback(ui::Ctx<Brevel>& cx, double speed) {
         }
         HeardSound heard;
         if (run.sound && b.playback) heard = {true, b.playback->position()};
-        switch (b.playback_tick(run, b.clock->now(), heard)) {
+        switch (playback_tick(b, run, b.clock->now(), heard)) {
             case PlaybackTick::Continue:
                 break;
             case PlaybackTick::Stop:
@@ -87,31 +89,31 @@ void Brevel::start_playback(ui::Ctx<Brevel>& cx, double speed) {
     });
 }
 
-PlaybackTick Brevel::playback_tick(const PlaybackRun& run, ViewClock::Time now, HeardSound heard) {
+PlaybackTick playback_tick(Brevel& view, const PlaybackRun& run, ViewClock::Time now, HeardSound heard) {
     const double elapsed = std::chrono::duration<double>(now - run.started).count();
     double position = run.from + elapsed * run.speed;
     if (heard.asked) {
         if (heard.at)
             position = *heard.at;
         else if (elapsed < kAudioGrace)
-            position = playhead;
+            position = view.playhead;
     }
-    const double end = project.duration();
-    playhead = std::clamp(position, 0.0, std::max(end, 0.0));
-    if (run.speed > 0.0 && loop_playback) {
-        const auto marked = core::marked_range(project);
+    const double end = view.project.duration();
+    view.playhead = std::clamp(position, 0.0, std::max(end, 0.0));
+    if (run.speed > 0.0 && view.loop_playback) {
+        const auto marked = core::marked_range(view.project);
         const double loop_end = marked ? marked->end : end;
         // A start already past the loop's end plays on instead of jumping back.
         if (position >= loop_end && loop_end > run.from) {
-            playhead = marked ? marked->start : 0.0;
+            view.playhead = marked ? marked->start : 0.0;
             return PlaybackTick::Loop;
         }
     }
     if ((run.speed > 0.0 && position >= end) || (run.speed < 0.0 && position <= 0.0)) {
-        if (playback) playback->stop();
-        playing = false;
+        if (view.playback) view.playback->stop();
+        view.playing = false;
     }
-    return playing ? PlaybackTick::Continue : PlaybackTick::Stop;
+    return view.playing ? PlaybackTick::Continue : PlaybackTick::Stop;
 }
 
 void Brevel::jump_to_edit(bool forward) {

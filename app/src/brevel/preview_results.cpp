@@ -7,6 +7,8 @@
 #include "brevel/brevel.h"
 #include "brevel/layers.h"
 #include "brevel/stage_state.h"
+#include "engine/commands.h"
+#include "engine/state.h"
 #include "engine/view_engines.h"
 #include "library/state.h"
 #include "library/storage.h"
@@ -60,17 +62,17 @@ std::int32_t whole_percent(double progress) {
 
 template <class T>
 void loop_into(ReplyLoops& loops, std::string name, core::Receiver<T> rx, ui::Weak<Brevel> weak,
-               ui::App* app, bool (Brevel::*handler)(T)) {
+               ui::App* app, bool (*handler)(Brevel&, T)) {
     loops.start<T>(std::move(name), std::move(rx), [weak, app, handler](T reply) {
         weak.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& cx) {
-            if ((b.*handler)(std::move(reply))) cx.notify();
+            if (handler(b, std::move(reply))) cx.notify();
         });
     });
 }
 
 }  // namespace
 
-void Brevel::start_engines(ui::App& app, const ui::Entity<Brevel>& view,
+void start_engines(ui::App& app, const ui::Entity<Brevel>& view,
                            media::FreeSpaceQuery free_space) {
     const Brevel& v = view.read();
     const fs::path root = data_root_of(v.projects_dir);
@@ -106,77 +108,77 @@ void Brevel::start_engines(ui::App& app, const ui::Entity<Brevel>& view,
     ui::App* a = &app;
     auto weak = view.weak();
     loop_into(*e->loops, "waveform-reply", std::move(waves.replies), weak, a,
-              &Brevel::on_waveform_reply);
+              &on_waveform_reply);
     e->loops->start<PreviewFrame>("stage-reply", std::move(stage->replies()),
                                   [weak, a](PreviewFrame f) {
                                       weak.update(*a, [&](Brevel& b, ui::Ctx<Brevel>& cx) {
-                                          if (b.on_stage_preview_reply(std::move(f), *a))
+                                          if (on_stage_preview_reply(b, std::move(f), *a))
                                               cx.notify();
                                       });
                                   });
     e->loops->start<PreviewFrame>("camera-reply", std::move(cameras->replies()),
                                   [weak, a](PreviewFrame f) {
                                       weak.update(*a, [&](Brevel& b, ui::Ctx<Brevel>& cx) {
-                                          if (b.on_camera_preview_reply(std::move(f), *a))
+                                          if (on_camera_preview_reply(b, std::move(f), *a))
                                               cx.notify();
                                       });
                                   });
     e->loops->start<media::PreviewCopyProgress>(
         "copy-reply", std::move(cache.progress), [weak, a](media::PreviewCopyProgress p) {
             weak.update(*a, [&](Brevel& b, ui::Ctx<Brevel>& cx) {
-                if (b.on_preview_copy_reply(p)) cx.notify();
+                if (on_preview_copy_reply(b, p)) cx.notify();
             });
         });
-    loop_into(*e->loops, "tile-reply", std::move(tiles.replies), weak, a, &Brevel::on_tile_reply);
+    loop_into(*e->loops, "tile-reply", std::move(tiles.replies), weak, a, &on_tile_reply);
 
     view.update(app, [&](Brevel& b, ui::Ctx<Brevel>&) {
-        b.stage_engine = std::move(stage);
-        b.camera_engine = std::move(cameras);
+        b.previews->stage_engine = std::move(stage);
+        b.previews->camera_engine = std::move(cameras);
         b.engines = std::move(e);
     });
 }
 
-bool Brevel::on_stage_preview_reply(PreviewFrame frame, ui::App& app) {
-    if (engines && engines->copies) engines->copies->retry_pending_deletes();
-    const bool taken = playing || asked_for(stage_engine.get(), frame);
+bool on_stage_preview_reply(Brevel& view, PreviewFrame frame, ui::App& app) {
+    if (view.engines && view.engines->copies) view.engines->copies->retry_pending_deletes();
+    const bool taken = view.playing || asked_for(view.previews->stage_engine.get(), frame);
     if (taken) qa_note_picture();
-    return apply_preview_reply(std::move(frame), taken, stage_shown, app);
+    return apply_preview_reply(std::move(frame), taken, view.previews->stage_shown, app);
 }
 
-bool Brevel::on_camera_preview_reply(PreviewFrame frame, ui::App& app) {
-    const bool taken = asked_for(camera_engine.get(), frame);
-    return apply_preview_reply(std::move(frame), taken, camera_tiles, app);
+bool on_camera_preview_reply(Brevel& view, PreviewFrame frame, ui::App& app) {
+    const bool taken = asked_for(view.previews->camera_engine.get(), frame);
+    return apply_preview_reply(std::move(frame), taken, view.previews->camera_tiles, app);
 }
 
-bool Brevel::on_tile_reply(TileReply reply) {
-    thumbnail_cache[reply.key] = std::move(reply.image);
+bool on_tile_reply(Brevel& view, TileReply reply) {
+    view.previews->thumbnail_cache[reply.key] = std::move(reply.image);
     return true;
 }
 
-bool Brevel::on_waveform_reply(WaveformReply reply) {
-    waveform_cache[reply.key] = std::move(reply.peaks);
+bool on_waveform_reply(Brevel& view, WaveformReply reply) {
+    view.previews->waveform_cache[reply.key] = std::move(reply.peaks);
     return true;
 }
 
-bool Brevel::on_preview_copy_reply(const media::PreviewCopyProgress& reply) {
+bool on_preview_copy_reply(Brevel& view, const media::PreviewCopyProgress& reply) {
     if (reply.progress < 0.0) {
-        show_status(
+        view.show_status_str(
             "Your disk is nearly full (under 5 GB free), so Tavelin is previewing from the "
             "original video. Editing works as usual; free some space for smoother previews.");
         return true;
     }
-    auto it = std::find_if(preview_copies.begin(), preview_copies.end(), [&](const auto& e) {
+    auto it = std::find_if(view.previews->preview_copies.begin(), view.previews->preview_copies.end(), [&](const auto& e) {
         return fs::path(e.first) == fs::path(reply.source);
     });
     if (reply.progress >= 1.0) {
-        std::erase_if(preview_copies,
+        std::erase_if(view.previews->preview_copies,
                       [&](const auto& e) { return fs::path(e.first) == fs::path(reply.source); });
         // The next stage request is sent even if unchanged, so its pictures come from the copy.
-        if (stage_engine) stage_engine->forget_render_layers();
+        if (view.previews->stage_engine) view.previews->stage_engine->forget_render_layers();
         return true;
     }
-    if (it == preview_copies.end()) {
-        preview_copies.emplace_back(reply.source, reply.progress);
+    if (it == view.previews->preview_copies.end()) {
+        view.previews->preview_copies.emplace_back(reply.source, reply.progress);
         return true;
     }
     if (whole_percent(it->second) == whole_percent(reply.progress)) return false;
@@ -184,15 +186,15 @@ bool Brevel::on_preview_copy_reply(const media::PreviewCopyProgress& reply) {
     return true;
 }
 
-std::vector<PrefetchItem> Brevel::stage_prefetch() {
+std::vector<PrefetchItem> stage_prefetch(Brevel& view) {
     std::vector<PrefetchItem> items;
-    if (!project_open || !playing || !(play_speed > 0.0)) return items;
-    const double until = playhead + stage_lookahead_seconds(play_speed);
+    if (!view.project_open || !view.playing || !(view.play_speed > 0.0)) return items;
+    const double until = view.playhead + stage_lookahead_seconds(view.play_speed);
     // Held here: outside a render nothing else keeps the plan alive through the loop.
-    const auto plan = cached_layer_plan();
+    const auto plan = view.cached_layer_plan();
     for (const LayerItem& item : *plan) {
         const media::RenderLayer& l = item.layer;
-        if (!(l.start > playhead && l.start <= until)) continue;
+        if (!(l.start > view.playhead && l.start <= until)) continue;
         if (std::any_of(items.begin(), items.end(),
                         [&](const PrefetchItem& p) { return p.source == l.path; }))
             continue;

@@ -1,6 +1,7 @@
 #include "brevel/qa_port.h"
 
 #include "brevel/brevel.h"
+#include "brevel/window_layer.h"
 #include "qa/qa_registry.h"
 #include "qa/qa_replies.h"
 #include "qa/qa_session.h"

@@ -1,9 +1,11 @@
 #include "brevel/brevel.h"
 #include "brevel/captions_state.h"
+#include "brevel/home_commands.h"
 #include "brevel/qa_port.h"
 #include "brevel/stage.h"
 #include "brevel/stage_cards.h"
 #include "brevel/timeline_state.h"
+#include "engine/state.h"
 #include "export_dialog/commands.h"
 #include "export_dialog/state.h"
 #include "help/state.h"
@@ -90,9 +92,9 @@ Json qa_state_object(Brevel& v) {
     s["undo"] = v.undo_stack.size();
     s["redo"] = v.redo_stack.size();
     s["importing"] = v.library->pending_imports;
-    s["copying"] = v.preview_copies.empty() ? Json() : Json(v.preview_copies.front().second);
+    s["copying"] = v.previews->preview_copies.empty() ? Json() : Json(v.previews->preview_copies.front().second);
     s["pictures"] = stage_picture_count(v);
-    s["recents"] = v.recent_projects.size();
+    s["recents"] = v.home->recent_projects.size();
     s["zoom"] = static_cast<double>(v.timeline->pixels_per_second);
     s["timeX0"] =
         static_cast<double>(timeline_time_x0(v.timeline->pixels_per_second, v.advanced_mode,
@@ -171,7 +173,7 @@ Json qa_state_object(Brevel& v) {
     s["feedbackStage"] = feedback_stage_of(v.help->rate_form, v.help->report_form);
     s["postPlatform"] = static_cast<std::uint64_t>(v.posts->platform);
     s["postsWriting"] = v.posts->job.has_value() || v.posts->waiting_for_transcript;
-    s["voiceover"] = v.voiceover_recorder != nullptr;
+    s["voiceover"] = v.recording->voiceover_recorder != nullptr;
     s["saveStatus"] = v.save_status();
     s["exportSize"] = opt_text(export_summary_text(v));
     // Keys of the welcome and the add-ons library come after the table's, which keeps its

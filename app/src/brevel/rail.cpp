@@ -1,3 +1,4 @@
+#include "brevel/open_tool.h"
 #include "shell/rail.h"
 #include "brevel/brevel.h"
 #include "brevel/editor_layout.h"

@@ -5,12 +5,17 @@
 #include "brevel/captions_commands.h"
 #include "brevel/editor_layout.h"
 #include "brevel/home_builders.h"
+#include "brevel/home_commands.h"
 #include "brevel/layer_plan.h"
 #include "brevel/render_order.h"
 #include "brevel/stage.h"
 #include "brevel/timeline.h"
 #include "brevel/timeline_state.h"
 #include "brevel/timeline_view.h"
+#include "brevel/view_clock.h"
+#include "brevel/window_layer.h"
+#include "engine/commands.h"
+#include "engine/state.h"
 #include "export_dialog/commands.h"
 #include "graphic/infographic_editor.h"
 #include "help/commands.h"
@@ -137,14 +142,14 @@ void Brevel::render_prologue(ui::Window& window, ui::Ctx<Brevel>& cx) {
         timeline_height_for(advanced_mode, window_height, timeline->timeline_height);
     window_scale = scale;
     const auto [fw, fh] = preview_frame_rect(*this);
-    if (stage_engine) {
-        stage_engine->set_preview_size(preview_height_tier(fw, fh, scale));
-        stage_engine->send_render_if_changed(stage_preview_layers(*this));
-        stage_engine->send_prefetch_if_changed(stage_prefetch());
+    if (previews->stage_engine) {
+        previews->stage_engine->set_preview_size(preview_height_tier(fw, fh, scale));
+        previews->stage_engine->send_render_if_changed(stage_preview_layers(*this));
+        previews->stage_engine->send_prefetch_if_changed(stage_prefetch(*this));
     }
     // Without the Cameras panel on screen their decoder gets nothing to do.
     step("cameras");
-    if (camera_engine) camera_engine->send_render_if_changed(camera_preview_layers(*this));
+    if (previews->camera_engine) previews->camera_engine->send_render_if_changed(camera_preview_layers(*this));
 }
 
 std::optional<Box> Brevel::render_status_notice(ui::Ctx<Brevel>& cx) {
@@ -182,7 +187,7 @@ std::optional<Box> Brevel::render_status_notice(ui::Ctx<Brevel>& cx) {
             [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
                 b.status_message.reset();
                 b.status_offers_format_change = false;
-                b.format_menu_open = true;
+                b.home->format_menu_open = true;
                 lcx.notify();
             }));
         pill.child(std::move(change));
@@ -206,23 +211,23 @@ std::vector<std::pair<WindowLayer, ui::AnyElement>> Brevel::render_layers(ui::Ct
         if (!element && every_layer_forced) element = div();
         if (element) layers.emplace_back(layer, std::move(*element));
     };
-    add(WindowLayer::MenuBar, render_menu_bar(cx));
+    add(WindowLayer::MenuBar, render_menu_bar(*this, cx));
     add(WindowLayer::NoticeBanner, render_notice_banner(*this, cx));
     layers.emplace_back(WindowLayer::MainContent, render_main_content(cx));
-    add(WindowLayer::FormatMenu, render_format_menu_catcher(cx));
+    add(WindowLayer::FormatMenu, render_format_menu_catcher(*this, cx));
     add(WindowLayer::ExportDialog, render_export_dialog(*this, cx));
     add(WindowLayer::TemplatePicker, render_template_picker(*this, cx));
     add(WindowLayer::BrandKit, render_brand_kit_dialog(*this, cx));
     add(WindowLayer::RecordingPanel, render_recording_panel(*this, cx));
     add(WindowLayer::ContextMenu,
         timeline->context_menu ? std::optional<Box>(render_context_menu(*this, cx)) : std::nullopt);
-    std::optional<Box> project_rename = render_project_rename(cx);
+    std::optional<Box> project_rename = render_project_rename(*this, cx);
     std::optional<Box> track_rename = render_track_rename(*this, cx);
     if (project_rename && track_rename)
         layers.emplace_back(WindowLayer::RenameDialog, std::move(*project_rename));
     add(WindowLayer::RenameDialog,
         track_rename ? std::move(track_rename) : std::move(project_rename));
-    add(WindowLayer::HomeProjectMenu, render_project_menu(cx));
+    add(WindowLayer::HomeProjectMenu, render_project_menu(*this, cx));
     add(WindowLayer::GoToTime, render_go_to_time(*this, cx));
     std::optional<Box> help;
     if (this->help->help_open) {
@@ -239,7 +244,7 @@ std::vector<std::pair<WindowLayer, ui::AnyElement>> Brevel::render_layers(ui::Ct
     add(WindowLayer::BestMoments, render_moments_dialog(*this, cx));
     add(WindowLayer::PodcastDialog, render_podcast_dialog(*this, cx));
     add(WindowLayer::Welcome, render_welcome(*this, cx));
-    add(WindowLayer::FormatChooser, render_format_chooser(cx));
+    add(WindowLayer::FormatChooser, render_format_chooser(*this, cx));
     add(WindowLayer::Tour, render_tour(*this, cx));
     add(WindowLayer::DownloadAsk, render_download_ask(*this, cx));
     add(WindowLayer::Settings, render_settings_sheet(*this, cx));
@@ -247,7 +252,7 @@ std::vector<std::pair<WindowLayer, ui::AnyElement>> Brevel::render_layers(ui::Ct
     add(WindowLayer::ScreenRecordingSetup, render_screen_setup(*this, cx));
     add(WindowLayer::ReviewCard, render_review_card(*this, cx));
     add(WindowLayer::Feedback, render_feedback_dialogs(*this, cx));
-    add(WindowLayer::OpenMenu, render_open_menu(cx));
+    add(WindowLayer::OpenMenu, render_open_menu(*this, cx));
     add(WindowLayer::StatusNotice, render_status_notice(cx));
     drawn_layers.clear();
     for (const auto& [layer, element] : layers) drawn_layers.insert(layer);
@@ -261,7 +266,7 @@ void drop_stale_effect_scope(Brevel& view) {
 }
 
 ui::AnyElement Brevel::prepare_render(ui::Window& window, ui::Ctx<Brevel>& cx) {
-    maybe_read_home_lists(cx);
+    maybe_read_home_lists(*this, cx);
     drop_stale_effect_scope(*this);
     const LayerPlanRender plan_for_this_render(*this);
     render_prologue(window, cx);

@@ -12,9 +12,12 @@
 #include "brevel/desktop_services.h"
 #include "brevel/dismiss.h"
 #include "brevel/edit_words.h"
+#include "brevel/home_commands.h"
 #include "brevel/layout.h"
 #include "brevel/menu.h"
+#include "brevel/open_tool.h"
 #include "brevel/picker_failure.h"
+#include "brevel/shortcuts.h"
 #include "brevel/stage.h"
 #include "brevel/timeline.h"
 #include "brevel/timeline_state.h"
@@ -33,6 +36,8 @@
 #include "library/words_drawer.h"
 #include "posts/commands.h"
 #include "posts/state.h"
+#include "recording/state.h"
+#include "recording/voiceover_take.h"
 #include "tavelin/core/transcript/timeline_words.h"
 #include "text/template_commands.h"
 #include "ui/portal.h"
@@ -151,7 +156,7 @@ void Brevel::go_home(ui::Ctx<Brevel>&) {
     // A Short still being made stops where it is.
     posts->short_stage = 255;
     project_open = false;
-    home_lists_stale = true;
+    home->home_lists_stale = true;
 }
 
 void begin_timeline_resize(Brevel& view, float pointer_y) {
@@ -293,7 +298,7 @@ bool Brevel::copy_look() {
 void Brevel::attach_actions(ui::Box& root, ui::Ctx<Brevel>& cx) {
     root.on_key_down(cx.listener<ui::KeyDownEvent>(
         [](Brevel& b, const ui::KeyDownEvent& e, ui::Window& w, ui::Ctx<Brevel>& lcx) {
-            if (!b.on_shortcut_key(e.keystroke, w.app())) return;
+            if (!on_shortcut_key(b, e.keystroke, w.app())) return;
             w.stop_propagation();
             lcx.notify();
         }));
@@ -398,8 +403,8 @@ void add_home_actions(RootActions& root, ui::Ctx<Brevel>& cx) {
 // Heard after Home's, which also serve the editor.
 void add_editor_actions(RootActions& root, ui::Ctx<Brevel>& cx) {
     handle<PlayPause>(root, cx, [](Brevel& b, auto&, auto& lcx) {
-        if (b.voiceover_recorder) {
-            b.stop_voiceover(lcx);
+        if (b.recording->voiceover_recorder) {
+            stop_voiceover(b, lcx);
             return;
         }
         if (b.playing) {

@@ -5,6 +5,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/picker_failure.h"
+#include "brevel/pickers.h"
 #include "brevel/project_file.h"
 #include "tavelin/core/project/timestamp.h"
 #include "ui/portal.h"
@@ -104,8 +105,8 @@ void Brevel::save_project_as(ui::Window* window, ui::Ctx<Brevel>& cx) {
     };
     const fs::path folder = save_as_folder(project);
     const std::string name = safe_file_name(project.name) + ".tavelin";
-    if (save_picker_seam)
-        save_picker_seam(folder, name, std::move(answer));
+    if (pickers->save_picker_seam)
+        pickers->save_picker_seam(folder, name, std::move(answer));
     else
         ui::pick_new_path(*app, window, folder, name, std::move(answer));
 }

@@ -1,5 +1,6 @@
 #include "brevel/brevel.h"
 #include "brevel/float_text.h"
+#include "brevel/project_store.h"
 #include "brevel/timeline_state.h"
 #include "qa/view_texts.h"
 #include "tavelin/core/project/timestamp.h"

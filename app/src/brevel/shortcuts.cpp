@@ -5,6 +5,7 @@
 #include "brevel/atomic_file.h"
 #include "brevel/brevel.h"
 #include "brevel/list_filters.h"
+#include "help/state.h"
 #include "shell/launch.h"
 #include "shell/tooltips.h"
 #include "tavelin/core/json/text_reader.h"
@@ -173,7 +174,37 @@ void store_recorded_key(std::string_view id, ShortcutSlot slot, const std::strin
     set_shortcut_keys(id, std::move(keys), app);
 }
 
-void Brevel::remove_shortcut_binding(std::string_view id, std::size_t position, ui::App& app) {
+void start_shortcut_recording(Brevel& view, std::string id, ShortcutSlot slot, ui::Window& window,
+                                      ui::App& app) {
+    view.help->shortcut_recording = std::pair{std::move(id), slot};
+    keymap_of(app).recording = true;
+    rebind_keys(app);
+    window.focus(view.focus_handle);
+}
+
+bool on_shortcut_key(Brevel& view, const ui::Keystroke& key, ui::App& app) {
+    if (!view.help->shortcut_recording) return false;
+    auto text = keystroke_text(key);
+    if (!text) return true;
+    auto [id, slot] = *view.help->shortcut_recording;
+    view.help->shortcut_recording.reset();
+    keymap_of(app).recording = false;
+    // Bindings come back before the store so its own rebind sees the flag cleared.
+    if (*text != "escape")
+        store_recorded_key(id, slot, *text, app);
+    else
+        rebind_keys(app);
+    return true;
+}
+
+void cancel_shortcut_recording(Brevel& view, ui::App& app) {
+    if (!view.help->shortcut_recording) return;
+    view.help->shortcut_recording.reset();
+    keymap_of(app).recording = false;
+    rebind_keys(app);
+}
+
+void remove_shortcut_binding(std::string_view id, std::size_t position, ui::App& app) {
     auto keys = keymap_of(app).bindings_for_action(id);
     if (position >= keys.size()) return;
     keys.erase(keys.begin() + static_cast<std::ptrdiff_t>(position));

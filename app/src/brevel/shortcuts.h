@@ -42,4 +42,15 @@ std::optional<std::string> keystroke_text(const ui::Keystroke& keystroke);
 // A key chip's text: "secondary-shift-z" shows as Ctrl+Shift+Z.
 std::string keystroke_display_text(std::string_view text);
 
+class Brevel;
+
+// A key recording for the row's slot: the next key pressed becomes its binding.
+void start_shortcut_recording(Brevel& view, std::string id, ShortcutSlot slot, ui::Window& window,
+                              ui::App& app);
+// True when the key was taken by a recording.
+bool on_shortcut_key(Brevel& view, const ui::Keystroke& key, ui::App& app);
+void cancel_shortcut_recording(Brevel& view, ui::App& app);
+// Takes the key at that position away from the row; a position past its keys does nothing.
+void remove_shortcut_binding(std::string_view id, std::size_t position, ui::App& app);
+
 }  // namespace tavelin::app

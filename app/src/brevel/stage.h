@@ -15,6 +15,7 @@
 #include "brevel/brevel.h"
 #include "brevel/snapshot.h"
 #include "brevel/stage_state.h"
+#include "engine/preview_engine.h"
 #include "tavelin/core/motion/focus_view.h"
 #include "tavelin/core/project/project.h"
 #include "tavelin/core/records/bubble.h"

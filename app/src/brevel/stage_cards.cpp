@@ -8,6 +8,7 @@
 #include "brevel/click_notify.h"
 #include "brevel/project_lookups.h"
 #include "brevel/stage.h"
+#include "engine/state.h"
 #include "posts/cameras.h"
 #include "posts/commands.h"
 #include "posts/make_short.h"
@@ -144,7 +145,7 @@ std::optional<Box> render_cameras_card(Brevel& view, ui::Ctx<Brevel>& cx) {
     head.child(std::move(hide));
     panel.child(std::move(head));
     // Pictures only when the reply holds one for every camera: else they'd sit on wrong tiles.
-    const bool pictured = view.camera_tiles.pictures.size() == n;
+    const bool pictured = view.previews->camera_tiles.pictures.size() == n;
     const auto live = camera_at(view.project, view.playhead);
     for (std::size_t i = 0; i < n; ++i) {
         const std::string number = std::to_string(i + 1);
@@ -158,7 +159,7 @@ std::optional<Box> render_cameras_card(Brevel& view, ui::Ctx<Brevel>& cx) {
         const std::string layer = "camera-" + std::to_string(i);
         const LayerPicture* pic = nullptr;
         if (pictured)
-            for (const LayerPicture& p : view.camera_tiles.pictures)
+            for (const LayerPicture& p : view.previews->camera_tiles.pictures)
                 if (p.id == layer && p.picture) pic = &p;
         if (pic)
             tile.child(ui::image(pic->picture, ui::Fit::Cover)
@@ -241,8 +242,8 @@ std::optional<Box> render_sample_bar(Brevel& view, ui::Ctx<Brevel>& cx) {
 }
 
 std::optional<Box> render_preview_copy_note(Brevel& view) {
-    if (view.preview_copies.empty()) return std::nullopt;
-    Box note = stage_note("preview-copy", 8, preview_copy_note_text(view.preview_copies));
+    if (view.previews->preview_copies.empty()) return std::nullopt;
+    Box note = stage_note("preview-copy", 8, preview_copy_note_text(view.previews->preview_copies));
     attach_tip(note, key_label("A light copy of this big video makes jumping around in it "
                                "instant. Exports still use the full-quality original."));
     return note;

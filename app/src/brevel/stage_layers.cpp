@@ -7,6 +7,7 @@
 #include "brevel/layers.h"
 #include "brevel/stage.h"
 #include "brevel/stage_items.h"
+#include "engine/state.h"
 #include "graphic/line_shape.h"
 #include "graphic/title_layers.h"
 #include "graphic/track_buckets.h"
@@ -151,7 +152,7 @@ std::vector<PreviewLayer> stage_preview_layers(Brevel& b) {
 }
 
 std::size_t stage_picture_count(Brevel& b) {
-    const auto& engine = b.stage_engine;
+    const auto& engine = b.previews->stage_engine;
     const bool requested =
         engine && engine->last_render_layers() && !engine->last_render_layers()->empty();
     std::vector<StageLayer> layers;
@@ -160,7 +161,7 @@ std::size_t stage_picture_count(Brevel& b) {
             layers.push_back(
                 {l.id, LayerValues{.size = 1.0f, .level = {1.0f, 1.0f}, .repeats = {}}});
     std::vector<StagePicture> pictures;
-    for (const LayerPicture& p : b.stage_shown.pictures) pictures.push_back({p.id, nullptr, {}});
+    for (const LayerPicture& p : b.previews->stage_shown.pictures) pictures.push_back({p.id, nullptr, {}});
     const auto [w, h] = preview_frame_rect(b);
     return stage_item_boxes(layers, pictures, requested, w, h).size();
 }

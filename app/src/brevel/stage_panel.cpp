@@ -7,9 +7,12 @@
 #include <limits>
 
 #include "brevel/clip_records.h"
+#include "brevel/home_commands.h"
 #include "brevel/stage.h"
+#include "engine/state.h"
 #include "graphic/graphic_tiles.h"
 #include "qa/qa_registry.h"
+#include "recording/voiceover_take.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
@@ -208,11 +211,11 @@ Box render_stage(Brevel& view, ui::Ctx<Brevel>& cx) {
     std::vector<StageBlendItem> shown;
     for (const StageMediaLayer& l : stage_layers_at_playhead(view)) {
         if (l.is_copy()) continue;
-        auto pic = std::find_if(view.stage_shown.pictures.begin(), view.stage_shown.pictures.end(),
+        auto pic = std::find_if(view.previews->stage_shown.pictures.begin(), view.previews->stage_shown.pictures.end(),
                                 [&](const LayerPicture& p) { return p.id == l.id; });
         auto box = std::find_if(boxes.begin(), boxes.end(),
                                 [&](const LayerBox& b) { return b.id == l.id; });
-        if (pic == view.stage_shown.pictures.end() || box == boxes.end() || !pic->picture) continue;
+        if (pic == view.previews->stage_shown.pictures.end() || box == boxes.end() || !pic->picture) continue;
         const ItemGeometry& g = box->geometry;
         const float sx = pic->content_width > 0 ? pic->box_width / pic->content_width : 1.0f;
         const float sy = pic->content_height > 0 ? pic->box_height / pic->content_height : 1.0f;
@@ -343,9 +346,9 @@ Box render_stage(Brevel& view, ui::Ctx<Brevel>& cx) {
                 lcx.notify();
             }));
         controls.child(std::move(end));
-        controls.child(view.render_voiceover_controls(false, cx));
+        controls.child(render_voiceover_controls(view, false, cx));
         controls.child(div().flex1());
-        controls.child(view.render_format_button(false, false, cx));
+        controls.child(render_format_button(view, false, false, cx));
         stage.child(std::move(controls));
     }
     if (auto card = render_short_card(view, cx)) stage.child(std::move(*card));

@@ -5,6 +5,7 @@
 #include "brevel/brevel.h"
 #include "brevel/captions_commands.h"
 #include "brevel/captions_state.h"
+#include "brevel/open_tool.h"
 #include "brevel/startup_requests.h"
 #include "brevel/timeline.h"
 #include "brevel/timeline_drop.h"

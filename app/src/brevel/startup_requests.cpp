@@ -4,6 +4,9 @@
 
 #include "brevel/brevel.h"
 #include "brevel/captions_commands.h"
+#include "brevel/home_state.h"
+#include "brevel/open_tool.h"
+#include "brevel/view_clock.h"
 #include "library/import.h"
 #include "posts/state.h"
 #include "tavelin/core/records/text_style.h"

@@ -3,6 +3,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/captions_commands.h"
+#include "brevel/view_clock.h"
 #include "posts/state.h"
 #include "shell/tooltips.h"
 

@@ -8,6 +8,7 @@
 #include "brevel/brevel.h"
 #include "brevel/timeline.h"
 #include "brevel/timeline_state.h"
+#include "brevel/typed_text.h"
 #include "input/text_input_view.h"
 #include "qa/qa_registry.h"
 #include "shell/theme.h"

@@ -14,9 +14,19 @@
 #include "tavelin/core/project/project.h"
 #include "ui/ui.h"
 
+namespace tavelin::core {
+struct TextStyle;
+}
+
 namespace tavelin::app {
 
 class Brevel;
+
+// A text clip from 0 to end on a free text track, tagged with the layout's name; runs inside
+// the caller's edit. Returns the new clip's id.
+std::string add_layout_text_clip(core::Project& project, const std::string& layout,
+                                 std::string text, double end, double y,
+                                 const core::TextStyle& style);
 
 // ---- Geometry (window px; times in seconds).
 float track_header_width(const Brevel& view);

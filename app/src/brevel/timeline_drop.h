@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "brevel/brevel.h"
+#include "brevel/timeline_types.h"
 
 namespace tavelin::app {
 

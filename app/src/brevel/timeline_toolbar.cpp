@@ -14,6 +14,8 @@
 #include "brevel/timeline_tool_buttons.h"
 #include "brevel/timeline_view.h"
 #include "qa/qa_registry.h"
+#include "recording/state.h"
+#include "recording/voiceover_take.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
@@ -50,14 +52,14 @@ Box voiceover_button(const Brevel& v, ui::Ctx<Brevel>& cx) {
         .h(px(34))
         .radius(6)
         .cursor(ui::Cursor::PointingHand);
-    if (!v.voiceover_recorder || !v.voiceover_recorder->recorder) {
+    if (!v.recording->voiceover_recorder || !v.recording->voiceover_recorder->recorder) {
         b.w(px(34));
         hover_bg_surface(b);
         attach_tip(b, key_label("Record a voiceover from the playhead. Use headphones so the "
                                 "microphone doesn't pick up the video's sound."));
         b.child(ui::icon("mic", 18, 18).color(rgb(palette::text_muted)));
     } else {
-        const auto& r = *v.voiceover_recorder->recorder;
+        const auto& r = *v.recording->voiceover_recorder->recorder;
         const float dot = voiceover_dot_size(media::recorder_input_level(r));
         b.px_(rem(0.625f)).bg(rgba(0xFF4D5E28)).border(1, rgb(palette::danger)).text_size(12);
         attach_tip(b, key_label("Recording a voiceover from where the playhead was. Click to "
@@ -70,7 +72,7 @@ Box voiceover_button(const Brevel& v, ui::Ctx<Brevel>& cx) {
         b.child(div().text_color(rgb(palette::text_bright)).child(ui::text("Stop")));
     }
     b.on_click(on_click_notify(cx, [](Brevel& view, const ui::ClickEvent&, ui::Window&,
-                                      ui::Ctx<Brevel>& lcx) { view.toggle_voiceover(lcx); }));
+                                      ui::Ctx<Brevel>& lcx) { toggle_voiceover(view, lcx); }));
     return b;
 }
 

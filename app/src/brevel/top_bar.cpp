@@ -5,6 +5,7 @@
 
 #include "brevel/actions.h"
 #include "brevel/click_notify.h"
+#include "brevel/home_commands.h"
 #include "export_dialog/commands.h"
 #include "export_dialog/state.h"
 #include "help/commands.h"
@@ -12,6 +13,7 @@
 #include "posts/commands.h"
 #include "posts/state.h"
 #include "qa/qa_registry.h"
+#include "recording/voiceover_take.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
@@ -117,7 +119,7 @@ Box Brevel::render_top_bar(ui::Ctx<Brevel>& cx) {
     attach_tip(name, key_label("Click to rename"));
     name.on_click(
         on_click_notify(cx, [](Brevel& b, const ui::ClickEvent& e, ui::Window&, ui::Ctx<Brevel>&) {
-            b.start_rename(std::nullopt, e.position.x, e.position.y);
+            start_rename(b, std::nullopt, e.position.x, e.position.y);
         }));
     bar.child(std::move(name));
 
@@ -150,8 +152,8 @@ Box Brevel::render_top_bar(ui::Ctx<Brevel>& cx) {
     bar.child(div().flex1());
 
     if (layout.tools_in_bar) {
-        bar.child(render_voiceover_controls(layout.compact, cx));
-        bar.child(render_format_button(true, layout.compact, cx));
+        bar.child(render_voiceover_controls(*this, layout.compact, cx));
+        bar.child(render_format_button(*this, true, layout.compact, cx));
     }
     if (layout.shortcuts_button) {
         Box help = bar_icon_button("shortcuts", "help", true);

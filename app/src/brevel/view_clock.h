@@ -50,4 +50,8 @@ enum class PlaybackTick : std::uint8_t { Stop = 0, Continue = 1, Loop = 2 };
 // The steady clock and the application's main-thread timers.
 std::shared_ptr<ViewClock> executor_clock(ui::App& app, ui::Weak<Brevel> view);
 
+// One step of the playback clock.
+PlaybackTick playback_tick(Brevel& view, const PlaybackRun& run, ViewClock::Time now,
+                           HeardSound heard);
+
 }  // namespace tavelin::app

@@ -3,6 +3,8 @@
 #include "brevel/brevel.h"
 #include "brevel/timeline_view.h"
 #include "qa/qa_registry.h"
+#include "recording/state.h"
+#include "recording/voiceover_take.h"
 #include "shell/marks.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
@@ -18,9 +20,9 @@ using ui::px;
 
 }  // namespace
 
-Box Brevel::render_voiceover_controls(bool compact, ui::Ctx<Brevel>& cx) {
+Box render_voiceover_controls(Brevel& view, bool compact, ui::Ctx<Brevel>& cx) {
     const media::SoundRecorder* running =
-        voiceover_recorder ? voiceover_recorder->recorder.get() : nullptr;
+        view.recording->voiceover_recorder ? view.recording->voiceover_recorder->recorder.get() : nullptr;
     Box row = div().row().items(ui::Align::Center).gap(px(4)).shrink(0);
 
     Box record = tagged_div("record");
@@ -48,13 +50,13 @@ Box Brevel::render_voiceover_controls(bool compact, ui::Ctx<Brevel>& cx) {
     }
     record.on_click(cx.listener<ui::ClickEvent>(
         [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-            b.toggle_voiceover(lcx);
+            toggle_voiceover(b, lcx);
             lcx.notify();
         }));
     row.child(std::move(record));
     if (running || compact) return row;
 
-    const bool on = hear_while_recording;
+    const bool on = view.recording->hear_while_recording;
     Box hear = tagged_div("hear-while-recording");
     hear.row()
         .items(ui::Align::Center)
@@ -74,7 +76,7 @@ Box Brevel::render_voiceover_controls(bool compact, ui::Ctx<Brevel>& cx) {
     hear.child(ui::text(on ? "Video sound: on" : "Video sound: off"));
     hear.on_click(cx.listener<ui::ClickEvent>(
         [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-            b.hear_while_recording = !b.hear_while_recording;
+            b.recording->hear_while_recording = !b.recording->hear_while_recording;
             lcx.notify();
         }));
     row.child(std::move(hear));

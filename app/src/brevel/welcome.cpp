@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "brevel/home_builders.h"
+#include "brevel/home_state.h"
 #include "brevel/seen_marker.h"
 #include "library/library_view.h"
 #include "qa/qa_registry.h"

@@ -7,6 +7,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/stage.h"
+#include "brevel/view_clock.h"
 #include "graphic/diagram_explode.h"
 #include "graphic/graphic_gallery.h"
 #include "graphic/title_layers.h"

@@ -117,7 +117,7 @@ std::string system_details_text(Brevel& view) {
 }
 
 FeedbackOutbox feedback_outbox(const Brevel& view) {
-    return feedback_outbox_at(view.projects_dir, view.outbox_lock);
+    return feedback_outbox_at(view.projects_dir, view.help->outbox_lock);
 }
 
 void open_rate_dialog(Brevel& view) {

@@ -1,5 +1,7 @@
 // The Help panel's own commands: closing it and copying this computer's details.
 #include "brevel/brevel.h"
+#include "brevel/shortcuts.h"
+#include "brevel/view_clock.h"
 #include "help/commands.h"
 #include "help/feedback.h"
 #include "help/state.h"
@@ -8,7 +10,7 @@
 namespace tavelin::app {
 
 void close_help_panel(Brevel& view, ui::App& app) {
-    view.cancel_shortcut_recording(app);
+    cancel_shortcut_recording(view, app);
     view.help->help_open = false;
 }
 

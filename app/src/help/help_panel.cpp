@@ -140,8 +140,8 @@ Box features_tab(Brevel& view, Ctx<Brevel>& cx, const std::string& query) {
 
 Box key_chip(const Brevel& view, Ctx<Brevel>& cx, const std::string& id, ShortcutSlot slot,
              std::string chip_label, const char* tip) {
-    const bool recording = view.shortcut_recording && view.shortcut_recording->first == id &&
-                           view.shortcut_recording->second == slot;
+    const bool recording = view.help->shortcut_recording && view.help->shortcut_recording->first == id &&
+                           view.help->shortcut_recording->second == slot;
     const std::string element_id =
         "key-" + id + "-" + (slot.replace ? std::to_string(*slot.replace) : "add");
     Box chip = div()
@@ -155,14 +155,14 @@ Box key_chip(const Brevel& view, Ctx<Brevel>& cx, const std::string& id, Shortcu
                    .child(text(recording ? "Press a key\u2026" : std::move(chip_label)));
     chip.on_click(cx.listener<ClickEvent>(
         [id, slot](Brevel& b, const ClickEvent&, Window& w, Ctx<Brevel>& lcx) {
-            b.start_shortcut_recording(id, slot, w, w.app());
+            start_shortcut_recording(b, id, slot, w, w.app());
             lcx.notify();
         }));
     if (slot.replace)
         chip.on_down(MouseButton::Right, cx.listener<MouseDownEvent>(
                                              [id, p = *slot.replace](Brevel&, const MouseDownEvent&,
                                                                      Window& w, Ctx<Brevel>& lcx) {
-                                                 Brevel::remove_shortcut_binding(id, p, w.app());
+                                                 remove_shortcut_binding(id, p, w.app());
                                                  lcx.notify();
                                              }));
     chip.tooltip([tip = std::string(tip)](Window&, App& a) {
@@ -205,7 +205,7 @@ Box shortcuts_tab(const Brevel& view, Ctx<Brevel>& cx) {
                 .border(1, Color::rgb(active == i ? palette::accent : palette::border))
                 .child(text(std::string(presets[i].label)));
         chip.on_click(on_click_notify(cx, [i](Brevel& b, Window& w, Ctx<Brevel>&) {
-            b.cancel_shortcut_recording(w.app());
+            cancel_shortcut_recording(b, w.app());
             apply_shortcut_preset(i, w.app());
         }));
         sets.child(std::move(qa_tag(chip, id)));

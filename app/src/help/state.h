@@ -4,9 +4,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "brevel/shortcuts.h"
 #include "help/feedback_forms.h"
 #include "support/feedback_result.h"
 #include "ui/ui.h"
@@ -29,6 +33,10 @@ struct UpdateNotice {
 using UrlOpener = std::function<bool(const std::string&)>;
 
 struct HelpState {
+    // Held while the feedback outbox is read or written.
+    std::shared_ptr<std::mutex> outbox_lock = std::make_shared<std::mutex>();
+    // The shortcut row and slot whose next key press becomes a binding.
+    std::optional<std::pair<std::string, ShortcutSlot>> shortcut_recording;
     // ---- Help panel (help_panel.cpp). The tab, the search text and the credits box survive
     // closing; the card budget is help_rows_shown.
     bool help_open = false;

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "brevel/home_builders.h"
+#include "brevel/open_tool.h"
 #include "brevel/seen_marker.h"
 #include "help/commands.h"
 #include "help/state.h"

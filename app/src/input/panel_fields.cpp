@@ -4,6 +4,7 @@
 
 #include "brevel/atomic_file.h"
 #include "brevel/brevel.h"
+#include "brevel/typed_text.h"
 #include "export_dialog/export_texts.h"
 #include "posts/ai_providers.h"
 #include "shell/program_log.h"

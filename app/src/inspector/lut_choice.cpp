@@ -6,6 +6,7 @@
 #include "brevel/brevel.h"
 #include "inspector/colour_commands.h"
 #include "tavelin/media/clip_color.h"
+#include "ui/portal.h"
 
 namespace tavelin::app {
 

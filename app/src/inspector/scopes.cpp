@@ -6,6 +6,7 @@
 #include <string>
 
 #include "brevel/brevel.h"
+#include "engine/state.h"
 #include "inspector/grading.h"
 #include "inspector/graph_box.h"
 #include "inspector/inspector_rows.h"
@@ -96,7 +97,7 @@ void paint_histogram(const media::VideoScopes& s, ui::Rect r, ui::Painter& paint
 void set_scope_kind(Brevel& view, std::uint8_t kind) {
     grading_state(view).scope_kind = kind;
     // The stage picture is made again, now with or without its scope data.
-    if (view.stage_engine) view.stage_engine->forget_render_layers();
+    if (view.previews->stage_engine) view.previews->stage_engine->forget_render_layers();
 }
 
 Box scope_chips(Brevel& view, ui::Ctx<Brevel>& cx) {
@@ -120,7 +121,7 @@ Box scope_chips(Brevel& view, ui::Ctx<Brevel>& cx) {
 }
 
 std::shared_ptr<const media::VideoScopes> shown_scopes(const Brevel& view) {
-    for (const LayerPicture& p : view.stage_shown.pictures)
+    for (const LayerPicture& p : view.previews->stage_shown.pictures)
         if (p.scopes) return p.scopes;
     return nullptr;
 }

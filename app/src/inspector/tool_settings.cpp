@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "brevel/clip_records.h"
+#include "engine/state.h"
 #include "tavelin/media/look.h"
 #include "tavelin/media/look_presets.h"
 #include "tavelin/media/shape.h"

@@ -7,6 +7,7 @@
 #include "library/addon_folders.h"
 #include "library/addons.h"
 #include "library/library_view.h"
+#include "ui/portal.h"
 
 namespace tavelin::app {
 

@@ -5,6 +5,7 @@
 #include "brevel/atomic_file.h"
 #include "brevel/brevel.h"
 #include "brevel/picker_failure.h"
+#include "brevel/pickers.h"
 #include "library/captions_drawer.h"
 #include "library/captions_panel.h"
 #include "tavelin/core/edit/compound.h"
@@ -83,8 +84,8 @@ void save_captions_file(Brevel& view, ui::Window* window, ui::Ctx<Brevel>& cx) {
             });
     };
     const std::string name = caption_file_name(view.project.name);
-    if (view.save_picker_seam)
-        view.save_picker_seam(folder, name, std::move(answer));
+    if (view.pickers->save_picker_seam)
+        view.pickers->save_picker_seam(folder, name, std::move(answer));
     else
         ui::pick_new_path(*app, window, folder, name, std::move(answer));
 }

@@ -7,6 +7,7 @@
 #include "brevel/brevel.h"
 #include "brevel/timeline_drop.h"
 #include "brevel/timeline_state.h"
+#include "engine/state.h"
 #include "engine/view_engines.h"
 #include "library/import.h"
 #include "library/media_bin.h"
@@ -16,6 +17,7 @@
 #include "shell/theme.h"
 #include "shell/tooltips.h"
 #include "tavelin/core/edit/framing.h"
+#include "ui/portal.h"
 
 namespace tavelin::app {
 
@@ -120,8 +122,8 @@ Box render_media_bin(Brevel& view, const core::Asset& asset, ui::Ctx<Brevel>& cx
     tile.w(px(44)).h(px(44)).radius(6).shrink(0).bg(rgb(palette::surface)).center().clip();
     if (asset.kind == core::AssetKind::Audio) {
         tile.child(ui::icon("music", 20, 20).color(rgb(palette::text_muted)));
-    } else if (auto it = view.thumbnail_cache.find(id);
-               it != view.thumbnail_cache.end() && it->second) {
+    } else if (auto it = view.previews->thumbnail_cache.find(id);
+               it != view.previews->thumbnail_cache.end() && it->second) {
         tile.child(ui::image(it->second, ui::Fit::Cover).size(ui::full()));
     }
     row.child(std::move(tile));
@@ -207,10 +209,10 @@ void request_asset_previews(Brevel& view, const core::Asset& asset) {
         return view.library->previews_asked.insert(std::string(what) + ":" + id).second;
     };
     if ((asset.kind == core::AssetKind::Audio || asset.has_audio) &&
-        !view.waveform_cache.contains(id) && first_time("waveform"))
+        !view.previews->waveform_cache.contains(id) && first_time("waveform"))
         view.engines->waveforms.send({id, asset.src});
     if (asset.kind == core::AssetKind::Audio) return;
-    if (!view.thumbnail_cache.contains(id) && first_time("thumbnail"))
+    if (!view.previews->thumbnail_cache.contains(id) && first_time("thumbnail"))
         view.engines->thumbnails.send(
             {id, asset.src, video ? std::min(asset.duration / 3.0, 1.0) : 0.0});
     if (!video) return;
@@ -279,8 +281,8 @@ void relink_missing_files(Brevel& view, const std::string& asset_id, const fs::p
     view.library->previews_asked.clear();
     request_project_previews(view);
     // The stage reads every file again instead of showing what it had of the old paths.
-    view.stage_shown = PreviewFrame{};
-    if (view.stage_engine) view.stage_engine->forget_render_layers();
+    view.previews->stage_shown = PreviewFrame{};
+    if (view.previews->stage_engine) view.previews->stage_engine->forget_render_layers();
     std::size_t still = 0;
     for (const auto& [id, asset] : view.project.assets)
         if (asset_is_missing(view, asset)) ++still;

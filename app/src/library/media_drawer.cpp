@@ -6,6 +6,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/file_filters.h"
+#include "brevel/open_tool.h"
 #include "help/commands.h"
 #include "help/state.h"
 #include "library/captions_drawer.h"

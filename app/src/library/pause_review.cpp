@@ -7,6 +7,7 @@
 #include "brevel/brevel.h"
 #include "brevel/captions_commands.h"
 #include "brevel/timeline.h"
+#include "engine/state.h"
 #include "library/state.h"
 #include "library/words_drawer.h"
 #include "shell/number_text.h"
@@ -185,7 +186,7 @@ std::string words_selected_text(std::size_t count) {
 }
 
 std::vector<float> speech_level_envelope(const Brevel& view) {
-    return app::speech_level_envelope(view.project, view.waveform_cache);
+    return app::speech_level_envelope(view.project, view.previews->waveform_cache);
 }
 
 std::vector<core::Span> snap_cuts_to_quiet(const Brevel& view, std::vector<core::Span> spans) {
@@ -193,7 +194,7 @@ std::vector<core::Span> snap_cuts_to_quiet(const Brevel& view, std::vector<core:
 }
 
 const PausePreview& pause_preview(Brevel& view) {
-    const bool complete = speech_peaks_complete(view.project, view.waveform_cache);
+    const bool complete = speech_peaks_complete(view.project, view.previews->waveform_cache);
     auto& cached = view.library->word_review.preview;
     if (!cached || cached->revision != view.edit_revision ||
         cached->pause_length != view.library->word_review.pause_length ||

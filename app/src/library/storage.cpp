@@ -11,7 +11,9 @@
 #include "brevel/atomic_file.h"
 #include "brevel/brevel.h"
 #include "brevel/startup.h"
+#include "brevel/view_clock.h"
 #include "engine/preview_engine.h"
+#include "engine/state.h"
 #include "engine/view_engines.h"
 #include "library/library_view.h"
 #include "library/media_bin.h"
@@ -21,6 +23,7 @@
 #include "tavelin/core/json/writer.h"
 #include "tavelin/core/test_hooks.h"
 #include "tavelin/media/preview_copy_move.h"
+#include "ui/portal.h"
 
 namespace tavelin::app {
 
@@ -273,13 +276,13 @@ void begin_clearing_preview_copies(Brevel& view, ui::Ctx<Brevel>& cx) {
         std::unique_lock lock(view.engines->copies->index_mu);
         view.engines->copies->index.clear();
     }
-    view.preview_copies.clear();
+    view.previews->preview_copies.clear();
     view.library->storage_message = "Clearing\u2026";
     cx.notify();
     std::shared_ptr<media::PreviewCopyShared> copies =
         view.engines ? view.engines->copies : nullptr;
     std::optional<core::Sender<PreviewRequest>> preview;
-    if (view.stage_engine) preview = view.stage_engine->request_sender();
+    if (view.previews->stage_engine) preview = view.previews->stage_engine->request_sender();
     cx.background<ClearOutcome>(
           [copies, preview = std::move(preview), folder = preview_copy_folder(view)] {
               // The preview lets go of its open copies first (it answers within 3 s or not).

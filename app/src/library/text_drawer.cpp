@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "brevel/click_notify.h"
+#include "brevel/open_tool.h"
 #include "graphic/infographic_panel.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"

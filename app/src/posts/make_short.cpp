@@ -9,6 +9,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/stage.h"
+#include "brevel/view_clock.h"
 #include "export_dialog/export_texts.h"
 #include "library/import.h"
 #include "library/words_drawer.h"

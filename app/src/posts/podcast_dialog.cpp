@@ -15,6 +15,7 @@
 #include "shell/theme.h"
 #include "shell/tooltips.h"
 #include "tavelin/media/probe.h"
+#include "ui/portal.h"
 
 namespace tavelin::app {
 

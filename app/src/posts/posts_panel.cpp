@@ -20,6 +20,7 @@
 #include "tavelin/core/transcript/chapters_text.h"
 #include "tavelin/core/transcript/timeline_words.h"
 #include "tavelin/core/transcript/words.h"
+#include "ui/portal.h"
 
 namespace tavelin::app {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "brevel/brevel.h"
+#include "brevel/home_commands.h"
 #include "brevel/project_store.h"
 #include "brevel/timeline_state.h"
 #include "library/words_drawer.h"
@@ -97,7 +98,7 @@ std::vector<core::Project> build_short_from_moment(Brevel& view) {
     for (const auto& p : saved) moments.made_ids.push_back(p.id);
     if (saved.size() < chosen.size())
         moments.note = "Some Shorts couldn't be saved. Is the disk full?";
-    view.refresh_project_lists();
+    refresh_project_lists(view);
     return saved;
 }
 

@@ -19,6 +19,7 @@
 #include "tavelin/core/edit/compound.h"
 #include "tavelin/media/audio/mix_builder.h"
 #include "tavelin/media/encoder.h"
+#include "ui/portal.h"
 
 namespace tavelin::app {
 

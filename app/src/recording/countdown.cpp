@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "brevel/brevel.h"
+#include "brevel/view_clock.h"
 #include "qa/qa_registry.h"
 #include "recording/commands.h"
 #include "recording/popup_window.h"

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "brevel/brevel.h"
+#include "brevel/view_clock.h"
 #include "recording/commands.h"
 #include "recording/recording_files.h"
 #include "recording/state.h"
@@ -35,7 +36,7 @@ std::uint64_t whole_seconds(double s) {
 
 void begin_screen_recording(Brevel& view, ui::Ctx<Brevel>& cx) {
     RecordingState& rec = *view.recording;
-    if (rec.screen_recording || view.voiceover_recorder || rec.countdown) return;
+    if (rec.screen_recording || view.recording->voiceover_recorder || rec.countdown) return;
     core::RecordWith options =
         rec.screen_setup ? *rec.screen_setup : load_recording_options(view.data_root());
     if (rec.screen_setup && !check_camera_access(view)) {
@@ -56,7 +57,7 @@ void begin_screen_recording(Brevel& view, ui::Ctx<Brevel>& cx) {
 
 void start_screen_recording(Brevel& view, const core::RecordWith& options, ui::Ctx<Brevel>& cx) {
     RecordingState& rec = *view.recording;
-    if (rec.screen_recording || view.voiceover_recorder) return;
+    if (rec.screen_recording || view.recording->voiceover_recorder) return;
     RecordingBackend& be = *rec.recording_backend;
     const RecordingFiles files = recording_files(recordings_folder(view.projects_dir),
                                                  file_safe_time(core::now_timestamp()));

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "brevel/brevel.h"
+#include "brevel/view_clock.h"
 #include "recording/commands.h"
 #include "recording/recording_files.h"
 #include "recording/state.h"
@@ -32,7 +33,7 @@ std::shared_ptr<ui::Picture> camera_picture(media::PreviewImage image) {
 
 void open_recording_setup(Brevel& view, ui::Ctx<Brevel>& cx) {
     RecordingState& rec = *view.recording;
-    if (rec.screen_recording || view.voiceover_recorder) return;
+    if (rec.screen_recording || view.recording->voiceover_recorder) return;
     rec.screen_setup = load_recording_options(view.data_root());
     refresh_camera_list(view, cx);
     rec.camera_tick_task = view.clock->every(

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "brevel/voiceover.h"
 #include "recording/screen_recording.h"
 #include "tavelin/core/records/recording_options.h"
 #include "tavelin/core/result.h"
@@ -17,6 +18,9 @@
 namespace tavelin::app {
 
 struct RecordingState {
+    std::unique_ptr<VoiceoverSession> voiceover_recorder;
+    // Whether the video is heard while a voice-over records.
+    bool hear_while_recording = false;
     std::shared_ptr<RecordingBackend> recording_backend;
     // Present exactly while the setup is open.
     std::optional<core::RecordWith> screen_setup;

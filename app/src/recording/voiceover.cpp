@@ -51,50 +51,50 @@ std::string voiceover_start_notice(std::string error) {
     return error;
 }
 
-void Brevel::toggle_voiceover(ui::Ctx<Brevel>& cx) {
-    if (voiceover_recorder) {
-        stop_voiceover(cx);
+void toggle_voiceover(Brevel& view, ui::Ctx<Brevel>& cx) {
+    if (view.recording->voiceover_recorder) {
+        stop_voiceover(view, cx);
         return;
     }
     // One recording at a time: the screen's, once its countdown began, holds the microphone.
-    if (recording->countdown || recording->screen_recording) return;
-    stop_for_recording(*this);
+    if (view.recording->countdown || view.recording->screen_recording) return;
+    stop_for_recording(view);
     auto recorder =
-        media::start_voice_recorder(voiceover_path(projects_dir, core::now_timestamp()));
+        media::start_voice_recorder(voiceover_path(view.projects_dir, core::now_timestamp()));
     if (!recorder) {
-        show_status(voiceover_start_notice(recorder.error().message));
+        view.show_status_str(voiceover_start_notice(recorder.error().message));
         return;
     }
     auto session = std::make_unique<VoiceoverSession>();
     session->recorder = std::shared_ptr<media::SoundRecorder>(std::move(*recorder));
     session->watch = cx.every(std::chrono::milliseconds(100),
-                              [](Brevel& b, ui::Ctx<Brevel>& wcx) { b.watch_voiceover(wcx); });
-    voiceover_recorder = std::move(session);
-    playback_muted = !hear_while_recording;
-    start_playback(cx, 1.0);
-    voiceover_recorder->start_time = playhead;
+                              [](Brevel& b, ui::Ctx<Brevel>& wcx) { watch_voiceover(b, wcx); });
+    view.recording->voiceover_recorder = std::move(session);
+    view.playback_muted = !view.recording->hear_while_recording;
+    view.start_playback(cx, 1.0);
+    view.recording->voiceover_recorder->start_time = view.playhead;
 }
 
-void Brevel::watch_voiceover(ui::Ctx<Brevel>& cx) {
-    if (!voiceover_recorder) return;
-    VoiceoverSession& s = *voiceover_recorder;
+void watch_voiceover(Brevel& view, ui::Ctx<Brevel>& cx) {
+    if (!view.recording->voiceover_recorder) return;
+    VoiceoverSession& s = *view.recording->voiceover_recorder;
     if (!s.silence_warned && media::heard_only_silence(*s.recorder)) {
         s.silence_warned = true;
-        show_status(
+        view.show_status_str(
             "We can't hear your microphone. Check it isn't muted (some laptops have a mic key), "
             "or pick it in the system's Sound settings.");
     }
-    if (media::recording_take_result(*s.recorder)) stop_voiceover(cx);
+    if (media::recording_take_result(*s.recorder)) stop_voiceover(view, cx);
     cx.notify();
 }
 
-void Brevel::stop_voiceover(ui::Ctx<Brevel>& cx) {
-    if (!voiceover_recorder) return;
-    std::unique_ptr<VoiceoverSession> session = std::move(voiceover_recorder);
+void stop_voiceover(Brevel& view, ui::Ctx<Brevel>& cx) {
+    if (!view.recording->voiceover_recorder) return;
+    std::unique_ptr<VoiceoverSession> session = std::move(view.recording->voiceover_recorder);
     session->watch.cancel();
-    stop_for_recording(*this);
-    playback_muted = false;
-    add_voiceover_take(*this, media::finish_recording_session(*session->recorder),
+    stop_for_recording(view);
+    view.playback_muted = false;
+    add_voiceover_take(view, media::finish_recording_session(*session->recorder),
                        session->start_time);
     cx.notify();
 }
@@ -104,28 +104,28 @@ void add_voiceover_take(Brevel& view, const core::Result<media::SoundTake>& take
         view.show_status_str(take.error().message);
     } else if (take->seconds <= kShortestTake) {
         view.show_status_str("That recording was too short.");
-    } else if (!view.add_voiceover_clip(take->path, start)) {
+    } else if (!add_voiceover_clip(view, take->path, start)) {
         view.show_status_str("The recording couldn't be added.");
     } else if (take->warning) {
         view.show_status_str(*take->warning + " What was recorded up to then is on the timeline.");
     }
 }
 
-bool Brevel::add_voiceover_clip(const std::filesystem::path& path, double start) {
+bool add_voiceover_clip(Brevel& view, const std::filesystem::path& path, double start) {
     auto info = media::probe_media_file(path);
     if (!info) return false;
     core::Asset asset;
     asset.id = core::new_id();
     asset.kind = core::AssetKind::Audio;
-    asset.name = next_voiceover_name(project);
+    asset.name = next_voiceover_name(view.project);
     asset.duration = info->duration;
     asset.has_audio = true;
     asset.src = path.string();
     std::error_code ec;
     if (auto size = std::filesystem::file_size(path, ec); !ec) asset.size = size;
     std::optional<std::string> made;
-    (void)cancel_clip_press(*this);
-    edit([&](core::Project& p) {
+    (void)cancel_clip_press(view);
+    view.edit([&](core::Project& p) {
         p.assets[asset.id] = asset;
         std::optional<std::string> track;
         for (const auto& t : p.tracks)
@@ -139,9 +139,9 @@ bool Brevel::add_voiceover_clip(const std::filesystem::path& path, double start)
         }
         made = p.add_asset_clip(asset.id, track, start, true);
     });
-    request_project_previews(*this);
-    if (!made || !project.clips.contains(*made)) return false;
-    select_clip(*made);
+    request_project_previews(view);
+    if (!made || !view.project.clips.contains(*made)) return false;
+    view.select_clip(*made);
     return true;
 }
 

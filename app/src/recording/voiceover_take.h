@@ -1,15 +1,26 @@
 #pragma once
-// What a finished voice-over take becomes, and what a microphone that would not start says.
+// Voice-over: recording a take while the project plays, what a finished take becomes, and what
+// a microphone that would not start says.
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "tavelin/core/result.h"
 #include "tavelin/media/capture/sound_take.h"
+#include "ui/ui.h"
 
 namespace tavelin::app {
 
 class Brevel;
+
+// The microphone starts recording from the playhead, or the take that records ends.
+void toggle_voiceover(Brevel& view, ui::Ctx<Brevel>& cx);
+void stop_voiceover(Brevel& view, ui::Ctx<Brevel>& cx);
+void watch_voiceover(Brevel& view, ui::Ctx<Brevel>& cx);
+// The take as an audio clip on the "Voiceover" track at `start`; false when not added.
+bool add_voiceover_clip(Brevel& view, const std::filesystem::path& path, double start);
+// The voice-over controls, as the top bar and the stage show them.
+ui::Box render_voiceover_controls(Brevel& view, bool compact, ui::Ctx<Brevel>& cx);
 
 // A clip on the "Voiceover" track at `start`, or the notice that says why not.
 void add_voiceover_take(Brevel& view, const core::Result<media::SoundTake>& take, double start);

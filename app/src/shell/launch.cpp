@@ -8,6 +8,7 @@
 #include "brevel/actions.h"
 #include "brevel/brevel.h"
 #include "brevel/menu.h"
+#include "brevel/pickers.h"
 #include "brevel/shortcuts.h"
 #include "brevel/startup.h"
 #include "help/notices.h"
@@ -84,7 +85,7 @@ void launch_app(ui::App& app, core::Receiver<fs::path> files) {
         view.update(a, [](Brevel& b, ui::Ctx<Brevel>& cx) {
             // Only the program's own view asks the desktop for files; views made by tests
             // never open a file window unless the test allows it.
-            b.file_pickers_allowed = true;
+            b.pickers->file_pickers_allowed = true;
             maybe_show_welcome(b);
             run_startup_support_checks(b, cx);
         });

@@ -8,6 +8,8 @@
 
 #include "brevel/brevel.h"
 #include "brevel/click_notify.h"
+#include "brevel/typed_text.h"
+#include "engine/state.h"
 #include "engine/view_engines.h"
 #include "input/panel_fields.h"
 #include "library/state.h"
@@ -21,6 +23,7 @@
 #include "text/builtin_fonts.h"
 #include "text/state.h"
 #include "text/template_commands.h"
+#include "ui/portal.h"
 
 namespace tavelin::app {
 
@@ -160,14 +163,14 @@ std::string brand_picture_key(std::size_t kind) {
 // The file's picture as it has arrived; none before.
 const std::shared_ptr<const ui::Picture>* brand_picture(const Brevel& view, std::size_t kind) {
     if (!brand_file(view.text->brand_kit, kind)) return nullptr;
-    auto it = view.thumbnail_cache.find(brand_picture_key(kind));
-    return it == view.thumbnail_cache.end() || !it->second ? nullptr : &it->second;
+    auto it = view.previews->thumbnail_cache.find(brand_picture_key(kind));
+    return it == view.previews->thumbnail_cache.end() || !it->second ? nullptr : &it->second;
 }
 
 // Forgets the file's picture, so that the file chosen next is asked for again.
 void forget_brand_picture(Brevel& view, std::size_t kind) {
     const std::string key = brand_picture_key(kind);
-    view.thumbnail_cache.erase(key);
+    view.previews->thumbnail_cache.erase(key);
     view.library->previews_asked.erase(key);
 }
 
@@ -248,7 +251,7 @@ void request_brand_pictures(Brevel& view) {
     for (std::size_t k = 0; k < kMedia.size(); ++k) {
         const std::optional<std::string>& path = brand_file(view.text->brand_kit, k);
         std::string key = brand_picture_key(k);
-        if (!path || view.thumbnail_cache.contains(key) ||
+        if (!path || view.previews->thumbnail_cache.contains(key) ||
             view.library->previews_asked.contains(key))
             continue;
         std::error_code ec;

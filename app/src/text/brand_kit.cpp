@@ -4,6 +4,7 @@
 
 #include "brevel/atomic_file.h"
 #include "brevel/brevel.h"
+#include "brevel/typed_text.h"
 #include "shell/program_log.h"
 #include "tavelin/core/json/writer.h"
 #include "text/state.h"

@@ -8,6 +8,7 @@
 
 #include "brevel/click_notify.h"
 #include "brevel/home_builders.h"
+#include "brevel/home_state.h"
 #include "brevel/top_bar.h"
 #include "library/library_view.h"
 #include "library/state.h"

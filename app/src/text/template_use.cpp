@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "brevel/brevel.h"
+#include "brevel/home_commands.h"
 #include "brevel/timeline.h"
 #include "library/import.h"
 #include "library/media_bin.h"
@@ -137,7 +138,7 @@ std::optional<EndedTemplatePreview> end_template_preview(Brevel& b) {
         b.undo_stack.clear();
         b.redo_stack.clear();
         b.project_open = false;
-        b.refresh_project_lists();
+        refresh_project_lists(b);
     }
     return EndedTemplatePreview{std::move(ended.key), had_stash, ended.position};
 }

@@ -7,6 +7,8 @@
 
 #include "brevel/click_notify.h"
 #include "brevel/timeline.h"
+#include "brevel/typed_text.h"
+#include "brevel/view_clock.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"

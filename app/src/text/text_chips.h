@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "brevel/brevel.h"
+#include "tavelin/core/records/text_style.h"
 #include "ui/ui.h"
 
 namespace tavelin::app {

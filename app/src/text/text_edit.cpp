@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "brevel/brevel.h"
+#include "brevel/view_clock.h"
 #include "input/text_input_view.h"
 #include "tavelin/core/records/text_style.h"
 #include "text/state.h"

@@ -10,6 +10,7 @@
 
 #include "brevel/click_notify.h"
 #include "brevel/clip_records.h"
+#include "engine/state.h"
 #include "inspector/colour_commands.h"
 #include "inspector/looks_state.h"
 #include "inspector/saved_looks.h"

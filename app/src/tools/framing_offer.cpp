@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "brevel/click_notify.h"
+#include "brevel/open_tool.h"
 #include "brevel/stage_cards.h"
 #include "inspector/state.h"
 #include "qa/qa_registry.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "brevel/list_filters.h"
+#include "brevel/timeline.h"
 #include "shell/routines.h"
 #include "tavelin/core/edit/framing.h"
 #include "tavelin/core/motion/motion_presets.h"

@@ -7,6 +7,7 @@
 #include "brevel/captions.h"
 #include "brevel/captions_commands.h"
 #include "brevel/captions_state.h"
+#include "brevel/open_tool.h"
 #include "edit/edit_fixture.h"
 #include "posts/state.h"
 #include "shown_window.h"

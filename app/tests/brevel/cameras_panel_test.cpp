@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "brevel/stage.h"
+#include "engine/state.h"
 #include "posts/state.h"
 #include "shown_window.h"
 
@@ -90,7 +91,7 @@ TEST(CamerasPanel, TilesShowTheirPicturesOnlyWhenEveryCameraHasOne) {
         const qreal k = image.devicePixelRatio();
         return image.pixelColor(int((r.x + 4) * k), int((r.y + r.h / 2) * k));
     };
-    b.camera_tiles.pictures = {solid("camera-0", 255, 0, 0), solid("camera-1", 0, 0, 255)};
+    b.previews->camera_tiles.pictures = {solid("camera-0", 255, 0, 0), solid("camera-1", 0, 0, 255)};
     s.redraw();
     ASSERT_TRUE(s.has("camera-tile-0"));
     ASSERT_TRUE(s.has("camera-tile-1"));
@@ -102,7 +103,7 @@ TEST(CamerasPanel, TilesShowTheirPicturesOnlyWhenEveryCameraHasOne) {
     EXPECT_LT(blue.red(), 60);
 
     // One picture for two cameras: which tile it belongs to can't be trusted, so neither shows.
-    b.camera_tiles.pictures = {solid("camera-0", 255, 0, 0)};
+    b.previews->camera_tiles.pictures = {solid("camera-0", 255, 0, 0)};
     s.redraw();
     red = colour_at("camera-tile-0");
     EXPECT_LT(red.red(), 200);

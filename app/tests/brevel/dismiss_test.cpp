@@ -7,9 +7,12 @@
 
 #include "brevel/actions.h"
 #include "brevel/captions_state.h"
+#include "brevel/home_commands.h"
+#include "brevel/open_tool.h"
 #include "brevel/stage.h"
 #include "brevel/timeline.h"
 #include "brevel/timeline_state.h"
+#include "brevel/window_layer.h"
 #include "brevel_fixture.h"
 #include "export_dialog/commands.h"
 #include "export_dialog/state.h"
@@ -50,11 +53,11 @@ std::vector<Row> rows() {
     return {
         {"shortcut recording", Where::Both,
          [](Brevel& b) {
-             b.shortcut_recording = std::pair{std::string("split"), ShortcutSlot{}};
+             b.help->shortcut_recording = std::pair{std::string("split"), ShortcutSlot{}};
          },
-         [](const Brevel& b) { return b.shortcut_recording.has_value(); }},
-        {"menu bar menu", Where::Both, [](Brevel& b) { b.open_menu = 1; },
-         [](const Brevel& b) { return b.open_menu.has_value(); }},
+         [](const Brevel& b) { return b.help->shortcut_recording.has_value(); }},
+        {"menu bar menu", Where::Both, [](Brevel& b) { b.home->open_menu = 1; },
+         [](const Brevel& b) { return b.home->open_menu.has_value(); }},
         {"welcome screen", Where::Both, [](Brevel& b) { library_state(b).welcome_step = 1; },
          [](const Brevel& b) { return library_state(b).welcome_step.has_value(); }},
         // The asks hold Escape without closing: their own test below.
@@ -62,10 +65,10 @@ std::vector<Row> rows() {
         {"settings sheet", Where::Both, [](Brevel& b) { b.library->settings_open = true; },
          [](const Brevel& b) { return b.library->settings_open; }},
         {"caption model download", Where::Both, nullptr, nullptr},
-        {"project menu", Where::Home, [](Brevel& b) { b.delete_confirmation = "p1"; },
-         [](const Brevel& b) { return b.delete_confirmation.has_value(); }},
-        {"new project format chooser", Where::Home, [](Brevel& b) { b.format_chooser_open = true; },
-         [](const Brevel& b) { return b.format_chooser_open; }},
+        {"project menu", Where::Home, [](Brevel& b) { b.home->delete_confirmation = "p1"; },
+         [](const Brevel& b) { return b.home->delete_confirmation.has_value(); }},
+        {"new project format chooser", Where::Home, [](Brevel& b) { b.home->format_chooser_open = true; },
+         [](const Brevel& b) { return b.home->format_chooser_open; }},
         {"tour", Where::Editor, [](Brevel& b) { b.help->tour_step = 2; },
          [](const Brevel& b) { return b.help->tour_step.has_value(); }},
         {"feedback dialogs", Where::Both, [](Brevel& b) { b.help->report_form = ReportForm{}; },
@@ -153,8 +156,8 @@ std::vector<Row> rows() {
              b.selected_gap = SelectedGap{"t", 3, 5};
          },
          [](const Brevel& b) { return b.selected_gap.has_value(); }},
-        {"format menu", Where::Editor, [](Brevel& b) { b.format_menu_open = true; },
-         [](const Brevel& b) { return b.format_menu_open; }},
+        {"format menu", Where::Editor, [](Brevel& b) { b.home->format_menu_open = true; },
+         [](const Brevel& b) { return b.home->format_menu_open; }},
         {"text tool chooser", Where::Editor,
          [](Brevel& b) { b.text->text_accent_picker_open = true; },
          [](const Brevel& b) {

@@ -9,6 +9,7 @@
 
 #include "brevel/actions.h"
 #include "brevel/layout.h"
+#include "brevel/open_tool.h"
 #include "brevel/timeline.h"
 #include "brevel/timeline_state.h"
 #include "export_dialog/state.h"

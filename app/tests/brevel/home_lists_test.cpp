@@ -5,6 +5,8 @@
 #include <fstream>
 #include <future>
 
+#include "brevel/home_commands.h"
+#include "engine/state.h"
 #include "engine/view_engines.h"
 #include "shown_window.h"
 
@@ -63,11 +65,11 @@ struct HomeWindow : Shown {
         EXPECT_TRUE(f.pump_until([&] { return settled(); }));
         stored(f.projects(), "p1", "Talk", "2026-01-02T00:00:00.000Z");
         stored(f.projects(), "p2", "Interview");
-        b().refresh_project_lists();
+        refresh_project_lists(b(), );
         redraw();
     }
     Brevel& b() { return f.b(); }
-    bool settled() { return !b().home_lists_stale && !b().home_lists_task.active(); }
+    bool settled() { return !b().home->home_lists_stale && !b().home->home_lists_task.active(); }
 };
 
 TEST(HomeLists, TheCardActedOnMovesAtOnceAndTheReadReplacesTheListsWhenItComes) {
@@ -88,8 +90,8 @@ TEST(HomeLists, TheCardActedOnMovesAtOnceAndTheReadReplacesTheListsWhenItComes) 
              {"bring back",
               [](HomeWindow& h) {
                   ASSERT_TRUE(ProjectStore{h.f.projects()}.move_to_recently_deleted("p2"));
-                  h.b().refresh_project_lists();
-                  h.b().restore_project("p2");
+                  refresh_project_lists(h.b(), );
+                  restore_project(h.b(), "p2");
                   h.redraw();
               },
               {"Talk", "Interview"},
@@ -103,7 +105,7 @@ TEST(HomeLists, TheCardActedOnMovesAtOnceAndTheReadReplacesTheListsWhenItComes) 
               {}},
              {"rename",
               [](HomeWindow& h) {
-                  h.b().rename_project(std::string("p2"), " Voice ");
+                  rename_project(h.b(), std::string("p2"), " Voice ");
                   h.redraw();
               },
               {"Talk", "Voice"},
@@ -111,14 +113,14 @@ TEST(HomeLists, TheCardActedOnMovesAtOnceAndTheReadReplacesTheListsWhenItComes) 
          }) {
         HomeWindow h;
         HeldListing held;
-        h.b().project_list_seam = held.seam();
+        h.b().home->project_list_seam = held.seam();
         c.act(h);
-        EXPECT_EQ(names(h.b().recent_projects), c.recent) << c.what;
-        EXPECT_EQ(names(h.b().deleted_projects), c.deleted) << c.what;
+        EXPECT_EQ(names(h.b().home->recent_projects), c.recent) << c.what;
+        EXPECT_EQ(names(h.b().home->deleted_projects), c.deleted) << c.what;
         // The read started with the next frame and is held: what shows is the command's own.
         ASSERT_TRUE(h.f.pump_until([&] { return held.state->started > 0; })) << c.what;
-        ASSERT_TRUE(h.b().home_lists_task.active()) << c.what;
-        EXPECT_EQ(names(h.b().recent_projects), c.recent) << c.what;
+        ASSERT_TRUE(h.b().home->home_lists_task.active()) << c.what;
+        EXPECT_EQ(names(h.b().home->recent_projects), c.recent) << c.what;
 
         // Whatever the folder holds when the read goes on is what Home shows next.
         stored(h.f.projects(), "late", "Late", "2000-01-01T00:00:00.000Z");
@@ -126,29 +128,29 @@ TEST(HomeLists, TheCardActedOnMovesAtOnceAndTheReadReplacesTheListsWhenItComes) 
         ASSERT_TRUE(h.f.pump_until([&] { return h.settled(); })) << c.what;
         std::vector<std::string> after = c.recent;
         after.push_back("Late");
-        EXPECT_EQ(names(h.b().recent_projects), after) << c.what;
-        EXPECT_EQ(names(h.b().deleted_projects), c.deleted) << c.what;
+        EXPECT_EQ(names(h.b().home->recent_projects), after) << c.what;
+        EXPECT_EQ(names(h.b().home->deleted_projects), c.deleted) << c.what;
     }
 }
 
 TEST(HomeLists, AReadUnderWayWhenHomeActsIsDropped) {
     HomeWindow h;
     HeldListing older;
-    h.b().project_list_seam = older.seam();
-    h.b().home_lists_stale = true;
+    h.b().home->project_list_seam = older.seam();
+    h.b().home->home_lists_stale = true;
     h.redraw();
     ASSERT_TRUE(h.f.pump_until([&] { return older.state->started > 0; }));
 
     // That read may have listed p1 already; its answer must not bring the card back.
-    h.b().project_list_seam = nullptr;
-    h.b().delete_project("p1");
-    EXPECT_FALSE(h.b().home_lists_task.active());
-    EXPECT_TRUE(h.b().home_lists_stale);
+    h.b().home->project_list_seam = nullptr;
+    delete_project(h.b(), "p1");
+    EXPECT_FALSE(h.b().home->home_lists_task.active());
+    EXPECT_TRUE(h.b().home->home_lists_stale);
     h.redraw();
     older.release();
     ASSERT_TRUE(h.f.pump_until([&] { return older.state->finished == 2 && h.settled(); }));
-    EXPECT_EQ(names(h.b().recent_projects), std::vector<std::string>{"Interview"});
-    EXPECT_EQ(names(h.b().deleted_projects), std::vector<std::string>{"Talk"});
+    EXPECT_EQ(names(h.b().home->recent_projects), std::vector<std::string>{"Interview"});
+    EXPECT_EQ(names(h.b().home->deleted_projects), std::vector<std::string>{"Talk"});
 }
 
 // A project whose main track starts with a 6-second clip 10 s into the file at src.
@@ -185,12 +187,12 @@ TEST(HomeLists, EachCoverNotYetPicturedIsAskedForOnceAtItsTime) {
     ASSERT_TRUE(store.save(with_cover("gone", (f.dir.path() / "deleted.mp4").string())));
     ASSERT_TRUE(store.save(core::new_project("no cover")));
     ASSERT_TRUE(ProjectStore{store.recently_deleted()}.save(with_cover("binned", video.string())));
-    b.thumbnail_cache["project:cached"] = nullptr;
+    b.previews->thumbnail_cache["project:cached"] = nullptr;
 
-    b.reread_project_lists();
-    f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { v.maybe_read_home_lists(cx); });
-    ASSERT_TRUE(f.pump_until([&] { return !b.home_lists_task.active(); }));
-    ASSERT_EQ(b.recent_projects.size(), 4u);
+    reread_project_lists(b);
+    f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { maybe_read_home_lists(v, cx); });
+    ASSERT_TRUE(f.pump_until([&] { return !b.home->home_lists_task.active(); }));
+    ASSERT_EQ(b.home->recent_projects.size(), 4u);
 
     std::vector<TileRequest> asked;
     while (auto r = rx.try_recv()) asked.push_back(std::move(*r));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "brevel/home_builders.h"
+#include "brevel/home_commands.h"
+#include "brevel/pickers.h"
 #include "brevel_fixture.h"
 #include "help/state.h"
 #include "recording/state.h"
@@ -42,7 +44,7 @@ TEST(HomeScreen, NavigationAndStartCardsSetTheirScreens) {
          {Case{"nav-templates", templates}, Case{"start-template", templates},
           Case{"nav-brand", [](const Brevel& b) { return b.text->brand_kit_open; }},
           Case{"nav-help", [](const Brevel& b) { return b.help->help_open; }},
-          Case{"start-blank", [](const Brevel& b) { return b.format_chooser_open; }}}) {
+          Case{"start-blank", [](const Brevel& b) { return b.home->format_chooser_open; }}}) {
         Shown h({});
         h.click(c.id);
         EXPECT_TRUE(c.flag(h.f.b())) << c.id;
@@ -61,7 +63,7 @@ TEST(HomeScreen, NavigationAndStartCardsSetTheirScreens) {
 TEST(HomeScreen, WithoutPickersAShortStillStartsAProject) {
     for (const char* id : {"start-short", "start-moments", "home-drop-area"}) {
         Shown h({});
-        ASSERT_FALSE(h.f.b().file_pickers_allowed);
+        ASSERT_FALSE(h.f.b().pickers->file_pickers_allowed);
         h.click(id);
         EXPECT_TRUE(h.f.b().project_open) << id;
         EXPECT_EQ(h.f.b().project.name, "Untitled") << id;
@@ -76,7 +78,7 @@ TEST(HomeScreen, RecentlyDeletedFoldsAndUnfolds) {
     for (const char* id : {"a", "b", "c"}) store(h.f.projects(), id);
     const ProjectStore st{h.f.projects()};
     for (const char* id : {"a", "b", "c"}) ASSERT_TRUE(st.move_to_recently_deleted(id));
-    h.f.b().refresh_project_lists();
+    refresh_project_lists(h.f.b(), );
     h.redraw();
     ASSERT_TRUE(h.has("recently-deleted"));
     EXPECT_FALSE(h.has("restore-0"));

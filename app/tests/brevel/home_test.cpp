@@ -5,6 +5,7 @@
 
 #include "brevel/actions.h"
 #include "brevel/home_builders.h"
+#include "brevel/home_commands.h"
 #include "brevel/timeline_state.h"
 #include "brevel_fixture.h"
 #include "export_dialog/state.h"
@@ -45,7 +46,7 @@ struct HomeWindow : Shown {
     HomeWindow() : Shown({}) {}
     Brevel& b() { return f.b(); }
     void refresh() {
-        b().refresh_project_lists();
+        refresh_project_lists(b(), );
         redraw();
     }
 };
@@ -61,12 +62,12 @@ TEST(Home, TheNewerCardComesFirstAndItsMenuDoesNotOpenIt) {
 
     h.click("recent-menu-0");
     EXPECT_FALSE(h.b().project_open);
-    ASSERT_TRUE(h.b().project_menu);
-    EXPECT_EQ(h.b().project_menu->id, "new");
+    ASSERT_TRUE(h.b().home->project_menu);
+    EXPECT_EQ(h.b().home->project_menu->id, "new");
     EXPECT_TRUE(h.has("project-menu-scrim"));
     EXPECT_TRUE(h.has("project-delete"));
     h.click("project-menu-scrim");
-    EXPECT_FALSE(h.b().project_menu);
+    EXPECT_FALSE(h.b().home->project_menu);
     EXPECT_FALSE(h.b().project_open);
 
     h.click("recent-0");
@@ -78,7 +79,7 @@ TEST(Home, TheNewerCardComesFirstAndItsMenuDoesNotOpenIt) {
 TEST(Home, ADamagedProjectStaysOnHomeWithANotice) {
     HomeWindow h;
     std::filesystem::create_directories(h.f.projects());
-    h.b().open_project_by_id("missing");
+    open_project_by_id(h.b(), "missing");
     EXPECT_FALSE(h.b().project_open);
     EXPECT_EQ(h.b().status_message, "That project couldn't be opened. The file may be damaged.");
 }
@@ -91,7 +92,7 @@ TEST(Home, DeleteMovesToRecentlyDeletedAndBringBackReturnsIt) {
     h.click("project-delete");
     ASSERT_TRUE(h.has("delete-confirm"));
     h.click("delete-confirm");
-    EXPECT_TRUE(h.b().recent_projects.empty());
+    EXPECT_TRUE(h.b().home->recent_projects.empty());
     EXPECT_EQ(h.b().status_message,
               "Deleted \u201CTalk\u201D. You can bring it back from Recently deleted.");
     ASSERT_TRUE(h.has("recently-deleted"));
@@ -100,9 +101,9 @@ TEST(Home, DeleteMovesToRecentlyDeletedAndBringBackReturnsIt) {
     ASSERT_TRUE(h.has("restore-0"));
     h.click("restore-0");
     EXPECT_EQ(h.b().status_message, "Brought back.");
-    ASSERT_EQ(h.b().recent_projects.size(), 1u);
-    EXPECT_TRUE(h.b().deleted_projects.empty());
-    h.b().restore_project("p1");
+    ASSERT_EQ(h.b().home->recent_projects.size(), 1u);
+    EXPECT_TRUE(h.b().home->deleted_projects.empty());
+    restore_project(h.b(), "p1");
     EXPECT_EQ(h.b().status_message, "Couldn't bring that project back.");
 }
 
@@ -112,8 +113,8 @@ TEST(Home, DuplicateStoresACopy) {
     h.refresh();
     h.click("recent-menu-0");
     h.click("project-duplicate");
-    EXPECT_FALSE(h.b().project_menu);
-    EXPECT_EQ(h.b().recent_projects.size(), 2u);
+    EXPECT_FALSE(h.b().home->project_menu);
+    EXPECT_EQ(h.b().home->recent_projects.size(), 2u);
     EXPECT_EQ(h.b().status_message, "Made a copy: \u201CTalk copy\u201D.");
 }
 
@@ -135,7 +136,7 @@ TEST(Home, QuickChipsStartTheirShape) {
 TEST(FormatChooser, FivePresetsInOrderThenLaterLeavesTheShapeOpen) {
     HomeWindow h;
     h.click("start-blank");
-    ASSERT_TRUE(h.b().format_chooser_open);
+    ASSERT_TRUE(h.b().home->format_chooser_open);
     const char* order[] = {"fmt-youtube", "fmt-shorts", "fmt-square", "fmt-portrait", "fmt-same"};
     for (std::size_t i = 1; i < 5; ++i) {
         ASSERT_TRUE(h.has(order[i])) << order[i];
@@ -144,18 +145,18 @@ TEST(FormatChooser, FivePresetsInOrderThenLaterLeavesTheShapeOpen) {
     }
     h.click("fmt-later");
     EXPECT_TRUE(h.b().project_open);
-    EXPECT_FALSE(h.b().format_chooser_open);
+    EXPECT_FALSE(h.b().home->format_chooser_open);
     EXPECT_TRUE(h.b().project.extra.contains("formatUndecided"));
     EXPECT_FALSE(h.has("format-chooser-card"));
 }
 
 TEST(FormatChooser, CancelScrimAndEscCloseItOnHome) {
     HomeWindow h;
-    h.b().format_chooser_open = true;
+    h.b().home->format_chooser_open = true;
     h.redraw();
     h.click("fmt-cancel");
-    EXPECT_FALSE(h.b().format_chooser_open);
-    h.b().format_chooser_open = true;
+    EXPECT_FALSE(h.b().home->format_chooser_open);
+    h.b().home->format_chooser_open = true;
     h.redraw();
     // The card swallows its own clicks; the scrim around it closes.
     const ui::Rect card = h.at("format-chooser-card");
@@ -163,12 +164,12 @@ TEST(FormatChooser, CancelScrimAndEscCloseItOnHome) {
     h.mouse(QEvent::MouseButtonPress, corner, Qt::LeftButton, Qt::LeftButton);
     h.mouse(QEvent::MouseButtonRelease, corner, Qt::LeftButton, Qt::NoButton);
     h.redraw();
-    EXPECT_TRUE(h.b().format_chooser_open);
+    EXPECT_TRUE(h.b().home->format_chooser_open);
     EXPECT_FALSE(h.b().project_open);
     h.act(brevel::Dismiss{});
-    EXPECT_FALSE(h.b().format_chooser_open);
+    EXPECT_FALSE(h.b().home->format_chooser_open);
     EXPECT_FALSE(h.b().project_open);
-    h.b().format_chooser_open = true;
+    h.b().home->format_chooser_open = true;
     h.redraw();
     h.click("fmt-square");
     EXPECT_EQ(h.b().project.settings.aspect.kind(), core::Aspect::Kind::Square);
@@ -176,7 +177,7 @@ TEST(FormatChooser, CancelScrimAndEscCloseItOnHome) {
 
 TEST(FormatChooser, SameAsMyVideoMarksTheProject) {
     HomeWindow h;
-    h.b().format_chooser_open = true;
+    h.b().home->format_chooser_open = true;
     h.redraw();
     h.click("fmt-same");
     EXPECT_TRUE(h.b().project_open);
@@ -213,7 +214,7 @@ TEST(StatusNotice, CloseAndTheFormatOfferEndWithANewerMessage) {
     ASSERT_TRUE(h.has("notice-change-format"));
     h.click("notice-change-format");
     EXPECT_FALSE(h.b().status_message);
-    EXPECT_TRUE(h.b().format_menu_open);
+    EXPECT_TRUE(h.b().home->format_menu_open);
     h.b().status_offers_format_change = true;
     h.b().pending_status = "Saved";
     h.redraw();

@@ -10,6 +10,7 @@
 #include "brevel/layer_placement.h"
 #include "brevel/stage.h"
 #include "brevel_fixture.h"
+#include "engine/commands.h"
 #include "tavelin/core/motion/cursor_overlay.h"
 #include "tavelin/core/motion/focus_view.h"
 #include "tavelin/media/cursor_track_file.h"
@@ -615,11 +616,11 @@ TEST(StageLayers, ThePlanNearThePlayheadShowsWhatTheWholePlanShows) {
         for (double t : kTimes) {
             b.playhead = t;
             const auto near_layers = stage_preview_layers(b);
-            const auto near_ahead = b.stage_prefetch();
+            const auto near_ahead = stage_prefetch(b);
             b.layer_plan_caching = true;
             b.layer_plan_cache = std::make_shared<const LayerPlan>(build_render_layers(b.project));
             EXPECT_EQ(near_layers, stage_preview_layers(b)) << t;
-            EXPECT_EQ(near_ahead, b.stage_prefetch()) << t;
+            EXPECT_EQ(near_ahead, stage_prefetch(b)) << t;
             b.layer_plan_caching = false;
             b.layer_plan_cache.reset();
         }

@@ -7,6 +7,7 @@
 
 #include "brevel/actions.h"
 #include "brevel/home_builders.h"
+#include "brevel/home_commands.h"
 #include "brevel/menu.h"
 #include "brevel/timeline.h"
 #include "brevel_fixture.h"
@@ -56,14 +57,14 @@ TEST(MenuBar, OpensUnderItsTitleAndAPressOutsideOnlyClosesIt) {
     ASSERT_TRUE(s.has("menu-bar"));
     EXPECT_FLOAT_EQ(b.window_height, 800 - 30);
     s.click("menu-1");
-    ASSERT_EQ(b.open_menu, 1u);
+    ASSERT_EQ(b.home->open_menu, 1u);
     s.redraw();
     ASSERT_TRUE(s.has("menu-list"));
     EXPECT_FLOAT_EQ(s.at("menu-list").x, s.at("menu-1").x);
     EXPECT_FLOAT_EQ(s.at("menu-list").y, 28);
     EXPECT_TRUE(s.has("menu-item-undo"));
     s.click("menu-1");
-    EXPECT_FALSE(b.open_menu) << "its title again closes it";
+    EXPECT_FALSE(b.home->open_menu) << "its title again closes it";
 
     b.select_clip("c100");
     const std::size_t undo = b.undo_stack.size();
@@ -72,7 +73,7 @@ TEST(MenuBar, OpensUnderItsTitleAndAPressOutsideOnlyClosesIt) {
     s.mouse(QEvent::MouseButtonPress, far, Qt::LeftButton, Qt::LeftButton);
     s.mouse(QEvent::MouseButtonRelease, far, Qt::LeftButton, Qt::NoButton);
     s.redraw();
-    EXPECT_FALSE(b.open_menu);
+    EXPECT_FALSE(b.home->open_menu);
     EXPECT_EQ(b.selected_clip, "c100");
     EXPECT_EQ(b.undo_stack.size(), undo);
 }
@@ -82,16 +83,16 @@ TEST(MenuBar, EscClosesTheMenuAndKeepsTheSelection) {
     Brevel& b = s.f.b();
     b.menu_bar_shown = true;
     b.select_clip("c100");
-    b.open_menu = 1;
+    b.home->open_menu = 1;
     s.redraw();
     s.w->focus(b.focus_handle);
     s.act(brevel::Dismiss{});
-    EXPECT_FALSE(b.open_menu);
+    EXPECT_FALSE(b.home->open_menu);
     EXPECT_EQ(b.selected_clip, "c100");
-    b.open_menu = 9;
+    b.home->open_menu = 9;
     s.redraw();
     EXPECT_FALSE(s.has("menu-list")) << "no such menu";
-    EXPECT_EQ(b.open_menu, 9u);
+    EXPECT_EQ(b.home->open_menu, 9u);
 }
 
 TEST(MenuBar, AnEntryRunsItsAction) {
@@ -106,7 +107,7 @@ TEST(MenuBar, AnEntryRunsItsAction) {
     s.redraw();
     s.click("menu-item-undo");
     EXPECT_TRUE(s.f.pump_until([&] { return b.undo_stack.size() == undo - 1; }));
-    EXPECT_FALSE(b.open_menu);
+    EXPECT_FALSE(b.home->open_menu);
 }
 
 // A row's click closes its menu and runs its action.
@@ -137,15 +138,15 @@ TEST(MenuBar, EachRowClosesItsMenuAndRunsItsAction) {
         {2, "menu-item-big-preview", [](const Brevel& v) { return v.big_preview; }},
     };
     for (const Case& c : cases) {
-        b.open_menu = c.menu;
+        b.home->open_menu = c.menu;
         s.redraw();
         ASSERT_TRUE(s.has(c.row)) << c.row;
         s.click(c.row);
         if (c.ran) {
-            EXPECT_FALSE(b.open_menu) << c.row;
+            EXPECT_FALSE(b.home->open_menu) << c.row;
             EXPECT_TRUE(s.f.pump_until([&] { return c.ran(b); })) << c.row;
         } else {
-            EXPECT_EQ(b.open_menu, c.menu) << c.row;
+            EXPECT_EQ(b.home->open_menu, c.menu) << c.row;
             EXPECT_TRUE(s.has("menu-list")) << c.row;
         }
     }

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "brevel/home_commands.h"
+#include "brevel/pickers.h"
 #include "brevel/project_file.h"
 #include "brevel_fixture.h"
 #include "demo/sample_project.h"
@@ -56,11 +58,11 @@ TEST(NewProject, EachKindMakesItsProjectAndOpensItsPicker) {
         b.project = test::project_with_clips(2);
         b.edit([](core::Project& p) { p.clips.erase("c101"); });
         const std::string left = b.project.id;
-        b.format_chooser_open = true;
-        b.file_pickers_allowed = true;
+        b.home->format_chooser_open = true;
+        b.pickers->file_pickers_allowed = true;
         auto asked = std::make_shared<Asked>();
         // The window is closed without an answer.
-        b.open_picker_seam = [asked](const ui::PickOptions& o,
+        b.pickers->open_picker_seam = [asked](const ui::PickOptions& o,
                                      std::function<void(ui::PickedPaths)> done) {
             ++asked->times;
             asked->options = o;
@@ -81,7 +83,7 @@ TEST(NewProject, EachKindMakesItsProjectAndOpensItsPicker) {
         EXPECT_EQ(b.project.settings.aspect.label(), c.aspect.label());
         EXPECT_EQ(flag(b.project, "formatUndecided"), c.undecided);
         EXPECT_EQ(flag(b.project, "formatSameAsVideo"), c.same_as_video);
-        EXPECT_FALSE(b.format_chooser_open);
+        EXPECT_FALSE(b.home->format_chooser_open);
         EXPECT_TRUE(b.project_open);
         EXPECT_TRUE(b.undo_stack.empty());
         if (c.picker) {

@@ -5,6 +5,7 @@
 
 #include "brevel/actions.h"
 #include "brevel/picker_failure.h"
+#include "brevel/pickers.h"
 #include "brevel/timeline.h"
 #include "export_dialog/commands.h"
 #include "export_dialog/export_workers.h"
@@ -50,7 +51,7 @@ struct StandIn {
 };
 
 void install(Brevel& b, const std::shared_ptr<StandIn>& stand_in) {
-    b.open_picker_seam = [stand_in](const ui::PickOptions& o,
+    b.pickers->open_picker_seam = [stand_in](const ui::PickOptions& o,
                                     std::function<void(ui::PickedPaths)> done) {
         ++stand_in->asked;
         stand_in->options = o;
@@ -385,7 +386,7 @@ struct CallerRun {
 
     CallerRun(const Caller& c, const Files& f, Answer answer) : s(c.vars) {
         Brevel& b = s.f.b();
-        b.file_pickers_allowed = answer != Answer::PickersOff;
+        b.pickers->file_pickers_allowed = answer != Answer::PickersOff;
         if (answer == Answer::Fail) stand_in->answer = core::fail("E");
         if (answer == Answer::Chosen) stand_in->answer = c.choose(f);
         install(b, stand_in);
@@ -432,9 +433,9 @@ TEST(Pickers, AnAnswerThatComesLaterLandsAndTheReplacementIsTakenByOneImport) {
     const Files files;
     Shown s({});
     Brevel& b = s.f.b();
-    b.file_pickers_allowed = true;
+    b.pickers->file_pickers_allowed = true;
     std::function<void(ui::PickedPaths)> later;
-    b.open_picker_seam = [&](const ui::PickOptions&, std::function<void(ui::PickedPaths)> done) {
+    b.pickers->open_picker_seam = [&](const ui::PickOptions&, std::function<void(ui::PickedPaths)> done) {
         later = std::move(done);
     };
     open_in_editor(s, one_clip_project(core::TrackKind::Video, core::AssetKind::Video));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/commands.h"
+#include "engine/state.h"
 #include "library/storage.h"
 #include "brevel_fixture.h"
 #include "engine/clips.h"
@@ -33,19 +35,19 @@ TEST(PreviewResults, CopyProgressRedrawsOncePerWholePercentAndEndsAtOne) {
         bool changes;
     } steps[] = {{0.0, true}, {0.101, true}, {0.104, false}, {0.109, false}, {0.11, true}};
     for (const auto& s : steps)
-        EXPECT_EQ(b.on_preview_copy_reply({"/v/a.mp4", s.progress}), s.changes) << s.progress;
-    ASSERT_EQ(b.preview_copies.size(), 1u);
-    EXPECT_EQ(b.preview_copies[0].second, 0.11);
+        EXPECT_EQ(on_preview_copy_reply(b, {"/v/a.mp4", s.progress}), s.changes) << s.progress;
+    ASSERT_EQ(b.previews->preview_copies.size(), 1u);
+    EXPECT_EQ(b.previews->preview_copies[0].second, 0.11);
 
-    b.stage_engine->send_render_if_changed({layer("x")});
-    ASSERT_TRUE(b.stage_engine->last_render_layers());
-    EXPECT_TRUE(b.on_preview_copy_reply({"/v/a.mp4", 1.0}));
-    EXPECT_TRUE(b.preview_copies.empty());
+    b.previews->stage_engine->send_render_if_changed({layer("x")});
+    ASSERT_TRUE(b.previews->stage_engine->last_render_layers());
+    EXPECT_TRUE(on_preview_copy_reply(b, {"/v/a.mp4", 1.0}));
+    EXPECT_TRUE(b.previews->preview_copies.empty());
     // The next request is sent even unchanged, so the stage's picture comes from the copy.
-    EXPECT_FALSE(b.stage_engine->last_render_layers());
+    EXPECT_FALSE(b.previews->stage_engine->last_render_layers());
 
-    EXPECT_TRUE(b.on_preview_copy_reply({"/v/b.mp4", -1.0}));
-    EXPECT_TRUE(b.preview_copies.empty());
+    EXPECT_TRUE(on_preview_copy_reply(b, {"/v/b.mp4", -1.0}));
+    EXPECT_TRUE(b.previews->preview_copies.empty());
     ASSERT_TRUE(b.status_message);
     EXPECT_TRUE(b.status_message->starts_with("Your disk is nearly full (under 5 GB free)"));
 }
@@ -53,37 +55,37 @@ TEST(PreviewResults, CopyProgressRedrawsOncePerWholePercentAndEndsAtOne) {
 TEST(PreviewResults, AStaleStagePictureIsDroppedAndFreedUnlessPlaying) {
     ViewFixture f;
     Brevel& b = f.b();
-    b.stage_engine->send_render_if_changed({layer("first")});
-    b.stage_engine->send_render_if_changed({layer("second")});
+    b.previews->stage_engine->send_render_if_changed({layer("first")});
+    b.previews->stage_engine->send_render_if_changed({layer("second")});
 
     PreviewFrame stale{{layer("first")}, {picture("first")}};
     const LayerPicture old = stale.pictures[0];
-    EXPECT_FALSE(b.on_stage_preview_reply(stale, f.app));
+    EXPECT_FALSE(on_stage_preview_reply(b, stale, f.app));
     EXPECT_TRUE(old.released->load());
-    EXPECT_TRUE(b.stage_shown.pictures.empty());
+    EXPECT_TRUE(b.previews->stage_shown.pictures.empty());
 
     PreviewFrame fresh{{layer("second")}, {picture("second")}};
     const LayerPicture shown = fresh.pictures[0];
-    EXPECT_TRUE(b.on_stage_preview_reply(fresh, f.app));
-    ASSERT_EQ(b.stage_shown.pictures.size(), 1u);
+    EXPECT_TRUE(on_stage_preview_reply(b, fresh, f.app));
+    ASSERT_EQ(b.previews->stage_shown.pictures.size(), 1u);
     EXPECT_FALSE(shown.released->load());
 
     // A newer set frees the shown pictures it does not reuse, and keeps those it does.
     PreviewFrame again{{layer("second")}, {shown, picture("more")}};
-    EXPECT_TRUE(b.on_stage_preview_reply(again, f.app));
+    EXPECT_TRUE(on_stage_preview_reply(b, again, f.app));
     EXPECT_FALSE(shown.released->load());
     b.playing = true;
     PreviewFrame other{{layer("third")}, {picture("third")}};
-    EXPECT_TRUE(b.on_stage_preview_reply(other, f.app));
+    EXPECT_TRUE(on_stage_preview_reply(b, other, f.app));
     EXPECT_TRUE(shown.released->load());
     b.playing = false;
 
     // The cameras take only an answer to their own latest request, even while playing.
     b.playing = true;
-    b.camera_engine->send_render_if_changed({layer("camera-0")});
-    EXPECT_FALSE(b.on_camera_preview_reply({{layer("camera-9")}, {picture("c")}}, f.app));
-    EXPECT_TRUE(b.on_camera_preview_reply({{layer("camera-0")}, {picture("c")}}, f.app));
-    EXPECT_EQ(b.camera_tiles.pictures.size(), 1u);
+    b.previews->camera_engine->send_render_if_changed({layer("camera-0")});
+    EXPECT_FALSE(on_camera_preview_reply(b, {{layer("camera-9")}, {picture("c")}}, f.app));
+    EXPECT_TRUE(on_camera_preview_reply(b, {{layer("camera-0")}, {picture("c")}}, f.app));
+    EXPECT_EQ(b.previews->camera_tiles.pictures.size(), 1u);
 }
 
 TEST(PreviewResults, OpeningAVideoFillsTheThumbnailFilmstripAndWaveformCaches) {
@@ -100,17 +102,17 @@ TEST(PreviewResults, OpeningAVideoFillsTheThumbnailFilmstripAndWaveformCaches) {
     EXPECT_TRUE(f.pump_until(
         [&] {
             const Brevel& b = f.b();
-            return b.thumbnail_cache.contains(asset) &&
-                   b.thumbnail_cache.contains("strip:" + asset + ":1") &&
-                   b.waveform_cache.contains(asset);
+            return b.previews->thumbnail_cache.contains(asset) &&
+                   b.previews->thumbnail_cache.contains("strip:" + asset + ":1") &&
+                   b.previews->waveform_cache.contains(asset);
         },
         30000));
     const Brevel& b = f.b();
-    EXPECT_EQ(b.thumbnail_cache.at(asset)->height, 160);
-    EXPECT_EQ(b.thumbnail_cache.at("strip:" + asset + ":0")->height, 100);
-    EXPECT_FALSE(b.thumbnail_cache.contains("strip:" + asset + ":2"));
+    EXPECT_EQ(b.previews->thumbnail_cache.at(asset)->height, 160);
+    EXPECT_EQ(b.previews->thumbnail_cache.at("strip:" + asset + ":0")->height, 100);
+    EXPECT_FALSE(b.previews->thumbnail_cache.contains("strip:" + asset + ":2"));
     // 2 s of sound; the encoder's padding may add one window.
-    EXPECT_NEAR(double(b.waveform_cache.at(asset)->size()), 40.0, 1.0);
+    EXPECT_NEAR(double(b.previews->waveform_cache.at(asset)->size()), 40.0, 1.0);
 }
 
 TEST(PreviewResults, PlaybackPrefetchesClipsAboutToStartOncePerSource) {
@@ -125,18 +127,18 @@ TEST(PreviewResults, PlaybackPrefetchesClipsAboutToStartOncePerSource) {
     test::media(b.project, "c102").source_in = 7.0;
     b.project_open = true;
     b.playhead = 1.0;
-    EXPECT_TRUE(b.stage_prefetch().empty());  // not playing
+    EXPECT_TRUE(stage_prefetch(b).empty());  // not playing
 
     b.playing = true;
     b.play_speed = 1.0;
-    ASSERT_EQ(b.stage_prefetch().size(), 1u);
-    EXPECT_EQ(b.stage_prefetch()[0], (PrefetchItem{"/nowhere/a.mp4", 0.0}));
+    ASSERT_EQ(stage_prefetch(b).size(), 1u);
+    EXPECT_EQ(stage_prefetch(b)[0], (PrefetchItem{"/nowhere/a.mp4", 0.0}));
     // Twice as fast looks twice as far ahead; the first source is listed once.
     b.play_speed = 2.0;
-    EXPECT_EQ(b.stage_prefetch(),
+    EXPECT_EQ(stage_prefetch(b),
               (std::vector<PrefetchItem>{{"/nowhere/a.mp4", 0.0}, {"/nowhere/b.mp4", 7.0}}));
     b.play_speed = -1.0;
-    EXPECT_TRUE(b.stage_prefetch().empty());
+    EXPECT_TRUE(stage_prefetch(b).empty());
 }
 
 TEST(PreviewResults, FreeSpaceIsAskedOfTheNearestFolderThatExists) {

@@ -2,6 +2,7 @@
 
 #include "brevel/actions.h"
 #include "brevel/deferred_focus.h"
+#include "brevel/home_commands.h"
 #include "input/text_input_view.h"
 #include "typing_window.h"
 
@@ -26,16 +27,16 @@ struct RenameOnHome : test::Typing {
     explicit RenameOnHome(std::optional<std::string> listed = "Talk") : Typing({}) {
         stored(f.projects(), "p1", "Talk");
         // The lists are set here, not by the read that the first frame started.
-        b().home_lists_task = {};
-        b().home_lists_stale = false;
-        b().refresh_project_lists();
-        if (!listed) b().recent_projects.clear();
-        for (auto& p : b().recent_projects) p.name = *listed;
+        b().home->home_lists_task = {};
+        b().home->home_lists_stale = false;
+        refresh_project_lists(b(), );
+        if (!listed) b().home->recent_projects.clear();
+        for (auto& p : b().home->recent_projects) p.name = *listed;
         redraw();
     }
     Brevel& b() { return f.b(); }
     void open_field() {
-        b().start_rename(std::string("p1"), 200.0f, 200.0f);
+        start_rename(b(), std::string("p1"), 200.0f, 200.0f);
         redraw();
         ASSERT_TRUE(has("project-rename-box"));
     }
@@ -77,7 +78,7 @@ TEST(ProjectRename, TheFieldAsksForARenameOnlyWhenItShould) {
                 break;
         }
         EXPECT_EQ(stored_name(h.f.projects(), "p1"), c.stored_after) << c.what;
-        EXPECT_FALSE(h.b().rename) << c.what;
+        EXPECT_FALSE(h.b().home->rename) << c.what;
         EXPECT_FALSE(h.has("project-rename-box")) << c.what;
         EXPECT_FALSE(h.b().status_message) << c.what;
     }
@@ -92,23 +93,23 @@ TEST(ProjectRename, NotListedProjectComparesWithNothing) {
     h.leave_field();
     EXPECT_EQ(stored_name(h.f.projects(), "p1"), "Talk");
     // The lists are read again in the background after the asked rename.
-    EXPECT_TRUE(h.f.pump_until([&] { return h.b().recent_projects.size() == 1u; }));
+    EXPECT_TRUE(h.f.pump_until([&] { return h.b().home->recent_projects.size() == 1u; }));
 }
 
 TEST(ProjectRename, FromTheMenuTheFieldHoldsTheNameAndTakesTheKeys) {
     RenameOnHome h;
     h.click("recent-menu-0");
     h.click("project-rename");
-    EXPECT_FALSE(h.b().project_menu) << "Rename closes the menu";
-    ASSERT_TRUE(h.b().project_rename_input);
-    EXPECT_EQ(h.b().project_rename_input.read().model.text(), "Talk");
+    EXPECT_FALSE(h.b().home->project_menu) << "Rename closes the menu";
+    ASSERT_TRUE(h.b().home->project_rename_input);
+    EXPECT_EQ(h.b().home->project_rename_input.read().model.text(), "Talk");
     EXPECT_TRUE(h.b().text_field_has_focus(*h.w)) << "the deferred focus reached the field";
     h.key(Qt::Key_A, "a", Qt::ControlModifier);
     h.type("Voice");
     h.key(Qt::Key_Return);
     EXPECT_EQ(stored_name(h.f.projects(), "p1"), "Voice");
-    ASSERT_EQ(h.b().recent_projects.size(), 1u);
-    EXPECT_EQ(h.b().recent_projects[0].name, "Voice");
+    ASSERT_EQ(h.b().home->recent_projects.size(), 1u);
+    EXPECT_EQ(h.b().home->recent_projects[0].name, "Voice");
     EXPECT_FALSE(h.b().text_field_has_focus(*h.w));
 }
 
@@ -116,10 +117,10 @@ TEST(ProjectRename, TheScrimClosesTheMenuAndRunsNoItem) {
     RenameOnHome h;
     h.click("recent-menu-0");
     h.click("project-menu-scrim");
-    EXPECT_FALSE(h.b().project_menu);
-    EXPECT_FALSE(h.b().rename);
-    EXPECT_FALSE(h.b().delete_confirmation);
-    EXPECT_EQ(h.b().recent_projects.size(), 1u) << "no copy was made";
+    EXPECT_FALSE(h.b().home->project_menu);
+    EXPECT_FALSE(h.b().home->rename);
+    EXPECT_FALSE(h.b().home->delete_confirmation);
+    EXPECT_EQ(h.b().home->recent_projects.size(), 1u) << "no copy was made";
     EXPECT_FALSE(h.b().status_message);
 }
 
@@ -150,20 +151,20 @@ TEST(ProjectRename, TheOpenProjectsNameIsOneUndoStepAndEnterThenBlurRenamesOnce)
 TEST(ProjectRename, AStoredProjectThatIsOpenChangesAtOnceWithoutAnUndoStep) {
     RenameInEditor e;
     ASSERT_TRUE(ProjectStore{e.f.projects()}.save(e.b().project));
-    e.b().rename_project(e.b().project.id, "  Voice ");
+    rename_project(e.b(), e.b().project.id, "  Voice ");
     EXPECT_EQ(e.b().project.name, "Voice");
     EXPECT_TRUE(e.b().undo_stack.empty());
     EXPECT_EQ(stored_name(e.f.projects(), e.b().project.id), "Voice");
 
     // Three blanks change nothing and say nothing.
-    e.b().rename_project(std::nullopt, "   ");
-    e.b().rename_project(e.b().project.id, "   ");
+    rename_project(e.b(), std::nullopt, "   ");
+    rename_project(e.b(), e.b().project.id, "   ");
     EXPECT_EQ(e.b().project.name, "Voice");
     EXPECT_TRUE(e.b().undo_stack.empty());
     EXPECT_FALSE(e.b().status_message);
 
     // A project the folder doesn't hold can't be renamed.
-    e.b().rename_project(std::string("gone"), "Other");
+    rename_project(e.b(), std::string("gone"), "Other");
     EXPECT_EQ(e.b().status_message, "Couldn't rename that project.");
 }
 
@@ -175,16 +176,16 @@ TEST(DeferredFocus, AFieldDroppedBeforeItsTurnGetsNoFocus) {
         e.f.view.weak().update(
             e.f.app,
             [&](Brevel& b, ui::Ctx<Brevel>& cx) {
-                b.project_rename_input = make_text_input(cx.app(), "x", "");
-                field = b.project_rename_input;
+                b.home->project_rename_input = make_text_input(cx.app(), "x", "");
+                field = b.home->project_rename_input;
                 id = field.id();
                 defer_focus(
                     cx,
                     [](Brevel& v) -> const ui::Entity<TextInputView>& {
-                        return v.project_rename_input;
+                        return v.home->project_rename_input;
                     },
                     id);
-                if (dropped) b.project_rename_input = {};
+                if (dropped) b.home->project_rename_input = {};
             },
             e.w);
         EXPECT_EQ(e.w->is_focused(field.read().focus_handle), !dropped) << dropped;

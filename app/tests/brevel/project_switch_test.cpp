@@ -13,6 +13,8 @@
 #include <fstream>
 
 #include "brevel/brevel_fixture.h"
+#include "brevel/home_commands.h"
+#include "brevel/open_tool.h"
 #include "brevel/project_store.h"
 #include "brevel/startup.h"
 #include "brevel/timeline_state.h"
@@ -80,7 +82,7 @@ void switch_by(Route route, test::ViewFixture& f) {
             core::Project other = test::project_with_clips(1);
             other.name = "Stored";
             ASSERT_TRUE(ProjectStore{f.projects()}.save(other));
-            b.open_project_by_id(other.id);
+            open_project_by_id(b, other.id);
             break;
         }
     }
@@ -184,13 +186,13 @@ TEST(ProjectSwitch, HomeDuringAPreviewGivesTheWorkBackAndTheNextVisitSavesIt) {
     b.text->template_picker_open = false;
     s.f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { v.go_home(cx); });
     EXPECT_FALSE(b.project_open);
-    EXPECT_TRUE(b.home_lists_stale);
+    EXPECT_TRUE(b.home->home_lists_stale);
     // Written before Home lists the projects.
     auto own = stored(s.f, s.own_id);
     ASSERT_TRUE(own);
     EXPECT_EQ(own->name, "Mine");
 
-    b.open_project_by_id(s.own_id);
+    open_project_by_id(b, s.own_id);
     EXPECT_EQ(b.project.name, "Mine");
     s.edit_adding("after-home");
     ASSERT_TRUE(s.autosaved());

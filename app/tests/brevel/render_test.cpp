@@ -5,6 +5,7 @@
 #include "brevel/editor_layout.h"
 #include "brevel/layout.h"
 #include "brevel/render_order.h"
+#include "brevel/window_layer.h"
 #include "brevel_fixture.h"
 #include "engine/preview_engine.h"
 #include "help/state.h"

@@ -5,7 +5,9 @@
 #include <fstream>
 
 #include "brevel/actions.h"
+#include "brevel/home_commands.h"
 #include "brevel/picker_failure.h"
+#include "brevel/pickers.h"
 #include "help/commands.h"
 #include "help/state.h"
 #include "shown_window.h"
@@ -42,7 +44,7 @@ struct SaveWindow : Shown {
         v.project = test::project_with_clips(1);
         v.project.name = "Talk";
         ++v.edit_revision;
-        v.save_picker_seam = [this](const fs::path& folder, const std::string& name,
+        v.pickers->save_picker_seam = [this](const fs::path& folder, const std::string& name,
                                     std::function<void(ui::PickedPath)> answer) {
             if (answer_at_once) answer(*answer_at_once);
             asked.push_back({folder, name, std::move(answer)});
@@ -174,7 +176,7 @@ TEST(OpeningAProject, SaysHowManyOfItsFilesCantBeFound) {
                 p.assets.emplace(id, asset(id, std::string(src) == "HERE" ? here.string() : src));
             if (by_id) {
                 ASSERT_TRUE(ProjectStore{f.projects()}.save(p));
-                f.b().open_project_by_id(p.id);
+                open_project_by_id(f.b(), p.id);
             } else {
                 const fs::path file = f.dir.path() / "opened.tavelin";
                 std::ofstream(file) << core::project_to_json(p);
@@ -206,7 +208,7 @@ TEST(OpeningAProject, StartsTheTourUntilItWasClosedOnceUnlessTheWelcomeIsOff) {
         b.open_tool = 4;
         core::Project p = core::new_project("Opened");
         ASSERT_TRUE(ProjectStore{f.projects()}.save(p));
-        b.open_project_by_id(p.id);
+        open_project_by_id(b, p.id);
         ASSERT_TRUE(b.project_open) << c.what;
         EXPECT_EQ(b.help->tour_step, c.tour ? std::optional<std::uint32_t>(0) : std::nullopt)
             << c.what;

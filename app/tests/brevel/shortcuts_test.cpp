@@ -46,11 +46,11 @@ TEST(Shortcuts, BackToTheDefaultsInOrderRemovesTheEntryAndTheFile) {
 
 TEST(Shortcuts, RemovingTheOnlyKeyStoresAnEmptyList) {
     Keys k;
-    Brevel::remove_shortcut_binding("loop", 0, k.app);
+    remove_shortcut_binding("loop", 0, k.app);
     EXPECT_EQ(k.bytes(), "{\n  \"loop\": []\n}");
     for (const auto& b : k.app.keymap().bindings())
         EXPECT_NE(b.action.name(), "brevel::ToggleLoop");
-    Brevel::remove_shortcut_binding("loop", 3, k.app);  // beyond the end: nothing
+    remove_shortcut_binding("loop", 3, k.app);  // beyond the end: nothing
     EXPECT_TRUE(k.of("loop").empty());
 }
 

@@ -3,6 +3,7 @@
 #include "brevel/captions_state.h"
 #include "brevel/stage_cards.h"
 #include "brevel_fixture.h"
+#include "engine/state.h"
 #include "posts/state.h"
 #include "shown_window.h"
 #include "text/state.h"
@@ -20,7 +21,7 @@ TEST(StageCards, PreviewCopyNoteTellsTheMeanProgress) {
     EXPECT_EQ(preview_copy_note_text({{"a", 0.333}}), "Preparing smooth preview \u00B7 33%");
     Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
     EXPECT_FALSE(s.has("preview-copy"));
-    s.f.b().preview_copies = {{"a", 0.5}};
+    s.f.b().previews->preview_copies = {{"a", 0.5}};
     s.redraw();
     EXPECT_TRUE(s.has("preview-copy"));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "brevel/open_tool.h"
 #include "brevel/startup_requests.h"
 #include "brevel_fixture.h"
 #include "posts/state.h"

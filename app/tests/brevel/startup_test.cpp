@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "brevel/construction_trace.h"
+#include "brevel/home_commands.h"
 #include "brevel/timeline_state.h"
 #include "brevel_fixture.h"
 #include "export_dialog/state.h"
@@ -59,7 +60,7 @@ TEST(BrevelStartup, ScreenModeMenuAndAspectTakeExactValuesOnly) {
         SCOPED_TRACE(c.vars.begin()->first + "=" + c.vars.begin()->second);
         EXPECT_EQ(f.b().project_open, c.open);
         EXPECT_EQ(f.b().advanced_mode, c.advanced);
-        EXPECT_EQ(f.b().format_chooser_open, c.format);
+        EXPECT_EQ(f.b().home->format_chooser_open, c.format);
         EXPECT_EQ(f.b().project.settings.aspect, c.aspect);
     }
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "brevel/actions.h"
+#include "brevel/home_commands.h"
 #include "brevel/project_store.h"
 #include "shown_window.h"
 #include "tavelin_test/support.h"
@@ -14,14 +15,14 @@ namespace fs = std::filesystem;
 using test::Shown;
 
 bool lists_settled(Brevel& b) {
-    return !b.home_lists_stale && !b.home_lists_task.active();
+    return !b.home->home_lists_stale && !b.home->home_lists_task.active();
 }
 
 TEST(BrevelTasks, HomesListsAreReadAgainWhenHomeComesBack) {
     Shown s({});
     Brevel& b = s.f.b();
     ASSERT_TRUE(s.f.pump_until([&] { return lists_settled(b); }));
-    EXPECT_TRUE(b.recent_projects.empty());
+    EXPECT_TRUE(b.home->recent_projects.empty());
 
     s.act(brevel::NewProject{});
     ASSERT_TRUE(b.project_open);
@@ -30,17 +31,17 @@ TEST(BrevelTasks, HomesListsAreReadAgainWhenHomeComesBack) {
     core::Project gone = core::new_project("Thrown away");
     ASSERT_TRUE(ProjectStore{b.projects_dir / "Recently deleted"}.save(gone));
     // The editor's frames leave the lists alone, stale or not.
-    b.home_lists_stale = true;
+    b.home->home_lists_stale = true;
     s.redraw();
-    EXPECT_FALSE(b.home_lists_task.active());
-    EXPECT_TRUE(b.home_lists_stale);
+    EXPECT_FALSE(b.home->home_lists_task.active());
+    EXPECT_TRUE(b.home->home_lists_stale);
 
     s.act(brevel::GoHome{});
-    ASSERT_TRUE(s.f.pump_until([&] { return !b.recent_projects.empty(); }));
-    ASSERT_EQ(b.recent_projects.size(), 1u);
-    EXPECT_EQ(b.recent_projects[0].name, "Stored elsewhere");
-    ASSERT_EQ(b.deleted_projects.size(), 1u);
-    EXPECT_EQ(b.deleted_projects[0].name, "Thrown away");
+    ASSERT_TRUE(s.f.pump_until([&] { return !b.home->recent_projects.empty(); }));
+    ASSERT_EQ(b.home->recent_projects.size(), 1u);
+    EXPECT_EQ(b.home->recent_projects[0].name, "Stored elsewhere");
+    ASSERT_EQ(b.home->deleted_projects.size(), 1u);
+    EXPECT_EQ(b.home->deleted_projects[0].name, "Thrown away");
 }
 
 TEST(BrevelTasks, LoadProjectListsReadsTheFolderThenRecentlyDeleted) {

@@ -3,6 +3,7 @@
 #include "brevel/actions.h"
 #include "brevel/timeline.h"
 #include "brevel/timeline_state.h"
+#include "brevel/typed_text.h"
 #include "input/text_input_view.h"
 #include "typing_window.h"
 

@@ -3,10 +3,12 @@
 #include "brevel/actions.h"
 #include "brevel/format_change.h"
 #include "brevel/home_builders.h"
+#include "brevel/home_commands.h"
 #include "brevel/top_bar.h"
 #include "brevel_fixture.h"
 #include "edit/edit_fixture.h"
 #include "help/state.h"
+#include "recording/state.h"
 #include "shown_window.h"
 
 namespace tavelin::app {
@@ -83,7 +85,7 @@ TEST(TopBar, ShortWindowsTakeTheStageToolsIntoTheBar) {
     EXPECT_GT(tall.at("record").y, tall.at("top-bar").bottom());
     ASSERT_TRUE(tall.has("hear-while-recording"));
     tall.click("hear-while-recording");
-    EXPECT_TRUE(tall.f.b().hear_while_recording);
+    EXPECT_TRUE(tall.f.b().recording->hear_while_recording);
 }
 
 TEST(TopBar, HomeButtonSavesAndShowsHome) {
@@ -149,18 +151,18 @@ TEST(FormatMenu, APressElsewhereOrEscClosesItWithoutAnEdit) {
     ASSERT_TRUE(s.has("format-16:9"));
     s.click("preview");
     EXPECT_FALSE(s.has("format-16:9"));
-    EXPECT_FALSE(s.f.b().format_menu_open);
+    EXPECT_FALSE(s.f.b().home->format_menu_open);
     EXPECT_TRUE(s.f.b().undo_stack.empty());
 
     s.click("format-button");
-    ASSERT_TRUE(s.f.b().format_menu_open);
+    ASSERT_TRUE(s.f.b().home->format_menu_open);
     s.act(brevel::Dismiss{});
-    EXPECT_FALSE(s.f.b().format_menu_open);
+    EXPECT_FALSE(s.f.b().home->format_menu_open);
     EXPECT_FALSE(s.has("format-menu"));
 
     s.click("format-button");
     s.click("format-button");
-    EXPECT_FALSE(s.f.b().format_menu_open) << "the button closes what it opened";
+    EXPECT_FALSE(s.f.b().home->format_menu_open) << "the button closes what it opened";
 }
 
 TEST(FormatMenu, ChoosingAShapeIsOneUndoStep) {

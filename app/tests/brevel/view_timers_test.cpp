@@ -6,6 +6,7 @@
 #include "fake_clock.h"
 #include "help/commands.h"
 #include "help/state.h"
+#include "recording/state.h"
 
 namespace tavelin::app {
 namespace {
@@ -131,7 +132,7 @@ TEST(PlaybackClock, ThePlayheadWaitsHalfASecondForTheSound) {
     const auto start = t.clock->now();
     const PlaybackRun run{start, 4.0, 1.0, true};
     auto tick = [&](std::chrono::milliseconds at, std::optional<double> heard) {
-        return t.b().playback_tick(run, start + at, HeardSound{true, heard});
+        return playback_tick(t.b(), run, start + at, HeardSound{true, heard});
     };
     // The player starts 0.3 s late: until then the playhead holds.
     EXPECT_EQ(tick(100ms, std::nullopt), PlaybackTick::Continue);
@@ -144,7 +145,7 @@ TEST(PlaybackClock, ThePlayheadWaitsHalfASecondForTheSound) {
     tick(600ms, std::nullopt);
     EXPECT_DOUBLE_EQ(t.b().playhead, 4.6);
     // Without sound playing along the player is not asked.
-    t.b().playback_tick(run, start + 200ms, HeardSound{});
+    playback_tick(t.b(), run, start + 200ms, HeardSound{});
     EXPECT_DOUBLE_EQ(t.b().playhead, 4.2);
 }
 
@@ -165,7 +166,7 @@ TEST(PlaybackClock, DuringAVoiceOverTheClockLeadsEvenWithTheSoundOn) {
     for (const Row& r : rows) {
         Timed t;
         t.b().playback = media::Playback::start();
-        if (r.voiceover) t.b().voiceover_recorder = std::make_unique<VoiceoverSession>();
+        if (r.voiceover) t.b().recording->voiceover_recorder = std::make_unique<VoiceoverSession>();
         t.b().playback_muted = r.voiceover && !r.heard_while_recording;
         play(t, 4.0, 1.0);
         t.clock->advance(300ms);
@@ -174,7 +175,7 @@ TEST(PlaybackClock, DuringAVoiceOverTheClockLeadsEvenWithTheSoundOn) {
         else
             EXPECT_LT(t.b().playhead, 4.3 - 1.0 / 60.0) << r.what;
         t.with([](Brevel& b, auto&) { b.stop_playback(); });
-        t.b().voiceover_recorder.reset();
+        t.b().recording->voiceover_recorder.reset();
     }
 }
 

@@ -259,7 +259,7 @@ TEST_F(Dialogs, NothingClosesADialogThatIsSending) {
     ASSERT_TRUE(s.f.pump_until([&] { return b.help->rate_form->status.kind == Kind::Offline; }));
     s.redraw();
     EXPECT_TRUE(s.has("rate-saved"));
-    const auto waiting = feedback_outbox_at(b.projects_dir, b.outbox_lock).read_locked();
+    const auto waiting = feedback_outbox_at(b.projects_dir, b.help->outbox_lock).read_locked();
     ASSERT_EQ(waiting.size(), 1u);
     EXPECT_EQ(waiting[0].local_id.size(), 10u);
     EXPECT_TRUE(read_support_state(root() / "support.json").review_done)

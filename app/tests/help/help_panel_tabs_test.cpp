@@ -3,6 +3,7 @@
 #include "brevel/actions.h"
 #include "brevel/brevel.h"
 #include "brevel/fake_clock.h"
+#include "brevel/open_tool.h"
 #include "brevel/typing_window.h"
 #include "export_dialog/state.h"
 #include "help/commands.h"

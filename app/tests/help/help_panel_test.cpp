@@ -71,9 +71,9 @@ TEST(ShortcutSheet, TheWheelReachesEveryKeyChip) {
     // A chip brought into view takes its click.
     ASSERT_TRUE(inside(s.at("key-select-forward-0"), area));
     s.click("key-select-forward-0");
-    ASSERT_TRUE(b.shortcut_recording);
-    EXPECT_EQ(b.shortcut_recording->first, "select-forward");
-    EXPECT_EQ(b.shortcut_recording->second, ShortcutSlot{0});
+    ASSERT_TRUE(b.help->shortcut_recording);
+    EXPECT_EQ(b.help->shortcut_recording->first, "select-forward");
+    EXPECT_EQ(b.help->shortcut_recording->second, ShortcutSlot{0});
 }
 
 }  // namespace
@@ -96,7 +96,7 @@ TEST(ShortcutSheet, TheCloseButtonAndTheBackdropCloseIt) {
         s.click("keys-preset-0");
         EXPECT_TRUE(b.help->help_open) << "a press inside stays inside";
         s.click("key-play-add");
-        ASSERT_TRUE(b.shortcut_recording);
+        ASSERT_TRUE(b.help->shortcut_recording);
         if (backdrop) {
             const ui::Rect sheet = s.at("shortcuts-window");
             const QPointF p(sheet.x / 2, sheet.y + 10);
@@ -107,7 +107,7 @@ TEST(ShortcutSheet, TheCloseButtonAndTheBackdropCloseIt) {
             s.click("shortcuts-x");
         }
         EXPECT_FALSE(b.help->help_open) << backdrop;
-        EXPECT_FALSE(b.shortcut_recording) << backdrop;
+        EXPECT_FALSE(b.help->shortcut_recording) << backdrop;
         EXPECT_FALSE(s.has("shortcuts-scrim")) << backdrop;
     }
 }

@@ -2,6 +2,7 @@
 // media clip offers, the Video tab's rows in order, and a press on a slider's track.
 #include <gtest/gtest.h>
 
+#include "brevel/home_commands.h"
 #include "brevel/menu.h"
 #include "brevel/shown_window.h"
 #include "brevel/stage_fixture.h"
@@ -176,11 +177,11 @@ TEST(ElementBounds, TheStageIsMeasuredEveryFrameSoAPointerOverItIsSeen) {
 TEST(ElementBounds, AMenuTitleMeasuredFirstGrowsTheListWithZeros) {
     ViewFixture f;
     Brevel& b = f.b();
-    b.menu_title_x.clear();
+    b.home->menu_title_x.clear();
     EXPECT_TRUE(store_menu_title_x(b, 1, {57, 0, 40, 30}));
-    ASSERT_EQ(b.menu_title_x.size(), 2u);
-    EXPECT_EQ(b.menu_title_x[0], 0.0f);
-    EXPECT_EQ(b.menu_title_x[1], 57.0f);
+    ASSERT_EQ(b.home->menu_title_x.size(), 2u);
+    EXPECT_EQ(b.home->menu_title_x[0], 0.0f);
+    EXPECT_EQ(b.home->menu_title_x[1], 57.0f);
     EXPECT_FALSE(store_menu_title_x(b, 1, {57, 0, 40, 30}));
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "brevel/brevel_fixture.h"
+#include "brevel/pickers.h"
 #include "inspector/colour_commands.h"
 
 namespace tavelin::app {
@@ -28,8 +29,8 @@ struct Lut {
     Lut() {
         core::Project p = test::project_with_clips(3);
         f.with([&](Brevel& v, auto&) { v.open_project(std::move(p)); });
-        b.file_pickers_allowed = true;
-        b.open_picker_seam = [this](const ui::PickOptions& o,
+        b.pickers->file_pickers_allowed = true;
+        b.pickers->open_picker_seam = [this](const ui::PickOptions& o,
                                     std::function<void(ui::PickedPaths)> done) {
             ++asked;
             options = o;

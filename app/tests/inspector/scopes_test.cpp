@@ -5,6 +5,7 @@
 #include "brevel/shown_window.h"
 #include "brevel/stage.h"
 #include "brevel/stage_fixture.h"
+#include "engine/state.h"
 #include "inspector/grading.h"
 #include "inspector/state.h"
 
@@ -62,12 +63,12 @@ TEST(ScopeBox, EachChipShowsItsBoxAndNoScopeTakesItAway) {
 
 TEST(ScopeBox, ChoosingAScopeAgainSendsTheStagePictureAgain) {
     Scopes s;
-    ASSERT_TRUE(s.b().stage_engine);
+    ASSERT_TRUE(s.b().previews->stage_engine);
     set_scope_kind(s.b(), 0);
     s.redraw();
-    ASSERT_TRUE(s.b().stage_engine->last_render_layers());
+    ASSERT_TRUE(s.b().previews->stage_engine->last_render_layers());
     set_scope_kind(s.b(), 0);
-    EXPECT_FALSE(s.b().stage_engine->last_render_layers());
+    EXPECT_FALSE(s.b().previews->stage_engine->last_render_layers());
 }
 
 TEST(ScopeData, OnlyTheSelectedClipsLayerMeasuresItsPictureWhileAScopeIsChosen) {
@@ -96,7 +97,7 @@ TEST(ScopeData, TheBoxTakesTheFirstShownPictureThatCarriesSome) {
     plain.id = "a";
     measured.id = "v";
     measured.scopes = scopes;
-    v.b.stage_shown.pictures = {plain, measured};
+    v.b.previews->stage_shown.pictures = {plain, measured};
     EXPECT_EQ(shown_scopes(v.b), scopes);
 }
 

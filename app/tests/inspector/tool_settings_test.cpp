@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "brevel/clip_records.h"
+#include "engine/state.h"
 #include "inspector/masks.h"
 #include "inspector/tool_settings.h"
 #include "tavelin/media/look_presets.h"

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "brevel/open_tool.h"
+#include "brevel/pickers.h"
 #include "brevel/shown_window.h"
 #include "edit/edit_fixture.h"
 #include "library/captions_drawer.h"
@@ -210,7 +212,7 @@ struct Saving : Drawer {
     std::vector<std::pair<fs::path, std::string>> asked;
     std::optional<ui::PickedPath> answer;
     Saving() : Drawer(captioned()) {
-        b().save_picker_seam = [this](const fs::path& folder, const std::string& name,
+        b().pickers->save_picker_seam = [this](const fs::path& folder, const std::string& name,
                                       std::function<void(ui::PickedPath)> done) {
             asked.emplace_back(folder, name);
             pending = std::move(done);

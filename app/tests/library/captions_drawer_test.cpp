@@ -4,6 +4,7 @@
 #include "brevel/captions.h"
 #include "brevel/captions_commands.h"
 #include "brevel/captions_state.h"
+#include "brevel/open_tool.h"
 
 namespace tavelin::app {
 namespace {

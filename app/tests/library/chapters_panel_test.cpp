@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "brevel/captions_state.h"
+#include "brevel/open_tool.h"
 #include "brevel/shown_window.h"
 #include "edit/edit_fixture.h"
 #include "library/captions_drawer.h"

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "brevel/actions.h"
+#include "brevel/pickers.h"
 #include "brevel/shown_window.h"
 #include "library/addon_folders.h"
 #include "library/content.h"
@@ -338,8 +339,8 @@ TEST_F(LibrarySheet, TheAddButtonsAskForFilesOrFoldersAndAddThemInTheOrderPicked
     std::ofstream(picked / "Moon pack" / "moon.png") << "png";
     ui::PickOptions asked;
     std::vector<fs::path> answer;
-    b.file_pickers_allowed = true;
-    b.open_picker_seam = [&](const ui::PickOptions& o, std::function<void(ui::PickedPaths)> done) {
+    b.pickers->file_pickers_allowed = true;
+    b.pickers->open_picker_seam = [&](const ui::PickOptions& o, std::function<void(ui::PickedPaths)> done) {
         asked = o;
         done(std::optional<std::vector<fs::path>>{answer});
     };

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <fstream>
 
+#include "brevel/open_tool.h"
 #include "brevel/shown_window.h"
 #include "brevel/timeline_state.h"
 #include "input/text_input_view.h"

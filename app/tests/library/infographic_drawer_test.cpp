@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "brevel/open_tool.h"
 #include "brevel/shown_window.h"
 #include "graphic/graphic_gallery.h"
 #include "graphic/infographic_panel.h"

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "brevel/brevel_fixture.h"
+#include "brevel/typed_text.h"
+#include "engine/state.h"
 #include "library/import.h"
 #include "library/media_operations.h"
 #include "library/state.h"
@@ -87,7 +89,7 @@ TEST(SpeechWaveformsReady, EverySpokenFileNeedsItsSoundShape) {
     EXPECT_TRUE(speech_waveforms_ready(f.b()));
     f.with([](Brevel& b, auto&) { b.open_project(test::project_with_clips(1)); });
     EXPECT_FALSE(speech_waveforms_ready(f.b()));
-    f.b().waveform_cache["asset-1"] = std::make_shared<const std::vector<float>>();
+    f.b().previews->waveform_cache["asset-1"] = std::make_shared<const std::vector<float>>();
     EXPECT_TRUE(speech_waveforms_ready(f.b()));
 }
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "brevel/brevel_fixture.h"
+#include "brevel/open_tool.h"
 #include "brevel/shown_window.h"
 #include "edit/edit_fixture.h"
+#include "engine/state.h"
 #include "library/pause_review.h"
 #include "library/state.h"
 #include "library/words_drawer.h"
@@ -155,7 +157,7 @@ TEST(ReviewTexts, HeadingsButtonsAndLabels) {
 struct Review : test::ViewFixture {
     Review(core::Project p, std::vector<float> level) {
         b().open_project(std::move(p));
-        b().waveform_cache["a"] = peaks(std::move(level));
+        b().previews->waveform_cache["a"] = peaks(std::move(level));
     }
     std::size_t undo() { return b().undo_stack.size(); }
 };
@@ -197,7 +199,7 @@ TEST(PausePreview, TheCountFollowsThePeaksArriving) {
     f.b().open_project(talk(10));
     EXPECT_EQ(pause_preview(f.b()).count, 0u);
     // Same revision, same length: only the peaks arrived.
-    f.b().waveform_cache["a"] = peaks(loud_but(10, {{5.0, 6.0}}));
+    f.b().previews->waveform_cache["a"] = peaks(loud_but(10, {{5.0, 6.0}}));
     EXPECT_EQ(pause_preview(f.b()).count, 1u);
     EXPECT_NEAR(pause_preview(f.b()).seconds, 0.76, 1e-6);
 }

@@ -4,7 +4,9 @@
 #include <functional>
 
 #include "brevel/actions.h"
+#include "brevel/pickers.h"
 #include "brevel/shown_window.h"
+#include "engine/state.h"
 #include "library/library_view.h"
 #include "library/smooth_preview.h"
 #include "library/state.h"
@@ -142,8 +144,8 @@ TEST_F(Move, TheMoveButtonAsksForOneFolderAndMovesOnlyWhenOneIsChosen) {
     int asked = 0;
     ui::PickOptions options;
     std::function<void(ui::PickedPaths)> later;
-    b.file_pickers_allowed = true;
-    b.open_picker_seam = [&](const ui::PickOptions& o, std::function<void(ui::PickedPaths)> done) {
+    b.pickers->file_pickers_allowed = true;
+    b.pickers->open_picker_seam = [&](const ui::PickOptions& o, std::function<void(ui::PickedPaths)> done) {
         ++asked;
         options = o;
         later = std::move(done);
@@ -196,7 +198,7 @@ TEST_F(Move, SmoothPreviewChangesOnlyAVideoAndOnlyWhenTheValueDoes) {
     b.project.assets["p"] = picture;
     const fs::path copy = media::preview_copy_path(copies(), source);
     put(copies(), copy.filename().c_str());
-    b.preview_copies.push_back({source.string(), 0.5});
+    b.previews->preview_copies.push_back({source.string(), 0.5});
 
     const std::size_t steps = b.undo_stack.size();
     set_smooth_preview(b, "v", SmoothPreviewMode::On);
@@ -207,7 +209,7 @@ TEST_F(Move, SmoothPreviewChangesOnlyAVideoAndOnlyWhenTheValueDoes) {
     set_smooth_preview(b, "v", SmoothPreviewMode::Off);
     EXPECT_EQ(b.project.assets.at("v").extra.find("smoothPreview")->get<std::string>(), "off");
     EXPECT_FALSE(fs::exists(copy));
-    EXPECT_TRUE(b.preview_copies.empty()) << "no longer shown in preparation";
+    EXPECT_TRUE(b.previews->preview_copies.empty()) << "no longer shown in preparation";
     set_smooth_preview(b, "p", SmoothPreviewMode::On);
     EXPECT_EQ(b.project.assets.at("p").extra.find("smoothPreview"), nullptr);
     EXPECT_EQ(b.undo_stack.size(), steps + 2);

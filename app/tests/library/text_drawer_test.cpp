@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 
+#include "brevel/open_tool.h"
 #include "brevel/shown_window.h"
 #include "tavelin/core/records/caption_style.h"
 #include "text/state.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "brevel/actions.h"
+#include "brevel/open_tool.h"
 #include "brevel/shown_window.h"
 #include "edit/edit_fixture.h"
 #include "library/pause_review.h"

@@ -11,6 +11,7 @@
 #include "brevel/stage.h"
 #include "brevel/stage_cards.h"
 #include "edit/edit_fixture.h"
+#include "engine/state.h"
 #include "posts/commands.h"
 #include "posts/make_short.h"
 #include "posts/state.h"
@@ -122,7 +123,7 @@ struct ShortRun {
     void waveforms() {
         std::vector<float> level(200, 0.5f);
         for (std::size_t k = 40; k < 56; ++k) level[k] = 0.001f;  // 2.0–2.8 s quiet
-        b().waveform_cache["a"] = std::make_shared<const std::vector<float>>(std::move(level));
+        b().previews->waveform_cache["a"] = std::make_shared<const std::vector<float>>(std::move(level));
     }
 };
 

@@ -10,6 +10,7 @@
 #include "brevel/brevel_fixture.h"
 #include "brevel/captions_commands.h"
 #include "brevel/captions_state.h"
+#include "brevel/pickers.h"
 #include "brevel/project_store.h"
 #include "edit/edit_fixture.h"
 #include "engine/clips.h"
@@ -345,8 +346,8 @@ struct ShortsExport : Talk {
     tavelin::test::TempDir out;
     std::vector<ui::PickOptions> asked;
     explicit ShortsExport(int sentences = 6) : Talk(sentences) {
-        b().file_pickers_allowed = true;
-        b().open_picker_seam = [this](const ui::PickOptions& o,
+        b().pickers->file_pickers_allowed = true;
+        b().pickers->open_picker_seam = [this](const ui::PickOptions& o,
                                       std::function<void(ui::PickedPaths)> done) {
             asked.push_back(o);
             done(std::optional<std::vector<std::filesystem::path>>({out.path()}));

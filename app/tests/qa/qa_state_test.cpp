@@ -2,6 +2,7 @@
 
 #include "../brevel/brevel_fixture.h"
 #include "brevel/qa_port.h"
+#include "brevel/window_layer.h"
 #include "tavelin/core/json/text_reader.h"
 
 namespace tavelin::app {

@@ -4,6 +4,7 @@
 #include "recording/popup_window.h"
 #include "recording/recording_files.h"
 #include "recording/state.h"
+#include "recording/voiceover_take.h"
 #include "recording_fixture.h"
 
 namespace tavelin::app {
@@ -191,20 +192,20 @@ TEST(ScreenRecording, TheStopKeyIsNotSetUpWhereItCannotWork) {
 TEST(ScreenRecording, NoVoiceOverWhileACountdownOrARecordingRuns) {
     RecordingFixture t;
     start_from_setup(t);
-    t.with([](Brevel& b, ui::Ctx<Brevel>& cx) { b.toggle_voiceover(cx); });
-    EXPECT_FALSE(t.b().voiceover_recorder);
+    t.with([](Brevel& b, ui::Ctx<Brevel>& cx) { toggle_voiceover(b, cx); });
+    EXPECT_FALSE(t.b().recording->voiceover_recorder);
     t.clock->advance(3350ms);
-    t.with([](Brevel& b, ui::Ctx<Brevel>& cx) { b.toggle_voiceover(cx); });
-    EXPECT_FALSE(t.b().voiceover_recorder);
+    t.with([](Brevel& b, ui::Ctx<Brevel>& cx) { toggle_voiceover(b, cx); });
+    EXPECT_FALSE(t.b().recording->voiceover_recorder);
     EXPECT_TRUE(t.b().recording->screen_recording);
 }
 
 TEST(ScreenRecording, NothingStartsDuringAVoiceOver) {
     RecordingFixture t;
-    t.b().voiceover_recorder = std::make_unique<VoiceoverSession>();
+    t.b().recording->voiceover_recorder = std::make_unique<VoiceoverSession>();
     t.click("screen-start");
     EXPECT_FALSE(t.b().recording->countdown);
-    t.b().voiceover_recorder.reset();
+    t.b().recording->voiceover_recorder.reset();
 }
 
 }  // namespace

@@ -164,10 +164,10 @@ TEST(ScreenSetup, ClosingEveryWayDropsTheOptionsAndTheTasksAndWritesNothing) {
 
 TEST(ScreenSetup, NothingOpensDuringAVoiceOverOrARecording) {
     RecordingFixture t;
-    t.b().voiceover_recorder = std::make_unique<VoiceoverSession>();
+    t.b().recording->voiceover_recorder = std::make_unique<VoiceoverSession>();
     t.with([](Brevel& b, ui::Ctx<Brevel>& cx) { open_recording_setup(b, cx); });
     EXPECT_FALSE(t.b().recording->screen_setup);
-    t.b().voiceover_recorder.reset();
+    t.b().recording->voiceover_recorder.reset();
     t.b().recording->screen_recording = std::make_unique<ScreenRecordingSession>();
     t.with([](Brevel& b, ui::Ctx<Brevel>& cx) { open_recording_setup(b, cx); });
     EXPECT_FALSE(t.b().recording->screen_setup);

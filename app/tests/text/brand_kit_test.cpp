@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../brevel/brevel_fixture.h"
+#include "engine/state.h"
 #include "library/addon_folders.h"
 #include "library/drawers.h"
 #include "library/state.h"
@@ -398,16 +399,16 @@ TEST(BrandPictures, AChosenFileIsAskedForOnceAndClearingItForgetsItsPicture) {
         // A file that isn't there gets no request.
         set_brand_media(b, 1, (f.dir.path() / "gone.mp4").string());
     });
-    ASSERT_TRUE(f.pump_until([&] { return f.b().thumbnail_cache.contains("brand:logo"); }, 30000));
-    EXPECT_TRUE(f.b().thumbnail_cache.at("brand:logo"));
+    ASSERT_TRUE(f.pump_until([&] { return f.b().previews->thumbnail_cache.contains("brand:logo"); }, 30000));
+    EXPECT_TRUE(f.b().previews->thumbnail_cache.at("brand:logo"));
     EXPECT_FALSE(f.b().library->previews_asked.contains("brand:intro"));
 
     f.with([&](Brevel& b, auto&) { set_brand_media(b, 0, std::nullopt); });
-    EXPECT_FALSE(f.b().thumbnail_cache.contains("brand:logo"));
+    EXPECT_FALSE(f.b().previews->thumbnail_cache.contains("brand:logo"));
     EXPECT_FALSE(f.b().library->previews_asked.contains("brand:logo"));
     // Chosen again, it is asked for again.
     f.with([&](Brevel& b, auto&) { set_brand_media(b, 0, logo.string()); });
-    EXPECT_TRUE(f.pump_until([&] { return f.b().thumbnail_cache.contains("brand:logo"); }, 30000));
+    EXPECT_TRUE(f.pump_until([&] { return f.b().previews->thumbnail_cache.contains("brand:logo"); }, 30000));
 }
 
 }  // namespace

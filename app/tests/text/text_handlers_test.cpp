@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "brevel/fake_clock.h"
+#include "brevel/open_tool.h"
 #include "brevel/shown_window.h"
 #include "text/state.h"
 #include "text/text_chips.h"

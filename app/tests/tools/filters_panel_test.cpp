@@ -8,7 +8,9 @@
 #include <functional>
 
 #include "brevel/clip_records.h"
+#include "brevel/pickers.h"
 #include "brevel/shown_window.h"
+#include "engine/state.h"
 #include "inspector/looks_state.h"
 #include "library/addons.h"
 #include "shell/theme.h"
@@ -376,13 +378,13 @@ TEST(FiltersPanelShown, RemoveLutAndTheGreenScreenOfAKeyedClipTakeThemOff) {
 TEST(FiltersPanelShown, LutWithPickersOffOpensNothing) {
     FiltersShown t;
     int asked = 0;
-    t.b.file_pickers_allowed = false;
-    t.b.open_picker_seam = [&](const ui::PickOptions&, std::function<void(ui::PickedPaths)>) {
+    t.b.pickers->file_pickers_allowed = false;
+    t.b.pickers->open_picker_seam = [&](const ui::PickOptions&, std::function<void(ui::PickedPaths)>) {
         ++asked;
     };
     t.s.click("lut");
     EXPECT_EQ(asked, 0);
-    t.b.file_pickers_allowed = true;
+    t.b.pickers->file_pickers_allowed = true;
     t.s.click("lut");
     EXPECT_EQ(asked, 1);
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "brevel/open_tool.h"
 #include "brevel/stage.h"
 #include "tavelin/core/project/clip_fit.h"
 #include "tools/background_jobs.h"
