@@ -266,7 +266,7 @@ public:
     // Writes the editor's view state into the project's "view" key (no undo step).
     void write_view_state();
 
-    // ---- Project switches (project_switch.cpp, new_project.cpp).
+    // ---- Project switches and the project's format (project_switch.cpp, format_change.cpp).
     void start_new_project(NewProjectRequest request);
     // Makes the project the open one: what belongs to the project being left ends (its
     // unsaved edits go to the save queue, its writers, listening and analyses stop and what
@@ -282,7 +282,8 @@ public:
                                std::uint32_t frame_rate = 0);
     // The shape and frame rate of the selected video, else of the first one.
     void match_project_format_to_video();
-    // Whether the clip tool can act on the primary selection; reads the pointer track once.
+    // ---- The clip tools' toolbar. Whether the tool can act on the primary selection (reads
+    // the pointer track once).
     bool tool_applies(ContextTool tool);
     ui::Box render_context_toolbar(ui::Ctx<Brevel>& cx);
 
