@@ -510,7 +510,7 @@ std::optional<Box> render_project_menu(Brevel& view, ui::Ctx<Brevel>& cx) {
              .keep_clicks = false,
              .tagged = false,
              .on_click = on_click_notify(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) {
-                 b.delete_confirmation.reset();
+                 b.home->delete_confirmation.reset();
              })}));
     }
     return layer;

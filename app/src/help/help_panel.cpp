@@ -8,6 +8,7 @@
 #include "brevel/click_notify.h"
 #include "brevel/menu.h"
 #include "brevel/shortcuts.h"
+#include "brevel/typed_text.h"
 #include "help/commands.h"
 #include "help/help_catalogue.h"
 #include "help/help_widgets.h"
