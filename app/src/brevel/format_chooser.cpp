@@ -106,7 +106,8 @@ std::optional<Box> render_format_chooser(Brevel& view, ui::Ctx<Brevel>& cx) {
         .center()
         .bg(ui::Color::rgba(0x00000099))
         .occlude();
-    scrim.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&) { b.home->format_chooser_open = false; }));
+    scrim.on_click(
+        on_click_notify(cx, [](Brevel& b, ui::Window&) { b.home->format_chooser_open = false; }));
     Box card = sheet_card(
         "format-chooser-card",
         {.look = SheetLook::Framed, .radius = 16, .keep_presses = false, .keep_clicks = true},
@@ -156,7 +157,8 @@ std::optional<Box> render_format_chooser(Brevel& view, ui::Ctx<Brevel>& cx) {
     bottom.child(std::move(later));
     bottom.child(div().flex1());
     Box cancel = secondary_button("fmt-cancel", std::nullopt, "Cancel");
-    cancel.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&) { b.home->format_chooser_open = false; }));
+    cancel.on_click(
+        on_click_notify(cx, [](Brevel& b, ui::Window&) { b.home->format_chooser_open = false; }));
     bottom.child(std::move(cancel));
     card.child(std::move(bottom));
     scrim.child(std::move(card));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "brevel/project_file.h"
+#include "brevel/project_store.h"
 #include "brevel_fixture.h"
 
 namespace tavelin::app {

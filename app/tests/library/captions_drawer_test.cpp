@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "brevel/captions.h"
 #include "brevel/brevel_fixture.h"
+#include "brevel/captions.h"
 #include "brevel/open_tool.h"
 
 namespace tavelin::app {
