@@ -84,7 +84,8 @@ void BM_StageSeek(benchmark::State& state) {
         const app::Brevel& b = view.read();
         for (const auto& l : b.previews->stage_shown.layers)
             if (l.id == "c" && std::abs(l.source_time - t) < 1e-6)
-                return !b.previews->stage_shown.pictures.empty() && b.previews->stage_shown.pictures[0].picture;
+                return !b.previews->stage_shown.pictures.empty() &&
+                       b.previews->stage_shown.pictures[0].picture;
         return false;
     };
     std::mt19937 rng(5);

@@ -80,7 +80,8 @@ struct Fixture : bench::EditorWindow {
               b.playhead = 0.0;
               b.previews->thumbnail_cache["asset"] = picture(96, 54, 90);
               for (int k = 0; k < 48; ++k)
-                  b.previews->thumbnail_cache["strip:asset:" + std::to_string(k)] = picture(96, 54, 40 + k);
+                  b.previews->thumbnail_cache["strip:asset:" + std::to_string(k)] =
+                      picture(96, 54, 40 + k);
               auto peaks = std::make_shared<std::vector<float>>(6000 * 20);
               for (std::size_t i = 0; i < peaks->size(); ++i) (*peaks)[i] = (i % 17) / 17.0f;
               b.previews->waveform_cache["asset"] = peaks;

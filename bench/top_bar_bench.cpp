@@ -12,10 +12,10 @@
 #include <map>
 #include <vector>
 
-#include "brevel/home_commands.h"
-#include "quiet_view.h"
 #include "brevel/brevel.h"
+#include "brevel/home_commands.h"
 #include "frame_clock.h"
+#include "quiet_view.h"
 #include "shell/icon_assets.h"
 #include "shell/theme.h"
 #include "tavelin_test/support.h"

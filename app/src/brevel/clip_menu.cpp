@@ -100,8 +100,9 @@ void open_clip_menu(Brevel& view, std::string clip_id, float x, float y) {
         items.push_back(
             item(has_media && all_hidden ? "Show this clip again" : "Hide this clip (keeps it)",
                  Kind::ToggleDisabled, "\u21E7E", has_media));
-        ContextMenuItem replace = item("Replace with\u2026", Kind::ReplaceClipFile, "",
-                                       count == 1 && has_media && view.pickers->file_pickers_allowed);
+        ContextMenuItem replace =
+            item("Replace with\u2026", Kind::ReplaceClipFile, "",
+                 count == 1 && has_media && view.pickers->file_pickers_allowed);
         if (view.selected_clip) replace.command.id = *view.selected_clip;
         items.push_back(std::move(replace));
         items.push_back(separator());

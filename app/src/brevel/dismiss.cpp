@@ -83,8 +83,9 @@ constexpr std::array kSteps{
                     b.home->delete_confirmation.reset();
                     return open;
                 }},
-    DismissStep{"new project format chooser", false, WindowLayer::FormatChooser,
-                [](Brevel& b, ui::App*) { return !b.project_open && drop(b.home->format_chooser_open); }},
+    DismissStep{
+        "new project format chooser", false, WindowLayer::FormatChooser,
+        [](Brevel& b, ui::App*) { return !b.project_open && drop(b.home->format_chooser_open); }},
     DismissStep{"tour", false, WindowLayer::Tour,
                 [](Brevel& b, ui::App*) {
                     if (!b.help->tour_step || !b.project_open) return false;

@@ -140,7 +140,8 @@ std::optional<Box> render_format_chooser(Brevel& view, ui::Ctx<Brevel>& cx) {
     bottom.child(std::move(later));
     bottom.child(div().flex1());
     Box cancel = secondary_button("fmt-cancel", std::nullopt, "Cancel");
-    cancel.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&) { b.home->format_chooser_open = false; }));
+    cancel.on_click(
+        on_click_notify(cx, [](Brevel& b, ui::Window&) { b.home->format_chooser_open = false; }));
     bottom.child(std::move(cancel));
     card.child(std::move(bottom));
     return window_scrim("format-chooser-scrim", std::move(card),

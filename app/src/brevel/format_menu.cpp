@@ -1,7 +1,7 @@
 // The format button and its menu: the current shape, the four shapes to choose and "Same as
 // my video". In the top bar the menu drops down; under the stage it opens upwards.
-#include "brevel/home_builders.h"
 #include "brevel/click_notify.h"
+#include "brevel/home_builders.h"
 #include "brevel/home_commands.h"
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
@@ -90,7 +90,8 @@ Box render_format_button(Brevel& view, bool in_top_bar, bool compact, ui::Ctx<Br
     button.child(aspect_swatch(current, 14));
     button.child(ui::text(format_label(current, compact)));
     button.child(div().text_color(rgb(palette::text_dim)).child(ui::text("\u25BE")));
-    button.on_click(on_click_notify(cx, [](Brevel& b) { b.home->format_menu_open = !b.home->format_menu_open; }));
+    button.on_click(on_click_notify(
+        cx, [](Brevel& b) { b.home->format_menu_open = !b.home->format_menu_open; }));
     wrapper.child(std::move(button));
     if (!view.home->format_menu_open) return wrapper;
 

@@ -262,8 +262,9 @@ Box start_cards(ui::Ctx<Brevel>& cx) {
     row.child(std::move(from_template));
     Box blank = card("start-blank", "plus", "Blank project",
                      "An empty timeline. Bring your own clips, photos and music.", false);
-    blank.on_click(on_click_notify(
-        cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) { b.home->format_chooser_open = true; }));
+    blank.on_click(on_click_notify(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) {
+        b.home->format_chooser_open = true;
+    }));
     row.child(std::move(blank));
     return row;
 }
@@ -391,7 +392,8 @@ Box render_home(Brevel& view, ui::Ctx<Brevel>& cx) {
         const std::int64_t now = core::parse_iso_timestamp(core::now_timestamp()).value_or(0);
         Box cards = div().row().wrap().gap(px(16)).w(ui::full());
         for (std::size_t i = 0; i < view.home->recent_projects.size(); ++i)
-            cards.child(recent_project_card(view.home->recent_projects[i], i, view.previews->thumbnail_cache, now, cx));
+            cards.child(recent_project_card(view.home->recent_projects[i], i,
+                                            view.previews->thumbnail_cache, now, cx));
         main.child(std::move(cards));
     }
     if (!view.home->deleted_projects.empty()) {
@@ -402,7 +404,8 @@ Box render_home(Brevel& view, ui::Ctx<Brevel>& cx) {
             .text_color(rgb(palette::text_muted))
             .cursor(ui::Cursor::PointingHand);
         hover_text_bright(toggle);
-        toggle.child(ui::text(recently_deleted_label(view.home->deleted_projects.size(), view.home->deleted_expanded)));
+        toggle.child(ui::text(recently_deleted_label(view.home->deleted_projects.size(),
+                                                     view.home->deleted_expanded)));
         toggle.on_click(on_click_notify(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) {
             b.home->deleted_expanded = !b.home->deleted_expanded;
         }));
@@ -417,18 +420,22 @@ Box render_home(Brevel& view, ui::Ctx<Brevel>& cx) {
 }
 
 std::optional<Box> render_project_menu(Brevel& view, ui::Ctx<Brevel>& cx) {
-    if (view.project_open || (!view.home->project_menu && !view.home->delete_confirmation)) return std::nullopt;
+    if (view.project_open || (!view.home->project_menu && !view.home->delete_confirmation))
+        return std::nullopt;
     Box layer = div();
     layer.absolute().top(px(0)).left(px(0)).size(ui::full());
     if (view.home->project_menu) {
         Box scrim = div();
         scrim.id("project-menu-scrim").absolute().top(px(0)).left(px(0)).size(ui::full()).occlude();
         qa_tag(scrim, "project-menu-scrim");
-        scrim.on_click(on_click_notify(
-            cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) { b.home->project_menu.reset(); }));
+        scrim.on_click(on_click_notify(cx, [](Brevel& b, const ui::ClickEvent&, ui::Window&) {
+            b.home->project_menu.reset();
+        }));
         layer.child(std::move(scrim));
-        const float left = std::max(4.0f, std::min(view.home->project_menu->x, view.window_width - 190.0f));
-        const float top = std::max(4.0f, std::min(view.home->project_menu->y, view.window_height - 120.0f));
+        const float left =
+            std::max(4.0f, std::min(view.home->project_menu->x, view.window_width - 190.0f));
+        const float top =
+            std::max(4.0f, std::min(view.home->project_menu->y, view.window_height - 120.0f));
         Box menu = div();
         menu.id("project-menu")
             .absolute()
@@ -497,11 +504,11 @@ std::optional<Box> render_project_menu(Brevel& view, ui::Ctx<Brevel>& cx) {
         }));
         row.child(std::move(keep));
         Box yes = primary_button("delete-confirm", std::nullopt, "Delete");
-        yes.on_click(on_click_notify(
-            cx, [id = *view.home->delete_confirmation](Brevel& b, const ui::ClickEvent&, ui::Window& w) {
-                w.stop_propagation();
-                delete_project(b, id);
-            }));
+        yes.on_click(on_click_notify(cx, [id = *view.home->delete_confirmation](
+                                             Brevel& b, const ui::ClickEvent&, ui::Window& w) {
+            w.stop_propagation();
+            delete_project(b, id);
+        }));
         row.child(std::move(yes));
         card.child(std::move(row));
         layer.child(window_scrim(
@@ -571,7 +578,8 @@ void delete_project(Brevel& view, const std::string& id) {
     if (auto gone = take_listed(view.home->recent_projects, id))
         put_listed(view.home->deleted_projects, std::move(*gone));
     reread_project_lists(view);
-    view.show_status_str("Deleted \u201C" + name + "\u201D. You can bring it back from Recently deleted.");
+    view.show_status_str("Deleted \u201C" + name +
+                         "\u201D. You can bring it back from Recently deleted.");
 }
 
 void duplicate_project(Brevel& view, const std::string& id) {

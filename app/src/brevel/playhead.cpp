@@ -89,7 +89,8 @@ void Brevel::start_playback(ui::Ctx<Brevel>& cx, double speed) {
     });
 }
 
-PlaybackTick playback_tick(Brevel& view, const PlaybackRun& run, ViewClock::Time now, HeardSound heard) {
+PlaybackTick playback_tick(Brevel& view, const PlaybackRun& run, ViewClock::Time now,
+                           HeardSound heard) {
     const double elapsed = std::chrono::duration<double>(now - run.started).count();
     double position = run.from + elapsed * run.speed;
     if (heard.asked) {

@@ -72,8 +72,7 @@ void loop_into(ReplyLoops& loops, std::string name, core::Receiver<T> rx, ui::We
 
 }  // namespace
 
-void start_engines(ui::App& app, const ui::Entity<Brevel>& view,
-                           media::FreeSpaceQuery free_space) {
+void start_engines(ui::App& app, const ui::Entity<Brevel>& view, media::FreeSpaceQuery free_space) {
     const Brevel& v = view.read();
     const fs::path root = data_root_of(v.projects_dir);
     StorageLoad storage;
@@ -107,8 +106,7 @@ void start_engines(ui::App& app, const ui::Entity<Brevel>& view,
     e->loops = std::make_unique<ReplyLoops>(app.executor());
     ui::App* a = &app;
     auto weak = view.weak();
-    loop_into(*e->loops, "waveform-reply", std::move(waves.replies), weak, a,
-              &on_waveform_reply);
+    loop_into(*e->loops, "waveform-reply", std::move(waves.replies), weak, a, &on_waveform_reply);
     e->loops->start<PreviewFrame>("stage-reply", std::move(stage->replies()),
                                   [weak, a](PreviewFrame f) {
                                       weak.update(*a, [&](Brevel& b, ui::Ctx<Brevel>& cx) {
@@ -167,9 +165,9 @@ bool on_preview_copy_reply(Brevel& view, const media::PreviewCopyProgress& reply
             "original video. Editing works as usual; free some space for smoother previews.");
         return true;
     }
-    auto it = std::find_if(view.previews->preview_copies.begin(), view.previews->preview_copies.end(), [&](const auto& e) {
-        return fs::path(e.first) == fs::path(reply.source);
-    });
+    auto it =
+        std::find_if(view.previews->preview_copies.begin(), view.previews->preview_copies.end(),
+                     [&](const auto& e) { return fs::path(e.first) == fs::path(reply.source); });
     if (reply.progress >= 1.0) {
         std::erase_if(view.previews->preview_copies,
                       [&](const auto& e) { return fs::path(e.first) == fs::path(reply.source); });

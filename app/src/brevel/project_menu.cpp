@@ -34,8 +34,10 @@ void rename_project(Brevel& view, const std::optional<std::string>& id, std::str
     rename_listed_project(view, *id, name);
 }
 
-bool on_project_rename_event(Brevel& view, std::uint64_t field_id, TextInputEvent e, ui::Window* window) {
-    if (!view.home->project_rename_input || view.home->project_rename_input.id() != field_id) return false;
+bool on_project_rename_event(Brevel& view, std::uint64_t field_id, TextInputEvent e,
+                             ui::Window* window) {
+    if (!view.home->project_rename_input || view.home->project_rename_input.id() != field_id)
+        return false;
     if (e == TextInputEvent::Changed) return false;
     const std::string text = view.home->project_rename_input.read().model.text();
     const std::optional<ProjectRename> target = std::exchange(view.home->rename, std::nullopt);
@@ -75,22 +77,25 @@ std::optional<ui::Box> render_project_rename(Brevel& view, ui::Ctx<Brevel>& cx) 
         ui::Weak<Brevel> weak = cx.weak();
         ui::Window* window = cx.window();
         const std::uint64_t id = view.home->project_rename_input.id();
-        view.home->project_rename_input.update(cx.app(), [&](TextInputView& v, ui::Ctx<TextInputView>&) {
-            // Reported after the field's own update, so the view is never updated inside it.
-            v.model.on_event = [app, weak, window, id](TextInputEvent e) {
-                ui::detail::queue_effect(*app, [app, weak, window, id, e] {
-                    weak.update(
-                        *app,
-                        [&](Brevel& b, ui::Ctx<Brevel>& bcx) {
-                            if (on_project_rename_event(b, id, e, window)) bcx.notify();
-                        },
-                        window);
-                });
-            };
-        });
+        view.home->project_rename_input.update(
+            cx.app(), [&](TextInputView& v, ui::Ctx<TextInputView>&) {
+                // Reported after the field's own update, so the view is never updated inside it.
+                v.model.on_event = [app, weak, window, id](TextInputEvent e) {
+                    ui::detail::queue_effect(*app, [app, weak, window, id, e] {
+                        weak.update(
+                            *app,
+                            [&](Brevel& b, ui::Ctx<Brevel>& bcx) {
+                                if (on_project_rename_event(b, id, e, window)) bcx.notify();
+                            },
+                            window);
+                    });
+                };
+            });
         defer_focus(
             cx,
-            [](Brevel& b) -> const ui::Entity<TextInputView>& { return b.home->project_rename_input; },
+            [](Brevel& b) -> const ui::Entity<TextInputView>& {
+                return b.home->project_rename_input;
+            },
             id);
     }
     const ui::Size viewport = cx.window() ? cx.window()->viewport() : ui::Size{0, 0};

@@ -92,7 +92,9 @@ Json qa_state_object(Brevel& v) {
     s["undo"] = v.undo_stack.size();
     s["redo"] = v.redo_stack.size();
     s["importing"] = v.library->pending_imports;
-    s["copying"] = v.previews->preview_copies.empty() ? Json() : Json(v.previews->preview_copies.front().second);
+    s["copying"] = v.previews->preview_copies.empty()
+                       ? Json()
+                       : Json(v.previews->preview_copies.front().second);
     s["pictures"] = stage_picture_count(v);
     s["recents"] = v.home->recent_projects.size();
     s["zoom"] = static_cast<double>(v.timeline->pixels_per_second);

@@ -1,7 +1,7 @@
-#include "brevel/open_tool.h"
 #include "shell/rail.h"
 #include "brevel/brevel.h"
 #include "brevel/editor_layout.h"
+#include "brevel/open_tool.h"
 #include "help/commands.h"
 #include "help/state.h"
 #include "library/drawers.h"

@@ -149,7 +149,8 @@ void Brevel::render_prologue(ui::Window& window, ui::Ctx<Brevel>& cx) {
     }
     // Without the Cameras panel on screen their decoder gets nothing to do.
     step("cameras");
-    if (previews->camera_engine) previews->camera_engine->send_render_if_changed(camera_preview_layers(*this));
+    if (previews->camera_engine)
+        previews->camera_engine->send_render_if_changed(camera_preview_layers(*this));
 }
 
 std::optional<Box> Brevel::render_status_notice(ui::Ctx<Brevel>& cx) {

@@ -175,7 +175,7 @@ void store_recorded_key(std::string_view id, ShortcutSlot slot, const std::strin
 }
 
 void start_shortcut_recording(Brevel& view, std::string id, ShortcutSlot slot, ui::Window& window,
-                                      ui::App& app) {
+                              ui::App& app) {
     view.help->shortcut_recording = std::pair{std::move(id), slot};
     keymap_of(app).recording = true;
     rebind_keys(app);

@@ -161,7 +161,8 @@ std::size_t stage_picture_count(Brevel& b) {
             layers.push_back(
                 {l.id, LayerValues{.size = 1.0f, .level = {1.0f, 1.0f}, .repeats = {}}});
     std::vector<StagePicture> pictures;
-    for (const LayerPicture& p : b.previews->stage_shown.pictures) pictures.push_back({p.id, nullptr, {}});
+    for (const LayerPicture& p : b.previews->stage_shown.pictures)
+        pictures.push_back({p.id, nullptr, {}});
     const auto [w, h] = preview_frame_rect(b);
     return stage_item_boxes(layers, pictures, requested, w, h).size();
 }

@@ -211,11 +211,13 @@ Box render_stage(Brevel& view, ui::Ctx<Brevel>& cx) {
     std::vector<StageBlendItem> shown;
     for (const StageMediaLayer& l : stage_layers_at_playhead(view)) {
         if (l.is_copy()) continue;
-        auto pic = std::find_if(view.previews->stage_shown.pictures.begin(), view.previews->stage_shown.pictures.end(),
+        auto pic = std::find_if(view.previews->stage_shown.pictures.begin(),
+                                view.previews->stage_shown.pictures.end(),
                                 [&](const LayerPicture& p) { return p.id == l.id; });
         auto box = std::find_if(boxes.begin(), boxes.end(),
                                 [&](const LayerBox& b) { return b.id == l.id; });
-        if (pic == view.previews->stage_shown.pictures.end() || box == boxes.end() || !pic->picture) continue;
+        if (pic == view.previews->stage_shown.pictures.end() || box == boxes.end() || !pic->picture)
+            continue;
         const ItemGeometry& g = box->geometry;
         const float sx = pic->content_width > 0 ? pic->box_width / pic->content_width : 1.0f;
         const float sy = pic->content_height > 0 ? pic->box_height / pic->content_height : 1.0f;

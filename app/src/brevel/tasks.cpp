@@ -42,7 +42,7 @@ void maybe_read_home_lists(Brevel& view, ui::Ctx<Brevel>& cx) {
 }
 
 void on_project_lists_read(Brevel& view, std::vector<ProjectSummary> recent,
-                                   std::vector<ProjectSummary> deleted) {
+                           std::vector<ProjectSummary> deleted) {
     view.home->home_lists_task = {};
     view.home->recent_projects = std::move(recent);
     view.home->deleted_projects = std::move(deleted);

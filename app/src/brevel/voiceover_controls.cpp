@@ -21,8 +21,9 @@ using ui::px;
 }  // namespace
 
 Box render_voiceover_controls(Brevel& view, bool compact, ui::Ctx<Brevel>& cx) {
-    const media::SoundRecorder* running =
-        view.recording->voiceover_recorder ? view.recording->voiceover_recorder->recorder.get() : nullptr;
+    const media::SoundRecorder* running = view.recording->voiceover_recorder
+                                              ? view.recording->voiceover_recorder->recorder.get()
+                                              : nullptr;
     Box row = div().row().items(ui::Align::Center).gap(px(4)).shrink(0);
 
     Box record = tagged_div("record");

@@ -141,7 +141,8 @@ Box features_tab(Brevel& view, Ctx<Brevel>& cx, const std::string& query) {
 
 Box key_chip(const Brevel& view, Ctx<Brevel>& cx, const std::string& id, ShortcutSlot slot,
              std::string chip_label, const char* tip) {
-    const bool recording = view.help->shortcut_recording && view.help->shortcut_recording->first == id &&
+    const bool recording = view.help->shortcut_recording &&
+                           view.help->shortcut_recording->first == id &&
                            view.help->shortcut_recording->second == slot;
     const std::string element_id =
         "key-" + id + "-" + (slot.replace ? std::to_string(*slot.replace) : "add");

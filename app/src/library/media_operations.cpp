@@ -75,7 +75,8 @@ void import_for_best_moments(Brevel& view, const std::vector<fs::path>& paths) {
 
 bool speech_waveforms_ready(const Brevel& view) {
     for (const auto& [id, a] : view.project.assets)
-        if (view.project.is_speech_source(id) && !view.previews->waveform_cache.contains(id)) return false;
+        if (view.project.is_speech_source(id) && !view.previews->waveform_cache.contains(id))
+            return false;
     return true;
 }
 

@@ -53,7 +53,8 @@ void set_smooth_preview(Brevel& b, const std::string& asset_id, SmoothPreviewMod
     if (b.engines && b.engines->copies) drop_copy_of(*b.engines->copies, asset.src);
     b.library->previews_asked.erase("copy:" + asset_id);
     if (mode == SmoothPreviewMode::Off)
-        std::erase_if(b.previews->preview_copies, [&](const auto& p) { return p.first == asset.src; });
+        std::erase_if(b.previews->preview_copies,
+                      [&](const auto& p) { return p.first == asset.src; });
     else
         request_preview_copy(b, asset);
 }

@@ -91,7 +91,8 @@ TEST(CamerasPanel, TilesShowTheirPicturesOnlyWhenEveryCameraHasOne) {
         const qreal k = image.devicePixelRatio();
         return image.pixelColor(int((r.x + 4) * k), int((r.y + r.h / 2) * k));
     };
-    b.previews->camera_tiles.pictures = {solid("camera-0", 255, 0, 0), solid("camera-1", 0, 0, 255)};
+    b.previews->camera_tiles.pictures = {solid("camera-0", 255, 0, 0),
+                                         solid("camera-1", 0, 0, 255)};
     s.redraw();
     ASSERT_TRUE(s.has("camera-tile-0"));
     ASSERT_TRUE(s.has("camera-tile-1"));

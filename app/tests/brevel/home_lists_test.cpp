@@ -65,7 +65,7 @@ struct HomeWindow : Shown {
         EXPECT_TRUE(f.pump_until([&] { return settled(); }));
         stored(f.projects(), "p1", "Talk", "2026-01-02T00:00:00.000Z");
         stored(f.projects(), "p2", "Interview");
-        refresh_project_lists(b(), );
+        refresh_project_lists(b());
         redraw();
     }
     Brevel& b() { return f.b(); }
@@ -90,7 +90,7 @@ TEST(HomeLists, TheCardActedOnMovesAtOnceAndTheReadReplacesTheListsWhenItComes) 
              {"bring back",
               [](HomeWindow& h) {
                   ASSERT_TRUE(ProjectStore{h.f.projects()}.move_to_recently_deleted("p2"));
-                  refresh_project_lists(h.b(), );
+                  refresh_project_lists(h.b());
                   restore_project(h.b(), "p2");
                   h.redraw();
               },

@@ -46,7 +46,7 @@ struct HomeWindow : Shown {
     HomeWindow() : Shown({}) {}
     Brevel& b() { return f.b(); }
     void refresh() {
-        refresh_project_lists(b(), );
+        refresh_project_lists(b());
         redraw();
     }
 };

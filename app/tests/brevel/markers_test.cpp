@@ -5,6 +5,7 @@
 #include "brevel/timeline_state.h"
 #include "brevel_fixture.h"
 #include "tavelin/core/motion/motion_presets.h"
+#include "tavelin/core/records/text_style.h"
 #include "tavelin/core/transcript/timeline_words.h"
 
 namespace tavelin::app {

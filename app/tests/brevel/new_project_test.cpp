@@ -63,7 +63,7 @@ TEST(NewProject, EachKindMakesItsProjectAndOpensItsPicker) {
         auto asked = std::make_shared<Asked>();
         // The window is closed without an answer.
         b.pickers->open_picker_seam = [asked](const ui::PickOptions& o,
-                                     std::function<void(ui::PickedPaths)> done) {
+                                              std::function<void(ui::PickedPaths)> done) {
             ++asked->times;
             asked->options = o;
             done(std::optional<std::vector<fs::path>>{});

@@ -52,7 +52,7 @@ struct StandIn {
 
 void install(Brevel& b, const std::shared_ptr<StandIn>& stand_in) {
     b.pickers->open_picker_seam = [stand_in](const ui::PickOptions& o,
-                                    std::function<void(ui::PickedPaths)> done) {
+                                             std::function<void(ui::PickedPaths)> done) {
         ++stand_in->asked;
         stand_in->options = o;
         done(stand_in->answer);
@@ -435,7 +435,8 @@ TEST(Pickers, AnAnswerThatComesLaterLandsAndTheReplacementIsTakenByOneImport) {
     Brevel& b = s.f.b();
     b.pickers->file_pickers_allowed = true;
     std::function<void(ui::PickedPaths)> later;
-    b.pickers->open_picker_seam = [&](const ui::PickOptions&, std::function<void(ui::PickedPaths)> done) {
+    b.pickers->open_picker_seam = [&](const ui::PickOptions&,
+                                      std::function<void(ui::PickedPaths)> done) {
         later = std::move(done);
     };
     open_in_editor(s, one_clip_project(core::TrackKind::Video, core::AssetKind::Video));

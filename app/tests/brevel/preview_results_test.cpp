@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "engine/commands.h"
-#include "engine/state.h"
-#include "library/storage.h"
 #include "brevel_fixture.h"
 #include "engine/clips.h"
+#include "engine/commands.h"
+#include "engine/state.h"
 #include "engine/view_engines.h"
 #include "library/state.h"
+#include "library/storage.h"
 
 namespace tavelin::app {
 namespace {

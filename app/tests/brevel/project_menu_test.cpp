@@ -29,7 +29,7 @@ struct RenameOnHome : test::Typing {
         // The lists are set here, not by the read that the first frame started.
         b().home->home_lists_task = {};
         b().home->home_lists_stale = false;
-        refresh_project_lists(b(), );
+        refresh_project_lists(b());
         if (!listed) b().home->recent_projects.clear();
         for (auto& p : b().home->recent_projects) p.name = *listed;
         redraw();

@@ -45,7 +45,7 @@ struct SaveWindow : Shown {
         v.project.name = "Talk";
         ++v.edit_revision;
         v.pickers->save_picker_seam = [this](const fs::path& folder, const std::string& name,
-                                    std::function<void(ui::PickedPath)> answer) {
+                                             std::function<void(ui::PickedPath)> answer) {
             if (answer_at_once) answer(*answer_at_once);
             asked.push_back({folder, name, std::move(answer)});
         };

@@ -46,7 +46,7 @@ TEST(BrevelTasks, HomesListsAreReadAgainWhenHomeComesBack) {
 
 TEST(BrevelTasks, LoadProjectListsReadsTheFolderThenRecentlyDeleted) {
     std::vector<std::filesystem::path> asked;
-    auto lists = Brevel::load_project_lists("/p", [&](const std::filesystem::path& folder) {
+    auto lists = load_project_lists("/p", [&](const std::filesystem::path& folder) {
         asked.push_back(folder);
         ProjectSummary p;
         p.id = folder.filename().string();
@@ -77,7 +77,7 @@ TEST(BrevelTasks, LoadProjectListsKeepsOnlyStoredProjectsInTimeThenNameOrder) {
     fs::rename(dir.path() / (upper + ".json"), dir.path() / (upper + ".JSON"));
     fs::rename(dir.path() / (hidden + ".json"), dir.path() / ("." + hidden + ".json.tmp"));
 
-    const auto [recent, deleted] = Brevel::load_project_lists(
+    const auto [recent, deleted] = load_project_lists(
         dir.path(), [](const fs::path& folder) { return ProjectStore::list(folder); });
     std::vector<std::string> names;
     for (const ProjectSummary& p : recent) names.push_back(p.name);

@@ -31,7 +31,7 @@ struct Lut {
         f.with([&](Brevel& v, auto&) { v.open_project(std::move(p)); });
         b.pickers->file_pickers_allowed = true;
         b.pickers->open_picker_seam = [this](const ui::PickOptions& o,
-                                    std::function<void(ui::PickedPaths)> done) {
+                                             std::function<void(ui::PickedPaths)> done) {
             ++asked;
             options = o;
             done(answer);

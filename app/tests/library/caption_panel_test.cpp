@@ -213,7 +213,7 @@ struct Saving : Drawer {
     std::optional<ui::PickedPath> answer;
     Saving() : Drawer(captioned()) {
         b().pickers->save_picker_seam = [this](const fs::path& folder, const std::string& name,
-                                      std::function<void(ui::PickedPath)> done) {
+                                               std::function<void(ui::PickedPath)> done) {
             asked.emplace_back(folder, name);
             pending = std::move(done);
         };

@@ -340,7 +340,8 @@ TEST_F(LibrarySheet, TheAddButtonsAskForFilesOrFoldersAndAddThemInTheOrderPicked
     ui::PickOptions asked;
     std::vector<fs::path> answer;
     b.pickers->file_pickers_allowed = true;
-    b.pickers->open_picker_seam = [&](const ui::PickOptions& o, std::function<void(ui::PickedPaths)> done) {
+    b.pickers->open_picker_seam = [&](const ui::PickOptions& o,
+                                      std::function<void(ui::PickedPaths)> done) {
         asked = o;
         done(std::optional<std::vector<fs::path>>{answer});
     };

@@ -145,7 +145,8 @@ TEST_F(Move, TheMoveButtonAsksForOneFolderAndMovesOnlyWhenOneIsChosen) {
     ui::PickOptions options;
     std::function<void(ui::PickedPaths)> later;
     b.pickers->file_pickers_allowed = true;
-    b.pickers->open_picker_seam = [&](const ui::PickOptions& o, std::function<void(ui::PickedPaths)> done) {
+    b.pickers->open_picker_seam = [&](const ui::PickOptions& o,
+                                      std::function<void(ui::PickedPaths)> done) {
         ++asked;
         options = o;
         later = std::move(done);

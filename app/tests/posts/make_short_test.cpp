@@ -123,7 +123,8 @@ struct ShortRun {
     void waveforms() {
         std::vector<float> level(200, 0.5f);
         for (std::size_t k = 40; k < 56; ++k) level[k] = 0.001f;  // 2.0–2.8 s quiet
-        b().previews->waveform_cache["a"] = std::make_shared<const std::vector<float>>(std::move(level));
+        b().previews->waveform_cache["a"] =
+            std::make_shared<const std::vector<float>>(std::move(level));
     }
 };
 

@@ -348,7 +348,7 @@ struct ShortsExport : Talk {
     explicit ShortsExport(int sentences = 6) : Talk(sentences) {
         b().pickers->file_pickers_allowed = true;
         b().pickers->open_picker_seam = [this](const ui::PickOptions& o,
-                                      std::function<void(ui::PickedPaths)> done) {
+                                               std::function<void(ui::PickedPaths)> done) {
             asked.push_back(o);
             done(std::optional<std::vector<std::filesystem::path>>({out.path()}));
         };

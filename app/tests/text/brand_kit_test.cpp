@@ -399,7 +399,8 @@ TEST(BrandPictures, AChosenFileIsAskedForOnceAndClearingItForgetsItsPicture) {
         // A file that isn't there gets no request.
         set_brand_media(b, 1, (f.dir.path() / "gone.mp4").string());
     });
-    ASSERT_TRUE(f.pump_until([&] { return f.b().previews->thumbnail_cache.contains("brand:logo"); }, 30000));
+    ASSERT_TRUE(f.pump_until([&] { return f.b().previews->thumbnail_cache.contains("brand:logo"); },
+                             30000));
     EXPECT_TRUE(f.b().previews->thumbnail_cache.at("brand:logo"));
     EXPECT_FALSE(f.b().library->previews_asked.contains("brand:intro"));
 
@@ -408,7 +409,8 @@ TEST(BrandPictures, AChosenFileIsAskedForOnceAndClearingItForgetsItsPicture) {
     EXPECT_FALSE(f.b().library->previews_asked.contains("brand:logo"));
     // Chosen again, it is asked for again.
     f.with([&](Brevel& b, auto&) { set_brand_media(b, 0, logo.string()); });
-    EXPECT_TRUE(f.pump_until([&] { return f.b().previews->thumbnail_cache.contains("brand:logo"); }, 30000));
+    EXPECT_TRUE(f.pump_until([&] { return f.b().previews->thumbnail_cache.contains("brand:logo"); },
+                             30000));
 }
 
 }  // namespace

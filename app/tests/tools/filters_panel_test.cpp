@@ -379,9 +379,8 @@ TEST(FiltersPanelShown, LutWithPickersOffOpensNothing) {
     FiltersShown t;
     int asked = 0;
     t.b.pickers->file_pickers_allowed = false;
-    t.b.pickers->open_picker_seam = [&](const ui::PickOptions&, std::function<void(ui::PickedPaths)>) {
-        ++asked;
-    };
+    t.b.pickers->open_picker_seam = [&](const ui::PickOptions&,
+                                        std::function<void(ui::PickedPaths)>) { ++asked; };
     t.s.click("lut");
     EXPECT_EQ(asked, 0);
     t.b.pickers->file_pickers_allowed = true;
