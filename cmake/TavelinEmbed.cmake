@@ -56,5 +56,7 @@ ${rows}    };
 }  // namespace tavelin::embedded
 ")
   set_source_files_properties("${asm}" PROPERTIES OBJECT_DEPENDS "${files}" LANGUAGE ASM)
+  # Three headers: loading the target's PCH would cost more than it saves.
+  set_source_files_properties("${cpp}" PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   target_sources(${target} PRIVATE "${asm}" "${cpp}")
 endfunction()

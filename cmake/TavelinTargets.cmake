@@ -14,16 +14,23 @@ function(tavelin_library name dir)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE tavelin_flags ${ARG_PRIVATE})
 endfunction()
 
-# tavelin_tests(NAME DIR LIBS...): one test executable from DIR/tests/**.cpp, each GoogleTest
-# case registered with CTest. Tests find their fixtures' tools through TAVELIN_SOURCE_DIR.
+# tavelin_tests(NAME DIR LIBS... [EXCLUDE files...]): one test executable from DIR/tests/**.cpp
+# but the EXCLUDE files (a fixture other targets share, built once as a library of its own),
+# each GoogleTest case registered with CTest. Tests find their fixtures' tools through
+# TAVELIN_SOURCE_DIR.
 function(tavelin_tests name dir)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
+  foreach(excluded ${ARG_EXCLUDE})
+    list(REMOVE_ITEM srcs ${dir}/tests/${excluded})
+  endforeach()
   if(NOT srcs)
     return()
   endif()
   add_executable(${name} ${srcs})
   target_include_directories(${name} PRIVATE ${dir}/tests ${dir}/src)
-  target_link_libraries(${name} PRIVATE tavelin_flags ${ARGN} tavelin_test_support GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE tavelin_flags ${ARG_UNPARSED_ARGUMENTS} tavelin_test_support
+                                        GTest::gtest GTest::gmock)
   # A library whose tests need set-up before any test (the Qt application) has its own main.
   if(NOT EXISTS ${dir}/tests/test_main.cpp)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)

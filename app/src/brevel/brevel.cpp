@@ -1,7 +1,6 @@
 #include "brevel/brevel.h"
 // The one file that sees every area's state whole: the view makes and ends them here.
 #include "brevel/captions_state.h"
-#include "brevel/construction_trace.h"
 #include "brevel/home_commands.h"
 #include "brevel/home_state.h"
 #include "brevel/layer_plan.h"
@@ -30,6 +29,7 @@
 #include "brevel/qa_port.h"
 #include "brevel/stage.h"
 #include "brevel/startup_requests.h"
+#include "brevel/test_traces.h"
 #include "demo/sample_project.h"
 #include "engine/view_engines.h"
 #include "export_dialog/commands.h"
@@ -46,12 +46,16 @@
 
 namespace tavelin::app {
 
+#ifdef TAVELIN_TEST_HOOKS
 std::vector<std::string>* construction_trace = nullptr;
+#endif
 
 namespace {
 
-void construction_step(const char* name) {
+void construction_step([[maybe_unused]] const char* name) {
+#ifdef TAVELIN_TEST_HOOKS
     if (construction_trace) construction_trace->emplace_back(name);
+#endif
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "brevel/layer_plan.h"
 #include "brevel/render_order.h"
 #include "brevel/stage.h"
+#include "brevel/test_traces.h"
 #include "brevel/timeline.h"
 #include "brevel/timeline_state.h"
 #include "brevel/timeline_view.h"
@@ -65,8 +66,10 @@ Box overlay() {
 
 }  // namespace
 
+#ifdef TAVELIN_TEST_HOOKS
 bool every_layer_forced = false;
 std::vector<std::string>* prologue_trace = nullptr;
+#endif
 
 void Brevel::hold_peaks(float left, float right) {
     auto hold = [](float taken, float held) {
@@ -79,8 +82,10 @@ void Brevel::hold_peaks(float left, float right) {
 }
 
 void Brevel::render_prologue(ui::Window& window, ui::Ctx<Brevel>& cx) {
-    auto step = [](const char* name) {
+    auto step = []([[maybe_unused]] const char* name) {
+#ifdef TAVELIN_TEST_HOOKS
         if (prologue_trace) prologue_trace->emplace_back(name);
+#endif
     };
     step("window description");
     const ui::Size viewport = window.viewport();
@@ -209,7 +214,9 @@ std::optional<Box> Brevel::render_status_notice(ui::Ctx<Brevel>& cx) {
 std::vector<std::pair<WindowLayer, ui::AnyElement>> Brevel::render_layers(ui::Ctx<Brevel>& cx) {
     std::vector<std::pair<WindowLayer, ui::AnyElement>> layers;
     auto add = [&](WindowLayer layer, std::optional<Box> element) {
+#ifdef TAVELIN_TEST_HOOKS
         if (!element && every_layer_forced) element = div();
+#endif
         if (element) layers.emplace_back(layer, std::move(*element));
     };
     add(WindowLayer::MenuBar, render_menu_bar(*this, cx));

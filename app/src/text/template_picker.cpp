@@ -24,9 +24,6 @@
 #include "text/template_catalogue.h"
 #include "text/text_renderer.h"
 
-// Qt's "slots" keyword would swallow the template's member of that name.
-#undef slots
-
 namespace tavelin::app {
 
 using ui::Box;

@@ -40,7 +40,7 @@ public:
         if (answer) std::exchange(answer, nullptr)(std::move(r));
         deleteLater();
     }
-public slots:
+public Q_SLOTS:
     void response(uint code, const QVariantMap& results) { finish(std::pair{code, results}); }
 };
 

@@ -4,7 +4,7 @@
 
 #include "brevel/editor_layout.h"
 #include "brevel/layout.h"
-#include "brevel/render_order.h"
+#include "brevel/test_traces.h"
 #include "brevel/window_layer.h"
 #include "brevel_fixture.h"
 #include "engine/preview_engine.h"
@@ -72,6 +72,9 @@ TEST(BrevelRender, LayersStackInTheirFixedOrderWhateverIsOpen) {
 }
 
 TEST(BrevelRender, EveryLayerOpenComposesInTheTablesOrder) {
+#ifndef TAVELIN_TEST_HOOKS
+    GTEST_SKIP() << "built without test hooks";
+#else
     for (const char* screen : {"home", "editor"}) {
         test::ViewFixture f(std::map<std::string, std::string>{{"BREVEL_SCREEN", screen}});
         every_layer_forced = true;
@@ -85,9 +88,13 @@ TEST(BrevelRender, EveryLayerOpenComposesInTheTablesOrder) {
                 want.push_back(static_cast<WindowLayer>(l));
         EXPECT_EQ(got, want) << screen;
     }
+#endif
 }
 
 TEST(BrevelRender, ThePrologueRunsItsStepsInOrder) {
+#ifndef TAVELIN_TEST_HOOKS
+    GTEST_SKIP() << "built without test hooks";
+#else
     Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
     std::vector<std::string> steps;
     prologue_trace = &steps;
@@ -97,6 +104,7 @@ TEST(BrevelRender, ThePrologueRunsItsStepsInOrder) {
                                                "pending status", "undo cap", "level meter",
                                                "window size", "text editing", "autosave",
                                                "timeline zoom", "tool check", "stage", "cameras"}));
+#endif
 }
 
 TEST(BrevelRender, TheEffectRangeChoiceHoldsOnlyForItsClip) {

@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "brevel/construction_trace.h"
 #include "brevel/home_commands.h"
+#include "brevel/test_traces.h"
 #include "brevel/timeline_state.h"
 #include "brevel_fixture.h"
 #include "export_dialog/state.h"
@@ -66,6 +66,9 @@ TEST(BrevelStartup, ScreenModeMenuAndAspectTakeExactValuesOnly) {
 }
 
 TEST(BrevelStartup, TheConstructorFindsTheLibraryThenLoadsFontsThenOpensTheSound) {
+#ifndef TAVELIN_TEST_HOOKS
+    GTEST_SKIP() << "built without test hooks";
+#else
     tavelin::test::TempDir library;
     std::ofstream(library.path() / "index.json") << "{}";
     std::vector<std::string> steps;
@@ -78,6 +81,7 @@ TEST(BrevelStartup, TheConstructorFindsTheLibraryThenLoadsFontsThenOpensTheSound
     EXPECT_EQ(f.b().library->free_library.folder, library.path().string());
     EXPECT_TRUE(f.b().text_renderer);
     EXPECT_TRUE(f.b().exports->export_dialog);
+#endif
 }
 
 TEST(BrevelStartup, NoWelcomeIsOnWhenTheVariableIsSetToAnything) {
