@@ -1,8 +1,29 @@
 #include "tavelin/core/records/brand_kit.h"
 
+#include <charconv>
+#include <cmath>
+
 #include "tavelin/core/records/file_text.h"
 
 namespace tavelin::core {
+namespace {
+
+// brand.json holds what the user chose: 0.3 is written as 0.3, the double whose shortest
+// text is the float's shortest text, not the float's exact binary value.
+struct ChosenFloat {
+    static json::Status read(json::Source& in, float& out) {
+        return json::Codec<float>::read(in, out);
+    }
+    static void write(json::Sink& out, float value) {
+        double shortest = value;
+        char text[32];
+        const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+        if (std::isfinite(value)) std::from_chars(text, end, shortest);
+        out.f64_field(shortest);
+    }
+};
+
+}  // namespace
 
 const json::EnumSpec<LogoCorner>& describe(json::Tag<LogoCorner>) {
     static const auto spec =
@@ -36,7 +57,7 @@ const json::RecordSpec<BrandKit>& describe(json::Tag<BrandKit>) {
                                  .array_default()
                                  .defaulted("logoCorner", &BrandKit::logo_corner)
                                  .defaulted("logoSize", &BrandKit::logo_size)
-                                 .defaulted("logoOpacity", &BrandKit::logo_opacity)
+                                 .defaulted<ChosenFloat>("logoOpacity", &BrandKit::logo_opacity)
                                  .array_form();
     return spec;
 }

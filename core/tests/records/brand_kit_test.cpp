@@ -87,6 +87,30 @@ TEST(BrandKit, WrittenKitReadsBackEqual) {
     }
 }
 
+// The dialog stores a whole percentage over 100: the file shows that value, and reading it
+// gives the same float back.
+TEST(BrandKit, OpacityIsWrittenAsTheChosenValue) {
+    const struct {
+        float opacity;
+        const char* written;
+    } cases[] = {{0.3f, "\"logoOpacity\": 0.3\n"},
+                 {0.37f, "\"logoOpacity\": 0.37\n"},
+                 {0.01f, "\"logoOpacity\": 0.01\n"},
+                 {1.0f, "\"logoOpacity\": 1.0\n"},
+                 {0.0f, "\"logoOpacity\": 0.0\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        BrandKit kit;
+        kit.logo_opacity = c.opacity;
+        auto text = brand_kit_file_text(kit);
+        ASSERT_TRUE(text) << text.error().message;
+        EXPECT_NE(text->find(c.written), std::string::npos) << *text;
+        auto back = json::from_text<BrandKit>(*text);
+        ASSERT_TRUE(back) << back.error().message;
+        EXPECT_EQ(back->logo_opacity, c.opacity);
+    }
+}
+
 TEST(BrandKit, APathThatIsNotUtf8WritesNothing) {
     using Path = std::optional<std::string> BrandKit::*;
     for (Path path : {&BrandKit::logo, &BrandKit::intro, &BrandKit::outro}) {
