@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "tavelin/core/project/timestamp.h"
+
 namespace tavelin::app {
 
 std::string save_status_text(const SaveState& s, bool project_empty) {
@@ -9,10 +11,8 @@ std::string save_status_text(const SaveState& s, bool project_empty) {
     bool saved = s.edit_revision == s.saved_revision;
     if (!saved && !project_empty) return "Saving\u2026";
     if (saved && !project_empty && s.last_saved_at) {
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "%02u:%02u", s.last_saved_at->first % 100,
-                      s.last_saved_at->second % 100);
-        return std::string("Saved ") + buf + " \u2713";
+        return "Saved " + core::format_clock_time(s.last_saved_at->first, s.last_saved_at->second) +
+               " \u2713";
     }
     return "All changes saved \u2713";
 }

@@ -34,18 +34,6 @@ std::string utf8_or_repaired(const char* text) {
     return out;
 }
 
-// The number after "video", or none when the name is not "video" and digits only.
-std::optional<std::uint32_t> video_node_number(std::string_view name) {
-    if (!name.starts_with("video")) return std::nullopt;
-    const std::string_view digits = name.substr(5);
-    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
-    std::uint32_t n = 0;
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-    if (ec != std::errc{} || end != digits.data() + digits.size()) n = 0;
-    return n;
-}
-
 std::expected<CameraInput, int> open_with_ffmpeg(const std::string& path, const char* format,
                                                  AVDictionary** options) {
     const AVInputFormat* f = av_find_input_format(format);
@@ -107,7 +95,11 @@ std::vector<CameraDevice> cameras_in_folder(const std::filesystem::path& dev_fol
     for (std::filesystem::directory_iterator it(dev_folder, ec), end; !ec && it != end;
          it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (auto n = video_node_number(name)) nodes.emplace_back(*n, name);
+        if (!is_camera_device_name(name)) continue;
+        // "video" alone and a number too long to hold sort first, as node 0.
+        std::uint32_t n = 0;
+        std::from_chars(name.data() + 5, name.data() + name.size(), n);
+        nodes.emplace_back(n, name);
     }
     std::stable_sort(nodes.begin(), nodes.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
