@@ -4,17 +4,20 @@
 // moves 100 anchored bleeps are set beside one copy of the project (an edit no longer makes
 // one for these steps; the copy stays the yardstick): first as an edit runs them after an edit
 // before it, with the captions the program makes; then, as a second figure, with nothing kept
-// from an edit before and the project's own longer captions.
+// from an edit before and the project's own longer captions; then the caption step alone with
+// 3,000 words whose captions were deleted.
 #include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>
 
-#include "quiet_view.h"
 #include "brevel/brevel.h"
 #include "brevel/captions.h"
-#include "captioned_project.h"
 #include "brevel/edit_words.h"
+#include "captioned_project.h"
+#include "quiet_view.h"
 #include "ratio_reporter.h"
+#include "tavelin/core/json/record.h"
+#include "tavelin/core/project/model_helpers.h"
 #include "tavelin/core/transcript/timeline_words.h"
 #include "tavelin_test/support.h"
 #include "two_hour_project.h"
@@ -104,6 +107,31 @@ void BM_CaptionAndBleepStepsAfterACutSixWordCaptions(benchmark::State& state) {
     steps_after_a_cut(state, view, bleeped_project());
 }
 
+// The caption step alone after the cut, with 3,000 words whose captions were deleted: each
+// word the captions are made from is checked against that list and the hand-made captions.
+void BM_CaptionStepAfterACut3000HiddenWords(benchmark::State& state) {
+    tavelin::test::TempDir dir;
+    app::Brevel view(tavelin::bench::quiet_env(dir.path()));
+    core::Project p = tavelin::bench::captioned(bench::two_hour_project());
+    const auto words = core::timeline_words(p, true);
+    core::Json hidden = core::Json::array();
+    for (std::size_t i = 0; i < words.size() && hidden.size() < 3000; i += 6)
+        hidden.push_back(core::hidden_caption_word_value(words[i].asset_id, words[i].src_start,
+                                                         words[i].src_end));
+    (void)core::json::set_open_key(p, "hiddenCaptionWords", std::move(hidden));
+    for (auto _ : state) {
+        state.PauseTiming();
+        view.edit([&](core::Project& q) { q = p; });
+        const app::ProjectSnapshot snapshot =
+            app::ProjectSnapshot::take(view.project, &view.undo_stack.back());
+        const core::Project words_before = app::words_before(view.project);
+        cut_one_second(view.project);
+        state.ResumeTiming();
+        view.after_edit_steps(snapshot, false, &words_before);
+        benchmark::DoNotOptimize(view.project);
+    }
+}
+
 void BM_OneProjectCopy(benchmark::State& state) {
     tavelin::test::TempDir dir;
     const app::Brevel view(tavelin::bench::quiet_env(dir.path()));
@@ -126,6 +154,7 @@ BENCHMARK(BM_TimelineWords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseTranscriptText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CaptionAndBleepStepsAfterACut)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CaptionAndBleepStepsAfterACutSixWordCaptions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaptionStepAfterACut3000HiddenWords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneProjectCopy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneProjectCopySixWordCaptions)->Unit(benchmark::kMillisecond);
 

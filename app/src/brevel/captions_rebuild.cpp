@@ -8,6 +8,7 @@
 #include "brevel/edit_words.h"
 #include "tavelin/captions/caption_lines.h"
 #include "tavelin/core/edit/captions.h"
+#include "tavelin/core/edit/collections.h"
 #include "tavelin/core/transcript/timeline_words.h"
 
 namespace tavelin::app {
@@ -21,12 +22,31 @@ bool has_caption_clips(const core::Project& p) {
                        [](const auto& e) { return e.second.template as<core::CaptionClip>(); });
 }
 
-bool is_hidden(const core::TimelineWord& w, const std::vector<core::HiddenWordEntry>& hidden) {
-    return std::any_of(hidden.begin(), hidden.end(), [&](const core::HiddenWordEntry& h) {
-        return h.asset_id == w.asset_id && std::abs(h.start - w.src_start) < 0.001 &&
-               std::abs(h.end - w.src_end) < 0.001;
-    });
-}
+// The hand-made captions' spans by start, each with the furthest end among it and those
+// before it: whether a time lies in one is a binary search, not a walk over all of them.
+class CoveredSpans {
+public:
+    explicit CoveredSpans(const std::vector<core::Span>& spans) : spans_(spans) {
+        std::erase_if(spans_, [](const core::Span& s) { return !(s.start < s.end); });
+        std::sort(spans_.begin(), spans_.end(),
+                  [](const core::Span& a, const core::Span& b) { return a.start < b.start; });
+        reach_.reserve(spans_.size());
+        for (const auto& s : spans_)
+            reach_.push_back(reach_.empty() ? s.end : std::max(reach_.back(), s.end));
+    }
+    bool covers(double t) const {
+        // The spans that start at or before t; one of them reaches past t when the furthest does.
+        const auto upto =
+            std::upper_bound(spans_.begin(), spans_.end(), t,
+                             [](double v, const core::Span& s) { return v < s.start; });
+        if (upto == spans_.begin()) return false;
+        return t < reach_[static_cast<std::size_t>(upto - spans_.begin()) - 1];
+    }
+
+private:
+    std::vector<core::Span> spans_;
+    std::vector<double> reach_;
+};
 
 // Equal in everything the captions are made from; a NaN never equals anything. Which clip
 // plays a word is not among it, so a split leaves the captions alone.
@@ -54,8 +74,8 @@ std::size_t rebuild_caption_clips(core::Project& project, std::size_t max_words,
     return rebuild_caption_clips(project, max_words, clear_hidden, words);
 }
 
-std::size_t rebuild_caption_clips(core::Project& project, std::size_t max_words,
-                                  bool clear_hidden, const std::vector<core::TimelineWord>& words) {
+std::size_t rebuild_caption_clips(core::Project& project, std::size_t max_words, bool clear_hidden,
+                                  const std::vector<core::TimelineWord>& words) {
     remake_caption_clips(project, max_words, clear_hidden, words);
     return project.manual_caption_clip_count();
 }
@@ -63,10 +83,10 @@ std::size_t rebuild_caption_clips(core::Project& project, std::size_t max_words,
 void remake_caption_clips(core::Project& project, std::size_t max_words, bool clear_hidden,
                           const std::vector<core::TimelineWord>& words) {
     if (clear_hidden) project.clear_hidden_caption_words();
-    const auto hidden = project.hidden_caption_words();
+    const core::HiddenWordIndex hidden(project.hidden_caption_words());
     // The hand-made captions are retimed in the walk that also finds the ones to replace.
     core::CaptionRebuild rebuild(project, words);
-    const std::vector<core::Span>& kept = rebuild.hand_made();
+    const CoveredSpans kept(rebuild.hand_made());
 
     // The lists come sorted in the float total order; only a NaN start makes them differ.
     std::vector<const core::TimelineWord*> order;
@@ -85,10 +105,7 @@ void remake_caption_clips(core::Project& project, std::size_t max_words, bool cl
     std::vector<std::size_t> group_ends;
     for (const core::TimelineWord* w : order) {
         const double mid = (w->start + w->end) / 2;
-        const bool covered = std::any_of(kept.begin(), kept.end(), [&](const core::Span& s) {
-            return s.start <= mid && mid < s.end;
-        });
-        if (covered || (!hidden.empty() && is_hidden(*w, hidden))) {
+        if (kept.covers(mid) || hidden.contains(w->asset_id, w->src_start, w->src_end)) {
             if (group_ends.empty() ? !shown.empty() : group_ends.back() != shown.size())
                 group_ends.push_back(shown.size());
             continue;

@@ -1,5 +1,6 @@
 #include "tavelin/core/edit/collections.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "tavelin/core/edit/marker_helpers.h"
@@ -121,6 +122,37 @@ std::vector<HiddenWordEntry> read_hidden_word_entries(const Json& values) {
         out.push_back({v[0].get<std::string>(), v[1].get<double>(), v[2].get<double>()});
     }
     return out;
+}
+
+namespace {
+
+constexpr double kSameTime = 0.001;
+
+}  // namespace
+
+HiddenWordIndex::HiddenWordIndex(std::vector<HiddenWordEntry> entries)
+    : entries_(std::move(entries)) {
+    std::erase_if(entries_, [](const HiddenWordEntry& e) {
+        return std::isnan(e.start) || std::isnan(e.end);
+    });
+    std::sort(entries_.begin(), entries_.end(),
+              [](const HiddenWordEntry& a, const HiddenWordEntry& b) {
+                  return a.asset_id != b.asset_id ? a.asset_id < b.asset_id : a.start < b.start;
+              });
+}
+
+bool HiddenWordIndex::contains(std::string_view asset_id, double start, double end) const {
+    if (std::isnan(start) || std::isnan(end)) return false;
+    // The first entry of the asset whose start is not more than a millisecond below.
+    auto it =
+        std::lower_bound(entries_.begin(), entries_.end(), start - kSameTime,
+                         [&](const HiddenWordEntry& e, double from) {
+                             return e.asset_id != asset_id ? e.asset_id < asset_id : e.start < from;
+                         });
+    for (; it != entries_.end() && it->asset_id == asset_id && it->start <= start + kSameTime; ++it)
+        if (std::abs(it->start - start) < kSameTime && std::abs(it->end - end) < kSameTime)
+            return true;
+    return false;
 }
 
 }  // namespace tavelin::core

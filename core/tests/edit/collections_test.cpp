@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include "edit/edit_fixture.h"
 #include "tavelin/core/edit/collections.h"
 
@@ -96,6 +99,37 @@ TEST(Collections, HiddenWordEntriesSkipMalformedValues) {
     EXPECT_EQ(read_hidden_word_entries(values),
               (std::vector<HiddenWordEntry>{{"a1", 1, 2.5}, {" a4 ", 1, 2}}));
     EXPECT_TRUE(read_hidden_word_entries(Json::object()).empty());
+}
+
+// The index answers as a walk over every entry would: same asset, both times within 1 ms.
+TEST(Collections, HiddenWordIndexMatchesWithinAMillisecond) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const HiddenWordIndex index({{"b", 5.0, 5.4},
+                                 {"a", 1.0, 1.3},
+                                 {"a", 1.0005, 2.0},
+                                 {"a", nan, 9.0},
+                                 {"a", 0.9995, 1.7}});
+    const struct {
+        const char* asset;
+        double start, end;
+        bool hidden;
+    } cases[] = {
+        {"a", 1.0, 1.3, true},        // exact
+        {"a", 1.0009, 1.3009, true},  // just within on both times
+        {"a", 1.0, 1.302, false},     // end too far
+        {"a", 1.0012, 2.0, true},     // the second entry, whose start is 0.5 ms higher
+        {"a", 1.0, 1.7, true},        // the entry that sorts before the first
+        {"a", 1.002, 1.7, false},    {"b", 1.0, 1.3, false},  // another asset's times
+        {"b", 5.0, 5.4, true},       {"c", 5.0, 5.4, false},
+        {"a", nan, 9.0, false},  // a NaN time never matches
+        {"a", 1.0, nan, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.asset) + " " + std::to_string(c.start));
+        EXPECT_EQ(index.contains(c.asset, c.start, c.end), c.hidden);
+    }
+    EXPECT_TRUE(HiddenWordIndex({}).empty());
+    EXPECT_FALSE(HiddenWordIndex({}).contains("a", 1.0, 1.3));
 }
 
 }  // namespace

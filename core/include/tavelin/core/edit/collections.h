@@ -1,6 +1,7 @@
 #pragma once
 // Selections over plain lists that need no project.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tavelin/core/edit/edit_types.h"
@@ -17,5 +18,18 @@ std::vector<Span> snap_ranges_to_frames(const std::vector<Span>& ranges, double 
 
 // The readable [asset id, start, end] items of a JSON array; anything else gives nothing.
 std::vector<HiddenWordEntry> read_hidden_word_entries(const Json& values);
+
+// The entries sorted for look-up: a word is matched when its asset is the same and both its
+// source times lie within a millisecond of an entry's, in O(log n) instead of a walk.
+class HiddenWordIndex {
+public:
+    explicit HiddenWordIndex(std::vector<HiddenWordEntry> entries);
+    bool contains(std::string_view asset_id, double start, double end) const;
+    bool empty() const { return entries_.empty(); }
+
+private:
+    // By asset, then start; entries with a NaN time never match and are left out.
+    std::vector<HiddenWordEntry> entries_;
+};
 
 }  // namespace tavelin::core
