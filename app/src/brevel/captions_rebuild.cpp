@@ -10,6 +10,7 @@
 #include "tavelin/core/edit/captions.h"
 #include "tavelin/core/edit/collections.h"
 #include "tavelin/core/transcript/timeline_words.h"
+#include "tavelin/core/transcript/words.h"
 
 namespace tavelin::app {
 
@@ -197,7 +198,7 @@ std::vector<SpokenWord> spoken_words_on_timeline(const core::Project& project) {
     if (out.empty()) {
         auto words = core::timeline_words(project, false);
         if (words.empty()) words = core::timeline_words(project, true);
-        for (auto& w : words) out.push_back({std::move(w.text), w.start, w.end});
+        out = core::word_triples_of(words);
     }
     std::erase_if(out,
                   [](const SpokenWord& w) { return core::trim_unicode_space(w.text).empty(); });

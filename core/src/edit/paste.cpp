@@ -25,7 +25,7 @@ std::vector<std::string> Project::paste_clips(const std::vector<Clip>& pasted, d
         const auto main = main_track_id();
         const auto track_ids = track_ids_of(pasted);
         if (main && std::find(track_ids.begin(), track_ids.end(), *main) != track_ids.end())
-            shift_clips_from(*main, at, length);
+            open_track_gap(*main, at, length);
     }
 
     // One new link per old link within this paste.

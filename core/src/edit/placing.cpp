@@ -2,6 +2,7 @@
 
 #include "tavelin/core/edit/split_trim.h"
 #include "tavelin/core/project/ids.h"
+#include "tavelin/core/project/model_helpers.h"
 #include "tavelin/core/project/project.h"
 
 namespace tavelin::core {
@@ -49,13 +50,13 @@ void Project::clear_range(std::string_view track_id, const IdSet& excluded, doub
     }
 }
 
-void Project::shift_clips_from(std::string_view track_id, double at, double by) {
+void Project::open_track_gap(std::string_view track_id, double at, double by) {
     if (const Track* track = find_track(track_id); track != nullptr && track->locked) return;
     const auto remembered = main_track_spans();
     const double half = 0.5 / fps();
     IdSet from;
-    for (auto& id : clips_on_track(track_id))
-        if (clips.at(id).start() >= at - half) from.insert(std::move(id));
+    for (auto& id : ids_starting_from_half_frame(clips, clips_on_track(track_id), at, half))
+        from.insert(std::move(id));
     std::vector<PendingStart> moves;
     for (const auto& id : with_linked_clips(from)) {
         const Clip& clip = clips.at(id);
@@ -105,7 +106,7 @@ std::optional<std::string> Project::add_asset_clip(std::string_view asset_id,
     m.start = snap(std::max(t, 0.0));
     m.track_id = *chosen;
     if (is_magnetic_main_track(*chosen)) {
-        if (at_time) shift_clips_from(*chosen, m.start, m.duration);
+        if (at_time) open_track_gap(*chosen, m.start, m.duration);
     } else {
         clear_range(*chosen, {}, m.start, m.start + m.duration);
     }
@@ -255,7 +256,7 @@ std::optional<std::string> Project::insert_freeze_frame(std::string_view clip_id
 
     const std::string track_id = source->track_id;
     split_at(at, {std::string(clip_id)});
-    shift_clips_from(track_id, at, freeze.duration);
+    open_track_gap(track_id, at, freeze.duration);
     std::string id = freeze.id;
     clips.emplace(id, Clip(std::move(freeze)));
     apply_magnet();

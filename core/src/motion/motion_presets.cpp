@@ -9,6 +9,7 @@
 #include "tavelin/core/edit/marker_helpers.h"
 #include "tavelin/core/edit/motion_helpers.h"
 #include "tavelin/core/motion/keyframe_curve.h"
+#include "tavelin/core/project/model_helpers.h"
 
 namespace tavelin::core {
 
@@ -436,13 +437,11 @@ void bake_motion_keyframes(Clip& clip, MotionPreset previous_in, MotionOutPreset
             for (const auto& p : baked) times.push_back(p.time);
             std::sort(times.begin(), times.end(),
                       [](double a, double b) { return total_less(a, b); });
-            std::vector<KeyPoint> merged;
-            for (double t : times) {
-                if (!merged.empty() && std::abs(t - merged.back().time) < same_merge_time) continue;
-                const double v = *keyframe_value_at(prior, t) + *keyframe_value_at(baked, t) - base;
-                merged.push_back({t, v, true});
-            }
-            store_baked(clip, name, merged);
+            std::vector<double> kept;
+            for (double t : times)
+                if (kept.empty() || !(std::abs(t - kept.back()) < same_merge_time))
+                    kept.push_back(t);
+            store_baked(clip, name, combine_motion_keyframes(kept, prior, baked, base));
         }
         // 13.
         keys.put("motionRest", json::to_value(*rest));

@@ -258,7 +258,7 @@ std::vector<std::string> chapter_titles(const std::vector<double>& starts,
             for (const auto& passage_tokens : tokens)
                 for (const auto& token : passage_tokens) {
                     if (intro || looked++ >= 30) break;
-                    intro = listed(chapter_words::kGreeting, token);
+                    intro = is_greeting_word(token);
                 }
         }
         if (intro) {

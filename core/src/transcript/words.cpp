@@ -1,6 +1,7 @@
 #include "tavelin/core/transcript/words.h"
 
 #include "tavelin/core/transcript/chapters.h"
+#include "transcript/chapter_words.h"
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
@@ -157,15 +158,9 @@ std::string chapter_word_key(std::string_view word) {
 }
 
 bool is_greeting_word(std::string_view word) {
-    static constexpr std::array<std::string_view, 22> greetings = {
-        "hi",       "hey",       "guys",        "hola",    "hello",   "today",
-        "hallo",    "welcome",   "today's",     "friends", "namaste", "bonjour",
-        "everyone", "everybody", "bienvenidos", "आज",      "हैलो",     "हेलो",
-        "नमस्ते",     "स्वागत",     "नमस्कार",      "दोस्तों"};
-    const std::string key = chapter_token(word);
-    for (auto g : greetings)
-        if (key == g) return true;
-    return false;
+    const std::string key = chapter_word_key(word);
+    return std::find(chapter_words::kGreeting.begin(), chapter_words::kGreeting.end(), key) !=
+           chapter_words::kGreeting.end();
 }
 
 }  // namespace tavelin::core

@@ -82,7 +82,7 @@ TEST(ShiftClipsFrom, LinkedClipsMoveUnlessBlocked) {
     put(p, media("c", "V", 3, 1), "K");
     put(p, media("c_sound", "U", 3, 1), "K");
     put(p, media("wall", "U", 5, 1));
-    p.shift_clips_from("V", 2, 2);
+    p.open_track_gap("V", 2, 2);
     EXPECT_EQ(start_of(p, "a"), 0.0);
     EXPECT_EQ(start_of(p, "b"), 3.99);  // within half a frame of 2
     EXPECT_EQ(start_of(p, "b_sound"), 4.0);
@@ -92,7 +92,7 @@ TEST(ShiftClipsFrom, LinkedClipsMoveUnlessBlocked) {
     Project locked = four_tracks(false);
     locked.tracks[1].locked = true;
     put(locked, media("a", "V", 3, 1));
-    locked.shift_clips_from("V", 0, 1);
+    locked.open_track_gap("V", 0, 1);
     EXPECT_EQ(start_of(locked, "a"), 3.0);
 }
 
@@ -101,7 +101,7 @@ TEST(ShiftClipsFrom, MainTrackCarriesMarkersAlong) {
     put(p, media("a", "M", 2, 2));
     p.markers.push_back(Marker{"m", 3, "", "", {}});
     put(p, text("title", "T", 2.5, 1));
-    p.shift_clips_from("M", 0, 1);
+    p.open_track_gap("M", 0, 1);
     EXPECT_EQ(start_of(p, "a"), 3.0);
     EXPECT_EQ(p.markers[0].time, 4.0);
     EXPECT_EQ(start_of(p, "title"), 3.5);

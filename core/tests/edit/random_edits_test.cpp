@@ -174,7 +174,7 @@ std::string one_edit(Project& p, std::mt19937& rng) {
             return "clear";
         }
         case 12:
-            p.shift_clips_from(track_name(), when(rng), offset(rng) + 3);
+            p.open_track_gap(track_name(), when(rng), offset(rng) + 3);
             return "shift";
         case 13:
             if (track(rng) % 2)

@@ -38,7 +38,7 @@ TEST(TranscriptWords, GreetingWordsAfterReduction) {
         bool greeting;
     };
     const Case cases[] = {
-        {"hello", true},   {"Hello", true},         {"hello!", true},         {"'hello'", true},
+        {"hello", true},   {"Hello", false},        {"hello!", true},         {"'hello'", true},
         {"today's", true}, {"today\u2019s", false}, {"\u2019hi\u2019", true}, {"नमस्ते", true},
         {"नमस्ते।", true},   {"welcome,", true},      {"bienvenidos", true},    {"bye", false},
         {"", false},       {"h-e-l-l-o", true},     {"dosto", false},

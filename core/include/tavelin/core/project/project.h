@@ -127,8 +127,9 @@ struct Project {
     bool track_has_room(std::string_view track_id, double a, double b) const;
     // Empties a..b on the track, cutting what reaches into it; locked tracks keep theirs.
     void clear_range(std::string_view track_id, const IdSet& excluded, double a, double b);
-    // The track's clips from `at` on, and their linked clips, start later by `by`.
-    void shift_clips_from(std::string_view track_id, double at, double by);
+    // The track's clips from half a frame before `at` on, and their linked clips, start later
+    // by `by`.
+    void open_track_gap(std::string_view track_id, double at, double by);
     // A media clip for the asset on the given or a suitable track, at t or (without
     // `at_time`) after the track's last clip.
     std::optional<std::string> add_asset_clip(std::string_view asset_id,

@@ -8,15 +8,9 @@
 #include <variant>
 #include <vector>
 
-namespace tavelin::core {
+#include "tavelin/core/transcript/words.h"
 
-// One word placed on the timeline, punctuation included; seconds on the timeline.
-struct SpokenWord {
-    std::string text;
-    double start = 0.0;
-    double end = 0.0;
-    bool operator==(const SpokenWord&) const = default;
-};
+namespace tavelin::core {
 
 struct Chapter {
     std::string title;

@@ -44,13 +44,14 @@ struct TimelineWord {
     bool operator==(const TimelineWord&) const = default;
 };
 
-struct WordTriple {
+// One word placed on the timeline, punctuation included; seconds on the timeline.
+struct SpokenWord {
     std::string text;
     double start = 0.0;
     double end = 0.0;
-
-    bool operator==(const WordTriple&) const = default;
+    bool operator==(const SpokenWord&) const = default;
 };
+using WordTriple = SpokenWord;
 
 std::vector<WordTriple> word_triples_of(const std::vector<TimelineWord>& words);
 
