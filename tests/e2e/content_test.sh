@@ -27,6 +27,7 @@ for name in beat-one beat-two; do
     "$site/$name.wav"
 done
 one="$(sha256sum "$site/beat-one.wav" | cut -d' ' -f1)"
+two="$(sha256sum "$site/beat-two.wav" | cut -d' ' -f1)"
 heart="$(sha256sum "$site/heart-red.png" | cut -d' ' -f1)"
 smile="$(sha256sum "$site/smile_big.png" | cut -d' ' -f1)"
 # Over plain http a pack file installs only with its digest.
@@ -35,7 +36,7 @@ cat >"$site/catalog.json" <<JSON
   {"id": "love", "kind": "stickers", "name": "Love", "about": "Hearts and smiles",
    "files": ["heart-red.png", "smile_big.png"], "sha256": ["$heart", "$smile"]},
   {"id": "beats", "kind": "music", "name": "Beats", "about": "Two short beats",
-   "files": ["beat-one.wav", "beat-two.wav"], "sha256": ["$one"]},
+   "files": ["beat-one.wav", "beat-two.wav"], "sha256": ["$one", "$two"]},
   {"id": "..", "kind": "captionStyle", "name": "Escaping", "data": null}
 ]}
 JSON
