@@ -13,11 +13,17 @@
 #include <system_error>
 #include <thread>
 
+#include "tavelin/core/test_hooks.h"
+
 namespace tavelin::captions {
 namespace fs = std::filesystem;
 namespace {
 
 constexpr long seconds_limit = 15;
+constexpr const char* kDamaged = "The downloaded model was damaged. Try the download again.";
+constexpr const char* kSentElsewhere =
+    "Couldn't download: the server sent the download to an address this program doesn't "
+    "follow.";
 
 std::string os_error_text(int error) {
     return std::string(std::strerror(error)) + " (os error " + std::to_string(error) + ")";
@@ -56,6 +62,7 @@ struct Attempt {
     const DownloadProgress* progress = nullptr;
     std::uint64_t expected = 0;
     std::uint64_t existing = 0;
+    std::uint64_t cap = 0;  // 0: no limit
 
     long status = 0;
     std::optional<std::string> content_length;
@@ -66,6 +73,7 @@ struct Attempt {
     std::uint64_t written = 0;
     std::FILE* file = nullptr;
     bool stopped = false;
+    bool over_size = false;
     std::optional<std::string> failure;
 
     // The reply's head is complete once the first body byte (or the end) arrives.
@@ -121,13 +129,17 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
     auto& a = *static_cast<Attempt*>(user);
     const std::size_t n = size * count;
-    if (a.status >= 400) return n;  // an error page; the status decides
+    if (a.status >= 300) return n;  // a redirect or an error page; the status decides
     if (!a.head_done) {
         a.head_done = true;
         if (!a.open_file()) return 0;
     }
     if (a.stop->load()) {
         a.stopped = true;
+        return 0;
+    }
+    if (a.cap > 0 && a.written + n > a.cap) {
+        a.over_size = true;
         return 0;
     }
     if (std::fwrite(data, 1, n, a.file) != n) {
@@ -156,6 +168,36 @@ void wait_before_retry(const std::atomic<bool>& stop) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 
+bool is_redirect(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+struct Address {
+    std::string scheme;
+    std::string host;
+};
+
+std::optional<Address> parse_address(const std::string& url) {
+    CURLU* u = curl_url();
+    if (!u) return std::nullopt;
+    std::optional<Address> out;
+    char* scheme = nullptr;
+    char* host = nullptr;
+    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+        Address a{scheme, host};
+        for (std::string* text : {&a.scheme, &a.host})
+            std::transform(text->begin(), text->end(), text->begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        out = std::move(a);
+    }
+    curl_free(scheme);
+    curl_free(host);
+    curl_url_cleanup(u);
+    return out;
+}
+
 struct EasyHandle {
     CURL* handle = curl_easy_init();
     ~EasyHandle() {
@@ -165,6 +207,15 @@ struct EasyHandle {
 
 }  // namespace
 
+bool redirect_allowed(const std::string& from, const std::string& to, RedirectHosts hosts) {
+    const auto a = parse_address(from);
+    const auto b = parse_address(to);
+    if (!a || !b) return false;
+    if (b->scheme != "https" && b->scheme != "http") return false;
+    if (a->scheme == "https" && b->scheme != "https") return false;
+    return hosts == RedirectHosts::Any || a->host == b->host;
+}
+
 void init_downloads() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -172,7 +223,8 @@ void init_downloads() {
 
 core::Result<fs::path> download_model(const std::string& url, const fs::path& destination,
                                       std::uint64_t expected_bytes, const std::atomic<bool>& stop,
-                                      const DownloadProgress& progress) {
+                                      const DownloadProgress& progress,
+                                      const DownloadCheck& check) {
     init_downloads();
     if (destination.has_parent_path()) {
         std::error_code ec;
@@ -185,8 +237,10 @@ core::Result<fs::path> download_model(const std::string& url, const fs::path& de
     EasyHandle easy;
     if (!easy.handle) return core::fail("Couldn't start the download.");
     CURL* h = easy.handle;
-    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    // Redirects are followed here, one at a time, so that each can be looked at first.
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    const bool local = core::test_hooks_built() && url.starts_with("file://");
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, local ? "file" : "http,https");
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, seconds_limit);
     // An idle limit, not a cap on the whole body: a large file may take minutes, but 15 s
     // without a byte is a dead connection.
@@ -208,6 +262,7 @@ core::Result<fs::path> download_model(const std::string& url, const fs::path& de
         a.stop = &stop;
         a.progress = &progress;
         a.expected = expected_bytes;
+        a.cap = expected_bytes + expected_bytes / 100;
         a.existing = size_or_zero(part);
         const std::string range = std::to_string(a.existing) + "-";
         curl_easy_setopt(h, CURLOPT_RANGE, a.existing > 0 ? range.c_str() : nullptr);
@@ -215,12 +270,27 @@ core::Result<fs::path> download_model(const std::string& url, const fs::path& de
         curl_easy_setopt(h, CURLOPT_WRITEDATA, &a);
         curl_easy_setopt(h, CURLOPT_XFERINFODATA, &a);
 
-        const CURLcode code = curl_easy_perform(h);
-        long status = 0;
-        curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-        if (status > 0) a.status = status;
+        std::string at = url;
+        CURLcode code = CURLE_OK;
+        for (int hops = 0;; ++hops) {
+            curl_easy_setopt(h, CURLOPT_URL, at.c_str());
+            code = curl_easy_perform(h);
+            long status = 0;
+            curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+            if (status > 0) a.status = status;
+            char* next = nullptr;
+            if (code != CURLE_OK || !is_redirect(a.status) ||
+                curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &next) != CURLE_OK || !next)
+                break;
+            const std::string to = next;
+            if (hops + 1 > kMaxRedirects || !redirect_allowed(at, to, RedirectHosts::Any))
+                return core::fail(kSentElsewhere);
+            at = to;
+            a.status = 0;
+            a.content_length.reset();
+        }
         bool complete = false;
-        if (a.status > 0 && a.status < 400 && !a.head_done && !a.failure && !a.stopped &&
+        if (a.status > 0 && a.status < 300 && !a.head_done && !a.failure && !a.stopped &&
             code == CURLE_OK) {
             // An empty body still means the file is what the server sent.
             a.head_done = true;
@@ -229,7 +299,12 @@ core::Result<fs::path> download_model(const std::string& url, const fs::path& de
         if (a.file) std::fclose(a.file);
         if (a.failure) return core::fail(*a.failure);
         if (a.stopped) return core::fail("Download stopped.");
-        if (a.status >= 400) {
+        if (a.over_size) {
+            std::error_code ec;
+            fs::remove(part, ec);
+            return core::fail(kDamaged);
+        }
+        if (a.status >= 300) {
             if (a.status == 416 && a.existing > 0) {
                 complete = true;
             } else {
@@ -243,6 +318,10 @@ core::Result<fs::path> download_model(const std::string& url, const fs::path& de
         }
         if (complete) {
             std::error_code ec;
+            if (check && !check(part)) {
+                fs::remove(part, ec);
+                return core::fail(kDamaged);
+            }
             fs::rename(part, destination, ec);
             if (ec) return core::fail(os_error_text(ec));
             return destination;
@@ -265,14 +344,23 @@ core::Result<fs::path> download_speech_model(const fs::path& dir, const SpeechMo
                                              const DownloadProgress& progress) {
     const std::uint64_t expected = row.bytes > 0 ? row.bytes : row.megabytes * 1'000'000;
     const fs::path destination = speech_model_path(dir, row);
-    auto done = download_model(speech_model_url(row), destination, expected, stop, progress);
-    if (!done) return done;
-    if (!speech_model_file_ok(destination, row)) {
-        std::error_code ec;
-        fs::remove(destination, ec);
-        return core::fail("The downloaded model was damaged. Try the download again.");
-    }
-    return destination;
+    return download_model(speech_model_url(row), destination, expected, stop, progress,
+                          [&](const fs::path& part) { return speech_model_file_ok(part, row); });
+}
+
+core::Result<fs::path> ready_speech_model(const fs::path& dir, const SpeechModel& row,
+                                          const std::atomic<bool>& stop,
+                                          const DownloadProgress& progress) {
+    const fs::path model = speech_model_path(dir, row);
+    std::error_code ec;
+    if (!fs::exists(model, ec)) return download_speech_model(dir, row, stop, progress);
+    if (model_checks_waived() ||
+        model_file_passes(model, [&](const fs::path& f) { return speech_model_file_ok(f, row); }))
+        return model;
+    fs::remove(model, ec);
+    return core::fail(
+        "The speech model on this computer was damaged, so it was removed. Start again to "
+        "download it.");
 }
 
 }  // namespace tavelin::captions

@@ -1,6 +1,7 @@
 #include "tavelin/captions/speech_models.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,12 +9,15 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "tavelin/core/sha1.h"
 #include "tavelin/core/sha256.h"
+#include "tavelin/core/test_hooks.h"
 
 namespace tavelin::captions {
 
@@ -21,15 +25,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kStandardBase = "https://huggingface.co/ggerganov/whisper.cpp/resolve/main/";
+// The revision whose files the digests below were published for.
+constexpr const char* kStandardBase =
+    "https://huggingface.co/ggerganov/whisper.cpp/resolve/"
+    "5359861c739e955e79d9a303bcbc70fb988958b1/";
 constexpr const char* kLanguageBase =
     "https://huggingface.co/tavelin/speech-language-models/resolve/main/";
 
-SpeechModel standard(const char* id, const char* label, const char* file, std::uint64_t mb) {
+SpeechModel standard(const char* id, const char* label, const char* file, std::uint64_t bytes,
+                     std::uint64_t mb, const char* sha1) {
     SpeechModel m;
     m.id = id;
     m.label = label;
     m.file = file;
+    m.sha1 = sha1;
+    m.bytes = bytes;
     m.megabytes = mb;
     return m;
 }
@@ -51,9 +61,12 @@ SpeechModel own_language(const char* id, const char* label, const char* code, co
 
 const std::vector<SpeechModel>& standard_rows() {
     static const std::vector<SpeechModel> rows = {
-        standard("base", "Standard", "ggml-base.bin", 148),
-        standard("tiny", "Fast", "ggml-tiny.bin", 78),
-        standard("turbo", "Best", "ggml-large-v3-turbo-q5_0.bin", 574),
+        standard("base", "Standard", "ggml-base.bin", 147951465, 148,
+                 "465707469ff3a37a2b9b8d8f89f2f99de7299dac"),
+        standard("tiny", "Fast", "ggml-tiny.bin", 77691713, 78,
+                 "bd577a113a864445d4c299885e0cb97d4ba92b5f"),
+        standard("turbo", "Best", "ggml-large-v3-turbo-q5_0.bin", 574041195, 574,
+                 "e050f7970618a659205450ad97eb95a18d69c9ee"),
     };
     return rows;
 }
@@ -118,6 +131,32 @@ void make_private_folders(const fs::path& dir) {
     }
 }
 
+bool starts_with_scheme(std::string_view text, const char* scheme) {
+    const std::size_t n = std::strlen(scheme);
+    return text.size() >= n && ::strncasecmp(text.data(), scheme, n) == 0;
+}
+
+struct FileIdentity {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    std::int64_t mtime = 0;
+    std::int64_t ctime = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> identity_of(const fs::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+    return FileIdentity{st.st_dev, st.st_ino, st.st_size,
+                        std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec,
+                        std::int64_t{st.st_ctim.tv_sec} * 1'000'000'000 + st.st_ctim.tv_nsec};
+}
+
+std::mutex g_checked_mutex;
+std::vector<std::pair<fs::path, FileIdentity>> g_checked;  // files that passed
+bool g_checks_waived = false;
+
 std::mutex g_marker_mutex;
 std::optional<fs::path> g_marker_dir;
 bool g_gpu_allowed = true;
@@ -176,10 +215,11 @@ bool speech_model_file_ok(const fs::path& file, const SpeechModel& row) {
         auto size = fs::file_size(file, ec);
         if (ec || size != row.bytes) return false;
     }
-    if (row.sha256.empty()) return true;
+    if (row.sha256.empty() && row.sha1.empty()) return true;
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    core::Sha256 hash;
+    core::Sha256 sha256;
+    core::Sha1 sha1;
     std::vector<char> buf(1048576);
     bool ok = true;
     for (;;) {
@@ -189,14 +229,50 @@ bool speech_model_file_ok(const fs::path& file, const SpeechModel& row) {
             break;
         }
         if (n == 0) break;
-        hash.update(buf.data(), static_cast<size_t>(n));
+        if (!row.sha256.empty()) sha256.update(buf.data(), static_cast<size_t>(n));
+        if (!row.sha1.empty()) sha1.update(buf.data(), static_cast<size_t>(n));
     }
     ::close(fd);
-    return ok && hash.hex_digest() == row.sha256;
+    if (!ok) return false;
+    if (!row.sha256.empty() && sha256.hex_digest() != row.sha256) return false;
+    return row.sha1.empty() || sha1.hex_digest() == row.sha1;
+}
+
+bool model_file_passes(const fs::path& file, const std::function<bool(const fs::path&)>& check) {
+    const auto before = identity_of(file);
+    if (!before) return false;
+    {
+        std::lock_guard lock(g_checked_mutex);
+        for (const auto& [path, id] : g_checked)
+            if (path == file && id == *before) return true;
+    }
+    if (!check(file)) return false;
+    // A file changed while it was read is not the file that passed.
+    if (identity_of(file) != before) return false;
+    std::lock_guard lock(g_checked_mutex);
+    std::erase_if(g_checked, [&](const auto& e) { return e.first == file; });
+    g_checked.emplace_back(file, *before);
+    return true;
+}
+
+bool model_checks_waived() {
+    std::lock_guard lock(g_checked_mutex);
+    return g_checks_waived || core::test_hook("BREVEL_TEST_ANY_MODEL") != nullptr;
+}
+
+void waive_model_checks(bool waived) {
+    std::lock_guard lock(g_checked_mutex);
+    g_checks_waived = waived;
 }
 
 std::string language_model_base() {
-    if (auto host = env_text("BREVEL_MODEL_HOST")) return *host;
+    if (auto host = env_text("BREVEL_MODEL_HOST")) {
+        // Another scheme would have the download read or send elsewhere than the web.
+        if (host->empty() || starts_with_scheme(*host, "https://") ||
+            starts_with_scheme(*host, "http://") ||
+            (core::test_hooks_built() && starts_with_scheme(*host, "file://")))
+            return *host;
+    }
     return kLanguageBase;
 }
 

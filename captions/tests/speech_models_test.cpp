@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "tavelin/core/sha256.h"
+#include "tavelin/core/test_hooks.h"
 #include "tavelin_test/support.h"
 
 using namespace tavelin::captions;
@@ -20,7 +21,11 @@ TEST(SpeechModels, TablesHoldTheKnownRows) {
     for (const auto& row : standard) {
         EXPECT_FALSE(row.language);
         EXPECT_EQ(row.part_seconds, 30.0);
+        // Every model has a size and a digest to be checked by.
+        EXPECT_EQ(row.sha1.size(), 40u) << row.id;
+        EXPECT_EQ((row.bytes + 500'000) / 1'000'000, row.megabytes) << row.id;
     }
+    EXPECT_EQ(standard[1].sha1, "bd577a113a864445d4c299885e0cb97d4ba92b5f");
     auto own = language_speech_models();
     ASSERT_EQ(own.size(), 7u);
     for (const auto& row : own) {
@@ -98,8 +103,13 @@ TEST(SpeechModels, FileCheckBySizeAndDigest) {
     const auto file = dir / "model.bin";
     write_file(file, "abc");
 
+    // A standard model is checked by its size and its SHA-1.
     SpeechModel standard = standard_speech_models()[0];
-    EXPECT_TRUE(speech_model_file_ok(file, standard));  // any content passes
+    EXPECT_FALSE(speech_model_file_ok(file, standard));
+    standard.bytes = 3;
+    EXPECT_FALSE(speech_model_file_ok(file, standard)) << "the right size, another digest";
+    standard.sha1 = "a9993e364706816aba3e25717850c26c9cd0d89d";
+    EXPECT_TRUE(speech_model_file_ok(file, standard));
 
     SpeechModel own = *language_speech_model("ta");
     own.bytes = 3;
@@ -129,6 +139,22 @@ TEST(SpeechModels, Addresses) {
         ScopedEnv host("BREVEL_MODEL_HOST", "");
         EXPECT_FALSE(ta.can_download());
         EXPECT_TRUE(tiny.can_download());
+    }
+    // Only web addresses: another scheme would have the download read or send elsewhere.
+    struct Host {
+        const char* value;
+        bool kept;
+    } hosts[] = {
+        {"http://127.0.0.1:8/m/", true},
+        {"HTTPS://mirror.example/", true},
+        {"file:///srv/models/", tavelin::core::test_hooks_built()},
+        {"ftp://mirror.example/", false},
+        {"/srv/models/", false},
+    };
+    for (const auto& h : hosts) {
+        ScopedEnv host("BREVEL_MODEL_HOST", h.value);
+        EXPECT_EQ(language_model_base() == h.value, h.kept) << h.value;
+        EXPECT_TRUE(ta.can_download()) << h.value;
     }
     ScopedEnv host("BREVEL_MODEL_HOST", nullptr);
     EXPECT_TRUE(ta.can_download());
@@ -170,4 +196,24 @@ TEST(SpeechModels, LaunchMakesAMissingModelsFolderPrivate) {
     ASSERT_TRUE(fs::is_directory(models));
     for (const auto& made : {dir / "Tavelin", models})
         EXPECT_EQ(fs::status(made).permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
+TEST(SpeechModels, AFileThatPassedIsReadAgainOnlyOnceItChanged) {
+    TempDir dir;
+    const auto file = dir / "model.bin";
+    write_file(file, "good");
+    int reads = 0;
+    auto check = [&](const fs::path& f) {
+        ++reads;
+        return read_file(f) == "good";
+    };
+    EXPECT_TRUE(model_file_passes(file, check));
+    EXPECT_TRUE(model_file_passes(file, check));
+    EXPECT_EQ(reads, 1);
+    write_file(dir / "other.bin", "evil");  // the same size, put in its place
+    fs::rename(dir / "other.bin", file);
+    EXPECT_FALSE(model_file_passes(file, check));
+    EXPECT_EQ(reads, 2);
+    EXPECT_FALSE(model_file_passes(dir / "missing.bin", check));
+    EXPECT_EQ(reads, 2) << "a missing file is not checked";
 }

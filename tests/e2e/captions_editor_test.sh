@@ -16,7 +16,7 @@ ffmpeg -loglevel error -y -f lavfi -i "color=c=black:s=320x240:r=30" -i "$media/
 "$HARNESS_BIN/tavelin_tiny_model" eot "$models/ggml-base.bin"
 
 harness_xvfb
-editor_start QT_QPA_PLATFORM=xcb BREVEL_MODEL_DIR="$models" -- "$media/talk.mp4"
+editor_start QT_QPA_PLATFORM=xcb BREVEL_MODEL_DIR="$models" BREVEL_TEST_ANY_MODEL=1 -- "$media/talk.mp4"
 value() { harness_get "$(harness_ask state)" "$1"; }
 
 # The words and automatic captions of the open project: "WORDS CLIPS".

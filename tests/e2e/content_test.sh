@@ -5,8 +5,9 @@
 # and writes nothing; the
 # backdrop keeps the sheet open, Escape and the close button close it; with the server gone
 # "Check again" shows; add-on files and a sticker folder picked in the desktop's file window land
-# in their add-ons folders. The same server's catalog of a pack with a wrong digest and a
-# template this version can't read, installed through the probe, is refused with their notices.
+# in their add-ons folders. The same server's catalog of a pack with a wrong digest, a template
+# this version can't read and a pack that names a file of this computer, installed through the
+# probe, is refused with their notices.
 set -euo pipefail
 if [ -z "${TAVELIN_E2E_BUS:-}" ]; then
   exec env TAVELIN_E2E_BUS=1 dbus-run-session --config-file="$(dirname "$0")/bare_bus.conf" -- bash "$0" "$@"
@@ -26,12 +27,16 @@ for name in beat-one beat-two; do
     "$site/$name.wav"
 done
 one="$(sha256sum "$site/beat-one.wav" | cut -d' ' -f1)"
+two="$(sha256sum "$site/beat-two.wav" | cut -d' ' -f1)"
+heart="$(sha256sum "$site/heart-red.png" | cut -d' ' -f1)"
+smile="$(sha256sum "$site/smile_big.png" | cut -d' ' -f1)"
+# Over plain http a pack file installs only with its digest.
 cat >"$site/catalog.json" <<JSON
 {"items": [
   {"id": "love", "kind": "stickers", "name": "Love", "about": "Hearts and smiles",
-   "files": ["heart-red.png", "smile_big.png"]},
+   "files": ["heart-red.png", "smile_big.png"], "sha256": ["$heart", "$smile"]},
   {"id": "beats", "kind": "music", "name": "Beats", "about": "Two short beats",
-   "files": ["beat-one.wav", "beat-two.wav"], "sha256": ["$one"]},
+   "files": ["beat-one.wav", "beat-two.wav"], "sha256": ["$one", "$two"]},
   {"id": "..", "kind": "captionStyle", "name": "Escaping", "data": null}
 ]}
 JSON
@@ -123,7 +128,8 @@ cat >"$site/bad.json" <<JSON
 {"items": [
   {"id": "beats", "kind": "music", "name": "Beats", "files": ["beat-one.wav", "beat-two.wav"],
    "sha256": ["$one", "$(printf '0%.0s' $(seq 64))"]},
-  {"id": "bad", "kind": "template", "name": "Bad template", "data": {"slots": "none"}}
+  {"id": "bad", "kind": "template", "name": "Bad template", "data": {"slots": "none"}},
+  {"id": "secret", "kind": "stickers", "name": "Secret", "files": ["file:///etc/passwd"]}
 ]}
 JSON
 bad="http://127.0.0.1:$port/library/v1/bad.json"
@@ -138,6 +144,10 @@ code=0
 out="$(BREVEL_DATA_DIR="$probed/data" "$HARNESS_BIN/tavelin_library_probe" install "$bad" bad)" || code=$?
 harness_expect "a bad template's exit code" "$code" 1
 harness_expect "a bad template" "$out" "Couldn't download that: “Bad template” isn't a template this version understands."
+code=0
+out="$(BREVEL_DATA_DIR="$probed/data" "$HARNESS_BIN/tavelin_library_probe" install "$bad" secret)" || code=$?
+harness_expect "a local file's exit code" "$code" 1
+harness_expect "a local file" "$out" "Couldn't download that: “Secret” lists a file this version won't download."
 harness_expect "what the refusals wrote" "$(cd "$probed" && find . -type f | sort | tr '\n' ' ')" \
   "./Library downloads/music/beats/beat-one.wav "
 

@@ -223,7 +223,7 @@ pulse_stop
 models="$HARNESS_TMP/models"
 mkdir -p "$models"
 "$HARNESS_BIN/tavelin_tiny_model" hindi "$models/ggml-base.bin"
-editor_start QT_QPA_PLATFORM=xcb BREVEL_MODEL_DIR="$models" -- "$media/a.mp4"
+editor_start QT_QPA_PLATFORM=xcb BREVEL_MODEL_DIR="$models" BREVEL_TEST_ANY_MODEL=1 -- "$media/a.mp4"
 harness_wait_expr "s['screen'] == 'Editor' and s['importing'] == 0"
 editor_close_notice
 walk_do rail-captions make-captions

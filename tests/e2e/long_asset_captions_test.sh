@@ -37,7 +37,7 @@ print(len(w), min((x["start"] for x in w), default=-1), max((x["end"] for x in w
 project_is() { [ "$(harness_get "$(harness_ask project)" id)" = "$1" ]; }
 
 harness_xvfb
-editor_start QT_QPA_PLATFORM=xcb BREVEL_MODEL_DIR="$models" -- "$file"
+editor_start QT_QPA_PLATFORM=xcb BREVEL_MODEL_DIR="$models" BREVEL_TEST_ANY_MODEL=1 -- "$file"
 harness_until project_is longasset001 || harness_fail "the project did not open"
 harness_wait_expr "s['screen'] == 'Editor'"
 harness_click rail-captions

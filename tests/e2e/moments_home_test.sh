@@ -27,7 +27,7 @@ cp "$models/ggml-tiny.bin" "$models/ggml-base.bin"
 harness_fake_portal FAKE_PORTAL_OPEN="$media/talk.mp4" FAKE_PORTAL_LOG="$HARNESS_TMP/portal.log"
 
 harness_xvfb
-editor_start QT_QPA_PLATFORM=xcb BREVEL_MODEL_DIR="$models" BREVEL_CAPTION_NO_VAD=1 \
+editor_start QT_QPA_PLATFORM=xcb BREVEL_MODEL_DIR="$models" BREVEL_TEST_ANY_MODEL=1 BREVEL_CAPTION_NO_VAD=1 \
   BREVEL_WRITER="$HARNESS_BIN/penwright" --
 harness_wait_state screen Home
 harness_click start-moments

@@ -19,7 +19,7 @@ mkdir -p "$media" "$models"
 moments_talk "$media" 120 "roughTranscript=true"
 
 harness_xvfb
-editor_start QT_QPA_PLATFORM=xcb BREVEL_MODEL_DIR="$models" BREVEL_CAPTION_NO_VAD=1 -- \
+editor_start QT_QPA_PLATFORM=xcb BREVEL_MODEL_DIR="$models" BREVEL_TEST_ANY_MODEL=1 BREVEL_CAPTION_NO_VAD=1 -- \
   "$media/talk.tavelin"
 harness_wait_expr "s['screen'] == 'Editor'"
 

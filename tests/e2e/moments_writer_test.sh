@@ -51,7 +51,7 @@ mkdir -p "$out"
 harness_fake_portal FAKE_PORTAL_OPEN="$out"
 
 harness_xvfb
-editor_start QT_QPA_PLATFORM=xcb BREVEL_MODEL_DIR="$models" BREVEL_WRITER="$HARNESS_TMP/writer.sh" \
+editor_start QT_QPA_PLATFORM=xcb BREVEL_MODEL_DIR="$models" BREVEL_TEST_ANY_MODEL=1 BREVEL_WRITER="$HARNESS_TMP/writer.sh" \
   -- "$media/talk.tavelin"
 harness_wait_expr "s['screen'] == 'Editor'"
 

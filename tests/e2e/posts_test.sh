@@ -56,7 +56,7 @@ print(json.dumps({"a1": {"id": "a1", "kind": "video", "name": "talk.mp4", "durat
   editor_one_clip_project "$file" posts0001 Talk "assets=$assets" "transcripts=$words"
 }
 open_project() {  # FILE
-  editor_start QT_QPA_PLATFORM=xcb BREVEL_MODEL_DIR="$models" BREVEL_WRITER="$HARNESS_TMP/writer.sh" \
+  editor_start QT_QPA_PLATFORM=xcb BREVEL_MODEL_DIR="$models" BREVEL_TEST_ANY_MODEL=1 BREVEL_WRITER="$HARNESS_TMP/writer.sh" \
     BREVEL_AI_KEYS=memory -- "$1"
   harness_poll state 's["screen"] == "Editor"' >/dev/null || harness_fail "the project did not open"
 }

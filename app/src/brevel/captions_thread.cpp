@@ -99,18 +99,14 @@ void transcript_thread(const std::vector<ListenJob>& jobs, const TranscriptSende
                        const std::optional<std::string>& language) {
     namespace fs = std::filesystem;
     const fs::path dir = captions::model_dir();
-    fs::path model = captions::speech_model_path(dir, row);
-    std::error_code ec;
-    if (!fs::exists(model, ec)) {
-        auto got = captions::download_speech_model(dir, row, *stop, [&](double f) {
-            send(listen::Stage{0, f});
-        });
-        if (!got) {
-            send(listen::Failed{got.error().message});
-            return;
-        }
-        model = *got;
+    auto got = captions::ready_speech_model(dir, row, *stop, [&](double f) {
+        send(listen::Stage{0, f});
+    });
+    if (!got) {
+        send(listen::Failed{got.error().message});
+        return;
     }
+    const fs::path model = *got;
     std::vector<ListenResult> results;
     const std::size_t n = jobs.size();
     for (std::size_t i = 0; i < n; ++i) {

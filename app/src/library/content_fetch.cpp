@@ -1,10 +1,14 @@
+#include <strings.h>
+
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 
 #include "library/content.h"
 #include "support/http_exchange.h"
 #include "tavelin/core/json/record.h"
 #include "tavelin/core/json/text_reader.h"
+#include "tavelin/core/test_hooks.h"
 #include "tavelin/media/atomic_file.h"
 
 // The build sets the site (TAVELIN_CATALOG_SITE in app/CMakeLists.txt).
@@ -14,14 +18,26 @@
 
 namespace tavelin::app {
 
+namespace {
+
+bool starts_with_scheme(const char* text, const char* scheme) {
+    return ::strncasecmp(text, scheme, std::strlen(scheme)) == 0;
+}
+
+}  // namespace
+
 std::string catalog_url() {
     const char* raw = std::getenv("BREVEL_CATALOG_URL");
-    if (raw && core::json::is_valid_utf8(raw)) return raw;
+    if (raw && core::json::is_valid_utf8(raw) &&
+        (!*raw || starts_with_scheme(raw, "https://") || starts_with_scheme(raw, "http://") ||
+         (core::test_hooks_built() && starts_with_scheme(raw, "file://"))))
+        return raw;
     return std::string(TAVELIN_CATALOG_SITE) + "/library/v1/catalog.json";
 }
 
 core::Result<std::string> fetch_bytes(const std::string& address, int timeout_seconds) {
-    if (const auto path = core::file_url_path(address)) {
+    // Local catalogs are for the tests; the shipped program reads none.
+    if (const auto path = core::file_url_path(address); path && core::test_hooks_built()) {
         std::error_code ec;
         if (std::filesystem::file_size(*path, ec) > kFetchCap && !ec)
             return core::fail("The file is larger than 50 MB.");

@@ -1,3 +1,6 @@
+#include <curl/curl.h>
+
+#include <algorithm>
 #include <fstream>
 #include <future>
 #include <optional>
@@ -53,6 +56,46 @@ core::Result<void> write_file(const fs::path& target, std::string_view bytes) {
         return core::fail(why);
     }
     return {};
+}
+
+struct Place {
+    std::string scheme;
+    std::string host;
+};
+
+// The scheme and host of an address, in lower case; none when it is not one.
+std::optional<Place> place_of(const std::string& address) {
+    CURLU* u = curl_url();
+    if (!u) return std::nullopt;
+    std::optional<Place> out;
+    char* scheme = nullptr;
+    char* host = nullptr;
+    if (curl_url_set(u, CURLUPART_URL, address.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK) {
+        Place p{scheme, {}};
+        if (curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK) p.host = host;
+        for (std::string* text : {&p.scheme, &p.host})
+            std::transform(text->begin(), text->end(), text->begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        out = std::move(p);
+    }
+    curl_free(scheme);
+    curl_free(host);
+    curl_url_cleanup(u);
+    return out;
+}
+
+// A pack file comes from https, or over plain http from the catalog's own host with a digest
+// to check it by; a local file only for a local catalog (which only a test build reads). What
+// a remote catalog lists must never reach this computer's own files.
+bool may_fetch(const std::string& catalog, const std::string& address, bool has_digest) {
+    const auto from = place_of(catalog);
+    const auto at = place_of(address);
+    if (!from || !at) return false;
+    if (at->scheme == "https") return true;
+    if (at->scheme == "file") return from->scheme == "file";
+    if (at->scheme == "http") return has_digest && at->host == from->host;
+    return false;
 }
 
 std::string quoted(const std::string& name) {
@@ -123,9 +166,14 @@ core::Result<void> install_catalog_item(const core::CatalogItem& item, const std
                                         const fs::path& downloads) {
     if (!is_plain_name(item.id))
         return core::fail(quoted(item.name) + " has a name this version can't save.");
-    for (const auto& ref : item.files)
+    for (std::size_t i = 0; i < item.files.size(); ++i) {
+        const std::string& ref = item.files[i];
         if (!is_plain_name(core::catalog_ref_file_name(ref)))
             return core::fail(quoted(item.name) + " lists a file without a name.");
+        const bool has_digest = i < item.sha256.size() && !item.sha256[i].empty();
+        if (!may_fetch(catalog, core::resolve_catalog_ref(catalog, ref), has_digest))
+            return core::fail(quoted(item.name) + " lists a file this version won't download.");
+    }
     const fs::path kind = downloads / core::content_kind_folder(item.kind);
     std::error_code ec;
     fs::create_directories(kind, ec);

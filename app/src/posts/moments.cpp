@@ -65,8 +65,8 @@ void moments_thread_main(const std::filesystem::path& program, const WriterModel
                          const std::vector<WriterItem>& items, const MomentsSender& send,
                          const std::atomic<bool>& cancel, WriterSlot& slot) {
     const std::filesystem::path model_file = writer_model_path(model);
-    if (!writer_model_present(model)) {
-        auto got = download_writer_model(model, cancel, [&](double f) {
+    {
+        auto got = ready_writer_model(model, cancel, [&](double f) {
             send(moments_message::Progress{{MomentsProgress::Downloading{f}}});
         });
         if (!got) {

@@ -93,18 +93,13 @@ void moments_listen_thread(const std::vector<MomentsListenItem>& items,
     media::lower_thread_priority();
     if (!hear) {
         const fs::path dir = captions::model_dir();
-        fs::path model = captions::speech_model_path(dir, row);
-        std::error_code ec;
-        if (!fs::exists(model, ec)) {
-            auto got = captions::download_speech_model(dir, row, stop, [&](double f) {
-                send(progress({MomentsProgress::Downloading{f}}));
-            });
-            if (!got) {
-                send(failed(stop.load() ? std::string() : got.error().message));
-                return;
-            }
-            model = *got;
+        auto got = captions::ready_speech_model(
+            dir, row, stop, [&](double f) { send(progress({MomentsProgress::Downloading{f}})); });
+        if (!got) {
+            send(failed(stop.load() ? std::string() : got.error().message));
+            return;
         }
+        const fs::path model = *got;
         hear =
             [model = model.string(), row, language](
                 const std::vector<float>& slice) -> core::Result<std::vector<captions::HeardWord>> {

@@ -49,9 +49,8 @@ void posts_thread_main(fs::path program, WriterModel model, std::vector<WriterIt
                        std::shared_ptr<std::atomic<bool>> cancel, std::shared_ptr<WriterSlot> slot,
                        std::uint32_t seed) {
     const fs::path model_file = writer_model_path(model);
-    std::error_code ec;
-    if (!fs::exists(model_file, ec)) {
-        auto got = download_writer_model(model, *cancel, [&](double f) {
+    {
+        auto got = ready_writer_model(model, *cancel, [&](double f) {
             send(posts_message::Progress{PostsGettingWriter{f}});
         });
         if (!got) {

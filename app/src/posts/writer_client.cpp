@@ -80,16 +80,17 @@ const std::array<WriterModel, 2>& writer_models() {
         {"quick", "Quick",
          "Fast: a few seconds a post, even on a modest laptop. Good for short captions.",
          "qwen2.5-1.5b-instruct-q4_k_m.gguf",
-         "https://huggingface.co/Qwen/Qwen2.5-1.5B-Instruct-GGUF/resolve/main/"
-         "qwen2.5-1.5b-instruct-q4_k_m.gguf",
-         1066},
+         // Revisions pinned: the digest is that of the file at this revision.
+         "https://huggingface.co/Qwen/Qwen2.5-1.5B-Instruct-GGUF/resolve/"
+         "91cad51170dc346986eccefdc2dd33a9da36ead9/qwen2.5-1.5b-instruct-q4_k_m.gguf",
+         1066, 1117320736, "6a1a2eb6d15622bf3c96857206351ba97e1af16c30d7a74ee38970e434e9407e"},
         {"better", "Better writing",
          "Noticeably better writing, especially for longer posts. About three times slower; "
          "runs on 8 GB of memory, happier with 16.",
          "Qwen3-4B-Instruct-2507-Q4_K_M.gguf",
-         "https://huggingface.co/unsloth/Qwen3-4B-Instruct-2507-GGUF/resolve/main/"
-         "Qwen3-4B-Instruct-2507-Q4_K_M.gguf",
-         2382},
+         "https://huggingface.co/unsloth/Qwen3-4B-Instruct-2507-GGUF/resolve/"
+         "a06e946bb6b655725eafa393f4a9745d460374c9/Qwen3-4B-Instruct-2507-Q4_K_M.gguf",
+         2382, 2497281120, "3605803b982cb64aead44f6c1b2ae36e3acdb41d8e46c8a94c6533bc4c67e597"},
     }};
     return table;
 }
@@ -118,12 +119,23 @@ bool writer_model_present(const WriterModel& model) {
     return anything_at(writer_model_path(model));
 }
 
+bool writer_model_file_ok(const fs::path& file, const WriterModel& model) {
+    captions::SpeechModel sizes;
+    sizes.bytes = model.bytes;
+    sizes.sha256 = std::string(model.sha256);
+    return captions::speech_model_file_ok(file, sizes);
+}
+
 core::Result<void> download_writer_file(const std::string& url, const fs::path& destination,
                                         std::uint64_t bytes, const std::atomic<bool>& cancel,
-                                        const WriterProgress& progress) {
-    auto done = captions::download_model(url, destination, bytes, cancel, [&](double f) {
-        if (progress) progress(f);
-    });
+                                        const WriterProgress& progress,
+                                        const std::function<bool(const fs::path&)>& check) {
+    auto done = captions::download_model(
+        url, destination, bytes, cancel,
+        [&](double f) {
+            if (progress) progress(f);
+        },
+        check);
     if (done) return {};
     std::string message = done.error().message;
     replace_all(message, "Couldn't download.", "Couldn't download the writer.");
@@ -132,8 +144,24 @@ core::Result<void> download_writer_file(const std::string& url, const fs::path& 
 
 core::Result<void> download_writer_model(const WriterModel& model, const std::atomic<bool>& cancel,
                                          const WriterProgress& progress) {
-    return download_writer_file(std::string(model.url), writer_model_path(model),
-                                std::uint64_t{model.megabytes} * 1048576, cancel, progress);
+    return download_writer_file(
+        std::string(model.url), writer_model_path(model), model.bytes, cancel, progress,
+        [&](const fs::path& part) { return writer_model_file_ok(part, model); });
+}
+
+core::Result<void> ready_writer_model(const WriterModel& model, const std::atomic<bool>& cancel,
+                                      const WriterProgress& progress) {
+    const fs::path file = writer_model_path(model);
+    if (!anything_at(file)) return download_writer_model(model, cancel, progress);
+    if (captions::model_checks_waived() ||
+        captions::model_file_passes(
+            file, [&](const fs::path& f) { return writer_model_file_ok(f, model); }))
+        return {};
+    std::error_code ec;
+    fs::remove(file, ec);
+    return core::fail(
+        "The writer model on this computer was damaged, so it was removed. Try again to "
+        "download it.");
 }
 
 void stop_writer_child(WriterSlot& slot) {

@@ -28,6 +28,8 @@ struct WriterModel {
     std::string_view file_name;
     std::string_view url;
     std::uint32_t megabytes;
+    std::uint64_t bytes;      // the exact size of the file at that address
+    std::string_view sha256;  // and its digest, lower-case hex
 };
 // The quick model, then the better one.
 const std::array<WriterModel, 2>& writer_models();
@@ -45,16 +47,23 @@ std::optional<std::filesystem::path> locate_writer_program_near(
     const std::filesystem::path& executable);
 std::filesystem::path writer_model_path(const WriterModel& model);
 bool writer_model_present(const WriterModel& model);
+// Whether the file is the model: its size and digest.
+bool writer_model_file_ok(const std::filesystem::path& file, const WriterModel& model);
 
 using WriterProgress = std::function<void(double)>;
+// Downloaded and checked before it gets its name.
 core::Result<void> download_writer_model(const WriterModel& model, const std::atomic<bool>& cancel,
                                          const WriterProgress& progress);
+// The model ready for use: the file in the folder when it passes its check, else downloaded.
+// A file that fails is removed and the answer says so; the next start asks before downloading.
+core::Result<void> ready_writer_model(const WriterModel& model, const std::atomic<bool>& cancel,
+                                      const WriterProgress& progress);
 // The same from an address to a file; "Couldn't download." reads "Couldn't download the
 // writer." in its message.
-core::Result<void> download_writer_file(const std::string& url,
-                                        const std::filesystem::path& destination,
-                                        std::uint64_t bytes, const std::atomic<bool>& cancel,
-                                        const WriterProgress& progress);
+core::Result<void> download_writer_file(
+    const std::string& url, const std::filesystem::path& destination, std::uint64_t bytes,
+    const std::atomic<bool>& cancel, const WriterProgress& progress,
+    const std::function<bool(const std::filesystem::path&)>& check = {});
 
 // The running child, shared by a batch's thread and the stop on the main thread.
 struct WriterSlot {

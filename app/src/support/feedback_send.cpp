@@ -59,6 +59,7 @@ FeedbackResult send_feedback_with(const core::Outgoing& message, const ExchangeL
     request.url = api_base_url() + "/v1/feedback";
     request.headers = {"Content-Type: application/json; charset=utf-8"};
     request.body = core::json::write(core::write_outgoing(message), core::json::Layout::Pretty);
+    request.same_host_redirects = true;
     return feedback_result_of(bounded_exchange(request, limits));
 }
 

@@ -112,10 +112,9 @@ std::optional<BoundedAnswer> bounded_exchange(const BoundedRequest& request,
     Exchange x;
     x.handle = h;
     x.limits = &limits;
-    curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    // Followed here, one at a time, so that each redirect is looked at before it is taken.
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connect.count()));
     // A last stop in case the transfer callback is not reached.
@@ -140,12 +139,37 @@ std::optional<BoundedAnswer> bounded_exchange(const BoundedRequest& request,
         curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
     }
 
-    const CURLcode code = curl_easy_perform(h);
-    long status = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-    if (x.over_cap && status > 0) return BoundedAnswer{status, {}, true};
-    if (code != CURLE_OK || x.timed_out || status <= 0) return std::nullopt;
-    return BoundedAnswer{status, std::move(x.body), false};
+    const auto hosts =
+        request.same_host_redirects ? captions::RedirectHosts::Same : captions::RedirectHosts::Any;
+    bool posting = request.method == "POST";
+    std::string at = request.url;
+    for (int hops = 0;; ++hops) {
+        curl_easy_setopt(h, CURLOPT_URL, at.c_str());
+        const CURLcode code = curl_easy_perform(h);
+        long status = 0;
+        curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+        if (x.over_cap && status > 0) return BoundedAnswer{status, {}, true};
+        if (code != CURLE_OK || x.timed_out || status <= 0) return std::nullopt;
+        char* next = nullptr;
+        const bool redirect =
+            status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+        if (!redirect || curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &next) != CURLE_OK || !next)
+            return BoundedAnswer{status, std::move(x.body), false};
+        const std::string to = next;
+        if (hops + 1 > captions::kMaxRedirects || !captions::redirect_allowed(at, to, hosts))
+            return std::nullopt;
+        if (posting && (status == 307 || status == 308)) {
+            // These ask for the same POST again: its body goes to no other host.
+            if (!captions::redirect_allowed(at, to, captions::RedirectHosts::Same))
+                return std::nullopt;
+        } else if (posting) {
+            posting = false;
+            curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+        }
+        at = to;
+        x.sent = x.head_done = x.over_cap = false;
+        x.body.clear();
+    }
 }
 
 }  // namespace tavelin::app

@@ -1,8 +1,9 @@
 #pragma once
 // One bounded HTTP exchange: a GET or a POST whose connection, answer head and answer body
 // each have their own time limit, whose body is read up to a cap, and which reaches only http
-// and https addresses (redirects included), so an address from the environment can never
-// read or write a local file.
+// and https addresses, so an address from the environment can never read or write a local
+// file. At most five redirects are followed, never from https down to http; a POST's body
+// goes on after a 307 or 308 only to the same host, and after any other redirect not at all.
 #include <chrono>
 #include <cstddef>
 #include <optional>
@@ -26,6 +27,9 @@ struct BoundedRequest {
     std::string url;
     std::vector<std::string> headers;
     std::string body;
+    // Redirects only to the host of the address (the services that receive what the user sends
+    // or that say where to download the program from).
+    bool same_host_redirects = false;
 };
 
 struct BoundedAnswer {

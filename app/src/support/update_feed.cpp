@@ -47,6 +47,7 @@ std::string update_feed_url() {
 std::optional<UpdateInfo> fetch_update_feed(const std::string& url) {
     BoundedRequest request;
     request.url = url;
+    request.same_host_redirects = true;
     ExchangeLimits limits;
     limits.connect = limits.head = limits.body = std::chrono::seconds(12);
     limits.body_cap = kFeedCap;

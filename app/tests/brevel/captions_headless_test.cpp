@@ -9,6 +9,7 @@
 #include "brevel/captions_state.h"
 #include "brevel_fixture.h"
 #include "library/state.h"
+#include "stand_in_models.h"
 #include "tavelin/captions/worker_command.h"
 #include "tavelin/core/transcript/transcript_store.h"
 #include "tiny_models.h"
@@ -42,6 +43,7 @@ struct Outcome {
 
 Outcome make_captions_of(const fs::path& video, const fs::path& models) {
     tavelin::test::ScopedEnv env("BREVEL_MODEL_DIR", models.c_str());
+    tavelin::test::StandInModels stand_ins;
     test::ViewFixture f;
     const auto settings = captions::caption_settings_path(f.b().projects_dir);
     fs::create_directories(settings.parent_path());

@@ -372,10 +372,25 @@ TEST(TranscriptThread, UnreadableSoundAndAFailedDownloadEndTheRun) {
     std::vector<TranscriptMessage> got;
     TranscriptSender send = [&](TranscriptMessage m) { got.push_back(std::move(m)); };
     auto stop = std::make_shared<std::atomic<bool>>(false);
+    // An empty file is no model: it is removed before anything is heard.
     transcript_thread({{"a", (models.path() / "missing.mp4").string(), 5, std::nullopt}}, send, row,
                       stop, std::string("en"));
     ASSERT_FALSE(got.empty());
     const auto* failed = std::get_if<listen::Failed>(&got.back());
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->text,
+              "The speech model on this computer was damaged, so it was removed. Start again to "
+              "download it.");
+    EXPECT_FALSE(std::filesystem::exists(models.path() / row.file));
+
+    touch(models.path() / row.file);
+    captions::waive_model_checks(true);
+    got.clear();
+    transcript_thread({{"a", (models.path() / "missing.mp4").string(), 5, std::nullopt}}, send, row,
+                      stop, std::string("en"));
+    captions::waive_model_checks(false);
+    ASSERT_FALSE(got.empty());
+    failed = std::get_if<listen::Failed>(&got.back());
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->text.rfind("couldn't read the sound: ", 0), 0u);
 

@@ -26,6 +26,7 @@
 #include "posts/state.h"
 #include "posts/talk_fixture.h"
 #include "posts/writer_client.h"
+#include "stand_in_models.h"
 #include "tavelin/core/project/ids.h"
 #include "tavelin/core/transcript/transcript_store.h"
 #include "text/sample_assets.h"
@@ -314,6 +315,7 @@ struct HeldPosts {
     test::ViewFixture f{{{"BREVEL_SCREEN", "editor"}}};
     tavelin::test::TempDir models;
     tavelin::test::ScopedEnv model_dir{"BREVEL_MODEL_DIR", models.path().c_str()};
+    tavelin::test::StandInModels stand_ins;
     tavelin::test::ScopedEnv keys{"BREVEL_AI_KEYS", "memory"};
     std::optional<tavelin::test::ScopedEnv> writer;
     std::function<void()> held;

@@ -16,6 +16,7 @@
 #include "tavelin/core/json/record.h"
 #include "tavelin/core/records/library_packs.h"
 #include "tavelin/core/sha256.h"
+#include "tavelin/core/test_hooks.h"
 #include "tavelin_test/loopback_http.h"
 
 namespace tavelin::app {
@@ -84,10 +85,11 @@ TEST(Fetching, EmptyAddressBadStatusAndTheCap) {
     EXPECT_EQ(fetch_bytes(server.http.url("/ok"), 5).value_or(""), "hello");
     EXPECT_FALSE(fetch_bytes(server.http.url("/missing"), 5));
     EXPECT_FALSE(fetch_bytes(server.http.url("/big"), 5));
+    // A local catalog is read only by a build for the tests.
     tavelin::test::TempDir dir;
     std::ofstream(dir / "c.json") << R"({"items":[]})";
     EXPECT_EQ(fetch_bytes("file://" + (dir / "c.json").string(), 5).value_or(""),
-              R"({"items":[]})");
+              core::test_hooks_built() ? R"({"items":[]})" : "");
     EXPECT_FALSE(fetch_bytes("file://" + (dir / "none.json").string(), 5));
 }
 
@@ -97,6 +99,25 @@ TEST(Fetching, AnEmptyCatalogAddressIsUsedAndFails) {
     EXPECT_FALSE(fetch_catalog_items(catalog_url()));
     ::unsetenv("BREVEL_CATALOG_URL");
     EXPECT_TRUE(catalog_url().ends_with("/library/v1/catalog.json"));
+}
+
+TEST(Fetching, TheCatalogAddressIsAWebAddress) {
+    struct Case {
+        const char* value;
+        bool kept;
+    } cases[] = {
+        {"https://mirror.example/library/v1/catalog.json", true},
+        {"HTTP://127.0.0.1:8/catalog.json", true},
+        {"file:///srv/catalog.json", core::test_hooks_built()},
+        {"ftp://mirror.example/catalog.json", false},
+        {"/srv/catalog.json", false},
+    };
+    for (const auto& c : cases) {
+        ::setenv("BREVEL_CATALOG_URL", c.value, 1);
+        EXPECT_EQ(catalog_url() == c.value, c.kept) << c.value;
+        EXPECT_TRUE(catalog_url().ends_with("catalog.json")) << c.value;
+    }
+    ::unsetenv("BREVEL_CATALOG_URL");
 }
 
 struct Install : ::testing::Test {
@@ -120,7 +141,16 @@ TEST_F(Install, AMusicPackChecksTheFilesThatHaveADigest) {
     auto pack = item("calm", core::ContentKind::Music, "Calm",
                      {"beat-one.wav", "beat-two.wav", "beat_three.wav"}, {upper});
     pack.license = "CC0";
-    ASSERT_TRUE(install(pack)) << "an upper-case digest matches, the rest go unchecked";
+    // Over plain http a file without a digest is not fetched at all.
+    const auto refused = install(pack);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message,
+              "\u201CCalm\u201D lists a file this version won't download.");
+    EXPECT_FALSE(fs::exists(downloads()));
+    EXPECT_EQ(server.requests.load(), 0);
+    pack.sha256.push_back(core::sha256_hex("two"));
+    pack.sha256.push_back(core::sha256_hex("three"));
+    ASSERT_TRUE(install(pack)) << "an upper-case digest matches";
     const fs::path folder = downloads() / "music" / "calm";
     EXPECT_EQ(file(folder / "beat-two.wav"), "two");
     EXPECT_EQ(file(folder / "pack.json"),
@@ -153,11 +183,55 @@ TEST_F(Install, StickerFilesAreCheckedToo) {
     auto bad =
         item("cats", core::ContentKind::Stickers, "Cats", {"cat.png"}, {core::sha256_hex("x")});
     EXPECT_FALSE(install(bad));
-    bad.sha256.clear();
+    bad.sha256 = {core::sha256_hex("png")};
     ASSERT_TRUE(install(bad));
     EXPECT_EQ(
         file(downloads() / "stickers" / "cats" / "pack.json"),
         R"({"name":"Cats","license":"","stickers":[{"title":"cat","file":"cat.png","group":"Cats"}]})");
+}
+
+// What a remote catalog lists never reaches this computer's files, nor another host over
+// plain http; checked for every file before anything is fetched or written.
+TEST_F(Install, FilesFromPlacesAPackMayNotComeFromWriteNothing) {
+    server.files["/library/v1/ok.png"] = "png";
+    const std::string ok = core::sha256_hex("png");
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;
+        std::vector<std::string> sha;
+    } cases[] = {
+        {"this computer's file", {"file:///etc/passwd"}, {}},
+        {"this computer's file with a digest", {"ok.png", "file:///etc/passwd"}, {ok, ok}},
+        {"another host over http", {"http://localhost:1/ok.png"}, {ok}},
+        {"no digest over http", {"ok.png"}, {}},
+        {"an empty digest over http", {"ok.png"}, {""}},
+        {"another scheme", {"ftp://127.0.0.1/ok.png"}, {ok}},
+    };
+    for (const auto& c : cases) {
+        const auto done = install(item("p", core::ContentKind::Stickers, "P", c.files, c.sha));
+        ASSERT_FALSE(done) << c.what;
+        EXPECT_EQ(done.error().message, "\u201CP\u201D lists a file this version won't download.")
+            << c.what;
+    }
+    EXPECT_FALSE(fs::exists(downloads()));
+    EXPECT_EQ(server.requests.load(), 0);
+
+    // https from anywhere needs no digest: it is fetched (here it finds nobody).
+    const auto far =
+        install(item("p", core::ContentKind::Stickers, "P", {"https://127.0.0.1:1/a"}));
+    ASSERT_FALSE(far);
+    EXPECT_EQ(far.error().message, "Couldn't reach https://127.0.0.1:1/a.");
+}
+
+TEST(Catalog, AListingOfALocalFileInstallsNothing) {
+    FileServer server;
+    server.files["/library/v1/catalog.json"] =
+        R"({"items":[{"id":"s","kind":"stickers","name":"S","files":["file:///etc/passwd"]}]})";
+    auto items = fetch_catalog_items(server.catalog());
+    ASSERT_TRUE(items);
+    tavelin::test::TempDir dir;
+    EXPECT_FALSE(install_catalog_item(items->at(0), server.catalog(), dir / "downloads"));
+    EXPECT_FALSE(fs::exists(dir / "downloads"));
 }
 
 TEST_F(Install, NamesThatAreNotOnePlainNameWriteNothing) {
@@ -261,7 +335,8 @@ TEST_F(LibrarySheet, TheBackdropKeepsItOpenTheCloseButtonAndEscapeDoNot) {
 TEST_F(LibrarySheet, GetInstallsThePackWhichShowsInItsDrawerAtOnce) {
     server.files["/library/v1/heart-red.png"] = "png";
     serve(R"({"items":[{"id":"love","kind":"stickers","name":"Love","about":"Hearts",)"
-          R"("files":["heart-red.png"]},{"id":"love","kind":"music","name":"Second"}]})");
+          R"("files":["heart-red.png"],"sha256":[")" +
+          core::sha256_hex("png") + R"("]},{"id":"love","kind":"music","name":"Second"}]})");
     open();
     s.click("content-get-love");
     ASSERT_TRUE(st().installing_item);

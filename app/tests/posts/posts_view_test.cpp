@@ -12,6 +12,7 @@
 #include "posts/commands.h"
 #include "posts/post_text.h"
 #include "posts/state.h"
+#include "stand_in_models.h"
 #include "tavelin/captions/speech_models.h"
 #include "tavelin/core/transcript/transcript_store.h"
 
@@ -32,6 +33,7 @@ void touch(const fs::path& file) {
 struct PostsFixture : test::ViewFixture {
     TempDir models;
     ScopedEnv model_dir{"BREVEL_MODEL_DIR", models.path().c_str()};
+    tavelin::test::StandInModels stand_ins;
     ScopedEnv keys{"BREVEL_AI_KEYS", "memory"};
     std::optional<ScopedEnv> writer;
     std::vector<std::string> thread_names;

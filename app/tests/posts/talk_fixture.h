@@ -10,6 +10,7 @@
 #include "posts/commands.h"
 #include "posts/state.h"
 #include "posts/writer_client.h"
+#include "stand_in_models.h"
 #include "tavelin/captions/speech_models.h"
 #include "tavelin/core/transcript/transcript_store.h"
 
@@ -36,6 +37,7 @@ struct Talk {
     ViewFixture f;
     tavelin::test::TempDir models;
     tavelin::test::ScopedEnv model_dir{"BREVEL_MODEL_DIR", models.path().c_str()};
+    tavelin::test::StandInModels stand_ins;
     std::size_t started = 0;
 
     explicit Talk(int sentences = 6) {

@@ -13,6 +13,7 @@
 #include "posts/writer_client.h"
 #include "shell/child_process.h"
 #include "tavelin/core/json/writer.h"
+#include "tavelin/core/sha256.h"
 #include "tavelin_test/support.h"
 
 namespace tavelin::app {
@@ -269,6 +270,50 @@ TEST(WriterModels, ChipsAndTheDownload) {
     ASSERT_FALSE(got);
     EXPECT_TRUE(got.error().message.starts_with("Couldn't download the writer. Check the internet"))
         << got.error().message;
+}
+
+// The writer model is checked by its size and digest before it gets its name, and one in the
+// folder that fails the check is removed, not run.
+TEST(WriterModels, OnlyAModelThatPassesItsCheckIsUsed) {
+    TempDir dir;
+    tavelin::test::ScopedEnv models("BREVEL_MODEL_DIR", dir.path().c_str());
+    const std::string bytes = "GGUF and the weights";
+    std::string served = bytes;
+    tavelin::test::LoopbackHttp server([&](const std::string&) {
+        return "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " +
+               std::to_string(served.size()) + "\r\n\r\n" + served;
+    });
+    const std::string url = server.url();
+    const std::string digest = core::sha256_hex(bytes);
+    WriterModel model = quick_writer_model();
+    model.url = url;
+    model.bytes = bytes.size();
+    model.sha256 = digest;
+    const fs::path file = writer_model_path(model);
+    std::atomic<bool> cancel{false};
+
+    served = "GGUF and the weighs!";  // the right size, other bytes
+    auto got = ready_writer_model(model, cancel, {});
+    ASSERT_FALSE(got);
+    EXPECT_EQ(got.error().message, "The downloaded model was damaged. Try the download again.");
+    EXPECT_FALSE(fs::exists(file));
+
+    served = bytes;
+    got = ready_writer_model(model, cancel, {});
+    ASSERT_TRUE(got) << got.error().message;
+    EXPECT_EQ(tavelin::test::read_file(file), bytes);
+    EXPECT_EQ(server.requests().size(), 2u);
+    ASSERT_TRUE(ready_writer_model(model, cancel, {}));
+    EXPECT_EQ(server.requests().size(), 2u) << "a model that passes is not fetched again";
+
+    tavelin::test::write_file(file, "a damaged model");
+    got = ready_writer_model(model, cancel, {});
+    ASSERT_FALSE(got);
+    EXPECT_EQ(got.error().message,
+              "The writer model on this computer was damaged, so it was removed. Try again to "
+              "download it.");
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(server.requests().size(), 2u) << "nothing fetched before it is asked for again";
 }
 
 }  // namespace

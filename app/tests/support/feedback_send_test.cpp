@@ -228,5 +228,81 @@ TEST_F(FlushFixture, SendsEachRecordWithItsOwnIdThroughTheServer) {
     EXPECT_FALSE(std::filesystem::exists(outbox.path()));
 }
 
+// "/hN/..." answers with a redirect to "/h(N-1)/..." on `host`:`port`, "/h0/..." with 201.
+std::string hop(const std::string& request, int status, const std::string& host, int port) {
+    const auto at = request.find(" /h");
+    const int n = at == std::string::npos ? 0 : std::atoi(request.c_str() + at + 3);
+    if (n == 0) return answer(201, "{\"data\":{\"id\":\"r1\"}}");
+    const auto rest = request.find('/', at + 2);
+    const auto end = request.find(' ', rest);
+    return "HTTP/1.1 " + std::to_string(status) + " X\r\nConnection: close\r\nLocation: http://" +
+           host + ":" + std::to_string(port) + "/h" + std::to_string(n - 1) +
+           request.substr(rest, end - rest) + "\r\nContent-Length: 0\r\n\r\n";
+}
+
+// A report goes on only to its own host, five redirects at most; when a redirect is refused it
+// stays in the outbox, and the other host hears nothing of it.
+TEST_F(FlushFixture, AReportIsNotRedirectedAway) {
+    struct Case {
+        const char* what;
+        int status;
+        bool elsewhere;
+        int hops;
+        bool sent;
+    } cases[] = {
+        {"five 307s on its host", 307, false, 5, true},
+        {"a sixth redirect", 307, false, 6, false},
+        {"a 307 to another host", 307, true, 1, false},
+        {"a 308 to another host", 308, true, 1, false},
+        {"a 302 to another host", 302, true, 1, false},
+    };
+    for (const auto& c : cases) {
+        outbox.write({});
+        put(1);
+        test::LoopbackHttp other([](const std::string& r) { return hop(r, 200, "", 0); });
+        int port = 0;
+        test::LoopbackHttp server([&](const std::string& r) {
+            return c.elsewhere ? hop(r, c.status, "localhost", other.port())
+                               : hop(r, c.status, "127.0.0.1", port);
+        });
+        port = server.port();
+        const std::string base = server.url("/h" + std::to_string(c.hops));
+        test::ScopedEnv api("BREVEL_API_URL", base.c_str());
+        const std::size_t sent = flush_outbox(
+            outbox, [](const core::Outgoing& m) { return send_feedback_with(m, kShort); });
+        EXPECT_EQ(sent, c.sent ? 1u : 0u) << c.what;
+        EXPECT_EQ(messages(), c.sent ? std::vector<std::string>{} : std::vector<std::string>{"m1"})
+            << c.what;
+        EXPECT_TRUE(other.requests().empty()) << c.what;
+        if (c.sent) {
+            ASSERT_EQ(server.requests().size(), 6u) << c.what;
+            EXPECT_TRUE(server.requests().back().starts_with("POST /h0/v1/feedback "));
+            EXPECT_NE(server.requests().back().find("\"m1\""), std::string::npos)
+                << "a 307 asks for the same POST again, body and all";
+        }
+    }
+}
+
+// Other exchanges (the library's) may be sent on to another host; a POST turned away by a 303
+// goes on as a GET without its body.
+TEST(BoundedExchange, RedirectsToAnotherHostAreFollowedWhereAllowed) {
+    test::LoopbackHttp other([](const std::string&) { return answer(200, "there"); });
+    test::LoopbackHttp server([&](const std::string&) {
+        return "HTTP/1.1 303 X\r\nConnection: close\r\nLocation: http://localhost:" +
+               std::to_string(other.port()) + "/x\r\nContent-Length: 0\r\n\r\n";
+    });
+    BoundedRequest request;
+    request.method = "POST";
+    request.url = server.url("/a");
+    request.body = "private words";
+    auto got = bounded_exchange(request, kShort);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->status, 200);
+    EXPECT_EQ(got->body, "there");
+    ASSERT_EQ(other.requests().size(), 1u);
+    EXPECT_TRUE(other.requests()[0].starts_with("GET /x "));
+    EXPECT_EQ(other.requests()[0].find("private words"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tavelin::app

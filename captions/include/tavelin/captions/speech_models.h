@@ -3,6 +3,7 @@
 // fetched from, whether a file is there and intact, and the graphics-card markers.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,6 +15,7 @@ struct SpeechModel {
     std::string label;
     std::string file;
     std::string sha256;                   // lower-case hex; empty when the row has none
+    std::string sha1;                     // the same, as the standard models' makers give it
     std::optional<std::string> language;  // none for a standard model
     std::optional<std::string> url;       // no built-in row has one
     std::uint64_t bytes = 0;              // 0 when the row has no size
@@ -36,6 +38,18 @@ std::filesystem::path speech_model_path(const std::filesystem::path& dir, const 
 bool is_speech_model_present(const SpeechModel& row);
 bool speech_model_file_ok(const std::filesystem::path& file, const SpeechModel& row);
 
+// Whether a model file already under its final name passes `check`. The answer is kept while
+// the file stays the same file (device, inode, size, times), so a large model is read through
+// once a run, not before every job.
+bool model_file_passes(const std::filesystem::path& file,
+                       const std::function<bool(const std::filesystem::path&)>& check);
+// Models already in the folder taken as they are, unchecked: only the tests' stand-in models
+// need it, through waive_model_checks or BREVEL_TEST_ANY_MODEL in a build with test hooks.
+bool model_checks_waived();
+void waive_model_checks(bool waived);
+
+// BREVEL_MODEL_HOST when it is empty or an http or https address (a file address too in a
+// build with test hooks), else the built-in one.
 std::string language_model_base();
 std::string speech_model_url(const SpeechModel& row);
 
