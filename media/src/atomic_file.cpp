@@ -63,8 +63,10 @@ std::filesystem::path unique_temp_path(const std::filesystem::path& target, std:
 }
 
 core::Result<void> replace_file(const std::filesystem::path& target,
-                                const std::filesystem::path& temp, std::string_view bytes) {
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                                const std::filesystem::path& temp, std::string_view bytes,
+                                FileAccess access) {
+    const mode_t mode = access == FileAccess::Private ? 0600 : 0666;
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0) return os_error("Couldn't create", temp, errno);
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -97,6 +99,26 @@ core::Result<void> replace_file(const std::filesystem::path& target,
     }
     sync_folder(target.parent_path());
     return {};
+}
+
+void make_private_folders(const std::filesystem::path& folder, std::error_code& ec) {
+    ec.clear();
+    std::filesystem::path at;
+    for (const auto& part : folder) {
+        at /= part;
+        if (::mkdir(at.c_str(), 0700) != 0 && errno != EEXIST) {
+            ec.assign(errno, std::generic_category());
+            return;
+        }
+    }
+    struct stat info {};
+    if (folder.empty() || ::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        ec = std::make_error_code(std::errc::not_a_directory);
+}
+
+void make_private_folders(const std::filesystem::path& folder) {
+    std::error_code ignored;
+    make_private_folders(folder, ignored);
 }
 
 }  // namespace tavelin::media

@@ -7,8 +7,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include "fill.h"
 
+#include "answer_frame.h"
+#include "fill.h"
 #include "library_log.h"
 #include "llama.h"
 #include "requests.h"
@@ -71,9 +72,12 @@ int run(int argc, char** argv) {
     const int threads = writer::writer_thread_count();
 
     for (const writer::Request& request : *requests) {
-        auto answered = model->answer(request, threads, write_out);
+        writer::MarkerGuard guard;
+        auto answered = model->answer(request, threads, [&guard](std::string_view piece) {
+            if (const std::string text = guard.pass(piece); !text.empty()) write_out(text);
+        });
         if (!answered) return fail(answered.error().message);
-        write_out("\n<<<END>>>\n");
+        write_out(writer::kAnswerEnd);
     }
     return 0;
 }

@@ -4,6 +4,8 @@
 
 namespace tavelin::app {
 
+using media::FileAccess;
+using media::make_private_folders;
 using media::read_whole_file;
 using media::replace_file;
 using media::unique_temp_path;

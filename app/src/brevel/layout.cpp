@@ -27,7 +27,7 @@ std::optional<float> read_timeline_height(const std::filesystem::path& folder) {
 void write_ui_layout(const std::filesystem::path& folder, std::optional<float> timeline_height) {
     if (folder.empty()) return;
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    make_private_folders(folder, ec);
     core::Json object = core::Json::object();
     if (timeline_height && std::isfinite(*timeline_height))
         object["timelineHeight"] = shortest_double_of(*timeline_height);

@@ -28,6 +28,23 @@ bool is_project_file(const fs::path& path) {
     return ext == ".tavelin" || ext == ".quillmere" || ext == ".json";
 }
 
+bool same_file(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    return fs::equivalent(a, b, ec) && !ec;
+}
+
+// Whether the opened file is the stored project's own: the stored copy itself, or the project
+// file that copy is tied to.
+bool is_stored_projects_own_file(const fs::path& projects_dir, const std::string& id,
+                                 const fs::path& opened, const std::optional<fs::path>& own_file) {
+    if (same_file(opened, projects_dir / (id + ".json"))) return true;
+    if (!own_file) return false;
+    auto stored = ProjectStore{projects_dir}.load(id);
+    if (!stored) return false;
+    const core::Json* tied = stored->extra.find("projectFile");
+    return tied && tied->is_string() && same_file(fs::path(tied->get<std::string>()), *own_file);
+}
+
 }  // namespace
 
 void Brevel::open_path(const fs::path& path) {
@@ -52,7 +69,12 @@ void Brevel::open_path(const fs::path& path) {
             own_file = (ec ? path : absolute).lexically_normal();
             next.extra.put("projectFile", own_file->string());
         }
-        if (!is_plain_file_name(next.id)) {
+        // An id that names another stored project gets a new one, so opening a file someone
+        // sent can never replace a project of the user's; only the project's own file (the
+        // one it is tied to, or its stored copy itself) takes its place in the store.
+        if (!is_plain_file_name(next.id) ||
+            (ProjectStore::exists(projects_dir, next.id) &&
+             !is_stored_projects_own_file(projects_dir, next.id, path, own_file))) {
             // Its own file still holds the old id: saving back to it must stay allowed.
             if (own_file) note_file_opened_under_new_id(*own_file, next.id);
             next.id = core::new_id();

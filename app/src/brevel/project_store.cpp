@@ -55,7 +55,7 @@ core::Result<void> ProjectStore::save(const core::Project& project) const {
         return core::fail("The project's id can't name a file: " + project.id);
     if (auto ok = core::check_project_writable(project); !ok) return core::fail(ok.error().message);
     std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    make_private_folders(dir, ec);
     if (ec) return core::fail("Couldn't make the folder " + dir.string() + ": " + ec.message());
     const auto target = dir / (project.id + ".json");
     // A name of its own per save: two saves never write the same temporary file.
@@ -95,7 +95,7 @@ core::Result<void> refuse_id(std::string_view id) {
 
 core::Result<void> make_folder(const std::filesystem::path& dir) {
     std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    make_private_folders(dir, ec);
     if (ec) return core::fail("Couldn't make the folder " + dir.string() + ": " + ec.message());
     return {};
 }

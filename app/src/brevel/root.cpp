@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "brevel/actions.h"
+#include "brevel/atomic_file.h"
 #include "brevel/brevel.h"
 #include "brevel/desktop_services.h"
 #include "brevel/dismiss.h"
@@ -373,7 +374,7 @@ void add_home_actions(RootActions& root, ui::Ctx<Brevel>& cx) {
             target = file->get<std::string>();
         // Before the first save there is no folder yet: made here, so there is one to show.
         std::error_code ec;
-        std::filesystem::create_directories(b.projects_dir, ec);
+        make_private_folders(b.projects_dir, ec);
         reveal_in_file_manager(&w, lcx, target);
         return false;
     });

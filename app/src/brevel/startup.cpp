@@ -1,11 +1,18 @@
 #include "brevel/startup.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <mutex>
 #include <system_error>
 
+#include "brevel/atomic_file.h"
+#include "brevel/private_temp.h"
 #include "brevel/seen_marker.h"
 
 namespace tavelin::app {
@@ -20,7 +27,53 @@ std::filesystem::path temp_dir(const EnvLookup& env) {
     return t && !t->empty() ? std::filesystem::path(*t) : std::filesystem::path("/tmp");
 }
 
+// Whether the folder is there now as this user's own folder, made private: a new one is made
+// 0700; one of another owner, or a link or file at the name, is not taken.
+bool own_private_folder(const std::filesystem::path& folder, uid_t uid) {
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != uid) return false;
+    // Ours, from an earlier run: others lose whatever they were given.
+    if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0) return false;
+    return true;
+}
+
+constexpr int kPrivateTempTries = 16;
+
+std::filesystem::path temp_data_folder(const EnvLookup& env) {
+    return private_temp_folder(temp_dir(env), ::getuid()).folder / "data";
+}
+
 }  // namespace
+
+PrivateTempFolder private_temp_folder(const std::filesystem::path& temp, uid_t uid) {
+    PrivateTempFolder out;
+    const std::string base = "tavelin-" + std::to_string(uid);
+    for (int n = 0; n < kPrivateTempTries; ++n) {
+        const auto folder = temp / (n == 0 ? base : base + "-" + std::to_string(n));
+        if (own_private_folder(folder, uid)) {
+            out.folder = folder;
+            return out;
+        }
+        out.refused.push_back(folder.string() +
+                              " isn't a folder of this user's own, so it isn't used");
+    }
+    // Every name is taken: a folder of a name nobody could know, the same for the whole run.
+    static std::mutex made_mu;
+    static std::filesystem::path made;
+    std::lock_guard lock(made_mu);
+    if (made.empty()) {
+        std::string pattern = (temp / (base + "-XXXXXX")).string();
+        if (::mkdtemp(pattern.data())) made = pattern;
+    }
+    out.folder = made;
+    return out;
+}
+
+std::vector<std::string> data_folder_refusals(const EnvLookup& env) {
+    if (env("BREVEL_DATA_DIR") || xdg_folder(env, "XDG_DATA_HOME", ".local/share")) return {};
+    return private_temp_folder(temp_dir(env), ::getuid()).refused;
+}
 
 std::optional<std::string> process_env(const char* name) {
     if (const char* v = std::getenv(name)) return std::string(v);
@@ -76,8 +129,8 @@ std::vector<std::string> split_file_list(std::string_view text) {
 
 std::filesystem::path projects_dir_from(const EnvLookup& env) {
     if (auto d = env("BREVEL_DATA_DIR")) return std::filesystem::path(*d);
-    const auto data = xdg_folder(env, "XDG_DATA_HOME", ".local/share").value_or(temp_dir(env));
-    return data / "Tavelin" / "Projects";
+    auto data = xdg_folder(env, "XDG_DATA_HOME", ".local/share");
+    return (data ? *data : temp_data_folder(env)) / "Tavelin" / "Projects";
 }
 
 std::filesystem::path data_root_of(const std::filesystem::path& projects_dir) {
@@ -100,15 +153,15 @@ std::filesystem::path welcome_seen_path(const std::filesystem::path& projects_di
 }
 
 void write_seen_marker(const std::filesystem::path& marker) {
-    std::error_code ec;
-    if (marker.has_parent_path()) std::filesystem::create_directories(marker.parent_path(), ec);
-    std::ofstream(marker, std::ios::binary | std::ios::trunc) << "seen";
+    if (marker.has_parent_path()) make_private_folders(marker.parent_path());
+    (void)replace_file(marker, unique_temp_path(marker, ".seen-", ".tmp"), "seen");
 }
 
 std::filesystem::path cache_root_from(const std::optional<std::string>& cache_dir,
                                       const EnvLookup& env) {
     if (cache_dir) return std::filesystem::path(*cache_dir);
-    return xdg_folder(env, "XDG_CACHE_HOME", ".cache").value_or(temp_dir(env)) / "Tavelin";
+    if (auto cache = xdg_folder(env, "XDG_CACHE_HOME", ".cache")) return *cache / "Tavelin";
+    return private_temp_folder(temp_dir(env), ::getuid()).folder / "cache" / "Tavelin";
 }
 
 std::uint8_t panel_from_name(std::string_view name) {

@@ -129,7 +129,7 @@ void save_clip_look(Brevel& b) {
     if (!addons) return;
     const fs::path folder = *addons / "looks";
     std::error_code ec;
-    fs::create_directories(folder, ec);
+    media::make_private_folders(folder, ec);
     if (ec) return;
     std::string name;
     for (int n = 1;; ++n) {

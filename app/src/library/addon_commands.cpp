@@ -2,6 +2,7 @@
 // that folder shown in the file manager.
 #include <system_error>
 
+#include "brevel/atomic_file.h"
 #include "brevel/brevel.h"
 #include "brevel/desktop_services.h"
 #include "library/addon_folders.h"
@@ -46,7 +47,7 @@ void open_addon_templates_folder(Brevel&, ui::Window* window, ui::Ctx<Brevel>& c
     if (!addons) return;
     std::error_code ec;
     for (const char* sub : {"templates", "caption styles", "stickers", "luts", "looks"})
-        fs::create_directories(*addons / sub, ec);
+        make_private_folders(*addons / sub, ec);
     reveal_in_file_manager(window, cx, *addons / "templates");
 }
 

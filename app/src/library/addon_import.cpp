@@ -94,14 +94,14 @@ core::Result<std::string> import_addon_path(const std::optional<fs::path>& addon
     const fs::path name = path.filename().empty() ? path.parent_path().filename() : path.filename();
     if (name.empty() || name == "." || name == "..") return core::fail("That file has no name.");
     const fs::path sub = *addons / kind.folder;
-    fs::create_directories(sub, ec);
+    media::make_private_folders(sub, ec);
     if (ec) return core::fail(error_text(ec));
     if (!folder) {
         if (auto done = copy_one(path, sub / name); !done) return core::fail(done.error().message);
         return std::string(kind.label);
     }
     const fs::path pack = sub / name;
-    fs::create_directories(pack, ec);
+    media::make_private_folders(pack, ec);
     if (ec) return core::fail(error_text(ec));
     for (const fs::path& entry : entries) {
         if (entry.filename().empty()) continue;

@@ -6,6 +6,7 @@
 #include "brevel/brevel.h"
 #include "brevel/picker_failure.h"
 #include "brevel/pickers.h"
+#include "export_dialog/export_texts.h"
 #include "library/captions_drawer.h"
 #include "library/captions_panel.h"
 #include "tavelin/core/edit/compound.h"
@@ -29,7 +30,7 @@ std::string xdg_folder(QStandardPaths::StandardLocation where) {
 // Like every file the editor writes: a temporary file in the same folder renamed over the
 // target, so a failed write leaves an old file whole.
 core::Result<void> write_caption_file(const fs::path& path, const std::string& text) {
-    return replace_file(path, unique_temp_path(path, ".", ".srt.tmp"), text);
+    return replace_file(path, unique_temp_path(path, ".", ".srt.tmp"), text, FileAccess::Shared);
 }
 
 }  // namespace
@@ -43,7 +44,10 @@ fs::path caption_file_folder(const std::string& videos, const std::string& downl
 }
 
 std::string caption_file_name(const std::string& project_name) {
-    return project_name + ".srt";
+    // Cleaned as an export's name is: the stem holds no dot, so only the extension changes.
+    return fs::path(suggested_export_name(project_name, ExportFormat::Mp4))
+        .replace_extension(".srt")
+        .string();
 }
 
 std::string caption_file_text(const Brevel& view) {

@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <string>
 
+#include "brevel/atomic_file.h"
 #include "brevel/brevel.h"
 #include "brevel/startup.h"
 #include "library/drawers.h"
 #include "library/import.h"
 #include "library/state.h"
 #include "tavelin/core/records/library_packs.h"
+#include "ui/picture_file.h"
 
 namespace tavelin::app {
 
@@ -37,15 +39,24 @@ void add_free_library_item(Brevel& view, LibraryAddKind kind, const core::Librar
                              "\u201D: it isn't in the library.");
         return;
     }
+    // A pack's sticker is taken only as a picture of the kinds a pack may hold: the import
+    // would otherwise hand the file to whatever reader its bytes happen to fit.
+    if (kind == LibraryAddKind::Sticker && !ui::picture_file_format(from)) {
+        view.show_status_str("Couldn't add \u201C" + item.title +
+                             "\u201D: it isn't a PNG, JPEG, WebP or GIF picture.");
+        return;
+    }
     std::error_code ec;
     if (!fs::exists(to, ec)) {
         std::error_code ignored;
-        fs::create_directories(to.parent_path(), ignored);
+        make_private_folders(to.parent_path(), ignored);
         fs::copy_file(from, to, ec);
         if (ec) {
             view.show_status_str("Couldn't add \u201C" + item.title + "\u201D: " + ec.message());
             return;
         }
+        // The copy is the user's alone, whatever the library's own file allows.
+        fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, ignored);
     }
     stop_library_preview(view);
     import_files(view, {to});

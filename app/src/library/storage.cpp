@@ -83,7 +83,7 @@ bool write_storage_settings(const fs::path& data_root, std::uint32_t limit_gb,
                             const std::optional<fs::path>& folder) {
     const fs::path path = data_root / "storage.json";
     std::error_code ec;
-    if (!data_root.empty()) fs::create_directories(data_root, ec);
+    if (!data_root.empty()) make_private_folders(data_root, ec);
     core::Json doc = core::Json::object();
     doc["previewLimitGb"] = limit_gb;
     doc["previewFolder"] = folder ? core::Json(folder->string()) : core::Json(nullptr);

@@ -42,7 +42,7 @@ core::AiSettings read_ai_settings(const fs::path& folder) {
 
 void save_ai_settings(const fs::path& folder, const core::AiSettings& settings) {
     std::error_code ec;
-    fs::create_directories(folder, ec);
+    make_private_folders(folder, ec);
     auto text = core::ai_settings_file_text(settings);
     if (!text) return;
     const fs::path target = folder / "ai.json";

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -86,15 +87,30 @@ uint16_t qa_bound_port(int fd) {
     return ntohs(addr.sin_port);
 }
 
-void qa_serve_connection(int fd, std::shared_ptr<QaCommandChannel> channel, std::size_t max_line) {
+void qa_serve_connection(int fd, std::shared_ptr<QaCommandChannel> channel,
+                         const QaServerLimits& limits) {
+    const std::size_t max_line = limits.max_line;
     std::string pending;
     char buf[8192];
     bool input_ended = false;
+    bool timed_out = false;
     for (;;) {
         // One line at a time: the next is looked at only after the reply to this one is out.
+        // The wait is for the whole line, so a byte now and then does not keep it open.
+        const auto deadline = std::chrono::steady_clock::now() + limits.line_wait;
         std::size_t nl = pending.find('\n');
         while (nl == std::string::npos && !input_ended) {
             if (pending.size() > max_line + 1) break;  // room for a "\r" before the "\n"
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd watch{fd, POLLIN, 0};
+            const int ready =
+                left.count() > 0 ? ::poll(&watch, 1, static_cast<int>(left.count())) : 0;
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready <= 0) {
+                timed_out = true;
+                break;
+            }
             ssize_t n = ::recv(fd, buf, sizeof buf, 0);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
@@ -110,6 +126,7 @@ void qa_serve_connection(int fd, std::shared_ptr<QaCommandChannel> channel, std:
             pending.append(buf, static_cast<std::size_t>(n));
             nl = pending.find('\n', from);
         }
+        if (timed_out) break;
         std::string line;
         if (nl != std::string::npos) {
             line = pending.substr(0, nl + 1);
@@ -150,11 +167,10 @@ void qa_serve(int listener, std::shared_ptr<QaCommandChannel> channel, QaServerL
             ::close(fd);
             continue;
         }
-        auto t = core::start_thread("qa-connection",
-                                    [fd, channel, open_connections, max_line = limits.max_line] {
-                                        qa_serve_connection(fd, channel, max_line);
-                                        open_connections->fetch_sub(1);
-                                    });
+        auto t = core::start_thread("qa-connection", [fd, channel, open_connections, limits] {
+            qa_serve_connection(fd, channel, limits);
+            open_connections->fetch_sub(1);
+        });
         if (t) {
             t->detach();
         } else {

@@ -15,7 +15,7 @@ namespace {
 // Settings files are small and rewritten whole; a failure anywhere leaves the old one.
 void write_setting(const std::filesystem::path& dir, const char* name, const std::string& text) {
     std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    make_private_folders(dir, ec);
     if (ec) return;
     const auto path = dir / name;
     (void)replace_file(path, unique_temp_path(path, std::string(".") + name + ".", ".tmp"), text);

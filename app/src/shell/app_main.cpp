@@ -1,10 +1,12 @@
 #include "shell/app_main.h"
 
 #include <QGuiApplication>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "brevel/private_temp.h"
 #include "brevel/startup.h"
 #include "engine/joined_threads.h"
 #include "shell/crash_log.h"
@@ -18,6 +20,7 @@
 #include "tavelin/captions/worker_command.h"
 #include "tavelin/captions/worker_main.h"
 #include "tavelin/core/channel.h"
+#include "tavelin/media/atomic_file.h"
 #include "tavelin/media/picture_memory.h"
 #include "tavelin/media/probe.h"
 
@@ -34,14 +37,17 @@ int app_main(int argc, char** argv) {
     }
     captions::register_captions_worker_command();
     media::keep_picture_memory();
-    fs::path data_root = data_root_of(projects_dir_from([](const char* name) {
-        const char* v = std::getenv(name);
-        return v ? std::optional<std::string>(v) : std::nullopt;
-    }));
+    fs::path data_root = data_root_of(projects_dir_from(process_env));
+    // Made before anything is written into it, so no file of the user's is ever open to others.
+    if (!data_root.empty()) media::make_private_folders(data_root);
     set_log_folder(data_root.empty() ? std::nullopt : std::optional<fs::path>(data_root));
     install_crash_handlers();
     turn_on_app_log();
     append_app_log(std::string(kProgramName) + " started on " + std::string(kSystemName));
+    for (const std::string& refused : data_folder_refusals(process_env)) {
+        std::fprintf(stderr, "%s\n", refused.c_str());
+        append_app_log(refused);
+    }
     migrate_old_data_folders();
     choose_display_server();
 

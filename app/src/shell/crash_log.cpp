@@ -15,6 +15,7 @@
 #include "shell/program_log.h"
 #include "tavelin/core/project/timestamp.h"
 #include "tavelin/core/thread.h"
+#include "tavelin/media/atomic_file.h"
 
 namespace tavelin::app {
 
@@ -108,11 +109,11 @@ std::size_t now_into(char* out) {
 // The app.log line of a fatal signal, with app.log's size rule, in safe calls only.
 void safe_app_log_line() {
     if (!have_paths || !app_log_on()) return;
-    ::mkdir(folder_path, 0777);
+    ::mkdir(folder_path, 0700);
     struct stat st {};
     if (::stat(app_log_path, &st) == 0 && std::uintmax_t(st.st_size) > kAppLogLimit)
         ::rename(app_log_path, app_log_old_path);
-    int fd = ::open(app_log_path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    int fd = ::open(app_log_path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return;
     SafeText line;
     char time[32];
@@ -141,8 +142,9 @@ void on_fatal_signal(int sig, siginfo_t*, void*) {
         head.add(signal_meaning(sig));
         head.add("\n");
         if (have_paths) {
-            ::mkdir(folder_path, 0777);
-            int fd = ::open(crash_path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+            ::mkdir(folder_path, 0700);
+            int fd =
+                ::open(crash_path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
             if (fd >= 0) {
                 // The trace goes straight to the file: symbolising it into memory would
                 // allocate inside the handler.
@@ -192,11 +194,10 @@ void write_report(std::string_view location, std::string_view message) {
     append_app_log(kProblemLine);
     auto path = crash_log_path();
     if (!path) return;
-    std::error_code ec;
-    std::filesystem::create_directories(path->parent_path(), ec);
+    media::make_private_folders(path->parent_path());
     std::string report =
         crash_report_text(core::now_timestamp(), location, message, capture_trace());
-    int fd = ::open(path->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    int fd = ::open(path->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return;
     write_all(fd, report.data(), report.size());
     ::close(fd);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tavelin/core/project/timestamp.h"
+#include "tavelin/media/atomic_file.h"
 
 namespace tavelin::app {
 
@@ -50,12 +51,13 @@ void append_app_log(std::string_view message) {
 
 void append_log_line(const fs::path& folder, std::string_view message) {
     std::error_code ec;
-    fs::create_directories(folder, ec);
+    media::make_private_folders(folder);
     fs::path path = folder / "app.log";
     auto size = fs::file_size(path, ec);
     if (!ec && size > kAppLogLimit) fs::rename(path, folder / "app.log.1", ec);
-    // Opened per line without a lock: threads append whole lines through O_APPEND.
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    // Opened per line without a lock: threads append whole lines through O_APPEND. A link
+    // planted at the name is not followed, so the log never lands in another file.
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return;
     std::string line = core::now_timestamp();
     line += ' ';

@@ -30,7 +30,7 @@ void FeedbackOutbox::write(const std::vector<core::Outgoing>& messages) const {
     }
     auto text = core::outbox_file_text(messages);
     if (!text) return;
-    std::filesystem::create_directories(path_.parent_path(), ec);
+    make_private_folders(path_.parent_path(), ec);
     std::filesystem::path temp = path_;
     temp.replace_extension("tmp");
     (void)replace_file(path_, temp, *text);

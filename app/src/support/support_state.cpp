@@ -23,7 +23,7 @@ void write_support_state(const core::Memory& state, const std::filesystem::path&
     auto text = core::support_state_file_text(state);
     if (!text) return;
     std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
+    make_private_folders(path.parent_path(), ec);
     const auto temp = unique_temp_path(path, ".support.json.", ".tmp");
     (void)replace_file(path, temp, *text);
 }

@@ -41,7 +41,7 @@ core::Result<void> save_brand_kit(const core::BrandKit& kit, const fs::path& fil
     auto text = core::brand_kit_file_text(written);
     if (!text) return std::unexpected(text.error());
     std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
+    make_private_folders(file.parent_path(), ec);
     if (ec) return core::fail(ec.message());
     return replace_file(file, unique_temp_path(file, ".brand-", ".tmp"), *text);
 }

@@ -8,6 +8,7 @@
 
 #include "ui/app.h"
 #include "ui/painter.h"
+#include "ui/picture_file.h"
 #include "ui/window.h"
 
 namespace tavelin::ui {
@@ -60,21 +61,16 @@ void ImageElement::list(ListCx& cx) {
             uint64_t wid = w.id();
             std::string path = std::get<std::filesystem::path>(src_).string();
             app->executor()
-                .background<QImage>(
-                    [path] {
-                        QImageReader r(QString::fromStdString(path));
-                        r.setAutoTransform(true);
-                        return r.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-                    },
-                    [app, wid, id](QImage img) {
-                        Window* win = app->window(wid);
-                        if (!win) return;
-                        auto& c = win->image_cache();
-                        auto e = c.find(id);
-                        if (e == c.end()) return;  // released meanwhile
-                        e->second = std::move(img);
-                        win->repaint();
-                    })
+                .background<QImage>([path] { return decode_picture_file(path); },
+                                    [app, wid, id](QImage img) {
+                                        Window* win = app->window(wid);
+                                        if (!win) return;
+                                        auto& c = win->image_cache();
+                                        auto e = c.find(id);
+                                        if (e == c.end()) return;  // released meanwhile
+                                        e->second = std::move(img);
+                                        win->repaint();
+                                    })
                 .detach();
             return;
         }

@@ -129,6 +129,47 @@ TEST(BrevelOpen, AFileOpenedUnderANewIdIsSavedBackToItself) {
     EXPECT_TRUE(b.save_failed);
 }
 
+// A file whose id names a stored project opens as a copy under a new id, and the stored one
+// stays as it was; only that project's own file (or its stored copy) takes its place.
+TEST(BrevelOpen, AnIdOfAnotherStoredProjectOpensAsACopy) {
+    ViewFixture f(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
+    Brevel& b = f.b();
+    auto mine = test::project_with_clips(1);
+    mine.name = "Mine";
+    const fs::path own = (f.dir / "mine.tavelin").lexically_normal();
+    mine.extra.put("projectFile", own.string());
+    ASSERT_TRUE(ProjectStore{f.projects()}.save(mine));
+    tavelin::test::write_file(own, core::project_to_json(mine));
+    const std::string stored_text = tavelin::test::read_file(f.projects() / (mine.id + ".json"));
+
+    auto theirs = mine;
+    theirs.name = "Theirs";
+    theirs.extra.erase("projectFile");
+    for (const char* name : {"sent.tavelin", "sent.json", "sent.quillmere"}) {
+        tavelin::test::write_file(f.dir / name, core::project_to_json(theirs));
+        b.open_path(f.dir / name);
+        EXPECT_EQ(b.project.name, "Theirs") << name;
+        EXPECT_NE(b.project.id, mine.id) << name;
+        EXPECT_TRUE(fs::exists(f.projects() / (b.project.id + ".json"))) << name;
+        EXPECT_EQ(tavelin::test::read_file(f.projects() / (mine.id + ".json")), stored_text)
+            << name;
+    }
+    // The copy's own file still holds the old id, and saving back to it is still allowed.
+    b.edit([](core::Project& q) { q.name = "Theirs, edited"; });
+    f.with([](Brevel& v, auto&) { v.save_before_quit(); });
+    EXPECT_FALSE(b.save_failed);
+    auto sent = core::parse_project_json(tavelin::test::read_file(f.dir / "sent.quillmere"));
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->name, "Theirs, edited");
+
+    // Its own project file and its own stored copy keep the id.
+    for (const fs::path& path : {own, f.projects() / (mine.id + ".json")}) {
+        b.open_path(path);
+        EXPECT_EQ(b.project.id, mine.id) << path;
+        EXPECT_EQ(b.project.name, "Mine") << path;
+    }
+}
+
 TEST(BrevelOpen, TheStoredViewIsRestoredFieldByField) {
     struct Case {
         const char* view;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 
 #include "brevel/home_commands.h"
+#include "brevel/private_temp.h"
+#include "brevel/startup.h"
 #include "brevel/test_traces.h"
 #include "brevel/timeline_state.h"
 #include "brevel_fixture.h"
@@ -109,19 +112,22 @@ TEST(BrevelStartup, PanelAndToolAreReadOnlyWithFilesToOpen) {
 }
 
 TEST(BrevelStartup, CacheRootTakesAnEmptyVariableAsItStands) {
+    tavelin::test::TempDir tmp;
+    const std::string t = tmp.path().string();
+    const auto own = tmp.path() / ("tavelin-" + std::to_string(::getuid()));
     auto env = test::env_of({{"HOME", "/home/u"}});
     EXPECT_EQ(cache_root_from(std::string(), env), std::filesystem::path());
     EXPECT_EQ(cache_root_from(std::nullopt, env), std::filesystem::path("/home/u/.cache/Tavelin"));
     EXPECT_EQ(cache_root_from(std::nullopt, test::env_of({{"XDG_CACHE_HOME", "/c"}})),
               std::filesystem::path("/c/Tavelin"));
-    EXPECT_EQ(cache_root_from(std::nullopt, test::env_of({})),
-              std::filesystem::path("/tmp/Tavelin"));
+    EXPECT_EQ(cache_root_from(std::nullopt, test::env_of({{"TMPDIR", t}})),
+              own / "cache" / "Tavelin");
     // A relative cache home is not used, as for the data home.
     EXPECT_EQ(
         cache_root_from(std::nullopt, test::env_of({{"XDG_CACHE_HOME", "c"}, {"HOME", "/h"}})),
         std::filesystem::path("/h/.cache/Tavelin"));
-    EXPECT_EQ(cache_root_from(std::nullopt, test::env_of({{"XDG_CACHE_HOME", ""}})),
-              std::filesystem::path("/tmp/Tavelin"));
+    EXPECT_EQ(cache_root_from(std::nullopt, test::env_of({{"XDG_CACHE_HOME", ""}, {"TMPDIR", t}})),
+              own / "cache" / "Tavelin");
 }
 
 TEST(BrevelStartup, ProjectsFolderComesFromTheDataVariableOrTheDataHome) {
@@ -132,6 +138,52 @@ TEST(BrevelStartup, ProjectsFolderComesFromTheDataVariableOrTheDataHome) {
     // A relative data home is not used.
     EXPECT_EQ(projects_dir_from(test::env_of({{"XDG_DATA_HOME", "d"}, {"HOME", "/h"}})),
               std::filesystem::path("/h/.local/share/Tavelin/Projects"));
+    // Without either, a folder of the user's own in the temporary folder, nothing refused.
+    tavelin::test::TempDir tmp;
+    auto bare = test::env_of({{"TMPDIR", tmp.path().string()}});
+    EXPECT_EQ(projects_dir_from(bare), tmp.path() / ("tavelin-" + std::to_string(::getuid())) /
+                                           "data" / "Tavelin" / "Projects");
+    EXPECT_TRUE(data_folder_refusals(bare).empty());
+    EXPECT_TRUE(data_folder_refusals(test::env_of({{"BREVEL_DATA_DIR", "/d"}})).empty());
+}
+
+std::filesystem::perms mode_of(const std::filesystem::path& p) {
+    return std::filesystem::symlink_status(p).permissions() & std::filesystem::perms::mask;
+}
+
+TEST(PrivateTempFolder, MadeForTheUserAloneAndTheSameEachTime) {
+    tavelin::test::TempDir tmp;
+    const uid_t uid = ::getuid();
+    const auto own = tmp.path() / ("tavelin-" + std::to_string(uid));
+    const auto first = private_temp_folder(tmp.path(), uid);
+    EXPECT_EQ(first.folder, own);
+    EXPECT_TRUE(first.refused.empty());
+    EXPECT_EQ(mode_of(own), std::filesystem::perms::owner_all);
+    EXPECT_EQ(private_temp_folder(tmp.path(), uid).folder, own);
+    // One of an earlier run that others could enter is kept, but closed to them.
+    std::filesystem::permissions(own, std::filesystem::perms::all);
+    EXPECT_EQ(private_temp_folder(tmp.path(), uid).folder, own);
+    EXPECT_EQ(mode_of(own), std::filesystem::perms::owner_all);
+}
+
+TEST(PrivateTempFolder, ANameTakenByALinkAFileOrAnotherUserIsRefused) {
+    tavelin::test::TempDir tmp;
+    const uid_t uid = ::getuid();
+    const std::string base = "tavelin-" + std::to_string(uid);
+    tavelin::test::TempDir target;
+    std::filesystem::create_directory_symlink(target.path(), tmp.path() / base);
+    tavelin::test::write_file(tmp.path() / (base + "-1"), "a file");
+    std::filesystem::create_directory(tmp.path() / (base + "-2"));
+    const bool can_give_away = ::chown((tmp.path() / (base + "-2")).c_str(), uid + 1, -1) == 0;
+    const auto got = private_temp_folder(tmp.path(), uid);
+    const auto want = tmp.path() / (base + (can_give_away ? "-3" : "-2"));
+    EXPECT_EQ(got.folder, want);
+    ASSERT_EQ(got.refused.size(), can_give_away ? 3u : 2u);
+    EXPECT_EQ(got.refused[0], (tmp.path() / base).string() +
+                                  " isn't a folder of this user's own, so it isn't used");
+    // The link's target was not touched, and the next run makes the same choice.
+    EXPECT_TRUE(std::filesystem::is_empty(target.path()));
+    EXPECT_EQ(private_temp_folder(tmp.path(), uid).folder, want);
 }
 
 }  // namespace

@@ -170,8 +170,16 @@ TEST(CaptionsDrawer, TheLengthNoteAndTheKeptNote) {
 }
 
 TEST(CaptionFile, NameFolderAndText) {
-    EXPECT_EQ(caption_file_name("Talk: part 1"), "Talk: part 1.srt");
-    EXPECT_EQ(caption_file_name(""), ".srt");
+    // Cleaned as the export's names are: no path, dot or reserved character gets through.
+    for (auto [name, want] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"Talk: part 1", "Talk part 1.srt"},
+             {"", "My video.srt"},
+             {"../../.bashrc", "bashrc.srt"},
+             {"a/b\\c.d", "a b c d.srt"},
+             {"Caf\u00e9 \u00e0 2", "Caf\u00e9 \u00e0 2.srt"},
+             {"...", "My video.srt"},
+         })
+        EXPECT_EQ(caption_file_name(name), want) << name;
     EXPECT_EQ(caption_file_folder("/v", "/d", "/t"), fs::path("/v"));
     EXPECT_EQ(caption_file_folder("", "/d", "/t"), fs::path("/d"));
     EXPECT_EQ(caption_file_folder("", "", "/t"), fs::path("/t"));
@@ -234,7 +242,7 @@ TEST(CaptionFile, SavingWritesTheTextFixedAtTheClick) {
     const std::string text = caption_file_text(s.b());
     s.click("save-srt");
     ASSERT_EQ(s.asked.size(), 1u);
-    EXPECT_EQ(s.asked[0].second, "Talk: part 1.srt");
+    EXPECT_EQ(s.asked[0].second, "Talk part 1.srt");
     // An edit while the window is open is not in the file.
     s.b().edit([](core::Project& p) { p.clips.erase("k1"); });
     s.answer_with(std::optional<fs::path>(target));

@@ -390,6 +390,28 @@ TEST(AudioDrawer, AnItemIsCopiedUnderItsOwnPathOnceAndTheCopyServesLater) {
     ASSERT_TRUE(f.pump_until([&] { return f.b().library->pending_imports == 0; }));
 }
 
+// A pack's sticker whose bytes are no PNG, JPEG, WebP or GIF picture is not copied or
+// imported, whatever its name.
+TEST(StickersDrawer, AStickerThatIsNoPackPictureIsNotAdded) {
+    test::ViewFixture f;
+    const fs::path lib = f.dir.path() / "lib";
+    fs::create_directories(lib);
+    std::ofstream(lib / "star.png") << "#EXTM3U\n#EXT-X-ENDLIST\n";
+    core::LibraryItem item;
+    item.title = "Star";
+    item.file = "star.png";
+    f.with([&](Brevel& b, auto&) {
+        b.start_new_project();
+        b.library->free_library.folder = lib.string();
+        add_free_library_item(b, LibraryAddKind::Sticker, item);
+    });
+    EXPECT_EQ(f.b().status_message,
+              "Couldn't add \u201CStar\u201D: it isn't a PNG, JPEG, WebP or GIF picture.");
+    EXPECT_EQ(f.b().library->pending_imports, 0u);
+    EXPECT_FALSE(f.b().library->pending_library_add);
+    EXPECT_FALSE(fs::exists(f.dir.path() / "Free library" / "star.png"));
+}
+
 TEST(StickersDrawer, MovementChipsAndTheMoreButton) {
     Drawer d(OpenTool::Stickers);
     EXPECT_TRUE(d.shows("stickers-drawer"));

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <thread>
 
 #include "qa/qa_server.h"
@@ -172,6 +175,61 @@ TEST(QaServer, ConnectionsOverTheLimitAreClosedAtOnce) {
     }
     EXPECT_TRUE(served);
     ::close(b);
+}
+
+// Whether the server ended the connection: the read sees its end, not the client's timeout.
+bool ended_by_server(int fd) {
+    char c;
+    ssize_t n;
+    while ((n = ::recv(fd, &c, 1, 0)) > 0) {
+    }
+    return n == 0;
+}
+
+TEST(QaServer, ClientsThatSayNothingAreClosedAndFreeTheirPlaces) {
+    using namespace std::chrono_literals;
+    Server s(QaServerLimits{.max_connections = 3, .line_wait = 200ms});
+    int idle[3];
+    for (int& fd : idle) ASSERT_GE(fd = connect_to(s.port), 0);
+    // One of them half a line: it is not answered, and the wait runs for it too.
+    write_all(idle[0], "sta");
+    for (int fd : idle) {
+        EXPECT_TRUE(ended_by_server(fd));
+        ::close(fd);
+    }
+    // A closed place is given back just after its socket ends: try until one is free.
+    bool served = false;
+    for (auto end = std::chrono::steady_clock::now() + 10s;
+         !served && std::chrono::steady_clock::now() < end;) {
+        int d = connect_to(s.port);
+        ::send(d, "state\n", 6, MSG_NOSIGNAL);
+        served = test::read_lines(d, 1).find(":state\n") != std::string::npos;
+        ::close(d);
+        std::this_thread::yield();
+    }
+    EXPECT_TRUE(served);
+}
+
+TEST(QaServer, TheWaitIsForTheWholeLineNotEachPieceOfIt) {
+    using namespace std::chrono_literals;
+    Server s(QaServerLimits{.line_wait = 300ms});
+    int fd = connect_to(s.port);
+    ASSERT_GE(fd, 0);
+    // Answered lines each start a wait of their own.
+    write_all(fd, "a\n");
+    EXPECT_EQ(test::read_lines(fd, 1), "1:a\n");
+    write_all(fd, "b\n");
+    EXPECT_EQ(test::read_lines(fd, 1), "2:b\n");
+    // A byte every 50 ms never ends the line: the connection is closed all the same.
+    bool closed = false;
+    for (int i = 0; i < 200 && !closed; ++i) {
+        closed = ::send(fd, "x", 1, MSG_NOSIGNAL) != 1;
+        pollfd watch{fd, POLLIN, 0};
+        closed = closed || ::poll(&watch, 1, 50) == 1;
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(ended_by_server(fd) || errno == ECONNRESET);
+    ::close(fd);
 }
 
 TEST(QaServer, ARequestDroppedWithoutAReplyEndsItsConnection) {

@@ -1,6 +1,7 @@
 #include "shell/program_log.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <regex>
@@ -55,4 +56,26 @@ TEST(ProgramLog, AFolderThatCantBeMadeIsSwallowed) {
     std::ofstream(dir / "file") << "x";
     append_log_line(dir / "file" / "below", "lost");
     EXPECT_FALSE(fs::exists(dir / "file" / "below"));
+}
+
+TEST(ProgramLog, TheLogAndItsFolderAreTheUsersAlone) {
+    const mode_t old = ::umask(0);
+    tavelin::test::TempDir dir;
+    append_log_line(dir / "data", "started");
+    ::umask(old);
+    struct stat folder {
+    }, log{};
+    ASSERT_EQ(::stat((dir / "data").c_str(), &folder), 0);
+    ASSERT_EQ(::stat((dir / "data" / "app.log").c_str(), &log), 0);
+    EXPECT_EQ(folder.st_mode & 07777, 0700u);
+    EXPECT_EQ(log.st_mode & 07777, 0600u);
+}
+
+TEST(ProgramLog, ALinkPlantedAtTheLogIsNotFollowed) {
+    tavelin::test::TempDir dir;
+    tavelin::test::write_file(dir / "elsewhere", "theirs\n");
+    fs::create_symlink(dir / "elsewhere", dir / "app.log");
+    append_log_line(dir.path(), "not for them");
+    EXPECT_EQ(tavelin::test::read_file(dir / "elsewhere"), "theirs\n");
+    EXPECT_TRUE(fs::is_symlink(dir / "app.log"));
 }

@@ -109,9 +109,27 @@ std::vector<CameraDevice> cameras_in_folder(const std::filesystem::path& dev_fol
     return out;
 }
 
+bool is_test_pattern_graph(std::string_view graph) {
+    if (graph.empty() || graph.find_first_of("[];'\"\\") != std::string_view::npos) return false;
+    constexpr std::string_view kAllowed[] = {"testsrc", "testsrc2", "color",
+                                             "drawbox", "realtime", "anullsrc"};
+    std::size_t from = 0;
+    while (from <= graph.size()) {
+        std::size_t comma = graph.find(',', from);
+        if (comma == std::string_view::npos) comma = graph.size();
+        const std::string_view filter = graph.substr(from, comma - from);
+        const std::string_view name = filter.substr(0, filter.find('='));
+        if (std::find(std::begin(kAllowed), std::end(kAllowed), name) == std::end(kAllowed))
+            return false;
+        from = comma + 1;
+    }
+    return true;
+}
+
 std::vector<CameraDevice> list_cameras(const std::filesystem::path& dev_folder) {
     std::vector<CameraDevice> out;
-    if (const char* graph = core::test_hook("BREVEL_TEST_CAMERA"))
+    if (const char* graph = core::test_hook("BREVEL_TEST_CAMERA");
+        graph && is_test_pattern_graph(graph))
         out.push_back({std::string(kTestCameraPrefix) + graph, "Test camera"});
     if (v4l2_input_format()) return out;
     AVDeviceInfoList* list = nullptr;
@@ -133,7 +151,9 @@ core::Result<CameraInput> open_camera_input(const CameraDevice& device,
     ffmpeg_init();
     avdevice_register_all();
     // A shipped build opens no filter graph, whatever a device path says.
-    const bool test_camera = core::test_hooks_built() && device.path.starts_with(kTestCameraPrefix);
+    const bool test_camera = core::test_hooks_built() &&
+                             device.path.starts_with(kTestCameraPrefix) &&
+                             is_test_pattern_graph(device.path.substr(kTestCameraPrefix.size()));
     const std::string path =
         test_camera ? device.path.substr(kTestCameraPrefix.size()) : device.path;
     const char* format = test_camera ? "lavfi" : "v4l2";

@@ -80,6 +80,39 @@ TEST(CameraList, WithoutTestHooksNoGraphIsListedOrOpened) {
     EXPECT_FALSE(open_camera_input({"lavfi:testsrc2=size=64x48:rate=30", "Test camera"}));
 }
 
+TEST(CameraList, TheTestCameraIsOnlyAGeneratedPicture) {
+    for (const char* graph :
+         {"testsrc2=size=64x48:rate=30", "testsrc2=size=640x480:rate=30,realtime",
+          "color=c=red:s=640x480:r=30,drawbox=x=320:y=0:w=320:h=480:color="
+          "blue:t=fill,realtime",
+          "testsrc", "anullsrc"})
+        EXPECT_TRUE(is_test_pattern_graph(graph)) << graph;
+    for (const char* graph :
+         {"", "movie=/etc/passwd", "testsrc2,drawtext=textfile=/etc/passwd",
+          "amovie=http\\://example.com/a.wav", "testsrc2[a];[a]realtime", "testsrc2;movie=x",
+          "testsrc2,", "testsrc2,,realtime", "testsrc2=s=1x1:r='30'", "sendcmd=f=cmds,testsrc2"})
+        EXPECT_FALSE(is_test_pattern_graph(graph)) << graph;
+}
+
+// A graph that is not a test pattern is neither listed nor opened as one, even in a build
+// that reads the variable: it is taken as a device, which does not exist.
+TEST(CameraList, AGraphThatCouldReadFilesIsNoTestCamera) {
+    NEEDS_TEST_CAMERA();
+    tavelin::test::TempDir dir;
+    setenv("BREVEL_TEST_CAMERA", "movie=/dev/null", 1);
+    const auto cams = list_cameras(dir.path());
+    unsetenv("BREVEL_TEST_CAMERA");
+    for (const auto& c : cams) EXPECT_NE(c.name, "Test camera");
+    std::vector<std::string> formats;
+    auto opener = [&formats](const std::string&, const char* format,
+                             AVDictionary**) -> std::expected<CameraInput, int> {
+        formats.push_back(format);
+        return std::unexpected(AVERROR(ENOENT));
+    };
+    EXPECT_FALSE(open_camera_input({"lavfi:movie=/dev/null", "Test camera"}, opener));
+    for (const auto& f : formats) EXPECT_EQ(f, "v4l2");
+}
+
 TEST(CameraList, TheTestCameraComesFirstWhenItsGraphIsSet) {
     NEEDS_TEST_CAMERA();
     tavelin::test::TempDir dir;

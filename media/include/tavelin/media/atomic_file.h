@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "tavelin/core/result.h"
 
@@ -18,9 +19,20 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path);
 std::filesystem::path unique_temp_path(const std::filesystem::path& target, std::string_view prefix,
                                        std::string_view suffix);
 
+// Who may read a new file: the program's own files are the user's alone; a file the user
+// saves to hand on elsewhere gets the usual mode the umask allows.
+enum class FileAccess { Private, Shared };
+
 // Writes bytes to temp, flushes it, renames it over target and flushes the folder. The
 // folder must exist. A failure removes the temporary file and leaves the target as it was.
 core::Result<void> replace_file(const std::filesystem::path& target,
-                                const std::filesystem::path& temp, std::string_view bytes);
+                                const std::filesystem::path& temp, std::string_view bytes,
+                                FileAccess access = FileAccess::Private);
+
+// Creates the missing folders of the path, each 0700; folders already there are left as they
+// are. Like std::filesystem::create_directories, ec tells when the path is no folder after.
+void make_private_folders(const std::filesystem::path& folder, std::error_code& ec);
+// The same, failures left to the writer that comes next.
+void make_private_folders(const std::filesystem::path& folder);
 
 }  // namespace tavelin::media

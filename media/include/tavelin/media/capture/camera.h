@@ -2,11 +2,11 @@
 // Cameras: the list, opening one through FFmpeg's v4l2 input, the small mirrored previews that
 // mark what the round bubble will show, and the recorder beside a screen recording.
 //
-// Test hook (only in a build with TAVELIN_TEST_HOOKS): when BREVEL_TEST_CAMERA holds an FFmpeg lavfi graph (for example
-// "testsrc2=size=640x480:rate=30,realtime"), list_cameras lists first a camera named "Test
-// camera" with the path "lavfi:" + the graph, and open_camera_input opens such a path with
-// FFmpeg's "lavfi" input in place of "v4l2". Only those two functions read it; everything after
-// the open is the real road.
+// Test hook (only in a build with TAVELIN_TEST_HOOKS): when BREVEL_TEST_CAMERA holds an FFmpeg
+// lavfi test pattern (for example "testsrc2=size=640x480:rate=30,realtime"; see
+// is_test_pattern_graph), list_cameras lists first a camera named "Test camera" with the path
+// "lavfi:" + the graph, and open_camera_input opens such a path with FFmpeg's "lavfi" input in
+// place of "v4l2". Only those two functions read it; everything after the open is the real road.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tavelin/core/channel.h"
@@ -66,6 +67,10 @@ std::optional<std::string> v4l2_input_format();
 
 // The cameras FFmpeg lists, else the "video<digits>" nodes of `dev_folder`. Never fails.
 std::vector<CameraDevice> list_cameras(const std::filesystem::path& dev_folder = "/dev");
+// Whether a graph is one the test camera opens: one chain of the generated pictures the tests
+// use (testsrc, testsrc2, color, drawbox, realtime, and anullsrc: a source without pictures),
+// no labels, no second chain, no filter that could read a file or reach out.
+bool is_test_pattern_graph(std::string_view graph);
 // The two halves of the list, for tests.
 std::vector<CameraDevice> cameras_from_sources(const AVDeviceInfoList* list);
 std::vector<CameraDevice> cameras_in_folder(const std::filesystem::path& dev_folder);
