@@ -1,7 +1,9 @@
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
 #include <future>
 #include <optional>
 #include <system_error>
@@ -41,10 +43,18 @@ core::Result<void> write_file(const fs::path& target, std::string_view bytes) {
     const fs::path temp = media::unique_temp_path(target, ".", ".download");
     std::error_code ec;
     {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (out) out.close();
-        if (!out) {
+        // The user's own files: readable by the user alone, whatever the umask.
+        const int fd =
+            ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+        bool written = fd >= 0;
+        for (std::size_t done = 0; written && done < bytes.size();) {
+            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            written = n > 0;
+            if (written) done += static_cast<std::size_t>(n);
+        }
+        if (fd >= 0 && ::close(fd) != 0) written = false;
+        if (!written) {
             fs::remove(temp, ec);
             return core::fail("Couldn't write " + target.filename().string() + ".");
         }
@@ -114,7 +124,7 @@ core::Result<void> install_pack(const core::CatalogItem& item, const std::string
                                 const fs::path& pack) {
     const bool music = item.kind == core::ContentKind::Music;
     std::error_code ec;
-    fs::create_directories(pack, ec);
+    media::make_private_folders(pack, ec);
     if (ec) return core::fail(ec.message());
     core::Json list = core::Json::array();
     // Each file is checked and written while the next one downloads; a file's failure is
@@ -176,7 +186,7 @@ core::Result<void> install_catalog_item(const core::CatalogItem& item, const std
     }
     const fs::path kind = downloads / core::content_kind_folder(item.kind);
     std::error_code ec;
-    fs::create_directories(kind, ec);
+    media::make_private_folders(kind, ec);
     if (ec) return core::fail(ec.message());
     switch (item.kind) {
         case core::ContentKind::Template: {
