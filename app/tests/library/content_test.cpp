@@ -162,6 +162,14 @@ TEST_F(Install, AMusicPackChecksTheFilesThatHaveADigest) {
     const auto read = core::read_music_pack(folder);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->second.size(), 3u);
+    // The user's own files, whatever the umask.
+    const auto mode = [](const fs::path& p) {
+        return fs::status(p).permissions() & fs::perms::all;
+    };
+    EXPECT_EQ(mode(downloads() / "music"), fs::perms::owner_all);
+    EXPECT_EQ(mode(folder), fs::perms::owner_all);
+    EXPECT_EQ(mode(folder / "beat-two.wav"), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(mode(folder / "pack.json"), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(Install, AWrongDigestWritesNoPackJsonAndLeavesNoHalfFile) {
