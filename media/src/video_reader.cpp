@@ -99,9 +99,9 @@ AvResult<VideoReader> VideoReader::open(const std::filesystem::path& path, std::
         const double first =
             stream->start_time != AV_NOPTS_VALUE ? double(stream->start_time) * s->time_base : 0.0;
         s->promised_end = first + double(stream->duration) * s->time_base - s->start_offset;
-    } else if (duration > 0) {
-        s->promised_end = duration;
     }
+    // The container's length alone says nothing of the pictures: its sound may go on longer.
+    s->length_unknown = !s->promised_end && !(duration > 0);
     const std::string_view format = ctx->iformat ? ctx->iformat->name : "";
     s->still = (format == "image2" || format.ends_with("_pipe")) &&
                (duration <= 0 || duration <= 1.5 * s->frame_duration);
@@ -314,8 +314,8 @@ double VideoReader::State::covered_until() const {
 }
 
 bool VideoReader::State::ran_out_before(double t) const {
-    return input_ended && !pending && t > covered_until() &&
-           !(promised_end && t >= *promised_end - frame_duration);
+    if (!input_ended || pending || !(t > covered_until())) return false;
+    return promised_end ? t < *promised_end - frame_duration : length_unknown;
 }
 
 AvResult<void> VideoReader::State::position_at(double t) {

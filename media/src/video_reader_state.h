@@ -65,6 +65,8 @@ struct VideoReader::State {
     int h264_length_size = -1;
     // Where the file says its pictures end (seconds, as frame times): none when it doesn't say.
     std::optional<double> promised_end;
+    // Nothing in the file gives its length (a raw stream).
+    bool length_unknown = false;
     // Once pictures were found to be missing past some time (the file ends early, or nothing
     // could be decoded at all: minus infinity), requests past it fail at once instead of
     // decoding the file again, until the file on disk changes.
