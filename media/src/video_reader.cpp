@@ -77,9 +77,8 @@ AvResult<VideoReader> VideoReader::open(const std::filesystem::path& path, std::
         s->frame_duration = 1.0 / av_q2d(stream->avg_frame_rate);
     }
     AVStream* video = ctx->streams[s->stream_index];
-    const int threading = short_gop_stream(video, s->time_base, s->frame_duration)
-                              ? FF_THREAD_SLICE
-                              : FF_THREAD_FRAME;
+    const int threading =
+        short_gop_stream(video, s->time_base, s->frame_duration) ? FF_THREAD_SLICE : FF_THREAD_FRAME;
     auto decoder = detail::open_video_decoder(stream, 4, threading);
     if (!decoder) return std::unexpected(decoder.error());
     s->decoder = std::move(*decoder);
