@@ -9,6 +9,11 @@
 #include "tavelin/media/compositor.h"
 #include "tavelin/media/video_reader.h"
 
+extern "C" {
+#include <libavutil/frame.h>
+#include <libavutil/pixdesc.h>
+}
+
 using namespace tavelin;
 
 int main(int argc, char** argv) {
@@ -57,7 +62,13 @@ int main(int argc, char** argv) {
         f.plan = *fp;
         f.layer = i;
         f.divisor = d;
-        f.source_alpha = l.still;
+        // As the export's decoders tell it: converted, the picture no longer says whether its
+        // source had alpha, and one that has is drawn over black, never made the canvas.
+        const AVFrame* decoded = reader->current_frame();
+        const AVPixFmtDescriptor* format =
+            decoded ? av_pix_fmt_desc_get(static_cast<AVPixelFormat>(decoded->format)) : nullptr;
+        f.source_alpha =
+            l.still || reader->is_still() || (format && (format->flags & AV_PIX_FMT_FLAG_ALPHA));
         items.push_back(std::move(f));
     }
     media::SpareCanvases spares;

@@ -16,6 +16,7 @@ extern "C" {
 #include <mutex>
 
 #include "ffmpeg_input.h"
+#include "quiet_ffmpeg_log.h"
 #include "tavelin/media/probe.h"
 
 namespace tavelin::media {
@@ -159,6 +160,9 @@ AvResult<VideoEncoder> open_video_encoder(AVFormatContext* output, std::uint32_t
                                        ? *choice.bit_rate
                                        : video_bit_rate(width, height, rate_num, den, choice.codec);
     int last_error = AVERROR_ENCODER_NOT_FOUND;
+    // Hardware encoders this computer lacks explain themselves at length; the probe's own line
+    // says what the user needs.
+    const detail::QuietFfmpegLog quiet;
     for (const std::string& name : encoder_candidates(choice.codec)) {
         if (forced && name != *choice.encoder) continue;
         const AVCodec* codec = avcodec_find_encoder_by_name(name.c_str());

@@ -4,7 +4,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,12 +15,14 @@
 
 #include "ffmpeg_input.h"
 #include "pixel_math.h"
+#include "quiet_ffmpeg_log.h"
 #include "tavelin/media/playlists.h"
 #include "tavelin/media/tile_grid.h"
 
 extern "C" {
 #include <libavdevice/avdevice.h>
 #include <libavutil/display.h>
+#include <libavutil/log.h>
 }
 
 namespace tavelin::media {
@@ -27,12 +31,36 @@ using detail::open_input;
 using detail::open_video_decoder;
 using detail::stream_rotation_degrees;
 
+namespace {
+
+std::atomic<int> g_quiet_log{0};
+
+void filtered_log(void* owner, int level, const char* format, va_list args) {
+    if (g_quiet_log.load(std::memory_order_relaxed) > 0) return;
+    av_log_default_callback(owner, level, format, args);
+}
+
+}  // namespace
+
+namespace detail {
+
+QuietFfmpegLog::QuietFfmpegLog() {
+    ++g_quiet_log;
+}
+
+QuietFfmpegLog::~QuietFfmpegLog() {
+    --g_quiet_log;
+}
+
+}  // namespace detail
+
 void ffmpeg_init() {
     static std::once_flag once;
     std::call_once(once, [] {
         // Devices make the screen and camera capture formats openable by name.
         avdevice_register_all();
         av_log_set_level(AV_LOG_ERROR);
+        av_log_set_callback(filtered_log);
     });
 }
 
@@ -164,6 +192,9 @@ AvResult<MediaInfo> probe_media_file(const std::filesystem::path& path) {
     info.fps = rate.den < 1 ? 30.0 : static_cast<double>(rate.num) / rate.den;
     info.codec = (*decoder)->codec && (*decoder)->codec->name ? (*decoder)->codec->name : "";
     info.duration = still ? 0.0 : duration;
+    // FFmpeg opens any file named like a picture; one whose size it never learnt holds none.
+    if ((*decoder)->width <= 0 || (*decoder)->height <= 0)
+        return std::unexpected(AVERROR_INVALIDDATA);
     info.width = (*decoder)->width;
     info.height = (*decoder)->height;
     if (rotation % 180 == 90) std::swap(info.width, info.height);

@@ -17,6 +17,8 @@ namespace {
 
 constexpr double kMargin = 0.000001;
 constexpr int kMaxFailures = 400;
+// How far past its last picture a file that ends early still shows that picture.
+constexpr double kShortSlack = 0.5;
 
 bool same_time(double a, double b) {
     return std::abs(a - b) <= 1e-9;
@@ -92,6 +94,13 @@ AvResult<VideoReader> VideoReader::open(const std::filesystem::path& path, std::
     }
     const double duration =
         ctx->duration != AV_NOPTS_VALUE ? static_cast<double>(ctx->duration) / 1000000.0 : -1.0;
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
+        const double first =
+            stream->start_time != AV_NOPTS_VALUE ? double(stream->start_time) * s->time_base : 0.0;
+        s->promised_end = first + double(stream->duration) * s->time_base - s->start_offset;
+    }
+    // The container's length alone says nothing of the pictures: its sound may go on longer.
+    s->length_unknown = !s->promised_end && !(duration > 0);
     const std::string_view format = ctx->iformat ? ctx->iformat->name : "";
     s->still = (format == "image2" || format.ends_with("_pipe")) &&
                (duration <= 0 || duration <= 1.5 * s->frame_duration);
@@ -144,9 +153,11 @@ AvResult<NextDecoded> VideoReader::State::decode_next() {
         if (input_ended) return NextDecoded{};
         nothing_read = false;
         const int read = av_read_frame(input.get(), packet.get());
-        if (read == AVERROR_EOF ||
-            (read < 0 && read != AVERROR(EAGAIN) && ++failures > kMaxFailures)) {
+        // "Try again" counts like any other failed read: a source that keeps saying it would
+        // otherwise hold the reader for ever.
+        if (read == AVERROR_EOF || (read < 0 && ++failures > kMaxFailures)) {
             input_ended = true;
+            at_eof = read == AVERROR_EOF;
             const int sent = avcodec_send_packet(codec, nullptr);
             if (sent < 0 && sent != AVERROR_EOF) return std::unexpected(sent);
             continue;
@@ -228,6 +239,7 @@ void VideoReader::State::drop_frames() {
     current.reset();
     pending.reset();
     input_ended = false;
+    at_eof = false;
     sent_count = 0;
     highest_target.reset();
 }
@@ -274,7 +286,69 @@ AvResult<void> VideoReader::State::fallback_seek(FallbackMode mode, double t) {
     return {};
 }
 
+bool VideoReader::State::failing_file_changed() const {
+    std::error_code ec;
+    std::optional<std::uintmax_t> size;
+    std::optional<std::filesystem::file_time_type> modified;
+    if (const auto n = std::filesystem::file_size(path, ec); !ec) size = n;
+    if (const auto m = std::filesystem::last_write_time(path, ec); !ec) modified = m;
+    return size != failing_size || modified != failing_modified;
+}
+
+void VideoReader::State::mark_failing_past(double t) {
+    failing_past = t;
+    std::error_code ec;
+    failing_size.reset();
+    failing_modified.reset();
+    if (const auto n = std::filesystem::file_size(path, ec); !ec) failing_size = n;
+    if (const auto m = std::filesystem::last_write_time(path, ec); !ec) failing_modified = m;
+}
+
+double VideoReader::State::covered_until() const {
+    if (!current) return -std::numeric_limits<double>::infinity();
+    double shown = frame_duration;
+    if (current->frame->pkt_duration > 0)
+        shown = std::max(shown, double(current->frame->pkt_duration) * time_base);
+    return current->time + shown + kShortSlack;
+}
+
+bool VideoReader::State::ran_out_before(double t) const {
+    if (!input_ended || pending || !(t > covered_until())) return false;
+    return promised_end ? t < *promised_end - frame_duration : length_unknown;
+}
+
 AvResult<void> VideoReader::State::position_at(double t) {
+    if (failing_past) {
+        if (failing_file_changed())
+            failing_past.reset();
+        else if (t > *failing_past)
+            return std::unexpected(AVERROR_INVALIDDATA);
+    }
+    // The input ran out before t although the file says its pictures go on there: the rest is
+    // missing (a file cut short). Seeking there once tells a damaged stretch from a missing
+    // end; after that, requests past the last picture fail at once instead of searching the
+    // file again each time.
+    auto short_of_promise = [&] {
+        return promised_end && t < *promised_end - frame_duration && input_ended && !pending &&
+               t > covered_until();
+    };
+    bool sought = false;
+    auto placed = place_at(t, sought);
+    if (placed && current && short_of_promise() && !sought) placed = seek_to(t);
+    // Nothing came at all, even from the start of the file.
+    if (!current) {
+        mark_failing_past(-std::numeric_limits<double>::infinity());
+        return placed ? AvResult<void>(std::unexpected(AVERROR_INVALIDDATA)) : placed;
+    }
+    if (!placed) return placed;
+    if (short_of_promise()) {
+        mark_failing_past(covered_until());
+        return std::unexpected(AVERROR_INVALIDDATA);
+    }
+    return {};
+}
+
+AvResult<void> VideoReader::State::place_at(double t, bool& sought) {
     if (current && first_frame_time && *first_frame_time > t &&
         same_time(current->time, *first_frame_time)) {
         return {};
@@ -285,6 +359,11 @@ AvResult<void> VideoReader::State::position_at(double t) {
         return decode_until(t);
     };
     if (current) {
+        // At the very end of the file, past its last picture (and past where the file says its
+        // pictures end, when it says): a seek would only find that picture again.
+        if (at_eof && !pending && !(t < current->time - kMargin) &&
+            !(promised_end && t < *promised_end - frame_duration))
+            return {};
         const AVIndexEntry* entry = avformat_index_get_entry_from_timestamp(
             stream(), stream_ticks(t), AVSEEK_FLAG_BACKWARD);
         const bool far = entry ? (static_cast<double>(entry->timestamp) * time_base -
@@ -293,22 +372,42 @@ AvResult<void> VideoReader::State::position_at(double t) {
         if (!(t < current->time - kMargin) && !far) return decode_forward();
     }
     if (t < 1.0 && nothing_read) return decode_forward();
+    sought = true;
+    return seek_to(t);
+}
 
+AvResult<void> VideoReader::State::seek_to(double t) {
     auto placed = [&] {
         return current && (current->time <= t + kMargin ||
                            (first_frame_time && same_time(current->time, *first_frame_time)));
     };
+    // Each way back to the start of the file decodes it from there: one such decode a
+    // request is enough, so a file whose seeks fail is not read from its start again and again.
+    // Every seek to a time at or before 0 is the same seek (and falls back to the start itself).
+    bool tried_start = false, decoded_from_start = false;
     AvResult<void> before_reopen;
     const double back[] = {0.0, 1.0, 4.0, 15.0};
     for (double b : back) {
+        const bool start = t - b <= 0;
+        if (start && tried_start) continue;
+        tried_start = tried_start || start;
         before_reopen = seek(t - b);
+        decoded_from_start = decoded_from_start || (start && before_reopen);
         if (before_reopen) before_reopen = decode_until(t);
         if (before_reopen && placed()) return {};
     }
-    for (FallbackMode mode : {FallbackMode::Stream, FallbackMode::StartOfFile}) {
+    const FallbackMode modes[] = {FallbackMode::Stream, FallbackMode::StartOfFile};
+    for (FallbackMode mode : modes) {
+        if (mode == FallbackMode::StartOfFile && tried_start) continue;
         before_reopen = fallback_seek(mode, t);
+        decoded_from_start =
+            decoded_from_start || (mode == FallbackMode::StartOfFile && before_reopen);
         if (before_reopen) before_reopen = decode_until(t);
         if (before_reopen && placed()) return {};
+    }
+    if (decoded_from_start) {
+        if (current) return {};
+        return before_reopen;
     }
     AvResult<void> last = fallback_seek(FallbackMode::Reopen, t);
     if (last) last = decode_until(t);
@@ -320,6 +419,10 @@ AvResult<void> VideoReader::State::position_at(double t) {
 AvResult<void> VideoReader::position_at(double t) {
     if (s_->tile) return {};
     return s_->position_at(t);
+}
+
+bool VideoReader::ran_out_before(double t) const {
+    return !s_->tile && !s_->still && s_->ran_out_before(t);
 }
 
 void VideoReader::set_region(std::optional<ReaderRegion> region) {

@@ -1,6 +1,7 @@
 #pragma once
 // The reader's decoding state, shared by its positioning and its picture code.
 #include <array>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +50,8 @@ struct VideoReader::State {
     std::optional<ScalerSet> main_scalers;
     std::optional<ScalerSet> preview_scalers;
     bool input_ended = false;
+    // The input ended at the real end of the file, not by giving up on failed reads.
+    bool at_eof = false;
     bool nothing_read = true;
     bool record_first_frame = true;
     ReaderStats stats;
@@ -60,6 +63,16 @@ struct VideoReader::State {
     std::size_t sent_count = 0;
     // For H.264, the NAL length size of its packets (see h264_length_size); -1 otherwise.
     int h264_length_size = -1;
+    // Where the file says its pictures end (seconds, as frame times): none when it doesn't say.
+    std::optional<double> promised_end;
+    // Nothing in the file gives its length (a raw stream).
+    bool length_unknown = false;
+    // Once pictures were found to be missing past some time (the file ends early, or nothing
+    // could be decoded at all: minus infinity), requests past it fail at once instead of
+    // decoding the file again, until the file on disk changes.
+    std::optional<double> failing_past;
+    std::optional<std::uintmax_t> failing_size;
+    std::optional<std::filesystem::file_time_type> failing_modified;
 
     AVStream* stream() const { return input->streams[stream_index]; }
     std::int64_t stream_ticks(double t) const;
@@ -71,6 +84,15 @@ struct VideoReader::State {
     AvResult<void> seek(double t);
     AvResult<void> fallback_seek(FallbackMode mode, double t);
     AvResult<void> position_at(double t);
+    // `sought` is set when the ladder of seeks ran.
+    AvResult<void> place_at(double t, bool& sought);
+    AvResult<void> seek_to(double t);
+    // The end of the time the current picture stands for, with the slack a file that ends a
+    // little early gets.
+    double covered_until() const;
+    bool ran_out_before(double t) const;
+    void mark_failing_past(double t);
+    bool failing_file_changed() const;
     AvResult<BgraFrame> convert_frame();
     std::pair<std::uint32_t, std::uint32_t> output_size() const;
     void drop_frames();

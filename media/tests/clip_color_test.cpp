@@ -4,7 +4,9 @@
 
 #include <pthread.h>
 
+#include <array>
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -229,14 +231,48 @@ TEST(LoadLut, ADamagedFileIsReadOnceUntilItChanges) {
     EXPECT_NEAR(f.data[2], plain.data[0], 1);
 }
 
-TEST(LoadLut, RefusesFilesAbove64MegabytesWithoutReadingThem) {
+TEST(LoadLut, RefusesFilesPastTheLargestTableWithoutReadingThem) {
     tavelin::test::TempDir dir;
     const auto path = dir / "huge.cube";
     { std::ofstream(path, std::ios::binary) << "LUT_3D_SIZE 2\n"; }
-    std::filesystem::resize_file(path, 100ull << 20);  // sparse, costs no disk
+    std::filesystem::resize_file(path, (2ull << 30) + 1);  // sparse, costs no disk
     auto r = load_lut(path.string());
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), "That LUT file can't be read.");
+}
+
+TEST(LoadLut, TheLargestTableLoadsWithoutHoldingItsText) {
+    tavelin::test::TempDir dir;
+    const auto path = dir / "256.cube";
+    {
+        // Six decimals a number, as colour tools write them: about 450 MB of text.
+        std::ofstream out(path, std::ios::binary);
+        out << "TITLE \"identity\"\nLUT_3D_SIZE 256\r\n";
+        char line[64];
+        for (int b = 0; b < 256; ++b)
+            for (int g = 0; g < 256; ++g)
+                for (int r = 0; r < 256; ++r) {
+                    const int n = std::snprintf(line, sizeof line, "%.6f %.6f %.6f\r\n", r / 255.0,
+                                                g / 255.0, b / 255.0);
+                    out.write(line, n);
+                }
+        ASSERT_TRUE(out);
+    }
+    ASSERT_GT(std::filesystem::file_size(path), 400ull << 20);
+    // The table and its padded copy fit; the text beside them would not.
+    const int code = tavelin::test::run_in_limited_child(std::size_t(700) << 20, [&] {
+        auto lut = load_lut(path.string());
+        if (!lut || (*lut)->size != 256 || (*lut)->entries.size() != 256u * 256 * 256) return false;
+        const auto& last = (*lut)->entries.back();
+        if (last != std::array<float, 3>{1.0f, 1.0f, 1.0f}) return false;
+        BgraFrame f = colour_strip();
+        ClipColor color;
+        color.lut = path.string();
+        apply_clip_color(color, f, 0, 0, 16, 1, 0.0);
+        // The identity keeps every colour.
+        return f.data == colour_strip().data;
+    });
+    EXPECT_EQ(code, 0);
 }
 
 TEST(ApplyClipColor, NeutralColourLeavesThePictureAlone) {

@@ -4,6 +4,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/log.h>
 }
 
 #include "tavelin/media/encoder.h"
@@ -63,6 +64,27 @@ TEST(EncoderProbe, HardwareH264IsTriedOnlyWhenAllowedAndOncePerRun) {
         EXPECT_EQ(count(second, "video encoder " + name + ": "), 0) << second;
     }
     EXPECT_NE(first.find("export encoder: "), std::string::npos);
+    // Only the program's own lines: FFmpeg's explanations of the encoders that can't run here
+    // ("[h264_nvenc @ 0x…] Cannot load …") stay off the terminal.
+    EXPECT_EQ(count(first, "["), 0) << first;
+}
+
+TEST(EncoderProbe, FfmpegSaysNothingWhileHevcEncodersAreTried) {
+    tavelin::test::TempDir dir;
+    ExportJob job;
+    job.settings.output = dir / "a.mp4";
+    job.settings.width = 64;
+    job.settings.height = 64;
+    job.settings.duration = 0.1;
+    job.settings.video.codec = VideoCodec::Hevc;
+    testing::internal::CaptureStderr();
+    (void)run_export(job);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(count(err, "["), 0) << err;
+    // Outside a try FFmpeg still reports its errors.
+    testing::internal::CaptureStderr();
+    av_log(nullptr, AV_LOG_ERROR, "[probe] still heard\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[probe] still heard\n");
 }
 
 TEST(EncoderProbe, HevcCheckRunsOnceAndLeavesTheLastEncoderAlone) {

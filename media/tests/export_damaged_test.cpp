@@ -185,5 +185,45 @@ TEST(ExportDamaged, AStopEndsASoundOnlyExportWhoseSourceNeverAnswers) {
     EXPECT_TRUE(names_in(out.path()).empty());
 }
 
+// Nobody stops this one: the picture decoder's patience runs out, the export fails naming the
+// pipe, and the sound thread stuck in a read of the same pipe does not hold it up.
+TEST(ExportDamaged, AnExportWhoseSourceNeverAnswersFailsByItselfAndLeavesNothing) {
+    TempDir media, out;
+    const auto fifo = media / "share.mp4";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Open for reading and writing: the readers' opens go through, their reads wait for ever.
+    const int holder = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    std::atomic<bool> stop{false}, done{false};
+    std::filesystem::path unreadable;
+    AvResult<std::filesystem::path> result = std::unexpected(AVERROR_BUG);
+    std::mutex mu;
+    std::condition_variable cv;
+    std::thread exporter([&] {
+        ExportProgress progress;
+        auto r = run_export(settings_for(out / "video.mp4", fifo.string(), fifo.string()), stop,
+                            progress, &unreadable);
+        std::lock_guard lock(mu);
+        result = std::move(r);
+        done = true;
+        cv.notify_all();
+    });
+    {
+        std::unique_lock lock(mu);
+        if (!cv.wait_for(lock, std::chrono::seconds(60), [&] { return done.load(); })) {
+            ADD_FAILURE() << "the export did not end by itself within 60 s";
+            std::fflush(nullptr);
+            std::_Exit(1);
+        }
+    }
+    exporter.join();
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), AVERROR_INVALIDDATA);
+    EXPECT_EQ(unreadable, fifo);
+    EXPECT_TRUE(names_in(out.path()).empty());
+    // The readers still waiting see the end and finish on their own.
+    ::close(holder);
+}
+
 }  // namespace
 }  // namespace tavelin::media

@@ -64,7 +64,8 @@ struct LoopRun {
 inline LoopRun run_loop(const std::vector<RenderLayer>& layers, std::int64_t frames,
                         std::int64_t depth = 4, double start = 0.0, std::uint32_t width = 64,
                         std::uint32_t height = 36, std::int64_t first = 0,
-                        UnreadableSource* unreadable = nullptr) {
+                        UnreadableSource* unreadable = nullptr,
+                        std::chrono::milliseconds patience = kDecoderPatience) {
     LoopRun run;
     std::atomic<bool> stop{false};
     FrameLoopArgs args;
@@ -79,6 +80,7 @@ inline LoopRun run_loop(const std::vector<RenderLayer>& layers, std::int64_t fra
     args.stats = &run.stats;
     args.first = first;
     args.unreadable = unreadable;
+    args.decoder_patience = patience;
     auto [jobs_tx, jobs_rx] = core::make_channel<FrameJob>();
     auto [permits_tx, permits_rx] = core::make_channel<Permit>();
     for (std::int64_t i = 0; i < frames; ++i) permits_tx.send(Permit{});

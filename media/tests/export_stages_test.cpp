@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <tbb/parallel_for.h>
 #include <unistd.h>
@@ -136,6 +137,110 @@ TEST(ExportFrameLoop, ASourceThatCantBeOpenedStopsTheLoopAndIsNamed) {
         EXPECT_EQ(run.result.error(), AVERROR_INVALIDDATA);
         EXPECT_EQ(unreadable.path(), "/nonexistent/clip.mp4");
         EXPECT_EQ(run.stats.decoders_started, 0u);
+    }
+}
+
+// 3 s of 64x36 pictures whose header comes first, as a camera or a download writes them, cut
+// after its first `fraction` of bytes.
+std::string cut_clip(const std::string& name, const std::vector<std::string>& format,
+                     double fraction) {
+    static TempDir dir;
+    const std::string whole = (dir / ("whole-" + name)).string();
+    std::vector<std::string> argv = {
+        "ffmpeg",    "-nostdin", "-y",
+        "-loglevel", "error",    "-f",
+        "lavfi",     "-i",       "testsrc2=size=64x36:rate=30:duration=3",
+        "-c:v",      "libx264",  "-g",
+        "10"};
+    argv.insert(argv.end(), format.begin(), format.end());
+    argv.push_back(whole);
+    if (run_quiet(argv) != 0) return {};
+    const std::string bytes = tavelin::test::read_file(whole);
+    const std::string cut = (dir / name).string();
+    tavelin::test::write_file(cut, bytes.substr(0, std::size_t(double(bytes.size()) * fraction)));
+    return cut;
+}
+
+// A file that opens but runs out of pictures long before its clip ends: the export stops
+// once a second of the timeline has gone by without a new picture, and names the file, rather
+// than freeze its last picture and call that a success. Whether the file says it lasts longer
+// (MP4) or says nothing of its length (a raw stream), and played either way.
+TEST(ExportFrameLoop, PicturesMissingForMoreThanASecondStopTheLoopAndNameTheFile) {
+    const std::string mp4 = cut_clip("cut.mp4", {"-movflags", "+faststart"}, 0.2);
+    const std::string raw = cut_clip("cut.h264", {}, 0.2);
+    ASSERT_FALSE(mp4.empty());
+    ASSERT_FALSE(raw.empty());
+    for (const std::string& path : {mp4, raw})
+        for (bool reversed : {false, true}) {
+            RenderLayer layer = clip_layer(0, 3.0);
+            layer.path = path;
+            layer.reversed = reversed;
+            UnreadableSource unreadable;
+            auto run = run_loop({layer}, 90, 4, 0.0, 64, 36, 0, &unreadable);
+            ASSERT_FALSE(run.result) << path << " reversed " << reversed;
+            EXPECT_EQ(run.result.error(), AVERROR_INVALIDDATA);
+            EXPECT_EQ(unreadable.path(), path);
+            // Some pictures, then a second without any, well before the clip's end.
+            EXPECT_GT(run.jobs.size(), 10u) << path << " reversed " << reversed;
+            EXPECT_LT(run.jobs.size(), 85u) << path << " reversed " << reversed;
+        }
+}
+
+// A pipe that stays open and never sends a byte: its decoder never even finishes opening.
+// After the decoder's patience the source counts as unreadable.
+TEST(ExportFrameLoop, ASourceThatNeverAnswersStopsTheLoopAfterThePatience) {
+    TempDir dir;
+    const auto fifo = dir / "share.mp4";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Read and write at once: opening never waits, and nothing is ever written.
+    const int holder = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    RenderLayer layer = clip_layer(0, 1.0);
+    layer.path = fifo.string();
+    UnreadableSource unreadable;
+    auto run =
+        run_loop({layer}, 30, 4, 0.0, 64, 36, 0, &unreadable, std::chrono::milliseconds(300));
+    ASSERT_FALSE(run.result);
+    EXPECT_EQ(run.result.error(), AVERROR_INVALIDDATA);
+    EXPECT_EQ(unreadable.path(), fifo.string());
+    EXPECT_TRUE(run.jobs.empty());
+    // The stuck reader sees the end and finishes on its own.
+    ::close(holder);
+}
+
+// A reversed clip is decoded into pictures that no longer say whether they carry alpha; the
+// loop still marks them, so a transparent part is drawn over black as when played forward.
+TEST(ExportFrameLoop, AReversedClipThatCarriesAlphaIsDrawnWithIt) {
+    TempDir dir;
+    const std::string path = (dir / "alpha.mov").string();
+    ASSERT_EQ(
+        run_quiet({"ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-f", "lavfi", "-i",
+                   "color=c=white:size=64x36:rate=30:duration=1,format=rgba,geq=r=255:g=255:"
+                   "b=255:a='if(lt(X,32),255,0)'",
+                   "-c:v", "prores_ks", "-profile:v", "4444", "-pix_fmt", "yuva444p10le", path}),
+        0);
+    for (bool reversed : {false, true}) {
+        std::vector<RenderLayer> layers = {clip_layer(0, 1.0)};
+        layers[0].path = path;
+        layers[0].reversed = reversed;
+        auto run = run_loop(layers, 3);
+        ASSERT_TRUE(run.result) << "reversed " << reversed;
+        ASSERT_EQ(run.jobs.size(), 3u);
+        ASSERT_EQ(run.jobs[1].layers.size(), 1u);
+        SpareCanvases spares;
+        ScalerCache scalers;
+        BgraFrame frame = compose_layers(layers, run.jobs[1].layers, run.jobs[1].time, 64, 36,
+                                         nullptr, spares, scalers);
+        auto at = [&](int x, int y) {
+            const std::uint8_t* p = &frame.data[(std::size_t(y) * 64 + x) * 4];
+            return std::array<int, 4>{p[0], p[1], p[2], p[3]};
+        };
+        const auto opaque = at(10, 18), clear = at(50, 18);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_GE(opaque[c], 245) << "reversed " << reversed;
+            EXPECT_EQ(clear[c], 0) << "the white under the clear part, reversed " << reversed;
+        }
+        EXPECT_EQ(clear[3], 255);
     }
 }
 

@@ -109,6 +109,13 @@ TEST(ProbeMediaFile, FailuresAreFfmpegErrors) {
     EXPECT_FALSE(av_error_text(missing.error()).empty());
 
     EXPECT_FALSE(probe_media_file(fixture("noise.bin")).has_value());
+
+    // Named like a picture, FFmpeg opens it as one, but no picture (and no size) comes out.
+    tavelin::test::TempDir dir;
+    tavelin::test::write_file(dir / "broken.png", "not a picture");
+    const auto broken = probe_media_file(dir / "broken.png");
+    ASSERT_FALSE(broken.has_value()) << broken->width << "x" << broken->height;
+    EXPECT_EQ(broken.error(), AVERROR_INVALIDDATA);
 }
 
 TEST(ProbeMediaFile, RunsOnManyThreadsAtOnce) {

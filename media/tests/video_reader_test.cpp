@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "media_fixtures.h"
 #include "tavelin/media/video_reader.h"
@@ -311,4 +314,109 @@ TEST(VideoReader, OpenFailures) {
     auto sound = VideoReader::open(fixture("tone.wav"), 64, 64);
     ASSERT_FALSE(sound.has_value());
     EXPECT_EQ(sound.error(), AVERROR_STREAM_NOT_FOUND);
+}
+
+namespace {
+
+// testsrc2 pictures coded by libx264 into `name` (with `extra` options) in a folder kept for
+// the test run.
+std::string coded_clip(const std::string& name, const std::vector<std::string>& extra) {
+    static tavelin::test::TempDir dir;
+    const std::string out = (dir / name).string();
+    std::vector<std::string> argv = tavelin::media::test::ffmpeg_args(
+        {"-f", "lavfi", "-i", "testsrc2=size=64x48:rate=30:duration=10", "-c:v", "libx264",
+         "-preset", "ultrafast", "-g", "30"});
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    argv.push_back(out);
+    return tavelin::test::run_quiet(argv) == 0 ? out : std::string();
+}
+
+// The first `fraction` of a file's bytes, as a download or a copy that stopped leaves it.
+std::string cut_copy(const std::string& path, double fraction) {
+    const std::string bytes = tavelin::test::read_file(path);
+    const std::string out = path + ".cut" + std::filesystem::path(path).extension().string();
+    tavelin::test::write_file(out, bytes.substr(0, std::size_t(double(bytes.size()) * fraction)));
+    return out;
+}
+
+}  // namespace
+
+// The header says 10 s, the pictures stop after about 3: past them the reader fails, and fails
+// again at once without searching the file for them a second time; before them it still works.
+TEST(VideoReader, AFileCutShortFailsPastItsLastPictureAndOnlyOnce) {
+    const std::string whole = coded_clip("whole.mp4", {"-movflags", "+faststart"});
+    ASSERT_FALSE(whole.empty());
+    const std::string cut = cut_copy(whole, 0.3);
+    VideoReader reader = open_or_die(cut, 64, 48);
+    ASSERT_TRUE(reader.frame_at(0.5));
+    EXPECT_FALSE(reader.frame_at(8.0));
+    const ReaderStats after_first = reader.stats();
+    for (double t : {8.5, 9.0, 7.0}) EXPECT_FALSE(reader.frame_at(t)) << t;
+    EXPECT_EQ(reader.stats().decoded_frames, after_first.decoded_frames);
+    EXPECT_EQ(reader.stats().seeks, after_first.seeks);
+    auto early = reader.frame_at(1.0);
+    ASSERT_TRUE(early);
+    EXPECT_NEAR(early->time, 1.0, 0.04);
+
+    // The whole file has every picture.
+    VideoReader full = open_or_die(whole, 64, 48);
+    for (double t : {8.0, 8.5, 9.9}) EXPECT_TRUE(full.frame_at(t)) << t;
+}
+
+// A raw stream says nothing of its length: one that stops early still shows its last picture,
+// but the reader says it ran out, and standing at the end it decodes nothing more.
+TEST(VideoReader, AStreamThatStopsEarlySaysItRanOut) {
+    const std::string raw = coded_clip("whole.h264", {});
+    ASSERT_FALSE(raw.empty());
+    VideoReader reader = open_or_die(cut_copy(raw, 0.3), 64, 48);
+    ASSERT_TRUE(reader.frame_at(0.5));
+    EXPECT_FALSE(reader.ran_out_before(0.5));
+    auto late = reader.frame_at(8.0);
+    ASSERT_TRUE(late);
+    EXPECT_LT(late->time, 5.0);
+    EXPECT_TRUE(reader.ran_out_before(8.0));
+    const ReaderStats at_end = reader.stats();
+    ASSERT_TRUE(reader.frame_at(8.5));
+    EXPECT_TRUE(reader.ran_out_before(8.5));
+    EXPECT_EQ(reader.stats().decoded_frames, at_end.decoded_frames);
+    EXPECT_FALSE(reader.ran_out_before(late->time));
+}
+
+// A raw stream can't seek, and without its keyframes none of its pictures decode: a request
+// reads it once from the start, not once for each way back there, and after that the file
+// counts as failing until it changes.
+TEST(VideoReader, AFileWhoseSeeksFailAndPicturesDontDecodeIsReadOnce) {
+    const std::string raw = coded_clip("keyframes.h264", {});
+    ASSERT_FALSE(raw.empty());
+    // Drop the keyframes' pictures (NAL type 5); the stream's settings stay.
+    const std::string bytes = tavelin::test::read_file(raw);
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i + 3 <= bytes.size(); ++i)
+        if (bytes[i] == 0 && bytes[i + 1] == 0 && bytes[i + 2] == 1) starts.push_back(i + 3);
+    std::string kept;
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        const std::size_t end = k + 1 < starts.size() ? starts[k + 1] - 3 : bytes.size();
+        if ((bytes[starts[k]] & 0x1f) == 5) continue;
+        kept += std::string("\0\0\1", 3) + bytes.substr(starts[k], end - starts[k]);
+    }
+    tavelin::test::TempDir dir;
+    const std::string broken = (dir / "broken.h264").string();
+    tavelin::test::write_file(broken, kept);
+    const auto counted =
+        tavelin::test::run_capture({"ffprobe", "-v", "error", "-count_packets", "-show_entries",
+                                    "stream=nb_read_packets", "-of", "csv=p=0", broken});
+    const std::size_t packets = std::stoul("0" + counted.out);
+    ASSERT_GT(packets, 10u);
+
+    VideoReader reader = open_or_die(broken, 64, 48);
+    EXPECT_FALSE(reader.frame_at(6.0));
+    const ReaderStats once = reader.stats();
+    EXPECT_LE(once.packets_sent, packets);
+    EXPECT_FALSE(reader.frame_at(3.0));
+    EXPECT_FALSE(reader.frame_at(0.0));
+    EXPECT_EQ(reader.stats().packets_sent, once.packets_sent);
+
+    // Put right, the file is read again.
+    std::filesystem::copy_file(raw, broken, std::filesystem::copy_options::overwrite_existing);
+    EXPECT_TRUE(reader.frame_at(0.0));
 }

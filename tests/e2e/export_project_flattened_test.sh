@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Exports without the window, as the editor exports: a compound clip exports as the video and
 # sound inside it, with the caption over it drawn; a truncated source stops the export with a
-# line naming it; a source that stops answering ends at Ctrl-C. None of the failures leaves a
-# file. And the headless frame tool draws a small clip at its box's size, as the export does.
+# line naming it; so does a source that never answers, after a wait. None of the failures
+# leaves a file. And the headless frame tool draws a small clip at its box's size, and a clip
+# with a transparent part over black, as the export does.
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 command -v ffmpeg >/dev/null || harness_fail "missing ffmpeg"
@@ -105,17 +106,42 @@ grep -qF "cut.mp4 can't be read, so the export stopped." "$out/cut.err" ||
 [ -z "$(ls "$out" | grep '^cut\.' | grep -v '^cut\.err$' || true)" ] ||
   harness_fail "a file was left: $(ls "$out")"
 
-# A source that never answers (a pipe nobody writes) is refused at once, as a file that can't
-# be found, and nothing is left.
+# A source that never answers (a pipe nobody writes) opens, so it is not refused as missing;
+# the export waits on it only so long, then stops naming it, and nothing is left.
 mkfifo "$media/share.mp4"
 write "$media/share.json" plain "$media/share.mp4"
 code=0
 "$export_project" "$media/share.json" "$out/share.mp4" 2>"$out/share.err" || code=$?
 [ "$code" = 1 ] || harness_fail "the export of a pipe ended with $code: $(cat "$out/share.err")"
-grep -q "can't be found" "$out/share.err" ||
-  harness_fail "the pipe was not refused as missing: $(cat "$out/share.err")"
+grep -qF "share.mp4 can't be read, so the export stopped." "$out/share.err" ||
+  harness_fail "the pipe's export did not name it: $(cat "$out/share.err")"
 [ -z "$(ls "$out" | grep '^share\.' | grep -v '^share\.err$' || true)" ] ||
   harness_fail "a file was left: $(ls "$out")"
+
+# The frame tool and the export agree on a clip whose right half is transparent: black under
+# it, the canvas opaque, as the export writes it.
+ffmpeg -loglevel error -y -f lavfi -i "color=c=white:size=320x180:rate=30:duration=4,format=rgba,geq=r=255:g=255:b=255:a='if(lt(X,160),255,0)'" \
+  -c:v prores_ks -profile:v 4444 -pix_fmt yuva444p10le "$media/alpha.mov"
+write "$media/alpha.json" plain "$media/alpha.mov"
+"$compose" "$media/alpha.json" 1.0 "$out/alpha.png" || harness_fail "compose_frame failed"
+"$export_project" "$media/alpha.json" "$out/alpha.mp4" 2>"$out/alpha.err" ||
+  harness_fail "export failed: $(cat "$out/alpha.err")"
+ffmpeg -loglevel error -y -i "$out/alpha.png" -f rawvideo -pix_fmt rgba "$out/composed.rgba"
+ffmpeg -loglevel error -y -ss 1 -i "$out/alpha.mp4" -frames:v 1 -f rawvideo -pix_fmt rgb24 \
+  "$out/exported.rgb"
+python3 - "$out/composed.rgba" "$out/exported.rgb" <<'PY'
+import sys
+a, b = open(sys.argv[1], "rb").read(), open(sys.argv[2], "rb").read()
+w, h = 1920, 1080
+assert len(a) == w * h * 4 and len(b) == w * h * 3, (len(a), len(b))
+clear = [i for i in range(3, len(a), 4) if a[i] != 255]
+assert not clear, f"{len(clear)} composed pixels are not opaque"
+right = (540 * w + 1500)
+assert tuple(a[right * 4:right * 4 + 3]) == (0, 0, 0), tuple(a[right * 4:right * 4 + 4])
+assert max(b[right * 3:right * 3 + 3]) < 20, tuple(b[right * 3:right * 3 + 3])
+left = (540 * w + 400)
+assert min(a[left * 4:left * 4 + 3]) > 240 and min(b[left * 3:left * 3 + 3]) > 220
+PY
 
 # The frame tool and the export agree on a small clip scaled into half the frame.
 write "$media/half.json" half "$media/white.mp4"

@@ -25,6 +25,7 @@
 #   harness_press X Y KEY...            # keys, then waits until the view saw the pointer at X,Y
 #   harness_keys KEY...                 # the same at a pointer place of its own each time
 #   harness_expect WHAT GOT WANT        # fails unless GOT is WANT
+#   stalled_file PATH                   # a pipe held open that never gives a byte ($STALLED_PID)
 #   harness_stop                        # SIGTERM; waits; $HARNESS_STATUS is its exit code
 #   harness_fail "message"              # prints the message and the program's log, exits 1
 #
@@ -406,6 +407,16 @@ harness_keys() {  # KEY...
 
 harness_expect() {  # WHAT GOT WANT
   [ "$2" = "$3" ] || harness_fail "$1: got $2, wanted $3"
+}
+
+# A named pipe at PATH that a process of the harness holds open for writing and never writes
+# to: it stands for a file on a share that stopped answering, as every read of it waits.
+stalled_file() {  # PATH
+  mkfifo "$1"
+  # Opened for reading and writing, so the open never waits for a reader.
+  (exec 3<>"$1" && exec sleep 100000) &
+  STALLED_PID=$!
+  HARNESS_PIDS+=("$STALLED_PID")
 }
 
 # The local addresses (ADDRESS:PORT) the process listens on with TCP.

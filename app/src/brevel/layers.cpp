@@ -399,6 +399,8 @@ RenderLayer make_blur_fill_layer(const core::Project& project, const Clip& clip,
     b.scale = (m ? core::clip_fill_scale(project, *m) : 1.0) * 1.12;
     b.keyframes.reset();
     b.focus_plan.reset();
+    // The pointer belongs to the clip drawn over the backdrop, not to its blurred copy.
+    b.cursor.reset();
     b.bubble.reset();
     b.zoom_fades.clear();
     b.mask.reset();

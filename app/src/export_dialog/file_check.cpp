@@ -1,7 +1,6 @@
 #include "export_dialog/file_check.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,20 +32,14 @@ std::vector<MissingFile> unopenable_source_files(const std::vector<MediaFileEntr
     std::vector<MissingFile> missing;
     for (const MediaFileEntry& f : files) {
         // Without waiting: a pipe with nobody writing would keep the check (and the window
-        // asking for it) waiting for ever.
+        // asking for it) waiting for ever. What opens passes; the export itself finds out
+        // whether pictures come.
         const int fd = ::open(f.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) {
             missing.push_back({f.asset_id, f.name});
             continue;
         }
-        struct stat st {};
-        const bool stream = ::fstat(fd, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
         ::close(fd);
-        // A pipe has no picture to seek in: the export would wait on it for ever.
-        if (stream) {
-            missing.push_back({f.asset_id, f.name});
-            continue;
-        }
         std::error_code ec;
         if (!std::filesystem::is_regular_file(f.path, ec)) continue;
         // A playlist of web addresses is never fetched, so it would export as black too.

@@ -11,9 +11,14 @@ namespace tavelin::app {
 bool project_has_texts(const core::Project& project) {
     return std::any_of(project.clips.begin(), project.clips.end(), [](const auto& entry) {
         const core::Clip& c = entry.second;
-        if (const auto* text = c.template as<core::TextClip>())
-            return !text->text.empty() ||
-                   core::clip_text_style(text->style, core::default_text_style()).graphic;
+        if (const auto* text = c.template as<core::TextClip>()) {
+            // A sheet, a line, a shape or a diagram draws without any words.
+            if (!text->text.empty() || (text->style.is_object() && text->style.contains("diagram")))
+                return true;
+            const core::TextStyle s =
+                core::clip_text_style(text->style, core::default_text_style());
+            return s.paper || s.graphic.has_value() || s.line.has_value();
+        }
         const auto* caption = c.template as<core::CaptionClip>();
         return caption && !caption->words.empty();
     });

@@ -179,6 +179,38 @@ TEST(ExportSettings, CaptionsArePaintedInTheirBandWhileTheyShow) {
     EXPECT_TRUE(changed_rows(3.5).empty());
 }
 
+// A sheet, a line or a diagram has no words of its own; alone on the timeline it still shows
+// in the video, as it does on the stage.
+TEST(ExportSettings, WordlessOverlaysArePaintedAlone) {
+    const std::pair<const char*, core::Json> cases[] = {
+        {"paper", core::Json{{"paper", true}}},
+        {"line",
+         core::Json{
+             {"line", {{"dx", 0.3}, {"dy", 0.1}, {"bend", 0.0}, {"dashed", false}, {"head", true}}},
+             {"color", "#00ff00"}}},
+        {"diagram", core::Json{{"diagram", {{"kind", "flow"}}}}},
+    };
+    for (const auto& [name, style] : cases) {
+        auto project = core::new_project("p");
+        core::TextClip clip;
+        clip.id = "t1";
+        clip.track_id = project.tracks.front().id;
+        clip.duration = 4.0;
+        clip.style = style;
+        project.clips.emplace("t1", core::Clip(clip));
+        ASSERT_FALSE(title_layers_at(project, std::nullopt, 2.0).empty()) << name;
+        auto s = build_export_settings(project, "/tmp/out.mp4", 360, 0, ExportFormat::Mp4, 1, {});
+        ASSERT_TRUE(s.draw) << name;
+        std::vector<std::uint8_t> canvas(std::size_t(s.width) * s.height * 4, 0);
+        for (std::size_t i = 3; i < canvas.size(); i += 4) canvas[i] = 255;
+        s.draw(canvas, s.width, s.height, 2.0);
+        std::size_t changed = 0;
+        for (std::size_t i = 0; i < canvas.size(); i += 4)
+            changed += canvas[i] != 0 || canvas[i + 1] != 0 || canvas[i + 2] != 0;
+        EXPECT_GT(changed, 50u) << name;
+    }
+}
+
 TEST(ExportSettings, APainterOnlyWhenThereIsSomethingToPaint) {
     auto none = [](const core::Project& p) {
         return !build_export_settings(p, "/tmp/out.mp4", 360, 0, ExportFormat::Mp4, 1, {}).draw;

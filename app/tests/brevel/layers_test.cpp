@@ -134,6 +134,27 @@ TEST(BuildRenderLayers, BlurFillPutsTheBackdropFirst) {
     EXPECT_FLOAT_EQ(build_render_layers(p)[0].layer.blur, 0.0f);
 }
 
+TEST(BuildRenderLayers, TheBlurredBackdropCarriesNoPointer) {
+    tavelin::test::TempDir dir;
+    core::CursorTrack track;
+    track.samples = {{0.0, 0.1, 0.1}, {1.0, 0.5, 0.5}};
+    ASSERT_TRUE(media::write_cursor_track_file(dir.path() / "Screen.mp4", track));
+    core::Project p = project_with_clips(1);
+    p.assets.begin()->second.extra.put(
+        "cursorTrack", core::Json(media::cursor_track_path(dir.path() / "Screen.mp4").string()));
+    core::CursorFx fx;
+    fx.click = core::ClickFx::Ripple;
+    fx.highlight = true;
+    core::write_cursor_fx(fx, p.clips.at("c100"));
+    set_key(p, "c100", "blurFill", "true");
+    media(p, "c100").transform.scale = 0.6;
+    auto plan = build_render_layers(p);
+    ASSERT_EQ(plan.size(), 2u);
+    ASSERT_TRUE(plan[0].is_fill_backdrop);
+    EXPECT_FALSE(plan[0].layer.cursor) << "drawn again, enlarged and blurred, behind the clip";
+    EXPECT_TRUE(plan[1].layer.cursor);
+}
+
 TEST(BuildClipLayer, ReadsTheClipsKeys) {
     core::Project p = project_with_clips(1);
     p.assets.begin()->second.kind = core::AssetKind::Image;

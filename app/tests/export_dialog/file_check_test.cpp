@@ -38,15 +38,15 @@ TEST(ExportFileCheck, AWebAddressOrAPlaylistOfThemCountsAsMissing) {
               "talk.m3u8. Find them first.");
 }
 
-// A named pipe with nobody writing neither holds up the check nor passes it: it is reported at
-// once beside the file that is gone.
-TEST(ExportFileCheck, ANamedPipeAmongTheSourcesIsReportedAtOnce) {
+// A named pipe opens, so the check lets it through without waiting on it, while the file that
+// is gone is reported; whether the pipe gives pictures is the export's to find out.
+TEST(ExportFileCheck, ANamedPipeOpensAndPassesWithoutHoldingUpTheCheck) {
     tavelin::test::TempDir dir;
     const std::string pipe = (dir / "live.mp4").string();
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const MediaFileCheck check = check_media_files(
         {{"a1", "live.mp4", pipe}, {"a2", "gone.mp4", (dir / "gone.mp4").string()}});
-    EXPECT_EQ(check.missing, (std::vector<MissingFile>{{"a1", "live.mp4"}, {"a2", "gone.mp4"}}));
+    EXPECT_EQ(check.missing, (std::vector<MissingFile>{{"a2", "gone.mp4"}}));
     EXPECT_TRUE(check.unreadable.empty());
 }
 

@@ -84,7 +84,7 @@ TEST(LutChoice, AFileThatDoesNotLoadSaysWhyAndChangesNothing) {
     std::ofstream(one_d) << "LUT_1D_SIZE 4\n0 0 0\n";
     std::ofstream(cut) << "LUT_3D_SIZE 3\n0.5 0.5 0.5\n0.5 0.5 0.5\n";
     { std::ofstream(big) << "LUT_3D_SIZE 2\n"; }
-    fs::resize_file(big, 100ull << 20);
+    fs::resize_file(big, (2ull << 30) + 1);  // past the largest table's text; sparse
     fs::create_directory(folder);
     const struct {
         fs::path file;

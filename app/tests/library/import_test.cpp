@@ -285,6 +285,20 @@ TEST(ImportFiles, ThePendingCountRisesAtOnceAndFallsWithTheResult) {
     EXPECT_TRUE(f.b().project.assets.empty());
 }
 
+TEST(ImportFiles, TextNamedLikeAPictureIsNotAddedAsABlackPhoto) {
+    test::ViewFixture f;
+    const fs::path broken = write_file(f.dir.path(), "broken.png", "not a picture");
+    f.with([&](Brevel& b, auto&) {
+        b.start_new_project();
+        import_files(b, {broken});
+    });
+    ASSERT_TRUE(f.pump_until([&] { return f.b().library->pending_imports == 0; }));
+    EXPECT_EQ(f.b().status_message.value_or(""),
+              "Couldn't open broken.png. It may not be a video, photo or audio file.");
+    EXPECT_TRUE(f.b().project.assets.empty());
+    EXPECT_TRUE(f.b().project.clips.empty());
+}
+
 TEST(ImportFiles, AnEmptyListDoesNothing) {
     test::ViewFixture f;
     f.with([](Brevel& b, auto&) { import_files(b, {}); });

@@ -2,6 +2,7 @@
 // few frames ahead, and hands each frame's pictures to the draw threads.
 extern "C" {
 #include <libavutil/frame.h>
+#include <libavutil/pixdesc.h>
 }
 
 #include <algorithm>
@@ -21,6 +22,12 @@ constexpr std::uint32_t kWholePictureBox = 1u << 16;
 
 std::uint32_t at_least_two(std::uint32_t side) {
     return side < 3 ? 2 : side;
+}
+
+bool carries_alpha(const AVFrame* f) {
+    if (!f) return false;
+    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(f->format));
+    return d && (d->flags & AV_PIX_FMT_FLAG_ALPHA);
 }
 
 void decoder_loop(const std::string& path, std::uint32_t box_w, std::uint32_t box_h, bool forward,
@@ -47,10 +54,13 @@ void decoder_loop(const std::string& path, std::uint32_t box_w, std::uint32_t bo
 
     while (auto request = requests.recv()) {
         DecodeReply reply;
+        // A picture left over from where the file's pictures stopped is no picture for this
+        // time: the loop decides how long an old one may stand in.
+        const double t = std::max(request->time, 0.0);
         if (native) {
-            if (reader->position_at(std::max(request->time, 0.0)) && reader->current_frame()) {
+            if (reader->position_at(t) && reader->current_frame() && !reader->ran_out_before(t)) {
                 if (AVFrame* ref = av_frame_clone(reader->current_frame()))
-                    reply = NativeFrame{
+                    reply.picture = NativeFrame{
                         std::shared_ptr<const AVFrame>(ref,
                                                        [](const AVFrame* f) {
                                                            AVFrame* g = const_cast<AVFrame*>(f);
@@ -60,7 +70,12 @@ void decoder_loop(const std::string& path, std::uint32_t box_w, std::uint32_t bo
             }
         } else {
             if (request->region != reader->region()) reader->set_region(request->region);
-            if (auto picture = reader->frame_at(request->time)) reply = std::move(*picture);
+            if (auto picture = reader->frame_at(request->time);
+                picture && !reader->ran_out_before(t)) {
+                reply.picture = std::move(*picture);
+                // Converted, the picture no longer says whether its source had alpha.
+                reply.alpha = reader->is_still() || carries_alpha(reader->current_frame());
+            }
         }
         if (!replies.send(std::move(reply))) return;
     }
@@ -71,14 +86,20 @@ void decoder_loop(const std::string& path, std::uint32_t box_w, std::uint32_t bo
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 // The decoder's next reply, waiting at most kStopPoll at a time with the stop flag read between;
-// an empty reply once the decoder is gone or the export was stopped (then `stopped` is set).
+// an empty reply once the decoder is gone, the export was stopped (then `stopped` is set) or
+// the decoder took longer than `patience` (then `late` is set).
 DecodeReply next_reply(core::Receiver<DecodeReply>& replies, const std::atomic<bool>* stop,
-                       bool& stopped) {
+                       std::chrono::milliseconds patience, bool& stopped, bool& late) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
     for (;;) {
         if (auto got = replies.recv_for(kStopPoll)) return std::move(*got);
         if (replies.disconnected()) return {};
         if (stop && stop->load()) {
             stopped = true;
+            return {};
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            late = true;
             return {};
         }
     }
@@ -112,7 +133,9 @@ public:
           still_read_(n_),
           stills_(n_),
           last_frames_(n_),
-          last_pictures_(n_) {}
+          last_pictures_(n_),
+          last_alpha_(n_),
+          missing_since_(n_) {}
 
     double time_of(std::int64_t i) const { return double(i) / a_.fps + std::max(0.0, a_.start); }
 
@@ -201,7 +224,8 @@ private:
                 return;
             }
         }
-        auto dec = start_export_decoder(layer.path, bw, bh, !layer.reversed, a_.stop);
+        auto dec =
+            start_export_decoder(layer.path, bw, bh, !layer.reversed, a_.stop, a_.decoder_patience);
         if (!dec) {
             if (dec.error() == DecoderFailure::Unreadable) fail_unreadable(layer.path);
             return;
@@ -251,14 +275,22 @@ private:
         LayerFrame item;
         auto receive = [&]() -> DecodeReply {
             const auto t0 = std::chrono::steady_clock::now();
-            DecodeReply reply = next_reply(dec.replies, a_.stop, stopped_);
+            bool late = false;
+            DecodeReply reply =
+                next_reply(dec.replies, a_.stop, a_.decoder_patience, stopped_, late);
             wait += std::chrono::steady_clock::now() - t0;
+            if (late) {
+                dec.stuck = true;
+                fail_unreadable(layers_[j].path);
+            }
             return reply;
         };
+        const double t = time_of(n);
         if (dec.native) {
             if (!replies[as.owner]) replies[as.owner] = receive();
-            if (auto* f = std::get_if<NativeFrame>(&*replies[as.owner]))
-                last_frames_[as.owner] = *f;
+            const bool fresh = std::holds_alternative<NativeFrame>(replies[as.owner]->picture);
+            if (fresh) last_frames_[as.owner] = std::get<NativeFrame>(replies[as.owner]->picture);
+            note_picture(j, t, fresh);
             const auto& shown = last_frames_[as.owner];
             if (!shown) return;
             DecodedPicture pic;
@@ -277,9 +309,15 @@ private:
             item.picture = std::move(pic);
         } else {
             DecodeReply got = receive();
-            if (auto* p = std::get_if<BgraFrame>(&got)) last_pictures_[j] = std::move(*p);
+            const bool fresh = std::holds_alternative<BgraFrame>(got.picture);
+            if (fresh) {
+                last_pictures_[j] = std::move(std::get<BgraFrame>(got.picture));
+                last_alpha_[j] = got.alpha;
+            }
+            note_picture(j, t, fresh);
             if (!last_pictures_[j]) return;
             item.picture = *last_pictures_[j];
+            item.source_alpha = last_alpha_[j];
         }
         item.plan = entry.plan;
         item.layer = j;
@@ -287,8 +325,22 @@ private:
         items.push_back(std::move(item));
     }
 
+    // A layer may show its last picture (or none) for a moment, as when its file ends a frame
+    // early; past kMissingPictureSeconds of the timeline without a new one its file is taken
+    // as unreadable, rather than exporting a frozen or missing picture as a success.
+    void note_picture(std::size_t j, double t, bool fresh) {
+        if (fresh) {
+            missing_since_[j].reset();
+            return;
+        }
+        if (!missing_since_[j]) missing_since_[j] = t;
+        if (t - *missing_since_[j] > kMissingPictureSeconds + 1e-9)
+            fail_unreadable(layers_[j].path);
+    }
+
     void ended(std::size_t j) {
         last_pictures_[j].reset();
+        missing_since_[j].reset();
         if (!assignments_[j]) return;
         const std::size_t owner = assignments_[j]->owner;
         assignments_[j].reset();
@@ -310,6 +362,8 @@ private:
     std::vector<std::shared_ptr<const BgraFrame>> stills_;
     std::vector<std::optional<NativeFrame>> last_frames_;
     std::vector<std::optional<BgraFrame>> last_pictures_;
+    std::vector<bool> last_alpha_;
+    std::vector<std::optional<double>> missing_since_;
     bool source_failed_ = false;
     bool stopped_ = false;
 };
@@ -326,6 +380,7 @@ ExportDecoder& ExportDecoder::operator=(ExportDecoder&& o) noexcept {
         native = o.native;
         thread = std::move(o.thread);
         stop = o.stop;
+        stuck = o.stuck;
     }
     return *this;
 }
@@ -338,18 +393,17 @@ void ExportDecoder::close() {
     requests.reset();
     replies.reset();
     if (!thread.joinable()) return;
-    // Stopped: the thread may be inside a read that never returns; it ends by itself once the
-    // read does and it finds the channels closed.
-    if (stop && stop->load())
+    // Stopped, or given up on: the thread may be inside a read that never returns; it ends by
+    // itself once the read does and it finds the channels closed.
+    if (stuck || (stop && stop->load()))
         thread.detach();
     else
         thread.join();
 }
 
-std::expected<ExportDecoder, DecoderFailure> start_export_decoder(const std::string& path,
-                                                                  std::uint32_t box_w,
-                                                                  std::uint32_t box_h, bool forward,
-                                                                  const std::atomic<bool>* stop) {
+std::expected<ExportDecoder, DecoderFailure> start_export_decoder(
+    const std::string& path, std::uint32_t box_w, std::uint32_t box_h, bool forward,
+    const std::atomic<bool>* stop, std::chrono::milliseconds patience) {
     auto [req_tx, req_rx] = core::make_channel<DecodeRequest>();
     auto [rep_tx, rep_rx] = core::make_channel<DecodeReply>();
     auto [start_tx, start_rx] = core::make_channel<DecoderStart>(1);
@@ -365,8 +419,15 @@ std::expected<ExportDecoder, DecoderFailure> start_export_decoder(const std::str
     dec.thread = std::move(*thread);
     dec.stop = stop;
     std::optional<DecoderStart> report;
-    while (!(report = start_rx.recv_for(kStopPoll)) && !start_rx.disconnected())
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (!(report = start_rx.recv_for(kStopPoll)) && !start_rx.disconnected()) {
         if (stop && stop->load()) return std::unexpected(DecoderFailure::Stopped);
+        // Still opening: a file that never answers is as unreadable as one that can't be opened.
+        if (std::chrono::steady_clock::now() >= deadline) {
+            dec.stuck = true;
+            return std::unexpected(DecoderFailure::Unreadable);
+        }
+    }
     if (!report || !report->opened) return std::unexpected(DecoderFailure::Unreadable);
     dec.width = report->width;
     dec.height = report->height;

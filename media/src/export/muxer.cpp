@@ -359,8 +359,15 @@ AvResult<void> open_all(const MuxArgs& a, Opened& o, std::uint32_t threads) {
 class SoundPull {
 public:
     SoundPull(AVFormatContext* out, int stream, core::Receiver<PacketPtr>& rx, ExportTiming* timing,
-              const std::atomic<bool>* stop, SoundSpill* spill = nullptr)
-        : out_(out), stream_(stream), rx_(rx), timing_(timing), stop_(stop), spill_(spill) {}
+              const std::atomic<bool>* stop, SoundSpill* spill = nullptr,
+              const std::atomic<bool>* halt = nullptr)
+        : out_(out),
+          stream_(stream),
+          rx_(rx),
+          timing_(timing),
+          stop_(stop),
+          halt_(halt),
+          spill_(spill) {}
 
     AvResult<void> to(std::int64_t target) {
         TimingSpan span(timing_, &ExportTiming::audio);
@@ -390,8 +397,10 @@ private:
                 spilled_ = true;
                 break;
             }
-            // The sound may be stuck in a read: a stop must not wait for it.
-            if (stop_ && stop_->load()) return std::unexpected(AVERROR_EXIT);
+            // The sound may be stuck in a read: a stop, or a failure elsewhere, must not wait
+            // for it.
+            if ((stop_ && stop_->load()) || (halt_ && halt_->load()))
+                return std::unexpected(AVERROR_EXIT);
         }
         PacketPtr pkt(av_packet_alloc());
         if (!pkt) return std::unexpected(AVERROR(ENOMEM));
@@ -406,6 +415,7 @@ private:
     core::Receiver<PacketPtr>& rx_;
     ExportTiming* timing_;
     const std::atomic<bool>* stop_;
+    const std::atomic<bool>* halt_;
     SoundSpill* spill_;
     std::int64_t position_ = 0;
     bool open_ = true;
@@ -590,7 +600,7 @@ AvResult<void> mux_stage(const MuxArgs& a, core::Receiver<DrawnFrame> drawn,
         result = std::unexpected(AVERROR_STREAM_NOT_FOUND);
         halt = true;
     } else {
-        SoundPull sound(o.out.ctx, sound_stream, sound_rx, a.timing, a.stop, &work->spill);
+        SoundPull sound(o.out.ctx, sound_stream, sound_rx, a.timing, a.stop, &work->spill, &halt);
         result = write_loop(a, o, drawn, permits, sound, parts.empty() ? a.frames : parts[0].first,
                             halt);
         // Closed beside the later parts' flushes rather than after them.
@@ -611,11 +621,11 @@ AvResult<void> mux_stage(const MuxArgs& a, core::Receiver<DrawnFrame> drawn,
         if (result) result = sound.to(std::numeric_limits<std::int64_t>::max());
         note_moment(a.timing, -1, "parts and sound written");
     }
-    // A sound thread waiting for room, or spilling, then stops; a stopped export doesn't wait
-    // for one that is inside a read.
+    // A sound thread waiting for room, or spilling, then stops; a stopped or failed export
+    // doesn't wait for one that is inside a read (it owns what it uses and ends on its own).
     work->spill.abandoned = true;
     sound_rx.reset();
-    if (!result && a.stop && a.stop->load())
+    if (!result)
         sound_thread->detach();
     else
         sound_thread->join();

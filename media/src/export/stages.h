@@ -79,8 +79,13 @@ struct DecodeRequest {
     double time = 0.0;
 };
 
-// One per request, in request order; monostate when the picture could not be read.
-using DecodeReply = std::variant<std::monostate, BgraFrame, NativeFrame>;
+// One per request, in request order.
+struct DecodeReply {
+    // Monostate when the picture could not be read.
+    std::variant<std::monostate, BgraFrame, NativeFrame> picture;
+    // A converted picture whose source carries alpha, so its opacity has to be looked at.
+    bool alpha = false;
+};
 
 struct DecoderStart {
     bool opened = false;
@@ -106,6 +111,8 @@ public:
     bool native = false;
     std::thread thread;
     const std::atomic<bool>* stop = nullptr;
+    // Set once it kept the loop waiting past its patience: it is let go as a stopped one is.
+    bool stuck = false;
 
 private:
     void close();
@@ -113,13 +120,19 @@ private:
 
 // Every wait on a decoder is cut into waits of this length, with the stop flag read between.
 inline constexpr std::chrono::milliseconds kStopPoll{100};
+// How long a decoder may take to open its file or to answer one request before its source
+// counts as unreadable: a pipe or a share that stopped answering never does.
+inline constexpr std::chrono::milliseconds kDecoderPatience{15'000};
+// How much of the timeline a layer may go without a new picture (its file yields none) before
+// the export stops rather than show a frozen or missing picture there.
+inline constexpr double kMissingPictureSeconds = 1.0;
 
 // The decoder, or why there is none: the file can't be opened as media, the export was
 // stopped while the file was being opened, or no thread could be started for it.
 enum class DecoderFailure { Unreadable, Stopped, NoThread };
 std::expected<ExportDecoder, DecoderFailure> start_export_decoder(
     const std::string& path, std::uint32_t box_w, std::uint32_t box_h, bool forward,
-    const std::atomic<bool>* stop = nullptr);
+    const std::atomic<bool>* stop = nullptr, std::chrono::milliseconds patience = kDecoderPatience);
 
 // The first source file an export couldn't open, shared by the frame loops of one export.
 class UnreadableSource {
@@ -216,11 +229,13 @@ struct FrameLoopArgs {
     std::int64_t first = 0;                     // the loop walks frames first .. first + frames - 1
     SharedProgress* shared_progress = nullptr;  // in place of progress, when set
     UnreadableSource* unreadable = nullptr;
+    std::chrono::milliseconds decoder_patience = kDecoderPatience;
 };
 
 // Success also when the draw side or the writer went away; their failure is reported by them.
 // AVERROR_EXIT when stopped; AVERROR_INVALIDDATA when a source file can't be opened as media,
-// whose path then goes to `unreadable`.
+// keeps a decoder waiting past its patience, or yields no picture for more than
+// kMissingPictureSeconds of a layer; its path then goes to `unreadable`.
 AvResult<void> export_frame_loop(const FrameLoopArgs& args, const core::Sender<FrameJob>& jobs,
                                  core::Receiver<Permit>& permits);
 

@@ -64,6 +64,11 @@ public:
     // Makes the frame shown at t current without converting it.
     AvResult<void> position_at(double t);
 
+    // Whether the last request found the file's pictures ending before t although the file
+    // says they go on, or says nothing of its length (a raw stream that stops early): the
+    // current picture is then an old one, shown for want of any other.
+    bool ran_out_before(double t) const;
+
     // The owner's conversion region; setting a different one empties the cache.
     void set_region(std::optional<ReaderRegion> region);
     const std::optional<ReaderRegion>& region() const;
