@@ -23,8 +23,9 @@ bool all_of(std::string_view text, bool (*accept)(char)) {
     return !text.empty() && std::all_of(text.begin(), text.end(), accept);
 }
 
+// Copies are named in lower case; a name in capitals is someone else's file.
 bool is_hex(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
 }
 
 bool is_decimal(char c) {

@@ -49,6 +49,8 @@ TEST(ClearAll, DeletesEveryCopyButTheOnesThisProcessWritesAndCountsTheStuckOnes)
     f.put(earlier, "halfway");
     f.put(ours, "being written");
     f.put("mine.txt", "the user's own");
+    // Named like a copy, but in capitals: the program never writes such a name.
+    f.put("ABCDEF0123456789.mp4", "the user's video");
     const fs::path held = f.stuck("00000000000000bb.mp4");
     f.copies.index["/videos/a.mp4"] = (f.dir / "00000000000000aa.mp4").string();
 
@@ -57,7 +59,8 @@ TEST(ClearAll, DeletesEveryCopyButTheOnesThisProcessWritesAndCountsTheStuckOnes)
     EXPECT_EQ(got.in_use, 1u);
     EXPECT_TRUE(f.copies.index.empty());
     EXPECT_EQ(pending_delete_count(f.copies), 1u);
-    EXPECT_EQ(f.names(), (std::vector<std::string>{"00000000000000bb.mp4", ours, "mine.txt"}));
+    EXPECT_EQ(f.names(), (std::vector<std::string>{"00000000000000bb.mp4", ours,
+                                                   "ABCDEF0123456789.mp4", "mine.txt"}));
 
     // Still held: it stays listed; once let go, the next retry removes it.
     f.copies.retry_pending_deletes();

@@ -53,7 +53,9 @@ TEST(PreviewCopyName, OnlyTheTwoFormsOfCopiesPass) {
         bool pass;
     } cases[] = {
         {"0123456789abcdef.mp4", true},
-        {"0123456789ABCDEF.mp4", true},
+        {"0123456789ABCDEF.mp4", false},
+        {"0123456789abcdeF.mp4", false},
+        {"0123456789ABCDEF.4242-7.part.mp4", false},
         {"0123456789abcdef.4242-7.part.mp4", true},
         {"holiday.mp4", false},
         {"0123456789abcdef.part.mp4", false},

@@ -78,7 +78,7 @@ harness_poll map 'all(k in m["items"] for k in a)' '' content-scrim content-wind
 
 get() {  # ID NOTICE
   harness_click "content-get-$1"
-  harness_wait_expr "s['installingItem'] is None and s['notice'] == $(python3 -c 'import json,sys; print(json.dumps(sys.argv[1]))' "$2")"
+  harness_wait_expr "s['notice'] == $(python3 -c 'import json,sys; print(json.dumps(sys.argv[1]))' "$2")"
 }
 get love "“Love” is ready in the Stickers panel."
 [ -f "$downloads/stickers/love/pack.json" ] || harness_fail "the sticker pack has no pack.json"
@@ -89,7 +89,7 @@ for file in love/heart-red.png love/smile_big.png beats/beat-one.wav beats/beat-
   grep -q "	$file	" <<<"$listed" || harness_fail "the library does not list $file: $listed"
 done
 harness_click content-get-..
-harness_wait_expr "s['installingItem'] is None and (s['notice'] or '').startswith('Couldn\\'t download that: “Escaping”')"
+harness_wait_expr "(s['notice'] or '').startswith('Couldn\\'t download that: “Escaping”')"
 # The refused id wrote nothing: no ".json" beside or above its kind folder.
 stray="$(find "$root" -name '.json' -print)"
 [ -z "$stray" ] || harness_fail "the escaping id wrote $stray"

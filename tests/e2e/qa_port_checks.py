@@ -13,7 +13,7 @@ STATE_KEYS = (
     "recordSystem recordMic recordCursorFx cameraNames cameraLooking cameraPick cameraProblem "
     "recordingsDir reportDetails chaptersText chaptersNote chaptersError cameraLook recording "
     "countdown bar zoomBoxArmed feedbackStage postPlatform postsWriting voiceover saveStatus "
-    "exportSize welcomeStep addonsOpen catalogLoading installingItem"
+    "exportSize"
 ).split()
 MAP_KEYS = ["scale", "viewport", "mouse", "items"]
 PERF_KEYS = ["frames", "frameAverageMs", "frameWorstMs", "stallWorstMs", "stalls", "pictures",

@@ -34,11 +34,9 @@ first_start pages
 sleep 0.3
 harness_shot welcome_page_1
 harness_click welcome-next
-harness_wait_state welcomeStep 1
 sleep 0.3
 harness_shot welcome_page_2
 harness_click welcome-next
-harness_wait_state welcomeStep 2
 harness_poll map 'all(k in m["items"] for k in a) and "welcome-next" not in m["items"]' '' \
   welcome-templates welcome-moments welcome-short >/dev/null ||
   harness_fail "the last page lacks its three buttons"
@@ -56,7 +54,6 @@ harness_stop
 
 first_start backdrop
 harness_click welcome-next
-harness_wait_state welcomeStep 1
 xy="$(harness_point_of welcome-scrim 0.02 0.5)"
 # shellcheck disable=SC2086
 xdotool mousemove --window "$(harness_window)" $xy click 1
@@ -81,8 +78,9 @@ harness_shot welcome_templates
 harness_click template-more
 harness_poll map 'all(k in m["items"] for k in a)' '' content-window template-grid >/dev/null ||
   harness_fail "More from the library did not open the library sheet over the picker"
-harness_wait_state addonsOpen true
-harness_wait_state catalogLoading false
+# The empty catalog has arrived: its line shows and the loading line has gone.
+harness_poll map '"content-empty" in m["items"] and "content-loading" not in m["items"]' >/dev/null ||
+  harness_fail "the library sheet never showed the empty catalog"
 sleep 0.3
 harness_shot welcome_templates_library
 harness_stop

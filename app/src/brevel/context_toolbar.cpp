@@ -125,10 +125,10 @@ void Brevel::select_tool(ContextTool tool) {
         show_status(tool_refusal(tool));
         return;
     }
+    // The framing offer stays only with a click on the tool that does the same, also when
+    // that click closes another tool.
+    if (tool != ContextTool::Framing) tools->framing_offer.reset();
     context_tool = context_tool == tool ? ContextTool::None : tool;
-    // The framing offer stays only beside the tool that does the same.
-    if (context_tool != ContextTool::None && context_tool != ContextTool::Framing)
-        tools->framing_offer.reset();
     tools->tool_panel_more = false;
 }
 

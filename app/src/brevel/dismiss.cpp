@@ -72,10 +72,6 @@ constexpr std::array kSteps{
     // The captions' sheets close only through their buttons; Esc goes no further meanwhile.
     DismissStep{"caption language ask", false, WindowLayer::CaptionLanguage,
                 [](Brevel& b, ui::App*) { return b.captions->language_to_ask.has_value(); }},
-    DismissStep{"settings sheet", false, WindowLayer::Settings,
-                [](Brevel& b, ui::App*) { return drop(b.library->settings_open); }},
-    DismissStep{"caption model download", false, WindowLayer::DownloadAsk,
-                [](Brevel& b, ui::App*) { return b.captions->pending_download.has_value(); }},
     DismissStep{"project menu", false, WindowLayer::HomeProjectMenu,
                 [](Brevel& b, ui::App*) {
                     const bool open = b.home->project_menu || b.home->delete_confirmation;
@@ -94,6 +90,18 @@ constexpr std::array kSteps{
                 }},
     DismissStep{"feedback dialogs", false, WindowLayer::Feedback,
                 [](Brevel& b, ui::App*) { return close_feedback_dialogs(b); }},
+    // While the cameras are being lined up the key is held and the dialog stays.
+    DismissStep{"podcast dialog", false, WindowLayer::PodcastDialog,
+                [](Brevel& b, ui::App*) {
+                    if (!b.posts->podcast_panel) return false;
+                    if (!podcast_lining_up(b)) close_podcast_dialog(b);
+                    return true;
+                }},
+    DismissStep{"settings sheet", false, WindowLayer::Settings,
+                [](Brevel& b, ui::App*) { return drop(b.library->settings_open); }},
+    // Drawn under the settings sheet, so it waits for that to close.
+    DismissStep{"caption model download", false, WindowLayer::DownloadAsk,
+                [](Brevel& b, ui::App*) { return b.captions->pending_download.has_value(); }},
     DismissStep{"screen recording setup", false, WindowLayer::ScreenRecordingSetup,
                 [](Brevel& b, ui::App*) {
                     if (!b.recording->screen_setup) return false;
@@ -104,13 +112,6 @@ constexpr std::array kSteps{
                 [](Brevel& b, ui::App*) { return drop(library_state(b).addons_open); }},
     DismissStep{"posts panel", false, WindowLayer::PostsPanel,
                 [](Brevel& b, ui::App*) { return drop(b.posts->posts_panel_open); }},
-    // While the cameras are being lined up the key is held and the dialog stays.
-    DismissStep{"podcast dialog", false, WindowLayer::PodcastDialog,
-                [](Brevel& b, ui::App*) {
-                    if (!b.posts->podcast_panel) return false;
-                    if (!podcast_lining_up(b)) close_podcast_dialog(b);
-                    return true;
-                }},
     // A search or a making batch goes on behind the closed dialog.
     DismissStep{"best moments", false, WindowLayer::BestMoments,
                 [](Brevel& b, ui::App*) { return drop(b.posts->moments.open); }},

@@ -270,10 +270,7 @@ std::shared_ptr<const core::CursorOverlaySource> cursor_data_for(const core::Pro
 }  // namespace
 
 bool grade_is_neutral(const core::Grade& g) {
-    auto small = [](float v) { return std::abs(v) < 0.001f; };
-    for (const core::Wheel& w : {g.shadows, g.mids, g.highlights})
-        if (!small(w.x) || !small(w.y) || !small(w.level)) return false;
-    return small(g.grain) && small(g.glow) && small(g.halation);
+    return g.is_neutral();
 }
 
 void write_cursor_fx_key(const core::CursorFx& fx, std::string& out) {

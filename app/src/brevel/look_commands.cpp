@@ -164,12 +164,16 @@ void note_locked_selection(Brevel& b, const std::vector<std::string>& ids) {
         }
 }
 
-void set_blur_fill_amount(Brevel& b, const std::vector<std::string>& clip_ids, float amount) {
+void set_blur_fill_amount(Brevel& b, const std::vector<std::string>& clip_ids, double amount) {
+    // Stored as chosen: a float would write 0.3 as 0.30000001192092896.
     b.edit([&](core::Project& p) {
-        for (const auto& id : clip_ids)
+        for (const auto& id : clip_ids) {
+            if (p.clips.contains(id) && p.clip_is_locked(id)) continue;
             if (auto it = p.clips.find(id); it != p.clips.end() && it->second.as<core::MediaClip>())
-                (void)it->second.set_extra("blurFillAmount", core::Json(double(amount)));
+                (void)it->second.set_extra("blurFillAmount", core::Json(amount));
+        }
     });
+    note_locked_selection(b, clip_ids);
 }
 
 }  // namespace tavelin::app

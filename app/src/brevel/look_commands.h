@@ -30,6 +30,6 @@ void reset_curves(Brevel& b);
 void set_mask_on_selected(Brevel& b, const std::optional<core::Mask>& mask);
 // The locked-track notice for the next render when any of the clips is on a locked track.
 void note_locked_selection(Brevel& b, const std::vector<std::string>& ids);
-void set_blur_fill_amount(Brevel& b, const std::vector<std::string>& clip_ids, float amount);
+void set_blur_fill_amount(Brevel& b, const std::vector<std::string>& clip_ids, double amount);
 
 }  // namespace tavelin::app

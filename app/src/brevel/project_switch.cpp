@@ -65,8 +65,6 @@ void end_posts_and_moments(Brevel& b) {
 void end_waiting_imports(Brevel& b) {
     // Late probes of the project being left find another project open and are dropped.
     b.library->pending_imports = 0;
-    b.library->pending_library_add.reset();
-    b.library->pending_replacement.reset();
     b.tools->framing_offer.reset();
     TemplateUi& t = b.text->templates;
     t.pending_insert.reset();

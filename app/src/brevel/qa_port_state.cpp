@@ -9,7 +9,6 @@
 #include "export_dialog/commands.h"
 #include "export_dialog/state.h"
 #include "help/state.h"
-#include "library/library_view.h"
 #include "library/state.h"
 #include "posts/state.h"
 #include "qa/state_values.h"
@@ -178,13 +177,6 @@ Json qa_state_object(Brevel& v) {
     s["voiceover"] = v.recording->voiceover_recorder != nullptr;
     s["saveStatus"] = v.save_status();
     s["exportSize"] = opt_text(export_summary_text(v));
-    // Keys of the welcome and the add-ons library come after the table's, which keeps its
-    // numbering.
-    const LibraryViewState& lib = library_state(v);
-    s["welcomeStep"] = lib.welcome_step ? Json(*lib.welcome_step) : Json(nullptr);
-    s["addonsOpen"] = lib.addons_open;
-    s["catalogLoading"] = lib.catalog_loading;
-    s["installingItem"] = opt_text(lib.installing_item);
     return s;
 }
 

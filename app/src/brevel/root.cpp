@@ -320,7 +320,10 @@ void Brevel::attach_actions(ui::Box& root, ui::Ctx<Brevel>& cx) {
             lcx.notify();
         }));
 
-    const bool editor = project_open && !exports->export_dialog;
+    // A modal dialog keeps the editor's keys: typed after a click on a star or a button, they
+    // would edit the project behind it.
+    const bool modal = exports->export_dialog || help->rate_form || help->report_form;
+    const bool editor = project_open && !modal;
     root.on_actions(root_action_table(cx, editor));
     if (!editor) return;
     // The editing keys must not reach a project that is not shown.

@@ -112,9 +112,10 @@ void set_shortcut_keys(std::string_view id, std::vector<std::string> keys, ui::A
     const ShortcutEntry* row = shortcut_entry(id);
     if (!row) return;
     Keymap& km = keymap_of(app);
+    // By the text as written: "ctrl-y" and "secondary-y" are two texts for the same key on
+    // Linux, and taking one leaves the other where it is.
     auto taken = [&](const std::string& k) {
-        return std::any_of(keys.begin(), keys.end(),
-                           [&](const std::string& n) { return same_typed_key(k, n); });
+        return std::find(keys.begin(), keys.end(), k) != keys.end();
     };
     for (const auto& other : shortcut_entries()) {
         if (other.id == id) continue;

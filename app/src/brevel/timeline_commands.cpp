@@ -184,17 +184,9 @@ void Brevel::apply_timeline_command(TimelineCommand c) {
             });
             break;
         case Kind::DeleteTrack: {
+            // The track's own delete button says what goes: a lock keeps its clips from other
+            // edits, not from this one.
             const core::Track* t = project.find_track(c.id);
-            if (t && t->locked) {
-                // Clips on a locked track are left as they are, like every other edit does.
-                bool holds = false;
-                for (const auto& [id, clip] : project.clips)
-                    holds = holds || clip.track_id() == c.id;
-                if (holds) {
-                    show_status(std::string(kLockedTrackNotice));
-                    break;
-                }
-            }
             bool stays = false;
             if (t && t->kind == core::TrackKind::Video) {
                 stays = true;
@@ -239,15 +231,8 @@ void Brevel::apply_timeline_command(TimelineCommand c) {
             break;
         }
         case Kind::RemoveAsset:
-            // Its clips go with it: a clip whose file is gone from the project can't be shown.
-            edit([&](core::Project& p) {
-                if (!p.assets.erase(c.id)) return;
-                std::vector<std::string> users;
-                for (const auto& [id, clip] : p.clips)
-                    if (const auto* m = clip.as<core::MediaClip>(); m && m->asset_id == c.id)
-                        users.push_back(id);
-                if (!users.empty()) p.delete_clips(users);
-            });
+            // Only the file leaves the media: its clips stay where they are, shown as missing.
+            edit([&](core::Project& p) { p.assets.erase(c.id); });
             break;
         case Kind::ToggleDisabled:
             toggle_clips_disabled(*this);

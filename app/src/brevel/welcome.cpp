@@ -6,11 +6,13 @@
 #include "brevel/home_builders.h"
 #include "brevel/home_state.h"
 #include "brevel/seen_marker.h"
+#include "help/notices.h"
 #include "library/library_view.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/scrim.h"
 #include "shell/theme.h"
+#include "support/crash_record.h"
 #include "text/state.h"
 
 namespace tavelin::app {
@@ -66,6 +68,8 @@ void dismiss_welcome(Brevel& b) {
     if (!step) return;
     step.reset();
     write_seen_marker(welcome_seen_path(b.projects_dir));
+    // The crash check waited for the welcome to close.
+    if (!update_check_off()) check_last_crash(b);
 }
 
 std::optional<Box> render_welcome(Brevel& view, ui::Ctx<Brevel>& cx) {

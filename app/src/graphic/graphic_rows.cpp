@@ -120,7 +120,7 @@ Box infographic_palette_chip(std::size_t index, std::uint64_t current, ui::Ctx<B
     b.row().items(ui::Align::Center).gap(ui::rem(0.375f));
     Box dots = div();
     dots.row().gap(px(2));
-    for (std::size_t i = 0; i < 4; ++i) dots.child(palette_colour_dot(p.colours[i]));
+    for (std::string_view colour : p.colours) dots.child(palette_colour_dot(colour));
     b.child(std::move(dots));
     return std::move(on_graphics_click(b, id, cx));
 }

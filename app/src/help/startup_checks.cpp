@@ -7,6 +7,8 @@
 #include "help/feedback.h"
 #include "help/notices.h"
 #include "help/state.h"
+#include "library/library_view.h"
+#include "library/library_view_state.h"
 #include "support/crash_record.h"
 #include "support/diagnostics.h"
 #include "support/support_state.h"
@@ -47,6 +49,8 @@ void record_first_seen(Brevel& view, std::uint64_t now) {
 }
 
 void check_last_crash(Brevel& view) {
+    // The welcome comes first: closing it runs this check again.
+    if (library_state(view).welcome_step) return;
     const auto root = data_root_of(view.projects_dir);
     auto text = read_file_tail(root / "crash.log", kCrashTail);
     if (!text || !core::json::is_valid_utf8(*text)) return;

@@ -163,17 +163,20 @@ std::optional<Box> render_notice_banner(Brevel& view, ui::Ctx<Brevel>& cx) {
     std::string text = u.notes.empty() ? "Tavelin " + u.version + " is ready."
                                        : "Tavelin " + u.version + " is ready \u2014 " + u.notes;
     bar.child(div().flex1().min_w(px(200)).child(ui::text(std::move(text))));
-    Box get = primary_button("update-download", std::nullopt, "Download");
-    // A test's opener answers at once; the desktop answers later, and only a failure shows.
-    get.on_click(cx.listener<ui::ClickEvent>(
-        [](Brevel& b, const ui::ClickEvent&, ui::Window& w, ui::Ctx<Brevel>& lcx) {
-            if (b.help->url_opener)
-                download_update(b);
-            else if (auto page = take_update_page(b))
-                open_web_page(&w, lcx, *page);
-            lcx.notify();
-        }));
-    bar.child(std::move(get));
+    // Without a page to open, Download would only close the notice.
+    if (is_openable_update_page(u.link)) {
+        Box get = primary_button("update-download", std::nullopt, "Download");
+        // A test's opener answers at once; the desktop answers later, and only a failure shows.
+        get.on_click(cx.listener<ui::ClickEvent>(
+            [](Brevel& b, const ui::ClickEvent&, ui::Window& w, ui::Ctx<Brevel>& lcx) {
+                if (b.help->url_opener)
+                    download_update(b);
+                else if (auto page = take_update_page(b))
+                    open_web_page(&w, lcx, *page);
+                lcx.notify();
+            }));
+        bar.child(std::move(get));
+    }
     Box later = grey_button("update-later", "Later");
     later.on_click(
         on_click_notify(cx, [](Brevel& b, ui::Window&) { answer_update_notice(b, false); }));

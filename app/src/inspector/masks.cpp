@@ -403,8 +403,7 @@ void on_face_blur_found(Brevel& view, const std::string& clip_id, double aspect,
     // The handle goes last: this runs inside the task it holds.
     ui::TaskHandle task = std::move(slot.task);
     slot = TaskSlot{};
-    auto it = view.project.clips.find(clip_id);
-    if (it == view.project.clips.end() || !it->second.as<core::MediaClip>()) return;
+    // A clip deleted meanwhile takes no mask, but the search still says how it went.
     if (search.tracks.empty()) {
         view.show_status_str(
             "No face found in this clip. A blur is in the middle: drag the sliders to place it.");

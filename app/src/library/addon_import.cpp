@@ -68,11 +68,7 @@ core::Result<std::string> import_addon_path(const std::optional<fs::path>& addon
     std::vector<fs::path> entries;
     if (folder) {
         bool picture = false;
-        // Only the regular files directly inside: a subfolder is left out, and so is a link,
-        // so a downloaded pack can't pull in a file from elsewhere on the disk.
         for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
-            std::error_code kind_ec;
-            if (!it->is_regular_file(kind_ec) || it->is_symlink(kind_ec)) continue;
             entries.push_back(it->path());
             if (lower_extension(it->path()) == "png") picture = true;
         }
@@ -105,6 +101,11 @@ core::Result<std::string> import_addon_path(const std::optional<fs::path>& addon
     if (ec) return core::fail(error_text(ec));
     for (const fs::path& entry : entries) {
         if (entry.filename().empty()) continue;
+        // A subfolder or a link stops the import, so a pack never brings a file from elsewhere
+        // on the disk and never claims to be whole when it isn't.
+        std::error_code link_ec;
+        if (!fs::is_regular_file(fs::symlink_status(entry, link_ec)))
+            return core::fail("Couldn't copy " + entry.filename().string() + ": it isn't a file.");
         if (auto done = copy_one(entry, pack / entry.filename()); !done)
             return core::fail(done.error().message);
     }

@@ -65,12 +65,13 @@ void on_noise_reduction_result(Brevel& view, const std::vector<NoiseResult>& res
 
 std::optional<std::string> apply_noise_reduction_results(Brevel& view,
                                                          const std::vector<NoiseResult>& results) {
-    std::optional<std::string> first_error;
+    // A later failure replaces an earlier one: the one told is the last.
+    std::optional<std::string> last_error;
     for (const NoiseResult& r : results)
-        if (r.error && !first_error) first_error = r.error;
+        if (r.error) last_error = r.error;
     const bool any =
         std::any_of(results.begin(), results.end(), [](const NoiseResult& r) { return !r.error; });
-    if (!any) return first_error;
+    if (!any) return last_error;
     view.edit([&](core::Project& p) {
         for (const NoiseResult& r : results) {
             if (r.error) continue;
@@ -86,7 +87,7 @@ std::optional<std::string> apply_noise_reduction_results(Brevel& view,
             (void)clip.set_extra("denoise", core::json::to_value(d));
         }
     });
-    return first_error;
+    return last_error;
 }
 
 void find_key_colour(Brevel& view, KeyColourJob job,

@@ -41,7 +41,7 @@ void on_noise_reduction_result(Brevel& view, const std::vector<NoiseResult>& res
 bool listening_for_noise(const Brevel& view);
 // Lets go of the noise task's handle.
 void drop_noise_task(Brevel& view);
-// Stores each measured clip's "denoise" as one edit; the first error of a clip whose
+// Stores each measured clip's "denoise" as one edit; the last error of a clip whose
 // sound couldn't be read.
 std::optional<std::string> apply_noise_reduction_results(Brevel& view,
                                                          const std::vector<NoiseResult>& results);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "tavelin/core/records/catalog.h"
 #include "tavelin/core/result.h"
@@ -20,6 +21,9 @@ std::string catalog_url();
 // A "file://" address read from disk (in a build with test hooks), any other one GET over http
 // or https, following redirects, the body at most 50 MiB; the reason in plain words on failure.
 core::Result<std::string> fetch_bytes(const std::string& address, int timeout_seconds);
+
+// What a catalog that arrived but can't be read gives, in place of the reader's own message.
+inline constexpr std::string_view kCatalogUnreadable = "The library's list isn't readable.";
 
 // The fetched catalog's items; a failure when it can't be fetched or read.
 core::Result<std::vector<core::CatalogItem>> fetch_catalog_items(const std::string& address);

@@ -64,7 +64,7 @@ core::Result<std::vector<core::CatalogItem>> fetch_catalog_items(const std::stri
     auto bytes = fetch_bytes(address, 20);
     if (!bytes) return core::fail(bytes.error().message);
     auto catalog = core::json::from_text<core::Catalog>(*bytes);
-    if (!catalog) return core::fail(catalog.error().message);
+    if (!catalog) return core::fail(std::string(kCatalogUnreadable));
     return std::move(catalog->items);
 }
 

@@ -57,10 +57,13 @@ void on_catalog_fetched(Brevel& b, core::Result<std::vector<core::CatalogItem>> 
     LibraryViewState& st = library_state(b);
     st.catalog_loading = false;
     b.library->catalog_fetch_failed = !items.has_value();
-    if (items)
+    if (items) {
         st.catalog = std::move(*items);
-    else
+        st.catalog_error.reset();
+    } else {
         st.catalog.reset();
+        st.catalog_error = std::move(items.error().message);
+    }
 }
 
 void install_addon(Brevel& b, const std::string& id, ui::Ctx<Brevel>& cx) {

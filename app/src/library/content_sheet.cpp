@@ -141,12 +141,15 @@ std::optional<Box> render_content_sheet(Brevel& view, ui::Ctx<Brevel>& cx) {
         qa_tag(l, "content-loading");
         list.child(std::move(l));
     } else if (view.library->catalog_fetch_failed) {
-        Box off = grey(
-            "Can't reach the library right now. Built-in content works offline, and "
-            "more is coming soon.",
-            13);
-        off.id("content-offline");
-        qa_tag(off, "content-offline");
+        // A list that came but can't be read is no reason to think the user is offline.
+        const bool unreadable = st.catalog_error == kCatalogUnreadable;
+        Box off = grey(unreadable ? std::string(kCatalogUnreadable)
+                                  : std::string("Can't reach the library right now. Built-in "
+                                                "content works offline, and more is coming soon."),
+                       13);
+        const char* id = unreadable ? "content-unreadable" : "content-offline";
+        off.id(id);
+        qa_tag(off, id);
         list.child(std::move(off));
         Box retry = div();
         retry.row().child(sheet_button(

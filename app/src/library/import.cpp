@@ -119,17 +119,18 @@ std::vector<ProbedFile> probe_files(const std::vector<fs::path>& paths) {
     return out;
 }
 
-void import_files(Brevel& view, const std::vector<fs::path>& paths) {
+void import_files(Brevel& view, const std::vector<fs::path>& paths, ImportPurpose purpose) {
     if (paths.empty()) return;
     view.library->pending_imports += paths.size();
     if (!view.host_app()) return;
     ui::App* app = view.host_app();
     ui::Weak<Brevel> self = view.self();
-    auto apply = [app, self, project_id = view.project.id](std::vector<ProbedFile> probed) {
+    auto apply = [app, self, project_id = view.project.id,
+                  purpose = std::move(purpose)](std::vector<ProbedFile> probed) {
         self.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& cx) {
             // Files chosen for a project that is no longer open don't go into another one;
             // opening that one let go of their count.
-            if (b.project.id == project_id) on_files_probed(b, std::move(probed));
+            if (b.project.id == project_id) on_files_probed(b, std::move(probed), purpose);
             cx.notify();
         });
     };
@@ -137,7 +138,7 @@ void import_files(Brevel& view, const std::vector<fs::path>& paths) {
     ui::detail::executor(*app).background<std::vector<ProbedFile>>(probe, apply).detach();
 }
 
-void on_files_probed(Brevel& view, std::vector<ProbedFile> probed) {
+void on_files_probed(Brevel& view, std::vector<ProbedFile> probed, ImportPurpose purpose) {
     view.library->pending_imports -= std::min(view.library->pending_imports, probed.size());
     std::vector<std::pair<std::string, std::string>> failures;
     std::vector<ProbedFile> usable;
@@ -147,7 +148,7 @@ void on_files_probed(Brevel& view, std::vector<ProbedFile> probed) {
         else
             usable.push_back(std::move(f));
     }
-    add_media_files(view, std::move(usable));
+    add_media_files(view, std::move(usable), std::move(purpose));
     if (failures.empty()) return;
     const auto& [name, codec] = failures.front();
     view.show_status_str(
@@ -159,7 +160,7 @@ void on_files_probed(Brevel& view, std::vector<ProbedFile> probed) {
         "again.");
 }
 
-void add_media_files(Brevel& view, std::vector<ProbedFile> files) {
+void add_media_files(Brevel& view, std::vector<ProbedFile> files, ImportPurpose purpose) {
     std::vector<std::string> unreadable;
     std::vector<core::Asset> made;
     const std::size_t before_assets = view.project.assets.size();
@@ -170,11 +171,8 @@ void add_media_files(Brevel& view, std::vector<ProbedFile> files) {
         }
         made.push_back(asset_of(f.path, *f.probe, before_assets + made.size()));
     }
-    // Whatever this import came from, a waiting replacement or library add ends with it.
-    std::optional<PendingLibraryAdd> library_add = std::move(view.library->pending_library_add);
-    view.library->pending_library_add.reset();
-    const std::optional<std::string> replacing =
-        std::exchange(view.library->pending_replacement, {});
+    const std::optional<PendingLibraryAdd>& library_add = purpose.library_add;
+    const std::optional<std::string>& replacing = purpose.replace_clip;
 
     auto report_unreadable = [&] {
         if (unreadable.size() == 1)
@@ -190,7 +188,11 @@ void add_media_files(Brevel& view, std::vector<ProbedFile> files) {
         return;
     }
     if (made.empty()) {
+        // The podcast hears of it only when these were its cameras.
+        const bool podcast_waits = view.posts->podcast_import_waiting;
+        if (!purpose.podcast_cameras) view.posts->podcast_import_waiting = false;
         end_busy_with_status(view, "None of those files could be brought in, so nothing was made.");
+        if (!purpose.podcast_cameras) view.posts->podcast_import_waiting = podcast_waits;
         report_unreadable();
         return;
     }
@@ -269,8 +271,8 @@ void add_media_files(Brevel& view, std::vector<ProbedFile> files) {
             "That file can't go there: pictures replace pictures and videos, sound replaces "
             "sound.");
 
-    const bool flow_waits = view.posts->podcast_import_waiting || view.posts->short_stage != 255 ||
-                            view.posts->moments.importing;
+    const bool flow_waits =
+        purpose.podcast_cameras || view.posts->short_stage != 255 || view.posts->moments.importing;
     if (!flow_waits && !used_first_only) {
         const core::Asset* video = nullptr;
         for (const std::string& id : new_ids) {
@@ -344,7 +346,7 @@ void add_media_files(Brevel& view, std::vector<ProbedFile> files) {
         }
     }
 
-    line_up_cameras(view, new_ids);
+    if (purpose.podcast_cameras) line_up_cameras(view, new_ids);
     if (view.posts->short_stage == 0) short_after_import(view);
     report_unreadable();
 }

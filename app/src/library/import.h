@@ -16,14 +16,15 @@ namespace tavelin::app {
 class Brevel;
 
 // Probes the files on the background pool (counted in pending_imports meanwhile), then
-// hands them to on_files_probed in an update of the view.
-void import_files(Brevel& view, const std::vector<std::filesystem::path>& paths);
+// hands them with their purpose to on_files_probed in an update of the view.
+void import_files(Brevel& view, const std::vector<std::filesystem::path>& paths,
+                  ImportPurpose purpose = {});
 // The import's result: pending imports fall, unplayable videos are reported, the rest
 // goes to add_media_files.
-void on_files_probed(Brevel& view, std::vector<ProbedFile> probed);
-// Readable files become assets and, where the project asks for it, clips; the frame is
+void on_files_probed(Brevel& view, std::vector<ProbedFile> probed, ImportPurpose purpose = {});
+// Readable files become assets and, as the purpose or the project asks, clips; the frame is
 // decided by the first video and the new clips framed; waiting flows get the new assets.
-void add_media_files(Brevel& view, std::vector<ProbedFile> files);
+void add_media_files(Brevel& view, std::vector<ProbedFile> files, ImportPurpose purpose = {});
 void add_podcast_camera_files(Brevel& view, const std::vector<std::filesystem::path>& paths);
 void import_for_best_moments(Brevel& view, const std::vector<std::filesystem::path>& paths);
 bool speech_waveforms_ready(const Brevel& view);

@@ -1,5 +1,5 @@
 // Adding a free-library item to the project: its file is copied into the data folder and
-// imported as the pending library add; and hearing an item before adding it.
+// imported to be placed as its kind says; and hearing an item before adding it.
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -59,10 +59,9 @@ void add_free_library_item(Brevel& view, LibraryAddKind kind, const core::Librar
         fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, ignored);
     }
     stop_library_preview(view);
-    import_files(view, {to});
-    // After import_files, whose own start leaves the pending add alone.
-    view.library->pending_library_add =
-        PendingLibraryAdd{item.title, view.playhead, kind, view.library->sticker_motion};
+    import_files(view, {to},
+                 ImportPurpose::library_item(PendingLibraryAdd{item.title, view.playhead, kind,
+                                                               view.library->sticker_motion}));
 }
 
 void listen_library_item(Brevel& view, const core::LibraryItem& item) {

@@ -19,6 +19,8 @@ struct LibraryViewState {
     bool catalog_loading = false;
     // Absent until a catalog arrived and again after a failed fetch.
     std::optional<std::vector<core::CatalogItem>> catalog;
+    // Why the last fetch failed; none after one that worked.
+    std::optional<std::string> catalog_error;
     std::optional<std::string> installing_item;
     // The every-2-seconds measure while the settings sheet stays open.
     bool usage_measuring = false;

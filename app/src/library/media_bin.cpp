@@ -239,8 +239,7 @@ void pick_replacement_file(Brevel& view, const std::string& clip_id, ui::Window*
         ui::PickOptions{
             .title = "Replace", .accept_label = "Replace", .directories = false, .multiple = false},
         [clip_id](Brevel& b, ui::Ctx<Brevel>&, std::vector<fs::path> paths) {
-            b.library->pending_replacement = clip_id;
-            import_files(b, {paths.front()});
+            import_files(b, {paths.front()}, ImportPurpose::replacing(clip_id));
         },
         parent);
 }

@@ -60,7 +60,7 @@ void add_podcast_camera_files(Brevel& view, const std::vector<fs::path>& paths) 
     if (matched.size() == paths.size())
         line_up_cameras(view, matched);
     else
-        import_files(view, paths);
+        import_files(view, paths, ImportPurpose::cameras());
 }
 
 void import_for_best_moments(Brevel& view, const std::vector<fs::path>& paths) {

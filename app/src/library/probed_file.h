@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "tavelin/core/motion/motion_presets.h"
 #include "tavelin/core/records/library.h"
@@ -32,6 +33,32 @@ struct PendingLibraryAdd {
     double time = 0.0;
     LibraryAddKind kind = LibraryAddKind::Music;
     core::MotionPreset sticker_motion = core::MotionPreset::None;
+};
+
+// What one import was started for. It travels with that import's probe, so another import
+// that ends first can't take it.
+struct ImportPurpose {
+    std::optional<PendingLibraryAdd> library_add;
+    // The clip whose media the import's first file replaces.
+    std::optional<std::string> replace_clip;
+    // The podcast's camera files: lined up once they are in.
+    bool podcast_cameras = false;
+
+    static ImportPurpose library_item(PendingLibraryAdd add) {
+        ImportPurpose p;
+        p.library_add = std::move(add);
+        return p;
+    }
+    static ImportPurpose replacing(std::string clip_id) {
+        ImportPurpose p;
+        p.replace_clip = std::move(clip_id);
+        return p;
+    }
+    static ImportPurpose cameras() {
+        ImportPurpose p;
+        p.podcast_cameras = true;
+        return p;
+    }
 };
 
 // The library item heard as a preview, until `until`.

@@ -50,9 +50,6 @@ struct LibraryState {
     // ---- Bringing media in and the media bin.
     // The files whose probe still runs.
     std::size_t pending_imports = 0;
-    std::optional<PendingLibraryAdd> pending_library_add;
-    // The clip whose media the next import replaces; every import takes it.
-    std::optional<std::string> pending_replacement;
     // The preview requests already sent, as "thumbnail:", "filmstrip:", "waveform:" or
     // "copy:" and the asset id; a relink forgets them.
     std::set<std::string> previews_asked;

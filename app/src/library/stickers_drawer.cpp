@@ -12,6 +12,7 @@
 #include "shell/buttons.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
+#include "tools/clip_commands.h"
 
 namespace tavelin::app {
 
@@ -133,12 +134,8 @@ void choose_sticker_motion(Brevel& view, core::MotionPreset preset) {
     if (main && m->track_id == *main) return;
     auto a = view.project.assets.find(m->asset_id);
     if (a == view.project.assets.end() || a->second.kind != core::AssetKind::Image) return;
-    const std::vector<std::string> ids = view.selected_clip_ids();
-    view.edit([&](core::Project& p) {
-        for (const std::string& id : ids)
-            if (auto c = p.clips.find(id); c != p.clips.end() && c->second.as<core::MediaClip>())
-                core::refresh_motion_preset(c->second, preset);
-    });
+    // As the Animate chips do: one edit, and a clip on a locked track is named, not moved.
+    set_motion_in_preset(view, static_cast<std::uint8_t>(preset));
 }
 
 }  // namespace tavelin::app

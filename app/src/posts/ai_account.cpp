@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <system_error>
+#include <utility>
 
 #include "brevel/atomic_file.h"
 #include "brevel/brevel.h"
@@ -193,7 +194,8 @@ std::optional<std::string> provider_key(Brevel& view, core::AiProvider provider,
             if (!acc.key.key_cache || acc.key.key_cache->first != provider)
                 acc.key.key_cache = {provider, key};
             const auto found = acc.key.key_cache->second;
-            if (found && acc.settings.provider == provider && !acc.models_fetching &&
+            const bool clicked = std::exchange(acc.models_after_lookup, std::nullopt) == provider;
+            if (clicked && found && acc.settings.provider == provider && !acc.models_fetching &&
                 acc.models.empty())
                 fetch_ai_models(b, provider, *found, c);
             if (auto target = std::exchange(b.posts->after_key_lookup, std::nullopt))
@@ -215,7 +217,10 @@ void choose_ai_provider(Brevel& view, core::AiProvider provider, ui::Ctx<Brevel>
     a.key.message.clear();
     a.key.key_input = {};
     save_ai_settings(view.data_root(), a.settings);
-    if (auto key = provider_key(view, provider, cx)) fetch_ai_models(view, provider, *key, cx);
+    if (auto key = provider_key(view, provider, cx))
+        fetch_ai_models(view, provider, *key, cx);
+    else if (provider_key_pending(view, provider))
+        a.models_after_lookup = provider;
 }
 
 void choose_ai_model(Brevel& view, std::string model) {

@@ -45,6 +45,9 @@ struct AiAccount {
     AiKeyEntry key;
     // A keyring lookup under way, for the provider named.
     std::optional<core::AiProvider> key_lookup;
+    // The provider clicked while its key was still being looked up: its model list is fetched
+    // when the key comes, and for no other lookup.
+    std::optional<core::AiProvider> models_after_lookup;
     ui::TaskHandle key_task;
     std::vector<std::string> models;
     // The model-list fetch under way; a newer one replaces it, so its result is dropped.

@@ -81,7 +81,13 @@ bool rebuild_camera_shot(core::Project& project, const std::string& shot_id, std
 
 void switch_camera_at_playhead(Brevel& view, int camera) {
     const auto cameras = project_cameras(view.project);
-    if (cameras.empty() || camera < 0) return;
+    if (camera < 0) return;
+    if (cameras.empty()) {
+        view.show_status_str(
+            "This video has no cameras to cut between. Line them up first with \u201CEdit a "
+            "podcast from these videos\u2026\u201D in Media.");
+        return;
+    }
     const auto n = static_cast<std::size_t>(camera);
     if (n >= cameras.size()) {
         view.show_status_str("This video has " + std::to_string(cameras.size()) + " cameras.");
@@ -96,22 +102,23 @@ void switch_camera_at_playhead(Brevel& view, int camera) {
     const double t = view.playhead;
     std::string target = *shot;
     bool changed = false;
-    const auto revision = view.edit_revision;
     view.edit([&](core::Project& p) {
         const auto& clip = p.clips.at(target);
+        std::optional<core::Project> before;
         if (t > clip.start() + 1.0 / p.fps()) {
+            before = p;
             if (const auto main = p.main_track_id())
                 if (auto made = first_clip_on_track(p.split_at(t, {target}), p, *main))
                     target = std::move(*made);
         }
         changed = rebuild_camera_shot(p, target, n);
+        // The split alone would be a step nobody asked for, to undo or to redo.
+        if (!changed && before) p = std::move(*before);
     });
     if (changed) {
         view.select_clip(target);
         return;
     }
-    // The split alone would be a step nobody asked for.
-    if (view.edit_revision != revision) view.undo();
     view.show_status_str("Camera " + std::to_string(n + 1) + " wasn't rolling at this moment.");
 }
 

@@ -96,6 +96,27 @@ void show_moments(MomentsState& m, std::vector<Moment> list) {
     for (std::size_t i = 0; i < m.ticks.size() && i < kTickedAtFirst; ++i) m.ticks[i] = true;
 }
 
+bool same_span(const Moment& m, double start, double end) {
+    return std::abs(m.start - start) <= 0.01 && std::abs(m.end - end) <= 0.01;
+}
+
+// The moments a search ends with replace those shown while it ran. Ticks the user changed
+// meanwhile stay on the same moments, found by their times; untouched ones start afresh.
+void show_found_moments(MomentsState& m, std::vector<Moment> list) {
+    std::vector<bool> untouched(m.moments.size(), false);
+    for (std::size_t i = 0; i < untouched.size() && i < kTickedAtFirst; ++i) untouched[i] = true;
+    const bool changed = m.ticks != untouched;
+    std::vector<std::pair<double, double>> ticked;
+    for (std::size_t i = 0; changed && i < m.moments.size() && i < m.ticks.size(); ++i)
+        if (m.ticks[i]) ticked.emplace_back(m.moments[i].start, m.moments[i].end);
+    show_moments(m, std::move(list));
+    if (!changed) return;
+    for (std::size_t i = 0; i < m.moments.size(); ++i)
+        m.ticks[i] = std::any_of(ticked.begin(), ticked.end(), [&](const auto& span) {
+            return same_span(m.moments[i], span.first, span.second);
+        });
+}
+
 // The best ten of a run: of the candidates the writer rated when there are any, so that one it
 // never saw can't outrank those it judged; else the word-list picks, with any titles it gave.
 std::vector<Moment> moments_of_run(const MomentsRun& run) {
@@ -137,7 +158,7 @@ void apply_moments_message(Brevel& b, MomentsRun& run, MomentsMessage message) {
     }
     b.posts->moments.writer = WriterJob{};
     b.posts->moments.progress.reset();
-    show_moments(b.posts->moments, moments_of_run(run));
+    show_found_moments(b.posts->moments, moments_of_run(run));
     if (auto* f = std::get_if<moments_message::Failed>(&message); f && !f->text.empty())
         b.posts->moments.note = f->text + " These are picked by a simpler score instead.";
     keep_moment_ticks(b);
@@ -300,8 +321,7 @@ void keep_moment_ticks(Brevel& view) {
     bool any = false;
     for (std::size_t i = 0; i < moments.moments.size(); ++i)
         for (const auto& [start, end] : *queued)
-            if (std::abs(moments.moments[i].start - start) <= 0.01 &&
-                std::abs(moments.moments[i].end - end) <= 0.01) {
+            if (same_span(moments.moments[i], start, end)) {
                 ticks[i] = true;
                 any = true;
             }

@@ -26,6 +26,8 @@ namespace tavelin::app {
 
 namespace {
 
+constexpr std::size_t kModelChips = 8;
+
 using ui::Box;
 using ui::div;
 using ui::px;
@@ -165,7 +167,8 @@ void account_rows(Box& body, Brevel& v, ui::Ctx<Brevel>& cx) {
     if (!a.models.empty()) {
         panel.child(text_line("MODEL", 11, palette::text_dim));
         Box models = chip_row();
-        for (std::size_t i = 0; i < a.models.size(); ++i) {
+        // A provider may list dozens; the first eight are the chips.
+        for (std::size_t i = 0; i < a.models.size() && i < kModelChips; ++i) {
             const std::string& m = a.models[i];
             Box c = posts_chip("post-ai-model-" + std::to_string(i), m, a.settings.model == m);
             c.on_click(on_click_notify(

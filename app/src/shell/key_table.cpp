@@ -86,22 +86,6 @@ std::vector<ShortcutEntry> make_entries() {
     return t;
 }
 
-// The key a text selects, with Shift's symbol read as Shift and its key.
-std::optional<ui::Keystroke> typed_key(std::string_view text) {
-    if (!is_valid_keystroke_text(text)) return std::nullopt;
-    auto k = ui::Keystroke::parse(text);
-    if (!k) return std::nullopt;
-    static constexpr std::string_view from = "?+!@#$%^&*()_{}|:\"<>~";
-    static constexpr std::string_view to = "/=1234567890-[]\\;',.`";
-    if (k->key.size() == 1) {
-        if (auto i = from.find(k->key[0]); i != std::string_view::npos) {
-            k->key = std::string(1, to[i]);
-            k->mods.shift = true;
-        }
-    }
-    return k;
-}
-
 }  // namespace
 
 const std::vector<ShortcutEntry>& shortcut_entries() {
@@ -131,11 +115,6 @@ bool is_valid_keystroke_text(std::string_view text) {
     for (std::size_t at; (at = t.find("secondary-")) != std::string::npos;)
         t.replace(at, 10, "ctrl-");
     return ui::Keystroke::parse(t).has_value();
-}
-
-bool same_typed_key(std::string_view a, std::string_view b) {
-    auto ka = typed_key(a), kb = typed_key(b);
-    return ka && kb && ka->mods == kb->mods && ka->key == kb->key;
 }
 
 std::vector<ui::Binding> default_key_bindings(const Keymap& keymap) {

@@ -41,9 +41,6 @@ struct Keymap {
 Keymap& keymap_of(ui::App& app);
 
 bool is_valid_keystroke_text(std::string_view text);
-// Two texts that select the same typed key: prefix order, "secondary-" or "ctrl-", and a
-// shifted symbol or Shift with its unshifted key ("?" and "shift-/") do not matter.
-bool same_typed_key(std::string_view a, std::string_view b);
 
 std::vector<ui::Binding> default_key_bindings(const Keymap& keymap);
 std::vector<std::string> editor_keys_for_text_fields(const Keymap& keymap);

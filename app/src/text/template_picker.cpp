@@ -179,8 +179,10 @@ Box template_preview_card(const core::Template& t, std::size_t i, ui::Ctx<Brevel
     card.child(text_line(template_meta_line(t), 11, palette::text_dim));
     card.on_click(on_click_notify(
         cx, [key](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+            // From Home the card shows the template first; its bar's "Use this template"
+            // starts the project.
             if (b.text->template_insert_position == kNoInsertPosition)
-                start_project_from_template(b, key, lcx);
+                start_template_preview(b, key, lcx);
             else
                 insert_template_with_samples(b, key, lcx);
         }));

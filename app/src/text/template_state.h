@@ -48,17 +48,18 @@ struct EndedTemplatePreview {
     std::uint8_t position = kNoInsertPosition;
 };
 
-// Sample pictures were asked for, with the undo length then.
+// Sample pictures were asked for; `revision` is the edit count as they came in.
 struct SampleRequest {
     bool on = false;
-    std::size_t undo_len = 0;
+    std::uint64_t revision = 0;
 };
 
-// The last template put in with sample pictures.
+// The last template put in with sample pictures: the undo steps it took and the edit count
+// right after them. The undo stack's length can't tell, as it stops growing at its cap.
 struct SampleInsert {
     std::string key;
-    std::size_t undo_before = 0;
-    std::size_t undo_after = 0;
+    std::size_t steps = 0;
+    std::uint64_t revision = 0;
     // kNoInsertPosition when the template started a new project.
     std::uint8_t position = kNoInsertPosition;
 };

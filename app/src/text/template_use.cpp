@@ -174,7 +174,7 @@ void insert_template_with_samples(Brevel& b, const std::string& key, ui::Ctx<Bre
     t.pending_insert.emplace(key, near_playhead_if_none(b.text->template_insert_position));
     b.text->template_insert_position = kNoInsertPosition;
     b.text->template_picker_open = false;
-    t.sample_request = SampleRequest{true, b.undo_stack.size()};
+    t.sample_request = SampleRequest{true};
     request_sample_pictures(b, cx);
 }
 
@@ -185,7 +185,7 @@ void start_project_from_template(Brevel& b, const std::string& key, ui::Ctx<Brev
     b.open_project(template_project(*t));
     TemplateUi& state = b.text->templates;
     state.pending_project = key;
-    state.sample_request = SampleRequest{true, b.undo_stack.size()};
+    state.sample_request = SampleRequest{true};
     request_sample_pictures(b, cx);
 }
 
@@ -224,6 +224,8 @@ bool add_template_media(Brevel& b, std::vector<core::Asset>& made) {
         return false;
     }
     std::vector<std::string> ids;
+    // Each edit below counts once: the steps a "Use these clips" takes back.
+    state.sample_request.revision = b.edit_revision;
     b.edit([&](core::Project& p) {
         for (core::Asset& a : made) {
             ids.push_back(a.id);
@@ -285,7 +287,8 @@ void note_sample_insert(Brevel& b, const std::string& key, std::uint8_t position
     TemplateUi& state = b.text->templates;
     const SampleRequest request = std::exchange(state.sample_request, SampleRequest{});
     if (request.on) {
-        state.sample_insert = SampleInsert{key, request.undo_len, b.undo_stack.size(), position};
+        state.sample_insert =
+            SampleInsert{key, b.edit_revision - request.revision, b.edit_revision, position};
         return;
     }
     b.show_status_str(
@@ -295,15 +298,15 @@ void note_sample_insert(Brevel& b, const std::string& key, std::uint8_t position
 
 bool sample_bar_shown(const Brevel& b) {
     const auto& insert = b.text->templates.sample_insert;
-    return insert && b.undo_stack.size() == insert->undo_after && b.redo_stack.empty();
+    return insert && b.edit_revision == insert->revision && b.redo_stack.empty();
 }
 
 void replace_sample_pictures(Brevel& b, std::vector<fs::path> paths) {
     if (!sample_bar_shown(b) || paths.empty()) return;
     TemplateUi& state = b.text->templates;
     const SampleInsert record = *std::exchange(state.sample_insert, std::nullopt);
-    // The sample pictures and the template came in as the steps after the request.
-    while (b.undo_stack.size() > record.undo_before) b.undo();
+    // The sample pictures and the template came in as these steps.
+    for (std::size_t i = 0; i < record.steps && !b.undo_stack.empty(); ++i) b.undo();
     if (record.position == kNoInsertPosition)
         state.pending_project = record.key;
     else

@@ -55,6 +55,15 @@ std::vector<double> beats_on_timeline(const std::vector<double>& file_times,
     return out;
 }
 
+namespace {
+
+// In words, with the thread's purpose for the log and a report.
+std::string beats_not_started(std::string_view purpose) {
+    return "Couldn't start finding the beats (" + std::string(purpose) + "). Please try again.";
+}
+
+}  // namespace
+
 std::function<bool(std::string, std::function<void()>)>& beat_thread_starter() {
     static std::function<bool(std::string, std::function<void()>)> starter;
     return starter;
@@ -100,7 +109,7 @@ void find_beats_in_selected_song(Brevel& view, ui::Ctx<Brevel>& cx) {
         started = true;
     }
     if (!started) {
-        view.show_status_str("start beat thread");
+        view.show_status_str(beats_not_started("start beat thread"));
         return;
     }
     // The thread sends once; a channel that closes without it (a fault while decoding) must
@@ -121,6 +130,11 @@ void find_beats_in_selected_song(Brevel& view, ui::Ctx<Brevel>& cx) {
             b.show_status_str("Couldn't read the sound.");
             c.notify();
         });
+    // Nobody would hear the result: the run ends here instead of waiting for ever.
+    if (!slot.task.active()) {
+        view.show_status_str(beats_not_started("start export-reply thread"));
+        return;
+    }
     slot.state = SlotState::Running;
 }
 

@@ -22,10 +22,10 @@ namespace {
 struct BlurChoice {
     const char* name;
     const char* label;
-    float amount;
+    double amount;
 };
 constexpr BlurChoice kBlur[] = {
-    {"light", "Light", 0.012f}, {"medium", "Medium", 0.022f}, {"strong", "Strong", 0.04f}};
+    {"light", "Light", 0.012}, {"medium", "Medium", 0.022}, {"strong", "Strong", 0.04}};
 
 std::string whole_degrees(double degrees) {
     return std::to_string(std::lround(std::isfinite(degrees) ? degrees : 0.0)) + "\u00B0";
@@ -109,7 +109,7 @@ void add_framing_section(ui::Box& panel, Brevel& view, const ToolClip& tool, ui:
         const float amount = primary ? blur_fill_amount(primary->clip) : 0.022f;
         for (const BlurChoice& b : kBlur) {
             ui::Box c = tool_chip(std::string("blur-amount-") + b.name, b.label,
-                                  std::abs(amount - b.amount) < 0.0001f);
+                                  std::abs(amount - b.amount) < 0.0001);
             c.on_click(on_click_notify(cx, [a = b.amount](Brevel& v) {
                 set_blur_fill_amount(v, v.selected_clip_ids(), a);
             }));

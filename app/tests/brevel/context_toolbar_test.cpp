@@ -139,6 +139,35 @@ TEST(ContextToolbar, OpeningSwitchingClosingAndRefusing) {
     EXPECT_EQ(b.context_tool, ContextTool::None);
 }
 
+// Only a click on Fit & Fill keeps the framing offer, whether it opens or closes a tool.
+TEST(ContextToolbar, TheFramingOfferStaysOnlyWithTheFramingTool) {
+    struct Case {
+        ContextTool open;
+        ContextTool clicked;
+        bool kept;
+    };
+    const Case cases[] = {
+        {ContextTool::None, ContextTool::Framing, true},
+        {ContextTool::Framing, ContextTool::Framing, true},
+        {ContextTool::Speed, ContextTool::Framing, true},
+        {ContextTool::None, ContextTool::Speed, false},
+        {ContextTool::Speed, ContextTool::Speed, false},
+        {ContextTool::Framing, ContextTool::Zoom, false},
+    };
+    for (const Case& c : cases) {
+        test::ViewFixture f;
+        Brevel& b = f.b();
+        b.project = three_kinds();
+        b.select_clip("c100");
+        b.context_tool = c.open;
+        b.tools->framing_offer = FramingOffer{{"c100"}, true, b.undo_stack.size()};
+        b.select_tool(c.clicked);
+        EXPECT_EQ(b.tools->framing_offer.has_value(), c.kept)
+            << int(c.open) << " then " << int(c.clicked);
+        EXPECT_EQ(b.context_tool, c.open == c.clicked ? ContextTool::None : c.clicked);
+    }
+}
+
 TEST(ContextToolbar, ACursorFileThatIsNoTrackIsReadOnceUntilItChanges) {
     tavelin::test::TempDir dir;
     const auto file = dir.path() / "cursor.json";

@@ -145,7 +145,9 @@ TEST(FileFilters, OnlyFinishedPreviewCopiesAreListed) {
 TEST(PreviewCopyName, OnlyTheCopiesOwnNamesCount) {
     const std::pair<const char*, PreviewCopyKind> cases[] = {
         {"0123456789abcdef.mp4", PreviewCopyKind::Finished},
-        {"0123456789ABCDEF.mp4", PreviewCopyKind::Finished},
+        // The program writes its names in lower case: capitals make someone else's file.
+        {"0123456789ABCDEF.mp4", PreviewCopyKind::None},
+        {"0123456789ABCDEF.4242-0.part.mp4", PreviewCopyKind::None},
         {"0123456789abcdef.4242-0.part.mp4", PreviewCopyKind::Unfinished},
         {"ffffffffffffffff.1-17.part.mp4", PreviewCopyKind::Unfinished},
         {"holiday.mp4", PreviewCopyKind::None},

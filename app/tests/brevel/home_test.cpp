@@ -250,6 +250,14 @@ TEST(SupportNotices, CrashFirstThenTheUpdateWithItsButtons) {
     h.b().exports->export_dialog.reset();
     h.redraw();
     EXPECT_TRUE(h.has("update-download"));
+    // An update with no page it may open offers only Later and Skip.
+    for (const char* link : {"", "file:///tmp/x", "https://tavelin.app/a b"}) {
+        h.b().help->pending_update = UpdateNotice{"1.2.0", "", link};
+        h.redraw();
+        EXPECT_TRUE(h.has("update-notice")) << link;
+        EXPECT_FALSE(h.has("update-download")) << link;
+        EXPECT_TRUE(h.has("update-later")) << link;
+    }
 }
 
 TEST(SupportNotices, TheUpdateNoticeComesBackOnceTheExportEndsEitherWay) {

@@ -6,6 +6,7 @@
 #include "brevel/look_commands.h"
 #include "brevel/timeline_tools.h"
 #include "brevel_fixture.h"
+#include "tavelin/core/json/writer.h"
 #include "timeline_fixture.h"
 
 namespace tavelin::app {
@@ -181,9 +182,18 @@ TEST(LookCommands, MasksAndTheBlurredBackgroundGoOnlyWhereAllowed) {
     EXPECT_TRUE(l.key("mask", "V"));
     EXPECT_TRUE(l.key("moreMasks", "V"));
 
-    set_blur_fill_amount(l.b, {"c101", "nowhere"}, 0.5f);
+    set_blur_fill_amount(l.b, {"c101", "nowhere"}, 0.5);
     EXPECT_EQ(*l.key("blurFillAmount", "c101"), core::Json(0.5));
     EXPECT_EQ(l.b.undo_stack.size(), 2u);
+
+    // The amount as chosen, not its nearest float; a clip on a locked track keeps its own.
+    l.b.pending_status.reset();
+    set_blur_fill_amount(l.b, {"c101", "V"}, 0.3);
+    EXPECT_EQ(l.key("blurFillAmount", "c101")->get<double>(), 0.3);
+    EXPECT_FALSE(l.key("blurFillAmount", "V"));
+    EXPECT_EQ(l.b.pending_status, std::string(kLockedTrackNotice));
+    EXPECT_EQ(core::json::write(*l.key("blurFillAmount", "c101"), core::json::Layout::Compact),
+              "0.3");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "brevel/menu.h"
 #include "brevel/timeline.h"
 #include "brevel_fixture.h"
+#include "help/feedback.h"
 #include "help/state.h"
 #include "library/state.h"
 #include "shown_window.h"
@@ -138,6 +139,8 @@ TEST(MenuBar, EachRowClosesItsMenuAndRunsItsAction) {
         {2, "menu-item-big-preview", [](const Brevel& v) { return v.big_preview; }},
     };
     for (const Case& c : cases) {
+        // The Rate and Report dialogs are modal: the editor's actions wait until they close.
+        (void)close_feedback_dialogs(b);
         b.home->open_menu = c.menu;
         s.redraw();
         ASSERT_TRUE(s.has(c.row)) << c.row;

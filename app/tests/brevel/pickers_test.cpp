@@ -444,12 +444,10 @@ TEST(Pickers, AnAnswerThatComesLaterLandsAndTheReplacementIsTakenByOneImport) {
         v.apply_timeline_command(TimelineCommand::of(TimelineCommand::Kind::ReplaceClipFile, "c"));
     });
     ASSERT_TRUE(later);
-    EXPECT_FALSE(b.library->pending_replacement);
     // The answer comes outside any update, as the desktop's does.
     later(std::vector{files.video});
     ASSERT_TRUE(s.f.pump_until([&] { return b.library->pending_imports == 0; }));
     EXPECT_EQ(clip_c(b).asset_id, asset_of(b, files.video));
-    EXPECT_FALSE(b.library->pending_replacement);
     // The next import is a plain one again: into a project with clips, the media only.
     const std::size_t assets = b.project.assets.size();
     s.f.with([&](Brevel& v, auto&) { import_files(v, {files.first_picture}); });

@@ -252,7 +252,6 @@ TEST(ProjectSwitch, TheEditorStartsAfreshAroundTheNextProject) {
         b.posts->short_stage = 3;
         b.posts->podcast_import_waiting = true;
         b.library->pending_imports = 2;
-        b.library->pending_replacement = "c100";
         b.library->chapters_text = "0:00 Old";
         b.library->chapter_titles_running = true;
         b.context_tool = ContextTool::Volume;
@@ -291,7 +290,6 @@ TEST(ProjectSwitch, TheEditorStartsAfreshAroundTheNextProject) {
         EXPECT_EQ(b.posts->short_stage, 255);
         EXPECT_FALSE(b.posts->podcast_import_waiting);
         EXPECT_EQ(b.library->pending_imports, 0u);
-        EXPECT_FALSE(b.library->pending_replacement);
         EXPECT_TRUE(b.library->chapters_text.empty());
         EXPECT_FALSE(b.library->chapter_titles_running);
         EXPECT_EQ(b.context_tool, ContextTool::None);

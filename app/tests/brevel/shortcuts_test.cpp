@@ -110,16 +110,20 @@ TEST(Shortcuts, ReplacingAPositionAfterRemovingTheSameKey) {
     EXPECT_EQ(k.of("split"), (V{"secondary-b", "s"}));
 }
 
-TEST(Shortcuts, OneKeyNeverOnTwoRowsWhateverItsText) {
+TEST(Shortcuts, AKeyLeavesAnotherRowOnlyWhenItsTextIsTheSame) {
     Keys k;
-    // "secondary-y" selects Ctrl+Y, which redo holds as "ctrl-y".
+    // "secondary-y" is Ctrl+Y as "ctrl-y" is, but another text: redo keeps its own.
     set_shortcut_keys("select-forward", {"secondary-y"}, k.app);
-    EXPECT_EQ(k.of("redo"), V{"secondary-shift-z"});
-    // "shift-/" is the key that "?" also selects.
+    EXPECT_EQ(k.of("redo"), (V{"secondary-shift-z", "ctrl-y"}));
+    // "shift-/" and "?" are two texts: only the one given moves.
     set_shortcut_keys("marker", {"shift-/"}, k.app);
-    EXPECT_TRUE(k.of("shortcuts").empty());
+    EXPECT_EQ(k.of("shortcuts"), V{"?"});
+    // The modifiers in another order are another text too.
     set_shortcut_keys("group", {"shift-secondary-z"}, k.app);
-    EXPECT_TRUE(k.of("redo").empty());
+    EXPECT_EQ(k.of("redo"), (V{"secondary-shift-z", "ctrl-y"}));
+    set_shortcut_keys("group", {"ctrl-y"}, k.app);
+    EXPECT_EQ(k.of("redo"), V{"secondary-shift-z"});
+    EXPECT_EQ(k.of("select-forward"), V{"secondary-y"});
 }
 
 TEST(Shortcuts, InvalidTextsAreDroppedAndUnknownRowsIgnored) {

@@ -94,18 +94,25 @@ TEST(StageCards, CamerasShowFromTwoCameras) {
     EXPECT_TRUE(s.has("cameras-show"));
 }
 
-TEST(StageCards, SampleBarGoesWithTheFirstEditOrLater) {
+TEST(StageCards, SampleBarGoesWithTheFirstEditOrUndo) {
+    for (const bool edit : {true, false}) {
+        SCOPED_TRACE(edit);
+        Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
+        Brevel& b = s.f.b();
+        b.edit([](core::Project& p) { p.name = "Before"; });
+        b.text->templates.sample_insert = SampleInsert{"travel", 1, b.edit_revision, 1};
+        s.redraw();
+        ASSERT_TRUE(s.has("sample-bar"));
+        if (edit)
+            b.edit([](core::Project& p) { p.name = "Edited"; });
+        else
+            b.undo();
+        b.redo_stack.clear();
+        s.redraw();
+        EXPECT_FALSE(s.has("sample-bar"));
+    }
     Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
-    s.f.b().text->templates.sample_insert = SampleInsert{"travel", 0, s.f.b().undo_stack.size(), 1};
-    s.redraw();
-    ASSERT_TRUE(s.has("sample-bar"));
-    s.f.b().edit([](core::Project& p) { p.name = "Edited"; });
-    s.redraw();
-    EXPECT_FALSE(s.has("sample-bar"));
-    s.f.b().undo();
-    s.redraw();
-    EXPECT_FALSE(s.has("sample-bar")) << "until the redo is given up";
-    s.f.b().redo_stack.clear();
+    s.f.b().text->templates.sample_insert = SampleInsert{"travel", 0, s.f.b().edit_revision, 1};
     s.redraw();
     ASSERT_TRUE(s.has("sample-bar"));
     s.click("template-keep-samples");

@@ -116,14 +116,31 @@ TEST(TimelineCommands, ToggleOfAnUnknownTrackRecordsNothing) {
     EXPECT_EQ(c.b.undo_stack.size(), 1u);
 }
 
-TEST(TimelineCommands, LockedTracksKeepTheirClipsThroughDeleteHideAndGroup) {
+TEST(TimelineCommands, DeletingALockedTrackTakesItsClipsAsAnyOther) {
     Commands c;
     const std::string video = c.track(core::TrackKind::Video);
     c.b.project.find_track(video)->locked = true;
+    const auto sound = c.b.project.add_audio_clip("asset-1", 0.0);
+    ASSERT_TRUE(sound);
+    const std::string audio = c.b.project.clips.at(*sound).track_id();
+    c.b.project.find_track(audio)->locked = true;
     c.run(Kind::DeleteTrack, video);
-    EXPECT_EQ(c.b.project.clips.size(), 2u);
-    EXPECT_EQ(c.b.status_message, std::string(kLockedTrackNotice));
-    EXPECT_TRUE(c.b.undo_stack.empty());
+    EXPECT_TRUE(c.b.project.find_track(video)) << "the main track stays, emptied";
+    EXPECT_EQ(c.b.project.clips.size(), 1u) << "only the sound on the other track is left";
+    EXPECT_EQ(c.b.status_message,
+              "The main track is emptied (a video needs one to put clips on). Undo (Ctrl/Cmd+Z) "
+              "brings its clips back.");
+    c.run(Kind::DeleteTrack, audio);
+    EXPECT_FALSE(c.b.project.find_track(audio));
+    EXPECT_TRUE(c.b.project.clips.empty());
+    EXPECT_EQ(c.b.status_message, "Track deleted. Undo (Ctrl/Cmd+Z) brings it back.");
+    EXPECT_EQ(c.b.undo_stack.size(), 2u);
+}
+
+TEST(TimelineCommands, LockedTracksKeepTheirClipsThroughGroupAndHideAsAnyClip) {
+    Commands c;
+    const std::string video = c.track(core::TrackKind::Video);
+    c.b.project.find_track(video)->locked = true;
 
     c.b.select_clip("A");
     c.b.selected_clips = {"B"};
@@ -137,14 +154,18 @@ TEST(TimelineCommands, LockedTracksKeepTheirClipsThroughDeleteHideAndGroup) {
     EXPECT_EQ(c.b.undo_stack.size(), 1u);
 }
 
-TEST(TimelineCommands, RemovingAnAssetTakesItsClipsInTheSameStep) {
+TEST(TimelineCommands, RemovingAnAssetLeavesItsClipsWhereTheyAre) {
     Commands c;
+    const auto clips = c.b.project.clips;
     c.run(Kind::RemoveAsset, "asset-1");
     EXPECT_TRUE(c.b.project.assets.empty());
-    EXPECT_TRUE(c.b.project.clips.empty());
+    EXPECT_EQ(c.b.project.clips, clips);
     EXPECT_EQ(c.b.undo_stack.size(), 1u);
     c.b.undo();
-    EXPECT_EQ(c.b.project.clips.size(), 2u);
+    EXPECT_TRUE(c.b.project.assets.contains("asset-1"));
+    // An asset that is gone already changes nothing.
+    c.run(Kind::RemoveAsset, "nope");
+    EXPECT_EQ(c.b.undo_stack.size(), 0u);
 }
 
 TEST(TimelineCommands, PasteAtMovesThePlayheadEvenWithNothingToPaste) {

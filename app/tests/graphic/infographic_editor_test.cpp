@@ -247,6 +247,21 @@ TEST(EditorFocus, AnUndoLeavesTheFieldBeingTypedIn) {
     EXPECT_EQ(other.read().model.text(), "First idea");
 }
 
+TEST_F(Editor, APaletteChipShowsEveryColourOfItsPalette) {
+    for (std::size_t index : {std::size_t{0}, std::size_t{2}}) {
+        std::size_t dots = 0;
+        f.with([&](Brevel&, ui::Ctx<Brevel>& cx) {
+            const ui::Box chip = infographic_palette_chip(index, 0, cx);
+            if (chip.kids().empty()) return 0;
+            if (const auto* row = dynamic_cast<const ui::Box*>(chip.kids().back().get()))
+                dots = row->kids().size();
+            return 0;
+        });
+        EXPECT_EQ(dots, core::diagram_palette(index).colours.size()) << index;
+        EXPECT_EQ(dots, 6u);
+    }
+}
+
 TEST_F(Editor, ThePanelShowsTheRowsAndMarksTheCurrentChoices) {
     Diagram d = core::diagram_default_texts(DiagramKind::Flow);
     d.palette = 1;

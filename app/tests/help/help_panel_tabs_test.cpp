@@ -224,5 +224,37 @@ TEST(HelpPanel, SiteDisplayAddress) {
         EXPECT_EQ(site_display_address_of(r.base), r.shown) << r.base;
 }
 
+// The Rate and Report dialogs are modal: a key typed while one is open, with the keys back on
+// the editor as after a click on a star or a button, changes nothing behind it.
+TEST(FeedbackDialogKeys, TheEditorsKeysAreOffWhileOneIsOpen) {
+    for (const bool report : {false, true}) {
+        SCOPED_TRACE(report);
+        test::Typing s(kEditor);
+        Brevel& b = s.f.b();
+        ASSERT_TRUE(b.project_open);
+        // A time with no marker yet.
+        b.playhead = 1.234;
+        s.f.with([&](Brevel& v, auto&) {
+            if (report)
+                open_report_dialog(v, "");
+            else
+                open_rate_dialog(v);
+        });
+        s.redraw();
+        s.leave_field();
+        const std::size_t markers = b.project.markers.size();
+        const std::size_t undo = b.undo_stack.size();
+        s.key(Qt::Key_M, "m");
+        EXPECT_EQ(b.project.markers.size(), markers);
+        EXPECT_EQ(b.undo_stack.size(), undo);
+        // Closed again, the same key adds its marker.
+        s.f.with([](Brevel& v, auto&) { return close_feedback_dialogs(v); });
+        s.redraw();
+        s.leave_field();
+        s.key(Qt::Key_M, "m");
+        EXPECT_EQ(b.project.markers.size(), markers + 1);
+    }
+}
+
 }  // namespace
 }  // namespace tavelin::app

@@ -8,6 +8,8 @@
 #include "help/feedback.h"
 #include "help/notices.h"
 #include "help/state.h"
+#include "library/library_view.h"
+#include "library/library_view_state.h"
 #include "support/support_state.h"
 #include "tavelin_test/loopback_http.h"
 #include "tavelin_test/support.h"
@@ -77,6 +79,27 @@ TEST(StartupChecks, TheNoticeIsAboutTheLastRecordAtTheEndOfALongLog) {
     b.help->crash_notice.reset();
     check_last_crash(b);
     EXPECT_FALSE(b.help->crash_notice) << "the later one was answered; the earlier is not offered";
+}
+
+// The crash check waits while the welcome shows; closing the welcome runs it.
+TEST(StartupChecks, TheCrashNoticeWaitsForTheWelcomeToClose) {
+    for (const bool off : {false, true}) {
+        SCOPED_TRACE(off);
+        tavelin::test::ScopedEnv no_check("BREVEL_NO_UPDATE_CHECK", off ? "1" : nullptr);
+        test::ViewFixture f;
+        Brevel& b = f.b();
+        std::ofstream(data_root_of(b.projects_dir) / "crash.log") << kHeader1 << "\nboom\n\n";
+        library_state(b).welcome_step = 0;
+        check_last_crash(b);
+        EXPECT_FALSE(b.help->crash_notice);
+        dismiss_welcome(b);
+        EXPECT_FALSE(library_state(b).welcome_step);
+        // As at the start, the update-check switch also keeps the crash notice away.
+        EXPECT_EQ(b.help->crash_notice.has_value(), !off);
+        if (!off) {
+            EXPECT_EQ(b.help->crash_notice.value_or(""), kHeader1);
+        }
+    }
 }
 
 TEST(StartupChecks, TheDataRootOfARelativeOrBareProjectsFolder) {

@@ -238,14 +238,23 @@ TEST(FaceBlur, NoFacePutsABlurInTheMiddle) {
     EXPECT_EQ(*s.mask("a"), mask_of(Shape::Ellipse, Effect::Blur, false));
 }
 
-TEST(FaceBlur, AResultForADeletedClipIsDroppedWithoutAWord) {
-    Masks s;
-    s.b.project.clips.erase("a");
-    media::FaceSearch search;
-    search.tracks.push_back({{0.0, 0.5, 0.5, 0.2}, {1.0, 0.5, 0.5, 0.2}});
-    on_face_blur_found(s.b, "a", 16.0 / 9.0, search);
-    EXPECT_FALSE(s.b.status_message);
-    EXPECT_TRUE(s.b.undo_stack.empty());
+TEST(FaceBlur, AResultForADeletedClipChangesNothingButStillSaysHowItWent) {
+    for (const bool found : {true, false}) {
+        SCOPED_TRACE(found);
+        Masks s;
+        s.b.project.clips.erase("a");
+        const core::Project before = s.b.project;
+        media::FaceSearch search;
+        if (found) search.tracks.push_back({{0.0, 0.5, 0.5, 0.2}, {1.0, 0.5, 0.5, 0.2}});
+        on_face_blur_found(s.b, "a", 16.0 / 9.0, search);
+        EXPECT_EQ(s.b.status_message,
+                  found ? "Face blurred, following through the clip."
+                        : "No face found in this clip. A blur is in the middle: drag the sliders "
+                          "to place it.");
+        EXPECT_EQ(s.b.project, before);
+        EXPECT_TRUE(s.b.undo_stack.empty());
+        EXPECT_FALSE(s.b.tools->background_slots.face_blur.task.active());
+    }
 }
 
 TEST(FaceBlur, ASecondStartWhileOneRunsDoesNothing) {

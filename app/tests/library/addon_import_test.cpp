@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "library/addons.h"
 #include "tavelin_test/support.h"
@@ -93,26 +94,46 @@ TEST(AddonImport, AFolderWithAPictureIsAStickerPackCopiedWhole) {
     EXPECT_EQ(refused.error().message, kUnknownAddonText);
 }
 
-// A sticker folder is copied with the regular files directly inside it: a link (even one
-// named like a picture) and a subfolder with its pictures stay behind.
-TEST(AddonImport, AStickerFolderBringsOnlyItsOwnRegularFiles) {
+// A link (even one named like a picture) or a subfolder inside a sticker folder stops the
+// import with its name; what it points to is never copied.
+TEST(AddonImport, AStickerFolderStopsAtALinkOrASubfolder) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& pack, const fs::path& secret)> add;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a link named like a picture",
+         [](const fs::path& pack, const fs::path& secret) {
+             fs::create_symlink(secret, pack / "z-link.png");
+         },
+         "Couldn't copy z-link.png: it isn't a file."},
+        {"a subfolder with its own pictures",
+         [](const fs::path& pack, const fs::path&) { write_file(pack / "more" / "b.png", "b"); },
+         "Couldn't copy more: it isn't a file."},
+    };
+    for (const Case& c : cases) {
+        Importing in;
+        write_file(in.picked / "secret.txt", "private");
+        write_file(in.picked / "Pack" / "a.png", "a");
+        c.add(in.picked / "Pack", in.picked / "secret.txt");
+        const auto done = in.import(in.picked / "Pack");
+        ASSERT_FALSE(done) << c.what;
+        EXPECT_EQ(done.error().message, c.message) << c.what;
+        const fs::path copy = *in.addons / "stickers" / "Pack";
+        EXPECT_FALSE(fs::exists(fs::symlink_status(copy / "z-link.png"))) << c.what;
+        EXPECT_FALSE(fs::exists(copy / "more")) << c.what;
+    }
+
+    // A folder whose only picture is a link is taken for a pack, and stops at the link.
     Importing in;
     write_file(in.picked / "secret.txt", "private");
-    write_file(in.picked / "Pack" / "a.png", "a");
-    write_file(in.picked / "Pack" / "more" / "b.png", "b");
-    fs::create_symlink(in.picked / "secret.txt", in.picked / "Pack" / "z-link.png");
-    const auto done = in.import(in.picked / "Pack");
-    ASSERT_TRUE(done) << done.error().message;
-    EXPECT_EQ(read_file(*in.addons / "stickers" / "Pack" / "a.png"), "a");
-    EXPECT_FALSE(fs::exists(fs::symlink_status(*in.addons / "stickers" / "Pack" / "z-link.png")));
-    EXPECT_FALSE(fs::exists(*in.addons / "stickers" / "Pack" / "more"));
-
-    // A folder whose only picture is a link holds no sticker.
     write_file(in.picked / "Linked" / "notes.txt", "n");
     fs::create_symlink(in.picked / "secret.txt", in.picked / "Linked" / "x.png");
     const auto refused = in.import(in.picked / "Linked");
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().message, kUnknownAddonText);
+    EXPECT_EQ(refused.error().message, "Couldn't copy x.png: it isn't a file.");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(*in.addons / "stickers" / "Linked" / "x.png")));
 }
 
 TEST(AddonImport, OnlyThePickedPathsLastPartNamesTheCopy) {

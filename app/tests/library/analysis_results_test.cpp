@@ -37,7 +37,7 @@ struct Analysis {
     }
 };
 
-TEST(NoiseResult, MeasuredClipsKeepTheirBandsAndTheFirstErrorIsTold) {
+TEST(NoiseResult, MeasuredClipsKeepTheirBandsAndTheLastErrorIsTold) {
     Analysis t;
     const std::size_t undo = t.b().undo_stack.size();
     t.measure({{"c100", 0.85f, {1.0f, 2.0f}, std::nullopt},
@@ -50,7 +50,8 @@ TEST(NoiseResult, MeasuredClipsKeepTheirBandsAndTheFirstErrorIsTold) {
     EXPECT_FLOAT_EQ(read->amount, 0.85f);
     EXPECT_EQ(read->bands, (std::vector<float>{1.0f, 2.0f}));
     EXPECT_FALSE(t.denoise("c101"));
-    EXPECT_EQ(t.notice(), "Couldn't read the sound: no audio stream");
+    // A later failure replaces an earlier one.
+    EXPECT_EQ(t.notice(), "Couldn't read the sound: second error");
     EXPECT_EQ(t.b().undo_stack.size(), undo + 1);
 }
 

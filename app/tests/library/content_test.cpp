@@ -319,9 +319,21 @@ TEST_F(LibrarySheet, TheStatesOfTheSheet) {
     EXPECT_TRUE(s.has("content-section-music"));
     ASSERT_TRUE(s.f.pump_until([&] { return !st().catalog_loading; }));
     s.redraw();
-    EXPECT_TRUE(s.has("content-offline"));
+    // It came, so the library is there: it says the list can't be read, not that it's offline.
+    EXPECT_TRUE(s.has("content-unreadable"));
+    EXPECT_FALSE(s.has("content-offline"));
+    EXPECT_EQ(st().catalog_error, "The library's list isn't readable.");
     EXPECT_TRUE(s.has("content-retry"));
     EXPECT_FALSE(s.has("content-section-music")) << "a failed fetch drops the old catalog";
+
+    // No catalog there at all: the library can't be reached.
+    server.files.clear();
+    s.f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { fetch_catalog(v, cx); });
+    ASSERT_TRUE(s.f.pump_until([&] { return !st().catalog_loading; }));
+    s.redraw();
+    EXPECT_TRUE(s.has("content-offline"));
+    EXPECT_FALSE(s.has("content-unreadable"));
+    EXPECT_TRUE(s.has("content-retry"));
 }
 
 TEST_F(LibrarySheet, TheBackdropKeepsItOpenTheCloseButtonAndEscapeDoNot) {
@@ -407,7 +419,8 @@ TEST_F(LibrarySheet, OpeningTwiceFetchesOnceAndCheckAgainFetchesAnew) {
     ASSERT_TRUE(s.f.pump_until([&] { return !st().catalog_loading; }));
     EXPECT_EQ(server.requests.load(), 3);
     s.redraw();
-    EXPECT_FALSE(s.has("content-offline")) << "the error text goes";
+    EXPECT_FALSE(s.has("content-unreadable")) << "the error text goes";
+    EXPECT_FALSE(st().catalog_error);
     EXPECT_FALSE(s.has("content-retry"));
     EXPECT_TRUE(s.has("content-empty"));
     EXPECT_FALSE(b.library->catalog_fetch_failed);

@@ -7,6 +7,7 @@
 #include "brevel/open_tool.h"
 #include "brevel/shown_window.h"
 #include "brevel/timeline_state.h"
+#include "brevel/timeline_tools.h"
 #include "input/text_input_view.h"
 #include "library/drawers.h"
 #include "library/library_rows.h"
@@ -359,7 +360,6 @@ TEST(AudioDrawer, ALibraryFileThatCantBeCopiedIsNamedAndNothingImported) {
     d.redraw();
     d.click("music-add-0");
     EXPECT_EQ(d.f.b().library->pending_imports, 0u);
-    EXPECT_FALSE(d.f.b().library->pending_library_add);
     EXPECT_TRUE(
         d.f.b().status_message.value_or("").starts_with("Couldn't add \u201CSunday\u201D: "))
         << d.f.b().status_message.value_or("");
@@ -385,9 +385,10 @@ TEST(AudioDrawer, AnItemIsCopiedUnderItsOwnPathOnceAndTheCopyServesLater) {
     fs::remove(lib / "pack" / "tune.wav");
     f.with([&](Brevel& b, auto&) { add_free_library_item(b, LibraryAddKind::Music, item); });
     EXPECT_EQ(f.b().library->pending_imports, 1u);
-    EXPECT_TRUE(f.b().library->pending_library_add);
     EXPECT_EQ(tavelin::test::read_file(copy), "not really sound");
     ASSERT_TRUE(f.pump_until([&] { return f.b().library->pending_imports == 0; }));
+    EXPECT_EQ(f.b().status_message.value_or(""),
+              "Couldn't open tune.wav. It may not be a video, photo or audio file.");
 }
 
 // A pack's sticker whose bytes are no PNG, JPEG, WebP or GIF picture is not copied or
@@ -456,6 +457,18 @@ TEST(StickersDrawer, AMovementGoesOntoASelectedStickerButNotOntoTheMainVideo) {
     EXPECT_EQ(d.f.b().library->sticker_motion, core::MotionPreset::Wiggle);
     EXPECT_EQ(d.f.b().undo_stack.size(), undo + 1);
     EXPECT_EQ(core::in_preset_kind(d.f.b().project.clips.at(sticker)), core::MotionPreset::Wiggle);
+
+    // On a locked track the sticker keeps its movement and the notice says why.
+    d.f.with([&](Brevel& b, auto&) {
+        b.project.find_track(b.project.clips.at(sticker).track_id())->locked = true;
+    });
+    d.redraw();
+    d.click("sticker-move-pulse");
+    EXPECT_EQ(d.f.b().library->sticker_motion, core::MotionPreset::Pulse);
+    EXPECT_EQ(core::in_preset_kind(d.f.b().project.clips.at(sticker)), core::MotionPreset::Wiggle);
+    EXPECT_EQ(d.f.b().undo_stack.size(), undo + 1);
+    EXPECT_EQ(d.f.b().pending_status.value_or(d.f.b().status_message.value_or("")),
+              std::string(kLockedTrackNotice));
 }
 
 }  // namespace

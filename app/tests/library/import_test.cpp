@@ -13,6 +13,7 @@
 #include "library/import_probe.h"
 #include "library/probed_file.h"
 #include "library/state.h"
+#include "posts/state.h"
 #include "tavelin/core/edit/framing.h"
 #include "tools/state.h"
 
@@ -221,36 +222,61 @@ TEST(ImportResult, APictureCantReplaceASoundButStaysInTheMedia) {
     p.clips.emplace(c.id, core::Clip(c));
     f.with([&](Brevel& b, auto&) {
         b.open_project(p);
-        b.library->pending_replacement = "sound-clip";
-        on_files_probed(b, {readable("/x/photo.png", picture(100, 100))});
+        on_files_probed(b, {readable("/x/photo.png", picture(100, 100))},
+                        ImportPurpose::replacing("sound-clip"));
     });
     EXPECT_EQ(f.b().status_message.value_or(""),
               "That file can't go there: pictures replace pictures and videos, sound replaces "
               "sound.");
     EXPECT_EQ(f.b().project.clips.at("sound-clip").as<core::MediaClip>()->asset_id, "song");
     EXPECT_EQ(f.b().project.assets.size(), 3u);
-    EXPECT_FALSE(f.b().library->pending_replacement);
 }
 
-TEST(ImportResult, AnyImportTakesTheWaitingReplacementAndLibraryAdd) {
+// Results come back in whatever order their probes end: each is put to its own use.
+TEST(ImportResult, EachResultIsPutToTheUseItsImportWasStartedFor) {
     test::ViewFixture f;
     f.with([](Brevel& b, auto&) {
-        b.open_project(test::project_with_clips(1));
-        b.library->pending_replacement = "gone";
-        b.library->pending_library_add = PendingLibraryAdd{"Song", 0, LibraryAddKind::Music, {}};
-        on_files_probed(b, {unreadable("/x/nothing")});
+        b.open_project(test::project_with_clips(2));
+        b.playhead = 1.0;
     });
-    EXPECT_FALSE(f.b().library->pending_replacement);
-    EXPECT_FALSE(f.b().library->pending_library_add);
+    const ImportPurpose sticker = ImportPurpose::library_item(
+        PendingLibraryAdd{"Star", 1.0, LibraryAddKind::Sticker, core::MotionPreset::None});
+    const ImportPurpose replace = ImportPurpose::replacing("c101");
+    // A plain import that ends while the sticker's and the replacement's are still read.
+    f.with([](Brevel& b, auto&) {
+        on_files_probed(b, {readable("/x/earlier.mp4", video(1920, 1080))});
+    });
+    const core::Project& p = f.b().project;
+    EXPECT_EQ(p.assets.size(), 2u);
+    EXPECT_EQ(p.clips.size(), 2u) << "into the media only";
+    EXPECT_EQ(p.clips.at("c101").as<core::MediaClip>()->asset_id, "asset-1");
+    f.with([&](Brevel& b, auto&) {
+        on_files_probed(b, {readable("/x/new.mp4", video(1920, 1080))}, replace);
+        on_files_probed(b, {readable("/x/star.png", picture(200, 200))}, sticker);
+    });
+    EXPECT_EQ(p.assets.at(p.clips.at("c101").as<core::MediaClip>()->asset_id).name, "new.mp4");
+    EXPECT_EQ(p.clips.at("c100").as<core::MediaClip>()->asset_id, "asset-1");
+    ASSERT_EQ(p.clips.size(), 3u);
+    ASSERT_TRUE(f.b().selected_clip);
+    const auto* star = p.clips.at(*f.b().selected_clip).as<core::MediaClip>();
+    ASSERT_TRUE(star);
+    EXPECT_EQ(p.assets.at(star->asset_id).name, "Star");
+    EXPECT_DOUBLE_EQ(star->start, 1.0);
+    EXPECT_DOUBLE_EQ(star->transform.scale, 0.3);
+    // A later plain import replaces nothing and places nothing.
+    f.with([](Brevel& b, auto&) { on_files_probed(b, {readable("/x/later.png", picture(9, 9))}); });
+    EXPECT_EQ(p.clips.size(), 3u);
+    EXPECT_EQ(p.assets.at(p.clips.at("c101").as<core::MediaClip>()->asset_id).name, "new.mp4");
 }
 
 TEST(ImportResult, ReplaceMakesThePickedClipPlayTheNewFile) {
     test::ViewFixture f;
     f.with([](Brevel& b, auto&) {
         b.open_project(test::project_with_clips(2));
-        b.library->pending_replacement = "c101";
-        on_files_probed(b, {readable("/x/new.mp4", video(1920, 1080)),
-                            readable("/x/dropped.mp4", video(1920, 1080))});
+        on_files_probed(b,
+                        {readable("/x/new.mp4", video(1920, 1080)),
+                         readable("/x/dropped.mp4", video(1920, 1080))},
+                        ImportPurpose::replacing("c101"));
     });
     const core::Project& p = f.b().project;
     const std::string now = p.clips.at("c101").as<core::MediaClip>()->asset_id;
@@ -258,6 +284,38 @@ TEST(ImportResult, ReplaceMakesThePickedClipPlayTheNewFile) {
     EXPECT_EQ(p.clips.at("c100").as<core::MediaClip>()->asset_id, "asset-1");
     // Only the first file of a replacement is used.
     EXPECT_EQ(p.assets.size(), 2u);
+}
+
+// A line-up already under way holds the podcast's flag; another import that ends meanwhile is
+// the user's own and leaves the podcast alone.
+TEST(ImportResult, OnlyThePodcastsOwnImportLinesUpItsCameras) {
+    test::ViewFixture f;
+    f.with([](Brevel& b, auto&) {
+        b.open_project(test::project_with_clips(1));
+        b.posts->podcast_panel.emplace();
+        b.posts->podcast_import_waiting = true;
+        on_files_probed(b, {readable("/x/mine.mp4", video(1920, 1080)),
+                            readable("/x/other.mp4", video(1920, 1080))});
+    });
+    EXPECT_EQ(f.b().status_message.value_or(""),
+              "Added 2 files to your media. Click + on a file to put it on the timeline.");
+    EXPECT_TRUE(f.b().posts->podcast_import_waiting);
+    EXPECT_FALSE(f.b().posts->podcast_message);
+    f.with([](Brevel& b, auto&) { on_files_probed(b, {unreadable("/x/notes.txt")}); });
+    EXPECT_TRUE(f.b().posts->podcast_import_waiting) << "a failed import of the user's own";
+    EXPECT_FALSE(f.b().posts->podcast_message);
+
+    // The podcast's own import: two cameras, one a picture, are refused to the dialog.
+    f.with([](Brevel& b, auto&) {
+        on_files_probed(
+            b,
+            {readable("/x/cam1.mp4", video(1920, 1080)), readable("/x/still.png", picture(64, 64))},
+            ImportPurpose::cameras());
+    });
+    EXPECT_FALSE(f.b().posts->podcast_import_waiting);
+    EXPECT_EQ(f.b().posts->podcast_message.value_or(""),
+              "A podcast cut needs two or more videos (with sound) of the same conversation: some "
+              "of those files aren't videos.");
 }
 
 // A test file of the given bytes.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+
 #include "brevel/brevel_fixture.h"
 #include "loopback_http.h"
 #include "posts/ai_account.h"
@@ -147,6 +150,44 @@ TEST(AiAccount, ASecondSaveDropsTheFetchOfTheFirst) {
     // Whatever the first fetch brings later is never applied.
     QCoreApplication::processEvents();
     EXPECT_EQ(f.account().models, std::vector<std::string>{"gemini-two"});
+}
+
+// Runs only under with_keyring.sh, where the keyring answers on a bus of its own.
+TEST(KeyringAiAccount, ALookupAloneSendsNoKeyAndAProviderClickedMeanwhileGetsItsModels) {
+    if (!std::getenv("TAVELIN_TEST_KEYRING")) GTEST_SKIP() << "needs the private keyring bus";
+    ScopedEnv keys{"BREVEL_AI_KEYS", nullptr};
+    std::atomic<int> asked{0};
+    tavelin::test::LoopbackHttp server{[&](const std::string&) {
+        ++asked;
+        const std::string body = gemini_list({"gemini-2.5-pro"});
+        return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+               body;
+    }};
+    ScopedEnv host{"BREVEL_AI_HOST", server.url("").c_str()};
+    ASSERT_TRUE(store_ai_key(core::AiProvider::Gemini, "sk-kept"));
+    test::ViewFixture f;
+    AiAccount& a = f.b().posts->account;
+    f.with([](Brevel& v, auto&) { load_ai_settings(v); });
+    a.settings = {core::AiProvider::Gemini, "gemini-2.5-pro"};
+
+    // What "Better titles" and the post writer do: look the key up to use it.
+    f.with([](Brevel& v, ui::Ctx<Brevel>& cx) {
+        return provider_key(v, core::AiProvider::Gemini, cx).has_value();
+    });
+    ASSERT_TRUE(f.pump_until([&] { return a.key.key_cache.has_value(); }));
+    EXPECT_EQ(a.key.key_cache->second, "sk-kept");
+    EXPECT_FALSE(a.models_fetching);
+    EXPECT_EQ(asked.load(), 0) << "the key went nowhere";
+
+    // A click on the provider before its key is known fetches the list once it is.
+    a.key.key_cache.reset();
+    f.with([](Brevel& v, ui::Ctx<Brevel>& cx) {
+        choose_ai_provider(v, core::AiProvider::Gemini, cx);
+    });
+    ASSERT_TRUE(f.pump_until([&] { return !a.models.empty(); }));
+    EXPECT_EQ(a.models, std::vector<std::string>{"gemini-2.5-pro"});
+    EXPECT_EQ(asked.load(), 1);
+    (void)store_ai_key(core::AiProvider::Gemini, "");
 }
 
 TEST(AiAccount, LoadingSettingsAndTheFivePosts) {

@@ -106,19 +106,25 @@ TEST(CameraSwitch, InsideAShotOnlyThePartAfterThePlayheadChangesInOneStep) {
     EXPECT_EQ(f.v.project, before);
 }
 
-TEST(CameraSwitch, ACameraThatWasntRollingLeavesTheProjectAndItsUndoAsTheyWere) {
+TEST(CameraSwitch, ACameraThatWasntRollingLeavesTheProjectAndBothStacksAsTheyWere) {
     // s1 shows camera 1 from source 0: camera 2 only began at 3 s.
     for (const double t : {0.0, 2.0}) {
         SCOPED_TRACE(t);
         View f;
+        // One step undone before the key press: it stays there to redo.
+        f.v.edit([](core::Project& p) { p.name = "Renamed"; });
+        f.v.undo();
+        ASSERT_EQ(f.v.redo_stack.size(), 1u);
         f.v.playhead = t;
         const core::Project before = f.v.project;
         switch_camera_at_playhead(f.v, 1);
         EXPECT_EQ(f.v.project, before);
         EXPECT_EQ(f.v.status_message, "Camera 2 wasn't rolling at this moment.");
         EXPECT_TRUE(f.v.undo_stack.empty());
-        // The split made on the way is there to redo only when one was made.
-        EXPECT_EQ(f.v.redo_stack.size(), t > 0 ? 1u : 0u);
+        ASSERT_EQ(f.v.redo_stack.size(), 1u) << "no split to redo";
+        f.v.redo();
+        EXPECT_EQ(f.v.project.name, "Renamed");
+        EXPECT_EQ(f.v.project.clips.size(), 2u);
     }
 }
 
@@ -150,12 +156,17 @@ TEST(CameraSwitch, KeysBeyondTheCamerasOrOffTheShotsSaySo) {
     EXPECT_TRUE(f.v.undo_stack.empty());
     EXPECT_FALSE(camera_at(f.v.project, f.v.playhead));
 
-    // A project without cameras has nothing to say.
+    // A project without cameras says what the keys need.
     f.v.status_message.reset();
     f.v.project.extra.erase("cameras");
     f.v.playhead = 6.0;
+    const core::Project before = f.v.project;
     switch_camera_at_playhead(f.v, 0);
-    EXPECT_FALSE(f.v.status_message);
+    EXPECT_EQ(f.v.status_message,
+              "This video has no cameras to cut between. Line them up first with \u201CEdit a "
+              "podcast from these videos\u2026\u201D in Media.");
+    EXPECT_EQ(f.v.project, before);
+    EXPECT_TRUE(f.v.undo_stack.empty());
 }
 
 TEST(CameraSwitch, ACameraWhoseVideoWasDeletedGivesItsNumberToTheNext) {

@@ -249,6 +249,32 @@ TEST(MomentsWriter, AFailedRunKeepsTheWordListPicksWithTheReason) {
     EXPECT_EQ(m.ticked(), 5u);
 }
 
+TEST(MomentsWriter, TicksChangedWhileItRatesStayOnTheSameMoments) {
+    Talk t(30);
+    t.use_writer(
+        "cat >/dev/null; i=0; while [ $i -lt 60 ]; do i=$((i+1)); "
+        "printf 'Score: %s.%s\\nTitle: Part %s\\n<<<END>>>\\n' "
+        "$((i * 3 / 10 + 1)) $((i * 3 % 10)) $i; done");
+    t.find();
+    MomentsState& m = t.b().posts->moments;
+    ASSERT_TRUE(m.progress);
+    ASSERT_GE(m.moments.size(), 2u);
+    // The user keeps only the second of the picks shown while the writer rates.
+    m.ticks.assign(m.moments.size(), false);
+    m.ticks[1] = true;
+    const Moment kept = m.moments[1];
+    ASSERT_TRUE(t.finish());
+    ASSERT_EQ(m.moments.size(), 10u);
+    ASSERT_TRUE(m.moments[0].rated);
+    ASSERT_EQ(m.ticks.size(), m.moments.size());
+    for (std::size_t i = 0; i < m.moments.size(); ++i) {
+        const bool same = std::abs(m.moments[i].start - kept.start) <= 0.01 &&
+                          std::abs(m.moments[i].end - kept.end) <= 0.01;
+        EXPECT_EQ(m.ticks[i], same) << i;
+    }
+    EXPECT_LE(m.ticked(), 1u) << "not the first five again";
+}
+
 TEST(MomentsWriter, StopEndsTheWriterAndAnswersAfterItChangeNothing) {
     Talk t(30);
     t.use_writer(

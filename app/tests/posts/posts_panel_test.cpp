@@ -150,5 +150,17 @@ TEST(PostsPanel, TheAccountRows) {
     (void)store_ai_key(core::AiProvider::OpenAi, "");
 }
 
+TEST(PostsPanel, AtMostEightModelChips) {
+    Panel s;
+    s.click("post-model-account");
+    s.click("post-ai-openai");
+    for (int i = 0; i < 12; ++i) s.b().posts->account.models.push_back("m" + std::to_string(i));
+    s.redraw();
+    EXPECT_TRUE(s.has("post-ai-model-0"));
+    EXPECT_TRUE(s.has("post-ai-model-7"));
+    EXPECT_FALSE(s.has("post-ai-model-8"));
+    EXPECT_FALSE(s.has("post-ai-model-11"));
+}
+
 }  // namespace
 }  // namespace tavelin::app

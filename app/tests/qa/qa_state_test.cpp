@@ -77,13 +77,7 @@ const std::vector<std::string> kStateKeys = {"screen",
                                              "postsWriting",
                                              "voiceover",
                                              "saveStatus",
-                                             "exportSize",
-                                             "welcomeStep",
-                                             "addonsOpen",
-                                             "catalogLoading",
-                                             "installingItem"};
-// The state reply's table holds the first 68; the welcome's and the add-ons library's follow.
-constexpr std::size_t kTableKeys = 68;
+                                             "exportSize"};
 
 std::vector<std::string> keys_of(const Json& j) {
     std::vector<std::string> out;
@@ -94,9 +88,9 @@ std::vector<std::string> keys_of(const Json& j) {
 TEST(QaState, AFreshStartOnHomeHasEveryKeyInOrderWithItsEmptyValues) {
     test::ViewFixture f;
     Json s = qa_state_object(f.b());
-    ASSERT_EQ(kStateKeys.size(), 72u);
+    // The 68 keys, in their order, and nothing after them.
+    ASSERT_EQ(kStateKeys.size(), 68u);
     EXPECT_EQ(keys_of(s), kStateKeys);
-    ASSERT_EQ(kStateKeys[kTableKeys - 1], "exportSize");
     EXPECT_EQ(s["screen"], "Home");
     EXPECT_EQ(s["mode"], "Simple");
     EXPECT_TRUE(s["tool"].is_null());
@@ -105,9 +99,8 @@ TEST(QaState, AFreshStartOnHomeHasEveryKeyInOrderWithItsEmptyValues) {
     EXPECT_EQ(s["alsoSelected"], 0);
     EXPECT_EQ(s["undo"], 0);
     EXPECT_EQ(s["redo"], 0);
-    for (const char* k :
-         {"export", "exportSide", "exportFps", "exportFormat", "exportLevel", "exportSize",
-          "recordMic", "busy", "tourStep", "welcomeStep", "installingItem"})
+    for (const char* k : {"export", "exportSide", "exportFps", "exportFormat", "exportLevel",
+                          "exportSize", "recordMic", "busy", "tourStep"})
         EXPECT_TRUE(s[k].is_null()) << k;
     EXPECT_EQ(s["feedbackStage"], "None");
     EXPECT_EQ(s["templatePicker"], false);

@@ -66,22 +66,6 @@ TEST(KeyTable, ValidKeystrokeTexts) {
         EXPECT_EQ(is_valid_keystroke_text(text), valid) << text;
 }
 
-TEST(KeyTable, TextsThatSelectTheSameTypedKey) {
-    struct Case {
-        std::string_view a, b;
-        bool same;
-    };
-    for (auto [a, b, same] :
-         std::initializer_list<Case>{{"ctrl-y", "secondary-y", true},
-                                     {"shift-secondary-z", "secondary-shift-z", true},
-                                     {"?", "shift-/", true},
-                                     {"secondary-+", "secondary-shift-=", true},
-                                     {"s", "shift-s", false},
-                                     {"secondary-z", "z", false},
-                                     {"secondry-z", "secondry-z", false}})
-        EXPECT_EQ(same_typed_key(a, b), same) << a << " " << b;
-}
-
 TEST(KeyTable, BindingsForActionFollowTheOverride) {
     Keymap km;
     EXPECT_EQ(km.bindings_for_action("split"),

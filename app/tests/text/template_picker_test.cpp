@@ -164,7 +164,6 @@ TEST(TemplatePickerView, CardsAndTheirPreviewButtons) {
     p.b().project = two_clips();
     open_template_picker(p.b());
     p.s.redraw();
-    const std::size_t undo = p.b().undo_stack.size();
     p.s.click("tpreview-youtube-intro");
     EXPECT_TRUE(p.b().text->templates.preview_building);
     EXPECT_FALSE(p.b().text->templates.pending_insert) << "the preview button never uses the card";
@@ -177,14 +176,19 @@ TEST(TemplatePickerView, CardsAndTheirPreviewButtons) {
     EXPECT_FALSE(p.b().text->template_picker_open);
     EXPECT_EQ(p.b().text->template_insert_position, kNoInsertPosition);
     EXPECT_TRUE(p.b().text->templates.sample_request.on);
-    EXPECT_EQ(p.b().text->templates.sample_request.undo_len, undo);
 }
 
-TEST(TemplatePickerView, ACardFromHomeStartsANewProjectWithSamplePictures) {
+TEST(TemplatePickerView, ACardFromHomeShowsThePreviewThenStartsANewProjectWithSamplePictures) {
     PickerWindow p(false);
     p.b().text->template_picker_open = true;
     p.s.redraw();
     p.s.click("template-youtube-intro");
+    EXPECT_TRUE(p.b().text->templates.preview_building);
+    EXPECT_FALSE(p.b().text->templates.pending_project) << "nothing starts before the preview";
+    ASSERT_TRUE(p.s.f.pump_until([&] { return p.b().text->templates.preview.has_value(); }, 60000));
+    p.s.redraw();
+    p.s.click("preview-use");
+    EXPECT_FALSE(p.b().text->templates.preview);
     EXPECT_TRUE(p.b().project_open);
     EXPECT_EQ(p.b().project.name, "YouTube Intro");
     EXPECT_EQ(p.b().text->templates.pending_project, "youtube-intro");

@@ -164,7 +164,6 @@ TEST(TemplatePreview, UseInsertsIntoTheRestoredProjectWithSamplePictures) {
     EXPECT_EQ(*b.text->templates.pending_insert,
               std::make_pair(std::string("travel"), kInsertNearPlayhead));
     EXPECT_TRUE(b.text->templates.sample_request.on);
-    EXPECT_EQ(b.text->templates.sample_request.undo_len, 4u);
 }
 
 TEST(TemplateInsert, MessagesAndNothingWithoutAPicture) {
@@ -250,27 +249,40 @@ std::size_t clips_of_asset_named(const core::Project& p, std::string_view prefix
 }
 
 TEST(TemplateInsert, TheUsersClipsTakeTheSamplePicturesPlacesInOneStep) {
-    Editor e;
-    Brevel& b = e.b();
-    e.f.with([](Brevel& v, auto&) { v.open_project(test::project_with_clips(2)); });
-    const std::size_t undo = b.undo_stack.size();
-    const std::size_t clips = b.project.clips.size();
-    b.text->template_insert_position = kInsertAtEnd;
-    e.f.with([](Brevel& v, auto& cx) { insert_template_with_samples(v, "travel", cx); });
-    ASSERT_TRUE(e.f.pump_until([&] { return b.text->templates.sample_insert.has_value(); }, 60000));
-    EXPECT_TRUE(sample_bar_shown(b));
-    EXPECT_EQ(b.text->templates.sample_insert->undo_before, undo);
-    EXPECT_EQ(b.text->templates.sample_insert->position, kInsertAtEnd);
-    EXPECT_EQ(clips_of_asset_named(b.project, "sample-"), 6u) << "travel has six slots";
+    // With a few steps to undo, and with the undo stack at its cap, where its length no
+    // longer grows with an edit.
+    for (const std::size_t earlier : {std::size_t{0}, Brevel::UNDO_LIMIT}) {
+        SCOPED_TRACE(earlier);
+        Editor e;
+        Brevel& b = e.b();
+        e.f.with([](Brevel& v, auto&) { v.open_project(test::project_with_clips(2)); });
+        for (std::size_t i = 0; i < earlier; ++i)
+            b.edit([&](core::Project& p) { p.name = "Step " + std::to_string(i); });
+        const std::size_t undo = b.undo_stack.size();
+        const std::string name = b.project.name;
+        const std::size_t clips = b.project.clips.size();
+        b.text->template_insert_position = kInsertAtEnd;
+        e.f.with([](Brevel& v, auto& cx) { insert_template_with_samples(v, "travel", cx); });
+        ASSERT_TRUE(
+            e.f.pump_until([&] { return b.text->templates.sample_insert.has_value(); }, 60000));
+        EXPECT_TRUE(sample_bar_shown(b));
+        EXPECT_EQ(b.text->templates.sample_insert->steps, 2u) << "the pictures and the template";
+        EXPECT_EQ(b.text->templates.sample_insert->position, kInsertAtEnd);
+        EXPECT_EQ(clips_of_asset_named(b.project, "sample-"), 6u) << "travel has six slots";
 
-    const auto mine = photos(e.f.dir.path(), 2);
-    replace_sample_pictures(b, mine);
-    EXPECT_FALSE(b.text->templates.sample_insert);
-    EXPECT_EQ(b.undo_stack.size(), undo) << "the samples and the template are taken out";
-    ASSERT_TRUE(e.f.pump_until([&] { return b.project.clips.size() > clips; }, 60000));
-    EXPECT_EQ(clips_of_asset_named(b.project, "sample-"), 0u);
-    EXPECT_EQ(clips_of_asset_named(b.project, "mine-"), 6u) << "two photos fill six slots in turn";
-    EXPECT_FALSE(sample_bar_shown(b));
+        const auto mine = photos(e.f.dir.path(), 2);
+        replace_sample_pictures(b, mine);
+        EXPECT_FALSE(b.text->templates.sample_insert);
+        EXPECT_EQ(b.undo_stack.size(), std::min(undo, Brevel::UNDO_LIMIT - 2))
+            << "the samples and the template are taken out";
+        EXPECT_EQ(b.project.name, name) << "and nothing before them";
+        EXPECT_EQ(clips_of_asset_named(b.project, "sample-"), 0u);
+        ASSERT_TRUE(e.f.pump_until([&] { return b.project.clips.size() > clips; }, 60000));
+        EXPECT_EQ(clips_of_asset_named(b.project, "sample-"), 0u);
+        EXPECT_EQ(clips_of_asset_named(b.project, "mine-"), 6u)
+            << "two photos fill six slots in turn";
+        EXPECT_FALSE(sample_bar_shown(b));
+    }
 }
 
 TEST(TemplateInsert, AfterAnEditOrAnUndoTheClipsAreDropped) {
@@ -281,8 +293,7 @@ TEST(TemplateInsert, AfterAnEditOrAnUndoTheClipsAreDropped) {
         SCOPED_TRACE(change);
         e.f.with([](Brevel& v, auto&) { v.open_project(test::project_with_clips(2)); });
         b.edit([](core::Project& p) { p.name = "Mine"; });
-        b.text->templates.sample_insert =
-            SampleInsert{"travel", 0, b.undo_stack.size(), kInsertAtEnd};
+        b.text->templates.sample_insert = SampleInsert{"travel", 1, b.edit_revision, kInsertAtEnd};
         if (change == 0)
             b.edit([](core::Project& p) { p.name = "Again"; });
         else

@@ -11,6 +11,8 @@
 
 #include "brevel/brevel_fixture.h"
 #include "brevel/stage.h"
+#include "export_dialog/commands.h"
+#include "export_dialog/export_workers.h"
 #include "tools/background_jobs.h"
 #include "tools/state.h"
 #include "tools_fixture.h"
@@ -159,6 +161,27 @@ TEST_F(Beats, AThreadThatEndsWithoutAResultGivesTheSlotBack) {
     ASSERT_TRUE(f.pump_until([&] { return !running(); }));
     EXPECT_EQ(status(), "Couldn't read the sound.");
     EXPECT_TRUE(core::beat_times(b.project).empty());
+}
+
+// A run whose thread, or the watch on its answer, can't be started ends at once and says so.
+TEST_F(Beats, ARunThatCantStartSaysSoAndLeavesNothingRunning) {
+    const auto starter = beat_thread_starter();
+    beat_thread_starter() = [](std::string, std::function<void()>) { return false; };
+    start();
+    EXPECT_FALSE(running());
+    EXPECT_EQ(status(), "Couldn't start finding the beats (start beat thread). Please try again.");
+
+    beat_thread_starter() = starter;
+    const auto spawn = export_workers(b).spawn;
+    export_workers(b).spawn = [](std::function<void()>) { return std::optional<std::thread>(); };
+    start();
+    EXPECT_FALSE(running()) << "no wait without a watch";
+    EXPECT_EQ(status(),
+              "Couldn't start finding the beats (start export-reply thread). Please try again.");
+    // A start after it is not refused as already running.
+    export_workers(b).spawn = spawn;
+    start();
+    EXPECT_TRUE(running());
 }
 
 TEST_F(Beats, ARunReadsTheFileOnItsThreadAndTellsWhyItFailed) {

@@ -8,8 +8,9 @@ bool Grade::is_neutral() const {
     for (const Wheel* w : {&shadows, &mids, &highlights})
         for (float v : {w->x, w->y, w->level})
             if (!(std::fabs(v) < 0.001f)) return false;
+    // Amounts, not directions: below 0.001 as they stand (a negative one adds nothing).
     for (float v : {grain, glow, halation})
-        if (!(std::fabs(v) < 0.001f)) return false;
+        if (!(v < 0.001f)) return false;
     return true;
 }
 

@@ -86,12 +86,24 @@ TEST(Grade, NeutralBelowOneThousandthWhateverGaugeSizeAndThreshold) {
         [](Grade& g) { g.mids.x = -0.01f; },
         [](Grade& g) { g.grain = 0.5f; },
         [](Grade& g) { g.glow = 0.001f; },
-        [](Grade& g) { g.halation = -0.2f; },
+        [](Grade& g) { g.halation = 0.2f; },
+        [](Grade& g) { g.shadows.y = -0.002f; },
     };
     for (const auto& change : changes) {
         Grade g = quiet;
         change(g);
         EXPECT_FALSE(g.is_neutral()) << written(g);
+    }
+    // Grain, glow and halation count as they stand: below 0.001 also when negative.
+    const std::function<void(Grade&)> still[] = {
+        [](Grade& g) { g.halation = -0.2f; },
+        [](Grade& g) { g.grain = -1.0f; },
+        [](Grade& g) { g.glow = -0.001f; },
+    };
+    for (const auto& change : still) {
+        Grade g = quiet;
+        change(g);
+        EXPECT_TRUE(g.is_neutral()) << written(g);
     }
 }
 
