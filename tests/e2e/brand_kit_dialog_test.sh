@@ -47,8 +47,8 @@ harness_poll map '"brand-no-files" in m["items"]' >/dev/null ||
 preview_colour() {  # FX FY
   local x y
   read -r x y <<<"$(harness_point_of brand-preview "$1" "$2")"
-  ffmpeg -loglevel error -f x11grab -video_size 1x1 -i "$DISPLAY+$x,$y" -frames:v 1 \
-    -f rawvideo -pix_fmt rgb24 - | od -An -tu1 | xargs
+  ffmpeg -loglevel error -y -f x11grab -window_id "$(harness_window)" -i "$DISPLAY" -frames:v 1 \
+    -vf "crop=1:1:$x:$y" -f rawvideo -pix_fmt rgb24 - | od -An -tu1 | xargs
 }
 backdrop_is() {  # PYTHON CONDITION ON r g b
   local got

@@ -87,7 +87,8 @@ try:
 except (OSError, ValueError):
     sys.exit(1)
 clips = p["clips"] if isinstance(p["clips"], dict) else {c["id"]: c for c in p["clips"]}
-has = any("logProfile" in c.get("look", {}).get("adjust", {}) for c in clips.values())
+has = any(c.get("look", {}).get("adjust", {}).get("logProfile") is not None
+          for c in clips.values())
 sys.exit(0 if has == (sys.argv[2] == "yes") else 1)
 PY
 }
@@ -98,7 +99,7 @@ undo_is $((undo0 + 7))
 harness_until stored_has_log yes || harness_fail "the stored project has no log profile"
 harness_click cinematic-log-sony-slog3
 undo_is $((undo0 + 8))
-[ "$(clip_value "'logProfile' in c['look']['adjust']")" = False ] ||
+[ "$(clip_value "c['look']['adjust'].get('logProfile')")" = None ] ||
   harness_fail "the chosen log chip kept its profile: $(clip_value "c['look']")"
 harness_until stored_has_log no || harness_fail "the stored project keeps the log profile"
 
