@@ -178,6 +178,7 @@ void make_preview_copy(core::Receiver<PreviewCopyRequest> requests,
         {
             std::lock_guard lock(shared->requested_mu);
             if (!shared->requested.insert({source, request->forced}).second) continue;
+            shared->let_go.erase(source);
         }
         const fs::path folder = settings.current_folder();
         const fs::path copy = preview_copy_path(folder, source);
@@ -207,10 +208,16 @@ void make_preview_copy(core::Receiver<PreviewCopyRequest> requests,
         send(progress, source, 0.0);
         const fs::path part = unfinished_copy_path(copy);
         AvResult<void> made;
+        // Ends the copy when the program stops, or when its source is let go meanwhile.
+        std::atomic<bool> stop{shared->stop.load()};
         {
             RunningCopy running(part);
             bool held = false;
-            made = write_preview_copy(source, part, shared->stop, [&](double p) {
+            made = write_preview_copy(source, part, stop, [&](double p) {
+                {
+                    std::lock_guard lock(shared->requested_mu);
+                    if (shared->stop.load() || shared->let_go.contains(source)) stop.store(true);
+                }
                 send(progress, source, p);
                 if (p > 0.0 && !std::exchange(held, true)) hold_part_way();
             });
@@ -227,7 +234,7 @@ void make_preview_copy(core::Receiver<PreviewCopyRequest> requests,
                 std::unique_lock lock(shared->index_mu);
                 shared->index[source] = copy.string();
             }
-        } else {
+        } else if (!stop.load()) {
             std::fprintf(stderr, "preview copy of %s failed: %s\n", source.c_str(),
                          av_error_text(made.error()).c_str());
         }

@@ -7,6 +7,7 @@
 
 #include <ctime>
 #include <fstream>
+#include <mutex>
 
 #include "media_fixtures.h"
 #include "preview_copy_running.h"
@@ -320,6 +321,34 @@ TEST(PreviewCopyWorker, ATestsHoldCatchesTheCopyPartWayThenItFinishes) {
               std::vector<fs::path>{preview_copy_path(folder, src).filename()});
     ASSERT_FALSE(w.reports.empty());
     EXPECT_EQ(w.reports.back().progress, 1.0);
+}
+
+TEST(PreviewCopyWorker, ASourceLetGoPartWayStopsItsCopyAndANewRequestMakesIt) {
+    tavelin::test::TempDir dir;
+    const std::string src = test::fixture("clip.mp4");
+    const fs::path folder = dir / "copies";
+    Worker w(folder);
+    // Let go while the copy is being written, as turning its smooth preview off does.
+    set_preview_copy_hold([&] {
+        std::lock_guard lock(w.shared->requested_mu);
+        w.shared->let_go.insert(src);
+    });
+    w.run({{src, true}});
+    set_preview_copy_hold({});
+    EXPECT_TRUE(folder_names(folder).empty()) << "no copy and no unfinished file is kept";
+    EXPECT_FALSE(w.shared->copy_of(src));
+    ASSERT_FALSE(w.reports.empty());
+    EXPECT_EQ(w.reports.back().progress, 1.0) << "the copy is over";
+
+    // Asked for again, it is wanted again.
+    {
+        std::lock_guard lock(w.shared->requested_mu);
+        w.shared->requested.clear();
+    }
+    w.run({{src, true}});
+    EXPECT_EQ(folder_names(folder),
+              std::vector<fs::path>{preview_copy_path(folder, src).filename()});
+    EXPECT_EQ(w.shared->copy_of(src), preview_copy_path(folder, src).string());
 }
 
 TEST(PreviewCopyWorker, ShortDiskSpaceIsToldOnceAndNothingIsCopied) {

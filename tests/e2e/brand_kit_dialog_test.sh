@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The brand kit dialog in the real editor: BREVEL_MENU=brand draws it over Home; the palette,
+# The brand kit dialog in the real editor: BREVEL_MENU=brand draws it over Home; the sample's
+# backdrop is light grey under dark titles without a box and dark otherwise; the palette,
 # a slot, "Clear", a font, the logo chips and "Reset kit" each rewrite brand.json in its one
 # form; typing a name writes on every key and Escape closes the dialog keeping it; a logo
 # picked through the file window becomes the kit's logo; and a kit saved in an earlier run is
@@ -42,8 +43,30 @@ harness_poll map '"brand-kit" in m["items"] and "brand-scrim" in m["items"]' >/d
 harness_poll map '"brand-no-files" in m["items"]' >/dev/null ||
   harness_fail "a kit without files has no note saying so"
 
+# The colour of the screen at a place of the sample: "r g b".
+preview_colour() {  # FX FY
+  local x y
+  read -r x y <<<"$(harness_point_of brand-preview "$1" "$2")"
+  ffmpeg -loglevel error -y -f x11grab -window_id "$(harness_window)" -i "$DISPLAY" -frames:v 1 \
+    -vf "crop=1:1:$x:$y" -f rawvideo -pix_fmt rgb24 - | od -An -tu1 | xargs
+}
+backdrop_is() {  # PYTHON CONDITION ON r g b
+  local got
+  for _ in $(seq 50); do
+    got="$(preview_colour 0.03 0.5)"
+    python3 -c 'import sys; r, g, b = map(int, sys.argv[1].split()); sys.exit(not eval(sys.argv[2]))' \
+      "$got" "$1" && return 0
+    sleep 0.1
+  done
+  harness_fail "the sample's backdrop is $got, not $1"
+}
+# Dark titles with no box behind them get the light grey backdrop; light ones the dark one.
+harness_click brand-colour-000000
+expect_brand '{"colors": ["#000000"]}'
+backdrop_is 'abs(r - 0xDC) <= 6 and abs(g - 0xDC) <= 6 and abs(b - 0xDC) <= 6'
 harness_click brand-colour-ffd400
 expect_brand '{"colors": ["#ffd400"]}'
+backdrop_is 'max(r, g, b) < 0x40'
 harness_click brand-slot-bg
 harness_click brand-colour-000000
 expect_brand '{"colors": ["#ffd400", "#000000"]}'

@@ -2,7 +2,8 @@
 # The Cinematic panel in the real editor, in Simple mode, on a clip made by ffmpeg: "Turn on"
 # puts the whole film look on (background blur, film colour, glow, grain, bars), a film look
 # chip goes on and off again, the longer part after "More…" stores the shutter, the bars'
-# shape and their place, and "On" takes everything off. TAVELIN_SHOT_DIR, when set, keeps the
+# shape and their place, a log profile's chip clicked twice leaves no log profile in the
+# stored project, and "On" takes everything off. TAVELIN_SHOT_DIR, when set, keeps the
 # screenshot of the longer panel.
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
@@ -75,9 +76,36 @@ undo_is $((undo0 + 6))
 [ "$(clip_value "(float(c['shutterAngle']), c['look']['adjust']['barsRatio'], round(c['look']['adjust']['barsYOffset'], 4))")" = "(360.0, 'academy43', -0.4)" ] ||
   harness_fail "the longer part's chips: $(clip_value "(c.get('shutterAngle'), c['look'])")"
 
+# A log profile's chip puts it on; the same chip again takes it off, and the stored project
+# keeps no log profile.
+stored="$HARNESS_DATA/$(harness_get "$(harness_ask project)" id).json"
+stored_has_log() {
+  python3 - "$stored" "$1" <<'PY'
+import json, sys
+try:
+    p = json.load(open(sys.argv[1]))
+except (OSError, ValueError):
+    sys.exit(1)
+clips = p["clips"] if isinstance(p["clips"], dict) else {c["id"]: c for c in p["clips"]}
+has = any(c.get("look", {}).get("adjust", {}).get("logProfile") is not None
+          for c in clips.values())
+sys.exit(0 if has == (sys.argv[2] == "yes") else 1)
+PY
+}
+harness_click cinematic-log-sony-slog3
+undo_is $((undo0 + 7))
+[ "$(clip_value "c['look']['adjust'].get('logProfile')")" != None ] ||
+  harness_fail "the log chip set no profile: $(clip_value "c['look']")"
+harness_until stored_has_log yes || harness_fail "the stored project has no log profile"
+harness_click cinematic-log-sony-slog3
+undo_is $((undo0 + 8))
+[ "$(clip_value "c['look']['adjust'].get('logProfile')")" = None ] ||
+  harness_fail "the chosen log chip kept its profile: $(clip_value "c['look']")"
+harness_until stored_has_log no || harness_fail "the stored project keeps the log profile"
+
 # "On" takes the whole look off again; what the longer part set stays.
 harness_click cinematic-on
-undo_is $((undo0 + 7))
+undo_is $((undo0 + 9))
 [ "$(clip_value "[k for k in ('cinematic', 'mask', 'blurFill') if k in c]")" = "[]" ] ||
   harness_fail "Turn off left $(clip_value "c")"
 harness_stop

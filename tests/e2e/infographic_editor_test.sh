@@ -3,11 +3,12 @@
 # timeline opens its editor in the Infographic drawer; a palette and "The video" change the
 # saved style; words typed into the first box land in the diagram's texts as one undo step and
 # Return gives the keyboard back to the editor; "Add another infographic" lets the clip go and
-# the layout cards are back. TAVELIN_SHOT_DIR, when set, keeps the screenshots.
+# the layout cards are back; a double click on the diagram on the stage opens the Text drawer
+# with the keys in the first box. TAVELIN_SHOT_DIR, when set, keeps the screenshots.
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/editor_args.sh"
-harness_need python3 xdotool ffmpeg
+harness_need python3 xdotool ffmpeg ffprobe
 export BREVEL_GPU=0
 
 media="$HARNESS_TMP/media"
@@ -116,5 +117,45 @@ harness_wait_expr "s['selection'] is None"
 harness_poll map '"gfx-template-flow" in m["items"] and "infographic-editor" not in m["items"]' \
   >/dev/null || harness_fail "after Add another infographic the layout cards are not back"
 harness_shot infographic_cards_back
+
+# A double click on the diagram on the stage, from the Media drawer: the Text drawer opens with
+# the diagram's editor, and the keys go straight into its first box.
+harness_click rail-media
+harness_wait_state panel Media
+undo="$(harness_state undo)"
+# Inside one of its boxes: a point of the frame whose neighbourhood is all lit (the video is
+# black and the paper is off).
+read -r fx fy <<<"$(harness_point_of preview 0 0)"
+read -r gx gy <<<"$(harness_point_of preview 1 1)"
+wid="$(harness_window)"
+ffmpeg -loglevel error -y -f x11grab -window_id "$wid" -i "$DISPLAY" -frames:v 1 \
+  "$HARNESS_TMP/screen.png"
+ffmpeg -loglevel error -y -i "$HARNESS_TMP/screen.png" -f rawvideo -pix_fmt gray \
+  "$HARNESS_TMP/screen.gray"
+width="$(ffprobe -v error -select_streams v:0 -show_entries stream=width -of csv=p=0 \
+  "$HARNESS_TMP/screen.png")"
+xy="$(python3 - "$HARNESS_TMP/screen.gray" "$width" "$fx" "$fy" "$gx" "$gy" <<'PY'
+import sys
+data, width = open(sys.argv[1], "rb").read(), int(sys.argv[2])
+x0, y0, x1, y1 = (int(v) for v in sys.argv[3:7])
+lit = lambda x, y: data[y * width + x] > 60
+for y in range(y0 + 12, y1 - 12, 3):
+    for x in range(x0 + 12, x1 - 12, 3):
+        if all(lit(x + dx, y + dy) for dx in range(-10, 11, 2) for dy in range(-10, 11, 2)):
+            print(x, y)
+            sys.exit(0)
+sys.exit(1)
+PY
+)" || harness_fail "no box of the diagram found on the stage"
+# shellcheck disable=SC2086
+xdotool mousemove --window "$wid" --sync $xy click --repeat 2 --delay 1 1
+harness_wait_expr "s['selection'] == 'diagram001' and s['panel'] == 'Text'"
+harness_poll map '"infographic-box-0" in m["items"]' >/dev/null ||
+  harness_fail "the Text drawer does not show the diagram's editor"
+xdotool type --delay 20 "Q"
+diagram_holds "after a double click and typing" 'd["texts"][0].endswith("Q")'
+xdotool key Return
+harness_wait_expr "s['undo'] == $((undo + 1))"
+harness_shot infographic_double_click
 harness_stop
 echo ok

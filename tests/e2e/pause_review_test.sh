@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The pause review in the real editor under Xvfb, on a video whose sound has one silent gap:
 # the remove-pauses button counts it once the waveform is in, the review lists it with its
-# length chips, a row click plays from a second before it, Cancel cuts nothing and Remove cuts
-# only the ticked rows as one undo step.
+# length chips, a row click plays from a second before it and a second click stops it there,
+# Cancel cuts nothing and Remove cuts only the ticked rows as one undo step.
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/editor_args.sh"
@@ -62,6 +62,11 @@ harness_click review-0
 harness_wait_expr "s['playing'] == True"
 python3 -c "import sys; p = float(sys.argv[1]); sys.exit(not 3.05 <= p <= 5.5)" "$(value playhead)" ||
   harness_fail "the row played from $(value playhead)"
+# A second click on the playing row stops it a second before the pause.
+harness_click review-0
+harness_wait_expr "s['playing'] == False"
+python3 -c "import sys; p = float(sys.argv[1]); sys.exit(not 2.9 <= p <= 4.6)" "$(value playhead)" ||
+  harness_fail "the second click left the playhead at $(value playhead)"
 
 # Cancel cuts nothing.
 undo="$(value undo)"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # BREVEL_TOOL in the real program: beside BREVEL_OPEN's two 4-second videos each name selects
 # its clip and opens its tool two seconds after start, and does what the name says; beside a
-# project file opened instead it does nothing.
+# project file opened instead it acts on that project's first clip.
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/editor_args.sh"
@@ -87,18 +87,12 @@ main_track="$(field "$(clip_of "$first")" 'c["trackId"]')"
 harness_poll project 'any(m["assets"].get(c.get("assetId"), {}).get("kind") == "image" and c["trackId"] != a[0] for c in m["clips"].values())' '""' "$main_track" \
   >/dev/null || harness_fail "overlay: no picture above the main track"
 harness_stop
-# A project file opened in place of BREVEL_OPEN: BREVEL_TOOL is not read, nothing is selected
-# and no tool opens. Once the editor shows, the draft button's notice goes after its own 7
-# seconds on the clock that would have run the tool at 2: once it has gone, a tool would have
-# acted.
+# A project file opened in place of BREVEL_OPEN: BREVEL_TOOL still acts on its first clip two
+# seconds after start.
 harness_xvfb
 editor_one_clip_project "$media/talk.tavelin" proj000001 Talk
 editor_start QT_QPA_PLATFORM=xcb BREVEL_TOOL=speed -- "$media/talk.tavelin"
 harness_wait_state screen Editor
-harness_click save-status
-harness_wait_expr "s['notice'] is not None and s['notice'].startswith('Draft saved')"
-harness_wait_expr "s['notice'] is None"
-harness_expect "file: selection" "$(harness_state selection)" null
-harness_expect "file: tool" "$(harness_state tool)" null
+harness_wait_expr "s['selection'] == 'clip000001' and s['tool'] == 'Speed'"
 harness_stop
 echo "start-up tool: ok"

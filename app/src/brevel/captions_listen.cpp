@@ -308,6 +308,8 @@ void stop_listening(Brevel& view) {
     for (const auto& [id, words] : c.heard_words) assets.push_back(id);
     c.heard_words.clear();
     c.wanted = false;
+    // Posts that waited for the words can be asked for again.
+    view.posts->waiting_for_transcript = false;
     if (!c.snapshot) {
         view.show_status_str("Stopped.");
     } else {
@@ -410,6 +412,10 @@ void apply_transcript_message(Brevel& view, TranscriptMessage message,
         if (c.wanted) {
             c.wanted = false;
             c.notice = text;
+        }
+        if (view.posts->waiting_for_transcript) {
+            view.posts->waiting_for_transcript = false;
+            view.posts->error = text;
         }
         if (row.language && text.find("ownload") != std::string::npos &&
             text != "Download stopped.") {

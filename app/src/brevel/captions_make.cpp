@@ -44,17 +44,28 @@ std::optional<std::pair<double, double>> speech_source_range(const core::Project
 
 std::vector<ListenJob> collect_untranscribed_speech(const Brevel& view) {
     const core::Project& project = view.project;
+    // While any speech can be heard, silent clips are not listened to.
+    const bool audible_only = count_untranscribed_speech(view);
     std::vector<ListenJob> jobs;
     for (const auto& [id, clip] : project.clips) {
         const auto* c = clip.as<core::MediaClip>();
         if (!c || !project.is_speech_source(c->asset_id)) continue;
-        if (project.transcripts.contains(c->asset_id)) continue;
+        if (audible_only && !can_be_heard(project, *c)) continue;
         if (std::any_of(jobs.begin(), jobs.end(),
                         [&](const ListenJob& j) { return j.asset_id == c->asset_id; }))
             continue;
         const core::Asset& a = project.assets.at(c->asset_id);
+        const auto range = speech_source_range(project, a.id, a.duration);
+        if (project.transcripts.contains(a.id)) {
+            // Without "covers" the transcript is of the whole file.
+            const auto covers = core::transcript_covers(project, a.id);
+            if (!covers) continue;
+            if (range && covers->first <= range->first + 1.0 &&
+                range->second <= covers->second + 1.0)
+                continue;
+        }
         if (!file_exists(a.src)) continue;
-        jobs.push_back({a.id, a.src, a.duration, speech_source_range(project, a.id, a.duration)});
+        jobs.push_back({a.id, a.src, a.duration, range});
     }
     return jobs;
 }

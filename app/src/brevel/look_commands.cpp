@@ -114,7 +114,7 @@ void set_shutter_angle(Brevel& b, double degrees) {
     });
 }
 
-void set_log_profile(Brevel& b, core::LogProfile profile) {
+void set_log_profile(Brevel& b, std::optional<core::LogProfile> profile) {
     on_selected_clip(b, [&](core::Clip& c) {
         core::ClipLook look = clip_look(c);
         look.adjust.log_profile = profile;

@@ -22,7 +22,8 @@ void set_film_strength(Brevel& b, float strength);
 void set_bars_ratio(Brevel& b, core::FilmBarRatio ratio);
 void set_bars_offset(Brevel& b, float offset);
 void set_shutter_angle(Brevel& b, double degrees);
-void set_log_profile(Brevel& b, core::LogProfile profile);
+// None takes the clip's log profile off.
+void set_log_profile(Brevel& b, std::optional<core::LogProfile> profile);
 // The profile the clip's file is tagged with, set on the clip; none changes nothing.
 std::optional<core::LogProfile> auto_detect_log_profile(Brevel& b);
 void reset_curves(Brevel& b);

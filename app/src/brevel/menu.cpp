@@ -87,7 +87,11 @@ std::string slug_element_id(std::string_view label) {
     bool open = true;
     for (std::size_t i = 0; i < label.size();) {
         const auto c = static_cast<unsigned char>(label[i]);
-        std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+        std::size_t n = c < 0x80           ? 1
+                        : (c >> 5) == 0x6  ? 2
+                        : (c >> 4) == 0xE  ? 3
+                        : (c >> 3) == 0x1E ? 4
+                                           : 1;
         if (i + n > label.size()) n = 1;
         bool keep;
         if (c < 0x80) {
@@ -109,6 +113,8 @@ std::string slug_element_id(std::string_view label) {
         }
         i += n;
     }
+    // A label without a letter or digit still names a row.
+    if (out == "menu") out += '-';
     return out;
 }
 
@@ -146,7 +152,7 @@ std::vector<ContextMenuItem> smooth_preview_menu_items(const core::Asset* asset)
         {"On", SmoothPreviewMode::On}};
     for (const auto& [label, mode] : kChoices) {
         ContextMenuItem it;
-        it.label = (mode == current ? "\u2713 " : "") + std::string(label);
+        it.label = (mode == current ? "\u2713 " : "") + std::string("Smooth preview: ") + label;
         it.command = TimelineCommand::of(TimelineCommand::Kind::SetSmoothPreview, asset->id);
         it.command.smooth = mode;
         items.push_back(std::move(it));

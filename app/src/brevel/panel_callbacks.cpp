@@ -15,11 +15,18 @@ std::span<const EffectControl> effect_controls() {
     return rows;
 }
 
+const EffectControl& effect_control(std::string_view id) {
+    for (const EffectControl& row : effect_controls())
+        if (row.id == id) return row;
+    return effect_controls().front();
+}
+
 std::span<const RecordingSwitch> recording_switches() {
     static constexpr std::array rows{
         RecordingSwitch{"record-mic", [](core::RecordWith& w) { w.mic = !w.mic; }},
         RecordingSwitch{"record-system", [](core::RecordWith& w) { w.system = !w.system; }},
-        RecordingSwitch{"record-cursor-fx", [](core::RecordWith& w) { w.cursor_fx = !w.cursor_fx; }},
+        RecordingSwitch{"record-cursor-fx",
+                        [](core::RecordWith& w) { w.cursor_fx = !w.cursor_fx; }},
         RecordingSwitch{"record-hide-app", [](core::RecordWith& w) { w.hide_app = !w.hide_app; }},
     };
     return rows;

@@ -16,6 +16,8 @@ struct EffectControl {
 
 // Speed, amount, size, mix and the fade ("ease"), in the rows' order.
 std::span<const EffectControl> effect_controls();
+// The row of effect_controls with that id; the id must be one of its five.
+const EffectControl& effect_control(std::string_view id);
 
 struct RecordingSwitch {
     std::string_view id;

@@ -12,6 +12,7 @@
 #include "library/state.h"
 #include "posts/commands.h"
 #include "posts/state.h"
+#include "tavelin/core/project/timestamp.h"
 #include "text/state.h"
 #include "tools/state.h"
 
@@ -110,8 +111,12 @@ void Brevel::leave_project(bool save_at_once) {
     const bool due =
         !preview && (save_at_once ? has_unsaved_edits() || (!stored && !nothing_to_save())
                                   : has_unsaved_edits() && !nothing_to_save());
-    if (due) {
+    // A stored project left without an edit is written again only for its view state.
+    const bool view_only = !preview && !due && project_open && stored;
+    if (due || view_only) {
         autosave_task = {};
+        // Only a change moves the project up Home's list.
+        if (has_unsaved_edits()) project.updated_at = core::now_timestamp();
         if (save_at_once) {
             const std::uint64_t revision = edit_revision;
             on_save_result(project_serial_, revision, save_queue_->save_now(copy_for_save()),

@@ -36,6 +36,8 @@ bool Brevel::save_project_now() {
     autosave_task = {};
     const std::uint64_t revision = edit_revision;
     write_view_state();
+    // Only a change moves the project up Home's list.
+    if (has_unsaved_edits()) project.updated_at = core::now_timestamp();
     const core::Result<void> result = save_queue_->save_now(copy_for_save());
     if (!result) {
         // Never counted as saved: the next edit or the top bar's retry tries again.

@@ -46,10 +46,22 @@ void Brevel::write_view_state_into(core::Project& target) const {
 core::Project Brevel::copy_for_save() const {
     // Inside a compound the open project is only its content: the file gets every level.
     core::Project copy = project_to_save();
-    copy.updated_at = core::now_timestamp();
+    // Stamped by the save that takes the copy when there were edits; otherwise the time of the
+    // last change stays.
+    if (has_unsaved_edits()) copy.updated_at = project.updated_at;
     write_view_state_into(copy);
     return copy;
 }
+
+namespace {
+
+// Only a change moves the project up Home's list: saving what was opened, or only the view
+// state, keeps its time.
+void stamp_if_changed(Brevel& b) {
+    if (b.has_unsaved_edits()) b.project.updated_at = core::now_timestamp();
+}
+
+}  // namespace
 
 bool Brevel::nothing_to_save() const {
     // A template preview is thrown away when it ends.
@@ -80,6 +92,7 @@ void Brevel::submit_save(ui::Ctx<Brevel>& cx) {
     (void)cx;
     // The task stays held while the save runs, so the render starts no second one.
     autosave_task = ui::TaskHandle(std::make_shared<ui::detail::TaskState>());
+    stamp_if_changed(*this);
     save_queue_->submit(edit_revision, copy_for_save(), save_done(true));
 }
 
@@ -131,6 +144,7 @@ void Brevel::save_before_quit() {
         return;
     }
     const std::uint64_t revision = edit_revision;
+    stamp_if_changed(*this);
     auto result = save_queue_->save_now(copy_for_save());
     on_save_result(project_serial_, revision, std::move(result), true);
     // Saves of other projects still queued are written before the program ends.

@@ -114,7 +114,16 @@ std::vector<PreviewLayer> stage_preview_layers(Brevel& b);
 // What the cameras engine draws: while the Cameras panel is open, one layer per stored camera
 // whose asset is there, in list order, at the playhead less its offset; otherwise none.
 std::vector<PreviewLayer> camera_preview_layers(const Brevel& b);
-// How many stage layers have a picture that came for them.
+// A layer the stage draws, with the picture the preview engine delivered for it.
+struct StageShownLayer {
+    StageMediaLayer layer;
+    const LayerPicture* picture = nullptr;
+};
+// The stage's items at the playhead, lowest first: the layers on screen that have a picture,
+// matched as the stage items are (by id, an outgoing copy by its clip's id, else by place
+// when every layer has one). The pointers live as long as the stage's pictures.
+std::vector<StageShownLayer> stage_shown_layers(Brevel& b);
+// How many stage layers have a picture that came for them: the pictures the stage draws.
 std::size_t stage_picture_count(Brevel& b);
 std::vector<LayerBox> preview_layer_boxes(Brevel& b);
 std::vector<TitleLayer> stage_title_layers(const Brevel& b, double t);
@@ -246,6 +255,9 @@ std::vector<std::uint8_t> rasterize_text_layers(const TextRenderer& renderer, st
                                                 const std::vector<TitleLayer>& layers);
 // A title drawn live by the toolkit over the frame, W x H window px.
 ui::Box stage_text_element(const TitleLayer& layer, float W, float H);
+// The spoken word of a live title in the style's highlight colours, as a run of its text's
+// bytes; none without a highlight or when the word is not in the text.
+std::optional<ui::Run> spoken_word_run(const TitleLayer& layer);
 // A box whose text is set in the display font at size px, lines 1.15 sizes apart as the text
 // engine sets them, in the colour.
 ui::Box font_sample_text(const BuiltinFont& font, float size, ui::Color colour);

@@ -7,13 +7,17 @@
 #include <utility>
 
 #include "brevel/clip_records.h"
+#include "brevel/open_tool.h"
 #include "brevel/stage.h"
 #include "brevel/timeline.h"
 #include "brevel/timeline_state.h"
 #include "brevel/timeline_tools.h"
+#include "graphic/infographic_editor.h"
+#include "graphic/state.h"
 #include "tavelin/core/edit/graphic_placing.h"
 #include "tavelin/core/motion/bubble.h"
 #include "text/state.h"
+#include "text/text_layers.h"
 #include "tools/clip_commands.h"
 
 namespace tavelin::app {
@@ -213,25 +217,12 @@ void stage_pointer_down(Brevel& b, ui::Point window_p, int clicks, bool additive
             }
         }
     }
-    // Topmost first; a clip on a locked track lets the press through to what lies under it,
-    // and is taken (selected, never dragged) only when nothing else is there.
+    // Topmost first; a clip on a locked track lets the press through to what lies under it.
     const LayerBox* hit = nullptr;
-    const LayerBox* locked_hit = nullptr;
     for (auto it = boxes.rbegin(); it != boxes.rend() && !hit; ++it) {
         if (!stage_item_hit_test(it->geometry, p)) continue;
-        if (project.clips.contains(it->id) && project.clip_is_locked(it->id)) {
-            if (!locked_hit) locked_hit = &*it;
-            continue;
-        }
+        if (project.clips.contains(it->id) && project.clip_is_locked(it->id)) continue;
         hit = &*it;
-    }
-    if (!hit && locked_hit) {
-        if (additive)
-            toggle_clip_in_selection(b, locked_hit->id);
-        else
-            b.select_clip(locked_hit->id);
-        b.pending_status = std::string(kLockedTrackNotice);
-        return;
     }
     if (!hit) {
         if (!additive) b.clear_selection();
@@ -246,9 +237,17 @@ void stage_pointer_down(Brevel& b, ui::Point window_p, int clicks, bool additive
     if (!(selected && clicks < 2)) {
         b.select_clip(id);
         const ItemGeometry& g = hit->geometry;
-        // The render binds the field to the new selection and gives it the keys.
         if (clicks >= 2 && (g.text || (g.graphic && g.kind != ItemGeometry::Line))) {
-            b.text->text_edit_focus_wanted = true;
+            // The render binds the field to the new selection and gives it the keys.
+            if (const auto diagram = selected_diagram(b)) {
+                if (has_nonblank_text(diagram->second.texts, diagram->second.labels)) {
+                    if (b.open_tool != static_cast<std::uint8_t>(OpenTool::Infographic))
+                        b.open_tool = static_cast<std::uint8_t>(OpenTool::Text);
+                    b.graphic->infographic_focus_wanted = true;
+                }
+            } else {
+                b.text->text_edit_focus_wanted = true;
+            }
             return;
         }
     }

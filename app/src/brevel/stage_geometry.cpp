@@ -5,6 +5,7 @@
 #include "brevel/brevel.h"
 #include "brevel/stage.h"
 #include "tavelin/core/edit/graphic_placing.h"
+#include "tools/framing_offer.h"
 
 namespace tavelin::app {
 
@@ -35,8 +36,10 @@ std::pair<float, float> preview_frame_rect(const Brevel& view) {
     const auto frame = frame_pixels(view.project.settings.aspect);
     const auto area = view.stage->stage_area;
     if (!(area.first > 0.0f)) return fit_frame(frame, 520.0f, 484.0f);
-    const float reserve = stage_vertical_reserve(view.window_height, view.big_preview,
-                                                 view.advanced_mode, stage_text_tool_height(view));
+    float reserve = stage_vertical_reserve(view.window_height, view.big_preview, view.advanced_mode,
+                                           stage_text_tool_height(view));
+    // The offer's strip and the spacing under it.
+    if (framing_offer_shows(view, true)) reserve += kFramingStripHeight + 8.0f;
     const float avail_w = std::max(area.first - 48.0f, 160.0f);
     const float avail_h = std::max(area.second - reserve, 120.0f);
     return fit_frame(frame, avail_w, avail_h);

@@ -19,18 +19,22 @@ std::vector<StageLayer> stage_layers_at(
 
 namespace {
 
-const StagePicture* picture_for(const std::string& id, std::size_t i,
-                                const std::vector<StagePicture>& pictures, bool counts_match) {
-    for (const auto& p : pictures)
-        if (p.layer_id == id) return &p;
+std::optional<std::size_t> picture_for(const std::string& id, std::size_t i,
+                                       const std::vector<StagePicture>& pictures,
+                                       bool counts_match) {
+    auto named = [&](std::string_view wanted) -> std::optional<std::size_t> {
+        for (std::size_t k = 0; k < pictures.size(); ++k)
+            if (pictures[k].layer_id == wanted) return k;
+        return std::nullopt;
+    };
+    if (auto k = named(id)) return k;
     if (auto at = id.find(":out"); at != std::string::npos) {
         std::string bare = id;
         bare.erase(at, 4);
-        for (const auto& p : pictures)
-            if (p.layer_id == bare) return &p;
+        if (auto k = named(bare)) return k;
     }
-    if (counts_match && i < pictures.size()) return &pictures[i];
-    return nullptr;
+    if (counts_match && i < pictures.size()) return i;
+    return std::nullopt;
 }
 
 float bars_ratio(uint8_t kind) {
@@ -75,9 +79,12 @@ std::vector<StageItem> stage_item_boxes(const std::vector<StageLayer>& layers,
     std::vector<const std::string*> ids;
     for (std::size_t i = 0; i < layers.size(); ++i) {
         const StageLayer& l = layers[i];
-        const StagePicture* pic = picture_for(l.id, i, pictures, counts_match);
-        if (!pic) continue;
+        const auto found = picture_for(l.id, i, pictures, counts_match);
+        if (!found) continue;
+        const StagePicture* pic = &pictures[*found];
         StageItem it;
+        it.layer = i;
+        it.picture = *found;
         it.scaled_size = l.values.size * l.values.level[0];
         it.bars_kind = l.values.bars_kind;
         it.image = pic->image;

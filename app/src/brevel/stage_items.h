@@ -64,6 +64,9 @@ struct StageItem {
     // A background drawn together with the item after it (its own clip).
     bool merged = false;
     uint8_t flags = 0;
+    // Where the item came from: its layer's and its picture's places in the lists given.
+    std::size_t layer = 0;
+    std::size_t picture = 0;
 };
 
 // The layers on screen at t (start included, end excluded), evaluated, in plan order.

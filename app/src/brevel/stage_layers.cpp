@@ -89,13 +89,20 @@ std::vector<StageMediaLayer> stage_layers_at_playhead(Brevel& b) {
     const auto [bw, bh] = blur_working_size(W, H, b.window_scale);
     // Held here: outside a render nothing else keeps the plan alive through the loop.
     const auto plan = b.cached_layer_plan();
-    for (const LayerItem& item : *plan) {
+    std::vector<PlanLayer> timed;
+    timed.reserve(plan->size());
+    for (const LayerItem& item : *plan)
+        timed.push_back(
+            {stage_layer_element_id(item.clip_id, item.is_outgoing, item.is_fill_backdrop),
+             item.layer.start, item.layer.duration});
+    // The evaluation of each layer on screen is the stage's layer itself.
+    const auto evaluate = [&](const PlanLayer& on, double) -> std::optional<LayerValues> {
+        const LayerItem& item = (*plan)[std::size_t(&on - timed.data())];
         const media::RenderLayer& layer = item.layer;
-        if (!layer.active_at(t)) continue;
         auto it = project.clips.find(item.clip_id);
-        if (it == project.clips.end()) continue;
+        if (it == project.clips.end()) return std::nullopt;
         const core::MediaClip* m = it->second.as<core::MediaClip>();
-        if (!m) continue;
+        if (!m) return std::nullopt;
         StageMediaLayer l;
         l.id = item.clip_id;
         l.element_id =
@@ -107,8 +114,12 @@ std::vector<StageMediaLayer> stage_layers_at_playhead(Brevel& b) {
         evaluate_stage_layer(l, layer, t);
         if (layer.motion_blur && !item.is_fill_backdrop && !layer.transition && !b.playing)
             l.blur_samples = media::motion_blur_offsets(layer, t, bw, bh);
+        const float opacity = float(std::clamp(l.transform.opacity, 0.0, 1.0));
+        LayerValues v{.size = float(l.transform.scale), .level = {opacity, 1.0f}, .repeats = {}};
         out.push_back(std::move(l));
-    }
+        return v;
+    };
+    (void)stage_layers_at(timed, t, evaluate);
     return out;
 }
 
@@ -151,20 +162,34 @@ std::vector<PreviewLayer> stage_preview_layers(Brevel& b) {
     return out;
 }
 
-std::size_t stage_picture_count(Brevel& b) {
+std::vector<StageShownLayer> stage_shown_layers(Brevel& b) {
     const auto& engine = b.previews->stage_engine;
     const bool requested =
         engine && engine->last_render_layers() && !engine->last_render_layers()->empty();
+    // The copies (backgrounds, outgoing clips) get no picture of their own from the engine.
+    std::vector<StageMediaLayer> drawn;
+    for (StageMediaLayer& l : stage_layers_at_playhead(b))
+        if (!l.is_copy()) drawn.push_back(std::move(l));
     std::vector<StageLayer> layers;
-    for (const StageMediaLayer& l : stage_layers_at_playhead(b))
-        if (!l.is_copy())
-            layers.push_back(
-                {l.id, LayerValues{.size = 1.0f, .level = {1.0f, 1.0f}, .repeats = {}}});
+    for (const StageMediaLayer& l : drawn) {
+        const float opacity = float(std::clamp(l.transform.opacity, 0.0, 1.0));
+        layers.push_back(
+            {l.id, LayerValues{
+                       .size = float(l.transform.scale), .level = {opacity, 1.0f}, .repeats = {}}});
+    }
+    const std::vector<LayerPicture>& shown = b.previews->stage_shown.pictures;
     std::vector<StagePicture> pictures;
-    for (const LayerPicture& p : b.previews->stage_shown.pictures)
-        pictures.push_back({p.id, nullptr, {}});
+    for (const LayerPicture& p : shown)
+        pictures.push_back({p.id, nullptr, {0, 0, p.box_width, p.box_height}});
     const auto [w, h] = preview_frame_rect(b);
-    return stage_item_boxes(layers, pictures, requested, w, h).size();
+    std::vector<StageShownLayer> out;
+    for (const StageItem& item : stage_item_boxes(layers, pictures, requested, w, h))
+        out.push_back({drawn[item.layer], &shown[item.picture]});
+    return out;
+}
+
+std::size_t stage_picture_count(Brevel& b) {
+    return stage_shown_layers(b).size();
 }
 
 ItemGeometry media_item_geometry(float x, float y, float scale, float aw, float ah,

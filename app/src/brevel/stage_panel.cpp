@@ -8,6 +8,7 @@
 
 #include "brevel/clip_records.h"
 #include "brevel/home_commands.h"
+#include "brevel/meter.h"
 #include "brevel/stage.h"
 #include "engine/state.h"
 #include "graphic/graphic_tiles.h"
@@ -74,10 +75,23 @@ Box font_sample_text(const BuiltinFont& font, float size, ui::Color colour) {
     return t;
 }
 
+std::optional<ui::Run> spoken_word_run(const TitleLayer& l) {
+    if (!l.active_word || !(l.style.highlight || l.style.highlight_box)) return std::nullopt;
+    // Counted over the whole text, as the export counts them.
+    const auto words = text_words(l.text);
+    if (*l.active_word >= words.size()) return std::nullopt;
+    ui::Run r;
+    r.start = std::size_t(words[*l.active_word].data() - l.text.data());
+    r.len = words[*l.active_word].size();
+    if (l.style.highlight) r.color = style_colour(*l.style.highlight);
+    if (l.style.highlight_box) r.background = style_colour(*l.style.highlight_box);
+    return r;
+}
+
 // A title the toolkit draws as text at its place, size and opacity in the style's built-in
 // family, centred in a box of the frame's height and 88 % of its width (by the scale), so it
-// wraps only where it would anyway. Under the text: its shadow, then its outline as the
-// engine's ring of sixteen black copies.
+// wraps only where it would anyway. Under the text: its shadow, then its outline as a ring of
+// eight black copies; the spoken word in the highlight colours.
 Box stage_text_element(const TitleLayer& l, float W, float H) {
     const float D = base_text_size(l.style, l.scale, W, H) * text_fit_scale(l, W, H);
     const float w = std::max(l.scale, 0.05f) * 0.88f * W;
@@ -90,19 +104,24 @@ Box stage_text_element(const TitleLayer& l, float W, float H) {
         .h(px(H))
         .opacity(l.opacity)
         .text_center();
-    auto copy = [&](float dx, float dy, ui::Color colour) {
+    auto copy = [&](float dx, float dy, ui::Color colour, std::vector<ui::Run> runs = {}) {
         Box t = font_sample_text(font, std::max(D, 1.0f), colour);
         t.absolute().left(px(dx)).top(px(dy)).w(px(w)).h(px(H)).center();
-        t.child(ui::text(l.text));
+        if (runs.empty())
+            t.child(ui::text(l.text));
+        else
+            t.child(ui::styled(l.text, std::move(runs)));
         return t;
     };
     if (l.style.shadow) b.child(copy(0.06f * D, 0.06f * D, ui::Color::rgb(0).with_alpha(0.55f)));
     if (l.style.outline)
-        for (int k = 0; k < 16; ++k) {
-            const float a = float(k) * 22.5f * float(M_PI) / 180.0f;
+        for (int k = 0; k < 8; ++k) {
+            const float a = float(k) * 0.125f * 2.0f * float(M_PI);
             b.child(copy(std::cos(a) * 0.09f * D, std::sin(a) * 0.09f * D, ui::Color::rgb(0)));
         }
-    b.child(copy(0, 0, style_colour(l.style.color)));
+    std::vector<ui::Run> runs;
+    if (auto spoken = spoken_word_run(l)) runs.push_back(*spoken);
+    b.child(copy(0, 0, style_colour(l.style.color), std::move(runs)));
     return b;
 }
 
@@ -177,6 +196,8 @@ Box render_stage(Brevel& view, ui::Ctx<Brevel>& cx) {
 
     if (auto picker = render_anim_picker(view, cx)) stage.child(std::move(*picker));
 
+    if (auto strip = render_framing_offer(view, cx, true)) stage.child(std::move(*strip));
+
     // The frame.
     Box frame = tagged_div("preview");
     frame.relative().w(px(W)).h(px(H)).shrink(0).radius(14).clip().bg(rgb(0x000000));
@@ -209,15 +230,11 @@ Box render_stage(Brevel& view, ui::Ctx<Brevel>& cx) {
     // Pictures, lowest layer first; each shown at its box, the rotated picture's bounds.
     const std::vector<LayerBox> boxes = preview_layer_boxes(view);
     std::vector<StageBlendItem> shown;
-    for (const StageMediaLayer& l : stage_layers_at_playhead(view)) {
-        if (l.is_copy()) continue;
-        auto pic = std::find_if(view.previews->stage_shown.pictures.begin(),
-                                view.previews->stage_shown.pictures.end(),
-                                [&](const LayerPicture& p) { return p.id == l.id; });
+    // The items the automation port counts as the stage's pictures.
+    for (const auto& [l, pic] : stage_shown_layers(view)) {
         auto box = std::find_if(boxes.begin(), boxes.end(),
                                 [&](const LayerBox& b) { return b.id == l.id; });
-        if (pic == view.previews->stage_shown.pictures.end() || box == boxes.end() || !pic->picture)
-            continue;
+        if (box == boxes.end() || !pic->picture) continue;
         const ItemGeometry& g = box->geometry;
         const float sx = pic->content_width > 0 ? pic->box_width / pic->content_width : 1.0f;
         const float sy = pic->content_height > 0 ? pic->box_height / pic->content_height : 1.0f;
@@ -299,8 +316,7 @@ Box render_stage(Brevel& view, ui::Ctx<Brevel>& cx) {
     // the frame and take the presses there.
     if (auto card = render_cameras_card(view, cx)) stage.child(std::move(*card));
     if (auto card = render_busy_bar(view, cx)) stage.child(std::move(*card));
-    for (const bool tall : {true, false})
-        if (auto card = render_framing_offer(view, cx, tall)) stage.child(std::move(*card));
+    if (auto card = render_framing_offer(view, cx, false)) stage.child(std::move(*card));
     if (auto card = render_sample_bar(view, cx)) stage.child(std::move(*card));
     if (auto card = render_preview_copy_note(view)) stage.child(std::move(*card));
 
@@ -313,6 +329,7 @@ Box render_stage(Brevel& view, ui::Ctx<Brevel>& cx) {
                            .shrink(0)
                            .text_color(rgb(palette::text_muted))
                            .child(ui::text(stage_timecode(view.playhead))));
+        controls.child(level_meter(view));
         controls.child(div().flex1());
         Box start = with_tip(icon_button("to-start", "prev", true), "Go to the start (Home)");
         start.on_click(cx.listener<ui::ClickEvent>(

@@ -98,11 +98,10 @@ StartupEnv StartupEnv::from(const EnvLookup& env) {
     s.aspect = env("BREVEL_ASPECT");
     s.short_files = env("BREVEL_SHORT");
     s.open_files = env("BREVEL_OPEN");
-    // The panel and the tool only act together with a list of files to open.
-    if (s.open_files && !split_file_list(*s.open_files).empty()) {
-        s.panel = env("BREVEL_PANEL");
-        s.tool = env("BREVEL_TOOL");
-    }
+    // The panel only acts together with a list of files to open; the tool acts on whatever
+    // project is open two seconds after start.
+    if (s.open_files && !split_file_list(*s.open_files).empty()) s.panel = env("BREVEL_PANEL");
+    s.tool = env("BREVEL_TOOL");
     s.cache_dir = env("BREVEL_CACHE_DIR");
     s.screen = env("BREVEL_SCREEN");
     s.mode = env("BREVEL_MODE");

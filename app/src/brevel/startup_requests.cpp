@@ -35,7 +35,7 @@ StartupRequests startup_requests_of(const StartupEnv& env) {
     r.short_files = paths_of(env.short_files);
     r.open_files = paths_of(env.open_files);
     if (r.open_files) r.panel = env.panel;
-    if (r.open_files && env.tool && !env.tool->empty()) r.tool = env.tool;
+    if (env.tool && !env.tool->empty()) r.tool = env.tool;
     r.title = env.menu && *env.menu == "title";
     return r;
 }
@@ -84,7 +84,7 @@ void schedule_start_tool(Brevel& b, std::string name) {
 
 void queue_startup_requests(ui::App& app, const ui::Entity<Brevel>& view, ui::Window* window) {
     StartupRequests r = startup_requests_of(view.read().startup);
-    if (!r.short_files && !r.open_files && !r.title) return;
+    if (!r.short_files && !r.open_files && !r.title && !r.tool) return;
     ui::App* a = &app;
     ui::Weak<Brevel> weak = view.weak();
     ui::detail::queue_effect(app, [a, weak, window, r = std::move(r)] {

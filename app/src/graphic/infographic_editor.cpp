@@ -4,6 +4,7 @@
 #include "graphic/infographic_editor.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "brevel/brevel.h"
 #include "graphic/graphic_commands.h"
@@ -135,9 +136,21 @@ void refresh_infographic_editor(Brevel& b, ui::Window* window, ui::Ctx<Brevel>& 
     auto found = selected_diagram(b);
     if (!found) {
         infographic_editor.reset();
+        b.graphic->infographic_focus_wanted = false;
         return;
     }
     const auto& [id, diagram] = *found;
+    // Asked for by a double click on the stage, after the fields below are current.
+    struct FocusFirst {
+        Brevel& b;
+        ui::Window* window;
+        ~FocusFirst() {
+            if (!std::exchange(b.graphic->infographic_focus_wanted, false) || !window) return;
+            const auto& editor = b.graphic->infographic_editor;
+            if (editor && !editor->fields.empty())
+                window->focus(editor->fields.front().area.read().focus_handle);
+        }
+    } focus_first{b, window};
     if (!infographic_editor || infographic_editor->clip_id != id ||
         infographic_editor->kind != diagram.kind) {
         InfographicEditor editor;

@@ -28,6 +28,9 @@ struct GraphicState {
     std::uint8_t graphics_tab = 0;
     // None while no infographic is selected or before the first refresh.
     std::optional<InfographicEditor> infographic_editor;
+    // A double click on an infographic on the stage: the next refresh gives its first field
+    // the keys.
+    bool infographic_focus_wanted = false;
     LayoutThumbnails layout_thumbnails;
 };
 

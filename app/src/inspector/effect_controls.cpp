@@ -202,15 +202,14 @@ Box effect_option_row(std::string label, std::vector<Box> buttons) {
     return row;
 }
 
-std::vector<Box> effect_option_buttons(const std::string& key, const Choices& choices,
-                                       float current, float core::ClipEffect::*field,
-                                       ui::Ctx<Brevel>& cx) {
+std::vector<Box> effect_option_buttons(const EffectControl& control, const Choices& choices,
+                                       float current, ui::Ctx<Brevel>& cx) {
     std::vector<Box> out;
     for (const auto& [label, value] : choices) {
-        Box b = effect_choice_button("effectctl-" + key + "-" + id_part(label), label,
-                                     near(current, value));
+        Box b = effect_choice_button("effectctl-" + std::string(control.id) + "-" + id_part(label),
+                                     label, near(current, value));
         b.on_click(on_click_notify(
-            cx, [field, v = value](Brevel& view) { edit_clip_effect_with(view, field, v); }));
+            cx, [&control, v = value](Brevel& view) { edit_clip_effect_with(view, control, v); }));
         out.push_back(std::move(b));
     }
     return out;
@@ -238,29 +237,21 @@ Box effect_controls_section(const core::ClipEffect& e, ui::Ctx<Brevel>& cx) {
     column.col().gap(rem(0.5f));
     const auto uses = [&](S s) { return media::effect_uses_setting(e.kind, s); };
     const float amount_limit = media::effect_amount_limit(e.kind);
-    using E = core::ClipEffect;
+    // Each row is named and set by its entry of the effect controls.
+    const auto row = [&](std::string_view id, const Choices& choices, float current) {
+        const EffectControl& control = effect_control(id);
+        return effect_option_row(std::string(control.label),
+                                 effect_option_buttons(control, choices, current, cx));
+    };
     if (uses(S::Speed))
-        column.child(effect_option_row(
-            "Speed",
-            effect_option_buttons("speed", within(kSpeeds, media::effect_speed_limit(e.kind)),
-                                  e.speed, &E::speed, cx)));
-    if (uses(S::Amount))
-        column.child(effect_option_row(
-            "Amount", effect_option_buttons("amount", within(kAmounts, amount_limit), e.amount,
-                                            &E::amount, cx)));
-    if (uses(S::Size))
-        column.child(effect_option_row(
-            "Size",
-            effect_option_buttons("size", within(kSizes, amount_limit), e.size, &E::size, cx)));
+        column.child(row("speed", within(kSpeeds, media::effect_speed_limit(e.kind)), e.speed));
+    if (uses(S::Amount)) column.child(row("amount", within(kAmounts, amount_limit), e.amount));
+    if (uses(S::Size)) column.child(row("size", within(kSizes, amount_limit), e.size));
     if (uses(S::Direction)) column.child(direction_row(e, cx));
     if (uses(S::Place)) column.child(place_row(e, cx));
     if (uses(S::Colour)) column.child(colour_row(e, cx));
-    if (uses(S::Mix))
-        column.child(
-            effect_option_row("Mix", effect_option_buttons("mix", kMixes, e.mix, &E::mix, cx)));
-    if (uses(S::Fade))
-        column.child(
-            effect_option_row("Fade", effect_option_buttons("ease", kFades, e.ease, &E::ease, cx)));
+    if (uses(S::Mix)) column.child(row("mix", kMixes, e.mix));
+    if (uses(S::Fade)) column.child(row("ease", kFades, e.ease));
     Box last = div();
     last.row().gap(rem(0.375f));
     if (uses(S::Reroll)) {

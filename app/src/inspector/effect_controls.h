@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "brevel/panel_callbacks.h"
 #include "tavelin/core/records/clip_effect.h"
 #include "ui/ui.h"
 
@@ -25,10 +26,10 @@ ui::Box effect_controls_section(const core::ClipEffect& effect, ui::Ctx<Brevel>&
 // The label in a 64 px cell, then the buttons.
 ui::Box effect_option_row(std::string label, std::vector<ui::Box> buttons);
 // One button per (label, value), selected within 0.01 of the current value; a click stores
-// the value in the field.
+// the value with the row's setter.
 std::vector<ui::Box> effect_option_buttons(
-    const std::string& key, const std::vector<std::pair<const char*, float>>& choices,
-    float current, float core::ClipEffect::*field, ui::Ctx<Brevel>& cx);
+    const EffectControl& control, const std::vector<std::pair<const char*, float>>& choices,
+    float current, ui::Ctx<Brevel>& cx);
 ui::Box effect_choice_button(const std::string& id, std::string label, bool selected);
 // Slow, Normal, Fast and Faster always; one the kind can't play at, or every one when it has
 // no speed, is dimmed and takes no click.

@@ -79,12 +79,12 @@ void edit_selected_effects(Brevel& view, const std::function<void(core::ClipEffe
     note_locked_selection(view, ids);
 }
 
-void edit_clip_effect_with(Brevel& view, float core::ClipEffect::*field, float value) {
-    edit_selected_effects(view, [&](core::ClipEffect& e) { e.*field = value; });
+void edit_clip_effect_with(Brevel& view, const EffectControl& control, float value) {
+    edit_selected_effects(view, [&](core::ClipEffect& e) { control.set(e, value); });
 }
 
 void set_clip_effect_speed(Brevel& view, float speed) {
-    edit_clip_effect_with(view, &core::ClipEffect::speed, speed);
+    edit_clip_effect_with(view, effect_control("speed"), speed);
 }
 
 void set_clip_effect_angle(Brevel& view, float degrees) {

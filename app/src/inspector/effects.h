@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "brevel/panel_callbacks.h"
 #include "tavelin/core/project/model_helpers.h"
 #include "tavelin/core/project/project.h"
 #include "tavelin/core/records/clip_effect.h"
@@ -21,8 +22,8 @@ class Brevel;
 // otherwise every selected clip off a locked track that carries an "effect" changes, and a
 // locked one leaves the locked-track notice. A clip without an effect never gets one here.
 void edit_selected_effects(Brevel& view, const std::function<void(core::ClipEffect&)>& change);
-// The field is stored exactly as given.
-void edit_clip_effect_with(Brevel& view, float core::ClipEffect::*field, float value);
+// The row's setter stores the value exactly as given.
+void edit_clip_effect_with(Brevel& view, const EffectControl& control, float value);
 void set_clip_effect_speed(Brevel& view, float speed);
 void set_clip_effect_angle(Brevel& view, float degrees);
 void set_clip_effect_centre(Brevel& view, float x, float y);

@@ -1,6 +1,9 @@
 #include "library/asset_from_file.h"
 
+#include <system_error>
+
 #include "library/probed_file.h"
+#include "tavelin/core/json/writer.h"
 #include "tavelin/core/project/ids.h"
 
 namespace tavelin::app {
@@ -12,7 +15,8 @@ std::optional<core::Asset> asset_from_file(const std::filesystem::path& path) {
     core::Asset a;
     a.id = core::new_id();
     a.name = path.filename().string();
-    a.src = path.string();
+    // A path of bytes that are not UTF-8 still has to be stored as text.
+    a.src = core::json::repair_utf8(path.string());
     a.kind = info.kind == media::AssetKind::Audio   ? core::AssetKind::Audio
              : info.kind == media::AssetKind::Image ? core::AssetKind::Image
                                                     : core::AssetKind::Video;
@@ -22,6 +26,8 @@ std::optional<core::Asset> asset_from_file(const std::filesystem::path& path) {
         a.height = std::uint32_t(info.height);
     }
     a.has_audio = info.has_audio;
+    std::error_code ec;
+    if (const auto bytes = std::filesystem::file_size(path, ec); !ec) a.size = bytes;
     return a;
 }
 

@@ -190,6 +190,7 @@ ui::Entity<TextInputView> make_chapters_field(ui::Ctx<Brevel>& cx, const std::st
         [](Brevel& b, std::string edited) {
             b.library->chapters_text = std::move(edited);
             b.library->chapters_copied = false;
+            b.library->chapter_markers_added = false;
             return true;
         });
 }

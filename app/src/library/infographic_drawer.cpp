@@ -60,10 +60,21 @@ ui::Entity<TextInputView>& search_field(Brevel& view, ui::Ctx<Brevel>& cx) {
         field = make_text_input(cx.app(), "", "Search: arrow, number, circle");
         ui::App* app = &cx.app();
         ui::Weak<Brevel> weak = cx.weak();
+        ui::Window* window = cx.window();
         field.update(cx.app(), [&](TextInputView& v, auto&) {
-            v.model.on_event = [app, weak](TextInputEvent) {
-                ui::detail::queue_effect(*app, [app, weak] {
-                    weak.update(*app, [](Brevel&, ui::Ctx<Brevel>& bcx) { bcx.notify(); });
+            v.model.on_event = [app, weak, window](TextInputEvent e) {
+                ui::detail::queue_effect(*app, [app, weak, window, e] {
+                    weak.update(
+                        *app,
+                        [&](Brevel& b, ui::Ctx<Brevel>& bcx) {
+                            // Enter and Escape end the search's typing: the editor's keys work
+                            // again.
+                            if (window &&
+                                (e == TextInputEvent::Submit || e == TextInputEvent::Cancel))
+                                window->focus(b.focus_handle);
+                            bcx.notify();
+                        },
+                        window);
                 });
             };
         });

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "brevel/brevel.h"
+#include "brevel/menu.h"
 #include "brevel/timeline_drop.h"
 #include "brevel/timeline_state.h"
 #include "engine/state.h"
@@ -26,6 +27,7 @@ namespace fs = std::filesystem;
 using ui::Box;
 using ui::div;
 using ui::px;
+using ui::rem;
 using Kind = TimelineCommand::Kind;
 
 namespace {
@@ -93,12 +95,15 @@ Box render_media_bin(Brevel& view, const core::Asset& asset, ui::Ctx<Brevel>& cx
                                     ui::AnyView v;
                                     v.render = [name](ui::Window&) -> ui::AnyElement {
                                         Box chipbox = div();
-                                        chipbox.p(px(6))
-                                            .radius(6)
-                                            .bg(rgb(palette::surface))
+                                        chipbox.py(rem(0.375f))
+                                            .px_(rem(0.75f))
+                                            .radius(8)
+                                            .bg(rgb(palette::accent))
+                                            .text_color(rgb(palette::text_bright))
                                             .text_size(12)
+                                            .weight(500)
                                             .child(ui::text(name));
-                                        return chipbox;
+                                        return with_soft_shadow(chipbox);
                                     };
                                     return v;
                                 });
@@ -199,6 +204,8 @@ void render_asset_menu(Brevel& view, const std::string& asset_id, float x, float
         },
         x,
         y};
+    for (ContextMenuItem& it : smooth_preview_menu_items(&a))
+        view.timeline->context_menu->items.push_back(std::move(it));
 }
 
 void request_asset_previews(Brevel& view, const core::Asset& asset) {

@@ -238,8 +238,10 @@ double apply_reviewed_cuts(Brevel& view) {
 }
 
 void hear_review_row(Brevel& view, double start, ui::Ctx<Brevel>& cx) {
+    // A second click stops what the first one played; the seek itself stops playback.
+    const bool was_playing = view.playing;
     view.seek_to(std::max(start - 1.0, 0.0));
-    view.start_playback(cx, 1.0);
+    if (!was_playing) view.start_playback(cx, 1.0);
 }
 
 MakeShortCleanup cut_pauses_and_fillers(Brevel& view) {

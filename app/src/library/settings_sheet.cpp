@@ -78,7 +78,7 @@ std::optional<Box> render_settings_sheet(Brevel& view, ui::Ctx<Brevel>& cx) {
     for (std::uint32_t gb : kLimitChoices)
         limits.child(storage_limit_chip(gb, view.library->preview_limit_gb, cx));
     card.child(std::move(limits));
-    card.child(grey_line("storage-note",
+    card.child(grey_line(nullptr,
                          "When the copies are over this, the ones used longest ago are deleted "
                          "first. No new copy is made while the disk has less than 5 GB free."));
 
@@ -103,8 +103,9 @@ std::optional<Box> render_settings_sheet(Brevel& view, ui::Ctx<Brevel>& cx) {
     folder_row.child(std::move(move));
     card.child(std::move(folder_row));
 
-    for (const auto* line : {&view.library->storage_message, &view.library->storage_notice})
-        if (*line) card.child(grey_line("storage-message", **line));
+    if (view.library->storage_message)
+        card.child(grey_line("storage-message", *view.library->storage_message));
+    if (view.library->storage_notice) card.child(grey_line(nullptr, *view.library->storage_notice));
 
     Box foot = div();
     foot.row().justify(ui::Justify::End);

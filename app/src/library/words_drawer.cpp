@@ -135,12 +135,11 @@ Box render_words_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
     attach_tip(moments, key_label(no_words ? "Needs the transcript"
                                            : "Finds the parts of a long video that would make good "
                                              "Shorts, and makes each one a captioned Short."));
-    if (!no_words)
-        moments.on_click(cx.listener<ui::ClickEvent>(
-            [](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-                v.posts->moments.open = true;
-                lcx.notify();
-            }));
+    moments.on_click(cx.listener<ui::ClickEvent>(
+        [](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+            v.posts->moments.open = true;
+            lcx.notify();
+        }));
     tools.child(std::move(moments));
     render_review_tools(view, tools, !no_words, sound, cx);
     d.child(std::move(tools));
@@ -293,12 +292,11 @@ void render_review_tools(Brevel& view, Box& tools, bool has_words, bool sound,
     attach_tip(pauses, key_label(has_words ? "Finds the silent gaps; you check the list before "
                                              "anything is cut."
                                            : "Needs the transcript"));
-    if (can_search)
-        pauses.on_click(cx.listener<ui::ClickEvent>(
-            [](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-                (void)find_pauses_or_fillers(v, false);
-                lcx.notify();
-            }));
+    pauses.on_click(cx.listener<ui::ClickEvent>(
+        [](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+            (void)find_pauses_or_fillers(v, false);
+            lcx.notify();
+        }));
     tools.child(std::move(pauses));
     if (!has_words) return;
     Box fillers = tool_button("remove-fillers", "wand", "Remove filler words", true);

@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "brevel/brevel.h"
+#include "brevel/captions.h"
 #include "posts/commands.h"
 #include "posts/moment_scores.h"
 #include "posts/moments_asks.h"
@@ -333,6 +334,9 @@ bool has_rough_transcript(const Brevel& view) {
     const MomentsState& moments = view.posts->moments;
     const core::Json* rough = view.project.extra.find("roughTranscript");
     if (!rough || !rough->is_boolean() || !rough->get<bool>()) return false;
+    // The quick transcript was made with the Fast model: listening again would hear the same.
+    const captions::CaptionSettings& settings = view.captions->settings;
+    if (settings.model == 1 && !chosen_speech_model(settings).language) return false;
     for (std::size_t i = 0; i < moments.moments.size() && i < moments.ticks.size(); ++i) {
         if (!moments.ticks[i]) continue;
         const Moment& m = moments.moments[i];

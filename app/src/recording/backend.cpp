@@ -94,7 +94,7 @@ RecordingBackend system_recording_backend() {
         if (!listener) return std::unexpected(listener.error());
         return std::shared_ptr<void>(std::make_shared<media::StopShortcut>(std::move(*listener)));
     };
-    b.take_stop_request = [] { return media::take_stop_request(); };
+    b.take_stop_key_press = [] { return media::take_stop_request(); };
     return b;
 }
 

@@ -72,7 +72,7 @@ struct RecordingBackend {
     // A running stop-key listener, kept while held; or why it could not be set up.
     std::function<core::Result<std::shared_ptr<void>>()> start_stop_key;
     // Whether the stop key was pressed since the last take; clears it.
-    std::function<bool()> take_stop_request;
+    std::function<bool()> take_stop_key_press;
 };
 
 // The recorders of this machine.

@@ -119,7 +119,7 @@ void start_screen_recording(Brevel& view, const core::RecordWith& options, ui::C
 
 void on_recording_tick(Brevel& view, ui::Ctx<Brevel>& cx) {
     RecordingState& rec = *view.recording;
-    if (rec.recording_backend->take_stop_request()) {
+    if (rec.recording_backend->take_stop_key_press()) {
         stop_screen_recording(view, cx);
         return;
     }

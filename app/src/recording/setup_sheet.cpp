@@ -109,7 +109,11 @@ Box camera_section(Brevel& b, ui::Ctx<Brevel>& cx) {
                                           b.recording->recording_camera == i, cx));
     block.child(std::move(chips));
     if (b.recording->camera_devices.empty()) block.child(dim_text(kNoCamera, 11.5f));
-    if (b.recording->recording_camera && !b.recording->camera_problem) {
+    // Waiting for the user to let the program use the camera is no failure: the preview stays.
+    const bool waiting_for_access = b.recording->recording_backend &&
+                                    b.recording->recording_backend->camera_access_allowed &&
+                                    !b.recording->recording_backend->camera_access_allowed();
+    if (b.recording->recording_camera && (!b.recording->camera_problem || waiting_for_access)) {
         Box look = div().col().gap(px(4));
         look.id("camera-preview");
         qa_tag(look, "camera-preview");
@@ -120,10 +124,12 @@ Box camera_section(Brevel& b, ui::Ctx<Brevel>& cx) {
         if (p && p->picture) {
             frame.child(ui::image(p->picture, ui::Fit::Cover).size(ui::full()));
         } else {
-            Box waiting = div()
-                              .text_size(12)
-                              .text_color(rgb(palette::text_muted))
-                              .child(ui::text("Opening the camera…"));
+            Box waiting =
+                div()
+                    .text_size(12)
+                    .text_color(rgb(palette::text_muted))
+                    .child(ui::text(waiting_for_access ? "Allow camera access to see yourself"
+                                                       : "Opening the camera…"));
             waiting.id("camera-preview-waiting");
             qa_tag(waiting, "camera-preview-waiting");
             frame.child(std::move(waiting));

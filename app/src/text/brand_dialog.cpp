@@ -15,10 +15,12 @@
 #include "library/state.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
+#include "shell/marks.h"
 #include "shell/scrim.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
 #include "tavelin/core/records/caption_style.h"
+#include "tavelin/core/records/graphic.h"
 #include "text/brand_kit.h"
 #include "text/builtin_fonts.h"
 #include "text/state.h"
@@ -188,6 +190,35 @@ Box brand_logo_chip(const ui::ElementId& id, std::string label, bool selected,
     b.child(ui::text(std::move(label)));
     return b;
 }
+
+namespace {
+
+// The corner drawn: a small frame with a block in that corner.
+Box brand_corner_chip(const ui::ElementId& id, core::LogoCorner corner, bool selected,
+                      std::string_view tip) {
+    Box b = div();
+    b.id(id);
+    qa_tag(b, std::string(id.text()));
+    b.relative().w(px(30)).h(px(20)).shrink(0).radius(4);
+    b.border(1, rgb(selected ? 0xECEEF3 : 0x2A2E37)).bg(rgb(selected ? 0x252932 : 0x1C1F25));
+    b.cursor(ui::Cursor::PointingHand);
+    attach_tip(b, key_label(tip));
+    Box block = div();
+    block.absolute().w(px(14)).h(px(11)).radius(2);
+    block.bg(rgb(selected ? palette::text_bright : palette::surface));
+    if (corner == core::LogoCorner::TopLeft || corner == core::LogoCorner::BottomLeft)
+        block.left(px(2));
+    else
+        block.right(px(2));
+    if (corner == core::LogoCorner::TopLeft || corner == core::LogoCorner::TopRight)
+        block.top(px(2));
+    else
+        block.bottom(px(2));
+    b.child(std::move(block));
+    return b;
+}
+
+}  // namespace
 
 std::string_view brand_opacity_tip(int percent) {
     switch (percent) {
@@ -378,7 +409,15 @@ std::optional<Box> render_brand_kit_dialog(Brevel& view, ui::Ctx<Brevel>& cx) {
     const core::TextStyle caption_style = core::brand_caption_style(kit);
     Box sample = div();
     sample.id("brand-preview").relative().col().center().gap(px(8)).h(px(140)).radius(8);
-    sample.bg(rgb(0x2A2E37));
+    qa_tag(sample, "brand-preview");
+    // Dark titles with no box behind them stay readable on light grey.
+    const core::Rgb tc = core::parse_hex_color(title_style.color);
+    const bool dark_title = 0.299 * tc.r + 0.587 * tc.g + 0.114 * tc.b < 128.0;
+    const bool no_box = kit.colors.size() < 2 || kit.colors[1].empty();
+    if (dark_title && no_box)
+        sample.bg(rgb(0xDCDCDC));
+    else
+        sample.bg(placeholder_gradient(2));
     {
         const auto& font = builtin_font_table()[builtin_font_index(title_style.font)];
         Box words = div();
@@ -439,8 +478,8 @@ std::optional<Box> render_brand_kit_dialog(Brevel& view, ui::Ctx<Brevel>& cx) {
     };
     Box corners = chip_line("Corner");
     for (const Corner& c : kCorners) {
-        Box chip = brand_logo_chip(ui::ElementId(std::string("brand-logo-corner-") + c.value),
-                                   c.tip, kit.logo_corner == c.corner, c.tip);
+        Box chip = brand_corner_chip(ui::ElementId(std::string("brand-logo-corner-") + c.value),
+                                     c.corner, kit.logo_corner == c.corner, c.tip);
         const core::LogoCorner corner = c.corner;
         chip.on_click(
             on_click_notify(cx, [corner](Brevel& b) { set_brand_logo_corner(b, corner); }));

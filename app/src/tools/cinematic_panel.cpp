@@ -256,9 +256,12 @@ void add_cinematic_section(ui::Box& panel, Brevel& view, const ToolClip& tool, b
     detect.on_click(on_click_notify(cx, [](Brevel& v) { (void)auto_detect_log_profile(v); }));
     logs.child(std::move(detect));
     for (const Log& l : kLogs) {
-        ui::Box c = tool_chip(l.id, l.label, log == static_cast<std::uint8_t>(l.profile));
-        c.on_click(
-            on_click_notify(cx, [profile = l.profile](Brevel& v) { set_log_profile(v, profile); }));
+        const bool current = log == static_cast<std::uint8_t>(l.profile);
+        ui::Box c = tool_chip(l.id, l.label, current);
+        // The chip of the clip's own profile takes it off.
+        const std::optional<core::LogProfile> value =
+            current ? std::nullopt : std::optional(l.profile);
+        c.on_click(on_click_notify(cx, [value](Brevel& v) { set_log_profile(v, value); }));
         logs.child(std::move(c));
     }
     panel.child(std::move(logs));

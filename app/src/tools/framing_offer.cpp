@@ -7,6 +7,7 @@
 
 #include "brevel/click_notify.h"
 #include "brevel/open_tool.h"
+#include "brevel/stage.h"
 #include "brevel/stage_cards.h"
 #include "inspector/state.h"
 #include "qa/qa_registry.h"
@@ -51,7 +52,7 @@ constexpr OfferRow kRows[] = {
      FramingChoice::Keep},
 };
 
-constexpr float kTallWindow = 760.0f;
+constexpr float kTallStage = 760.0f;
 constexpr float kCompactWidth = 1000.0f;
 
 // The headline layout suits a frame no wider than tall.
@@ -121,7 +122,7 @@ Box offer_choice(bool compact, const Brevel& v, const OfferRow& row, ui::Ctx<Bre
     b.row()
         .items(ui::Align::Center)
         .gap(px(10))
-        .py(px(6))
+        .py(px(5))
         .px_(px(10))
         .radius(8)
         .bg(rgb(palette::raised))
@@ -151,7 +152,11 @@ bool framing_offer_shows(const Brevel& v, bool tall_place) {
                               v.open_tool == static_cast<std::uint8_t>(OpenTool::Media);
     if (!fit_tool && !media_drawer) return false;
     if (v.advanced_mode && v.inspector->inspector_tab != 0) return false;
-    return (v.window_height >= kTallWindow) == tall_place;
+    return framing_offer_strip_fits(v) == tall_place;
+}
+
+bool framing_offer_strip_fits(const Brevel& v) {
+    return v.stage->stage_area.second >= kTallStage;
 }
 
 std::vector<std::string> framing_offer_rows(const Brevel& v) {
@@ -165,6 +170,24 @@ std::vector<std::string> framing_offer_rows(const Brevel& v) {
 std::optional<Box> render_framing_offer(const Brevel& view, ui::Ctx<Brevel>& cx, bool tall_place) {
     if (!framing_offer_shows(view, tall_place)) return std::nullopt;
     const bool compact = view.window_width > 0.0f && view.window_width < kCompactWidth;
+    const char* heading = compact ? "Pick a fit:" : "Your video doesn't match the frame. Pick one:";
+    if (tall_place) {
+        // A strip above the frame, in the room the frame's fit keeps for it.
+        Box strip = tagged_div("framing-offer");
+        strip.row()
+            .items(ui::Align::Center)
+            .justify(ui::Justify::Center)
+            .gap(px(6))
+            .w(ui::full())
+            .h(px(kFramingStripHeight))
+            .shrink(0)
+            .px_(px(12))
+            .clip();
+        strip.child(div().weight(600).text_size(13).shrink(0).child(ui::text(heading)));
+        for (const OfferRow& row : kRows)
+            if (row_shown(view, row)) strip.child(offer_choice(compact, view, row, cx).shrink(0));
+        return strip;
+    }
     Box card = tagged_div("framing-offer");
     card.absolute()
         .right(px(12))
@@ -175,8 +198,7 @@ std::optional<Box> render_framing_offer(const Brevel& view, ui::Ctx<Brevel>& cx,
         .border(1, rgb(palette::border));
     Box scroll = tagged_div("framing-offer-scroll");
     scroll.col().gap(px(6)).p(px(12)).scroll_y();
-    scroll.child(div().weight(600).text_size(13).child(
-        ui::text(compact ? "Pick a fit:" : "Your video doesn't match the frame. Pick one:")));
+    scroll.child(div().weight(600).text_size(13).child(ui::text(heading)));
     for (const OfferRow& row : kRows)
         if (row_shown(view, row)) scroll.child(offer_choice(compact, view, row, cx));
     card.child(std::move(scroll));

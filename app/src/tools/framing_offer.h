@@ -14,8 +14,12 @@ enum class FramingChoice : std::uint8_t { Follow = 0, Blur = 1, Layout = 2, Keep
 // Held, with the undo stack at the length it was made at and nothing to redo.
 bool framing_offer_valid(const Brevel& view);
 // Whether the card shows at this place: a valid offer, nothing busy, Fit & Fill open (or no
-// tool and the media drawer), and the place the window's height asks for.
+// tool and the media drawer), and the place the stage's height asks for.
 bool framing_offer_shows(const Brevel& view, bool tall_place);
+// A stage 760 px tall or more has the offer as a strip above the frame; a lower one has it
+// under the frame.
+bool framing_offer_strip_fits(const Brevel& view);
+inline constexpr float kFramingStripHeight = 36.0f;
 // The ids of the rows the offer gives, in order.
 std::vector<std::string> framing_offer_rows(const Brevel& view);
 // The card, when it shows at this place.

@@ -533,7 +533,15 @@ void TextElement::paint(Painter& p) {
         QTextLine line = layout->lineAt(i);
         float free = bounds.w - static_cast<float>(line.naturalTextWidth());
         float dx = st.align == TextAlign::Center ? free / 2 : free;
-        line.draw(&q, QPointF(bounds.x + dx, bounds.y));
+        const QPointF at(bounds.x + dx, bounds.y);
+        if (formats.empty()) {
+            line.draw(&q, at);
+            continue;
+        }
+        // Only the layout draws runs: this one line of it, clipped to the line's own box.
+        const qreal lh = st.line_height_px();
+        const qreal top = at.y() + line.y() - (lh - line.height()) / 2;
+        layout->draw(&q, at, formats, QRectF(at.x() - 1.0e6, top, 2.0e6, lh));
     }
 }
 

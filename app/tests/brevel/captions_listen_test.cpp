@@ -170,6 +170,28 @@ TEST(ListeningRun, AnUnreadableFileTellsTheWaitingFlowAndKeepsWhatWasHeard) {
     EXPECT_FALSE(f.b().project.transcripts.contains("a"));
 }
 
+TEST(ListeningRun, PostsWaitingForTheWordsAreLetGoWhenTheRunStopsOrFails) {
+    {
+        ListenFixture f;
+        f.start();
+        f.b().posts->waiting_for_transcript = true;
+        stop_listening(f.b());
+        EXPECT_FALSE(f.b().posts->waiting_for_transcript);
+        EXPECT_FALSE(f.b().posts->error) << "a stop is the user's, not a failure";
+    }
+    ListenFixture f;
+    f.start();
+    f.b().posts->waiting_for_transcript = true;
+    f.apply(listen::Failed{"couldn't read the sound: End of file"});
+    EXPECT_FALSE(f.b().posts->waiting_for_transcript);
+    EXPECT_EQ(f.b().posts->error, "couldn't read the sound: End of file");
+    // A failure while no posts wait leaves the posts panel alone.
+    ListenFixture g;
+    g.start();
+    g.apply(listen::Failed{"couldn't read the sound: End of file"});
+    EXPECT_FALSE(g.b().posts->error);
+}
+
 TEST(ListeningRun, HearingNothingSaysSoAndAddsNoUndoStep) {
     ListenFixture f;
     f.make();

@@ -96,6 +96,14 @@ TEST(LookCommands, WhatEachFinishControlWritesOnTheSelectedClip) {
          [](Looked& l) {
              EXPECT_EQ(clip_look(l.clip()).adjust.log_profile, core::LogProfile::SonySLog3);
          }},
+        {"no log profile takes the clip's off",
+         [](core::Clip& c) {
+             core::ClipLook look = clip_look(c);
+             look.adjust.log_profile = core::LogProfile::AppleLog;
+             set_clip_look(c, look);
+         },
+         [](Brevel& b) { set_log_profile(b, std::nullopt); },
+         [](Looked& l) { EXPECT_FALSE(clip_look(l.clip()).adjust.log_profile); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -25,8 +25,8 @@ TEST(MenuIds, SlugsKeepLettersOfEveryScript) {
     EXPECT_EQ(slug_element_id("Caf\u00e9"), "menu-caf\u00e9");
     EXPECT_EQ(slug_element_id("save as"), "menu-save-as");
     EXPECT_EQ(slug_element_id("\u00C9t\u00E9 2"), "menu-\u00C9t\u00E9-2");
-    EXPECT_EQ(slug_element_id("\u2026 \u2014 !!"), "menu");
-    EXPECT_EQ(slug_element_id("\xff"), "menu");
+    EXPECT_EQ(slug_element_id("\u2026 \u2014 !!"), "menu-");
+    EXPECT_EQ(slug_element_id("\xff"), "menu-");
 }
 
 TEST(MenuIds, MenuBarRowsKeepEveryDash) {
@@ -243,11 +243,12 @@ TEST(SmoothPreviewItems, TickTheChoiceOfAVideoOnly) {
         std::optional<core::Json> value;
         const char* ticked;
     };
-    for (const Case& c : std::initializer_list<Case>{{std::nullopt, "\u2713 Automatic"},
-                                                     {core::Json("ON"), "\u2713 Automatic"},
-                                                     {core::Json(2), "\u2713 Automatic"},
-                                                     {core::Json("off"), "\u2713 Off"},
-                                                     {core::Json("on"), "\u2713 On"}}) {
+    for (const Case& c :
+         std::initializer_list<Case>{{std::nullopt, "\u2713 Smooth preview: Automatic"},
+                                     {core::Json("ON"), "\u2713 Smooth preview: Automatic"},
+                                     {core::Json(2), "\u2713 Smooth preview: Automatic"},
+                                     {core::Json("off"), "\u2713 Smooth preview: Off"},
+                                     {core::Json("on"), "\u2713 Smooth preview: On"}}) {
         a.extra.erase("smoothPreview");
         if (c.value) a.extra.put("smoothPreview", *c.value);
         const auto items = smooth_preview_menu_items(&a);

@@ -83,7 +83,7 @@ TEST(Menus, RowIdsFromLabels) {
                                      {"Split at playhead", "menu-split-at-playhead"},
                                      {"  Delete -- now ", "menu-delete-now"},
                                      {"Cut to camera 2", "menu-cut-to-camera-2"},
-                                     {"", "menu"}})
+                                     {"", "menu-"}})
         EXPECT_EQ(slug_element_id(label), id) << label;
 }
 

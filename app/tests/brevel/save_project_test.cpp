@@ -272,5 +272,33 @@ TEST(OpenPath, AProjectFileIsStoredInTheProjectsFolderAtOnce) {
     EXPECT_FALSE(b.has_unsaved_edits());
 }
 
+TEST(OpenPath, OpeningAndLeavingWithoutAnEditKeepsTheTimeItWasLastChanged) {
+    test::ViewFixture f;
+    Brevel& b = f.b();
+    core::Project opened = test::project_with_clips(1);
+    opened.updated_at = "2021-03-04T05:06:07.000Z";
+    const fs::path file = f.dir.path() / "talk.tavelin";
+    std::ofstream(file) << core::project_to_json(opened);
+    b.open_path(file);
+    const std::string id = b.project.id;
+    const ProjectStore store{f.projects()};
+    ASSERT_TRUE(store.load(id));
+    EXPECT_EQ(store.load(id)->updated_at, "2021-03-04T05:06:07.000Z");
+    b.playhead = 0.5;  // the view state is written, and is no edit
+    b.leave_project(true);
+    const auto left = store.load(id);
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->updated_at, "2021-03-04T05:06:07.000Z");
+    const core::Json* view = left->extra.find("view");
+    ASSERT_TRUE(view && view->is_object());
+    EXPECT_EQ(view->at("playhead"), core::Json(0.5));
+    EXPECT_EQ(b.project.updated_at, "2021-03-04T05:06:07.000Z");
+    // An edit is a change: the next save stamps it.
+    ++b.edit_revision;
+    ASSERT_TRUE(b.save_project_now());
+    EXPECT_NE(store.load(id)->updated_at, "2021-03-04T05:06:07.000Z");
+    EXPECT_EQ(store.load(id)->updated_at, b.project.updated_at);
+}
+
 }  // namespace
 }  // namespace tavelin::app

@@ -39,10 +39,17 @@ TEST(StageItems, PicturesAreFoundByIdThenWithoutOutThenByPositionWhenCountsMatch
     auto items = stage_item_boxes(layers, {picture("x"), picture("a")}, true, 100, 100);
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[1].scaled_size, 2);
+    // Each item says which layer and which picture it was made of, for the stage to draw.
+    EXPECT_EQ(items[1].layer, 1u);
+    EXPECT_EQ(items[1].picture, 1u);
     // With equal counts a layer without its own picture takes the one at its position.
-    items = stage_item_boxes(layers, {picture("x"), picture("a"), picture("zzz")}, true, 100, 100);
+    items = stage_item_boxes(layers, {picture("zzz"), picture("x"), picture("a")}, true, 100, 100);
     ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].picture, 1u) << "by id first";
+    EXPECT_EQ(items[1].picture, 2u);
     EXPECT_EQ(items[2].scaled_size, 3);
+    EXPECT_EQ(items[2].layer, 2u);
+    EXPECT_EQ(items[2].picture, 2u);
 }
 
 TEST(StageItems, CinematicBarsAddTheirInsetToTheDrawingValue) {

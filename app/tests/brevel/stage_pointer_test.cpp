@@ -8,8 +8,11 @@
 #include "brevel/blend_preview.h"
 #include "brevel/clip_records.h"
 #include "brevel/export_thread.h"
+#include "brevel/open_tool.h"
 #include "brevel/stage_state.h"
+#include "graphic/state.h"
 #include "stage_fixture.h"
+#include "tavelin/core/records/diagram.h"
 #include "text/state.h"
 
 namespace tavelin::app::test {
@@ -338,6 +341,57 @@ TEST(StagePointer, APressTakesTheMaskThenHandlesThenTheTopmostUnlockedItem) {
     ASSERT_TRUE(s.b.stage->stage_drag);
     EXPECT_EQ(s.b.stage->stage_drag->clip_id, "v");
     EXPECT_FALSE(s.b.pending_status);
+    finish_zoom_box(s.b);
+
+    // Everything under the pointer locked: the press passes over it and clears the selection.
+    for (auto& t : s.b.project.tracks) t.locked = true;
+    stage_pointer_down(s.b, window_at(480, 270), 1, false);
+    EXPECT_FALSE(s.b.selected_clip);
+    EXPECT_FALSE(s.b.stage->stage_drag);
+    EXPECT_FALSE(s.b.pending_status);
+}
+
+TEST(StagePointer, ADoubleClickOnAnInfographicOpensItsEditorWithTheKeysInItsFirstField) {
+    struct Case {
+        const char* what;
+        bool blank;
+        std::uint8_t drawer, drawer_after;
+        bool focus;
+    };
+    const auto text = static_cast<std::uint8_t>(OpenTool::Text);
+    const auto graphics = static_cast<std::uint8_t>(OpenTool::Infographic);
+    const auto media = static_cast<std::uint8_t>(OpenTool::Media);
+    for (const Case& c : {Case{"from the media drawer", false, media, text, true},
+                          Case{"the infographic drawer stays", false, graphics, graphics, true},
+                          Case{"all its words blank", true, media, media, false}}) {
+        SCOPED_TRACE(c.what);
+        StageView s;
+        core::Diagram d = core::diagram_default_texts(core::DiagramKind::Flow);
+        if (c.blank) {
+            for (auto& t : d.texts) t = " ";
+            for (auto& l : d.labels) l.clear();
+        }
+        core::Clip clip(text_clip("d", s.b.project, ""));
+        clip.as<core::TextClip>()->style = core::diagram_style_entry(d);
+        s.b.project.clips.emplace("d", std::move(clip));
+        s.b.open_tool = c.drawer;
+        // The diagram is drawn as its parts: a press on one of its boxes.
+        const std::vector<LayerBox> boxes = preview_layer_boxes(s.b);
+        const auto part = std::find_if(boxes.rbegin(), boxes.rend(), [](const LayerBox& b) {
+            return b.id == "d" && b.geometry.kind != ItemGeometry::Line;
+        });
+        ASSERT_NE(part, boxes.rend());
+        const ui::Point at = window_at(part->geometry.cx, part->geometry.cy);
+        stage_pointer_down(s.b, at, 1, false);
+        ASSERT_EQ(s.b.selected_clip, "d");
+        finish_zoom_box(s.b);
+        stage_pointer_down(s.b, at, 2, false);
+        EXPECT_EQ(s.b.selected_clip, "d");
+        EXPECT_EQ(s.b.open_tool, c.drawer_after);
+        EXPECT_EQ(s.b.graphic->infographic_focus_wanted, c.focus);
+        EXPECT_FALSE(s.b.text->text_edit_focus_wanted) << "an infographic has no on-stage field";
+        EXPECT_FALSE(s.b.stage->stage_drag);
+    }
 }
 
 TEST(StagePointer, ADoubleClickEditsTextButArmsAMoveOnMedia) {
@@ -746,7 +800,7 @@ TEST(StageLayers, SteadyingIsRoundedAndAHeldFrameKeepsItsSourceTime) {
     }
 }
 
-TEST(StageText, ShadowAndOutlineDrawTheEnginesSixteenBlackCopiesUnderTheText) {
+TEST(StageText, ShadowAndOutlineDrawNineBlackCopiesUnderTheText) {
     TitleLayer l;
     l.text = "Hello";
     l.style = core::default_text_style();
@@ -754,12 +808,47 @@ TEST(StageText, ShadowAndOutlineDrawTheEnginesSixteenBlackCopiesUnderTheText) {
         bool shadow, outline;
         std::size_t kids;
     };
-    for (const Case& c : {Case{false, false, 1}, Case{true, false, 2}, Case{false, true, 17},
-                          Case{true, true, 18}}) {
+    for (const Case& c : {Case{false, false, 1}, Case{true, false, 2}, Case{false, true, 9},
+                          Case{true, true, 10}}) {
         l.style.shadow = c.shadow;
         l.style.outline = c.outline;
         EXPECT_EQ(stage_text_element(l, 960, 540).kids().size(), c.kids) << c.shadow << c.outline;
     }
+}
+
+TEST(StageText, TheSpokenWordIsDrawnInTheHighlightColoursOnlyWhenItIsFound) {
+    TitleLayer l;
+    l.text = "one two\nthree";
+    l.style = core::default_text_style();
+    l.style.highlight = "#FFE600";
+    struct Case {
+        std::optional<std::uint32_t> word;
+        std::size_t start, len;  // len 0: no run
+    };
+    for (const Case& c :
+         {Case{0, 0, 3}, Case{1, 4, 3}, Case{2, 8, 5}, Case{3, 0, 0}, Case{std::nullopt, 0, 0}}) {
+        l.active_word = c.word;
+        const auto run = spoken_word_run(l);
+        if (c.len == 0) {
+            EXPECT_FALSE(run) << c.word.value_or(99);
+            continue;
+        }
+        ASSERT_TRUE(run) << *c.word;
+        EXPECT_EQ(run->start, c.start) << *c.word;
+        EXPECT_EQ(run->len, c.len) << *c.word;
+        EXPECT_EQ(run->color, std::optional(ui::Color::rgb(0xFFE600)));
+        EXPECT_FALSE(run->background);
+    }
+    // The box colour alone: the word keeps the text colour on a box.
+    l.style.highlight.reset();
+    l.style.highlight_box = "#FF3399";
+    l.active_word = 1;
+    ASSERT_TRUE(spoken_word_run(l));
+    EXPECT_FALSE(spoken_word_run(l)->color);
+    EXPECT_EQ(spoken_word_run(l)->background, std::optional(ui::Color::rgb(0xFF3399)));
+    // No highlight in the style: a word index alone colours nothing.
+    l.style.highlight_box.reset();
+    EXPECT_FALSE(spoken_word_run(l));
 }
 
 TEST(StageText, EveryCopyIsSetInTheTitlesFontWithLinesAsTheHandleBoxMeasuresThem) {

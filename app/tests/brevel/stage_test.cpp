@@ -491,20 +491,20 @@ TEST(StageDrags, ACornerDragOutwardScalesTheClip) {
     EXPECT_EQ(s.b.undo_stack.size(), 1u);
 }
 
-TEST(StageDrags, ClipsOnLockedTracksAreSelectedButNeverDragged) {
+TEST(StageDrags, ClipsOnLockedTracksArePassedOverAndNeverDragged) {
     StageView s;
     for (auto& t : s.b.project.tracks)
         if (t.kind == core::TrackKind::Video) t.locked = true;
     s.b.project.clips.at("v").as<core::MediaClip>()->transform.scale = 0.5;
+    s.b.select_clip("v");
+    // The only thing under the pointer is locked: the press clears the selection.
     stage_pointer_down(s.b, {580, 320}, 1, false);
-    EXPECT_EQ(s.b.selected_clip, "v");
+    EXPECT_FALSE(s.b.selected_clip);
     EXPECT_FALSE(s.b.stage->stage_drag);
-    EXPECT_TRUE(s.b.pending_status);
+    EXPECT_FALSE(s.b.pending_status);
     // Its handles start nothing either.
-    s.b.pending_status.reset();
     stage_pointer_down(s.b, {100 + 720, 50 + 405}, 1, false);
     EXPECT_FALSE(s.b.stage->stage_drag);
-    EXPECT_TRUE(s.b.pending_status);
 }
 
 TEST(StageDrags, AMovePressCarriesTheOtherSelectedClips) {

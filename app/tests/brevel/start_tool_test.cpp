@@ -115,7 +115,7 @@ TEST(StartTool, OnAnEmptyProjectNothingIsSelectedAndTheToolSaysWhy) {
     }
 }
 
-TEST(StartTool, IsRequestedOnlyBesideFilesToOpenAndWhenNamed) {
+TEST(StartTool, IsRequestedWhenNamedWithOrWithoutFilesToOpen) {
     struct Case {
         std::map<std::string, std::string> vars;
         std::optional<std::string> tool;
@@ -123,8 +123,9 @@ TEST(StartTool, IsRequestedOnlyBesideFilesToOpenAndWhenNamed) {
     const Case cases[] = {
         {{{"BREVEL_OPEN", "/a.mp4"}, {"BREVEL_TOOL", "speed"}}, "speed"},
         {{{"BREVEL_OPEN", "/a.mp4"}, {"BREVEL_TOOL", ""}}, std::nullopt},
-        {{{"BREVEL_OPEN", ","}, {"BREVEL_TOOL", "speed"}}, std::nullopt},
-        {{{"BREVEL_TOOL", "speed"}}, std::nullopt},
+        {{{"BREVEL_OPEN", ","}, {"BREVEL_TOOL", "speed"}}, "speed"},
+        {{{"BREVEL_TOOL", "speed"}}, "speed"},
+        {{{"BREVEL_TOOL", ""}}, std::nullopt},
     };
     for (const Case& c : cases) {
         const StartupRequests r = startup_requests_of(StartupEnv::from(test::env_of(c.vars)));

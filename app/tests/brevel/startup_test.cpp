@@ -99,10 +99,10 @@ TEST(BrevelStartup, FileListsSplitAtEveryCommaWithoutTrimming) {
     EXPECT_TRUE(split_file_list("").empty());
 }
 
-TEST(BrevelStartup, PanelAndToolAreReadOnlyWithFilesToOpen) {
+TEST(BrevelStartup, ThePanelIsReadOnlyWithFilesToOpenAndTheToolAlways) {
     auto alone = StartupEnv::from(test::env_of({{"BREVEL_PANEL", "audio"}, {"BREVEL_TOOL", "x"}}));
     EXPECT_FALSE(alone.panel);
-    EXPECT_FALSE(alone.tool);
+    EXPECT_EQ(alone.tool, "x");
     auto commas =
         StartupEnv::from(test::env_of({{"BREVEL_OPEN", ",,"}, {"BREVEL_PANEL", "audio"}}));
     EXPECT_FALSE(commas.panel);

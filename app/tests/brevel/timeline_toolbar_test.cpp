@@ -78,7 +78,11 @@ TEST(TimelineToolbar, PlayAndTheMeterOnlyInShortWindows) {
         TimelineWindow tw({1440, height});
         tw.redraw();
         EXPECT_EQ(tw.has("tl-play"), shown) << height;
-        EXPECT_EQ(tw.has("level-meter"), shown) << height;
+        // The sound level is always in sight: in a tall window under the stage's frame instead.
+        ASSERT_TRUE(tw.has("level-meter")) << height;
+        const ui::Rect meter = tw.at("level-meter"), bar = tw.at("timeline-toolbar");
+        EXPECT_EQ(meter.y >= bar.y - 0.5f && meter.bottom() <= bar.bottom() + 0.5f, shown)
+            << height;
         for (const char* id :
              {"tl-split", "tl-crop", "tl-magnet", "tl-snap", "tl-marker", "tl-mic", "tl-add-track",
               "tl-timecode", "tl-zoom-out", "tl-zoom-in", "tl-fit"})

@@ -128,8 +128,8 @@ TEST(EffectEdits, RerollWrapsAndResetLeavesTheKindAlone) {
 TEST(EffectEdits, EachControlStoresExactlyItsValue) {
     Effects s;
     select(s.b, {"a"});
-    edit_clip_effect_with(s.b, &core::ClipEffect::size, 0.6f);
-    edit_clip_effect_with(s.b, &core::ClipEffect::ease, 0.3f);
+    edit_clip_effect_with(s.b, effect_control("size"), 0.6f);
+    edit_clip_effect_with(s.b, effect_control("ease"), 0.3f);
     set_clip_effect_centre(s.b, 0.25f, 0.5f);
     set_clip_effect_colour(s.b, {0xff, 0xc8, 0x3c});
     auto e = *s.effect("a");

@@ -109,13 +109,14 @@ TEST(ChaptersPanel, FoundChaptersFillTheTextAndNoneGiveTheReason) {
               "seconds each, so it can't have chapters.");
 }
 
-// An edit in the field is the chapters text and clears "Copied"; one in a field the panel has
-// since replaced (new chapters were found) is dropped.
+// An edit in the field is the chapters text and clears "Copied" and "Markers added"; one in a
+// field the panel has since replaced (new chapters were found) is dropped.
 TEST(ChaptersPanel, EditsInTheShownFieldAreTheText) {
     Panel d(spoken(95));
     find_chapters(d.b());
     d.redraw();
     d.click("chapters-copy");
+    d.b().library->chapter_markers_added = true;
     ASSERT_TRUE(d.b().library->chapters_field);
     auto edit = [&](const ui::Entity<TextInputView>& field, const char* text) {
         field.update(d.f.app, [&](TextInputView& v, ui::Ctx<TextInputView>&) {
@@ -126,6 +127,7 @@ TEST(ChaptersPanel, EditsInTheShownFieldAreTheText) {
     edit(d.b().library->chapters_field, "0:00 Mine");
     ASSERT_TRUE(d.f.pump_until([&] { return d.b().library->chapters_text == "0:00 Mine"; }));
     EXPECT_FALSE(d.b().library->chapters_copied);
+    EXPECT_FALSE(d.b().library->chapter_markers_added);
 
     const ui::Entity<TextInputView> old = d.b().library->chapters_field;
     find_chapters(d.b());

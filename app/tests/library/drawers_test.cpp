@@ -154,7 +154,8 @@ TEST(MediaDrawerHandlers, ARightPressOpensTheAssetMenuAtThePointer) {
     d.mouse_at("asset-v", Qt::RightButton, 1);
     ASSERT_TRUE(d.f.b().timeline->context_menu);
     EXPECT_NEAR(d.f.b().timeline->context_menu->x, r.x + 8, 1.0);
-    EXPECT_EQ(d.f.b().timeline->context_menu->items.size(), 8u);
+    // Eight entries, then the video's three smooth-preview choices and a separator.
+    EXPECT_EQ(d.f.b().timeline->context_menu->items.size(), 12u);
     EXPECT_TRUE(d.shows("menu-find-this-missing-file"));
     EXPECT_TRUE(d.f.b().project.clips.empty());
 }

@@ -126,7 +126,8 @@ TEST(AssetMenu, EightItemsInOrderWithTheirRules) {
     ASSERT_TRUE(f.b().timeline->context_menu);
     std::vector<std::pair<std::string, bool>> seen;
     for (const auto& it : f.b().timeline->context_menu->items)
-        seen.emplace_back(*it.label, it.enabled);
+        seen.emplace_back(it.label.value_or("(separator)"), it.enabled);
+    // A video's menu ends with its smooth-preview choices and a separator.
     const std::vector<std::pair<std::string, bool>> used_video = {
         {"Add at playhead", true},
         {"Insert at the playhead (push the rest later)", true},
@@ -136,6 +137,10 @@ TEST(AssetMenu, EightItemsInOrderWithTheirRules) {
         {"Replace the selected clip", false},
         {"Point to a different file…", true},
         {"Remove (used in the video)", false},
+        {"\u2713 Smooth preview: Automatic", true},
+        {"Smooth preview: Off", true},
+        {"Smooth preview: On", true},
+        {"(separator)", false},
     };
     EXPECT_EQ(seen, used_video);
     EXPECT_EQ(f.b().timeline->context_menu->x, 40);

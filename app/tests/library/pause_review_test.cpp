@@ -265,9 +265,15 @@ TEST(ReviewRows, ARowPlaysFromASecondBeforeItAndATickOnlyFlips) {
     EXPECT_FALSE(w.f.b().playing);
     w.click("review-0");
     EXPECT_EQ(w.f.b().playhead, 0.0);
-    w.f.b().playing = true;
+    EXPECT_TRUE(w.f.b().playing);
+    // A click while it plays stops it a second before the row; the next one plays from there.
     w.click("review-1");
     EXPECT_NEAR(w.f.b().playhead, 4.0, 1e-9);
+    EXPECT_FALSE(w.f.b().playing);
+    EXPECT_FALSE(w.f.b().play_task.active());
+    w.click("review-1");
+    EXPECT_NEAR(w.f.b().playhead, 4.0, 1e-9);
+    EXPECT_TRUE(w.f.b().playing);
     w.click("review-cancel");
     EXPECT_FALSE(w.f.b().library->word_review.items);
 }

@@ -205,10 +205,12 @@ TEST(WordsDrawer, WithoutWordsItOffersTheTranscriptAndDimsTheTools) {
     EXPECT_TRUE(d.has("moments-open"));
     EXPECT_TRUE(d.has("remove-pauses"));
     EXPECT_FALSE(d.has("remove-fillers"));
-    d.click("moments-open");
-    EXPECT_FALSE(d.b().posts->moments.open);
+    // Dimmed, they still act: the search runs and finds nothing to list, the sheet opens.
     d.click("remove-pauses");
-    EXPECT_FALSE(d.b().library->word_review.items);
+    ASSERT_TRUE(d.b().library->word_review.items);
+    EXPECT_TRUE(d.b().library->word_review.items->empty());
+    d.click("moments-open");
+    EXPECT_TRUE(d.b().posts->moments.open);
 
     Words w(spoken(kThree));
     EXPECT_FALSE(w.has("get-transcript"));

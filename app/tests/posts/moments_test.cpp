@@ -169,6 +169,8 @@ TEST(RoughTranscript, AsksForCloseListeningOnlyForTickedMomentsNotHeardAgain) {
         std::vector<bool> ticks;
         std::vector<std::pair<double, double>> heard;
         bool wanted;
+        std::uint8_t model = 0;
+        bool own_model = false;
     };
     const std::vector<Case> cases = {
         {"no key", std::nullopt, {true, true}, {}, false},
@@ -176,11 +178,19 @@ TEST(RoughTranscript, AsksForCloseListeningOnlyForTickedMomentsNotHeardAgain) {
         {"every ticked one heard", true, {true, false}, {{0, 20}}, false},
         {"one not heard", true, {true, true}, {{0, 20}}, true},
         {"nothing ticked", true, {false, false}, {}, false},
+        {"the Fast model chosen: the quick transcript is it", true, {true, true}, {}, false, 1},
+        {"the Best model chosen", true, {true, true}, {}, true, 2},
+        {"Hindi's own model over Fast", true, {true, true}, {}, true, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::ViewFixture f;
         Brevel& b = f.b();
+        b.captions->settings.model = c.model;
+        if (c.own_model) {
+            b.captions->settings.language = 2;  // Hindi
+            b.captions->settings.use_language_model = true;
+        }
         if (c.rough) b.project.extra.put("roughTranscript", *c.rough);
         Moment one, two;
         one.start = 0, one.end = 20, two.start = 40, two.end = 60;

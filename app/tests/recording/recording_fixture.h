@@ -196,7 +196,7 @@ inline RecordingBackend scripted_backend(std::shared_ptr<Script> s) {
         ++s->calls["stop key"];
         return std::make_shared<int>(0);
     };
-    b.take_stop_request = [s] { return std::exchange(s->stop_request, false); };
+    b.take_stop_key_press = [s] { return std::exchange(s->stop_request, false); };
     return b;
 }
 

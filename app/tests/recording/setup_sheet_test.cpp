@@ -56,6 +56,15 @@ TEST(SetupSheet, TheCameraBlockShowsWhatTheListSays) {
          },
          {"record-camera-0", "camera-problem"},
          {"camera-preview"}},
+        {"waiting for camera access, which is no problem to show",
+         [](Brevel& b) {
+             b.recording->camera_devices = {{"/dev/video0", "Front"}};
+             b.recording->recording_camera = 0;
+             b.recording->camera_problem = "Camera access was not allowed";
+             b.recording->recording_backend->camera_access_allowed = [] { return false; };
+         },
+         {"record-camera-0", "camera-preview", "camera-preview-waiting"},
+         {"camera-problem"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -74,6 +74,20 @@ TEST(SamplePictures, WrittenOnceInTheCachesFolder) {
     EXPECT_EQ(read_file(paths[2]), "kept");
 }
 
+TEST(AssetFromFile, TheAssetKnowsTheFilesLengthAndKeepsItsPathAsText) {
+    TempDir dir;
+    const auto paths = template_preview_setup(dir.path());
+    ASSERT_FALSE(paths.empty());
+    // A name whose bytes are not UTF-8, as a file system may hold.
+    const fs::path odd = dir.path() / "logo-\xff.png";
+    fs::copy_file(paths[0], odd);
+    const auto asset = asset_from_file(odd);
+    ASSERT_TRUE(asset);
+    EXPECT_EQ(asset->size, fs::file_size(odd));
+    EXPECT_EQ(asset->src, (dir.path() / "logo-\uFFFD.png").string());
+    EXPECT_FALSE(asset->proxy_src);
+}
+
 TEST(SamplePictures, APictureThatCantBeWrittenIsLeftOut) {
     TempDir dir;
     const fs::path folder = template_preview_dir(dir.path());

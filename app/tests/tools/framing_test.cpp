@@ -128,15 +128,16 @@ TEST_F(FramingTools, TheOfferGivesItsRowsByShape) {
     }
 }
 
-TEST_F(FramingTools, TheCardShowsAtThePlaceTheWindowAsksForAndWhileValid) {
+TEST_F(FramingTools, TheCardShowsAtThePlaceTheStageAsksForAndWhileValid) {
     offer({"v"}, true);
     b.context_tool = ContextTool::None;
     b.open_tool = static_cast<std::uint8_t>(OpenTool::Media);
-    b.window_height = 700;
+    b.stage->stage_area = {900, 759};
     EXPECT_TRUE(framing_offer_shows(b, false));
     EXPECT_FALSE(framing_offer_shows(b, true));
-    b.window_height = 800;
+    b.stage->stage_area = {900, 760};
     EXPECT_TRUE(framing_offer_shows(b, true));
+    EXPECT_FALSE(framing_offer_shows(b, false));
     b.open_tool = static_cast<std::uint8_t>(OpenTool::Captions);
     EXPECT_FALSE(framing_offer_shows(b, true));
     b.context_tool = ContextTool::Framing;

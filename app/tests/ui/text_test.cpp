@@ -106,28 +106,41 @@ TEST(Text, EllipsisCutsToTheWidth) {
         for (int y = 0; y < 18; ++y) ASSERT_EQ(test::pixel(img, x, y), QColor(Qt::black));
 }
 
-TEST(Text, StyledRunsColourTheirBytes) {
-    test::Harness h([](Window&, Ctx<test::TestView>&) {
-        return AnyElement(
-            div()
-                .text_size(40)
-                .text_color(Color::rgb(0xffffff))
-                .child(styled("WW", {ui::Run{1, 1, Color::rgb(0xff0000), std::nullopt, false}})));
-    });
-    QImage img = h.frame();
+TEST(Text, StyledRunsColourTheirBytesLeftAlignedAndCentred) {
     TextStyle st;
     st.size = 40;
-    float half = shape_line("W", st).width();
-    int red_first = 0, red_second = 0;
-    for (int x = 0; x < static_cast<int>(2 * half); ++x) {
-        for (int y = 0; y < 50; ++y) {
-            QColor c = test::pixel(img, static_cast<float>(x), static_cast<float>(y));
-            bool red = c.red() > 150 && c.green() < 80;
-            if (red) (x < half ? red_first : red_second)++;
+    const float half = shape_line("W", st).width();
+    int red_left = 0;  // the red letter's pixels when it is drawn plainly, left aligned
+    for (const bool centred : {false, true}) {
+        SCOPED_TRACE(centred ? "centred" : "left");
+        // A box twice the text's width: centred, the text starts half its width in.
+        test::Harness h([&](Window&, Ctx<test::TestView>&) {
+            Box box = div();
+            box.text_size(40).text_color(Color::rgb(0xffffff));
+            if (centred) box.text_center();
+            box.child(styled("WW", {ui::Run{1, 1, Color::rgb(0xff0000), std::nullopt, false}})
+                          .w(px(4 * half)));
+            return AnyElement(std::move(box));
+        });
+        QImage img = h.frame();
+        const float left = centred ? half : 0;
+        int red_first = 0, red_second = 0, white = 0;
+        for (int x = 0; x < static_cast<int>(4 * half); ++x) {
+            for (int y = 0; y < 50; ++y) {
+                QColor c = test::pixel(img, static_cast<float>(x), static_cast<float>(y));
+                if (c.red() > 150 && c.green() < 80) (x < left + half ? red_first : red_second)++;
+                if (c.red() > 200 && c.green() > 200 && x >= left && x < left + half) ++white;
+            }
+        }
+        EXPECT_EQ(red_first, 0);
+        EXPECT_GT(red_second, 20);
+        EXPECT_GT(white, 20) << "the first letter keeps the text colour";
+        if (!centred) {
+            red_left = red_second;
+        } else {
+            EXPECT_GT(red_second, red_left * 9 / 10) << "the whole letter is drawn";
         }
     }
-    EXPECT_EQ(red_first, 0);
-    EXPECT_GT(red_second, 20);
 }
 
 TEST(Text, OneLineTextSitsInsideItsLineBox) {

@@ -90,6 +90,9 @@ struct PreviewCopyShared {
     std::map<std::string, std::string> index;
     std::mutex requested_mu;
     std::set<std::pair<std::string, bool>> requested;
+    // Sources whose copy is no longer wanted (under requested_mu): a copy of one being made
+    // stops part way and is not kept. A new request for the source wants it again.
+    std::set<std::string> let_go;
     std::mutex deferred_mu;
     // Copies whose deletion failed while they were read; retried later.
     std::vector<std::string> deferred_deletions;
