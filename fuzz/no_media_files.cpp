@@ -1,8 +1,12 @@
-// The sound decoder as the fuzz targets see it: every file fails to open, so a project read
-// from the fuzzer's bytes never opens a file it names, and each of its clips mixes as silence.
+// The media engine's file and picture work as the fuzz targets see it. Every sound file fails
+// to open, so a project read from the fuzzer's bytes never opens a file it names and each of
+// its clips mixes as silence; and a layer plan never draws, so the picture work it links to
+// is never run.
 #include <cerrno>
+#include <cstdlib>
 
 #include "tavelin/media/audio/audio_decoder.h"
+#include "tavelin/media/mask.h"
 
 namespace tavelin::media {
 
@@ -37,6 +41,11 @@ AvResult<std::size_t> decode_audio_counted(AudioDecoder&, float*, std::size_t) {
 }
 AvResult<void> audio_seek(AudioDecoder&, double) {
     return std::unexpected(-ENOENT);
+}
+
+void apply_colour_mask(BgraFrame&, const BgraFrame&, const core::Mask&, std::uint32_t,
+                       std::uint32_t, std::uint32_t, std::uint32_t) {
+    std::abort();
 }
 
 }  // namespace tavelin::media

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <exception>
 
-#include "tavelin/core/thread.h"
+#include "tavelin/core/signal_stack.h"
 
 namespace tavelin::captions {
 

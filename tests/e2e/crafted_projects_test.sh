@@ -4,7 +4,10 @@
 # 1e9 s, 100000 frames a second, a 65535x2 frame, a clip at 1e9 s with the Words drawer open,
 # and a 70 MB file. Within 10 s each answers the automation port and shows its notice; it
 # plays for 2 s and exports (or refuses with its message); the program stays under 1 GB
-# resident and is still running at the end.
+# resident while it opens and plays the file, and is still running at the end. While it
+# exports, the export's own pictures in flight (one set for each processor) come on top: a
+# plain 4 s project takes about 0.9 GB at 480 lines on 15 processors, so the bound there is
+# 1.5 GB.
 set -euo pipefail
 if [ -z "${TAVELIN_E2E_BUS:-}" ]; then
   exec env TAVELIN_E2E_BUS=1 dbus-run-session --config-file="$(dirname "$0")/bare_bus.conf" -- bash "$0" "$@"
@@ -101,18 +104,22 @@ loop_notice="\"Loop\" holds a copy of itself, so it can't be played. It's left o
 harness_xvfb 1600x1000x24
 
 resident_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$HARNESS_PID/status"; }
-check_alive() {  # WHAT
+check_alive() {  # WHAT [LIMIT-KB]
   kill -0 "$HARNESS_PID" 2>/dev/null || harness_fail "$1: the editor ended"
   local kb
   kb="$(resident_kb)"
-  [ "${kb:-0}" -lt 1048576 ] || harness_fail "$1: resident memory ${kb} kB"
+  [ "${kb:-0}" -lt "${2:-1048576}" ] || harness_fail "$1: resident memory ${kb} kB"
+  if ((kb > peak_kb)); then peak_kb=$kb; fi
+  if [ -z "${2:-}" ] && ((kb > opened_kb)); then opened_kb=$kb; fi
 }
+export_limit=1572864
 
 # crafted FILE NOTICE EXPORT: NOTICE is the start of the notice the file shows ("" for none,
 # "home" when the file is refused); EXPORT is "done" (it exports to its end) or "stop" (its
 # timeline is far too long to wait for: the export starts, renders, and is stopped).
 crafted() {
   local file="$1" notice="$2" export_how="$3" s seen="" started=$SECONDS
+  peak_kb=0 opened_kb=0
   editor_start QT_QPA_PLATFORM=xcb -- "$media/$file.tavelin"
   # The port answers and the notice shows within 10 s of the start.
   while ((SECONDS - started < 10)); do
@@ -142,12 +149,17 @@ crafted() {
   harness_keys space
   harness_wait_state playing false
   # The export.
+  # At 480 lines: the picture pipeline's own working set at larger sizes is not what this
+  # test measures.
   harness_keys ctrl+e
   harness_wait_state export.phase choose
+  harness_click export-more
+  harness_click quality-480
+  harness_wait_state exportSide 480
   harness_click export-go
   if [ "$export_how" = stop ]; then
     harness_wait_state export.phase rendering
-    for _ in $(seq 10); do check_alive "$file: exporting"; sleep 0.2; done
+    for _ in $(seq 10); do check_alive "$file: exporting" "$export_limit"; sleep 0.2; done
     harness_click export-x
     harness_click export-stop-close
     harness_wait_state export null
@@ -156,12 +168,13 @@ crafted() {
     for _ in $(seq 600); do
       phase="$(harness_state export.phase)"
       [ "$phase" = done ] || [ "$phase" = failed ] && break
-      check_alive "$file: exporting"
+      check_alive "$file: exporting" "$export_limit"
       sleep 0.1
     done
     harness_expect "$file: the export" "$phase" done
   fi
-  check_alive "$file: at the end"
+  check_alive "$file: at the end" "$export_limit"
+  echo "$file: opened and played within $((opened_kb / 1024)) MB, at most $((peak_kb / 1024)) MB in all"
   harness_stop
 }
 

@@ -9,6 +9,22 @@
 
 namespace tavelin::app {
 
+namespace {
+
+// A save that throws is a failed save: the queue must go on, and the edits stay unsaved.
+core::Result<void> guarded_save(const SaveQueue::SaveFn& save, const core::Project& project) {
+    try {
+        return save(project);
+    } catch (const std::exception& e) {
+        core::report_thread_failure("project-save", e.what());
+    } catch (...) {
+        core::report_thread_failure("project-save", "an unknown exception");
+    }
+    return core::fail("The project couldn't be saved.");
+}
+
+}  // namespace
+
 core::Result<void> save_project_job(const std::filesystem::path& projects_dir,
                                     const core::Project& project) {
     auto folder = ProjectStore{projects_dir}.save(project);
@@ -62,7 +78,7 @@ core::Result<void> SaveQueue::save_now(const core::Project& project) {
     // Held as running so the thread starts nothing while this save writes.
     running_ = true;
     lock.unlock();
-    auto result = guarded_save(project);
+    auto result = guarded_save(save_, project);
     lock.lock();
     running_ = false;
     cv_.notify_all();
@@ -79,18 +95,6 @@ bool SaveQueue::idle() const {
     return !running_ && waiting_.empty();
 }
 
-// A save that throws is a failed save: the queue must go on, and the edits stay unsaved.
-core::Result<void> SaveQueue::guarded_save(const core::Project& project) {
-    try {
-        return save_(project);
-    } catch (const std::exception& e) {
-        core::report_thread_failure("project-save", e.what());
-    } catch (...) {
-        core::report_thread_failure("project-save", "an unknown exception");
-    }
-    return core::fail("The project couldn't be saved.");
-}
-
 void SaveQueue::run() {
     std::unique_lock lock(mu_);
     for (;;) {
@@ -102,7 +106,7 @@ void SaveQueue::run() {
         waiting_.erase(waiting_.begin());
         running_ = true;
         lock.unlock();
-        auto result = guarded_save(r.project);
+        auto result = guarded_save(save_, r.project);
         if (r.done) r.done(r.revision, std::move(result));
         lock.lock();
         running_ = false;

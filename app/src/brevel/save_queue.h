@@ -50,7 +50,6 @@ private:
         Done done;
     };
     void run();
-    core::Result<void> guarded_save(const core::Project& project);
 
     SaveFn save_;
     mutable std::mutex mu_;

@@ -8,7 +8,7 @@
 #include "tavelin/core/json/writer.h"
 #include "tavelin/core/records/template.h"
 #include "tavelin/core/sha256.h"
-#include "tavelin/core/thread.h"
+#include "tavelin/core/signal_stack.h"
 #include "tavelin/media/atomic_file.h"
 
 namespace tavelin::app {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <csignal>
 #include <fstream>
 #include <regex>
@@ -114,7 +116,8 @@ TEST_F(CrashLog, AStackOverflowOnAnyWorkerLeavesACrashRecord) {
          [] {
              tavelin::ui::ThreadPool pool(1, "pool-deep");
              pool.submit([] { std::printf("%d", recurse_forever(0)); });
-             pool.stop();
+             // Stopping would drop the job before it runs: the fault ends the process.
+             for (;;) pause();
          }},
         {"a listening step thread",
          [] {

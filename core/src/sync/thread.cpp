@@ -8,6 +8,8 @@
 #include <exception>
 #include <system_error>
 
+#include "tavelin/core/signal_stack.h"
+
 namespace tavelin::core {
 
 namespace {

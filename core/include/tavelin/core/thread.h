@@ -2,7 +2,6 @@
 // Every thread of the program starts here: it is named by its purpose, and an exception
 // that leaves its body is reported instead of ending the program.
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -21,20 +20,6 @@ using ThreadFailureHandler = void (*)(std::string_view thread, std::string_view 
 void set_thread_failure_handler(ThreadFailureHandler handler);
 // Hands a failure caught at a thread's root (or a pool's job) to that handler.
 void report_thread_failure(std::string_view thread, std::string_view what);
-
-// An alternate signal stack for the calling thread while this lives, so that a fault from
-// running out of stack can still be reported by the program's signal handlers. Every thread
-// the program starts holds one for its whole body.
-class ThreadSignalStack {
-public:
-    ThreadSignalStack();
-    ~ThreadSignalStack();
-    ThreadSignalStack(const ThreadSignalStack&) = delete;
-    ThreadSignalStack& operator=(const ThreadSignalStack&) = delete;
-
-private:
-    std::unique_ptr<char[]> memory_;
-};
 
 // Runs body on a new thread named `name`; fails with "start <name> thread".
 Result<std::thread> start_thread(std::string name, std::function<void()> body);
