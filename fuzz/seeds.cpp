@@ -10,6 +10,7 @@
 
 #include "golden_projects.h"
 #include "records_fuzz.h"
+#include "tavelin/core/edit/compound.h"
 #include "tavelin/core/json/record.h"
 #include "tavelin/core/json/value.h"
 #include "tavelin/core/json/writer.h"
@@ -224,10 +225,64 @@ std::vector<std::string> project_texts() {
     return out;
 }
 
+// Projects that take the editor's road somewhere: bleeps of each sound, a compound clip, a
+// compound that holds itself, frame settings no encoder takes.
+std::vector<std::string> road_texts() {
+    namespace core = tavelin::core;
+    std::vector<std::string> out = project_texts();
+    core::Project road = core::new_project("Road");
+    const std::string video = road.tracks.at(1).id, audio = road.tracks.at(2).id;
+    core::Asset a;
+    a.id = "asset00001";
+    a.kind = core::AssetKind::Video;
+    a.name = "talk.mp4";
+    a.duration = 10;
+    a.has_audio = true;
+    a.src = "/nowhere/talk.mp4";
+    road.assets[a.id] = a;
+    const char* sounds[] = {"tone", "silence", "boing", "quack", "scratch"};
+    for (int i = 0; i < 5; ++i) {
+        core::BleepClip b;
+        b.id = "bleep0000" + std::to_string(i);
+        b.track_id = audio;
+        b.start = i * 1.5;
+        b.duration = i == 4 ? 1e9 : 1.0;
+        b.sound = sounds[i];
+        road.clips.emplace(b.id, core::Clip(b));
+    }
+    core::MediaClip m;
+    m.id = "media00001";
+    m.track_id = video;
+    m.asset_id = a.id;
+    m.duration = 4;
+    road.clips.emplace(m.id, core::Clip(m));
+    road.add_text_clip("Hello", 0.5, 2);
+    out.push_back(core::project_to_json(road));
+
+    core::Project packed = road;
+    if (auto made = core::make_compound_clip(packed, {"media00001"})) {
+        out.push_back(core::project_to_json(packed));
+        // The compound then holds a clip of itself.
+        const core::Clip& outer = packed.clips.at(*made);
+        const std::string key = *core::compound_key_of(outer);
+        if (auto inside = core::compound_contents(packed, key)) {
+            inside->clips.push_back(outer);
+            core::put_compound_entry(packed, key, "Loop", inside->tracks, inside->clips);
+            out.push_back(core::project_to_json(packed));
+        }
+    }
+    core::Project wild = road;
+    wild.settings.fps = 100000;
+    wild.settings.aspect = core::Aspect::custom(65535, 2);
+    out.push_back(core::project_to_json(wild));
+    return out;
+}
+
 Seeds all_seeds() {
     Seeds seeds;
     seeds["json_text_fuzz"] = json_texts();
     seeds["project_fuzz"] = project_texts();
+    seeds["project_road_fuzz"] = road_texts();
     seeds["records_fuzz"] = record_texts();
     seeds["requests_fuzz"] = request_texts();
     return seeds;

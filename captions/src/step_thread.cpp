@@ -5,6 +5,8 @@
 #include <cstring>
 #include <exception>
 
+#include "tavelin/core/signal_stack.h"
+
 namespace tavelin::captions {
 
 namespace {
@@ -21,6 +23,7 @@ struct StepCall {
 void* run_step(void* arg) {
     auto* call = static_cast<StepCall*>(arg);
     pthread_setname_np(pthread_self(), call->name.c_str());
+    const core::ThreadSignalStack signal_stack;
     try {
         (*call->body)();
     } catch (...) {

@@ -17,6 +17,7 @@
 #include "tavelin/captions/voice_detection.h"
 #include "tavelin/captions/whisper_context.h"
 #include "tavelin/captions/worker_counts.h"
+#include "tavelin/core/thread.h"
 #include "transcribe_part.h"
 #include "whisper.h"
 
@@ -179,25 +180,25 @@ core::Result<std::vector<HeardWord>> run_transcription(const std::string& model_
             }
         } join_on_exit{stop, workers};
         for (unsigned w = 0; w < n; ++w) {
-            try {
-                workers.emplace_back([&] {
-                    pthread_setname_np(pthread_self(), "captions-worker");
-                    try {
-                        for (;;) {
-                            size_t i = next.fetch_add(1);
-                            if (i >= remaining.size() || stop.load()) break;
-                            auto heard = hear_on_step_thread(ctx, sound, remaining[i], run_language,
-                                                             counts.threads, own_language, voice);
-                            channel.send({remaining[i], std::move(heard)});
-                        }
-                    } catch (...) {
-                        channel.send({SpeechPart{}, core::fail(kStepCrashed)});
+            auto started = core::start_thread("captions-worker", [&] {
+                try {
+                    for (;;) {
+                        size_t i = next.fetch_add(1);
+                        if (i >= remaining.size() || stop.load()) break;
+                        auto heard = hear_on_step_thread(ctx, sound, remaining[i], run_language,
+                                                         counts.threads, own_language, voice);
+                        channel.send({remaining[i], std::move(heard)});
                     }
-                    channel.sender_done();
-                });
-            } catch (const std::system_error& e) {
+                } catch (...) {
+                    channel.send({SpeechPart{}, core::fail(kStepCrashed)});
+                }
                 channel.sender_done();
-                failure = std::string("couldn't start listening: ") + e.what();
+            });
+            if (started) {
+                workers.push_back(std::move(*started));
+            } else {
+                channel.sender_done();
+                failure = "couldn't start listening: " + started.error().message;
             }
         }
         while (auto result = channel.receive()) {

@@ -24,6 +24,7 @@
 #include "tavelin/captions/speech_models.h"
 #include "tavelin/core/json/text_reader.h"
 #include "tavelin/core/json/writer.h"
+#include "tavelin/core/thread.h"
 
 extern char** environ;
 
@@ -330,7 +331,7 @@ WorkerOutcome run_captions_worker_with(const WorkerCommand& command, const std::
         std::mutex child_mutex;
         std::atomic<bool> run_over{false};
         bool killed = false;
-        std::thread watcher([&] {
+        auto watcher = core::start_thread("listen-watch", [&] {
             while (!run_over.load()) {
                 if (speech_closing()) {
                     std::lock_guard g(child_mutex);
@@ -342,10 +343,12 @@ WorkerOutcome run_captions_worker_with(const WorkerCommand& command, const std::
             }
         });
         std::string errors;
-        std::thread error_reader([&, fd = child->err] {
+        auto error_reader = core::start_thread("listen-errors", [&, fd = child->err] {
             errors = tail_bytes(read_all(fd), 4000);
             ::close(fd);
         });
+        // Unread, the helper's error output would fill its pipe and stop it.
+        if (!error_reader) ::close(child->err);
 
         bool stopped = false;
         bool ended_early = true;
@@ -406,8 +409,8 @@ WorkerOutcome run_captions_worker_with(const WorkerCommand& command, const std::
             killed = true;  // reaped: the watcher must not signal a reused id
         }
         run_over = true;
-        watcher.join();
-        error_reader.join();
+        if (watcher) watcher->join();
+        if (error_reader) error_reader->join();
         if (!ended_early) break;
         if (speech_closing()) {
             failure = "The program is closing.";

@@ -12,12 +12,18 @@
 namespace tavelin::media {
 
 std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
+    return read_whole_file(path, UINTMAX_MAX);
+}
+
+std::optional<std::string> read_whole_file(const std::filesystem::path& path,
+                                           std::uintmax_t limit) {
     // Without O_NONBLOCK a named pipe left in a folder blocks the open until a writer comes,
     // and that one entry would hang every listing of the folder.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<std::uintmax_t>(info.st_size) > limit) {
         ::close(fd);
         return std::nullopt;
     }
@@ -26,6 +32,11 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
     while (true) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got > 0) {
+            // The file may have grown since its size was taken.
+            if (static_cast<std::uintmax_t>(got) > limit - bytes.size()) {
+                ::close(fd);
+                return std::nullopt;
+            }
             bytes.append(buffer, static_cast<std::size_t>(got));
         } else if (got == 0) {
             break;

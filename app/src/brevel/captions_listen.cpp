@@ -13,6 +13,7 @@
 #include "posts/moments_asks.h"
 #include "posts/state.h"
 #include "tavelin/captions/caption_choices.h"
+#include "tavelin/core/thread.h"
 #include "tavelin/core/transcript/transcript_store.h"
 #include "tavelin/media/probe.h"
 
@@ -232,13 +233,9 @@ void start_transcription(Brevel& view, ui::Ctx<Brevel>& cx) {
     if (c.start_thread) {
         started = c.start_thread(std::move(body));
     } else {
-        try {
-            std::thread t(std::move(body));
-            pthread_setname_np(t.native_handle(), "transcript");
-            c.threads.push_back(std::move(t));
+        if (auto t = core::start_thread("transcript", std::move(body))) {
+            c.threads.push_back(std::move(*t));
             started = true;
-        } catch (const std::system_error&) {
-            started = false;
         }
     }
     if (!started) {

@@ -9,6 +9,7 @@
 #include "brevel/layers.h"
 #include "export_dialog/export_texts.h"
 #include "shell/program_log.h"
+#include "tavelin/core/project/frame_limits.h"
 #include "tavelin/core/records/text_style.h"
 #include "tavelin/media/encoder.h"
 #include "tavelin/media/probe.h"
@@ -35,8 +36,14 @@ std::uint64_t saturate_u64(double v) {
 std::pair<std::uint32_t, std::uint32_t> output_frame_size(const core::Aspect& aspect,
                                                           std::uint32_t short_side) {
     const auto [w, h] = aspect.frame_size();
-    const double s = double(short_side) / double(std::max(1u, std::min(w, h)));
-    return {even_side(w * s), even_side(h * s)};
+    double s = double(short_side) / double(std::max(1u, std::min(w, h)));
+    // No encoder takes a side past 8192: a very long frame is made smaller as a whole.
+    const double longest = double(std::max(w, h)) * s;
+    if (longest > double(core::kMaxFrameSide)) s *= double(core::kMaxFrameSide) / longest;
+    const auto side = [&](double v) {
+        return std::clamp(even_side(v * s), core::kMinFrameSide, core::kMaxFrameSide);
+    };
+    return {side(w), side(h)};
 }
 
 std::uint64_t video_bit_rate(std::uint32_t width, std::uint32_t height, std::uint32_t rate_num,

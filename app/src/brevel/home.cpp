@@ -7,6 +7,7 @@
 #include "brevel/click_notify.h"
 #include "brevel/home_builders.h"
 #include "brevel/home_commands.h"
+#include "brevel/project_file.h"
 #include "engine/state.h"
 #include "help/state.h"
 #include "qa/qa_registry.h"
@@ -535,8 +536,11 @@ void open_project_by_id(Brevel& view, const std::string& id) {
         view.show_status_str("That project couldn't be opened. The file may be damaged.");
         return;
     }
+    const auto fitted = fit_opened_frame(*loaded);
     view.open_project(std::move(*loaded));
     view.note_missing_media();
+    if (fitted)
+        view.pending_status = *fitted + (view.pending_status ? " " + *view.pending_status : "");
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include "help/commands.h"
 #include "library/import.h"
 #include "library/media_bin.h"
+#include "tavelin/core/edit/compound.h"
 #include "tavelin/core/project/ids.h"
 
 namespace tavelin::app {
@@ -50,8 +51,9 @@ bool is_stored_projects_own_file(const fs::path& projects_dir, const std::string
 void Brevel::open_path(const fs::path& path) {
     std::string name = path.filename().string();
     core::Project next;
+    std::optional<std::string> frame_fitted;
     if (is_project_file(path)) {
-        auto text = read_whole_file(path);
+        auto text = read_project_text(path);
         auto parsed = text ? core::parse_project_json(*text)
                            : core::Result<core::Project>(core::fail("unreadable"));
         if (!parsed) {
@@ -69,6 +71,7 @@ void Brevel::open_path(const fs::path& path) {
             own_file = (ec ? path : absolute).lexically_normal();
             next.extra.put("projectFile", own_file->string());
         }
+        frame_fitted = fit_opened_frame(next);
         // An id that names another stored project gets a new one, so opening a file someone
         // sent can never replace a project of the user's; only the project's own file (the
         // one it is tied to, or its stored copy itself) takes its place in the store.
@@ -89,6 +92,8 @@ void Brevel::open_path(const fs::path& path) {
         // Stored under its own id at once, so Home lists it even if nothing is edited.
         (void)save_project_now();
         note_missing_media();
+        if (frame_fitted)
+            pending_status = *frame_fitted + (pending_status ? " " + *pending_status : "");
     } else {
         import_files(*this, {path});
     }
@@ -107,12 +112,18 @@ std::size_t Brevel::count_missing_media() const {
 }
 
 void Brevel::note_missing_media() {
+    std::vector<std::string> notes;
+    if (auto compound = core::compound_notice(project)) notes.push_back(std::move(*compound));
     const std::size_t n = count_missing_media();
-    if (n == 0) return;
-    pending_status = std::to_string(n) + (n == 1 ? " file" : " files") +
-                     " this project uses can't be found (moved, renamed or deleted). In the Media "
-                     "list, right-click the ones marked Missing and choose \"Find this missing "
-                     "file\".";
+    if (n > 0)
+        notes.push_back(std::to_string(n) + (n == 1 ? " file" : " files") +
+                        " this project uses can't be found (moved, renamed or deleted). In the "
+                        "Media list, right-click the ones marked Missing and choose \"Find this "
+                        "missing file\".");
+    if (notes.empty()) return;
+    std::string text = notes.front();
+    for (std::size_t i = 1; i < notes.size(); ++i) text += " " + notes[i];
+    pending_status = std::move(text);
 }
 
 void Brevel::restore_view_state(const core::Project& opened) {

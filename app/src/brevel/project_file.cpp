@@ -7,6 +7,7 @@
 #include "brevel/atomic_file.h"
 #include "tavelin/core/json/text_reader.h"
 #include "tavelin/core/json/writer.h"
+#include "tavelin/core/project/frame_limits.h"
 #include "tavelin/core/utf8.h"
 
 namespace tavelin::app {
@@ -56,9 +57,20 @@ core::Result<void> write_project_file(const core::Project& project) {
     std::string name = target.filename().string();
     if (name.empty() || !core::json::is_valid_utf8(name)) name = "tavelin";
     if (auto ok = core::check_project_writable(project); !ok) return ok;
-    // A name of its own per save, so two writers never share one temporary file.
-    const auto temp = unique_temp_path(target, name + ".", ".saving");
+    // Always the same name beside the file, so a save cut short leaves nothing that the next
+    // save does not replace; saves of one project run one at a time.
+    const auto temp = target.parent_path() / (name + ".saving");
+    std::error_code ec;
+    std::filesystem::remove(temp, ec);
     return replace_file(target, temp, core::project_to_json(project));
+}
+
+std::optional<std::string> fit_opened_frame(core::Project& project) {
+    if (!core::fit_frame_settings(project.settings)) return std::nullopt;
+    const auto [w, h] = project.settings.aspect.frame_size();
+    return "This project's frame rate or size is more than a video can hold, so it now uses " +
+           std::to_string(project.settings.fps) + " frames a second and a " + std::to_string(w) +
+           " \u00D7 " + std::to_string(h) + " frame.";
 }
 
 std::string file_stem_string(const std::filesystem::path& path) {

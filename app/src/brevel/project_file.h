@@ -3,6 +3,7 @@
 // key), and the small file-name helpers of saving and opening.
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,10 @@ core::Result<void> write_project_file(const core::Project& project);
 // A project file opened under a new id (its own was no plain file name): that file may still
 // hold the id it was read with, and the next save writes the new one over it.
 void note_file_opened_under_new_id(const std::filesystem::path& file, std::string id_as_read);
+
+// A project read from a file whose frame rate or frame size no encoder takes gets the nearest
+// that one does; the sentence that tells the user, when anything changed.
+std::optional<std::string> fit_opened_frame(core::Project& project);
 
 // The file name without its extension; the whole path when there is no file name.
 std::string file_stem_string(const std::filesystem::path& path);

@@ -30,9 +30,13 @@ ProjectSummary project_summary_of(const core::Project& project) {
     return s;
 }
 
+std::optional<std::string> read_project_text(const std::filesystem::path& path) {
+    return read_whole_file(path, kProjectFileLimit);
+}
+
 std::optional<ProjectSummary> project_entry_summary(const std::filesystem::directory_entry& entry) {
     if (entry.path().extension() != ".json") return std::nullopt;
-    auto text = read_whole_file(entry.path());
+    auto text = read_project_text(entry.path());
     if (!text) return std::nullopt;
     auto project = core::parse_project_json(*text);
     if (!project) return std::nullopt;
@@ -116,7 +120,7 @@ std::int64_t utc_day(std::int64_t t) {
 core::Result<core::Project> ProjectStore::load(std::string_view id) const {
     if (!is_plain_file_name(id)) return std::unexpected(refuse_id(id).error());
     const auto path = dir / (std::string(id) + ".json");
-    auto text = read_whole_file(path);
+    auto text = read_project_text(path);
     if (!text) return core::fail("Couldn't read " + path.string());
     auto project = core::parse_project_json(*text);
     if (!project) return core::fail("invalid data: " + project.error().message);

@@ -37,6 +37,12 @@ std::optional<ProjectSummary> project_entry_summary(const std::filesystem::direc
 // without a slash or a NUL.
 bool is_plain_file_name(std::string_view id);
 
+// Project files are read whole; a larger one is taken as unreadable rather than filling the
+// memory.
+inline constexpr std::uintmax_t kProjectFileLimit = 64u << 20;
+// A project file's text, none when it can't be read or is larger than kProjectFileLimit.
+std::optional<std::string> read_project_text(const std::filesystem::path& path);
+
 struct ProjectStore {
     std::filesystem::path dir;
 

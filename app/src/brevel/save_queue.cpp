@@ -1,13 +1,29 @@
 #include "brevel/save_queue.h"
 
-#include <pthread.h>
-
 #include <algorithm>
+#include <cstdio>
 
 #include "brevel/project_file.h"
 #include "brevel/project_store.h"
+#include "tavelin/core/thread.h"
 
 namespace tavelin::app {
+
+namespace {
+
+// A save that throws is a failed save: the queue must go on, and the edits stay unsaved.
+core::Result<void> guarded_save(const SaveQueue::SaveFn& save, const core::Project& project) {
+    try {
+        return save(project);
+    } catch (const std::exception& e) {
+        core::report_thread_failure("project-save", e.what());
+    } catch (...) {
+        core::report_thread_failure("project-save", "an unknown exception");
+    }
+    return core::fail("The project couldn't be saved.");
+}
+
+}  // namespace
 
 core::Result<void> save_project_job(const std::filesystem::path& projects_dir,
                                     const core::Project& project) {
@@ -18,10 +34,13 @@ core::Result<void> save_project_job(const std::filesystem::path& projects_dir,
 }
 
 SaveQueue::SaveQueue(SaveFn save) : save_(std::move(save)) {
-    thread_ = std::thread([this] {
-        pthread_setname_np(pthread_self(), "project-save");
-        run();
-    });
+    auto started = core::start_thread("project-save", [this] { run(); });
+    if (started) {
+        thread_ = std::move(*started);
+    } else {
+        // The saves then run on the thread that asks for them.
+        std::fprintf(stderr, "%s\n", started.error().message.c_str());
+    }
 }
 
 SaveQueue::~SaveQueue() {
@@ -30,10 +49,15 @@ SaveQueue::~SaveQueue() {
         stopping_ = true;
     }
     cv_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
 }
 
 void SaveQueue::submit(std::uint64_t revision, core::Project project, Done done) {
+    if (!thread_.joinable()) {
+        auto result = save_now(project);
+        if (done) done(revision, std::move(result));
+        return;
+    }
     {
         std::lock_guard lock(mu_);
         auto same = std::find_if(waiting_.begin(), waiting_.end(),
@@ -54,7 +78,7 @@ core::Result<void> SaveQueue::save_now(const core::Project& project) {
     // Held as running so the thread starts nothing while this save writes.
     running_ = true;
     lock.unlock();
-    auto result = save_(project);
+    auto result = guarded_save(save_, project);
     lock.lock();
     running_ = false;
     cv_.notify_all();
@@ -82,7 +106,7 @@ void SaveQueue::run() {
         waiting_.erase(waiting_.begin());
         running_ = true;
         lock.unlock();
-        auto result = save_(r.project);
+        auto result = guarded_save(save_, r.project);
         if (r.done) r.done(r.revision, std::move(result));
         lock.lock();
         running_ = false;

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "export_dialog/size_estimate.h"
+#include "tavelin/core/thread.h"
 #include "tavelin/media/encoder.h"
 
 namespace tavelin::app {
@@ -14,11 +15,10 @@ ExportWorkers::ExportWorkers()
                  CancelFlag cancel) { return measure_export_size(p, o, a, b, std::move(cancel)); }),
       run_export([](ExportJob job) { export_thread(std::move(job)); }),
       spawn([](std::function<void()> body) -> std::optional<std::thread> {
-          try {
-              return std::thread(std::move(body));
-          } catch (const std::system_error&) {
-              return std::nullopt;
-          }
+          // Named again by the body, after the work it runs.
+          auto started = core::start_thread("export-worker", std::move(body));
+          if (!started) return std::nullopt;
+          return std::move(*started);
       }) {}
 
 ExportWorkers::~ExportWorkers() {
@@ -33,7 +33,14 @@ bool ExportWorkers::start(const char* name, CancelFlag stop, std::function<void(
     auto finished = std::make_shared<std::atomic<bool>>(false);
     auto thread = spawn([name, finished, body = std::move(body)] {
         if (name) pthread_setname_np(pthread_self(), name);
-        body();
+        // Whatever ends the work, the thread counts as finished so it is joined.
+        try {
+            body();
+        } catch (const std::exception& e) {
+            core::report_thread_failure(name ? name : "export-worker", e.what());
+        } catch (...) {
+            core::report_thread_failure(name ? name : "export-worker", "an unknown exception");
+        }
         finished->store(true);
     });
     if (!thread) return false;

@@ -4,6 +4,7 @@
 
 #include "library/addons.h"
 #include "tavelin/core/json/text_reader.h"
+#include "tavelin/core/records/addon_lists.h"
 #include "tavelin/media/atomic_file.h"
 
 namespace tavelin::app {
@@ -26,7 +27,8 @@ struct Kind {
 };
 
 std::optional<Kind> json_kind(const fs::path& file) {
-    const auto text = media::read_whole_file(file);
+    // Installed add-ons larger than this are never read, so a larger one is no add-on.
+    const auto text = media::read_whole_file(file, core::addon_file_limit);
     if (!text) return std::nullopt;
     const auto value = core::json::parse(*text);
     if (!value || !value->is_object()) return std::nullopt;

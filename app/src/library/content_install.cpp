@@ -13,6 +13,7 @@
 #include "tavelin/core/json/writer.h"
 #include "tavelin/core/records/template.h"
 #include "tavelin/core/sha256.h"
+#include "tavelin/core/signal_stack.h"
 #include "tavelin/media/atomic_file.h"
 
 namespace tavelin::app {
@@ -145,6 +146,7 @@ core::Result<void> install_pack(const core::CatalogItem& item, const std::string
             std::async(std::launch::async,
                        [name, digest, target = pack / name,
                         bytes = std::move(*bytes)]() -> core::Result<void> {
+                           const core::ThreadSignalStack signal_stack;
                            if (digest && !same_digest(core::sha256_hex(bytes), *digest))
                                return core::fail(quoted(name) +
                                                  " didn't download properly. Please try again.");

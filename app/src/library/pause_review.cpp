@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <limits>
 
 #include "brevel/brevel.h"
 #include "brevel/captions_commands.h"
@@ -12,6 +14,7 @@
 #include "library/words_drawer.h"
 #include "shell/number_text.h"
 #include "tavelin/core/edit/marker_helpers.h"
+#include "tavelin/core/motion/ramp.h"
 #include "tavelin/core/transcript/timeline_words.h"
 #include "tavelin/core/transcript/transcript_store.h"
 
@@ -42,43 +45,129 @@ bool speech_clip(const core::Project& project, const core::MediaClip& m) {
 }
 
 // The index of the smallest frame of lo..hi-1, the earliest among equals; none when empty.
-std::optional<std::size_t> quietest(const std::vector<float>& env, std::size_t lo, std::size_t hi) {
+std::optional<std::size_t> quietest(const SpeechEnvelope& env, std::size_t lo, std::size_t hi) {
     if (lo >= hi) return std::nullopt;
     std::size_t best = lo;
-    for (std::size_t i = lo + 1; i < hi; ++i)
-        if (env[i] < env[best]) best = i;
+    float level = env[lo];
+    for (std::size_t i = lo + 1; i < hi; ++i) {
+        const float v = env[i];
+        if (v < level) {
+            best = i;
+            level = v;
+        }
+    }
     return best;
 }
+
+// Offsets into the clip (0 … duration) during which its source is within the first
+// `source_length` seconds of its file: the frames where the clip plays from the file at all.
+std::optional<std::pair<double, double>> heard_offsets(const core::MediaClip& m,
+                                                       double source_length) {
+    const double reach = source_length - m.source_in;
+    if (!(reach > 0.0) || !(m.duration > 0.0)) return std::nullopt;
+    // The mixer plays nothing slower than 0.05 either.
+    const double speed = std::max(std::isfinite(m.speed) ? m.speed : 1.0, 0.05);
+    double length = reach / speed;
+    if (auto ramp = m.speed_ramp_points()) {
+        const double along =
+            core::ramp_timeline_time(*ramp, m.duration * m.speed, m.duration, reach);
+        if (std::isfinite(along) && along >= 0.0) length = std::min(length, along);
+    }
+    length = std::min(length, m.duration);
+    if (m.reversed.value_or(false)) return std::pair{m.duration - length, m.duration};
+    return std::pair{0.0, length};
+}
+
+struct ClipFrames {
+    const core::MediaClip* clip;
+    const std::vector<float>* peaks;
+    std::size_t first, last;
+};
 
 constexpr float kQuietFrame = 0.05f;
 
 }  // namespace
 
-std::vector<float> speech_level_envelope(const core::Project& project, const PeaksByAsset& peaks) {
+SpeechEnvelope::SpeechEnvelope(std::vector<float> frames) : frames_(frames.size()) {
+    if (!frames.empty()) runs_.push_back({0, std::move(frames)});
+}
+
+SpeechEnvelope::SpeechEnvelope(std::size_t frames, std::vector<Run> runs)
+    : frames_(frames), runs_(std::move(runs)) {}
+
+float SpeechEnvelope::operator[](std::size_t frame) const {
+    auto after = std::upper_bound(runs_.begin(), runs_.end(), frame,
+                                  [](std::size_t f, const Run& r) { return f < r.first; });
+    if (after == runs_.begin()) return 1.0f;
+    const Run& run = *std::prev(after);
+    const std::size_t at = frame - run.first;
+    return at < run.values.size() ? run.values[at] : 1.0f;
+}
+
+SpeechEnvelope speech_level_envelope(const core::Project& project, const PeaksByAsset& peaks) {
     const double duration = project.duration();
+    const double whole = duration > 0.0 ? std::ceil(duration * kEnvelopeRate) : 0.0;
     const std::size_t n =
-        duration > 0.0 ? static_cast<std::size_t>(std::ceil(duration * kEnvelopeRate)) : 0;
-    std::vector<float> env(n, -1.0f);
+        whole >= 1.8e19 ? std::numeric_limits<std::size_t>::max() : static_cast<std::size_t>(whole);
+    auto frame_at = [](double t, bool up) {
+        const double f = std::max(0.0, up ? std::ceil(t * 20.0) : std::trunc(t * 20.0));
+        return f >= 1.8e19 ? std::numeric_limits<std::size_t>::max() : static_cast<std::size_t>(f);
+    };
+    std::vector<ClipFrames> clips;
     for (const auto& [id, clip] : project.clips) {
         const auto* m = clip.as<core::MediaClip>();
         if (!m || !speech_clip(project, *m)) continue;
         auto it = peaks.find(m->asset_id);
         if (it == peaks.end() || !it->second) continue;
         const std::vector<float>& p = *it->second;
-        const auto first = static_cast<std::size_t>(std::max(0.0, std::trunc(m->start * 20.0)));
-        const auto last = std::min(
-            n, static_cast<std::size_t>(std::max(0.0, std::ceil((m->start + m->duration) * 20.0))));
-        for (std::size_t k = first; k < last; ++k) {
-            const double s = m->source_time_at(static_cast<double>(k) / kEnvelopeRate);
+        // The file holds no more than its duration, nor more than its measured peaks show.
+        double source_length = static_cast<double>(p.size()) / kEnvelopeRate + 1.0;
+        const double asset_length = project.assets.at(m->asset_id).duration;
+        if (std::isfinite(asset_length) && asset_length > 0.0)
+            source_length = std::min(source_length, asset_length);
+        const auto heard = heard_offsets(*m, source_length);
+        if (!heard) continue;
+        const std::size_t first =
+            std::max(frame_at(m->start, false), frame_at(m->start + heard->first, false));
+        const std::size_t last = std::min(
+            {n, frame_at(m->start + m->duration, true), frame_at(m->start + heard->second, true)});
+        if (first < last) clips.push_back({m, &p, first, last});
+    }
+    // Runs of frames: the clips' frames joined where they overlap or touch.
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    for (const ClipFrames& c : clips) spans.emplace_back(c.first, c.last);
+    std::sort(spans.begin(), spans.end());
+    std::vector<SpeechEnvelope::Run> runs;
+    std::size_t run_end = 0;
+    for (const auto& [a, b] : spans) {
+        if (!runs.empty() && a <= run_end) {
+            run_end = std::max(run_end, b);
+        } else {
+            runs.push_back({a, {}});
+            run_end = b;
+        }
+        runs.back().values.resize(run_end - runs.back().first, -1.0f);
+    }
+    for (const ClipFrames& c : clips) {
+        auto after = std::upper_bound(
+            runs.begin(), runs.end(), c.first,
+            [](std::size_t f, const SpeechEnvelope::Run& r) { return f < r.first; });
+        SpeechEnvelope::Run& run = *std::prev(after);
+        const core::MediaClip& m = *c.clip;
+        const std::vector<float>& p = *c.peaks;
+        for (std::size_t k = c.first; k < c.last; ++k) {
+            const double s = m.source_time_at(static_cast<double>(k) / kEnvelopeRate);
             const double jd = std::trunc(s * kEnvelopeRate);
             const std::size_t j = jd > 0.0 ? static_cast<std::size_t>(jd) : 0;
-            const float v = static_cast<float>(m->volume) * (j < p.size() ? p[j] : 0.0f);
-            env[k] = env[k] < 0.0f ? v : std::max(env[k], v);
+            const float v = static_cast<float>(m.volume) * (j < p.size() ? p[j] : 0.0f);
+            float& e = run.values[k - run.first];
+            e = e < 0.0f ? v : std::max(e, v);
         }
     }
-    for (float& v : env)
-        if (v < 0.0f) v = 1.0f;
-    return env;
+    for (auto& run : runs)
+        for (float& v : run.values)
+            if (v < 0.0f) v = 1.0f;
+    return SpeechEnvelope(n, std::move(runs));
 }
 
 bool speech_peaks_complete(const core::Project& project, const PeaksByAsset& peaks) {
@@ -91,7 +180,7 @@ bool speech_peaks_complete(const core::Project& project, const PeaksByAsset& pea
     return true;
 }
 
-std::vector<core::Span> snap_spans_to_quiet(const std::vector<float>& env,
+std::vector<core::Span> snap_spans_to_quiet(const SpeechEnvelope& env,
                                             std::vector<core::Span> spans) {
     const std::size_t n = env.size();
     auto window = [&](double from, double to) {
@@ -111,12 +200,38 @@ std::vector<core::Span> snap_spans_to_quiet(const std::vector<float>& env,
     return spans;
 }
 
-std::vector<core::Span> find_pauses(const std::vector<float>& envelope, double min_pause) {
+// The quiet spans of core::find_quiet_spans, run by run: a frame outside every run is loud,
+// so no quiet span reaches across one.
+std::vector<core::Span> find_pauses(const SpeechEnvelope& envelope, double min_pause) {
     core::QuietSettings settings;
     settings.min_length = min_pause;
     settings.margin = 0.12;
     settings.threshold_db = -38.0f;
-    return core::find_quiet_spans(envelope, settings, kEnvelopeRate);
+    const double rate = kEnvelopeRate;
+    const float threshold = std::pow(10.0f, settings.threshold_db / 20.0f);
+    const std::size_t n = envelope.size();
+    std::vector<core::Span> out;
+    for (const SpeechEnvelope::Run& run : envelope.runs()) {
+        const std::vector<float>& levels = run.values;
+        std::size_t i = 0;
+        while (i < levels.size()) {
+            if (!(levels[i] < threshold)) {
+                ++i;
+                continue;
+            }
+            std::size_t j = i;
+            while (j < levels.size() && levels[j] < threshold) ++j;
+            const std::size_t from = run.first + i, to = run.first + j;
+            const double t0 = static_cast<double>(from) / rate, t1 = static_cast<double>(to) / rate;
+            if (!(t1 - t0 < settings.min_length)) {
+                const double a = from == 0 ? t0 : t0 + settings.margin;
+                const double b = to == n ? t1 : t1 - settings.margin;
+                if (b - a > 0.05) out.push_back({a, b});
+            }
+            i = j;
+        }
+    }
+    return out;
 }
 
 std::vector<ReviewItem> pause_review_entries(const std::vector<core::Span>& pauses) {
@@ -128,7 +243,7 @@ std::vector<ReviewItem> pause_review_entries(const std::vector<core::Span>& paus
 }
 
 std::vector<ReviewItem> filler_review_items(const std::vector<core::TimelineWord>& words,
-                                            const std::vector<float>& envelope) {
+                                            const SpeechEnvelope& envelope) {
     const auto fillers = core::find_filler_words(words);
     std::vector<core::Span> spans;
     spans.reserve(fillers.size());
@@ -185,7 +300,7 @@ std::string words_selected_text(std::size_t count) {
     return std::to_string(count) + (count == 1 ? " word selected" : " words selected");
 }
 
-std::vector<float> speech_level_envelope(const Brevel& view) {
+SpeechEnvelope speech_level_envelope(const Brevel& view) {
     return app::speech_level_envelope(view.project, view.previews->waveform_cache);
 }
 

@@ -61,19 +61,42 @@ using PeaksByAsset = std::map<std::string, std::shared_ptr<const std::vector<flo
 inline constexpr double kEnvelopeRate = 20.0;
 
 // Frames of 0.05 s over the timeline: the loudest speech peak heard in each, 1.0 where no
-// speech clip with measured peaks plays.
-std::vector<float> speech_level_envelope(const core::Project& project, const PeaksByAsset& peaks);
+// speech clip with measured peaks plays. Only the runs of frames where a clip plays from its
+// file are kept, so a clip far out on the timeline costs no more than one at its start.
+class SpeechEnvelope {
+public:
+    struct Run {
+        std::size_t first = 0;
+        std::vector<float> values;
+    };
+
+    SpeechEnvelope() = default;
+    // Every frame given, from frame 0.
+    SpeechEnvelope(std::vector<float> frames);  // NOLINT: a plain list is an envelope
+    SpeechEnvelope(std::size_t frames, std::vector<Run> runs);
+
+    std::size_t size() const { return frames_; }
+    float operator[](std::size_t frame) const;
+    // In frame order, apart from each other (never touching).
+    const std::vector<Run>& runs() const { return runs_; }
+
+private:
+    std::size_t frames_ = 0;
+    std::vector<Run> runs_;
+};
+
+SpeechEnvelope speech_level_envelope(const core::Project& project, const PeaksByAsset& peaks);
 // Whether every asset the envelope would read has its peaks.
 bool speech_peaks_complete(const core::Project& project, const PeaksByAsset& peaks);
 // Each edge moved onto the quietest nearby frame when that frame is quiet.
-std::vector<core::Span> snap_spans_to_quiet(const std::vector<float>& envelope,
+std::vector<core::Span> snap_spans_to_quiet(const SpeechEnvelope& envelope,
                                             std::vector<core::Span> spans);
-std::vector<core::Span> find_pauses(const std::vector<float>& envelope, double min_pause);
+std::vector<core::Span> find_pauses(const SpeechEnvelope& envelope, double min_pause);
 // "0.8 s pause" rows, ticked.
 std::vector<ReviewItem> pause_review_entries(const std::vector<core::Span>& pauses);
 // The fillers' spans snapped; maybe-fillers unticked.
 std::vector<ReviewItem> filler_review_items(const std::vector<core::TimelineWord>& words,
-                                            const std::vector<float>& envelope);
+                                            const SpeechEnvelope& envelope);
 
 // "Found 1 pause. Untick any to keep; click one to hear it." or "No filler words found."
 std::string review_heading(ReviewKind kind, std::size_t rows);

@@ -30,7 +30,7 @@ std::size_t bleep_selected_words(Brevel& view);
 void press_word(Brevel& view, std::size_t index, double start, bool shift);
 // True when the held drag moved the selection's end.
 bool drag_over_word(Brevel& view, std::size_t index, bool left_held);
-std::vector<float> speech_level_envelope(const Brevel& view);
+SpeechEnvelope speech_level_envelope(const Brevel& view);
 std::vector<core::Span> snap_cuts_to_quiet(const Brevel& view, std::vector<core::Span> spans);
 // The count and length the remove-pauses button shows, counted again only when stale.
 const PausePreview& pause_preview(Brevel& view);

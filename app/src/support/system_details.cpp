@@ -7,6 +7,7 @@
 
 #include "brevel/atomic_file.h"
 #include "tavelin/core/json/writer.h"
+#include "tavelin/core/thread.h"
 #include "tavelin/core/utf8.h"
 
 namespace tavelin::app {
@@ -82,11 +83,8 @@ const std::string& os_name_wait() {
 
 void prewarm_system_details() {
     if (os_name_if_ready()) return;
-    try {
-        std::thread([] { (void)os_name_wait(); }).detach();
-    } catch (const std::system_error&) {
-        // Without the thread the name stays empty until another reader fills it.
-    }
+    // Without the thread the name stays empty until another reader fills it.
+    if (auto t = core::start_thread("system-details", [] { (void)os_name_wait(); })) t->detach();
 }
 
 std::string system_details_text_of(const SystemDetails& d) {

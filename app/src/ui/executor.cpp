@@ -1,11 +1,10 @@
 #include "ui/executor.h"
 
-#include <pthread.h>
-
 #include <QMetaObject>
 #include <QObject>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 
 #include "tavelin/core/thread.h"
@@ -25,8 +24,12 @@ void TaskHandle::cancel() {
 
 ThreadPool::ThreadPool(unsigned threads, const char* name) : name_(name) {
     for (unsigned i = 0; i < threads; ++i) {
-        threads_.emplace_back([this] { run(); });
-        pthread_setname_np(threads_.back().native_handle(), name);
+        auto started = core::start_thread(name, [this] { run(); });
+        if (!started) {
+            std::fprintf(stderr, "%s\n", started.error().message.c_str());
+            continue;
+        }
+        threads_.push_back(std::move(*started));
     }
 }
 

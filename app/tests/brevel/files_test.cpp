@@ -56,6 +56,26 @@ TEST(ProjectFile, WritesThroughATemporaryFileAndLeavesOnlyTheTarget) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
+TEST(ProjectFile, SavesThroughTheFileNameWithSavingAddedAndReplacesALeftover) {
+    tavelin::test::TempDir dir;
+    auto p = test::project_with_clips(1);
+    p.extra.put("projectFile", (dir / "My talk.tavelin").string());
+    // What a save cut short left behind is replaced, not left beside the file for good.
+    write(dir / "My talk.tavelin.saving", "half a project");
+    ASSERT_TRUE(write_project_file(p));
+    EXPECT_EQ(tavelin::test::read_file(dir / "My talk.tavelin"), core::project_to_json(p));
+    EXPECT_FALSE(fs::exists(dir / "My talk.tavelin.saving"));
+    // Something that can't be replaced in that place: the save fails naming it, the file stays.
+    fs::create_directory(dir / "My talk.tavelin.saving");
+    write(dir / "My talk.tavelin.saving" / "inside", "x");
+    p.name = "Changed";
+    const auto failed = write_project_file(p);
+    ASSERT_FALSE(failed);
+    EXPECT_NE(failed.error().message.find("My talk.tavelin.saving"), std::string::npos)
+        << failed.error().message;
+    EXPECT_NE(tavelin::test::read_file(dir / "My talk.tavelin"), core::project_to_json(p));
+}
+
 TEST(UiLayout, TimelineHeightIsReadOnlyFromANumber) {
     tavelin::test::TempDir dir;
     const std::pair<const char*, std::optional<float>> cases[] = {

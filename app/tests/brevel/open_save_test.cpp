@@ -5,6 +5,7 @@
 #include "brevel/timeline_state.h"
 #include "brevel_fixture.h"
 #include "library/state.h"
+#include "tavelin/core/edit/compound.h"
 #include "tavelin/core/json/text_reader.h"
 
 namespace tavelin::app {
@@ -93,6 +94,75 @@ TEST(BrevelOpen, AnOpenedFileNamesOnlyItselfAndABadIdIsReplaced) {
     EXPECT_EQ(fs::path(file->get<std::string>()),
               fs::path(f.dir / "talk.tavelin").lexically_normal());
     EXPECT_TRUE(is_plain_file_name(b.project.id));
+}
+
+TEST(BrevelOpen, AFrameNoEncoderTakesOpensFittedWithANoticeAndTheRestAsWritten) {
+    ViewFixture f(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
+    Brevel& b = f.b();
+    auto p = test::project_with_clips(1);
+    p.assets.clear();
+    p.clips.clear();
+    p.settings.fps = 100000;
+    p.settings.aspect = core::Aspect::custom(65535, 2);
+    p.settings.background = "#102030";
+    p.extra.put("unknownKey", "kept");
+    tavelin::test::write_file(f.dir / "wild.tavelin", core::project_to_json(p));
+    b.open_path(f.dir / "wild.tavelin");
+    EXPECT_EQ(b.project.settings.fps, 60u);
+    EXPECT_EQ(b.project.settings.aspect.to_stored_text(), "8192x16");
+    EXPECT_EQ(b.project.settings.background, "#102030");
+    EXPECT_EQ(b.project.extra.find("unknownKey")->get<std::string>(), "kept");
+    EXPECT_EQ(b.project.name, p.name);
+    EXPECT_EQ(b.pending_status,
+              "This project's frame rate or size is more than a video can hold, so it now uses 60 "
+              "frames a second and a 8192 \u00D7 16 frame.");
+}
+
+TEST(BrevelOpen, AProjectFileTooLargeToReadIsRefusedAndTheOpenProjectStays) {
+    ViewFixture f(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
+    Brevel& b = f.b();
+    b.project = test::project_with_clips(1);
+    const std::string before = b.project.id;
+    // 70 MB, most of it a hole: nothing of it is read into memory.
+    auto p = test::project_with_clips(1);
+    tavelin::test::write_file(f.dir / "huge.tavelin", core::project_to_json(p));
+    fs::resize_file(f.dir / "huge.tavelin", std::uintmax_t(70) << 20);
+    b.open_path(f.dir / "huge.tavelin");
+    EXPECT_EQ(b.project.id, before);
+    EXPECT_EQ(b.pending_status, "huge.tavelin isn't a Tavelin project, or it's damaged.");
+    // Just under the limit it is read (and here found damaged by its padding) the same way.
+    EXPECT_FALSE(read_project_text(f.dir / "huge.tavelin"));
+    fs::resize_file(f.dir / "huge.tavelin", kProjectFileLimit);
+    EXPECT_TRUE(read_project_text(f.dir / "huge.tavelin"));
+}
+
+TEST(BrevelOpen, ACompoundThatHoldsItselfIsNamedOnOpening) {
+    ViewFixture f(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
+    Brevel& b = f.b();
+    auto p = test::project_with_clips(1);
+    p.assets.clear();
+    p.clips.clear();
+    const std::string main = p.tracks.back().id;
+    core::MediaClip self;
+    self.id = "self";
+    self.track_id = main;
+    self.asset_id = "compound:K";
+    self.duration = 2;
+    core::put_compound_entry(p, "K", "Mirror", {p.tracks.back()}, {core::Clip(self)});
+    core::Asset a;
+    a.id = "compound:K";
+    a.kind = core::AssetKind::Video;
+    a.duration = 2;
+    a.src = "local:compound";
+    p.assets[a.id] = a;
+    self.id = "outer";
+    p.clips.emplace("outer", core::Clip(self));
+    tavelin::test::write_file(f.dir / "loop.tavelin", core::project_to_json(p));
+    b.open_path(f.dir / "loop.tavelin");
+    EXPECT_TRUE(b.project.clips.contains("outer"));
+    EXPECT_EQ(b.pending_status,
+              "\"Mirror\" holds a copy of itself, so it can't be played. It's left out of the "
+              "preview and the export.");
 }
 
 // A file whose "id" is no plain file name gets a new id on opening; saving still goes back to

@@ -9,6 +9,7 @@
 #include "brevel/project_store.h"
 #include "brevel/save_queue.h"
 #include "brevel_fixture.h"
+#include "tavelin/core/thread.h"
 
 namespace tavelin::app {
 namespace {
@@ -163,6 +164,30 @@ TEST(SaveQueue, WaitingSavesOfDifferentProjectsAreAllWritten) {
         q.wait_idle();
     }
     EXPECT_EQ(gate.written, (std::vector<std::string>{"running", "a newer", "b"}));
+}
+
+TEST(SaveQueue, ASaveThatThrowsFailsAndTheQueueGoesOn) {
+    core::set_thread_failure_handler([](std::string_view, std::string_view) {});
+    std::vector<std::string> outcomes;
+    std::mutex mu;
+    {
+        SaveQueue q([](const core::Project& p) -> core::Result<void> {
+            if (p.name == "bad") throw std::bad_alloc();
+            return {};
+        });
+        auto record = [&](std::uint64_t, core::Result<void> r) {
+            std::lock_guard lock(mu);
+            outcomes.push_back(r ? "saved" : r.error().message);
+        };
+        q.submit(1, named("bad"), record);
+        q.wait_idle();
+        q.submit(2, named("good"), record);
+        q.wait_idle();
+        EXPECT_FALSE(q.save_now(named("bad")));
+        EXPECT_TRUE(q.save_now(named("good")));
+    }
+    core::set_thread_failure_handler(nullptr);
+    EXPECT_EQ(outcomes, (std::vector<std::string>{"The project couldn't be saved.", "saved"}));
 }
 
 TEST(SaveQueue, SaveNowWaitsForTheRunningSaveAndDropsTheWaitingOne) {

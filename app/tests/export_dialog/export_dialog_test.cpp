@@ -3,6 +3,7 @@
 #include <atomic>
 #include <fstream>
 #include <mutex>
+#include <stdexcept>
 
 #include "brevel/brevel_fixture.h"
 #include "brevel/qa_port.h"
@@ -10,6 +11,7 @@
 #include "export_dialog/export_workers.h"
 #include "export_dialog/state.h"
 #include "shell/program_log.h"
+#include "tavelin/core/thread.h"
 
 namespace tavelin::app {
 namespace {
@@ -388,6 +390,27 @@ TEST(ExportWorkersTest, EndingTheViewStopsAndJoinsItsThreads) {
         EXPECT_EQ(w.alive(), 1u);
     }
     EXPECT_TRUE(saw_stop.load());
+}
+
+std::mutex reported_mu;
+std::string reported;
+void keep_report(std::string_view thread, std::string_view what) {
+    std::lock_guard lock(reported_mu);
+    reported += std::string(thread) + ": " + std::string(what) + "\n";
+}
+
+TEST(ExportWorkersTest, AWorkThatThrowsIsReportedByItsNameAndItsThreadEnds) {
+    core::set_thread_failure_handler(&keep_report);
+    {
+        ExportWorkers w;
+        ASSERT_TRUE(
+            w.start("size", new_cancel_flag(), [] { throw std::runtime_error("no room"); }));
+        // Its thread counts as finished, so it is reaped like one that returned.
+        while (w.alive() != 0) std::this_thread::yield();
+    }
+    core::set_thread_failure_handler(nullptr);
+    std::lock_guard lock(reported_mu);
+    EXPECT_EQ(reported, "size: no room\n");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "library/words_drawer.h"
 #include "tavelin/core/transcript/timeline_words.h"
 #include "tavelin/core/transcript/transcript_store.h"
+#include "tavelin_test/support.h"
 
 namespace tavelin::app {
 namespace {
@@ -276,6 +277,62 @@ TEST(ReviewRows, ARowPlaysFromASecondBeforeItAndATickOnlyFlips) {
     EXPECT_TRUE(w.f.b().playing);
     w.click("review-cancel");
     EXPECT_FALSE(w.f.b().library->word_review.items);
+}
+
+TEST(SpeechEnvelope, AClipFarOutOnTheTimelineKeepsOnlyItsOwnFrames) {
+    // A 6 s talk with a 0.5 s pause, placed at 1e9 s: the whole timeline would be 2e10 frames.
+    const int code = tavelin::test::run_in_limited_child(std::size_t(256) << 20, [] {
+        core::Project p = talk(6);
+        p.clips.at("c").base().start = 1e9;
+        PeaksByAsset have{{"a", peaks(loud_but(6, {{2.0, 2.5}}))}};
+        const SpeechEnvelope env = speech_level_envelope(p, have);
+        std::size_t kept = 0;
+        for (const auto& run : env.runs()) kept += run.values.size();
+        if (kept > 200 || env.size() != 20'000'000'120u) return false;
+        // The pause is found where the clip plays it, and frames elsewhere stay loud.
+        // (So far out, a frame's source time is only good to a frame.)
+        const auto pauses = find_pauses(env, 0.3);
+        return pauses.size() == 1 && std::abs(pauses[0].start - (1e9 + 2.12)) < 0.06 &&
+               env[10] == 1.0f && env[20'000'000'000u + 45] < 0.01f;
+    });
+    EXPECT_EQ(code, 0);
+}
+
+TEST(SpeechEnvelope, AClipLongerThanItsFileCountsOnlyWhatTheFilePlays) {
+    core::Project p = talk(4);
+    p.clips.at("c").base().duration = 1e9;
+    PeaksByAsset have{{"a", peaks(loud_but(4, {{1.0, 2.0}}))}};
+    const SpeechEnvelope env = speech_level_envelope(p, have);
+    ASSERT_EQ(env.runs().size(), 1u);
+    EXPECT_EQ(env.runs()[0].first, 0u);
+    EXPECT_EQ(env.runs()[0].values.size(), 80u);
+    EXPECT_FLOAT_EQ(env[30], 0.001f);
+    // Past the file's end nothing plays: loud, so no endless pause is found there.
+    EXPECT_EQ(env[81], 1.0f);
+    const auto pauses = find_pauses(env, 0.4);
+    ASSERT_EQ(pauses.size(), 1u);
+    EXPECT_NEAR(pauses[0].start, 1.12, 1e-9);
+}
+
+TEST(SpeechEnvelope, RunsApartSearchLikeOneWholeEnvelope) {
+    // Two clips with a gap between them: the pause inside each is found as on a whole list,
+    // with its margins, and the gap (where nothing plays) is no pause.
+    core::Project p = talk(4);
+    put(p, core::testing::media("d", "v", 10, 4, "a"));
+    PeaksByAsset have{{"a", peaks(loud_but(4, {{1.0, 2.0}}))}};
+    const SpeechEnvelope env = speech_level_envelope(p, have);
+    ASSERT_EQ(env.runs().size(), 2u);
+    std::vector<float> whole(env.size());
+    for (std::size_t k = 0; k < whole.size(); ++k) whole[k] = env[k];
+    const auto apart = find_pauses(env, 0.4);
+    const auto together = find_pauses(SpeechEnvelope(whole), 0.4);
+    ASSERT_EQ(apart.size(), 2u);
+    ASSERT_EQ(together.size(), apart.size());
+    for (std::size_t i = 0; i < apart.size(); ++i) {
+        EXPECT_EQ(apart[i].start, together[i].start);
+        EXPECT_EQ(apart[i].end, together[i].end);
+    }
+    EXPECT_NEAR(apart[1].start, 11.12, 1e-9);
 }
 
 }  // namespace

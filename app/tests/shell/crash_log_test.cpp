@@ -2,16 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <csignal>
 #include <fstream>
 #include <regex>
 #include <stdexcept>
 #include <thread>
 
+#include "brevel/save_queue.h"
 #include "shell/program_log.h"
+#include "tavelin/captions/step_thread.h"
 #include "tavelin/core/project/timestamp.h"
 #include "tavelin/core/thread.h"
 #include "tavelin_test/support.h"
+#include "ui/executor.h"
 
 using namespace tavelin::app;
 namespace fs = std::filesystem;
@@ -98,6 +103,44 @@ TEST_F(CrashLog, AThreadThatRunsOutOfStackIsStillReported) {
                 ::testing::KilledBySignal(SIGSEGV), "SIGSEGV");
     EXPECT_NE(tavelin::test::read_file(dir / "crash.log").find("panicked at signal SIGSEGV:"),
               std::string::npos);
+}
+
+// Every way the program starts a thread of its own gives it a signal stack of its own.
+TEST_F(CrashLog, AStackOverflowOnAnyWorkerLeavesACrashRecord) {
+    struct Case {
+        const char* name;
+        void (*run)();
+    };
+    const Case cases[] = {
+        {"a background pool thread",
+         [] {
+             tavelin::ui::ThreadPool pool(1, "pool-deep");
+             pool.submit([] { std::printf("%d", recurse_forever(0)); });
+             // Stopping would drop the job before it runs: the fault ends the process.
+             for (;;) pause();
+         }},
+        {"a listening step thread",
+         [] {
+             (void)tavelin::captions::run_on_step_thread(
+                 "step-deep", [] { std::printf("%d", recurse_forever(0)); });
+         }},
+        {"the save thread",
+         [] {
+             SaveQueue q([](const tavelin::core::Project&) -> tavelin::core::Result<void> {
+                 std::printf("%d", recurse_forever(0));
+                 return {};
+             });
+             q.submit(1, tavelin::core::new_project("deep"), nullptr);
+             q.wait_idle();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tavelin::test::TempDir dir;
+        EXPECT_EXIT(crash_child(dir.path(), c.run), ::testing::KilledBySignal(SIGSEGV), "SIGSEGV");
+        EXPECT_NE(tavelin::test::read_file(dir / "crash.log").find("panicked at signal SIGSEGV:"),
+                  std::string::npos);
+    }
 }
 
 TEST_F(CrashLog, AnUncaughtExceptionIsReportedOnceWithItsText) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "tavelin/core/edit/clip_lookups.h"
 #include "tavelin/core/edit/framing.h"
@@ -67,7 +68,118 @@ std::size_t track_index(const Project& p, std::string_view id) {
     return 0;
 }
 
+// The compound keys that the clips of a compound entry show, in the order met.
+std::vector<std::string> entry_references(const Json& entry) {
+    std::vector<std::string> out;
+    if (!entry.is_object()) return out;
+    const auto clips = entry.find("clips");
+    if (clips == entry.end() || !clips->is_array()) return out;
+    for (const Json& c : *clips) {
+        if (!c.is_object()) continue;
+        const auto type = c.find("type");
+        const auto asset = c.find("assetId");
+        if (type == c.end() || asset == c.end() || !type->is_string() || !asset->is_string() ||
+            type->get_ref<const std::string&>() != "media")
+            continue;
+        const std::string& id = asset->get_ref<const std::string&>();
+        if (id.starts_with(kCompoundPrefix)) out.push_back(id.substr(kCompoundPrefix.size()));
+    }
+    return out;
+}
+
+// How many of the entry's clips reach into the window [in, out] of its own timeline: the most
+// an expansion through that window adds.
+std::size_t window_clip_count(const Project& p, std::string_view key, double in, double out) {
+    const Json* all = p.extra.find("compounds");
+    if (!all || !all->is_object()) return 0;
+    const auto entry = all->find(std::string(key));
+    if (entry == all->end() || !entry->is_object()) return 0;
+    const auto clips = entry->find("clips");
+    if (clips == entry->end() || !clips->is_array()) return 0;
+    std::size_t n = 0;
+    for (const Json& c : *clips) {
+        const auto start = c.is_object() ? c.find("start") : c.end();
+        const auto length = c.is_object() ? c.find("duration") : c.end();
+        if (start != c.end() && length != c.end() && start->is_number() && length->is_number()) {
+            const double a = start->get<double>(), b = a + length->get<double>();
+            if (b <= in || a >= out) continue;
+        }
+        ++n;
+    }
+    return n;
+}
+
 }  // namespace
+
+std::set<std::string> self_containing_compounds(const Project& project) {
+    std::set<std::string> out;
+    const Json* all = project.extra.find("compounds");
+    if (!all || !all->is_object()) return out;
+    // Tarjan's strongly connected components, walked with an explicit stack: a chain of
+    // compounds may be far deeper than the call stack.
+    std::map<std::string, std::size_t> index_of;
+    std::vector<std::string> keys;
+    for (auto it = all->begin(); it != all->end(); ++it) {
+        index_of.emplace(it.key(), keys.size());
+        keys.push_back(it.key());
+    }
+    const std::size_t n = keys.size();
+    std::vector<std::vector<std::size_t>> edges(n);
+    std::vector<bool> self_loop(n, false);
+    for (std::size_t i = 0; i < n; ++i)
+        for (const std::string& k : entry_references(all->at(keys[i]))) {
+            const auto to = index_of.find(k);
+            if (to == index_of.end()) continue;
+            if (to->second == i) self_loop[i] = true;
+            edges[i].push_back(to->second);
+        }
+    constexpr std::size_t kUnseen = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> order(n, kUnseen), low(n, 0);
+    std::vector<bool> on_stack(n, false);
+    std::vector<std::size_t> stack;
+    std::size_t counter = 0;
+    struct Frame {
+        std::size_t node;
+        std::size_t next_edge;
+    };
+    for (std::size_t root = 0; root < n; ++root) {
+        if (order[root] != kUnseen) continue;
+        std::vector<Frame> walk{{root, 0}};
+        order[root] = low[root] = counter++;
+        stack.push_back(root);
+        on_stack[root] = true;
+        while (!walk.empty()) {
+            Frame& f = walk.back();
+            if (f.next_edge < edges[f.node].size()) {
+                const std::size_t to = edges[f.node][f.next_edge++];
+                if (order[to] == kUnseen) {
+                    order[to] = low[to] = counter++;
+                    stack.push_back(to);
+                    on_stack[to] = true;
+                    walk.push_back({to, 0});
+                } else if (on_stack[to]) {
+                    low[f.node] = std::min(low[f.node], order[to]);
+                }
+                continue;
+            }
+            const std::size_t v = f.node;
+            walk.pop_back();
+            if (!walk.empty()) low[walk.back().node] = std::min(low[walk.back().node], low[v]);
+            if (low[v] != order[v]) continue;
+            std::vector<std::size_t> component;
+            std::size_t w = kUnseen;
+            do {
+                w = stack.back();
+                stack.pop_back();
+                on_stack[w] = false;
+                component.push_back(w);
+            } while (w != v);
+            if (component.size() > 1 || self_loop[v])
+                for (std::size_t c : component) out.insert(keys[c]);
+        }
+    }
+    return out;
+}
 
 std::optional<std::string> compound_key_of(const Clip& clip) {
     const auto* m = clip.as<MediaClip>();
@@ -115,8 +227,8 @@ std::string compound_name(const Project& project, std::string_view key) {
 
 void put_compound_entry(Project& project, std::string_view key, std::string_view name,
                         const std::vector<Track>& tracks, const std::vector<Clip>& clips) {
-    Json all = project.extra.contains("compounds") ? *project.extra.find("compounds")
-                                                   : Json::object();
+    Json all =
+        project.extra.contains("compounds") ? *project.extra.find("compounds") : Json::object();
     if (!all.is_object()) return;
     Json entry = Json::object();
     entry["name"] = std::string(name);
@@ -152,6 +264,10 @@ Result<std::string> make_compound_clip(Project& p, const std::vector<std::string
     }
     const bool sound = clips_have_sound(p, inner);
     inner = shifted_clip_copies(inner, start);
+    // A "compounds" value that is no object can hold no compound: it gives way, or the
+    // clips erased below would be stored nowhere.
+    if (const Json* all = p.extra.find("compounds"); all && !all->is_object())
+        p.extra.put("compounds", Json::object());
     for (const auto& id : ids) p.clips.erase(id);
 
     std::string track = *target;
@@ -164,8 +280,9 @@ Result<std::string> make_compound_clip(Project& p, const std::vector<std::string
         for (std::size_t i = 0; i < p.tracks.size(); ++i)
             if (p.tracks[i].id == *target) at = i;
         track = p.add_track(TrackKind::Video, at);
-        const auto videos = std::count_if(p.tracks.begin(), p.tracks.end(),
-                                          [](const Track& t) { return t.kind == TrackKind::Video; });
+        const auto videos = std::count_if(p.tracks.begin(), p.tracks.end(), [](const Track& t) {
+            return t.kind == TrackKind::Video;
+        });
         if (Track* made = p.find_track(track)) made->name = "Layer " + std::to_string(videos);
     }
 
@@ -381,19 +498,58 @@ bool expand_compound_clips(Project& p, std::string_view clip_id) {
     return true;
 }
 
-Project flattened_for_render(const Project& project) {
+Project flattened_for_render(const Project& project, FlattenNotes* notes) {
     if (!has_compound_clips(project)) return project;
     Project copy = project;
     copy.settings.magnetic = false;
+    const std::set<std::string> looped = self_containing_compounds(project);
+    auto note = [&](std::vector<std::string> FlattenNotes::*list, const std::string& key) {
+        if (!notes) return;
+        auto& keys = notes->*list;
+        if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+    };
     for (int level = 0; level < kMaxDepth; ++level) {
         std::vector<std::string> ids;
         for (const auto& [id, c] : copy.clips)
             if (compound_key_of(c)) ids.push_back(id);
         if (ids.empty()) break;
-        for (const auto& id : ids) expand_compound_clips(copy, id);
+        for (const auto& id : ids) {
+            const auto found = copy.clips.find(id);
+            if (found == copy.clips.end()) continue;
+            const std::string key = *compound_key_of(found->second);
+            if (looped.contains(key)) {
+                copy.clips.erase(found);
+                note(&FlattenNotes::self_containing, key);
+                continue;
+            }
+            // Expanding swaps the clip for what its window shows and, at most, a colour layer.
+            const auto* m = found->second.as<MediaClip>();
+            const double in = m->source_in, out = in + m->duration;
+            if (copy.clips.size() + window_clip_count(copy, key, in, out) > kMaxFlattenedClips) {
+                copy.clips.erase(found);
+                note(&FlattenNotes::too_many_clips, key);
+                continue;
+            }
+            expand_compound_clips(copy, id);
+        }
     }
     std::erase_if(copy.clips, [](const auto& e) { return compound_key_of(e.second).has_value(); });
     return copy;
+}
+
+std::optional<std::string> compound_notice(const Project& project) {
+    if (!has_compound_clips(project)) return std::nullopt;
+    FlattenNotes notes;
+    (void)flattened_for_render(project, &notes);
+    if (!notes.self_containing.empty())
+        return "\"" + compound_name(project, notes.self_containing.front()) +
+               "\" holds a copy of itself, so it can't be played. It's left out of the preview "
+               "and the export.";
+    if (!notes.too_many_clips.empty())
+        return "\"" + compound_name(project, notes.too_many_clips.front()) +
+               "\" holds more than 100,000 clips in all, so it can't be played. It's left out "
+               "of the preview and the export.";
+    return std::nullopt;
 }
 
 }  // namespace tavelin::core

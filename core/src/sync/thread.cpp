@@ -7,7 +7,8 @@
 #include <cstdio>
 #include <exception>
 #include <system_error>
-#include <vector>
+
+#include "tavelin/core/signal_stack.h"
 
 namespace tavelin::core {
 
@@ -37,25 +38,31 @@ void report_thread_failure(std::string_view thread, std::string_view what) {
     failure_handler.load()(thread, what);
 }
 
+namespace {
+
+constexpr std::size_t kSignalStackBytes = 64 * 1024;
+
+}  // namespace
+
+ThreadSignalStack::ThreadSignalStack() : memory_(new char[kSignalStackBytes]) {
+    stack_t ss{};
+    ss.ss_sp = memory_.get();
+    ss.ss_size = kSignalStackBytes;
+    sigaltstack(&ss, nullptr);
+}
+
+ThreadSignalStack::~ThreadSignalStack() {
+    stack_t off{};
+    off.ss_flags = SS_DISABLE;
+    sigaltstack(&off, nullptr);
+}
+
 Result<std::thread> start_thread(std::string name, std::function<void()> body) {
     std::string fitted = fit_thread_name(name);
     try {
         return std::thread([fitted, body = std::move(body)] {
             pthread_setname_np(pthread_self(), fitted.c_str());
-            // Its own signal stack, so a fault from running out of stack can still be
-            // reported by the program's signal handlers.
-            std::vector<char> signal_stack(64 * 1024);
-            stack_t ss{};
-            ss.ss_sp = signal_stack.data();
-            ss.ss_size = signal_stack.size();
-            sigaltstack(&ss, nullptr);
-            struct StackOff {
-                ~StackOff() {
-                    stack_t off{};
-                    off.ss_flags = SS_DISABLE;
-                    sigaltstack(&off, nullptr);
-                }
-            } stack_off;
+            const ThreadSignalStack signal_stack;
             try {
                 body();
             } catch (const std::exception& e) {

@@ -334,3 +334,147 @@ TEST(AdjustmentLayer, ALockedOverlayTrackSendsItToANewTrackAboveTheTopVideo) {
 }
 
 }  // namespace
+
+namespace {
+
+// A compound "key" named `name` on track "main" whose own clips are `inner`; the outer clip
+// "outer-<key>" shows it at 0-2 s.
+void put_compound(Project& p, const std::string& key, const std::string& name,
+                  std::vector<Clip> inner) {
+    put_compound_entry(p, key, name, {p.tracks.at(1)}, inner);
+    Asset a;
+    a.id = "compound:" + key;
+    a.kind = AssetKind::Video;
+    a.name = name;
+    a.duration = 2;
+    a.src = "local:compound";
+    p.assets[a.id] = a;
+}
+
+}  // namespace
+
+TEST(Flatten, ACompoundThatHoldsItselfIsLeftOutAndNamed) {
+    struct Case {
+        const char* name;
+        void (*build)(Project&);
+    };
+    const Case cases[] = {
+        {"directly",
+         [](Project& p) {
+             put_compound(p, "A", "Loop",
+                          {Clip(media("x", "main", 0, 2, "v")),
+                           Clip(media("me", "main", 0, 2, "compound:A"))});
+         }},
+        {"through a second compound",
+         [](Project& p) {
+             put_compound(p, "A", "Loop", {Clip(media("b", "main", 0, 2, "compound:B"))});
+             put_compound(p, "B", "Inner", {Clip(media("a", "main", 0, 2, "compound:A"))});
+         }},
+        {"twenty times over",
+         [](Project& p) {
+             std::vector<Clip> inner;
+             for (int i = 0; i < 20; ++i)
+                 inner.emplace_back(
+                     media("me" + std::to_string(10 + i), "main", 0, 2, "compound:A"));
+             put_compound(p, "A", "Loop", std::move(inner));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Project p = two_layers();
+        c.build(p);
+        put(p, media("outer", "main", 0, 2, "compound:A"));
+        put(p, media("plain", "top", 0, 2, "v"));
+        EXPECT_EQ(self_containing_compounds(p).count("A"), 1u);
+        FlattenNotes notes;
+        const Project flat = flattened_for_render(p, &notes);
+        // Only the clip that plays no compound is left; the project itself is untouched.
+        ASSERT_EQ(flat.clips.size(), 1u);
+        EXPECT_TRUE(flat.clips.contains("plain"));
+        EXPECT_EQ(notes.self_containing, std::vector<std::string>{"A"});
+        EXPECT_TRUE(p.clips.contains("outer"));
+        EXPECT_EQ(compound_notice(p),
+                  "\"Loop\" holds a copy of itself, so it can't be played. It's left out of the "
+                  "preview and the export.");
+    }
+}
+
+TEST(Flatten, ACompoundThatOnlyHoldsALoopStillShowsItsOwnClips) {
+    Project p = two_layers();
+    put_compound(p, "L", "Loop", {Clip(media("me", "main", 0, 2, "compound:L"))});
+    put_compound(
+        p, "O", "Outer",
+        {Clip(media("x", "main", 0, 2, "v")), Clip(media("l", "top", 0, 2, "compound:L"))});
+    put(p, media("outer", "main", 0, 2, "compound:O"));
+    EXPECT_EQ(self_containing_compounds(p), std::set<std::string>{"L"});
+    const Project flat = flattened_for_render(p);
+    ASSERT_EQ(flat.clips.size(), 1u);
+    EXPECT_TRUE(flat.clips.contains("outer/x"));
+}
+
+TEST(Flatten, StopsBeforeOneHundredThousandClipsWithTheSameKindOfNotice) {
+    // 400 clips each showing the whole of a compound that holds 400 clips: 160,000 once flat.
+    Project p = two_layers();
+    std::vector<Clip> leaves, branches;
+    for (int i = 0; i < 400; ++i) {
+        leaves.emplace_back(
+            media("leaf" + std::to_string(1000 + i), "main", i * 0.005, 0.005, "v"));
+        branches.emplace_back(
+            media("branch" + std::to_string(1000 + i), "main", i * 2.0, 2.0, "compound:L"));
+    }
+    put_compound(p, "L", "Leaves", std::move(leaves));
+    put_compound(p, "B", "Branches", std::move(branches));
+    put(p, media("outer", "main", 0, 800, "compound:B"));
+    FlattenNotes notes;
+    const Project flat = flattened_for_render(p, &notes);
+    EXPECT_LE(flat.clips.size(), kMaxFlattenedClips);
+    EXPECT_GT(flat.clips.size(), 90'000u);
+    EXPECT_FALSE(has_compound_clips(flat));
+    EXPECT_EQ(notes.too_many_clips, std::vector<std::string>{"L"});
+    EXPECT_EQ(compound_notice(p),
+              "\"Leaves\" holds more than 100,000 clips in all, so it can't be played. It's left "
+              "out of the preview and the export.");
+}
+
+TEST(Flatten, ManyShortWindowsOfABigCompoundCountOnlyWhatTheyShow) {
+    // 300 pieces of one 1,000-clip compound, each showing 1 of its clips: 300 clips once flat.
+    Project p = two_layers();
+    std::vector<Clip> inner;
+    for (int i = 0; i < 1000; ++i)
+        inner.emplace_back(media("c" + std::to_string(1000 + i), "main", i, 1, "v"));
+    put_compound(p, "K", "Big", std::move(inner));
+    for (int i = 0; i < 300; ++i) {
+        MediaClip piece = media("piece" + std::to_string(1000 + i), "main", i, 1, "compound:K");
+        piece.source_in = i + 0.25;
+        piece.duration = 0.5;
+        put(p, piece);
+    }
+    FlattenNotes notes;
+    const Project flat = flattened_for_render(p, &notes);
+    EXPECT_TRUE(notes.too_many_clips.empty());
+    EXPECT_EQ(flat.clips.size(), 300u);
+}
+
+TEST(Flatten, AnOrdinaryCompoundHasNoNotice) {
+    Project p = two_layers();
+    put(p, media("x", "main", 0, 2, "v"));
+    ASSERT_TRUE(make_compound_clip(p, {"x"}));
+    EXPECT_TRUE(self_containing_compounds(p).empty());
+    EXPECT_EQ(compound_notice(p), std::nullopt);
+}
+
+TEST(MakeCompound, ACompoundsValueThatIsNoObjectGivesWayAndTheClipsAreKept) {
+    for (Json bad : {Json(3), Json("text"), Json::array(), Json(nullptr)}) {
+        Project p = two_layers();
+        p.extra.put("compounds", bad);
+        put(p, media("a", "main", 2, 2, "v"));
+        auto id = make_compound_clip(p, {"a"});
+        ASSERT_TRUE(id) << bad;
+        const auto key = compound_key_of(p.clips.at(*id));
+        ASSERT_TRUE(key);
+        const auto inside = compound_contents(p, *key);
+        ASSERT_TRUE(inside) << "the packed clip is stored nowhere for " << bad;
+        ASSERT_EQ(inside->clips.size(), 1u);
+        EXPECT_EQ(inside->clips[0].id(), "a");
+    }
+}

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "tavelin/core/project/frame_limits.h"
 #include "tavelin/core/project/settings.h"
 
 namespace json = tavelin::core::json;
+using tavelin::core::Aspect;
+using tavelin::core::fit_frame_settings;
 using tavelin::core::Settings;
 
 namespace {
@@ -80,3 +83,40 @@ TEST(Settings, PrettyTextOfANewProjectsSettings) {
 }
 
 }  // namespace
+
+TEST(FitFrameSettings, RatesAndSidesNoEncoderTakesComeToTheNearestThatOneDoes) {
+    struct Case {
+        std::uint32_t fps;
+        const char* aspect;
+        std::uint32_t want_fps;
+        const char* want_aspect;
+        bool changed;
+    };
+    const Case cases[] = {
+        {30, "9:16", 30, "9:16", false},
+        {12, "1920x1080", 12, "1920x1080", false},
+        {60, "16x8192", 60, "16x8192", false},
+        {100000, "16:9", 60, "16:9", true},
+        {4294967295u, "1:1", 60, "1:1", true},
+        {0, "4:5", 30, "4:5", true},
+        {5, "4:5", 12, "4:5", true},
+        {30, "65535x2", 30, "8192x16", true},
+        {30, "1081x1921", 30, "1082x1922", true},
+        {61, "2x2", 60, "16x16", true},
+    };
+    for (const Case& c : cases) {
+        Settings s;
+        s.fps = c.fps;
+        s.aspect = *Aspect::parse(c.aspect);
+        s.background = "#123456";
+        s.magnetic = std::nullopt;
+        s.extra.put("kept", 7);
+        EXPECT_EQ(fit_frame_settings(s), c.changed) << c.fps << " " << c.aspect;
+        EXPECT_EQ(s.fps, c.want_fps) << c.fps;
+        EXPECT_EQ(s.aspect.to_stored_text(), c.want_aspect) << c.aspect;
+        // Nothing else moves.
+        EXPECT_EQ(s.background, "#123456");
+        EXPECT_EQ(s.magnetic, std::nullopt);
+        EXPECT_EQ(s.extra.find("kept")->get<int>(), 7);
+    }
+}

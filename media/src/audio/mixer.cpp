@@ -46,6 +46,23 @@ float ramp_factor(const MixRamp& ramp, double t) {
     return static_cast<float>(std::sin(p * std::numbers::pi / 2.0));
 }
 
+// A bleep made as it plays, the same value in both channels.
+class BleepSource final : public SoundSource {
+public:
+    explicit BleepSource(BleepStream stream) : stream_(std::move(stream)) {}
+    void fill(float* buffer, std::size_t n) override {
+        const std::size_t frames = n / 2;
+        mono_.resize(frames);
+        stream_.fill(mono_.data(), frames);
+        for (std::size_t f = 0; f < frames; ++f) buffer[2 * f] = buffer[2 * f + 1] = mono_[f];
+        if (n % 2) buffer[n - 1] = 0.0f;
+    }
+
+private:
+    BleepStream stream_;
+    std::vector<float> mono_;
+};
+
 }  // namespace
 
 SpeedHandling speed_handling(double speed, bool keep_pitch, std::uint32_t rate) {
@@ -103,13 +120,9 @@ void Mixer::open_reader(std::size_t index, double t0) {
     auto reader = std::make_unique<Reader>();
 
     if (src.bleep_sound != kNotABleep) {
-        const std::vector<float> mono =
-            render_bleep(static_cast<BleepSound>(src.bleep_sound), rate_, src.duration);
-        std::vector<float> stereo(2 * mono.size());
-        for (std::size_t i = 0; i < mono.size(); ++i) stereo[2 * i] = stereo[2 * i + 1] = mono[i];
-        const std::size_t at = std::min(
-            2 * to_frames(static_cast<double>(rate_) * std::max(offset, 0.0)), stereo.size());
-        reader->source = std::make_unique<BufferSource>(std::move(stereo), at);
+        BleepStream bleep(static_cast<BleepSound>(src.bleep_sound), rate_, src.duration);
+        bleep.skip(to_frames(static_cast<double>(rate_) * std::max(offset, 0.0)));
+        reader->source = std::make_unique<BleepSource>(std::move(bleep));
         readers_[index] = std::move(reader);
         return;
     }

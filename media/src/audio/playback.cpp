@@ -18,6 +18,7 @@
 #include "audio/audio_layer.h"
 #include "audio/output_latency.h"
 #include "audio/output_ring.h"
+#include "tavelin/core/thread.h"
 #include "tavelin/media/audio/mixer.h"
 
 namespace tavelin::media {
@@ -25,6 +26,7 @@ namespace tavelin::media {
 namespace {
 
 constexpr std::size_t kBlock = 1024;
+constexpr const char* kMixerThread = "audio-mixer";
 
 struct PlayCommand {
     MixPlan plan;
@@ -89,11 +91,12 @@ struct Playback::State {
     }
 
     void mixer_loop();
+    void mix_ahead(std::optional<MixCommand>& command, std::optional<Mixer>& mixer,
+                   std::size_t target, std::vector<float>& block);
     void open_device();
 };
 
 void Playback::State::mixer_loop() {
-    pthread_setname_np(pthread_self(), "audio-mixer");
     const std::size_t target = 2 * static_cast<std::size_t>(std::floor(rate * 0.08));
     std::optional<Mixer> mixer;
     std::vector<float> block(kBlock);
@@ -110,32 +113,48 @@ void Playback::State::mixer_loop() {
                 commands.pop_front();
             }
         }
-        if (command) {
-            if (std::holds_alternative<StopCommand>(*command)) {
-                drop_queued();
-                mixer.reset();
-                continue;
-            }
-            auto& play = std::get<PlayCommand>(*command);
-            const std::uint64_t begin = ring.drop_all();
-            if (!stream) ring.discard_dropped();
-            plan_begin.store(begin);
-            start_bits.store(std::bit_cast<std::uint64_t>(play.start));
-            installed.store(play.generation);
-            mixer.emplace(std::move(play.plan), rate, play.start);
+        try {
+            mix_ahead(command, mixer, target, block);
+        } catch (const std::exception& e) {
+            // This playback stops; the next Play starts afresh.
+            core::report_thread_failure(kMixerThread, e.what());
+            drop_queued();
+            mixer.reset();
+        } catch (...) {
+            core::report_thread_failure(kMixerThread, "an unknown exception");
+            drop_queued();
+            mixer.reset();
         }
-        if (!mixer) continue;
-        while (ring.queued() < target && ring.space() >= kBlock) {
-            mix_audio_chunk(*mixer, block.data(), block.size());
-            float left = 0.0f, right = 0.0f;
-            for (std::size_t i = 0; i < kBlock; i += 2) {
-                left = std::max(left, std::abs(block[i]));
-                right = std::max(right, std::abs(block[i + 1]));
-            }
-            raise_level(level_left, left);
-            raise_level(level_right, right);
-            ring.push(block.data(), block.size());
+    }
+}
+
+void Playback::State::mix_ahead(std::optional<MixCommand>& command, std::optional<Mixer>& mixer,
+                                std::size_t target, std::vector<float>& block) {
+    if (command) {
+        if (std::holds_alternative<StopCommand>(*command)) {
+            drop_queued();
+            mixer.reset();
+            return;
         }
+        auto& play = std::get<PlayCommand>(*command);
+        const std::uint64_t begin = ring.drop_all();
+        if (!stream) ring.discard_dropped();
+        plan_begin.store(begin);
+        start_bits.store(std::bit_cast<std::uint64_t>(play.start));
+        installed.store(play.generation);
+        mixer.emplace(std::move(play.plan), rate, play.start);
+    }
+    if (!mixer) return;
+    while (ring.queued() < target && ring.space() >= kBlock) {
+        mix_audio_chunk(*mixer, block.data(), block.size());
+        float left = 0.0f, right = 0.0f;
+        for (std::size_t i = 0; i < kBlock; i += 2) {
+            left = std::max(left, std::abs(block[i]));
+            right = std::max(right, std::abs(block[i + 1]));
+        }
+        raise_level(level_left, left);
+        raise_level(level_right, right);
+        ring.push(block.data(), block.size());
     }
 }
 
@@ -222,11 +241,12 @@ Playback Playback::start() {
     auto state = std::make_unique<State>(2 * 32768 + 2 * kBlock);
     state->open_device();
     if (!state->problem.empty()) std::fprintf(stderr, "%s\n", state->problem.c_str());
-    try {
-        state->mixer_thread = std::thread([s = state.get()] { s->mixer_loop(); });
-    } catch (...) {
-        std::fprintf(stderr, "start audio thread\n");
-        std::abort();
+    // Without its thread the player stays silent; editing goes on.
+    auto started = core::start_thread(kMixerThread, [s = state.get()] { s->mixer_loop(); });
+    if (started) {
+        state->mixer_thread = std::move(*started);
+    } else {
+        std::fprintf(stderr, "%s\n", started.error().message.c_str());
     }
     return Playback(std::move(state));
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tavelin_test/support.h"
+
 using namespace tavelin::media;
 
 namespace {
@@ -112,4 +114,78 @@ TEST(Bleep, IdsMapToKinds) {
         EXPECT_EQ(bleep_sound_from_id(c.id), c.kind) << c.id;
     }
     EXPECT_EQ(bleep_sound_id(BleepSound::Boing), "boing");
+}
+
+TEST(BleepStream, ReadInBlocksGivesTheWholeRenderSampleForSample) {
+    for (auto kind : {BleepSound::Tone, BleepSound::Silence, BleepSound::Boing, BleepSound::Quack,
+                      BleepSound::Scratch}) {
+        const auto whole = render_bleep(kind, 48000, 1.3);
+        BleepStream stream(kind, 48000, 1.3);
+        ASSERT_EQ(stream.size(), whole.size());
+        std::vector<float> read;
+        // Uneven blocks, and one past the end that must come back as silence.
+        for (std::size_t block : {1u, 511u, 4096u, 7u, 100000u}) {
+            std::vector<float> part(block, 1.0f);
+            stream.fill(part.data(), part.size());
+            read.insert(read.end(), part.begin(), part.end());
+        }
+        ASSERT_GE(read.size(), whole.size());
+        for (std::size_t i = 0; i < whole.size(); ++i) ASSERT_EQ(read[i], whole[i]) << i;
+        for (std::size_t i = whole.size(); i < read.size(); ++i) ASSERT_EQ(read[i], 0.0f) << i;
+    }
+}
+
+TEST(BleepStream, SkippingWithinTheLevelWindowLandsOnTheSameSamples) {
+    for (auto kind : {BleepSound::Boing, BleepSound::Quack, BleepSound::Scratch}) {
+        const auto whole = render_bleep(kind, 48000, 2.0);
+        BleepStream stream(kind, 48000, 2.0);
+        stream.skip(70001);
+        std::vector<float> part(500);
+        stream.fill(part.data(), part.size());
+        for (std::size_t i = 0; i < part.size(); ++i)
+            ASSERT_EQ(part[i], whole[70001 + i]) << int(kind) << " " << i;
+    }
+}
+
+TEST(BleepStream, AThousandMillionSecondBleepCostsNoMoreThanAShortOne) {
+    // 4.8e13 samples: made whole it would need 192 TB.
+    const int code = tavelin::test::run_in_limited_child(std::size_t(64) << 20, [] {
+        BleepStream stream(BleepSound::Tone, 48000, 1e9);
+        if (stream.size() != 48'000'000'000'000ull) return false;
+        // Its start is the start of any tone: levelled by the same peak, faded in the same way.
+        const auto short_tone = render_bleep(BleepSound::Tone, 48000, 10.0);
+        std::vector<float> head(1000);
+        stream.fill(head.data(), head.size());
+        for (std::size_t i = 0; i < head.size(); ++i)
+            if (head[i] != short_tone[i]) return false;
+        // Deep inside it is still a levelled sound; at the very end it fades out to 0.
+        stream.skip(24'000'000'000'000ull);
+        std::vector<float> middle(4800);
+        stream.fill(middle.data(), middle.size());
+        float loudest = 0.0f;
+        for (float v : middle) {
+            if (!std::isfinite(v) || std::abs(v) > 0.2513f) return false;
+            loudest = std::max(loudest, std::abs(v));
+        }
+        if (loudest < 0.1f) return false;
+        stream.skip(stream.size());
+        std::vector<float> after(10, 1.0f);
+        stream.fill(after.data(), after.size());
+        return after == std::vector<float>(10, 0.0f);
+    });
+    EXPECT_EQ(code, 0);
+}
+
+TEST(BleepStream, TheEndOfALongBleepFadesOutToZero) {
+    BleepStream stream(BleepSound::Tone, 48000, 100.0);
+    stream.skip(stream.size() - 288);
+    std::vector<float> tail(288);
+    stream.fill(tail.data(), tail.size());
+    EXPECT_EQ(tail.back(), 0.0f);
+    EXPECT_LT(std::abs(tail[286]), 0.001f);
+    // 6 ms before the end the fade has only begun: a whole cycle there is still near full level.
+    EXPECT_GT(
+        std::abs(*std::max_element(tail.begin(), tail.begin() + 48,
+                                   [](float a, float b) { return std::abs(a) < std::abs(b); })),
+        0.2f);
 }

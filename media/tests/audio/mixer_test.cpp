@@ -244,3 +244,25 @@ TEST(Mixer, BleepsPlayTheirSoundFromTheMixStart) {
     auto tone = render_bleep(BleepSound::Tone, 48000, 0.5);
     for (std::size_t i = 0; i < 100; ++i) ASSERT_FLOAT_EQ(mix[i], tone[4800 + i]) << i;
 }
+
+TEST(Mixer, ABleepAsLongAsTheTimelineIsMadeAsItPlays) {
+    // An hour-long bleep and one of 1e9 s, mixed from their start and from deep inside.
+    const int code = tavelin::test::run_in_limited_child(std::size_t(128) << 20, [] {
+        for (double length : {3600.0, 1e9}) {
+            MixSource bleep;
+            bleep.start = 2.0;
+            bleep.duration = length;
+            bleep.bleep_sound = 0;
+            const auto from_start = render({{bleep}}, 2.0, 0.1);
+            const auto tone = render_bleep(BleepSound::Tone, 48000, 0.5);
+            for (std::size_t i = 0; i < 288; ++i)
+                if (from_start[i] != tone[i]) return false;
+            const auto inside = render({{bleep}}, length / 2, 1.0);
+            float loudest = 0.0f;
+            for (float v : inside) loudest = std::max(loudest, std::abs(v));
+            if (loudest < 0.2f || loudest > 0.2513f) return false;
+        }
+        return true;
+    });
+    EXPECT_EQ(code, 0);
+}

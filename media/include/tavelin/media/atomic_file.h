@@ -2,6 +2,7 @@
 // Reading a whole file, and replacing a file in one step: the bytes go to a temporary file of a
 // name no other writer uses, in the target's folder, which is flushed to disk with its folder
 // before and after the rename, so a crash leaves the old file or the new one, never a part.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,6 +15,8 @@ namespace tavelin::media {
 
 // The file's bytes; none when it isn't a regular file or can't be opened or read to its end.
 std::optional<std::string> read_whole_file(const std::filesystem::path& path);
+// The same, and none for a file of more than `limit` bytes: nothing larger is read into memory.
+std::optional<std::string> read_whole_file(const std::filesystem::path& path, std::uintmax_t limit);
 
 // The temporary path: prefix + a random part + suffix, in the target's folder.
 std::filesystem::path unique_temp_path(const std::filesystem::path& target, std::string_view prefix,

@@ -3,6 +3,7 @@
 // in the project's open key "compounds", and the flattening that turns them back into plain
 // clips for the preview and the export.
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -48,9 +49,26 @@ void store_compound_contents(Project& outer, std::string_view key, Project inner
 // Replaces the compound clip by its content, placed as the clip shows it; false when the id
 // is not a compound clip.
 bool expand_compound_clips(Project& project, std::string_view clip_id);
+// Flattening never makes more clips than this; a compound that would pass it stays out.
+inline constexpr std::size_t kMaxFlattenedClips = 100000;
+
+// The compounds whose content holds a clip of themselves, directly or through other
+// compounds: they can never be expanded completely.
+std::set<std::string> self_containing_compounds(const Project& project);
+
+// What flattening had to leave out, by compound key in the order met.
+struct FlattenNotes {
+    std::vector<std::string> self_containing;
+    std::vector<std::string> too_many_clips;
+};
+
 // A copy with every compound clip expanded (six levels deep at most); a copy of the project
-// itself when it has none.
-Project flattened_for_render(const Project& project);
+// itself when it has none. A compound that holds itself, or whose clips would take the copy
+// past kMaxFlattenedClips, is left out like a missing file, and noted when notes is given.
+Project flattened_for_render(const Project& project, FlattenNotes* notes = nullptr);
+// The sentence that tells the user which compound is left out of the preview and the export,
+// when flattening leaves one out.
+std::optional<std::string> compound_notice(const Project& project);
 // f of the project as the preview and the export see it, copied only when it holds a compound.
 template <class F>
 auto with_flattened(const Project& project, F&& f) {
