@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/canvas_holder.h"
 #include "ui/window.h"
 
 namespace tavelin::ui {
@@ -86,8 +87,14 @@ Box& tag(Box& element, const ElementId& id) {
     const Edges<float> border = element.style.border;
     element.child(canvas(
                       [text](Rect box, Window& w) {
-                          ElementTags::instance().record(text, box.intersected(w.content_mask()),
-                                                         box);
+                          // The holder's own box: a scroll area's offset moves the recorder
+                          // with the content, but not the area itself.
+                          if (const Box* holder = detail::canvas_holder())
+                              ElementTags::instance().record(
+                                  text, holder->bounds.intersected(holder->mask), holder->bounds);
+                          else
+                              ElementTags::instance().record(
+                                  text, box.intersected(w.content_mask()), box);
                           return std::any{};
                       },
                       nullptr)
