@@ -41,8 +41,7 @@ scenario() {  # NAME
   # The rows reached without input keep the offscreen window, whose size shows the track
   # scroller; the others need the X server's clicks.
   case "$1" in
-    home | simple | advanced | export | format | copy | brand | infographic)
-      HARNESS_PLATFORM=offscreen ;;
+    home | simple | advanced | export | format | copy | brand) HARNESS_PLATFORM=offscreen ;;
     *) HARNESS_PLATFORM=xcb ;;
   esac
   case "$1" in
@@ -86,22 +85,28 @@ scenario() {  # NAME
     brand) harness_start BREVEL_MENU=brand; harness_wait_state screen Home ;;
     brand-reset) harness_start BREVEL_MENU=brand; walk_do brand-reset ;;
     captions)
-      harness_start BREVEL_OPEN="$media/a.mp4" BREVEL_PANEL=captions
+      harness_start BREVEL_OPEN="$media/a.mp4"
       harness_wait_expr "s['importing'] == 0 and len(s['mainClips']) == 1"
-      walk_do captions-options ;;
+      walk_do rail-captions captions-options ;;
+    # A language with a speech model of its own.
+    hindi)
+      harness_start BREVEL_OPEN="$media/a.mp4"
+      harness_wait_expr "s['importing'] == 0 and len(s['mainClips']) == 1"
+      walk_do rail-captions captions-options lang-2 ;;
     # The first clip's look copied and pasted onto the second one opens the chooser.
     paste)
       two_clips
       walk_do key:ctrl+alt+c "clip-$(harness_get "$(harness_ask state)" mainClips.1)" \
         key:ctrl+alt+v ;;
     infographic)
-      harness_start BREVEL_OPEN="$media/a.mp4" BREVEL_PANEL=infographic
-      harness_wait_expr "s['importing'] == 0" ;;
+      harness_start BREVEL_OPEN="$media/a.mp4"
+      harness_wait_expr "s['importing'] == 0"
+      walk_do rail-infographic ;;
     # A search that nothing in the gallery matches.
     gfx-search)
-      harness_start BREVEL_OPEN="$media/a.mp4" BREVEL_PANEL=infographic
+      harness_start BREVEL_OPEN="$media/a.mp4"
       harness_wait_expr "s['importing'] == 0"
-      walk_do gfx-search
+      walk_do rail-infographic gfx-search
       harness_keys q x q x ;;
     *) harness_fail "no set-up for the scenario $1" ;;
   esac
