@@ -108,6 +108,19 @@ scenario() {  # NAME
       harness_wait_expr "s['importing'] == 0"
       walk_do rail-infographic gfx-search
       harness_keys q x q x ;;
+    # B covers half a second at the playhead with a bleep, which is then selected.
+    bleep)
+      harness_start BREVEL_OPEN="$media/a.mp4"
+      harness_wait_expr "s['importing'] == 0 and len(s['mainClips']) == 1"
+      walk_do key:b ;;
+    ramp) two_clips; walk_do tool-more ;;
+    # The inspector's Speed tab draws the ramp's graph.
+    ramped)
+      harness_start BREVEL_OPEN="$media/a.mp4" BREVEL_MODE=advanced
+      harness_wait_expr "s['importing'] == 0 and len(s['mainClips']) == 1"
+      walk_do "clip-$(harness_get "$(harness_ask state)" mainClips.0)" tab-speed ;;
+    mask) two_clips; walk_do ctx-more ctx-mask tool-more mask-rect ;;
+    animate) two_clips; walk_do ctx-more ctx-animate tool-more ;;
     *) harness_fail "no set-up for the scenario $1" ;;
   esac
 }
