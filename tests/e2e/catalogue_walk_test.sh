@@ -7,13 +7,20 @@ set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/editor_args.sh"
 source "$(dirname "$0")/walk_steps.sh"
-harness_need ffmpeg xdotool
+harness_need ffmpeg xdotool espeak-ng
 harness_xvfb
 
 media="$HARNESS_TMP/media"
 mkdir -p "$media"
 editor_video "$media/a.mp4" 2
 editor_video "$media/b.mp4" 2
+# Speech, and a tiny speech model that hears it, for captions made in the walk.
+espeak-ng -w "$media/talk.wav" "Hello there. This is a test of captions."
+ffmpeg -loglevel error -y -f lavfi -i "color=c=black:s=320x240:r=30" -i "$media/talk.wav" \
+  -shortest -pix_fmt yuv420p "$media/talk.mp4"
+models="$HARNESS_TMP/models"
+mkdir -p "$models"
+"$HARNESS_BIN/tavelin_tiny_model" eot "$models/ggml-base.bin"
 # Over two million pixels: it gets a preview copy.
 editor_video "$media/big.mp4" 1 2560x1440
 table="$(dirname "$0")/catalogue_walk.txt"
@@ -114,6 +121,12 @@ scenario() {  # NAME
       harness_wait_expr "s['importing'] == 0 and len(s['mainClips']) == 1"
       walk_do key:b ;;
     ramp) two_clips; walk_do tool-more ;;
+    # Captions made from the speech: their list and styles show once the run has ended.
+    captioned)
+      harness_start BREVEL_OPEN="$media/talk.mp4" BREVEL_MODEL_DIR="$models"
+      harness_wait_expr "s['importing'] == 0 and len(s['mainClips']) == 1"
+      walk_do rail-captions make-captions
+      harness_wait_expr "not s['transcribing'] and s['undo'] == 2" ;;
     # The inspector's Speed tab draws the ramp's graph.
     ramped)
       harness_start BREVEL_OPEN="$media/a.mp4" BREVEL_MODE=advanced
