@@ -87,14 +87,12 @@ Box& tag(Box& element, const ElementId& id) {
     const Edges<float> border = element.style.border;
     element.child(canvas(
                       [text](Rect box, Window& w) {
-                          // The holder's own box: a scroll area's offset moves the recorder
-                          // with the content, but not the area itself.
+                          // A scroll area moves the recorder with its content: the area's own
+                          // box stays where it is.
                           if (const Box* holder = detail::canvas_holder())
-                              ElementTags::instance().record(
-                                  text, holder->bounds.intersected(holder->mask), holder->bounds);
-                          else
-                              ElementTags::instance().record(
-                                  text, box.intersected(w.content_mask()), box);
+                              if (const auto* s = holder->scroll_state()) box.y -= s->offset;
+                          ElementTags::instance().record(text, box.intersected(w.content_mask()),
+                                                         box);
                           return std::any{};
                       },
                       nullptr)
