@@ -37,7 +37,7 @@ PY
 harness_fake_portal FAKE_PORTAL_OPEN="$logo" FAKE_PORTAL_LOG="$HARNESS_TMP/portal.log"
 harness_xvfb 1600x1800x24
 harness_start QT_QPA_PLATFORM=xcb BREVEL_DATA_DIR="$data/Projects" BREVEL_MENU=brand BREVEL_WINDOW=1440x1700
-harness_poll map '"brand-kit" in m["items"] and "brand-scrim" in m["items"]' >/dev/null ||
+harness_poll map '"brand-window" in m["items"] and "brand-scrim" in m["items"]' >/dev/null ||
   harness_fail "no brand kit dialog: $(harness_ask map)"
 [ -e "$brand" ] && harness_fail "opening the dialog wrote brand.json"
 harness_poll map '"brand-no-files" in m["items"]' >/dev/null ||
@@ -89,7 +89,7 @@ harness_shot brand-kit-dialog
 
 harness_click brand-name
 harness_keys Escape
-harness_poll map '"brand-kit" not in m["items"]' >/dev/null || harness_fail "Escape left the dialog open"
+harness_poll map '"brand-window" not in m["items"]' >/dev/null || harness_fail "Escape left the dialog open"
 harness_stop
 
 # In the editor the saved kit gives the Text drawer its "My brand" card after the six looks,
@@ -116,6 +116,6 @@ harness_click brand-reset
 harness_click brand-reset-confirm
 expect_brand '{}'
 harness_click brand-done
-harness_poll map '"brand-kit" not in m["items"]' >/dev/null || harness_fail "Done left the dialog open"
+harness_poll map '"brand-window" not in m["items"]' >/dev/null || harness_fail "Done left the dialog open"
 harness_stop
 echo "brand kit dialog: ok"

@@ -7,13 +7,20 @@ set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/editor_args.sh"
 source "$(dirname "$0")/walk_steps.sh"
-harness_need ffmpeg xdotool
+harness_need ffmpeg xdotool espeak-ng
 harness_xvfb
 
 media="$HARNESS_TMP/media"
 mkdir -p "$media"
 editor_video "$media/a.mp4" 2
 editor_video "$media/b.mp4" 2
+# Speech, and a tiny speech model that hears it, for captions made in the walk.
+espeak-ng -w "$media/talk.wav" "Hello there. This is a test of captions."
+ffmpeg -loglevel error -y -f lavfi -i "color=c=black:s=320x240:r=30" -i "$media/talk.wav" \
+  -shortest -pix_fmt yuv420p "$media/talk.mp4"
+models="$HARNESS_TMP/models"
+mkdir -p "$models"
+"$HARNESS_BIN/tavelin_tiny_model" eot "$models/ggml-base.bin"
 # Over two million pixels: it gets a preview copy.
 editor_video "$media/big.mp4" 1 2560x1440
 table="$(dirname "$0")/catalogue_walk.txt"
@@ -41,7 +48,7 @@ scenario() {  # NAME
   # The rows reached without input keep the offscreen window, whose size shows the track
   # scroller; the others need the X server's clicks.
   case "$1" in
-    home | simple | advanced | export | format | copy) HARNESS_PLATFORM=offscreen ;;
+    home | simple | advanced | export | format | copy | brand) HARNESS_PLATFORM=offscreen ;;
     *) HARNESS_PLATFORM=xcb ;;
   esac
   case "$1" in
@@ -82,6 +89,51 @@ scenario() {  # NAME
       ls "$HARNESS_CACHE/Preview copies" | grep -q '\.part\.mp4$' ||
         harness_fail "copy: no unfinished copy while it is held"
       release=copy_release ;;
+    brand) harness_start BREVEL_MENU=brand; harness_wait_state screen Home ;;
+    brand-reset) harness_start BREVEL_MENU=brand; walk_do brand-reset ;;
+    captions)
+      harness_start BREVEL_OPEN="$media/a.mp4"
+      harness_wait_expr "s['importing'] == 0 and len(s['mainClips']) == 1"
+      walk_do rail-captions captions-options ;;
+    # A language with a speech model of its own.
+    hindi)
+      harness_start BREVEL_OPEN="$media/a.mp4"
+      harness_wait_expr "s['importing'] == 0 and len(s['mainClips']) == 1"
+      walk_do rail-captions captions-options lang-2 ;;
+    # The first clip's look copied and pasted onto the second one opens the chooser.
+    paste)
+      two_clips
+      walk_do key:ctrl+alt+c "clip-$(harness_get "$(harness_ask state)" mainClips.1)" \
+        key:ctrl+alt+v ;;
+    infographic)
+      harness_start BREVEL_OPEN="$media/a.mp4"
+      harness_wait_expr "s['importing'] == 0"
+      walk_do rail-infographic ;;
+    # A search that nothing in the gallery matches.
+    gfx-search)
+      harness_start BREVEL_OPEN="$media/a.mp4"
+      harness_wait_expr "s['importing'] == 0"
+      walk_do rail-infographic gfx-search
+      harness_keys q x q x ;;
+    # B covers half a second at the playhead with a bleep, which is then selected.
+    bleep)
+      harness_start BREVEL_OPEN="$media/a.mp4"
+      harness_wait_expr "s['importing'] == 0 and len(s['mainClips']) == 1"
+      walk_do key:b ;;
+    ramp) two_clips; walk_do tool-more ;;
+    # Captions made from the speech: their list and styles show once the run has ended.
+    captioned)
+      harness_start BREVEL_OPEN="$media/talk.mp4" BREVEL_MODEL_DIR="$models"
+      harness_wait_expr "s['importing'] == 0 and len(s['mainClips']) == 1"
+      walk_do rail-captions make-captions
+      harness_wait_expr "not s['transcribing'] and s['undo'] == 2" ;;
+    # The inspector's Speed tab draws the ramp's graph.
+    ramped)
+      harness_start BREVEL_OPEN="$media/a.mp4" BREVEL_MODE=advanced
+      harness_wait_expr "s['importing'] == 0 and len(s['mainClips']) == 1"
+      walk_do "clip-$(harness_get "$(harness_ask state)" mainClips.0)" tab-speed ;;
+    mask) two_clips; walk_do ctx-more ctx-mask tool-more mask-rect ;;
+    animate) two_clips; walk_do ctx-more ctx-animate tool-more ;;
     *) harness_fail "no set-up for the scenario $1" ;;
   esac
 }

@@ -61,9 +61,9 @@ walk_has template-grid template-x || harness_fail "Templates on Home shows no pi
 harness_click template-x
 harness_wait_state templatePicker false
 harness_click nav-brand
-walk_has brand-kit brand-done || harness_fail "Brand kit on Home shows no brand kit"
+walk_has brand-window brand-done || harness_fail "Brand kit on Home shows no brand kit"
 harness_click brand-done
-walk_gone brand-kit || harness_fail "Done left the brand kit open"
+walk_gone brand-window || harness_fail "Done left the brand kit open"
 
 harness_click start-blank
 harness_click fmt-later

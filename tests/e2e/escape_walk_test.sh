@@ -80,7 +80,7 @@ gone shortcuts-window || harness_fail "the second Escape left the shortcut sheet
 harness_stop
 
 # Rows 3 and 13 on Home, 12 and 14 in the editor: each opened at start.
-for row in "format format-chooser" "brand brand-kit"; do
+for row in "format format-chooser" "brand brand-window"; do
   set -- $row
   harness_start BREVEL_MENU="$1"
   has "$2" || harness_fail "$1: no $2"
@@ -183,7 +183,7 @@ escape_row "shortcut sheet" shortcuts-window key:question
 escape_row "format menu" format-menu format-button
 escape_row "big preview" "s:s['bigPreview']" key:f
 escape_row "zoom box" "s:s['zoomBoxArmed']" ctx-zoom zoom-here
-escape_row "paste-look chooser" paste-look key:ctrl+alt+c "clip-$other" key:ctrl+alt+v
+escape_row "paste-look chooser" paste-look-window key:ctrl+alt+c "clip-$other" key:ctrl+alt+v
 
 held_row "clip drag" - "hold:clip-$other:0.5:0.6:90:0"
 held_row "box selection" marquee "hold:timeline:0.5:0.9:120:-40"

@@ -85,7 +85,8 @@ m = json.loads(sys.argv[1])
 raw = open(sys.argv[2], "rb").read()
 width = int(sys.argv[3])
 items, s = m["items"], m["scale"]
-tiles = [k for k in items if k.startswith("platform-")]
+# "platform-limits-N" are the tiles' limits lines.
+tiles = [k for k in items if k.startswith("platform-") and k[len("platform-"):].isdigit()]
 assert sorted(tiles) == [f"platform-{i}" for i in range(5)], tiles
 def pixel(x, y):
     i = (int(y * s) * width + int(x * s)) * 3

@@ -26,7 +26,8 @@
 #   harness_keys KEY...                 # the same at a pointer place of its own each time
 #   harness_expect WHAT GOT WANT        # fails unless GOT is WANT
 #   stalled_file PATH                   # a pipe held open that never gives a byte ($STALLED_PID)
-#   harness_stop                        # SIGTERM; waits; $HARNESS_STATUS is its exit code
+#   harness_stop                        # SIGTERM; waits; $HARNESS_STATUS is its exit code; a
+#                                       # sanitizer's report in its log fails the test
 #   harness_fail "message"              # prints the message and the program's log, exits 1
 #
 # After harness_start: $HARNESS_PID, $HARNESS_PORT, $HARNESS_LOG (the program's stderr),
@@ -439,4 +440,17 @@ harness_stop() {
   wait "$HARNESS_PID" 2>/dev/null || code=$?
   HARNESS_STATUS="$code"
   HARNESS_PID=""
+  harness_sanitizer_check "$HARNESS_LOG"
+}
+
+# Under a sanitized build a memory fault or undefined behaviour of the program (on its way out
+# too) fails the test with the sanitizer's report.
+harness_sanitizer_check() {  # LOG
+  [ -f "$1" ] || return 0
+  if grep -qE '^(==[0-9]+==ERROR: (Address|Leak)Sanitizer|.*: runtime error: )' "$1"; then
+    echo "--- sanitizer report" >&2
+    grep -A30 -m1 -E '^(==[0-9]+==ERROR: |.*: runtime error: )' "$1" >&2
+    HARNESS_LOG=""
+    harness_fail "the program's sanitizer reported a fault"
+  fi
 }

@@ -142,7 +142,7 @@ harness_poll map '("gfx-add-badge" in m["items"] and "gfx-template-steps" in m["
   "gfx-add-box" not in m["items"] and "gfx-tab-shapes" not in m["items"])' >/dev/null ||
   harness_fail "\"step number\" does not find the number badge and the numbered steps"
 xdotool type --delay 20 "zzz"
-harness_poll map '"gfx-none" in m["items"] and "gfx-add-badge" not in m["items"]' >/dev/null ||
+harness_poll map '"gfx-nothing" in m["items"] and "gfx-add-badge" not in m["items"]' >/dev/null ||
   harness_fail "a search that finds nothing does not say so"
 harness_shot infographic_nothing_found
 harness_stop

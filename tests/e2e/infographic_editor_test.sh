@@ -8,6 +8,7 @@
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/editor_args.sh"
+source "$(dirname "$0")/panel_scroll.sh"
 harness_need python3 xdotool ffmpeg ffprobe
 export BREVEL_GPU=0
 
@@ -111,7 +112,9 @@ harness_keys space
 harness_wait_expr "not s['playing']"
 harness_expect "undo steps after typing and playing" "$(harness_state undo)" "$((undo + 3))"
 
-# Add another: the clip let go, the layout cards back.
+# Add another: the clip let go, the layout cards back. The editor is taller than the drawer,
+# which scrolls it.
+scroll_into_view infographic-add-another drawer drawer "the infographic editor's drawer"
 harness_click infographic-add-another
 harness_wait_expr "s['selection'] is None"
 harness_poll map '"gfx-template-flow" in m["items"] and "infographic-editor" not in m["items"]' \

@@ -82,7 +82,7 @@ harness_stop
 harness_start BREVEL_SCREEN=editor BREVEL_MENU=export
 layer export 5 export-window export-x
 harness_stop
-for row in "templates 6 template-x" "brand 7 brand-kit" "shortcuts 14 shortcuts-window" \
+for row in "templates 6 template-x" "brand 7 brand-window" "shortcuts 14 shortcuts-window" \
   "format 21 format-chooser"; do
   set -- $row
   harness_start BREVEL_MENU="$1"
@@ -153,9 +153,9 @@ clip="$(harness_state selection)"
 clip="$(harness_state selection)"
 other="$(walk_other_clip "$clip")"
 walk_do key:ctrl+alt+c "clip-$other" key:ctrl+alt+v
-layer paste_look 15 paste-look
+layer paste_look 15 paste-look-window
 harness_keys Escape
-walk_gone paste-look || harness_fail "Escape left the paste-look chooser"
+walk_gone paste-look-window || harness_fail "Escape left the paste-look chooser"
 editor_close_notice
 [ "$(harness_state panel)" = Media ] || walk_do rail-media
 walk_do podcast-from-project

@@ -84,7 +84,10 @@ void add_picture_strip(Brevel& v, const core::Clip& clip, const core::MediaClip&
                         .w(px(tw))
                         .opacity(0.9f));
     }
-    if (any) box.child(std::move(strip));
+    if (any) {
+        qa_tag(strip, "filmstrip-", clip.id());
+        box.child(std::move(strip));
+    }
 }
 
 void add_waveform(Brevel& v, const core::Clip& clip, const core::MediaClip& m,

@@ -507,6 +507,7 @@ ui::Box render_timeline(Brevel& view, ui::Ctx<Brevel>& cx) {
             label = tip(std::move(label), "Right-click for track options");
             label.child(ui::text(simple_track_word(view.project, track, clips)).nowrap());
         }
+        qa_tag(label, "track-name-", std::to_string(ti));
         row.child(std::move(label));
         rows.child(std::move(row));
     }

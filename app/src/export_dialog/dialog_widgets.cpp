@@ -69,9 +69,12 @@ Box choice_card(const ChoiceCard& card) {
                    .child(ui::text(card.badge)));
     tile.child(div().text_size(13).weight(500).child(ui::text(card.name)));
     if (!card.compact) {
-        for (const std::string* line : {&card.summary, &card.caption})
-            tile.child(
-                div().text_size(10.5f).text_color(rgb(palette::text_dim)).child(ui::text(*line)));
+        for (const std::string* line : {&card.summary, &card.caption}) {
+            Box text = div();
+            text.text_size(10.5f).text_color(rgb(palette::text_dim)).child(ui::text(*line));
+            if (line == &card.caption) qa_tag(text, "platform-limits-", std::to_string(card.index));
+            tile.child(std::move(text));
+        }
     }
     return tile;
 }

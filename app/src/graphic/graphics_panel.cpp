@@ -22,6 +22,7 @@
 // A lone selected graphic shows its words in the text tool's field.
 #include "text/state.h"
 #include "text/text_chips.h"
+#include "ui/frame.h"
 
 namespace tavelin::app {
 
@@ -152,10 +153,9 @@ std::optional<Box> render_graphics_panel(Brevel& b, ui::Ctx<Brevel>& cx) {
     }
 
     Box root = tagged_div("graphic-tools");
+    ui::frame(root);
     root.w(ui::full())
-        .min_h(px(0))
         .shrink(1)
-        .scroll_y()
         .col()
         .gap(rem(0.5f))
         .py(rem(0.5f))

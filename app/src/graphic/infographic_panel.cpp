@@ -102,17 +102,9 @@ std::optional<Box> render_infographic_editor(Brevel& b, ui::Ctx<Brevel>& cx) {
     if (!found || !editor) return std::nullopt;
     const core::Diagram& d = found->second;
 
+    // Drawn in the drawer's frame, which clips and scrolls it.
     Box panel = tagged_div("infographic-editor");
-    panel.w(px(300))
-        .grow(0)
-        .shrink(0)
-        .min_h(px(0))
-        .scroll_y()
-        .p(rem(1.0f))
-        .col()
-        .gap(rem(0.5f))
-        .bg(rgb(palette::panel))
-        .border(ui::Edges<float>{0, 1, 0, 0}, rgb(palette::border));
+    panel.grow(0).shrink(0).p(rem(1.0f)).col().gap(rem(0.5f));
     panel.child(div().weight(600).child(ui::text("Infographic")));
     panel.child(div()
                     .text_size(11.5f)

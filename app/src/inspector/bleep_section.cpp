@@ -3,6 +3,7 @@
 #include "brevel/bleep_settings.h"
 #include "brevel/click_notify.h"
 #include "inspector/inspector_rows.h"
+#include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
@@ -34,7 +35,9 @@ std::vector<ui::Box> render_bleep_section(Brevel& view, const core::BleepClip& b
         sounds.child(std::move(chip));
     }
     out.push_back(std::move(sounds));
-    out.push_back(section_label("Silences"));
+    ui::Box silences = section_label("Silences");
+    qa_tag(silences, "group-silences");
+    out.push_back(std::move(silences));
 
     ui::Box mutes = chip_row();
     ui::Box main = bleep_section_chip("bleep-mute-main", "Speech only", bleep.mute == "main");
@@ -54,6 +57,7 @@ std::vector<ui::Box> render_bleep_section(Brevel& view, const core::BleepClip& b
     use.on_click(on_click_notify(
         cx, [sound = bleep.sound](Brevel& v) { set_default_bleep_sound(v, sound); }));
     ui::Box row = chip_row();
+    qa_tag(row, "bleep-row");
     row.child(std::move(use));
     out.push_back(std::move(row));
     return out;

@@ -12,6 +12,7 @@
 #include "shell/marks.h"
 #include "shell/theme.h"
 #include "tavelin/core/edit/framing.h"
+#include "ui/frame.h"
 
 namespace tavelin::app {
 
@@ -81,6 +82,8 @@ InspectorTab shown_tab(const std::vector<InspectorTab>& tabs, std::uint8_t store
 
 Box render_inspector(Brevel& view, ui::Ctx<Brevel>& cx) {
     Box panel = div();
+    // The column scrolls inside the frame, beside its scrollbar's lane.
+    ui::frame(panel);
     panel.w(px(300))
         .shrink(0)
         .grow(0)

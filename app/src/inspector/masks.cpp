@@ -201,6 +201,7 @@ std::vector<ui::Box> mask_section(Brevel& view, bool compact, ui::Ctx<Brevel>& c
     }
     if (m && m->shape != Shape::Person) {
         ui::Box note = ui::div();
+        qa_tag(note, "mask-hint");
         note.text_size(11.5f).text_color(rgb(palette::text_muted)).child(ui::text(kDragNote));
         out.push_back(std::move(note));
     }

@@ -153,7 +153,7 @@ std::optional<Box> render_paste_look_chooser(Brevel& b, ui::Ctx<Brevel>& cx) {
 
     Box card = div();
     card.id("paste-look");
-    qa_tag(card, "paste-look");
+    qa_tag(card, "paste-look-window");
     card.col().gap(rem(0.75f)).p(px(20)).w(px(380)).radius(10).bg(rgb(palette::raised));
     // A press on the card is the card's, never the scrim's.
     card.on_down(ui::MouseButton::Left,

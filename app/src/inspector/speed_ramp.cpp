@@ -1,8 +1,8 @@
 // The speed ramp of the Speed tab: the preset chips, the graph of the ramp's five speeds and
 // the press and drag that reshape it, each press-to-release one undo step.
 #include "inspector/speed_ramp.h"
-#include "shell/number_text.h"
 #include "inspector/sound_view.h"
+#include "shell/number_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -161,9 +161,11 @@ Box speed_ramp_graph_block(Brevel& view, const core::MediaClip& clip, ui::Ctx<Br
         });
     block.child(std::move(graph));
 
-    block.child(text_line(fixed_text(shown, 2) + "\u00d7 at the playhead \u00b7 the clip lasts " +
-                              fixed_text(clip.duration, 1) + " s",
-                          11.5f, palette::text_muted));
+    block.child(
+        qa_tag(text_line(fixed_text(shown, 2) + "\u00d7 at the playhead \u00b7 the clip lasts " +
+                             fixed_text(clip.duration, 1) + " s",
+                         11.5f, palette::text_muted),
+               "ramp-now"));
     block.child(
         text_line("Drag a point up for faster, down for slower. The line in the middle "
                   "is normal speed. Double-click to take the ramp off.",

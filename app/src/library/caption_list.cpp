@@ -60,6 +60,7 @@ void click_caption_row(Brevel& view, const std::string& clip_id) {
 
 Box render_caption_list(Brevel& view, ui::Ctx<Brevel>& cx) {
     Box list = div();
+    qa_tag(list, "caption-rows");
     list.col().gap(px(2));
     list.child(section_label("Every caption"));
     const auto entries = caption_list_entries(view.project);

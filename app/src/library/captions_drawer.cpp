@@ -111,14 +111,17 @@ Box render_caption_options(Brevel& view, ui::Ctx<Brevel>& cx) {
     const auto& in_use = chosen_speech_model(s);
     const std::string label = std::string(langs[std::min(s.language, langs.size() - 1)].label);
     if (in_use.language) {
-        block.child(note(label + " has its own speech model, trained on " + label +
-                         " speech. It hears the language better than the most accurate setting, "
-                         "and is a smaller one-time download (" +
-                         std::to_string(in_use.megabytes) + " MB)."));
+        block.child(qa_tag(note(label + " has its own speech model, trained on " + label +
+                                " speech. It hears the language better than the most accurate "
+                                "setting, and is a smaller one-time download (" +
+                                std::to_string(in_use.megabytes) + " MB)."),
+                           "captions-language-hint"));
     } else if (code && captions::standard_model_for_language(*code)) {
-        block.child(note(label +
-                         " needs the most accurate setting (a one-time 574 MB download), which is "
-                         "slower than Standard. The smaller ones get this language wrong."));
+        block.child(
+            qa_tag(note(label + " needs the most accurate setting (a one-time 574 MB download), "
+                                "which is slower than Standard. The smaller ones get this language "
+                                "wrong."),
+                   "captions-language-hint"));
     }
 
     block.child(section_label("Words at a time"));
@@ -191,8 +194,8 @@ Box render_captions_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
     Box d = div();
     d.id("captions-drawer");
     qa_tag(d, "captions-drawer");
-    d.col().gap(rem(0.75f)).p(px(16)).w(px(300)).shrink(0).bg(rgb(palette::panel));
-    d.border(1, rgb(palette::border));
+    // The drawer's frame gives the width, the border and the scrolling.
+    d.col().gap(rem(0.75f)).p(px(16)).shrink(0);
     d.child(div().weight(600).child(ui::text("Automatic captions")));
     d.child(grey("Made on your computer from the video's sound. Nothing is uploaded."));
     const bool exists = has_captions(view.project);
@@ -202,7 +205,8 @@ Box render_captions_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
             seconds += job.range ? job.range->second - job.range->first : job.duration;
         const bool standard = view.captions->settings.model == 0 &&
                               !chosen_speech_model(view.captions->settings).language.has_value();
-        if (auto text = length_note_text(seconds, standard)) d.child(note(std::move(*text)));
+        if (auto text = length_note_text(seconds, standard))
+            d.child(qa_tag(note(std::move(*text)), "captions-long-hint"));
     }
     if (view.captions->listening && view.captions->wanted) {
         const double f = view.captions->listening->kind == ListeningPhase::Kind::Preparing
@@ -216,7 +220,7 @@ Box render_captions_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
                       .radius(4)
                       .bg(rgb(palette::accent)));
         d.child(std::move(bar));
-        d.child(grey(captions_progress_line(*view.captions)));
+        d.child(qa_tag(grey(captions_progress_line(*view.captions)), "captions-progress"));
         Box stop = secondary_button("captions-stop", std::nullopt, "Stop (keep what's heard)");
         stop.on_click(cx.listener<ui::ClickEvent>(
             [](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
@@ -247,10 +251,11 @@ Box render_captions_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
         d.child(std::move(make));
     }
     if (exists && view.captions->kept_count != 0)
-        d.child(grey(view.captions->kept_count == 1
-                         ? std::string("1 caption you had edited was kept as they were.")
-                         : std::to_string(view.captions->kept_count) +
-                               " captions you had edited were kept as they were."));
+        d.child(qa_tag(grey(view.captions->kept_count == 1
+                                ? std::string("1 caption you had edited was kept as they were.")
+                                : std::to_string(view.captions->kept_count) +
+                                      " captions you had edited were kept as they were."),
+                       "captions-kept"));
     if (exists && project_has_unsupported_text(view)) {
         Box letters = div();
         letters.id("captions-letters").text_size(12).text_color(rgb(palette::danger));

@@ -204,6 +204,7 @@ Box chapter_notice_line(std::string text) {
 
 Box render_chapters_section(Brevel& view, ui::Ctx<Brevel>& cx) {
     Box block = div();
+    qa_tag(block, "chapters");
     block.col().gap(ui::rem(0.5f));
     Box label = div();
     label.text_size(11).weight(600).text_color(rgb(palette::text_dim));
@@ -225,12 +226,15 @@ Box render_chapters_section(Brevel& view, ui::Ctx<Brevel>& cx) {
     }
     block.child(std::move(make));
     if (!has_words)
-        block.child(text_line("Make captions first (Captions \u2192 Make captions)", 12,
-                              palette::text_muted));
+        block.child(qa_tag(text_line("Make captions first (Captions \u2192 Make captions)", 12,
+                                     palette::text_muted),
+                           "chapters-no-captions"));
     if (view.library->chapters_error)
-        block.child(text_line(*view.library->chapters_error, 12, palette::danger));
+        block.child(qa_tag(text_line(*view.library->chapters_error, 12, palette::danger),
+                           "chapters-error"));
     if (view.library->chapters_note && has_text)
-        block.child(text_line(*view.library->chapters_note, 12, palette::text_muted));
+        block.child(qa_tag(text_line(*view.library->chapters_note, 12, palette::text_muted),
+                           "chapters-note"));
     if (!has_text) return block;
 
     load_ai_settings(view);
@@ -268,7 +272,7 @@ Box render_chapters_section(Brevel& view, ui::Ctx<Brevel>& cx) {
     qa_tag(field, "chapters-text");
     block.child(std::move(field));
     for (auto& problem : parse_chapter_list(view))
-        block.child(chapter_notice_line(std::move(problem)));
+        block.child(qa_tag(chapter_notice_line(std::move(problem)), "chapters-problem"));
     if (ai)
         block.child(text_line(
             "Better titles sends only the words of each section to your AI account, no video or "

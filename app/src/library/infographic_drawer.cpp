@@ -179,12 +179,14 @@ Box render_infographic_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
             panel.child(std::move(cards));
         } else {
             Box tiles = wrapping_tiles();
+            qa_tag(tiles, "graphics-cards");
             for (Box& tile : graphic_tile_for_group(GraphicGroup(tab), pictures, cx))
                 tiles.child(std::move(tile));
             panel.child(std::move(tiles));
         }
     } else {
         Box found = wrapping_tiles();
+        qa_tag(found, "graphics-cards");
         bool any = false;
         for (const GalleryEntry& e : graphic_gallery()) {
             if (!graphic_sample_matches(e.label, e.group, e.keywords, query)) continue;
@@ -204,7 +206,7 @@ Box render_infographic_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
         if (any) {
             panel.child(std::move(found));
         } else {
-            Box none = tagged_div("gfx-none");
+            Box none = tagged_div("gfx-nothing");
             none.text_size(12).text_color(rgb(palette::text_dim));
             none.child(ui::text("Nothing matches that. Try \"arrow\", \"number\" or \"circle\"."));
             panel.child(std::move(none));

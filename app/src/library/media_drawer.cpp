@@ -28,6 +28,7 @@
 #include "text/brand_kit.h"
 #include "text/state.h"
 #include "text/template_commands.h"
+#include "ui/frame.h"
 #include "ui/measuring_canvas.h"
 
 namespace tavelin::app {
@@ -73,7 +74,9 @@ Box render_library_drawer(Brevel& view, Box row, ui::Ctx<Brevel>& cx) {
     Box drawer = div();
     drawer.id("drawer");
     qa_tag(drawer, "drawer");
-    // The rail's own right border is the drawer's left one.
+    // The rail's own right border is the drawer's left one. A drawer taller than the window
+    // scrolls inside its frame; one that fills it keeps its own list scrolling.
+    ui::frame(drawer);
     drawer.shrink(0)
         .w(px(300))
         .col()

@@ -383,7 +383,7 @@ std::optional<Box> render_brand_kit_dialog(Brevel& view, ui::Ctx<Brevel>& cx) {
 
     Box panel = div();
     panel.id("brand-kit");
-    qa_tag(panel, "brand-kit");
+    qa_tag(panel, "brand-window");
     panel.col().w(px(560)).h(ui::pct(92)).radius(12).bg(rgb(palette::raised));
     panel.border(1, rgb(palette::border_strong)).occlude();
     panel.on_down(ui::MouseButton::Left,
@@ -408,6 +408,7 @@ std::optional<Box> render_brand_kit_dialog(Brevel& view, ui::Ctx<Brevel>& cx) {
     const core::TextStyle title_style = core::brand_title_style(kit);
     const core::TextStyle caption_style = core::brand_caption_style(kit);
     Box sample = div();
+    qa_tag(sample, "brand-preview");
     sample.id("brand-preview").relative().col().center().gap(px(8)).h(px(140)).radius(8);
     qa_tag(sample, "brand-preview");
     // Dark titles with no box behind them stay readable on light grey.
@@ -427,6 +428,7 @@ std::optional<Box> render_brand_kit_dialog(Brevel& view, ui::Ctx<Brevel>& cx) {
         if (title_style.background)
             if (auto c = colour_of(*title_style.background)) words.bg(*c).px_(px(8)).radius(4);
         words.child(ui::text(name.empty() ? "Your brand name" : name));
+        qa_tag(words, "brand-preview-text");
         sample.child(std::move(words));
         if (title_style.accent_color)
             if (auto c = colour_of(*title_style.accent_color))
@@ -436,6 +438,7 @@ std::optional<Box> render_brand_kit_dialog(Brevel& view, ui::Ctx<Brevel>& cx) {
         if (caption_style.background)
             if (auto c = colour_of(*caption_style.background)) caption.bg(*c).px_(px(4));
         caption.child(ui::text("SAMPLE CAPTION"));
+        qa_tag(caption, "brand-preview-caption");
         sample.child(std::move(caption));
         const float side = kit.logo_size == core::LogoSize::Small    ? 16.0f
                            : kit.logo_size == core::LogoSize::Medium ? 22.0f
@@ -462,6 +465,7 @@ std::optional<Box> render_brand_kit_dialog(Brevel& view, ui::Ctx<Brevel>& cx) {
             logo.top(px(6));
         else
             logo.bottom(px(6));
+        qa_tag(logo, "brand-preview-logo");
         sample.child(std::move(logo));
     }
     body.child(std::move(sample));
@@ -469,13 +473,15 @@ std::optional<Box> render_brand_kit_dialog(Brevel& view, ui::Ctx<Brevel>& cx) {
     auto chip_line = [](const char* label) {
         Box row = div();
         row.row().items(ui::Align::Center).gap(px(6)).wrap();
-        row.child(div()
-                      .w(px(90))
-                      .text_size(12)
-                      .text_color(rgb(palette::text_muted))
-                      .child(ui::text(label)));
+        Box name = div();
+        name.w(px(90)).text_size(12).text_color(rgb(palette::text_muted)).child(ui::text(label));
+        if (std::string_view(label) == "Corner") qa_tag(name, "brand-logo-corner-name");
+        row.child(std::move(name));
         return row;
     };
+    Box logo_options = div();
+    qa_tag(logo_options, "brand-logo-options");
+    logo_options.col().gap(rem(1.0f));
     Box corners = chip_line("Corner");
     for (const Corner& c : kCorners) {
         Box chip = brand_corner_chip(ui::ElementId(std::string("brand-logo-corner-") + c.value),
@@ -485,7 +491,7 @@ std::optional<Box> render_brand_kit_dialog(Brevel& view, ui::Ctx<Brevel>& cx) {
             on_click_notify(cx, [corner](Brevel& b) { set_brand_logo_corner(b, corner); }));
         corners.child(std::move(chip));
     }
-    body.child(std::move(corners));
+    logo_options.child(std::move(corners));
     Box sizes = chip_line("Size");
     for (auto [size, value, label] : {std::tuple{core::LogoSize::Small, "small", "Small"},
                                       std::tuple{core::LogoSize::Medium, "medium", "Medium"},
@@ -495,7 +501,7 @@ std::optional<Box> render_brand_kit_dialog(Brevel& view, ui::Ctx<Brevel>& cx) {
         chip.on_click(on_click_notify(cx, [size](Brevel& b) { set_brand_logo_size(b, size); }));
         sizes.child(std::move(chip));
     }
-    body.child(std::move(sizes));
+    logo_options.child(std::move(sizes));
     Box opacities = chip_line("See-through");
     // The chip nearest the kit's opacity is marked, the smaller on a tie.
     int nearest = kOpacities[0];
@@ -510,7 +516,8 @@ std::optional<Box> render_brand_kit_dialog(Brevel& view, ui::Ctx<Brevel>& cx) {
             on_click_notify(cx, [value](Brevel& b) { set_brand_logo_opacity(b, value); }));
         opacities.child(std::move(chip));
     }
-    body.child(std::move(opacities));
+    logo_options.child(std::move(opacities));
+    body.child(std::move(logo_options));
 
     Box name = section("Brand name");
     Box name_field = div();
@@ -532,6 +539,7 @@ std::optional<Box> render_brand_kit_dialog(Brevel& view, ui::Ctx<Brevel>& cx) {
     colours.child(text_line(std::string("Pick the colour for: ") + kSlots[chosen].label, 12,
                             palette::text_muted));
     Box circles = div();
+    qa_tag(circles, "brand-palette");
     circles.row().gap(px(8)).wrap();
     const std::string chosen_colour = equal_case_blind(colour_at(chosen));
     for (const char* c : kPalette) {
@@ -622,16 +630,19 @@ std::optional<Box> render_brand_kit_dialog(Brevel& view, ui::Ctx<Brevel>& cx) {
     Box notes = div();
     notes.col().flex1().gap(px(2));
     if (view.text->brand_dialog.reset_confirmation) {
-        notes.child(text_line(
-            "This clears your logo, intro, outro, font, colours and name. Your videos aren't "
-            "touched.",
-            11.5f, palette::text_muted));
+        qa_tag(footer, "brand-reset-confirm-box");
+        notes.child(qa_tag(text_line("This clears your logo, intro, outro, font, colours and "
+                                     "name. Your videos aren't touched.",
+                                     11.5f, palette::text_muted),
+                           "brand-reset-note"));
     } else {
-        notes.child(text_line("Saved automatically.", 11.5f, palette::text_muted));
-        notes.child(text_line(
-            "In a video: Media \u2192 Add my brand (intro, outro, logo). Text \u2192 My brand "
-            "(titles). Captions \u2192 More styles \u2192 My brand.",
-            11, palette::text_dim));
+        notes.child(
+            qa_tag(text_line("Saved automatically.", 11.5f, palette::text_muted), "brand-saved"));
+        notes.child(qa_tag(text_line("In a video: Media \u2192 Add my brand (intro, outro, "
+                                     "logo). Text \u2192 My brand (titles). Captions \u2192 More "
+                                     "styles \u2192 My brand.",
+                                     11, palette::text_dim),
+                           "brand-howto"));
     }
     footer.child(std::move(notes));
     if (view.text->brand_dialog.reset_confirmation) {

@@ -20,6 +20,7 @@
 #include "text/text_style_edits.h"
 #include "tools/tool_panel.h"
 #include "tools/tracking.h"
+#include "ui/frame.h"
 
 namespace tavelin::app {
 
@@ -235,10 +236,9 @@ std::optional<Box> render_text_tool(Brevel& view, ui::Ctx<Brevel>& cx) {
     Box column = tagged_div("text-tool");
     // Beside the stage in Simple mode; in Advanced mode under the frame, across the stage.
     // Under the frame it fits the stage's text tool area and scrolls inside it.
+    ui::frame(column);
     column.w(view.advanced_mode ? ui::full() : px(300))
         .shrink(view.advanced_mode ? 1.0f : 0.0f)
-        .min_h(px(0))
-        .scroll_y()
         .col()
         .gap(px(10))
         .p(rem(0.75f))

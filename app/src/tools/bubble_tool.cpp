@@ -9,6 +9,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/click_notify.h"
+#include "qa/qa_registry.h"
 #include "shell/theme.h"
 #include "tavelin/core/motion/bubble.h"
 #include "tools/tool_panel.h"
@@ -147,7 +148,8 @@ void add_bubble_section(ui::Box& panel, Brevel& view, ui::Ctx<Brevel>& cx) {
     ui::Box out = tool_chip("bubble-zoom-out", "\u2212", false);
     out.on_click(on_click_notify(cx, [](Brevel& v) { zoom_bubble_picture(v, -0.1); }));
     picture.child(std::move(out));
-    picture.child(ui::div().text_size(12).child(ui::text(bubble_zoom_text(b.zoom))));
+    picture.child(qa_tag(ui::div().text_size(12).child(ui::text(bubble_zoom_text(b.zoom))),
+                         "bubble-zoom-amount"));
     ui::Box in = tool_chip("bubble-zoom-in", "+", false);
     in.on_click(on_click_notify(cx, [](Brevel& v) { zoom_bubble_picture(v, 0.1); }));
     picture.child(std::move(in));
@@ -166,10 +168,11 @@ void add_bubble_section(ui::Box& panel, Brevel& view, ui::Ctx<Brevel>& cx) {
     reset.on_click(on_click_notify(cx, [](Brevel& v) { reset_bubble_framing(v); }));
     picture.child(std::move(reset));
     panel.child(std::move(picture));
-    panel.child(ui::div()
-                    .text_size(11.5f)
-                    .text_color(rgb(palette::text_dim))
-                    .child(ui::text("or drag it on the preview")));
+    panel.child(qa_tag(ui::div()
+                           .text_size(11.5f)
+                           .text_color(rgb(palette::text_dim))
+                           .child(ui::text("or drag it on the preview")),
+                       "bubble-hint"));
 }
 
 }  // namespace tavelin::app

@@ -2,6 +2,7 @@
 // recording clip, each one edit; and the Cursor panel whose chips run them.
 #include "brevel/brevel.h"
 #include "brevel/click_notify.h"
+#include "qa/qa_registry.h"
 #include "shell/theme.h"
 #include "tavelin/core/motion/cursor_overlay.h"
 #include "tavelin/media/cursor_track_file.h"
@@ -167,8 +168,9 @@ void add_cursor_section(ui::Box& panel, Brevel& view, ui::Ctx<Brevel>& cx) {
             hidden = flag && flag->is_boolean() && flag->get<bool>();
         }
     if (const std::string note = cursor_note(hidden, fx.smooth); !note.empty())
-        panel.child(
-            ui::div().text_size(11.5f).text_color(rgb(palette::text_dim)).child(ui::text(note)));
+        panel.child(qa_tag(
+            ui::div().text_size(11.5f).text_color(rgb(palette::text_dim)).child(ui::text(note)),
+            hidden ? "cursor-hidden-note" : "cursor-double-note"));
 }
 
 }  // namespace tavelin::app

@@ -4,9 +4,10 @@
 #include "brevel/click_notify.h"
 #include "brevel/timeline.h"
 #include "inspector/inspector.h"
-#include "shell/number_text.h"
 #include "inspector/sound_view.h"
 #include "inspector/speed_ramp.h"
+#include "qa/qa_registry.h"
+#include "shell/number_text.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
 #include "tavelin/core/edit/beat_sync.h"
@@ -111,7 +112,7 @@ void add_volume_section(ui::Box& panel, Brevel& view, const ToolClip& tool, ui::
 
 void add_beats_section(ui::Box& panel, Brevel& view, ui::Ctx<Brevel>& cx) {
     if (view.tools->background_slots.beat.state == SlotState::Running) {
-        panel.child(muted_note("Listening for the beat\u2026", 12.5f));
+        panel.child(qa_tag(muted_note("Listening for the beat\u2026", 12.5f), "beats-working"));
         return;
     }
     const bool marked = !core::beat_times(view.project).empty();

@@ -1,4 +1,6 @@
 // The pieces every row of the tool panel is built from, so that all panels look alike.
+#include <cctype>
+
 #include "brevel/click_notify.h"
 #include "inspector/grading_state.h"
 #include "qa/qa_registry.h"
@@ -75,6 +77,11 @@ Box more_toggle_button(const std::string& id, bool expanded, ui::Ctx<Brevel>& cx
 
 Box tool_section_label(std::string label) {
     Box row = div();
+    if (qa_port()) {
+        std::string heading = label;
+        for (char& c : heading) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        qa_tag(row, "group-", heading);
+    }
     row.row().items(ui::Align::Center).gap(px(6));
     row.child(div().w(px(1)).h(px(24)).bg(rgb(palette::border)));
     row.child(div()

@@ -48,7 +48,7 @@ App::App() {
 }
 
 App::~App() {
-    windows_.clear();
+    while (!windows_.empty()) window_closed(windows_.begin()->first);
 }
 
 core::Result<WindowHandle> App::open_window(const WindowOptions& options,
@@ -74,7 +74,10 @@ Window* App::window(uint64_t id) const {
 }
 
 void App::window_closed(uint64_t id) {
-    windows_.erase(id);
+    // Out of the table before it is destroyed: what its views release on the way (their
+    // subscriptions to it) finds no window instead of one half gone.
+    auto node = windows_.extract(id);
+    node = {};
 }
 
 int App::run(std::function<void(App&)> launch) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "ui/app.h"
+#include "ui/canvas_holder.h"
 #include "ui/element_tags.h"
 #include "ui/icons.h"
 #include "ui/layout.h"
@@ -581,10 +582,20 @@ YGNodeRef CanvasElement::request_layout(LayoutCx& cx) {
     return styled_node(cx);
 }
 
+namespace {
+const Box* canvas_holder_now = nullptr;
+}  // namespace
+
+const Box* detail::canvas_holder() {
+    return canvas_holder_now;
+}
+
 void CanvasElement::prepaint(PrepaintCx& cx) {
     Element::prepaint(cx);
     cx.window.set_content_mask(cx.mask);
+    const Box* outer = std::exchange(canvas_holder_now, cx.parent);
     state_ = pre_ ? pre_(bounds, cx.window) : std::any{};
+    canvas_holder_now = outer;
 }
 
 CanvasElement& CanvasElement::parts(uint64_t key) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/canvas_holder.h"
 #include "ui/window.h"
 
 namespace tavelin::ui {
@@ -86,6 +87,10 @@ Box& tag(Box& element, const ElementId& id) {
     const Edges<float> border = element.style.border;
     element.child(canvas(
                       [text](Rect box, Window& w) {
+                          // A scroll area moves the recorder with its content: the area's own
+                          // box stays where it is.
+                          if (const Box* holder = detail::canvas_holder())
+                              if (const auto* s = holder->scroll_state()) box.y -= s->offset;
                           ElementTags::instance().record(text, box.intersected(w.content_mask()),
                                                          box);
                           return std::any{};

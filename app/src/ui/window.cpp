@@ -77,9 +77,18 @@ Window::Window(App& app, uint64_t id, const WindowOptions& options,
 
 Window::~Window() {
     tooltip_timer_.cancel();
+    // The views go first, while everything they may reach on their way out (the observer
+    // list their subscriptions leave) still stands.
+    tooltip_.reset();
+    drag_.reset();
+    drag_candidate_.reset();
+    overlays_.clear();
+    next_frame_.clear();
     if (tree_) tree_->release_layout();
     tree_.reset();
     free_garbage();
+    root_ = {};
+    root_builder_ = nullptr;
 }
 
 void Window::free_garbage() {

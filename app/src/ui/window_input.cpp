@@ -350,7 +350,13 @@ void Window::wheel(QWheelEvent* e) {
             float next = std::clamp(s->offset + dy, -s->max, 0.0f);
             if (next == s->offset) continue;
             s->offset = next;
-            repaint();
+            // A view that reads its own handle as it renders (a scrollbar's thumb) renders
+            // again; an offset only the toolkit keeps needs a new paint alone.
+            const auto own = states_.find(box->path());
+            if (own == states_.end() || &own->second.scroll != s)
+                refresh();
+            else
+                repaint();
             return;
         }
     });

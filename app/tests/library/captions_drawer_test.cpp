@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QWindow>
+
 #include "brevel/brevel_fixture.h"
 #include "brevel/captions.h"
 #include "brevel/captions_commands.h"
 #include "brevel/captions_state.h"
 #include "brevel/open_tool.h"
+#include "shell/theme.h"
 
 namespace tavelin::app {
 namespace {
@@ -96,6 +102,82 @@ TEST(CaptionsDrawer, OptionsChooseTheLanguageTheLengthAndTheModel) {
     EXPECT_TRUE(d.has("model-trained"));
     EXPECT_TRUE(d.f.b().captions->settings.use_language_model);
     EXPECT_EQ(chosen_speech_model(d.f.b().captions->settings).language, "hi");
+}
+
+}  // namespace
+}  // namespace tavelin::app
+
+namespace tavelin::app {
+namespace {
+
+void send_mouse(ui::Window* w, QEvent::Type type, QPointF at) {
+    QMouseEvent e(type, at, at, Qt::LeftButton,
+                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {});
+    QCoreApplication::sendEvent(w->qwindow(), &e);
+}
+
+void click(ui::Window* w, ui::Rect r) {
+    const QPointF at(r.x + r.w / 2, r.y + r.h / 2);
+    send_mouse(w, QEvent::MouseButtonPress, at);
+    send_mouse(w, QEvent::MouseButtonRelease, at);
+}
+
+TEST(CaptionsDrawer, ItsOptionsScrollInsideTheDrawerAndNoneIsClickedOutsideIt) {
+    tavelin::test::TempDir models;
+    tavelin::test::ScopedEnv env("BREVEL_MODEL_DIR", models.path().c_str());
+    test::ViewFixture f{{{"BREVEL_SCREEN", "editor"}}};
+    f.b().open_tool = static_cast<std::uint8_t>(OpenTool::Captions);
+    f.b().captions->options_open = true;
+    ui::WindowOptions o;
+    o.size = {1280, 600};
+    o.show = false;
+    auto view = f.view;
+    ui::Window* w =
+        f.app.open_window(o, [view](ui::Window&, ui::App& a) { return ui::view_of(a, view); })
+            ->get();
+    w->draw_to_image();
+    const ui::Rect drawer = *w->element_bounds("drawer");
+    const ui::Rect chip = *w->element_bounds("bleep-mask-tag");
+    ASSERT_GT(chip.y, drawer.bottom()) << "the options should reach past the drawer here";
+    const std::string mask = f.b().project.bleep_mask();
+    ASSERT_NE(mask, "tag");
+    // Where the chip would be drawn lies the editor's bottom part: the chip takes no click.
+    click(w, chip);
+    w->draw_to_image();
+    EXPECT_EQ(f.b().project.bleep_mask(), mask);
+
+    const QPointF over(drawer.x + drawer.w / 2, drawer.y + drawer.h / 2);
+    // The wheel over the drawer moves its content up, a notch at a time, until the chip shows.
+    for (int i = 0; i < 40 && w->element_bounds("bleep-mask-tag")->bottom() > drawer.bottom();
+         ++i) {
+        const float before = w->element_bounds("bleep-mask-tag")->y;
+        QWheelEvent e(over, over, {}, QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(w->qwindow(), &e);
+        w->draw_to_image();
+        ASSERT_LT(w->element_bounds("bleep-mask-tag")->y, before) << "notch " << i;
+    }
+    const ui::Rect scrolled = *w->element_bounds("bleep-mask-tag");
+    ASSERT_GE(scrolled.y, drawer.y);
+    ASSERT_LE(scrolled.bottom(), drawer.bottom());
+    click(w, scrolled);
+    w->refresh();
+    w->draw_to_image();
+    EXPECT_EQ(f.b().project.bleep_mask(), "tag");
+}
+
+TEST(CaptionsDrawer, DrawsNoBorderOfItsOwnInsideTheDrawer) {
+    Drawn d;
+    const QImage frame = d.w->draw_to_image();
+    const ui::Rect drawer = *d.w->element_bounds("drawer");
+    const ui::Rect inner = *d.w->element_bounds("captions-drawer");
+    // The drawer's frame draws the right border; the panel's own box lies inside it.
+    EXPECT_LE(inner.right(), drawer.right() - 1);
+    const qreal dpr = frame.devicePixelRatio();
+    for (const float y : {drawer.y + 120, drawer.y + 200}) {
+        const QColor c =
+            frame.pixelColor(static_cast<int>(inner.x * dpr), static_cast<int>(y * dpr));
+        EXPECT_EQ(c.rgb() & 0xFFFFFF, palette::panel) << "at y " << y;
+    }
 }
 
 }  // namespace

@@ -73,19 +73,19 @@ TEST(InfographicDrawer, ASearchListsTheMatchingTilesThenLayoutsOrSaysNothingMatc
         d.search(c.query);
         SCOPED_TRACE(c.query);
         EXPECT_EQ(d.tiles(), c.tiles);
-        EXPECT_EQ(d.has("gfx-none"), c.tiles.empty());
+        EXPECT_EQ(d.has("gfx-nothing"), c.tiles.empty());
         EXPECT_FALSE(d.has("gfx-tab-shapes")) << "no chips while searching";
     }
     d.search("   ");
     EXPECT_TRUE(d.has("gfx-tab-shapes")) << "a blank query is no query";
-    EXPECT_FALSE(d.has("gfx-none"));
+    EXPECT_FALSE(d.has("gfx-nothing"));
     EXPECT_EQ(d.tiles().front(), "box");
 }
 
 TEST(InfographicDrawer, NothingFoundIsSaidInDimText) {
     Drawer d;
     d.search("zzz");
-    ASSERT_TRUE(d.has("gfx-none"));
+    ASSERT_TRUE(d.has("gfx-nothing"));
     std::string said;
     d.f.with([&](Brevel& b, ui::Ctx<Brevel>& cx) {
         ui::Box panel = render_infographic_drawer(b, cx);

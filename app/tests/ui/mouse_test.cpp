@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
+#include "ui/frame.h"
 
 namespace tavelin::ui {
 namespace {
@@ -232,6 +233,75 @@ TEST(Mouse, WheelScrollsTheInnermostAreaThatCanMoveThenTheOuter) {
     h.frame();
     EXPECT_EQ(h.bounds("out-0").y, 40);
     EXPECT_EQ(h.bounds("in-0").y, -80);
+}
+
+TEST(Mouse, AFrameClipsWhatItHoldsScrollsItAndTakesNoPressOutsideIt) {
+    Log log;
+    test::Harness h([&](Window&, Ctx<test::TestView>&) {
+        Box frame = div().id("frame").col().h(px(100));
+        ui::frame(frame);
+        for (int i = 0; i < 5; ++i)
+            frame.child(div()
+                            .id(ElementId("row", i))
+                            .h(px(40))
+                            .on_click([&log, i](const ClickEvent&, Window&) {
+                                log.push_back("row " + std::to_string(i));
+                            }));
+        Box under = div().id("under").h(px(200)).on_click(
+            [&](const ClickEvent&, Window&) { log.push_back("under"); });
+        return AnyElement(div().col().child(std::move(frame)).child(std::move(under)));
+    });
+    h.frame();
+    EXPECT_EQ(h.bounds("frame").h, 100);
+    // Row 3 lies at 120..160, under the frame's bottom: only what is drawn there is clicked.
+    h.click({10, 150});
+    EXPECT_EQ(log, (Log{"under"}));
+    log.clear();
+    h.wheel({10, 50}, -120);
+    h.frame();
+    EXPECT_EQ(h.bounds("row-0").y, -60);
+    h.click({10, 90});
+    EXPECT_EQ(log, (Log{"row 3"}));
+    // Scrolled to its end, the last row's bottom meets the frame's.
+    for (int i = 0; i < 5; ++i) h.wheel({10, 50}, -120);
+    h.frame();
+    EXPECT_EQ(h.bounds("row-4").y + h.bounds("row-4").h, 100);
+}
+
+TEST(Mouse, WhatFillsAFrameKeepsItsOwnScrolling) {
+    test::Harness h([&](Window&, Ctx<test::TestView>&) {
+        Box list = div().id("list").col().flex1().scroll_y();
+        for (int i = 0; i < 10; ++i) list.child(div().id(ElementId("row", i)).h(px(30)));
+        Box panel = div().id("panel").col().flex1().child(div().id("head").h(px(20)));
+        panel.child(std::move(list));
+        Box frame = div().id("frame").col().h(px(120));
+        ui::frame(frame).child(std::move(panel));
+        return AnyElement(div().col().child(std::move(frame)));
+    });
+    h.frame();
+    EXPECT_EQ(h.bounds("panel").h, 120);
+    h.wheel({10, 60}, -120);
+    h.frame();
+    // The list moved inside the panel; the panel's head stayed where it was.
+    EXPECT_EQ(h.bounds("head").y, 0);
+    EXPECT_EQ(h.bounds("row-0").y, 20 - 60);
+}
+
+TEST(Mouse, AViewReadingItsScrollHandleIsDrawnAgainWhenTheWheelMovesIt) {
+    ScrollHandle scroll;
+    test::Harness h([&](Window&, Ctx<test::TestView>&) {
+        Box list = div().id("list").col().h(px(100)).scroll_y(scroll);
+        for (int i = 0; i < 10; ++i) list.child(div().h(px(30)));
+        // A marker placed from the handle as the view renders, as a scrollbar's thumb is.
+        Box marker = div().id("marker").absolute().right(px(0)).w(px(4)).h(px(10)).top(
+            px(-scroll.offset() / 2));
+        return AnyElement(div().col().relative().child(std::move(list)).child(std::move(marker)));
+    });
+    h.frame();
+    EXPECT_EQ(h.bounds("marker").y, 0);
+    h.wheel({10, 50}, -120);
+    h.frame();
+    EXPECT_EQ(h.bounds("marker").y, 30);
 }
 
 TEST(Mouse, ScrollOffsetByIdSurvivesRerenders) {

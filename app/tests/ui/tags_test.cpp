@@ -45,6 +45,25 @@ TEST(ElementTags, OnPublishesVisibleAndWholeBoxesOfTheLastFrame) {
     EXPECT_EQ(map["row-4"].whole, (Rect{0, 190, 400, 40}));
 }
 
+TEST(ElementTags, AScrolledAreaGivesItsOwnBoxWhileItsRowsMove) {
+    TagsOn on;
+    test::Harness h([](Window&, Ctx<test::TestView>&) {
+        Box list = div().id("list").col().h(px(100)).scroll_y();
+        for (int i = 0; i < 6; ++i)
+            list.child(tag(div().id(ElementId("row", i)).h(px(40)), ElementId("row", i)));
+        tag(list, "list");
+        return AnyElement(div().col().child(div().h(px(30))).child(std::move(list)));
+    });
+    h.frame();
+    h.wheel({10, 60}, 0, QPoint(0, -50));
+    h.frame();
+    auto map = ElementTags::instance().published();
+    EXPECT_EQ(map["list"].whole, (Rect{0, 30, 400, 100}));
+    EXPECT_EQ(map["list"].visible, (Rect{0, 30, 400, 100}));
+    EXPECT_EQ(map["row-0"].whole, (Rect{0, -20, 400, 40}));
+    EXPECT_EQ(map["row-0"].visible, (Rect{0, 30, 400, 0}));
+}
+
 TEST(ElementTags, ElementsNotDrawnLeaveTheNextMap) {
     TagsOn on;
     bool show = true;

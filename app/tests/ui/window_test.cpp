@@ -77,3 +77,56 @@ TEST(Window, ANotifiedViewIsDrawnAgainByTheEventLoop) {
 
 }  // namespace
 }  // namespace tavelin::ui
+
+namespace tavelin::ui {
+namespace {
+
+// A view that watches its window's activation, as the editor's view does, and notes on its
+// way out whether the window could still be reached.
+struct Watcher {
+    App* app = nullptr;
+    uint64_t window = 0;
+    Subscription watch;
+    std::shared_ptr<std::vector<bool>> ended_with_window;
+    ~Watcher() {
+        if (ended_with_window) ended_with_window->push_back(app->window(window) != nullptr);
+    }
+    AnyElement render(Window&, Ctx<Watcher>&) { return div().size(full()); }
+};
+
+TEST(Window, ViewsWatchingTheirWindowEndSafelyWithItOrWithTheApp) {
+    for (const bool by_close : {true, false}) {
+        auto ended = std::make_shared<std::vector<bool>>();
+        int seen = 0;
+        {
+            App app;
+            WindowOptions o;
+            o.show = false;
+            uint64_t id = 0;
+            auto h = app.open_window(o, [&](Window& w, App& a) {
+                auto view = a.make<Watcher>();
+                id = w.id();
+                view.update(a, [&](Watcher& v, Ctx<Watcher>&) {
+                    v.app = &a;
+                    v.window = w.id();
+                    v.ended_with_window = ended;
+                    v.watch = w.observe_active([&seen](bool, Window&) { ++seen; });
+                });
+                return view_of(a, view);
+            });
+            ASSERT_TRUE(h.has_value());
+            h->get()->draw_to_image();
+            // The window is gone from the app's table while its views end, so a
+            // subscription's end never reaches the window's freed observer list.
+            if (by_close) {
+                app.window_closed(id);
+                EXPECT_EQ(ended->size(), 1u);
+            }
+        }
+        ASSERT_EQ(ended->size(), 1u) << by_close;
+        EXPECT_FALSE(ended->front()) << by_close;
+    }
+}
+
+}  // namespace
+}  // namespace tavelin::ui
