@@ -4,6 +4,7 @@
 
 #include "library/addons.h"
 #include "tavelin/core/json/text_reader.h"
+#include "tavelin/core/records/addon_lists.h"
 #include "tavelin/media/atomic_file.h"
 
 namespace tavelin::app {
@@ -26,7 +27,8 @@ struct Kind {
 };
 
 std::optional<Kind> json_kind(const fs::path& file) {
-    const auto text = media::read_whole_file(file);
+    // Bounded: a big file picked by mistake is not read into memory to learn it is none.
+    const auto text = core::read_addon_text(file);
     if (!text) return std::nullopt;
     const auto value = core::json::parse(*text);
     if (!value || !value->is_object()) return std::nullopt;
@@ -42,14 +44,24 @@ std::string error_text(const std::error_code& ec) {
 }
 
 // One file over a file of the same name, through a temporary file, so a failed copy leaves
-// no half file.
+// no half file; copied by the file system, never held whole in memory.
 core::Result<void> copy_one(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     if (!fs::is_regular_file(fs::status(from, ec)))
         return core::fail("Couldn't copy " + from.filename().string() + ": it isn't a file.");
-    const auto bytes = media::read_whole_file(from);
-    if (!bytes) return core::fail("Couldn't read " + from.filename().string() + ".");
-    return media::replace_file(to, media::unique_temp_path(to, ".", ".addon.tmp"), *bytes);
+    const fs::path temp = media::unique_temp_path(to, ".", ".addon.tmp");
+    if (!fs::copy_file(from, temp, fs::copy_options::overwrite_existing, ec) || ec) {
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        return core::fail("Couldn't read " + from.filename().string() + ".");
+    }
+    fs::rename(temp, to, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        return core::fail(error_text(ec));
+    }
+    return {};
 }
 
 }  // namespace

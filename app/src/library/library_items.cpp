@@ -7,6 +7,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/startup.h"
+#include "brevel/view_jobs.h"
 #include "library/drawers.h"
 #include "library/import.h"
 #include "library/state.h"
@@ -37,21 +38,31 @@ void add_free_library_item(Brevel& view, LibraryAddKind kind, const core::Librar
                              "\u201D: it isn't in the library.");
         return;
     }
-    std::error_code ec;
-    if (!fs::exists(to, ec)) {
-        std::error_code ignored;
-        fs::create_directories(to.parent_path(), ignored);
-        fs::copy_file(from, to, ec);
-        if (ec) {
-            view.show_status_str("Couldn't add \u201C" + item.title + "\u201D: " + ec.message());
-            return;
-        }
-    }
-    stop_library_preview(view);
-    import_files(view, {to});
-    // After import_files, whose own start leaves the pending add alone.
-    view.library->pending_library_add =
-        PendingLibraryAdd{item.title, view.playhead, kind, view.library->sticker_motion};
+    // The copy is made off the window's thread: a big file or a slow disk must not stall it.
+    // The item goes in where the playhead was at the click.
+    PendingLibraryAdd pending{item.title, view.playhead, kind, view.library->sticker_motion};
+    (void)start_view_job<std::optional<std::string>>(
+        view, "free library copy",
+        [from, to]() -> std::optional<std::string> {
+            std::error_code ec;
+            if (fs::exists(to, ec)) return std::nullopt;
+            std::error_code ignored;
+            fs::create_directories(to.parent_path(), ignored);
+            fs::copy_file(from, to, ec);
+            if (ec) return ec.message();
+            return std::nullopt;
+        },
+        [to, pending = std::move(pending)](Brevel& v, std::optional<std::string> failed) {
+            if (failed) {
+                v.show_status_str("Couldn't add \u201C" + pending.title + "\u201D: " + *failed);
+                return;
+            }
+            stop_library_preview(v);
+            import_files(v, {to});
+            // After import_files, whose own start leaves the pending add alone.
+            v.library->pending_library_add = pending;
+        })
+        .detach();
 }
 
 void listen_library_item(Brevel& view, const core::LibraryItem& item) {

@@ -306,6 +306,7 @@ TEST(MomentsListenFlow, AMissingLargeSpeechModelIsAskedForAndTheYesListensThenMa
     EXPECT_TRUE(
         std::holds_alternative<MomentsProgress::Listening>(t.b().posts->moments.progress->step));
     ASSERT_TRUE(t.finish());
+    ASSERT_TRUE(t.f.pump_until([&] { return !t.b().posts->shorts_save_task.active(); }));
     EXPECT_FALSE(t.b().posts->moments.note) << *t.b().posts->moments.note;
     EXPECT_EQ(t.b().posts->moments.made_count, 1u);
     EXPECT_EQ(t.b().posts->moments.heard_spans.size(), 1u);
