@@ -117,7 +117,9 @@ TEST(MediaDrawer, TheBrandButtonShowsOnlyWithAnIntroAnOutroOrALogo) {
     d.f.b().text->brand_kit.outro = "/nowhere/outro.mp4";
     d.redraw();
     EXPECT_TRUE(d.shows("add-brand"));
+    d.f.b().status_message.reset();
     d.click("add-brand");
+    ASSERT_TRUE(d.f.pump_until([&] { return d.f.b().status_message.has_value(); }));
     EXPECT_EQ(d.f.b().status_message.value_or(""),
               "Couldn't find outro.mp4. Choose it again in the Brand kit on Home.");
 }
