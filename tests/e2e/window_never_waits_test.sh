@@ -201,8 +201,22 @@ harness_stop
 { echo "LUT_3D_SIZE 2"; } >"$media/Big.cube"
 truncate -s 209715200 "$media/Big.cube"
 harness_fake_portal FAKE_PORTAL_OPEN="$media/Big.cube" FAKE_PORTAL_LOG="$HARNESS_TMP/portal.log"
-# No catalog answers: the sheet's add-on buttons are there all the same.
-editor_start QT_QPA_PLATFORM=xcb BREVEL_SCREEN=editor BREVEL_CATALOG_URL="http://127.0.0.1:9/catalog.json" --
+# An empty catalog on a loopback server, so the library sheet opens as it does online.
+mkdir -p "$HARNESS_TMP/site"
+echo '{"items":[]}' >"$HARNESS_TMP/site/catalog.json"
+port="$(harness_free_port)"
+python3 -m http.server --bind 127.0.0.1 --directory "$HARNESS_TMP/site" "$port" \
+  >"$HARNESS_TMP/server.log" 2>&1 &
+HARNESS_PIDS+=($!)
+harness_until eval "ss -Hltn 'sport = :$port' | grep -q LISTEN" || harness_fail "no catalog server"
+# The Stickers drawer, whose "Get more" opens the sheet, needs a free library to show.
+mkdir -p "$HARNESS_TMP/library/stickers"
+ffmpeg -loglevel error -y -f lavfi -i "color=c=red:size=64x64" -frames:v 1 \
+  "$HARNESS_TMP/library/stickers/star.png"
+printf '{"stickers": [{"title": "Star", "file": "stickers/star.png", "group": "shapes"}]}' \
+  >"$HARNESS_TMP/library/index.json"
+editor_start QT_QPA_PLATFORM=xcb BREVEL_SCREEN=editor BREVEL_FREE_LIBRARY="$HARNESS_TMP/library" \
+  BREVEL_CATALOG_URL="http://127.0.0.1:$port/catalog.json" --
 harness_wait_state screen Editor
 harness_click rail-stickers
 harness_click stickers-more

@@ -365,9 +365,10 @@ void finish_moving_preview_copies(Brevel& b, const std::optional<fs::path>& fold
         b.library->storage_message =
             folder ? "Preview copies now live in " + folder->string() + "."
                    : std::string("Preview copies are back in the usual folder.");
+        // storage.json was written by the moving thread: a file synced on a disk busy with
+        // the copies just written can take a good part of a second.
         b.library->preview_folder_setting = folder;
         b.library->storage_notice.reset();
-        save_storage_settings(b);
     }
     measure_preview_copies(b, cx);
     cx.notify();
@@ -385,8 +386,11 @@ void move_preview_copies(Brevel& b, std::optional<fs::path> folder, ui::Ctx<Brev
     auto [tx, rx] = core::make_channel<CopyMoveMessage>();
     ExportWorkers& workers = export_workers(b);
     // Copying between disks can take minutes: a thread of its own, stopped with the view.
-    const bool started =
-        workers.start("copies-move", cancel, [copies, target, cancel, tx]() mutable {
+    std::optional<fs::path> data_root;
+    if (b.projects_dir.has_parent_path()) data_root = data_root_of(b.projects_dir);
+    const std::uint32_t limit_gb = b.library->preview_limit_gb;
+    const bool started = workers.start(
+        "copies-move", cancel, [copies, target, cancel, tx, data_root, limit_gb, folder]() mutable {
             core::Result<media::MoveOutcome> moved = media::MoveOutcome::Moved;
             if (copies) {
                 media::MoveWatch watch;
@@ -397,6 +401,14 @@ void move_preview_copies(Brevel& b, std::optional<fs::path> folder, ui::Ctx<Brev
                 std::error_code ec;
                 fs::create_directories(target, ec);
                 if (ec) moved = core::fail(ec.message());
+            }
+            if (moved && *moved == media::MoveOutcome::Moved && data_root) {
+                // The limit as it is now: it may have been changed while the copies moved.
+                const std::uint32_t gb =
+                    copies && copies->settings
+                        ? static_cast<std::uint32_t>(copies->settings->size_limit.load() >> 30)
+                        : limit_gb;
+                (void)write_storage_settings(*data_root, gb, folder);
             }
             tx.send({std::nullopt, std::move(moved)});
             tx = {};
