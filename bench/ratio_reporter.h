@@ -38,6 +38,12 @@ public:
                     x->second / y->second, cpu_.at(a) / cpu_.at(b));
     }
 
+    // The real time per iteration of a run, in its own unit; 0 when it did not run.
+    double time_of(const std::string& name) const {
+        auto it = times_.find(name);
+        return it == times_.end() ? 0.0 : it->second;
+    }
+
 private:
     std::map<std::string, double> times_, cpu_;
 };

@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "tavelin/media/probe.h"
 #include "tavelin/media/segment.h"
 #include "tavelin/media/video_reader.h"
 
@@ -98,6 +99,10 @@ core::Result<void> search(const std::filesystem::path& path, double start, doubl
     if (!detector) return std::unexpected(detector.error());
     auto reader = VideoReader::open(path, 640, 640);
     if (!reader) return core::fail("could not open the video: " + av_error_text(reader.error()));
+    // A span past the file's end (an asset that recorded no length) would seek there for
+    // nothing, up to millions of times.
+    if (const auto info = probe_media_file(path); info && info->duration > 0.0)
+        end = std::min(end, std::max(start, info->duration));
     const std::vector<double> times = face_sample_times(start, end, step);
     const double n = double(std::max<std::size_t>(times.size(), 2) - 1);
     for (std::size_t i = 0; i < times.size(); ++i) {

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "tavelin/media/preview_copy_move.h"
 
@@ -63,9 +65,70 @@ ClearedCopies clear_all(PreviewCopyShared& copies) {
     return out;
 }
 
-core::Result<void> move_to_folder(PreviewCopyShared& copies, const fs::path& folder) {
+namespace {
+
+bool stopped(const MoveWatch& watch) {
+    return watch.cancel && watch.cancel->load();
+}
+
+// Reports the moved share when it grew by a hundredth or reached the end.
+struct ShareMeter {
+    const MoveWatch& watch;
+    std::uintmax_t total = 0;
+    std::uintmax_t done = 0;
+    double shown = -1.0;
+
+    void add(std::uintmax_t bytes) {
+        done += bytes;
+        if (!watch.progress) return;
+        const double share = total ? std::min(1.0, double(done) / double(total)) : 1.0;
+        if (share - shown < 0.01 && share < 1.0) return;
+        shown = share;
+        watch.progress(share);
+    }
+};
+
+// Copies block by block under a name no copy has, then renames it into place: a stop or a
+// failure leaves no half copy behind. False when the copy is not there whole.
+bool copy_across(const fs::path& from, const fs::path& to, ShareMeter& meter) {
+    const fs::path part = to.string() + ".moving";
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    std::vector<char> block(1 << 20);
+    bool whole = in && out;
+    while (whole) {
+        if (stopped(meter.watch)) {
+            whole = false;
+            break;
+        }
+        in.read(block.data(), std::streamsize(block.size()));
+        const std::streamsize got = in.gcount();
+        if (got > 0) {
+            out.write(block.data(), got);
+            if (!out) whole = false;
+            meter.add(std::uintmax_t(got));
+        }
+        if (!in) {
+            whole = whole && in.eof();
+            break;
+        }
+    }
+    out.close();
+    std::error_code ec;
+    if (whole && !out.fail()) {
+        fs::rename(part, to, ec);
+        if (!ec) return true;
+    }
+    fs::remove(part, ec);
+    return false;
+}
+
+}  // namespace
+
+core::Result<MoveOutcome> move_to_folder(PreviewCopyShared& copies, const fs::path& folder,
+                                         const MoveWatch& watch) {
     const fs::path old = copies.settings->current_folder();
-    if (folder == old) return {};
+    if (folder == old) return MoveOutcome::Moved;
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) return core::fail(ec.message());
@@ -82,20 +145,43 @@ core::Result<void> move_to_folder(PreviewCopyShared& copies, const fs::path& fol
     }
     fs::remove(probe, ec);
 
+    // Unfinished copies are renamed to their finished names where they are being written.
+    std::vector<std::pair<fs::path, std::uintmax_t>> moving;
+    ShareMeter meter{watch};
     for (fs::directory_iterator it(old, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        // Unfinished copies are renamed to their finished names where they are being written.
         if (!is_preview_copy_name(name) || name.ends_with(".part.mp4")) continue;
-        const fs::path to = folder / name;
         std::error_code e;
-        if (fs::exists(to, e)) continue;
-        fs::rename(it->path(), to, e);
-        if (!e) continue;
-        // Across disks: a copy, then the old file goes once the new one is whole.
         const auto size = fs::file_size(it->path(), e);
-        const std::uintmax_t want = e ? 0 : size;
-        if (!fs::copy_file(it->path(), to, fs::copy_options::none, e) || e) continue;
-        if (fs::file_size(to, e) == want && !e) delete_or_defer(copies, it->path());
+        moving.emplace_back(it->path(), e ? 0 : size);
+        meter.total += e ? 0 : size;
+    }
+    bool halted = false;
+    for (const auto& [from, size] : moving) {
+        if (stopped(watch)) {
+            halted = true;
+            break;
+        }
+        const fs::path to = folder / from.filename();
+        std::error_code e;
+        if (fs::exists(to, e)) {
+            meter.add(size);
+            continue;
+        }
+        fs::rename(from, to, e);
+        if (!e) {
+            meter.add(size);
+            continue;
+        }
+        // Across disks: a copy, then the old file goes once the new one is whole.
+        if (!copy_across(from, to, meter)) {
+            if (stopped(watch)) {
+                halted = true;
+                break;
+            }
+            continue;
+        }
+        if (fs::file_size(to, e) == size && !e) delete_or_defer(copies, from);
     }
 
     {
@@ -110,6 +196,7 @@ core::Result<void> move_to_folder(PreviewCopyShared& copies, const fs::path& fol
             return !fs::exists(entry.second, e);
         });
     }
+    if (halted) return MoveOutcome::Stopped;
     {
         std::lock_guard lock(copies.requested_mu);
         copies.requested.clear();
@@ -119,7 +206,7 @@ core::Result<void> move_to_folder(PreviewCopyShared& copies, const fs::path& fol
         copies.settings->folder = folder;
     }
     fs::remove(old, ec);
-    return {};
+    return MoveOutcome::Moved;
 }
 
 }  // namespace tavelin::media

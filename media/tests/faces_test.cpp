@@ -145,6 +145,19 @@ TEST(FollowFace, ProgressBeforeEverySampleAndStops) {
     EXPECT_TRUE(seen.empty());
 }
 
+// A span that runs far past the file (an asset with no recorded length) samples the file's
+// own length only.
+TEST(FollowFace, ASpanPastTheEndSamplesOnlyTheFile) {
+    const std::string clip = fixture("clip.mp4");
+    ASSERT_FALSE(clip.empty());
+    std::size_t samples = 0;
+    FollowControl control;
+    control.progress = [&](double) { return ++samples < 200; };
+    ASSERT_TRUE(follow_face(clip, 0.0, 1e9, 0.5, control));
+    EXPECT_LT(samples, 60u);
+    EXPECT_GE(samples, 2u);
+}
+
 TEST(FaceSampleTimes, EveryPointFourOfASecondToTheEnd) {
     const auto ten = face_sample_times(0.0, 10.0, 0.4);
     ASSERT_EQ(ten.size(), 26u);

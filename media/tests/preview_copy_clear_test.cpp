@@ -1,9 +1,12 @@
 // Clearing the preview copies: what goes, what stays, and the copies that could not go.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,6 +93,93 @@ TEST(ClearAll, AFolderThatIsNotThereClearsNothing) {
     const ClearedCopies got = clear_all(copies);
     EXPECT_EQ(got.bytes_freed, 0u);
     EXPECT_EQ(got.in_use, 0u);
+}
+
+// A folder on another file system than the test's temporary folder, or none.
+std::optional<fs::path> other_disk_folder(const fs::path& here) {
+    const fs::path shm = "/dev/shm";
+    std::error_code ec;
+    if (!fs::is_directory(shm, ec)) return std::nullopt;
+    struct stat a {
+    }, b{};
+    if (::stat(shm.c_str(), &a) != 0 || ::stat(here.c_str(), &b) != 0 || a.st_dev == b.st_dev)
+        return std::nullopt;
+    std::string tmpl = (shm / "tavelin-move-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) return std::nullopt;
+    return fs::path(tmpl);
+}
+
+std::string content_of(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Moving between disks copies block by block: the share grows to 1 in steps of at least a
+// hundredth, and a stop half-way through a file leaves every copy whole in one folder.
+TEST(MoveToFolder, AcrossDisksReportsItsShareAndAStopLeavesEveryCopyWhole) {
+    tavelin::test::TempDir target;
+    const auto source = other_disk_folder(target.path());
+    if (!source) GTEST_SKIP() << "no second file system here";
+    struct Cleanup {
+        fs::path dir;
+        ~Cleanup() {
+            std::error_code ec;
+            fs::remove_all(dir, ec);
+        }
+    } cleanup{*source};
+    const std::vector<std::string> names = {"00000000000000a1.mp4", "00000000000000a2.mp4",
+                                            "00000000000000a3.mp4"};
+    struct Run {
+        const char* what;
+        double stop_at;
+    };
+    for (const Run& run : {Run{"to the end", 2.0}, Run{"stopped inside the second", 0.45}}) {
+        SCOPED_TRACE(run.what);
+        const fs::path from = *source / run.what;
+        fs::create_directories(from);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            std::ofstream(from / names[i]) << std::string((3u << 20) + i, char('a' + i));
+        PreviewCopyShared copies;
+        copies.settings = std::make_shared<PreviewCopySettings>();
+        copies.settings->folder = from;
+        for (const auto& n : names) copies.index["/videos/" + n] = (from / n).string();
+        std::atomic<bool> stop{false};
+        std::vector<double> shares;
+        MoveWatch watch;
+        watch.cancel = &stop;
+        watch.progress = [&](double share) {
+            shares.push_back(share);
+            if (share >= run.stop_at) stop = true;
+        };
+        const fs::path to = target / run.what;
+        const auto moved = move_to_folder(copies, to, watch);
+        ASSERT_TRUE(moved);
+        ASSERT_FALSE(shares.empty());
+        for (std::size_t i = 1; i < shares.size(); ++i)
+            EXPECT_GE(shares[i] - shares[i - 1], 0.01 - 1e-9) << i;
+        std::size_t in_target = 0;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const bool there = fs::exists(to / names[i]);
+            const bool here = fs::exists(from / names[i]);
+            EXPECT_NE(there, here) << names[i] << " is in exactly one folder";
+            const fs::path at = there ? to / names[i] : from / names[i];
+            EXPECT_EQ(content_of(at), std::string((3u << 20) + i, char('a' + i))) << names[i];
+            EXPECT_EQ(copies.index.at("/videos/" + names[i]), at.string());
+            in_target += there;
+        }
+        for (const auto& e : fs::directory_iterator(to))
+            EXPECT_FALSE(e.path().string().ends_with(".moving")) << e.path();
+        if (run.stop_at > 1.0) {
+            EXPECT_EQ(*moved, MoveOutcome::Moved);
+            EXPECT_EQ(shares.back(), 1.0);
+            EXPECT_EQ(copies.settings->current_folder(), to);
+            EXPECT_EQ(in_target, names.size());
+        } else {
+            EXPECT_EQ(*moved, MoveOutcome::Stopped);
+            EXPECT_EQ(copies.settings->current_folder(), from);
+            EXPECT_EQ(in_target, 1u) << "the first was whole before the stop";
+        }
+    }
 }
 
 }  // namespace

@@ -38,6 +38,7 @@
 #include "library/free_library.h"
 #include "library/infographic_drawer.h"
 #include "library/library_view.h"
+#include "library/media_bin.h"
 #include "posts/commands.h"
 #include "qa/qa_session.h"
 #include "shell/tooltips.h"
@@ -146,7 +147,10 @@ ui::Entity<Brevel> Brevel::create_with(ui::App& app, ui::Window* window, Startup
         if (window)
             b.help->activation_watch = window->observe_active([weak, a](bool active, ui::Window&) {
                 if (!active) return;
-                weak.update(*a, [](Brevel& v, ui::Ctx<Brevel>& cx) { on_window_activated(v, cx); });
+                weak.update(*a, [](Brevel& v, ui::Ctx<Brevel>& cx) {
+                    on_window_activated(v, cx);
+                    check_missing_files_later(v);
+                });
             });
     });
     queue_startup_requests(app, entity, window);

@@ -91,7 +91,9 @@ media::ExportSettings build_export_settings(const core::Project& project, std::s
     s.sound_only = format == ExportFormat::Audio;
     s.video.codec =
         format == ExportFormat::ProRes ? media::VideoCodec::ProRes : media::VideoCodec::H264;
-    if (format == ExportFormat::Hevc && media::hevc_supported())
+    // Unless the HEVC check already said no, HEVC is asked for; the check's answer is taken
+    // on the thread that encodes (resolve_hevc), never here.
+    if (format == ExportFormat::Hevc && media::hevc_support_state() != 0)
         s.video.codec = media::VideoCodec::Hevc;
     s.video.bit_rate = video_bit_rate(s.width, s.height, s.rate_num, s.rate_den, format, level);
     for (const auto& item : build_render_layers(project)) s.layers.push_back(item.layer);
@@ -101,6 +103,12 @@ media::ExportSettings build_export_settings(const core::Project& project, std::s
     s.draw = draw_export_texts(std::make_shared<const core::Project>(project),
                                std::shared_ptr<const TextRenderer>(load_builtin_fonts()));
     return s;
+}
+
+void resolve_hevc(media::ExportSettings& settings, const std::function<bool()>& hevc_check) {
+    if (settings.video.codec != media::VideoCodec::Hevc) return;
+    if (!(hevc_check ? hevc_check() : media::hevc_supported()))
+        settings.video.codec = media::VideoCodec::H264;
 }
 
 std::string_view export_extension(ExportFormat format) {

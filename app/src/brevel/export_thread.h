@@ -42,6 +42,9 @@ media::ExportSettings build_export_settings(const core::Project& project, std::s
                                             ExportFormat format, std::uint8_t level,
                                             media::MixPlan mix,
                                             std::optional<ExportRange> range = std::nullopt);
+// An HEVC export becomes H.264 when the HEVC check says no; the check may wait for its test
+// encode, so this runs on the thread that encodes. The media engine's check without one.
+void resolve_hevc(media::ExportSettings& settings, const std::function<bool()>& hevc_check = {});
 
 // "mp4", "mp4", "m4a", "mov".
 std::string_view export_extension(ExportFormat format);

@@ -1,10 +1,14 @@
 #include "brevel/look_commands.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "brevel/brevel.h"
 #include "brevel/timeline_tools.h"
+#include "brevel/view_jobs.h"
 #include "tavelin/media/probe.h"
+#include "tools/state.h"
 
 namespace tavelin::app {
 
@@ -123,14 +127,26 @@ void set_log_profile(Brevel& b, std::optional<core::LogProfile> profile) {
     });
 }
 
-std::optional<core::LogProfile> auto_detect_log_profile(Brevel& b) {
+bool auto_detect_log_profile(Brevel& b) {
     const auto* c = selected_media(b);
-    if (!c) return std::nullopt;
+    if (!c) return false;
     auto asset = b.project.assets.find(c->as<core::MediaClip>()->asset_id);
-    if (asset == b.project.assets.end()) return std::nullopt;
-    const auto profile = media::detect_log_profile(asset->second.src);
-    if (profile) set_log_profile(b, *profile);
-    return profile;
+    if (asset == b.project.assets.end()) return false;
+    const std::string clip = c->id();
+    const std::filesystem::path src = asset->second.src;
+    b.tools->log_detect_task = start_view_job<std::optional<core::LogProfile>>(
+        b, "log profile detection",
+        [src]() -> std::optional<core::LogProfile> {
+            // A pipe or a device is never opened: it could hold the thread for good.
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(src, ec)) return std::nullopt;
+            return media::detect_log_profile(src);
+        },
+        [clip](Brevel& v, std::optional<core::LogProfile> profile) {
+            v.tools->log_detect_task = {};
+            if (profile && v.selected_clip == clip) set_log_profile(v, *profile);
+        });
+    return true;
 }
 
 void reset_curves(Brevel& b) {

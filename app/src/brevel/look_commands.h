@@ -24,8 +24,10 @@ void set_bars_offset(Brevel& b, float offset);
 void set_shutter_angle(Brevel& b, double degrees);
 // None takes the clip's log profile off.
 void set_log_profile(Brevel& b, std::optional<core::LogProfile> profile);
-// The profile the clip's file is tagged with, set on the clip; none changes nothing.
-std::optional<core::LogProfile> auto_detect_log_profile(Brevel& b);
+// Reads the profile the selected clip's file is tagged with off the window's thread and sets
+// it on that clip when it is still selected; none changes nothing. False when no media clip
+// with an asset is selected.
+bool auto_detect_log_profile(Brevel& b);
 void reset_curves(Brevel& b);
 // On every selected clip not on a locked track.
 void set_mask_on_selected(Brevel& b, const std::optional<core::Mask>& mask);

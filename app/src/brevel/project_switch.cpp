@@ -160,6 +160,7 @@ void Brevel::open_project(core::Project next) {
 
     start_tour_if_unseen(*this);
     restore_view_state(project);
+    check_missing_files(*this);
     request_project_previews(*this);
     if (auto self = self_.upgrade(); self && host_app_)
         ui::detail::queue_notify(*host_app_, self->id());

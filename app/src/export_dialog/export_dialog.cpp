@@ -216,7 +216,10 @@ void start_export(Brevel& view, const std::filesystem::path& path, ui::Ctx<Breve
     ExportWorkers& workers = export_workers(view);
     const bool started = workers.start(
         "export", cancel,
-        [run = workers.run_export, job = std::move(job)]() mutable { run(std::move(job)); });
+        [run = workers.run_export, check = workers.hevc_check, job = std::move(job)]() mutable {
+            resolve_hevc(job.settings, check);
+            run(std::move(job));
+        });
     if (!started) {
         append_app_log("an export failed: start export thread");
         view.exports->export_dialog->phase = export_phase::Failed{"start export thread"};

@@ -14,6 +14,7 @@ ExportWorkers::ExportWorkers()
     : measure([](const core::Project& p, const ExportOptions& o, double a, double b,
                  CancelFlag cancel) { return measure_export_size(p, o, a, b, std::move(cancel)); }),
       run_export([](ExportJob job) { export_thread(std::move(job)); }),
+      hevc_check([] { return media::hevc_supported(); }),
       spawn([](std::function<void()> body) -> std::optional<std::thread> {
           // Named again by the body, after the work it runs.
           auto started = core::start_thread("export-worker", std::move(body));

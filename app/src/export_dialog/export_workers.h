@@ -37,6 +37,8 @@ public:
     // Replaceable for tests; the real ones encode.
     Measure measure;
     std::function<void(ExportJob)> run_export;
+    // The HEVC check an export asks on its own thread before it encodes.
+    std::function<bool()> hevc_check;
     Spawn spawn;
 
 private:

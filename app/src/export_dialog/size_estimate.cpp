@@ -54,9 +54,10 @@ std::optional<std::vector<std::vector<PacketRecord>>> export_size_samples(
     if (ranges.empty()) return std::vector<std::vector<PacketRecord>>{};
     // The name only picks the container; nothing is written.
     const std::string name = "size-sample." + std::string(export_extension(options.format));
-    const media::ExportSettings settings =
+    media::ExportSettings settings =
         build_export_settings(project, name, options.short_side, options.fps, options.format,
                               options.level, {}, ranges.front());
+    resolve_hevc(settings);
     std::vector<media::SampleStretch> stretches;
     for (const ExportRange& r : ranges) stretches.push_back({r.start, r.end - r.start});
     const std::atomic<bool> never{false};

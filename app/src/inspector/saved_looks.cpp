@@ -76,23 +76,34 @@ std::vector<fs::path> addon_files_in(const std::optional<fs::path>& addons,
     return files;
 }
 
+namespace {
+
+// The watched folder of a list: its path and modification time are the cache's key, so a
+// render asks the disk one time stamp and reads the files only after the folder changed.
+core::AddonFingerprint watched_folder(const std::optional<fs::path>& addons,
+                                      std::string_view subfolder) {
+    if (!addons) return {};
+    return core::addon_fingerprint({*addons / subfolder});
+}
+
+}  // namespace
+
 std::vector<SavedLook> list_addon_looks(const std::optional<fs::path>& addons) {
-    const auto files = addon_files_in(addons, "looks", "json");
     return core::AddonListCache::shared().get_or_load<std::vector<SavedLook>>(
-        "looks", core::addon_fingerprint(files), [&] {
+        "addon looks", watched_folder(addons, "looks"), [&] {
             std::vector<SavedLook> out;
-            for (const auto& f : files)
+            for (const auto& f : addon_files_in(addons, "looks", "json"))
                 if (auto entry = look_addon_entry(f)) out.push_back(std::move(*entry));
             return out;
         });
 }
 
 std::vector<AddonLut> list_addon_luts(const std::optional<fs::path>& addons) {
-    const auto files = addon_files_in(addons, "luts", "cube");
     return core::AddonListCache::shared().get_or_load<std::vector<AddonLut>>(
-        "luts", core::addon_fingerprint(files), [&] {
+        "addon luts", watched_folder(addons, "luts"), [&] {
             std::vector<AddonLut> out;
-            for (const auto& f : files) out.push_back({shown_name(f.stem().string()), f});
+            for (const auto& f : addon_files_in(addons, "luts", "cube"))
+                out.push_back({shown_name(f.stem().string()), f});
             return out;
         });
 }

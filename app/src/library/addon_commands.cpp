@@ -1,13 +1,18 @@
 // The user's own add-ons: picked files and sticker folders copied into the add-ons folder, and
 // that folder shown in the file manager.
 #include <system_error>
+#include <vector>
 
 #include "brevel/atomic_file.h"
 #include "brevel/brevel.h"
 #include "brevel/desktop_services.h"
+#include "brevel/startup.h"
+#include "brevel/view_jobs.h"
 #include "library/addon_folders.h"
 #include "library/addons.h"
+#include "library/free_library.h"
 #include "library/library_view.h"
+#include "library/state.h"
 #include "ui/portal.h"
 
 namespace tavelin::app {
@@ -21,14 +26,31 @@ core::Result<std::string> add_addon_file_notice(const fs::path& path) {
 }
 
 void install_addon_file(Brevel& b, const fs::path& path) {
-    auto notice = add_addon_file_notice(path);
-    if (!notice) {
-        b.show_status_str(notice.error().message);
-        return;
-    }
-    // A new sticker pack shows at once.
-    reload_free_library(b);
-    b.show_status_str(*notice);
+    install_addon_files(b, {path});
+}
+
+void install_addon_files(Brevel& b, std::vector<fs::path> paths) {
+    struct Installed {
+        std::vector<core::Result<std::string>> notices;
+        core::FreeLibrary library;
+    };
+    // Copying a big file, or reading a slow share, happens off the window's thread; the free
+    // library is read again there too, so a new sticker pack shows with the notice.
+    (void)start_view_job<Installed>(
+        b, "add-on install",
+        [paths = std::move(paths), first = b.startup.free_library] {
+            Installed done;
+            for (const fs::path& p : paths) done.notices.push_back(add_addon_file_notice(p));
+            done.library = merged_free_library(first);
+            return done;
+        },
+        [](Brevel& v, Installed done) {
+            v.library->free_library = std::move(done.library);
+            // In the order picked; the last notice is the one left showing.
+            for (const auto& notice : done.notices)
+                v.show_status_str(notice ? *notice : notice.error().message);
+        })
+        .detach();
 }
 
 void choose_addon_files(Brevel& b, bool folders) {
@@ -37,8 +59,7 @@ void choose_addon_files(Brevel& b, bool folders) {
                                  .directories = folders,
                                  .multiple = true},
                  [](Brevel& v, ui::Ctx<Brevel>&, std::vector<fs::path> paths) {
-                     // In the order picked; the last notice is the one left showing.
-                     for (const fs::path& p : paths) install_addon_file(v, p);
+                     install_addon_files(v, std::move(paths));
                  });
 }
 

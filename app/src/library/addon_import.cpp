@@ -27,8 +27,8 @@ struct Kind {
 };
 
 std::optional<Kind> json_kind(const fs::path& file) {
-    // Installed add-ons larger than this are never read, so a larger one is no add-on.
-    const auto text = media::read_whole_file(file, core::addon_file_limit);
+    // Bounded: a big file picked by mistake is not read into memory to learn it is none.
+    const auto text = core::read_addon_text(file);
     if (!text) return std::nullopt;
     const auto value = core::json::parse(*text);
     if (!value || !value->is_object()) return std::nullopt;
@@ -44,14 +44,24 @@ std::string error_text(const std::error_code& ec) {
 }
 
 // One file over a file of the same name, through a temporary file, so a failed copy leaves
-// no half file.
+// no half file; copied by the file system, never held whole in memory.
 core::Result<void> copy_one(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     if (!fs::is_regular_file(fs::status(from, ec)))
         return core::fail("Couldn't copy " + from.filename().string() + ": it isn't a file.");
-    const auto bytes = media::read_whole_file(from);
-    if (!bytes) return core::fail("Couldn't read " + from.filename().string() + ".");
-    return media::replace_file(to, media::unique_temp_path(to, ".", ".addon.tmp"), *bytes);
+    const fs::path temp = media::unique_temp_path(to, ".", ".addon.tmp");
+    if (!fs::copy_file(from, temp, fs::copy_options::overwrite_existing, ec) || ec) {
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        return core::fail("Couldn't read " + from.filename().string() + ".");
+    }
+    fs::rename(temp, to, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        return core::fail(error_text(ec));
+    }
+    return {};
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "brevel/brevel.h"
+#include "brevel/file_filters.h"
 #include "library/asset_from_file.h"
 #include "library/drawers.h"
 #include "library/media_bin.h"
@@ -26,12 +27,14 @@ bool find_clip_with_source(const core::Project& p, const std::optional<std::stri
     return false;
 }
 
-// The project's asset of that file, else a new one when the file reads as media.
-std::optional<std::string> asset_for(core::Project& p, const std::string& path) {
+// The project's asset of that file, else the new one read from it when it reads as media.
+std::optional<std::string> asset_for(core::Project& p, const std::string& path,
+                                     const BrandFiles& files) {
     for (const auto& [id, a] : p.assets)
         if (a.src == path) return id;
-    auto a = asset_from_file(fs::path(path));
-    if (!a) return std::nullopt;
+    auto read = files.assets.find(path);
+    if (read == files.assets.end() || !read->second) return std::nullopt;
+    auto a = read->second;
     const std::string id = a->id;
     p.assets.emplace(id, std::move(*a));
     return id;
@@ -39,7 +42,23 @@ std::optional<std::string> asset_for(core::Project& p, const std::string& path) 
 
 }  // namespace
 
-std::vector<std::string> add_brand_to_video(Brevel& view) {
+BrandFiles read_brand_files(const core::BrandKit& kit) {
+    BrandFiles files;
+    for (const auto* path : {&kit.intro, &kit.outro, &kit.logo}) {
+        if (!*path || files.assets.contains(**path)) continue;
+        std::error_code ec;
+        std::optional<core::Asset> asset;
+        if (fs::exists(**path, ec)) asset = asset_from_file(fs::path(**path));
+        files.assets.emplace(**path, std::move(asset));
+    }
+    files.missing =
+        missing_brand_file_names({kit.logo ? std::optional<fs::path>(*kit.logo) : std::nullopt,
+                                  kit.intro ? std::optional<fs::path>(*kit.intro) : std::nullopt,
+                                  kit.outro ? std::optional<fs::path>(*kit.outro) : std::nullopt});
+    return files;
+}
+
+std::vector<std::string> add_brand_to_video(Brevel& view, const BrandFiles& files) {
     std::vector<std::string> added;
     const core::BrandKit kit = view.text->brand_kit;
     // Looked at before anything goes in, so one file chosen as intro and outro goes in twice.
@@ -50,11 +69,12 @@ std::vector<std::string> add_brand_to_video(Brevel& view) {
     view.edit([&](core::Project& p) {
         const core::Project before = p;
         auto place = [&](const std::optional<std::string>& path, const char* part, bool there) {
-            std::error_code ec;
-            if (!path || there || !fs::exists(*path, ec)) return;
+            if (!path || there) return;
+            const auto read = files.assets.find(*path);
+            if (read == files.assets.end() || !read->second) return;
             const bool known = std::any_of(p.assets.begin(), p.assets.end(),
                                            [&](const auto& a) { return a.second.src == *path; });
-            auto asset = asset_for(p, *path);
+            auto asset = asset_for(p, *path, files);
             if (!asset) return;
             if (!known) new_assets.push_back(*asset);
             std::optional<std::string> clip;

@@ -8,6 +8,7 @@
 #include "brevel/atomic_file.h"
 #include "brevel/brevel.h"
 #include "brevel/startup.h"
+#include "brevel/view_jobs.h"
 #include "library/drawers.h"
 #include "library/import.h"
 #include "library/state.h"
@@ -46,22 +47,31 @@ void add_free_library_item(Brevel& view, LibraryAddKind kind, const core::Librar
                              "\u201D: it isn't a PNG, JPEG, WebP or GIF picture.");
         return;
     }
-    std::error_code ec;
-    if (!fs::exists(to, ec)) {
-        std::error_code ignored;
-        make_private_folders(to.parent_path(), ignored);
-        fs::copy_file(from, to, ec);
-        if (ec) {
-            view.show_status_str("Couldn't add \u201C" + item.title + "\u201D: " + ec.message());
-            return;
-        }
-        // The copy is the user's alone, whatever the library's own file allows.
-        fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, ignored);
-    }
-    stop_library_preview(view);
-    import_files(view, {to},
-                 ImportPurpose::library_item(PendingLibraryAdd{item.title, view.playhead, kind,
-                                                               view.library->sticker_motion}));
+    // The copy is made off the window's thread: a big file or a slow disk must not stall it.
+    // The item goes in where the playhead was at the click.
+    PendingLibraryAdd pending{item.title, view.playhead, kind, view.library->sticker_motion};
+    (void)start_view_job<std::optional<std::string>>(
+        view, "free library copy",
+        [from, to]() -> std::optional<std::string> {
+            std::error_code ec;
+            if (fs::exists(to, ec)) return std::nullopt;
+            std::error_code ignored;
+            make_private_folders(to.parent_path(), ignored);
+            fs::copy_file(from, to, ec);
+            if (ec) return ec.message();
+            // The copy is the user's alone, whatever the library's own file allows.
+            fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, ignored);
+            return std::nullopt;
+        },
+        [to, pending = std::move(pending)](Brevel& v, std::optional<std::string> failed) {
+            if (failed) {
+                v.show_status_str("Couldn't add \u201C" + pending.title + "\u201D: " + *failed);
+                return;
+            }
+            stop_library_preview(v);
+            import_files(v, {to}, ImportPurpose::library_item(pending));
+        })
+        .detach();
 }
 
 void listen_library_item(Brevel& view, const core::LibraryItem& item) {

@@ -41,6 +41,8 @@ std::optional<ui::Box> render_content_sheet(Brevel& b, ui::Ctx<Brevel>& cx);
 // library/downloads.cpp).
 // One picked add-on file or sticker folder, with its notice.
 void install_addon_file(Brevel& b, const std::filesystem::path& path);
+// Installs each in the order given, off the window's thread; the notices follow in that order.
+void install_addon_files(Brevel& b, std::vector<std::filesystem::path> paths);
 // Copies it into the add-ons folder: "Added the {kind}. It's ready to use." or the reason.
 core::Result<std::string> add_addon_file_notice(const std::filesystem::path& path);
 // "addon-install" (files) and "addon-install-folder" (folders): several at once.
@@ -53,9 +55,12 @@ void add_downloaded_packs(Brevel& b);
 
 // ---- Where the preview copies live (library/storage.cpp).
 // Moves the copies into the chosen folder's "Tavelin preview copies", or back to the usual
-// folder with none; says how it went in the sheet and saves storage.json on success.
+// folder with none, on a thread of its own while the sheet shows how far it got; says how it
+// went in the sheet and saves storage.json on success. A move while one runs is ignored.
 void move_preview_copies(Brevel& b, std::optional<std::filesystem::path> folder,
                          ui::Ctx<Brevel>& cx);
+// The sheet's Cancel: the move stops after the block it is copying; every copy stays whole.
+void cancel_moving_preview_copies(Brevel& b);
 // "storage-move": the folder window; the answer moves the copies.
 void choose_preview_copy_folder(Brevel& b);
 void save_storage_settings(Brevel& b);

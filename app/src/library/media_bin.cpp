@@ -2,12 +2,15 @@
 // needs, and pointing clips and assets at other files.
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 
 #include "brevel/brevel.h"
 #include "brevel/menu.h"
 #include "brevel/timeline_drop.h"
 #include "brevel/timeline_state.h"
+#include "brevel/view_jobs.h"
 #include "engine/state.h"
 #include "engine/view_engines.h"
 #include "library/import.h"
@@ -68,11 +71,38 @@ Box round_icon_button(const std::string& id, const char* icon, const char* tip) 
 
 }  // namespace
 
-bool asset_is_missing(const Brevel&, const core::Asset& asset) {
+bool asset_file_missing(const core::Asset& asset) {
     if (asset.id == core::kAdjustmentAssetId || asset.src.starts_with("local:")) return false;
     std::error_code ec;
     (void)fs::status(asset.src, ec);
     return static_cast<bool>(ec) || !fs::exists(asset.src, ec);
+}
+
+bool asset_is_missing(const Brevel& view, const core::Asset& asset) {
+    return view.library->missing_assets.contains(asset.id);
+}
+
+std::set<std::string> missing_asset_ids(const std::map<std::string, core::Asset>& assets) {
+    std::set<std::string> missing;
+    for (const auto& [id, asset] : assets)
+        if (asset_file_missing(asset)) missing.insert(id);
+    return missing;
+}
+
+void check_missing_files(Brevel& view) {
+    view.library->missing_assets = missing_asset_ids(view.project.assets);
+}
+
+void check_missing_files_later(Brevel& view) {
+    // The window came to the front: files may have come back or gone meanwhile. Read off the
+    // window's thread; an answer for another project is dropped.
+    (void)start_view_job<std::set<std::string>>(
+        view, "missing files check",
+        [assets = view.project.assets] { return missing_asset_ids(assets); },
+        [project = view.project.id](Brevel& v, std::set<std::string> missing) {
+            if (v.project.id == project) v.library->missing_assets = std::move(missing);
+        })
+        .detach();
 }
 
 Box render_media_bin(Brevel& view, const core::Asset& asset, ui::Ctx<Brevel>& cx) {
@@ -273,7 +303,7 @@ void relink_missing_files(Brevel& view, const std::string& asset_id, const fs::p
                 ++found;
                 continue;
             }
-            if (folder.empty() || !asset_is_missing(view, asset)) continue;
+            if (folder.empty() || !asset_file_missing(asset)) continue;
             const fs::path name = fs::path(asset.src).filename();
             if (name.empty()) continue;
             const fs::path there = folder / name;
@@ -289,9 +319,8 @@ void relink_missing_files(Brevel& view, const std::string& asset_id, const fs::p
     // The stage reads every file again instead of showing what it had of the old paths.
     view.previews->stage_shown = PreviewFrame{};
     if (view.previews->stage_engine) view.previews->stage_engine->forget_render_layers();
-    std::size_t still = 0;
-    for (const auto& [id, asset] : view.project.assets)
-        if (asset_is_missing(view, asset)) ++still;
+    check_missing_files(view);
+    const std::size_t still = view.library->missing_assets.size();
     if (found == 1 && still == 0)
         view.show_status_str("Found it. Everything in this project is back.");
     else if (still > 0)

@@ -20,8 +20,15 @@ void request_asset_previews(Brevel& view, const core::Asset& asset);
 void request_preview_copy(Brevel& view, const core::Asset& asset);
 // What each asset of the project still lacks of its pictures and sound shape.
 void request_project_previews(Brevel& view);
-// Not "local:", not the adjustment layer, and the file's metadata can't be read.
+// As the last check found it; a render never asks the disk.
 bool asset_is_missing(const Brevel& view, const core::Asset& asset);
+// Asks the disk: not "local:", not the adjustment layer, and the file's metadata can't be
+// read.
+bool asset_file_missing(const core::Asset& asset);
+// The checks behind the media bin's "Missing: ": at once (a project opened, a relink), or off
+// the window's thread (the window coming to the front).
+void check_missing_files(Brevel& view);
+void check_missing_files_later(Brevel& view);
 // Points the asset at the chosen file and every other missing file at its namesake in the
 // same folder, as one edit.
 void relink_missing_files(Brevel& view, const std::string& asset_id,

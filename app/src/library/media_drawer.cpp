@@ -7,6 +7,7 @@
 #include "brevel/brevel.h"
 #include "brevel/file_filters.h"
 #include "brevel/open_tool.h"
+#include "brevel/view_jobs.h"
 #include "help/commands.h"
 #include "help/state.h"
 #include "library/captions_drawer.h"
@@ -223,13 +224,16 @@ void add_my_brand(Brevel& view) {
             "them.");
         return;
     }
-    const std::vector<std::string> added = add_brand_to_video(view);
-    auto path_of = [](const std::optional<std::string>& p) {
-        return p ? std::optional<fs::path>(*p) : std::nullopt;
-    };
-    const std::vector<std::string> gone = missing_brand_file_names(
-        {path_of(view.text->brand_kit.logo), path_of(view.text->brand_kit.intro),
-         path_of(view.text->brand_kit.outro)});
+    // The files are looked at and probed off the window's thread; the edit follows.
+    (void)start_view_job<BrandFiles>(
+        view, "brand files check", [kit = view.text->brand_kit] { return read_brand_files(kit); },
+        [](Brevel& v, BrandFiles files) { add_read_brand(v, files); })
+        .detach();
+}
+
+void add_read_brand(Brevel& view, const BrandFiles& files) {
+    const std::vector<std::string> added = add_brand_to_video(view, files);
+    const std::vector<std::string>& gone = files.missing;
     if (!gone.empty()) {
         std::string names;
         for (std::size_t i = 0; i < gone.size(); ++i) names += (i ? ", " : "") + gone[i];

@@ -2,6 +2,7 @@
 // handlers of its buttons and chips.
 #include "brevel/brevel.h"
 #include "brevel/home_builders.h"
+#include "brevel/stage_cards.h"
 #include "library/library_view.h"
 #include "library/state.h"
 #include "library/storage.h"
@@ -87,7 +88,19 @@ std::optional<Box> render_settings_sheet(Brevel& view, ui::Ctx<Brevel>& cx) {
         grey_line("storage-location", storage_folder_text(view.library->preview_folder_setting)));
     Box folder_row = div();
     folder_row.row().wrap().items(ui::Align::Center).gap(rem(0.5f));
-    if (view.library->preview_folder_setting) {
+    if (const auto& share = view.library->storage_move_progress) {
+        // While the copies move, the sheet shows how far and offers only to stop.
+        Box moving = grey_line("storage-move-progress",
+                               "Moving the preview copies\u2026 " + whole_percent(*share));
+        folder_row.child(std::move(moving));
+        Box stop = button("storage-move-cancel", std::nullopt, "Cancel");
+        stop.on_click(cx.listener<ui::ClickEvent>(
+            [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
+                cancel_moving_preview_copies(b);
+                lcx.notify();
+            }));
+        folder_row.child(std::move(stop));
+    } else if (view.library->preview_folder_setting) {
         Box usual = button("storage-usual", std::nullopt, "Use usual folder");
         usual.on_click(cx.listener<ui::ClickEvent>(
             [](Brevel& b, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
@@ -96,11 +109,13 @@ std::optional<Box> render_settings_sheet(Brevel& view, ui::Ctx<Brevel>& cx) {
             }));
         folder_row.child(std::move(usual));
     }
-    Box move = button("storage-move", std::nullopt, "Move to another folder\u2026");
-    move.on_click(
-        cx.listener<ui::ClickEvent>([](Brevel& b, const ui::ClickEvent&, ui::Window&,
-                                       ui::Ctx<Brevel>&) { choose_preview_copy_folder(b); }));
-    folder_row.child(std::move(move));
+    if (!view.library->storage_move_progress) {
+        Box move = button("storage-move", std::nullopt, "Move to another folder\u2026");
+        move.on_click(
+            cx.listener<ui::ClickEvent>([](Brevel& b, const ui::ClickEvent&, ui::Window&,
+                                           ui::Ctx<Brevel>&) { choose_preview_copy_folder(b); }));
+        folder_row.child(std::move(move));
+    }
     card.child(std::move(folder_row));
 
     if (view.library->storage_message)

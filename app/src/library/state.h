@@ -1,5 +1,6 @@
 #pragma once
 // The media bin's, the drawers' and the free library's state, held by the view (Brevel::library).
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "brevel/area.h"
@@ -53,6 +55,12 @@ struct LibraryState {
     // The preview requests already sent, as "thumbnail:", "filmstrip:", "waveform:" or
     // "copy:" and the asset id; a relink forgets them.
     std::set<std::string> previews_asked;
+    // The assets whose files could not be found at the last check (open, import, relink, the
+    // window coming to the front); the media bin shows them without asking the disk.
+    std::set<std::string> missing_assets;
+    // Replaceable for tests: receives each job handed off the window's thread, with its
+    // purpose, to run it when it likes.
+    std::function<void(std::string_view purpose, std::function<void()> job)> job_seam;
 
     // ---- What the clip analyses bring back. The running noise measurement; while it runs no
     // other starts.
@@ -90,6 +98,11 @@ struct LibraryState {
     // The last clear's outcome, and a start-up notice about the chosen folder.
     std::optional<std::string> storage_message;
     std::optional<std::string> storage_notice;
+    // A running move of the copies to another folder: its share done (0 to 1) and the flag
+    // its Cancel raises.
+    std::optional<double> storage_move_progress;
+    std::shared_ptr<std::atomic<bool>> storage_move_cancel;
+    ui::TaskHandle storage_move_task;
 
     // ---- The captions drawer and the chapters panel.
     // The chapters panel's text; "Add chapters" puts it into the YouTube post.

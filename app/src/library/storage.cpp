@@ -10,11 +10,13 @@
 
 #include "brevel/atomic_file.h"
 #include "brevel/brevel.h"
+#include "brevel/results.h"
 #include "brevel/startup.h"
 #include "brevel/view_clock.h"
 #include "engine/preview_engine.h"
 #include "engine/state.h"
 #include "engine/view_engines.h"
+#include "export_dialog/commands.h"
 #include "library/library_view.h"
 #include "library/media_bin.h"
 #include "library/state.h"
@@ -338,29 +340,110 @@ void save_storage_settings(Brevel& b) {
                                  b.library->preview_folder_setting);
 }
 
-void move_preview_copies(Brevel& b, std::optional<fs::path> folder, ui::Ctx<Brevel>& cx) {
-    const fs::path target =
-        folder ? *folder / kChosenCopiesFolder : b.cache_root / "Preview copies";
-    core::Result<void> moved{};
-    if (b.engines && b.engines->copies) {
-        moved = media::move_to_folder(*b.engines->copies, target);
-    } else {
-        std::error_code ec;
-        fs::create_directories(target, ec);
-        if (ec) moved = core::fail(ec.message());
-    }
+namespace {
+
+// What the moving thread tells the view: how far it got, then how it ended.
+struct CopyMoveMessage {
+    std::optional<double> share;
+    std::optional<core::Result<media::MoveOutcome>> outcome;
+};
+
+void finish_moving_preview_copies(Brevel& b, const std::optional<fs::path>& folder,
+                                  const core::Result<media::MoveOutcome>& moved,
+                                  ui::Ctx<Brevel>& cx) {
+    b.library->storage_move_progress.reset();
+    b.library->storage_move_cancel.reset();
+    b.library->storage_move_task = {};
     if (!moved) {
         b.library->storage_message =
             "Couldn't use that folder (" + moved.error().message + "). Nothing was moved.";
+    } else if (*moved == media::MoveOutcome::Stopped) {
+        b.library->storage_message = "Stopped. The copies moved so far are in " +
+                                     (folder ? folder->string() : std::string("the usual folder")) +
+                                     "; the others stay where they were.";
     } else {
         b.library->storage_message =
             folder ? "Preview copies now live in " + folder->string() + "."
                    : std::string("Preview copies are back in the usual folder.");
-        b.library->preview_folder_setting = std::move(folder);
+        // storage.json was written by the moving thread: a file synced on a disk busy with
+        // the copies just written can take a good part of a second.
+        b.library->preview_folder_setting = folder;
         b.library->storage_notice.reset();
-        save_storage_settings(b);
     }
     measure_preview_copies(b, cx);
+    cx.notify();
+}
+
+}  // namespace
+
+void move_preview_copies(Brevel& b, std::optional<fs::path> folder, ui::Ctx<Brevel>& cx) {
+    // One move at a time: the folder the first one chose decides.
+    if (b.library->storage_move_progress) return;
+    const fs::path target =
+        folder ? *folder / kChosenCopiesFolder : b.cache_root / "Preview copies";
+    std::shared_ptr<media::PreviewCopyShared> copies = b.engines ? b.engines->copies : nullptr;
+    CancelFlag cancel = new_cancel_flag();
+    auto [tx, rx] = core::make_channel<CopyMoveMessage>();
+    ExportWorkers& workers = export_workers(b);
+    // Copying between disks can take minutes: a thread of its own, stopped with the view.
+    std::optional<fs::path> data_root;
+    if (b.projects_dir.has_parent_path()) data_root = data_root_of(b.projects_dir);
+    const std::uint32_t limit_gb = b.library->preview_limit_gb;
+    const bool started = workers.start(
+        "copies-move", cancel, [copies, target, cancel, tx, data_root, limit_gb, folder]() mutable {
+            core::Result<media::MoveOutcome> moved = media::MoveOutcome::Moved;
+            if (copies) {
+                media::MoveWatch watch;
+                watch.cancel = cancel.get();
+                watch.progress = [&tx](double share) { tx.send({share, std::nullopt}); };
+                moved = media::move_to_folder(*copies, target, watch);
+            } else {
+                std::error_code ec;
+                fs::create_directories(target, ec);
+                if (ec) moved = core::fail(ec.message());
+            }
+            if (moved && *moved == media::MoveOutcome::Moved && data_root) {
+                // The limit as it is now: it may have been changed while the copies moved.
+                const std::uint32_t gb =
+                    copies && copies->settings
+                        ? static_cast<std::uint32_t>(copies->settings->size_limit.load() >> 30)
+                        : limit_gb;
+                (void)write_storage_settings(*data_root, gb, folder);
+            }
+            tx.send({std::nullopt, std::move(moved)});
+            tx = {};
+        });
+    tx = {};
+    if (!started) {
+        b.library->storage_message = "Couldn't move the preview copies: start copies-move thread";
+        cx.notify();
+        return;
+    }
+    b.library->storage_move_progress = 0.0;
+    b.library->storage_move_cancel = cancel;
+    b.library->storage_message.reset();
+    b.library->storage_move_task = watch_replies<CopyMoveMessage>(
+        cx, workers, std::move(rx),
+        [folder, cancel](Brevel& v, CopyMoveMessage m, ui::Ctx<Brevel>& c) {
+            if (v.library->storage_move_cancel != cancel) return;
+            if (m.share) {
+                v.library->storage_move_progress = *m.share;
+                c.notify();
+            }
+            if (m.outcome) finish_moving_preview_copies(v, folder, *m.outcome, c);
+        },
+        [cancel](Brevel& v, ui::Ctx<Brevel>& c) {
+            // Ended without its outcome: nothing runs any more.
+            if (v.library->storage_move_cancel != cancel) return;
+            v.library->storage_move_progress.reset();
+            v.library->storage_move_cancel.reset();
+            c.notify();
+        });
+    cx.notify();
+}
+
+void cancel_moving_preview_copies(Brevel& b) {
+    if (b.library->storage_move_cancel) b.library->storage_move_cancel->store(true);
 }
 
 void choose_preview_copy_folder(Brevel& view) {

@@ -1,8 +1,11 @@
 #pragma once
 // The posts area's commands on the view: writing the posts and the AI account, the camera
 // switch and the podcast line-up, Make my Short, and the best moments.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,8 +73,10 @@ bool listen_roughly_for_moments(Brevel& view);
 // Ticks the moments queued while the search ran, by their times, and makes them.
 void keep_moment_ticks(Brevel& view);
 void make_chosen_moments(Brevel& view);
-// One saved Short project per ticked moment, in list order.
-std::vector<core::Project> build_short_from_moment(Brevel& view);
+// One Short project per ticked moment, in list order, saved off the window's thread; then
+// `then` gets the ones saved. Ignored while an earlier batch is still being saved.
+void build_short_from_moment(Brevel& view,
+                             std::function<void(Brevel&, std::vector<core::Project>)> then = {});
 // A copy of the open project cut to the moment; the open editing state is left as it was.
 core::Project project_from_moment(Brevel& view, const Moment& moment);
 // Words came from the fast listening and some ticked moment wasn't heard again closely.
@@ -81,6 +86,11 @@ void choose_shorts_folder(Brevel& view);
 void export_moments_checked(Brevel& view, const std::filesystem::path& folder);
 // Saves the ticked moments as Shorts, then exports them one by one on their own thread.
 void export_chosen_shorts(Brevel& view, const std::filesystem::path& folder);
+// The saved Shorts written one after another into the folder on the "moments-export" thread;
+// the flag stops them.
+void export_saved_shorts(Brevel& view, const std::filesystem::path& folder,
+                         const std::vector<core::Project>& shorts,
+                         std::shared_ptr<std::atomic<bool>> cancel);
 std::optional<ui::Box> render_moments_dialog(Brevel& view, ui::Ctx<Brevel>& cx);
 
 }  // namespace tavelin::app

@@ -21,6 +21,7 @@
 #include "posts/writer_client.h"
 #include "tavelin/core/thread.h"
 #include "tavelin/core/transcript/timeline_words.h"
+#include "tavelin/media/probe.h"
 
 namespace tavelin::app {
 
@@ -65,6 +66,8 @@ std::mutex& moments_post_gate() {
 void moments_thread_main(const std::filesystem::path& program, const WriterModel& model,
                          const std::vector<WriterItem>& items, const MomentsSender& send,
                          const std::atomic<bool>& cancel, WriterSlot& slot) {
+    // The writer's run is long: the editor's own threads come first.
+    media::lower_thread_priority();
     const std::filesystem::path model_file = writer_model_path(model);
     {
         auto got = ready_writer_model(model, cancel, [&](double f) {

@@ -120,7 +120,7 @@ bool start_listening_for_moments(Brevel& b, std::optional<std::filesystem::path>
                     if (folder)
                         export_chosen_shorts(v, *folder);
                     else
-                        (void)build_short_from_moment(v);
+                        build_short_from_moment(v);
                     break;
                 case MomentsListenMessage::Kind::Failed:
                     end_run(v);

@@ -165,8 +165,13 @@ void moments_export_thread(std::vector<media::ExportSettings> jobs, const Shorts
     if (!exporter) exporter = run_export_here;
     const std::uint64_t total = jobs.size();
     for (std::uint64_t i = 0; i < total; ++i) {
-        auto written = exporter(jobs[i], cancel, [&send, i, total](double part) {
-            send({ShortsExportMessage::Kind::Progress, {i, total, std::min(part, 1.0)}, {}});
+        // Steps of a hundredth, and the end: the window needs no more to draw the bar.
+        double last = -1.0;
+        auto written = exporter(jobs[i], cancel, [&send, &last, i, total](double part) {
+            part = std::min(part, 1.0);
+            if (part < 1.0 && part - last < 0.01) return;
+            last = part;
+            send({ShortsExportMessage::Kind::Progress, {i, total, part}, {}});
         });
         if (!written) {
             // A stop is not a failure worth a message.

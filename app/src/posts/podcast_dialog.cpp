@@ -1,11 +1,13 @@
 #include "posts/podcast_dialog.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "brevel/brevel.h"
 #include "brevel/click_notify.h"
 #include "brevel/picker_failure.h"
 #include "brevel/project_lookups.h"
+#include "brevel/view_jobs.h"
 #include "library/import.h"
 #include "posts/podcast.h"
 #include "posts/state.h"
@@ -89,23 +91,46 @@ void add_podcast_dialog_files(Brevel& b, const std::vector<std::filesystem::path
 }
 
 void add_picked_podcast_files(Brevel& b, const std::vector<std::filesystem::path>& paths) {
-    std::vector<std::filesystem::path> usable;
-    std::optional<std::string> refused;
-    for (const auto& p : paths) {
-        const auto info = media::probe_media_file(p);
-        if (info && info->kind == media::AssetKind::Video && info->has_audio)
-            usable.push_back(p);
-        else if (!refused)
-            refused = "\u201C" + p.filename().string() + "\u201D " +
-                      (!info || info->kind != media::AssetKind::Video
-                           ? "isn't a video, so it can't be a camera."
-                           : "has no sound, so it can't be lined up with the other cameras.");
-    }
-    add_podcast_dialog_files(b, usable);
-    if (refused) b.posts->podcast_message = std::move(refused);
+    using Probes = std::vector<std::optional<media::MediaInfo>>;
+    // A slow share or a pipe must not hold the window: the files are opened off its thread,
+    // and only regular files are opened at all.
+    b.posts->podcast_probe_task = start_view_job<Probes>(
+        b, "podcast camera check",
+        [paths] {
+            media::ffmpeg_init();
+            Probes probes;
+            for (const auto& p : paths) {
+                std::error_code ec;
+                std::optional<media::MediaInfo> info;
+                if (std::filesystem::is_regular_file(p, ec))
+                    if (auto probed = media::probe_media_file(p)) info = *probed;
+                probes.push_back(std::move(info));
+            }
+            return probes;
+        },
+        [paths](Brevel& v, Probes probes) {
+            v.posts->podcast_probe_task = {};
+            if (!v.posts->podcast_panel) return;
+            std::vector<std::filesystem::path> usable;
+            std::optional<std::string> refused;
+            for (std::size_t i = 0; i < paths.size() && i < probes.size(); ++i) {
+                const auto& info = probes[i];
+                if (info && info->kind == media::AssetKind::Video && info->has_audio)
+                    usable.push_back(paths[i]);
+                else if (!refused)
+                    refused =
+                        "\u201C" + paths[i].filename().string() + "\u201D " +
+                        (!info || info->kind != media::AssetKind::Video
+                             ? "isn't a video, so it can't be a camera."
+                             : "has no sound, so it can't be lined up with the other cameras.");
+            }
+            add_podcast_dialog_files(v, usable);
+            if (refused) v.posts->podcast_message = std::move(refused);
+        });
 }
 
 void close_podcast_dialog(Brevel& b) {
+    b.posts->podcast_probe_task = {};
     b.posts->podcast_panel.reset();
     b.posts->podcast_message.reset();
     b.posts->podcast_import_waiting = false;
@@ -195,6 +220,9 @@ std::optional<Box> render_podcast_dialog(Brevel& b, ui::Ctx<Brevel>& cx) {
                                "Lining up the camera videos by their sound and finding who talks "
                                "when\u2026 (about a second for each minute of video)",
                                12.5f, palette::text_muted));
+    if (b.posts->podcast_probe_task.active())
+        card.child(tagged_line("podcast-checking", "Checking the camera videos\u2026", 12.5f,
+                               palette::text_muted));
     if (b.posts->podcast_message)
         card.child(tagged_line("podcast-error", *b.posts->podcast_message, 12.5f, palette::danger));
 

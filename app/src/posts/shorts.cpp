@@ -6,6 +6,7 @@
 #include "brevel/home_commands.h"
 #include "brevel/project_store.h"
 #include "brevel/timeline_state.h"
+#include "brevel/view_jobs.h"
 #include "library/words_drawer.h"
 #include "posts/commands.h"
 #include "posts/moments_state.h"
@@ -84,22 +85,34 @@ core::Project project_from_moment(Brevel& view, const Moment& moment) {
     return made;
 }
 
-std::vector<core::Project> build_short_from_moment(Brevel& view) {
-    MomentsState& moments = view.posts->moments;
-    std::vector<core::Project> saved;
+void build_short_from_moment(Brevel& view,
+                             std::function<void(Brevel&, std::vector<core::Project>)> then) {
+    if (view.posts->shorts_save_task.active()) return;
+    std::vector<core::Project> shorts;
     const auto chosen = ticked_moments(view.posts->moments);
-    const ProjectStore store{view.projects_dir};
-    for (const Moment* m : chosen) {
-        core::Project short_project = project_from_moment(view, *m);
-        if (store.save(short_project)) saved.push_back(std::move(short_project));
-    }
-    moments.made_count = saved.size();
-    moments.made_ids.clear();
-    for (const auto& p : saved) moments.made_ids.push_back(p.id);
-    if (saved.size() < chosen.size())
-        moments.note = "Some Shorts couldn't be saved. Is the disk full?";
-    refresh_project_lists(view);
-    return saved;
+    for (const Moment* m : chosen) shorts.push_back(project_from_moment(view, *m));
+    using Saved = std::vector<core::Project>;
+    // Up to ten projects written: on the pool, and Home reads its lists again by itself.
+    view.posts->shorts_save_task = start_view_job<Saved>(
+        view, "Shorts saving",
+        [dir = view.projects_dir, shorts = std::move(shorts)]() mutable {
+            const ProjectStore store{dir};
+            Saved saved;
+            for (core::Project& p : shorts)
+                if (store.save(p)) saved.push_back(std::move(p));
+            return saved;
+        },
+        [asked = chosen.size(), then = std::move(then)](Brevel& v, Saved saved) {
+            v.posts->shorts_save_task = {};
+            MomentsState& moments = v.posts->moments;
+            moments.made_count = saved.size();
+            moments.made_ids.clear();
+            for (const auto& p : saved) moments.made_ids.push_back(p.id);
+            if (saved.size() < asked)
+                moments.note = "Some Shorts couldn't be saved. Is the disk full?";
+            reread_project_lists(v);
+            if (then) then(v, std::move(saved));
+        });
 }
 
 void make_chosen_moments(Brevel& view) {
@@ -127,7 +140,7 @@ void make_chosen_moments(Brevel& view) {
             if (start_listening_for_moments(view, std::nullopt, cx)) return;
         }
     }
-    (void)build_short_from_moment(view);
+    build_short_from_moment(view);
 }
 
 }  // namespace tavelin::app

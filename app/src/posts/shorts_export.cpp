@@ -93,8 +93,32 @@ void export_moments_checked(Brevel& view, const std::filesystem::path& folder) {
 void export_chosen_shorts(Brevel& view, const std::filesystem::path& folder) {
     MomentsState& moments = view.posts->moments;
     if (moments.progress || moments_busy(moments) || !view.host_app()) return;
-    const std::vector<core::Project> shorts = build_short_from_moment(view);
-    if (shorts.empty()) return;
+    if (view.posts->shorts_save_task.active()) return;
+    const std::size_t ticked = moments.ticked();
+    if (ticked == 0) {
+        build_short_from_moment(view);
+        return;
+    }
+    // The export shows from the press on; the Shorts are saved first, off the window's
+    // thread, and a stop meanwhile drops what would follow.
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    moments.export_cancel = cancel;
+    moments.progress = MomentsProgress{MomentsProgress::Exporting{0, ticked, 0.0}};
+    build_short_from_moment(view, [folder, cancel](Brevel& v, std::vector<core::Project> shorts) {
+        if (v.posts->moments.export_cancel != cancel || cancel->load()) return;
+        export_saved_shorts(v, folder, shorts, cancel);
+    });
+}
+
+void export_saved_shorts(Brevel& view, const std::filesystem::path& folder,
+                         const std::vector<core::Project>& shorts,
+                         std::shared_ptr<std::atomic<bool>> cancel) {
+    MomentsState& moments = view.posts->moments;
+    if (shorts.empty()) {
+        moments.export_cancel.reset();
+        moments.progress.reset();
+        return;
+    }
     std::vector<media::ExportSettings> jobs;
     for (std::size_t j = 0; j < shorts.size(); ++j) {
         // Never over a file already there: a name taken gets " (2)", " (3)", ….
@@ -109,7 +133,6 @@ void export_chosen_shorts(Brevel& view, const std::filesystem::path& folder) {
 
     auto self = view.self().upgrade();
     if (!self) return;
-    auto cancel = std::make_shared<std::atomic<bool>>(false);
     moments.export_cancel = cancel;
     const std::string shown_folder = folder.string();
     // The view's workers: stopped and joined when the view ends, so the export never reports

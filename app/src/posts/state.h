@@ -64,11 +64,16 @@ struct PostsState {
     // download is the moments'.
     std::optional<MomentsDownloadAsk> moments_ask;
 
+    // The Shorts being saved as projects off the window's thread; present until they are.
+    ui::TaskHandle shorts_save_task;
+
     // ---- The podcast cut. The panel is present while it is open: the camera files chosen so
     // far.
     bool podcast_import_waiting = false;
     std::optional<std::vector<std::filesystem::path>> podcast_panel;
     std::optional<std::string> podcast_message;
+    // The picked camera files being checked off the window's thread.
+    ui::TaskHandle podcast_probe_task;
     bool cameras_panel_open = false;
 
     // ---- Make my Short: 0 bringing in the video, 1 following the face, 2 listening, 3 cutting

@@ -138,7 +138,7 @@ std::optional<EndedTemplatePreview> end_template_preview(Brevel& b) {
         b.undo_stack.clear();
         b.redo_stack.clear();
         b.project_open = false;
-        refresh_project_lists(b);
+        reread_project_lists(b);
     }
     return EndedTemplatePreview{std::move(ended.key), had_stash, ended.position};
 }

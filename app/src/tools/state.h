@@ -45,6 +45,8 @@ struct ToolsState {
     // The clip and edit revision of the last run that found no face.
     std::optional<std::pair<std::string, std::uint64_t>> no_face_note;
     std::optional<FramingOffer> framing_offer;
+    // "Auto detect" reading the clip's file off the window's thread; a new click replaces it.
+    ui::TaskHandle log_detect_task;
 };
 
 }  // namespace tavelin::app

@@ -1,13 +1,17 @@
 // The film-finish, curves, mask and blurred-background commands on the selected clips.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 
 #include "brevel/look_commands.h"
 #include "brevel/timeline_tools.h"
 #include "brevel_fixture.h"
 #include "tavelin/core/json/writer.h"
+#include "held_jobs.h"
 #include "timeline_fixture.h"
+#include "tools/state.h"
 
 namespace tavelin::app {
 namespace {
@@ -202,6 +206,46 @@ TEST(LookCommands, MasksAndTheBlurredBackgroundGoOnlyWhereAllowed) {
     EXPECT_EQ(l.b.pending_status, std::string(kLockedTrackNotice));
     EXPECT_EQ(core::json::write(*l.key("blurFillAmount", "c101"), core::json::Layout::Compact),
               "0.3");
+}
+
+// "Auto detect" reads the clip's file off the window's thread; the profile lands on the clip
+// that asked, as one step, and only while it is still selected. A pipe is never opened.
+TEST(LookCommands, AutoDetectReadsTheFileOffTheWindowsThread) {
+    tavelin::test::TempDir dir;
+    const std::string tagged = (dir / "slog.mkv").string();
+    ASSERT_EQ(tavelin::test::run_quiet({"ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-f",
+                                        "lavfi", "-i", "testsrc2=size=64x48:rate=5", "-frames:v",
+                                        "1", "-metadata", "comment=Shot in S-LOG3", tagged}),
+              0);
+    const std::string pipe = (dir / "pipe.mov").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    struct Case {
+        const char* what;
+        std::string src;
+        bool reselect;
+        std::optional<core::LogProfile> expected;
+    };
+    const Case cases[] = {
+        {"tagged", tagged, false, core::LogProfile::SonySLog3},
+        {"another clip selected meanwhile", tagged, true, std::nullopt},
+        {"a pipe nobody writes", pipe, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Looked l;
+        l.b.project.assets.at("asset-1").src = c.src;
+        test::HeldJobs held(l.b);
+        const std::size_t steps = l.b.undo_stack.size();
+        ASSERT_TRUE(auto_detect_log_profile(l.b));
+        ASSERT_EQ(held.purposes(), std::vector<std::string>{"log profile detection"});
+        EXPECT_FALSE(clip_look(l.clip()).adjust.log_profile) << "nothing before the answer";
+        if (c.reselect) l.b.select_clip("c101");
+        held.run();
+        ASSERT_TRUE(l.f.pump_until([&] { return !l.b.tools->log_detect_task.active(); }));
+        EXPECT_EQ(clip_look(l.clip()).adjust.log_profile, c.expected);
+        EXPECT_FALSE(clip_look(l.clip("c101")).adjust.log_profile);
+        EXPECT_EQ(l.b.undo_stack.size(), steps + (c.expected ? 1 : 0));
+    }
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <atomic>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 
 #include "brevel/brevel_fixture.h"
 #include "brevel/qa_port.h"
@@ -12,6 +16,7 @@
 #include "export_dialog/state.h"
 #include "shell/program_log.h"
 #include "tavelin/core/thread.h"
+#include "tavelin/media/encoder.h"
 
 namespace tavelin::app {
 namespace {
@@ -112,6 +117,47 @@ TEST(ExportDialogOpen, ClosingStopsTheExportAndTheSamplesAndForgetsTheRateLink) 
     EXPECT_TRUE(cancel->load());
     EXPECT_TRUE(samples->load());
     EXPECT_FALSE(t.b().exports->export_review_ask);
+}
+
+// Pressing Export with HEVC chosen never waits for the HEVC check: the export starts at once
+// and the check is asked on the export's own thread, whose answer picks the codec.
+TEST(ExportStart, TheHevcCheckIsAskedOnTheExportThreadNotTheWindows) {
+    if (media::hevc_support_state() == 0) GTEST_SKIP() << "this run already knows: no HEVC";
+    for (const bool works : {false, true}) {
+        SCOPED_TRACE(works ? "HEVC works" : "no HEVC");
+        Dialog t;
+        std::promise<void> answer;
+        std::shared_future<void> gate = answer.get_future().share();
+        std::mutex mu;
+        std::string asked_on;
+        export_workers(t.b()).hevc_check = [&, gate, works] {
+            char name[16] = {};
+            pthread_getname_np(pthread_self(), name, sizeof name);
+            {
+                std::lock_guard lock(mu);
+                asked_on = name;
+            }
+            gate.wait();
+            return works;
+        };
+        t.b().exports->export_dialog.emplace();
+        t.d().options.format = ExportFormat::Hevc;
+        t.start(t.f.dir.path() / "out.mp4");
+        // Back from the press with the check still unanswered: already exporting.
+        EXPECT_TRUE(t.d().exporting());
+        ASSERT_TRUE(t.f.pump_until([&] {
+            std::lock_guard lock(mu);
+            return !asked_on.empty();
+        }));
+        {
+            std::lock_guard lock(mu);
+            EXPECT_EQ(asked_on, "export");
+        }
+        answer.set_value();
+        const ExportJob job = t.take_job();
+        EXPECT_EQ(job.settings.video.codec,
+                  works ? media::VideoCodec::Hevc : media::VideoCodec::H264);
+    }
 }
 
 TEST(ExportStart, WithoutADialogTheDefaultsAreUsedAndADialogFollowsIt) {

@@ -2,6 +2,7 @@
 // folder, the lists of looks and LUTs found there, and a saved look put on clips.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "inspector/saved_looks.h"
@@ -93,7 +94,9 @@ TEST(AddonLooks, NamesComeFromTheFileOrItsNameAndBrokenFilesAreLeftOut) {
     EXPECT_TRUE(list_addon_looks(std::nullopt).empty());
 }
 
-TEST(AddonLists, ReadAgainOnlyWhenOneOfTheirFilesChanged) {
+// Each list is kept under its folder's modification time: a render asks one time stamp, and
+// the files are read again only after the folder changed.
+TEST(AddonLists, ReadAgainOnlyWhenTheirFolderChanged) {
     tavelin::test::TempDir dir;
     write_file(dir / "looks" / "a.json", R"({"name":"First"})");
     write_file(dir / "luts" / "Night Blue.cube", "LUT_3D_SIZE 2\n");
@@ -103,18 +106,23 @@ TEST(AddonLists, ReadAgainOnlyWhenOneOfTheirFilesChanged) {
     EXPECT_EQ(luts[0].name, "Night Blue");
     EXPECT_EQ(luts[0].path, dir / "luts" / "Night Blue.cube");
 
-    // New content under the old time: the kept list is handed out, unread.
-    const auto stamp = fs::last_write_time(dir / "looks" / "a.json");
+    // New content and a new file time, but the folder's time as before: the kept list.
+    const auto folder_time = fs::last_write_time(dir / "looks");
     write_file(dir / "looks" / "a.json", R"({"name":"Second"})");
-    fs::last_write_time(dir / "looks" / "a.json", stamp);
+    fs::last_write_time(dir / "looks" / "a.json", folder_time + std::chrono::seconds(9));
+    fs::last_write_time(dir / "looks", folder_time);
     EXPECT_EQ(list_addon_looks(dir.path()).at(0).name, "First");
-    // A new time: read again; the LUT list is not.
-    fs::last_write_time(dir / "looks" / "a.json", stamp + std::chrono::seconds(5));
+    // The folder changed: read again; the LUT list is not.
+    fs::last_write_time(dir / "looks", folder_time + std::chrono::seconds(5));
     EXPECT_EQ(list_addon_looks(dir.path()).at(0).name, "Second");
     EXPECT_EQ(list_addon_luts(dir.path()), luts);
 
     fs::remove(dir / "luts" / "Night Blue.cube");
+    fs::last_write_time(dir / "luts", fs::last_write_time(dir / "luts") + std::chrono::seconds(5));
     EXPECT_TRUE(list_addon_luts(dir.path()).empty());
+    // A folder that goes away reads as empty.
+    fs::remove_all(dir / "looks");
+    EXPECT_TRUE(list_addon_looks(dir.path()).empty());
 }
 
 TEST(ApplySavedLook, PutsTheFirstOfThatNameOnEverySelectedMediaClip) {

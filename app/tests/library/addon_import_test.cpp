@@ -4,8 +4,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "library/addons.h"
+#include "tavelin/core/records/addon_lists.h"
 #include "tavelin_test/support.h"
 
 namespace tavelin::app {
@@ -52,10 +56,15 @@ TEST(AddonImport, EachKindGoesToItsFolderUnderItsLabel) {
 }
 
 TEST(AddonImport, WhatIsNoAddonIsRefusedAndNothingIsCopied) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"a.json", "[1, 2]"},       {"n.json", R"({"name":"only a name"})"},
-        {"bad.json", "not json {"}, {"picture.png", "png bytes"},
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"a.json", "[1, 2]"},
+        {"n.json", R"({"name":"only a name"})"},
+        {"bad.json", "not json {"},
+        {"picture.png", "png bytes"},
         {"notes.txt", "hello"},
+        // Past the add-on read limit: not read into memory to learn what it is.
+        {"huge.json",
+         R"({"key":"k","slots":[],"pad":")" + std::string(core::addon_file_limit, ' ') + "\"}"},
     };
     for (const auto& [file, content] : cases) {
         Importing in;

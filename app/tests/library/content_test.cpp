@@ -7,6 +7,7 @@
 #include <map>
 
 #include "brevel/actions.h"
+#include "brevel/held_jobs.h"
 #include "brevel/pickers.h"
 #include "brevel/shown_window.h"
 #include "library/addon_folders.h"
@@ -381,13 +382,23 @@ TEST_F(LibrarySheet, AddedFilesLandInTheirFoldersInOrderAndAStickerFolderShowsAt
     std::ofstream(picked / "Moon pack" / "about.txt") << "text";
     const fs::path addons = downloads().parent_path() / "Add-ons";
 
+    // Copied off the window's thread: nothing lands and nothing is said until the job ran.
+    test::HeldJobs held(b);
     s.f.with([&](Brevel& v, ui::Ctx<Brevel>&) { install_addon_file(v, picked / "Night.CUBE"); });
-    EXPECT_EQ(b.status_message, "Added the LUT. It's ready to use.");
+    ASSERT_EQ(held.purposes(), std::vector<std::string>{"add-on install"});
+    EXPECT_FALSE(fs::exists(addons / "luts" / "Night.CUBE"));
+    EXPECT_NE(b.status_message, "Added the LUT. It's ready to use.");
+    held.run();
+    ASSERT_TRUE(
+        s.f.pump_until([&] { return b.status_message == "Added the LUT. It's ready to use."; }));
+    EXPECT_TRUE(fs::exists(addons / "luts" / "Night.CUBE"));
+    b.library->job_seam = nullptr;
     s.f.with([&](Brevel& v, ui::Ctx<Brevel>&) {
-        for (const char* name : {"Loud.JSON", "notes.txt", "Moon pack"})
-            install_addon_file(v, picked / name);
+        install_addon_files(v, {picked / "Loud.JSON", picked / "notes.txt", picked / "Moon pack"});
     });
-    EXPECT_EQ(b.status_message, "Added the sticker pack. It's ready to use.") << "the last stays";
+    ASSERT_TRUE(s.f.pump_until([&] {
+        return b.status_message == "Added the sticker pack. It's ready to use.";
+    })) << "the last stays";
     EXPECT_TRUE(fs::exists(addons / "caption styles" / "Loud.JSON"));
     EXPECT_FALSE(fs::exists(addons / "notes.txt"));
     EXPECT_EQ(test::names_in(addons / "stickers" / "Moon pack"),
@@ -448,19 +459,22 @@ TEST_F(LibrarySheet, TheAddButtonsAskForFilesOrFoldersAndAddThemInTheOrderPicked
     s.click("addon-install");
     EXPECT_FALSE(asked.directories);
     EXPECT_TRUE(asked.multiple);
-    EXPECT_EQ(b.status_message, "Added the caption style. It's ready to use.") << "the last picked";
+    const auto said = [&](const char* text) {
+        return s.f.pump_until([&] { return b.status_message == text; });
+    };
+    EXPECT_TRUE(said("Added the caption style. It's ready to use.")) << "the last picked";
     const fs::path addons = downloads().parent_path() / "Add-ons";
     EXPECT_TRUE(fs::exists(addons / "luts" / "Night.cube"));
     EXPECT_TRUE(fs::exists(addons / "caption styles" / "Loud.json"));
 
     answer = {picked / "Loud.json", picked / "Night.cube"};
     s.click("addon-install");
-    EXPECT_EQ(b.status_message, "Added the LUT. It's ready to use.");
+    EXPECT_TRUE(said("Added the LUT. It's ready to use."));
 
     answer = {picked / "Moon pack"};
     s.click("addon-install-folder");
     EXPECT_TRUE(asked.directories);
-    EXPECT_EQ(b.status_message, "Added the sticker pack. It's ready to use.");
+    EXPECT_TRUE(said("Added the sticker pack. It's ready to use."));
     EXPECT_TRUE(fs::exists(addons / "stickers" / "Moon pack" / "moon.png"));
 }
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <fstream>
 
+#include "brevel/held_jobs.h"
 #include "brevel/open_tool.h"
 #include "brevel/shown_window.h"
 #include "brevel/timeline_state.h"
@@ -117,7 +118,9 @@ TEST(MediaDrawer, TheBrandButtonShowsOnlyWithAnIntroAnOutroOrALogo) {
     d.f.b().text->brand_kit.outro = "/nowhere/outro.mp4";
     d.redraw();
     EXPECT_TRUE(d.shows("add-brand"));
+    d.f.b().status_message.reset();
     d.click("add-brand");
+    ASSERT_TRUE(d.f.pump_until([&] { return d.f.b().status_message.has_value(); }));
     EXPECT_EQ(d.f.b().status_message.value_or(""),
               "Couldn't find outro.mp4. Choose it again in the Brand kit on Home.");
 }
@@ -203,12 +206,18 @@ TEST(AddMyBrand, EachPartOnceWithItsNoticeAndAMovedFileNamed) {
                                                    : b.text->brand_kit.outro;
                 slot = file(part);
             }
+            b.status_message.reset();
             add_my_brand(b);
         });
+        ASSERT_TRUE(f.pump_until([&] { return f.b().status_message.has_value(); }));
         EXPECT_EQ(f.b().status_message.value_or(""), c.first);
         const std::size_t clips = f.b().project.clips.size();
         EXPECT_EQ(clips, 2 + c.parts.size());
-        f.with([](Brevel& b, auto&) { add_my_brand(b); });
+        f.with([](Brevel& b, auto&) {
+            b.status_message.reset();
+            add_my_brand(b);
+        });
+        ASSERT_TRUE(f.pump_until([&] { return f.b().status_message.has_value(); }));
         EXPECT_EQ(f.b().status_message.value_or(""), "Your brand is already on this video.");
         EXPECT_EQ(f.b().project.clips.size(), clips);
     }
@@ -219,10 +228,35 @@ TEST(AddMyBrand, EachPartOnceWithItsNoticeAndAMovedFileNamed) {
         b.text->brand_kit = {};
         b.text->brand_kit.intro = file("gone/intro.mp4");
         b.text->brand_kit.logo = file("logo.png");
+        b.status_message.reset();
         add_my_brand(b);
     });
+    ASSERT_TRUE(f.pump_until([&] { return f.b().status_message.has_value(); }));
     EXPECT_EQ(f.b().status_message.value_or(""),
               "Couldn't find intro.mp4. Choose it again in the Brand kit on Home.");
+    EXPECT_EQ(f.b().project.clips.size(), 3u);
+}
+
+// The brand's files are looked at and probed off the window's thread; the edit waits for it.
+TEST(AddMyBrand, TheFilesAreReadOffTheWindowsThread) {
+    test::ViewFixture f;
+    const std::vector<std::uint8_t> pixels(16 * 16 * 4, 200);
+    const fs::path logo = f.dir.path() / "logo.png";
+    ASSERT_TRUE(tavelin::test::write_png(logo, pixels.data(), 16, 16));
+    test::HeldJobs held(f.b());
+    f.with([&](Brevel& b, auto&) {
+        b.open_project(test::project_with_clips(2));
+        b.text->brand_kit = {};
+        b.text->brand_kit.logo = logo.string();
+        b.status_message.reset();
+        add_my_brand(b);
+    });
+    ASSERT_EQ(held.purposes(), std::vector<std::string>{"brand files check"});
+    EXPECT_EQ(f.b().project.clips.size(), 2u);
+    EXPECT_FALSE(f.b().status_message);
+    held.run();
+    ASSERT_TRUE(f.pump_until([&] { return f.b().status_message.has_value(); }));
+    EXPECT_EQ(*f.b().status_message, "Added your logo.");
     EXPECT_EQ(f.b().project.clips.size(), 3u);
 }
 
@@ -359,7 +393,9 @@ TEST(AudioDrawer, ALibraryFileThatCantBeCopiedIsNamedAndNothingImported) {
     d.f.b().library->free_library.folder = "/nowhere/library";
     d.redraw();
     d.redraw();
+    d.f.b().status_message.reset();
     d.click("music-add-0");
+    ASSERT_TRUE(d.f.pump_until([&] { return d.f.b().status_message.has_value(); }));
     EXPECT_EQ(d.f.b().library->pending_imports, 0u);
     EXPECT_TRUE(
         d.f.b().status_message.value_or("").starts_with("Couldn't add \u201CSunday\u201D: "))
@@ -374,18 +410,28 @@ TEST(AudioDrawer, AnItemIsCopiedUnderItsOwnPathOnceAndTheCopyServesLater) {
     core::LibraryItem item;
     item.title = "Tune";
     item.file = "pack/tune.wav";
+    test::HeldJobs held(f.b());
     f.with([&](Brevel& b, auto&) {
         b.start_new_project();
         b.library->free_library.folder = lib.string();
         add_free_library_item(b, LibraryAddKind::Music, item);
     });
     const fs::path copy = f.dir.path() / "Free library" / "pack" / "tune.wav";
+    // The copy is made off the window's thread, then the import starts from it.
+    ASSERT_EQ(held.purposes(), std::vector<std::string>{"free library copy"});
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_EQ(f.b().library->pending_imports, 0u);
+    held.run();
     EXPECT_TRUE(fs::exists(copy));
+    ASSERT_TRUE(f.pump_until([&] { return f.b().library->pending_imports > 0; }));
     ASSERT_TRUE(f.pump_until([&] { return f.b().library->pending_imports == 0; }));
     // The library's file gone, the earlier copy is imported unchanged.
     fs::remove(lib / "pack" / "tune.wav");
+    f.b().status_message.reset();
     f.with([&](Brevel& b, auto&) { add_free_library_item(b, LibraryAddKind::Music, item); });
-    EXPECT_EQ(f.b().library->pending_imports, 1u);
+    held.run();
+    ASSERT_TRUE(f.pump_until([&] { return f.b().library->pending_imports > 0; }));
+    EXPECT_FALSE(f.b().status_message.value_or("").starts_with("Couldn't add"));
     EXPECT_EQ(tavelin::test::read_file(copy), "not really sound");
     ASSERT_TRUE(f.pump_until([&] { return f.b().library->pending_imports == 0; }));
     EXPECT_EQ(f.b().status_message.value_or(""),
@@ -410,7 +456,6 @@ TEST(StickersDrawer, AStickerThatIsNoPackPictureIsNotAdded) {
     EXPECT_EQ(f.b().status_message,
               "Couldn't add \u201CStar\u201D: it isn't a PNG, JPEG, WebP or GIF picture.");
     EXPECT_EQ(f.b().library->pending_imports, 0u);
-    EXPECT_FALSE(f.b().library->pending_library_add);
     EXPECT_FALSE(fs::exists(f.dir.path() / "Free library" / "star.png"));
 }
 

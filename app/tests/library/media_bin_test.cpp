@@ -4,10 +4,12 @@
 #include <fstream>
 
 #include "brevel/brevel_fixture.h"
+#include "brevel/held_jobs.h"
 #include "brevel/shown_window.h"
 #include "brevel/timeline_state.h"
 #include "engine/view_engines.h"
 #include "library/media_bin.h"
+#include "library/state.h"
 
 namespace tavelin::app {
 namespace {
@@ -164,6 +166,35 @@ TEST(AssetMenu, EightItemsInOrderWithTheirRules) {
     f.with([&](Brevel& b, auto&) { render_asset_menu(b, "song", 0, 0); });
     EXPECT_FALSE(f.b().timeline->context_menu->items[5].enabled)
         << "sound can't go on a video track";
+}
+
+// "Missing" is what the last check found: opening checks at once, a file that goes later is
+// seen at the next check (the window coming to the front, off its thread), never by a draw.
+TEST(AssetMenu, MissingComesFromTheChecksNotFromTheDraw) {
+    test::ViewFixture f;
+    const fs::path file = touch(f.dir.path() / "a.mp4");
+    core::Project p = core::new_project("Checked");
+    p.assets.emplace("a", asset("a", core::AssetKind::Video, file.string()));
+    p.assets.emplace("g", asset("g", core::AssetKind::Video, (f.dir.path() / "gone.mp4").string()));
+    const auto label = [&](const char* id) {
+        f.with([&](Brevel& b, auto&) { render_asset_menu(b, id, 0, 0); });
+        return *f.b().timeline->context_menu->items[6].label;
+    };
+    f.with([&](Brevel& b, auto&) { b.open_project(p); });
+    EXPECT_EQ(label("a"), "Point to a different file…");
+    EXPECT_EQ(label("g"), "Find this missing file…");
+
+    fs::remove(file);
+    touch(f.dir.path() / "gone.mp4");
+    EXPECT_EQ(label("a"), "Point to a different file…") << "no check ran yet";
+    test::HeldJobs held(f.b());
+    check_missing_files_later(f.b());
+    ASSERT_EQ(held.purposes(), std::vector<std::string>{"missing files check"});
+    EXPECT_EQ(label("g"), "Find this missing file…");
+    held.run();
+    ASSERT_TRUE(f.pump_until([&] { return f.b().library->missing_assets.contains("a"); }));
+    EXPECT_EQ(label("a"), "Find this missing file…");
+    EXPECT_EQ(label("g"), "Point to a different file…");
 }
 
 TEST(RelinkMissingFiles, OnePickFindsTheOthersInTheSameFolder) {

@@ -2,11 +2,14 @@
 
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "brevel/actions.h"
 #include "brevel/pickers.h"
 #include "brevel/shown_window.h"
 #include "engine/state.h"
+#include "export_dialog/commands.h"
+#include "export_dialog/export_workers.h"
 #include "library/library_view.h"
 #include "library/smooth_preview.h"
 #include "library/state.h"
@@ -75,7 +78,12 @@ struct Move : ::testing::Test {
         fs::create_directories(folder);
         std::ofstream(folder / name) << text;
     }
+    // Starts the move and waits for its thread to report the end.
     void move(std::optional<fs::path> to) {
+        start_move(std::move(to));
+        EXPECT_TRUE(s.f.pump_until([&] { return !b.library->storage_move_progress; }));
+    }
+    void start_move(std::optional<fs::path> to) {
         s.f.with([&](Brevel& v, ui::Ctx<Brevel>& cx) { move_preview_copies(v, to, cx); });
     }
 };
@@ -179,10 +187,56 @@ TEST_F(Move, TheMoveButtonAsksForOneFolderAndMovesOnlyWhenOneIsChosen) {
     s.redraw();
     s.click("storage-usual");
     EXPECT_EQ(asked, 2);
+    ASSERT_TRUE(s.f.pump_until([&] { return !b.library->storage_move_progress; }));
     EXPECT_EQ(copies(), usual);
     EXPECT_EQ(b.library->storage_message, "Preview copies are back in the usual folder.");
     EXPECT_FALSE(b.library->preview_folder_setting);
     EXPECT_EQ(file(storage_json()), R"({"previewLimitGb":8,"previewFolder":null})");
+}
+
+// The copies move on a thread of their own: meanwhile the sheet shows how far the move got
+// and offers only to stop it; stopped before its first file, nothing moved and nothing saved.
+TEST_F(Move, TheMoveRunsOffTheWindowsThreadAndItsCancelLeavesTheCopiesWhereTheyAre) {
+    const fs::path usual = copies();
+    put(usual, "00000000000000aa.mp4");
+    put(usual, "00000000000000bb.mp4");
+    ExportWorkers& workers = export_workers(b);
+    auto real = workers.spawn;
+    std::function<void()> held;
+    int spawned = 0;
+    // The first thread started is the move's: held; the one that brings its replies runs.
+    workers.spawn = [&](std::function<void()> body) -> std::optional<std::thread> {
+        if (spawned++ == 0) {
+            held = std::move(body);
+            return std::thread([] {});
+        }
+        return real(std::move(body));
+    };
+    b.library->settings_open = true;
+    start_move(elsewhere.path());
+    ASSERT_TRUE(held);
+    s.redraw();
+    EXPECT_TRUE(s.has("storage-move-progress"));
+    EXPECT_TRUE(s.has("storage-move-cancel"));
+    EXPECT_FALSE(s.has("storage-move")) << "one move at a time";
+    start_move(std::nullopt);
+    EXPECT_EQ(spawned, 2) << "a second move while one runs is ignored";
+    EXPECT_EQ(test::names_in(usual),
+              (std::vector<std::string>{"00000000000000aa.mp4", "00000000000000bb.mp4"}));
+
+    s.click("storage-move-cancel");
+    std::thread(std::move(held)).join();
+    ASSERT_TRUE(s.f.pump_until([&] { return !b.library->storage_move_progress; }));
+    ASSERT_TRUE(b.library->storage_message);
+    EXPECT_TRUE(b.library->storage_message->starts_with("Stopped.")) << *b.library->storage_message;
+    EXPECT_EQ(copies(), usual);
+    EXPECT_EQ(test::names_in(usual),
+              (std::vector<std::string>{"00000000000000aa.mp4", "00000000000000bb.mp4"}));
+    EXPECT_FALSE(b.library->preview_folder_setting);
+    EXPECT_FALSE(fs::exists(storage_json()));
+    s.redraw();
+    EXPECT_TRUE(s.has("storage-move"));
+    EXPECT_FALSE(s.has("storage-move-cancel"));
 }
 
 TEST_F(Move, SmoothPreviewChangesOnlyAVideoAndOnlyWhenTheValueDoes) {

@@ -233,6 +233,7 @@ TEST(MomentsListenFlow, MakeHearsTheTickedMomentAgainThenMakesItAndASecondMakeDo
     EXPECT_EQ(listening->total, 1u);
     EXPECT_EQ(t.b().posts->moments.made_count, 0u) << "nothing is made before the words are heard";
     ASSERT_TRUE(t.finish());
+    ASSERT_TRUE(t.f.pump_until([&] { return !t.b().posts->shorts_save_task.active(); }));
     EXPECT_FALSE(t.b().posts->moments.note) << *t.b().posts->moments.note;
     EXPECT_EQ(t.b().posts->moments.made_count, 1u);
     EXPECT_EQ(t.b().posts->moments.heard_spans,
@@ -257,6 +258,7 @@ TEST(MomentsListenFlow, MakeHearsTheTickedMomentAgainThenMakesItAndASecondMakeDo
 
     t.f.with([](Brevel& v, auto&) { make_chosen_moments(v); });
     EXPECT_FALSE(t.b().posts->moments.progress) << "the moment was heard already";
+    ASSERT_TRUE(t.f.pump_until([&] { return !t.b().posts->shorts_save_task.active(); }));
     EXPECT_EQ(t.b().posts->moments.made_count, 1u);
     EXPECT_EQ(t.b().posts->moments.made_ids.size(), 1u);
 }
@@ -306,6 +308,7 @@ TEST(MomentsListenFlow, AMissingLargeSpeechModelIsAskedForAndTheYesListensThenMa
     EXPECT_TRUE(
         std::holds_alternative<MomentsProgress::Listening>(t.b().posts->moments.progress->step));
     ASSERT_TRUE(t.finish());
+    ASSERT_TRUE(t.f.pump_until([&] { return !t.b().posts->shorts_save_task.active(); }));
     EXPECT_FALSE(t.b().posts->moments.note) << *t.b().posts->moments.note;
     EXPECT_EQ(t.b().posts->moments.made_count, 1u);
     EXPECT_EQ(t.b().posts->moments.heard_spans.size(), 1u);

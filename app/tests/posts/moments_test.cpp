@@ -126,6 +126,7 @@ TEST(MomentsSearch, AMakeWhileFindingWaitsAndTicksTheSameMomentsByTime) {
                           std::abs(m.moments[i].start - 0.005 - c.start) < 1e-9;
         EXPECT_EQ(m.ticks[i], same) << i;
     }
+    ASSERT_TRUE(t.f.pump_until([&] { return !t.b().posts->shorts_save_task.active(); }));
     EXPECT_EQ(m.made_count, 2u);
 }
 

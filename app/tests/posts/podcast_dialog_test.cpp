@@ -2,9 +2,12 @@
 // removing camera files, and what closes it while the cameras are being lined up.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <fstream>
 
+#include "brevel/held_jobs.h"
 #include "brevel/shown_window.h"
 #include "library/import.h"
 #include "posts/commands.h"
@@ -219,6 +222,8 @@ TEST(PodcastDialog, APickedFileThatIsNotAVideoWithSoundIsRefusedWithItsReason) {
     make("silent.mp4", {"-f", "lavfi", "-i", "testsrc=size=64x64:rate=10:duration=1"});
     make("still.png", {"-f", "lavfi", "-i", "testsrc=size=64x64", "-frames:v", "1"});
     std::ofstream(dir / "notes.txt") << "not media";
+    // Nobody ever writes it: opening it would hold the check for good.
+    ASSERT_EQ(::mkfifo((dir / "pipe.mp4").c_str(), 0600), 0);
 
     struct Case {
         const char* file;
@@ -229,11 +234,16 @@ TEST(PodcastDialog, APickedFileThatIsNotAVideoWithSoundIsRefusedWithItsReason) {
          "\u201Csilent.mp4\u201D has no sound, so it can't be lined up with the other cameras."},
         {"still.png", "\u201Cstill.png\u201D isn't a video, so it can't be a camera."},
         {"notes.txt", "\u201Cnotes.txt\u201D isn't a video, so it can't be a camera."},
+        {"pipe.mp4", "\u201Cpipe.mp4\u201D isn't a video, so it can't be a camera."},
+    };
+    const auto checked = [&] {
+        return d.s.f.pump_until([&] { return !d.b().posts->podcast_probe_task.active(); });
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.file);
         d.b().posts->podcast_panel.emplace();
         add_picked_podcast_files(d.b(), {dir / c.file, dir / "talk.mp4"});
+        ASSERT_TRUE(checked());
         EXPECT_EQ(*d.b().posts->podcast_panel,
                   std::vector<std::filesystem::path>{dir / "talk.mp4"});
         EXPECT_EQ(d.b().posts->podcast_message, c.reason);
@@ -242,8 +252,37 @@ TEST(PodcastDialog, APickedFileThatIsNotAVideoWithSoundIsRefusedWithItsReason) {
         EXPECT_FALSE(d.b().posts->podcast_import_waiting);
     }
     add_picked_podcast_files(d.b(), {dir / "talk.mp4"});
+    ASSERT_TRUE(checked());
     EXPECT_FALSE(d.b().posts->podcast_message) << "a good pick clears the reason";
     EXPECT_EQ(d.b().posts->podcast_panel->size(), 1u);
+}
+
+// The picked files are opened off the window's thread: until the check answers, the dialog
+// says it is checking and lists nothing new; a dialog closed meanwhile takes no answer.
+TEST(PodcastDialog, PickedFilesAreCheckedOffTheWindowsThread) {
+    Dialog d;
+    d.open();
+    test::HeldJobs held(d.b());
+    const auto file = d.s.f.dir.path() / "talk.mp4";
+    std::ofstream(file) << "not a video";
+    add_picked_podcast_files(d.b(), {file});
+    ASSERT_EQ(held.purposes(), std::vector<std::string>{"podcast camera check"});
+    d.s.redraw();
+    EXPECT_TRUE(d.s.has("podcast-checking"));
+    EXPECT_TRUE(d.b().posts->podcast_panel->empty());
+    held.run();
+    ASSERT_TRUE(d.s.f.pump_until([&] { return !d.b().posts->podcast_probe_task.active(); }));
+    EXPECT_EQ(d.b().posts->podcast_message,
+              "\u201Ctalk.mp4\u201D isn't a video, so it can't be a camera.");
+    d.s.redraw();
+    EXPECT_FALSE(d.s.has("podcast-checking"));
+
+    add_picked_podcast_files(d.b(), {file});
+    close_podcast_dialog(d.b());
+    held.run();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(d.b().posts->podcast_panel);
+    EXPECT_FALSE(d.b().posts->podcast_message);
 }
 
 }  // namespace

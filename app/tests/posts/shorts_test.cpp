@@ -4,6 +4,9 @@
 
 #include <functional>
 
+#include "brevel/held_jobs.h"
+#include "brevel/home_state.h"
+#include "brevel/project_store.h"
 #include "brevel/snapshot.h"
 #include "brevel/timeline_state.h"
 #include "posts/commands.h"
@@ -44,6 +47,7 @@ TEST(ShortsMake, RefusesOnlyWhenTheTimelineNoLongerFitsTheMomentsFound) {
         ASSERT_EQ(t.b().posts->moments.ticked(), 5u);
         t.b().edit(c.edit);
         t.f.with([](Brevel& v, auto&) { make_chosen_moments(v); });
+        ASSERT_TRUE(t.f.pump_until([&] { return !t.b().posts->shorts_save_task.active(); }));
         if (c.refused) {
             EXPECT_EQ(t.b().posts->moments.note, kChanged);
             EXPECT_EQ(t.b().posts->moments.made_count, 0u);
@@ -53,6 +57,32 @@ TEST(ShortsMake, RefusesOnlyWhenTheTimelineNoLongerFitsTheMomentsFound) {
             EXPECT_EQ(t.b().posts->moments.made_count, 5u);
         }
     }
+}
+
+// The Shorts are written off the window's thread, and Home's lists are not read on it: they
+// are marked to be read again, which Home's own task does.
+TEST(ShortsMake, TheShortsAreSavedOffTheWindowsThreadAndHomeRereadsByItself) {
+    Talk t(12);
+    t.find();
+    test::HeldJobs held(t.b());
+    const std::size_t listed = t.b().home->recent_projects.size();
+    const std::size_t stored = ProjectStore::list(t.f.projects()).size();
+    t.b().home->home_lists_stale = false;
+    t.f.with([](Brevel& v, auto&) { make_chosen_moments(v); });
+    ASSERT_EQ(held.purposes(), std::vector<std::string>{"Shorts saving"});
+    EXPECT_EQ(t.b().posts->moments.made_count, 0u);
+    EXPECT_EQ(ProjectStore::list(t.f.projects()).size(), stored) << "nothing written yet";
+    // A second press while they are being saved makes no second batch.
+    t.f.with([](Brevel& v, auto&) { make_chosen_moments(v); });
+    EXPECT_EQ(held.jobs.size(), 1u);
+
+    held.run();
+    ASSERT_TRUE(t.f.pump_until([&] { return !t.b().posts->shorts_save_task.active(); }));
+    EXPECT_EQ(t.b().posts->moments.made_count, 5u);
+    EXPECT_EQ(t.b().posts->moments.made_ids.size(), 5u);
+    EXPECT_EQ(ProjectStore::list(t.f.projects()).size(), stored + 5);
+    EXPECT_TRUE(t.b().home->home_lists_stale);
+    EXPECT_EQ(t.b().home->recent_projects.size(), listed) << "the lists wait for Home's read";
 }
 
 TEST(ShortsMake, AProjectFromAMomentLeavesTheOpenOneAndItsEditingStateAsTheyWere) {
@@ -145,6 +175,31 @@ TEST(MomentsExportThread, TheFirstFailureEndsTheRunBeforeTheNextShort) {
     }
     EXPECT_EQ(sent[3].kind, ShortsExportMessage::Kind::Failed);
     EXPECT_EQ(sent[3].text, "the disk is full");
+}
+
+// A thousand progress calls of one Short reach the window as steps of at least a hundredth,
+// the end always among them.
+TEST(MomentsExportThread, ProgressGoesOutInStepsOfAHundredth) {
+    std::vector<media::ExportSettings> jobs(1);
+    std::vector<ShortsExportMessage> sent;
+    const std::atomic<bool> cancel{false};
+    moments_export_thread(
+        jobs, [&](ShortsExportMessage m) { sent.push_back(std::move(m)); }, cancel,
+        [&](const media::ExportSettings& job, const std::atomic<bool>&,
+            std::function<void(double)> progress) -> core::Result<std::filesystem::path> {
+            for (int k = 1; k <= 1000; ++k) progress(k * 0.000995);
+            progress(1.0);
+            return job.output;
+        });
+    ASSERT_GE(sent.size(), 3u);
+    EXPECT_LE(sent.size(), 102u);
+    ASSERT_EQ(sent.back().kind, ShortsExportMessage::Kind::Done);
+    EXPECT_EQ(sent[sent.size() - 2].progress.part, 1.0);
+    for (std::size_t i = 1; i + 1 < sent.size(); ++i) {
+        if (sent[i].progress.part < 1.0) {
+            EXPECT_GE(sent[i].progress.part - sent[i - 1].progress.part, 0.01 - 1e-12) << i;
+        }
+    }
 }
 
 TEST(MomentsExportThread, AStoppedShortEndsWithTheEmptyFailure) {

@@ -252,8 +252,10 @@ TEST(AddMyBrand, TheLogoSitsInItsCornerAtItsSizeOverTheWholeVideo) {
             b.text->brand_kit.logo_corner = c.corner;
             b.text->brand_kit.logo_size = c.size;
             b.text->brand_kit.logo_opacity = c.opacity;
+            b.status_message.reset();
             add_my_brand(b);
         });
+        ASSERT_TRUE(f.pump_until([&] { return f.b().status_message.has_value(); }));
         EXPECT_EQ(f.b().status_message.value_or(""), "Added your logo.");
         const MediaClip* placed = nullptr;
         for (const auto& [id, clip] : f.b().project.clips)
@@ -314,8 +316,10 @@ TEST(AddMyBrand, IntroOutroAndLogoGoOnOnceAndOneUndoTakesThemOff) {
         b.text->brand_kit.intro = media.intro.string();
         b.text->brand_kit.outro = media.outro.string();
         b.text->brand_kit.logo = media.logo.string();
+        b.status_message.reset();
         add_my_brand(b);
     });
+    ASSERT_TRUE(f.pump_until([&] { return f.b().status_message.has_value(); }));
     Brevel& b = f.b();
     EXPECT_EQ(b.status_message.value_or(""), "Added your intro, outro and logo.");
     for (const char* part : {"intro", "outro", "logo"}) EXPECT_EQ(brand_clips(b.project, part), 1u);
@@ -333,7 +337,11 @@ TEST(AddMyBrand, IntroOutroAndLogoGoOnOnceAndOneUndoTakesThemOff) {
             }
         }
 
-    f.with([&](Brevel& v, auto&) { add_my_brand(v); });
+    f.with([&](Brevel& v, auto&) {
+        v.status_message.reset();
+        add_my_brand(v);
+    });
+    ASSERT_TRUE(f.pump_until([&] { return f.b().status_message.has_value(); }));
     EXPECT_EQ(b.status_message.value_or(""), "Your brand is already on this video.");
     EXPECT_EQ(b.undo_stack.size(), steps);
 
@@ -371,8 +379,10 @@ TEST(AddMyBrand, WhatEachKitPutsOnTheVideo) {
             b.text->brand_kit.intro = c.intro;
             b.text->brand_kit.outro = c.outro;
             b.text->brand_kit.logo = c.logo;
+            b.status_message.reset();
             add_my_brand(b);
         });
+        ASSERT_TRUE(f.pump_until([&] { return f.b().status_message.has_value(); }));
         const Brevel& b = f.b();
         if (*c.message) {
             EXPECT_EQ(b.status_message.value_or(""), c.message);

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "../brevel/brevel_fixture.h"
+#include "brevel/home_state.h"
+#include "brevel/project_store.h"
 #include "library/state.h"
 #include "tavelin/core/project/ids.h"
 #include "tavelin_test/png.h"
@@ -118,7 +120,13 @@ TEST(TemplatePreview, FromHomeLeavingGivesAnEmptyUntitledAndHome) {
         show_template_preview(v, "travel", fake_samples(2), cx);
     });
     ASSERT_TRUE(b.project_open);
+    // Stored meanwhile: leaving doesn't read the folder, Home's own task does.
+    core::Project other = core::new_project("Stored meanwhile");
+    ASSERT_TRUE(ProjectStore{f.projects()}.save(other));
+    b.home->home_lists_stale = false;
     back_to_templates(b);
+    EXPECT_TRUE(b.home->home_lists_stale);
+    EXPECT_TRUE(b.home->recent_projects.empty());
     EXPECT_FALSE(b.project_open);
     EXPECT_EQ(b.project.name, "Untitled");
     EXPECT_TRUE(b.project.clips.empty());

@@ -1,8 +1,10 @@
 #pragma once
 // Deleting one preview copy, clearing them and moving them all to another folder while the
 // workers and the preview go on.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 
 #include "tavelin/core/result.h"
 #include "tavelin/media/preview_copy.h"
@@ -25,9 +27,23 @@ struct ClearedCopies {
 // this process writes; other names stay.
 ClearedCopies clear_all(PreviewCopyShared& copies);
 
+// What a running move reports and listens to.
+struct MoveWatch {
+    // The share of the bytes moved so far, 0 to 1, in steps of at least a hundredth.
+    std::function<void(double)> progress;
+    // Raised: the move stops before its next file or block.
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+enum class MoveOutcome : std::uint8_t { Moved, Stopped };
+
 // Moves the finished copies into the folder, which becomes the current one; a copy whose name
 // is taken there stays behind, and unfinished copies are finished where they are. The system's
-// reason when the folder can't be made or written, nothing then changed.
-core::Result<void> move_to_folder(PreviewCopyShared& copies, const std::filesystem::path& folder);
+// reason when the folder can't be made or written, nothing then changed. Stopped: every copy
+// is whole in one of the two folders (a copy half written is removed), the index names each
+// where it now is, and the old folder stays the current one.
+core::Result<MoveOutcome> move_to_folder(PreviewCopyShared& copies,
+                                         const std::filesystem::path& folder,
+                                         const MoveWatch& watch = {});
 
 }  // namespace tavelin::media
