@@ -61,15 +61,8 @@ PY
 row_begins() { harness_ask perf >/dev/null; }
 in_map() { harness_poll map "all(k in m['items'] for k in a)" '' "$@" >/dev/null; }
 
-# A named pipe at PATH that nobody ever writes, held open for writing: whoever opens it and
-# reads waits for good. The holders end with the run.
+# The pipes of the harness's stalled_file, each held open by a process of its own.
 STALLED_HOLDERS=()
-stalled_file() {  # PATH
-  mkfifo "$1"
-  (exec sleep infinity >"$1") &
-  STALLED_HOLDERS+=($!)
-  HARNESS_PIDS+=($!)
-}
 # Lets the pipes' readers go (they read the end), so the program can stop.
 release_stalled() {
   local pid
@@ -86,7 +79,9 @@ harness_xvfb 1600x1500x24
 editor_video "$media/cam1.mp4" 2
 editor_video "$media/cam2.mp4" 2
 stalled_file "$media/pipe-cam.mp4"
+STALLED_HOLDERS+=("$STALLED_PID")
 stalled_file "$media/pipe-clip.mp4"
+STALLED_HOLDERS+=("$STALLED_PID")
 python3 - "$media/cams.tavelin" "$media" <<'PY'
 import json, sys
 path, media = sys.argv[1:3]
