@@ -96,7 +96,7 @@ srt() {  # LAST-WORD
 }
 srt 'B**' >"$HARNESS_TMP/want.srt"
 cmp "$out/talk.srt" "$HARNESS_TMP/want.srt" || harness_fail "the .srt file differs: $(cat "$out/talk.srt")"
-grep -q "Talk: part 1.srt" "$HARNESS_TMP/portal.log" || harness_fail "the suggested name was not asked for"
+grep -q "Talk part 1.srt" "$HARNESS_TMP/portal.log" || harness_fail "the suggested name was not asked for"
 
 # The tag mask, then a second save over the first file.
 harness_click captions-options

@@ -6,8 +6,8 @@
 # plays for 2 s and exports (or refuses with its message); the program stays under 1 GB
 # resident while it opens and plays the file, and is still running at the end. While it
 # exports, the export's own pictures in flight (one set for each processor) come on top: a
-# plain 4 s project takes about 0.9 GB at 480 lines on 15 processors, so the bound there is
-# 1.5 GB.
+# plain 4 s project takes 0.9 to 1.6 GB at 480 lines on 15 processors, by how far the encoder
+# lags, so the bound there is 3 GB: what the crafted files asked for before came to tens of GB.
 set -euo pipefail
 if [ -z "${TAVELIN_E2E_BUS:-}" ]; then
   exec env TAVELIN_E2E_BUS=1 dbus-run-session --config-file="$(dirname "$0")/bare_bus.conf" -- bash "$0" "$@"
@@ -112,7 +112,7 @@ check_alive() {  # WHAT [LIMIT-KB]
   if ((kb > peak_kb)); then peak_kb=$kb; fi
   if [ -z "${2:-}" ] && ((kb > opened_kb)); then opened_kb=$kb; fi
 }
-export_limit=1572864
+export_limit=3145728
 
 # crafted FILE NOTICE EXPORT: NOTICE is the start of the notice the file shows ("" for none,
 # "home" when the file is refused); EXPORT is "done" (it exports to its end) or "stop" (its

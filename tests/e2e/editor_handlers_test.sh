@@ -82,7 +82,8 @@ c = json.load(sys.stdin)["clips"]; c = c if isinstance(c, list) else list(c.valu
 print([x for x in c if x["id"] == "clipB"][0]["start"])')"
 python3 -c "import sys; sys.exit(not ($moved > 22.0))" || harness_fail "B stayed at $moved"
 key ctrl+z
-harness_wait_expr "s['undo'] == 0"
+# Saved, so the save's stamp of "updatedAt" can't fall between the two looks below.
+harness_wait_expr "s['undo'] == 0 and s['saved']"
 
 # Dragged, then Esc while the button is still down: nothing changes, nothing to undo.
 # The undo's frame may not be drawn yet: B is pressed once the map shows it back in place.

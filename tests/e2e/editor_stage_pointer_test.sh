@@ -108,6 +108,8 @@ assert json.loads(sys.argv[1])["x"] == 0.5, sys.argv[1]
 PY
 
 # Escape before the release: the project byte for byte, the undo count and the selection kept.
+# Taken once the last edit is saved, whose save stamps "updatedAt".
+harness_wait_expr "s['saved']"
 harness_ask project >"$HARNESS_TMP/before.json"
 drag "$cx" "$cy" $((cx + 25)) "$cy" $((cx + 50)) "$cy"
 xdotool key --window "$wid" Escape

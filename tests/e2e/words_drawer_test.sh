@@ -45,10 +45,10 @@ for id in get-transcript words-needs-transcript moments-open remove-pauses; do
 done
 in_map remove-fillers && harness_fail "remove-fillers shows without words"
 undo="$(value undo)"
+# The pause search and Best moments answer without words too; neither changes the project.
 harness_click remove-pauses
 harness_click moments-open
-in_map review && harness_fail "the dimmed pause search opened a review"
-[ "$(value undo)" = "$undo" ] || harness_fail "a dimmed tool changed the project"
+[ "$(value undo)" = "$undo" ] || harness_fail "a tool without words changed the project"
 harness_shot words-none
 harness_stop
 
