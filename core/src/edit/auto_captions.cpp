@@ -109,9 +109,7 @@ private:
     // Sorted by a hash of the first text, then in the order added; a clash only adds a
     // candidate, which the full comparison turns down.
     using Entry = std::pair<std::size_t, std::size_t>;
-    static std::size_t text_key(std::string_view text) {
-        return std::hash<std::string_view>{}(text);
-    }
+    static std::size_t text_key(std::string_view text) { return std::hash<std::string_view>{}(text); }
     // Beyond this many clips starting with one text (a song's "la la la"), they are looked up
     // by their first word's source start.
     static constexpr std::ptrdiff_t kScan = 16;
@@ -616,8 +614,8 @@ std::string lay_lines(Project& p, CaptionRebuild::Found& found,
         for (std::size_t i = 0; i < made.size(); ++i) {
             const std::size_t next_in = i + kAhead;
             rewrites.advance(next_in < made.size() ? &made[next_in].mapped() : nullptr);
-            remake_caption(*made[i].mapped().as<CaptionClip>(), std::move(ids[i]), lines[fresh[i]],
-                           *spans[fresh[i]], look, provenance);
+            remake_caption(*made[i].mapped().as<CaptionClip>(), std::move(ids[i]),
+                           lines[fresh[i]], *spans[fresh[i]], look, provenance);
         }
         // Lines beyond the old clips get clips of their own, made as nodes so all go in alike.
         std::map<std::string, Clip> maker;

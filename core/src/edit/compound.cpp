@@ -107,8 +107,8 @@ std::string compound_name(const Project& project, std::string_view key) {
 
 void put_compound_entry(Project& project, std::string_view key, std::string_view name,
                         const std::vector<Track>& tracks, const std::vector<Clip>& clips) {
-    Json all =
-        project.extra.contains("compounds") ? *project.extra.find("compounds") : Json::object();
+    Json all = project.extra.contains("compounds") ? *project.extra.find("compounds")
+                                                   : Json::object();
     if (!all.is_object()) return;
     Json entry = Json::object();
     entry["name"] = std::string(name);
@@ -154,9 +154,8 @@ Result<std::string> make_compound_clip(Project& p, const std::vector<std::string
         for (std::size_t i = 0; i < p.tracks.size(); ++i)
             if (p.tracks[i].id == *target) at = i;
         track = p.add_track(TrackKind::Video, at);
-        const auto videos = std::count_if(p.tracks.begin(), p.tracks.end(), [](const Track& t) {
-            return t.kind == TrackKind::Video;
-        });
+        const auto videos = std::count_if(p.tracks.begin(), p.tracks.end(),
+                                          [](const Track& t) { return t.kind == TrackKind::Video; });
         if (Track* made = p.find_track(track)) made->name = "Layer " + std::to_string(videos);
     }
 

@@ -48,8 +48,8 @@ bool retime_caption_clip(CaptionClip& clip, const WordSourceIndex& index, double
             places[i] = std::pair{w->start, w->end};
     }
     if (!linked) return true;
-    const auto first =
-        std::find_if(places.begin(), places.end(), [](const Place& p) { return p.has_value(); });
+    const auto first = std::find_if(places.begin(), places.end(),
+                                    [](const Place& p) { return p.has_value(); });
     if (first == places.end()) return false;
     const std::size_t k = static_cast<std::size_t>(first - places.begin());
     std::size_t z = k;

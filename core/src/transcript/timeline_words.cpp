@@ -77,9 +77,7 @@ namespace {
 // of a few hundred runs, not of every word.
 std::vector<std::size_t> run_order(const std::vector<TimelineWord>& words,
                                    const std::vector<std::pair<std::size_t, std::size_t>>& runs) {
-    auto less = [&](std::size_t a, std::size_t b) {
-        return total_less(words[a].start, words[b].start);
-    };
+    auto less = [&](std::size_t a, std::size_t b) { return total_less(words[a].start, words[b].start); };
     for (const auto& [begin, end] : runs)
         for (std::size_t i = begin + 1; i < end; ++i)
             if (less(i, i - 1)) return {};
@@ -291,9 +289,8 @@ EditWordLists edit_word_lists_keeping_transcripts(const Project& before, const P
                                                   TimelineWordLists* spare) {
     EditWordLists out;
     out.same_transcripts = true;
-    out.before = known_before
-                     ? std::move(*known_before)
-                     : word_lists(before, transcripts, cache, spare ? &spare->heard : nullptr);
+    out.before = known_before ? std::move(*known_before)
+                              : word_lists(before, transcripts, cache, spare ? &spare->heard : nullptr);
     out.after = word_lists(after, transcripts, cache, spare ? &spare->all : nullptr);
     return out;
 }
