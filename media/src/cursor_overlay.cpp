@@ -6,6 +6,7 @@
 
 #include "parallel.h"
 #include "pixel_math.h"
+#include "tavelin/media/shape.h"
 
 namespace tavelin::media {
 namespace {
@@ -108,11 +109,8 @@ void draw_cursor_overlay(BgraFrame& pic, std::uint32_t x, std::uint32_t y, std::
         const double r = 0.085 * S;
         const double m = ov.spotlight->strength;
         detail::for_each_index(pic.height, [&](std::size_t j) {
-            std::uint8_t* p = pic.row(std::uint32_t(j));
-            for (std::uint32_t i = 0; i < pic.width; ++i, p += 4) {
-                const double d = std::hypot(i + 0.5 - X, j + 0.5 - Y);
-                darken(p, smoothstep(std::clamp((d - r) / (0.6 * r), 0.0, 1.0)) * m);
-            }
+            const auto y = std::uint32_t(j);
+            spotlight_row({pic.row(y), std::size_t(pic.width) * 4}, y, X, Y, m, r);
         });
     }
     if (ov.cursor && fx.highlight) {

@@ -9,6 +9,7 @@
 #include "tavelin/captions/caption_lines.h"
 #include "tavelin/core/edit/captions.h"
 #include "tavelin/core/edit/collections.h"
+#include "tavelin/core/transcript/chapter_helpers.h"
 #include "tavelin/core/transcript/timeline_words.h"
 #include "tavelin/core/transcript/words.h"
 
@@ -200,8 +201,7 @@ std::vector<SpokenWord> spoken_words_on_timeline(const core::Project& project) {
         if (words.empty()) words = core::timeline_words(project, true);
         out = core::word_triples_of(words);
     }
-    std::erase_if(out,
-                  [](const SpokenWord& w) { return core::trim_unicode_space(w.text).empty(); });
+    core::drop_blank_words(out);
     std::stable_sort(out.begin(), out.end(), [](const SpokenWord& a, const SpokenWord& b) {
         return std::strong_order(a.start, b.start) < 0;
     });

@@ -281,6 +281,7 @@ ui::Box render_timeline(Brevel& view, ui::Ctx<Brevel>& cx) {
     Box rows = div();
     rows.absolute().left(px(0)).right(px(0)).top(px(kRuler - view.timeline->scroll_y)).col();
     const auto by_track = clips_by_track(view.project);
+    const auto flags = view.project.track_flags_by_id();
     for (std::size_t ti = 0; ti < view.project.tracks.size(); ++ti) {
         const core::Track& track = view.project.tracks[ti];
         const std::vector<const core::Clip*>& clips = by_track[ti];
@@ -291,7 +292,8 @@ ui::Box render_timeline(Brevel& view, ui::Ctx<Brevel>& cx) {
 
         Box layer = div();
         layer.absolute().top(px(0)).left(px(0)).right(px(0)).bottom(px(0)).clip();
-        if (track.locked || track.hidden) layer.opacity(0.45f);
+        if (const core::TrackFlags& f = flags.at(track.id); f.locked || f.hidden)
+            layer.opacity(0.45f);
 
         const auto gaps = gaps_between(clips, view.project.fps());
         for (std::size_t gi = 0; gi < gaps.size(); ++gi) {

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "tavelin/core/utf8.h"
+#include "text/text_layers.h"
 
 namespace tavelin::app {
 
@@ -126,10 +127,9 @@ std::optional<core::GraphicSample> infographic_sample_clips(std::string_view nam
         g.h = float(b * m / H);
     };
     auto text_size = [&](double k) { s.style.size = float(k * m / o); };
-    auto shape = [&](GKind kind, double a, double b, std::string fill, double k) {
-        g.kind = kind;
-        size(a, b);
-        g.fill = std::move(fill);
+    const float V = float(m), Q = float(W), S = float(H);
+    auto shape = [&](GKind kind, double a, double b, const std::string& fill, double k) {
+        set_sample_graphic(g, kind, float(a), float(b), V, Q, S, fill);
         text_size(k);
     };
     auto line = [&](double a, std::string stroke, float thick) {

@@ -7,6 +7,7 @@
 #include "inspector/clip_sound_job.h"
 #include "inspector/sound_view.h"
 #include "tavelin/media/audio/loudness.h"
+#include "tavelin/media/audio/project_sound.h"
 
 namespace tavelin::app {
 
@@ -15,20 +16,6 @@ namespace {
 constexpr double kTarget = -14.0;
 constexpr double kMostGain = 4.0;
 constexpr double kLeastGain = 0.05;
-
-// The job of a clip that has sound to level; muted clips only add to the count.
-std::optional<ClipSoundJob> loudness_job_for_clip(const core::Project& p, const core::Clip& clip,
-                                                  std::size_t& muted) {
-    const auto* m = clip.as<core::MediaClip>();
-    if (!m) return std::nullopt;
-    auto a = p.assets.find(m->asset_id);
-    if (a == p.assets.end() || !a->second.has_audio) return std::nullopt;
-    if (m->audio_muted) {
-        ++muted;
-        return std::nullopt;
-    }
-    return clip_sound_job(p, clip);
-}
 
 }  // namespace
 
@@ -77,12 +64,13 @@ std::string levelled_message(std::size_t n, std::size_t u, bool too_quiet, std::
 
 void even_out_loudness(Brevel& view, ui::Ctx<Brevel>& cx) {
     std::vector<ClipSoundJob> jobs;
-    std::size_t muted = 0;
+    std::uint64_t muted = 0;
     const core::Project& project = view.project;
     for (const std::string& id : view.selected_clip_ids()) {
         if (project.clip_is_locked(id)) continue;
-        if (auto job = loudness_job_for_clip(project, project.clips.at(id), muted))
-            jobs.push_back(std::move(*job));
+        if (auto span = media::clip_sound_span(project, id, muted))
+            jobs.push_back(
+                {std::move(span->clip_id), std::move(span->path), span->start, span->end});
     }
     if (sound_state(view).measuring_loudness) return;
     if (jobs.empty()) {

@@ -16,6 +16,7 @@
 #include "shell/buttons.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
+#include "tavelin/core/edit/queries.h"
 #include "tavelin/core/motion/ramp.h"
 
 namespace tavelin::app {
@@ -70,8 +71,7 @@ RampGraphPicture ramp_graph_picture(const core::MediaClip& clip, double playhead
     for (const GraphPoint& g : speed_ramp_graph_points(speeds)) out.curve.push_back({g.x, g.y});
     const double t = clip_time(clip, playhead);
     const double span = std::max(clip.speed * clip.duration, 1e-9);
-    const double offset =
-        ramp ? core::ramp_source_time(*ramp, span, clip.duration, t) : clip.speed * t;
+    const double offset = core::source_offset_at(clip, t);
     out.playhead = float(offset / span);
     return out;
 }

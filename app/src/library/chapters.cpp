@@ -88,7 +88,7 @@ void find_chapters(Brevel& view) {
 }
 
 std::size_t add_chapter_markers(Brevel& view) {
-    const auto chapters = core::parse_chapters_text(view.library->chapters_text);
+    const auto chapters = core::parse_chapter_lines(view.library->chapters_text);
     if (chapters.empty()) return 0;
     view.edit([&](core::Project& p) { core::set_chapter_markers(p, chapters); });
     view.library->chapter_markers_added = true;
@@ -100,7 +100,7 @@ void start_chapter_titles_ai(Brevel& view, ui::Ctx<Brevel>& cx) {
     load_ai_settings(view);
     const auto& s = view.posts->account.settings;
     if (!s.provider || !s.model) return;
-    const auto chapters = core::parse_chapters_text(view.library->chapters_text);
+    const auto chapters = core::parse_chapter_lines(view.library->chapters_text);
     if (chapters.size() < 3) return;
     const AiProvider provider = *s.provider;
     view.library->chapter_titles_after_key = false;
@@ -162,7 +162,7 @@ void on_chapter_titles_answer(Brevel& view, core::Result<std::string> answer, st
 }
 
 void apply_ai_chapter_titles(Brevel& view, std::string_view reply, std::size_t count) {
-    auto chapters = core::parse_chapters_text(view.library->chapters_text);
+    auto chapters = core::parse_chapter_lines(view.library->chapters_text);
     const auto titles = core::parse_chapter_titles_reply(reply, count);
     if (!titles || chapters.size() != count) {
         view.library->chapters_error = kUnusableReply;

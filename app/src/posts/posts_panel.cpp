@@ -222,7 +222,7 @@ Box posts_chip(const std::string& id, std::string label, bool selected) {
 std::vector<std::string> parse_chapter_list(const Brevel& view) {
     const std::string text = core::trim_unicode_space(view.library->chapters_text);
     if (text.empty()) return {};
-    return core::check_youtube_chapters(core::parse_chapters_text(text), view.project.duration());
+    return core::check_youtube_chapters(core::parse_chapter_lines(text), view.project.duration());
 }
 
 std::optional<std::string> valid_chapters_text(const Brevel& view) {

@@ -21,7 +21,9 @@
 #include "tavelin/core/records/graphic.h"
 #include "text/builtin_fonts.h"
 #include "text/state.h"
+#include "text/template_apply.h"
 #include "text/template_catalogue.h"
+#include "text/text_layers.h"
 #include "text/text_renderer.h"
 
 namespace tavelin::app {
@@ -240,14 +242,7 @@ double template_insert_time(const Brevel& view, std::uint8_t position) {
         end = std::max(end, c.start() + c.duration());
     }
     if (position == kInsertAtEnd) return end;
-    // The first clip's start and every clip's end; the earlier candidate keeps a tie.
-    double best = project.clips.at(ids.front()).start();
-    for (const std::string& id : ids) {
-        const core::Clip& c = project.clips.at(id);
-        const double edge = c.start() + c.duration();
-        if (std::abs(edge - playhead) < std::abs(best - playhead)) best = edge;
-    }
-    return best;
+    return nearest_clip_edge(project, ids, project.clips.at(ids.front()).start(), playhead);
 }
 
 std::optional<Box> render_template_picker(Brevel& view, ui::Ctx<Brevel>& cx) {
@@ -318,11 +313,9 @@ std::optional<Box> render_template_picker(Brevel& view, ui::Ctx<Brevel>& cx) {
     grid.col().max_h(px(template_grid_height(view.window_height))).scroll_y().min_h(px(0));
     Box cards = div();
     cards.row().wrap().gap(rem(0.75f));
+    const auto shown_list = filter_templates_by_category(list, category);
     std::size_t shown = 0;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (category && template_category_of(list[i]) != *category) continue;
-        cards.child(template_preview_card(list[i], shown++, cx));
-    }
+    for (const core::Template& t : shown_list) cards.child(template_preview_card(t, shown++, cx));
     grid.child(std::move(cards));
     card.child(std::move(grid));
 

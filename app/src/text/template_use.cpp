@@ -239,9 +239,13 @@ bool add_template_media(Brevel& b, std::vector<core::Asset>& made) {
     if (insert) insert_template_with_files(b, insert->first, ids, insert->second);
     if (fill)
         if (const auto t = find_template(*fill)) {
-            const std::size_t clips_before = b.project.clips.size();
-            b.edit([&](core::Project& p) { apply_template(p, *t, ids); });
-            if (b.project.clips.size() == clips_before) {
+            bool changed = false;
+            b.edit([&](core::Project& p) {
+                const core::Project before = p;
+                apply_template(p, *t, ids);
+                changed = !(p == before);
+            });
+            if (!changed) {
                 b.show_status_str(
                     "A template needs a video or a photo: none of those files was one.");
             } else {

@@ -96,7 +96,7 @@ void add_bubble_section(ui::Box& panel, Brevel& view, ui::Ctx<Brevel>& cx) {
         const char* label;
         Shape shape;
     };
-    panel.child(tool_caption("Shape"));
+    panel.child(effects_panel_caption("Shape"));
     ui::Box shapes = tool_chip_row(true);
     for (const ShapeChoice& s : {ShapeChoice{"circle", "Circle", Shape::Circle},
                                  ShapeChoice{"rounded", "Rounded square", Shape::Rounded},
@@ -111,7 +111,7 @@ void add_bubble_section(ui::Box& panel, Brevel& view, ui::Ctx<Brevel>& cx) {
     if (b.shape == Shape::Off) return;
 
     panel.child(tool_divider());
-    panel.child(tool_caption("Size"));
+    panel.child(effects_panel_caption("Size"));
     ui::Box sizes = tool_chip_row(true);
     for (const auto& [name, size] :
          {std::pair{"S", Size::S}, std::pair{"M", Size::M}, std::pair{"L", Size::L}}) {
@@ -122,7 +122,7 @@ void add_bubble_section(ui::Box& panel, Brevel& view, ui::Ctx<Brevel>& cx) {
     panel.child(std::move(sizes));
 
     panel.child(tool_divider());
-    panel.child(tool_caption("Corner"));
+    panel.child(effects_panel_caption("Corner"));
     struct CornerChoice {
         const char* name;
         const char* label;
@@ -143,7 +143,7 @@ void add_bubble_section(ui::Box& panel, Brevel& view, ui::Ctx<Brevel>& cx) {
     panel.child(std::move(corners));
 
     panel.child(tool_divider());
-    panel.child(tool_caption("Picture"));
+    panel.child(effects_panel_caption("Picture"));
     ui::Box picture = tool_chip_row(true);
     ui::Box out = tool_chip("bubble-zoom-out", "\u2212", false);
     out.on_click(on_click_notify(cx, [](Brevel& v) { zoom_bubble_picture(v, -0.1); }));

@@ -129,7 +129,7 @@ void add_cinematic_section(ui::Box& panel, Brevel& view, const ToolClip& tool, b
     panel.child(std::move(whole));
 
     panel.child(tool_divider());
-    panel.child(tool_caption("Background"));
+    panel.child(effects_panel_caption("Background"));
     ui::Box blurs = tool_chip_row();
     const auto blur = background_blur_choice(clip);
     ui::Box sharp = tool_chip("cinematic-blur-off", "Sharp", blur == 0);
@@ -156,7 +156,7 @@ void add_cinematic_section(ui::Box& panel, Brevel& view, const ToolClip& tool, b
     panel.child(std::move(finishes));
 
     panel.child(tool_divider());
-    panel.child(tool_caption("Look"));
+    panel.child(effects_panel_caption("Look"));
     const std::uint8_t film_look = selected_film_look(view);
     ui::Box looks = tool_chip_row();
     for (std::size_t i = 0; i < kFilmLooks.size(); ++i) {
@@ -174,7 +174,7 @@ void add_cinematic_section(ui::Box& panel, Brevel& view, const ToolClip& tool, b
     if (compact) return;
 
     panel.child(tool_divider());
-    panel.child(tool_caption("Strength"));
+    panel.child(effects_panel_caption("Strength"));
     ui::Box strengths = tool_chip_row();
     const float strength = selected_film_strength(view);
     for (const auto& [id, label, value] : {std::tuple{"cinematic-strength-50", "50%", 0.5f},
@@ -187,7 +187,7 @@ void add_cinematic_section(ui::Box& panel, Brevel& view, const ToolClip& tool, b
     panel.child(std::move(strengths));
 
     panel.child(tool_divider());
-    panel.child(tool_caption("Gauge"));
+    panel.child(effects_panel_caption("Gauge"));
     const auto grade = read_clip_grade(clip);
     ui::Box gauges = tool_chip_row();
     for (const Gauge& g : kGauges) {
@@ -204,7 +204,7 @@ void add_cinematic_section(ui::Box& panel, Brevel& view, const ToolClip& tool, b
     panel.child(std::move(gauges));
 
     panel.child(tool_divider());
-    panel.child(tool_caption("Bars"));
+    panel.child(effects_panel_caption("Bars"));
     const std::uint8_t ratio = selected_bars_ratio(view);
     ui::Box ratios = tool_chip_row();
     for (const Ratio& r : kRatios) {
@@ -213,7 +213,7 @@ void add_cinematic_section(ui::Box& panel, Brevel& view, const ToolClip& tool, b
         ratios.child(std::move(c));
     }
     panel.child(std::move(ratios));
-    panel.child(tool_caption("Reframe"));
+    panel.child(effects_panel_caption("Reframe"));
     const float offset = selected_bars_offset(view);
     ui::Box reframes = tool_chip_row();
     for (const auto& [id, label, value] : {std::tuple{"cinematic-reframe-up", "Up", -0.4f},
@@ -244,10 +244,10 @@ void add_cinematic_section(ui::Box& panel, Brevel& view, const ToolClip& tool, b
         motion.child(std::move(c));
     }
     panel.child(std::move(motion));
-    panel.child(tool_caption("Shows fully when paused and in the export"));
+    panel.child(effects_panel_caption("Shows fully when paused and in the export"));
 
     panel.child(tool_divider());
-    panel.child(tool_caption("Log footage"));
+    panel.child(effects_panel_caption("Log footage"));
     const std::uint8_t log = selected_log_profile(view);
     ui::Box logs = tool_chip_row();
     ui::Box detect = tipped(tool_chip("cinematic-log-auto", "Auto detect", false),

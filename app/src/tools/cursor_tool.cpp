@@ -123,7 +123,7 @@ void add_cursor_section(ui::Box& panel, Brevel& view, ui::Ctx<Brevel>& cx) {
     panel.child(std::move(smooth));
 
     panel.child(tool_divider());
-    panel.child(tool_caption("Size"));
+    panel.child(effects_panel_caption("Size"));
     ui::Box sizes = tool_chip_row(true);
     using Size = core::CursorSize;
     chip(sizes, "cursor-size-normal", "Normal", fx.size == Size::Normal,
@@ -135,7 +135,7 @@ void add_cursor_section(ui::Box& panel, Brevel& view, ui::Ctx<Brevel>& cx) {
     panel.child(std::move(sizes));
 
     panel.child(tool_divider());
-    panel.child(tool_caption("Click"));
+    panel.child(effects_panel_caption("Click"));
     ui::Box clicks = tool_chip_row(true);
     using Click = core::ClickFx;
     chip(clicks, "cursor-click-none", "None", fx.click == Click::None,

@@ -52,7 +52,7 @@ void add_effects_section(ui::Box& panel, Brevel& view, const ToolClip& tool, boo
         panel.child(more_toggle_button("tool-more", view.tools->tool_panel_more, cx));
 
     panel.child(tool_divider());
-    panel.child(tool_caption("Strength"));
+    panel.child(effects_panel_caption("Strength"));
     const bool strength_applies =
         current && media::effect_uses_setting(current->kind, media::EffectSetting::Strength);
     const float strength = current ? current->strength : 1.0f;
@@ -68,7 +68,7 @@ void add_effects_section(ui::Box& panel, Brevel& view, const ToolClip& tool, boo
     panel.child(std::move(strengths));
 
     panel.child(tool_divider());
-    panel.child(tool_caption("Speed"));
+    panel.child(effects_panel_caption("Speed"));
     const bool speed_applies =
         current && media::effect_uses_setting(current->kind, media::EffectSetting::Speed);
     ui::Box speeds = tool_chip_row();

@@ -86,7 +86,7 @@ void add_filters_section(ui::Box& panel, Brevel& view, const ToolClip& tool, boo
     if (!view.advanced_mode) panel.child(more_toggle_button("tool-more", !compact, cx));
 
     panel.child(tool_divider());
-    panel.child(tool_caption("Intensity"));
+    panel.child(effects_panel_caption("Intensity"));
     ui::Box strengths = tool_chip_row();
     for (const auto& [label, value] : {std::tuple{"25%", 0.25f}, std::tuple{"50%", 0.5f},
                                        std::tuple{"75%", 0.75f}, std::tuple{"100%", 1.0f}}) {

@@ -102,9 +102,9 @@ Box tool_chip_row(bool centred) {
     return chip_row(centred);
 }
 
-Box tool_caption(std::string text) {
+Box effects_panel_caption(std::string text) {
     Box c = div();
-    c.text_size(11.5f).text_color(rgb(palette::text_muted)).child(ui::text(std::move(text)));
+    c.text_size(12).text_color(rgb(palette::text_muted)).child(ui::text(std::move(text)));
     return c;
 }
 

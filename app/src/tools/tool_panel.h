@@ -30,7 +30,7 @@ ui::Box tool_divider();
 // A wrapping row of chips, 6 px apart; centred lines up a text between them with the chips.
 ui::Box tool_chip_row(bool centred = false);
 // The muted words that name the group of chips under them.
-ui::Box tool_caption(std::string text);
+ui::Box effects_panel_caption(std::string text);
 // The flag more_toggle_button flips for an id.
 bool& more_flag_for(Brevel& view, const std::string& id);
 

@@ -249,8 +249,11 @@ void unpin_clip(Brevel& view) {
         core::Clip& clip = it->second;
         const double d = clip.base().duration;
         const double local = std::clamp(playhead - clip.base().start, 0.0, std::max(d, 0.0));
+        // Tracking writes its keyframes linear, and the samples read back as linear.
         auto value = [&](const char* name) -> std::optional<double> {
-            const std::vector<core::KeyPoint> keys = clip.keyframes_of(name);
+            std::vector<core::KeyPoint> keys;
+            for (const auto& s : core::keyframe_samples(clip, name))
+                keys.push_back({s.t, s.v, s.flag});
             return core::keyframe_value_at(keys, local);
         };
         const auto x = value("x"), y = value("y");

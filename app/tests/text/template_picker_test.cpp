@@ -84,6 +84,13 @@ TEST(TemplatePicker, InsertTimes) {
     }
     EXPECT_EQ(template_insert_time(b, kInsertAtStart), 0.0);
     EXPECT_EQ(template_insert_time(b, kInsertAtEnd), 10.0);
+    // After a gap the next clip's start is a place of its own: 6 s, not the end at 4 s.
+    test::media(b.project, "c101").start = 6.0;
+    test::media(b.project, "c101").duration = 4.0;
+    for (auto [playhead, at] : {std::pair{5.8, 6.0}, {4.9, 4.0}, {5.0, 4.0}}) {
+        b.playhead = playhead;
+        EXPECT_EQ(template_insert_time(b, kInsertNearPlayhead), at) << playhead;
+    }
     b.project = core::new_project("Empty");
     for (std::uint8_t position : {kInsertAtStart, kInsertNearPlayhead, kInsertAtEnd})
         EXPECT_EQ(template_insert_time(b, position), 0.0);

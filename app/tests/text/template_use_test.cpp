@@ -316,3 +316,34 @@ TEST(TemplateInsert, AfterAnEditOrAnUndoTheClipsAreDropped) {
 }
 
 }  // namespace
+
+// Whether the files made anything is the template's own answer, not a count of clips: a project
+// that held as many clips as the template makes still becomes the template.
+TEST(TemplateInsert, FilesForANewProjectFailOnlyWhenNothingWasMadeOfThem) {
+    const auto t = find_template("travel");
+    ASSERT_TRUE(t);
+    for (bool video : {true, false}) {
+        Editor e;
+        Brevel& b = e.b();
+        e.f.with([&](Brevel& v, auto&) {
+            v.open_project(test::project_with_clips(static_cast<int>(t->slots.size())));
+        });
+        b.text->templates.pending_project = "travel";
+        core::Asset a;
+        a.id = "mine";
+        a.name = "mine.mp4";
+        a.src = "/nowhere/mine.mp4";
+        a.kind = video ? core::AssetKind::Video : core::AssetKind::Audio;
+        a.duration = 30;
+        a.has_audio = true;
+        std::vector<core::Asset> made{a};
+        EXPECT_TRUE(add_template_media(b, made));
+        const bool failed =
+            b.status_message == "A template needs a video or a photo: none of those files was one.";
+        EXPECT_EQ(failed, !video) << video;
+        std::size_t mine = 0;
+        for (const auto& [id, clip] : b.project.clips)
+            if (const auto* m = clip.as<core::MediaClip>(); m && m->asset_id == "mine") ++mine;
+        EXPECT_EQ(mine, video ? t->slots.size() : 0u) << video;
+    }
+}

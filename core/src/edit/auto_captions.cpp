@@ -426,10 +426,7 @@ void insert_in_key_order(std::map<std::string, Clip>& clips, std::vector<ClipNod
 }  // namespace
 
 std::size_t Project::manual_caption_clip_count() const {
-    return static_cast<std::size_t>(std::count_if(clips.begin(), clips.end(), [](const auto& e) {
-        const auto* c = e.second.template as<CaptionClip>();
-        return c && !c->is_automatic();
-    }));
+    return manual_caption_ids().size();
 }
 
 std::vector<HiddenWordEntry> Project::hidden_caption_words() const {

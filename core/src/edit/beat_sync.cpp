@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -89,10 +88,6 @@ std::size_t sync_to_beats(Project& p, std::size_t n) {
     const std::vector<double> beats = beats_after(beat_times(p), cursor, n);
     if (beats.empty()) return 0;
     const double rate = p.fps();
-    // The other clips of each link, in clip order, gathered once for the whole track.
-    std::map<std::string, std::vector<std::string>, std::less<>> linked;
-    for (const auto& [other, c] : p.clips)
-        if (c.link_id()) linked[*c.link_id()].push_back(other);
     std::size_t count = 0;
     for (const std::string& id : ids) {
         Clip& clip = p.clips.at(id);
@@ -107,12 +102,7 @@ std::size_t sync_to_beats(Project& p, std::size_t n) {
         const auto b = cut_beat(p, clip, *m, cursor, beats);
         const double start = snap_to_frame(cursor, rate);
         const double length = b ? snap_to_frame(*b, rate) - start : d0;
-        std::vector<std::string> group{id};
-        if (clip.link_id())
-            if (auto it = linked.find(*clip.link_id()); it != linked.end())
-                for (const std::string& other : it->second)
-                    if (other != id) group.push_back(other);
-        for (const std::string& member : group) {
+        for (const std::string& member : p.clip_and_linked_ids(id, clip.link_id())) {
             Clip& c = p.clips.at(member);
             c.base().start = start;
             c.base().duration = length;

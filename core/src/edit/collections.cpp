@@ -83,8 +83,13 @@ std::vector<std::string> Project::music_clip_ids() const {
 std::vector<std::string> Project::clip_and_linked_ids(
     std::string_view clip_id, const std::optional<std::string>& link_id) const {
     std::vector<std::string> out;
+    if (!link_id) {
+        // Without a link the clip stands alone: no walk over the whole timeline.
+        if (auto it = clips.find(std::string(clip_id)); it != clips.end()) out.push_back(it->first);
+        return out;
+    }
     for (const auto& [id, clip] : clips)
-        if (id == clip_id || (link_id && clip.link_id() == link_id)) out.push_back(id);
+        if (id == clip_id || clip.link_id() == link_id) out.push_back(id);
     return out;
 }
 

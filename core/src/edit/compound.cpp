@@ -202,18 +202,10 @@ std::optional<CompoundContents> compound_contents(const Project& project, std::s
     if (tracks == entry->end() || !tracks->is_array() || clips == entry->end() ||
         !clips->is_array())
         return std::nullopt;
-    CompoundContents out;
-    for (const auto& t : *tracks) {
-        auto track = Track::from_json_value(t);
-        if (!track) return std::nullopt;
-        out.tracks.push_back(std::move(*track));
-    }
-    for (const auto& c : *clips) {
-        auto clip = Clip::from_json_value(c);
-        if (!clip) return std::nullopt;
-        out.clips.push_back(std::move(*clip));
-    }
-    return out;
+    auto inner_tracks = tracks_from_json_array(*tracks);
+    auto inner_clips = clips_from_json_array(*clips);
+    if (!inner_tracks || !inner_clips) return std::nullopt;
+    return CompoundContents{std::move(*inner_tracks), std::move(*inner_clips)};
 }
 
 std::string compound_name(const Project& project, std::string_view key) {
@@ -232,10 +224,8 @@ void put_compound_entry(Project& project, std::string_view key, std::string_view
     if (!all.is_object()) return;
     Json entry = Json::object();
     entry["name"] = std::string(name);
-    entry["tracks"] = Json::array();
-    for (const auto& t : tracks) entry["tracks"].push_back(t.to_json_value());
-    entry["clips"] = Json::array();
-    for (const auto& c : clips) entry["clips"].push_back(c.to_json_value());
+    entry["tracks"] = tracks_to_json_array(tracks);
+    entry["clips"] = clips_to_json_array(clips);
     all[std::string(key)] = std::move(entry);
     project.extra.put("compounds", std::move(all));
 }
@@ -488,10 +478,9 @@ bool expand_compound_clips(Project& p, std::string_view clip_id) {
         layer.transform = Transform{0.5, 0.5, 1.0, 0.0, 1.0};
         for (std::string_view k : kColour)
             if (const Json* v = c.extra.find(k)) layer.extra.put(std::string(k), *v);
-        Json only = Json::array();
-        only.push_back(c.track_id);
-        for (const auto& id : made_visual) only.push_back(id);
-        layer.extra.put("onlyTracks", std::move(only));
+        std::vector<std::string> only{c.track_id};
+        only.insert(only.end(), made_visual.begin(), made_visual.end());
+        layer.extra.put("onlyTracks", json_array_from_texts(only));
         const std::string layer_id = layer.id;
         p.clips[layer_id] = Clip(std::move(layer));
     }

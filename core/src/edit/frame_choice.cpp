@@ -1,5 +1,7 @@
 #include "tavelin/core/edit/frame_choice.h"
 
+#include "tavelin/core/edit/queries.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -7,13 +9,6 @@
 #include <utility>
 
 namespace tavelin::core {
-
-std::uint32_t project_fps_for_rate(double rate) {
-    if (!std::isfinite(rate) || rate < 1.0) return 30;
-    for (std::uint32_t n : {24u, 25u, 30u, 48u, 50u, 60u})
-        if (std::abs(rate / double(n) - 1.0) < 0.025) return n;
-    return static_cast<std::uint32_t>(std::clamp(std::round(rate), 12.0, 60.0));
-}
 
 Aspect nearest_preset_aspect(std::uint32_t width, std::uint32_t height) {
     const double r = double(width) / double(std::max<std::uint32_t>(height, 1));
@@ -37,8 +32,8 @@ Aspect nearest_preset_aspect(std::uint32_t width, std::uint32_t height) {
 
 std::uint32_t asset_frame_rate(const Asset& asset, std::optional<double> probed_rate) {
     if (const Json* fps = asset.extra.find("fps"); fps && fps->is_number())
-        return project_fps_for_rate(fps->get<double>());
-    if (probed_rate) return project_fps_for_rate(*probed_rate);
+        return snap_frame_rate(fps->get<double>());
+    if (probed_rate) return snap_frame_rate(*probed_rate);
     return 30;
 }
 

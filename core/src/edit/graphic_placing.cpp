@@ -5,6 +5,7 @@
 #include <compare>
 #include <tuple>
 
+#include "tavelin/core/edit/clip_lookups.h"
 #include "tavelin/core/edit/graphic_placing.h"
 #include "tavelin/core/project/track_list.h"
 
@@ -18,12 +19,6 @@ bool overlaps(double s, double e, const Clip& other) {
 
 bool is_text_or_caption(const Clip& c) {
     return c.kind() == ClipKind::Text || c.kind() == ClipKind::Caption;
-}
-
-std::optional<std::size_t> track_index(const Project& p, std::string_view id) {
-    for (std::size_t i = 0; i < p.tracks.size(); ++i)
-        if (p.tracks[i].id == id) return i;
-    return std::nullopt;
 }
 
 bool track_is_empty(const Project& p, std::string_view id) {
@@ -96,12 +91,12 @@ std::string insert_graphic_clip(Project& p, const GraphicSample& sample, double 
     auto* t = clip.as<TextClip>();
     t->style = json::to_value(sample.style);
     t->transform = Transform{double(sample.x), double(sample.y), 1.0, 0.0, sample.opacity};
-    const auto i = track_index(p, t->track_id);
+    const auto i = clip_track_index(p.tracks, clip);
     if (!i) return id;
     const double s = t->start, e = t->end();
     for (const auto& [other_id, other] : p.clips) {
         if (other_id == id || !is_text_or_caption(other) || !overlaps(s, e, other)) continue;
-        const auto j = track_index(p, other.track_id());
+        const auto j = clip_track_index(p.tracks, other);
         if (!j || *j >= *i) continue;
         const std::string left = t->track_id;
         const std::string front = p.add_track(TrackKind::Text, 0);
@@ -136,14 +131,14 @@ bool reorder_graphic(Project& p, std::string_view clip_id, bool forward,
     if (found == p.clips.end()) return false;
     const double s = found->second.start(), e = found->second.end();
     const std::string from = found->second.track_id();
-    const auto i = track_index(p, from);
+    const auto i = clip_track_index(p.tracks, found->second);
     if (!i) return false;
     std::optional<std::size_t> nearest;
     for (const auto& [id, other] : p.clips) {
         if (id == clip_id || !is_text_or_caption(other) || !overlaps(s, e, other) ||
             std::find(ignore.begin(), ignore.end(), id) != ignore.end())
             continue;
-        const auto j = track_index(p, other.track_id());
+        const auto j = clip_track_index(p.tracks, other);
         if (!j || (forward ? *j >= *i : *j <= *i)) continue;
         if (!nearest || (forward ? *j > *nearest : *j < *nearest)) nearest = j;
     }

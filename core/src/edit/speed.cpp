@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "tavelin/core/edit/edit_types.h"
+#include "tavelin/core/edit/queries.h"
 #include "tavelin/core/motion/motion_presets.h"
 #include "tavelin/core/motion/ramp.h"
 #include "tavelin/core/project/clip.h"
@@ -13,7 +14,6 @@ void MediaClip::retime_keyframes(const MediaClip& before) {
     // In place, with the old clip for file timing, so zooms keep their moments.
     retime_focus_zooms(before);
     if (!keyframes) return;
-    const auto old_ramp = before.speed_ramp_points();
     const auto new_ramp = speed_ramp_points();
     const double stretch = duration / std::max(before.duration, 1e-9);
     if (preset) move_motion_follow(extra, stretch, 0.0);
@@ -23,10 +23,7 @@ void MediaClip::retime_keyframes(const MediaClip& before) {
                 k.t = k.t * stretch;
                 continue;
             }
-            const double offset = old_ramp
-                                      ? ramp_source_time(*old_ramp, before.speed * before.duration,
-                                                         before.duration, k.t)
-                                      : k.t * before.speed;
+            const double offset = source_offset_at(before, k.t);
             k.t = new_ramp ? ramp_timeline_time(*new_ramp, speed * duration, duration, offset)
                            : offset / std::max(speed, 1e-9);
         }

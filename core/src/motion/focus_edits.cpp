@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tavelin/core/edit/marker_helpers.h"
 #include "tavelin/core/motion/auto_zoom.h"
 #include "tavelin/core/motion/focus_view.h"
 #include "tavelin/core/motion/ramp.h"
@@ -172,11 +173,12 @@ bool Project::move_focus_zoom(std::string_view clip_id, std::string_view zoom_id
 bool Project::remove_focus_zoom(std::string_view clip_id, std::string_view zoom_id) {
     MediaClip* m = editable_media(*this, clip_id);
     if (m == nullptr || !m->focus_zooms) return false;
-    const auto removed =
-        std::erase_if(*m->focus_zooms, [&](const FocusZoom& z) { return z.id == zoom_id; });
+    const std::size_t before = m->focus_zooms->size();
+    remove_focus_zooms_with_id(*m->focus_zooms, zoom_id);
+    const bool removed = m->focus_zooms->size() < before;
     sort_focus_zooms(*m);
     if (m->focus_zooms->empty()) m->focus_zooms.reset();
-    return removed > 0;
+    return removed;
 }
 
 std::size_t Project::auto_zoom_clicks(std::string_view clip_id, const CursorTrack& track,

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "tavelin/core/edit/edit_types.h"
+#include "tavelin/core/edit/motion_helpers.h"
 #include "tavelin/core/project/clip.h"
 
 namespace tavelin::core {
@@ -24,11 +25,8 @@ std::optional<double> keyframe_value_at(std::span<const KeyPoint> p, double t) {
 }
 
 std::vector<double> keyframe_times(const Clip& clip) {
-    static constexpr std::array<std::string_view, 6> names{"x",        "y",       "scale",
-                                                           "rotation", "opacity", "volume"};
-    std::vector<double> all;
-    for (auto name : names)
-        for (const auto& k : clip.keyframes_of(name)) all.push_back(k.time);
+    static const std::vector<std::string> names{"x", "y", "scale", "rotation", "opacity", "volume"};
+    std::vector<double> all = collect_keyframe_times(clip, names);
     std::sort(all.begin(), all.end(), total_less);
     std::vector<double> kept;
     for (double t : all)

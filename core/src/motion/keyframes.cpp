@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tavelin/core/edit/edit_types.h"
+#include "tavelin/core/edit/marker_helpers.h"
 #include "tavelin/core/motion/keyframe_curve.h"
 #include "tavelin/core/project/clip.h"
 
@@ -178,7 +179,7 @@ void Clip::set_keyframe(std::string_view property, double t, double v) {
     auto& map = base().keyframes;
     if (!map) map.emplace();
     auto& list = (*map)[std::string(property)];
-    std::erase_if(list, [&](const Keyframe& k) { return near_place(k.t, t); });
+    remove_keyframes_near(list, t);
     Keyframe k;
     k.t = t > 0 ? t : 0.0;
     k.v = v;
@@ -191,7 +192,7 @@ void Clip::remove_keyframe_at(std::string_view property, double t) {
     auto& map = base().keyframes;
     if (!map) return;
     if (auto it = map->find(std::string(property)); it != map->end()) {
-        std::erase_if(it->second, [&](const Keyframe& k) { return near_place(k.t, t); });
+        remove_keyframes_near(it->second, t);
         if (it->second.empty()) {
             map->erase(it);
             if (double* slot = fixed_slot(value, property)) *slot = v;

@@ -74,11 +74,12 @@ bool holds(const Names& names, std::string_view name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+// A custom preset animates nothing of its own.
 Names names_of(MotionPreset in, MotionOutPreset out) {
-    Names names;
-    for (auto n : motion_preset_properties(in)) names.emplace_back(n);
-    for (auto n : motion_preset_properties(out)) names.emplace_back(n);
-    return names;
+    std::optional<std::string_view> in_text, out_text;
+    if (in != MotionPreset::Custom) in_text = preset_text(in);
+    if (out != MotionOutPreset::Custom) out_text = preset_text(out);
+    return preset_property_names(in_text, out_text);
 }
 
 double rest_value(const Transform& rest, std::string_view name) {
@@ -390,12 +391,7 @@ void bake_motion_keyframes(Clip& clip, MotionPreset previous_in, MotionOutPreset
     if (!rest) rest = clip.transform_at(0).value_or(*fixed);
 
     // 5. Position curves the new presets are laid over.
-    std::vector<std::pair<std::string, std::vector<KeyPoint>>> follow;
-    for (std::string_view name : {std::string_view("x"), std::string_view("y")}) {
-        if (!holds(new_names, name) || (holds(old_names, name) && !holds(restored, name))) continue;
-        auto prior = clip.keyframes_of(name);
-        if (!prior.empty()) follow.emplace_back(std::string(name), std::move(prior));
-    }
+    const auto follow = preset_keyframe_lists(clip, old_names, restored, new_names);
 
     // 6. A restored list the new presets animate goes too: the merge adds it back once.
     if (auto& map = clip.base().keyframes) {

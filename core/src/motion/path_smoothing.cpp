@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "tavelin/core/edit/edit_types.h"
+#include "tavelin/core/edit/motion_helpers.h"
 
 namespace tavelin::core {
 
@@ -88,19 +89,20 @@ std::vector<KeyPoint> smooth_track(std::vector<PathSample> samples, double scale
 
     const bool roomy = scale > 1;
     const double lo = roomy ? 1 - scale / 2 : 0.5, hi = roomy ? scale / 2 : 0.5;
-    const auto target = [&](double p) {
-        return roomy ? hold(0.5 - (p - 0.5) * scale, lo, hi) : 0.5;
-    };
+    std::vector<TrackPoint> points;
+    points.reserve(n);
+    for (const auto& s : samples) points.push_back({s.t, s.p});
+    const std::vector<TrackPoint> targets = steady_centres(points, scale, lo, hi);
 
     // Outliers: the median of a window of up to five that shrinks at the ends. Each sample's
     // place is replaced by its median; a ring keeps the targets the windows still need.
     constexpr std::size_t ring_size = 2 * median_radius + 1;
     std::array<double, ring_size> ring{};
     for (std::size_t i = 0; i < std::min(n, median_radius); ++i)
-        ring[i % ring_size] = target(samples[i].p);
+        ring[i % ring_size] = targets[i].value;
     for (std::size_t k = 0; k < n; ++k) {
         if (k + median_radius < n)
-            ring[(k + median_radius) % ring_size] = target(samples[k + median_radius].p);
+            ring[(k + median_radius) % ring_size] = targets[k + median_radius].value;
         const std::size_t h = std::min({k, n - 1 - k, median_radius});
         std::array<double, ring_size> window;
         for (std::size_t i = 0; i < 2 * h + 1; ++i) window[i] = ring[(k - h + i) % ring_size];

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tavelin/core/edit/queries.h"
 #include "tavelin/core/motion/ramp.h"
 #include "tavelin/core/project/clip.h"
 
@@ -14,9 +15,7 @@ std::optional<std::vector<double>> MediaClip::speed_ramp_points() const {
 double MediaClip::source_time_at(double t) const {
     double offset = hold_within(t - start, 0.0, duration);
     if (reversed.value_or(false)) offset = duration - offset;
-    if (auto ramp = speed_ramp_points())
-        return source_in + ramp_source_time(*ramp, duration * speed, duration, offset);
-    return source_in + offset * speed;
+    return source_in + source_offset_at(*this, offset);
 }
 
 bool MediaClip::has_auto_zooms() const {
@@ -26,13 +25,8 @@ bool MediaClip::has_auto_zooms() const {
 
 void MediaClip::retime_focus_zooms(const MediaClip& before) {
     if (!focus_zooms || focus_zooms->empty()) return;
-    const auto old_ramp = before.speed_ramp_points();
     const auto new_ramp = speed_ramp_points();
-    auto to_source = [&](double t) {
-        if (old_ramp)
-            return ramp_source_time(*old_ramp, before.duration * before.speed, before.duration, t);
-        return t * before.speed;
-    };
+    auto to_source = [&](double t) { return source_offset_at(before, t); };
     auto to_clip = [&](double s) {
         if (new_ramp) return ramp_timeline_time(*new_ramp, duration * speed, duration, s);
         const double divisor = (speed > 1e-9) ? speed : 1e-9;  // NaN takes 1e-9 too

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tavelin/core/transcript/timeline_words.h"
 #include "caption_retime.h"
+#include "tavelin/core/transcript/timeline_words.h"
 
 namespace tavelin::core {
 
@@ -99,9 +99,7 @@ bool retime_caption_clip(CaptionClip& clip, const WordSourceIndex& index, double
 std::vector<Span> retime_caption_clips(Project& project, const std::vector<TimelineWord>& words) {
     auto& clips = project.clips;
     std::vector<std::map<std::string, Clip>::iterator> hand_made;
-    for (auto it = clips.begin(); it != clips.end(); ++it)
-        if (const auto* c = it->second.as<CaptionClip>(); c && !c->is_automatic())
-            hand_made.push_back(it);
+    for (const auto& id : project.manual_caption_ids()) hand_made.push_back(clips.find(id));
     std::vector<Span> spans;
     if (hand_made.empty()) return spans;
     spans.reserve(hand_made.size());

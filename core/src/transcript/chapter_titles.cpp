@@ -250,27 +250,21 @@ std::vector<std::string> chapter_titles(const std::vector<double>& starts,
             t.reserve(p->words.size());
             for (const auto& w : p->words) t.push_back(chapter_token(w));
         }
+        const std::vector<std::string> all = flatten_section_words(tokens);
         std::string title;
         bool intro = false;
         if (k == 0) {
             intro = end - starts[0] < 40;
-            std::size_t looked = 0;
-            for (const auto& passage_tokens : tokens)
-                for (const auto& token : passage_tokens) {
-                    if (intro || looked++ >= 30) break;
-                    intro = is_greeting_word(token);
-                }
+            for (std::size_t i = 0; i < all.size() && i < 30 && !intro; ++i)
+                intro = is_greeting_word(all[i]);
         }
         if (intro) {
             title = "Intro";
         } else {
-            std::size_t words = 0;
-            std::size_t stop = 0;
-            for (const auto& passage_tokens : tokens)
-                for (const auto& token : passage_tokens) {
-                    ++words;
-                    if (is_english_stop_word(token)) ++stop;
-                }
+            const std::size_t words = all.size();
+            const auto stop = static_cast<std::size_t>(std::count_if(
+                all.begin(), all.end(),
+                [](const std::string& token) { return is_english_stop_word(token); }));
             const bool english =
                 words > 0 && static_cast<double>(stop) / static_cast<double>(words) >= 0.18;
             title = english

@@ -55,10 +55,7 @@ bool before(double a, double b) {
     return std::strong_order(a, b) < 0;
 }
 
-struct Candidate {
-    double start = 0.0;
-    double score = 0.0;
-};
+using Candidate = ChapterCandidate;
 
 // The passage start nearest to t within r (the earlier of two equally near), else t.
 double snapped(double t, double r, const std::vector<Passage>& passages) {
@@ -308,13 +305,11 @@ ChaptersResult make_chapters(const std::vector<SpokenWord>& words, double length
 
     const double d = length;
     const double typical = std::clamp(d / 5, 30.0, 150.0);
-    std::vector<Candidate> candidates;
     Tally tally{std::vector<std::uint32_t>(vocab.size(), 0), {}};
-    for (std::size_t i = 1; i < n; ++i) {
-        const double t = passages[i].start;
-        if (t >= 10 && d - t >= 10)
-            candidates.push_back({t, boundary_score(passages, ids, i, weight, tally)});
-    }
+    std::vector<double> scores(n, 0.0);
+    for (std::size_t i = 1; i < n; ++i) scores[i] = boundary_score(passages, ids, i, weight, tally);
+    const std::vector<Candidate> candidates =
+        chapter_boundary_candidates(passages, scores, 1, n, d);
     std::vector<Candidate> ordered = candidates;
     std::stable_sort(ordered.begin(), ordered.end(), [](const Candidate& a, const Candidate& b) {
         if (auto c = std::strong_order(b.score, a.score); c != 0) return c < 0;
@@ -392,13 +387,7 @@ ChaptersResult make_chapters(const std::vector<SpokenWord>& words, double length
         }
     }
 
-    std::vector<std::vector<const Passage*>> groups(starts.size());
-    for (const auto& p : passages)
-        for (std::size_t k = starts.size(); k-- > 0;)
-            if (p.start >= starts[k] - 1e-9) {
-                groups[k].push_back(&p);
-                break;
-            }
+    const auto groups = words_by_section(passages, starts, 0, starts.size());
     const auto titles = chapter_titles(starts, groups, d);
     MadeChapters made;
     for (std::size_t k = 0; k < starts.size(); ++k)

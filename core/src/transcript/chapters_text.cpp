@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <string>
 
@@ -123,7 +124,7 @@ std::string chapters_text(const std::vector<Chapter>& chapters) {
     return out;
 }
 
-std::vector<Chapter> parse_chapters_text(std::string_view text) {
+std::vector<Chapter> parse_chapter_lines(std::string_view text) {
     std::vector<Chapter> out;
     for_each_line(text, [&](std::string_view line) {
         if (auto chapter = parse_chapter_line(line)) out.push_back(std::move(*chapter));
@@ -136,11 +137,13 @@ std::vector<std::string> chapter_section_texts(const std::vector<Chapter>& chapt
     std::vector<double> starts;
     for (const auto& c : chapters) starts.push_back(c.start);
     std::vector<std::string> out;
-    for (const auto& section : words_by_section(words, starts, 0, starts.size())) {
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        const double end =
+            i + 1 < starts.size() ? starts[i + 1] : std::numeric_limits<double>::infinity();
         std::string text;
-        for (const SpokenWord* w : section) {
+        for (const auto& word : section_word_texts(words, starts[i], end)) {
             if (!text.empty()) text += ' ';
-            text += trim_unicode_space(w->text);
+            text += word;
         }
         out.push_back(std::move(text));
     }

@@ -24,18 +24,6 @@ bool audible(const Project& p, const MediaClip& m) {
 
 }  // namespace
 
-void dedupe_timeline_words(std::vector<TimelineWord>& words) {
-    std::vector<TimelineWord> kept;
-    kept.reserve(words.size());
-    for (auto& w : words) {
-        if (!kept.empty() && kept.back().text == w.text &&
-            std::abs(kept.back().start - w.start) < echo_window)
-            continue;
-        kept.push_back(std::move(w));
-    }
-    words = std::move(kept);
-}
-
 namespace {
 
 // One asset's stored words, read once per call and shared by every clip that plays them.
@@ -206,11 +194,6 @@ Placement place_words(const Project& project, const Transcripts& transcripts, bo
     return out;
 }
 
-// The same word heard again within a moment (two clips of one take) counts once.
-bool echoes(const TimelineWord& kept, const TimelineWord& w) {
-    return std::abs(kept.start - w.start) < echo_window && kept.text == w.text;
-}
-
 // A clip split inside a word plays the word on in the next clip: the two pieces, end to end
 // with the same stored word, are one word heard once.
 constexpr double joined_within = 1e-6;
@@ -219,36 +202,19 @@ bool continues(const TimelineWord& kept, const TimelineWord& w) {
            kept.src_end == w.src_end && kept.asset_id == w.asset_id && kept.text == w.text;
 }
 
-// True when w adds nothing after kept; a continued word lengthens kept instead.
-bool absorbed(TimelineWord& kept, const TimelineWord& w) {
-    if (echoes(kept, w)) return true;
-    if (!continues(kept, w)) return false;
-    kept.end = std::max(kept.end, w.end);
-    return true;
-}
-
 // All the words, echoes dropped in place.
 std::vector<TimelineWord> without_echoes(Placement&& placed) {
-    auto& words = placed.words;
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        if (k > 0 && absorbed(words[k - 1], words[i])) continue;
-        if (k != i) words[k] = std::move(words[i]);
-        ++k;
-    }
-    words.erase(words.begin() + static_cast<std::ptrdiff_t>(k), words.end());
-    return std::move(words);
+    dedupe_timeline_words(placed.words);
+    return std::move(placed.words);
 }
 
 // The heard words, echoes dropped, copied out.
 std::vector<TimelineWord> heard_without_echoes(const Placement& placed) {
     std::vector<TimelineWord> out;
     out.reserve(placed.words.size());
-    for (std::size_t i = 0; i < placed.words.size(); ++i) {
-        if (!placed.heard[i]) continue;
-        if (!out.empty() && absorbed(out.back(), placed.words[i])) continue;
-        out.push_back(placed.words[i]);
-    }
+    for (std::size_t i = 0; i < placed.words.size(); ++i)
+        if (placed.heard[i]) out.push_back(placed.words[i]);
+    dedupe_timeline_words(out);
     return out;
 }
 
@@ -263,6 +229,26 @@ TimelineWordLists word_lists(const Project& project, const Transcripts& transcri
 }
 
 }  // namespace
+
+// The same word heard again within a moment (two clips of one take) counts once; a clip split
+// inside a word plays it on in the next clip, and those pieces lengthen the kept word instead.
+void dedupe_timeline_words(std::vector<TimelineWord>& words) {
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (k > 0) {
+            TimelineWord& kept = words[k - 1];
+            if (kept.text == words[i].text && std::abs(kept.start - words[i].start) < echo_window)
+                continue;
+            if (continues(kept, words[i])) {
+                kept.end = std::max(kept.end, words[i].end);
+                continue;
+            }
+        }
+        if (k != i) words[k] = std::move(words[i]);
+        ++k;
+    }
+    words.erase(words.begin() + static_cast<std::ptrdiff_t>(k), words.end());
+}
 
 std::vector<TimelineWord> timeline_words(const Project& project, bool all) {
     StoredWordsCache cache;

@@ -1,5 +1,7 @@
 #include "tavelin/core/transcript/word_cuts.h"
 
+#include "tavelin/core/edit/collections.h"
+
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
@@ -31,13 +33,10 @@ bool keep_for_match(UChar32 c) {
 
 double Project::cut_time_ranges(std::vector<Span> ranges) {
     const double rate = fps();
-    std::vector<Span> snapped;
-    for (auto r : ranges) {
-        // An infinite end would cut away everything after the start, and NaN anything.
-        if (!std::isfinite(r.start) || !std::isfinite(r.end)) continue;
-        r = {nearest_frame(r.start, rate), nearest_frame(r.end, rate)};
-        if (!(r.end - r.start < 1 / rate - tiny)) snapped.push_back(r);
-    }
+    // An infinite end would cut away everything after the start, and NaN anything.
+    std::erase_if(ranges,
+                  [](const Span& r) { return !std::isfinite(r.start) || !std::isfinite(r.end); });
+    std::vector<Span> snapped = snap_ranges_to_frames(ranges, 1 / rate, rate);
     std::stable_sort(snapped.begin(), snapped.end(),
                      [](const Span& a, const Span& b) { return a.start < b.start; });
     std::vector<Span> merged;
@@ -49,12 +48,7 @@ double Project::cut_time_ranges(std::vector<Span> ranges) {
     }
     const auto music_ids = music_clip_ids();
     const IdSet music(music_ids.begin(), music_ids.end());
-    auto others = [&] {
-        std::vector<std::string> ids;
-        for (const auto& [id, c] : clips)
-            if (!music.contains(id)) ids.push_back(id);
-        return ids;
-    };
+    auto others = [&] { return clip_ids_except(&music); };
     double removed = 0;
     for (auto it = merged.rbegin(); it != merged.rend(); ++it) {
         const double s = it->start, e = it->end, len = e - s;
@@ -62,9 +56,8 @@ double Project::cut_time_ranges(std::vector<Span> ranges) {
             split_at(s, ids);
             split_at(e, others());
         }
-        for (const auto& track : tracks) {
-            if (track.locked) continue;
-            for (const auto& id : clips_on_track(track.id, music)) {
+        for (const auto& track_id : unlocked_track_ids()) {
+            for (const auto& id : clips_on_track(track_id, music)) {
                 Clip& c = clips.at(id);
                 if (c.start() >= s - tiny && c.end() <= e + tiny)
                     clips.erase(id);

@@ -69,6 +69,9 @@ TEST(Collections, ClipSelections) {
     EXPECT_EQ(p.clip_and_linked_ids("m1", std::string("L")),
               (std::vector<std::string>{"c1", "m1", "m2"}));
     EXPECT_EQ(p.clip_and_linked_ids("m1", std::nullopt), std::vector<std::string>{"m1"});
+    EXPECT_TRUE(p.clip_and_linked_ids("gone", std::nullopt).empty());
+    EXPECT_EQ(p.clip_and_linked_ids("gone", std::string("L")),
+              (std::vector<std::string>{"c1", "m2"}));
     const IdSet except = {"c1", "m2"};
     EXPECT_EQ(p.clip_ids_except(&except), (std::vector<std::string>{"c2", "c3", "m1", "m3", "m4"}));
     EXPECT_EQ(p.clip_ids_except().size(), 7u);

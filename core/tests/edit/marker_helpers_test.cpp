@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "tavelin/core/transcript/chapter_helpers.h"
-#include "tavelin/core/transcript/chapters_text.h"
 #include "tavelin/core/edit/marker_helpers.h"
 #include "tavelin/core/edit/motion_helpers.h"
+#include "tavelin/core/transcript/chapter_helpers.h"
+#include "tavelin/core/transcript/chapters_text.h"
 
 using namespace tavelin::core;
 
@@ -120,6 +120,14 @@ TEST(ChapterHelpers, SectionTextsAndWeights) {
                                            {"y", 9.99, 10}, {"z", 50, 51},   {"q", 50.01, 51}};
     EXPECT_EQ(section_word_texts(w, 1, 3), (std::vector<std::string>{"hi", "there"}));
 
+    // In a 60 s video only z (at 50 s) is 10 s or more from both ends; it keeps its own score.
+    const std::vector<double> scores = {1, 2, 3, 4, 5, 6};
+    const auto candidates = chapter_boundary_candidates(w, scores, 0, w.size(), 60);
+    ASSERT_EQ(candidates.size(), 1u);
+    EXPECT_EQ(candidates[0].start, 50);
+    EXPECT_EQ(candidates[0].score, 5);
+    EXPECT_TRUE(chapter_boundary_candidates(w, scores, 5, w.size(), 60).empty());
+
     const auto weights = word_weights({{"rare", 3}, {"common", 40}}, 3);
     ASSERT_EQ(weights.size(), 2u);
     EXPECT_EQ(weights[0].first, "common");
@@ -137,15 +145,15 @@ TEST(ChapterHelpers, BlankWordsFlattenTitles) {
 }
 
 TEST(ChapterHelpers, ParseChapters) {
-    const auto lines = parse_chapters_text(
+    const auto lines = parse_chapter_lines(
         "0:00 Intro\r\n1:05  Setup \nthree plain words\n2:00\n1:2:3\u3000End\n");
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], (Chapter{"Intro", 0}));
     EXPECT_EQ(lines[1], (Chapter{"Setup", 65}));
     EXPECT_EQ(lines[2], (Chapter{"End", 3723}));
-    EXPECT_TRUE(parse_chapters_text("5 \t ").empty());  // nothing after the time once trimmed
-    EXPECT_TRUE(parse_chapters_text("-0:05 Negative\n0:-5 Also\n").empty());
-    EXPECT_TRUE(parse_chapters_text("").empty());
+    EXPECT_TRUE(parse_chapter_lines("5 \t ").empty());  // nothing after the time once trimmed
+    EXPECT_TRUE(parse_chapter_lines("-0:05 Negative\n0:-5 Also\n").empty());
+    EXPECT_TRUE(parse_chapter_lines("").empty());
 }
 
 TEST(MotionHelpers, PresetNames) {

@@ -24,13 +24,13 @@ TEST(ChaptersText, TimesAndLines) {
 }
 
 TEST(ChaptersText, ReadingLinesBack) {
-    EXPECT_EQ(parse_chapters_text("0:00 Intro\r\n1:05 Setup\r\n"),
+    EXPECT_EQ(parse_chapter_lines("0:00 Intro\r\n1:05 Setup\r\n"),
               (std::vector<Chapter>{{"Intro", 0}, {"Setup", 65}}));
-    EXPECT_EQ(parse_chapters_text("  2:10   Final   cut  "),
+    EXPECT_EQ(parse_chapter_lines("  2:10   Final   cut  "),
               (std::vector<Chapter>{{"Final   cut", 130}}));
-    EXPECT_TRUE(parse_chapters_text("Intro\n1:2:3:4 Too many parts\n-0:05 Negative\n").empty());
+    EXPECT_TRUE(parse_chapter_lines("Intro\n1:2:3:4 Too many parts\n-0:05 Negative\n").empty());
     // Not sorted: the text's order.
-    EXPECT_EQ(parse_chapters_text("1:00 B\n0:00 A"), (std::vector<Chapter>{{"B", 60}, {"A", 0}}));
+    EXPECT_EQ(parse_chapter_lines("1:00 B\n0:00 A"), (std::vector<Chapter>{{"B", 60}, {"A", 0}}));
     EXPECT_EQ(parse_timestamp("1 : 05"), 65.0);
     EXPECT_EQ(parse_timestamp("1:"), std::nullopt);
     EXPECT_EQ(parse_timestamp("0:05.5"), 5.5);

@@ -9,18 +9,13 @@
 
 namespace tavelin::core {
 
-// The whole frame rate a project runs at for a file of this rate: 24, 25, 30, 48, 50 or 60
-// (tried in this order) when within 2.5 %, else the rounded rate kept to 12..60; 30 for a
-// rate that is not finite or below 1.
-std::uint32_t project_fps_for_rate(double rate);
-
 // The preset ("16:9", "9:16", "1:1", "4:5") nearest a picture of this size, by the log of the
 // ratio; an earlier preset keeps a tie.
 Aspect nearest_preset_aspect(std::uint32_t width, std::uint32_t height);
 
 // The project frame rate this file asks for: its "fps" key when that is a number, else
 // probed_rate (the file's own, read by the caller off the window's thread), each through
-// project_fps_for_rate; 30 when neither is known.
+// snap_frame_rate; 30 when neither is known.
 std::uint32_t asset_frame_rate(const Asset& asset, std::optional<double> probed_rate = {});
 // Its "importOrder" when that is a non-negative integer, else the largest value, so files
 // without one list after the others.

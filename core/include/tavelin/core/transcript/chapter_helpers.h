@@ -16,8 +16,11 @@
 
 namespace tavelin::core {
 
-// Drops the words whose text is only white space.
-void drop_blank_words(std::vector<TranscriptWord>& words);
+// Drops the words whose text is only white space. W needs a `text`.
+template <class W>
+void drop_blank_words(std::vector<W>& words) {
+    std::erase_if(words, [](const W& w) { return trim_unicode_space(w.text).empty(); });
+}
 
 // For each section i in [i0, i1): the words starting in [b[i], b[i + 1]), the last section
 // running to the end. W needs a `start`.
@@ -37,9 +40,35 @@ std::vector<std::vector<const W*>> words_by_section(const std::vector<W>& words,
     return out;
 }
 
-// The trimmed texts of the words starting in [a, b).
-std::vector<std::string> section_word_texts(const std::vector<TranscriptWord>& words, double a,
-                                            double b);
+// The trimmed texts of the words starting in [a, b). W needs a `text` and a `start`.
+template <class W>
+std::vector<std::string> section_word_texts(const std::vector<W>& words, double a, double b) {
+    std::vector<std::string> out;
+    for (const auto& w : words)
+        if (w.start >= a - 1e-9 && w.start < b - 1e-9) out.push_back(trim_unicode_space(w.text));
+    return out;
+}
+
+// A place a chapter may start, and how strongly the talk changes there.
+struct ChapterCandidate {
+    double start = 0.0;
+    double score = 0.0;
+};
+
+// The words of [i0, i1) that start at least 10 s from either end of a video of this length,
+// each with its score: no chapter is that short.
+template <class W>
+std::vector<ChapterCandidate> chapter_boundary_candidates(const std::vector<W>& words,
+                                                          const std::vector<double>& scores,
+                                                          std::size_t i0, std::size_t i1,
+                                                          double length) {
+    std::vector<ChapterCandidate> out;
+    for (std::size_t i = i0; i < i1 && i < words.size() && i < scores.size(); ++i) {
+        const double t = words[i].start;
+        if (t >= 10 && length - t >= 10) out.push_back({t, scores[i]});
+    }
+    return out;
+}
 
 // Rarer words weigh more: ln((N + 1) / (count + 0.5)), never below 0.05.
 std::vector<std::pair<std::string, double>> word_weights(

@@ -23,7 +23,7 @@ std::string chapters_text(const std::vector<Chapter>& chapters);
 // "1:05" from 65.9 s; "1:00:00" from an hour on; below 0 as 0.
 std::string chapter_time_text(double seconds);
 // The lines that read as a time and a title, in the text's order; "\r\n" ends a line too.
-std::vector<Chapter> parse_chapters_text(std::string_view text);
+std::vector<Chapter> parse_chapter_lines(std::string_view text);
 // The chapter markers (open key "chapter") replaced by one per chapter, then every marker
 // sorted by time, equal times in their order. The same chapters again change nothing.
 void set_chapter_markers(Project& project, const std::vector<Chapter>& chapters);
