@@ -123,7 +123,7 @@ scenario() {  # NAME
     ramp) two_clips; walk_do tool-more ;;
     # Captions made from the speech: their list and styles show once the run has ended.
     captioned)
-      harness_start BREVEL_OPEN="$media/talk.mp4" BREVEL_MODEL_DIR="$models"
+      harness_start BREVEL_OPEN="$media/talk.mp4" BREVEL_MODEL_DIR="$models" BREVEL_TEST_ANY_MODEL=1
       harness_wait_expr "s['importing'] == 0 and len(s['mainClips']) == 1"
       walk_do rail-captions make-captions
       harness_wait_expr "not s['transcribing'] and s['undo'] == 2" ;;

@@ -107,7 +107,8 @@ harness_wait_expr "s['undo'] == $((undo + 3))"
 harness_shot infographic_editor_typed
 # The keyboard is the editor's again: Space plays.
 harness_keys space
-harness_wait_expr "s['playing']"
+# Played on into the diagram, whose first box comes in after a moment.
+harness_wait_expr "s['playing'] and s['playhead'] > 0.8"
 harness_keys space
 harness_wait_expr "not s['playing']"
 harness_expect "undo steps after typing and playing" "$(harness_state undo)" "$((undo + 3))"
