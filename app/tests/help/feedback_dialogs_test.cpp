@@ -273,7 +273,7 @@ TEST_F(Dialogs, ReportDetailsAreReadOffTheWindowAndArriveInTheOpenDialog) {
         return b.help->report_form->details.find("last line of the log") != std::string::npos;
     })) << b.help->report_form->details.substr(0, 400);
     applied = true;
-    EXPECT_NE(b.help->report_form->details.find("About this computer"), std::string::npos);
+    EXPECT_EQ(b.help->report_form->details.rfind("App: ", 0), 0u) << "the system comes first";
 }
 
 TEST_F(Dialogs, DetailsThatArriveAfterClosingChangeNothing) {
