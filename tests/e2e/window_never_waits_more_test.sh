@@ -66,28 +66,32 @@ has() { harness_poll map 'a[0] in m["items"]' '' "$1" >/dev/null || harness_fail
 
 harness_xvfb 1600x1000x24
 
-# ---- Stop of a screen recording with camera and microphone.
+# ---- Stop of a screen recording with camera and microphone, from the editor's Media drawer.
 pulse_start "$HARNESS_TMP/pulse"
 espeak-ng -w "$media/speech.wav" "This is the voice of the screen recording, loud and clear."
+editor_video "$media/c.mp4" 2
 editor_start QT_QPA_PLATFORM=xcb PULSE_SERVER="$PULSE_SERVER" \
-  BREVEL_TEST_CAMERA="testsrc2=size=640x480:rate=30,realtime" --
-harness_wait_state screen Home
-harness_click quick-screen
+  BREVEL_TEST_CAMERA="testsrc2=size=640x480:rate=30,realtime" -- "$media/c.mp4"
+harness_wait_expr 's["duration"] > 0'
+editor_close_notice
+harness_click rail-media
+harness_click record-screen
 harness_wait_state cameraLooking false
 harness_wait_state recordMic true
 harness_click record-camera-0
 harness_wait_state cameraLook true
+undo="$(harness_state undo)"
 harness_click screen-start
 harness_wait_state recording true
 paplay --device=mic "$media/speech.wav"
 row_begins
 harness_click stop-screen
-watch_row screen-stop-camera-mic "s['recording'] == False and s['screen'] == 'Editor' and s['undo'] == 1"
+watch_row screen-stop-camera-mic "s['recording'] == False and s['undo'] == $undo + 1"
 p="$(harness_ask project)"
 python3 - "$p" <<'PY' || harness_fail "the takes did not arrive in one step: $p"
 import json, sys
 p = json.loads(sys.argv[1])
-names = sorted(a["name"] for a in p["assets"].values())
+names = sorted(a["name"] for a in p["assets"].values() if a["name"].startswith("Screen recording"))
 assert names == ["Screen recording 1", "Screen recording 1 (camera)",
                  "Screen recording 1 (voice)"], names
 PY
@@ -97,12 +101,18 @@ pulse_stop
 # ---- The Report dialog's details with a 384 KB log.
 editor_start QT_QPA_PLATFORM=xcb --
 harness_wait_state screen Home
-python3 - "$HARNESS_DATA/app.log" <<'PY'
+# The details read the last 128 KB of app.log and the last 256 KB of crash.log: both full. The
+# log stays under the size at which the program starts a new one.
+python3 - "$HARNESS_HOME" <<'PY'
 import sys
-with open(sys.argv[1], "w") as f:
-    for i in range(384 * 1024 // 64):
-        f.write(f"2026-01-01T00:00:00Z line {i:08d} of a long log, kept to the end\n")
-    f.write("2026-01-01T00:00:00Z the last line of the log\n")
+root = sys.argv[1]
+with open(root + "/app.log", "a") as f:
+    for i in range(250 * 1024 // 64):
+        f.write(f"2026-01-01T00:00:00.000Z line {i:08d} of a long log, kept to its end\n")
+    f.write("2026-01-01T00:00:00.000Z the last line of the log\n")
+with open(root + "/crash.log", "w") as f:
+    while f.tell() < 256 * 1024:
+        f.write("Tavelin 1.0.0 on linux \u00b7 2026-01-01T00:00:00.000Z\npanicked at a.cpp:1:1:\nboom\n\n")
 PY
 harness_click menu-Help
 has menu-item-report-a-problem-
@@ -113,7 +123,6 @@ harness_stop
 
 # ---- Home from a project whose file waits: the save reads the old file first, and here it is
 # a named pipe nobody writes. Home shows at once; the project is listed once written.
-editor_video "$media/c.mp4" 2
 python3 - "$media/slow.tavelin" "$media/c.mp4" <<'PY'
 import json, sys
 path, clip = sys.argv[1:3]
