@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "brevel/project_store.h"
@@ -61,6 +62,9 @@ struct TextInputView;
 struct HomeState {
     // Home's lists are read again, off the main thread, before Home is drawn next.
     bool home_lists_stale = false;
+    // The project left for Home is still being written: the lists wait for it, so it is on
+    // them. Holds the serial and revision of that save.
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> lists_wait_for_save;
     ui::TaskHandle home_lists_task;
     // Raised by every listing started and every change Home makes: lists read under a lower
     // number are older than what Home shows, and are dropped.

@@ -4,6 +4,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/captions_commands.h"
+#include "brevel/home_state.h"
 #include "brevel/project_store.h"
 #include "brevel/timeline_state.h"
 #include "help/commands.h"
@@ -86,6 +87,9 @@ void end_tool_state(Brevel& b) {
     b.library->word_drag = false;
     b.library->word_review.items.reset();
     b.library->word_review.preview.reset();
+    const std::uint64_t sound_generation = b.library->word_review.sound.generation + 1;
+    b.library->word_review.sound = {};
+    b.library->word_review.sound.generation = sound_generation;
     b.posts->podcast_panel.reset();
     b.posts->podcast_message.reset();
     b.posts->short_task = {};
@@ -117,14 +121,11 @@ void Brevel::leave_project(bool save_at_once) {
         autosave_task = {};
         // Only a change moves the project up Home's list.
         if (has_unsaved_edits()) project.updated_at = core::now_timestamp();
-        if (save_at_once) {
-            const std::uint64_t revision = edit_revision;
-            on_save_result(project_serial_, revision, save_queue_->save_now(copy_for_save()),
-                           false);
-        } else {
-            // Written beside the next project's saves; neither replaces the other.
-            save_queue_->submit(edit_revision, copy_for_save(), save_done(false));
-        }
+        // Written on the save thread beside the next project's saves; neither replaces the
+        // other. Home reads its lists once this one is written.
+        if (save_at_once && report_save_)
+            home->lists_wait_for_save.emplace(project_serial_, edit_revision);
+        save_queue_->submit(edit_revision, copy_for_save(), save_done(false));
     }
     play_speed = 1.0;
     stop_playback();
@@ -139,6 +140,8 @@ void Brevel::open_project(core::Project next) {
     end_tool_state(*this);
     posts->short_stage = 255;
     posts->podcast_import_waiting = false;
+    // Home is not shown now; the next visit reads its lists afresh.
+    home->lists_wait_for_save.reset();
 
     project = std::move(next);
     // Saves of the project left still report, but no longer about the open one.

@@ -26,7 +26,9 @@
 #include "help/state.h"
 #include "inspector/paste_look.h"
 #include "inspector/state.h"
+#include "library/captions_drawer.h"
 #include "library/library_view.h"
+#include "library/words_drawer.h"
 #include "posts/commands.h"
 #include "posts/podcast_dialog.h"
 #include "qa/qa_registry.h"
@@ -130,6 +132,7 @@ void Brevel::render_prologue(ui::Window& window, ui::Ctx<Brevel>& cx) {
     step("text editing");
     begin_text_edit(*this, &window, cx);
     refresh_infographic_editor(*this, &window, cx);
+    prepare_chapters_field(*this, cx);
 
     step("autosave");
     maybe_start_autosave(cx);
@@ -275,6 +278,7 @@ void drop_stale_effect_scope(Brevel& view) {
 
 ui::AnyElement Brevel::prepare_render(ui::Window& window, ui::Ctx<Brevel>& cx) {
     maybe_read_home_lists(*this, cx);
+    maybe_check_words_sound(*this, cx);
     drop_stale_effect_scope(*this);
     const LayerPlanRender plan_for_this_render(*this);
     render_prologue(window, cx);

@@ -152,7 +152,7 @@ bool Brevel::end_held_drags(bool cancel) {
 void Brevel::go_home(ui::Ctx<Brevel>&) {
     // A preview gives the user's work back and the picker again instead.
     if (app::exit_template_preview(*this)) return;
-    // Written before Home reads its list, so the project is on it.
+    // Saved on the save thread; Home reads its list once it is written, so the project is on it.
     leave_project(true);
     // A Short still being made stops where it is.
     posts->short_stage = 255;
@@ -345,7 +345,8 @@ void add_home_actions(RootActions& root, ui::Ctx<Brevel>& cx) {
         check_for_updates(b, lcx);
         return false;
     });
-    handle<ReportProblem>(root, cx, [](Brevel& b, auto&, auto&) { open_report_dialog(b, ""); });
+    handle<ReportProblem>(root, cx,
+                          [](Brevel& b, auto&, auto& lcx) { open_report_dialog(b, "", lcx); });
     handle<NewProject>(root, cx, [](Brevel& b, auto&, auto&) { b.start_new_project(); });
     handle<OpenProject>(root, cx, [](Brevel& b, ui::Window& w, ui::Ctx<Brevel>& lcx) {
         b.ask_open_project(&w, lcx);

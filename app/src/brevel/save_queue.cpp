@@ -5,9 +5,12 @@
 
 #include "brevel/project_file.h"
 #include "brevel/project_store.h"
+#include "brevel/save_hold.h"
 #include "tavelin/core/thread.h"
 
 namespace tavelin::app {
+
+std::function<void(const core::Project&)> project_save_hold;
 
 namespace {
 
@@ -27,6 +30,7 @@ core::Result<void> guarded_save(const SaveQueue::SaveFn& save, const core::Proje
 
 core::Result<void> save_project_job(const std::filesystem::path& projects_dir,
                                     const core::Project& project) {
+    if (project_save_hold) project_save_hold(project);
     auto folder = ProjectStore{projects_dir}.save(project);
     auto file = write_project_file(project);
     if (!folder) return folder;

@@ -1,5 +1,6 @@
 #include "brevel/brevel.h"
 #include "brevel/float_text.h"
+#include "brevel/home_state.h"
 #include "brevel/project_store.h"
 #include "brevel/timeline_state.h"
 #include "qa/view_texts.h"
@@ -106,6 +107,11 @@ SaveQueue::Done Brevel::save_done(bool autosave) const {
 
 void Brevel::on_save_result(std::uint64_t serial, std::uint64_t revision, core::Result<void> result,
                             bool autosave) {
+    // Home waited for this save to list the project; a failed one is listed as it was stored.
+    if (home->lists_wait_for_save == std::pair{serial, revision}) {
+        home->lists_wait_for_save.reset();
+        home->home_lists_stale = true;
+    }
     if (serial != project_serial_) {
         // A project no longer open: its revisions are not this one's, but a failure is still
         // worth a word.

@@ -25,7 +25,7 @@ HomeLists load_project_lists(
 }
 
 void maybe_read_home_lists(Brevel& view, ui::Ctx<Brevel>& cx) {
-    if (!view.home->home_lists_stale || view.project_open) return;
+    if (!view.home->home_lists_stale || view.project_open || view.home->lists_wait_for_save) return;
     view.home->home_lists_stale = false;
     auto list = view.home->project_list_seam;
     if (!list)

@@ -2,6 +2,8 @@
 // The Rate and Report-a-problem dialogs' commands, the feedback outbox, the support mail and
 // the "About this computer" text. Opening either dialog replaces the other and closes the Help
 // panel.
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -15,9 +17,10 @@ namespace tavelin::app {
 class Brevel;
 
 void open_rate_dialog(Brevel& view);
-void open_report_dialog(Brevel& view, std::string prefill);
+// The details are read on the pool and arrive in the dialog when ready.
+void open_report_dialog(Brevel& view, std::string prefill, ui::Ctx<Brevel>& cx);
 // The report prefilled for the crash; a send that is not refused answers that crash.
-void open_crash_report(Brevel& view, std::string crash_id);
+void open_crash_report(Brevel& view, std::string crash_id, ui::Ctx<Brevel>& cx);
 void submit_rating(Brevel& view, ui::Ctx<Brevel>& cx);
 void submit_report(Brevel& view, ui::Ctx<Brevel>& cx);
 void email_feedback_instead(Brevel& view, ui::Ctx<Brevel>& cx);
@@ -26,8 +29,17 @@ bool close_feedback_dialogs(Brevel& view);
 core::Outgoing fill_system_fields(Brevel& view, core::Outgoing message);
 void start_sending_feedback(Brevel& view, core::Outgoing message, bool is_report,
                             ui::Ctx<Brevel>& cx);
-std::string gather_report_details(Brevel& view);
-void apply_gathered_details(Brevel& view);
+// What the report's details take from the data folder's logs.
+struct ReportFiles {
+    std::optional<std::string> last_crash;
+    std::optional<std::string> log_tail;
+};
+// Waits for the system's name, then reads the logs: slow, so never on the window's thread.
+ReportFiles read_report_files(const std::filesystem::path& data_root);
+// Tests hold the reading here to see what the window does meanwhile; empty in the program.
+extern std::function<void()> report_files_hold;
+std::string report_details_text(Brevel& view, const ReportFiles& files);
+void apply_gathered_details(Brevel& view, const ReportFiles& files);
 void handle_feedback_result(Brevel& view, bool is_report, const FeedbackResult& result,
                             ui::Ctx<Brevel>& cx);
 void flush_feedback_outbox(Brevel& view, ui::Ctx<Brevel>& cx);

@@ -127,44 +127,59 @@ void open_rate_dialog(Brevel& view) {
     view.help->help_open = false;
 }
 
-void open_report_dialog(Brevel& view, std::string prefill) {
+void open_report_dialog(Brevel& view, std::string prefill, ui::Ctx<Brevel>& cx) {
     view.help->rate_form.reset();
     ReportForm form;
-    if (os_name_if_ready()) {
-        form.details = gather_report_details(view);
-    } else {
-        view.help->report_details_wanted = true;
-    }
     form.prefill = std::move(prefill);
     view.help->report_form = std::move(form);
     view.help->help_open = false;
+    // Up to 384 KB of logs, on a disk that may be slow: read on the pool.
+    cx.background<ReportFiles>(
+          [root = data_root_of(view.projects_dir)] { return read_report_files(root); },
+          [](Brevel& b, ReportFiles files, ui::Ctx<Brevel>& lcx) {
+              apply_gathered_details(b, files);
+              lcx.notify();
+          })
+        .detach();
 }
 
-void open_crash_report(Brevel& view, std::string crash_id) {
-    open_report_dialog(view, "Tavelin ran into a problem last time.");
+void open_crash_report(Brevel& view, std::string crash_id, ui::Ctx<Brevel>& cx) {
+    open_report_dialog(view, "Tavelin ran into a problem last time.", cx);
     view.help->report_form->crash_id = std::move(crash_id);
 }
 
-std::string gather_report_details(Brevel& view) {
+std::function<void()> report_files_hold;
+
+ReportFiles read_report_files(const std::filesystem::path& data_root) {
+    if (report_files_hold) report_files_hold();
+    // The details name the system, so they wait for its name too.
+    (void)os_name_wait();
+    ReportFiles files;
+    if (auto crash = read_file_tail(data_root / "crash.log", 262144))
+        if (auto record = last_crash_record(*crash)) files.last_crash = record->excerpt;
+    if (auto log = read_file_tail(data_root / "app.log", 131072);
+        log && !core::trim_unicode_space(*log).empty())
+        files.log_tail = std::move(*log);
+    return files;
+}
+
+std::string report_details_text(Brevel& view, const ReportFiles& files) {
     DiagnosticsInput in;
     in.system_details = system_details_text(view);
-    const std::filesystem::path root = data_root_of(view.projects_dir);
-    if (auto crash = read_file_tail(root / "crash.log", 262144))
-        if (auto record = last_crash_record(*crash)) in.last_crash = record->excerpt;
-    if (auto log = read_file_tail(root / "app.log", 131072);
-        log && !core::trim_unicode_space(*log).empty())
-        in.log_tail = std::move(*log);
+    in.last_crash = files.last_crash;
+    in.log_tail = files.log_tail;
     if (auto label = media::last_encoder_label())
         in.encoder_line =
             *label + (media::hardware_encoder_in_use() ? " (graphics chip)" : " (processor)");
     std::optional<std::string> home;
     if (const char* h = std::getenv("HOME"); h && *h) home = core::json::repair_utf8(h);
+    const std::filesystem::path root = data_root_of(view.projects_dir);
     return feedback_diagnostics_text(in, home, core::json::repair_utf8(root.string()));
 }
 
-void apply_gathered_details(Brevel& view) {
+void apply_gathered_details(Brevel& view, const ReportFiles& files) {
     // Details that arrive after the dialog closed change nothing.
-    if (view.help->report_form) view.help->report_form->details = gather_report_details(view);
+    if (view.help->report_form) view.help->report_form->details = report_details_text(view, files);
 }
 
 core::Outgoing fill_system_fields(Brevel& view, core::Outgoing message) {

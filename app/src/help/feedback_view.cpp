@@ -281,14 +281,14 @@ Box rate_form_body(Brevel& v, ui::Ctx<Brevel>& cx) {
             "Sorry it hasn't been better. If something went wrong, a problem report reaches us "
             "faster.")));
         Box instead = text_button("rate-report-instead", "Report a problem instead?", true);
-        instead.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>&) {
+        instead.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) {
             // The message goes over as it was typed, blanks and all.
             std::string text = b.help->rate_form
                                    ? b.help->rate_form->message_input
                                          ? b.help->rate_form->message_input.read().model.text()
                                          : std::string()
                                    : std::string();
-            open_report_dialog(b, std::move(text));
+            open_report_dialog(b, std::move(text), lcx);
         }));
         sorry.child(std::move(instead));
         col.child(std::move(sorry));
@@ -412,18 +412,6 @@ Box report_form_body(Brevel& v, ui::Ctx<Brevel>& cx) {
 }  // namespace
 
 std::optional<Box> render_feedback_dialogs(Brevel& view, ui::Ctx<Brevel>& cx) {
-    if (std::exchange(view.help->report_details_wanted, false)) {
-        cx.background<bool>(
-              [] {
-                  (void)os_name_wait();
-                  return true;
-              },
-              [](Brevel& b, bool, ui::Ctx<Brevel>& lcx) {
-                  apply_gathered_details(b);
-                  lcx.notify();
-              })
-            .detach();
-    }
     const bool open = view.help->rate_form || view.help->report_form;
     if (!open && view.help->feedback_dialog_was_open && cx.window())
         cx.window()->focus(view.focus_handle);

@@ -29,7 +29,7 @@ void start_update_check(Brevel& view, std::string url, bool manual, ui::Ctx<Brev
 void on_update_checked(Brevel& view, std::optional<UpdateInfo> feed, bool manual);
 void show_update_check_result(Brevel& view, const std::optional<UpdateInfo>& feed, bool manual);
 
-void answer_crash_notice(Brevel& view, bool send);
+void answer_crash_notice(Brevel& view, bool send, ui::Ctx<Brevel>& cx);
 // later: false; skip: true, which remembers the version.
 void answer_update_notice(Brevel& view, bool skip);
 void download_update(Brevel& view);

@@ -74,12 +74,12 @@ Box notice_bar(const char* id) {
     return b;
 }
 
-void answer_crash_notice(Brevel& view, bool send) {
+void answer_crash_notice(Brevel& view, bool send, ui::Ctx<Brevel>& cx) {
     auto header = std::exchange(view.help->crash_notice, std::nullopt);
     if (!header) return;
     if (send) {
         // The crash counts as answered once its report is handed over, not before.
-        open_crash_report(view, *header);
+        open_crash_report(view, *header, cx);
         return;
     }
     const auto path = support_state_path(view.projects_dir);
@@ -147,12 +147,14 @@ std::optional<Box> render_notice_banner(Brevel& view, ui::Ctx<Brevel>& cx) {
             "Tavelin ran into a problem last time. Send a report so we can fix it? You'll see "
             "what is sent first.")));
         Box send = primary_button("crash-send", std::nullopt, "Review and send");
-        send.on_click(
-            on_click_notify(cx, [](Brevel& b, ui::Window&) { answer_crash_notice(b, true); }));
+        send.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) {
+            answer_crash_notice(b, true, lcx);
+        }));
         bar.child(std::move(send));
         Box no = grey_button("crash-no", "No thanks");
-        no.on_click(
-            on_click_notify(cx, [](Brevel& b, ui::Window&) { answer_crash_notice(b, false); }));
+        no.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) {
+            answer_crash_notice(b, false, lcx);
+        }));
         bar.child(std::move(no));
         return bar;
     }

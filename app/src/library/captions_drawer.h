@@ -17,6 +17,8 @@ ui::Box render_caption_options(Brevel& view, ui::Ctx<Brevel>& cx);
 ui::Box render_caption_styles(Brevel& view, ui::Ctx<Brevel>& cx);
 ui::Box render_caption_list(Brevel& view, ui::Ctx<Brevel>& cx);
 ui::Box render_chapters_section(Brevel& view, ui::Ctx<Brevel>& cx);
+// The render's prologue makes the chapters field once there is a text for it to show.
+void prepare_chapters_field(Brevel& view, ui::Ctx<Brevel>& cx);
 void click_caption_row(Brevel& view, const std::string& clip_id);
 bool project_has_unsupported_text(const Brevel& view);
 void save_captions_file(Brevel& view, ui::Window* window, ui::Ctx<Brevel>& cx);

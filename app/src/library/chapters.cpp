@@ -197,6 +197,12 @@ ui::Entity<TextInputView> make_chapters_field(ui::Ctx<Brevel>& cx, const std::st
 
 }  // namespace
 
+void prepare_chapters_field(Brevel& view, ui::Ctx<Brevel>& cx) {
+    LibraryState& library = *view.library;
+    if (library.chapters_field || core::trim_unicode_space(library.chapters_text).empty()) return;
+    library.chapters_field = make_chapters_field(cx, library.chapters_text);
+}
+
 // A red line under the chapters for one problem of the list.
 Box chapter_notice_line(std::string text) {
     return text_line(std::move(text), 12, palette::danger);
@@ -264,11 +270,10 @@ Box render_chapters_section(Brevel& view, ui::Ctx<Brevel>& cx) {
         row.child(std::move(better));
     }
     block.child(std::move(row));
-    if (!view.library->chapters_field)
-        view.library->chapters_field = make_chapters_field(cx, view.library->chapters_text);
     Box field = div();
     field.id("chapters-text").bg(rgb(palette::raised)).radius(6).min_h(px(96));
-    field.child(ui::view_element(ui::view_of(cx.app(), view.library->chapters_field)));
+    if (view.library->chapters_field)
+        field.child(ui::view_element(ui::view_of(cx.app(), view.library->chapters_field)));
     qa_tag(field, "chapters-text");
     block.child(std::move(field));
     for (auto& problem : parse_chapter_list(view))

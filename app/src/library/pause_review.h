@@ -47,6 +47,16 @@ struct MakeShortCleanup {
     bool music_lowered = false;
 };
 
+// Whether the preview mix has a source, as the Words drawer shows it. Checked on the pool,
+// since it looks at every clip's file; the answer holds for the edit revision it was asked at.
+struct WordsSound {
+    bool has = false;
+    std::optional<std::uint64_t> revision;
+    bool running = false;
+    // Raised when another project opens: answers asked under a lower number are dropped.
+    std::uint64_t generation = 0;
+};
+
 // The review and the pause choice of the Words drawer.
 struct WordReview {
     std::optional<std::vector<ReviewItem>> items;
@@ -54,6 +64,7 @@ struct WordReview {
     // Index into kPauseLengths.
     std::size_t pause_length = 0;
     std::optional<PausePreview> preview;
+    WordsSound sound;
 };
 
 using PeaksByAsset = std::map<std::string, std::shared_ptr<const std::vector<float>>>;

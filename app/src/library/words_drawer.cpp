@@ -8,6 +8,7 @@
 #include "brevel/brevel.h"
 #include "brevel/captions_commands.h"
 #include "brevel/captions_state.h"
+#include "brevel/open_tool.h"
 #include "library/pause_review.h"
 #include "library/state.h"
 #include "library/words_drawer.h"
@@ -102,6 +103,31 @@ bool drag_over_word(Brevel& view, std::size_t index, bool left_held) {
     return true;
 }
 
+std::function<void()> words_sound_hold;
+
+void maybe_check_words_sound(Brevel& view, ui::Ctx<Brevel>& cx) {
+    WordsSound& sound = view.library->word_review.sound;
+    if (!view.project_open || view.open_tool != static_cast<std::uint8_t>(OpenTool::Words) ||
+        sound.running || sound.revision == view.edit_revision)
+        return;
+    sound.running = true;
+    cx.background<bool>(
+          [project = view.project] {
+              if (words_sound_hold) words_sound_hold();
+              return !media::build_preview_mix(project).sources.empty();
+          },
+          [revision = view.edit_revision, generation = sound.generation](Brevel& b, bool has,
+                                                                         ui::Ctx<Brevel>& lcx) {
+              WordsSound& s = b.library->word_review.sound;
+              if (generation != s.generation) return;
+              s.running = false;
+              s.has = has;
+              s.revision = revision;
+              lcx.notify();
+          })
+        .detach();
+}
+
 Box render_words_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
     Box d = div();
     d.id("transcript-drawer");
@@ -114,7 +140,7 @@ Box render_words_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
 
     const auto words = core::timeline_words_preferring_audible(view.project);
     const bool no_words = words.empty();
-    const bool sound = !media::build_preview_mix(view.project).sources.empty();
+    const bool sound = view.library->word_review.sound.has;
     const bool listening = view.captions->listening.has_value();
 
     if (no_words && !listening) {

@@ -2,6 +2,7 @@
 // The Words drawer: the word list and its selection, the listening block, and the review of
 // the pauses and fillers found in the speech.
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -14,6 +15,11 @@ namespace tavelin::app {
 class Brevel;
 
 ui::Box render_words_drawer(Brevel& view, ui::Ctx<Brevel>& cx);
+// Before a pass with the drawer open: asks the pool again whether there is sound once the
+// project changed.
+void maybe_check_words_sound(Brevel& view, ui::Ctx<Brevel>& cx);
+// Tests hold the check here to see what the window does meanwhile; empty in the program.
+extern std::function<void()> words_sound_hold;
 ui::Box render_word_list(Brevel& view, const std::vector<core::TimelineWord>& words,
                          std::optional<std::pair<std::size_t, std::size_t>> run,
                          ui::Ctx<Brevel>& cx);

@@ -2,6 +2,7 @@
 // the main track, the camera as a round bubble above it, the voice and the computer's sound
 // on their own tracks, all lined up by when each started.
 #include <algorithm>
+#include <array>
 #include <system_error>
 #include <utility>
 
@@ -74,7 +75,8 @@ void place_sound_take(core::Project& p, const core::Asset& asset, const std::str
 }
 
 void place_camera_take(core::Project& p, const core::Asset& asset,
-                       const std::optional<std::string>& screen_clip, double t, double offset) {
+                       const std::optional<std::string>& screen_clip, double t, double offset,
+                       const std::optional<std::array<double, 2>>& face) {
     std::optional<std::string> track;
     for (const auto& tr : p.tracks)
         if (tr.kind == core::TrackKind::Video && tr.name == "Camera") {
@@ -108,46 +110,58 @@ void place_camera_take(core::Project& p, const core::Asset& asset,
     bubble.size = core::Bubble::Size::M;
     bubble.corner = core::Bubble::Corner::BottomRight;
     bubble.zoom = kBubbleZoom;
-    const auto faces = media::sample_face_centres(asset.src);
-    if (!faces.empty()) {
-        std::vector<double> xs, ys;
-        for (const auto& f : faces) {
-            xs.push_back(f[0]);
-            ys.push_back(f[1]);
-        }
-        bubble.pan =
-            core::bubble_pan_for_point(asset.width.value_or(1280), asset.height.value_or(720),
-                                       kBubbleZoom, {median(xs), median(ys)});
-    }
+    if (face)
+        bubble.pan = core::bubble_pan_for_point(asset.width.value_or(1280),
+                                                asset.height.value_or(720), kBubbleZoom, *face);
     core::apply_bubble(p, *id, bubble);
 }
 
-bool add_screen_recording(Brevel& view, const std::filesystem::path& screen,
-                          const std::optional<OffsetTake>& camera,
-                          const std::optional<OffsetTake>& voice,
-                          const std::optional<OffsetTake>& sound,
-                          const std::optional<std::filesystem::path>& cursor_track,
-                          bool pointer_hidden) {
+std::optional<RecordingTakes> read_recording_takes(
+    const std::filesystem::path& screen, const std::optional<OffsetTake>& camera,
+    const std::optional<OffsetTake>& voice, const std::optional<OffsetTake>& sound,
+    const std::optional<std::filesystem::path>& cursor_track, bool pointer_hidden) {
+    auto screen_asset = asset_from_recording(screen, "");
+    if (!screen_asset) return std::nullopt;
+    RecordingTakes takes;
+    takes.screen = std::move(*screen_asset);
+    if (cursor_track) {
+        takes.screen.extra.put("cursorTrack", cursor_track->string());
+        if (pointer_hidden) takes.screen.extra.put("pointerHidden", true);
+        if (auto track = media::read_cursor_track_file(*cursor_track))
+            takes.cursor_fx = !track->samples.empty() && (pointer_hidden || track->has_clicks());
+    }
+    auto take_asset = [](const std::optional<OffsetTake>& take, double& offset) {
+        if (!take) return std::optional<core::Asset>{};
+        offset = take->offset;
+        return asset_from_recording(take->path, "");
+    };
+    takes.camera = take_asset(camera, takes.camera_offset);
+    takes.voice = take_asset(voice, takes.voice_offset);
+    takes.sound = take_asset(sound, takes.sound_offset);
+    if (takes.camera) {
+        const auto faces = media::sample_face_centres(takes.camera->src);
+        if (!faces.empty()) {
+            std::vector<double> xs, ys;
+            for (const auto& f : faces) {
+                xs.push_back(f[0]);
+                ys.push_back(f[1]);
+            }
+            takes.camera_face = std::array<double, 2>{median(xs), median(ys)};
+        }
+    }
+    return takes;
+}
+
+bool add_screen_recording(Brevel& view, RecordingTakes takes) {
     const auto n = 1 + std::count_if(view.project.assets.begin(), view.project.assets.end(),
                                      [](const auto& e) {
                                          return e.second.name.starts_with("Screen recording");
                                      });
     const std::string name = "Screen recording " + std::to_string(n);
-    auto screen_asset = asset_from_recording(screen, name);
-    if (!screen_asset) return false;
-    bool cursor_fx = false;
-    if (cursor_track) {
-        screen_asset->extra.put("cursorTrack", cursor_track->string());
-        if (pointer_hidden) screen_asset->extra.put("pointerHidden", true);
-        if (auto track = media::read_cursor_track_file(*cursor_track))
-            cursor_fx = !track->samples.empty() && (pointer_hidden || track->has_clicks());
-    }
-    auto take_asset = [&](const std::optional<OffsetTake>& take, const char* suffix) {
-        return take ? asset_from_recording(take->path, name + suffix) : std::nullopt;
-    };
-    const auto camera_asset = take_asset(camera, " (camera)");
-    const auto voice_asset = take_asset(voice, " (voice)");
-    const auto sound_asset = take_asset(sound, " (computer sound)");
+    takes.screen.name = name;
+    if (takes.camera) takes.camera->name = name + " (camera)";
+    if (takes.voice) takes.voice->name = name + " (voice)";
+    if (takes.sound) takes.sound->name = name + " (computer sound)";
     const double t =
         view.project.clips.empty() ? 0.0 : nearest_main_track_edge(view, view.playhead);
 
@@ -155,18 +169,17 @@ bool add_screen_recording(Brevel& view, const std::filesystem::path& screen,
     std::vector<const core::Asset*> made;
     (void)cancel_clip_press(view);
     view.edit([&](core::Project& p) {
-        const core::Asset* screen_made = &*screen_asset;
         for (const core::Asset* a :
-             {screen_made, camera_asset ? &*camera_asset : nullptr,
-              voice_asset ? &*voice_asset : nullptr, sound_asset ? &*sound_asset : nullptr})
+             {&takes.screen, takes.camera ? &*takes.camera : nullptr,
+              takes.voice ? &*takes.voice : nullptr, takes.sound ? &*takes.sound : nullptr})
             if (a) {
                 p.assets[a->id] = *a;
                 made.push_back(a);
             }
         std::optional<std::string> main = p.main_track_id();
         if (!main) main = p.add_track(core::TrackKind::Video, p.tracks.size());
-        screen_clip = p.add_asset_clip(screen_asset->id, main, t, true);
-        if (screen_clip && cursor_fx && p.clips.contains(*screen_clip) &&
+        screen_clip = p.add_asset_clip(takes.screen.id, main, t, true);
+        if (screen_clip && takes.cursor_fx && p.clips.contains(*screen_clip) &&
             p.clips.at(*screen_clip).as<core::MediaClip>()) {
             core::CursorFx fx;
             fx.smooth = true;
@@ -174,8 +187,10 @@ bool add_screen_recording(Brevel& view, const std::filesystem::path& screen,
             fx.size = core::CursorSize::Normal;
             core::write_cursor_fx(fx, p.clips.at(*screen_clip));
         }
-        if (camera_asset) place_camera_take(p, *camera_asset, screen_clip, t, camera->offset);
-        if (voice_asset) {
+        if (takes.camera)
+            place_camera_take(p, *takes.camera, screen_clip, t, takes.camera_offset,
+                              takes.camera_face);
+        if (takes.voice) {
             std::optional<std::string> track;
             for (const auto& tr : p.tracks)
                 if (tr.kind == core::TrackKind::Audio && tr.name == "Voiceover") {
@@ -186,12 +201,12 @@ bool add_screen_recording(Brevel& view, const std::filesystem::path& screen,
                 track = p.add_track(core::TrackKind::Audio, p.tracks.size());
                 p.find_track(*track)->name = "Voiceover";
             }
-            place_sound_take(p, *voice_asset, *track, t, voice->offset);
+            place_sound_take(p, *takes.voice, *track, t, takes.voice_offset);
         }
-        if (sound_asset) {
+        if (takes.sound) {
             const std::string track = p.add_track(core::TrackKind::Audio, p.tracks.size());
             p.find_track(track)->name = "Computer sound";
-            place_sound_take(p, *sound_asset, track, t, sound->offset);
+            place_sound_take(p, *takes.sound, track, t, takes.sound_offset);
         }
     });
     for (const auto* a : made) request_asset_previews(view, *a);
@@ -207,25 +222,21 @@ void on_screen_recording_stopped(Brevel& view, FinishedRecording done, ui::Ctx<B
         messages.push_back(done.screen.error().message);
     } else {
         // A screen file that can't be opened leaves Home as it was.
-        if (done.from_home && media::probe_media_file(done.screen->path)) {
+        if (done.from_home && done.takes) {
             view.start_new_project();
             view.project.settings.aspect = core::Aspect::parse("16:9").value_or(
                 core::Aspect::preset(core::Aspect::Kind::Landscape));
             view.project.name = "Screen recording";
         }
         const std::filesystem::path video = done.screen->path;
-        std::optional<std::filesystem::path> track;
-        if (!done.cursor.samples.empty() && media::write_cursor_track_file(video, done.cursor))
-            track = media::cursor_track_path(video);
-        std::optional<OffsetTake> camera;
+        bool camera = false;
         if (done.camera) {
             if (!*done.camera)
                 messages.push_back("The camera wasn't saved: " + done.camera->error().message);
             else
-                camera = OffsetTake{(*done.camera)->path, done.camera_offset};
+                camera = true;
         }
-        if (add_screen_recording(view, video, camera, done.voice, done.computer_sound, track,
-                                 done.cursor_effects)) {
+        if (done.takes && add_screen_recording(view, std::move(*done.takes))) {
             if (done.screen->warning)
                 messages.push_back("The screen recording stopped early: " + *done.screen->warning +
                                    " What was recorded up to then is on the timeline.");

@@ -36,12 +36,14 @@ void start_screen_recording(Brevel& view, const core::RecordWith& options, ui::C
 void on_recording_tick(Brevel& view, ui::Ctx<Brevel>& cx);
 void stop_screen_recording(Brevel& view, ui::Ctx<Brevel>& cx);
 void on_screen_recording_stopped(Brevel& view, FinishedRecording done, ui::Ctx<Brevel>& cx);
-bool add_screen_recording(Brevel& view, const std::filesystem::path& screen,
-                          const std::optional<OffsetTake>& camera,
-                          const std::optional<OffsetTake>& voice,
-                          const std::optional<OffsetTake>& sound,
-                          const std::optional<std::filesystem::path>& cursor_track,
-                          bool pointer_hidden);
+// Probes the takes' files and looks for faces in the camera's: slow, so off the window's
+// thread. None when the screen file can't be opened.
+std::optional<RecordingTakes> read_recording_takes(
+    const std::filesystem::path& screen, const std::optional<OffsetTake>& camera,
+    const std::optional<OffsetTake>& voice, const std::optional<OffsetTake>& sound,
+    const std::optional<std::filesystem::path>& cursor_track, bool pointer_hidden);
+// Adds the takes in one undoable edit.
+bool add_screen_recording(Brevel& view, RecordingTakes takes);
 std::optional<ui::Box> render_screen_setup(Brevel& view, ui::Ctx<Brevel>& cx);
 std::optional<ui::Box> render_recording_panel(Brevel& view, ui::Ctx<Brevel>& cx);
 void open_countdown_window(Brevel& view, ui::Ctx<Brevel>& cx);

@@ -29,13 +29,17 @@ struct RecordingBar {
     std::uint64_t camera_seq = 0;
     std::shared_ptr<const ui::Picture> camera;
 
-    ui::AnyElement render(ui::Window& w, ui::Ctx<RecordingBar>& cx) {
+    // What the bar shows, taken from the editor before each pass.
+    std::uint64_t elapsed = 0;
+    bool key_works = false, note = false, with_camera = false;
+
+    // The render's prologue: the poll, the editor's recording state and the camera's newest
+    // picture, with the one it replaces released. The render itself only builds.
+    ui::AnyElement prepare_render(ui::Window& w, ui::Ctx<RecordingBar>& cx) {
         if (!poll.active())
             poll = cx.every(kPoll, [](RecordingBar&, ui::Ctx<RecordingBar>& pcx) { pcx.notify(); });
-        ui::App* app = &cx.app();
-        std::uint64_t elapsed = 0;
-        bool key_works = false, note = false, with_camera = false;
-        main.update(*app, [&](Brevel& b, ui::Ctx<Brevel>&) {
+        with_camera = false;
+        main.update(cx.app(), [&](Brevel& b, ui::Ctx<Brevel>&) {
             on_recording_bar_poll(b, w);
             if (b.recording->recording_bar) {
                 elapsed = b.recording->recording_bar->elapsed;
@@ -51,6 +55,11 @@ struct RecordingBar {
                 }
             }
         });
+        return render(w, cx);
+    }
+
+    ui::AnyElement render(ui::Window&, ui::Ctx<RecordingBar>& cx) {
+        ui::App* app = &cx.app();
         Box root = div();
         root.id("recording-bar")
             .size(ui::full())

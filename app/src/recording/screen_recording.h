@@ -1,6 +1,7 @@
 #pragma once
 // What the main view holds for a screen recording: the table of recorder operations it goes
 // through, the setup's live camera look, the pending countdown, the running session and its bar.
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "recording/recording_files.h"
+#include "tavelin/core/project/asset.h"
 #include "tavelin/core/records/cursor_track.h"
 #include "tavelin/core/records/recording_options.h"
 #include "tavelin/core/result.h"
@@ -131,6 +133,17 @@ struct RecordingBarState {
     std::uint64_t polls = 0;
 };
 
+// A finished recording's takes as the one edit adds them, read off the window's thread: each
+// file probed and the camera's faces found. Names are given when added.
+struct RecordingTakes {
+    core::Asset screen;
+    std::optional<core::Asset> camera, voice, sound;
+    double camera_offset = 0.0, voice_offset = 0.0, sound_offset = 0.0;
+    bool cursor_fx = false;
+    // Where the camera's faces sit, as the middle of those found; none without a face.
+    std::optional<std::array<double, 2>> camera_face;
+};
+
 // What the background finish hands to the step that adds the takes.
 struct FinishedRecording {
     core::Result<media::RecordedTake> screen = core::fail("");
@@ -142,6 +155,8 @@ struct FinishedRecording {
     std::vector<std::string> messages;
     bool cursor_effects = false;
     bool from_home = false;
+    // None when the screen file can't be opened.
+    std::optional<RecordingTakes> takes;
 };
 
 // The stop key's label and the bar's note.

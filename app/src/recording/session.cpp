@@ -11,6 +11,7 @@
 #include "recording/recording_files.h"
 #include "recording/state.h"
 #include "tavelin/core/project/timestamp.h"
+#include "tavelin/media/cursor_track_file.h"
 
 namespace tavelin::app {
 
@@ -30,6 +31,58 @@ std::uint64_t whole_seconds(double s) {
     if (s >= static_cast<double>(std::numeric_limits<std::uint64_t>::max()))
         return std::numeric_limits<std::uint64_t>::max();
     return static_cast<std::uint64_t>(s);
+}
+
+// The voice first, then the computer's sound: their messages keep that order.
+void finish_sound_takes(SoundSource* microphone, SoundSource* computer_sound,
+                        std::chrono::steady_clock::time_point t0, FinishedRecording& done) {
+    if (microphone) {
+        const float peak = microphone->peak();
+        const auto first = microphone->first_sound();
+        auto take = microphone->finish();
+        if (!take) {
+            done.messages.push_back("Your voice wasn't saved: " + take.error().message);
+        } else {
+            if (take->warning) done.messages.push_back(*take->warning);
+            if (take->seconds <= kShortestTake)
+                done.messages.push_back(
+                    "Your microphone recorded almost nothing, so no voice was added.");
+            else if (peak < kSilentPeak)
+                done.messages.push_back(
+                    "Your microphone only picked up silence, so no voice was added. Check it "
+                    "isn't muted or blocked, or pick it in the system's Sound settings.");
+            else
+                done.voice = OffsetTake{take->path, first ? seconds_between(t0, *first) : 0.0};
+        }
+    }
+    if (computer_sound) {
+        const bool heard = computer_sound->heard();
+        const auto first = computer_sound->first_sound();
+        auto take = computer_sound->finish();
+        if (!take) {
+            done.messages.push_back("The computer's sound wasn't saved: " + take.error().message);
+        } else {
+            if (take->warning) done.messages.push_back(*take->warning);
+            if (!heard || take->seconds <= kShortestTake)
+                done.messages.push_back(
+                    "No computer sound was heard, so no sound track was added.");
+            else
+                done.computer_sound =
+                    OffsetTake{take->path, first ? seconds_between(t0, *first) : 0.0};
+        }
+    }
+}
+
+// Once the screen file is whole: the cursor's track beside it, and every take read.
+void read_finished_takes(FinishedRecording& done) {
+    const std::filesystem::path video = done.screen->path;
+    std::optional<std::filesystem::path> track;
+    if (!done.cursor.samples.empty() && media::write_cursor_track_file(video, done.cursor))
+        track = media::cursor_track_path(video);
+    std::optional<OffsetTake> camera;
+    if (done.camera && *done.camera) camera = OffsetTake{(*done.camera)->path, done.camera_offset};
+    done.takes = read_recording_takes(video, camera, done.voice, done.computer_sound, track,
+                                      done.cursor_effects);
 }
 
 }  // namespace
@@ -153,59 +206,33 @@ void stop_screen_recording(Brevel& view, ui::Ctx<Brevel>& cx) {
     const auto t0 = s->screen->started_at();
     FinishedRecording done;
     done.messages = std::move(s->warnings);
-    if (s->microphone) {
-        const float peak = s->microphone->peak();
-        const auto first = s->microphone->first_sound();
-        auto take = s->microphone->finish();
-        if (!take) {
-            done.messages.push_back("Your voice wasn't saved: " + take.error().message);
-        } else {
-            if (take->warning) done.messages.push_back(*take->warning);
-            if (take->seconds <= kShortestTake)
-                done.messages.push_back(
-                    "Your microphone recorded almost nothing, so no voice was added.");
-            else if (peak < kSilentPeak)
-                done.messages.push_back(
-                    "Your microphone only picked up silence, so no voice was added. Check it "
-                    "isn't muted or blocked, or pick it in the system's Sound settings.");
-            else
-                done.voice = OffsetTake{take->path, first ? seconds_between(t0, *first) : 0.0};
-        }
-    }
-    if (s->computer_sound) {
-        const bool heard = s->computer_sound->heard();
-        const auto first = s->computer_sound->first_sound();
-        auto take = s->computer_sound->finish();
-        if (!take) {
-            done.messages.push_back("The computer's sound wasn't saved: " + take.error().message);
-        } else {
-            if (take->warning) done.messages.push_back(*take->warning);
-            if (!heard || take->seconds <= kShortestTake)
-                done.messages.push_back(
-                    "No computer sound was heard, so no sound track was added.");
-            else
-                done.computer_sound =
-                    OffsetTake{take->path, first ? seconds_between(t0, *first) : 0.0};
-        }
-    }
     if (s->camera) done.camera_offset = seconds_between(t0, s->camera->started_at());
-    if (s->cursor) done.cursor = s->cursor();
     done.cursor_effects = s->cursor_effects;
     done.from_home = s->from_home;
 
-    // Finishing joins the recorders' threads and writes the files' ends: off the main thread.
+    // Finishing joins the recorders' threads and writes the files' ends; the takes are then
+    // probed and the camera's searched for faces: all off the main thread, so the window only
+    // adds what comes back, in one edit.
     struct Finishing {
         std::shared_ptr<media::RecordingHandle> screen, camera;
+        std::shared_ptr<SoundSource> microphone, computer_sound;
+        CursorStop cursor;
     };
-    auto handles = std::make_shared<Finishing>(
-        Finishing{std::shared_ptr<media::RecordingHandle>(std::move(s->screen)),
-                  std::shared_ptr<media::RecordingHandle>(std::move(s->camera))});
+    auto handles = std::make_shared<Finishing>(Finishing{
+        std::shared_ptr<media::RecordingHandle>(std::move(s->screen)),
+        std::shared_ptr<media::RecordingHandle>(std::move(s->camera)),
+        std::shared_ptr<SoundSource>(std::move(s->microphone)),
+        std::shared_ptr<SoundSource>(std::move(s->computer_sound)), std::move(s->cursor)});
     auto carried = std::make_shared<FinishedRecording>(std::move(done));
     using Both = std::shared_ptr<FinishedRecording>;
     cx.background<Both>(
-          [handles, carried]() -> Both {
+          [handles, carried, t0]() -> Both {
+              if (handles->cursor) carried->cursor = handles->cursor();
+              finish_sound_takes(handles->microphone.get(), handles->computer_sound.get(), t0,
+                                 *carried);
               if (handles->camera) carried->camera = handles->camera->finish();
               carried->screen = handles->screen->finish();
+              if (carried->screen) read_finished_takes(*carried);
               return carried;
           },
           [bar_window](Brevel& b, Both finished, ui::Ctx<Brevel>& fcx) {

@@ -7,15 +7,20 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 
 #include "brevel/brevel_fixture.h"
 #include "brevel/home_commands.h"
 #include "brevel/open_tool.h"
 #include "brevel/project_store.h"
+#include "brevel/save_hold.h"
 #include "brevel/startup.h"
 #include "brevel/timeline_state.h"
 #include "help/state.h"
@@ -188,7 +193,8 @@ TEST(ProjectSwitch, HomeDuringAPreviewGivesTheWorkBackAndTheNextVisitSavesIt) {
     s.f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { v.go_home(cx); });
     EXPECT_FALSE(b.project_open);
     EXPECT_TRUE(b.home->home_lists_stale);
-    // Written before Home lists the projects.
+    // Written on the save thread before Home lists the projects.
+    ASSERT_TRUE(s.f.pump_until([&] { return !b.home->lists_wait_for_save; }));
     auto own = stored(s.f, s.own_id);
     ASSERT_TRUE(own);
     EXPECT_EQ(own->name, "Mine");
@@ -200,6 +206,75 @@ TEST(ProjectSwitch, HomeDuringAPreviewGivesTheWorkBackAndTheNextVisitSavesIt) {
     own = stored(s.f, s.own_id);
     ASSERT_TRUE(own);
     EXPECT_TRUE(own->assets.contains("after-home"));
+}
+
+// Home from a project whose folder is slow: the window goes on while the save thread writes,
+// and Home lists the projects only once the one left is on disk.
+TEST(ProjectSwitch, HomeSavesOnTheSaveThreadAndListsOnceWritten) {
+    test::ViewFixture f(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
+    Brevel& b = f.b();
+    b.open_project(test::project_with_clips(2));
+    b.edit([](core::Project& p) { p.name = "Left for Home"; });
+    const std::string id = b.project.id;
+
+    std::mutex mu;
+    std::condition_variable cv;
+    bool released = false;
+    std::string writer;
+    project_save_hold = [&](const core::Project& p) {
+        if (p.id != id) return;
+        char name[32] = {};
+        pthread_getname_np(pthread_self(), name, sizeof name);
+        std::unique_lock lock(mu);
+        writer = name;
+        // Bounded, so a write on the window's thread fails the test instead of hanging it.
+        cv.wait_for(lock, std::chrono::seconds(10), [&] { return released; });
+    };
+    auto release = [&] {
+        {
+            std::lock_guard lock(mu);
+            released = true;
+        }
+        cv.notify_all();
+    };
+    // Whatever the test ends with, the save thread is let go and idle before the hold goes.
+    struct Unhold {
+        std::function<void()> release;
+        Brevel& b;
+        ~Unhold() {
+            release();
+            b.save_before_quit();
+            project_save_hold = nullptr;
+        }
+    } unhold{release, b};
+    std::vector<std::string> listed;
+    b.home->project_list_seam = [&](const fs::path& folder) {
+        auto found = ProjectStore::list(folder);
+        for (const ProjectSummary& s : found) listed.push_back(s.name);
+        return found;
+    };
+
+    f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { v.go_home(cx); });
+    EXPECT_FALSE(b.project_open);
+    {
+        std::lock_guard lock(mu);
+        EXPECT_FALSE(released);
+    }
+    ASSERT_TRUE(f.pump_until([&] {
+        std::lock_guard lock(mu);
+        return !writer.empty();
+    }));
+    EXPECT_EQ(writer, "project-save");
+    f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { maybe_read_home_lists(v, cx); });
+    EXPECT_FALSE(b.home->home_lists_task.active()) << "the lists wait for the save";
+
+    release();
+    ASSERT_TRUE(f.pump_until([&] {
+        f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { maybe_read_home_lists(v, cx); });
+        return !listed.empty();
+    }));
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "Left for Home"), listed.end());
+    EXPECT_FALSE(b.has_unsaved_edits());
 }
 
 TEST(ProjectSwitch, HomeStopsPlayback) {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
+#include <condition_variable>
 #include <fstream>
 #include <future>
+#include <mutex>
 
 #include "brevel/actions.h"
 #include "brevel/shown_window.h"
@@ -95,7 +99,7 @@ TEST_F(Dialogs, ChecksComeInOrderWithTheirMessages) {
               "That email address doesn't look right. Fix it or leave it empty.");
     EXPECT_TRUE(b.help->rate_form->status.editing());
 
-    with([](Brevel& v, auto&) { open_report_dialog(v, ""); });
+    with([](Brevel& v, auto& cx) { open_report_dialog(v, "", cx); });
     EXPECT_FALSE(b.help->rate_form) << "one dialog at a time";
     struct Row {
         std::string what;
@@ -142,7 +146,7 @@ TEST_F(Dialogs, ARatingCarriesTheNameOnlyWhenShared) {
 }
 
 TEST_F(Dialogs, AReportsTitleAndDetailsFollowTheForm) {
-    with([](Brevel& v, auto&) { open_crash_report(v, "Tavelin 1.0.0 on linux \u00b7 t"); });
+    with([](Brevel& v, auto& cx) { open_crash_report(v, "Tavelin 1.0.0 on linux \u00b7 t", cx); });
     EXPECT_EQ(b.help->report_form->prefill, "Tavelin ran into a problem last time.");
     core::Outgoing m = send(true);
     EXPECT_EQ(m.title, "Crash report");
@@ -150,7 +154,7 @@ TEST_F(Dialogs, AReportsTitleAndDetailsFollowTheForm) {
     ASSERT_TRUE(m.diagnostics);
     EXPECT_FALSE(m.rating);
 
-    with([](Brevel& v, auto&) { open_report_dialog(v, ""); });
+    with([](Brevel& v, auto& cx) { open_report_dialog(v, "", cx); });
     type(b.help->report_form->what_input, "It froze");
     type(b.help->report_form->doing_input, "exporting");
     s.click("report-include");
@@ -173,7 +177,7 @@ TEST_F(Dialogs, EmailInsteadLeavesTheDetailsOutWhenTheyAreOff) {
         std::lock_guard hold(*lock);
         return opened->size();
     };
-    with([](Brevel& v, auto&) { open_report_dialog(v, ""); });
+    with([](Brevel& v, auto& cx) { open_report_dialog(v, "", cx); });
     type(b.help->report_form->what_input, " froze ");
     with([](Brevel& v, auto& cx) { email_feedback_instead(v, cx); });
     ASSERT_TRUE(s.f.pump_until([&] { return mails() == 1 && b.status_message; }));
@@ -213,13 +217,72 @@ TEST_F(Dialogs, ContactSupportOpensAPreparedMail) {
         << *opened;
 }
 
+// The logs can be large and their disk slow: the dialog opens at once, says it is gathering,
+// and the details arrive from the pool with the log's end in them.
+TEST_F(Dialogs, ReportDetailsAreReadOffTheWindowAndArriveInTheOpenDialog) {
+    {
+        std::ofstream log(root() / "app.log");
+        for (int i = 0; i < 384 * 1024 / 64; ++i)
+            log << "2026-01-01T00:00:00Z a line of a long log, kept to its end " << i << "\n";
+        log << "2026-01-01T00:00:00Z last line of the log\n";
+    }
+    std::mutex mu;
+    std::condition_variable cv;
+    bool released = false;
+    std::string reader;
+    report_files_hold = [&] {
+        char name[32] = {};
+        pthread_getname_np(pthread_self(), name, sizeof name);
+        std::unique_lock lock(mu);
+        reader = name;
+        // Bounded, so a read on the window's thread fails the test instead of hanging it.
+        cv.wait_for(lock, std::chrono::seconds(10), [&] { return released; });
+    };
+    auto release = [&] {
+        {
+            std::lock_guard lock(mu);
+            released = true;
+        }
+        cv.notify_all();
+    };
+    struct Unhold {
+        std::function<void()> go;
+        test::ViewFixture& f;
+        bool& done;
+        ~Unhold() {
+            go();
+            f.pump_until([&] { return done; });
+            report_files_hold = nullptr;
+        }
+    };
+    bool applied = false;
+    Unhold unhold{release, s.f, applied};
+
+    with([](Brevel& v, auto& cx) { open_report_dialog(v, "", cx); });
+    ASSERT_TRUE(b.help->report_form);
+    EXPECT_EQ(b.help->report_form->details, kGatheringDetails);
+    ASSERT_TRUE(s.f.pump_until([&] {
+        std::lock_guard lock(mu);
+        return !reader.empty();
+    }));
+    EXPECT_EQ(reader, "ui-background");
+    EXPECT_EQ(b.help->report_form->details, kGatheringDetails);
+
+    release();
+    ASSERT_TRUE(s.f.pump_until([&] {
+        return b.help->report_form->details.find("last line of the log") != std::string::npos;
+    })) << b.help->report_form->details.substr(0, 400);
+    applied = true;
+    EXPECT_EQ(b.help->report_form->details.rfind("App: ", 0), 0u) << "the system comes first";
+}
+
 TEST_F(Dialogs, DetailsThatArriveAfterClosingChangeNothing) {
-    with([](Brevel& v, auto&) { open_report_dialog(v, ""); });
+    with([](Brevel& v, auto& cx) { open_report_dialog(v, "", cx); });
     b.help->report_form->details = "mine";
-    apply_gathered_details(b);
+    apply_gathered_details(b, ReportFiles{});
     EXPECT_NE(b.help->report_form->details, "mine") << "an open report takes them";
     with([](Brevel& v, auto&) { close_feedback_dialogs(v); });
-    apply_gathered_details(b);
+    apply_gathered_details(b, ReportFiles{});
     EXPECT_FALSE(b.help->report_form);
 }
 
@@ -270,7 +333,7 @@ TEST_F(Dialogs, NothingClosesADialogThatIsSending) {
 
 TEST_F(Dialogs, BackReturnsToTheFormWithEveryFieldKept) {
     answer_with(FeedbackRefused{"Too long"});
-    with([](Brevel& v, auto&) { open_report_dialog(v, "It broke"); });
+    with([](Brevel& v, auto& cx) { open_report_dialog(v, "It broke", cx); });
     type(b.help->report_form->doing_input, "cutting");
     s.click("report-send");
     ASSERT_TRUE(s.f.pump_until([&] { return b.help->report_form->status.kind == Kind::Refused; }));
@@ -289,7 +352,7 @@ TEST_F(Dialogs, ASentCrashReportAnswersTheCrash) {
     const std::string header = "Tavelin 1.0.0 on linux \u00b7 2025-01-01T00:00:00Z";
     for (const bool refused : {true, false}) {
         answer_with(refused ? FeedbackResult{FeedbackRefused{""}} : FeedbackResult{FeedbackSent{}});
-        with([&](Brevel& v, auto&) { open_crash_report(v, header); });
+        with([&](Brevel& v, auto& cx) { open_crash_report(v, header, cx); });
         s.click("report-send");
         ASSERT_TRUE(s.f.pump_until([&] { return !b.help->report_form->status.sending(); }));
         EXPECT_EQ(read_support_state(root() / "support.json").crash_handled, refused ? "" : header);

@@ -109,6 +109,19 @@ TEST(ChaptersPanel, FoundChaptersFillTheTextAndNoneGiveTheReason) {
               "seconds each, so it can't have chapters.");
 }
 
+// Building the panel makes nothing: the chapters field is made before the pass, in its prologue.
+TEST(ChaptersPanel, TheFieldIsMadeBeforeThePassNotWhileDrawing) {
+    Panel d(spoken(95));
+    find_chapters(d.b());
+    ASSERT_FALSE(d.b().library->chapters_field);
+    d.f.view.update(
+        d.f.app, [&](Brevel& b, ui::Ctx<Brevel>& cx) { (void)b.render(*d.w, cx); }, d.w);
+    EXPECT_FALSE(d.b().library->chapters_field) << "the render itself made the field";
+    d.redraw();
+    ASSERT_TRUE(d.b().library->chapters_field);
+    EXPECT_EQ(d.b().library->chapters_field.read().model.text(), d.b().library->chapters_text);
+}
+
 // An edit in the field is the chapters text and clears "Copied" and "Markers added"; one in a
 // field the panel has since replaced (new chapters were found) is dropped.
 TEST(ChaptersPanel, EditsInTheShownFieldAreTheText) {

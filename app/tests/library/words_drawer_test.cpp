@@ -2,6 +2,11 @@
 // the keys, and what the drawer shows with and without words.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
 #include "brevel/actions.h"
 #include "brevel/open_tool.h"
 #include "brevel/shown_window.h"
@@ -12,6 +17,7 @@
 #include "posts/state.h"
 #include "tavelin/core/transcript/timeline_words.h"
 #include "tavelin/core/transcript/transcript_store.h"
+#include "tavelin_test/support.h"
 
 namespace tavelin::app {
 namespace {
@@ -195,6 +201,67 @@ TEST(WordsDrawer, BleepCoversTheWordsOnTheBleepsTrackAsOneStep) {
     EXPECT_EQ(d.notice(), "Bleeped. Ctrl+Z to undo.");
     EXPECT_FALSE(d.b().library->word_selection);
     EXPECT_EQ(d.b().selected_clip_ids().size(), 1u);
+}
+
+// Whether there is sound looks at every clip's file: the drawer asks the pool, shows the
+// answer once it is back, and asks again after an edit.
+TEST(WordsDrawer, WhetherThereIsSoundIsAskedOffTheWindowAndAgainAfterAnEdit) {
+    tavelin::test::TempDir dir;
+    core::Project p = spoken({});
+    p.assets["a"].src = (dir.path() / "talk.mp4").string();
+    p.assets["a"].has_audio = true;
+    std::ofstream(dir.path() / "talk.mp4") << "x";
+
+    std::mutex mu;
+    std::condition_variable cv;
+    bool released = false;
+    std::vector<std::thread::id> askers;
+    words_sound_hold = [&] {
+        std::unique_lock lock(mu);
+        askers.push_back(std::this_thread::get_id());
+        // Bounded, so a check on the window's thread fails the test instead of hanging it.
+        cv.wait_for(lock, std::chrono::seconds(10), [&] { return released; });
+    };
+    auto release = [&] {
+        {
+            std::lock_guard lock(mu);
+            released = true;
+        }
+        cv.notify_all();
+    };
+    Words d(std::move(p));
+    struct Unhold {
+        std::function<void()> go;
+        Words& d;
+        ~Unhold() {
+            go();
+            d.f.pump_until([&] { return !d.b().library->word_review.sound.running; });
+            words_sound_hold = nullptr;
+        }
+    } unhold{release, d};
+
+    const WordsSound& sound = d.b().library->word_review.sound;
+    EXPECT_TRUE(sound.running);
+    EXPECT_FALSE(sound.has) << "no answer yet";
+    ASSERT_TRUE(d.f.pump_until([&] {
+        std::lock_guard lock(mu);
+        return !askers.empty();
+    }));
+    EXPECT_NE(askers.front(), std::this_thread::get_id());
+    d.redraw();
+    EXPECT_TRUE(sound.running) << "one check at a time";
+
+    release();
+    ASSERT_TRUE(d.f.pump_until([&] { return !sound.running; }));
+    EXPECT_TRUE(sound.has);
+
+    d.b().edit([](core::Project& q) { q.tracks.front().muted = true; });
+    d.redraw();
+    ASSERT_TRUE(d.f.pump_until([&] {
+        d.redraw();
+        return !sound.running && sound.revision == d.b().edit_revision;
+    }));
+    EXPECT_FALSE(sound.has) << "a muted track has no sound";
 }
 
 TEST(WordsDrawer, WithoutWordsItOffersTheTranscriptAndDimsTheTools) {

@@ -57,6 +57,8 @@ struct SoundScript {
     std::optional<Clock::time_point> first_sound;
     std::optional<std::string> sink_error;
     core::Result<media::SoundTake> result = media::SoundTake{"", 5.0, std::nullopt};
+    // Runs inside finish, on whichever thread finishes the take.
+    std::function<void()> on_finish;
 };
 
 class ScriptedSound final : public SoundSource {
@@ -66,7 +68,10 @@ public:
     bool heard() const override { return s_->heard; }
     std::optional<Clock::time_point> first_sound() const override { return s_->first_sound; }
     std::optional<std::string> sink_error() const override { return s_->sink_error; }
-    core::Result<media::SoundTake> finish() override { return s_->result; }
+    core::Result<media::SoundTake> finish() override {
+        if (s_->on_finish) s_->on_finish();
+        return s_->result;
+    }
 
 private:
     std::shared_ptr<SoundScript> s_;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 
 #include "recording/commands.h"
 #include "recording/recording_files.h"
@@ -32,6 +36,15 @@ std::filesystem::path video(const std::filesystem::path& dir, const std::string&
 std::filesystem::path sound(const std::filesystem::path& dir, const std::string& name,
                             double seconds) {
     return make_take(dir, name, "sine=frequency=440:sample_rate=48000", seconds);
+}
+
+// The takes read as the background finish reads them, then added.
+bool add_takes(Brevel& view, const std::filesystem::path& screen,
+               const std::optional<OffsetTake>& camera, const std::optional<OffsetTake>& voice,
+               const std::optional<OffsetTake>& sound,
+               const std::optional<std::filesystem::path>& cursor_track, bool pointer_hidden) {
+    auto takes = read_recording_takes(screen, camera, voice, sound, cursor_track, pointer_hidden);
+    return takes && add_screen_recording(view, std::move(*takes));
 }
 
 // Records with the options given and stops; the finished takes are added once the background
@@ -123,6 +136,75 @@ TEST(RecordingStop, AScreenFileThatCannotBeOpenedLeavesTheProjectAndSaysWhereThe
     EXPECT_EQ(t.b().project, before);
 }
 
+// Stop with camera and microphone: the window goes on while the takes are finished and read,
+// and what comes back is added in one undo step.
+TEST(RecordingStop, TakesAreFinishedOffTheWindowAndAddedInOneStep) {
+    RecordingFixture t;
+    const auto screen = video(t.f.dir.path(), "screen.mp4", 1);
+    const auto camera = video(t.f.dir.path(), "camera.mp4", 1);
+    const auto voice = sound(t.f.dir.path(), "voice.wav", 1);
+    ASSERT_FALSE(voice.empty()) << "ffmpeg is needed";
+    t.script->screen->result = media::RecordedTake{screen, std::nullopt};
+    t.script->camera->result = media::RecordedTake{camera, std::nullopt};
+    t.script->cameras = {{"/dev/video0", "Front"}};
+    save_recording_camera(t.data_root(), std::string("Front"));
+    t.script->voice->result = media::SoundTake{voice, 1.0, std::nullopt};
+
+    std::mutex mu;
+    std::condition_variable cv;
+    bool released = false;
+    std::optional<std::thread::id> finisher;
+    t.script->voice->on_finish = [&] {
+        std::unique_lock lock(mu);
+        finisher = std::this_thread::get_id();
+        // Bounded, so a finish on the window's thread fails the test instead of hanging it.
+        cv.wait_for(lock, 10s, [&] { return released; });
+    };
+    auto release = [&] {
+        {
+            std::lock_guard lock(mu);
+            released = true;
+        }
+        cv.notify_all();
+    };
+    struct Release {
+        std::function<void()> go;
+        ~Release() { go(); }
+    } let_go{release};
+
+    save_recording_options(t.data_root(), core::RecordWith{true, false, false, false});
+    t.open_setup();
+    t.click("screen-start");
+    t.clock->advance(3350ms);
+    ASSERT_TRUE(t.b().recording->screen_recording);
+    const core::Project before = t.b().project;
+    const auto undo_depth = t.b().undo_stack.size();
+    t.click("stop-screen");
+    {
+        std::lock_guard lock(mu);
+        ASSERT_FALSE(released);
+    }
+    t.wait_background([&] {
+        std::lock_guard lock(mu);
+        return finisher.has_value();
+    });
+    EXPECT_NE(finisher, std::this_thread::get_id());
+    EXPECT_EQ(t.b().project, before) << "nothing is added while the takes are read";
+
+    release();
+    t.wait_background([&] { return t.b().project.assets.size() != before.assets.size(); });
+    EXPECT_EQ(t.b().undo_stack.size(), undo_depth + 1);
+    std::vector<std::string> names;
+    for (const auto& [id, a] : t.b().project.assets)
+        if (!before.assets.contains(id)) names.push_back(a.name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Screen recording 1", "Screen recording 1 (camera)",
+                                               "Screen recording 1 (voice)"}));
+    t.b().undo();
+    for (const auto& [id, a] : t.b().project.assets)
+        EXPECT_FALSE(a.name.starts_with("Screen recording")) << "one undo takes every take away";
+}
+
 TEST(RecordingAdd, TakesLineUpWithTheScreenByWhenEachStarted) {
     struct Case {
         double voice_offset;
@@ -133,9 +215,8 @@ TEST(RecordingAdd, TakesLineUpWithTheScreenByWhenEachStarted) {
         const auto screen = video(t.f.dir.path(), "screen.mp4", 2);
         const auto voice = sound(t.f.dir.path(), "voice.wav", 2);
         ASSERT_FALSE(screen.empty());
-        ASSERT_TRUE(add_screen_recording(t.b(), screen, std::nullopt,
-                                         OffsetTake{voice, c.voice_offset}, std::nullopt,
-                                         std::nullopt, false));
+        ASSERT_TRUE(add_takes(t.b(), screen, std::nullopt, OffsetTake{voice, c.voice_offset},
+                              std::nullopt, std::nullopt, false));
         const core::Project& p = t.b().project;
         const double at = p.clips.at(*t.b().selected_clip).start();
         const core::MediaClip* v = nullptr;
@@ -156,8 +237,8 @@ TEST(RecordingAdd, TheCameraIsARoundBubbleAboveTheMainTrackThatEndsWithTheScreen
     const auto camera = video(t.f.dir.path(), "camera.mp4", 2);
     ASSERT_FALSE(camera.empty());
     Brevel& b = t.b();
-    ASSERT_TRUE(add_screen_recording(b, screen, OffsetTake{camera, 0.1}, std::nullopt, std::nullopt,
-                                     std::nullopt, false));
+    ASSERT_TRUE(add_takes(b, screen, OffsetTake{camera, 0.1}, std::nullopt, std::nullopt,
+                          std::nullopt, false));
     const core::Project& p = b.project;
     const auto main = p.main_track_id();
     ASSERT_TRUE(main);
@@ -194,8 +275,8 @@ TEST(RecordingAdd, ASecondRecordingReusesCameraAndVoiceoverButAddsAComputerSound
     Brevel& b = t.b();
     const auto assets = b.project.assets.size();
     for (int i = 0; i < 2; ++i)
-        ASSERT_TRUE(add_screen_recording(b, screen, OffsetTake{camera, 0}, OffsetTake{wav, 0},
-                                         OffsetTake{wav, 0}, std::nullopt, false));
+        ASSERT_TRUE(add_takes(b, screen, OffsetTake{camera, 0}, OffsetTake{wav, 0},
+                              OffsetTake{wav, 0}, std::nullopt, false));
     auto count = [&](const char* name) {
         return std::count_if(b.project.tracks.begin(), b.project.tracks.end(),
                              [&](const core::Track& tr) { return tr.name == name; });
@@ -224,8 +305,8 @@ TEST(RecordingAdd, TheNumberCountsEveryScreenRecordingAssetAndTheStartIsTheNeare
     }
     b.playhead = 4.6;
     const auto screen = video(t.f.dir.path(), "screen.mp4", 1);
-    ASSERT_TRUE(add_screen_recording(b, screen, std::nullopt, std::nullopt, std::nullopt,
-                                     std::nullopt, false));
+    ASSERT_TRUE(
+        add_takes(b, screen, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false));
     const core::MediaClip& clip = *b.project.clips.at(*b.selected_clip).as<core::MediaClip>();
     EXPECT_EQ(b.project.assets.at(clip.asset_id).name, "Screen recording 3");
     EXPECT_DOUBLE_EQ(clip.start, 4.0);

@@ -28,12 +28,12 @@ struct SupportFixture : ::testing::Test {
 
 TEST_F(SupportFixture, AnythingButTheExactShapeReadsAsDefaults) {
     EXPECT_EQ(state(), core::Memory{}) << "missing";
-    for (const char* text : {R"({"exports":-1,"skip_version":"2.0"})",
-                             R"({"exports":"3","skip_version":"2.0"})",
-                             R"({"exports":1.5,"skip_version":"2.0"})",
-                             R"({"exports":4294967296,"skip_version":"2.0"})",
-                             R"({"exports":1,"exports":2,"skip_version":"2.0"})",
-                             R"({"skip_version":"2.0"} x)", "{\"skip_version\":\"\xff\"}"}) {
+    for (const char* text :
+         {R"({"exports":-1,"skip_version":"2.0"})", R"({"exports":"3","skip_version":"2.0"})",
+          R"({"exports":1.5,"skip_version":"2.0"})",
+          R"({"exports":4294967296,"skip_version":"2.0"})",
+          R"({"exports":1,"exports":2,"skip_version":"2.0"})", R"({"skip_version":"2.0"} x)",
+          "{\"skip_version\":\"\xff\"}"}) {
         put(text);
         EXPECT_EQ(state(), core::Memory{}) << text;
     }
@@ -59,7 +59,7 @@ TEST_F(SupportFixture, NoThanksRemembersTheCrashAndReviewWaitsForTheReport) {
     Brevel& b = f.b();
     check_last_crash(b);
     ASSERT_EQ(b.help->crash_notice, header);
-    answer_crash_notice(b, true);
+    f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { answer_crash_notice(v, true, cx); });
     EXPECT_FALSE(b.help->crash_notice);
     ASSERT_TRUE(b.help->report_form);
     EXPECT_EQ(b.help->report_form->prefill, "Tavelin ran into a problem last time.");
@@ -69,7 +69,7 @@ TEST_F(SupportFixture, NoThanksRemembersTheCrashAndReviewWaitsForTheReport) {
     b.help->report_form.reset();
     check_last_crash(b);
     ASSERT_EQ(b.help->crash_notice, header);
-    answer_crash_notice(b, false);
+    f.with([](Brevel& v, ui::Ctx<Brevel>& cx) { answer_crash_notice(v, false, cx); });
     EXPECT_FALSE(b.help->report_form);
     EXPECT_EQ(state().crash_handled, header);
     check_last_crash(b);

@@ -1,0 +1,170 @@
+#!/usr/bin/env bash
+# The window never waits, more rows: the Stop of a screen recording with camera and
+# microphone, the Report dialog's details with a 384 KB log, Home from a project whose file
+# can't be written yet (a named pipe nobody writes, held where the project file is). While
+# each runs, "state" answers within a second every time
+# it is asked and "perf" reports stallWorstMs of at most 100 ms; each row ends with its result
+# and the window still answering. The figures are printed, one line a row.
+set -euo pipefail
+if [ -z "${TAVELIN_E2E_BUS:-}" ]; then
+  exec env TAVELIN_E2E_BUS=1 dbus-run-session --config-file="$(dirname "$0")/bare_bus.conf" -- bash "$0" "$@"
+fi
+source "$(dirname "$0")/harness.sh"
+source "$(dirname "$0")/editor_args.sh"
+source "$(dirname "$0")/pulse.sh"
+harness_need ffmpeg python3 xdotool espeak-ng
+export BREVEL_GPU=0
+
+media="$HARNESS_TMP/media"
+mkdir -p "$media"
+STALL_LIMIT_MS=100
+
+# Asks "state" and "map" every fifth of a second until the python test COND over them (s and
+# m) holds: every answer must come within 1 s. Then "perf" (emptied before the action) gives
+# the worst stall, which is printed with the row's name and must be at most STALL_LIMIT_MS.
+# With HOLD, COND must also hold for that many seconds first (a row that waits on purpose).
+watch_row() {  # NAME COND [HOLD]
+  python3 - "$HARNESS_PORT" "$HARNESS_WAIT" "$STALL_LIMIT_MS" "$1" "$2" "${3:-0}" <<'PY' ||
+import json, socket, sys, time
+port, wait, limit, name, cond, hold = (int(sys.argv[1]), float(sys.argv[2]), float(sys.argv[3]),
+                                       sys.argv[4], sys.argv[5], float(sys.argv[6]))
+def ask(command):
+    t0 = time.monotonic()
+    with socket.create_connection(("127.0.0.1", port), timeout=1.0) as c:
+        c.settimeout(1.0)
+        c.sendall(command.encode() + b"\n")
+        line = c.makefile().readline().strip()
+    return json.loads(line), (time.monotonic() - t0) * 1000.0
+start = time.monotonic()
+end = start + wait
+slowest = 0.0
+while True:
+    try:
+        s, ms = ask("state")
+        m, map_ms = ask("map")
+    except (socket.timeout, TimeoutError):
+        sys.exit(f"{name}: the port did not answer within 1 s")
+    slowest = max(slowest, ms)
+    if ms > 1000.0 or map_ms > 1000.0:
+        sys.exit(f"{name}: \"state\" took {ms:.0f} ms, \"map\" {map_ms:.0f} ms")
+    if eval(cond) and time.monotonic() - start >= hold:
+        break
+    if time.monotonic() > end:
+        sys.exit(f"{name}: did not end; last state: {json.dumps(s)}")
+    time.sleep(0.2)
+perf, _ = ask("perf")
+worst = perf["stallWorstMs"]
+print(f"row {name}: stallWorstMs={worst:.1f} stalls={perf['stalls']} slowest state={slowest:.0f} ms")
+if worst > limit:
+    sys.exit(f"{name}: the window stalled for {worst:.1f} ms")
+PY
+    harness_fail "row $1"
+}
+# Empties "perf", so that the row's figure is its own.
+row_begins() { harness_ask perf >/dev/null; }
+has() { harness_poll map 'a[0] in m["items"]' '' "$1" >/dev/null || harness_fail "no $1"; }
+
+harness_xvfb 1600x1000x24
+
+# ---- Stop of a screen recording with camera and microphone, from the editor's Media drawer.
+pulse_start "$HARNESS_TMP/pulse"
+espeak-ng -w "$media/speech.wav" "This is the voice of the screen recording, loud and clear."
+editor_video "$media/c.mp4" 2
+editor_start QT_QPA_PLATFORM=xcb PULSE_SERVER="$PULSE_SERVER" \
+  BREVEL_TEST_CAMERA="testsrc2=size=640x480:rate=30,realtime" -- "$media/c.mp4"
+harness_wait_expr 's["duration"] > 0'
+editor_close_notice
+harness_click rail-media
+harness_click record-screen
+harness_wait_state cameraLooking false
+harness_wait_state recordMic true
+harness_click record-camera-0
+harness_wait_state cameraLook true
+undo="$(harness_state undo)"
+harness_click screen-start
+harness_wait_state recording true
+paplay --device=mic "$media/speech.wav"
+row_begins
+harness_click stop-screen
+watch_row screen-stop-camera-mic "s['recording'] == False and s['undo'] == $undo + 1"
+p="$(harness_ask project)"
+python3 - "$p" <<'PY' || harness_fail "the takes did not arrive in one step: $p"
+import json, sys
+p = json.loads(sys.argv[1])
+names = sorted(a["name"] for a in p["assets"].values() if a["name"].startswith("Screen recording"))
+assert names == ["Screen recording 1", "Screen recording 1 (camera)",
+                 "Screen recording 1 (voice)"], names
+PY
+harness_stop
+pulse_stop
+
+# ---- The Report dialog's details with a 384 KB log.
+editor_start QT_QPA_PLATFORM=xcb --
+harness_wait_state screen Home
+# The details read the last 128 KB of app.log and the last 256 KB of crash.log: both full. The
+# log stays under the size at which the program starts a new one.
+python3 - "$HARNESS_HOME" <<'PY'
+import sys
+root = sys.argv[1]
+with open(root + "/app.log", "a") as f:
+    for i in range(250 * 1024 // 64):
+        f.write(f"2026-01-01T00:00:00.000Z line {i:08d} of a long log, kept to its end\n")
+    f.write("2026-01-01T00:00:00.000Z the last line of the log\n")
+with open(root + "/crash.log", "w") as f:
+    while f.tell() < 256 * 1024:
+        f.write("Tavelin 1.0.0 on linux \u00b7 2026-01-01T00:00:00.000Z\npanicked at a.cpp:1:1:\nboom\n\n")
+PY
+harness_click menu-Help
+has menu-item-report-a-problem-
+row_begins
+harness_click menu-item-report-a-problem-
+watch_row report-details-384k "'report-window' in m['items'] and 'the last line of the log' in (s['reportDetails'] or '')"
+harness_stop
+
+# ---- Home from a project whose file waits: the save reads the old file first, and here it is
+# a named pipe nobody writes. Home shows at once; the project is listed once written.
+python3 - "$media/slow.tavelin" "$media/c.mp4" <<'PY'
+import json, sys
+path, clip = sys.argv[1:3]
+transform = {"x": 0.5, "y": 0.5, "scale": 1.0, "rotation": 0.0, "opacity": 1.0}
+json.dump({
+    "schemaVersion": 1, "id": "slowfolder1", "name": "Slow folder",
+    "createdAt": "2024-01-01T00:00:00.000Z", "updatedAt": "2024-01-01T00:00:00.000Z",
+    "settings": {"aspect": "16:9", "fps": 30, "background": "#000000"},
+    "assets": {"a1": {"id": "a1", "kind": "video", "name": "c.mp4", "duration": 2.0,
+                      "hasAudio": True, "width": 320, "height": 240, "src": clip}},
+    "tracks": [{"id": "video00001", "kind": "video", "name": "Video 1", "muted": False,
+                "solo": False, "locked": False, "hidden": False}],
+    "clips": {"clip000001": {"type": "media", "id": "clip000001", "trackId": "video00001",
+                             "start": 0.0, "duration": 2.0, "assetId": "a1", "sourceIn": 0.0,
+                             "speed": 1.0, "volume": 1.0, "fadeIn": 0.0, "fadeOut": 0.0,
+                             "audioMuted": False, "transform": transform,
+                             "crop": {"top": 0.0, "right": 0.0, "bottom": 0.0, "left": 0.0}}},
+}, open(path, "w"))
+PY
+editor_start QT_QPA_PLATFORM=xcb -- "$media/slow.tavelin"
+harness_wait_expr "s['screen'] == 'Editor' and len(s['mainClips']) == 1"
+editor_close_notice
+# An edit, so that Home has something to save.
+harness_click clip-clip000001
+harness_wait_state selection clip000001
+harness_keys Delete
+harness_wait_expr "len(s['mainClips']) == 0"
+# The project file becomes a pipe held open for writing and never written.
+rm "$media/slow.tavelin"
+mkfifo "$media/slow.tavelin"
+(exec sleep infinity >"$media/slow.tavelin") &
+holder=$!
+HARNESS_PIDS+=($holder)
+row_begins
+harness_click back
+# Home answers for three seconds while the save waits on the pipe.
+watch_row home-slow-folder "s['screen'] == 'Home'" 3
+# The pipe ends; the save goes on and Home lists the project once it is written.
+kill "$holder"
+cat "$media/slow.tavelin" >/dev/null 2>&1 &
+harness_wait_expr "s['screen'] == 'Home' and s['recents'] >= 1"
+[ -p "$media/slow.tavelin" ] && harness_fail "the project file was not written"
+harness_stop
+
+echo "ok"
