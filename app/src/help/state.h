@@ -64,8 +64,6 @@ struct HelpState {
     std::optional<ReportForm> report_form;
     std::optional<RateForm> rate_form;
     bool feedback_dialog_was_open = false;
-    // The report's details wait for the system's name: the next render starts their reading.
-    bool report_details_wanted = false;
     FeedbackSender feedback_sender = default_feedback_sender();
     bool outbox_flushing = false;
     std::optional<std::chrono::steady_clock::time_point> last_outbox_flush;
