@@ -234,9 +234,9 @@ TEST(FeedbackDialogKeys, TheEditorsKeysAreOffWhileOneIsOpen) {
         ASSERT_TRUE(b.project_open);
         // A time with no marker yet.
         b.playhead = 1.234;
-        s.f.with([&](Brevel& v, auto&) {
+        s.f.with([&](Brevel& v, auto& cx) {
             if (report)
-                open_report_dialog(v, "");
+                open_report_dialog(v, "", cx);
             else
                 open_rate_dialog(v);
         });
