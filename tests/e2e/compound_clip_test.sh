@@ -47,7 +47,8 @@ editor_start QT_QPA_PLATFORM=xcb BREVEL_MODE=advanced -- "$media/compound.taveli
 wid="$(harness_window)"
 
 
-harness_wait_expr "s['screen'] == 'Editor' and s['mainClips'] == ['comp000001', 'tail000001']"
+# Once its first save is written, whose stamp would fall between the two looks.
+harness_wait_expr "s['screen'] == 'Editor' and s['mainClips'] == ['comp000001', 'tail000001'] and s['saved']"
 harness_ask project >"$HARNESS_TMP/start.json"
 open_compound() {
   read -r x y <<<"$(harness_point_of clip-comp000001 0.3 0.6)"

@@ -286,6 +286,13 @@ TEST(OpenPath, OpeningAndLeavingWithoutAnEditKeepsTheTimeItWasLastChanged) {
     EXPECT_EQ(store.load(id)->updated_at, "2021-03-04T05:06:07.000Z");
     b.playhead = 0.5;  // the view state is written, and is no edit
     b.leave_project(true);
+    // Written on the save thread.
+    ASSERT_TRUE(f.pump_until([&] {
+        const auto stored = store.load(id);
+        const core::Json* v = stored ? stored->extra.find("view") : nullptr;
+        return v && v->is_object() && v->contains("playhead") &&
+               v->at("playhead") == core::Json(0.5);
+    }));
     const auto left = store.load(id);
     ASSERT_TRUE(left);
     EXPECT_EQ(left->updated_at, "2021-03-04T05:06:07.000Z");

@@ -423,19 +423,20 @@ TEST(AudioDrawer, AnItemIsCopiedUnderItsOwnPathOnceAndTheCopyServesLater) {
     EXPECT_EQ(f.b().library->pending_imports, 0u);
     held.run();
     EXPECT_TRUE(fs::exists(copy));
-    ASSERT_TRUE(f.pump_until([&] { return f.b().library->pending_imports > 0; }));
-    ASSERT_TRUE(f.pump_until([&] { return f.b().library->pending_imports == 0; }));
+    // The copy is imported: being no sound, its import ends with that notice. (The import can
+    // start and end within one turn of the loop, so its end is what is waited for.)
+    const std::string no_sound =
+        "Couldn't open tune.wav. It may not be a video, photo or audio file.";
+    ASSERT_TRUE(f.pump_until([&] { return f.b().status_message == no_sound; }));
+    EXPECT_EQ(f.b().library->pending_imports, 0u);
     // The library's file gone, the earlier copy is imported unchanged.
     fs::remove(lib / "pack" / "tune.wav");
     f.b().status_message.reset();
     f.with([&](Brevel& b, auto&) { add_free_library_item(b, LibraryAddKind::Music, item); });
     held.run();
-    ASSERT_TRUE(f.pump_until([&] { return f.b().library->pending_imports > 0; }));
-    EXPECT_FALSE(f.b().status_message.value_or("").starts_with("Couldn't add"));
+    ASSERT_TRUE(f.pump_until([&] { return f.b().status_message == no_sound; }));
     EXPECT_EQ(tavelin::test::read_file(copy), "not really sound");
-    ASSERT_TRUE(f.pump_until([&] { return f.b().library->pending_imports == 0; }));
-    EXPECT_EQ(f.b().status_message.value_or(""),
-              "Couldn't open tune.wav. It may not be a video, photo or audio file.");
+    EXPECT_EQ(f.b().library->pending_imports, 0u);
 }
 
 // A pack's sticker whose bytes are no PNG, JPEG, WebP or GIF picture is not copied or
