@@ -47,8 +47,7 @@ editor_start QT_QPA_PLATFORM=xcb BREVEL_MODE=advanced -- "$media/compound.taveli
 wid="$(harness_window)"
 
 
-# Once its first save is written, whose stamp would fall between the two looks.
-harness_wait_expr "s['screen'] == 'Editor' and s['mainClips'] == ['comp000001', 'tail000001'] and s['saved']"
+harness_wait_expr "s['screen'] == 'Editor' and s['mainClips'] == ['comp000001', 'tail000001']"
 harness_ask project >"$HARNESS_TMP/start.json"
 open_compound() {
   read -r x y <<<"$(harness_point_of clip-comp000001 0.3 0.6)"
@@ -70,7 +69,12 @@ open_compound
 back_out
 harness_expect "a visit that changed nothing" "$(harness_state undo)" 0
 harness_ask project >"$HARNESS_TMP/visited.json"
-cmp -s "$HARNESS_TMP/start.json" "$HARNESS_TMP/visited.json" ||
+# "updatedAt" is the time of the last save, which a visit may or may not have reached by now.
+for f in start visited; do
+  python3 -c 'import json, sys; p = json.load(open(sys.argv[1])); p.pop("updatedAt", None); print(json.dumps(p))' \
+    "$HARNESS_TMP/$f.json" >"$HARNESS_TMP/$f-kept.json"
+done
+cmp -s "$HARNESS_TMP/start-kept.json" "$HARNESS_TMP/visited-kept.json" ||
   harness_fail "a visit that changed nothing changed the project: $(cat "$HARNESS_TMP/visited.json")"
 
 open_compound
