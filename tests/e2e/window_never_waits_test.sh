@@ -27,8 +27,6 @@ release_stalled() {
   local pid
   for pid in "${STALLED_HOLDERS[@]}"; do kill "$pid" 2>/dev/null || true; done
   STALLED_HOLDERS=()
-  for f in "$media"/pipe-*; do [ -p "$f" ] && { cat "$f" >/dev/null 2>&1 & } ; done
-  true
 }
 
 # Tall enough for the Cinematic panel's longer part.
