@@ -123,6 +123,8 @@ shot text_drawer
 harness_click add-title
 harness_poll state 's["selection"] is not None' >/dev/null || harness_fail "add-title added nothing"
 added="$(harness_state selection)"
+# Typed once the new title's words field is drawn, which holds the keys.
+expect_items "the new title's field" text-words
 xdotool type --delay 30 "日本"
 expect_items "the letters notice" text-letters
 harness_wait_state notice "Some letters in this text can't be shown in the exported video yet."
