@@ -69,7 +69,7 @@ assert covers and covers[1] <= 126, covers
 p["clips"]["clip000001"]["duration"] = 70.0
 json.dump(p, open(sys.argv[1], "w"))
 PY
-editor_start QT_QPA_PLATFORM=xcb BREVEL_MODEL_DIR="$models" -- "$file"
+editor_start QT_QPA_PLATFORM=xcb BREVEL_MODEL_DIR="$models" BREVEL_TEST_ANY_MODEL=1 -- "$file"
 harness_until project_is longasset001 || harness_fail "the project did not open again"
 harness_wait_expr "s['screen'] == 'Editor'"
 harness_click rail-captions
