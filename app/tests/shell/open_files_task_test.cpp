@@ -128,6 +128,11 @@ TEST(OpenFilesTask, DroppingTheTaskEndsItWhileAPathWaitsAndThatPathIsNeverOpened
     auto task = std::make_unique<app::OpenFilesTask>(app::start_open_files_task(
         app, view, std::make_shared<core::Receiver<fs::path>>(std::move(rx))));
     ASSERT_TRUE(spin_until([&] { return view.read().opened.size() == 1; }));
+    // Rounds enough for the second path to be read and wait on the import.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 100) QCoreApplication::processEvents();
+    ASSERT_EQ(view.read().opened.size(), 1u);
     task.reset();
     view.update(app, [](ImportingView& v, auto&) { v.library->pending_imports = 0; });
     // Rounds enough for the import wait to have offered the path again.
