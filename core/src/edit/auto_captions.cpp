@@ -407,14 +407,20 @@ CaptionClip new_caption(std::string id, const CaptionLine& line, Span at, const 
 
 // New clips go into the map walking it once in key order, each placed by its neighbour: new
 // ids fall all over the map, and a search from the root for each of thousands of them was a
-// good part of a rebuild. An id already there (never, in practice) takes the new clip.
+// good part of a rebuild. A few clips (an edit that re-chunks a line or two) are each found
+// from the root instead: the walk would pass every caption of a long project for them. An id
+// already there (never, in practice) takes the new clip.
 void insert_in_key_order(std::map<std::string, Clip>& clips, std::vector<ClipNode>& nodes) {
     auto by_key = [](const ClipNode& a, const ClipNode& b) { return a.key() < b.key(); };
     if (!std::is_sorted(nodes.begin(), nodes.end(), by_key))
         std::sort(nodes.begin(), nodes.end(), by_key);
+    const bool few = nodes.size() * 32 < clips.size();
     auto at = clips.begin();
     for (auto& node : nodes) {
-        while (at != clips.end() && at->first < node.key()) ++at;
+        if (few)
+            at = clips.lower_bound(node.key());
+        else
+            while (at != clips.end() && at->first < node.key()) ++at;
         if (at != clips.end() && at->first == node.key()) {
             at->second = std::move(node.mapped());
             continue;
