@@ -507,6 +507,53 @@ TEST(RechunkCaptions, ThousandsOfLinesMadeAgainAtOnceMatchAFreshRebuild) {
     EXPECT_EQ(kept, 1u);
 }
 
+// Hundreds of lines of which a cut makes one or two again: the new clips join the map among
+// all the kept ones, each under its own id, as a fresh rebuild would lay them.
+TEST(RechunkCaptions, AFewLinesMadeAgainAmongHundredsMatchAFreshRebuild) {
+    struct Case {
+        const char* name;
+        std::vector<core::Span> cuts;
+        std::size_t made;
+    };
+    // Lines: t0 t1 t2 | t3 t4 t5 | ...; word k lies at 0.1 + 0.4 k. A cut between two words of
+    // a line cuts its caption too, so that line is made again; the rest only move.
+    const Case cases[] = {
+        {"between t0 and t1, in the first line", {{0.42, 0.48}}, 1},
+        {"between t301 and t302, in the middle", {{120.82, 120.88}}, 1},
+        {"between t598 and t599, in the last line", {{239.62, 239.68}}, 1},
+        {"in two lines", {{120.82, 120.88}, {130.42, 130.48}}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Words words;
+        for (int i = 0; i < 600; ++i)
+            words.emplace_back("t" + std::to_string(i), 0.1 + 0.4 * i, 0.4 + 0.4 * i);
+        test::ViewFixture f;
+        f.b().project = speech(words);
+        f.b().project.assets.at("a").duration = 250;
+        f.b().project.clips.at("c").as<core::MediaClip>()->duration = 240;
+        rebuild_caption_clips(f.b().project, 3, false);
+        ASSERT_EQ(auto_captions(f.b().project).size(), 200u);
+        std::set<std::string> before;
+        for (const auto& [id, clip] : f.b().project.clips)
+            if (clip.as<core::CaptionClip>()) before.insert(id);
+
+        const auto cut = [&](core::Project& p) { p.cut_time_ranges(c.cuts); };
+        const core::Project fresh = rebuilt_after(f.b().project, cut);
+
+        f.b().edit(cut);
+        EXPECT_EQ(captions_without_ids(f.b().project), captions_without_ids(fresh));
+        std::size_t kept = 0, made = 0;
+        for (const auto& [id, clip] : f.b().project.clips)
+            if (const auto* caption = clip.as<core::CaptionClip>()) {
+                EXPECT_EQ(caption->id, id);
+                (before.contains(id) ? kept : made) += 1;
+            }
+        EXPECT_EQ(made, c.made);
+        EXPECT_EQ(kept + made, auto_captions(fresh).size());
+    }
+}
+
 // ---- The caption step of every edit.
 
 struct RechunkFixture : test::ViewFixture {
