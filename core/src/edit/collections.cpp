@@ -136,18 +136,27 @@ constexpr double kSameTime = 0.001;
 }  // namespace
 
 HiddenWordIndex::HiddenWordIndex(std::vector<HiddenWordEntry> entries) {
-    std::erase_if(
-        entries, [](const HiddenWordEntry& e) { return std::isnan(e.start) || std::isnan(e.end); });
-    empty_ = entries.empty();
-    std::sort(entries.begin(), entries.end(),
-              [](const HiddenWordEntry& a, const HiddenWordEntry& b) {
-                  return a.asset_id != b.asset_id ? a.asset_id < b.asset_id : a.start < b.start;
-              });
+    // Grouped first, then each group's times sorted: one sort of every entry compared the
+    // asset texts at each step, and the times are usually stored in order already.
+    std::size_t last = 0;
     for (auto& e : entries) {
-        if (by_asset_.empty() || by_asset_.back().first != e.asset_id)
-            by_asset_.emplace_back(std::move(e.asset_id), std::vector<Times>{});
-        by_asset_.back().second.push_back({e.start, e.end});
+        if (std::isnan(e.start) || std::isnan(e.end)) continue;
+        auto group = by_asset_.begin() + static_cast<std::ptrdiff_t>(last);
+        if (group == by_asset_.end() || group->first != e.asset_id) {
+            group =
+                std::lower_bound(by_asset_.begin(), by_asset_.end(), e.asset_id,
+                                 [](const auto& g, const std::string& id) { return g.first < id; });
+            if (group == by_asset_.end() || group->first != e.asset_id)
+                group = by_asset_.emplace(group, std::move(e.asset_id), std::vector<Times>{});
+            last = static_cast<std::size_t>(group - by_asset_.begin());
+        }
+        group->second.push_back({e.start, e.end});
     }
+    empty_ = by_asset_.empty();
+    auto earlier = [](const Times& a, const Times& b) { return a.start < b.start; };
+    for (auto& [asset, times] : by_asset_)
+        if (!std::is_sorted(times.begin(), times.end(), earlier))
+            std::sort(times.begin(), times.end(), earlier);
 }
 
 bool HiddenWordIndex::contains(std::string_view asset_id, double start, double end) const {

@@ -112,7 +112,9 @@ TEST(Collections, HiddenWordIndexMatchesWithinAMillisecond) {
                                  {"a", 1.0, 1.3},
                                  {"a", 1.0005, 2.0},
                                  {"a", nan, 9.0},
-                                 {"a", 0.9995, 1.7}});
+                                 {"a", 0.9995, 1.7},
+                                 // back to an asset seen before, earlier than its first
+                                 {"b", 4.0, 4.1}});
     const struct {
         const char* asset;
         double start, end;
@@ -125,6 +127,7 @@ TEST(Collections, HiddenWordIndexMatchesWithinAMillisecond) {
         {"a", 1.0, 1.7, true},        // the entry that sorts before the first
         {"a", 1.002, 1.7, false},    {"b", 1.0, 1.3, false},  // another asset's times
         {"b", 5.0, 5.4, true},       {"c", 5.0, 5.4, false},
+        {"b", 4.0, 4.1, true},       {"a", 4.0, 4.1, false},
         {"ab", 2.0, 2.4, true},  // an asset whose id starts with another's
         {"a", 2.0, 2.4, false},      {"ab", 1.0, 1.3, false},
         {"a", nan, 9.0, false},  // a NaN time never matches
