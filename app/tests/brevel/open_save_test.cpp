@@ -318,7 +318,7 @@ TEST(BrevelOpen, AFileWhoseKeysAreNotItsIdsIsEditedAndSavedAsItWasWritten) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::Shown s({{"BREVEL_SCREEN", "editor"}});
+        test::Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
         Brevel& b = s.f.b();
         std::string text = core::project_to_json(test::project_with_clips(3));
         const auto at = text.find(c.from);
@@ -354,11 +354,16 @@ TEST(BrevelOpen, AFileWhoseKeysAreNotItsIdsIsEditedAndSavedAsItWasWritten) {
         s.f.with([](Brevel& v, auto&) { v.save_before_quit(); });
         ASSERT_FALSE(b.save_failed);
         const std::string saved = tavelin::test::read_file(file);
-        EXPECT_NE(saved.find(c.to), std::string::npos) << saved;
+        // The assets, tracks and clips as the file had them, byte for byte.
+        auto records = [](const std::string& t) {
+            const auto from = t.find("\n  \"assets\": {"), to = t.find("\n  \"markers\": [");
+            return from == std::string::npos || to == std::string::npos ? std::string()
+                                                                        : t.substr(from, to - from);
+        };
+        EXPECT_FALSE(records(text).empty());
+        EXPECT_EQ(records(saved), records(text));
         auto reread = core::parse_project_json(saved);
         ASSERT_TRUE(reread);
-        EXPECT_EQ(reread->clips, as_written->clips);
-        EXPECT_EQ(reread->assets, as_written->assets);
         EXPECT_EQ(core::project_to_json(*reread), saved);
     }
 }
