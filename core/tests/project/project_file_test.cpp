@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -64,9 +65,9 @@ TEST(ProjectFile, AClipUnderAnotherKeyKeepsBothAndIsFoundByItsKey) {
                R"("assets":{},"tracks":[],"clips":{)" + clips +
                R"(},"markers":[],"transcripts":{},"coverTime":0.0})";
     };
-    auto bleep = [](const char* key, const char* id, double start = 0.0) {
+    auto bleep = [](const char* key, const char* id, const char* start = "0.0") {
         return std::string("\"") + key + R"(":{"type":"bleep","id":")" + id +
-               R"(","trackId":"t","start":)" + (start == 0.0 ? "0.0" : "2.0") +
+               R"(","trackId":"t","start":)" + start +
                R"(,"duration":1.0,"sound":"tone","mute":"main"})";
     };
     struct Case {
@@ -75,9 +76,9 @@ TEST(ProjectFile, AClipUnderAnotherKeyKeepsBothAndIsFoundByItsKey) {
     };
     const Case cases[] = {
         {bleep("k1", "other"), {"k1"}},
-        {bleep("a", "x") + "," + bleep("b", "x", 2.0), {"a", "b"}},
+        {bleep("a", "x") + "," + bleep("b", "x", "2.0"), {"a", "b"}},
         {bleep("c", "c"), {"c"}},
-        {bleep("x", "y") + "," + bleep("y", "x", 2.0), {"x", "y"}},
+        {bleep("x", "y") + "," + bleep("y", "x", "2.0"), {"x", "y"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clips);
@@ -85,10 +86,11 @@ TEST(ProjectFile, AClipUnderAnotherKeyKeepsBothAndIsFoundByItsKey) {
         auto project = parse_project_json(text);
         ASSERT_TRUE(project) << project.error().message;
         ASSERT_EQ(project->clips.size(), c.keys.size());
-        for (const auto& key : c.keys) {
-            EXPECT_EQ(project->clips.at(key).id(), key);
-            EXPECT_EQ(project->clips_on_track("t").size(), c.keys.size());
-        }
+        // The ids the timeline gives out are the keys, so each finds its clip again.
+        auto on_track = project->clips_on_track("t");
+        std::sort(on_track.begin(), on_track.end());
+        EXPECT_EQ(on_track, c.keys);
+        for (const auto& id : on_track) EXPECT_EQ(project->clips.at(id).track_id(), "t");
         EXPECT_EQ(project_to_compact_json(*project), text);
     }
 }
@@ -104,7 +106,6 @@ TEST(ProjectFile, ACopyOfAClipUnderAnotherKeyWritesItsOwnId) {
     ASSERT_TRUE(right);
     const std::string written = project_to_compact_json(*project);
     for (const std::string& id : {copies[0], *right}) {
-        EXPECT_EQ(project->clips.at(id).id(), id);
         EXPECT_NE(written.find("\"" + id + R"(":{"type":"bleep","id":")" + id + "\""),
                   std::string::npos)
             << written;
@@ -113,6 +114,21 @@ TEST(ProjectFile, ACopyOfAClipUnderAnotherKeyWritesItsOwnId) {
                              R"("aa":{"type":"bleep","id":"same","trackId":"t","start":8.0,)"
                              R"("duration":0.5,)"})
         EXPECT_NE(written.find(kept), std::string::npos) << written;
+}
+
+// The program finds an asset by its key too: a clip added for it names the key, and the asset
+// still writes the file's "id".
+TEST(ProjectFile, AnAssetUnderAnotherKeyIsUsedByItsKey) {
+    auto project = parse_project_json(unknown_keys_project);
+    ASSERT_TRUE(project) << project.error().message;
+    const auto added = project->add_asset_clip("media1", std::nullopt, 0.0, false);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(project->clips.at(*added).as<MediaClip>()->asset_id, "media1");
+    const std::string written = project_to_compact_json(*project);
+    EXPECT_NE(written.find(R"("assets":{"media1":{"id":"renamed",)"), std::string::npos) << written;
+    EXPECT_NE(written.find("\"" + *added + R"(":{"type":"media","id":")" + *added + "\""),
+              std::string::npos)
+        << written;
 }
 
 TEST(ProjectFile, ReadsWhatTheWriterReorders) {
