@@ -251,12 +251,17 @@ void PreviewCopyShared::retry_pending_deletes() {
     }
     // A copy made again at the same path is in use anew, not left over.
     const std::vector<std::string> listed = listed_copies();
+    const std::vector<fs::path> in_use(listed.begin(), listed.end());
     std::lock_guard lock(deferred_mu);
-    std::erase_if(deferred_deletions, [&](const std::string& p) {
-        if (std::find(listed.begin(), listed.end(), p) != listed.end()) return true;
+    retry_deferred_deletions(deferred_deletions, in_use);
+}
+
+void retry_deferred_deletions(std::vector<fs::path>& waiting, const std::vector<fs::path>& in_use) {
+    std::erase_if(waiting, [&](const fs::path& p) {
+        if (std::find(in_use.begin(), in_use.end(), p) != in_use.end()) return true;
         std::error_code ec;
-        fs::remove(p, ec);
-        return !ec || !fs::exists(p, ec);
+        if (fs::remove(p, ec) || !ec) return true;
+        return !fs::exists(p, ec);
     });
 }
 
