@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The window never waits, more rows: the Stop of a screen recording with camera and
 # microphone, the Report dialog's details with a 384 KB log, Home from a project whose file
-# can't be written yet (a named pipe nobody writes, held where the project file is). While
-# each runs, "state" answers within a second every time
+# can't be written yet (a named pipe nobody writes, held where the project file is), and an
+# edit that moves the words of a project with 3,000 captions. While each runs, "state" answers within a second every time
 # it is asked and "perf" reports stallWorstMs of at most 100 ms; each row ends with its result
 # and the window still answering. The figures are printed, one line a row.
 set -euo pipefail
@@ -121,6 +121,69 @@ kill "$holder"
 cat "$media/slow.tavelin" >/dev/null 2>&1 &
 harness_wait_expr "s['screen'] == 'Home' and s['recents'] >= 1"
 [ -p "$media/slow.tavelin" ] && harness_fail "the project file was not written"
+harness_stop
+
+# ---- An edit that takes words away from an hour of speech captioned in 3,000 lines of three
+# words, as the editor makes them. The timeline shows the editor's usual 28 px a second, so
+# the frame after the edit holds a minute of clips and the row measures the edit.
+python3 - "$media/captioned.tavelin" "$media/c.mp4" <<'PY'
+import json, sys
+path, clip = sys.argv[1:3]
+transform = {"x": 0.5, "y": 0.5, "scale": 1.0, "rotation": 0.0, "opacity": 1.0}
+def track(tid, kind, name):
+    return {"id": tid, "kind": kind, "name": name, "muted": False, "solo": False,
+            "locked": False, "hidden": False}
+clips = {}
+for i in range(360):
+    cid = f"cut{10000 + i}"
+    clips[cid] = {"type": "media", "id": cid, "trackId": "video00001", "start": i * 10.0,
+                  "duration": 10.0, "assetId": "talk", "sourceIn": i * 10.0, "speed": 1.0,
+                  "volume": 1.0, "fadeIn": 0.0, "fadeOut": 0.0, "audioMuted": False,
+                  "transform": transform,
+                  "crop": {"top": 0.0, "right": 0.0, "bottom": 0.0, "left": 0.0}}
+for i in range(3000):
+    cid = f"cap{10000 + i}"
+    clips[cid] = {"type": "caption", "id": cid, "trackId": "text00001", "start": i * 1.2,
+                  "duration": 1.2, "origin": "auto", "preset": "auto", "style": {},
+                  "highlightColor": "#ffd400", "transform": transform,
+                  "words": [{"text": f"word{i * 3 + w}", "start": w * 0.4,
+                             "end": w * 0.4 + 0.35, "asset": "talk",
+                             "srcStart": (i * 3 + w) * 0.4,
+                             "srcEnd": (i * 3 + w) * 0.4 + 0.35} for w in range(3)]}
+words = [{"text": f"word{i}", "start": i * 0.4, "end": i * 0.4 + 0.35, "confidence": 0.93}
+         for i in range(9000)]
+json.dump({
+    "schemaVersion": 1, "id": "captioned01", "name": "An hour of captions",
+    "createdAt": "2024-01-01T00:00:00.000Z", "updatedAt": "2024-01-01T00:00:00.000Z",
+    "settings": {"aspect": "16:9", "fps": 30, "background": "#000000"},
+    "assets": {"talk": {"id": "talk", "kind": "video", "name": "talk.mp4", "duration": 3600.0,
+                        "hasAudio": True, "width": 320, "height": 240, "src": clip}},
+    "tracks": [track("text00001", "text", "Captions"), track("video00001", "video", "Video 1")],
+    "clips": clips,
+    "transcripts": {"talk": {"language": "en", "words": words}},
+    "view": {"zoom": 28, "scrollX": 0},
+}, open(path, "w"))
+PY
+editor_start QT_QPA_PLATFORM=xcb -- "$media/captioned.tavelin"
+harness_wait_expr "s['screen'] == 'Editor' and len(s['mainClips']) == 360"
+editor_close_notice
+harness_click clip-cut10000
+harness_wait_state selection cut10000
+undo="$(harness_state undo)"
+row_begins
+# The first ten seconds go, and with them the 25 words heard there.
+harness_keys Delete
+watch_row captions-3000-edit "len(s['mainClips']) == 359 and s['undo'] == $undo + 1"
+# The project is megabytes: it goes through a file, not the argument list.
+harness_ask project >"$media/edited.json"
+python3 - "$media/edited.json" <<'PY' || harness_fail "the captions did not follow the words"
+import json, sys
+p = json.load(open(sys.argv[1]))
+caps = [c for c in p["clips"].values() if c["type"] == "caption"]
+texts = {w["text"] for c in caps for w in c["words"]}
+assert not any(f"word{i}" in texts for i in range(25)), "a word of the cut clip kept its caption"
+assert "word25" in texts and "word8999" in texts, sorted(texts)[:5]
+PY
 harness_stop
 
 echo "ok"

@@ -73,6 +73,11 @@ std::string qa_map_reply(float scale, ui::Size viewport, ui::Point mouse,
     out["viewport"] = core::Json::array({qa_measure(viewport.w), qa_measure(viewport.h)});
     out["mouse"] = core::Json::array({qa_measure(mouse.x), qa_measure(mouse.y)});
     core::Json boxes = core::Json::object();
+    // The ids are unique already: put by key, each one searched the list before it, and a
+    // timeline of thousands of captions made the reply take tens of milliseconds.
+    using Members = core::Json::object_t::Container;
+    auto& members = static_cast<Members&>(boxes.get_ref<core::Json::object_t&>());
+    members.reserve(items.size());
     for (const auto& [id, b] : items) {
         core::Json a = core::Json::array();
         for (const QaRect& r : {b.visible, b.whole}) {
@@ -81,7 +86,7 @@ std::string qa_map_reply(float scale, ui::Size viewport, ui::Point mouse,
             a.push_back(qa_measure(r.w));
             a.push_back(qa_measure(r.h));
         }
-        boxes[id] = std::move(a);
+        members.emplace_back(id, std::move(a));
     }
     out["items"] = std::move(boxes);
     return qa_write(out);

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,11 +64,19 @@ int app_main(int argc, char** argv) {
                      [&app] { app.post([&app] { app.quit(); }); });
     route_quit_signals(&qapp, [&app] { app.quit(); });
     // Files the desktop opens with the editor while it runs come through the same channel.
-    DesktopOpenService desktop_open(files);
+    std::optional<DesktopOpenService> desktop_open(std::in_place, files);
+    // Nothing is opened once quitting: the channel closes, and the task reading it ends.
+    app.on_quit([&](ui::App&) {
+        desktop_open.reset();
+        files.reset();
+    });
 
     int code = app.run([&](ui::App& a) { launch_app(a, std::move(received)); });
     // The quit steps have saved everything: what the engines are still making is dropped.
     engine_threads_let_go = true;
+    // A loop that ended without the quit steps closes the channel here, before its reader goes.
+    desktop_open.reset();
+    files.reset();
     drop_launched_view(app);
     return code;
 }

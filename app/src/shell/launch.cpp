@@ -34,6 +34,7 @@ namespace {
 struct LaunchedView {
     std::optional<ui::Entity<Brevel>> view;
     std::shared_ptr<core::Receiver<fs::path>> files;
+    OpenFilesTask opening;
 };
 
 std::optional<ui::Rect> primary_display() {
@@ -91,7 +92,7 @@ void launch_app(ui::App& app, core::Receiver<fs::path> files) {
         });
         a.global<LaunchedView>().view = view;
         a.global<LaunchedView>().files = receiver;
-        start_open_files_task(a, view, receiver);
+        a.global<LaunchedView>().opening = start_open_files_task(a, view, receiver);
         return ui::view_of(a, view);
     });
     if (!window) {

@@ -619,6 +619,10 @@ TEST(RechunkCaptions, EditsStartingFromTheLastEditsWordsEndAsIfEachStartedAfresh
         {"transcript changed again",
          [](Brevel& b) { b.project.transcripts["a"]["words"][58]["text"] = "w58!"; }},
         {"cut after it", edit([](core::Project& p) { p.cut_time_ranges({{0.42, 0.48}}); })},
+        {"transcript changed by an edit that moves words", edit([](core::Project& p) {
+             p.transcripts["a"]["words"][60]["text"] = "w60?";
+             p.clips.at("d").as<core::MediaClip>()->start += 0.2;
+         })},
         {"mute outside", [](Brevel& b) { b.project.clips.at("c").as<core::MediaClip>()->audio_muted = true; }},
         {"move after mute", edit(move_d(0.5))},
     };

@@ -18,6 +18,24 @@ TEST(QaReplies, MapWritesScaleViewportMouseAndBothBoxesOfEachItem) {
               "{\"scale\":1.0,\"viewport\":[0.0,0.0],\"mouse\":[0.0,0.0],\"items\":{}}");
 }
 
+// Thousands of boxes, each listed once under its own id with its own bounds.
+TEST(QaReplies, MapListsEveryItemOnceUnderItsId) {
+    std::unordered_map<std::string, QaBounds> items;
+    for (int i = 0; i < 3000; ++i) {
+        const float x = static_cast<float>(i);
+        items["clip-" + std::to_string(i)] = {{x, 1, 2, 3}, {x, 4, 5, 6}};
+    }
+    const auto reply = core::Json::parse(qa_map_reply(1, {100, 100}, {0, 0}, items));
+    const auto& boxes = reply.at("items");
+    ASSERT_EQ(boxes.size(), items.size());
+    for (const auto& [id, b] : items) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(boxes.contains(id));
+        EXPECT_EQ(boxes.at(id),
+                  core::Json::array({b.visible.x, 1.0, 2.0, 3.0, b.whole.x, 4.0, 5.0, 6.0}));
+    }
+}
+
 TEST(QaReplies, PerfAveragesOverFramesAndWritesZeroWhenThereWereNone) {
     QaPerf p;
     EXPECT_EQ(qa_perf_reply(p),

@@ -135,26 +135,32 @@ constexpr double kSameTime = 0.001;
 
 }  // namespace
 
-HiddenWordIndex::HiddenWordIndex(std::vector<HiddenWordEntry> entries)
-    : entries_(std::move(entries)) {
-    std::erase_if(entries_, [](const HiddenWordEntry& e) {
-        return std::isnan(e.start) || std::isnan(e.end);
-    });
-    std::sort(entries_.begin(), entries_.end(),
+HiddenWordIndex::HiddenWordIndex(std::vector<HiddenWordEntry> entries) {
+    std::erase_if(
+        entries, [](const HiddenWordEntry& e) { return std::isnan(e.start) || std::isnan(e.end); });
+    empty_ = entries.empty();
+    std::sort(entries.begin(), entries.end(),
               [](const HiddenWordEntry& a, const HiddenWordEntry& b) {
                   return a.asset_id != b.asset_id ? a.asset_id < b.asset_id : a.start < b.start;
               });
+    for (auto& e : entries) {
+        if (by_asset_.empty() || by_asset_.back().first != e.asset_id)
+            by_asset_.emplace_back(std::move(e.asset_id), std::vector<Times>{});
+        by_asset_.back().second.push_back({e.start, e.end});
+    }
 }
 
 bool HiddenWordIndex::contains(std::string_view asset_id, double start, double end) const {
     if (std::isnan(start) || std::isnan(end)) return false;
-    // The first entry of the asset whose start is not more than a millisecond below.
-    auto it =
-        std::lower_bound(entries_.begin(), entries_.end(), start - kSameTime,
-                         [&](const HiddenWordEntry& e, double from) {
-                             return e.asset_id != asset_id ? e.asset_id < asset_id : e.start < from;
-                         });
-    for (; it != entries_.end() && it->asset_id == asset_id && it->start <= start + kSameTime; ++it)
+    const auto asset =
+        std::lower_bound(by_asset_.begin(), by_asset_.end(), asset_id,
+                         [](const auto& group, std::string_view id) { return group.first < id; });
+    if (asset == by_asset_.end() || asset->first != asset_id) return false;
+    const auto& times = asset->second;
+    // The first entry whose start is not more than a millisecond below.
+    auto it = std::lower_bound(times.begin(), times.end(), start - kSameTime,
+                               [](const Times& e, double from) { return e.start < from; });
+    for (; it != times.end() && it->start <= start + kSameTime; ++it)
         if (std::abs(it->start - start) < kSameTime && std::abs(it->end - end) < kSameTime)
             return true;
     return false;

@@ -108,6 +108,7 @@ TEST(Collections, HiddenWordEntriesSkipMalformedValues) {
 TEST(Collections, HiddenWordIndexMatchesWithinAMillisecond) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const HiddenWordIndex index({{"b", 5.0, 5.4},
+                                 {"ab", 2.0, 2.4},
                                  {"a", 1.0, 1.3},
                                  {"a", 1.0005, 2.0},
                                  {"a", nan, 9.0},
@@ -124,6 +125,8 @@ TEST(Collections, HiddenWordIndexMatchesWithinAMillisecond) {
         {"a", 1.0, 1.7, true},        // the entry that sorts before the first
         {"a", 1.002, 1.7, false},    {"b", 1.0, 1.3, false},  // another asset's times
         {"b", 5.0, 5.4, true},       {"c", 5.0, 5.4, false},
+        {"ab", 2.0, 2.4, true},  // an asset whose id starts with another's
+        {"a", 2.0, 2.4, false},      {"ab", 1.0, 1.3, false},
         {"a", nan, 9.0, false},  // a NaN time never matches
         {"a", 1.0, nan, false},
     };
@@ -132,6 +135,7 @@ TEST(Collections, HiddenWordIndexMatchesWithinAMillisecond) {
         EXPECT_EQ(index.contains(c.asset, c.start, c.end), c.hidden);
     }
     EXPECT_TRUE(HiddenWordIndex({}).empty());
+    EXPECT_TRUE(HiddenWordIndex({{"a", nan, 1.0}}).empty());
     EXPECT_FALSE(HiddenWordIndex({}).contains("a", 1.0, 1.3));
 }
 

@@ -25,11 +25,17 @@ class HiddenWordIndex {
 public:
     explicit HiddenWordIndex(std::vector<HiddenWordEntry> entries);
     bool contains(std::string_view asset_id, double start, double end) const;
-    bool empty() const { return entries_.empty(); }
+    bool empty() const { return empty_; }
 
 private:
-    // By asset, then start; entries with a NaN time never match and are left out.
-    std::vector<HiddenWordEntry> entries_;
+    // One list a source, by start: a look-up compares the asset's text once, not at every step
+    // of the search. Entries with a NaN time never match and are left out.
+    struct Times {
+        double start = 0.0;
+        double end = 0.0;
+    };
+    std::vector<std::pair<std::string, std::vector<Times>>> by_asset_;
+    bool empty_ = true;
 };
 
 }  // namespace tavelin::core
