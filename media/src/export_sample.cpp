@@ -15,6 +15,7 @@ extern "C" {
 
 #include "export/stages.h"
 #include "tavelin/core/thread.h"
+#include "tavelin/media/picture_memory.h"
 #include "tavelin/media/probe.h"
 
 namespace tavelin::media {
@@ -133,6 +134,9 @@ AvResult<SampledPackets> sample_stretch(const ExportSettings& s, const std::atom
     return counted;
 }
 
+// The frame threads of the stretches' encoders together.
+constexpr std::uint32_t kSampleEncoderThreads = 8;
+
 std::uint32_t processors() {
     const unsigned p = std::thread::hardware_concurrency();
     return p ? p : 4;
@@ -148,6 +152,9 @@ AvResult<std::vector<SampledPackets>> sample_video_packets(const ExportSettings&
     const std::uint32_t n = std::uint32_t(stretches.size());
     // Between them the stretches draw with as many threads as one export.
     const std::uint32_t draw_count = std::max(1u, export_draw_threads(processors()) / n);
+    // libx264 left to itself takes frame threads for the whole machine, each holding its
+    // pictures (800 MB at 1080p on 15 processors); a few seconds' packet sizes need far fewer.
+    const std::uint32_t encoder_threads = std::max(2u, kSampleEncoderThreads / n);
 
     std::vector<ExportSettings> each(n, settings);
     std::vector<std::optional<AvResult<SampledPackets>>> results(n);
@@ -156,6 +163,7 @@ AvResult<std::vector<SampledPackets>> sample_video_packets(const ExportSettings&
         each[i].start = stretches[i].start;
         each[i].duration = stretches[i].duration;
         each[i].video.quiet = true;
+        each[i].video.threads = encoder_threads;
         auto t = core::start_thread("sample-" + std::to_string(i), [&, i] {
             try {
                 results[i] = sample_stretch(each[i], stop, draw_count);
@@ -167,6 +175,7 @@ AvResult<std::vector<SampledPackets>> sample_video_packets(const ExportSettings&
         threads.push_back(std::move(*t));
     }
     for (auto& t : threads) t.join();
+    release_picture_memory();
     std::vector<SampledPackets> out;
     out.reserve(n);
     for (auto& r : results) {

@@ -9,4 +9,8 @@ void keep_picture_memory() {
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
 }
 
+void release_picture_memory() {
+    malloc_trim(0);
+}
+
 }  // namespace tavelin::media

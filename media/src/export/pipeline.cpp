@@ -16,6 +16,7 @@
 #include "export/pixel_threads.h"
 #include "export/stages.h"
 #include "tavelin/core/thread.h"
+#include "tavelin/media/picture_memory.h"
 #include "tavelin/media/probe.h"
 
 namespace tavelin::media {
@@ -344,6 +345,7 @@ AvResult<std::filesystem::path> run_export(const ExportSettings& settings,
         if (!r && r.error() == AVERROR_INVALIDDATA && unreadable_source)
             *unreadable_source = unreadable.path();
     }
+    release_picture_memory();
     if (ExportTiming* timing = timing_record()) {
         const double total =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
