@@ -6,7 +6,9 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -28,11 +30,13 @@ struct FormatFree {
     void operator()(AVFormatContext* c) const { avformat_free_context(c); }
 };
 
-// Encodes the drawn frames in index order and notes the packets; AVERROR_EXIT when frames
-// are missing (a stop).
+// Encodes the drawn frames in index order and notes the packets; AVERROR_EXIT when stopped
+// or when frames are missing. A stop is not held up by the frames already drawn: the real
+// export it usually makes way for needs the memory.
 AvResult<SampledPackets> count_packets(AVCodecContext* enc, std::int64_t frames,
                                        core::Receiver<DrawnFrame>& drawn,
-                                       const core::Sender<Permit>& permits) {
+                                       const core::Sender<Permit>& permits,
+                                       const std::atomic<bool>& stop) {
     detail::PacketPtr pkt(av_packet_alloc());
     if (!pkt) return std::unexpected(AVERROR(ENOMEM));
     const double tb = av_q2d(enc->time_base);
@@ -47,6 +51,7 @@ AvResult<SampledPackets> count_packets(AVCodecContext* enc, std::int64_t frames,
     };
     FrameOrder order(0);
     while (auto d = drawn.recv()) {
+        if (stop.load()) return std::unexpected(AVERROR_EXIT);
         if (d->error != 0) return std::unexpected(d->error);
         order.put(d->index, std::move(d->frame));
         while (auto f = order.take()) {
@@ -124,7 +129,7 @@ AvResult<SampledPackets> sample_stretch(const ExportSettings& s, const std::atom
     jobs_rx.reset();
     permits_rx.reset();
     AvResult<SampledPackets> counted = std::unexpected(AVERROR_BUG);
-    if (loop) counted = count_packets(video->context(), frames, drawn_rx, permits_tx);
+    if (loop) counted = count_packets(video->context(), frames, drawn_rx, permits_tx, stop);
     // The loop and the draw threads end once nobody takes their frames.
     drawn_rx.reset();
     permits_tx.reset();
@@ -134,8 +139,26 @@ AvResult<SampledPackets> sample_stretch(const ExportSettings& s, const std::atom
     return counted;
 }
 
-// The frame threads of the stretches' encoders together.
-constexpr std::uint32_t kSampleEncoderThreads = 8;
+// Samples under way, which an export waits for once it has stopped them.
+std::mutex g_samples_mu;
+std::condition_variable g_samples_done;
+int g_samples_running = 0;
+
+struct RunningSample {
+    RunningSample() {
+        std::lock_guard lock(g_samples_mu);
+        ++g_samples_running;
+    }
+    ~RunningSample() {
+        {
+            std::lock_guard lock(g_samples_mu);
+            --g_samples_running;
+        }
+        g_samples_done.notify_all();
+    }
+    RunningSample(const RunningSample&) = delete;
+    RunningSample& operator=(const RunningSample&) = delete;
+};
 
 std::uint32_t processors() {
     const unsigned p = std::thread::hardware_concurrency();
@@ -144,44 +167,42 @@ std::uint32_t processors() {
 
 }  // namespace
 
+void wait_for_size_samples(std::chrono::milliseconds most) {
+    std::unique_lock lock(g_samples_mu);
+    g_samples_done.wait_for(lock, most, [] { return g_samples_running == 0; });
+}
+
 AvResult<std::vector<SampledPackets>> sample_video_packets(const ExportSettings& settings,
                                                            std::span<const SampleStretch> stretches,
                                                            const std::atomic<bool>& stop) {
     ffmpeg_init();
     if (stretches.empty()) return std::vector<SampledPackets>{};
-    const std::uint32_t n = std::uint32_t(stretches.size());
-    // Between them the stretches draw with as many threads as one export.
-    const std::uint32_t draw_count = std::max(1u, export_draw_threads(processors()) / n);
-    // libx264 left to itself takes frame threads for the whole machine, each holding its
-    // pictures (800 MB at 1080p on 15 processors); a few seconds' packet sizes need far fewer.
-    const std::uint32_t encoder_threads = std::max(2u, kSampleEncoderThreads / n);
-
-    std::vector<ExportSettings> each(n, settings);
-    std::vector<std::optional<AvResult<SampledPackets>>> results(n);
-    std::vector<std::thread> threads;
-    for (std::uint32_t i = 0; i < n; ++i) {
-        each[i].start = stretches[i].start;
-        each[i].duration = stretches[i].duration;
-        each[i].video.quiet = true;
-        each[i].video.threads = encoder_threads;
-        auto t = core::start_thread("sample-" + std::to_string(i), [&, i] {
+    const RunningSample running;
+    const std::uint32_t draw_count = export_draw_threads(processors());
+    std::vector<SampledPackets> out;
+    out.reserve(stretches.size());
+    // One after another: side by side they would only share the same threads, each with its
+    // own encoder's and pictures' memory.
+    for (std::size_t i = 0; i < stretches.size(); ++i) {
+        if (stop.load()) return std::unexpected(AVERROR_EXIT);
+        ExportSettings one = settings;
+        one.start = stretches[i].start;
+        one.duration = stretches[i].duration;
+        one.video.quiet = true;
+        std::optional<AvResult<SampledPackets>> result;
+        auto t = core::start_thread("sample-" + std::to_string(i), [&] {
             try {
-                results[i] = sample_stretch(each[i], stop, draw_count);
+                result = sample_stretch(one, stop, draw_count);
             } catch (...) {
-                results[i] = std::unexpected(AVERROR_BUG);
+                result = std::unexpected(AVERROR_BUG);
             }
         });
-        if (!t) break;
-        threads.push_back(std::move(*t));
-    }
-    for (auto& t : threads) t.join();
-    release_picture_memory();
-    std::vector<SampledPackets> out;
-    out.reserve(n);
-    for (auto& r : results) {
-        if (!r) return std::unexpected(AVERROR_BUG);
-        if (!*r) return std::unexpected(r->error());
-        out.push_back(std::move(**r));
+        if (!t) return std::unexpected(AVERROR_BUG);
+        t->join();
+        release_picture_memory();
+        if (!result) return std::unexpected(AVERROR_BUG);
+        if (!*result) return std::unexpected(result->error());
+        out.push_back(std::move(**result));
     }
     return out;
 }

@@ -11,8 +11,7 @@ namespace tavelin::media {
 void keep_picture_memory();
 
 // Hands back to the kernel what the heap kept of freed pictures and encoder state, once a
-// burst of picture work (an export, a size sample) is over: with the settings above it would
-// otherwise stay resident for as long as the program runs.
+// burst of picture work (an export, a size sample) is over.
 void release_picture_memory();
 
 }  // namespace tavelin::media
