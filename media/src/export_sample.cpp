@@ -178,31 +178,37 @@ AvResult<std::vector<SampledPackets>> sample_video_packets(const ExportSettings&
     ffmpeg_init();
     if (stretches.empty()) return std::vector<SampledPackets>{};
     const RunningSample running;
-    const std::uint32_t draw_count = export_draw_threads(processors());
-    std::vector<SampledPackets> out;
-    out.reserve(stretches.size());
-    // One after another: side by side they would only share the same threads, each with its
-    // own encoder's and pictures' memory.
-    for (std::size_t i = 0; i < stretches.size(); ++i) {
-        if (stop.load()) return std::unexpected(AVERROR_EXIT);
-        ExportSettings one = settings;
-        one.start = stretches[i].start;
-        one.duration = stretches[i].duration;
-        one.video.quiet = true;
-        std::optional<AvResult<SampledPackets>> result;
-        auto t = core::start_thread("sample-" + std::to_string(i), [&] {
+    // Stopped before it began: an export has started and needs the memory.
+    if (stop.load()) return std::unexpected(AVERROR_EXIT);
+    const std::uint32_t n = std::uint32_t(stretches.size());
+    // Between them the stretches draw with as many threads as one export.
+    const std::uint32_t draw_count = std::max(1u, export_draw_threads(processors()) / n);
+
+    std::vector<ExportSettings> each(n, settings);
+    std::vector<std::optional<AvResult<SampledPackets>>> results(n);
+    std::vector<std::thread> threads;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        each[i].start = stretches[i].start;
+        each[i].duration = stretches[i].duration;
+        each[i].video.quiet = true;
+        auto t = core::start_thread("sample-" + std::to_string(i), [&, i] {
             try {
-                result = sample_stretch(one, stop, draw_count);
+                results[i] = sample_stretch(each[i], stop, draw_count);
             } catch (...) {
-                result = std::unexpected(AVERROR_BUG);
+                results[i] = std::unexpected(AVERROR_BUG);
             }
         });
-        if (!t) return std::unexpected(AVERROR_BUG);
-        t->join();
-        release_picture_memory();
-        if (!result) return std::unexpected(AVERROR_BUG);
-        if (!*result) return std::unexpected(result->error());
-        out.push_back(std::move(**result));
+        if (!t) break;
+        threads.push_back(std::move(*t));
+    }
+    for (auto& t : threads) t.join();
+    release_picture_memory();
+    std::vector<SampledPackets> out;
+    out.reserve(n);
+    for (auto& r : results) {
+        if (!r) return std::unexpected(AVERROR_BUG);
+        if (!*r) return std::unexpected(r->error());
+        out.push_back(std::move(**r));
     }
     return out;
 }

@@ -23,7 +23,7 @@ struct SampleStretch {
 // video_packet_sizes reads them back from a finished export.
 using SampledPackets = std::vector<std::pair<double, std::int32_t>>;
 
-// One list per stretch, in order. The stretches are encoded one after another, each with the
+// One list per stretch, in order. The stretches are encoded side by side, each with the
 // settings' video encoder (never recorded as the last one used); the settings' output only
 // names the container, nothing is written. AVERROR_EXIT when stopped.
 AvResult<std::vector<SampledPackets>> sample_video_packets(const ExportSettings& settings,
