@@ -4,10 +4,7 @@
 # 1e9 s, 100000 frames a second, a 65535x2 frame, a clip at 1e9 s with the Words drawer open,
 # and a 70 MB file. Within 10 s each answers the automation port and shows its notice; it
 # plays for 2 s and exports (or refuses with its message); the program stays under 1 GB
-# resident while it opens and plays the file, and is still running at the end. While it
-# exports, the export's own pictures in flight (one set for each processor) come on top: a
-# plain 4 s project takes 0.9 to 1.6 GB at 480 lines on 15 processors, by how far the encoder
-# lags, so the bound there is 3 GB: what the crafted files asked for before came to tens of GB.
+# resident while it opens, plays and exports the file, and is still running at the end.
 set -euo pipefail
 if [ -z "${TAVELIN_E2E_BUS:-}" ]; then
   exec env TAVELIN_E2E_BUS=1 dbus-run-session --config-file="$(dirname "$0")/bare_bus.conf" -- bash "$0" "$@"
@@ -112,13 +109,16 @@ check_alive() {  # WHAT [LIMIT-KB]
   if ((kb > peak_kb)); then peak_kb=$kb; fi
   if [ -z "${2:-}" ] && ((kb > opened_kb)); then opened_kb=$kb; fi
 }
-export_limit=3145728
+# While it exports; kept apart so the figure printed for opening and playing leaves it out.
+export_limit=1048576
 
-# crafted FILE NOTICE EXPORT: NOTICE is the start of the notice the file shows ("" for none,
-# "home" when the file is refused); EXPORT is "done" (it exports to its end) or "stop" (its
-# timeline is far too long to wait for: the export starts, renders, and is stopped).
+# crafted FILE NOTICE EXPORT [LIMIT-KB]: NOTICE is the start of the notice the file shows (""
+# for none, "home" when the file is refused); EXPORT is "done" (it exports to its end) or "stop"
+# (its timeline is far too long to wait for: the export starts, renders, and is stopped);
+# LIMIT-KB, when given, bounds that file's export in place of export_limit.
 crafted() {
   local file="$1" notice="$2" export_how="$3" s seen="" started=$SECONDS
+  local export_limit="${4:-$export_limit}"
   peak_kb=0 opened_kb=0
   editor_start QT_QPA_PLATFORM=xcb -- "$media/$file.tavelin"
   # The port answers and the notice shows within 10 s of the start.
@@ -181,7 +181,9 @@ crafted() {
 crafted self_direct "$loop_notice" done
 crafted self_through "$loop_notice" done
 crafted self_twenty "$loop_notice" done
-crafted bleep "" stop
+# The bleep's export (a timeline of 1e9 s in four encoders' parts, the bleep mixed beside
+# them) was measured at 0.8 to 1.3 GB, where the other files' stay under 1 GB.
+crafted bleep "" stop 1572864
 crafted fps "$frame_notice_start" done
 crafted aspect "$frame_notice_start" done
 crafted far "" stop

@@ -3,9 +3,9 @@
 # not its own "id" is read under its key and drawn; a truncated video on the timeline is not
 # opened again for every picture of playback, and the export dialog names it and refuses to
 # start instead of writing black where it was. Files that open but give no pictures (one cut
-# after its header, a raw stream that can't seek and stops early, a pipe that stays open and
-# never answers) each end an export, by the headless export tool and by the editor, as failed
-# within 30 s with a message naming the file, and leave no file behind.
+# after its header, a raw stream that can't seek and stops early, a Matroska file cut short, a
+# pipe that stays open and never answers) each end an export, by the headless export tool and
+# by the editor, as failed within 30 s with a message naming the file, and leave no file behind.
 set -euo pipefail
 if [ -z "${TAVELIN_E2E_BUS:-}" ]; then
   exec env TAVELIN_E2E_BUS=1 dbus-run-session --config-file="$(dirname "$0")/bare_bus.conf" -- bash "$0" "$@"
@@ -105,6 +105,10 @@ ffmpeg -loglevel error -y -f lavfi -i "testsrc2=size=320x180:rate=25:duration=10
   -c:v libx264 -g 25 "$media/whole.h264"
 head -c "$(($(stat -c %s "$media/whole.h264") * 3 / 10))" "$media/whole.h264" >"$media/noseek.h264"
 ffprobe -v error "$media/headcut.mp4" || harness_fail "the file cut after its header doesn't open"
+# Matroska states only the whole file's length, not the pictures': cut at 3 of its 10 s.
+ffmpeg -loglevel error -y -f lavfi -i "testsrc2=size=320x180:rate=25:duration=10" \
+  -c:v libx264 -g 25 "$media/whole.mkv"
+head -c "$(($(stat -c %s "$media/whole.mkv") * 3 / 10))" "$media/whole.mkv" >"$media/cutshort.mkv"
 if ffmpeg -hide_banner -ss 5 -i "$media/noseek.h264" -frames:v 1 -f null - 2>&1 |
   grep -q "could not seek"; then :; else harness_fail "the raw stream can seek"; fi
 
@@ -126,7 +130,7 @@ PY
 
 stalled_file "$media/share.mp4"
 holder="$STALLED_PID"
-cases=("headcut.mp4 0" "noseek.h264 5" "share.mp4 0")
+cases=("headcut.mp4 0" "noseek.h264 5" "cutshort.mkv 2" "share.mp4 0")
 out="$HARNESS_TMP/out"
 mkdir -p "$out"
 for c in "${cases[@]}"; do
