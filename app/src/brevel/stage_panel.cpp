@@ -381,9 +381,7 @@ Box render_stage(Brevel& view, ui::Ctx<Brevel>& cx) {
             .grow(0)
             .col()
             .justify(ui::Justify::End);
-        // Simple mode keeps its text tool beside the stage.
-        if (view.advanced_mode)
-            if (auto panel = render_text_tool(view, cx)) area.child(std::move(*panel));
+        if (auto panel = render_text_tool(view, cx)) area.child(std::move(*panel));
         stage.child(std::move(area));
     }
     return stage;
