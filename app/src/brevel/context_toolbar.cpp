@@ -256,8 +256,8 @@ Box compact_text_tool(Box tool, float window_height, ui::Ctx<Brevel>& cx) {
         .border(ui::Edges<float>{1, 0, 0, 0}, rgb(palette::border))
         .shrink(0)
         .grow(0);
-    row.child(div().flex1().min_w(px(0)).max_h(px(window_height * 0.3f)).col().child(
-        std::move(tool)));
+    row.child(
+        div().flex1().min_w(px(0)).max_h(px(window_height * 0.3f)).col().child(std::move(tool)));
     Box done = primary_button("tools-done", "check", "Done");
     done.shrink(0).on_click(on_click_notify(cx, [](Brevel& b, ui::Window&) { tools_done(b); }));
     row.child(std::move(done));
@@ -270,7 +270,8 @@ Box Brevel::render_bottom_bar(ui::Ctx<Brevel>& cx) {
     Box column = div().col().shrink(0).relative();
     std::optional<Box> tool;
     if (is_compact_window(window_height)) tool = render_text_tool(*this, cx);
-    column.child(tool ? compact_text_tool(std::move(*tool), window_height, cx) : render_context_toolbar(cx));
+    column.child(tool ? compact_text_tool(std::move(*tool), window_height, cx)
+                      : render_context_toolbar(cx));
     if (context_tool == ContextTool::Zoom) column.child(app::render_zoom_tool(*this, cx));
     auto weak = cx.weak();
     ui::App* app = &cx.app();

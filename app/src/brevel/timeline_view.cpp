@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "brevel/clip_records.h"
+#include "graphic/graphic_gallery.h"
 #include "tavelin/core/edit/compound.h"
 #include "tavelin/core/transcript/bleep_mask.h"
-#include "graphic/graphic_gallery.h"
 
 namespace tavelin::app {
 

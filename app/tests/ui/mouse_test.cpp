@@ -78,11 +78,14 @@ TEST(Mouse, AFloatingLayerIsNotCutByTheFrameItStandsIn) {
         frame.size(px(50)).relative();
         ui::frame(frame);
         frame.child(div().relative().h(px(200)).child(deferred(
-            AnyElement(div().absolute().left(px(0)).top(px(60)).size(px(40)).bg(
-                Color::rgb(0xff0000)).on_down(MouseButton::Left, [&](const MouseDownEvent&,
-                                                                     Window&) {
-                log.push_back("menu");
-            })),
+            AnyElement(div()
+                           .absolute()
+                           .left(px(0))
+                           .top(px(60))
+                           .size(px(40))
+                           .bg(Color::rgb(0xff0000))
+                           .on_down(MouseButton::Left, [&](const MouseDownEvent&,
+                                                           Window&) { log.push_back("menu"); })),
             1)));
         return AnyElement(div().size(full()).child(std::move(frame)));
     });
