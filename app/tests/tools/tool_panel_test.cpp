@@ -186,7 +186,7 @@ TEST(ToolTile, WithoutAPictureThePlainSquare) {
     EXPECT_EQ(square->style.bg, ui::Background(ui::Color::rgb(0x252932)));
 }
 
-// The panel in the window: the Simple-mode column beside the stage, its chips one undo step
+// The panel in the window: in the bar of a Simple-mode compact window, its chips one undo step
 // each, and the render rule closing it with the selection.
 TEST(ToolPanelShown, TransitionChipsInTheWindow) {
     test::Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
@@ -219,7 +219,7 @@ TEST(ToolPanelShown, TransitionChipsInTheWindow) {
     EXPECT_EQ(b.context_tool, ContextTool::None);
     EXPECT_FALSE(s.has("tool-panel"));
     EXPECT_EQ(b.selected_clip, "w");
-    EXPECT_FALSE(s.has("tools-done")) << "a video with no tool open has nothing beside the stage";
+    EXPECT_FALSE(s.has("tools-done")) << "a video with no tool open gets the clip tools back";
 }
 
 // Between two groups in a row the divider takes 1 px and a quarter rem on each side, 24 px
