@@ -41,8 +41,8 @@ PY
 }
 
 # A clip kept under "k1": the editor's own save of the red clip's project, its clip moved to
-# member "k1" with its "id" left as it was. It opens, stays up over its picture, shows it and is
-# keyed "k1" with "id" "k1".
+# member "k1" with its "id" left as it was. It opens, stays up over its picture, shows it, is
+# found by its key and keeps both the key and the id as read.
 project "$media/red.tavelin" "$media/red.mp4" clip000001
 editor_store_opened "$media/red.tavelin"
 python3 - "$EDITOR_STORED" "$media/keyed.tavelin" <<'PY'
@@ -61,7 +61,7 @@ wid="$(harness_window)"
 for _ in $(seq 20); do harness_state screen >/dev/null; sleep 0.5; done
 harness_expect "the screen after ten seconds" "$(harness_state screen)" Editor
 ids="$(harness_ask project | python3 -c "import json,sys; c=json.load(sys.stdin)['clips']; print(sorted((k, v['id']) for k, v in c.items()))")"
-harness_expect "the clips as kept" "$ids" "[('k1', 'k1')]"
+harness_expect "the clips as kept" "$ids" "[('k1', 'clip000001')]"
 centre="$(editor_point preview 0.5 0.5)"
 red=no
 for _ in $(seq 100); do
