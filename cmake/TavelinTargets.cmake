@@ -35,6 +35,11 @@ function(tavelin_tests name dir)
   if(NOT EXISTS ${dir}/tests/test_main.cpp)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
+  # GCC's address sanitizer makes it report uninitialised members inside std::regex and
+  # std::function that are set; the tests use both.
+  if(TAVELIN_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -Wno-maybe-uninitialized)
+  endif()
   target_compile_definitions(${name} PRIVATE
     TAVELIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     TAVELIN_BINARY_DIR="${PROJECT_BINARY_DIR}")
