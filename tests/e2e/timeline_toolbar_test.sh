@@ -72,7 +72,8 @@ harness_press 5 5 ctrl+z
 harness_wait_expr "s['undo'] == 3 and s['redo'] == 1"
 
 harness_click track-lock-1
-harness_wait_expr "s['undo'] == 4"
+# Taken once the lock is saved, whose save stamps "updatedAt".
+harness_wait_expr "s['undo'] == 4 and s['saved']"
 harness_shot locked-track
 project_json >"$HARNESS_TMP/before.json"
 drag_second
