@@ -112,13 +112,11 @@ check_alive() {  # WHAT [LIMIT-KB]
 # While it exports; kept apart so the figure printed for opening and playing leaves it out.
 export_limit=1048576
 
-# crafted FILE NOTICE EXPORT [LIMIT-KB]: NOTICE is the start of the notice the file shows (""
-# for none, "home" when the file is refused); EXPORT is "done" (it exports to its end) or "stop"
-# (its timeline is far too long to wait for: the export starts, renders, and is stopped);
-# LIMIT-KB, when given, bounds that file's export in place of export_limit.
+# crafted FILE NOTICE EXPORT: NOTICE is the start of the notice the file shows ("" for none,
+# "home" when the file is refused); EXPORT is "done" (it exports to its end) or "stop" (its
+# timeline is far too long to wait for: the export starts, renders, and is stopped).
 crafted() {
   local file="$1" notice="$2" export_how="$3" s seen="" started=$SECONDS
-  local export_limit="${4:-$export_limit}"
   peak_kb=0 opened_kb=0
   editor_start QT_QPA_PLATFORM=xcb -- "$media/$file.tavelin"
   # The port answers and the notice shows within 10 s of the start.
@@ -181,9 +179,7 @@ crafted() {
 crafted self_direct "$loop_notice" done
 crafted self_through "$loop_notice" done
 crafted self_twenty "$loop_notice" done
-# The bleep's export (a timeline of 1e9 s in four encoders' parts, the bleep mixed beside
-# them) was measured at 0.8 to 1.3 GB, where the other files' stay under 1 GB.
-crafted bleep "" stop 1572864
+crafted bleep "" stop
 crafted fps "$frame_notice_start" done
 crafted aspect "$frame_notice_start" done
 crafted far "" stop
