@@ -1,7 +1,8 @@
 // The template list with 200 add-on files in the downloads and add-ons folders. Cold (a folder
 // touched first, so the files are read again) against reading and parsing the same files with
 // nlohmann alone (target <= 1.5); warm (the cache hit the picker and the sample bar pay on
-// every frame) against copying the same 322 records (target <= 2).
+// every frame) against copying the same 322 records (target <= 2). Last, a template of 1 000 to
+// 100 000 slots applied to a new project: the time a slot should stay flat as slots grow.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include "ratio_reporter.h"
 #include "tavelin/core/json/record.h"
 #include "tavelin_test/support.h"
+#include "text/template_apply.h"
 #include "text/template_catalogue.h"
 
 namespace fs = std::filesystem;
@@ -99,10 +101,36 @@ void BM_CopyRecords(benchmark::State& state) {
     }
 }
 
+void BM_ApplyManySlots(benchmark::State& state) {
+    core::Project project = core::new_project("Bench");
+    core::Asset video;
+    video.id = video.name = "v";
+    video.src = "/nowhere/v.mp4";
+    video.kind = core::AssetKind::Video;
+    video.duration = 600.0;
+    video.width = 1920;
+    video.height = 1080;
+    project.assets.emplace(video.id, video);
+    core::Template t = app::builtin_templates().front();
+    t.slots.assign(std::size_t(state.range(0)), 0.5);
+    t.titles.clear();
+    for (auto _ : state) {
+        core::Project p = project;
+        app::apply_template(p, t, {"v"});
+        benchmark::DoNotOptimize(p);
+    }
+    state.SetComplexityN(state.range(0));
+}
+
 BENCHMARK(BM_AllTemplates_Cold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndParse_Nlohmann)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllTemplates_Warm)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CopyRecords)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ApplyManySlots)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 }  // namespace
 

@@ -35,13 +35,24 @@ function(tavelin_tests name dir)
   if(NOT EXISTS ${dir}/tests/test_main.cpp)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
+  # GCC's address sanitizer makes it report uninitialised members inside std::regex and
+  # std::function that are set; the tests use both.
+  if(TAVELIN_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -Wno-maybe-uninitialized)
+  endif()
   target_compile_definitions(${name} PRIVATE
     TAVELIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     TAVELIN_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  set(properties TIMEOUT 300)
+  if(TAVELIN_SANITIZE)
+    # The encoders and the desktop bus the tests open keep allocations of their own.
+    list(APPEND properties ENVIRONMENT
+      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/e2e/lsan_suppressions.txt")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300
+    PROPERTIES ${properties}
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
 endfunction()
 

@@ -197,9 +197,12 @@ std::vector<std::string> request_texts() {
 std::vector<std::string> project_texts() {
     namespace core = tavelin::core;
     namespace test_projects = tavelin::core::test_projects;
-    std::vector<std::string> out = {test_projects::golden_project,
-                                    test_projects::reordered_project};
-    for (const char* text : {test_projects::golden_project, test_projects::reordered_project}) {
+    const char* const texts[] = {test_projects::golden_project, test_projects::edge_values_project,
+                                 test_projects::unknown_keys_project,
+                                 test_projects::byte_order_project,
+                                 test_projects::reordered_project};
+    std::vector<std::string> out(std::begin(texts), std::end(texts));
+    for (const char* text : texts) {
         auto project = core::parse_project_json(text);
         if (!project) {
             std::fprintf(stderr, "fuzz_seeds: a test project does not read: %s\n",

@@ -6,7 +6,9 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -15,6 +17,7 @@ extern "C" {
 
 #include "export/stages.h"
 #include "tavelin/core/thread.h"
+#include "tavelin/media/picture_memory.h"
 #include "tavelin/media/probe.h"
 
 namespace tavelin::media {
@@ -27,11 +30,13 @@ struct FormatFree {
     void operator()(AVFormatContext* c) const { avformat_free_context(c); }
 };
 
-// Encodes the drawn frames in index order and notes the packets; AVERROR_EXIT when frames
-// are missing (a stop).
+// Encodes the drawn frames in index order and notes the packets; AVERROR_EXIT when stopped
+// or when frames are missing. A stop is not held up by the frames already drawn: the real
+// export it usually makes way for needs the memory.
 AvResult<SampledPackets> count_packets(AVCodecContext* enc, std::int64_t frames,
                                        core::Receiver<DrawnFrame>& drawn,
-                                       const core::Sender<Permit>& permits) {
+                                       const core::Sender<Permit>& permits,
+                                       const std::atomic<bool>& stop) {
     detail::PacketPtr pkt(av_packet_alloc());
     if (!pkt) return std::unexpected(AVERROR(ENOMEM));
     const double tb = av_q2d(enc->time_base);
@@ -46,6 +51,7 @@ AvResult<SampledPackets> count_packets(AVCodecContext* enc, std::int64_t frames,
     };
     FrameOrder order(0);
     while (auto d = drawn.recv()) {
+        if (stop.load()) return std::unexpected(AVERROR_EXIT);
         if (d->error != 0) return std::unexpected(d->error);
         order.put(d->index, std::move(d->frame));
         while (auto f = order.take()) {
@@ -123,7 +129,7 @@ AvResult<SampledPackets> sample_stretch(const ExportSettings& s, const std::atom
     jobs_rx.reset();
     permits_rx.reset();
     AvResult<SampledPackets> counted = std::unexpected(AVERROR_BUG);
-    if (loop) counted = count_packets(video->context(), frames, drawn_rx, permits_tx);
+    if (loop) counted = count_packets(video->context(), frames, drawn_rx, permits_tx, stop);
     // The loop and the draw threads end once nobody takes their frames.
     drawn_rx.reset();
     permits_tx.reset();
@@ -133,6 +139,27 @@ AvResult<SampledPackets> sample_stretch(const ExportSettings& s, const std::atom
     return counted;
 }
 
+// Samples under way, which an export waits for once it has stopped them.
+std::mutex g_samples_mu;
+std::condition_variable g_samples_done;
+int g_samples_running = 0;
+
+struct RunningSample {
+    RunningSample() {
+        std::lock_guard lock(g_samples_mu);
+        ++g_samples_running;
+    }
+    ~RunningSample() {
+        {
+            std::lock_guard lock(g_samples_mu);
+            --g_samples_running;
+        }
+        g_samples_done.notify_all();
+    }
+    RunningSample(const RunningSample&) = delete;
+    RunningSample& operator=(const RunningSample&) = delete;
+};
+
 std::uint32_t processors() {
     const unsigned p = std::thread::hardware_concurrency();
     return p ? p : 4;
@@ -140,11 +167,19 @@ std::uint32_t processors() {
 
 }  // namespace
 
+void wait_for_size_samples(std::chrono::milliseconds most) {
+    std::unique_lock lock(g_samples_mu);
+    g_samples_done.wait_for(lock, most, [] { return g_samples_running == 0; });
+}
+
 AvResult<std::vector<SampledPackets>> sample_video_packets(const ExportSettings& settings,
                                                            std::span<const SampleStretch> stretches,
                                                            const std::atomic<bool>& stop) {
     ffmpeg_init();
     if (stretches.empty()) return std::vector<SampledPackets>{};
+    const RunningSample running;
+    // Stopped before it began: an export has started and needs the memory.
+    if (stop.load()) return std::unexpected(AVERROR_EXIT);
     const std::uint32_t n = std::uint32_t(stretches.size());
     // Between them the stretches draw with as many threads as one export.
     const std::uint32_t draw_count = std::max(1u, export_draw_threads(processors()) / n);
@@ -167,6 +202,7 @@ AvResult<std::vector<SampledPackets>> sample_video_packets(const ExportSettings&
         threads.push_back(std::move(*t));
     }
     for (auto& t : threads) t.join();
+    release_picture_memory();
     std::vector<SampledPackets> out;
     out.reserve(n);
     for (auto& r : results) {

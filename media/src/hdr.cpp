@@ -35,6 +35,7 @@ const std::vector<float>& decode_table(bool is_pq) {
     const int which = is_pq ? 0 : 1;
     std::call_once(once[which], [&] {
         float* t = tables[which].values.data();
+        watch_pool_workers();
         tbb::parallel_for(0, 65536, 4096, [&](int start) {
             for (int c = start; c < start + 4096; ++c) {
                 const double e = c / 65535.0;

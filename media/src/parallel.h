@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "tavelin/media/frame.h"
+#include "tavelin/media/pixel_pool.h"
 
 namespace tavelin::media::detail {
 
@@ -23,6 +24,7 @@ void for_each_chunk(std::uint8_t* data, std::size_t len, std::size_t chunk, F&& 
         f(data, len, std::size_t{0});
         return;
     }
+    watch_pool_workers();
     tbb::parallel_for(std::size_t{0}, count, [&](std::size_t i) {
         const std::size_t start = i * chunk;
         const std::size_t n = std::min(chunk, len - start);
@@ -38,6 +40,7 @@ void for_each_index(std::size_t count, F&& f) {
         f(std::size_t{0});
         return;
     }
+    watch_pool_workers();
     tbb::parallel_for(std::size_t{0}, count, [&](std::size_t i) { f(i); });
 }
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
+#include <set>
 #include <tuple>
 
 #include "ffmpeg_input.h"
@@ -82,24 +84,36 @@ std::uint64_t preview_copies_size_step(std::uint64_t total, const fs::directory_
     return total + static_cast<std::uint64_t>(st.st_size);
 }
 
-std::mutex g_running_mu;
-std::set<std::string> g_running;
+struct Running {
+    std::mutex mu;
+    std::set<std::string> paths;
+};
+
+// Never destroyed: a worker let go at quit may end its copy while the process exits, after the
+// other static objects are gone.
+Running& running_copies() {
+    static Running* running = new Running;
+    return *running;
+}
 
 }  // namespace
 
 RunningCopy::RunningCopy(fs::path path) : path_(std::move(path)) {
-    std::lock_guard lock(g_running_mu);
-    g_running.insert(path_.string());
+    Running& r = running_copies();
+    std::lock_guard lock(r.mu);
+    r.paths.insert(path_.string());
 }
 
 RunningCopy::~RunningCopy() {
-    std::lock_guard lock(g_running_mu);
-    g_running.erase(path_.string());
+    Running& r = running_copies();
+    std::lock_guard lock(r.mu);
+    r.paths.erase(path_.string());
 }
 
 bool is_running_copy(const fs::path& path) {
-    std::lock_guard lock(g_running_mu);
-    return g_running.contains(path.string());
+    Running& r = running_copies();
+    std::lock_guard lock(r.mu);
+    return r.paths.contains(path.string());
 }
 
 bool is_preview_copy_name(std::string_view name) {
@@ -251,12 +265,17 @@ void PreviewCopyShared::retry_pending_deletes() {
     }
     // A copy made again at the same path is in use anew, not left over.
     const std::vector<std::string> listed = listed_copies();
+    const std::vector<fs::path> in_use(listed.begin(), listed.end());
     std::lock_guard lock(deferred_mu);
-    std::erase_if(deferred_deletions, [&](const std::string& p) {
-        if (std::find(listed.begin(), listed.end(), p) != listed.end()) return true;
+    retry_deferred_deletions(deferred_deletions, in_use);
+}
+
+void retry_deferred_deletions(std::vector<fs::path>& waiting, const std::vector<fs::path>& in_use) {
+    std::erase_if(waiting, [&](const fs::path& p) {
+        if (std::find(in_use.begin(), in_use.end(), p) != in_use.end()) return true;
         std::error_code ec;
-        fs::remove(p, ec);
-        return !ec || !fs::exists(p, ec);
+        if (fs::remove(p, ec) || !ec) return true;
+        return !fs::exists(p, ec);
     });
 }
 

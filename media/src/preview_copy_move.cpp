@@ -20,9 +20,9 @@ bool delete_or_defer(PreviewCopyShared& copies, const fs::path& copy) {
     std::error_code ec;
     if (fs::remove(copy, ec) || !fs::exists(copy, ec)) return true;
     std::lock_guard lock(copies.deferred_mu);
-    if (std::find(copies.deferred_deletions.begin(), copies.deferred_deletions.end(),
-                  copy.string()) == copies.deferred_deletions.end())
-        copies.deferred_deletions.push_back(copy.string());
+    if (std::find(copies.deferred_deletions.begin(), copies.deferred_deletions.end(), copy) ==
+        copies.deferred_deletions.end())
+        copies.deferred_deletions.push_back(copy);
     return false;
 }
 

@@ -61,14 +61,23 @@ void send(const core::Sender<PreviewCopyProgress>& tx, const std::string& source
     (void)tx.send({source, p});
 }
 
-std::mutex hold_mu;
-std::function<void()> hold;
+struct Hold {
+    std::mutex mu;
+    std::function<void()> then;
+};
+
+// Never destroyed, as the workers that read it may outlive the other static objects at quit.
+Hold& copy_hold() {
+    static Hold* hold = new Hold;
+    return *hold;
+}
 
 void hold_part_way() {
+    Hold& hold = copy_hold();
     std::function<void()> h;
     {
-        std::lock_guard lock(hold_mu);
-        h = hold;
+        std::lock_guard lock(hold.mu);
+        h = hold.then;
     }
     if (h) h();
 }
@@ -82,8 +91,9 @@ void touch(const fs::path& p) {
 }  // namespace
 
 void set_preview_copy_hold(std::function<void()> h) {
-    std::lock_guard lock(hold_mu);
-    hold = std::move(h);
+    Hold& hold = copy_hold();
+    std::lock_guard lock(hold.mu);
+    hold.then = std::move(h);
 }
 
 AvResult<void> write_preview_copy(const fs::path& source, const fs::path& copy,

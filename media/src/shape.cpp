@@ -38,6 +38,8 @@ BgraFrame crop_to_rect(const BgraFrame& frame, const CropRect& rect) {
     const std::uint32_t h = std::min(rect.h, rows - y);
     BgraFrame out = blank_frame(w, h, frame.time);
     const std::size_t bytes = std::size_t(w) * 4;
+    // A picture with no columns has no buffer to copy into, not even an empty one.
+    if (bytes == 0) return out;
     for (std::uint32_t j = 0; j < h; ++j) {
         std::memcpy(out.row(j), frame.row(y + j) + std::size_t(x) * 4, bytes);
     }

@@ -19,6 +19,9 @@ constexpr double kMargin = 0.000001;
 constexpr int kMaxFailures = 400;
 // How far past its last picture a file that ends early still shows that picture.
 constexpr double kShortSlack = 0.5;
+// How far short of the container's stated end every stream may stop before the file counts
+// as cut off: a last packet's own length is well within it.
+constexpr double kCutShortSlack = 1.0;
 
 bool same_time(double a, double b) {
     return std::abs(a - b) <= 1e-9;
@@ -77,8 +80,9 @@ AvResult<VideoReader> VideoReader::open(const std::filesystem::path& path, std::
         s->frame_duration = 1.0 / av_q2d(stream->avg_frame_rate);
     }
     AVStream* video = ctx->streams[s->stream_index];
-    const int threading =
-        short_gop_stream(video, s->time_base, s->frame_duration) ? FF_THREAD_SLICE : FF_THREAD_FRAME;
+    const int threading = short_gop_stream(video, s->time_base, s->frame_duration)
+                              ? FF_THREAD_SLICE
+                              : FF_THREAD_FRAME;
     auto decoder = detail::open_video_decoder(stream, 4, threading);
     if (!decoder) return std::unexpected(decoder.error());
     s->decoder = std::move(*decoder);
@@ -101,6 +105,11 @@ AvResult<VideoReader> VideoReader::open(const std::filesystem::path& path, std::
     }
     // The container's length alone says nothing of the pictures: its sound may go on longer.
     s->length_unknown = !s->promised_end && !(duration > 0);
+    if (duration > 0) {
+        const double first =
+            ctx->start_time != AV_NOPTS_VALUE ? double(ctx->start_time) / 1000000.0 : 0.0;
+        s->container_end = first + duration - s->start_offset;
+    }
     const std::string_view format = ctx->iformat ? ctx->iformat->name : "";
     s->still = (format == "image2" || format.ends_with("_pipe")) &&
                (duration <= 0 || duration <= 1.5 * s->frame_duration);
@@ -163,6 +172,7 @@ AvResult<NextDecoded> VideoReader::State::decode_next() {
             continue;
         }
         if (read < 0) continue;
+        note_packet_end(packet.get());
         if (packet->stream_index == stream_index) {
             const bool skip = skippable(packet.get());
             // A frame thread given a packet to skip is a thread not decoding: such a packet
@@ -312,9 +322,23 @@ double VideoReader::State::covered_until() const {
     return current->time + shown + kShortSlack;
 }
 
+void VideoReader::State::note_packet_end(const AVPacket* p) {
+    if (p->stream_index < 0 || unsigned(p->stream_index) >= input->nb_streams) return;
+    const std::int64_t ts = p->pts != AV_NOPTS_VALUE ? p->pts : p->dts;
+    if (ts == AV_NOPTS_VALUE) return;
+    const double tb = av_q2d(input->streams[p->stream_index]->time_base);
+    const double end = double(ts + std::max<std::int64_t>(p->duration, 0)) * tb - start_offset;
+    if (std::isfinite(end)) read_until = std::max(read_until, end);
+}
+
 bool VideoReader::State::ran_out_before(double t) const {
     if (!input_ended || pending || !(t > covered_until())) return false;
-    return promised_end ? t < *promised_end - frame_duration : length_unknown;
+    if (promised_end) return t < *promised_end - frame_duration;
+    if (length_unknown) return true;
+    // Only the container's length is known: the pictures are missing when the whole file
+    // stopped short of it, not when the sound alone goes on.
+    return container_end && read_until < *container_end - kCutShortSlack &&
+           t < *container_end - frame_duration;
 }
 
 AvResult<void> VideoReader::State::position_at(double t) {

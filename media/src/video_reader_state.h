@@ -2,6 +2,7 @@
 // The reader's decoding state, shared by its positioning and its picture code.
 #include <array>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,6 +68,11 @@ struct VideoReader::State {
     std::optional<double> promised_end;
     // Nothing in the file gives its length (a raw stream).
     bool length_unknown = false;
+    // Where the container says it ends (frame times), and the latest end of any packet read
+    // from it, of any stream: a file whose every stream stops well before its stated end was
+    // cut off, where one whose pictures alone stop early has sound going on.
+    std::optional<double> container_end;
+    double read_until = -std::numeric_limits<double>::infinity();
     // Once pictures were found to be missing past some time (the file ends early, or nothing
     // could be decoded at all: minus infinity), requests past it fail at once instead of
     // decoding the file again, until the file on disk changes.
@@ -78,6 +84,7 @@ struct VideoReader::State {
     std::int64_t stream_ticks(double t) const;
     double frame_time(const AVFrame* frame);
     bool skippable(const AVPacket* p);
+    void note_packet_end(const AVPacket* p);
 
     AvResult<NextDecoded> decode_next();
     AvResult<void> decode_until(double t);

@@ -66,20 +66,82 @@ std::set<std::string> names_in(const std::filesystem::path& dir) {
     return names;
 }
 
+// 10 s of H.264 in Matroska: the container states its length, the picture stream does not.
+const std::string& matroska_clip() {
+    static TempDir dir;
+    static std::string path = [] {
+        const std::string p = (dir / "ten.mkv").string();
+        run_quiet({"ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-f", "lavfi", "-i",
+                   "testsrc2=size=320x180:rate=25:duration=10", "-c:v", "libx264", "-g", "25", p});
+        return p;
+    }();
+    return path;
+}
+
 TEST(ExportDamaged, ATruncatedSourceStopsTheExportAndIsNamed) {
     ASSERT_FALSE(long_clip().empty());
-    TempDir media, out;
-    const auto cut = media / "cut.mp4";
-    tavelin::test::write_file(cut, tavelin::test::read_file(long_clip()).substr(0, 100'000));
-    std::atomic<bool> stop{false};
-    ExportProgress progress;
-    std::filesystem::path unreadable;
-    auto r = run_export(settings_for(out / "video.mp4", cut.string(), long_clip()), stop, progress,
-                        &unreadable);
-    ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), AVERROR_INVALIDDATA);
-    EXPECT_EQ(unreadable, cut);
-    EXPECT_TRUE(names_in(out.path()).empty());
+    ASSERT_FALSE(matroska_clip().empty());
+    struct Case {
+        const char* name;
+        const std::string& whole;
+        std::size_t kept;  // bytes left of the whole file
+        double source_in, duration;
+    };
+    const std::size_t mkv_size = std::filesystem::file_size(matroska_clip());
+    // The Matroska file keeps about 3 s of its pictures; the clip shows 2 to 6 s of it.
+    const Case cases[] = {{"cut.mp4", long_clip(), 100'000, 0.0, 2.0},
+                          {"cut.mkv", matroska_clip(), mkv_size * 3 / 10, 2.0, 4.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir media, out;
+        const auto cut = media / c.name;
+        tavelin::test::write_file(cut, tavelin::test::read_file(c.whole).substr(0, c.kept));
+        ExportSettings s = settings_for(out / "video.mp4", cut.string(), long_clip());
+        s.duration = s.layers[0].duration = s.mix.sources[0].duration = c.duration;
+        s.layers[0].source_in = c.source_in;
+        std::atomic<bool> stop{false};
+        ExportProgress progress;
+        std::filesystem::path unreadable;
+        auto r = run_export(s, stop, progress, &unreadable);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error(), AVERROR_INVALIDDATA);
+        EXPECT_EQ(unreadable, cut);
+        EXPECT_TRUE(names_in(out.path()).empty());
+    }
+}
+
+// A clip that runs a frame or two past its file's last picture, as rounding leaves it, or
+// whose pictures stop where the file's sound goes on, shows the last picture there.
+TEST(ExportDamaged, AWholeSourceThatEndsJustBeforeTheClipStillExports) {
+    ASSERT_FALSE(long_clip().empty());
+    ASSERT_FALSE(matroska_clip().empty());
+    TempDir media;
+    const auto sound_longer = (media / "sound-longer.mkv").string();
+    ASSERT_EQ(run_quiet({"ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-f", "lavfi", "-i",
+                         "testsrc2=size=320x180:rate=25:duration=3", "-f", "lavfi", "-i",
+                         "sine=frequency=440:sample_rate=48000:duration=6", "-c:v", "libx264",
+                         "-c:a", "aac", sound_longer}),
+              0);
+    struct Case {
+        const char* name;
+        std::string path;
+        double source_in, duration;
+    };
+    const Case cases[] = {{"two frames past an mp4", long_clip(), 8.0, 2.08},
+                          {"two frames past a Matroska file", matroska_clip(), 8.0, 2.08},
+                          {"the sound outlasting the pictures", sound_longer, 1.0, 4.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir out;
+        ExportSettings s = settings_for(out / "video.mp4", c.path, long_clip());
+        s.duration = s.layers[0].duration = s.mix.sources[0].duration = c.duration;
+        s.layers[0].source_in = c.source_in;
+        std::atomic<bool> stop{false};
+        ExportProgress progress;
+        auto r = run_export(s, stop, progress);
+        ASSERT_TRUE(r) << r.error();
+        EXPECT_EQ(names_in(out.path()), std::set<std::string>{"video.mp4"});
+    }
 }
 
 // A FIFO with nobody writing stands for a network share that stopped answering: the reader is

@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <mutex>
 
 #include "media_fixtures.h"
@@ -228,6 +230,37 @@ std::vector<int> key_frames(const fs::path& video) {
     }
     out.push_back(n);
     return out;
+}
+
+// Runs its task once the process has destroyed its ordinary static objects: made before them
+// all, it goes after them.
+struct AfterTheStatics {
+    std::function<void()> task;
+    ~AfterTheStatics() {
+        if (task) task();
+    }
+};
+__attribute__((init_priority(101))) AfterTheStatics after_the_statics;
+
+// Leaves a copy running and the test hold set, then exits: the copy ends and the hold is
+// cleared after the static objects are gone, with 3 when the copy was still listed till then.
+[[noreturn]] void exit_with_a_copy_running() {
+    const fs::path part = "/nowhere/00000000000000c1.1-1.part.mp4";
+    auto* running = new RunningCopy(part);
+    set_preview_copy_hold([held = std::string(64, 'h')] { (void)held; });
+    after_the_statics.task = [running, part] {
+        const bool listed = is_running_copy(part);
+        delete running;
+        set_preview_copy_hold({});
+        std::_Exit(listed && !is_running_copy(part) ? 3 : 4);
+    };
+    std::exit(0);
+}
+
+// A worker let go at quit may still end its copy, and read the test hold, while the process
+// exits.
+TEST(PreviewCopyRunning, ACopyMayEndAfterTheProcessBeganToExit) {
+    EXPECT_EXIT(exit_with_a_copy_running(), ::testing::ExitedWithCode(3), "");
 }
 
 TEST(PreviewCopyWorker, AHeavyVideoGetsOneLightCopy) {

@@ -67,6 +67,19 @@ TEST(ProbeMediaFile, ReportsEachKindOfFile) {
 
 namespace {
 
+// The address sanitizer's allocator stands in for glibc's, whose settings these tests read.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kGlibcAllocator = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kGlibcAllocator = false;
+#else
+constexpr bool kGlibcAllocator = true;
+#endif
+#else
+constexpr bool kGlibcAllocator = true;
+#endif
+
 // glibc never raises its own threshold past 32 MB, so a larger block is mapped on its own
 // unless the settings were changed.
 bool big_block_is_mapped() {
@@ -81,6 +94,7 @@ bool big_block_is_mapped() {
 
 // Each in a child of its own, since the settings outlive the test.
 TEST(PictureMemory, ProbingLeavesTheAllocatorAlone) {
+    if (!kGlibcAllocator) GTEST_SKIP() << "glibc's allocator is not the one in use";
     EXPECT_EXIT(
         {
             (void)probe_media_file(fixture("clip.mp4"));
@@ -90,6 +104,7 @@ TEST(PictureMemory, ProbingLeavesTheAllocatorAlone) {
 }
 
 TEST(PictureMemory, KeptPicturesStayInTheHeap) {
+    if (!kGlibcAllocator) GTEST_SKIP() << "glibc's allocator is not the one in use";
     EXPECT_EXIT(
         {
             keep_picture_memory();

@@ -132,8 +132,9 @@ scenario() {  # NAME
       harness_start BREVEL_OPEN="$media/a.mp4" BREVEL_MODE=advanced
       harness_wait_expr "s['importing'] == 0 and len(s['mainClips']) == 1"
       walk_do "clip-$(harness_get "$(harness_ask state)" mainClips.0)" tab-speed ;;
-    mask) two_clips; walk_do ctx-more ctx-mask tool-more mask-rect ;;
-    animate) two_clips; walk_do ctx-more ctx-animate tool-more ;;
+    # The open Speed panel holds the bar until "tools-done" gives the clip tools back.
+    mask) two_clips; walk_do tools-done ctx-more ctx-mask tool-more mask-rect ;;
+    animate) two_clips; walk_do tools-done ctx-more ctx-animate tool-more ;;
     *) harness_fail "no set-up for the scenario $1" ;;
   esac
 }

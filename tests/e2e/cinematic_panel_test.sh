@@ -8,6 +8,7 @@
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/editor_args.sh"
+source "$(dirname "$0")/panel_scroll.sh"
 harness_need xdotool ffmpeg
 
 media="$HARNESS_TMP/media"
@@ -45,7 +46,7 @@ harness_poll map '"cinematic-shutter-360" not in m["items"]' >/dev/null ||
   harness_fail "the compact panel shows the longer part"
 undo0="$(harness_state undo)"
 
-harness_click cinematic-on
+in_tool cinematic-on
 undo_is $((undo0 + 1))
 [ "$(clip_value "(c.get('cinematic'), c['look']['filter'], c['mask']['shape'], c['mask']['effect'], c['mask']['invert'])")" = "(True, 'cinematic', 'person', 'blur', True)" ] ||
   harness_fail "Turn on: $(clip_value "c")"
@@ -53,25 +54,25 @@ undo_is $((undo0 + 1))
   harness_fail "Turn on left a part off: $(clip_value "c")"
 [ "$(clip_value "'blurFill' in c")" = False ] || harness_fail "Turn on added a blurred backdrop"
 
-harness_click cinematic-look-classic-bw
+in_tool cinematic-look-classic-bw
 undo_is $((undo0 + 2))
 [ "$(clip_value "c['look']['adjust'].get('filmLook')")" = classic-bw ] ||
   harness_fail "the film look: $(clip_value "c['look']")"
-harness_click cinematic-look-classic-bw
+in_tool cinematic-look-classic-bw
 undo_is $((undo0 + 3))
 [ "$(clip_value "c['look']['adjust'].get('filmLook')")" = None ] ||
   harness_fail "the chosen film look's chip kept it: $(clip_value "c['look']")"
 
-harness_click tool-more
+in_tool tool-more
 harness_poll map 'all(k in m["items"] for k in ["cinematic-strength-80", "cinematic-halation", "cinematic-ratio-43", "cinematic-reframe-up", "cinematic-motion-blur", "cinematic-shutter-360", "cinematic-log-auto"])' >/dev/null ||
   harness_fail "More… shows no longer part: $(harness_ask map)"
 ffmpeg -loglevel error -y -f x11grab -window_id "$(harness_window)" -i "$DISPLAY" -frames:v 1 \
   "$shots/cinematic-panel-$(date +%s).png"
-harness_click cinematic-shutter-360
+in_tool cinematic-shutter-360
 undo_is $((undo0 + 4))
-harness_click cinematic-ratio-43
+in_tool cinematic-ratio-43
 undo_is $((undo0 + 5))
-harness_click cinematic-reframe-up
+in_tool cinematic-reframe-up
 undo_is $((undo0 + 6))
 [ "$(clip_value "(float(c['shutterAngle']), c['look']['adjust']['barsRatio'], round(c['look']['adjust']['barsYOffset'], 4))")" = "(360.0, 'academy43', -0.4)" ] ||
   harness_fail "the longer part's chips: $(clip_value "(c.get('shutterAngle'), c['look'])")"
@@ -92,19 +93,19 @@ has = any(c.get("look", {}).get("adjust", {}).get("logProfile") is not None
 sys.exit(0 if has == (sys.argv[2] == "yes") else 1)
 PY
 }
-harness_click cinematic-log-sony-slog3
+in_tool cinematic-log-sony-slog3
 undo_is $((undo0 + 7))
 [ "$(clip_value "c['look']['adjust'].get('logProfile')")" != None ] ||
   harness_fail "the log chip set no profile: $(clip_value "c['look']")"
 harness_until stored_has_log yes || harness_fail "the stored project has no log profile"
-harness_click cinematic-log-sony-slog3
+in_tool cinematic-log-sony-slog3
 undo_is $((undo0 + 8))
 [ "$(clip_value "c['look']['adjust'].get('logProfile')")" = None ] ||
   harness_fail "the chosen log chip kept its profile: $(clip_value "c['look']")"
 harness_until stored_has_log no || harness_fail "the stored project keeps the log profile"
 
 # "On" takes the whole look off again; what the longer part set stays.
-harness_click cinematic-on
+in_tool cinematic-on
 undo_is $((undo0 + 9))
 [ "$(clip_value "[k for k in ('cinematic', 'mask', 'blurFill') if k in c]")" = "[]" ] ||
   harness_fail "Turn off left $(clip_value "c")"

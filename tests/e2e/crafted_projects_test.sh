@@ -4,10 +4,7 @@
 # 1e9 s, 100000 frames a second, a 65535x2 frame, a clip at 1e9 s with the Words drawer open,
 # and a 70 MB file. Within 10 s each answers the automation port and shows its notice; it
 # plays for 2 s and exports (or refuses with its message); the program stays under 1 GB
-# resident while it opens and plays the file, and is still running at the end. While it
-# exports, the export's own pictures in flight (one set for each processor) come on top: a
-# plain 4 s project takes 0.9 to 1.6 GB at 480 lines on 15 processors, by how far the encoder
-# lags, so the bound there is 3 GB: what the crafted files asked for before came to tens of GB.
+# resident while it opens, plays and exports the file, and is still running at the end.
 set -euo pipefail
 if [ -z "${TAVELIN_E2E_BUS:-}" ]; then
   exec env TAVELIN_E2E_BUS=1 dbus-run-session --config-file="$(dirname "$0")/bare_bus.conf" -- bash "$0" "$@"
@@ -112,7 +109,8 @@ check_alive() {  # WHAT [LIMIT-KB]
   if ((kb > peak_kb)); then peak_kb=$kb; fi
   if [ -z "${2:-}" ] && ((kb > opened_kb)); then opened_kb=$kb; fi
 }
-export_limit=3145728
+# While it exports; kept apart so the figure printed for opening and playing leaves it out.
+export_limit=1048576
 
 # crafted FILE NOTICE EXPORT: NOTICE is the start of the notice the file shows ("" for none,
 # "home" when the file is refused); EXPORT is "done" (it exports to its end) or "stop" (its

@@ -3,9 +3,9 @@
 # not its own "id" is read under its key and drawn; a truncated video on the timeline is not
 # opened again for every picture of playback, and the export dialog names it and refuses to
 # start instead of writing black where it was. Files that open but give no pictures (one cut
-# after its header, a raw stream that can't seek and stops early, a pipe that stays open and
-# never answers) each end an export, by the headless export tool and by the editor, as failed
-# within 30 s with a message naming the file, and leave no file behind.
+# after its header, a raw stream that can't seek and stops early, a Matroska file cut short, a
+# pipe that stays open and never answers) each end an export, by the headless export tool and
+# by the editor, as failed within 30 s with a message naming the file, and leave no file behind.
 set -euo pipefail
 if [ -z "${TAVELIN_E2E_BUS:-}" ]; then
   exec env TAVELIN_E2E_BUS=1 dbus-run-session --config-file="$(dirname "$0")/bare_bus.conf" -- bash "$0" "$@"
@@ -41,8 +41,8 @@ PY
 }
 
 # A clip kept under "k1": the editor's own save of the red clip's project, its clip moved to
-# member "k1" with its "id" left as it was. It opens, stays up over its picture, shows it and is
-# keyed "k1" with "id" "k1".
+# member "k1" with its "id" left as it was. It opens, stays up over its picture, shows it, is
+# found by its key and keeps both the key and the id as read.
 project "$media/red.tavelin" "$media/red.mp4" clip000001
 editor_store_opened "$media/red.tavelin"
 python3 - "$EDITOR_STORED" "$media/keyed.tavelin" <<'PY'
@@ -61,7 +61,7 @@ wid="$(harness_window)"
 for _ in $(seq 20); do harness_state screen >/dev/null; sleep 0.5; done
 harness_expect "the screen after ten seconds" "$(harness_state screen)" Editor
 ids="$(harness_ask project | python3 -c "import json,sys; c=json.load(sys.stdin)['clips']; print(sorted((k, v['id']) for k, v in c.items()))")"
-harness_expect "the clips as kept" "$ids" "[('k1', 'k1')]"
+harness_expect "the clips as kept" "$ids" "[('k1', 'clip000001')]"
 centre="$(editor_point preview 0.5 0.5)"
 red=no
 for _ in $(seq 100); do
@@ -105,6 +105,10 @@ ffmpeg -loglevel error -y -f lavfi -i "testsrc2=size=320x180:rate=25:duration=10
   -c:v libx264 -g 25 "$media/whole.h264"
 head -c "$(($(stat -c %s "$media/whole.h264") * 3 / 10))" "$media/whole.h264" >"$media/noseek.h264"
 ffprobe -v error "$media/headcut.mp4" || harness_fail "the file cut after its header doesn't open"
+# Matroska states only the whole file's length, not the pictures': cut at 3 of its 10 s.
+ffmpeg -loglevel error -y -f lavfi -i "testsrc2=size=320x180:rate=25:duration=10" \
+  -c:v libx264 -g 25 "$media/whole.mkv"
+head -c "$(($(stat -c %s "$media/whole.mkv") * 3 / 10))" "$media/whole.mkv" >"$media/cutshort.mkv"
 if ffmpeg -hide_banner -ss 5 -i "$media/noseek.h264" -frames:v 1 -f null - 2>&1 |
   grep -q "could not seek"; then :; else harness_fail "the raw stream can seek"; fi
 
@@ -126,7 +130,7 @@ PY
 
 stalled_file "$media/share.mp4"
 holder="$STALLED_PID"
-cases=("headcut.mp4 0" "noseek.h264 5" "share.mp4 0")
+cases=("headcut.mp4 0" "noseek.h264 5" "cutshort.mkv 2" "share.mp4 0")
 out="$HARNESS_TMP/out"
 mkdir -p "$out"
 for c in "${cases[@]}"; do

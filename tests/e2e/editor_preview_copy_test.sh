@@ -72,6 +72,6 @@ start=$(date +%s%N)
 harness_stop
 elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
 [ "$HARNESS_STATUS" != killed ] || harness_fail "the editor did not end after SIGTERM"
-[ "$elapsed" -le 5000 ] || harness_fail "quitting during a copy took $elapsed ms"
+[ "$elapsed" -le $((5000 * ${TAVELIN_SLOWDOWN:-1})) ] || harness_fail "quitting during a copy took $elapsed ms"
 [ "$HARNESS_STATUS" = 0 ] || harness_fail "SIGTERM during a copy ended the editor with $HARNESS_STATUS"
 echo "ok"

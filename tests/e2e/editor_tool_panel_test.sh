@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The clip tools in the real editor, in Simple mode on the sample project: the tools that fit
-# the selected clip, the Transition panel beside the stage with its chips (one undo step
-# each), "More…", closing with "ctx-more" and "tools-done", a motion preset and four quarter
+# The clip tools in the real editor, in Simple mode on the sample project in a compact window:
+# the tools that fit the selected clip, an open tool's panel taking the bar's place with
+# "tools-done" beside it, the Transition panel with its chips (one undo step each), "More…",
+# closing with "tools-done" and folding with "ctx-more", a motion preset and four quarter
 # turns. TAVELIN_SHOT_DIR, when set, keeps the screenshots of the two panels.
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
@@ -39,7 +40,8 @@ read -r first second third <<<"$(harness_get "$(harness_ask state)" mainClips |
 music="$(clips_of music)"
 [ -n "$music" ] || harness_fail "the sample project has no music clip"
 
-# A sound clip: Zoom is refused with its reason, Volume opens and a refusal keeps it open.
+# A sound clip: Zoom is refused with its reason; Volume opens in the bar's place, and
+# "tools-done" gives the clip tools back.
 harness_click "clip-$music"
 harness_wait_state selection "$music"
 harness_click ctx-zoom
@@ -47,9 +49,12 @@ harness_wait_state notice "Select a video or photo on the timeline first."
 harness_expect "refused tool" "$(harness_state tool)" null
 harness_click ctx-volume
 harness_wait_state tool Volume
-harness_click ctx-zoom
-harness_wait_state notice "Select a video or photo on the timeline first."
-harness_expect "the open tool after a refusal" "$(harness_state tool)" Volume
+harness_poll map '("tool-panel" in m["items"] and "tools-done" in m["items"] and
+  "context-bar" not in m["items"])' >/dev/null || harness_fail "Volume did not take the bar's place"
+harness_click tools-done
+harness_wait_state tool null
+harness_poll map '"context-bar" in m["items"] and "tools-done" not in m["items"]' >/dev/null ||
+  harness_fail "the clip tools did not come back"
 
 # A video clip: the compact Transition panel.
 harness_click "clip-$second"
@@ -101,18 +106,17 @@ harness_click transition-none
 undo_is $((steps += 1))
 harness_expect "none" "$(clip_json "$second" transitionIn)" null
 
-# "ctx-more" folds the group and closes Transition; "tools-done" under the panel closes it and
-# leaves with it: a video with no tool open has nothing beside the stage.
-harness_click ctx-more
-harness_wait_state tool null
-has_item tool-panel && harness_fail "the panel outlived its tool"
-harness_click ctx-volume
-harness_wait_state tool Volume
+# "tools-done" beside the panel closes Transition and leaves with it, the clip kept: a video
+# with no tool open has the clip tools, still unfolded, and "ctx-more" folds them.
 harness_click tools-done
 harness_wait_state tool null
 harness_expect "Done keeps the clip" "$(harness_state selection)" "$second"
-harness_poll map '"tools-done" not in m["items"] and "ctx-delete" in m["items"]' >/dev/null ||
-  harness_fail "a Done stayed in the bar"
+has_item tool-panel && harness_fail "the panel outlived its tool"
+harness_poll map '("tools-done" not in m["items"] and "ctx-delete" in m["items"] and
+  "ctx-transition" in m["items"])' >/dev/null || harness_fail "a Done stayed in the bar"
+harness_click ctx-more
+harness_poll map '"ctx-transition" not in m["items"]' >/dev/null ||
+  harness_fail "\"ctx-more\" did not fold the tools"
 
 # Animate: a motion preset chip; then four turns from the timeline toolbar.
 harness_click "clip-$second"

@@ -103,55 +103,60 @@ harness_click ctx-effect
 harness_wait_state tool Effect
 harness_poll map '"effect-sparkle" in m["items"] and "effect-snow" not in m["items"]' >/dev/null ||
   harness_fail "the compact Effects panel is not the common eight"
-harness_click effect-glitch
+in_tool effect-glitch
 undo_is $((steps += 1))
 harness_expect "glitch" "$(field "$(clip_json plain effect)" 'v["kind"]')" glitch
-harness_click effect-str-50%
+in_tool effect-str-50%
 undo_is $((steps += 1))
-harness_click effect-vhs
+in_tool effect-vhs
 undo_is $((steps += 1))
 harness_expect "vhs keeps its strength" "$(field "$(clip_json plain effect)" '(v["kind"], v["strength"])')" "('vhs', 0.5)"
-harness_click effect-vhs
-harness_click effectctl-speed-slow
+in_tool effect-vhs
+in_tool effectctl-speed-slow
 undo_is $((steps += 1))
 harness_expect "the chosen chip added no step" "$(harness_state undo)" "$steps"
 harness_expect "no notice" "$(harness_state notice)" null
-harness_click tool-more
+in_tool tool-more
 harness_poll map '"effect-magic-particles" in m["items"]' >/dev/null ||
   harness_fail "More… shows not every effect"
 shot effects-panel
 harness_poll state 's["saved"] is True' >/dev/null || harness_fail "the edits were not saved"
 saved_effect_is plain vhs || harness_fail "the saved project has no VHS effect"
 
-# The Mask tool: no face in the grey picture, so a blur in the middle; Invert flips it.
+# The Mask tool: no face in the grey picture, so a blur in the middle; Invert flips it. The
+# open Effects panel holds the bar until "tools-done" gives the clip tools back.
+harness_click tools-done
+harness_wait_state tool null
 harness_click ctx-mask
 harness_wait_state tool Mask
-harness_click mask-face
+in_tool mask-face
 harness_wait_state notice "No face found in this clip. A blur is in the middle: drag the sliders to place it."
 undo_is $((steps += 1))
 harness_expect "the centred blur" \
   "$(field "$(clip_json plain mask)" '(v["shape"], v["effect"], v["x"], v["y"], v["w"], v["h"], round(v["feather"], 4), v["invert"])')" \
   "('ellipse', 'blur', 0.5, 0.5, 0.5, 0.5, 0.2, False)"
-harness_click tool-more
-harness_click mask-invert
+in_tool tool-more
+in_tool mask-invert
 undo_is $((steps += 1))
 harness_expect "inverted" "$(field "$(clip_json plain mask)" 'v["invert"]')" True
 
 # The Bubble panel: one step a chip; a clip without a bubble closes the tool.
+harness_click tools-done
+harness_wait_state tool null
 harness_click clip-cam
 harness_wait_state selection cam
 harness_click ctx-bubble
 harness_wait_state tool Bubble
-harness_click bubble-size-L
+in_tool bubble-size-L
 undo_is $((steps += 1))
 harness_expect "size" "$(field "$(clip_json cam bubble)" 'v["size"]')" L
-harness_click bubble-zoom-in
+in_tool bubble-zoom-in
 undo_is $((steps += 1))
 harness_expect "zoom" "$(field "$(clip_json cam bubble)" 'v["zoom"]')" 1.1
-harness_click bubble-zoom-out
+in_tool bubble-zoom-out
 undo_is $((steps += 1))
-harness_click bubble-zoom-out
-harness_click bubble-corner-topleft
+in_tool bubble-zoom-out
+in_tool bubble-corner-topleft
 undo_is $((steps += 1))
 harness_expect "zoom-out at 1 adds no step" "$(harness_state undo)" "$steps"
 harness_click clip-plain
@@ -164,14 +169,14 @@ harness_click clip-rec
 harness_wait_state selection rec
 harness_click ctx-cursor
 harness_wait_state tool Cursor
-harness_click cursor-on
+in_tool cursor-on
 undo_is $((steps += 1))
 harness_expect "cursor on" "$(clip_json rec cursorFx)" \
   '{"smooth":true,"size":"normal","click":"ripple","highlight":false,"hideStill":false}'
-harness_click cursor-size-large
+in_tool cursor-size-large
 undo_is $((steps += 1))
 shot cursor-panel
-harness_click cursor-off
+in_tool cursor-off
 undo_is $((steps += 1))
 harness_expect "cursor off" "$(clip_json rec cursorFx)" null
 harness_stop

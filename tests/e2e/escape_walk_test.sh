@@ -216,9 +216,16 @@ harness_stop
 
 # Row 26: a new title's text tool. Its field has the keyboard at first; a click on the Motion or
 # the Accent chooser opens its list, and one Escape closes it with the title still selected.
-editor_start QT_QPA_PLATFORM=xcb BREVEL_WINDOW=1440x1400 BREVEL_SCREEN=editor BREVEL_MENU=title --
+# In a compact window the tool stands in the bar over the timeline and scrolls there.
+source "$(dirname "$0")/panel_scroll.sh"
+in_text_tool() { scroll_into_view "$1" text-tool text-tool "the text tool"; }
+editor_start QT_QPA_PLATFORM=xcb BREVEL_WINDOW=1440x900 BREVEL_SCREEN=editor BREVEL_MENU=title --
 harness_poll state 's["selection"] is not None' >/dev/null || harness_fail "no title was added"
-escape_row "motion list" text-motion-wiggle text-more text-motion
+in_text_tool text-more
+harness_click text-more
+in_text_tool text-motion
+escape_row "motion list" text-motion-wiggle text-motion
+in_text_tool text-accent
 escape_row "accent list" text-accent-none text-accent
 harness_stop
 echo "Escape walk: ok"

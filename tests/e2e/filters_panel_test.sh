@@ -11,6 +11,7 @@ if [ -z "${TAVELIN_E2E_BUS:-}" ]; then
 fi
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/editor_args.sh"
+source "$(dirname "$0")/panel_scroll.sh"
 harness_need xdotool ffmpeg dbus-send
 
 media="$HARNESS_TMP/media"
@@ -99,7 +100,7 @@ python3 -c "import sys; sys.exit(not (float(sys.argv[1]) < 12 and float(sys.argv
   "$bw_chroma" "$bw_spread" ||
   harness_fail "the B&W tile is not the frame in grey (colour $bw_chroma, spread $bw_spread)"
 
-harness_click filter-warm
+in_tool filter-warm
 harness_poll project '"warm" in json.dumps(s)' >/dev/null || harness_fail "filter-warm set nothing"
 [ "$(clip_value "(c['look']['filter'], c['look']['strength'])")" = "('warm', 1.0)" ] ||
   harness_fail "the clip's look after filter-warm: $(clip_value "c.get('look')")"
@@ -107,7 +108,7 @@ ffmpeg -loglevel error -y -f x11grab -window_id "$(harness_window)" -i "$DISPLAY
   "$shots/filters-panel-$(date +%s).png"
 
 # The LUT through the file chooser, and off again.
-harness_click lut
+in_tool lut
 lut_set() { [ "$(clip_value "'lut' in c")" = True ]; }
 harness_until lut_set || harness_fail "the chosen LUT was not set: $(clip_value "c")"
 [ "$(clip_value "c['lut']")" = "$media/Swap.cube" ] || harness_fail "the LUT: $(clip_value "c.get('lut')")"
@@ -120,25 +121,25 @@ for _ in $(seq 30); do
   harness_ask map | python3 -c 'import json,sys; sys.exit(json.load(sys.stdin)["items"]["lut-remove"][3] < 8)' && break
   xdotool click 5
 done
-harness_click lut-remove
+in_tool lut-remove
 harness_poll project '"lut" not in json.dumps(s)' >/dev/null || harness_fail "lut-remove left the LUT"
 
 # Save this look, then its chip in the panel.
-harness_click look-save
+in_tool look-save
 harness_until test -f "$HARNESS_HOME/Add-ons/looks/My look 1.json" || harness_fail "no saved look file"
 harness_poll map '"saved-look-my-look-1" in m["items"]' >/dev/null ||
   harness_fail "the saved look is not listed in the panel"
 harness_stop
 
 open_filters "$media/blue.mp4"
-harness_click green-screen
+in_tool green-screen
 harness_poll project '"chromaKey" in json.dumps(s)' >/dev/null || harness_fail "green-screen stored no key"
 [ "$(clip_value "all(abs(c['chromaKey'][k] - v) <= 8 for k, v in zip('rgb', (30, 144, 255)))")" = True ] ||
   harness_fail "the blue wall's key: $(clip_value "c['chromaKey']")"
 [ "$(clip_value "abs(c['chromaKey']['strength'] - 0.5) < 1e-6 and abs(c['chromaKey']['soft'] - 0.4) < 1e-6")" = True ] ||
   harness_fail "a fresh key's strength and soft: $(clip_value "c['chromaKey']")"
 harness_poll map '"green-screen" in m["items"]' >/dev/null
-harness_click green-screen
+in_tool green-screen
 harness_poll project '"chromaKey" not in json.dumps(s)' >/dev/null || harness_fail "green-screen kept the key"
 harness_stop
 echo "ok"

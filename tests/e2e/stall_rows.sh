@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The rows of the never-waits tables, sourced after harness.sh.
-STALL_LIMIT_MS=100
+# TAVELIN_SLOWDOWN widens it for a sanitized program, which is several times slower.
+STALL_LIMIT_MS=$((100 * ${TAVELIN_SLOWDOWN:-1}))
 
 # Asks "state" and "map" every fifth of a second until the python test COND over them (s and
 # m) holds: every answer must come within 1 s. Then "perf" (emptied before the action) gives

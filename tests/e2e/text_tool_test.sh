@@ -7,11 +7,16 @@
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/editor_args.sh"
+source "$(dirname "$0")/panel_scroll.sh"
 harness_need xdotool ffmpeg
 shots="${TAVELIN_SHOT_DIR:-$HARNESS_TMP}"
 mkdir -p "$shots"
 shot() {  # NAME
   ffmpeg -loglevel error -y -f x11grab -i "$DISPLAY" -frames:v 1 "$shots/$1.png"
+}
+# The text tool scrolls inside the stage's area under the frame.
+reveal() {  # ID
+  scroll_into_view "$1" text-tool text-tool "the text tool"
 }
 has_item() { harness_ask map | python3 -c 'import json,sys; sys.exit(sys.argv[1] not in json.load(sys.stdin)["items"])' "$1"; }
 expect_items() {  # WHAT ID... (a leading ! wants the id absent)
@@ -45,6 +50,7 @@ harness_wait_state selection "$caption"
 expect_items "a caption's panel" text-bigger text-smaller font-inter-black colour-ffffff \
   text-pos-top text-more '!text-box'
 undo="$(harness_state undo)"
+reveal text-bigger
 harness_click text-bigger
 harness_wait_state undo $((undo + 1))
 clips_of_type caption | python3 -c '
@@ -56,6 +62,7 @@ for c in caps:
     s = c["style"]
     assert abs(s["size"] - want) < 1e-9 and s["uppercase"] is True, s
 ' || harness_fail "\"text-bigger\" did not restyle every caption"
+reveal text-more
 harness_click text-more
 expect_items "a caption's full rows" text-box text-caps anim-in anim-out '!text-motion'
 shot text_tool_caption_more
@@ -85,21 +92,26 @@ expect_items "the title's panel" text-words text-tool text-more
 xdotool type --delay 30 "abc"
 wait_text "abc"
 harness_keys Return
+reveal text-words
 harness_click text-words
 harness_keys End
 xdotool type --delay 30 "de"
 wait_text "abcde"
 harness_wait_state undo $((undo + 2))
+reveal text-more
 harness_click text-more
+reveal text-motion
 harness_click text-motion
 expect_items "the motion chooser" text-motion-wiggle
 shot text_tool_motion
 harness_click text-motion-wiggle
+reveal anim-in
 harness_click anim-in
 expect_items "the animation picker" anim-picker anim-choice-word-by-word
 shot text_tool_anim_picker
 harness_click anim-picker-x
 # Escape leaves the field; three undos take back the style, then each burst.
+reveal text-words
 harness_click text-words
 harness_keys Escape
 harness_keys ctrl+z

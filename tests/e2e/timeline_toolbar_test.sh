@@ -11,7 +11,11 @@ harness_need python3 xdotool ffmpeg
 harness_xvfb 1600x1000x24
 harness_start BREVEL_SCREEN=editor BREVEL_MODE=advanced BREVEL_WINDOW=1600x1000
 wid="$(harness_window)"
-project_json() { harness_ask project; }
+# "updatedAt" is the time of the last save, which the autosave may reach between two asks.
+project_json() {
+  harness_ask project |
+    python3 -c 'import json, sys; p = json.load(sys.stdin); p.pop("updatedAt", None); print(json.dumps(p, sort_keys=True))'
+}
 
 harness_wait_expr "s['screen'] == 'Editor' and len(s['mainClips']) == 3"
 harness_poll map '"track-hide-0" in m["items"]' >/dev/null || harness_fail "no track headers in the map"
@@ -68,7 +72,8 @@ harness_press 5 5 ctrl+z
 harness_wait_expr "s['undo'] == 3 and s['redo'] == 1"
 
 harness_click track-lock-1
-harness_wait_expr "s['undo'] == 4"
+# Taken once the lock is saved, whose save stamps "updatedAt".
+harness_wait_expr "s['undo'] == 4 and s['saved']"
 harness_shot locked-track
 project_json >"$HARNESS_TMP/before.json"
 drag_second

@@ -11,6 +11,7 @@ if [ -z "${TAVELIN_E2E_BUS:-}" ]; then
 fi
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/editor_args.sh"
+source "$(dirname "$0")/panel_scroll.sh"
 source "$(dirname "$0")/moments_talk.sh"
 source "$(dirname "$0")/stall_rows.sh"
 harness_need ffmpeg python3 xdotool dbus-send truncate
@@ -80,10 +81,11 @@ harness_wait_state selection pipeclip01
 harness_click ctx-more
 harness_click ctx-cinematic
 harness_wait_state tool Cinematic
-harness_click tool-more
+in_tool tool-more
 in_map cinematic-log-auto || harness_fail "no Auto detect: $(harness_ask map)"
+scroll_into_view cinematic-log-auto text-tool text-tool "the tool" 0.04
 row_begins
-harness_click cinematic-log-auto
+in_tool cinematic-log-auto
 # Nothing is found in a pipe, so nothing changes and nothing is said: the window answers on.
 sleep 3
 watch_row cinematic-log-auto-pipe "s['undo'] == 0 and s['selection'] == 'pipeclip01'"

@@ -11,9 +11,6 @@ class Brevel;
 
 // "tools-done": closes the open tool; with none open, clears the selection.
 void tools_done(Brevel& b);
-// The text tool (or the open clip tool's panel) as it stands beside the stage in Simple mode:
-// in a compact window with "tools-done" under it.
-ui::Box text_tool_beside_stage(const Brevel& v, ui::Box tool, ui::Ctx<Brevel>& cx);
 
 // Where a drop at the window point lands on the stage's frame (its origin and on-screen
 // size) as fractions 0..1, edges included; none beside the frame.

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "brevel/captions.h"
+#include "brevel/list_filters.h"
 #include "brevel/transcript_progress.h"
 #include "tavelin/captions/model_download.h"
 #include "tavelin/captions/worker_run.h"
@@ -23,13 +24,14 @@ core::Result<std::vector<float>> read_mono(media::AudioDecoder& decoder, std::ui
     // The whole count at once when it is known, so the list never grows past it.
     constexpr std::size_t kReserveLimit = std::size_t{16000} * 60 * 60 * 4;
     mono.reserve(std::min(wanted, kReserveLimit));
-    std::vector<float> stereo(2 * static_cast<std::size_t>(rate));
+    std::vector<float> stereo;
     while (mono.size() < wanted && !decoder.at_end()) {
         const std::size_t n = std::min<std::size_t>(rate, wanted - mono.size());
+        stereo.resize(2 * n);
         auto got = media::decode_audio_counted(decoder, stereo.data(), 2 * n);
         if (!got) return core::fail(media::av_error_text(got.error()));
-        for (std::size_t i = 0; i < *got / 2; ++i)
-            mono.push_back(0.5f * (stereo[2 * i] + stereo[2 * i + 1]));
+        stereo.resize(std::min(*got, stereo.size()));
+        mix_stereo_to_mono(stereo, mono);
     }
     return mono;
 }

@@ -129,19 +129,18 @@ void add_waveform(Brevel& v, const core::Clip& clip, const core::MediaClip& m,
 
 }  // namespace
 
-ui::Box render_clip_face(Brevel& v, ui::Ctx<Brevel>& cx, const core::Clip& clip, std::string label,
-                         core::TrackKind track_kind, float row_h, bool selected, ui::Box box) {
+ui::Box render_clip_face(Brevel& v, ui::Ctx<Brevel>& cx, const core::Clip& clip,
+                         const std::set<std::string>& refused, core::TrackKind track_kind,
+                         float row_h, bool selected, ui::Box box) {
     const float pps = v.timeline->pixels_per_second;
     const float w = static_cast<float>(clip.duration()) * pps;
     const auto* m = clip.as<core::MediaClip>();
-    const core::Asset* asset = nullptr;
-    if (m)
-        if (auto it = v.project.assets.find(m->asset_id); it != v.project.assets.end())
-            asset = &it->second;
+    const bool missing = shows_missing_media(v.project, clip, refused);
+    const core::Asset* asset = m && !missing ? &v.project.assets.at(m->asset_id) : nullptr;
 
     if (m && asset && track_kind == core::TrackKind::Video)
         add_picture_strip(v, clip, *m, *asset, w, row_h, box);
-    if (m)
+    if (m && !missing)
         if (auto it = v.previews->waveform_cache.find(m->asset_id);
             it != v.previews->waveform_cache.end() && it->second)
             add_waveform(v, clip, *m, it->second, track_kind == core::TrackKind::Audio, row_h, box);
@@ -331,7 +330,7 @@ ui::Box render_clip_face(Brevel& v, ui::Ctx<Brevel>& cx, const core::Clip& clip,
     Box text = div();
     text.px_(px(4)).radius(3).min_w(px(0)).clip();
     if (m && track_kind == core::TrackKind::Video) text.bg(rgba(0x0000008C));
-    text.child(ui::text(std::move(label)).ellipsis());
+    text.child(ui::text(clip_label(v.project, clip, refused)).ellipsis());
     row.child(std::move(text));
     box.child(std::move(row));
     return box;

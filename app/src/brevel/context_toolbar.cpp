@@ -19,6 +19,7 @@
 #include "tavelin/core/edit/compound.h"
 #include "tavelin/core/motion/bubble.h"
 #include "tavelin/core/transcript/timeline_words.h"
+#include "text/text_tool.h"
 #include "tools/clip_commands.h"
 #include "tools/state.h"  // the framing offer and the panel's More
 #include "ui/measuring_canvas.h"
@@ -240,20 +241,37 @@ Box Brevel::render_context_toolbar(ui::Ctx<Brevel>& cx) {
     return row;
 }
 
-Box text_tool_beside_stage(const Brevel& v, Box tool, ui::Ctx<Brevel>& cx) {
-    if (!is_compact_window(v.window_height)) return tool;
-    // A compact window gives the text tool its own "Done", always in view under it.
-    Box column = div().col().shrink(0).min_h(px(0)).gap(rem(0.5f));
-    column.child(std::move(tool.flex1()));
+namespace {
+
+// A compact window has no room under the frame: the text tool takes the bar's place, with
+// its own "Done" always in view beside it. It scrolls past the share of the height that the
+// compact timeline takes too, so the frame keeps its place above it.
+Box compact_text_tool(Box tool, float window_height, ui::Ctx<Brevel>& cx) {
+    Box row = div();
+    row.row()
+        .items(ui::Align::Center)
+        .gap(rem(0.5f))
+        .p(ui::Edges<ui::Len>::xy(rem(0.75f), rem(0.5f)))
+        .bg(rgb(palette::panel))
+        .border(ui::Edges<float>{1, 0, 0, 0}, rgb(palette::border))
+        .shrink(0)
+        .grow(0);
+    row.child(
+        div().flex1().min_w(px(0)).max_h(px(window_height * 0.3f)).col().child(std::move(tool)));
     Box done = primary_button("tools-done", "check", "Done");
     done.shrink(0).on_click(on_click_notify(cx, [](Brevel& b, ui::Window&) { tools_done(b); }));
-    column.child(std::move(done));
-    return column;
+    row.child(std::move(done));
+    return row;
 }
+
+}  // namespace
 
 Box Brevel::render_bottom_bar(ui::Ctx<Brevel>& cx) {
     Box column = div().col().shrink(0).relative();
-    column.child(render_context_toolbar(cx));
+    std::optional<Box> tool;
+    if (is_compact_window(window_height)) tool = render_text_tool(*this, cx);
+    column.child(tool ? compact_text_tool(std::move(*tool), window_height, cx)
+                      : render_context_toolbar(cx));
     if (context_tool == ContextTool::Zoom) column.child(app::render_zoom_tool(*this, cx));
     auto weak = cx.weak();
     ui::App* app = &cx.app();

@@ -12,7 +12,6 @@
 #include "library/drawers.h"
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
-#include "text/text_tool.h"
 
 namespace tavelin::app {
 
@@ -58,9 +57,6 @@ ui::AnyElement Brevel::render_main_content(ui::Ctx<Brevel>& cx) {
     row = render_library_drawer(*this, std::move(row), cx);
     row.child(render_stage(*this, cx));
     if (advanced_mode) row.child(render_inspector(*this, cx));
-    if (!advanced_mode)
-        if (auto column = render_text_tool(*this, cx))
-            row.child(text_tool_beside_stage(*this, std::move(*column), cx));
     editor.child(std::move(row));
     if (!advanced_mode) editor.child(render_bottom_bar(cx));
     editor.child(render_timeline(*this, cx));

@@ -3,13 +3,8 @@
 #include "tavelin/core/records/template.h"
 
 #include <set>
-#include <system_error>
 
 namespace tavelin::app {
-
-void keep_compound_list(std::vector<std::pair<std::string, core::Json>>& keys) {
-    std::erase_if(keys, [](const auto& k) { return k.first != "compounds"; });
-}
 
 void remove_key_text(std::vector<std::string>& keys, std::string_view text) {
     std::erase(keys, text);
@@ -19,19 +14,10 @@ void merge_repeated_keys(std::vector<std::string>& keys) {
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
 }
 
-void remove_sent_messages(std::vector<core::Outgoing>& outbox, const std::vector<std::string>& sent) {
+void remove_sent_messages(std::vector<core::Outgoing>& outbox,
+                          const std::vector<std::string>& sent) {
     std::erase_if(outbox, [&](const core::Outgoing& m) {
         return std::find(sent.begin(), sent.end(), m.local_id) != sent.end();
-    });
-}
-
-void retry_deferred_deletions(std::vector<std::filesystem::path>& waiting,
-                              const std::vector<std::filesystem::path>& in_use) {
-    std::erase_if(waiting, [&](const std::filesystem::path& p) {
-        if (std::find(in_use.begin(), in_use.end(), p) != in_use.end()) return true;
-        std::error_code ec;
-        if (std::filesystem::remove(p, ec) || !ec) return true;
-        return !std::filesystem::exists(p, ec);
     });
 }
 
@@ -61,7 +47,6 @@ void first_template_per_key(std::vector<core::Template>& templates) {
 }
 
 void mix_stereo_to_mono(const std::vector<float>& stereo, std::vector<float>& mono) {
-    mono.reserve(mono.size() + stereo.size() / 2);
     for (std::size_t i = 0; i + 1 < stereo.size(); i += 2)
         mono.push_back((stereo[i] + stereo[i + 1]) * 0.5f);
 }

@@ -8,9 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "tavelin/core/edit/compound.h"
 #include "tavelin/core/project/project.h"
 #include "tavelin/core/project/track_list.h"
 #include "tavelin/core/records/feedback.h"
+#include "tavelin/media/preview_copy.h"
 
 namespace tavelin::core {
 // Its header can't follow Qt's: a field is named "slots".
@@ -20,17 +22,17 @@ struct Template;
 namespace tavelin::app {
 
 // A record's open keys less everything but "compounds" (a compound clip opened for editing).
-void keep_compound_list(std::vector<std::pair<std::string, core::Json>>& keys);
+using core::keep_compound_list;
 void remove_key_text(std::vector<std::string>& keys, std::string_view text);
 // The first of each run of equal neighbours.
 void merge_repeated_keys(std::vector<std::string>& keys);
 // The outbox less the messages whose id was sent.
-void remove_sent_messages(std::vector<core::Outgoing>& outbox, const std::vector<std::string>& sent);
+void remove_sent_messages(std::vector<core::Outgoing>& outbox,
+                          const std::vector<std::string>& sent);
 // Deletes each waiting preview copy not in use; one in use leaves the list without being
 // deleted, and one whose deletion failed stays while its file is still there.
-void retry_deferred_deletions(std::vector<std::filesystem::path>& waiting,
-                              const std::vector<std::filesystem::path>& in_use);
 using core::remove_track_entry;
+using media::retry_deferred_deletions;
 // Text tracks that hold no clip go.
 void remove_empty_text_tracks(core::Project& project);
 void keep_video_tracks(std::vector<core::Track>& tracks);
@@ -41,17 +43,11 @@ void first_template_per_key(std::vector<core::Template>& templates);
 // Appends (left + right) / 2 for each interleaved pair; a lone last sample is left out.
 void mix_stereo_to_mono(const std::vector<float>& stereo, std::vector<float>& mono);
 
-template <class V>
-void remove_matching_paths(std::vector<std::pair<std::filesystem::path, V>>& list,
-                           const std::filesystem::path& path) {
+// P is a path or its text.
+template <class P, class V>
+void remove_matching_paths(std::vector<std::pair<P, V>>& list, const std::filesystem::path& path) {
     // Paths compare by their components: "a//b" is "a/b".
-    std::erase_if(list, [&](const auto& e) { return e.first == path; });
-}
-
-// Add-on lists: looks, music and sticker packs, templates, caption styles.
-template <class T>
-void remove_entry_named(std::vector<T>& list, std::string_view name) {
-    std::erase_if(list, [&](const T& e) { return e.name == name; });
+    std::erase_if(list, [&](const auto& e) { return std::filesystem::path(e.first) == path; });
 }
 
 // The first of each run of neighbours whose `path_of` names the same file.

@@ -6,6 +6,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/layers.h"
+#include "brevel/list_filters.h"
 #include "brevel/stage_state.h"
 #include "engine/commands.h"
 #include "engine/state.h"
@@ -169,8 +170,7 @@ bool on_preview_copy_reply(Brevel& view, const media::PreviewCopyProgress& reply
         std::find_if(view.previews->preview_copies.begin(), view.previews->preview_copies.end(),
                      [&](const auto& e) { return fs::path(e.first) == fs::path(reply.source); });
     if (reply.progress >= 1.0) {
-        std::erase_if(view.previews->preview_copies,
-                      [&](const auto& e) { return fs::path(e.first) == fs::path(reply.source); });
+        remove_matching_paths(view.previews->preview_copies, reply.source);
         // The next stage request is sent even if unchanged, so its pictures come from the copy.
         if (view.previews->stage_engine) view.previews->stage_engine->forget_render_layers();
         return true;

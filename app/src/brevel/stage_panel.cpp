@@ -194,7 +194,10 @@ Box render_stage(Brevel& view, ui::Ctx<Brevel>& cx) {
         }));
     stage.child(std::move(toggle));
 
-    if (auto picker = render_anim_picker(view, cx)) stage.child(std::move(*picker));
+    // The picker floats above the text tool area, whose "anim-in" and "anim-out" switch it.
+    if (auto picker = render_anim_picker(view, cx))
+        stage.child(std::move(
+            picker->bottom(px(10.0f + (text_tool_area ? stage_text_tool_height(view) : 0.0f)))));
 
     if (auto strip = render_framing_offer(view, cx, true)) stage.child(std::move(*strip));
 
@@ -381,9 +384,7 @@ Box render_stage(Brevel& view, ui::Ctx<Brevel>& cx) {
             .grow(0)
             .col()
             .justify(ui::Justify::End);
-        // Simple mode keeps its text tool beside the stage.
-        if (view.advanced_mode)
-            if (auto panel = render_text_tool(view, cx)) area.child(std::move(*panel));
+        if (auto panel = render_text_tool(view, cx)) area.child(std::move(*panel));
         stage.child(std::move(area));
     }
     return stage;

@@ -12,6 +12,7 @@
 #include "shell/tooltips.h"
 #include "tools/clip_commands.h"
 #include "tools/state.h"  // whether automatic zooms follow the pointer
+#include "tools/tool_panel.h"
 
 namespace tavelin::app {
 
@@ -199,13 +200,8 @@ std::vector<Box> render_selected_zoom_controls(Brevel& view, ui::Ctx<Brevel>& cx
     auto found = find_selected_focus_zoom(view);
     if (!found) return out;
     const StageState& st = *view.stage;
-    Box rule = div();
-    rule.w(px(1)).h(px(24)).m(ui::Edges<ui::Len>{px(0), px(4), px(0), px(4)});
-    rule.bg(rgb(palette::border));
-    out.push_back(std::move(rule));
-    Box title = div();
-    title.text_size(12).text_color(rgb(palette::text_muted)).child(ui::text("Selected zoom"));
-    out.push_back(std::move(title));
+    out.push_back(effects_panel_divider());
+    out.push_back(effects_panel_caption("Selected zoom"));
     out.push_back(tool_chip(cx, "zoom-less", "\u2212", false, "Zoom in less",
                             [](Brevel& v) { change_focus_zoom_amount(v, -0.25); }));
     Box amount = div();

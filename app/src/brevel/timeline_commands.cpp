@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "brevel/brevel.h"
+#include "brevel/list_filters.h"
 #include "brevel/timeline.h"
 #include "brevel/timeline_drop.h"
 #include "brevel/timeline_state.h"
@@ -195,11 +196,7 @@ void Brevel::apply_timeline_command(TimelineCommand c) {
             }
             edit([&](core::Project& p) {
                 (void)remove_track_clips(p.clips, c.id);
-                if (!stays)
-                    if (auto it = std::find_if(p.tracks.begin(), p.tracks.end(),
-                                               [&](const core::Track& k) { return k.id == c.id; });
-                        it != p.tracks.end())
-                        p.tracks.erase(it);
+                if (!stays) remove_track_entry(p.tracks, c.id);
                 p.apply_magnet();
             });
             prune_selection();

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <string_view>
 
 #include "brevel/brevel.h"
@@ -17,6 +18,7 @@
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
+#include "tavelin/core/edit/compound.h"
 #include "tavelin/core/json/value.h"
 #include "tavelin/core/records/transition.h"
 #include "tavelin/core/transcript/timeline_words.h"
@@ -282,6 +284,7 @@ ui::Box render_timeline(Brevel& view, ui::Ctx<Brevel>& cx) {
     rows.absolute().left(px(0)).right(px(0)).top(px(kRuler - view.timeline->scroll_y)).col();
     const auto by_track = clips_by_track(view.project);
     const auto flags = view.project.track_flags_by_id();
+    const std::set<std::string> refused = core::self_containing_compounds(view.project);
     for (std::size_t ti = 0; ti < view.project.tracks.size(); ++ti) {
         const core::Track& track = view.project.tracks[ti];
         const std::vector<const core::Clip*>& clips = by_track[ti];
@@ -394,8 +397,8 @@ ui::Box render_timeline(Brevel& view, ui::Ctx<Brevel>& cx) {
                     lcx.notify();
                 }));
             if (w >= 18.0f)
-                box = render_clip_face(view, cx, *clip, clip_label(view.project, *clip), track.kind,
-                                       h, selected, std::move(box));
+                box = render_clip_face(view, cx, *clip, refused, track.kind, h, selected,
+                                       std::move(box));
             for (bool end : {false, true}) {
                 Box handle = tagged(div(), std::string("trim-") + (end ? "end-" : "start-") + id);
                 handle.absolute().top(px(0)).bottom(px(0)).w(px(8)).center().cursor(

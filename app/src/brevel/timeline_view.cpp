@@ -6,8 +6,9 @@
 #include <cstdio>
 
 #include "brevel/clip_records.h"
-#include "tavelin/core/transcript/bleep_mask.h"
 #include "graphic/graphic_gallery.h"
+#include "tavelin/core/edit/compound.h"
+#include "tavelin/core/transcript/bleep_mask.h"
 
 namespace tavelin::app {
 
@@ -75,15 +76,23 @@ constexpr std::array<const char*, 30> kEffectNames = {
 
 }  // namespace
 
-std::string clip_label(const core::Project& project, const core::Clip& clip) {
+bool shows_missing_media(const core::Project& project, const core::Clip& clip,
+                         const std::set<std::string>& refused) {
+    const auto* m = clip.as<core::MediaClip>();
+    if (!m) return false;
+    if (const auto key = core::compound_key_of(clip); key && refused.contains(*key)) return true;
+    return !project.assets.contains(m->asset_id);
+}
+
+std::string clip_label(const core::Project& project, const core::Clip& clip,
+                       const std::set<std::string>& refused) {
     if (const auto* m = clip.as<core::MediaClip>()) {
         if (const auto effect = read_clip_range_effect(clip)) {
             const auto kind = std::size_t(effect->kind);
             if (kind < kEffectNames.size()) return std::string(kEffectNames[kind]) + " (part)";
         }
-        auto a = project.assets.find(m->asset_id);
-        if (a == project.assets.end()) return "Missing media";
-        return a->second.name;
+        if (shows_missing_media(project, clip, refused)) return "Missing media";
+        return project.assets.at(m->asset_id).name;
     }
     if (const auto* t = clip.as<core::TextClip>()) {
         if (auto label = graphic_label(clip)) return *label;

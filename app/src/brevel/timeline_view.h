@@ -3,6 +3,7 @@
 // be checked on their own.
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +36,12 @@ StripFrames strip_frames(double asset_duration);
 // Top of the volume strip in a row of the given height.
 float volume_strip_top(double volume, float row_height);
 
-std::string clip_label(const core::Project& project, const core::Clip& clip);
+// A compound clip whose content holds a clip of itself can't be played: with its key among
+// `refused` (core::self_containing_compounds) it shows as missing media.
+bool shows_missing_media(const core::Project& project, const core::Clip& clip,
+                         const std::set<std::string>& refused);
+std::string clip_label(const core::Project& project, const core::Clip& clip,
+                       const std::set<std::string>& refused = {});
 std::uint32_t clip_box_color(const core::Clip& clip, core::TrackKind track_kind);
 std::string_view transition_display_name(int kind);
 // The fixed word a track shows in Simple mode, from the track's own clips.
@@ -43,10 +49,10 @@ std::string simple_track_word(const core::Project& project, const core::Track& t
                               const std::vector<const core::Clip*>& clips);
 
 // The clip box's children: picture strip, waveform, volume line, fades, keyframe marks,
-// focus zooms and the label.
+// focus zooms and the label; media that can't be shown has no picture, sound or volume line.
 ui::Box render_clip_face(Brevel& view, ui::Ctx<Brevel>& cx, const core::Clip& clip,
-                         std::string label, core::TrackKind track_kind, float row_height,
-                         bool selected, ui::Box clip_box);
+                         const std::set<std::string>& refused, core::TrackKind track_kind,
+                         float row_height, bool selected, ui::Box clip_box);
 // "MM:SS" of whole seconds, minutes not split into hours; a time not a number shows 00:00.
 std::string clock_text(double seconds);
 // The recording dot's side for an input level (8 px when the level is not a number).

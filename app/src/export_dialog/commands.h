@@ -60,5 +60,7 @@ void on_export_files_checked(Brevel& view, MediaFileCheck check, std::uint64_t r
 void on_export_size_estimated(Brevel& view, std::string key, const ExportOptions& options,
                               double start, double end, std::optional<double> measured,
                               ui::Ctx<Brevel>& cx);
+// A sample stopped before its answer: its key is free again and keeps no value.
+void on_export_size_stopped(Brevel& view, const std::string& key, ui::Ctx<Brevel>& cx);
 
 }  // namespace tavelin::app

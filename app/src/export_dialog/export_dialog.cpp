@@ -245,9 +245,16 @@ void start_export_checks(Brevel& view, ui::Ctx<Brevel>& cx) {
     ExportWorkers& workers = export_workers(view);
 
     const ExportRange r = export_dialog_range(view);
-    if (r.end - r.start > 0.0 && d.options.format != ExportFormat::Audio && !d.size_key) {
-        std::string key = size_estimate_key(d.options, r.start, r.end, view.edit_revision);
+    const bool sized = r.end - r.start > 0.0 && d.options.format != ExportFormat::Audio;
+    const std::string wanted =
+        sized ? size_estimate_key(d.options, r.start, r.end, view.edit_revision) : std::string();
+    // A sample for what is no longer chosen only holds memory (two 1080-line stretches take
+    // well over a gigabyte): it stops, and the chosen one's follows once it has ended.
+    if (d.size_key && *d.size_key != wanted) set_flag(d.size_cancel);
+    if (sized && !d.size_key) {
+        std::string key = wanted;
         if (!d.size_estimates.contains(key)) {
+            if (d.size_cancel->load()) d.size_cancel = new_cancel_flag();
             d.size_key = key;
             auto [tx, rx] = core::make_channel<std::optional<double>>();
             const bool started =
@@ -271,8 +278,13 @@ void start_export_checks(Brevel& view, ui::Ctx<Brevel>& cx) {
             } else {
                 d.size_task = watch_replies<std::optional<double>>(
                     cx, workers, std::move(rx),
-                    [key, options, r](Brevel& b, std::optional<double> bytes, ui::Ctx<Brevel>& c) {
-                        on_export_size_estimated(b, key, options, r.start, r.end, bytes, c);
+                    [key, options, r, cancel = d.size_cancel](
+                        Brevel& b, std::optional<double> bytes, ui::Ctx<Brevel>& c) {
+                        // Stopped, not failed: the key stays open for a later sample.
+                        if (!bytes && cancel->load())
+                            on_export_size_stopped(b, key, c);
+                        else
+                            on_export_size_estimated(b, key, options, r.start, r.end, bytes, c);
                     },
                     [key, options, r](Brevel& b, ui::Ctx<Brevel>& c) {
                         // Ended without an answer: the key must not wait for ever.

@@ -122,4 +122,10 @@ void on_export_size_estimated(Brevel& view, std::string key, const ExportOptions
     cx.notify();
 }
 
+void on_export_size_stopped(Brevel& view, const std::string& key, ui::Ctx<Brevel>& cx) {
+    if (view.exports->export_dialog && view.exports->export_dialog->size_key == key)
+        view.exports->export_dialog->size_key.reset();
+    cx.notify();
+}
+
 }  // namespace tavelin::app

@@ -10,6 +10,7 @@
 #include "library/import.h"
 #include "posts/commands.h"
 #include "posts/state.h"
+#include "tavelin/media/audio/project_sound.h"
 
 namespace tavelin::app {
 
@@ -51,12 +52,9 @@ void add_podcast_camera_files(Brevel& view, const std::vector<fs::path>& paths) 
     view.posts->podcast_import_waiting = true;
     std::vector<std::string> matched;
     for (const fs::path& path : paths)
-        for (const auto& [id, a] : view.project.assets)
-            if (a.kind == core::AssetKind::Video &&
-                fs::path(a.src).lexically_normal() == path.lexically_normal()) {
-                matched.push_back(id);
-                break;
-            }
+        if (auto asset = media::find_asset_by_src(view.project, path.string());
+            asset && asset->kind == core::AssetKind::Video)
+            matched.push_back(asset->id);
     if (matched.size() == paths.size())
         line_up_cameras(view, matched);
     else

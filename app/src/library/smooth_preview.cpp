@@ -1,6 +1,7 @@
 #include "library/smooth_preview.h"
 
 #include "brevel/brevel.h"
+#include "brevel/list_filters.h"
 #include "engine/preview_engine.h"
 #include "engine/state.h"
 #include "engine/view_engines.h"
@@ -72,8 +73,7 @@ void set_smooth_preview(Brevel& b, const std::string& asset_id, SmoothPreviewMod
     if (b.engines && b.engines->copies) drop_copy_of(*b.engines->copies, asset.src);
     b.library->previews_asked.erase("copy:" + asset_id);
     if (mode == SmoothPreviewMode::Off)
-        std::erase_if(b.previews->preview_copies,
-                      [&](const auto& p) { return p.first == asset.src; });
+        remove_matching_paths(b.previews->preview_copies, asset.src);
     else
         request_preview_copy(b, asset);
 

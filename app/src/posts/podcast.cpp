@@ -8,6 +8,7 @@
 #include <string>
 
 #include "brevel/brevel.h"
+#include "brevel/list_filters.h"
 #include "brevel/timeline.h"
 #include "posts/commands.h"
 #include "posts/state.h"
@@ -94,11 +95,10 @@ std::variant<PodcastLineUp, std::string> analyse_podcast_cameras(
 void apply_podcast_edit(core::Project& project, const std::vector<std::string>& cameras,
                         const PodcastLineUp& line_up) {
     project.clips.clear();
-    std::erase_if(project.tracks,
-                  [](const core::Track& t) { return t.kind != core::TrackKind::Video; });
+    keep_video_tracks(project.tracks);
     auto main = project.main_track_id();
     if (!main) main = project.add_track(core::TrackKind::Video, 0);
-    std::erase_if(project.tracks, [&](const core::Track& t) { return t.id != *main; });
+    keep_one_track(project.tracks, *main);
 
     const double fps = project.fps();
     const double span = line_up.end - line_up.start;

@@ -5,6 +5,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/click_notify.h"
+#include "brevel/list_filters.h"
 #include "brevel/picker_failure.h"
 #include "brevel/project_lookups.h"
 #include "brevel/view_jobs.h"
@@ -77,7 +78,7 @@ Box podcast_asset_row(const std::pair<std::string, std::string>& candidate, std:
 std::vector<std::pair<std::string, std::string>> podcast_video_candidates(const Brevel& b) {
     auto list = camera_video_candidates(b.project);
     std::sort(list.begin(), list.end());
-    list.erase(std::unique(list.begin(), list.end()), list.end());
+    merge_repeated_files(list, [](const auto& candidate) { return candidate.second; });
     return list;
 }
 

@@ -11,6 +11,7 @@
 #include "shell/theme.h"
 #include "tavelin/media/record/keep_on_top.h"
 #include "tavelin/media/record/recording_bar.h"
+#include "ui/x11_window_id.h"
 
 namespace tavelin::app {
 
@@ -137,6 +138,15 @@ void open_recording_bar_window(Brevel& view, ui::Ctx<Brevel>& cx) {
     if (opened) {
         rec.recording_bar->window = *opened;
         media::keep_window_on_top(kRecordingBarTitle);
+        // Once drawn, the toolkit has sent the window's kind and looks to the server, so the
+        // bar can be brought to the front without being shown before them.
+        if (ui::Window* w = opened->get())
+            w->next_frame([](ui::Window& drawn) {
+                const auto id = ui::x11_window_id(drawn);
+                media::raise_x11_window(
+                    id ? media::NativeWindow{media::NativeWindow::Kind::x11, *id}
+                       : media::NativeWindow{});
+            });
     }
 }
 

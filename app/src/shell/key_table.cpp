@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "brevel/actions.h"
+#include "brevel/list_filters.h"
 #include "input/actions.h"
 #include "shell/launch.h"
 
@@ -161,7 +162,7 @@ std::vector<std::string> editor_keys_for_text_fields(const Keymap& keymap) {
                 out.push_back(std::move(key));
     }
     std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
+    merge_repeated_keys(out);
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "brevel/atomic_file.h"
+#include "brevel/list_filters.h"
 #include "brevel/startup.h"
 #include "tavelin/core/json/text_reader.h"
 #include "tavelin/core/project/ids.h"
@@ -50,9 +51,7 @@ void FeedbackOutbox::add(core::Outgoing message) const {
 void FeedbackOutbox::remove(const std::vector<std::string>& local_ids) const {
     std::lock_guard hold(*lock_);
     auto records = read();
-    std::erase_if(records, [&](const core::Outgoing& m) {
-        return std::find(local_ids.begin(), local_ids.end(), m.local_id) != local_ids.end();
-    });
+    remove_sent_messages(records, local_ids);
     write(records);
 }
 

@@ -86,12 +86,31 @@ void apply_template(Project& project, const Template& t,
     project.settings.aspect = t.aspect;
     project.clips.clear();
     const auto main = project.main_track_id();
+    // Adding each slot's clip to the whole timeline looks over every clip so far, once a slot.
+    // Each is added beside only the clip before it instead (the one its placing may trim), or
+    // alone where the magnet packs the track, and all go back at once.
+    std::vector<decltype(project.clips)::node_type> made;
+    made.reserve(t.slots.size());
+    double cursor = 0.0;
     for (std::size_t i = 0; i < t.slots.size(); ++i) {
         const auto id = project.add_asset_clip(assets[i % assets.size()], main, 0.0, false);
         if (!id) continue;
         prepare_slot_clip(project, *id, t, i != 0, t.slots[i], double(i / assets.size()));
-        project.apply_magnet();
+        const bool packed = project.is_magnetic_main_track(project.clips.at(*id).track_id());
+        for (auto it = project.clips.begin(); it != project.clips.end();) {
+            const auto next = std::next(it);
+            if (packed || it->first != *id) made.push_back(project.clips.extract(it));
+            it = next;
+        }
+        if (packed) {
+            // Where packing the track puts it, after the clips before it.
+            core::ClipBase& base = made.back().mapped().base();
+            base.start = std::max(cursor, 0.0);
+            cursor = project.snap(cursor + base.duration);
+        }
     }
+    for (auto& node : made) project.clips.insert(std::move(node));
+    project.apply_magnet();
     if (main) give_motion(project, t, project.clips_on_track(*main));
     for (const auto& title : t.titles) add_title(project, title, title.start, title.duration);
 }

@@ -1,8 +1,8 @@
 #include "text/template_catalogue.h"
 
-#include <set>
 #include <string>
 
+#include "brevel/list_filters.h"
 #include "library/addon_folders.h"
 #include "shell/embedded.h"
 #include "tavelin/core/records/addon_lists.h"
@@ -178,10 +178,9 @@ std::vector<Template> installed_templates() {
 
 std::vector<Template> all_templates() {
     std::vector<Template> out = builtin_templates();
-    std::set<std::string, std::less<>> keys;
-    for (const auto& t : out) keys.insert(t.key);
-    for (auto& t : installed_templates())
-        if (keys.insert(t.key).second) out.push_back(std::move(t));
+    for (auto& t : installed_templates()) out.push_back(std::move(t));
+    // A built-in key can't be taken over by an add-on.
+    first_template_per_key(out);
     return out;
 }
 

@@ -234,11 +234,10 @@ std::optional<Box> render_text_tool(Brevel& view, ui::Ctx<Brevel>& cx) {
             primary = &it->second;
 
     Box column = tagged_div("text-tool");
-    // Beside the stage in Simple mode; in Advanced mode under the frame, across the stage.
     // Under the frame it fits the stage's text tool area and scrolls inside it.
     ui::frame(column);
-    column.w(view.advanced_mode ? ui::full() : px(300))
-        .shrink(view.advanced_mode ? 1.0f : 0.0f)
+    column.w(ui::full())
+        .shrink(1.0f)
         .col()
         .gap(px(10))
         .p(rem(0.75f))
@@ -257,10 +256,7 @@ std::optional<Box> render_text_tool(Brevel& view, ui::Ctx<Brevel>& cx) {
     }
 
     // Selected graphics are styled in their own panel.
-    if (auto panel = render_graphics_panel(view, cx)) {
-        if (!view.advanced_mode) panel->w(px(300)).shrink(0);
-        return panel;
-    }
+    if (auto panel = render_graphics_panel(view, cx)) return panel;
 
     const core::Clip* edited = nullptr;
     if (view.text->text_edit)

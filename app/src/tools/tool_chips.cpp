@@ -102,6 +102,13 @@ Box tool_chip_row(bool centred) {
     return chip_row(centred);
 }
 
+Box effects_panel_divider() {
+    Box d = div();
+    d.w(px(1)).h(px(24)).m(ui::Edges<ui::Len>{px(0), rem(0.25f), px(0), rem(0.25f)});
+    d.bg(rgb(palette::border));
+    return d;
+}
+
 Box effects_panel_caption(std::string text) {
     Box c = div();
     c.text_size(12).text_color(rgb(palette::text_muted)).child(ui::text(std::move(text)));

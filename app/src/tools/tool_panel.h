@@ -29,6 +29,8 @@ ui::Box tool_section_label(std::string label);
 ui::Box tool_divider();
 // A wrapping row of chips, 6 px apart; centred lines up a text between them with the chips.
 ui::Box tool_chip_row(bool centred = false);
+// The thin upright line between groups of options laid out in a row.
+ui::Box effects_panel_divider();
 // The muted words that name the group of chips under them.
 ui::Box effects_panel_caption(std::string text);
 // The flag more_toggle_button flips for an id.

@@ -71,10 +71,7 @@ ui::Box render_zoom_section(Brevel& view, const core::MediaClip& clip, ui::Ctx<B
     spot.on_click(on_click_notify(cx, [](Brevel& v) { arm_zoom_box(v); }));
     out.child(std::move(spot));
 
-    out.child(ui::div()
-                  .text_size(12)
-                  .text_color(rgb(palette::text_muted))
-                  .child(ui::text("Slow zoom amount")));
+    out.child(effects_panel_caption("Slow zoom amount"));
     ui::Box strengths = chip_row();
     for (const Strength& s : kStrengths) {
         ui::Box chip =

@@ -661,6 +661,10 @@ void DeferredElement::release_layout() {
 void DeferredElement::prepaint(PrepaintCx& cx) {
     Element::prepaint(cx);
     saved_ = std::make_unique<PrepaintCx>(cx);
+    // A floating layer stands over the panel it belongs to: the clip and the scroll frame
+    // around its place do not cut it, only the window's edges.
+    const Size vp = cx.window.viewport();
+    saved_->mask = mask = Rect{0, 0, vp.w, vp.h};
     cx.window.note_deferred(this);
 }
 

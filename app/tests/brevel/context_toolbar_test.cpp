@@ -252,7 +252,8 @@ TEST(ContextToolbar, FoldingClosesOnlyAFurtherTool) {
 }
 
 TEST(ContextToolbar, TheBarInTheEditor) {
-    Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
+    // A tall window: in a compact one an open tool's panel takes the bar's place.
+    Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}}, {1440, 1200});
     Brevel& b = s.f.b();
     b.project = three_kinds();
     b.clear_selection();
@@ -307,24 +308,29 @@ TEST(ContextToolbar, TheRowEndsWithDeleteAndHasNoDone) {
     EXPECT_FALSE(s.has("tools-done")) << "a tall window has no Done even with a tool open";
 }
 
-// In a compact window the text tool beside the stage has "tools-done" under it: with a tool
-// open it closes the tool; with none it clears the selection.
+// In a compact window the bar is the text tool with "tools-done" beside it while the text
+// tool has something to show: with a tool open "Done" closes the tool and the clip tools come
+// back; with none it clears the selection.
 TEST(ContextToolbar, TheCompactTextToolsDoneClosesThenDeselects) {
     Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}}, {1440, 900});
     Brevel& b = s.f.b();
     b.project = three_kinds();
     b.select_clip("c100");
     s.redraw();
-    EXPECT_FALSE(s.has("tools-done")) << "nothing beside the stage for a plain video";
+    EXPECT_FALSE(s.has("tools-done")) << "a plain video keeps the clip tools";
+    ASSERT_TRUE(s.has("context-bar"));
     s.click("ctx-volume");
     ASSERT_EQ(b.context_tool, ContextTool::Volume);
     ASSERT_TRUE(s.has("tools-done"));
+    EXPECT_FALSE(s.has("context-bar")) << "the open tool's panel takes the bar's place";
     const ui::Rect panel = s.at("tool-panel"), done = s.at("tools-done");
-    EXPECT_GE(done.y, panel.y + panel.h - 1) << "under the panel";
+    EXPECT_GE(done.x, panel.x + panel.w - 1) << "beside the panel";
+    EXPECT_GE(panel.y, s.at("stage").y + s.at("stage").h - 1) << "under the stage";
     s.click("tools-done");
     EXPECT_EQ(b.context_tool, ContextTool::None);
     EXPECT_EQ(b.selected_clip, "c100");
     EXPECT_FALSE(s.has("tools-done"));
+    EXPECT_TRUE(s.has("context-bar"));
 
     const std::string title = b.project.add_text_clip("Hello", 0.0, 3.0);
     b.select_clip(title);

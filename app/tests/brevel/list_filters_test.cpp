@@ -79,16 +79,20 @@ TEST(ListFilters, KeyListsAndTheCompoundList) {
     remove_key_text(keys, "a");
     EXPECT_EQ(keys, (std::vector<std::string>{"b", "c"}));
 
-    std::vector<std::pair<std::string, core::Json>> open{{"x", 1}, {"compounds", core::Json::array()}};
+    core::json::OpenKeys open;
+    open.put("x", 1);
+    open.put("compounds", core::Json::array());
     keep_compound_list(open);
     ASSERT_EQ(open.size(), 1u);
-    EXPECT_EQ(open[0].first, "compounds");
-    std::vector<std::pair<std::string, core::Json>> none{{"x", 1}, {"y", 2}};
+    EXPECT_EQ(*open.find("compounds"), core::Json::array());
+    core::json::OpenKeys none;
+    none.put("x", 1);
+    none.put("y", 2);
     keep_compound_list(none);
     EXPECT_TRUE(none.empty());
 }
 
-TEST(ListFilters, SentMessagesMarkersNamedEntriesAndPaths) {
+TEST(ListFilters, SentMessagesMarkersAndPaths) {
     std::vector<core::Outgoing> outbox(3);
     outbox[0].local_id = "m1";
     outbox[1].local_id = "m2";
@@ -105,18 +109,15 @@ TEST(ListFilters, SentMessagesMarkersNamedEntriesAndPaths) {
     ASSERT_EQ(markers.size(), 1u);
     EXPECT_EQ(markers[0].id, "j");
 
-    struct Pack {
-        std::string name;
-    };
-    std::vector<Pack> packs{{"Warm"}, {"Cold"}};
-    remove_entry_named(packs, "Warm");
-    ASSERT_EQ(packs.size(), 1u);
-    EXPECT_EQ(packs[0].name, "Cold");
-
     std::vector<std::pair<std::filesystem::path, int>> stored{{"/c/a//b", 1}, {"/c/a/bb", 2}, {"/c/a/b", 3}};
     remove_matching_paths(stored, "/c/a/b");
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].second, 2);
+    // The preview copies' list holds the paths as texts: they compare as paths all the same.
+    std::vector<std::pair<std::string, double>> copies{{"/c//a.mp4", 0.5}, {"/c/b.mp4", 1}};
+    remove_matching_paths(copies, "/c/a.mp4");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].first, "/c/b.mp4");
 
     std::vector<core::Template> templates(4);
     const char* keys[] = {"b", "a", "b", "a"};

@@ -2,9 +2,11 @@
 
 #include "brevel/project_file.h"
 #include "brevel/project_store.h"
+#include "brevel/timeline.h"
 #include "brevel/timeline_state.h"
 #include "brevel_fixture.h"
 #include "library/state.h"
+#include "shown_window.h"
 #include "tavelin/core/edit/compound.h"
 #include "tavelin/core/json/text_reader.h"
 
@@ -297,6 +299,73 @@ TEST(BrevelOpen, OpeningAsksForThePictureOfEveryReadableAsset) {
     EXPECT_TRUE(b.library->previews_asked.contains("thumbnail:asset-b"));
     // A file that can't be read is not asked about.
     EXPECT_FALSE(b.library->previews_asked.contains("thumbnail:asset-gone"));
+}
+
+// A hand-edited file may keep a clip or an asset under a key that is not its "id", or give two
+// clips one "id". The drawn editor selects, cuts, deletes and undoes such a clip, and saving
+// writes every key and "id" back as the file had them.
+TEST(BrevelOpen, AFileWhoseKeysAreNotItsIdsIsEditedAndSavedAsItWasWritten) {
+    struct Case {
+        const char* name;
+        const char* from;
+        const char* to;
+        const char* odd_clip;
+    };
+    const Case cases[] = {
+        {"a clip under another key", R"("id": "c100")", R"("id": "other")", "c100"},
+        {"an asset under another key", R"("id": "asset-1")", R"("id": "renamed")", "c100"},
+        {"two clips with one id", R"("id": "c101")", R"("id": "c100")", "c101"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
+        Brevel& b = s.f.b();
+        std::string text = core::project_to_json(test::project_with_clips(3));
+        const auto at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, std::string_view(c.from).size(), c.to);
+        const fs::path file = s.f.dir / "edited.tavelin";
+        tavelin::test::write_file(file, text);
+        const auto as_written = core::parse_project_json(text);
+        ASSERT_TRUE(as_written);
+
+        b.open_path(file);
+        ASSERT_EQ(b.project.clips, as_written->clips);
+        s.redraw();
+        const core::Clip odd = b.project.clips.at(c.odd_clip);
+        b.select_clip(c.odd_clip);
+        b.playhead = odd.start() + 1.0;
+        s.redraw();
+        split_at_playhead(b);
+        s.redraw();
+        ASSERT_EQ(b.project.clips.size(), 4u);
+        EXPECT_EQ(b.project.clips.at(c.odd_clip).duration(), 1.0);
+        b.select_clip(c.odd_clip);
+        delete_selected_clips(b);
+        s.redraw();
+        EXPECT_FALSE(b.project.clips.contains(c.odd_clip));
+        b.undo();
+        s.redraw();
+        b.undo();
+        s.redraw();
+        EXPECT_EQ(b.project.clips, as_written->clips);
+
+        b.edit([](core::Project& q) { q.name = "Edited"; });
+        s.f.with([](Brevel& v, auto&) { v.save_before_quit(); });
+        ASSERT_FALSE(b.save_failed);
+        const std::string saved = tavelin::test::read_file(file);
+        // The assets, tracks and clips as the file had them, byte for byte.
+        auto records = [](const std::string& t) {
+            const auto from = t.find("\n  \"assets\": {"), to = t.find("\n  \"markers\": [");
+            return from == std::string::npos || to == std::string::npos ? std::string()
+                                                                        : t.substr(from, to - from);
+        };
+        EXPECT_FALSE(records(text).empty());
+        EXPECT_EQ(records(saved), records(text));
+        auto reread = core::parse_project_json(saved);
+        ASSERT_TRUE(reread);
+        EXPECT_EQ(core::project_to_json(*reread), saved);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #pragma once
 // The view in an offscreen window that is drawn at once, with pointer input sent to it.
+#include <QCoreApplication>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QWindow>
+#include <algorithm>
+#include <cmath>
 
 #include "brevel_fixture.h"
 
@@ -36,7 +40,28 @@ struct Shown {
         redraw();
         return handled;
     }
+    // Turns the wheel over the text tool, which scrolls in its place, until the element stands
+    // wholly inside it; an element the wheel does not move is not in it.
+    void reveal_in_text_tool(const char* id) {
+        for (int i = 0; i < 8 && has("text-tool") && has(id); ++i) {
+            const ui::Rect r = at(id), f = at("text-tool");
+            if (r.x < f.x || r.x + r.w > f.x + f.w) return;
+            float dy = 0;
+            if (r.y < f.y)
+                dy = f.y - r.y;
+            else if (r.y + r.h > f.y + f.h)
+                dy = std::max(f.y - r.y, f.y + f.h - r.y - r.h);
+            if (dy == 0) return;
+            const QPointF p(f.x + f.w / 2, f.y + f.h / 2);
+            QWheelEvent e(p, p, QPoint(0, static_cast<int>(std::round(dy))), QPoint(0, 0),
+                          Qt::NoButton, {}, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(w->qwindow(), &e);
+            redraw();
+            if (at(id).y == r.y) return;
+        }
+    }
     void click(const char* id) {
+        reveal_in_text_tool(id);
         const ui::Rect r = at(id);
         const QPointF p(r.x + r.w / 2, r.y + r.h / 2);
         QMouseEvent down(QEvent::MouseButtonPress, p, p, Qt::LeftButton, Qt::LeftButton, {});

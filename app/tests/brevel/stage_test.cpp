@@ -569,6 +569,58 @@ TEST(StagePanel, ShortWindowsDropThePlayControlsUntilFullScreen) {
     EXPECT_FALSE(tw.b().big_preview);
 }
 
+// The text tool of the title being edited stands in the stage's area under the frame unless
+// the window is short and in Simple mode, where the bar over the timeline holds it with
+// "tools-done" in place of the clip tools; full-screen preview has none.
+TEST(StagePanel, TheTextToolStandsUnderTheFrameOrInACompactWindowsBar) {
+    enum class Place { Stage, Bar, None };
+    const struct {
+        const char* name;
+        ui::Size window;
+        bool advanced;
+        bool big;
+        Place place;
+    } cases[] = {
+        {"tall simple", {1440, 1200}, false, false, Place::Stage},
+        {"tall advanced", {1440, 1200}, true, false, Place::Stage},
+        {"short simple", {1440, 900}, false, false, Place::Bar},
+        {"short advanced", {1440, 900}, true, false, Place::Stage},
+        {"full screen", {1440, 1200}, false, true, Place::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TimelineWindow tw(c.window);
+        Brevel& b = tw.b();
+        b.project = stage_project();
+        b.advanced_mode = c.advanced;
+        b.big_preview = c.big;
+        b.select_clip(b.project.add_text_clip("Hello", 0.0, 3.0));
+        tw.redraw();
+        tw.redraw();
+        if (c.place == Place::None) {
+            EXPECT_FALSE(tw.has("text-tool"));
+            continue;
+        }
+        ASSERT_TRUE(tw.has("text-tool"));
+        const ui::Rect stage = tw.at("stage"), frame = tw.at("preview"), tool = tw.at("text-tool");
+        EXPECT_EQ(tw.has("tools-done"), c.place == Place::Bar);
+        EXPECT_EQ(tw.has("context-bar"), !c.advanced && c.place == Place::Stage);
+        if (c.place == Place::Stage) {
+            // The area is as tall as the text tool height and sits at the stage's bottom.
+            EXPECT_GE(tool.y, frame.y + frame.h);
+            EXPECT_NEAR(tool.y + tool.h, stage.y + stage.h, 2.0);
+            EXPECT_LE(tool.h, stage_text_tool_height(b));
+            EXPECT_GE(tool.x, stage.x);
+            EXPECT_LE(tool.x + tool.w, stage.x + stage.w + 0.5f);
+        } else {
+            EXPECT_GE(tool.y, stage.y + stage.h) << "below the stage, not beside it";
+            const ui::Rect done = tw.at("tools-done");
+            EXPECT_GT(done.x, tool.x + tool.w - 1) << "\"Done\" beside the tool";
+            EXPECT_LT(done.y, tool.y + tool.h);
+        }
+    }
+}
+
 TEST(StagePanel, HoveringTheSelectedClipShowsItsHandles) {
     TimelineWindow tw({1440, 1200});
     tw.b().project = stage_project();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QWindow>
 #include <cmath>
@@ -10,6 +11,8 @@
 #include "brevel/timeline_state.h"
 #include "brevel/timeline_view.h"
 #include "brevel_fixture.h"
+#include "engine/state.h"
+#include "tavelin/core/edit/compound.h"
 #include "timeline_fixture.h"
 
 namespace tavelin::app {
@@ -71,6 +74,57 @@ TEST(TimelinePanel, ALeftPressOnABeatTickJumpsThereAndARightPressRemovesIt) {
     ASSERT_EQ(b.project.markers.size(), 1u);
     EXPECT_EQ(b.project.markers[0].id, "m2");
     EXPECT_FALSE(b.timeline->context_menu) << "the track menu does not open under it";
+}
+
+// A compound that holds a clip of itself can't be played: its clip keeps its box but shows as
+// missing media, with no picture, while a sound compound beside it shows its name and picture.
+TEST(TimelinePanel, ACompoundHoldingItselfShowsAsMissingMedia) {
+    TimelineWindow tw;
+    Brevel& b = tw.b();
+    core::Project p = test::two_clips_with_a_gap();
+    for (const auto& [key, name] : {std::pair{"G", "Good"}, std::pair{"K", "Loop"}}) {
+        core::Asset a;
+        a.id = std::string("compound:") + key;
+        a.name = name;
+        a.kind = core::AssetKind::Video;
+        a.duration = 3;
+        a.src = "local:compound";
+        p.assets.emplace(a.id, a);
+    }
+    test::media(p, "A").asset_id = "compound:G";
+    test::media(p, "B").asset_id = "compound:K";
+    p.extra.put("compounds", core::Json::parse(R"({
+        "G": {"name": "Good", "tracks": [{"id": "t", "kind": "video", "name": "Video 1"}],
+              "clips": [{"type": "media", "id": "g1", "trackId": "t", "assetId": "asset-1",
+                         "start": 0, "duration": 3}]},
+        "K": {"name": "Loop", "tracks": [{"id": "t", "kind": "video", "name": "Video 1"}],
+              "clips": [{"type": "media", "id": "k1", "trackId": "t", "assetId": "compound:K",
+                         "start": 0, "duration": 3}]}})"));
+    b.project = p;
+    auto picture = std::make_shared<ui::Picture>();
+    picture->id = 7;
+    picture->width = picture->height = 2;
+    picture->bytes.assign(16, 0xFF);
+    for (const char* key : {"compound:G", "compound:K"}) b.previews->thumbnail_cache[key] = picture;
+    b.timeline->fit_timeline_pending = true;
+    tw.redraw();
+    tw.redraw();
+
+    const std::set<std::string> refused = core::self_containing_compounds(b.project);
+    ASSERT_EQ(refused, std::set<std::string>{"K"});
+    EXPECT_EQ(clip_label(b.project, b.project.clips.at("A"), refused), "Good");
+    EXPECT_EQ(clip_label(b.project, b.project.clips.at("B"), refused), "Missing media");
+    // The white picture fills the face of A; B keeps the plain box colour.
+    const QImage image = tw.w->draw_to_image();
+    const qreal k = image.devicePixelRatio();
+    auto lightness_in = [&](const char* id) {
+        const ui::Rect r = tw.at(id);
+        return image.pixelColor(int((r.x + 0.75 * r.w) * k), int((r.y + 0.75 * r.h) * k))
+            .lightness();
+    };
+    ASSERT_TRUE(tw.has("clip-B"));
+    EXPECT_GT(lightness_in("clip-A"), 200);
+    EXPECT_LT(lightness_in("clip-B"), 120);
 }
 
 TEST(TimelinePanel, FacesShowKeyframeMarksUnderEightyOneAndNothingOnTinyClips) {

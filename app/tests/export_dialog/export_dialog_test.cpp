@@ -8,6 +8,8 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "brevel/brevel_fixture.h"
 #include "brevel/qa_port.h"
@@ -311,6 +313,57 @@ TEST(ExportChecks, OneEstimatePerKeyAndNoneForSoundOrAnEmptyTimeline) {
     t.checks();
     EXPECT_FALSE(t.d().size_key);
     EXPECT_EQ(t.measured.load(), 2);
+}
+
+TEST(ExportChecks, ASampleForOptionsNoLongerChosenStopsAndTheChosenOnesFollows) {
+    std::atomic<int> stopped{0};
+    std::vector<std::uint32_t> sides;
+    std::atomic<bool> over{false};
+    Dialog t;
+    // Lets a sample that was never stopped end with the test rather than hang it.
+    struct Over {
+        std::atomic<bool>& flag;
+        ~Over() { flag = true; }
+    } end_of_test{over};
+    export_workers(t.b()).measure = [&](const core::Project&, const ExportOptions& o, double a,
+                                        double b, CancelFlag cancel) -> std::optional<double> {
+        {
+            std::lock_guard lock(t.mu);
+            sides.push_back(o.short_side);
+        }
+        // The first 1080-line sample runs until something stops it.
+        if (o.short_side == 1080 && stopped.load() == 0) {
+            while (!cancel->load() && !over.load()) std::this_thread::yield();
+            ++stopped;
+            return std::nullopt;
+        }
+        return (b - a) * 100'000.0;
+    };
+    t.open();
+    t.checks();
+    ASSERT_TRUE(t.d().size_key);
+    const std::string first = *t.d().size_key;
+    t.d().options.short_side = 480;
+    t.checks();
+    // It is stopped, and until it has ended nothing starts beside it.
+    ASSERT_TRUE(t.f.pump_until([&] { return !t.d().size_key; }));
+    EXPECT_EQ(stopped.load(), 1);
+    EXPECT_FALSE(t.d().size_estimates.contains(first));
+    t.checks();
+    ASSERT_TRUE(t.d().size_key);
+    EXPECT_NE(*t.d().size_key, first);
+    ASSERT_TRUE(t.f.pump_until([&] { return !t.d().size_key; }));
+    EXPECT_EQ(cached_size_estimate(t.b(), t.d().options, 0.0, 10.0), 1'240'000.0);
+
+    // Back at 1080 lines the stopped key is measured after all.
+    t.d().options.short_side = 1080;
+    t.checks();
+    ASSERT_TRUE(t.d().size_key);
+    EXPECT_EQ(*t.d().size_key, first);
+    ASSERT_TRUE(t.f.pump_until([&] { return !t.d().size_key; }));
+    EXPECT_EQ(cached_size_estimate(t.b(), t.d().options, 0.0, 10.0), 1'240'000.0);
+    std::lock_guard lock(t.mu);
+    EXPECT_EQ(sides, (std::vector<std::uint32_t>{1080, 480, 1080}));
 }
 
 TEST(ExportChecks, TheSummaryWaitsForTheEstimateOfTheMarkedRange) {

@@ -74,7 +74,7 @@ TEST(PodcastCameraFiles, OneFileIsTooFewAndKnownVideosLineUpWithoutAnImport) {
     }
     f.with([&](Brevel& b, auto&) {
         b.open_project(p);
-        add_podcast_camera_files(b, {"/cams/a.mp4", "/cams/./b.mp4"});
+        add_podcast_camera_files(b, {"/cams/a.mp4", "/cams//b.mp4"});
     });
     EXPECT_EQ(f.b().library->pending_imports, 0u);
     EXPECT_TRUE(f.b().posts->podcast_import_waiting) << "lining up the two known videos";

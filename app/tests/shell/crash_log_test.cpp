@@ -5,16 +5,20 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <stdexcept>
 #include <thread>
+
+#include <tbb/task_arena.h>
 
 #include "brevel/save_queue.h"
 #include "shell/program_log.h"
 #include "tavelin/captions/step_thread.h"
 #include "tavelin/core/project/timestamp.h"
 #include "tavelin/core/thread.h"
+#include "tavelin/media/pixel_pool.h"
 #include "tavelin_test/support.h"
 #include "ui/executor.h"
 
@@ -105,13 +109,26 @@ TEST_F(CrashLog, AThreadThatRunsOutOfStackIsStillReported) {
               std::string::npos);
 }
 
-// Every way the program starts a thread of its own gives it a signal stack of its own.
+// Every way the program starts a thread of its own, and every library thread that runs the
+// program's work, has a signal stack of its own.
 TEST_F(CrashLog, AStackOverflowOnAnyWorkerLeavesACrashRecord) {
     struct Case {
         const char* name;
         void (*run)();
+        // A forked child inherits the data-parallel pool's bookkeeping but none of its
+        // threads: such a case runs in a new process, told the log folder by its environment.
+        bool new_process = false;
     };
     const Case cases[] = {
+        {"a data-parallel pool worker",
+         [] {
+             // As the program's parallel loops do before handing the pool their work.
+             tavelin::media::watch_pool_workers();
+             tbb::this_task_arena::enqueue([] { std::printf("%d", recurse_forever(0)); });
+             // This thread takes no part: the job runs on one of the pool's own threads.
+             for (;;) pause();
+         },
+         true},
         {"a background pool thread",
          [] {
              tavelin::ui::ThreadPool pool(1, "pool-deep");
@@ -136,8 +153,13 @@ TEST_F(CrashLog, AStackOverflowOnAnyWorkerLeavesACrashRecord) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        GTEST_FLAG_SET(death_test_style, c.new_process ? "threadsafe" : "fast");
         tavelin::test::TempDir dir;
-        EXPECT_EXIT(crash_child(dir.path(), c.run), ::testing::KilledBySignal(SIGSEGV), "SIGSEGV");
+        // Kept when set: a new process's own run of this test takes its parent's folder.
+        setenv("TAVELIN_CRASH_TEST_DIR", dir.path().c_str(), 0);
+        const fs::path folder = std::getenv("TAVELIN_CRASH_TEST_DIR");
+        EXPECT_EXIT(crash_child(folder, c.run), ::testing::KilledBySignal(SIGSEGV), "SIGSEGV");
+        unsetenv("TAVELIN_CRASH_TEST_DIR");
         EXPECT_NE(tavelin::test::read_file(dir / "crash.log").find("panicked at signal SIGSEGV:"),
                   std::string::npos);
     }

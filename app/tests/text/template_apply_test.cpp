@@ -216,6 +216,95 @@ TEST(ApplyTemplate, MotionNamesAndTheLastTitle) {
     }
 }
 
+// The template's clips made one at a time, each added to the whole timeline and the track
+// packed after it: what applying a template did before it was made one pass.
+void apply_slots_one_by_one(Project& project, const Template& t,
+                            const std::vector<std::string>& assets) {
+    project.settings.aspect = t.aspect;
+    project.clips.clear();
+    const auto main = project.main_track_id();
+    for (std::size_t i = 0; i < t.slots.size(); ++i) {
+        const auto id = project.add_asset_clip(assets[i % assets.size()], main, 0.0, false);
+        if (!id) continue;
+        prepare_slot_clip(project, *id, t, i != 0, t.slots[i], double(i / assets.size()));
+        project.apply_magnet();
+    }
+}
+
+// Every clip in track and time order, its id left out and its track named by its place:
+// the ids of clips and added tracks are new each time.
+std::vector<Clip> clips_in_order(const Project& p) {
+    std::vector<Clip> out;
+    for (std::size_t k = 0; k < p.tracks.size(); ++k)
+        for (const auto& id : p.clips_on_track(p.tracks[k].id)) {
+            Clip c = p.clips.at(id);
+            c.base().id.clear();
+            c.base().track_id = std::to_string(k);
+            out.push_back(std::move(c));
+        }
+    return out;
+}
+
+std::vector<Track> tracks_by_place(std::vector<Track> tracks) {
+    for (std::size_t k = 0; k < tracks.size(); ++k) tracks[k].id = std::to_string(k);
+    return tracks;
+}
+
+TEST(ApplyTemplate, ManySlotsComeOutAsWhenAddedOneByOne) {
+    Template t = one_slot(0);
+    t.transition = TransitionKind::Fade;
+    t.filter = "sunset";
+    // Lengths off the frame grid, some longer than the pictures, some under the shortest clip.
+    t.slots.clear();
+    for (int i = 0; i < 60; ++i) t.slots.push_back(0.05 + 0.37 * double(i % 7) + 0.011 * i);
+    struct Case {
+        const char* name;
+        bool magnet;
+        bool lock_main;
+        int fps;
+    };
+    for (const Case& c : {Case{"magnet", true, false, 30}, Case{"no magnet", false, false, 25},
+                          Case{"locked main track", true, true, 24}}) {
+        SCOPED_TRACE(c.name);
+        Project p = new_project("Mine");
+        p.settings.fps = c.fps;
+        p.settings.magnetic = c.magnet;
+        const std::vector<std::string> assets = {add_asset(p, "v", AssetKind::Video, 3.3),
+                                                 add_asset(p, "p", AssetKind::Image),
+                                                 add_asset(p, "w", AssetKind::Video, 0.07)};
+        if (c.lock_main) p.find_track(*p.main_track_id())->locked = true;
+        Project want = p;
+        apply_slots_one_by_one(want, t, assets);
+        apply_template(p, t, assets);
+        EXPECT_EQ(tracks_by_place(p.tracks), tracks_by_place(want.tracks));
+        const auto got = clips_in_order(p), expected = clips_in_order(want);
+        ASSERT_EQ(got.size(), t.slots.size());
+        ASSERT_EQ(got.size(), expected.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(got[i], expected[i])
+                << got[i].start() << " " << expected[i].start() << " " << got[i].duration() << " "
+                << expected[i].duration() << " " << got[i].track_id() << " "
+                << expected[i].track_id();
+        }
+    }
+}
+
+TEST(ApplyTemplate, ThousandsOfSlotsFollowOneAnother) {
+    Template t = one_slot(0);
+    t.slots.assign(5000, 0.5);
+    Project p = new_project("Mine");
+    add_asset(p, "v", AssetKind::Video, 4000);
+    apply_template(p, t, {"v"});
+    const auto clips = main_clips(p);
+    ASSERT_EQ(clips.size(), 5000u);
+    for (std::size_t i = 0; i < clips.size(); ++i) {
+        ASSERT_NEAR(clips[i]->start, 0.5 * double(i), 1e-6) << i;
+        ASSERT_NEAR(clips[i]->duration, 0.5, 1e-9) << i;
+        ASSERT_NEAR(clips[i]->source_in, 0.5 * double(i), 1e-6) << i;
+    }
+}
+
 TEST(NearestClipEdge, TheEarlierCandidateWinsATie) {
     Project p = new_project("Mine");
     add_asset(p, "v", AssetKind::Video, 100);

@@ -395,6 +395,8 @@ TEST(FiltersPanelShown, ALutChipWhoseFileNoLongerLoadsSaysWhyAndChangesNothing) 
     tavelin::test::write_file(luts / "Night Blue.cube", "LUT_3D_SIZE 2\n");
     t.s.redraw();
     ASSERT_TRUE(t.s.has("lut-Night Blue"));
+    // Scrolled to before the file goes: the next frame lists the folder again.
+    t.s.reveal_in_text_tool("lut-Night Blue");
     fs::remove(luts / "Night Blue.cube");
     t.s.click("lut-Night Blue");
     ASSERT_TRUE(t.s.f.pump_until([&] { return t.b.status_message.has_value(); }, 60000));

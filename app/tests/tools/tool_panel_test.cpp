@@ -14,6 +14,7 @@
 #include "text/state.h"
 #include "tools/state.h"
 #include "tools_fixture.h"
+#include "ui/harness.h"
 
 namespace tavelin::app {
 namespace {
@@ -185,7 +186,7 @@ TEST(ToolTile, WithoutAPictureThePlainSquare) {
     EXPECT_EQ(square->style.bg, ui::Background(ui::Color::rgb(0x252932)));
 }
 
-// The panel in the window: the Simple-mode column beside the stage, its chips one undo step
+// The panel in the window: in the bar of a Simple-mode compact window, its chips one undo step
 // each, and the render rule closing it with the selection.
 TEST(ToolPanelShown, TransitionChipsInTheWindow) {
     test::Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
@@ -218,7 +219,24 @@ TEST(ToolPanelShown, TransitionChipsInTheWindow) {
     EXPECT_EQ(b.context_tool, ContextTool::None);
     EXPECT_FALSE(s.has("tool-panel"));
     EXPECT_EQ(b.selected_clip, "w");
-    EXPECT_FALSE(s.has("tools-done")) << "a video with no tool open has nothing beside the stage";
+    EXPECT_FALSE(s.has("tools-done")) << "a video with no tool open gets the clip tools back";
+}
+
+// Between two groups in a row the divider takes 1 px and a quarter rem on each side, 24 px
+// high, in the border colour.
+TEST(EffectsPanelDivider, StandsBetweenGroupsOfARow) {
+    ui::test::Harness h([](ui::Window&, ui::Ctx<ui::test::TestView>&) {
+        ui::Box row = ui::div();
+        row.row().items(ui::Align::Start);
+        row.child(ui::div().id("before").w(ui::px(10)).h(ui::px(10)));
+        row.child(effects_panel_divider().id("line"));
+        row.child(ui::div().id("after").w(ui::px(10)).h(ui::px(10)));
+        return ui::AnyElement(std::move(row));
+    });
+    const QImage img = h.frame();
+    EXPECT_EQ(h.bounds("line"), (ui::Rect{14, 0, 1, 24}));
+    EXPECT_EQ(h.bounds("after").x, 19);
+    EXPECT_TRUE(ui::test::near_color(ui::test::pixel(img, 14.5f, 12), QColor(0x2A, 0x2E, 0x37), 1));
 }
 
 }  // namespace

@@ -211,7 +211,7 @@ TEST_F(Tracking, TheFollowButtonsWords) {
 
 // In a drawn window: the text panel's button follows, then unpins.
 TEST(FollowButton, AClickFollowsOrUnpins) {
-    // Tall enough that the whole panel lies on screen.
+    // A tall window: the panel stands in the stage's area under the frame.
     test::Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}}, {1280, 1600});
     Brevel& b = s.f.b();
     b.project = test::tool_project();
@@ -223,6 +223,8 @@ TEST(FollowButton, AClickFollowsOrUnpins) {
     ASSERT_TRUE(s.has("pin-follow"));
     s.click("pin-follow");
     EXPECT_EQ(b.status_message, kNothingUnder) << "the title is over no video";
+    // The notice stands over the stage's bottom, where the text tool is.
+    s.click("notice-close");
 
     core::Clip& t = b.project.clips.at("t");
     (void)t.set_extra("pinned", core::Json(true));

@@ -69,6 +69,32 @@ TEST(Mouse, AnOccludingOverlayBlocksPressesAndHoverBelow) {
     EXPECT_TRUE(test::near_color(test::pixel(img, 10, 10), Qt::black));
 }
 
+// A floating layer placed inside a clipping, scrolling frame stands outside it: it is drawn
+// and takes presses where the frame would have cut it away.
+TEST(Mouse, AFloatingLayerIsNotCutByTheFrameItStandsIn) {
+    Log log;
+    test::Harness h([&](Window&, Ctx<test::TestView>&) {
+        Box frame = div();
+        frame.size(px(50)).relative();
+        ui::frame(frame);
+        frame.child(div().relative().h(px(200)).child(deferred(
+            AnyElement(div()
+                           .absolute()
+                           .left(px(0))
+                           .top(px(60))
+                           .size(px(40))
+                           .bg(Color::rgb(0xff0000))
+                           .on_down(MouseButton::Left, [&](const MouseDownEvent&,
+                                                           Window&) { log.push_back("menu"); })),
+            1)));
+        return AnyElement(div().size(full()).child(std::move(frame)));
+    });
+    QImage img = h.frame();
+    EXPECT_TRUE(test::near_color(test::pixel(img, 20, 80), Qt::red));
+    h.press({20, 80});
+    EXPECT_EQ(log, Log{"menu"});
+}
+
 TEST(Mouse, ClickNeedsPressAndReleaseOnTheSameElement) {
     int a = 0, b = 0;
     test::Harness h([&](Window&, Ctx<test::TestView>&) {

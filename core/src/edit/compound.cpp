@@ -317,6 +317,12 @@ std::vector<std::pair<std::string, Clip>> clip_id_pairs(std::vector<Clip> clips)
     return out;
 }
 
+void keep_compound_list(json::OpenKeys& keys) {
+    json::OpenKeys kept;
+    if (const Json* all = keys.find("compounds")) kept.put("compounds", *all);
+    keys = std::move(kept);
+}
+
 Project compound_inner_project(const Project& outer, const CompoundContents& contents) {
     Project inner = outer;
     inner.tracks = contents.tracks;
@@ -324,9 +330,7 @@ Project compound_inner_project(const Project& outer, const CompoundContents& con
     for (auto& [id, c] : clip_id_pairs(contents.clips))
         inner.clips.emplace(std::move(id), std::move(c));
     inner.markers.clear();
-    json::OpenKeys kept;
-    if (const Json* all = outer.extra.find("compounds")) kept.put("compounds", *all);
-    inner.extra = std::move(kept);
+    keep_compound_list(inner.extra);
     return inner;
 }
 

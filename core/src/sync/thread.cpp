@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <system_error>
 
 #include "tavelin/core/signal_stack.h"
@@ -55,6 +56,16 @@ ThreadSignalStack::~ThreadSignalStack() {
     stack_t off{};
     off.ss_flags = SS_DISABLE;
     sigaltstack(&off, nullptr);
+}
+
+void keep_thread_signal_stack() {
+    thread_local bool looked = false;
+    thread_local std::unique_ptr<ThreadSignalStack> kept;
+    if (looked) return;
+    looked = true;
+    stack_t now{};
+    if (sigaltstack(nullptr, &now) == 0 && !(now.ss_flags & SS_DISABLE)) return;
+    kept = std::make_unique<ThreadSignalStack>();
 }
 
 Result<std::thread> start_thread(std::string name, std::function<void()> body) {

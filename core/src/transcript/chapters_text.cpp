@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <map>
+#include <optional>
 #include <string>
 
 #include "tavelin/core/transcript/chapter_helpers.h"
@@ -186,7 +186,8 @@ ChapterTitlesPrompt chapter_titles_prompt(const std::vector<std::string>& sectio
 
 std::optional<std::vector<std::string>> parse_chapter_titles_reply(std::string_view reply,
                                                                    std::size_t count) {
-    std::map<std::uint64_t, std::string> titles;
+    // Slot n - 1 holds title n; a later line with the same number replaces it.
+    std::vector<std::optional<std::string>> titles(count);
     for_each_line(reply, [&](std::string_view raw) {
         const std::string trimmed = trim_unicode_space(raw);
         const std::string line = trim_unicode_space(strip_front(trimmed, "#*-"));
@@ -199,11 +200,10 @@ std::optional<std::vector<std::string>> parse_chapter_titles_reply(std::string_v
         std::string title =
             trim_unicode_space(strip_front(std::string_view(line).substr(digits), " )-.:"));
         title = first_characters(trim_unicode_space(strip_ends(title, "\"*`")), 80);
-        if (!title.empty() && n >= 1 && n <= count) titles[n] = std::move(title);
+        if (!title.empty() && n >= 1 && n <= count) titles[n - 1] = std::move(title);
     });
-    if (titles.size() != count) return std::nullopt;
-    std::vector<std::string> out;
-    for (auto& [n, title] : titles) out.push_back(std::move(title));
+    std::vector<std::string> out = present_titles(titles);
+    if (out.size() != count) return std::nullopt;
     return out;
 }
 

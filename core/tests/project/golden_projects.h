@@ -297,4 +297,260 @@ inline constexpr const char* reordered_project = R"({"zeta": 0, "clips": {
       "settings": {"aspect": "9:16", "fps": 30, "background": "#000000"},
       "assets": {}, "tracks": [], "coverTime": 3, "alpha": [1.50]})";
 
+// Hand-edited files, each in the writer's own form, so each must come back byte for byte.
+// Edge values: the extremes of each number kind, escapes, empty texts, a set 0, and a clip
+// whose key is not its "id".
+inline constexpr const char* edge_values_project = R"({
+  "schemaVersion": 1,
+  "id": "",
+  "name": "\u0001\t\"q\" \\ é ☕",
+  "createdAt": "",
+  "updatedAt": "9999-12-31T23:59:59.000Z",
+  "settings": {
+    "aspect": "16:9",
+    "fps": 60,
+    "background": "#ffffff",
+    "magnetic": false
+  },
+  "assets": {
+    "pic": {
+      "id": "pic",
+      "kind": "image",
+      "name": "",
+      "duration": 0.0,
+      "width": 0,
+      "height": 4294967295,
+      "hasAudio": false,
+      "src": "",
+      "size": 18446744073709551615
+    }
+  },
+  "tracks": [
+    {
+      "id": "v",
+      "kind": "video",
+      "name": "",
+      "muted": false,
+      "solo": false,
+      "locked": false,
+      "hidden": false
+    }
+  ],
+  "clips": {
+    "k1": {
+      "type": "media",
+      "id": "other",
+      "trackId": "v",
+      "start": 1e-6,
+      "duration": 1e+16,
+      "assetId": "pic",
+      "sourceIn": 5e-324,
+      "speed": 0.1,
+      "volume": 1.7976931348623157e+308,
+      "fadeIn": -0.0,
+      "fadeOut": 0.30000000000000004,
+      "audioMuted": true,
+      "transform": {
+        "x": -1e-300,
+        "y": 0.5,
+        "scale": 1.0,
+        "rotation": 0.0,
+        "opacity": 0.0
+      },
+      "crop": {
+        "top": 0.0,
+        "right": 0.0,
+        "bottom": 0.0,
+        "left": 0.0
+      },
+      "speedRamp": [],
+      "big": 18446744073709551615,
+      "least": -9223372036854775808,
+      "beyond": 1.8446744073709552e+19,
+      "one": 1.0
+    }
+  },
+  "markers": [],
+  "transcripts": {},
+  "coverTime": 0.0
+})";
+
+// Unknown keys in every record that keeps them, and an asset whose key is not its "id".
+inline constexpr const char* unknown_keys_project = R"({
+  "schemaVersion": 1,
+  "id": "unknown001",
+  "name": "Unknown keys",
+  "createdAt": "2024-02-29T12:34:56.000Z",
+  "updatedAt": "2024-02-29T12:34:56.000Z",
+  "settings": {
+    "aspect": "9:16",
+    "fps": 30,
+    "background": "#000000",
+    "later": {
+      "a": [
+        1,
+        "b"
+      ]
+    }
+  },
+  "assets": {
+    "media1": {
+      "id": "renamed",
+      "kind": "audio",
+      "name": "voice.wav",
+      "duration": 4.0,
+      "hasAudio": true,
+      "src": "/media/voice.wav",
+      "smoothPreview": false,
+      "fromAnotherVersion": null
+    }
+  },
+  "tracks": [
+    {
+      "id": "aud",
+      "kind": "audio",
+      "name": "Audio 1",
+      "muted": false,
+      "solo": false,
+      "locked": false,
+      "hidden": false,
+      "height": 64
+    }
+  ],
+  "clips": {
+    "s1": {
+      "type": "media",
+      "id": "s1",
+      "trackId": "aud",
+      "start": 0.0,
+      "duration": 4.0,
+      "assetId": "media1",
+      "sourceIn": 0.0,
+      "speed": 1.0,
+      "volume": 1.0,
+      "fadeIn": 0.0,
+      "fadeOut": 0.0,
+      "audioMuted": false,
+      "transform": {
+        "x": 0.5,
+        "y": 0.5,
+        "scale": 1.0,
+        "rotation": 0.0,
+        "opacity": 1.0
+      },
+      "crop": {
+        "top": 0.0,
+        "right": 0.0,
+        "bottom": 0.0,
+        "left": 0.0
+      },
+      "z": true,
+      "a": []
+    }
+  },
+  "markers": [
+    {
+      "id": "m1",
+      "time": 1.0,
+      "label": "",
+      "color": "#ffffff",
+      "who": "me"
+    }
+  ],
+  "transcripts": {
+    "media1": {
+      "words": [],
+      "engine": "any"
+    }
+  },
+  "coverTime": 0.0,
+  "zzz": "last",
+  "aaa": "first"
+})";
+
+// Keys that only byte order sorts right, and two clips with one "id" under different keys.
+inline constexpr const char* byte_order_project = R"({
+  "schemaVersion": 1,
+  "id": "order00001",
+  "name": "Byte order",
+  "createdAt": "2024-02-29T12:34:56.000Z",
+  "updatedAt": "2024-02-29T12:34:56.000Z",
+  "settings": {
+    "aspect": "1:1",
+    "fps": 24,
+    "background": "#000000"
+  },
+  "assets": {},
+  "tracks": [
+    {
+      "id": "t",
+      "kind": "text",
+      "name": "Bleeps",
+      "muted": false,
+      "solo": false,
+      "locked": false,
+      "hidden": false
+    }
+  ],
+  "clips": {
+    "-": {
+      "type": "bleep",
+      "id": "-",
+      "trackId": "t",
+      "start": 0.0,
+      "duration": 1.0,
+      "sound": "tone",
+      "mute": "main"
+    },
+    "B": {
+      "type": "bleep",
+      "id": "same",
+      "trackId": "t",
+      "start": 2.0,
+      "duration": 1.0,
+      "sound": "tone",
+      "mute": "main"
+    },
+    "_": {
+      "type": "bleep",
+      "id": "_",
+      "trackId": "t",
+      "start": 4.0,
+      "duration": 1.0,
+      "sound": "tone",
+      "mute": "main"
+    },
+    "a": {
+      "type": "bleep",
+      "id": "a",
+      "trackId": "t",
+      "start": 6.0,
+      "duration": 1.0,
+      "sound": "tone",
+      "mute": "main"
+    },
+    "aa": {
+      "type": "bleep",
+      "id": "same",
+      "trackId": "t",
+      "start": 8.0,
+      "duration": 1.0,
+      "sound": "tone",
+      "mute": "main"
+    },
+    "é": {
+      "type": "bleep",
+      "id": "é",
+      "trackId": "t",
+      "start": 10.0,
+      "duration": 1.0,
+      "sound": "tone",
+      "mute": "main"
+    }
+  },
+  "markers": [],
+  "transcripts": {},
+  "coverTime": 0.0
+})";
+
 }  // namespace tavelin::core::test_projects

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -34,56 +35,100 @@ std::string strip_layout(const std::string& text) {
     return out;
 }
 
-TEST(ProjectFile, GoldenProjectRoundTripsByteForByte) {
+TEST(ProjectFile, GoldenProjectsRoundTripByteForByte) {
+    for (const char* text :
+         {golden_project, edge_values_project, unknown_keys_project, byte_order_project}) {
+        SCOPED_TRACE(text);
+        auto project = parse_project_json(text);
+        ASSERT_TRUE(project) << project.error().message;
+        EXPECT_EQ(project_to_json(*project), text);
+        EXPECT_EQ(project_to_compact_json(*project), strip_layout(text));
+        // What was written reads back as the same project.
+        auto again = parse_project_json(project_to_json(*project));
+        ASSERT_TRUE(again) << again.error().message;
+        EXPECT_EQ(*again, *project);
+    }
     auto project = parse_project_json(golden_project);
     ASSERT_TRUE(project) << project.error().message;
-    // The one asset whose own id differs from its key comes back under its key.
-    std::string expected = golden_project;
-    const auto at = expected.find(R"("id": "other")");
-    ASSERT_NE(at, std::string::npos);
-    expected.replace(at, 13, R"("id": "a2")");
-    EXPECT_EQ(project_to_json(*project), expected);
-    EXPECT_EQ(project_to_compact_json(*project), strip_layout(expected));
     EXPECT_EQ(project->clips.size(), 5u);
     EXPECT_EQ(project->clips.at("b").kind(), ClipKind::Media);
-    EXPECT_EQ(project->assets.at("a2").id, "a2");
     EXPECT_TRUE(project->clips.at("A").as<CaptionClip>()->is_automatic());
 }
 
-// A hand-edited file whose member key and own "id" differ: the key wins, so every look-up by
-// a layer's or a selection's id finds the clip.
-TEST(ProjectFile, EveryClipTakesItsMemberKeyAsItsId) {
+// A hand-edited file may keep a clip under a key that is not its "id", or give two clips one
+// "id". Each is found again by its key, which is what the program looks clips up by, and its
+// "id" is written back as it was read.
+TEST(ProjectFile, AClipUnderAnotherKeyKeepsBothAndIsFoundByItsKey) {
     auto text_with = [](std::string clips) {
         return std::string(R"({"schemaVersion":1,"id":"p","name":"n","createdAt":"c",)") +
                R"("updatedAt":"u","settings":{"aspect":"16:9","fps":30,"background":"#000000"},)" +
-               R"("assets":{},"tracks":[],"clips":{)" + clips + "}}";
+               R"("assets":{},"tracks":[],"clips":{)" + clips +
+               R"(},"markers":[],"transcripts":{},"coverTime":0.0})";
     };
-    auto bleep = [](const char* key, const char* id) {
+    auto bleep = [](const char* key, const char* id, const char* start = "0.0") {
         return std::string("\"") + key + R"(":{"type":"bleep","id":")" + id +
-               R"(","trackId":"t","start":0.0,"duration":1.0,"sound":"tone","mute":"main"})";
+               R"(","trackId":"t","start":)" + start +
+               R"(,"duration":1.0,"sound":"tone","mute":"main"})";
     };
-    // A file whose keys and ids agree is written back byte for byte: the golden test above.
     struct Case {
         std::string clips;
         std::vector<std::string> keys;
-        std::string written;
     };
     const Case cases[] = {
-        {bleep("k1", "other"), {"k1"}, bleep("k1", "k1")},
-        {bleep("a", "x") + "," + bleep("b", "x"),
-         {"a", "b"},
-         bleep("a", "a") + "," + bleep("b", "b")},
-        {bleep("c", "c"), {"c"}, bleep("c", "c")},
+        {bleep("k1", "other"), {"k1"}},
+        {bleep("a", "x") + "," + bleep("b", "x", "2.0"), {"a", "b"}},
+        {bleep("c", "c"), {"c"}},
+        {bleep("x", "y") + "," + bleep("y", "x", "2.0"), {"x", "y"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clips);
-        auto project = parse_project_json(text_with(c.clips));
+        const std::string text = text_with(c.clips);
+        auto project = parse_project_json(text);
         ASSERT_TRUE(project) << project.error().message;
         ASSERT_EQ(project->clips.size(), c.keys.size());
-        for (const auto& key : c.keys) EXPECT_EQ(project->clips.at(key).id(), key);
-        const std::string written = project_to_compact_json(*project);
-        EXPECT_NE(written.find(c.written), std::string::npos) << written;
+        // The ids the timeline gives out are the keys, so each finds its clip again.
+        auto on_track = project->clips_on_track("t");
+        std::sort(on_track.begin(), on_track.end());
+        EXPECT_EQ(on_track, c.keys);
+        for (const auto& id : on_track) EXPECT_EQ(project->clips.at(id).track_id(), "t");
+        EXPECT_EQ(project_to_compact_json(*project), text);
     }
+}
+
+// A copy of such a clip is the program's own clip: it writes its own id, and the clip it was
+// copied from still writes the file's.
+TEST(ProjectFile, ACopyOfAClipUnderAnotherKeyWritesItsOwnId) {
+    auto project = parse_project_json(byte_order_project);
+    ASSERT_TRUE(project) << project.error().message;
+    const auto copies = project->duplicate_clips({"B"});
+    ASSERT_EQ(copies.size(), 1u);
+    const auto right = project->split_clip("aa", 8.5);
+    ASSERT_TRUE(right);
+    const std::string written = project_to_compact_json(*project);
+    for (const std::string& id : {copies[0], *right}) {
+        EXPECT_NE(written.find("\"" + id + R"(":{"type":"bleep","id":")" + id + "\""),
+                  std::string::npos)
+            << written;
+    }
+    for (const char* kept : {R"("B":{"type":"bleep","id":"same")",
+                             R"("aa":{"type":"bleep","id":"same","trackId":"t","start":8.0,)"
+                             R"("duration":0.5,)"})
+        EXPECT_NE(written.find(kept), std::string::npos) << written;
+}
+
+// The program finds an asset by its key too: a clip added for it names the key, and the asset
+// still writes the file's "id".
+TEST(ProjectFile, AnAssetUnderAnotherKeyIsUsedByItsKey) {
+    auto project = parse_project_json(unknown_keys_project);
+    ASSERT_TRUE(project) << project.error().message;
+    const auto added = project->add_asset_clip("media1", std::nullopt, 0.0, false);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(project->clips.at(*added).as<MediaClip>()->asset_id, "media1");
+    const std::string written = project_to_compact_json(*project);
+    EXPECT_NE(written.find(R"("assets":{"media1":{"id":"renamed",)"), std::string::npos) << written;
+    EXPECT_NE(written.find("\"" + *added + R"(":{"type":"media","id":")" + *added + "\""),
+              std::string::npos)
+        << written;
 }
 
 TEST(ProjectFile, ReadsWhatTheWriterReorders) {
@@ -371,7 +416,8 @@ TEST(ProjectFile, RepeatedMapKeysKeepTheLaterRecord) {
     ASSERT_TRUE(p) << p.error().message;
     ASSERT_EQ(p->clips.size(), 1u);
     EXPECT_EQ(p->clips.at("k").start(), 2.0);
-    EXPECT_EQ(p->clips.at("k").id(), "k");  // the key, as for every clip
+    EXPECT_NE(project_to_compact_json(*p).find(R"("k":{"type":"bleep","id":"second")"),
+              std::string::npos);
 }
 
 TEST(ProjectFile, WritingRefusesNothingButTheCheckFindsNonFiniteFields) {

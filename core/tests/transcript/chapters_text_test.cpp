@@ -53,6 +53,7 @@ TEST(ChaptersText, TitlesReply) {
         {"0. Zero\n1. One", 1, std::vector<std::string>{"One"}},
         {"99999999999999999999. Huge\n1. One", 1, std::vector<std::string>{"One"}},
         {"1. One\n2. ", 2, std::nullopt},
+        {"3. Three\n1. One\n2. Two", 3, std::vector<std::string>{"One", "Two", "Three"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(parse_chapter_titles_reply(c.reply, c.count), c.titles) << c.reply;

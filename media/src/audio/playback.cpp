@@ -18,6 +18,7 @@
 #include "audio/audio_layer.h"
 #include "audio/output_latency.h"
 #include "audio/output_ring.h"
+#include "tavelin/core/signal_stack.h"
 #include "tavelin/core/thread.h"
 #include "tavelin/media/audio/mixer.h"
 
@@ -162,6 +163,8 @@ namespace {
 
 int fill_output_buffer(const void*, void* output, unsigned long frame_count,
                        const PaStreamCallbackTimeInfo* time, PaStreamCallbackFlags, void* user) {
+    // PortAudio's own thread: it gets its signal stack on the first call.
+    core::keep_thread_signal_stack();
     auto& s = *static_cast<Playback::State*>(user);
     if (time)
         s.latency_us.store(audio::output_latency_us(time->outputBufferDacTime, time->currentTime));

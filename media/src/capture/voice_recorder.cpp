@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "audio/audio_layer.h"
+#include "tavelin/core/signal_stack.h"
 
 namespace tavelin::media {
 
@@ -16,6 +17,8 @@ constexpr std::size_t kRingSamples = 480000;
 
 int on_block(const void* input, void*, unsigned long frames, const PaStreamCallbackTimeInfo*,
              PaStreamCallbackFlags, void* user) {
+    // PortAudio's own thread: it gets its signal stack on the first call.
+    core::keep_thread_signal_stack();
     auto* state = static_cast<MicrophoneState*>(user);
     const std::size_t count = frames * static_cast<std::size_t>(state->channels);
     take_microphone_block(*state, input ? static_cast<const float*>(input) : nullptr,

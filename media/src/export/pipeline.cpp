@@ -16,6 +16,8 @@
 #include "export/pixel_threads.h"
 #include "export/stages.h"
 #include "tavelin/core/thread.h"
+#include "tavelin/media/export_sample.h"
+#include "tavelin/media/picture_memory.h"
 #include "tavelin/media/probe.h"
 
 namespace tavelin::media {
@@ -90,6 +92,10 @@ ExportTiming* timing_record() {
     ExportTiming& t = export_timing();
     return t.enabled ? &t : nullptr;
 }
+
+// How long an export waits for size samples to end: a stopped one ends within a frame or
+// two; one that was not stopped is not waited out.
+constexpr std::chrono::milliseconds kSamplesGiveWay{3000};
 
 // From this many draw threads on, frames rather than rows are what runs side by side.
 constexpr std::uint32_t kWholeFrameDrawThreads = 4;
@@ -335,6 +341,8 @@ AvResult<std::filesystem::path> run_export(const ExportSettings& settings,
     if (s.sound_only) {
         r = sound_only_export(s, stop, progress);
     } else {
+        // The size samples are stopped as an export starts; their memory goes first.
+        wait_for_size_samples(kSamplesGiveWay);
         const std::uint32_t draw_count = export_draw_threads(processors());
         // Without its own threads the export still runs, on the shared pool.
         auto pool = PixelThreads::start(draw_count + 1);
@@ -344,6 +352,7 @@ AvResult<std::filesystem::path> run_export(const ExportSettings& settings,
         if (!r && r.error() == AVERROR_INVALIDDATA && unreadable_source)
             *unreadable_source = unreadable.path();
     }
+    release_picture_memory();
     if (ExportTiming* timing = timing_record()) {
         const double total =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

@@ -32,7 +32,6 @@ void raise_x11_window(const NativeWindow& window) {
     if (!display) return;
     x->XMapRaised(display, window.x11_window);
     x->XFlush(display);
-    x->XSync(display, 0);
     x->XCloseDisplay(display);
 }
 

@@ -3,6 +3,7 @@
 // loop, draw threads and video encoder, but no file, no sound, and a writer that only notes
 // each packet's time and size.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <utility>
@@ -28,5 +29,9 @@ using SampledPackets = std::vector<std::pair<double, std::int32_t>>;
 AvResult<std::vector<SampledPackets>> sample_video_packets(const ExportSettings& settings,
                                                            std::span<const SampleStretch> stretches,
                                                            const std::atomic<bool>& stop);
+
+// Waits, at most `most`, until no sample is under way: an export that has stopped the samples
+// lets their memory go before its own comes.
+void wait_for_size_samples(std::chrono::milliseconds most);
 
 }  // namespace tavelin::media

@@ -10,4 +10,8 @@ namespace tavelin::media {
 // against 1 ms for a 1080p conversion, measured). These settings keep such blocks in the heap.
 void keep_picture_memory();
 
+// Hands back to the kernel what the heap kept of freed pictures and encoder state, once a
+// burst of picture work (an export, a size sample) is over.
+void release_picture_memory();
+
 }  // namespace tavelin::media

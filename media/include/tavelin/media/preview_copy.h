@@ -95,7 +95,7 @@ struct PreviewCopyShared {
     std::set<std::string> let_go;
     std::mutex deferred_mu;
     // Copies whose deletion failed while they were read; retried later.
-    std::vector<std::string> deferred_deletions;
+    std::vector<std::filesystem::path> deferred_deletions;
     std::atomic<bool> stop{false};
 
     // The copy to read for a source, when one is ready.
@@ -105,6 +105,11 @@ struct PreviewCopyShared {
     // Deletes what deletion could not remove before; those still failing stay listed.
     void retry_pending_deletes();
 };
+
+// Deletes each waiting copy not in use; one in use leaves the list without being deleted, and
+// one whose deletion failed stays while its file is still there.
+void retry_deferred_deletions(std::vector<std::filesystem::path>& waiting,
+                              const std::vector<std::filesystem::path>& in_use);
 
 struct PreviewCopyCache {
     std::shared_ptr<PreviewCopyShared> shared;

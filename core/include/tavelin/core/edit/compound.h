@@ -39,6 +39,9 @@ Result<std::string> make_compound_clip(Project& project, const std::vector<std::
 // (a copy of the clip's id, the clip) for each clip, in order: the entries of a clip map.
 std::vector<std::pair<std::string, Clip>> clip_id_pairs(std::vector<Clip> clips);
 
+// Open keys less everything but "compounds", as a compound opened for editing keeps them.
+void keep_compound_list(json::OpenKeys& keys);
+
 // The compound's own timeline as a project to edit: the outer project with the compound's
 // tracks and clips, no markers, and of its open keys only "compounds".
 Project compound_inner_project(const Project& outer, const CompoundContents& contents);
