@@ -100,12 +100,15 @@ frame_notice_start="This project's frame rate or size is more than a video can h
 loop_notice="\"Loop\" holds a copy of itself, so it can't be played. It's left out of the preview and the export."
 harness_xvfb 1600x1000x24
 
+# A sanitized program holds freed memory in quarantine and keeps shadow memory beside it.
+memory_factor=1
+[ -z "${TAVELIN_SANITIZED:-}" ] || memory_factor=3
 resident_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$HARNESS_PID/status"; }
 check_alive() {  # WHAT [LIMIT-KB]
   kill -0 "$HARNESS_PID" 2>/dev/null || harness_fail "$1: the editor ended"
   local kb
   kb="$(resident_kb)"
-  [ "${kb:-0}" -lt "${2:-1048576}" ] || harness_fail "$1: resident memory ${kb} kB"
+  [ "${kb:-0}" -lt $((${2:-1048576} * memory_factor)) ] || harness_fail "$1: resident memory ${kb} kB"
   if ((kb > peak_kb)); then peak_kb=$kb; fi
   if [ -z "${2:-}" ] && ((kb > opened_kb)); then opened_kb=$kb; fi
 }
