@@ -219,16 +219,18 @@ harness_start() {
   HARNESS_LOG="$HARNESS_HOME/stderr.log"
 }
 
-# Sends raw text on one connection and prints the first N reply lines.
+# Sends raw text on one connection and prints the first N reply lines. The lines are read by
+# head, a block at a time: bash's read takes a socket a byte at a time, which for a reply of
+# megabytes (a large project) is millions of calls.
 harness_send() {  # TEXT N
-  local text="$1" n="$2" line fd
+  local text="$1" n="$2" fd out got
   exec {fd}<>"/dev/tcp/127.0.0.1/$HARNESS_PORT" || harness_fail "cannot connect to the port"
   printf '%s' "$text" >&"$fd"
-  for ((i = 0; i < n; i++)); do
-    IFS= read -r -t 20 line <&"$fd" || { exec {fd}>&-; harness_fail "no reply $((i + 1)) of $n"; }
-    printf '%s\n' "$line"
-  done
+  out="$(timeout $((20 * n)) head -n "$n" <&"$fd")" || true
   exec {fd}>&-
+  got="$(printf '%s' "$out" | grep -c '')" || true
+  [ "$got" -ge "$n" ] || harness_fail "no reply $((got + 1)) of $n"
+  printf '%s\n' "$out"
 }
 
 # One reply line per command, in order.
