@@ -1,7 +1,7 @@
 #pragma once
 // What the view keeps for the Colour tab's grading controls: the filter row's unfolding, the
 // wheels' and the curve box's bounds as last laid out, their drags between the press and the
-// release, the curve channel and the scope shown. Part of the view's inspector state.
+// release, the curve channel and the scope shown. Held in the view's inspector state.
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 // What the view keeps for its looks: the paste-look chooser's ticks and the filter tiles'
-// previews. Part of the view's inspector state.
+// previews. Held in the view's inspector state.
 #include <array>
 #include <memory>
 #include <optional>

@@ -23,7 +23,7 @@ using ui::rem;
 
 namespace {
 
-enum Part : std::size_t { Colour, Framing, CropPart, Sound, Speed, Transition };
+enum PasteRow : std::size_t { Colour, Framing, CropPart, Sound, Speed, Transition };
 
 constexpr std::array<std::string_view, 4> kColourKeys = {"look", "lut", "curves", "grade"};
 

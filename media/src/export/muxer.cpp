@@ -222,7 +222,7 @@ bool same_headers(const AVCodecContext* a, const AVCodecContext* b) {
             std::memcmp(a->extradata, b->extradata, std::size_t(a->extradata_size)) == 0);
 }
 
-// Part starts that rise from above 0 to below the frame count; anything else gets one encoder.
+// Starts of parts that rise from above 0 to below the frame count; anything else gets one encoder.
 bool usable_starts(const MuxArgs& a) {
     std::int64_t last = 0;
     for (std::int64_t at : a.part_starts) {
