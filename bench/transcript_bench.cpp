@@ -56,7 +56,7 @@ void BM_TimelineWords(benchmark::State& state) {
 
 void BM_ParseTranscriptText(benchmark::State& state) {
     const core::Project p = bench::two_hour_project();
-    const std::string text = p.transcripts.at("talk").dump();
+    const std::string text = p.transcripts.at("talk")->dump();
     for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(text));
 }
 

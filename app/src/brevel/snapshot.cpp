@@ -291,6 +291,10 @@ bool same(const core::Aspect& a, const core::Aspect& b) {
 }
 // Declared ahead of the containers that hold them.
 bool same(const core::Json& a, const core::Json& b);
+// Copies that still share their value are the same without a look at it.
+bool same(const core::SharedJson& a, const core::SharedJson& b) {
+    return a.shares(b) || same(a.get(), b.get());
+}
 bool same(const core::Keyframe& a, const core::Keyframe& b);
 bool same(const core::FocusZoom& a, const core::FocusZoom& b);
 bool same(const core::CaptionWord& a, const core::CaptionWord& b);
@@ -551,7 +555,7 @@ bool nonfinite(const core::Asset& a) {
 bool nonfinite(const core::Track&) {
     return false;
 }
-bool nonfinite(const core::Json&) {
+bool nonfinite(const core::SharedJson&) {
     return false;
 }
 bool nonfinite(const core::Marker& m) {
@@ -825,7 +829,9 @@ struct SnapshotAccess {
             }
         return true;
     }
-    static const Runs<core::Json>& transcripts(const ProjectSnapshot& s) { return s.transcripts_; }
+    static const Runs<core::SharedJson>& transcripts(const ProjectSnapshot& s) {
+        return s.transcripts_;
+    }
 
     template <class T>
     static std::size_t count_shared(const Runs<T>& a, const Runs<T>& b) {

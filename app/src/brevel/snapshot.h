@@ -67,7 +67,7 @@ private:
     Runs<core::Asset> assets_;
     std::vector<Ptr<core::Track>> tracks_;
     Runs<core::Clip> clips_;
-    Runs<core::Json> transcripts_;
+    Runs<core::SharedJson> transcripts_;
 
     friend struct SnapshotAccess;
 };

@@ -28,11 +28,12 @@ void store_heard_words(core::Project& project, const MomentsListenMessage& heard
     auto words = replace_heard_words(core::transcript_words_of(project, heard.asset_id),
                                      heard.words, heard.from, heard.to);
     const auto old = project.transcripts.find(heard.asset_id);
-    const core::Json kept = old != project.transcripts.end() ? old->second : core::Json::object();
+    const core::SharedJson kept =
+        old != project.transcripts.end() ? old->second : core::SharedJson();
     core::store_transcript(project, heard.asset_id, words, std::nullopt);
-    core::Json& entry = project.transcripts.at(heard.asset_id);
+    core::Json& entry = project.transcripts.at(heard.asset_id).edit();
     if (kept.is_object())
-        for (auto it = kept.begin(); it != kept.end(); ++it)
+        for (auto it = kept->begin(); it != kept->end(); ++it)
             if (it.key() != "words") entry[it.key()] = it.value();
 }
 

@@ -184,12 +184,12 @@ TEST(TimelineGestures, CancelPutsThePressCopyBackAndLaterMovesDoNothing) {
 TEST(TimelineGestures, DragStepsNeverCopyTheTranscripts) {
     Gesture g;
     g.b.project.transcripts["asset-1"] = core::Json{{"words", core::Json::array({"a", "b"})}};
-    const core::Json* held = &g.b.project.transcripts.at("asset-1");
+    const core::Json* held = &g.b.project.transcripts.at("asset-1").get();
     press_clip_body(g.b, "B", g.x(5.5), kVideoRowY, {}, 1);
     for (double t : {6.0, 6.5, 7.0}) timeline_pointer_move(g.b, g.x(t), kVideoRowY, true);
-    EXPECT_EQ(&g.b.project.transcripts.at("asset-1"), held);
+    EXPECT_EQ(&g.b.project.transcripts.at("asset-1").get(), held);
     cancel_clip_press(g.b);
-    EXPECT_EQ(&g.b.project.transcripts.at("asset-1"), held);
+    EXPECT_EQ(&g.b.project.transcripts.at("asset-1").get(), held);
     EXPECT_EQ(g.b.project.transcripts.at("asset-1").at("words").size(), 2u);
 }
 

@@ -106,7 +106,7 @@ struct Placement {
     bool all_heard = true;
 };
 
-using Transcripts = std::map<std::string, Json>;
+using Transcripts = std::map<std::string, SharedJson>;
 
 // Clips are walked in id order; with heard_only the inaudible ones are left out. The words go
 // into spare's storage when given: a long project's list is megabytes, which the system

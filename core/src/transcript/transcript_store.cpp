@@ -12,7 +12,7 @@ Json* settable(Project& project, std::string_view asset_id) {
     auto it = project.transcripts.find(std::string(asset_id));
     if (it == project.transcripts.end()) return nullptr;
     if (it->second.is_null()) it->second = Json::object();
-    return it->second.is_object() ? &it->second : nullptr;
+    return it->second.is_object() ? &it->second.edit() : nullptr;
 }
 
 // The object's last key moves into the removed key's place, as every open map removes.
@@ -64,7 +64,7 @@ void set_transcript_covers(Project& project, std::string_view asset_id,
     if (!range) {
         auto it = project.transcripts.find(std::string(asset_id));
         if (it != project.transcripts.end() && it->second.is_object())
-            remove_moving_last(it->second, "covers");
+            remove_moving_last(it->second.edit(), "covers");
         return;
     }
     Json* t = settable(project, asset_id);

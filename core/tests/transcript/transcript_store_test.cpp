@@ -67,11 +67,11 @@ TEST(TranscriptStore, KeysInOrderRemovalMovesTheLastKeyAndReadersRefuseBadValues
 
     p.transcripts["null"] = nullptr;
     set_transcript_covers(p, "null", std::pair{1.0, 2.0});
-    EXPECT_EQ(p.transcripts.at("null").dump(), R"({"covers":[1.0,2.0]})");
+    EXPECT_EQ(p.transcripts.at("null")->dump(), R"({"covers":[1.0,2.0]})");
     p.transcripts["list"] = Json::array({1});
     set_transcript_made_with(p, "list", "en", "m");
     set_transcript_covers(p, "list", std::nullopt);
-    EXPECT_EQ(p.transcripts.at("list").dump(), "[1]");
+    EXPECT_EQ(p.transcripts.at("list")->dump(), "[1]");
 
     for (const char* covers : {"[5]", R"(["a",2])", "{}", "null"}) {
         p.transcripts["c"] = Json{{"covers", Json::parse(covers)}};

@@ -9,6 +9,7 @@
 
 #include "tavelin/core/edit/edit_types.h"
 #include "tavelin/core/json/record.h"
+#include "tavelin/core/json/shared_json.h"
 #include "tavelin/core/project/asset.h"
 #include "tavelin/core/project/clip.h"
 #include "tavelin/core/project/settings.h"
@@ -46,8 +47,8 @@ struct Project {
     // Keyed by clip id, in byte order.
     std::map<std::string, Clip> clips;
     std::vector<Marker> markers;
-    // Stored transcripts by asset id, kept as read.
-    std::map<std::string, Json> transcripts;
+    // Stored transcripts by asset id, kept as read; copies of the project share them.
+    std::map<std::string, SharedJson> transcripts;
     double cover_time = 0.0;
     // Among others "markIn", "markOut", "hiddenCaptionWords", "bleepSound".
     json::OpenKeys extra;

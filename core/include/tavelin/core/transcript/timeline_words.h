@@ -51,7 +51,7 @@ std::shared_ptr<StoredWordsCache> make_stored_words_cache();
 // cache; the lists of before are taken as they are when given (moved from), else placed. Lists
 // given as spare are no longer wanted: the new ones are placed in their storage.
 EditWordLists edit_word_lists_keeping_transcripts(const Project& before, const Project& after,
-                                                  const std::map<std::string, Json>& transcripts,
+                                                  const std::map<std::string, SharedJson>& transcripts,
                                                   StoredWordsCache& cache,
                                                   TimelineWordLists* known_before,
                                                   TimelineWordLists* spare = nullptr);
