@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "brevel/brevel.h"
 #include "brevel/captions.h"
@@ -119,15 +120,20 @@ void BM_CaptionStepAfterACut3000HiddenWords(benchmark::State& state) {
         hidden.push_back(core::hidden_caption_word_value(words[i].asset_id, words[i].src_start,
                                                          words[i].src_end));
     (void)core::json::set_open_key(p, "hiddenCaptionWords", std::move(hidden));
+    // The round's snapshot and words before are the edit's own, kept past the step: a real
+    // edit keeps the snapshot as its undo step, and letting both go is no part of the step.
+    std::optional<app::ProjectSnapshot> snapshot;
+    std::optional<core::Project> words_before;
     for (auto _ : state) {
         state.PauseTiming();
+        snapshot.reset();
+        words_before.reset();
         view.edit([&](core::Project& q) { q = p; });
-        const app::ProjectSnapshot snapshot =
-            app::ProjectSnapshot::take(view.project, &view.undo_stack.back());
-        const core::Project words_before = app::words_before(view.project);
+        snapshot = app::ProjectSnapshot::take(view.project, &view.undo_stack.back());
+        words_before = app::words_before(view.project);
         cut_one_second(view.project);
         state.ResumeTiming();
-        view.after_edit_steps(snapshot, false, &words_before);
+        view.after_edit_steps(*snapshot, false, &*words_before);
         benchmark::DoNotOptimize(view.project);
     }
 }

@@ -105,9 +105,10 @@ void remake_caption_clips(core::Project& project, std::size_t max_words, bool cl
     std::vector<const core::TimelineWord*> shown;
     shown.reserve(order.size());
     std::vector<std::size_t> group_ends;
+    core::HiddenWordIndex::Hint hint;
     for (const core::TimelineWord* w : order) {
         const double mid = (w->start + w->end) / 2;
-        if (kept.covers(mid) || hidden.contains(w->asset_id, w->src_start, w->src_end)) {
+        if (kept.covers(mid) || hidden.contains(w->asset_id, w->src_start, w->src_end, hint)) {
             if (group_ends.empty() ? !shown.empty() : group_ends.back() != shown.size())
                 group_ends.push_back(shown.size());
             continue;

@@ -160,15 +160,35 @@ HiddenWordIndex::HiddenWordIndex(std::vector<HiddenWordEntry> entries) {
 }
 
 bool HiddenWordIndex::contains(std::string_view asset_id, double start, double end) const {
+    Hint hint;
+    return contains(asset_id, start, end, hint);
+}
+
+bool HiddenWordIndex::contains(std::string_view asset_id, double start, double end,
+                               Hint& hint) const {
     if (std::isnan(start) || std::isnan(end)) return false;
-    const auto asset =
-        std::lower_bound(by_asset_.begin(), by_asset_.end(), asset_id,
-                         [](const auto& group, std::string_view id) { return group.first < id; });
-    if (asset == by_asset_.end() || asset->first != asset_id) return false;
-    const auto& times = asset->second;
-    // The first entry whose start is not more than a millisecond below.
-    auto it = std::lower_bound(times.begin(), times.end(), start - kSameTime,
-                               [](const Times& e, double from) { return e.start < from; });
+    if (hint.asset >= by_asset_.size() || by_asset_[hint.asset].first != asset_id) {
+        const auto asset = std::lower_bound(
+            by_asset_.begin(), by_asset_.end(), asset_id,
+            [](const auto& group, std::string_view id) { return group.first < id; });
+        if (asset == by_asset_.end() || asset->first != asset_id) return false;
+        hint = {static_cast<std::size_t>(asset - by_asset_.begin()), 0};
+    }
+    const auto& times = by_asset_[hint.asset].second;
+    // The first entry whose start is not more than a millisecond below: a few steps on from
+    // the hint, else searched for on the side of it where it lies.
+    const double from = start - kSameTime;
+    auto below = [](const Times& e, double t) { return e.start < t; };
+    auto it = times.begin() + static_cast<std::ptrdiff_t>(std::min(hint.at, times.size()));
+    if (it != times.begin() && !below(*std::prev(it), from)) {
+        it = std::lower_bound(times.begin(), it, from, below);
+    } else {
+        constexpr int kSteps = 4;
+        for (int step = 0; step < kSteps && it != times.end() && below(*it, from); ++step) ++it;
+        if (it != times.end() && below(*it, from))
+            it = std::lower_bound(it, times.end(), from, below);
+    }
+    hint.at = static_cast<std::size_t>(it - times.begin());
     for (; it != times.end() && it->start <= start + kSameTime; ++it)
         if (std::abs(it->start - start) < kSameTime && std::abs(it->end - end) < kSameTime)
             return true;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -133,13 +134,35 @@ TEST(Collections, HiddenWordIndexMatchesWithinAMillisecond) {
         {"a", nan, 9.0, false},  // a NaN time never matches
         {"a", 1.0, nan, false},
     };
+    // Alone, and as one walk that carries its hint from case to case (rising, falling and
+    // jumping between assets), then in reverse.
+    HiddenWordIndex::Hint hint, back;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.asset) + " " + std::to_string(c.start));
         EXPECT_EQ(index.contains(c.asset, c.start, c.end), c.hidden);
+        EXPECT_EQ(index.contains(c.asset, c.start, c.end, hint), c.hidden);
     }
+    for (auto c = std::rbegin(cases); c != std::rend(cases); ++c)
+        EXPECT_EQ(index.contains(c->asset, c->start, c->end, back), c->hidden) << c->start;
     EXPECT_TRUE(HiddenWordIndex({}).empty());
     EXPECT_TRUE(HiddenWordIndex({{"a", nan, 1.0}}).empty());
     EXPECT_FALSE(HiddenWordIndex({}).contains("a", 1.0, 1.3));
+}
+
+// A walk over many entries that moves by more than the few steps tried from the hint, both
+// ways, finds what a search from scratch finds.
+TEST(Collections, HiddenWordIndexWalkMatchesALookUpFromScratch) {
+    std::vector<HiddenWordEntry> entries;
+    for (int i = 0; i < 200; ++i) entries.push_back({"a", i * 0.5, i * 0.5 + 0.3});
+    const HiddenWordIndex index(entries);
+    HiddenWordIndex::Hint hint;
+    for (const double start : {0.0, 0.5, 0.25, 40.0, 40.5, 3.0, 99.5, 99.6, 0.0005, 50.0}) {
+        SCOPED_TRACE(start);
+        EXPECT_EQ(index.contains("a", start, start + 0.3, hint),
+                  index.contains("a", start, start + 0.3));
+    }
+    EXPECT_TRUE(index.contains("a", 3.0, 3.3, hint));
+    EXPECT_FALSE(index.contains("a", 3.25, 3.55, hint));
 }
 
 }  // namespace

@@ -25,6 +25,13 @@ class HiddenWordIndex {
 public:
     explicit HiddenWordIndex(std::vector<HiddenWordEntry> entries);
     bool contains(std::string_view asset_id, double start, double end) const;
+    // Where the last look-up ended. Words come in time order, which for a take cut in order is
+    // the order of their source times too: the next search then starts a step or two on.
+    struct Hint {
+        std::size_t asset = static_cast<std::size_t>(-1);
+        std::size_t at = 0;
+    };
+    bool contains(std::string_view asset_id, double start, double end, Hint& hint) const;
     bool empty() const { return empty_; }
 
 private:
