@@ -5,6 +5,7 @@
 //
 // Only a copy that is the value's sole holder is changed in place; any other is given its own
 // value first, so a holder never sees a change it did not make.
+#include <atomic>
 #include <memory>
 #include <utility>
 
@@ -26,10 +27,15 @@ public:
 
     // The value to change, no longer shared with any other copy.
     Json& edit() {
-        if (!held_)
+        if (!held_) {
             held_ = std::make_shared<Json>();
-        else if (held_.use_count() != 1)
+        } else if (held_.use_count() != 1) {
             held_ = std::make_shared<Json>(*held_);
+        } else {
+            // A copy on another thread may have just let go: its reads come before this
+            // change.
+            std::atomic_thread_fence(std::memory_order_acquire);
+        }
         return *held_;
     }
     SharedJson& operator=(Json value) {

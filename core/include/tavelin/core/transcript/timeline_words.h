@@ -50,11 +50,10 @@ std::shared_ptr<StoredWordsCache> make_stored_words_cache();
 // over the given transcripts (neither project's own are read), reading the stored words through
 // cache; the lists of before are taken as they are when given (moved from), else placed. Lists
 // given as spare are no longer wanted: the new ones are placed in their storage.
-EditWordLists edit_word_lists_keeping_transcripts(const Project& before, const Project& after,
-                                                  const std::map<std::string, SharedJson>& transcripts,
-                                                  StoredWordsCache& cache,
-                                                  TimelineWordLists* known_before,
-                                                  TimelineWordLists* spare = nullptr);
+EditWordLists edit_word_lists_keeping_transcripts(
+    const Project& before, const Project& after,
+    const std::map<std::string, SharedJson>& transcripts, StoredWordsCache& cache,
+    TimelineWordLists* known_before, TimelineWordLists* spare = nullptr);
 
 // Project::retime_caption_clips with timeline_words_preferring_audible of the project at hand.
 // Gives the spans of the hand-made caption clips as they now lie, in id order.
