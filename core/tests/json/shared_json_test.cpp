@@ -67,9 +67,7 @@ TEST(SharedJson, CopiesOnOtherThreadsNeverSeeAChange) {
     for (int round = 0; round < 50; ++round) {
         std::vector<std::thread> readers;
         for (int i = 0; i < 4; ++i)
-            readers.emplace_back([copy = mine, round] {
-                EXPECT_EQ(copy->at("n"), round);
-            });
+            readers.emplace_back([copy = mine, round] { EXPECT_EQ(copy->at("n"), round); });
         mine["n"] = round + 1;
         for (auto& t : readers) t.join();
         EXPECT_EQ(mine->at("n"), round + 1);
