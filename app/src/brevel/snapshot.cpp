@@ -239,7 +239,7 @@ bool bits_equal(const T& a, const T& b) {
 static_assert(sizeof(core::ClipBase) == 216 && sizeof(core::MediaClip) == 488 &&
                   sizeof(core::TextClip) == 328 && sizeof(core::CaptionClip) == 384 &&
                   sizeof(core::ShapeClip) == 312 && sizeof(core::BleepClip) == 376 &&
-                  sizeof(core::CaptionWord) == 72 && sizeof(core::Keyframe) == 40 &&
+                  sizeof(core::CaptionWord) == 144 && sizeof(core::Keyframe) == 40 &&
                   sizeof(core::Transform) == 40 && sizeof(core::Crop) == 32 &&
                   sizeof(core::FocusZoom) == 152 && sizeof(core::Asset) == 216 &&
                   sizeof(core::Track) == 104 && sizeof(core::Marker) == 128 &&
@@ -400,7 +400,8 @@ bool same(const core::FocusZoom& a, const core::FocusZoom& b) {
 }
 bool same(const core::CaptionWord& a, const core::CaptionWord& b) {
     return same(a.start, b.start) && same(a.end, b.end) && same(a.text, b.text) &&
-           same(a.extra, b.extra);
+           same(a.src_start, b.src_start) && same(a.src_end, b.src_end) &&
+           same(a.asset, b.asset) && same(a.extra, b.extra);
 }
 bool same_base(const core::ClipBase& a, const core::ClipBase& b) {
     return same(a.start, b.start) && same(a.duration, b.duration) && same(a.id, b.id) &&
@@ -517,6 +518,7 @@ bool nonfinite(const core::FocusZoom& z) {
            nonfinite(z.w) || nonfinite(z.h) || nonfinite(z.zoom_in) || nonfinite(z.zoom_out) ||
            nonfinite(z.path);
 }
+// The source numbers are optional: written as null, they read back as no source.
 bool nonfinite(const core::CaptionWord& w) {
     return nonfinite(w.start) || nonfinite(w.end);
 }

@@ -38,8 +38,8 @@ core::Project bleeped_project() {
         w.text = text;
         w.start = s;
         w.end = e;
-        w.extra.put("asset", core::Json("asset-1"));
-        w.extra.put("srcStart", core::Json(src));
+        w.asset = "asset-1";
+        w.src_start = src;
         c.words.push_back(std::move(w));
     }
     p.clips.emplace(c.id, core::Clip(c));

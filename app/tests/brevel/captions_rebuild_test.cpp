@@ -70,7 +70,7 @@ TEST(RebuildCaptionClips, GroupsThreeWordsAndAddsTheCaptionsTrackFirst) {
             EXPECT_EQ(c->style, Json::object());
             EXPECT_EQ(c->transform.y, 0.75);
             // Each word says where it was heard, so later edits can find it again.
-            EXPECT_EQ(c->words.front().extra.find("asset")->get<std::string>(), "a");
+            EXPECT_EQ(c->words.front().asset, "a");
         }
 }
 
@@ -168,6 +168,12 @@ std::vector<std::string> captions_without_ids(const core::Project& p) {
     return clips_without_ids(p, true);
 }
 
+void forget_source(core::CaptionWord& w) {
+    w.asset.reset();
+    w.src_start.reset();
+    w.src_end.reset();
+}
+
 // What captions made from nothing give after the edit: the project edited, the word keys of
 // its automatic captions dropped (so none is taken back), and the captions made again.
 core::Project rebuilt_after(const core::Project& p,
@@ -176,7 +182,7 @@ core::Project rebuilt_after(const core::Project& p,
     edit(fresh);
     for (auto& [id, clip] : fresh.clips)
         if (auto* caption = clip.as<core::CaptionClip>(); caption && caption->is_automatic())
-            for (auto& w : caption->words) w.extra = {};
+            for (auto& w : caption->words) forget_source(w);
     rebuild_caption_clips(fresh, 3, false);
     return fresh;
 }
@@ -245,7 +251,7 @@ TEST(RebuildCaptionClips, TakingOldCaptionsBackGivesWhatAFreshRebuildGives) {
         core::Project fresh = p;
         for (auto& [id, clip] : fresh.clips)
             if (auto* caption = clip.as<core::CaptionClip>(); caption && caption->is_automatic())
-                for (auto& w : caption->words) w.extra = {};
+                for (auto& w : caption->words) forget_source(w);
 
         EXPECT_EQ(rebuild_caption_clips(p, c.max_words, false),
                   rebuild_caption_clips(fresh, c.max_words, false));
@@ -293,23 +299,21 @@ TEST(RebuildCaptionClips, CaptionsMadeInReplacedClipsAreThoseMadeAnew) {
         for (std::size_t i = 0; i < c->words.size(); ++i) {
             auto& w = c->words[i];
             switch ((n + i) % 4) {
-                case 0:  // the three keys in order, other values: never taken back
-                    w.extra = {};
-                    w.extra.put("asset", Json("b"));
-                    w.extra.put("srcStart", Json(-0.0));
-                    w.extra.put("srcEnd", Json(0));
+                case 0:  // a whole source, other values: never taken back
+                    w.asset = "b";
+                    w.src_start = -0.0;
+                    w.src_end = 0.0;
                     break;
-                case 1:
-                    w.extra = {};
-                    w.extra.put("srcStart", Json(1.0));
-                    w.extra.put("asset", Json("a"));
-                    w.extra.put("srcEnd", Json(2.0));
+                case 1:  // part of a source
+                    w.asset.reset();
+                    w.src_start = 1.0;
+                    w.src_end.reset();
                     break;
                 case 2:
                     w.extra.put("more", Json(true));
                     break;
                 default:
-                    w.extra = {};
+                    forget_source(w);
             }
             w.text += "!";
         }

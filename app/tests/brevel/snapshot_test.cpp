@@ -290,6 +290,9 @@ core::Project every_field_project() {
     c.track_id = track;
     c.duration = 2;
     c.words = {{"one", 0.0, 0.5, {}}, {"two", 0.5, 1.0, {}}};
+    c.words[0].asset = "asset-1";
+    c.words[0].src_start = 2.0;
+    c.words[0].src_end = 2.5;
     c.words[1].extra.put("hidden", true);
     c.preset = "bold";
     c.style = core::Json{{"fill", "#fff"}};
@@ -402,6 +405,28 @@ TEST(ProjectSnapshot, FieldsThatDifferUnderTheSameWrittenFormAreNoChange) {
     EXPECT_TRUE(project_equals(p, q));
     q.clips.at("b1").as<core::BleepClip>()->src_start.reset();
     EXPECT_TRUE(s.compare(q).changed);
+}
+
+// A word's source numbers are optional, as a bleep's are: a non-finite one is written as
+// null and read back as none, so the file check lets it through and so must the snapshot.
+TEST(ProjectSnapshot, ANonFiniteCaptionWordSourceLeavesTheChangeWritable) {
+    const auto p = every_field_project();
+    const auto s = ProjectSnapshot::take(p);
+    auto q = p;
+    auto& word = q.clips.at("k1").as<core::CaptionClip>()->words[0];
+    word.src_start = std::nan("");
+    const auto change = s.compare(q);
+    EXPECT_TRUE(change.changed);
+    EXPECT_TRUE(change.writable);
+    EXPECT_TRUE(core::check_project_writable(q));
+    auto back = core::parse_project_json(core::project_to_json(q));
+    ASSERT_TRUE(back) << back.error().message;
+    EXPECT_FALSE(back->clips.at("k1").as<core::CaptionClip>()->words[0].src_start);
+    EXPECT_EQ(back->clips.at("k1").as<core::CaptionClip>()->words[0].src_end, 2.5);
+
+    auto r = q;
+    r.clips.at("k1").as<core::CaptionClip>()->words[0].src_start = -HUGE_VAL;
+    EXPECT_FALSE(ProjectSnapshot::take(q).compare(r).changed);
 }
 
 TEST(ProjectSnapshot, ANonFiniteValueAnywhereAmongManyChangesMakesTheChangeUnwritable) {

@@ -20,38 +20,17 @@ namespace {
 using ClipNode = std::map<std::string, Clip>::node_type;
 
 // Equal and written the same (-0.0 is not 0.0 in the file).
-bool same_number(const Json& stored, double v) {
-    if (!stored.is_number_float()) return false;
-    const double s = stored.get<double>();
-    return s == v && std::signbit(s) == std::signbit(v);
+bool same_number(const std::optional<double>& stored, double v) {
+    return stored && *stored == v && std::signbit(*stored) == std::signbit(v);
 }
 
-using Members = Json::object_t::Container;
-
-// The word's keys when they are the three a caption word gets from its source, in their order;
-// read from the members themselves, not through the open keys' lookups.
-const Members* provenance_members(const json::OpenKeys& extra) {
-    const auto& members =
-        static_cast<const Members&>(extra.entries().get_ref<const Json::object_t&>());
-    if (members.size() != 3) return nullptr;
-    using namespace std::string_view_literals;
-    if (members[0].first != "asset"sv || members[1].first != "srcStart"sv ||
-        members[2].first != "srcEnd"sv)
-        return nullptr;
-    return &members;
-}
-
-bool same_text(const Json& stored, const std::string& v) {
-    return stored.is_string() && stored.get_ref<const std::string&>() == v;
-}
-
-// Whether the word already holds exactly the keys a new caption word gets from its source.
+// Whether the word already holds exactly what a new caption word gets from its source.
 bool word_keys_match(const CaptionWord& word, const CaptionSource* source) {
-    if (!source) return word.extra.empty();
-    const Members* keys = provenance_members(word.extra);
-    return keys && same_text((*keys)[0].second, source->asset_id) &&
-           same_number((*keys)[1].second, source->src_start) &&
-           same_number((*keys)[2].second, source->src_end);
+    if (!word.extra.empty()) return false;
+    if (!source) return !word.asset && !word.src_start && !word.src_end;
+    return word.asset && *word.asset == source->asset_id &&
+           same_number(word.src_start, source->src_start) &&
+           same_number(word.src_end, source->src_end);
 }
 
 // The automatic captions a rebuild replaces, so that a line made of the same words takes its
@@ -271,47 +250,29 @@ void place_caption(CaptionClip& clip, const CaptionLine& line, Span at, const Au
     }
 }
 
-// The three keys in their order, copied into each new word and given its values: a copy sizes
-// the key list once where three puts grow it step by step.
-class ProvenanceKeys {
-public:
-    json::OpenKeys of(const CaptionSource& source) {
-        if (keys_.empty()) {
-            keys_.put("asset", Json(""));
-            keys_.put("srcStart", Json(0.0));
-            keys_.put("srcEnd", Json(0.0));
-        }
-        json::OpenKeys out = keys_;
-        out.put("asset", Json(source.asset_id));
-        out.put("srcStart", Json(source.src_start));
-        out.put("srcEnd", Json(source.src_end));
-        return out;
-    }
-    // extra made what of(source) gives; keys already in that order only take the values that
-    // differ, so a reused word allocates nothing.
-    void set(json::OpenKeys& extra, const CaptionSource& source) {
-        const Members* keys = provenance_members(extra);
-        if (!keys) {
-            extra = of(source);
-            return;
-        }
-        // Only values change, never a key, so the keys' index stays right; and extra is ours to
-        // change (entries() only hands it out read-only).
-        auto& values = const_cast<Members&>(*keys);
-        if (!same_text(values[0].second, source.asset_id)) values[0].second = source.asset_id;
-        if (!same_number(values[1].second, source.src_start)) values[1].second = source.src_start;
-        if (!same_number(values[2].second, source.src_end)) values[2].second = source.src_end;
-    }
+// The word made what a new caption word gets from its source; values already there stay, so
+// a reused word allocates nothing.
+void set_source(CaptionWord& word, const CaptionSource& source) {
+    if (!word.asset || *word.asset != source.asset_id) word.asset = source.asset_id;
+    word.src_start = source.src_start;
+    word.src_end = source.src_end;
+    if (!word.extra.empty()) word.extra = json::OpenKeys{};
+}
 
-private:
-    json::OpenKeys keys_;
-};
+void clear_source(CaptionWord& word) {
+    word.asset.reset();
+    word.src_start.reset();
+    word.src_end.reset();
+    if (!word.extra.empty()) word.extra = json::OpenKeys{};
+}
 
 // Rewriting or checking a caption's words waits on loads one after another: the clip, its
-// words, each word's keys, their list, the asset text. In a long project each is a cache miss,
-// and thousands of captions took milliseconds of waiting. A clip some places ahead is taken
-// one level further each step, so every load has started well before it is needed.
+// words, its style and keys and their lists. In a long project each is a cache miss, and
+// thousands of captions took milliseconds of waiting. A clip some places ahead is taken one
+// level further each step, so every load has started well before it is needed.
 constexpr std::size_t kAhead = 20;
+
+using Members = Json::object_t::Container;
 
 template <class Record>
 class KeysPrefetch {
@@ -331,7 +292,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kLevels = 5;
+    static constexpr std::size_t kLevels = 4;
     static const CaptionClip* caption(const Clip& c) { return c.as<CaptionClip>(); }
     static const CaptionClip* caption(const CaptionClip& c) { return &c; }
     static void lines(const void* p, std::size_t bytes) {
@@ -348,6 +309,7 @@ private:
             lines(static_cast<const Members&>(*members).data(),
                   members->size() * sizeof(Members::value_type));
     }
+    // A word holds its text and source in itself: short texts and ids need no other load.
     static void touch(const CaptionClip& c, std::size_t level) {
         if (level == 1) {
             lines(c.words.data(), c.words.size() * sizeof(CaptionWord));
@@ -356,17 +318,6 @@ private:
         // Placing a clip compares its style and looks at its own keys.
         object(c.style, level);
         object(c.extra.entries(), level);
-        for (const auto& word : c.words) {
-            if (level < 4) {
-                object(word.extra.entries(), level);
-                continue;
-            }
-            // The asset's text, the first key a word gets from its source.
-            const auto* keys = word.extra.entries().get_ptr<const Json::object_t*>();
-            if (keys && !keys->empty())
-                if (const auto* text = keys->front().second.get_ptr<const std::string*>())
-                    __builtin_prefetch(text);
-        }
     }
 
     std::array<const Record*, kAhead> ring_{};
@@ -376,29 +327,28 @@ private:
 // A replaced caption's storage made into the clip new_caption gives for the line, under a new
 // id: when an edit re-chunks every line, thousands of clips are then neither freed nor made.
 void remake_caption(CaptionClip& clip, std::string id, const CaptionLine& line, Span at,
-                    const AutoLook& look, ProvenanceKeys& provenance) {
+                    const AutoLook& look) {
     clip.id = std::move(id);
     clip.words.resize(line.words.size());
     for (std::size_t i = 0; i < line.words.size(); ++i) {
         CaptionWord& word = clip.words[i];
         word.text = line.words[i].text;
         if (i < line.sources.size())
-            provenance.set(word.extra, line.sources[i]);
-        else if (!word.extra.empty())
-            word.extra = json::OpenKeys{};
+            set_source(word, line.sources[i]);
+        else
+            clear_source(word);
     }
     place_caption(clip, line, at, look);
 }
 
-CaptionClip new_caption(std::string id, const CaptionLine& line, Span at, const AutoLook& look,
-                        ProvenanceKeys& provenance) {
+CaptionClip new_caption(std::string id, const CaptionLine& line, Span at, const AutoLook& look) {
     CaptionClip clip;
     clip.id = std::move(id);
     clip.words.reserve(line.words.size());
     for (std::size_t i = 0; i < line.words.size(); ++i) {
         CaptionWord word;
         word.text = line.words[i].text;
-        if (i < line.sources.size()) word.extra = provenance.of(line.sources[i]);
+        if (i < line.sources.size()) set_source(word, line.sources[i]);
         clip.words.push_back(std::move(word));
     }
     place_caption(clip, line, at, look);
@@ -573,7 +523,6 @@ std::string lay_lines(Project& p, CaptionRebuild::Found& found,
         in_place = in_place && taken.exact();
     }
     const AutoLook look{track_id, style, y};
-    ProvenanceKeys provenance;
 
     spares.index();
 
@@ -621,14 +570,14 @@ std::string lay_lines(Project& p, CaptionRebuild::Found& found,
             const std::size_t next_in = i + kAhead;
             rewrites.advance(next_in < made.size() ? &made[next_in].mapped() : nullptr);
             remake_caption(*made[i].mapped().as<CaptionClip>(), std::move(ids[i]),
-                           lines[fresh[i]], *spans[fresh[i]], look, provenance);
+                           lines[fresh[i]], *spans[fresh[i]], look);
         }
         // Lines beyond the old clips get clips of their own, made as nodes so all go in alike.
         std::map<std::string, Clip> maker;
         for (; next < fresh.size(); ++next) {
             const std::size_t line = fresh[next];
             CaptionClip clip =
-                new_caption(std::move(ids[next]), lines[line], *spans[line], look, provenance);
+                new_caption(std::move(ids[next]), lines[line], *spans[line], look);
             std::string id = clip.id;
             made.push_back(
                 maker.extract(maker.emplace(std::move(id), Clip(std::move(clip))).first));
@@ -657,7 +606,7 @@ std::string lay_lines(Project& p, CaptionRebuild::Found& found,
             if (!placed.inserted) placed.position->second = std::move(placed.node.mapped());
             continue;
         }
-        CaptionClip clip = new_caption(new_id(), lines[k], at, look, provenance);
+        CaptionClip clip = new_caption(new_id(), lines[k], at, look);
         const std::string id = clip.id;
         clips[id] = Clip(std::move(clip));
     }

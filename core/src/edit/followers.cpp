@@ -126,13 +126,8 @@ void Project::remember_hidden_caption_words(const Clip& removed) {
     const Json* stored = extra.find("hiddenCaptionWords");
     auto list = stored ? read_hidden_word_entries(*stored) : std::vector<HiddenWordEntry>{};
     for (const auto& word : caption->words) {
-        const Json* asset = word.extra.find("asset");
-        const Json* start = word.extra.find("srcStart");
-        const Json* end = word.extra.find("srcEnd");
-        if (!asset || !asset->is_string() || !start || !start->is_number() || !end ||
-            !end->is_number())
-            continue;
-        HiddenWordEntry entry{asset->get<std::string>(), start->get<double>(), end->get<double>()};
+        if (!word.asset || !word.src_start || !word.src_end) continue;
+        HiddenWordEntry entry{*word.asset, *word.src_start, *word.src_end};
         const bool known = std::any_of(list.begin(), list.end(), [&](const HiddenWordEntry& e) {
             return e.asset_id == entry.asset_id && std::abs(e.start - entry.start) < 0.001 &&
                    std::abs(e.end - entry.end) < 0.001;

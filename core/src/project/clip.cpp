@@ -1,5 +1,8 @@
 #include "tavelin/core/project/clip.h"
 
+#include <cmath>
+#include <type_traits>
+
 #include "tavelin/core/json/key_index.h"
 
 namespace tavelin::core {
@@ -57,12 +60,51 @@ const json::RecordSpec<TextClip>& describe(json::Tag<TextClip>) {
     return spec;
 }
 
+// A word's source as the file holds it. These keys were once open keys that any value could
+// fill; one of another type (or null) reads as none rather than keeping the project shut, and
+// the word then has no source. A non-finite number is written as null, as an open key's was.
+template <class T>
+struct SourceKey {
+    static json::Status read(json::Source& in, std::optional<T>& out) {
+        auto kind = in.peek();
+        if (!kind) return std::unexpected(kind.error());
+        constexpr auto wanted = std::is_same_v<T, double> ? json::Kind::Number : json::Kind::String;
+        if (*kind != wanted) {
+            out.reset();
+            return in.skip();
+        }
+        T value{};
+        if (auto s = json::Codec<T>::read(in, value); !s) return s;
+        out = std::move(value);
+        return {};
+    }
+    static void write(json::Sink& out, const std::optional<T>& value) {
+        if constexpr (std::is_same_v<T, double>) {
+            if (value && !std::isfinite(*value)) {
+                out.null();
+                return;
+            }
+        }
+        if (value)
+            json::Codec<T>::write(out, *value);
+        else
+            out.null();
+    }
+};
+
 const json::RecordSpec<CaptionWord>& describe(json::Tag<CaptionWord>) {
-    static const auto spec = json::RecordSpec<CaptionWord>("CaptionWord")
-                                 .required("text", &CaptionWord::text)
-                                 .required("start", &CaptionWord::start)
-                                 .required("end", &CaptionWord::end)
-                                 .open(&CaptionWord::extra);
+    static const auto spec =
+        json::RecordSpec<CaptionWord>("CaptionWord")
+            .required("text", &CaptionWord::text)
+            .required("start", &CaptionWord::start)
+            .required("end", &CaptionWord::end)
+            .defaulted<SourceKey<std::string>>("asset", &CaptionWord::asset)
+            .omit_if([](const CaptionWord& w) { return !w.asset; })
+            .defaulted<SourceKey<double>>("srcStart", &CaptionWord::src_start)
+            .omit_if([](const CaptionWord& w) { return !w.src_start; })
+            .defaulted<SourceKey<double>>("srcEnd", &CaptionWord::src_end)
+            .omit_if([](const CaptionWord& w) { return !w.src_end; })
+            .open(&CaptionWord::extra);
     return spec;
 }
 

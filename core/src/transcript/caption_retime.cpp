@@ -24,10 +24,8 @@ void spread(std::vector<Place>& places, std::size_t from, std::size_t to, double
 }  // namespace
 
 std::optional<std::pair<std::string, double>> caption_word_source(const CaptionWord& word) {
-    const Json* asset = word.extra.find("asset");
-    const Json* start = word.extra.find("srcStart");
-    if (!asset || !asset->is_string() || !start || !start->is_number()) return std::nullopt;
-    return std::pair{asset->get<std::string>(), start->get<double>()};
+    if (!word.asset || !word.src_start) return std::nullopt;
+    return std::pair{*word.asset, *word.src_start};
 }
 
 void Project::retime_caption_clips() {

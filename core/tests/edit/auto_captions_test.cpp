@@ -109,8 +109,11 @@ TEST(ReplaceCaptions, ClipAndWordFields) {
     ASSERT_EQ(c.words.size(), 3u);
     EXPECT_EQ(c.words[0].start, 0);
     EXPECT_DOUBLE_EQ(c.words[1].end, c.duration);
-    EXPECT_EQ(c.words[0].extra.entries().dump(),
-              R"({"asset":"vid","srcStart":10.9,"srcEnd":11.2})");
+    EXPECT_EQ(c.words[0].asset, "vid");
+    EXPECT_EQ(c.words[0].src_start, 10.9);
+    EXPECT_EQ(c.words[0].src_end, 11.2);
+    EXPECT_TRUE(c.words[0].extra.empty());
+    EXPECT_FALSE(c.words[2].asset || c.words[2].src_start || c.words[2].src_end);
     EXPECT_TRUE(c.words[2].extra.empty());
     EXPECT_FALSE(c.link_id || c.keyframes);
 }

@@ -8,12 +8,16 @@ using namespace tavelin::core;
 
 namespace {
 
-CaptionWord word(std::string text, double start, double end, const char* key = nullptr) {
+CaptionWord word(std::string text, double start, double end, bool heard = false) {
     CaptionWord w;
     w.text = std::move(text);
     w.start = start;
     w.end = end;
-    if (key) w.extra.put(key, Json(1.5));
+    if (heard) {
+        w.asset = "a";
+        w.src_start = 1.5;
+        w.src_end = 1.8;
+    }
     return w;
 }
 
@@ -22,7 +26,7 @@ CaptionClip we_did_it() {
     c.id = "c";
     c.duration = 2.0;
     c.origin = "auto";
-    c.words = {word("we", 0, 0.3), word("did", 0.3, 0.6, "srcStart"), word("it", 0.6, 1.0)};
+    c.words = {word("we", 0, 0.3), word("did", 0.3, 0.6, true), word("it", 0.6, 1.0)};
     return c;
 }
 
@@ -80,7 +84,8 @@ TEST(CaptionSetText, KeepsTimingOfWordsThatStay) {
             EXPECT_EQ(clip.words[i].text, c.words[i].text);
             EXPECT_DOUBLE_EQ(clip.words[i].start, c.words[i].start);
             EXPECT_DOUBLE_EQ(clip.words[i].end, c.words[i].end);
-            EXPECT_EQ(clip.words[i].extra.contains("srcStart"), c.words[i].keyed);
+            EXPECT_EQ(clip.words[i].src_start.has_value(), c.words[i].keyed);
+            EXPECT_EQ(clip.words[i].asset.has_value(), c.words[i].keyed);
         }
         EXPECT_EQ(clip.origin, "edited");
         EXPECT_EQ(clip.start, 0.0);

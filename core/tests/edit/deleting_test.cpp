@@ -73,9 +73,9 @@ TEST(DeleteClips, DeletedCaptionWordsAreRemembered) {
     Project p = abc(false);
     CaptionClip c = caption("cap", "T", 0, 1);
     CaptionWord w{"hi", 0, 0.5, {}};
-    w.extra.put("asset", Json("a1"));
-    w.extra.put("srcStart", Json(1.0));
-    w.extra.put("srcEnd", Json(1.5));
+    w.asset = "a1";
+    w.src_start = 1.0;
+    w.src_end = 1.5;
     c.words.push_back(w);
     put(p, c);
     p.ripple_delete_clips({"cap"});

@@ -127,9 +127,9 @@ CaptionClip caption_with(std::string id, std::vector<std::tuple<const char*, dou
     for (auto [asset, s, e] : ws) {
         CaptionWord w{.text = "w", .extra = {}};
         if (asset) {
-            w.extra.put("asset", Json(asset));
-            w.extra.put("srcStart", Json(s));
-            w.extra.put("srcEnd", Json(e));
+            w.asset = asset;
+            w.src_start = s;
+            w.src_end = e;
         }
         c.words.push_back(std::move(w));
     }

@@ -6,6 +6,7 @@
 
 #include "golden_projects.h"
 #include "tavelin/core/project/project.h"
+#include "tavelin/core/transcript/timeline_words.h"
 
 using namespace tavelin::core;
 using namespace tavelin::core::test_projects;
@@ -347,6 +348,91 @@ TEST(ProjectFile, RecordsAndMapsReadAsTheirPartsSay) {
         const std::string out = project_to_compact_json(*p);
         EXPECT_NE(out.find(c.compact_part), std::string::npos) << out;
     }
+}
+
+// A project whose one caption holds the given words (each a JSON object).
+std::string project_with_words(const std::string& words) {
+    return minimal_project(
+        R"("k": {"type": "caption", "id": "k", "trackId": "t", "start": 0, "duration": 1, )"
+        R"("words": [)" +
+        words + R"(], "preset": "", "style": null, "highlightColor": "", )"
+                R"("transform": [0.5, 0.5, 1, 0, 1]})");
+}
+
+const CaptionClip& caption_k(const Project& p) {
+    return *p.clips.at("k").as<CaptionClip>();
+}
+
+TEST(ProjectFile, CaptionWordSourcesReadIntoTheWordAndWriteBackAsTheyWere) {
+    struct Case {
+        std::string word;
+        std::optional<std::string> asset;
+        std::optional<double> src_start, src_end;
+        std::size_t other_keys;
+    };
+    const Case cases[] = {
+        {R"({"text":"hi","start":0.0,"end":0.4,"asset":"A1","srcStart":3.0,"srcEnd":3.4})", "A1",
+         3.0, 3.4, 0},
+        {R"({"text":"hi","start":0.0,"end":0.4,"asset":"A1","srcStart":-0.0,"srcEnd":2.25,"mood":[1,"x"]})",
+         "A1", -0.0, 2.25, 1},
+        {R"({"text":"hi","start":0.0,"end":0.4,"asset":"A1"})", "A1", std::nullopt, std::nullopt,
+         0},
+        {R"({"text":"hi","start":0.0,"end":0.4,"srcEnd":2.5,"z":null})", std::nullopt,
+         std::nullopt, 2.5, 1},
+        {R"({"text":"hi","start":0.0,"end":0.4})", std::nullopt, std::nullopt, std::nullopt, 0},
+    };
+    std::string words;
+    for (const auto& c : cases) words += (words.empty() ? "" : ",") + c.word;
+    auto p = parse_project_json(project_with_words(words));
+    ASSERT_TRUE(p) << p.error().message;
+    const auto& read = caption_k(*p).words;
+    ASSERT_EQ(read.size(), std::size(cases));
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.word);
+        EXPECT_EQ(read[i].asset, c.asset);
+        EXPECT_EQ(read[i].src_start, c.src_start);
+        if (c.src_start && read[i].src_start) {
+            EXPECT_EQ(std::signbit(*read[i].src_start), std::signbit(*c.src_start));
+        }
+        EXPECT_EQ(read[i].src_end, c.src_end);
+        EXPECT_EQ(read[i].extra.size(), c.other_keys);
+        EXPECT_FALSE(read[i].extra.contains("asset") || read[i].extra.contains("srcStart") ||
+                     read[i].extra.contains("srcEnd"));
+    }
+    const std::string out = project_to_compact_json(*p);
+    EXPECT_NE(out.find(R"("words":[)" + words + "]"), std::string::npos) << out;
+    // And the pretty form reads back to the same words.
+    auto again = parse_project_json(project_to_json(*p));
+    ASSERT_TRUE(again) << again.error().message;
+    EXPECT_EQ(caption_k(*again).words, read);
+}
+
+// The program writes a word's source as a text and two floats; a hand-edited file may hold
+// anything there. Another type leaves the word without that part of its source rather than
+// the project unopened.
+TEST(ProjectFile, CaptionWordSourcesOfAnotherTypeReadAsNone) {
+    struct Case {
+        std::string stored, written;
+    };
+    const std::string head = R"({"text":"hi","start":0.0,"end":0.4)";
+    const Case cases[] = {
+        {R"(,"asset":"A1","srcStart":"x","srcEnd":1.5})", R"(,"asset":"A1","srcEnd":1.5})"},
+        {R"(,"asset":"A1","srcStart":3,"srcEnd":4})", R"(,"asset":"A1","srcStart":3.0,"srcEnd":4.0})"},
+        {R"(,"asset":7,"srcStart":1.0,"srcEnd":1.5})", R"(,"srcStart":1.0,"srcEnd":1.5})"},
+        {R"(,"asset":null,"srcStart":null,"srcEnd":[1],"k":1})", R"(,"k":1})"},
+        {R"(,"asset":{"a":1},"srcStart":true,"srcEnd":{}})", "}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        auto p = parse_project_json(project_with_words(head + c.stored));
+        ASSERT_TRUE(p) << p.error().message;
+        const std::string out = project_to_compact_json(*p);
+        EXPECT_NE(out.find(R"("words":[)" + head + c.written + "]"), std::string::npos) << out;
+    }
+    auto p = parse_project_json(project_with_words(head + cases[0].stored));
+    ASSERT_TRUE(p);
+    EXPECT_FALSE(caption_word_source(caption_k(*p).words[0]));
 }
 
 TEST(ProjectFile, RecordFailuresInsideTheProject) {

@@ -14,9 +14,9 @@ CaptionWord linked(std::string text, double start, double end, double src_start)
     w.text = std::move(text);
     w.start = start;
     w.end = end;
-    w.extra.put("asset", Json("a"));
-    w.extra.put("srcStart", Json(src_start));
-    w.extra.put("srcEnd", Json(src_start + (end - start)));
+    w.asset = "a";
+    w.src_start = src_start;
+    w.src_end = src_start + (end - start);
     return w;
 }
 
@@ -58,7 +58,8 @@ TEST(CaptionRetime, FollowsWordsMovedByACut) {
     EXPECT_NEAR(cap(p)->duration, 1.4, 1e-9);
     EXPECT_NEAR(cap(p)->words[1].start, 0.5, 1e-9);
     EXPECT_EQ(cap(p)->words[1].text, "two");
-    EXPECT_TRUE(cap(p)->words[1].extra.contains("srcEnd"));
+    ASSERT_TRUE(cap(p)->words[1].src_end);
+    EXPECT_DOUBLE_EQ(*cap(p)->words[1].src_end, 2.9);
 }
 
 TEST(CaptionRetime, LostWordsTakeTheOldLeadBeforeTheFirstFoundOne) {
@@ -92,7 +93,11 @@ TEST(CaptionRetime, ACutMiddleWordTakesTheGapBetweenItsNeighbours) {
 
 TEST(CaptionRetime, ClipsWithoutLinksOrAutomaticStayAndFullyCutGo) {
     Project hand = captioned();
-    for (auto& w : hand.clips.at("cap").as<CaptionClip>()->words) w.extra = {};
+    for (auto& w : hand.clips.at("cap").as<CaptionClip>()->words) {
+        w.asset.reset();
+        w.src_start.reset();
+        w.src_end.reset();
+    }
     const auto before = *cap(hand);
     trim_front(hand, 1.5);
     hand.retime_caption_clips();

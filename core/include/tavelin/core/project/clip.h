@@ -92,6 +92,11 @@ struct CaptionWord {
     double start = 0.0;
     double end = 0.0;
     json::OpenKeys extra;
+    // Where an automatic caption's word was heard: its asset, and seconds in the asset's own
+    // time. Written after the three fields above; a stored value of another type reads as none.
+    std::optional<std::string> asset = {};
+    std::optional<double> src_start = {};
+    std::optional<double> src_end = {};
 
     Json to_json_value() const { return json::to_value(*this); }
     bool operator==(const CaptionWord&) const = default;
