@@ -400,8 +400,8 @@ bool same(const core::FocusZoom& a, const core::FocusZoom& b) {
 }
 bool same(const core::CaptionWord& a, const core::CaptionWord& b) {
     return same(a.start, b.start) && same(a.end, b.end) && same(a.text, b.text) &&
-           same(a.src_start, b.src_start) && same(a.src_end, b.src_end) &&
-           same(a.asset, b.asset) && same(a.extra, b.extra);
+           same(a.src_start, b.src_start) && same(a.src_end, b.src_end) && same(a.asset, b.asset) &&
+           same(a.extra, b.extra);
 }
 bool same_base(const core::ClipBase& a, const core::ClipBase& b) {
     return same(a.start, b.start) && same(a.duration, b.duration) && same(a.id, b.id) &&

@@ -569,15 +569,14 @@ std::string lay_lines(Project& p, CaptionRebuild::Found& found,
         for (std::size_t i = 0; i < made.size(); ++i) {
             const std::size_t next_in = i + kAhead;
             rewrites.advance(next_in < made.size() ? &made[next_in].mapped() : nullptr);
-            remake_caption(*made[i].mapped().as<CaptionClip>(), std::move(ids[i]),
-                           lines[fresh[i]], *spans[fresh[i]], look);
+            remake_caption(*made[i].mapped().as<CaptionClip>(), std::move(ids[i]), lines[fresh[i]],
+                           *spans[fresh[i]], look);
         }
         // Lines beyond the old clips get clips of their own, made as nodes so all go in alike.
         std::map<std::string, Clip> maker;
         for (; next < fresh.size(); ++next) {
             const std::size_t line = fresh[next];
-            CaptionClip clip =
-                new_caption(std::move(ids[next]), lines[line], *spans[line], look);
+            CaptionClip clip = new_caption(std::move(ids[next]), lines[line], *spans[line], look);
             std::string id = clip.id;
             made.push_back(
                 maker.extract(maker.emplace(std::move(id), Clip(std::move(clip))).first));

@@ -93,18 +93,17 @@ struct SourceKey {
 };
 
 const json::RecordSpec<CaptionWord>& describe(json::Tag<CaptionWord>) {
-    static const auto spec =
-        json::RecordSpec<CaptionWord>("CaptionWord")
-            .required("text", &CaptionWord::text)
-            .required("start", &CaptionWord::start)
-            .required("end", &CaptionWord::end)
-            .defaulted<SourceKey<std::string>>("asset", &CaptionWord::asset)
-            .omit_if([](const CaptionWord& w) { return !w.asset; })
-            .defaulted<SourceKey<double>>("srcStart", &CaptionWord::src_start)
-            .omit_if([](const CaptionWord& w) { return !w.src_start; })
-            .defaulted<SourceKey<double>>("srcEnd", &CaptionWord::src_end)
-            .omit_if([](const CaptionWord& w) { return !w.src_end; })
-            .open(&CaptionWord::extra);
+    static const auto spec = json::RecordSpec<CaptionWord>("CaptionWord")
+                                 .required("text", &CaptionWord::text)
+                                 .required("start", &CaptionWord::start)
+                                 .required("end", &CaptionWord::end)
+                                 .defaulted<SourceKey<std::string>>("asset", &CaptionWord::asset)
+                                 .omit_if([](const CaptionWord& w) { return !w.asset; })
+                                 .defaulted<SourceKey<double>>("srcStart", &CaptionWord::src_start)
+                                 .omit_if([](const CaptionWord& w) { return !w.src_start; })
+                                 .defaulted<SourceKey<double>>("srcEnd", &CaptionWord::src_end)
+                                 .omit_if([](const CaptionWord& w) { return !w.src_end; })
+                                 .open(&CaptionWord::extra);
     return spec;
 }
 

@@ -355,8 +355,9 @@ std::string project_with_words(const std::string& words) {
     return minimal_project(
         R"("k": {"type": "caption", "id": "k", "trackId": "t", "start": 0, "duration": 1, )"
         R"("words": [)" +
-        words + R"(], "preset": "", "style": null, "highlightColor": "", )"
-                R"("transform": [0.5, 0.5, 1, 0, 1]})");
+        words +
+        R"(], "preset": "", "style": null, "highlightColor": "", )"
+        R"("transform": [0.5, 0.5, 1, 0, 1]})");
 }
 
 const CaptionClip& caption_k(const Project& p) {
@@ -377,8 +378,8 @@ TEST(ProjectFile, CaptionWordSourcesReadIntoTheWordAndWriteBackAsTheyWere) {
          "A1", -0.0, 2.25, 1},
         {R"({"text":"hi","start":0.0,"end":0.4,"asset":"A1"})", "A1", std::nullopt, std::nullopt,
          0},
-        {R"({"text":"hi","start":0.0,"end":0.4,"srcEnd":2.5,"z":null})", std::nullopt,
-         std::nullopt, 2.5, 1},
+        {R"({"text":"hi","start":0.0,"end":0.4,"srcEnd":2.5,"z":null})", std::nullopt, std::nullopt,
+         2.5, 1},
         {R"({"text":"hi","start":0.0,"end":0.4})", std::nullopt, std::nullopt, std::nullopt, 0},
     };
     std::string words;
@@ -418,7 +419,8 @@ TEST(ProjectFile, CaptionWordSourcesOfAnotherTypeReadAsNone) {
     const std::string head = R"({"text":"hi","start":0.0,"end":0.4)";
     const Case cases[] = {
         {R"(,"asset":"A1","srcStart":"x","srcEnd":1.5})", R"(,"asset":"A1","srcEnd":1.5})"},
-        {R"(,"asset":"A1","srcStart":3,"srcEnd":4})", R"(,"asset":"A1","srcStart":3.0,"srcEnd":4.0})"},
+        {R"(,"asset":"A1","srcStart":3,"srcEnd":4})",
+         R"(,"asset":"A1","srcStart":3.0,"srcEnd":4.0})"},
         {R"(,"asset":7,"srcStart":1.0,"srcEnd":1.5})", R"(,"srcStart":1.0,"srcEnd":1.5})"},
         {R"(,"asset":null,"srcStart":null,"srcEnd":[1],"k":1})", R"(,"k":1})"},
         {R"(,"asset":{"a":1},"srcStart":true,"srcEnd":{}})", "}"},
