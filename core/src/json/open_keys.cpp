@@ -7,12 +7,19 @@
 
 namespace tavelin::core::json {
 
+const Json& OpenKeys::no_keys() {
+    static const Json none = Json::object();
+    return none;
+}
+
 Json::object_t::Container& OpenKeys::members() {
+    if (map_.is_null()) map_ = Json::object();
     return static_cast<Json::object_t::Container&>(map_.get_ref<Json::object_t&>());
 }
 
 const Json::object_t::Container& OpenKeys::members() const {
-    return static_cast<const Json::object_t::Container&>(map_.get_ref<const Json::object_t&>());
+    return static_cast<const Json::object_t::Container&>(
+        entries().get_ref<const Json::object_t&>());
 }
 
 const Json* OpenKeys::find(std::string_view key) const {
@@ -21,6 +28,7 @@ const Json* OpenKeys::find(std::string_view key) const {
 }
 
 bool OpenKeys::erase(std::string_view key) {
+    if (empty()) return false;
     const std::size_t at = index_.find(members(), key);
     if (at == KeyIndex::npos) return false;
     // The last key takes the removed key's place; the others keep theirs.

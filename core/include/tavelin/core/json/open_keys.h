@@ -20,12 +20,12 @@ public:
     const Json* find(std::string_view key) const;
     bool contains(std::string_view key) const { return find(key) != nullptr; }
     bool erase(std::string_view key);
-    std::size_t size() const { return map_.size(); }
-    bool empty() const { return map_.empty(); }
+    std::size_t size() const { return map_.is_null() ? 0 : map_.size(); }
+    bool empty() const { return map_.is_null() || map_.empty(); }
     // An object holding the keys in their order.
-    const Json& entries() const { return map_; }
+    const Json& entries() const { return map_.is_null() ? no_keys() : map_; }
 
-    bool operator==(const OpenKeys& other) const { return map_ == other.map_; }
+    bool operator==(const OpenKeys& other) const { return entries() == other.entries(); }
 
     // For readers and guarded setters only: a key present keeps its place, takes the value.
     void put(std::string key, Json value);
@@ -34,7 +34,11 @@ private:
     Json::object_t::Container& members();
     const Json::object_t::Container& members() const;
 
-    Json map_ = Json::object();
+    static const Json& no_keys();
+
+    // Null until a key is put: most records keep none, and an object is an allocation of its
+    // own, which every copy of the record made and every look at it waited for.
+    Json map_;
     KeyIndex index_;
 };
 
