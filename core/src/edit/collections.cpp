@@ -121,7 +121,23 @@ std::vector<Span> snap_ranges_to_frames(const std::vector<Span>& ranges, double 
 std::vector<HiddenWordEntry> read_hidden_word_entries(const Json& values) {
     std::vector<HiddenWordEntry> out;
     if (!values.is_array()) return out;
-    for (const auto& v : values) {
+    const auto& list = values.get_ref<const Json::array_t&>();
+    out.reserve(list.size());
+    // An entry lies three loads deep: its list, the list's values, the asset's text. A long
+    // list waited on each of them in turn, entry by entry; entries further on are loaded a
+    // level at a time instead, so each is in the cache by the time it is read.
+    constexpr std::size_t kAhead = 12;
+    auto entry_list = [&](std::size_t i) {
+        return i < list.size() ? list[i].get_ptr<const Json::array_t*>() : nullptr;
+    };
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (const auto* a = entry_list(i + kAhead)) __builtin_prefetch(a);
+        if (const auto* a = entry_list(i + kAhead * 2 / 3); a && !a->empty())
+            __builtin_prefetch(a->data());
+        if (const auto* a = entry_list(i + kAhead / 3); a && !a->empty())
+            if (const auto* text = a->front().get_ptr<const std::string*>())
+                __builtin_prefetch(text);
+        const Json& v = list[i];
         if (!v.is_array() || v.size() < 3) continue;
         if (!v[0].is_string() || !v[1].is_number() || !v[2].is_number()) continue;
         out.push_back({v[0].get<std::string>(), v[1].get<double>(), v[2].get<double>()});
