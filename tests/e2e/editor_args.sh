@@ -52,10 +52,7 @@ editor_video() {
 # the window's dialogs and menus.
 editor_close_notice() {
   harness_wait_expr "s['importing'] == 0"
-  if [ "$(harness_state notice)" != null ]; then
-    harness_click notice-close
-    harness_wait_state notice null
-  fi
+  harness_close_notice
 }
 
 # editor_stored_with TEXT: whether a stored project in the projects folder mentions TEXT.

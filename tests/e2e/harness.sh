@@ -347,10 +347,15 @@ HARNESS_POINT='(lambda b, k: f"{int((b[0] + b[2] * float(a[1])) * k)} {int((b[1]
 
 # Waits until "map" lists the element id, then clicks the centre of its visible box.
 harness_click() {  # ID [BUTTON]
+  harness_try_click "$@" || harness_fail "no visible element \"$1\" in the map"
+}
+
+# As harness_click, but gives 1 when ID shows nowhere within the wait.
+harness_try_click() {  # ID [BUTTON]
   [ "$HARNESS_PLATFORM" = xcb ] || harness_fail "harness_click needs harness_xvfb"
   local id="$1" button="${2:-1}" xy
   xy="$(harness_poll map 'm["items"][a[0]][2] > 0 and m["items"][a[0]][3] > 0' \
-    "$HARNESS_POINT" "$id" 0.5 0.5)" || harness_fail "no visible element \"$id\" in the map"
+    "$HARNESS_POINT" "$id" 0.5 0.5)" || return 1
   local wid
   wid="$(harness_window)"
   # shellcheck disable=SC2086
@@ -360,6 +365,17 @@ harness_click() {  # ID [BUTTON]
   harness_poll map 'all(abs(m["mouse"][i] * m["scale"] - float(a[i])) < 1 for i in (0, 1))' \
     'm["mouse"]' $xy >/dev/null || harness_fail "the pointer never reached $xy for \"$id\""
   xdotool click "$button"
+}
+
+# Closes the status notice, as a user would, if it still shows. A notice also ends by itself
+# after a while; on a busy machine that can come first, which leaves the window the same.
+harness_close_notice() {
+  local shown
+  shown="$(harness_poll map \
+    '"notice" not in m["items"] or m["items"].get("notice-close", [0, 0, 0, 0])[2] > 0' \
+    '"notice" in m["items"]')" || harness_fail "the notice showed no close button: $shown"
+  [ "$shown" = True ] && harness_try_click notice-close
+  harness_poll map '"notice" not in m["items"]' >/dev/null || harness_fail "the notice stayed"
 }
 
 harness_state() {  # KEY

@@ -39,8 +39,7 @@ reveal() {  # ID
 in_tool() {  # ID
   scroll_into_view "$1" text-tool text-tool "the tool" 0.04
   if [ "$(ids "(lambda b, n: bool(n) and b[0] < n[0] + n[2] and n[0] < b[0] + b[2] and b[1] < n[1] + n[3] and n[1] < b[1] + b[3])(m['items']['$1'], m['items'].get('notice'))")" = True ]; then
-    harness_click notice-close
-    harness_poll map '"notice" not in m["items"]' >/dev/null || harness_fail "the notice stayed"
+    harness_close_notice
   fi
   harness_click "$1"
 }

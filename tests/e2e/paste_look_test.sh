@@ -54,8 +54,8 @@ harness_wait_expr "s['screen'] == 'Editor' and len(s['mainClips']) == 3"
 harness_click clip-clip000001 3
 harness_click menu-copy-look
 # The "Look copied" notice would lie over the sheet's lower rows.
-harness_click notice-close
-harness_wait_state notice null
+harness_wait_expr "s['notice'] is not None"
+harness_close_notice
 harness_keys ctrl+a alt+ctrl+v
 rows="paste-part-colour paste-part-framing paste-part-crop paste-part-sound paste-part-speed paste-part-transition"
 in_map "paste-look-scrim paste-look-cancel paste-look-apply $rows" ||

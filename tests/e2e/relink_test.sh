@@ -57,8 +57,7 @@ editor_start QT_QPA_PLATFORM=xcb BREVEL_WINDOW=1440x900 -- "$HARNESS_TMP/moved.j
 harness_wait_state screen Editor
 # The notice of the missing files lies over where the menu opens: it is closed first.
 harness_wait_expr "s['notice'] is not None and 'can\\'t be found' in s['notice']"
-harness_click notice-close
-harness_wait_state notice null
+harness_close_notice
 harness_click rail-media
 harness_click asset-a2 3
 harness_click menu-find-this-missing-file

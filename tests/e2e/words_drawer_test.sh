@@ -89,10 +89,7 @@ near "$(python3 -c "print($duration - $(value duration))")" 0.8333 ||
 in_map cut-words && harness_fail "the selection outlived the cut"
 
 # Delete cuts without a message of its own.
-if [ "$(value notice)" != null ]; then
-  harness_click notice-close
-  harness_wait_state notice null
-fi
+harness_close_notice
 harness_click word-0
 duration="$(value duration)"
 harness_keys Delete
