@@ -31,9 +31,16 @@ bool ends_phrase(std::string_view text) {
 
 std::vector<LineRun> group_words_into_runs(std::span<const WordTimes> words,
                                            std::size_t max_words, double max_seconds) {
-    max_words = std::max<std::size_t>(max_words, 1);
     std::vector<LineRun> lines;
-    lines.reserve(words.size() / max_words + 1);
+    lines.reserve(words.size() / std::max<std::size_t>(max_words, 1) + 1);
+    group_words_into_runs(words, max_words, max_seconds, lines);
+    return lines;
+}
+
+void group_words_into_runs(std::span<const WordTimes> words, std::size_t max_words,
+                           double max_seconds, std::vector<LineRun>& lines) {
+    max_words = std::max<std::size_t>(max_words, 1);
+    lines.clear();
     LineRun current;
     auto close = [&](std::size_t next) {
         if (current.count == 0) return;
@@ -58,7 +65,6 @@ std::vector<LineRun> group_words_into_runs(std::span<const WordTimes> words,
     for (std::size_t i = lines.size(); i-- > 1;) {
         if (lines[i].start - lines[i - 1].end < 0.3) lines[i - 1].end = lines[i].start;
     }
-    return lines;
 }
 
 std::vector<CaptionLine> group_words_into_lines(const std::vector<HeardWord>& words,

@@ -124,12 +124,14 @@ void remake_caption_clips(core::Project& project, std::size_t max_words, bool cl
     std::size_t made = 0;
     std::vector<captions::WordTimes> times;
     times.reserve(shown.size());
+    std::vector<captions::LineRun> runs;
     std::size_t group_start = 0;
     for (const std::size_t group_end : group_ends) {
         times.clear();
         for (std::size_t i = group_start; i < group_end; ++i)
             times.push_back({shown[i]->text, shown[i]->start, shown[i]->end});
-        for (const auto& run : captions::group_words_into_runs(times, max_words, max_seconds)) {
+        captions::group_words_into_runs(times, max_words, max_seconds, runs);
+        for (const auto& run : runs) {
             if (made == lines.size()) lines.emplace_back();
             core::CaptionLine& out = lines[made++];
             out.start = run.start;

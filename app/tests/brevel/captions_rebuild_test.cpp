@@ -483,6 +483,45 @@ TEST(RechunkCaptions, LinesOfOneRepeatedWordTakeBackTheirOwnClips) {
     EXPECT_EQ(kept, by_source.size());
 }
 
+// The two clips of a talk swap places: the later clip's lines come first, though their
+// captions were made after the others. Every line still takes back its own clip, wherever in
+// the old order it is, and a clip whose texts match is never taken for other words.
+TEST(RechunkCaptions, LinesWhoseClipsSwapPlacesTakeBackTheirOwnClips) {
+    test::ViewFixture f;
+    f.b().project = captioned_talk();
+    // Each caption clip by its words, before the edit.
+    auto words_of = [](const core::CaptionClip& c) {
+        std::string out;
+        for (const auto& w : c.words) out += w.text + " ";
+        return out;
+    };
+    std::map<std::string, const core::Clip*> by_words;
+    for (const auto& [id, clip] : f.b().project.clips)
+        if (const auto* c = clip.as<core::CaptionClip>()) by_words[words_of(*c)] = &clip;
+    ASSERT_GT(by_words.size(), 10u);
+
+    const auto swap = [](core::Project& p) {
+        p.clips.at("c").base().start = 10;
+        p.clips.at("d").base().start = 0;
+    };
+    const core::Project fresh = rebuilt_after(f.b().project, swap);
+
+    f.b().edit(swap);
+    EXPECT_EQ(captions_without_ids(f.b().project), captions_without_ids(fresh));
+    ASSERT_EQ(texts(f.b().project).front().substr(0, 3), "w50");
+    std::size_t kept = 0;
+    for (const auto& [id, clip] : f.b().project.clips)
+        if (const auto* c = clip.as<core::CaptionClip>()) {
+            const auto was = by_words.find(words_of(*c));
+            if (was == by_words.end()) continue;
+            EXPECT_EQ(&clip, was->second) << words_of(*c);
+            ++kept;
+        }
+    // Lines fall as before from the first comma of each clip on: w56 to w72 of the clip now
+    // first, w7 to w23 of the other.
+    EXPECT_EQ(kept, 14u);
+}
+
 // A cut at the start of a long talk moves every later line's words along by one, so thousands
 // of captions are made again at once: the same as a fresh rebuild.
 TEST(RechunkCaptions, ThousandsOfLinesMadeAgainAtOnceMatchAFreshRebuild) {

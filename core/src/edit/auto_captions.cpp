@@ -35,9 +35,10 @@ bool word_keys_match(const CaptionWord& word, const CaptionSource* source) {
 
 // The automatic captions a rebuild replaces, so that a line made of the same words takes its
 // old clip back instead of a new one: after a cut most lines only move. Clips are added in id
-// order and looked up by their first word's text, which lives in the clip's own word list:
-// the word keys are read only for clips whose texts all match. Among matches the first added
-// wins.
+// order. Lines come in time order and, once a rebuild has run, so do the clips' ids: a line
+// first tries the clip after the one the line before took. Otherwise clips are looked up by
+// their first word's text, which lives in the clip's own word list: the word keys are read
+// only for clips whose texts all match. Among those matches the first added wins.
 class SpareCaptions {
 public:
     void reserve(std::size_t n) {
@@ -49,46 +50,75 @@ public:
         const std::size_t at = clips_.size();
         clips_.push_back(&c);
         taken_.push_back(false);
-        if (!c.words.empty()) by_text_.push_back({text_key(c.words.front().text), at});
+        if (!c.words.empty())
+            by_text_.push_back(std::uint64_t{text_key(c.words.front().text)} << 32 | at);
     }
     // Call once every clip is added.
-    void index() { std::sort(by_text_.begin(), by_text_.end()); }
+    void index() { sort_by_text(by_text_); }
 
     std::size_t size() const { return clips_.size(); }
     bool taken(std::size_t i) const { return taken_[i]; }
     CaptionClip& clip(std::size_t i) { return *clips_[i]; }
+    // The clip a line tries first when the line before took next - 1.
+    const CaptionClip* expected(std::size_t next) const {
+        return next < clips_.size() ? clips_[next] : nullptr;
+    }
 
     // Where the line's candidates begin, for take: none() when no clip can match.
     std::size_t none() const { return by_text_.size(); }
     std::size_t look_up(const CaptionLine& line) const {
-        if (line.sources.empty() || line.words.empty()) return none();
-        const std::size_t text = text_key(line.words.front().text);
-        const auto lo = std::lower_bound(by_text_.begin(), by_text_.end(), Entry{text, 0});
-        if (lo == by_text_.end() || lo->first != text) return none();
+        if (!can_match(line)) return none();
+        const std::uint32_t text = text_key(line.words.front().text);
+        const auto lo = std::lower_bound(by_text_.begin(), by_text_.end(),
+                                         std::uint64_t{text} << 32);
+        if (lo == by_text_.end() || key(*lo) != text) return none();
         return static_cast<std::size_t>(lo - by_text_.begin());
-    }
-    // The first candidate at what look_up gave, taken or not: the one most likely compared.
-    const CaptionClip* candidate(std::size_t at) const {
-        return at < none() ? clips_[by_text_[at].second] : nullptr;
     }
     // A spare clip whose words have the line's texts and sources, no longer spare; at is what
     // look_up gave for the line.
     std::optional<std::size_t> take(const CaptionLine& line, std::size_t at) {
         if (at >= none()) return std::nullopt;
         const auto lo = by_text_.begin() + static_cast<std::ptrdiff_t>(at);
-        const std::size_t text = lo->first;
+        const std::uint32_t text = key(*lo);
         auto hi = lo;
-        while (hi != by_text_.end() && hi->first == text && hi - lo <= kScan) ++hi;
-        if (hi == by_text_.end() || hi->first != text) return take_first(line, lo, hi);
+        while (hi != by_text_.end() && key(*hi) == text && hi - lo <= kScan) ++hi;
+        if (hi == by_text_.end() || key(*hi) != text) return take_first(line, lo, hi);
         return take_by_source(line, at);
     }
     std::optional<std::size_t> take(const CaptionLine& line) { return take(line, look_up(line)); }
+    // As take, trying the clip at next before any look-up.
+    std::optional<std::size_t> take_next(const CaptionLine& line, std::size_t next) {
+        if (next < clips_.size() && !taken_[next] && can_match(line) &&
+            matches(*clips_[next], line)) {
+            taken_[next] = true;
+            return next;
+        }
+        return take(line);
+    }
 
 private:
-    // Sorted by a hash of the first text, then in the order added; a clash only adds a
-    // candidate, which the full comparison turns down.
-    using Entry = std::pair<std::size_t, std::size_t>;
-    static std::size_t text_key(std::string_view text) { return std::hash<std::string_view>{}(text); }
+    // By a hash of the first text in the high half, then in the order added; a clash only adds
+    // a candidate, which the full comparison turns down.
+    static std::uint32_t text_key(std::string_view text) {
+        return static_cast<std::uint32_t>(std::hash<std::string_view>{}(text));
+    }
+    static std::uint32_t key(std::uint64_t entry) { return static_cast<std::uint32_t>(entry >> 32); }
+    static std::size_t added(std::uint64_t entry) { return entry & 0xffffffffU; }
+    static bool can_match(const CaptionLine& line) {
+        return !line.sources.empty() && !line.words.empty();
+    }
+    // Stable counting passes over the hash a byte at a time: a comparison sort of thousands of
+    // entries was a good part of a rebuild.
+    static void sort_by_text(std::vector<std::uint64_t>& entries) {
+        std::vector<std::uint64_t> out(entries.size());
+        for (unsigned shift = 32; shift < 64; shift += 8) {
+            std::array<std::size_t, 257> at{};
+            for (const std::uint64_t e : entries) ++at[((e >> shift) & 0xff) + 1];
+            for (std::size_t b = 1; b < at.size(); ++b) at[b] += at[b - 1];
+            for (const std::uint64_t e : entries) out[at[(e >> shift) & 0xff]++] = e;
+            entries.swap(out);
+        }
+    }
     // Beyond this many clips starting with one text (a song's "la la la"), they are looked up
     // by their first word's source start.
     static constexpr std::ptrdiff_t kScan = 16;
@@ -96,13 +126,17 @@ private:
     template <class It>
     std::optional<std::size_t> take_first(const CaptionLine& line, It from, It to) {
         for (; from != to; ++from) {
-            const std::size_t i = from->second;
+            const std::size_t i = index_of(*from);
             if (!taken_[i] && matches(*clips_[i], line)) {
                 taken_[i] = true;
                 return i;
             }
         }
         return std::nullopt;
+    }
+    static std::size_t index_of(std::uint64_t entry) { return added(entry); }
+    static std::size_t index_of(const std::pair<double, std::size_t>& entry) {
+        return entry.second;
     }
 
     // The clips of one first text by first source start, made when first asked for; a clip
@@ -111,9 +145,9 @@ private:
         auto made = by_source_.find(first);
         if (made == by_source_.end()) {
             std::vector<std::pair<double, std::size_t>> starts;
-            for (std::size_t k = first;
-                 k < by_text_.size() && by_text_[k].first == by_text_[first].first; ++k) {
-                const std::size_t i = by_text_[k].second;
+            for (std::size_t k = first; k < by_text_.size() && key(by_text_[k]) == key(by_text_[first]);
+                 ++k) {
+                const std::size_t i = added(by_text_[k]);
                 if (const auto source = caption_word_source(clips_[i]->words.front());
                     source && !std::isnan(source->second))
                     starts.push_back({source->second, i});
@@ -143,7 +177,7 @@ private:
 
     std::vector<CaptionClip*> clips_;
     std::vector<char> taken_;
-    std::vector<Entry> by_text_;
+    std::vector<std::uint64_t> by_text_;
     std::map<std::size_t, std::vector<std::pair<double, std::size_t>>> by_source_;
 };
 
@@ -528,23 +562,21 @@ std::string lay_lines(Project& p, CaptionRebuild::Found& found,
 
     if (in_place) {
         std::vector<std::size_t> fresh;
-        // Each line's candidates are looked up kAhead lines early, so the clip it will most
-        // likely be compared with is loaded by then.
+        // The clip a line kAhead lines on will most likely be compared with is loaded while
+        // this one is worked on: the one as far past the clip this line tries.
         KeysPrefetch<CaptionClip> checks;
-        std::array<std::size_t, kAhead> looked_up{};
-        auto look_up = [&](std::size_t k) {
-            looked_up[k % kAhead] = spans[k] ? spares.look_up(lines[k]) : spares.none();
-            checks.advance(spares.candidate(looked_up[k % kAhead]));
-        };
-        for (std::size_t k = 0; k < std::min(lines.size(), kAhead); ++k) look_up(k);
+        std::size_t tried = 0;
+        for (std::size_t k = 0; k < std::min(lines.size(), kAhead); ++k)
+            checks.advance(spares.expected(k));
         for (std::size_t k = 0; k < lines.size(); ++k) {
-            const std::size_t at = looked_up[k % kAhead];
-            if (k + kAhead < lines.size()) look_up(k + kAhead);
+            if (k + kAhead < lines.size()) checks.advance(spares.expected(tried + kAhead));
             if (!spans[k]) continue;
-            if (auto spare = spares.take(lines[k], at))
+            if (auto spare = spares.take_next(lines[k], tried)) {
                 place_caption(spares.clip(*spare), lines[k], *spans[k], look);
-            else
+                tried = *spare + 1;
+            } else {
                 fresh.push_back(k);
+            }
         }
         // New lines take the clips no line took back, in line order; the rest go. The fresh
         // ids are handed out in their own order, so the new clips come out in key order.

@@ -35,5 +35,9 @@ struct LineRun {
 };
 std::vector<LineRun> group_words_into_runs(std::span<const WordTimes> words,
                                            std::size_t max_words, double max_seconds);
+// As above, into out (cleared first): a caller chunking thousands of short groups keeps one
+// list for all of them.
+void group_words_into_runs(std::span<const WordTimes> words, std::size_t max_words,
+                           double max_seconds, std::vector<LineRun>& out);
 
 }  // namespace tavelin::captions
