@@ -201,16 +201,27 @@ public:
         settle();
     }
     // As clear_range tests each clip: starts before b and ends after a, by more than epsilon.
+    // Lines come in time order: both usually need only the last span, and a search for each
+    // of thousands of lines was a good part of placing them.
     bool meets(double a, double b) const {
         if (!exact_) return true;
-        const auto k = std::lower_bound(taken_.begin(), taken_.end(), b - time_epsilon,
-                                        [](const Span& t, double v) { return t.start < v; }) -
-                       taken_.begin();
+        const double before = b - time_epsilon;
+        const auto k =
+            !taken_.empty() && taken_.back().start < before
+                ? static_cast<std::ptrdiff_t>(taken_.size())
+                : std::lower_bound(taken_.begin(), taken_.end(), before,
+                                   [](const Span& t, double v) { return t.start < v; }) -
+                      taken_.begin();
         return k > 0 && reach_[static_cast<std::size_t>(k - 1)] > a + time_epsilon;
     }
     void add(double a, double b) {
         if (!exact_ || std::isnan(a) || std::isnan(b)) {
             exact_ = false;
+            return;
+        }
+        if (taken_.empty() || !(a < taken_.back().start)) {
+            reach_.push_back(taken_.empty() ? b : std::max(reach_.back(), b));
+            taken_.push_back(Span{a, b});
             return;
         }
         const auto at = std::upper_bound(taken_.begin(), taken_.end(), a,
@@ -458,7 +469,20 @@ void find_captions(Project& p, CaptionRebuild::Found& found,
     std::optional<detail::WordSourceIndex> index;
     std::vector<CaptionRebuild::Found::ClipIt> gone;
     bool first = true;
-    for (auto it = clips.begin(); it != clips.end(); ++it) {
+    // The walk of the map waits on each node's links alone; what is read of a clip lies
+    // further into its node and is loaded some clips early.
+    std::vector<CaptionRebuild::Found::ClipIt> all;
+    all.reserve(clips.size());
+    for (auto it = clips.begin(); it != clips.end(); ++it) all.push_back(it);
+    constexpr std::size_t early = 8;
+    auto load = [](const std::pair<const std::string, Clip>& node) {
+        const char* at = reinterpret_cast<const char*>(&node);
+        for (std::size_t off = 0; off < sizeof(node); off += 64) __builtin_prefetch(at + off);
+    };
+    for (std::size_t k = 0; k < std::min(early, all.size()); ++k) load(*all[k]);
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        if (k + early < all.size()) load(*all[k + early]);
+        const auto it = all[k];
         auto* c = it->second.as<CaptionClip>();
         if (c && words && !c->is_automatic()) {
             if (!index) index.emplace(*words);

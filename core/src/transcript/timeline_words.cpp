@@ -110,14 +110,13 @@ using Transcripts = std::map<std::string, SharedJson>;
 
 // Clips are walked in id order; with heard_only the inaudible ones are left out. The words go
 // into spare's storage when given: a long project's list is megabytes, which the system
-// otherwise maps afresh and faults in page by page on every edit.
+// otherwise maps afresh and faults in page by page on every edit. Its words are written over
+// where they stand, in the one pass that places the new ones.
 Placement place_words(const Project& project, const Transcripts& transcripts, bool heard_only,
                       StoredWordsCache& cache, std::vector<TimelineWord>* spare = nullptr) {
     Placement out;
-    if (spare) {
-        out.words = std::move(*spare);
-        out.words.clear();
-    }
+    if (spare) out.words = std::move(*spare);
+    std::size_t placed = 0;
     std::size_t stored = 0;
     for (const auto& [asset, t] : transcripts)
         if (const auto words = t.find("words"); t.is_object() && words != t.end())
@@ -155,19 +154,32 @@ Placement place_words(const Project& project, const Transcripts& transcripts, bo
             last = first;
             while (last < words.size() && words[last].start < src_end) ++last;
         }
-        const std::size_t begin = out.words.size();
+        const std::size_t begin = placed;
         for (std::size_t i = first; i < last; ++i) {
             const auto& w = words[i];
             if (in >= w.end || w.start >= src_end) continue;
             const double vs = std::max(w.start, in), ve = std::min(w.end, src_end);
             if (ve - vs < std::min(0.5 * (w.end - w.start), 0.08)) continue;
-            out.words.emplace_back(w.text, m->start + offset(vs), m->start + offset(ve), id,
-                                   m->asset_id, w.start, w.end);
+            const double start = m->start + offset(vs), end = m->start + offset(ve);
+            if (placed < out.words.size()) {
+                TimelineWord& t = out.words[placed];
+                t.text = w.text;
+                t.start = start;
+                t.end = end;
+                t.clip_id = id;
+                t.asset_id = m->asset_id;
+                t.src_start = w.start;
+                t.src_end = w.end;
+            } else {
+                out.words.emplace_back(w.text, start, end, id, m->asset_id, w.start, w.end);
+            }
+            ++placed;
             out.heard.push_back(heard);
             out.all_heard = out.all_heard && heard;
         }
-        if (out.words.size() > begin) runs.emplace_back(begin, out.words.size());
+        if (placed > begin) runs.emplace_back(begin, placed);
     }
+    out.words.erase(out.words.begin() + static_cast<std::ptrdiff_t>(placed), out.words.end());
     // Clips in id order are usually in time order too: nothing to move then.
     auto by_start = [](const TimelineWord& a, const TimelineWord& b) {
         return total_less(a.start, b.start);
