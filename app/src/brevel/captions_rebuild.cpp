@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "brevel/brevel.h"
 #include "brevel/captions.h"
@@ -91,22 +92,28 @@ void remake_caption_clips(core::Project& project, std::size_t max_words, bool cl
     const CoveredSpans kept(rebuild.hand_made());
 
     // The lists come sorted in the float total order; only a NaN start makes them differ.
-    std::vector<const core::TimelineWord*> order;
-    order.reserve(words.size());
-    for (const auto& w : words) order.push_back(&w);
-    auto earlier = [](const core::TimelineWord* a, const core::TimelineWord* b) {
-        return a->start < b->start;
+    auto earlier = [](const core::TimelineWord& a, const core::TimelineWord& b) {
+        return a.start < b.start;
     };
-    if (!std::is_sorted(order.begin(), order.end(), earlier))
-        std::stable_sort(order.begin(), order.end(), earlier);
+    const bool sorted = std::is_sorted(words.begin(), words.end(), earlier);
+    std::vector<const core::TimelineWord*> order;
+    if (!sorted) {
+        order.reserve(words.size());
+        for (const auto& w : words) order.push_back(&w);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](const auto* a, const auto* b) { return earlier(*a, *b); });
+    }
 
     // A hidden or covered word splits the words around it, so no caption joins across it.
-    // The groups are ranges of one list of the words kept.
+    // The groups are ranges of one list of the words kept, with their times beside them.
     std::vector<const core::TimelineWord*> shown;
-    shown.reserve(order.size());
+    std::vector<captions::WordTimes> times;
+    shown.reserve(words.size());
+    times.reserve(words.size());
     std::vector<std::size_t> group_ends;
     core::HiddenWordIndex::Hint hint;
-    for (const core::TimelineWord* w : order) {
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        const core::TimelineWord* w = sorted ? &words[k] : order[k];
         const double mid = (w->start + w->end) / 2;
         if (kept.covers(mid) || hidden.contains(w->asset_id, w->src_start, w->src_end, hint)) {
             if (group_ends.empty() ? !shown.empty() : group_ends.back() != shown.size())
@@ -114,6 +121,7 @@ void remake_caption_clips(core::Project& project, std::size_t max_words, bool cl
             continue;
         }
         shown.push_back(w);
+        times.push_back({w->text, w->start, w->end});
     }
     group_ends.push_back(shown.size());
 
@@ -122,15 +130,12 @@ void remake_caption_clips(core::Project& project, std::size_t max_words, bool cl
     // project re-chunks thousands of lines, and making every list anew was a good part of it.
     thread_local std::vector<core::CaptionLine> lines;
     std::size_t made = 0;
-    std::vector<captions::WordTimes> times;
-    times.reserve(shown.size());
     std::vector<captions::LineRun> runs;
     std::size_t group_start = 0;
     for (const std::size_t group_end : group_ends) {
-        times.clear();
-        for (std::size_t i = group_start; i < group_end; ++i)
-            times.push_back({shown[i]->text, shown[i]->start, shown[i]->end});
-        captions::group_words_into_runs(times, max_words, max_seconds, runs);
+        captions::group_words_into_runs(
+            std::span(times).subspan(group_start, group_end - group_start), max_words,
+            max_seconds, runs);
         for (const auto& run : runs) {
             if (made == lines.size()) lines.emplace_back();
             core::CaptionLine& out = lines[made++];
