@@ -84,11 +84,12 @@ std::size_t rebuild_caption_clips(core::Project& project, std::size_t max_words,
 }
 
 void remake_caption_clips(core::Project& project, std::size_t max_words, bool clear_hidden,
-                          const std::vector<core::TimelineWord>& words) {
+                          const std::vector<core::TimelineWord>& words,
+                          const core::ClipNodes* nodes) {
     if (clear_hidden) project.clear_hidden_caption_words();
     const core::HiddenWordIndex hidden(project.hidden_caption_words());
     // The hand-made captions are retimed in the walk that also finds the ones to replace.
-    core::CaptionRebuild rebuild(project, words);
+    core::CaptionRebuild rebuild(project, words, nodes);
     const CoveredSpans kept(rebuild.hand_made());
 
     // The lists come sorted in the float total order; only a NaN start makes them differ.
@@ -171,7 +172,8 @@ void Brevel::rechunk_captions_after_edit(const core::Project& before) {
     rechunk_captions_with(*this, core::edit_word_lists(before, project));
 }
 
-void rechunk_captions_with(Brevel& view, const core::EditWordLists& words) {
+void rechunk_captions_with(Brevel& view, const core::EditWordLists& words,
+                           const core::ClipNodes* nodes) {
     if (!has_caption_clips(view.project)) return;
     // New transcripts are handled where they arrive, not by following the old words.
     if (!words.same_transcripts) return;
@@ -179,7 +181,7 @@ void rechunk_captions_with(Brevel& view, const core::EditWordLists& words) {
         return;
     remake_caption_clips(view.project,
                          words_at_a_time_choices()[view.captions->words_at_a_time].words, false,
-                         words.after.preferring_audible());
+                         words.after.preferring_audible(), nodes);
 }
 
 void rebuild_captions(Brevel& view, bool inside_edit) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "tavelin/core/edit/compound.h"
@@ -127,12 +128,20 @@ bool word_steps_apply(const core::Project& p, bool bleeps) {
 // and the transcripts alone, and the bleep step looks up nothing but bleeps. Taken from the
 // live project just before a change, restoring the whole project from the snapshot would cost
 // a copy of it; the transcripts are compared against the snapshot. The same walk lists the
-// ids of the word-bound bleeps when asked, which spares the bleep step a walk of its own.
-core::Project clips_and_tracks(const core::Project& p, bool bleeps,
-                               std::vector<std::string>* word_bound_bleeps = nullptr) {
+// ids of the word-bound bleeps when asked, which spares the bleep step a walk of its own, and
+// every clip for the caption step's.
+template <class P>
+core::Project clips_and_tracks(P& p, bool bleeps,
+                               std::vector<std::string>* word_bound_bleeps = nullptr,
+                               core::ClipNodes* nodes = nullptr) {
     core::Project out;
     out.tracks = p.tracks;
-    for (const auto& [id, clip] : p.clips) {
+    if (nodes) nodes->reserve(p.clips.size());
+    for (auto it = p.clips.begin(); it != p.clips.end(); ++it) {
+        const std::string& id = it->first;
+        const core::Clip& clip = it->second;
+        if constexpr (!std::is_const_v<P>)
+            if (nodes) nodes->push_back(it);
         if (word_bound_bleeps && word_bound(clip)) word_bound_bleeps->push_back(id);
         if (clip.as<core::MediaClip>() || (bleeps && clip.as<core::BleepClip>()))
             out.clips.emplace_hint(out.clips.end(), id, clip);
@@ -204,7 +213,8 @@ void Brevel::after_edit_steps(const ProjectSnapshot& snapshot, bool bleeps,
     if (words_before && same_transcripts(snapshot, project)) {
         // Words are placed from these alone, so the walks below skip the other clips.
         std::vector<std::string> anchored;
-        core::Project inputs = clips_and_tracks(project, false, &anchored);
+        core::ClipNodes nodes;
+        core::Project inputs = clips_and_tracks(project, false, &anchored, &nodes);
         if (same_word_inputs(*words_before, inputs)) return;
         // The last edit's lists (after it, or before it when it was undone) are this edit's
         // words before when nothing they were placed from has changed since.
@@ -231,7 +241,7 @@ void Brevel::after_edit_steps(const ProjectSnapshot& snapshot, bool bleeps,
         last.reset();
         memo->transcripts = held_transcripts(snapshot);
         memo->after.inputs = std::move(inputs);
-        word_steps_with(*this, words, *words_before, bleeps, &anchored);
+        word_steps_with(*this, words, *words_before, bleeps, &anchored, &nodes);
         memo->before.words = std::move(words.before);
         memo->after.words = std::move(words.after);
         words_memo = std::move(memo);
@@ -247,12 +257,13 @@ void word_steps_after_edit(Brevel& view, const core::Project& before, bool bleep
 }
 
 void word_steps_with(Brevel& view, const core::EditWordLists& words, const core::Project& before,
-                     bool bleeps, const std::vector<std::string>* word_bound_bleeps) {
+                     bool bleeps, const std::vector<std::string>* word_bound_bleeps,
+                     const core::ClipNodes* nodes) {
     core::Project& project = view.project;
     const bool captions = has_caption_clips(project);
     const bool anchored =
         bleeps && (word_bound_bleeps ? !word_bound_bleeps->empty() : has_word_bound_bleep(project));
-    if (captions) rechunk_captions_with(view, words);
+    if (captions) rechunk_captions_with(view, words, nodes);
     if (anchored)
         core::resync_bleeps_to_words(before, project, words.before.all, words.after.all,
                                      word_bound_bleeps);

@@ -460,8 +460,8 @@ namespace {
 
 // With words, each hand-made caption is first retimed on them (one that no longer plays any
 // of its heard words goes).
-void find_captions(Project& p, CaptionRebuild::Found& found,
-                   const std::vector<TimelineWord>* words) {
+void find_captions(Project& p, CaptionRebuild::Found& found, const std::vector<TimelineWord>* words,
+                   const ClipNodes* listed = nullptr) {
     auto& clips = p.clips;
     found.old.reserve(clips.size());
     found.spares.reserve(clips.size());
@@ -471,9 +471,12 @@ void find_captions(Project& p, CaptionRebuild::Found& found,
     bool first = true;
     // The walk of the map waits on each node's links alone; what is read of a clip lies
     // further into its node and is loaded some clips early.
-    std::vector<CaptionRebuild::Found::ClipIt> all;
-    all.reserve(clips.size());
-    for (auto it = clips.begin(); it != clips.end(); ++it) all.push_back(it);
+    ClipNodes walked;
+    if (!listed) {
+        walked.reserve(clips.size());
+        for (auto it = clips.begin(); it != clips.end(); ++it) walked.push_back(it);
+    }
+    const ClipNodes& all = listed ? *listed : walked;
     constexpr std::size_t early = 8;
     auto load = [](const std::pair<const std::string, Clip>& node) {
         const char* at = reinterpret_cast<const char*>(&node);
@@ -520,9 +523,10 @@ std::string lay_lines(Project& p, CaptionRebuild::Found& found,
 
 }  // namespace
 
-CaptionRebuild::CaptionRebuild(Project& project, const std::vector<TimelineWord>& words)
+CaptionRebuild::CaptionRebuild(Project& project, const std::vector<TimelineWord>& words,
+                               const ClipNodes* nodes)
     : project_(project), found_(std::make_unique<Found>()) {
-    find_captions(project_, *found_, &words);
+    find_captions(project_, *found_, &words, nodes);
 }
 
 CaptionRebuild::~CaptionRebuild() = default;

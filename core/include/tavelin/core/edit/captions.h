@@ -1,5 +1,6 @@
 #pragma once
 // Caption cues for the caption file, and the lines from which automatic captions are built.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,12 +40,18 @@ struct CaptionLine {
 // A transcript word whose caption clip the user deleted.
 using HiddenCaptionWord = HiddenWordEntry;
 
+// Every clip of a project in id order, as a walk of its map lists them.
+using ClipNodes = std::vector<std::map<std::string, Clip>::iterator>;
+
 // A rebuild of the automatic captions with one walk over the clips for its two steps. Made, it
 // has retimed the hand-made caption clips on words, as retime_caption_clips does; replace then
 // does what Project::replace_caption_clips does. Nothing else may change the project between.
 class CaptionRebuild {
 public:
-    CaptionRebuild(Project& project, const std::vector<TimelineWord>& words);
+    // nodes, when given, are the project's clips listed since its last change: the map is then
+    // not walked again.
+    CaptionRebuild(Project& project, const std::vector<TimelineWord>& words,
+                   const ClipNodes* nodes = nullptr);
     ~CaptionRebuild();
     CaptionRebuild(const CaptionRebuild&) = delete;
     CaptionRebuild& operator=(const CaptionRebuild&) = delete;
