@@ -368,13 +368,24 @@ harness_try_click() {  # ID [BUTTON]
 }
 
 # Closes the status notice, as a user would, if it still shows. A notice also ends by itself
-# after a while; on a busy machine that can come first, which leaves the window the same.
+# after a while; on a busy machine that can come at any point, which leaves the window the
+# same, so each wait also ends once the notice is gone.
 harness_close_notice() {
-  local shown
-  shown="$(harness_poll map \
+  local xy wid
+  # The close button's centre, or "gone".
+  xy="$(harness_poll map \
     '"notice" not in m["items"] or m["items"].get("notice-close", [0, 0, 0, 0])[2] > 0' \
-    '"notice" in m["items"]')" || harness_fail "the notice showed no close button: $shown"
-  [ "$shown" = True ] && harness_try_click notice-close
+    '"gone" if "notice" not in m["items"] else '"$HARNESS_POINT" notice-close 0.5 0.5)" ||
+    harness_fail "the notice showed no close button: $xy"
+  if [ "$xy" != gone ]; then
+    wid="$(harness_window)"
+    # shellcheck disable=SC2086
+    xdotool mousemove --window "$wid" $xy
+    # shellcheck disable=SC2086
+    harness_poll map '"notice" not in m["items"] or all(abs(m["mouse"][i] * m["scale"] - float(a[i])) < 1 for i in (0, 1))' \
+      'm["mouse"]' $xy >/dev/null || harness_fail "the pointer never reached $xy for the notice"
+    xdotool click 1
+  fi
   harness_poll map '"notice" not in m["items"]' >/dev/null || harness_fail "the notice stayed"
 }
 
