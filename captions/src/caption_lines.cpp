@@ -29,8 +29,8 @@ bool ends_phrase(std::string_view text) {
 
 }  // namespace
 
-std::vector<LineRun> group_words_into_runs(std::span<const WordTimes> words,
-                                           std::size_t max_words, double max_seconds) {
+std::vector<LineRun> group_words_into_runs(std::span<const WordTimes> words, std::size_t max_words,
+                                           double max_seconds) {
     std::vector<LineRun> lines;
     lines.reserve(words.size() / std::max<std::size_t>(max_words, 1) + 1);
     group_words_into_runs(words, max_words, max_seconds, lines);

@@ -135,8 +135,8 @@ void remake_caption_clips(core::Project& project, std::size_t max_words, bool cl
     std::size_t group_start = 0;
     for (const std::size_t group_end : group_ends) {
         captions::group_words_into_runs(
-            std::span(times).subspan(group_start, group_end - group_start), max_words,
-            max_seconds, runs);
+            std::span(times).subspan(group_start, group_end - group_start), max_words, max_seconds,
+            runs);
         for (const auto& run : runs) {
             if (made == lines.size()) lines.emplace_back();
             core::CaptionLine& out = lines[made++];

@@ -69,8 +69,8 @@ public:
     std::size_t look_up(const CaptionLine& line) const {
         if (!can_match(line)) return none();
         const std::uint32_t text = text_key(line.words.front().text);
-        const auto lo = std::lower_bound(by_text_.begin(), by_text_.end(),
-                                         std::uint64_t{text} << 32);
+        const auto lo =
+            std::lower_bound(by_text_.begin(), by_text_.end(), std::uint64_t{text} << 32);
         if (lo == by_text_.end() || key(*lo) != text) return none();
         return static_cast<std::size_t>(lo - by_text_.begin());
     }
@@ -102,7 +102,9 @@ private:
     static std::uint32_t text_key(std::string_view text) {
         return static_cast<std::uint32_t>(std::hash<std::string_view>{}(text));
     }
-    static std::uint32_t key(std::uint64_t entry) { return static_cast<std::uint32_t>(entry >> 32); }
+    static std::uint32_t key(std::uint64_t entry) {
+        return static_cast<std::uint32_t>(entry >> 32);
+    }
     static std::size_t added(std::uint64_t entry) { return entry & 0xffffffffU; }
     static bool can_match(const CaptionLine& line) {
         return !line.sources.empty() && !line.words.empty();
@@ -145,8 +147,8 @@ private:
         auto made = by_source_.find(first);
         if (made == by_source_.end()) {
             std::vector<std::pair<double, std::size_t>> starts;
-            for (std::size_t k = first; k < by_text_.size() && key(by_text_[k]) == key(by_text_[first]);
-                 ++k) {
+            for (std::size_t k = first;
+                 k < by_text_.size() && key(by_text_[k]) == key(by_text_[first]); ++k) {
                 const std::size_t i = added(by_text_[k]);
                 if (const auto source = caption_word_source(clips_[i]->words.front());
                     source && !std::isnan(source->second))
@@ -206,12 +208,11 @@ public:
     bool meets(double a, double b) const {
         if (!exact_) return true;
         const double before = b - time_epsilon;
-        const auto k =
-            !taken_.empty() && taken_.back().start < before
-                ? static_cast<std::ptrdiff_t>(taken_.size())
-                : std::lower_bound(taken_.begin(), taken_.end(), before,
-                                   [](const Span& t, double v) { return t.start < v; }) -
-                      taken_.begin();
+        const auto k = !taken_.empty() && taken_.back().start < before
+                           ? static_cast<std::ptrdiff_t>(taken_.size())
+                           : std::lower_bound(taken_.begin(), taken_.end(), before,
+                                              [](const Span& t, double v) { return t.start < v; }) -
+                                 taken_.begin();
         return k > 0 && reach_[static_cast<std::size_t>(k - 1)] > a + time_epsilon;
     }
     void add(double a, double b) {
