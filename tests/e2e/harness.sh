@@ -347,45 +347,34 @@ HARNESS_POINT='(lambda b, k: f"{int((b[0] + b[2] * float(a[1])) * k)} {int((b[1]
 
 # Waits until "map" lists the element id, then clicks the centre of its visible box.
 harness_click() {  # ID [BUTTON]
-  harness_try_click "$@" || harness_fail "no visible element \"$1\" in the map"
+  harness_click_unless False "$@" || harness_fail "no visible element \"$1\" in the map"
 }
 
-# As harness_click, but gives 1 when ID shows nowhere within the wait.
-harness_try_click() {  # ID [BUTTON]
+# As harness_click, but every wait also ends once GONE (python over the map `m`) holds, and
+# then nothing is clicked: for an element that may go away by itself. Gives 1 when ID shows
+# nowhere within the wait.
+harness_click_unless() {  # GONE ID [BUTTON]
   [ "$HARNESS_PLATFORM" = xcb ] || harness_fail "harness_click needs harness_xvfb"
-  local id="$1" button="${2:-1}" xy
-  xy="$(harness_poll map 'm["items"][a[0]][2] > 0 and m["items"][a[0]][3] > 0' \
-    "$HARNESS_POINT" "$id" 0.5 0.5)" || return 1
-  local wid
+  local gone="$1" id="$2" button="${3:-1}" xy wid
+  xy="$(harness_poll map "($gone) or (m['items'][a[0]][2] > 0 and m['items'][a[0]][3] > 0)" \
+    "'gone' if ($gone) else $HARNESS_POINT" "$id" 0.5 0.5)" || return 1
+  [ "$xy" = gone ] && return 0
   wid="$(harness_window)"
   # shellcheck disable=SC2086
   xdotool mousemove --window "$wid" $xy
   # The view has seen the pointer there before the button goes down.
   # shellcheck disable=SC2086
-  harness_poll map 'all(abs(m["mouse"][i] * m["scale"] - float(a[i])) < 1 for i in (0, 1))' \
+  harness_poll map "($gone) or all(abs(m['mouse'][i] * m['scale'] - float(a[i])) < 1 for i in (0, 1))" \
     'm["mouse"]' $xy >/dev/null || harness_fail "the pointer never reached $xy for \"$id\""
   xdotool click "$button"
 }
 
 # Closes the status notice, as a user would, if it still shows. A notice also ends by itself
 # after a while; on a busy machine that can come at any point, which leaves the window the
-# same, so each wait also ends once the notice is gone.
+# same.
 harness_close_notice() {
-  local xy wid
-  # The close button's centre, or "gone".
-  xy="$(harness_poll map \
-    '"notice" not in m["items"] or m["items"].get("notice-close", [0, 0, 0, 0])[2] > 0' \
-    '"gone" if "notice" not in m["items"] else '"$HARNESS_POINT" notice-close 0.5 0.5)" ||
-    harness_fail "the notice showed no close button: $xy"
-  if [ "$xy" != gone ]; then
-    wid="$(harness_window)"
-    # shellcheck disable=SC2086
-    xdotool mousemove --window "$wid" $xy
-    # shellcheck disable=SC2086
-    harness_poll map '"notice" not in m["items"] or all(abs(m["mouse"][i] * m["scale"] - float(a[i])) < 1 for i in (0, 1))' \
-      'm["mouse"]' $xy >/dev/null || harness_fail "the pointer never reached $xy for the notice"
-    xdotool click 1
-  fi
+  harness_click_unless '"notice" not in m["items"]' notice-close ||
+    harness_fail "the notice showed no close button"
   harness_poll map '"notice" not in m["items"]' >/dev/null || harness_fail "the notice stayed"
 }
 
