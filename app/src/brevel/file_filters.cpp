@@ -1,21 +1,9 @@
 #include "brevel/file_filters.h"
 
 #include "brevel/project_file.h"
-#include "engine/preview_copy_name.h"
 #include "tavelin/core/json/writer.h"
 
 namespace tavelin::app {
-
-std::optional<PreviewCopyEntry> preview_copy_entry(const std::filesystem::directory_entry& entry) {
-    if (preview_copy_file_kind(entry.path().filename().string()) != PreviewCopyKind::Finished)
-        return std::nullopt;
-    std::error_code ec;
-    const auto size = entry.file_size(ec);
-    if (ec) return std::nullopt;
-    const auto time = entry.last_write_time(ec);
-    if (ec) return std::nullopt;
-    return PreviewCopyEntry{entry.path(), size, time};
-}
 
 std::vector<std::string> missing_brand_file_names(
     const std::vector<std::optional<std::filesystem::path>>& paths) {

@@ -6,16 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "tavelin/media/preview_copy.h"
+
 namespace tavelin::app {
 
-struct PreviewCopyEntry {
-    std::filesystem::path path;
-    std::uintmax_t size = 0;
-    std::filesystem::file_time_type modified;
-};
-
-// A finished preview copy with its size and time; none for anything else.
-std::optional<PreviewCopyEntry> preview_copy_entry(const std::filesystem::directory_entry& entry);
+// The preview-copy folder's rule is the copies' own.
+using media::preview_copy_entry;
+using media::PreviewCopyEntry;
 
 // The file names of the given paths that can't be found, in order; absent paths are skipped.
 std::vector<std::string> missing_brand_file_names(
