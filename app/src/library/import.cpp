@@ -298,6 +298,7 @@ void add_media_files(Brevel& view, std::vector<ProbedFile> files, ImportPurpose 
         if (main && (decision || !to_frame.empty())) {
             const core::Aspect old_aspect = view.project.settings.aspect;
             const std::size_t depth = view.undo_stack.size();
+            const auto revision = view.edit_revision;
             view.edit([&](core::Project& p) {
                 if (decision) {
                     std::vector<std::string> keep;
@@ -316,8 +317,9 @@ void add_media_files(Brevel& view, std::vector<ProbedFile> files, ImportPurpose 
                     if (auto r = core::clip_aspect_to_frame(p, p.clips.at(id)))
                         core::set_clip_framing(p, id, core::fills_frame_at(*r));
             });
-            // The import and its framing are one step to undo.
-            if (clips_before == 0 && depth > 0 && view.undo_stack.size() == depth + 1)
+            // The import and its framing are one step to undo. A full history keeps its size
+            // as the edit pushes, so what tells the framing made a step is the revision.
+            if (clips_before == 0 && depth > 0 && view.edit_revision != revision)
                 view.undo_stack.pop_back();
             FramingOffer offer;
             for (const std::string& id : to_frame) {

@@ -224,10 +224,13 @@ void add_my_brand(Brevel& view) {
             "them.");
         return;
     }
-    // The files are looked at and probed off the window's thread; the edit follows.
+    // The files are looked at and probed off the window's thread; the edit follows, on the
+    // project it was asked for: one opened meanwhile never gets another's brand.
     (void)start_view_job<BrandFiles>(
         view, "brand files check", [kit = view.text->brand_kit] { return read_brand_files(kit); },
-        [](Brevel& v, BrandFiles files) { add_read_brand(v, files); })
+        [project = view.project.id](Brevel& v, BrandFiles files) {
+            if (v.project.id == project) add_read_brand(v, files);
+        })
         .detach();
 }
 

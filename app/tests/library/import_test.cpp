@@ -201,6 +201,23 @@ TEST(ImportResult, AVideoASongAndASquarePictureAreOneUndoStepWithTheirFraming) {
     EXPECT_TRUE(t.b().project.clips.empty());
 }
 
+// With the history at its limit each push drops the oldest step, so the stack keeps its size.
+TEST(ImportResult, OneUndoTakesBackTheImportAndItsFramingWhenTheHistoryIsFull) {
+    Import t;
+    for (std::size_t i = 0; i < Brevel::UNDO_LIMIT + 5; ++i)
+        t.f.with([i](Brevel& b, auto&) {
+            b.edit([i](core::Project& p) { p.extra.put("step", static_cast<double>(i)); });
+        });
+    ASSERT_EQ(t.b().undo_stack.size(), Brevel::UNDO_LIMIT);
+    const core::Project before = t.b().project;
+    t.result({readable("/in/clip.mp4", video(1920, 1080, 25)),
+              readable("/in/square.png", picture(1080, 1080))});
+    ASSERT_EQ(t.main_clips(), 2u);
+    t.f.with([](Brevel& b, auto&) { b.undo(); });
+    EXPECT_TRUE(t.b().project.clips.empty());
+    EXPECT_EQ(t.b().project, before);
+}
+
 TEST(ImportResult, APictureCantReplaceASoundButStaysInTheMedia) {
     test::ViewFixture f;
     core::Project p = test::project_with_clips(0);
