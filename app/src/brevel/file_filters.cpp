@@ -5,6 +5,11 @@
 
 namespace tavelin::app {
 
+bool file_exists(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::exists(path, ec) && !ec;
+}
+
 std::vector<std::string> missing_brand_file_names(
     const std::vector<std::optional<std::filesystem::path>>& paths) {
     std::vector<std::string> out;

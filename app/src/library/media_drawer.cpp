@@ -42,10 +42,6 @@ using ui::px;
 
 namespace {
 
-Box dim_text(std::string text, float size) {
-    return text_line(std::move(text), size, palette::text_dim);
-}
-
 Box drop_zone() {
     Box zone = div();
     zone.col()
