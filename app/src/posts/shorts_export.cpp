@@ -148,6 +148,7 @@ void export_saved_shorts(Brevel& view, const std::filesystem::path& folder,
     if (!started) {
         // Out of threads is the machine's state: the Shorts saved as projects stay.
         moments.export_cancel.reset();
+        moments.progress.reset();
         moments.note = "Couldn't start the export (start moments-export thread). Please try again.";
         return;
     }

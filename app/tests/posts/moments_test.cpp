@@ -494,10 +494,12 @@ TEST(ShortsExportFlow, AThreadThatCantStartIsNamedAndTheProjectKept) {
     };
     const core::Project before = t.b().project;
     t.choose();
-    EXPECT_FALSE(t.b().posts->moments.progress);
+    // The Shorts are saved as projects first; the export's thread is asked for after.
+    ASSERT_TRUE(t.f.pump_until([&] { return !t.b().posts->moments.progress; }));
     EXPECT_FALSE(t.b().posts->moments.export_cancel);
     EXPECT_EQ(t.b().posts->moments.note,
               "Couldn't start the export (start moments-export thread). Please try again.");
+    EXPECT_EQ(t.b().posts->moments.made_count, 1u) << "the Short saved as a project stays";
     EXPECT_EQ(t.b().project, before);
     EXPECT_TRUE(test::names_in(t.out.path()).empty());
 }
