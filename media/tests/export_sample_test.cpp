@@ -7,6 +7,7 @@
 #include <numeric>
 
 extern "C" {
+#include <libavformat/avformat.h>
 #include <libavutil/error.h>
 }
 
@@ -46,6 +47,29 @@ ExportSettings clip_settings(const std::filesystem::path& out) {
     return s;
 }
 
+// What the file holds: each video packet's time from the first and its size.
+SampledPackets packets_in(const std::filesystem::path& path) {
+    SampledPackets out;
+    AVFormatContext* fmt = nullptr;
+    if (avformat_open_input(&fmt, path.c_str(), nullptr, nullptr) < 0) return out;
+    if (avformat_find_stream_info(fmt, nullptr) >= 0) {
+        const int best = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        AVPacket* pkt = av_packet_alloc();
+        while (best >= 0 && pkt && av_read_frame(fmt, pkt) >= 0) {
+            const std::int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
+            if (pkt->stream_index == best && ts != AV_NOPTS_VALUE)
+                out.emplace_back(double(ts) * av_q2d(fmt->streams[best]->time_base), pkt->size);
+            av_packet_unref(pkt);
+        }
+        av_packet_free(&pkt);
+    }
+    avformat_close_input(&fmt);
+    double first = out.empty() ? 0.0 : out.front().first;
+    for (const auto& [t, bytes] : out) first = std::min(first, t);
+    for (auto& [t, bytes] : out) t -= first;
+    return out;
+}
+
 double total(const SampledPackets& packets) {
     return std::accumulate(packets.begin(), packets.end(), 0.0,
                            [](double sum, const auto& p) { return sum + p.second; });
@@ -54,14 +78,14 @@ double total(const SampledPackets& packets) {
 TEST(ExportSample, StretchesMatchTheExportOfTheSameRangesAndWriteNothing) {
     ASSERT_FALSE(source_clip().empty());
     TempDir dir;
-    const auto before = last_encoder_label();
     const SampleStretch stretches[] = {{0.0, 1.0}, {2.5, 1.5}};
     std::atomic<bool> stop{false};
     auto sampled = sample_video_packets(clip_settings(dir / "x.mp4"), stretches, stop);
     ASSERT_TRUE(sampled) << av_error_text(sampled.error());
     ASSERT_EQ(sampled->size(), 2u);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
-    EXPECT_EQ(last_encoder_label(), before);
+    const auto sampled_with = last_encoder_label();
+    ASSERT_TRUE(sampled_with) << "a sample chooses its encoder as an export does";
 
     for (std::size_t i = 0; i < 2; ++i) {
         const SampledPackets& got = (*sampled)[i];
@@ -71,9 +95,10 @@ TEST(ExportSample, StretchesMatchTheExportOfTheSameRangesAndWriteNothing) {
         ExportProgress quiet;
         auto written = run_export(one, stop, quiet);
         ASSERT_TRUE(written) << av_error_text(written.error());
-        auto real = video_packet_sizes(*written);
-        ASSERT_TRUE(real);
-        ASSERT_EQ(got.size(), real->size()) << i;
+        EXPECT_EQ(last_encoder_label(), sampled_with) << "the export used what was measured";
+        const SampledPackets real = packets_in(*written);
+        ASSERT_FALSE(real.empty());
+        ASSERT_EQ(got.size(), real.size()) << i;
         ASSERT_EQ(got.size(), std::size_t(stretches[i].duration * 30 + 0.5)) << i;
         // Each frame's time once, from 0.
         std::vector<double> times;
@@ -81,7 +106,7 @@ TEST(ExportSample, StretchesMatchTheExportOfTheSameRangesAndWriteNothing) {
         std::sort(times.begin(), times.end());
         for (std::size_t k = 0; k < times.size(); ++k) EXPECT_NEAR(times[k], k / 30.0, 1e-6);
         // The file holds the same pictures; only the way headers are framed differs.
-        EXPECT_NEAR(total(got), total(*real), total(*real) * 0.02) << i;
+        EXPECT_NEAR(total(got), total(real), total(real) * 0.02) << i;
     }
 }
 
