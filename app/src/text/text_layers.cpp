@@ -6,6 +6,7 @@
 
 #include "tavelin/core/records/template.h"
 #include "tavelin/core/utf8.h"
+#include "text/template_picker.h"
 
 namespace tavelin::app {
 
@@ -53,9 +54,8 @@ std::pair<std::vector<TitleLayer>, std::vector<TitleLayer>> split_text_layers(
 std::vector<core::Template> filter_templates_by_category(
     std::vector<core::Template> templates, const std::optional<std::string>& category) {
     if (!category) return templates;
-    std::erase_if(templates, [&](const core::Template& t) {
-        return t.category.value_or("Classics") != *category;
-    });
+    std::erase_if(templates,
+                  [&](const core::Template& t) { return template_category_of(t) != *category; });
     return templates;
 }
 
