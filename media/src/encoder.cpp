@@ -15,6 +15,7 @@ extern "C" {
 #include <limits>
 #include <mutex>
 
+#include "ffmpeg_input.h"
 #include "quiet_ffmpeg_log.h"
 #include "tavelin/media/probe.h"
 
@@ -244,6 +245,34 @@ AvResult<VideoEncoder> open_video_encoder(AVFormatContext* output, std::uint32_t
         }
     }
     return std::unexpected(last_error);
+}
+
+AvResult<std::vector<std::pair<double, std::int32_t>>> video_packet_sizes(
+    const std::filesystem::path& path) {
+    ffmpeg_init();
+    auto input = detail::open_input(path.string());
+    if (!input) return std::unexpected(input.error());
+    AVFormatContext* fmt = input->get();
+    const int best = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (best < 0) return std::unexpected(AVERROR_STREAM_NOT_FOUND);
+    const AVRational tb = fmt->streams[best]->time_base;
+    std::vector<std::pair<double, std::int32_t>> out;
+    AVPacket* pkt = av_packet_alloc();
+    if (!pkt) return std::unexpected(AVERROR(ENOMEM));
+    while (av_read_frame(fmt, pkt) >= 0) {
+        if (pkt->stream_index == best) {
+            const std::int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
+            if (ts != AV_NOPTS_VALUE) out.emplace_back(double(ts) * av_q2d(tb), pkt->size);
+        }
+        av_packet_unref(pkt);
+    }
+    av_packet_free(&pkt);
+    if (!out.empty()) {
+        double lo = out.front().first;
+        for (auto& [t, s] : out) lo = std::min(lo, t);
+        for (auto& [t, s] : out) t -= lo;
+    }
+    return out;
 }
 
 }  // namespace tavelin::media

@@ -7,10 +7,10 @@
 #include <numeric>
 
 extern "C" {
-#include <libavformat/avformat.h>
 #include <libavutil/error.h>
 }
 
+#include "tavelin/media/encoder.h"
 #include "tavelin/media/probe.h"
 #include "tavelin_test/support.h"
 
@@ -47,29 +47,6 @@ ExportSettings clip_settings(const std::filesystem::path& out) {
     return s;
 }
 
-// What the file holds: each video packet's time from the first and its size.
-SampledPackets packets_in(const std::filesystem::path& path) {
-    SampledPackets out;
-    AVFormatContext* fmt = nullptr;
-    if (avformat_open_input(&fmt, path.c_str(), nullptr, nullptr) < 0) return out;
-    if (avformat_find_stream_info(fmt, nullptr) >= 0) {
-        const int best = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-        AVPacket* pkt = av_packet_alloc();
-        while (best >= 0 && pkt && av_read_frame(fmt, pkt) >= 0) {
-            const std::int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
-            if (pkt->stream_index == best && ts != AV_NOPTS_VALUE)
-                out.emplace_back(double(ts) * av_q2d(fmt->streams[best]->time_base), pkt->size);
-            av_packet_unref(pkt);
-        }
-        av_packet_free(&pkt);
-    }
-    avformat_close_input(&fmt);
-    double first = out.empty() ? 0.0 : out.front().first;
-    for (const auto& [t, bytes] : out) first = std::min(first, t);
-    for (auto& [t, bytes] : out) t -= first;
-    return out;
-}
-
 double total(const SampledPackets& packets) {
     return std::accumulate(packets.begin(), packets.end(), 0.0,
                            [](double sum, const auto& p) { return sum + p.second; });
@@ -96,8 +73,9 @@ TEST(ExportSample, StretchesMatchTheExportOfTheSameRangesAndWriteNothing) {
         auto written = run_export(one, stop, quiet);
         ASSERT_TRUE(written) << av_error_text(written.error());
         EXPECT_EQ(last_encoder_label(), sampled_with) << "the export used what was measured";
-        const SampledPackets real = packets_in(*written);
-        ASSERT_FALSE(real.empty());
+        auto packets = video_packet_sizes(*written);
+        ASSERT_TRUE(packets);
+        const SampledPackets& real = *packets;
         ASSERT_EQ(got.size(), real.size()) << i;
         ASSERT_EQ(got.size(), std::size_t(stretches[i].duration * 30 + 0.5)) << i;
         // Each frame's time once, from 0.
