@@ -2,8 +2,8 @@
 # The element id catalogue in the real program: for each scenario of catalogue_walk.txt the
 # "map" reply holds every fixed id listed for it and at least one id of each listed form with a
 # variable part; a missing id fails with its group and name. Every id the frame draws is one of
-# the catalogue's (catalogue_ids.txt, all its groups): one outside it fails with its name. Some
-# scenarios are reached by clicks, keys or a drag held while "map" is read.
+# the catalogue's (catalogue_ids.txt, all its groups) or a known one beyond it: any other fails
+# with its name. Some scenarios are reached by clicks, keys or a drag held while "map" is read.
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/editor_args.sh"
@@ -176,6 +176,12 @@ scenario() {  # NAME
   esac
 }
 
+# Ids the views tag beyond the catalogue, for the containers and boxes that other tests and
+# clients find: known, so that only a new one fails here.
+beyond="Editor home-scroll drawer top-bar media-list text-tool framing-layout brand-body
+brand-scrim captions-drawer paste-look-scrim paste-look-title inspector-scrollbar-thumb"
+# Ids outside the catalogue, gathered over every scenario so one run names them all.
+outside_all=""
 for name in $(awk '!/^#/ && NF { print $1 }' "$table" | uniq); do
   scenario "$name"
   rows="$(awk -v s="$name" '$1 == s { $1 = ""; print }' "$table")"
@@ -187,12 +193,14 @@ all(all((any(k.startswith(i[:-1]) for k in m["items"]) if i.endswith("*") else i
           if not (any(k.startswith(i[:-1]) for k in m["items"]) if i.endswith("*") else i in m["items"]))' \
     "$rows")" || harness_fail "$name: missing ${got#last: }"
   outside="$(harness_get "$(harness_ask map)" items |
-    python3 -c 'import json, sys; print("\n".join(json.load(sys.stdin)))' | catalogue_misses 0)"
-  [ -z "$outside" ] || harness_fail "$name: ids outside the catalogue: $outside"
+    python3 -c 'import json, sys; print("\n".join(json.load(sys.stdin)))' |
+    { grep -vxF -f <(printf '%s\n' $beyond) || true; } | catalogue_misses 0)"
+  [ -z "$outside" ] || outside_all+="$name: $outside; "
   [ "$held" = 0 ] || walk_release
   [ -z "$release" ] || "$release"
   held=0
   release=""
   harness_stop
 done
+[ -z "$outside_all" ] || harness_fail "ids outside the catalogue: $outside_all"
 echo "catalogue walk: ok"
