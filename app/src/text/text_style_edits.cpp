@@ -8,6 +8,7 @@
 
 #include "brevel/brevel.h"
 #include "export_dialog/dialog_widgets.h"
+#include "tavelin/core/edit/graphic_placing.h"
 #include "tavelin/core/records/caption_style.h"
 #include "text/builtin_fonts.h"
 
@@ -43,15 +44,10 @@ namespace {
 
 using Change = std::function<void(TextStyle&)>;
 
-bool is_graphic(const core::Clip& clip) {
-    const auto* t = clip.as<core::TextClip>();
-    return t && core::clip_text_style(t->style, core::default_text_style()).graphic.has_value();
-}
-
 std::vector<std::string> selected_graphics(const Brevel& b) {
     std::vector<std::string> out;
     for (const std::string& id : b.selected_clip_ids())
-        if (is_graphic(b.project.clips.at(id))) out.push_back(id);
+        if (core::is_graphic(b.project.clips.at(id))) out.push_back(id);
     return out;
 }
 
