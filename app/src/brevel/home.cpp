@@ -9,6 +9,7 @@
 #include "brevel/home_commands.h"
 #include "brevel/project_file.h"
 #include "engine/state.h"
+#include "export_dialog/dialog_widgets.h"
 #include "help/state.h"
 #include "qa/qa_registry.h"
 #include "recording/commands.h"
@@ -67,11 +68,10 @@ std::string minutes_seconds_label(double seconds) {
 }
 
 Box aspect_swatch(core::Aspect aspect, float size) {
-    auto [w, h] = aspect.frame_size();
-    const float big = static_cast<float>(std::max({w, h, 1u}));
+    const auto [w, h] = aspect_fit(aspect, size);
     Box b = div();
-    b.w(px(std::max(2.0f, size * static_cast<float>(w) / big)))
-        .h(px(std::max(2.0f, size * static_cast<float>(h) / big)))
+    b.w(px(std::max(2.0f, w)))
+        .h(px(std::max(2.0f, h)))
         .shrink(0)
         .radius(2)
         .border(1, rgb(palette::text_muted));

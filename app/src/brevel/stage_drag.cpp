@@ -12,6 +12,7 @@
 #include "brevel/timeline.h"
 #include "brevel/timeline_state.h"
 #include "brevel/timeline_tools.h"
+#include "export_dialog/dialog_widgets.h"
 #include "graphic/diagram_layers.h"
 #include "graphic/infographic_editor.h"
 #include "graphic/state.h"
@@ -88,15 +89,7 @@ void set_transform_at(core::Clip& clip, double t, const core::Transform& v) {
 }
 
 std::optional<core::TextStyle> effective_text_style(const core::Clip& clip) {
-    if (const auto* t = clip.as<core::TextClip>())
-        return core::clip_text_style(t->style, core::default_text_style());
-    if (const auto* c = clip.as<core::CaptionClip>()) {
-        core::TextStyle base = core::default_text_style();
-        base.size = 0.044f;
-        base.uppercase = true;
-        return core::clip_text_style(c->style, base);
-    }
-    return std::nullopt;
+    return stage_text_style(clip);
 }
 
 void set_text_size(core::Clip& clip, float size) {

@@ -142,7 +142,7 @@ Box render_stage(Brevel& view, ui::Ctx<Brevel>& cx) {
         .relative()
         .col()
         .items(ui::Align::Center)
-        .gap(px(12))
+        .gap(px(kStageRowGap))
         .p(ui::Edges<ui::Len>{px(16), px(0), px(0), px(0)})
         .bg(rgb(0x0E0F12));
 

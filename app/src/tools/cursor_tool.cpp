@@ -122,7 +122,7 @@ void add_cursor_section(ui::Box& panel, Brevel& view, ui::Ctx<Brevel>& cx) {
          [](Brevel& v) { toggle_smooth_cursor(v); });
     panel.child(std::move(smooth));
 
-    panel.child(tool_divider());
+    panel.child(effects_panel_divider());
     panel.child(effects_panel_caption("Size"));
     ui::Box sizes = tool_chip_row(true);
     using Size = core::CursorSize;
