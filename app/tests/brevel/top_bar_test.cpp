@@ -70,7 +70,8 @@ TEST(TopBar, IsFiftyTwoHighAndItsPillsSwitchTheMode) {
 }
 
 TEST(TopBar, ShortWindowsTakeTheStageToolsIntoTheBar) {
-    Shown short_window(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}}, {1440, 900});
+    Shown short_window(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}},
+                       {1440, 900});
     const ui::Rect back = short_window.at("back");
     for (const char* id : {"format-button", "record"}) {
         const ui::Rect r = short_window.at(id);
@@ -107,6 +108,7 @@ TEST(TopBar, SaveDraftOfAnEmptyProjectSaysWhy) {
         ++b.edit_revision;
         b.save_draft();
     });
+    ASSERT_TRUE(f.settle());
     EXPECT_FALSE(f.b().has_unsaved_edits());
     EXPECT_TRUE(std::filesystem::exists(f.projects() / (f.b().project.id + ".json")));
 }
@@ -179,8 +181,7 @@ TEST(FormatMenu, SameAsMyVideoTakesTheVideosShapeOrSaysWhyNot) {
     test::ViewFixture f{std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}}};
     // The sample project's video can't be read for its rate, so the project keeps its own.
     f.b().match_project_format_to_video();
-    EXPECT_EQ(f.b().status_message,
-              "Project set to 16:9 at 30 frames a second to match ep42.mp4.");
+    EXPECT_EQ(f.b().status_message, "Project set to 16:9 at 30 frames a second to match ep42.mp4.");
     EXPECT_EQ(f.b().project.settings.aspect.kind(), Kind::Landscape);
     f.b().project = core::new_project("Empty");
     f.b().undo_stack.clear();
