@@ -69,6 +69,24 @@ TEST(TopBar, IsFiftyTwoHighAndItsPillsSwitchTheMode) {
     EXPECT_FALSE(s.f.b().advanced_mode);
 }
 
+// The lit pill is light with dark words, hovered or not; the other is grey and brightens.
+TEST(TopBar, TheLitModePillIsLightWithDarkWords) {
+    const ui::Box lit = top_bar_pill_button("mode-simple", "Simple", true);
+    ASSERT_TRUE(std::holds_alternative<ui::Color>(lit.style.bg));
+    EXPECT_EQ(std::get<ui::Color>(lit.style.bg), rgb(0xECEEF3));
+    EXPECT_EQ(lit.style.text.color, rgb(0x0E1012));
+    EXPECT_EQ(lit.style.text.weight, 600);
+    const auto* lit_hover = lit.interactivity() ? &lit.interactivity()->hover_style : nullptr;
+    EXPECT_FALSE(lit_hover && *lit_hover && (*lit_hover)->text_color);
+
+    const ui::Box off = top_bar_pill_button("mode-advanced", "Advanced", false);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(off.style.bg));
+    EXPECT_EQ(off.style.text.color, rgb(0x9AA0AD));
+    EXPECT_EQ(off.style.text.weight, 500);
+    ASSERT_TRUE(off.interactivity() && off.interactivity()->hover_style);
+    EXPECT_EQ(off.interactivity()->hover_style->text_color, rgb(0xECEEF3));
+}
+
 TEST(TopBar, ShortWindowsTakeTheStageToolsIntoTheBar) {
     Shown short_window(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}},
                        {1440, 900});
