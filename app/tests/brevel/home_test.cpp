@@ -68,6 +68,8 @@ TEST(Home, TheNewerCardComesFirstAndItsMenuDoesNotOpenIt) {
     EXPECT_FALSE(h.b().project_open);
 
     h.click("recent-0");
+    EXPECT_FALSE(h.b().project_open) << "read on the save thread first";
+    ASSERT_TRUE(h.f.settle());
     EXPECT_TRUE(h.b().project_open);
     EXPECT_EQ(h.b().project.id, "new");
     EXPECT_EQ(h.b().project.name, "Newer");
@@ -77,6 +79,7 @@ TEST(Home, ADamagedProjectStaysOnHomeWithANotice) {
     HomeWindow h;
     std::filesystem::create_directories(h.f.projects());
     open_project_by_id(h.b(), "missing");
+    ASSERT_TRUE(h.f.settle());
     EXPECT_FALSE(h.b().project_open);
     EXPECT_EQ(h.b().status_message, "That project couldn't be opened. The file may be damaged.");
 }
@@ -111,6 +114,7 @@ TEST(Home, DuplicateStoresACopy) {
     h.click("recent-menu-0");
     h.click("project-duplicate");
     EXPECT_FALSE(h.b().home->project_menu);
+    ASSERT_TRUE(h.f.settle());
     EXPECT_EQ(h.b().home->recent_projects.size(), 2u);
     EXPECT_EQ(h.b().status_message, "Made a copy: \u201CTalk copy\u201D.");
 }
