@@ -7,6 +7,7 @@
 #include "brevel/captions.h"
 #include "brevel/captions_commands.h"
 #include "brevel/captions_state.h"
+#include "brevel/file_filters.h"
 #include "brevel/view_jobs.h"
 #include "tavelin/core/transcript/transcript_store.h"
 
@@ -21,11 +22,6 @@ bool can_be_heard(const core::Project& p, const core::MediaClip& c) {
 }
 
 using FilePresent = std::function<bool(const std::string&)>;
-
-bool file_exists(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && std::filesystem::exists(path, ec);
-}
 
 bool any_heard_source(const Brevel& view, const FilePresent& present) {
     const core::Project& project = view.project;
