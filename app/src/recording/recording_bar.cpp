@@ -74,6 +74,7 @@ struct RecordingBar {
             div()
                 .text_size(11)
                 .text_color(rgb(palette::text_dim))
+                .self_align(ui::Align::Start)
                 .child(ui::text(stop_key_works ? std::string("Stop anywhere: ") + kStopKeyLabel
                                                : std::string("Stop here")));
         hint.id("bar-shortcut");

@@ -8,6 +8,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/click_notify.h"
+#include "brevel/file_filters.h"
 #include "brevel/typed_text.h"
 #include "brevel/view_jobs.h"
 #include "engine/state.h"
@@ -289,10 +290,8 @@ void check_brand_files(Brevel& view) {
         view, "brand files check",
         [paths] {
             Missing missing{};
-            for (std::size_t k = 0; k < paths.size(); ++k) {
-                std::error_code ec;
-                missing[k] = paths[k] && !fs::exists(*paths[k], ec);
-            }
+            for (std::size_t k = 0; k < paths.size(); ++k)
+                missing[k] = paths[k] && !file_exists(*paths[k]);
             return missing;
         },
         [](Brevel& v, Missing missing) { v.text->brand_dialog.missing = missing; });

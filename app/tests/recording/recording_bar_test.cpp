@@ -59,10 +59,12 @@ struct BarShown {
     }
 };
 
-void left_press(ui::Window* w, const ui::Rect& r) {
+// A left press, and its release unless the press alone is the point (it may close the window).
+void left_press(ui::Window* w, const ui::Rect& r, bool release = true) {
     const QPointF p(r.x + r.w / 2, r.y + r.h / 2);
     QMouseEvent down(QEvent::MouseButtonPress, p, p, Qt::LeftButton, Qt::LeftButton, {});
     QCoreApplication::sendEvent(w->qwindow(), &down);
+    if (!release) return;
     QMouseEvent up(QEvent::MouseButtonRelease, p, p, Qt::LeftButton, Qt::NoButton, {});
     QCoreApplication::sendEvent(w->qwindow(), &up);
 }
@@ -214,7 +216,7 @@ TEST(Countdown, ShowsTheCountSaysRecordingStartsAndAPressStartsNow) {
     s.t.clock->advance(100ms);
     EXPECT_NE(BarShown::drawn(s.countdown), three);
 
-    left_press(s.countdown, *starts);
+    left_press(s.countdown, *starts, false);
     ASSERT_TRUE(s.t.b().recording->countdown);
     EXPECT_TRUE(s.t.b().recording->countdown->finished);
     s.t.clock->advance(350ms);

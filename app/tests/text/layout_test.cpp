@@ -82,12 +82,14 @@ TEST(LineBreaking, EachLineTakesAsManyWordsAsFitMeasuredWhole) {
                 const auto in_line = text_words(lines[i]);
                 ASSERT_FALSE(in_line.empty()) << text;
                 next += in_line.size();
-                if (in_line.size() > 1)
+                if (in_line.size() > 1) {
                     EXPECT_LE(R().shape_run(f, lines[i], 50, 50, 0).width, wrap)
                         << lines[i] << " at " << wrap;
-                if (i + 1 < lines.size())
+                }
+                if (i + 1 < lines.size()) {
                     EXPECT_GT(R().shape_run(f, lines[i] + " " + words[next], 50, 50, 0).width, wrap)
                         << lines[i] << " + " << words[next] << " at " << wrap;
+                }
             }
             EXPECT_EQ(next, words.size()) << text;
             // Asked again, the same lines.
