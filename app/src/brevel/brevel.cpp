@@ -129,6 +129,8 @@ ui::Entity<Brevel> Brevel::create_with(ui::App& app, ui::Window* window, Startup
     ui::App* a = &app;
     entity.update(app, [&](Brevel& b, ui::Ctx<Brevel>&) {
         b.clock = executor_clock(app, weak);
+        // The kit was read before the picture worker ran: its pictures are asked for now.
+        request_brand_pictures(b);
         b.host_app_ = a;
         b.self_ = weak;
         if (window) b.host_window_ = ui::WindowHandle(a, window->id());

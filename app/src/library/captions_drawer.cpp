@@ -209,8 +209,9 @@ Box render_captions_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
     d.child(muted_text("Made on your computer from the video's sound. Nothing is uploaded."));
     const bool exists = has_captions(view.project);
     if (!view.captions->listening) {
+        check_speech_sources(view);
         double seconds = 0.0;
-        for (const auto& job : collect_untranscribed_speech(view))
+        for (const auto& job : collect_untranscribed_speech_known(view))
             seconds += job.range ? job.range->second - job.range->first : job.duration;
         const bool standard = view.captions->settings.model == 0 &&
                               !chosen_speech_model(view.captions->settings).language.has_value();

@@ -11,6 +11,7 @@
 #include "tavelin/core/project/project.h"
 #include "tavelin/media/cursor_track_file.h"
 #include "tools/bubble_tool.h"
+#include "tools/cursor_reads.h"
 #include "tools/tool_panel.h"
 #include "tools_fixture.h"
 
@@ -196,6 +197,7 @@ struct Cursor {
         add_media(b.project, "r", kMain, "rec", 0, 4);
         add_media(b.project, "r2", kMain, "rec", 4, 4);
         select(b, {"r"});
+        EXPECT_TRUE(read_cursor_tracks(f));
     }
     PanelIds panel() {
         PanelIds ids;
@@ -270,6 +272,7 @@ TEST(CursorPanelShown, ChipsRunTheCursorCommands) {
         "cursorTrack", core::Json(media::cursor_track_path(dir.path() / "Screen.mp4").string()));
     add_media(b.project, "r", kMain, "rec", 0, 4);
     b.select_clip("r");
+    ASSERT_TRUE(read_cursor_tracks(s.f));
     b.select_tool(kCursor);
     s.redraw();
     s.click("cursor-on");
