@@ -72,7 +72,9 @@ def row(name, t, clips, tracks=("v1",), aspect="16:9", kind="picture", assets=No
                       "magnetic": False},
          "assets": dict(ASSETS, **(assets or {})),
          "tracks": [track(x) if isinstance(x, str) else track(*x) for x in tracks],
-         "clips": {c["id"]: c for c in clips}}
+         "clips": {c["id"]: c for c in clips},
+         # Opened with the playhead there, as the project was left.
+         "view": {"playhead": t}}
     p.update(top)
     json.dump(p, open(f"{rows}/{name}.tavelin", "w"))
     listed.append(f"{name} {t} {kind}")
@@ -229,7 +231,7 @@ while read -r name t kind <&3; do
   editor_start QT_QPA_PLATFORM=xcb BREVEL_WINDOW=1440x900 -- "$rows/$name.tavelin"
   wid="$(harness_window)"
   harness_wait_state screen Editor
-  editor_seek "$wid" "$t"
+  harness_wait_expr "abs(s['playhead'] - $t) < 0.001"
   check "$name" paused "$(harness_state playhead)" "$kind"
   read -r x y <<<"$(harness_point_of timeline 0.5 0.5)"
   harness_press "$x" "$y" space
