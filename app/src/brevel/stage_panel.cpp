@@ -49,11 +49,6 @@ std::string stage_timecode(double playhead) {
     return buf;
 }
 
-ui::Color style_colour(const std::string& hex) {
-    const core::Rgb c = core::parse_hex_color(hex);
-    return ui::Color::rgb((unsigned(c.r) << 16) | (unsigned(c.g) << 8) | c.b);
-}
-
 Box with_tip(Box b, const char* text) {
     attach_tip(b, key_label(text));
     return b;
@@ -83,8 +78,8 @@ std::optional<ui::Run> spoken_word_run(const TitleLayer& l) {
     ui::Run r;
     r.start = std::size_t(words[*l.active_word].data() - l.text.data());
     r.len = words[*l.active_word].size();
-    if (l.style.highlight) r.color = style_colour(*l.style.highlight);
-    if (l.style.highlight_box) r.background = style_colour(*l.style.highlight_box);
+    if (l.style.highlight) r.color = hex_colour(*l.style.highlight);
+    if (l.style.highlight_box) r.background = hex_colour(*l.style.highlight_box);
     return r;
 }
 
@@ -121,7 +116,7 @@ Box stage_text_element(const TitleLayer& l, float W, float H) {
         }
     std::vector<ui::Run> runs;
     if (auto spoken = spoken_word_run(l)) runs.push_back(*spoken);
-    b.child(copy(0, 0, style_colour(l.style.color), std::move(runs)));
+    b.child(copy(0, 0, hex_colour(l.style.color), std::move(runs)));
     return b;
 }
 
