@@ -170,8 +170,11 @@ TEST(ArrangeGraphics, TheStageBoundsOfATurnedBoxAreTheUprightBoxAroundIt) {
         EXPECT_NEAR((box->top + box->bottom) / 2, 0.5f, 1e-4f) << turn;
     }
     EXPECT_FALSE(graphic_stage_bounds(v.b(), "nothing"));
-    for (const auto& [id, clip] : v.b().project.clips)
-        if (clip.as<core::MediaClip>()) EXPECT_FALSE(graphic_stage_bounds(v.b(), id)) << id;
+    for (const auto& [id, clip] : v.b().project.clips) {
+        if (clip.as<core::MediaClip>()) {
+            EXPECT_FALSE(graphic_stage_bounds(v.b(), id)) << id;
+        }
+    }
 }
 
 TEST(ArrangeGraphics, ReorderSaysWhenNothingIsThereToPass) {
