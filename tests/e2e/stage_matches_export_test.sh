@@ -99,12 +99,13 @@ row("adjustment", 2.0,
     assets={"adjustment-layer": {"id": "adjustment-layer", "kind": "image",
                                  "name": "Adjustment layer", "src": "local:adjustment-layer",
                                  "duration": 3600.0, "hasAudio": False}})
+# Two holes: each inverted mask hides what it covers.
 row("two_masks", 2.0, [clip("c1", "v1", "a",
     mask={"shape": "ellipse", "effect": "hide", "x": 0.3, "y": 0.5, "w": 0.3, "h": 0.5,
-          "feather": 0.1, "invert": False, "amount": 1.0},
+          "feather": 0.1, "invert": True, "amount": 1.0},
     moreMasks=[{"shape": "rect", "effect": "hide", "x": 0.75, "y": 0.4, "w": 0.25, "h": 0.4,
-                "feather": 0.0, "invert": False, "amount": 1.0}],
-    keyframes=keys(maskX2=[(0, 0.75), (8, 0.75)]))])
+                "feather": 0.0, "invert": True, "amount": 1.0}],
+    keyframes=keys(maskX1=[(0, 0.75), (8, 0.75)]))])
 row("steadied", 2.0, [clip("c1", "v1", "a", steady={"zoom": 1.15},
     keyframes=keys(steadyX=[(0, 0.03), (8, -0.03)], steadyY=[(0, -0.02), (8, 0.02)],
                    steadyTurn=[(0, 2.0), (8, -2.0)]))])
