@@ -27,7 +27,7 @@ make_video() {  # NAME SOURCE SIZE
 make_video a testsrc2 640x360
 make_video b smptehdbars 640x360
 make_video wide testsrc2 1280x720
-make_video black color=c=black 640x360
+make_video black color 640x360
 
 # Writes one project per row and the list "NAME TIME KIND" (KIND: picture or text).
 python3 - "$media" "$rows" <<'PY'
@@ -72,7 +72,9 @@ def row(name, t, clips, tracks=("v1",), aspect="16:9", kind="picture", assets=No
                       "magnetic": False},
          "assets": dict(ASSETS, **(assets or {})),
          "tracks": [track(x) if isinstance(x, str) else track(*x) for x in tracks],
-         "clips": {c["id"]: c for c in clips}}
+         "clips": {c["id"]: c for c in clips},
+         # Opened with the playhead there, as the project was left.
+         "view": {"playhead": t}}
     p.update(top)
     json.dump(p, open(f"{rows}/{name}.tavelin", "w"))
     listed.append(f"{name} {t} {kind}")
@@ -97,12 +99,13 @@ row("adjustment", 2.0,
     assets={"adjustment-layer": {"id": "adjustment-layer", "kind": "image",
                                  "name": "Adjustment layer", "src": "local:adjustment-layer",
                                  "duration": 3600.0, "hasAudio": False}})
+# Two holes: each inverted mask hides what it covers.
 row("two_masks", 2.0, [clip("c1", "v1", "a",
     mask={"shape": "ellipse", "effect": "hide", "x": 0.3, "y": 0.5, "w": 0.3, "h": 0.5,
-          "feather": 0.1, "invert": False, "amount": 1.0},
+          "feather": 0.1, "invert": True, "amount": 1.0},
     moreMasks=[{"shape": "rect", "effect": "hide", "x": 0.75, "y": 0.4, "w": 0.25, "h": 0.4,
-                "feather": 0.0, "invert": False, "amount": 1.0}],
-    keyframes=keys(maskX2=[(0, 0.75), (8, 0.75)]))])
+                "feather": 0.0, "invert": True, "amount": 1.0}],
+    keyframes=keys(maskX1=[(0, 0.75), (8, 0.75)]))])
 row("steadied", 2.0, [clip("c1", "v1", "a", steady={"zoom": 1.15},
     keyframes=keys(steadyX=[(0, 0.03), (8, -0.03)], steadyY=[(0, -0.02), (8, 0.02)],
                    steadyTurn=[(0, 2.0), (8, -2.0)]))])
@@ -149,7 +152,7 @@ done
 compare() {
   local name="$1" phase="$2" t="$3" kind="$4" shot="$HARNESS_TMP/shot.png" box scale
   local dir="${TAVELIN_SHOT_DIR:-$HARNESS_TMP}"
-  ffmpeg -loglevel error -y -f x11grab -window_id "$wid" -i "$DISPLAY" -frames:v 1 "$shot"
+  ffmpeg -nostdin -loglevel error -y -f x11grab -window_id "$wid" -i "$DISPLAY" -frames:v 1 "$shot"
   box="$(harness_poll map 'm["items"]["preview"][2] > 0' 'json.dumps(m["items"]["preview"])')"
   scale="$(harness_get "$(harness_ask map)" scale)"
   python3 - "$shot" "$rows/$name.mp4" "$t" "$box" "$scale" "$kind" "$dir/$name-$phase" <<'PY'
@@ -157,14 +160,14 @@ import json, subprocess, sys
 shot, video, t, box, scale, kind, keep = sys.argv[1:8]
 t, scale = float(t), float(scale)
 def raw(args, w, h):
-    out = subprocess.run(["ffmpeg", "-loglevel", "error", *args, "-frames:v", "1",
+    out = subprocess.run(["ffmpeg", "-nostdin", "-loglevel", "error", *args, "-frames:v", "1",
                           "-f", "rawvideo", "-pix_fmt", "rgb24", "-"],
                          check=True, capture_output=True).stdout
     assert len(out) == w * h * 3, (len(out), w, h)
     return out
 # The exported frame the playhead is in: frame k covers k/30 s up to (k + 1)/30 s.
 at = max(0.0, int(t * 30 + 1e-6) / 30 - 0.001)
-x, y, w, h = json.loads(box)
+x, y, w, h = json.loads(box)[:4]
 X, Y, W, H = (round(v * scale) for v in (x, y, w, h))
 stage = raw(["-i", shot, "-vf", f"crop={W}:{H}:{X}:{Y}"], W, H)
 frame = raw(["-ss", f"{at:.4f}", "-i", video, "-vf", f"scale={W}:{H}:flags=area"], W, H)
@@ -225,11 +228,11 @@ check() {
 }
 
 harness_xvfb 1600x1000x24
-while read -r name t kind; do
+while read -r name t kind <&3; do
   editor_start QT_QPA_PLATFORM=xcb BREVEL_WINDOW=1440x900 -- "$rows/$name.tavelin"
   wid="$(harness_window)"
   harness_wait_state screen Editor
-  editor_seek "$wid" "$t"
+  harness_wait_expr "abs(s['playhead'] - $t) < 0.001"
   check "$name" paused "$(harness_state playhead)" "$kind"
   read -r x y <<<"$(harness_point_of timeline 0.5 0.5)"
   harness_press "$x" "$y" space
@@ -239,5 +242,5 @@ while read -r name t kind; do
   harness_wait_state playing false
   check "$name" played "$(harness_state playhead)" "$kind"
   harness_stop
-done <"$rows/list"
+done 3<"$rows/list"
 echo ok

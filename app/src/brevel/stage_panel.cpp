@@ -252,29 +252,24 @@ Box render_stage(Brevel& view, ui::Ctx<Brevel>& cx) {
                                  st.images_to_release);
     const auto [frame_w, frame_h] = view.project.settings.aspect.frame_size();
     for (const StageBlendItem& item : shown) {
-        // A wipe shows the picture only inside its part of the frame.
+        // A wipe shows the picture only inside its part of the frame. The picture sits in a
+        // box of its own: an image leaves its opacity to the box that holds it.
         const media::RevealRect& r = item.region;
         const bool whole = r == media::RevealRect{};
         const float rx = whole ? 0.0f : std::clamp(r.x0, 0.0f, 1.0f) * W;
         const float ry = whole ? 0.0f : std::clamp(r.y0, 0.0f, 1.0f) * H;
-        auto picture = [&] {
-            ui::ImageElement e = ui::image(item.picture, ui::Fit::Fill);
-            e.absolute()
-                .left(px(item.cx * W - item.w / 2 - rx))
-                .top(px(item.cy * H - item.h / 2 - ry))
-                .w(px(item.w))
-                .h(px(item.h))
-                .opacity(item.opacity);
-            return e;
-        };
-        if (whole) {
-            frame.child(picture());
-        } else {
-            const float rw = std::max(std::clamp(r.x1, 0.0f, 1.0f) * W - rx, 0.0f);
-            const float rh = std::max(std::clamp(r.y1, 0.0f, 1.0f) * H - ry, 0.0f);
-            frame.child(div().absolute().left(px(rx)).top(px(ry)).w(px(rw)).h(px(rh)).clip().child(
-                picture()));
-        }
+        const float rw = whole ? W : std::max(std::clamp(r.x1, 0.0f, 1.0f) * W - rx, 0.0f);
+        const float rh = whole ? H : std::max(std::clamp(r.y1, 0.0f, 1.0f) * H - ry, 0.0f);
+        Box holder = div();
+        holder.absolute().left(px(rx)).top(px(ry)).w(px(rw)).h(px(rh)).opacity(item.opacity);
+        if (!whole) holder.clip();
+        holder.child(ui::image(item.picture, ui::Fit::Fill)
+                         .absolute()
+                         .left(px(item.cx * W - item.w / 2 - rx))
+                         .top(px(item.cy * H - item.h / 2 - ry))
+                         .w(px(item.w))
+                         .h(px(item.h)));
+        frame.child(std::move(holder));
         // The blend preview paints its own; a plain layer's come on top of it here.
         if (item.bars)
             for (ui::Box& bar : film_bar_overlays(*item.bars, frame_w, frame_h, W, H))
