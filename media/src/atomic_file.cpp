@@ -75,7 +75,7 @@ std::filesystem::path unique_temp_path(const std::filesystem::path& target, std:
 
 core::Result<void> replace_file(const std::filesystem::path& target,
                                 const std::filesystem::path& temp, std::string_view bytes,
-                                FileAccess access) {
+                                FileAccess access, Flush flush) {
     const mode_t mode = access == FileAccess::Private ? 0600 : 0666;
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0) return os_error("Couldn't create", temp, errno);
@@ -91,7 +91,7 @@ core::Result<void> replace_file(const std::filesystem::path& target,
         }
         done += static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0) {
+    if (flush == Flush::ToDisk && ::fsync(fd) != 0) {
         int err = errno;
         ::close(fd);
         ::unlink(temp.c_str());
@@ -102,13 +102,13 @@ core::Result<void> replace_file(const std::filesystem::path& target,
         ::unlink(temp.c_str());
         return os_error("Couldn't write", temp, err);
     }
-    sync_folder(target.parent_path());
+    if (flush == Flush::ToDisk) sync_folder(target.parent_path());
     if (::rename(temp.c_str(), target.c_str()) != 0) {
         int err = errno;
         ::unlink(temp.c_str());
         return os_error("Couldn't replace", target, err);
     }
-    sync_folder(target.parent_path());
+    if (flush == Flush::ToDisk) sync_folder(target.parent_path());
     return {};
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "look_film.h"
 #include "look_kernel.h"
 #include "parallel.h"
 #include "pixel_math.h"
@@ -112,14 +113,7 @@ inline __attribute__((always_inline)) void look_block(float* R, float* G, float*
             B[j] += 0.06f * a - 0.08f * h;
         }
     }
-    if (k.film) {
-        for (std::size_t j = 0; j < n; ++j) {
-            const Rgb out = film_emulation({R[j], G[j], B[j]}, k.preset, k.film_strength);
-            R[j] = out.r;
-            G[j] = out.g;
-            B[j] = out.b;
-        }
-    }
+    if (k.film) film::emulate_block<n>(R, G, B, k.preset, k.film_strength);
     if (k.saturation != 1.0f) {
         for (std::size_t j = 0; j < n; ++j) {
             const float y = 0.2126f * R[j] + 0.7152f * G[j] + 0.0722f * B[j];

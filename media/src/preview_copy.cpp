@@ -49,28 +49,14 @@ FileFacts facts_of(const fs::path& p) {
             true};
 }
 
-struct CopyFile {
-    fs::path path;
-    std::uint64_t size = 0;
-    timespec mtime{};
-};
-
-// The copies of the folder, finished or not, oldest first.
-std::vector<CopyFile> list_dir_by_age(const fs::path& folder) {
-    std::vector<CopyFile> out;
+// The finished copies of the folder, oldest first.
+std::vector<PreviewCopyEntry> list_dir_by_age(const fs::path& folder) {
+    std::vector<PreviewCopyEntry> out;
     std::error_code ec;
-    fs::directory_iterator it(folder, ec);
-    if (ec) return out;
-    for (const auto& entry : it) {
-        const std::string name = entry.path().filename().string();
-        if (!is_preview_copy_name(name)) continue;
-        struct stat st {};
-        if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        out.push_back({entry.path(), static_cast<std::uint64_t>(st.st_size), st.st_mtim});
-    }
-    std::sort(out.begin(), out.end(), [](const CopyFile& a, const CopyFile& b) {
-        return std::tie(a.mtime.tv_sec, a.mtime.tv_nsec, a.size, a.path) <
-               std::tie(b.mtime.tv_sec, b.mtime.tv_nsec, b.size, b.path);
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (auto entry = preview_copy_entry(*it)) out.push_back(std::move(*entry));
+    std::sort(out.begin(), out.end(), [](const PreviewCopyEntry& a, const PreviewCopyEntry& b) {
+        return std::tie(a.modified, a.size, a.path) < std::tie(b.modified, b.size, b.path);
     });
     return out;
 }
@@ -114,6 +100,24 @@ bool is_running_copy(const fs::path& path) {
     Running& r = running_copies();
     std::lock_guard lock(r.mu);
     return r.paths.contains(path.string());
+}
+
+PreviewCopyKind preview_copy_file_kind(std::string_view name) {
+    if (!is_preview_copy_name(name)) return PreviewCopyKind::None;
+    return name.ends_with(kPartEnd) ? PreviewCopyKind::Unfinished : PreviewCopyKind::Finished;
+}
+
+std::optional<PreviewCopyEntry> preview_copy_entry(const fs::directory_entry& entry) {
+    if (preview_copy_file_kind(entry.path().filename().string()) != PreviewCopyKind::Finished)
+        return std::nullopt;
+    // A link or a folder of that name is not the editor's to count or delete.
+    std::error_code ec;
+    if (!entry.is_regular_file(ec) || ec || entry.is_symlink(ec) || ec) return std::nullopt;
+    const auto size = entry.file_size(ec);
+    if (ec) return std::nullopt;
+    const auto modified = entry.last_write_time(ec);
+    if (ec) return std::nullopt;
+    return PreviewCopyEntry{entry.path(), size, modified};
 }
 
 bool is_preview_copy_name(std::string_view name) {
@@ -205,7 +209,7 @@ bool needs_preview_copy(const fs::path& source) {
 
 void trim_preview_copies(const fs::path& folder, const std::optional<fs::path>& keep,
                          std::uint64_t limit) {
-    const std::vector<CopyFile> files = list_dir_by_age(folder);
+    const std::vector<PreviewCopyEntry> files = list_dir_by_age(folder);
     std::uint64_t total = 0;
     for (const auto& f : files) total += f.size;
     for (const auto& f : files) {
@@ -230,16 +234,21 @@ std::uint64_t preview_copies_size(const fs::path& folder) {
 void prune_preview_copies(const fs::path& folder, std::uint64_t limit) {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    for (const auto& f : list_dir_by_age(folder)) {
-        const bool unfinished = f.path.filename().string().ends_with(kPartEnd);
-        const std::int64_t age_limit = unfinished ? 7'200 : 2'592'000;
-        if (f.mtime.tv_sec > now.tv_sec) continue;  // from the future: kept
+    // By age, unfinished copies too: one untouched for two hours has no writer left.
+    std::vector<fs::path> stale;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const PreviewCopyKind kind = preview_copy_file_kind(it->path().filename().string());
+        if (kind == PreviewCopyKind::None) continue;
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        const std::int64_t age_limit = kind == PreviewCopyKind::Unfinished ? 7'200 : 2'592'000;
+        if (st.st_mtim.tv_sec > now.tv_sec) continue;  // from the future: kept
         const double age =
-            double(now.tv_sec - f.mtime.tv_sec) + double(now.tv_nsec - f.mtime.tv_nsec) / 1e9;
-        if (age <= double(age_limit) || is_running_copy(f.path)) continue;
-        std::error_code ec;
-        fs::remove(f.path, ec);
+            double(now.tv_sec - st.st_mtim.tv_sec) + double(now.tv_nsec - st.st_mtim.tv_nsec) / 1e9;
+        if (age > double(age_limit) && !is_running_copy(it->path())) stale.push_back(it->path());
     }
+    for (const fs::path& path : stale) fs::remove(path, ec);
     trim_preview_copies(folder, std::nullopt, limit);
 }
 

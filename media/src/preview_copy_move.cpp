@@ -149,13 +149,17 @@ core::Result<MoveOutcome> move_to_folder(PreviewCopyShared& copies, const fs::pa
     std::vector<std::pair<fs::path, std::uintmax_t>> moving;
     ShareMeter meter{watch};
     for (fs::directory_iterator it(old, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (!is_preview_copy_name(name) || name.ends_with(".part.mp4")) continue;
+        if (!preview_copy_entry(*it)) continue;
         std::error_code e;
         const auto size = fs::file_size(it->path(), e);
         moving.emplace_back(it->path(), e ? 0 : size);
         meter.total += e ? 0 : size;
     }
+    // What a stop puts back: a stopped move leaves every copy in the old folder, the one the
+    // sizes, Clear and the trims go on reading. A source copied across disks is deleted only
+    // once the whole move is done.
+    std::vector<std::pair<fs::path, fs::path>> renamed;
+    std::vector<std::pair<fs::path, fs::path>> copied;
     bool halted = false;
     for (const auto& [from, size] : moving) {
         if (stopped(watch)) {
@@ -170,6 +174,7 @@ core::Result<MoveOutcome> move_to_folder(PreviewCopyShared& copies, const fs::pa
         }
         fs::rename(from, to, e);
         if (!e) {
+            renamed.emplace_back(from, to);
             meter.add(size);
             continue;
         }
@@ -181,16 +186,39 @@ core::Result<MoveOutcome> move_to_folder(PreviewCopyShared& copies, const fs::pa
             }
             continue;
         }
-        if (fs::file_size(to, e) == size && !e) delete_or_defer(copies, from);
+        if (fs::file_size(to, e) == size && !e)
+            copied.emplace_back(from, to);
+        else
+            fs::remove(to, e);
+    }
+    if (halted) {
+        for (const auto& [from, to] : renamed) {
+            std::error_code e;
+            // A copy made again at the old name meanwhile is the same video.
+            if (fs::exists(from, e))
+                fs::remove(to, e);
+            else
+                fs::rename(to, from, e);
+        }
+        for (const auto& [from, to] : copied) {
+            std::error_code e;
+            fs::remove(to, e);
+        }
+        // Made for the move; gone again when nothing else was put in it.
+        std::error_code e;
+        fs::remove(folder, e);
+    } else {
+        for (const auto& [from, to] : copied) delete_or_defer(copies, from);
     }
 
     {
         std::unique_lock lock(copies.index_mu);
-        for (auto& [source, copy] : copies.index) {
-            const fs::path moved = folder / fs::path(copy).filename();
-            std::error_code e;
-            if (fs::exists(moved, e)) copy = moved.string();
-        }
+        if (!halted)
+            for (auto& [source, copy] : copies.index) {
+                const fs::path moved = folder / fs::path(copy).filename();
+                std::error_code e;
+                if (fs::exists(moved, e)) copy = moved.string();
+            }
         std::erase_if(copies.index, [](const auto& entry) {
             std::error_code e;
             return !fs::exists(entry.second, e);

@@ -18,6 +18,7 @@ extern "C" {
 }
 
 #include "tavelin/media/export.h"
+#include "tavelin/media/probe.h"
 #include "tavelin_test/support.h"
 
 namespace tavelin::media {
@@ -108,6 +109,34 @@ TEST(ExportDamaged, ATruncatedSourceStopsTheExportAndIsNamed) {
         EXPECT_EQ(unreadable, cut);
         EXPECT_TRUE(names_in(out.path()).empty());
     }
+}
+
+// A picture whose header reads but whose pixels are cut off opens and then fails to decode:
+// the export stops and names it as it does a damaged video.
+TEST(ExportDamaged, AStillThatOpensButCantBeDecodedStopsTheExportAndIsNamed) {
+    ASSERT_FALSE(long_clip().empty());
+    TempDir media, out;
+    const auto whole = media / "whole.png";
+    ASSERT_EQ(run_quiet({"ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-f", "lavfi", "-i",
+                         "testsrc2=size=320x180", "-frames:v", "1", whole.string()}),
+              0);
+    const auto cut = media / "cut.png";
+    const std::string bytes = tavelin::test::read_file(whole);
+    tavelin::test::write_file(cut, bytes.substr(0, bytes.size() * 3 / 4));
+    // It opens as the picture it is.
+    const auto info = probe_media_file(cut);
+    ASSERT_TRUE(info);
+    ASSERT_EQ(info->width, 320);
+    ExportSettings s = settings_for(out / "video.mp4", cut.string(), long_clip());
+    s.layers[0].still = true;
+    std::atomic<bool> stop{false};
+    ExportProgress progress;
+    std::filesystem::path unreadable;
+    auto r = run_export(s, stop, progress, &unreadable);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), AVERROR_INVALIDDATA);
+    EXPECT_EQ(unreadable, cut);
+    EXPECT_TRUE(names_in(out.path()).empty());
 }
 
 // A clip that runs a frame or two past its file's last picture, as rounding leaves it, or

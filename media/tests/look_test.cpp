@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -64,6 +65,28 @@ TEST(FilmEmulation, GivesTheFilmBytesOfEachPreset) {
     const auto bw = look_rgb(film(FilmLookPreset::ClassicBw), 204, 153, 128);
     EXPECT_EQ(bw[0], bw[1]);
     EXPECT_EQ(bw[1], bw[2]);
+}
+
+TEST(FilmEmulation, TheKernelsBlocksGiveEachPixelsOwnEmulation) {
+    // 37 columns: two whole blocks and a short one in every row.
+    const BgraFrame source = noise_frame(37, 5, 11);
+    for (FilmLookPreset preset : {FilmLookPreset::WarmPrint, FilmLookPreset::SoftFilm,
+                                  FilmLookPreset::TealOrange, FilmLookPreset::ClassicBw}) {
+        for (float strength : {1.0f, 0.35f}) {
+            BgraFrame f = source;
+            apply_look(f, film(preset, strength));
+            for (std::size_t i = 0; i < f.data.size(); i += 4) {
+                // The tone step of a look with no tone: v times 1/255.
+                const float k = 1.0f / 255.0f;
+                const Rgb in{source.data[i + 2] * k, source.data[i + 1] * k, source.data[i] * k};
+                const Rgb out = film_emulation(in, preset, strength);
+                auto byte = [](float v) { return int(std::min(v * 255.0f + 0.5f, 255.0f)); };
+                ASSERT_EQ((std::array<int, 3>{f.data[i + 2], f.data[i + 1], f.data[i]}),
+                          (std::array<int, 3>{byte(out.r), byte(out.g), byte(out.b)}))
+                    << int(preset) << " " << strength << " at " << i / 4;
+            }
+        }
+    }
 }
 
 TEST(FilmEmulation, SkinWeight) {

@@ -167,19 +167,59 @@ TEST(MoveToFolder, AcrossDisksReportsItsShareAndAStopLeavesEveryCopyWhole) {
             EXPECT_EQ(copies.index.at("/videos/" + names[i]), at.string());
             in_target += there;
         }
-        for (const auto& e : fs::directory_iterator(to))
-            EXPECT_FALSE(e.path().string().ends_with(".moving")) << e.path();
+        std::error_code ec;
+        for (fs::directory_iterator it(to, ec), end; !ec && it != end; it.increment(ec))
+            EXPECT_FALSE(it->path().string().ends_with(".moving")) << it->path();
         if (run.stop_at > 1.0) {
             EXPECT_EQ(*moved, MoveOutcome::Moved);
             EXPECT_EQ(shares.back(), 1.0);
             EXPECT_EQ(copies.settings->current_folder(), to);
             EXPECT_EQ(in_target, names.size());
         } else {
+            // The first was whole before the stop; it stays where the copies are looked for.
             EXPECT_EQ(*moved, MoveOutcome::Stopped);
             EXPECT_EQ(copies.settings->current_folder(), from);
-            EXPECT_EQ(in_target, 1u) << "the first was whole before the stop";
+            EXPECT_EQ(in_target, 0u);
         }
     }
+}
+
+// Renamed on the same disk, a stop after the first copy: every copy is counted, cleared and
+// trimmed in the folder the editor still uses.
+TEST(MoveToFolder, AStopPutsTheMovedCopiesBackWhereTheyAreManaged) {
+    tavelin::test::TempDir dir;
+    const fs::path from = dir / "old", to = dir / "new";
+    fs::create_directories(from);
+    const std::vector<std::string> names = {"00000000000000c1.mp4", "00000000000000c2.mp4",
+                                            "00000000000000c3.mp4"};
+    for (const auto& n : names) std::ofstream(from / n) << std::string(1000, 'x');
+    PreviewCopyShared copies;
+    copies.settings = std::make_shared<PreviewCopySettings>();
+    copies.settings->folder = from;
+    for (const auto& n : names) copies.index["/videos/" + n] = (from / n).string();
+    std::atomic<bool> stop{false};
+    MoveWatch watch;
+    watch.cancel = &stop;
+    watch.progress = [&](double share) {
+        if (share > 0.0) stop = true;
+    };
+    const auto moved = move_to_folder(copies, to, watch);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(*moved, MoveOutcome::Stopped);
+    EXPECT_EQ(copies.settings->current_folder(), from);
+    for (const auto& n : names) {
+        EXPECT_TRUE(fs::exists(from / n)) << n;
+        EXPECT_EQ(copies.index.at("/videos/" + n), (from / n).string());
+    }
+    EXPECT_FALSE(fs::exists(to)) << "the empty folder made for the move goes";
+    EXPECT_EQ(preview_copies_size(from), 3000u);
+    trim_preview_copies(from, std::nullopt, 2000);
+    std::size_t left = 0;
+    for (const auto& n : names) left += fs::exists(from / n);
+    EXPECT_EQ(left, 2u);
+    const ClearedCopies cleared = clear_all(copies);
+    EXPECT_EQ(cleared.bytes_freed, 2000u);
+    for (const auto& n : names) EXPECT_FALSE(fs::exists(from / n)) << n;
 }
 
 }  // namespace

@@ -191,6 +191,40 @@ TEST(PreviewCopyPruning, TrimmingDeletesOldestFirstDownToTheLimit) {
     EXPECT_EQ(preview_copies_size(dir / "missing"), 0u);
 }
 
+// Another editor's copy being written is named for its own process: the trim never takes it,
+// however old and large, and takes the finished copies beside it.
+TEST(PreviewCopyPruning, TrimmingNeverDeletesACopyStillBeingWritten) {
+    tavelin::test::TempDir dir;
+    const std::uint64_t gib = std::uint64_t{1} << 30;
+    const fs::path writing = dir / "00000000000000d1.999999-4.part.mp4";
+    sparse_file(writing, 3 * gib);
+    age_file(writing, 5000);
+    sparse_file(dir / "00000000000000d2.mp4", gib);
+    age_file(dir / "00000000000000d2.mp4", 1000);
+    sparse_file(dir / "00000000000000d3.mp4", gib);
+    age_file(dir / "00000000000000d3.mp4", 10);
+    trim_preview_copies(dir.path(), std::nullopt, gib);
+    EXPECT_TRUE(fs::exists(writing));
+    EXPECT_FALSE(fs::exists(dir / "00000000000000d2.mp4"));
+    EXPECT_TRUE(fs::exists(dir / "00000000000000d3.mp4"));
+}
+
+TEST(PreviewCopyEntry, OnlyFinishedPlainFilesAreListed) {
+    tavelin::test::TempDir dir;
+    tavelin::test::write_file(dir / "0123456789abcdef.mp4", "12345");
+    tavelin::test::write_file(dir / "0123456789abcdef.77-1.part.mp4", "1");
+    tavelin::test::write_file(dir / "holiday.mp4", "a user's own video");
+    fs::create_directory(dir / "00000000000000e1.mp4");
+    fs::create_symlink(dir / "holiday.mp4", dir / "00000000000000e2.mp4");
+    std::vector<fs::path> kept;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        if (auto c = preview_copy_entry(e)) {
+            kept.push_back(c->path.filename());
+            EXPECT_EQ(c->size, 5u);
+        }
+    EXPECT_EQ(kept, std::vector<fs::path>{"0123456789abcdef.mp4"});
+}
+
 struct Worker {
     std::shared_ptr<PreviewCopyShared> shared = std::make_shared<PreviewCopyShared>();
     std::vector<PreviewCopyProgress> reports;

@@ -24,12 +24,6 @@ using ui::rem;
 
 namespace {
 
-Box grey(std::string text) {
-    Box b = div();
-    b.text_size(12).text_color(rgb(palette::text_muted)).child(ui::text(std::move(text)));
-    return b;
-}
-
 Box ask_card(const char* id) {
     Box card = sheet_card(id);
     card.gap(rem(0.75f)).p(px(20)).w(px(380));
@@ -73,7 +67,7 @@ std::optional<Box> render_download_ask(const Brevel& view, ui::Ctx<Brevel>& cx) 
     const PendingDownload& pending = *view.captions->pending_download;
     Box card = ask_card("download-ask");
     card.child(div().weight(600).child(ui::text("Download now?")));
-    card.child(grey(download_ask_text(pending.name, pending.megabytes)));
+    card.child(muted_text(download_ask_text(pending.name, pending.megabytes)));
     Box row = div();
     row.row().gap(rem(0.5f)).justify(ui::Justify::End);
     Box no = button("download-no", std::nullopt, "Not now");
@@ -100,8 +94,8 @@ std::optional<Box> render_language_ask(const Brevel& view, ui::Ctx<Brevel>& cx) 
     card.child(
         div().weight(600).child(ui::text(language_ask_title(*view.captions->language_to_ask))));
     card.child(
-        grey("Indian languages sound alike, so a wrong guess gives captions in the wrong "
-             "letters. Pick one and it's remembered for next time."));
+        muted_text("Indian languages sound alike, so a wrong guess gives captions in the wrong "
+                   "letters. Pick one and it's remembered for next time."));
     Box chips = chip_row();
     for (const auto& code : captions::language_choices_for(*view.captions->language_to_ask)) {
         Box c = option_chip("heard-" + code, captions::caption_language_name(code),

@@ -66,7 +66,6 @@ struct ToolsState;
 struct TextInputView;
 struct ViewEngines;
 struct LayerItem;
-struct PlanLayer;
 struct WordsMemo;
 
 class Brevel {
@@ -317,8 +316,6 @@ public:
     // ---- The render plan of the open project. While caching is on (one render long) the
     // first call builds it and later ones share it; otherwise every call builds anew.
     std::shared_ptr<const std::vector<LayerItem>> cached_layer_plan();
-    // The plan's entries as the stage lists them.
-    std::vector<PlanLayer> stage_plan();
     bool layer_plan_caching = false;
     std::shared_ptr<const std::vector<LayerItem>> layer_plan_cache;
 

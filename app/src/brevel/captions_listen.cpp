@@ -48,8 +48,18 @@ CaptionsState& CaptionsState::operator=(CaptionsState&&) noexcept = default;
 CaptionsState::~CaptionsState() {
     if (stop) stop->store(true);
     cut(link);
+    cut(ender);
     for (auto& t : threads)
-        if (t.joinable()) t.join();
+        if (t.thread.joinable()) t.thread.join();
+}
+
+void join_ended_listening(CaptionsState& c) {
+    std::erase_if(c.threads, [](CaptionsState::ListeningThread& t) {
+        if (!t.finished->load()) return false;
+        // It has nothing left to run but its own return.
+        if (t.thread.joinable()) t.thread.join();
+        return true;
+    });
 }
 
 const captions::SpeechModel& chosen_speech_model(const captions::CaptionSettings& settings) {
@@ -233,8 +243,32 @@ void start_transcription(Brevel& view, ui::Ctx<Brevel>& cx) {
     if (c.start_thread) {
         started = c.start_thread(std::move(body));
     } else {
-        if (auto t = core::start_thread("transcript", std::move(body))) {
-            c.threads.push_back(std::move(*t));
+        join_ended_listening(c);
+        if (!c.ender) {
+            c.ender = std::make_shared<TranscriptLink>();
+            c.ender->post = link->post;
+        }
+        auto finished = std::make_shared<std::atomic<bool>>(false);
+        std::function<void()> run = [body = std::move(body), finished, ender = c.ender,
+                                     weak = cx.weak(), app] {
+            // However the run ends, the thread counts as ended so it is joined.
+            try {
+                body();
+            } catch (const std::exception& e) {
+                core::report_thread_failure("transcript", e.what());
+            } catch (...) {
+                core::report_thread_failure("transcript", "an unknown exception");
+            }
+            finished->store(true);
+            std::lock_guard lock(ender->mu);
+            if (ender->cut) return;
+            ender->post([weak, app] {
+                weak.update(*app,
+                            [](Brevel& b, ui::Ctx<Brevel>&) { join_ended_listening(*b.captions); });
+            });
+        };
+        if (auto t = core::start_thread("transcript", std::move(run))) {
+            c.threads.push_back({std::move(*t), std::move(finished)});
             started = true;
         }
     }

@@ -5,16 +5,12 @@
 #include "brevel/captions.h"
 #include "brevel/captions_commands.h"
 #include "brevel/captions_state.h"
+#include "brevel/file_filters.h"
 #include "tavelin/core/transcript/transcript_store.h"
 
 namespace tavelin::app {
 
 namespace {
-
-bool file_exists(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && std::filesystem::exists(path, ec);
-}
 
 bool can_be_heard(const core::Project& p, const core::MediaClip& c) {
     if (c.audio_muted || !(c.volume > 0.0)) return false;

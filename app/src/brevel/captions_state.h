@@ -57,7 +57,14 @@ struct CaptionsState {
 
     // Starts the run's thread; false when it could not be started. Tests replace it.
     std::function<bool(std::function<void()>)> start_thread;
-    std::vector<std::thread> threads;
+    // The runs' own threads, each joined once it has ended. A thread that ends asks for that
+    // through the ender link, cut when the view goes (the view then joins what is left).
+    struct ListeningThread {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> finished;
+    };
+    std::vector<ListeningThread> threads;
+    std::shared_ptr<TranscriptLink> ender;
 
     CaptionsState();
     CaptionsState(CaptionsState&&) noexcept;
@@ -65,5 +72,8 @@ struct CaptionsState {
     // Stops a running thread and waits for it.
     ~CaptionsState();
 };
+
+// Joins the listening threads that have ended.
+void join_ended_listening(CaptionsState& c);
 
 }  // namespace tavelin::app

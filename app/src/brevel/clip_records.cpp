@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "shell/routines.h"
+#include "shell/project_filters.h"
 
 namespace tavelin::app {
 namespace {

@@ -524,12 +524,6 @@ std::optional<Box> render_project_menu(Brevel& view, ui::Ctx<Brevel>& cx) {
     return layer;
 }
 
-void refresh_project_lists(Brevel& view) {
-    const ProjectStore store{view.projects_dir};
-    on_project_lists_read(view, ProjectStore::list(store.dir),
-                          ProjectStore::list(store.recently_deleted()));
-}
-
 void open_project_by_id(Brevel& view, const std::string& id) {
     auto loaded = ProjectStore{view.projects_dir}.load(id);
     if (!loaded) {

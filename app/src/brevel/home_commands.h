@@ -38,8 +38,6 @@ void open_project_by_id(Brevel& view, const std::string& id);
 void restore_project(Brevel& view, const std::string& id);
 void delete_project(Brevel& view, const std::string& id);
 void duplicate_project(Brevel& view, const std::string& id);
-// Reads both lists on this thread (the view's own actions read them in the background).
-void refresh_project_lists(Brevel& view);
 // The renamed card shows its new name at once; the lists are read again behind it.
 void rename_listed_project(Brevel& view, const std::string& id, const std::string& name);
 

@@ -1,8 +1,6 @@
 #include "brevel/layer_plan.h"
 
 #include "brevel/layers.h"
-#include "brevel/stage.h"
-#include "brevel/stage_items.h"
 #include "tavelin/core/edit/compound.h"
 
 namespace tavelin::app {
@@ -12,24 +10,10 @@ namespace tavelin::app {
 std::shared_ptr<const std::vector<LayerItem>> Brevel::cached_layer_plan() {
     if (layer_plan_caching && layer_plan_cache) return layer_plan_cache;
     const double from = playhead, to = playhead + stage_lookahead_seconds(play_speed);
-    auto plan = std::make_shared<const LayerPlan>(
-        core::with_flattened(project, [from, to](const core::Project& p) {
-            return build_render_layers(p, from, to);
-        }));
+    auto plan = std::make_shared<const LayerPlan>(core::with_flattened(
+        project, [from, to](const core::Project& p) { return build_render_layers(p, from, to); }));
     if (layer_plan_caching) layer_plan_cache = plan;
     return plan;
-}
-
-// The whole timeline: its entries are asked about at any time, not only the playhead.
-std::vector<PlanLayer> Brevel::stage_plan() {
-    std::vector<PlanLayer> out;
-    const LayerPlan plan = core::with_flattened(
-        project, [](const core::Project& p) { return build_render_layers(p); });
-    for (const LayerItem& item : plan) {
-        out.push_back({stage_layer_element_id(item.clip_id, item.is_outgoing, item.is_fill_backdrop),
-                       item.layer.start, item.layer.duration});
-    }
-    return out;
 }
 
 }  // namespace tavelin::app

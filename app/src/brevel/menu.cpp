@@ -1,12 +1,16 @@
 #include "brevel/menu.h"
 
+#include <unicode/uchar.h>
+
 #include <QString>
+#include <algorithm>
 
 #include "brevel/actions.h"
 #include "brevel/brevel.h"
 #include "shell/launch.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
+#include "tavelin/core/utf8.h"
 
 namespace tavelin::app {
 
@@ -19,6 +23,12 @@ MenuItem item(std::string label, ui::ActionBox action) {
 }
 MenuItem line() {
     return {};
+}
+
+// Alphabetic as Unicode has it, so the vowel signs of Indic scripts stay in the word, or numeric.
+bool is_slug_character(char32_t c) {
+    const auto u = static_cast<UChar32>(c);
+    return u_hasBinaryProperty(u, UCHAR_ALPHABETIC) || (U_GET_GC_MASK(u) & U_GC_N_MASK) != 0;
 }
 
 }  // namespace
@@ -86,23 +96,11 @@ std::string slug_element_id(std::string_view label) {
     std::string out = "menu";
     bool open = true;
     for (std::size_t i = 0; i < label.size();) {
-        const auto c = static_cast<unsigned char>(label[i]);
-        std::size_t n = c < 0x80           ? 1
-                        : (c >> 5) == 0x6  ? 2
-                        : (c >> 4) == 0xE  ? 3
-                        : (c >> 3) == 0x1E ? 4
-                                           : 1;
-        if (i + n > label.size()) n = 1;
-        bool keep;
-        if (c < 0x80) {
-            keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        } else {
-            const QString q = QString::fromUtf8(label.data() + i, static_cast<qsizetype>(n));
-            const auto points = q.toUcs4();
-            keep = points.size() == 1 && points[0] != 0xFFFD && QChar::isLetterOrNumber(points[0]);
-        }
-        if (keep) {
+        const core::Utf8Step s = core::utf8_step(label, i);
+        const std::size_t n = std::max<std::size_t>(s.length, 1);
+        if (s.kind == core::Utf8Step::Kind::Complete && is_slug_character(s.code_point)) {
             if (open) out += '-';
+            const char32_t c = s.code_point;
             if (c >= 'A' && c <= 'Z')
                 out += static_cast<char>(c - 'A' + 'a');
             else

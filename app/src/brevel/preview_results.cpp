@@ -14,6 +14,7 @@
 #include "library/state.h"
 #include "library/storage.h"
 #include "qa/qa_registry.h"
+#include "tavelin/media/frame_plan.h"
 
 namespace tavelin::app {
 
@@ -196,7 +197,8 @@ std::vector<PrefetchItem> stage_prefetch(Brevel& view) {
         if (std::any_of(items.begin(), items.end(),
                         [&](const PrefetchItem& p) { return p.source == l.path; }))
             continue;
-        items.push_back({l.path, l.source_in});
+        items.push_back(
+            {l.path, l.still ? l.source_in : media::source_time_for_export(l, l.start)});
     }
     return items;
 }

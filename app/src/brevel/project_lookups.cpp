@@ -1,7 +1,6 @@
 #include "brevel/project_lookups.h"
 
-#include <filesystem>
-#include <system_error>
+#include "brevel/file_filters.h"
 
 namespace tavelin::app {
 
@@ -19,8 +18,7 @@ std::vector<std::pair<std::string, std::string>> camera_video_candidates(
     std::vector<std::pair<std::string, std::string>> out;
     for (const auto& [id, asset] : project.assets) {
         if (asset.kind != core::AssetKind::Video || !asset.has_audio) continue;
-        std::error_code ec;
-        if (!std::filesystem::exists(std::filesystem::path(asset.src), ec) || ec) continue;
+        if (!file_exists(asset.src)) continue;
         out.emplace_back(asset.name, asset.src);
     }
     return out;

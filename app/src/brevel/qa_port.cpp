@@ -1,6 +1,7 @@
 #include "brevel/qa_port.h"
 
 #include "brevel/brevel.h"
+#include "brevel/stage.h"
 #include "brevel/window_layer.h"
 #include "qa/qa_registry.h"
 #include "qa/qa_replies.h"
@@ -32,6 +33,7 @@ std::string run_qa_command(Brevel& view, const ui::Window& window, std::string_v
     if (command == "perf") return qa_perf_reply(qa_take_perf());
     if (command == "state") return qa_write(qa_state_object(view));
     if (command == "project") return qa_project_reply(view.project);
+    if (command == "pictures") return qa_write(stage_pictures_json(view));
     // For the walks: whether the window holds the activation (Qt counts it lost only after a
     // delay of its own) and the layers the last render composed, by number, bottom to top.
     if (command == "window") {

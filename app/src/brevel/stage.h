@@ -13,6 +13,7 @@
 
 #include "brevel/blend_preview.h"
 #include "brevel/brevel.h"
+#include "brevel/layers.h"
 #include "brevel/snapshot.h"
 #include "brevel/stage_state.h"
 #include "engine/preview_engine.h"
@@ -49,7 +50,9 @@ struct LayerBox {
 // A media clip's picture on the stage at the playhead, or a copy of it: the blurred fill
 // behind it or the copy an exit effect shows leaving.
 struct StageMediaLayer {
-    std::string id;  // the clip's id
+    std::string id;  // the clip's id in the flattened project
+    // The project's own clip it belongs to: a compound clip for what lies inside one.
+    std::string owner;
     // The id, or the id with ":bg", ":out" or ":out:bg" for a copy.
     std::string element_id;
     // Its clip is the selection of an open clip tool.
@@ -72,7 +75,32 @@ struct StageMediaLayer {
     float flash = 0;
     // The part of the frame a straight wipe shows; the whole frame otherwise.
     media::RevealRect reveal;
+    // Everything the engine draws its picture with, as the export's compositor would.
+    PreviewLayer preview;
+    // Where the picture stands on the stage, before any turn.
+    ItemGeometry box;
+    media::BlendMode blend = media::BlendMode::Normal;
+    std::optional<StageBars> bars;
     bool is_copy() const { return element_id != id; }
+};
+
+// What the stage reads of the project at the playhead, worked out once a render and shared by
+// the pictures asked for, their drawing, the overlay, the handles and the port.
+struct StageEvaluation {
+    std::shared_ptr<const std::vector<LayerItem>> plan;
+    std::vector<StageMediaLayer> layers;  // copies included, plan order
+    std::vector<TitleLayer> titles;
+    std::vector<LayerBox> boxes;  // by owner id, copies left out
+    struct Key {
+        double playhead = 0;
+        bool playing = false;
+        std::optional<std::string> selected;
+        std::uint8_t tool = 0;
+        std::optional<std::string> editing;
+        float w = 0, h = 0, scale = 0;
+        std::uint8_t scope = 0;
+        bool operator==(const Key&) const = default;
+    } key;
 };
 
 struct MaskBox {
@@ -99,8 +127,14 @@ float stage_text_tool_height(const Brevel& b);
 bool store_stage_size(Brevel& b, float w, float h);
 // The stage column's window bounds as last painted, which the pointer handlers test against.
 void store_stage_bounds(Brevel& b, ui::Rect bounds);
+// The stage at the playhead; made again only when the plan or what it depends on changed, so
+// within one render it is evaluated once. Held by the caller: a later call may replace it.
+std::shared_ptr<const StageEvaluation> stage_evaluation(Brevel& b);
 // Media pictures at the playhead and their copies, in the plan's order, lowest track first.
 std::vector<StageMediaLayer> stage_layers_at_playhead(Brevel& b);
+// The project's own clip a flattened clip id belongs to: itself, or the compound clip that
+// holds it; none when neither is in the project.
+std::optional<std::string> stage_owner_of(const core::Project& project, const std::string& id);
 std::string stage_layer_element_id(const std::string& clip_id, bool outgoing, bool fill);
 // The values of a plan layer at timeline time t that the stage shows with: source time,
 // masks, steadying, turn and flash, each rounded as stored.
@@ -126,6 +160,9 @@ std::vector<StageShownLayer> stage_shown_layers(Brevel& b);
 // How many stage layers have a picture that came for them: the pictures the stage draws.
 std::size_t stage_picture_count(Brevel& b);
 std::vector<LayerBox> preview_layer_boxes(Brevel& b);
+// The port's list of the pictures the stage draws, lowest first, copies included: each with
+// its element id ("id") and the project's clip it belongs to ("clip").
+core::Json stage_pictures_json(Brevel& b);
 std::vector<TitleLayer> stage_title_layers(const Brevel& b, double t);
 // The stage text image for the image layers at frame size W × H; none when there is none.
 std::shared_ptr<const ui::Picture> refresh_stage_text_image(Brevel& b,

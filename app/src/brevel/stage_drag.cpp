@@ -12,12 +12,12 @@
 #include "brevel/timeline.h"
 #include "brevel/timeline_state.h"
 #include "brevel/timeline_tools.h"
+#include "graphic/diagram_layers.h"
 #include "graphic/infographic_editor.h"
 #include "graphic/state.h"
 #include "tavelin/core/edit/graphic_placing.h"
 #include "tavelin/core/motion/bubble.h"
 #include "text/state.h"
-#include "text/text_layers.h"
 #include "tools/clip_commands.h"
 
 namespace tavelin::app {

@@ -35,7 +35,8 @@ std::array<float, 4> item_bounds(const ItemGeometry& g) {
     const float hw = g.w / 2, hh = g.h / 2;
     if (g.kind == ItemGeometry::Box && g.rotation != 0.0f) {
         float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-        const std::array<std::pair<float, float>, 4> corners{{{-hw, -hh}, {hw, -hh}, {-hw, hh}, {hw, hh}}};
+        const std::array<std::pair<float, float>, 4> corners{
+            {{-hw, -hh}, {hw, -hh}, {-hw, hh}, {hw, hh}}};
         for (auto [a, b] : corners) {
             const ui::Point p = turned(g, a, b, g.rotation);
             x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
@@ -50,7 +51,8 @@ std::array<ui::Point, 4> rotated_item_boxes(const ItemGeometry& g, float W, floa
     const float hw = g.w / 2, hh = g.h / 2;
     const float turn = g.graphic ? g.rotation : 0.0f;
     std::array<ui::Point, 4> out;
-    const std::array<std::pair<float, float>, 4> corners{{{-hw, -hh}, {hw, -hh}, {-hw, hh}, {hw, hh}}};
+    const std::array<std::pair<float, float>, 4> corners{
+        {{-hw, -hh}, {hw, -hh}, {-hw, hh}, {hw, hh}}};
     for (std::size_t i = 0; i < 4; ++i)
         out[i] = keep_inside(turned(g, corners[i].first, corners[i].second, turn), 7, W, H);
     return out;
@@ -96,7 +98,8 @@ std::optional<MaskBox> selected_mask_box(Brevel& b) {
     const double local = b.playhead - clip->second.start();
     if (clip->second.has_keyframes("maskX")) mask->x = float(clip->second.value_at("maskX", local));
     if (clip->second.has_keyframes("maskY")) mask->y = float(clip->second.value_at("maskY", local));
-    for (const LayerBox& box : preview_layer_boxes(b)) {
+    const auto evaluation = stage_evaluation(b);
+    for (const LayerBox& box : evaluation->boxes) {
         if (box.id != selected) continue;
         const ItemGeometry& c = box.geometry;
         const float left = c.cx - c.w / 2, top = c.cy - c.h / 2;

@@ -2,6 +2,8 @@
 // the titles over them, and the on-screen box of each.
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "brevel/clip_records.h"
 #include "brevel/layers.h"
@@ -13,6 +15,7 @@
 #include "graphic/title_layers.h"
 #include "graphic/track_buckets.h"
 #include "inspector/grading_state.h"
+#include "tavelin/core/edit/compound.h"
 #include "tavelin/media/effect_ease.h"
 #include "tavelin/media/frame_plan.h"
 #include "tavelin/media/look_presets.h"
@@ -81,85 +84,163 @@ void evaluate_stage_layer(StageMediaLayer& l, const media::RenderLayer& layer, d
     l.reveal = s->reveal;
 }
 
-std::vector<StageMediaLayer> stage_layers_at_playhead(Brevel& b) {
-    std::vector<StageMediaLayer> out;
-    if (!b.project_open) return out;
+std::optional<std::string> stage_owner_of(const core::Project& project, const std::string& id) {
+    if (project.clips.contains(id)) return id;
+    // Flattening names what it unpacks "<compound id>/<inner id>", once for every level.
+    for (std::size_t at = id.find('/'); at != std::string::npos; at = id.find('/', at + 1))
+        if (auto head = id.substr(0, at); project.clips.contains(head)) return head;
+    return std::nullopt;
+}
+
+namespace {
+
+struct PictureSize {
+    float w = 16.0f, h = 9.0f;
+};
+
+// Every asset's picture size by file: the plan knows its layers by their file alone.
+std::map<std::string, PictureSize> picture_sizes(const core::Project& project) {
+    std::map<std::string, PictureSize> out;
+    for (const auto& [id, a] : project.assets)
+        out.emplace(a.src, PictureSize{a.width ? float(*a.width) : 16.0f,
+                                       a.height ? float(*a.height) : 9.0f});
+    return out;
+}
+
+// The engine's layer for a plan layer at t, with every value the export draws it with.
+void fill_preview_layer(StageMediaLayer& l, const media::RenderLayer& L, const media::LayerState& s,
+                        double t, float W) {
+    PreviewLayer& p = l.preview;
+    const double lt = t - L.start;
+    p.id = l.element_id;
+    p.source = L.path;
+    p.source_time = l.source_time;
+    p.crop = L.crop;
+    p.rotation = l.rotation;
+    p.mask = l.mask;
+    p.extra_masks = l.more_masks;
+    if (l.steady)
+        p.steady = SteadyCorrection{l.steady->x, l.steady->y, l.steady->turn, l.steady->zoom};
+    if (L.bubble && *L.bubble != media::BubbleShape::Off) p.bubble = L.bubble;
+    p.look = L.color.look;
+    if (L.color.curves) p.curves = std::make_shared<const core::Curves>(*L.color.curves);
+    p.lut = L.color.lut;
+    p.grade = L.color.grade;
+    p.chroma_key = L.chroma_key;
+    if (L.effect) {
+        const core::ClipEffect eased = media::eased_effect(*L.effect, lt, L.duration);
+        p.effect = TimedClipEffect{eased, media::effect_clock(eased, lt)};
+    }
+    for (const auto& a : L.adjustments) {
+        if (!a || !(a->start <= t && t < a->end)) continue;
+        PreviewAdjustment adj;
+        adj.color = std::shared_ptr<const media::ClipColor>(a, &a->color);
+        if (a->effect) {
+            const double at = t - a->start;
+            const core::ClipEffect eased = media::eased_effect(*a->effect, at, a->end - a->start);
+            adj.effect = eased;
+            adj.effect_time = media::effect_clock(eased, at);
+        }
+        p.adjustments.push_back(std::move(adj));
+    }
+    p.transition = s.motion;
+    p.flash = l.flash;
+    p.flip = L.flip;
+    p.cursor = L.cursor;
+    // The export blurs by a share of the frame's width, the engine by one of the picture's.
+    const float b = float(L.blur + s.motion.blur);
+    if (b > 0) p.blur = l.box.w > 0 && W > 0 ? b * W / l.box.w : b;
+}
+
+StageEvaluation::Key evaluation_key(const Brevel& b) {
+    StageEvaluation::Key k;
+    k.playhead = b.playhead;
+    k.playing = b.playing;
+    k.selected = b.selected_clip;
+    k.tool = std::uint8_t(b.context_tool);
+    if (b.text->text_edit) k.editing = b.text->text_edit->clip_id;
+    std::tie(k.w, k.h) = preview_frame_rect(b);
+    k.scale = b.window_scale;
+    k.scope = grading_state(b).scope_kind;
+    return k;
+}
+
+std::shared_ptr<const StageEvaluation> evaluate_stage(Brevel& b,
+                                                      std::shared_ptr<const LayerPlan> plan,
+                                                      StageEvaluation::Key key) {
+    auto e = std::make_shared<StageEvaluation>();
+    e->plan = plan;
+    e->key = std::move(key);
+    if (!b.project_open) return e;
     const double t = b.playhead;
     const core::Project& project = b.project;
-    const auto [W, H] = preview_frame_rect(b);
+    const float W = e->key.w, H = e->key.h;
     const auto [bw, bh] = blur_working_size(W, H, b.window_scale);
-    // Held here: outside a render nothing else keeps the plan alive through the loop.
-    const auto plan = b.cached_layer_plan();
-    std::vector<PlanLayer> timed;
-    timed.reserve(plan->size());
-    for (const LayerItem& item : *plan)
-        timed.push_back(
-            {stage_layer_element_id(item.clip_id, item.is_outgoing, item.is_fill_backdrop),
-             item.layer.start, item.layer.duration});
-    // The evaluation of each layer on screen is the stage's layer itself.
-    const auto evaluate = [&](const PlanLayer& on, double) -> std::optional<LayerValues> {
-        const LayerItem& item = (*plan)[std::size_t(&on - timed.data())];
+    const auto sizes = picture_sizes(project);
+    const bool scopes = grading_state(b).scope_kind != 255;
+    for (const LayerItem& item : *plan) {
         const media::RenderLayer& layer = item.layer;
-        auto it = project.clips.find(item.clip_id);
-        if (it == project.clips.end()) return std::nullopt;
-        const core::MediaClip* m = it->second.as<core::MediaClip>();
-        if (!m) return std::nullopt;
+        if (!(layer.start <= t && t < layer.start + layer.duration)) continue;
+        const std::optional<media::LayerState> s = media::layer_state_at(layer, t);
+        const auto owner = stage_owner_of(project, item.clip_id);
+        if (!s || !owner) continue;
         StageMediaLayer l;
         l.id = item.clip_id;
+        l.owner = *owner;
         l.element_id =
             stage_layer_element_id(item.clip_id, item.is_outgoing, item.is_fill_backdrop);
-        l.selected_under_tool = b.context_tool != ContextTool::None && !item.is_outgoing &&
-                                b.selected_clip == item.clip_id;
-        l.transform = it->second.transform_at(t - m->start).value_or(m->transform);
-        l.crop = m->crop;
+        l.selected_under_tool =
+            b.context_tool != ContextTool::None && !item.is_outgoing && b.selected_clip == l.owner;
+        l.crop = layer.crop;
         evaluate_stage_layer(l, layer, t);
+        l.transform.rotation = s->view.rotation;
         if (layer.motion_blur && !item.is_fill_backdrop && !layer.transition && !b.playing)
             l.blur_samples = media::motion_blur_offsets(layer, t, bw, bh);
-        const float opacity = float(std::clamp(l.transform.opacity, 0.0, 1.0));
-        LayerValues v{.size = float(l.transform.scale), .level = {opacity, 1.0f}, .repeats = {}};
-        out.push_back(std::move(l));
-        return v;
-    };
-    (void)stage_layers_at(timed, t, evaluate);
-    return out;
+        const auto size = sizes.find(layer.path);
+        const PictureSize ps = size == sizes.end() ? PictureSize{} : size->second;
+        l.box = media_item_geometry(float(l.transform.x), float(l.transform.y),
+                                    float(l.transform.scale), ps.w, ps.h, l.crop, W, H);
+        l.blend = layer.blend;
+        const core::Look& look = layer.color.look;
+        if (look.bars > 0) l.bars = StageBars{look.bars_ratio, look.bars * s->motion.fade};
+        fill_preview_layer(l, layer, *s, t, W);
+        // The inspector's scope reads the selected clip's picture.
+        l.preview.scopes = scopes && !l.is_copy() && b.selected_clip == l.owner;
+        if (!l.is_copy()) e->boxes.push_back({l.owner, l.box});
+        e->layers.push_back(std::move(l));
+    }
+    e->titles = stage_title_layers(b, t);
+    for (const TitleLayer& l : e->titles) {
+        if (l.style.paper) continue;
+        const std::string id = stage_owner_of(project, l.clip_id).value_or(l.clip_id);
+        if (l.style.graphic)
+            e->boxes.push_back(
+                {id, canvas_item_geometry(*l.style.graphic, l.style.graphic->rotation, l.x,
+                                          l.y + l.y_offset, W, H)});
+        else
+            e->boxes.push_back({id, text_item_geometry(l, text_fit_scale(l, W, H), W, H)});
+    }
+    return e;
+}
+
+}  // namespace
+
+std::shared_ptr<const StageEvaluation> stage_evaluation(Brevel& b) {
+    std::shared_ptr<const LayerPlan> plan = b.cached_layer_plan();
+    StageEvaluation::Key key = evaluation_key(b);
+    const auto& held = b.stage->evaluation;
+    if (!held || held->plan != plan || !(held->key == key))
+        b.stage->evaluation = evaluate_stage(b, std::move(plan), std::move(key));
+    return b.stage->evaluation;
+}
+
+std::vector<StageMediaLayer> stage_layers_at_playhead(Brevel& b) {
+    return stage_evaluation(b)->layers;
 }
 
 std::vector<PreviewLayer> stage_preview_layers(Brevel& b) {
     std::vector<PreviewLayer> out;
-    for (StageMediaLayer& s : stage_layers_at_playhead(b)) {
-        if (s.is_copy()) continue;
-        PreviewLayer l;
-        l.id = std::move(s.id);
-        l.source = std::move(s.source);
-        l.source_time = s.source_time;
-        l.crop = s.crop;
-        l.rotation = s.transform.rotation;
-        l.mask = std::move(s.mask);
-        // The clip's colour, key and effect, read as the export reads them, so the stage shows
-        // what the export will.
-        if (auto it = b.project.clips.find(l.id); it != b.project.clips.end()) {
-            const core::Clip& clip = it->second;
-            const core::ClipLook look = clip_look(clip);
-            l.look = media::find_look_preset(
-                look.adjust,
-                look.filter ? std::optional<std::string_view>(*look.filter) : std::nullopt,
-                look.strength);
-            if (auto curves = read_clip_curves(clip))
-                l.curves = std::make_shared<const core::Curves>(std::move(*curves));
-            if (const core::Json* lut = clip.extra().find("lut"); lut && lut->is_string())
-                l.lut = lut->get<std::string>();
-            if (auto g = read_clip_grade(clip); g && !grade_is_neutral(*g)) l.grade = g;
-            l.chroma_key = read_clip_chroma_key(clip);
-            if (auto effect = read_clip_effect(clip)) {
-                const double lt = b.playhead - clip.start();
-                const core::ClipEffect eased = media::eased_effect(*effect, lt, clip.duration());
-                l.effect = TimedClipEffect{eased, media::effect_clock(eased, lt)};
-            }
-        }
-        // The inspector's scope reads the selected clip's picture.
-        l.scopes = grading_state(b).scope_kind != 255 && b.selected_clip == l.id;
-        out.push_back(std::move(l));
-    }
+    for (const StageMediaLayer& s : stage_evaluation(b)->layers) out.push_back(s.preview);
     return out;
 }
 
@@ -167,16 +248,14 @@ std::vector<StageShownLayer> stage_shown_layers(Brevel& b) {
     const auto& engine = b.previews->stage_engine;
     const bool requested =
         engine && engine->last_render_layers() && !engine->last_render_layers()->empty();
-    // The copies (backgrounds, outgoing clips) get no picture of their own from the engine.
-    std::vector<StageMediaLayer> drawn;
-    for (StageMediaLayer& l : stage_layers_at_playhead(b))
-        if (!l.is_copy()) drawn.push_back(std::move(l));
+    const auto evaluation = stage_evaluation(b);
+    const std::vector<StageMediaLayer>& drawn = evaluation->layers;
     std::vector<StageLayer> layers;
     for (const StageMediaLayer& l : drawn) {
         const float opacity = float(std::clamp(l.transform.opacity, 0.0, 1.0));
-        layers.push_back(
-            {l.id, LayerValues{
-                       .size = float(l.transform.scale), .level = {opacity, 1.0f}, .repeats = {}}});
+        layers.push_back({l.element_id, LayerValues{.size = float(l.transform.scale),
+                                                    .level = {opacity, 1.0f},
+                                                    .repeats = {}}});
     }
     const std::vector<LayerPicture>& shown = b.previews->stage_shown.pictures;
     std::vector<StagePicture> pictures;
@@ -191,6 +270,17 @@ std::vector<StageShownLayer> stage_shown_layers(Brevel& b) {
 
 std::size_t stage_picture_count(Brevel& b) {
     return stage_shown_layers(b).size();
+}
+
+core::Json stage_pictures_json(Brevel& b) {
+    core::Json out = core::Json::array();
+    for (const StageShownLayer& s : stage_shown_layers(b)) {
+        core::Json p = core::Json::object();
+        p["id"] = s.layer.element_id;
+        p["clip"] = s.layer.owner;
+        out.push_back(std::move(p));
+    }
+    return out;
 }
 
 ItemGeometry media_item_geometry(float x, float y, float scale, float aw, float ah,
@@ -263,32 +353,12 @@ ItemGeometry text_item_geometry(const TitleLayer& l, float fit, float W, float H
 }
 
 std::vector<TitleLayer> stage_title_layers(const Brevel& b, double t) {
-    return stage_title_layers_of(b, b.project, t);
+    return core::with_flattened(
+        b.project, [&](const core::Project& p) { return stage_title_layers_of(b, p, t); });
 }
 
 std::vector<LayerBox> preview_layer_boxes(Brevel& b) {
-    std::vector<LayerBox> out;
-    const auto [W, H] = preview_frame_rect(b);
-    for (const StageMediaLayer& l : stage_layers_at_playhead(b)) {
-        if (l.is_copy()) continue;
-        const core::MediaClip* m = b.project.clips.at(l.id).as<core::MediaClip>();
-        auto a = b.project.assets.find(m->asset_id);
-        if (a == b.project.assets.end()) continue;
-        const float aw = a->second.width ? float(*a->second.width) : 16.0f;
-        const float ah = a->second.height ? float(*a->second.height) : 9.0f;
-        out.push_back({l.id, media_item_geometry(float(l.transform.x), float(l.transform.y),
-                                                 float(l.transform.scale), aw, ah, l.crop, W, H)});
-    }
-    for (const TitleLayer& l : stage_title_layers(b, b.playhead)) {
-        if (l.style.paper) continue;
-        if (l.style.graphic)
-            out.push_back(
-                {l.clip_id, canvas_item_geometry(*l.style.graphic, l.style.graphic->rotation, l.x,
-                                                 l.y + l.y_offset, W, H)});
-        else
-            out.push_back({l.clip_id, text_item_geometry(l, text_fit_scale(l, W, H), W, H)});
-    }
-    return out;
+    return stage_evaluation(b)->boxes;
 }
 
 }  // namespace tavelin::app

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "brevel/layer_placement.h"
+#include "brevel/panel_filters.h"
 #include "brevel/stage.h"
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
@@ -77,9 +78,10 @@ bool show_selection_handles(Brevel& b) {
     // While a zoom box is to be drawn every press draws it: handles would only be in the way.
     if (st.zoom_box_mode != ZoomBoxMode::Off) return false;
     if (st.stage_drag || st.stage_hovered) return true;
-    for (const LayerBox& box : preview_layer_boxes(b))
+    const auto evaluation = stage_evaluation(b);
+    for (const LayerBox& box : evaluation->boxes)
         if ((box.geometry.text || box.geometry.graphic) &&
-            (box.id == *b.selected_clip || b.selected_clips.contains(box.id)))
+            clip_counts_as_selected(b.selected_clip, b.selected_clips, box.id))
             return true;
     return false;
 }
@@ -119,7 +121,8 @@ Box render_canvas_overlay(Brevel& b, float W, float H) {
         overlay.child(std::move(row));
     }
 
-    const std::vector<LayerBox> boxes = preview_layer_boxes(b);
+    const auto evaluation = stage_evaluation(b);
+    const std::vector<LayerBox>& boxes = evaluation->boxes;
     const LayerBox* selected = nullptr;
     if (selected_clip)
         for (const LayerBox& box : boxes)
@@ -155,7 +158,7 @@ Box render_canvas_overlay(Brevel& b, float W, float H) {
     if (!show_selection_handles(b)) return overlay;
     std::vector<const LayerBox*> chosen;
     for (const LayerBox& box : boxes)
-        if (box.id == *selected_clip || selected_clips.contains(box.id)) chosen.push_back(&box);
+        if (clip_counts_as_selected(selected_clip, selected_clips, box.id)) chosen.push_back(&box);
     if (chosen.size() >= 2) {
         float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
         for (std::size_t i = 0; i < chosen.size(); ++i) {

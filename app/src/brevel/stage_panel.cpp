@@ -77,7 +77,7 @@ Box render_stage(Brevel& view, ui::Ctx<Brevel>& cx) {
     const bool text_tool_area = !view.big_preview && (view.advanced_mode || tall);
 
     // Titles: those drawn live, and the picture of the rest.
-    auto [pictured, live] = split_text_layers(stage_title_layers(view, view.playhead));
+    auto [pictured, live] = split_text_layers(stage_evaluation(view)->titles);
     std::shared_ptr<const ui::Picture> text_image = refresh_stage_text_image(view, pictured, W, H);
 
     for (const auto& pic : st.images_to_release)
@@ -175,15 +175,12 @@ Box render_stage(Brevel& view, ui::Ctx<Brevel>& cx) {
             lcx.notify();
         }));
 
-    // Pictures, lowest layer first; each shown at its box, the rotated picture's bounds.
-    const std::vector<LayerBox> boxes = preview_layer_boxes(view);
+    // Pictures, lowest layer first, copies included; each shown at its box, the rotated
+    // picture's bounds.
     std::vector<StageBlendItem> shown;
-    // The items the automation port counts as the stage's pictures.
     for (const auto& [l, pic] : stage_shown_layers(view)) {
-        auto box = std::find_if(boxes.begin(), boxes.end(),
-                                [&](const LayerBox& b) { return b.id == l.id; });
-        if (box == boxes.end() || !pic->picture) continue;
-        const ItemGeometry& g = box->geometry;
+        if (!pic->picture) continue;
+        const ItemGeometry& g = l.box;
         const float sx = pic->content_width > 0 ? pic->box_width / pic->content_width : 1.0f;
         const float sy = pic->content_height > 0 ? pic->box_height / pic->content_height : 1.0f;
         StageBlendItem item;
@@ -193,10 +190,8 @@ Box render_stage(Brevel& view, ui::Ctx<Brevel>& cx) {
         item.w = g.w * sx;
         item.h = g.h * sy;
         item.opacity = float(std::clamp(l.transform.opacity, 0.0, 1.0));
-        const core::Clip& clip = view.project.clips.at(l.id);
-        item.blend = media::parse_blend_mode(core::blend_mode(clip).value_or(""));
-        const core::ClipLook look = clip_look(clip);
-        if (look.adjust.bars > 0) item.bars = StageBars{look.adjust.bars_ratio, look.adjust.bars};
+        item.blend = l.blend;
+        item.bars = l.bars;
         // A paused moving clip is previewed with its motion blur, a wiping one within its wipe,
         // as the export draws them.
         for (const media::Offset& o : l.blur_samples) item.repeats.emplace_back(o.dx, o.dy);
@@ -206,13 +201,29 @@ Box render_stage(Brevel& view, ui::Ctx<Brevel>& cx) {
     shown = stage_blend_preview(view, std::move(shown), W, H);
     const auto [frame_w, frame_h] = view.project.settings.aspect.frame_size();
     for (const StageBlendItem& item : shown) {
-        frame.child(ui::image(item.picture, ui::Fit::Fill)
-                        .absolute()
-                        .left(px(item.cx * W - item.w / 2))
-                        .top(px(item.cy * H - item.h / 2))
-                        .w(px(item.w))
-                        .h(px(item.h))
-                        .opacity(item.opacity));
+        // A wipe shows the picture only inside its part of the frame.
+        const media::RevealRect& r = item.region;
+        const bool whole = r == media::RevealRect{};
+        const float rx = whole ? 0.0f : std::clamp(r.x0, 0.0f, 1.0f) * W;
+        const float ry = whole ? 0.0f : std::clamp(r.y0, 0.0f, 1.0f) * H;
+        auto picture = [&] {
+            ui::ImageElement e = ui::image(item.picture, ui::Fit::Fill);
+            e.absolute()
+                .left(px(item.cx * W - item.w / 2 - rx))
+                .top(px(item.cy * H - item.h / 2 - ry))
+                .w(px(item.w))
+                .h(px(item.h))
+                .opacity(item.opacity);
+            return e;
+        };
+        if (whole) {
+            frame.child(picture());
+        } else {
+            const float rw = std::max(std::clamp(r.x1, 0.0f, 1.0f) * W - rx, 0.0f);
+            const float rh = std::max(std::clamp(r.y1, 0.0f, 1.0f) * H - ry, 0.0f);
+            frame.child(div().absolute().left(px(rx)).top(px(ry)).w(px(rw)).h(px(rh)).clip().child(
+                picture()));
+        }
         // The blend preview paints its own; a plain layer's come on top of it here.
         if (item.bars)
             for (ui::Box& bar : film_bar_overlays(*item.bars, frame_w, frame_h, W, H))

@@ -18,6 +18,8 @@
 
 namespace tavelin::app {
 
+struct StageEvaluation;
+
 enum class ZoomBoxMode : std::uint8_t { Off, NewZoom, Redraw };
 
 enum class StageDragKind : std::uint8_t {
@@ -80,6 +82,8 @@ struct StageState {
     // The stage column's window bounds as last painted, which the pointer handlers test against.
     std::optional<ui::Rect> stage_bounds;
     bool pointer_over_stage = false;
+    // The stage at the playhead as last worked out, with the plan it came from.
+    std::shared_ptr<const StageEvaluation> evaluation;
 };
 
 }  // namespace tavelin::app

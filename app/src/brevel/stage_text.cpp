@@ -10,6 +10,7 @@
 #include "brevel/brevel.h"
 #include "brevel/stage.h"
 #include "graphic/title_layers.h"
+#include "shell/theme.h"
 #include "text/draw_text.h"
 #include "text/font_face.h"
 #include "text/state.h"
@@ -31,11 +32,6 @@ bool same_layers(const std::vector<TitleLayer>& a, const std::vector<TitleLayer>
     for (std::size_t i = 0; i < a.size(); ++i)
         if (!text_render_key_eq(a[i], b[i])) return false;
     return true;
-}
-
-ui::Color style_colour(const std::string& hex) {
-    const core::Rgb c = core::parse_hex_color(hex);
-    return ui::Color::rgb((unsigned(c.r) << 16) | (unsigned(c.g) << 8) | c.b);
 }
 
 // Whole and still where the clip stands: no entrance, exit or loop at work.
@@ -131,8 +127,8 @@ std::optional<ui::Run> spoken_word_run(const TitleLayer& l) {
     ui::Run r;
     r.start = std::size_t(words[*l.active_word].data() - l.text.data());
     r.len = words[*l.active_word].size();
-    if (l.style.highlight) r.color = style_colour(*l.style.highlight);
-    if (l.style.highlight_box) r.background = style_colour(*l.style.highlight_box);
+    if (l.style.highlight) r.color = hex_colour(*l.style.highlight);
+    if (l.style.highlight_box) r.background = hex_colour(*l.style.highlight_box);
     return r;
 }
 
@@ -185,7 +181,7 @@ ui::Box stage_text_element(const TitleLayer& l, float W, float H) {
         }
     std::vector<ui::Run> runs;
     if (auto spoken = spoken_word_run(shown)) runs.push_back(*spoken);
-    b.child(copy(0, 0, style_colour(l.style.color), std::move(runs)));
+    b.child(copy(0, 0, hex_colour(l.style.color), std::move(runs)));
     return b;
 }
 

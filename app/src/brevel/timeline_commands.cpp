@@ -11,7 +11,7 @@
 #include "library/import.h"
 #include "library/media_bin.h"
 #include "library/smooth_preview.h"
-#include "shell/routines.h"
+#include "shell/project_filters.h"
 #include "tavelin/core/transcript/timeline_words.h"
 
 namespace tavelin::app {

@@ -46,7 +46,7 @@ std::optional<std::string> place_dropped_asset(const Brevel& b, core::Project& i
     float rows = 0.0f;
     for (const core::Track& t : into.tracks) rows += row_height(b, t.kind) + kRowGap;
     const auto main = into.main_track_id();
-    const bool magnet = into.settings.magnetic.value_or(true);
+    const bool magnet = into.settings.magnet_on();
     if (!target) {
         if (!sound && magnet)
             time = nearest_main_track_edge(b, time);

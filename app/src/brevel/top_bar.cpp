@@ -71,15 +71,14 @@ std::string save_status_tooltip(const Brevel& v) {
 
 Box top_bar_pill_button(const char* id, std::string label, bool lit) {
     Box b = tagged_div(id);
-    b.py(px(5))
-        .px_(px(14))
-        .radius(9999)
-        .text_size(12.5f)
-        .weight(500)
-        .cursor(ui::Cursor::PointingHand)
-        .text_color(rgb(lit ? palette::text_bright : palette::text_muted));
-    if (lit) b.bg(rgb(palette::surface));
-    hover_text_bright(b);
+    b.py(px(5)).px_(px(14)).radius(9999).text_size(12.5f).cursor(ui::Cursor::PointingHand);
+    if (lit) {
+        // The light pill keeps its dark words under the pointer: bright words would vanish.
+        b.bg(rgb(palette::text_bright)).text_color(rgb(0x0E1012)).weight(600);
+    } else {
+        b.text_color(rgb(palette::text_muted)).weight(500);
+        hover_text_bright(b);
+    }
     b.child(ui::text(std::move(label)));
     return b;
 }

@@ -7,13 +7,8 @@
 
 namespace tavelin::app {
 
-enum class PreviewCopyKind { Finished, Unfinished, None };
-
-inline PreviewCopyKind preview_copy_file_kind(std::string_view name) {
-    if (!media::is_preview_copy_name(name)) return PreviewCopyKind::None;
-    return name.ends_with(".part.mp4") ? PreviewCopyKind::Unfinished : PreviewCopyKind::Finished;
-}
-
 using media::is_preview_copy_name;
+using media::preview_copy_file_kind;
+using media::PreviewCopyKind;
 
 }  // namespace tavelin::app

@@ -107,12 +107,15 @@ std::optional<LayerPicture> draw_preview_layer(PreviewRun& run, const PreviewLay
     if (l.chroma_key) media::chroma_key(pic, *l.chroma_key);
     std::optional<media::BgraFrame> clean;
     if (l.mask && l.mask->effect == core::MaskEffect::Colour) clean = pic;
-    media::apply_look(pic, l.look);
-    if (l.curves) media::apply_curves(*l.curves, pic);
-    if (l.lut)
-        if (auto lut = media::load_lut(*l.lut)) media::apply_lut(**lut, pic);
-    if (l.grade) media::apply_grade(*l.grade, pic, 0, 0, l.source_time);
-    if (l.effect) media::apply_clip_effect(l.effect->effect, pic, l.effect->time);
+    // The export's colour chain, measured on the layer's own picture.
+    media::ClipColor color;
+    color.look = l.look;
+    if (l.curves) color.curves = *l.curves;
+    color.lut = l.lut;
+    color.grade = l.grade;
+    std::optional<media::TimedEffect> own;
+    if (l.effect) own = media::TimedEffect{l.effect->effect, l.effect->time};
+    media::apply_clip_color(color, pic, 0, 0, pic.width, pic.height, l.source_time, own);
     if (clean) media::limit_colour_to_mask(pic, *clean, *l.mask);
     for (const auto& a : l.adjustments) {
         if (!a.color) continue;

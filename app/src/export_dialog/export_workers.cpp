@@ -63,11 +63,10 @@ void ExportWorkers::reap() {
 }
 
 void start_hevc_check(ExportWorkers& workers) {
-    static std::atomic<bool> started{false};
-    if (media::hevc_support_state() != 2 || started.exchange(true)) return;
+    if (media::hevc_support_state() != 2 || workers.hevc_check_started) return;
     // Its answer is kept by the media engine; nothing here waits for it.
-    if (!workers.start(nullptr, nullptr, [] { (void)media::hevc_supported(); }))
-        started.store(false);
+    workers.hevc_check_started =
+        workers.start(nullptr, nullptr, [] { (void)media::hevc_supported(); });
 }
 
 }  // namespace tavelin::app

@@ -40,6 +40,8 @@ public:
     // The HEVC check an export asks on its own thread before it encodes.
     std::function<bool()> hevc_check;
     Spawn spawn;
+    // The HEVC check was started for this view (it runs once a view).
+    bool hevc_check_started = false;
 
 private:
     struct Worker {
@@ -52,7 +54,7 @@ private:
     std::vector<Worker> workers_;
 };
 
-// Starts the HEVC check on its own thread once per run, so its answer is ready before an
+// Starts the HEVC check on its own thread once per view, so its answer is ready before an
 // export needs it.
 void start_hevc_check(ExportWorkers& workers);
 

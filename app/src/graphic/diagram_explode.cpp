@@ -1,6 +1,7 @@
 #include "graphic/diagram_explode.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "graphic/diagram_layers.h"
 #include "tavelin/core/records/diagram.h"
@@ -93,6 +94,20 @@ std::vector<DiagramPiece> explode_diagram_clips(core::DiagramKind kind, const co
         out.push_back(std::move(piece));
     }
     return out;
+}
+
+void time_exploded_parts(const std::vector<double>& delays, double t0, core::Project& project,
+                         const PartInserter& insert, std::vector<std::string>& out) {
+    const double fps = project.settings.effective_fps();
+    for (double d : delays) {
+        std::string id = insert(project, t0 + d, std::max(8.0 - d, 1.0));
+        const double end = std::round((t0 + 8.0) * fps) / fps;
+        if (auto it = project.clips.find(id); it != project.clips.end()) {
+            auto& base = it->second.base();
+            base.duration = std::max(end - base.start, 0.1);
+        }
+        out.push_back(std::move(id));
+    }
 }
 
 }  // namespace tavelin::app

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "tavelin/core/records/diagram.h"
-#include "text/text_layers.h"
+#include "tavelin/core/utf8.h"
 
 namespace tavelin::app {
 
@@ -33,6 +33,21 @@ TitleLayer diagram_box_layer(const core::Diagram& diagram, const DiagramBox& box
     l.x = box.x;
     l.y = box.y;
     return l;
+}
+
+bool has_nonblank_text(const std::vector<std::string>& texts,
+                       const std::vector<std::string>& labels) {
+    auto blank = [](const std::string& t) {
+        for (std::size_t at = 0; at < t.size();) {
+            const core::Utf8Step s = core::utf8_step(t, at);
+            if (!(s.kind == core::Utf8Step::Kind::Complete && core::is_white_space(s.code_point)))
+                return false;
+            at += std::max<std::size_t>(s.length, 1);
+        }
+        return true;
+    };
+    return !std::all_of(texts.begin(), texts.end(), blank) ||
+           !std::all_of(labels.begin(), labels.end(), blank);
 }
 
 std::optional<std::string> diagram_arrow_label(const core::Diagram& diagram,

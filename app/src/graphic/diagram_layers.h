@@ -21,6 +21,9 @@ TitleLayer diagram_base_layer(const std::string& clip_id);
 // A box fully in: its words on its palette colour.
 TitleLayer diagram_box_layer(const core::Diagram& diagram, const DiagramBox& box,
                              const std::string& clip_id);
+// Whether any of a diagram's words or labels holds more than white space.
+bool has_nonblank_text(const std::vector<std::string>& texts,
+                       const std::vector<std::string>& labels);
 // The label of an arrow when the diagram has one with more than white space.
 std::optional<std::string> diagram_arrow_label(const core::Diagram& diagram,
                                                const DiagramArrow& arrow);

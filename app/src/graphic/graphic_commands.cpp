@@ -3,7 +3,6 @@
 #include "graphic/graphic_commands.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "brevel/brevel.h"
 #include "brevel/stage.h"
@@ -11,7 +10,6 @@
 #include "graphic/diagram_explode.h"
 #include "graphic/graphic_gallery.h"
 #include "graphic/title_layers.h"
-#include "shell/routines.h"
 #include "tavelin/core/edit/graphic_placing.h"
 #include "tavelin/core/records/diagram.h"
 #include "tavelin/core/records/graphic_sample.h"
@@ -59,15 +57,9 @@ std::optional<GraphicBounds> graphic_stage_bounds(const Brevel& b, const std::st
     // In frame pixels, as the stage measures it, so its smallest drawn size holds too.
     const auto [Wi, Hi] = b.project.settings.aspect.frame_size();
     const float W = float(Wi), H = float(Hi);
-    const ItemGeometry g =
-        canvas_item_geometry(*graphic, float(t->transform.rotation), float(x), float(y), W, H);
-    // A turned shape covers the upright box around its turned corners.
-    const float a = float(t->transform.rotation * M_PI / 180.0);
-    const bool line = g.kind == ItemGeometry::Line;
-    const float w = line ? g.w : std::abs(g.w * std::cos(a)) + std::abs(g.h * std::sin(a));
-    const float h = line ? g.h : std::abs(g.w * std::sin(a)) + std::abs(g.h * std::cos(a));
-    return GraphicBounds{(g.cx - w / 2) / W, (g.cy - h / 2) / H, (g.cx + w / 2) / W,
-                         (g.cy + h / 2) / H};
+    const auto [left, top, right, bottom] = item_bounds(
+        canvas_item_geometry(*graphic, float(t->transform.rotation), float(x), float(y), W, H));
+    return GraphicBounds{left / W, top / H, right / W, bottom / H};
 }
 
 void add_infographic_sample(Brevel& b, std::string_view name,

@@ -5,7 +5,6 @@
 #include <array>
 
 #include "tavelin/core/utf8.h"
-#include "text/text_layers.h"
 
 namespace tavelin::app {
 
@@ -49,6 +48,14 @@ std::string trimmed(std::string_view text) {
 }
 
 }  // namespace
+
+void set_sample_graphic(core::Graphic& graphic, core::GKind kind, float a, float b, const float& V,
+                        const float& Q, const float& S, std::string_view colour) {
+    graphic.kind = kind;
+    graphic.w = V * a / Q;
+    graphic.h = V * b / S;
+    graphic.fill = std::string(colour);
+}
 
 std::string_view graphic_group_name(GraphicGroup group) {
     static constexpr std::array<std::string_view, 5> names{"Shapes", "Lines", "Callouts", "Numbers",

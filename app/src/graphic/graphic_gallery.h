@@ -33,6 +33,11 @@ std::string_view graphic_group_key(GraphicGroup group);
 // The twenty entries in the drawer's order.
 const std::vector<GalleryEntry>& graphic_gallery();
 
+// A sample's shape of kind, a × b of the frame's shorter side V across a frame of Q × S, filled
+// with colour.
+void set_sample_graphic(core::Graphic& graphic, core::GKind kind, float a, float b, const float& V,
+                        const float& Q, const float& S, std::string_view colour);
+
 // The sample of a gallery name (exact case) for the frame shape, coloured and numbered after
 // what the project holds and moved `nudge` steps right and down; none for any other name.
 std::optional<core::GraphicSample> infographic_sample_clips(std::string_view name,

@@ -26,17 +26,11 @@ using ui::px;
 
 namespace {
 
-constexpr std::size_t kPalettes = 3;
 constexpr std::string_view kAlignKeys[] = {"left", "centre", "right", "top", "middle", "bottom"};
 
 std::string hex_digits(std::string_view hex) {
     while (!hex.empty() && hex.front() == '#') hex.remove_prefix(1);
     return std::string(hex);
-}
-
-ui::Color colour_of(std::string_view hex) {
-    const core::Rgb c = core::parse_hex_color(hex);
-    return ui::Color::rgb((std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b);
 }
 
 Box round_button(const std::string& id, bool selected, std::string tooltip) {
@@ -64,7 +58,7 @@ std::optional<std::uint64_t> number_after(std::string_view id, std::string_view 
 Box gfx_color_swatch(const std::string& id, std::string_view hex, bool selected,
                      std::string tooltip) {
     Box b = round_button(id, selected, std::move(tooltip));
-    b.bg(colour_of(hex));
+    b.bg(hex_colour(hex));
     return b;
 }
 
@@ -109,7 +103,7 @@ Box infographic_kind_chip(core::DiagramKind kind, core::DiagramKind current, ui:
 
 Box palette_colour_dot(std::string_view hex) {
     Box d = div();
-    d.size(px(9)).radius(4.5f).shrink(0).bg(colour_of(hex));
+    d.size(px(9)).radius(4.5f).shrink(0).bg(hex_colour(hex));
     return d;
 }
 
@@ -190,7 +184,7 @@ bool run_graphics_click(Brevel& b, std::string_view id, ui::Ctx<Brevel>& cx) {
             align_graphics(b, i);
             return true;
         }
-    if (auto v = number_after(id, "infographic-palette-"); v && *v < kPalettes) {
+    if (auto v = number_after(id, "infographic-palette-"); v && *v < core::diagram_palette_count) {
         set_diagram_palette(b, *v);
         return true;
     }

@@ -113,8 +113,9 @@ void set_diagram_text(Brevel& b, bool arrow, std::size_t index, const std::strin
     auto diagram = core::diagram_of_style(t->style);
     if (!diagram) return;
     std::vector<std::string>& list = arrow ? diagram->labels : diagram->texts;
-    if (index >= list.size()) list.resize(index + 1);
-    if (list[index] == text) return;
+    // Fields are made from the lists themselves: an index past the end names no field, and
+    // growing the list to it would store a text no box shows.
+    if (index >= list.size() || list[index] == text) return;
     list[index] = text;
     core::Json style = core::diagram_style_entry(*diagram);
     if (editor->typing_step_open) {

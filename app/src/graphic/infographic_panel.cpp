@@ -24,8 +24,6 @@ using ui::rem;
 
 namespace {
 
-constexpr std::size_t kPalettes = 3;
-
 // Two to one with the triangle filter: source weights 1, 3, 3, 1 around each output pixel.
 std::vector<std::uint8_t> halve(const std::vector<std::uint8_t>& src, std::uint32_t sw,
                                 std::uint32_t sh) {
@@ -118,7 +116,7 @@ std::optional<Box> render_infographic_editor(Brevel& b, ui::Ctx<Brevel>& cx) {
 
     panel.child(infographic_section_heading("Colours"));
     Box palettes = chip_row();
-    for (std::size_t i = 0; i < kPalettes; ++i)
+    for (std::size_t i = 0; i < core::diagram_palette_count; ++i)
         palettes.child(infographic_palette_chip(i, d.palette, cx));
     panel.child(std::move(palettes));
 

@@ -11,7 +11,7 @@
 #include "help/state.h"
 #include "qa/state_values.h"
 #include "shell/program_log.h"
-#include "shell/routines.h"
+#include "shell/system_opener.h"
 #include "support/crash_record.h"
 #include "support/diagnostics.h"
 #include "support/feedback_send.h"

@@ -144,14 +144,6 @@ void TextInput::select_all() {
     select_to(content->size());
 }
 
-void TextInput::move_up() {
-    move_to(cursor_offset());
-}
-
-void TextInput::move_down() {
-    move_to(cursor_offset());
-}
-
 void TextInput::backspace() {
     if (selected_range.empty()) select_to(previous_boundary(cursor_offset()));
     replace_text_in_range(std::nullopt, "");

@@ -83,9 +83,6 @@ public:
     void home();
     void end();
     void select_all();
-    // Without the rows of a paint there is no row above or below: the cursor collapses.
-    void move_up();
-    void move_down();
     void backspace();
     void delete_forward();
     void copy(TextClipboard& clipboard) const;

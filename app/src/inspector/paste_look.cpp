@@ -119,6 +119,15 @@ std::string paste_look_title(std::size_t targets) {
     return "Paste look onto " + std::to_string(targets) + " clips";
 }
 
+std::vector<std::string> paste_look_targets(const Brevel& b) {
+    const core::Clip* copied = b.inspector->copied_look ? &*b.inspector->copied_look : nullptr;
+    std::vector<std::string> targets;
+    for (const auto& id : b.selected_clip_ids())
+        if ((!copied || id != copied->id()) && b.project.clips.at(id).as<core::MediaClip>())
+            targets.push_back(id);
+    return targets;
+}
+
 void close_paste_look_chooser(Brevel& b) {
     b.inspector->paste_look_chooser_open = false;
 }
@@ -137,9 +146,7 @@ void apply_paste_look(Brevel& b) {
     if (!b.inspector->copied_look || !b.inspector->copied_look->as<core::MediaClip>()) return;
     const core::MediaClip source = *b.inspector->copied_look->as<core::MediaClip>();
     const std::array<bool, kPastePartCount> parts = looks_state(b).paste_look_parts;
-    std::vector<std::string> targets;
-    for (const auto& id : b.selected_clip_ids())
-        if (id != source.id && b.project.clips.at(id).as<core::MediaClip>()) targets.push_back(id);
+    const std::vector<std::string> targets = paste_look_targets(b);
     // Clips deleted since, or only the copied one selected: nothing to change, no step.
     if (targets.empty()) return;
     b.edit([&](core::Project& p) {
@@ -149,7 +156,8 @@ void apply_paste_look(Brevel& b) {
 
 std::optional<Box> render_paste_look_chooser(Brevel& b, ui::Ctx<Brevel>& cx) {
     if (!b.inspector->paste_look_chooser_open) return std::nullopt;
-    const std::size_t targets = b.selected_clip_ids().size();
+    // The title counts what the paste will change, so it never promises a clip it skips.
+    const std::size_t targets = paste_look_targets(b).size();
 
     Box card = div();
     card.id("paste-look");

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/ui.h"
 
@@ -25,6 +26,8 @@ std::array<bool, kPastePartCount> paste_parts_at_start();
 
 // "Paste look onto this clip" for one target, else "Paste look onto N clips".
 std::string paste_look_title(std::size_t targets);
+// The clips a paste changes: the selected media clips that still exist, but the copied one.
+std::vector<std::string> paste_look_targets(const Brevel& b);
 
 // The chooser's handlers, one per control.
 void close_paste_look_chooser(Brevel& b);

@@ -6,6 +6,7 @@
 #include "tavelin/core/json/text_reader.h"
 #include "tavelin/core/records/addon_lists.h"
 #include "tavelin/media/atomic_file.h"
+#include "tavelin/media/file_copy.h"
 
 namespace tavelin::app {
 
@@ -43,24 +44,15 @@ std::string error_text(const std::error_code& ec) {
     return ec.message();
 }
 
-// One file over a file of the same name, through a temporary file, so a failed copy leaves
-// no half file; copied by the file system, never held whole in memory.
+// One file over a file of the same name, whole or not at all; copied by the file system,
+// never held whole in memory.
 core::Result<void> copy_one(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     if (!fs::is_regular_file(fs::status(from, ec)))
         return core::fail("Couldn't copy " + from.filename().string() + ": it isn't a file.");
-    const fs::path temp = media::unique_temp_path(to, ".", ".addon.tmp");
-    if (!fs::copy_file(from, temp, fs::copy_options::overwrite_existing, ec) || ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        return core::fail("Couldn't read " + from.filename().string() + ".");
-    }
-    fs::rename(temp, to, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        return core::fail(error_text(ec));
-    }
+    // An add-on picked again replaces the one there, even one of the same size.
+    if (auto done = media::copy_file_whole(from, to, {}, media::AtTarget::Replace); !done)
+        return core::fail(done.error().message);
     return {};
 }
 

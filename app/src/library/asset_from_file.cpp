@@ -1,5 +1,7 @@
 #include "library/asset_from_file.h"
 
+#include <algorithm>
+#include <cmath>
 #include <system_error>
 
 #include "library/probed_file.h"
@@ -8,27 +10,33 @@
 
 namespace tavelin::app {
 
-std::optional<core::Asset> asset_from_file(const std::filesystem::path& path) {
-    const auto probed = probe_files({path});
-    if (probed.empty() || !probed.front().probe || probed.front().unplayable) return std::nullopt;
-    const media::MediaInfo& info = *probed.front().probe;
+namespace fs = std::filesystem;
+
+core::Asset asset_of_probe(const fs::path& path, const media::MediaInfo& info) {
     core::Asset a;
     a.id = core::new_id();
-    a.name = path.filename().string();
-    // A path of bytes that are not UTF-8 still has to be stored as text.
-    a.src = core::json::repair_utf8(path.string());
     a.kind = info.kind == media::AssetKind::Audio   ? core::AssetKind::Audio
              : info.kind == media::AssetKind::Image ? core::AssetKind::Image
                                                     : core::AssetKind::Video;
-    a.duration = info.duration;
-    if (info.width > 0 && info.height > 0) {
+    // A project file is JSON text: a path of other bytes could not be written into it.
+    a.name = core::json::repair_utf8(path.filename().string());
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(path, ec);
+    a.src = core::json::repair_utf8((ec ? path : absolute).string());
+    a.duration = std::isfinite(info.duration) ? std::max(info.duration, 0.0) : 0.0;
+    if (a.kind != core::AssetKind::Audio && info.width > 0 && info.height > 0) {
         a.width = std::uint32_t(info.width);
         a.height = std::uint32_t(info.height);
     }
     a.has_audio = info.has_audio;
-    std::error_code ec;
-    if (const auto bytes = std::filesystem::file_size(path, ec); !ec) a.size = bytes;
+    if (const auto bytes = fs::file_size(path, ec); !ec) a.size = bytes;
     return a;
+}
+
+std::optional<core::Asset> asset_from_file(const fs::path& path) {
+    const auto probed = probe_files({path});
+    if (probed.empty() || !probed.front().probe || probed.front().unplayable) return std::nullopt;
+    return asset_of_probe(path, *probed.front().probe);
 }
 
 }  // namespace tavelin::app

@@ -23,12 +23,6 @@ using ui::div;
 using ui::px;
 using ui::rem;
 
-Box grey(std::string text) {
-    Box b = div();
-    b.text_size(12).text_color(rgb(palette::text_muted)).child(ui::text(std::move(text)));
-    return b;
-}
-
 Box red(std::string text) {
     Box b = div();
     b.text_size(12).text_color(rgb(palette::danger)).child(ui::text(std::move(text)));
@@ -197,7 +191,7 @@ Box render_captions_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
     // The drawer's frame gives the width, the border and the scrolling.
     d.col().gap(rem(0.75f)).p(px(16)).shrink(0);
     d.child(div().weight(600).child(ui::text("Automatic captions")));
-    d.child(grey("Made on your computer from the video's sound. Nothing is uploaded."));
+    d.child(muted_text("Made on your computer from the video's sound. Nothing is uploaded."));
     const bool exists = has_captions(view.project);
     if (!view.captions->listening) {
         double seconds = 0.0;
@@ -220,7 +214,7 @@ Box render_captions_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
                       .radius(4)
                       .bg(rgb(palette::accent)));
         d.child(std::move(bar));
-        d.child(qa_tag(grey(captions_progress_line(*view.captions)), "captions-progress"));
+        d.child(qa_tag(muted_text(captions_progress_line(*view.captions)), "captions-progress"));
         Box stop = secondary_button("captions-stop", std::nullopt, "Stop (keep what's heard)");
         stop.on_click(cx.listener<ui::ClickEvent>(
             [](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
@@ -231,7 +225,7 @@ Box render_captions_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
     } else {
         const auto& row = chosen_speech_model(view.captions->settings);
         if (!captions::is_speech_model_present(row))
-            d.child(grey(
+            d.child(muted_text(
                 "The first time, this downloads a " + std::to_string(row.megabytes) +
                 " MB speech model" +
                 (row.language
@@ -251,11 +245,12 @@ Box render_captions_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
         d.child(std::move(make));
     }
     if (exists && view.captions->kept_count != 0)
-        d.child(qa_tag(grey(view.captions->kept_count == 1
-                                ? std::string("1 caption you had edited was kept as they were.")
-                                : std::to_string(view.captions->kept_count) +
-                                      " captions you had edited were kept as they were."),
-                       "captions-kept"));
+        d.child(
+            qa_tag(muted_text(view.captions->kept_count == 1
+                                  ? std::string("1 caption you had edited was kept as they were.")
+                                  : std::to_string(view.captions->kept_count) +
+                                        " captions you had edited were kept as they were."),
+                   "captions-kept"));
     if (exists && project_has_unsupported_text(view)) {
         Box letters = div();
         letters.id("captions-letters").text_size(12).text_color(rgb(palette::danger));

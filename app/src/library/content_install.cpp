@@ -1,9 +1,6 @@
 #include <curl/curl.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <future>
 #include <optional>
 #include <system_error>
@@ -41,31 +38,9 @@ bool same_digest(const std::string& a, const std::string& b) {
 // stopped install never leaves part of a file under its name. Not flushed to the disk: like
 // any download it can be fetched again, and waiting for the disk took longer than the fetch.
 core::Result<void> write_file(const fs::path& target, std::string_view bytes) {
-    const fs::path temp = media::unique_temp_path(target, ".", ".download");
-    std::error_code ec;
-    {
-        // The user's own files: readable by the user alone, whatever the umask.
-        const int fd =
-            ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-        bool written = fd >= 0;
-        for (std::size_t done = 0; written && done < bytes.size();) {
-            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            written = n > 0;
-            if (written) done += static_cast<std::size_t>(n);
-        }
-        if (fd >= 0 && ::close(fd) != 0) written = false;
-        if (!written) {
-            fs::remove(temp, ec);
-            return core::fail("Couldn't write " + target.filename().string() + ".");
-        }
-    }
-    fs::rename(temp, target, ec);
-    if (ec) {
-        const std::string why = ec.message();
-        fs::remove(temp, ec);
-        return core::fail(why);
-    }
+    if (!media::replace_file(target, media::unique_temp_path(target, ".", ".download"), bytes,
+                             media::FileAccess::Private, media::Flush::Later))
+        return core::fail("Couldn't write " + target.filename().string() + ".");
     return {};
 }
 

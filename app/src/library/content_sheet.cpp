@@ -34,10 +34,6 @@ constexpr Section kSections[] = {
     {core::ContentKind::Music, "Music packs", " songs"},
 };
 
-Box grey(std::string text, float size) {
-    return text_line(std::move(text), size, palette::text_muted);
-}
-
 template <class F>
 Box sheet_button(const char* id, const char* label, F act, ui::Ctx<Brevel>& cx) {
     Box b = button(id, std::nullopt, label);
@@ -103,15 +99,15 @@ std::optional<Box> render_content_sheet(Brevel& view, ui::Ctx<Brevel>& cx) {
     // Its own height up to what the sheet leaves, then it scrolls.
     list.col().gap(rem(0.75f)).px_(px(16)).py(px(8)).min_h(px(0)).shrink().scroll_y();
     list.child(
-        grey("New templates, caption styles and sticker packs. Get one and it's ready right "
-             "away (and works offline afterwards).",
-             12.5f));
+        muted_text("New templates, caption styles and sticker packs. Get one and it's ready right "
+                   "away (and works offline afterwards).",
+                   12.5f));
 
     Box addons = div();
     addons.col().gap(rem(0.5f)).p(px(12)).radius(8).border(1, rgb(0x1C1F25));
     addons.child(div().text_size(13).weight(600).child(ui::text("Add-ons")));
     const auto folder = addons_dir();
-    Box counts = grey(
+    Box counts = muted_text(
         "Extras as plain files: templates, caption styles and looks (.json), LUTs "
         "(.cube) and sticker packs (a folder of .png pictures). " +
             addon_counts_text(list_addon_looks(folder).size(), list_addon_luts(folder).size()),
@@ -136,14 +132,15 @@ std::optional<Box> render_content_sheet(Brevel& view, ui::Ctx<Brevel>& cx) {
     list.child(std::move(addons));
 
     if (st.catalog_loading) {
-        Box l = grey("Looking for what's new\u2026", 13);
+        Box l = muted_text("Looking for what's new\u2026", 13);
         l.id("content-loading");
         qa_tag(l, "content-loading");
         list.child(std::move(l));
     } else if (view.library->catalog_fetch_failed) {
         // A list that came but can't be read is no reason to think the user is offline.
         const bool unreadable = st.catalog_error == kCatalogUnreadable;
-        Box off = grey(unreadable ? std::string(kCatalogUnreadable)
+        Box off =
+            muted_text(unreadable ? std::string(kCatalogUnreadable)
                                   : std::string("Can't reach the library right now. Built-in "
                                                 "content works offline, and more is coming soon."),
                        13);
@@ -162,7 +159,7 @@ std::optional<Box> render_content_sheet(Brevel& view, ui::Ctx<Brevel>& cx) {
         list.child(std::move(retry));
     }
     if (st.catalog && st.catalog->empty()) {
-        Box none = grey("Nothing new right now. Check back soon.", 13);
+        Box none = muted_text("Nothing new right now. Check back soon.", 13);
         none.id("content-empty");
         qa_tag(none, "content-empty");
         list.child(std::move(none));

@@ -7,6 +7,7 @@
 #include "brevel/brevel.h"
 #include "brevel/captions_commands.h"
 #include "brevel/timeline.h"
+#include "library/asset_from_file.h"
 #include "library/import.h"
 #include "library/import_probe.h"
 #include "library/media_bin.h"
@@ -30,18 +31,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-core::AssetKind asset_kind(media::AssetKind k) {
-    switch (k) {
-        case media::AssetKind::Audio:
-            return core::AssetKind::Audio;
-        case media::AssetKind::Image:
-            return core::AssetKind::Image;
-        case media::AssetKind::Video:
-            break;
-    }
-    return core::AssetKind::Video;
-}
-
 // Whether a video's first picture decodes: an error (or no reader) means it can't be played.
 bool first_picture_decodes(const fs::path& path) {
     auto reader = media::VideoReader::open(path, 64, 64);
@@ -50,20 +39,7 @@ bool first_picture_decodes(const fs::path& path) {
 }
 
 core::Asset asset_of(const fs::path& path, const media::MediaInfo& info, std::size_t order) {
-    core::Asset asset;
-    asset.id = core::new_id();
-    asset.kind = asset_kind(info.kind);
-    asset.name = path.filename().string();
-    asset.duration = std::isfinite(info.duration) ? std::max(info.duration, 0.0) : 0.0;
-    if (asset.kind != core::AssetKind::Audio && info.width > 0 && info.height > 0) {
-        asset.width = std::uint32_t(info.width);
-        asset.height = std::uint32_t(info.height);
-    }
-    asset.has_audio = info.has_audio;
-    std::error_code ec;
-    const fs::path absolute = fs::absolute(path, ec);
-    asset.src = (ec ? path : absolute).string();
-    if (auto size = fs::file_size(path, ec); !ec) asset.size = size;
+    core::Asset asset = asset_of_probe(path, info);
     asset.extra.put("importOrder", static_cast<std::uint64_t>(order));
     if (asset.kind == core::AssetKind::Video && info.fps > 0.0 && std::isfinite(info.fps))
         asset.extra.put("fps", info.fps);
@@ -298,6 +274,7 @@ void add_media_files(Brevel& view, std::vector<ProbedFile> files, ImportPurpose 
         if (main && (decision || !to_frame.empty())) {
             const core::Aspect old_aspect = view.project.settings.aspect;
             const std::size_t depth = view.undo_stack.size();
+            const auto revision = view.edit_revision;
             view.edit([&](core::Project& p) {
                 if (decision) {
                     std::vector<std::string> keep;
@@ -316,8 +293,9 @@ void add_media_files(Brevel& view, std::vector<ProbedFile> files, ImportPurpose 
                     if (auto r = core::clip_aspect_to_frame(p, p.clips.at(id)))
                         core::set_clip_framing(p, id, core::fills_frame_at(*r));
             });
-            // The import and its framing are one step to undo.
-            if (clips_before == 0 && depth > 0 && view.undo_stack.size() == depth + 1)
+            // The import and its framing are one step to undo. A full history keeps its size
+            // as the edit pushes, so what tells the framing made a step is the revision.
+            if (clips_before == 0 && depth > 0 && view.edit_revision != revision)
                 view.undo_stack.pop_back();
             FramingOffer offer;
             for (const std::string& id : to_frame) {

@@ -34,10 +34,6 @@ constexpr std::array<const char*, 5> category_text{
     "Ready-made layouts. Every piece lands as its own element, so you can still change each one.",
 };
 
-Box dim_text(std::string text, float size = 12) {
-    return text_line(std::move(text), size, palette::text_dim);
-}
-
 const GalleryPictures& gallery_pictures(Brevel& view) {
     InfographicDrawerState& s = view.library->infographic;
     const core::Aspect& aspect = view.project.settings.aspect;

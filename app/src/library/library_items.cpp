@@ -13,6 +13,7 @@
 #include "library/import.h"
 #include "library/state.h"
 #include "tavelin/core/records/library_packs.h"
+#include "tavelin/media/file_copy.h"
 #include "ui/picture_file.h"
 
 namespace tavelin::app {
@@ -33,7 +34,7 @@ void add_free_library_item(Brevel& view, LibraryAddKind kind, const core::Librar
         view.projects_dir.has_parent_path()
             ? view.projects_dir.parent_path() / "Free library"
             : fs::path(process_env("HOME").value_or("")) / "Tavelin Free library";
-    // A pack's items keep their pack's folder; a copy made before is used as it is.
+    // A pack's items keep their pack's folder; a whole copy made before is used as it is.
     const fs::path to = folder / item.file;
     if (!core::is_library_file_inside(item.file)) {
         view.show_status_str("Couldn't add \u201C" + item.title +
@@ -54,13 +55,12 @@ void add_free_library_item(Brevel& view, LibraryAddKind kind, const core::Librar
         view, "free library copy",
         [from, to]() -> std::optional<std::string> {
             std::error_code ec;
-            if (fs::exists(to, ec)) return std::nullopt;
-            std::error_code ignored;
-            make_private_folders(to.parent_path(), ignored);
-            fs::copy_file(from, to, ec);
+            make_private_folders(to.parent_path(), ec);
             if (ec) return ec.message();
-            // The copy is the user's alone, whatever the library's own file allows.
-            fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, ignored);
+            // A copy there already is used only when whole: one cut short by a full disk or a
+            // quit is made again, never imported broken. The copy is the user's alone.
+            if (auto copied = media::copy_file_whole(from, to); !copied)
+                return copied.error().message;
             return std::nullopt;
         },
         [to, pending = std::move(pending)](Brevel& v, std::optional<std::string> failed) {

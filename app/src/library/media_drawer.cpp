@@ -42,10 +42,6 @@ using ui::px;
 
 namespace {
 
-Box dim_text(std::string text, float size) {
-    return text_line(std::move(text), size, palette::text_dim);
-}
-
 Box drop_zone() {
     Box zone = div();
     zone.col()
@@ -224,10 +220,13 @@ void add_my_brand(Brevel& view) {
             "them.");
         return;
     }
-    // The files are looked at and probed off the window's thread; the edit follows.
+    // The files are looked at and probed off the window's thread; the edit follows, on the
+    // project it was asked for: one opened meanwhile never gets another's brand.
     (void)start_view_job<BrandFiles>(
         view, "brand files check", [kit = view.text->brand_kit] { return read_brand_files(kit); },
-        [](Brevel& v, BrandFiles files) { add_read_brand(v, files); })
+        [project = view.project.id](Brevel& v, BrandFiles files) {
+            if (v.project.id == project) add_read_brand(v, files);
+        })
         .detach();
 }
 

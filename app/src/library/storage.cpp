@@ -358,9 +358,10 @@ void finish_moving_preview_copies(Brevel& b, const std::optional<fs::path>& fold
         b.library->storage_message =
             "Couldn't use that folder (" + moved.error().message + "). Nothing was moved.";
     } else if (*moved == media::MoveOutcome::Stopped) {
-        b.library->storage_message = "Stopped. The copies moved so far are in " +
-                                     (folder ? folder->string() : std::string("the usual folder")) +
-                                     "; the others stay where they were.";
+        const auto& kept = b.library->preview_folder_setting;
+        b.library->storage_message = "Stopped. Nothing was moved: the preview copies stay in " +
+                                     (kept ? kept->string() : std::string("the usual folder")) +
+                                     ".";
     } else {
         b.library->storage_message =
             folder ? "Preview copies now live in " + folder->string() + "."

@@ -31,11 +31,6 @@ namespace {
 // The looks Simple mode offers before "More…": the text looks and twelve title looks.
 constexpr std::size_t kSimpleTitleLooks = 12;
 
-ui::Color colour_of(const std::string& hex) {
-    const core::Rgb c = core::parse_hex_color(hex);
-    return ui::Color::rgb((unsigned(c.r) << 16) | (unsigned(c.g) << 8) | c.b);
-}
-
 Box hint(std::string text, const char* tag = nullptr) {
     Box b = tag ? tagged_div(tag) : div();
     b.text_size(11.5f).text_color(rgb(palette::text_dim)).child(ui::text(std::move(text)));
@@ -57,7 +52,7 @@ Box title_template_chip(std::size_t i, const core::StylePreset& look, bool in_us
         .cursor(ui::Cursor::PointingHand);
     hover_border_strong(card);
     if (look.style.background)
-        card.bg(colour_of(*look.style.background));
+        card.bg(hex_colour(*look.style.background));
     else
         card.bg(placeholder_gradient(unsigned(i)));
     const std::string text = look.style.uppercase ? upper_case_text(look.name) : look.name;
@@ -68,7 +63,7 @@ Box title_template_chip(std::size_t i, const core::StylePreset& look, bool in_us
                    .text_size(size)
                    .family(std::string(font.family))
                    .weight(font.weight)
-                   .text_color(colour_of(look.style.color))
+                   .text_color(hex_colour(look.style.color))
                    .text_center()
                    .child(ui::text(text)));
     const core::TextStyle style = look.style;

@@ -12,7 +12,6 @@
 #include <string>
 
 #include "tavelin/core/utf8.h"
-#include "text/text_layers.h"
 
 namespace tavelin::app {
 
@@ -420,6 +419,14 @@ core::Json moments_prompt(std::string_view text, std::uint32_t seed) {
     request["max_tokens"] = 48;
     request["seed"] = seed;
     return request;
+}
+
+std::string first_number_text(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size() && !(text[at] >= '0' && text[at] <= '9')) ++at;
+    std::size_t end = at;
+    while (end < text.size() && ((text[end] >= '0' && text[end] <= '9') || text[end] == '.')) ++end;
+    return std::string(text.substr(at, end - at));
 }
 
 MomentAnswer parse_moment_answer(std::string_view answer) {

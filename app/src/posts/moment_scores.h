@@ -63,6 +63,8 @@ double hook_word_score(std::string_view text, double duration);
 // The first 7 words, without a closing ",", ".", ":" or ";", and "…" when there were more.
 std::string first_words_title(std::string_view text);
 core::Json moments_prompt(std::string_view text, std::uint32_t seed);
+// The first run of ASCII digits and dots from the first digit; empty without a digit.
+std::string first_number_text(std::string_view text);
 MomentAnswer parse_moment_answer(std::string_view answer);
 // The blend of the word-list score and the writer's, which leaves out the pause bonuses.
 double rated_moment_score(std::string_view text, double duration, double writer_score);

@@ -5,8 +5,6 @@
 #include "posts/moments_state.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -285,16 +283,25 @@ void find_best_moments(Brevel& view) {
             });
         });
     };
-    auto thread =
-        core::start_thread("moments", [program = *program, model, items, send,
-                                       cancel = moments.writer.cancel, slot = moments.writer.slot] {
-            moments_thread_main(program, model, items, send, *cancel, *slot);
-        });
-    if (!thread) {
-        std::fprintf(stderr, "start moments thread\n");
-        std::abort();
+    std::function<void()> body = [program = *program, model, items, send,
+                                  cancel = moments.writer.cancel, slot = moments.writer.slot] {
+        moments_thread_main(program, model, items, send, *cancel, *slot);
+    };
+    bool started = false;
+    if (view.posts->start_thread) {
+        started = view.posts->start_thread("moments", std::move(body));
+    } else if (auto thread = core::start_thread("moments", std::move(body))) {
+        thread->detach();
+        started = true;
     }
-    thread->detach();
+    if (!started) {
+        // Out of threads is the machine's state: the word-list picks stay, the project as it was.
+        moments.writer = WriterJob{};
+        moments.note =
+            "Couldn't start the writer (start moments thread). These are picked by a simpler "
+            "score instead.";
+        return;
+    }
     if (present)
         moments.progress = MomentsProgress{MomentsProgress::Finding{0, items.size()}};
     else

@@ -1,8 +1,6 @@
 // The ticked moments heard again with the chosen speech model before their Shorts are made or
 // exported, when the words came from the fast rough listening.
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 #include "brevel/brevel.h"
 #include "brevel/captions.h"
@@ -93,8 +91,10 @@ bool start_listening_for_moments(Brevel& b, std::optional<std::filesystem::path>
             tx = {};
         });
     if (!started) {
-        std::fprintf(stderr, "start listening thread\n");
-        std::abort();
+        // Out of threads is the machine's state: the project stays as it is.
+        moments.export_cancel.reset();
+        moments.note = "Couldn't start listening (start moments-listen thread). Please try again.";
+        return true;
     }
     auto end_run = [](Brevel& v) {
         v.posts->moments.export_cancel.reset();

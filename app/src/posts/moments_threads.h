@@ -98,7 +98,8 @@ std::vector<MomentsListenItem> moments_listen_items(
 
 // Hears the ticked moments not heard again yet on the "moments-listen" thread, then saves
 // their Shorts (no folder) or exports them into the folder. True also when it waits for the
-// user's yes to the model's download, which resumes it.
+// user's yes to the model's download, which resumes it, and when its thread couldn't start
+// (the moments' note says so).
 bool start_listening_for_moments(Brevel& b, std::optional<std::filesystem::path> folder,
                                  ui::Ctx<Brevel>& cx);
 

@@ -70,10 +70,12 @@ std::variant<PodcastLineUp, std::string> line_up_levels(
 }
 
 std::variant<PodcastLineUp, std::string> analyse_podcast_cameras(
-    const std::vector<std::string>& paths, const std::vector<double>& durations) {
+    const std::vector<std::string>& paths, const std::vector<double>& durations,
+    const std::atomic<bool>* stop) {
     std::vector<std::vector<float>> levels;
     for (const std::string& path : paths) {
-        auto track = media::sound_level_track(path);
+        auto track = media::sound_level_track(path, stop);
+        if (stop && stop->load()) return kLineUpStopped;
         if (!track)
             return "Couldn't read the sound of " + path + ": " +
                    media::av_error_text(track.error());
@@ -85,7 +87,8 @@ std::variant<PodcastLineUp, std::string> analyse_podcast_cameras(
             offsets.push_back(0.0);
             continue;
         }
-        auto offset = media::align_by_sound(paths[0], paths[i]);
+        auto offset = media::align_by_sound(paths[0], paths[i], stop);
+        if (stop && stop->load()) return kLineUpStopped;
         if (!offset) return media::av_error_text(offset.error());
         offsets.push_back(*offset);
     }
@@ -146,10 +149,6 @@ namespace tavelin::app {
 
 namespace {
 
-// The line-up whose result is still wanted: closing the dialog or starting another makes an
-// earlier one's result be dropped when it arrives.
-std::atomic<std::uint64_t> current_line_up{0};
-
 void tell(Brevel& b, const std::string& text) {
     if (b.posts->podcast_panel)
         b.posts->podcast_message = text;
@@ -159,8 +158,11 @@ void tell(Brevel& b, const std::string& text) {
 
 }  // namespace
 
-void forget_podcast_line_up() {
-    ++current_line_up;
+void forget_podcast_line_up(Brevel& view) {
+    PostsState& posts = *view.posts;
+    ++posts.podcast_line_up_run;
+    if (posts.podcast_line_up_stop) posts.podcast_line_up_stop->store(true);
+    posts.podcast_line_up_stop.reset();
 }
 
 void line_up_cameras(Brevel& view, const std::vector<std::string>& asset_ids) {
@@ -188,8 +190,12 @@ void line_up_cameras(Brevel& view, const std::vector<std::string>& asset_ids) {
         view.show_status_str("Lining up " + std::to_string(cameras.size()) +
                              " cameras by their sound\u2026");
     if (!view.host_app()) return;
-    // Still set while the analysis runs: the dialog reads it as lining up.
-    const std::uint64_t run = ++current_line_up;
+    // Still set while the analysis runs: the dialog reads it as lining up. A run started
+    // before is stopped: only the newest one's result is wanted.
+    forget_podcast_line_up(view);
+    const std::uint64_t run = posts.podcast_line_up_run;
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    posts.podcast_line_up_stop = stop;
     ui::App* app = view.host_app();
     using Outcome = std::variant<PodcastLineUp, std::string>;
     // End-to-end tests hold the line-up here until they open this pipe and close it, so they
@@ -198,18 +204,20 @@ void line_up_cameras(Brevel& view, const std::vector<std::string>& asset_ids) {
     std::string gate = gate_env ? gate_env : "";
     app->executor()
         .background<Outcome>(
-            [paths, durations, gate] {
+            [paths, durations, gate, stop] {
                 if (!gate.empty()) {
                     std::ifstream held(gate);
                     std::string rest;
                     std::getline(held, rest, '\0');
                 }
-                return analyse_podcast_cameras(paths, durations);
+                return analyse_podcast_cameras(paths, durations, stop.get());
             },
             [app, self = view.self(), run, cameras](Outcome outcome) {
                 self.update(*app, [&](Brevel& b, ui::Ctx<Brevel>& cx) {
-                    if (run != current_line_up || !b.posts->podcast_import_waiting) return;
+                    if (run != b.posts->podcast_line_up_run || !b.posts->podcast_import_waiting)
+                        return;
                     b.posts->podcast_import_waiting = false;
+                    b.posts->podcast_line_up_stop.reset();
                     if (const auto* why = std::get_if<std::string>(&outcome)) {
                         tell(b, *why);
                     } else {

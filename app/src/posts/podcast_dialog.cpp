@@ -135,7 +135,7 @@ void close_podcast_dialog(Brevel& b) {
     b.posts->podcast_panel.reset();
     b.posts->podcast_message.reset();
     b.posts->podcast_import_waiting = false;
-    forget_podcast_line_up();
+    forget_podcast_line_up(b);
 }
 
 bool podcast_lining_up(const Brevel& b) {

@@ -7,7 +7,7 @@
 
 #include "tavelin/core/transcript/chapters_text.h"
 #include "tavelin/core/transcript/words.h"
-#include "text/text_layers.h"
+#include "tavelin/core/utf8.h"
 
 namespace tavelin::app {
 
@@ -82,6 +82,12 @@ Unquote unquote(std::string& text, std::string_view open, std::string_view close
     text = core::trim_unicode_space(text.substr(open.size(), end - open.size()) +
                                     text.substr(end + close.size()));
     return Unquote::Done;
+}
+
+// A letter of a script, or a CJK mark or full-width form, which only a script's writers use.
+bool letter_like(char32_t c) {
+    return (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF00 && c <= 0xFFEF) ||
+           u_isUAlphabetic(UChar32(c));
 }
 
 }  // namespace
@@ -191,6 +197,31 @@ std::string clean_post_text(std::string_view input) {
     if (unquote(text, "\"", "\"") == Unquote::Done) return text;
     unquote(text, "\u201C", "\u201D");
     return text;
+}
+
+std::set<std::uint32_t> source_script_blocks(std::string_view source) {
+    std::set<std::uint32_t> blocks;
+    for (std::size_t at = 0; at < source.size();) {
+        const core::Utf8Step s = core::utf8_step(source, at);
+        at += std::max<std::size_t>(s.length, 1);
+        if (s.kind != core::Utf8Step::Kind::Complete) continue;
+        if (s.code_point >= 0x250 && letter_like(s.code_point)) blocks.insert(s.code_point / 128);
+    }
+    return blocks;
+}
+
+std::string keep_source_scripts(std::string_view text, const std::set<std::uint32_t>& blocks) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const core::Utf8Step s = core::utf8_step(text, at);
+        const std::size_t len = std::max<std::size_t>(s.length, 1);
+        const bool drop = s.kind == core::Utf8Step::Kind::Complete && s.code_point >= 0x250 &&
+                          letter_like(s.code_point) && !blocks.contains(s.code_point / 128);
+        if (!drop) out.append(text.substr(at, len));
+        at += len;
+    }
+    return out;
 }
 
 bool has_foreign_script(std::string_view post, std::string_view source) {

@@ -4,6 +4,7 @@
 // model's habits (markdown, introductions, labels, quotation marks, stray scripts).
 #include <array>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,11 @@ core::Json build_post_request(std::size_t platform, std::size_t tone, std::strin
 std::string post_source_excerpt(const std::vector<std::string>& words);
 
 std::string clean_post_text(std::string_view text);
+
+// The blocks (code point / 128) of the source's letter-like characters at U+0250 or above.
+std::set<std::uint32_t> source_script_blocks(std::string_view source);
+// The generated text without letters of blocks the source does not use.
+std::string keep_source_scripts(std::string_view text, const std::set<std::uint32_t>& blocks);
 
 // Whether the post holds a letter of a script block the source never used.
 bool has_foreign_script(std::string_view post, std::string_view source);

@@ -146,8 +146,10 @@ void export_saved_shorts(Brevel& view, const std::filesystem::path& folder,
             tx = {};
         });
     if (!started) {
-        std::fprintf(stderr, "start export thread\n");
-        std::abort();
+        // Out of threads is the machine's state: the Shorts saved as projects stay.
+        moments.export_cancel.reset();
+        moments.note = "Couldn't start the export (start moments-export thread). Please try again.";
+        return;
     }
     ui::Ctx<Brevel> cx(*view.host_app(), self->cell(), nullptr);
     watch_replies<ShortsExportMessage>(

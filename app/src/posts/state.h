@@ -1,6 +1,7 @@
 #pragma once
 // The posts area's state, held by the view (Brevel::posts): the posts panel with its writing
 // job, the five posts and the AI account; the best moments; the podcast cut; Make my Short.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -70,6 +71,9 @@ struct PostsState {
     // ---- The podcast cut. The panel is present while it is open: the camera files chosen so
     // far.
     bool podcast_import_waiting = false;
+    // The line-up whose result is still wanted, and the stop of the one running.
+    std::uint64_t podcast_line_up_run = 0;
+    std::shared_ptr<std::atomic<bool>> podcast_line_up_stop;
     std::optional<std::vector<std::filesystem::path>> podcast_panel;
     std::optional<std::string> podcast_message;
     // The picked camera files being checked off the window's thread.

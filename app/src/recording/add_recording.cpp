@@ -231,10 +231,13 @@ void on_screen_recording_stopped(Brevel& view, FinishedRecording done, ui::Ctx<B
         const std::filesystem::path video = done.screen->path;
         bool camera = false;
         if (done.camera) {
-            if (!*done.camera)
+            if (!*done.camera) {
                 messages.push_back("The camera wasn't saved: " + done.camera->error().message);
-            else
+            } else {
                 camera = true;
+                // What the camera kept is added; why it stopped short is said as it came.
+                if ((*done.camera)->warning) messages.push_back(*(*done.camera)->warning);
+            }
         }
         if (done.takes && add_screen_recording(view, std::move(*done.takes))) {
             if (done.screen->warning)

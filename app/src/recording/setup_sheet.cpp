@@ -33,10 +33,6 @@ ui::Handler<ui::ClickEvent> control_click(ui::Ctx<Brevel>& cx, std::string id) {
         });
 }
 
-Box dim_text(std::string text, float size) {
-    return text_line(std::move(text), size, palette::text_dim);
-}
-
 Box tagged_line(std::string text, const char* id) {
     Box line = dim_text(std::move(text), 11.5f);
     line.id(id);

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "shell/startup.h"
+#include "tavelin/media/file_copy.h"
 
 namespace tavelin::app {
 
@@ -49,10 +50,10 @@ std::error_code merge_into(const fs::path& old_dir, const fs::path& new_dir) {
         if (!rename_ec) return {};
         if (entry_is_dir) {
             copy_dir_recursive(entry.path(), target);
-        } else {
-            std::error_code copy_ec;
-            fs::copy_file(entry.path(), target, copy_ec);
-            if (!copy_ec) fs::remove(entry.path(), copy_ec);
+        } else if (media::copy_file_whole(entry.path(), target)) {
+            // The old file goes only once the new one is whole under its name.
+            std::error_code remove_ec;
+            fs::remove(entry.path(), remove_ec);
         }
         return {};
     });
@@ -90,9 +91,9 @@ std::error_code copy_dir_recursive(const fs::path& src, const fs::path& dst) {
         fs::path target = dst / entry.path().filename();
         if (dir) return copy_dir_recursive(entry.path(), target);
         if (exists_even_as_broken_link(target)) return {};
-        std::error_code copy_ec;
-        fs::copy_file(entry.path(), target, copy_ec);
-        return copy_ec;
+        if (!media::copy_file_whole(entry.path(), target))
+            return std::make_error_code(std::errc::io_error);
+        return {};
     });
     if (ec) return ec;
     remove_copied_sources(src, dst);

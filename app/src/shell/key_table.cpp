@@ -131,35 +131,55 @@ std::vector<ui::Binding> default_key_bindings(const Keymap& keymap) {
     return out;
 }
 
+namespace {
+
+struct FieldKey {
+    std::string_view key;
+    ui::ActionBox action;
+};
+
+// The keys a text field keeps for itself; an editor row bound to one of them never fires there.
+const std::vector<FieldKey>& text_field_keys() {
+    namespace ti = text_input;
+    static const std::vector<FieldKey> keys = {
+        {"backspace", ti::Backspace{}},
+        {"delete", ti::Delete{}},
+        {"left", ti::Left{}},
+        {"right", ti::Right{}},
+        {"shift-left", ti::SelectLeft{}},
+        {"shift-right", ti::SelectRight{}},
+        {"secondary-a", ti::SelectAll{}},
+        {"secondary-v", ti::Paste{}},
+        {"secondary-c", ti::Copy{}},
+        {"secondary-x", ti::Cut{}},
+        {"secondary-z", ti::Undo{}},
+        {"secondary-shift-z", ti::Redo{}},
+        {"shift-secondary-z", ti::Redo{}},
+        {"ctrl-y", ti::Redo{}},
+        {"secondary-y", ti::Redo{}},
+        {"home", ti::Home{}},
+        {"end", ti::End{}},
+        {"enter", ti::Submit{}},
+        {"escape", ti::Cancel{}},
+        {"shift-backspace", ti::Backspace{}},
+        {"shift-delete", ti::Delete{}},
+    };
+    return keys;
+}
+
+bool is_text_field_key(std::string_view key) {
+    const auto& keys = text_field_keys();
+    return std::any_of(keys.begin(), keys.end(), [&](const FieldKey& k) { return k.key == key; });
+}
+
+}  // namespace
+
 std::vector<std::string> editor_keys_for_text_fields(const Keymap& keymap) {
-    static constexpr std::string_view kFieldKeys[] = {"end",
-                                                      "left",
-                                                      "home",
-                                                      "right",
-                                                      "enter",
-                                                      "delete",
-                                                      "escape",
-                                                      "ctrl-y",
-                                                      "backspace",
-                                                      "shift-left",
-                                                      "shift-right",
-                                                      "secondary-a",
-                                                      "secondary-c",
-                                                      "secondary-v",
-                                                      "secondary-x",
-                                                      "secondary-y",
-                                                      "secondary-z",
-                                                      "shift-delete",
-                                                      "shift-backspace",
-                                                      "secondary-shift-z",
-                                                      "shift-secondary-z"};
     std::vector<std::string> out;
     for (const auto& e : shortcut_entries()) {
         if (e.global) continue;
         for (auto& key : keymap.bindings_for_action(e.id))
-            if (std::find(std::begin(kFieldKeys), std::end(kFieldKeys), key) ==
-                std::end(kFieldKeys))
-                out.push_back(std::move(key));
+            if (!is_text_field_key(key)) out.push_back(std::move(key));
     }
     std::sort(out.begin(), out.end());
     merge_repeated_keys(out);
@@ -173,27 +193,7 @@ std::vector<ui::Binding> text_input_key_bindings(const Keymap& keymap) {
             out.push_back(std::move(*b));
     };
     const char* field = "TextInput";
-    add("backspace", text_input::Backspace{}, field);
-    add("delete", text_input::Delete{}, field);
-    add("left", text_input::Left{}, field);
-    add("right", text_input::Right{}, field);
-    add("shift-left", text_input::SelectLeft{}, field);
-    add("shift-right", text_input::SelectRight{}, field);
-    add("secondary-a", text_input::SelectAll{}, field);
-    add("secondary-v", text_input::Paste{}, field);
-    add("secondary-c", text_input::Copy{}, field);
-    add("secondary-x", text_input::Cut{}, field);
-    add("secondary-z", text_input::Undo{}, field);
-    add("secondary-shift-z", text_input::Redo{}, field);
-    add("shift-secondary-z", text_input::Redo{}, field);
-    add("ctrl-y", text_input::Redo{}, field);
-    add("secondary-y", text_input::Redo{}, field);
-    add("home", text_input::Home{}, field);
-    add("end", text_input::End{}, field);
-    add("enter", text_input::Submit{}, field);
-    add("escape", text_input::Cancel{}, field);
-    add("shift-backspace", text_input::Backspace{}, field);
-    add("shift-delete", text_input::Delete{}, field);
+    for (const FieldKey& k : text_field_keys()) add(k.key, k.action, field);
     for (const auto& key : editor_keys_for_text_fields(keymap))
         if (is_valid_keystroke_text(key)) add(key, ui::NoAction{}, field);
     // Shift+S types a capital even where a row binds it.

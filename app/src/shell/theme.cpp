@@ -1,5 +1,7 @@
 #include "shell/theme.h"
 
+#include "tavelin/core/records/graphic.h"
+
 namespace tavelin::app {
 
 using ui::Box;
@@ -65,12 +67,6 @@ Box& hover_bg_accent_tint(Box& e) {
 Box& hover_bg_raised(Box& e) {
     return set_hover_style(e, bg(rgb(palette::raised)));
 }
-Box& hover_border_bright(Box& e) {
-    return set_hover_style(e, border(rgb(palette::text_bright)));
-}
-Box& hover_border_muted(Box& e) {
-    return set_hover_style(e, border(rgb(palette::text_muted)));
-}
 Box& hover_border_accent(Box& e) {
     return set_hover_style(e, border(rgb(palette::accent)));
 }
@@ -79,9 +75,6 @@ Box& hover_bg_accent(Box& e) {
 }
 Box& hover_bg_scrim(Box& e) {
     return set_hover_style(e, bg(rgba(0x000000DC)));
-}
-Box& hover_bg_strong(Box& e) {
-    return set_hover_style(e, bg(rgb(palette::border_strong)));
 }
 Box& hover_border_strong_bg_raised(Box& e) {
     return set_hover_style(e, both(border(rgb(palette::border_strong)), bg(rgb(palette::raised))));
@@ -94,25 +87,8 @@ Box& hover_fade(Box& e) {
 Box& hover_text_accent(Box& e) {
     return set_hover_style(e, text(rgb(palette::accent)));
 }
-Box& hover_text_bright_border_strong(Box& e) {
-    return set_hover_style(
-        e, both(text(rgb(palette::text_bright)), border(rgb(palette::border_strong))));
-}
-Box& hover_glass(Box& e) {
-    return set_hover_style(e, both(border(rgba(0xFFFFFF3C)), bg(rgba(0xFFFFFF08))));
-}
-Box& hover_border_white(Box& e) {
-    return set_hover_style(e, border(rgba(0xFFFFFF6E)));
-}
-Box& hover_bg_white(Box& e) {
-    return set_hover_style(e, bg(rgb(palette::white)));
-}
 Box& hover_border_accent_text_bright(Box& e) {
     return set_hover_style(e, both(border(rgb(palette::accent)), text(rgb(palette::text_bright))));
-}
-Box& hover_border_muted_text_bright(Box& e) {
-    return set_hover_style(e,
-                           both(border(rgb(palette::text_muted)), text(rgb(palette::text_bright))));
 }
 Box& hover_bg_raised_text_bright(Box& e) {
     return set_hover_style(e, both(bg(rgb(palette::raised)), text(rgb(palette::text_bright))));
@@ -123,10 +99,23 @@ Box& with_soft_shadow(Box& e) {
     return e.shadows({{0, 10, 15, -3, shade}, {0, 4, 6, -4, shade}});
 }
 
+ui::Color hex_colour(std::string_view text) {
+    const core::Rgb c = core::parse_hex_color(text);
+    return rgb((std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b);
+}
+
 Box text_line(std::string text, float size, std::uint32_t colour) {
     Box b = ui::div();
     b.text_size(size).text_color(rgb(colour)).child(ui::text(std::move(text)));
     return b;
+}
+
+Box muted_text(std::string text, float size) {
+    return text_line(std::move(text), size, palette::text_muted);
+}
+
+Box dim_text(std::string text, float size) {
+    return text_line(std::move(text), size, palette::text_dim);
 }
 
 }  // namespace tavelin::app

@@ -3,6 +3,7 @@
 // styles and the soft shadow of pop-up cards.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "ui/ui.h"
 
@@ -34,6 +35,8 @@ inline ui::Color rgb(uint32_t hex) {
 inline ui::Color rgba(uint32_t hex) {
     return ui::Color::rgba(hex);
 }
+// A colour text of the project's records ("#RRGGBB"), read as the renderer reads it.
+ui::Color hex_colour(std::string_view text);
 
 // The UI font, carried inside the program.
 inline constexpr const char* kInter = "Inter";
@@ -51,21 +54,13 @@ ui::Box& hover_border_strong(ui::Box& e);
 ui::Box& hover_border_accent_bg_surface(ui::Box& e);
 ui::Box& hover_bg_accent_tint(ui::Box& e);
 ui::Box& hover_bg_raised(ui::Box& e);
-ui::Box& hover_border_bright(ui::Box& e);
-ui::Box& hover_border_muted(ui::Box& e);
 ui::Box& hover_border_accent(ui::Box& e);
 ui::Box& hover_bg_accent(ui::Box& e);
 ui::Box& hover_bg_scrim(ui::Box& e);
-ui::Box& hover_bg_strong(ui::Box& e);
 ui::Box& hover_border_strong_bg_raised(ui::Box& e);
 ui::Box& hover_fade(ui::Box& e);
 ui::Box& hover_text_accent(ui::Box& e);
-ui::Box& hover_text_bright_border_strong(ui::Box& e);
-ui::Box& hover_glass(ui::Box& e);
-ui::Box& hover_border_white(ui::Box& e);
-ui::Box& hover_bg_white(ui::Box& e);
 ui::Box& hover_border_accent_text_bright(ui::Box& e);
-ui::Box& hover_border_muted_text_bright(ui::Box& e);
 ui::Box& hover_bg_raised_text_bright(ui::Box& e);
 
 // Two soft black shadows, replacing any the element had.
@@ -73,5 +68,8 @@ ui::Box& with_soft_shadow(ui::Box& e);
 
 // Text in the size and palette colour given, with the weight of its surroundings.
 ui::Box text_line(std::string text, float size, std::uint32_t colour);
+// Secondary words in the muted grey, and hints in the dim one.
+ui::Box muted_text(std::string text, float size = 12);
+ui::Box dim_text(std::string text, float size = 12);
 
 }  // namespace tavelin::app

@@ -9,6 +9,7 @@
 
 #include "tavelin/core/records/brand_kit.h"
 #include "text/template_state.h"
+#include "ui/element.h"
 #include "ui/entity.h"
 
 namespace tavelin::app {
@@ -47,6 +48,8 @@ struct TextState {
     std::optional<double> anim_preview_return;
     bool text_tool_more = false;
     bool titles_more_shown = false;
+    // The text tool's column, which scrolls when its area is shorter than what it holds.
+    ui::ScrollHandle text_tool_scroll;
 
     // ---- Templates.
     bool template_picker_open = false;

@@ -35,11 +35,6 @@ using ui::rem;
 
 namespace {
 
-ui::Color colour_of(const std::string& hex) {
-    const core::Rgb c = core::parse_hex_color(hex);
-    return ui::Color::rgb((unsigned(c.r) << 16) | (unsigned(c.g) << 8) | c.b);
-}
-
 Box category_chip(const std::string& id, std::string label, bool selected,
                   std::optional<std::string> category, ui::Ctx<Brevel>& cx) {
     Box c = chip(ui::ElementId(id), std::move(label), selected);
@@ -66,6 +61,14 @@ void close_picker(Brevel& b) {
 
 std::string template_category_of(const core::Template& t) {
     return t.category.value_or("Classics");
+}
+
+std::vector<core::Template> filter_templates_by_category(
+    std::vector<core::Template> templates, const std::optional<std::string>& category) {
+    if (!category) return templates;
+    std::erase_if(templates,
+                  [&](const core::Template& t) { return template_category_of(t) != *category; });
+    return templates;
 }
 
 std::vector<std::string> template_categories(const std::vector<core::Template>& list) {
@@ -139,10 +142,10 @@ Box template_preview_card(const core::Template& t, std::size_t i, ui::Ctx<Brevel
         words.text_size(15)
             .family(std::string(font.family))
             .weight(font.weight)
-            .text_color(colour_of(first.style.color))
+            .text_color(hex_colour(first.style.color))
             .text_center();
         if (first.style.background)
-            words.bg(colour_of(*first.style.background)).px_(px(6)).radius(4);
+            words.bg(hex_colour(*first.style.background)).px_(px(6)).radius(4);
         words.child(ui::text(first.style.uppercase ? upper_case_text(first.text) : first.text));
         preview.child(std::move(words));
     }

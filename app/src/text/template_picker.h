@@ -2,6 +2,7 @@
 // The template picker's pieces that don't need the view: its category chips, the grid's
 // height, the texts of its cards and the near-the-playhead label.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,10 @@ namespace tavelin::app {
 
 // A template's category, "Classics" without one.
 std::string template_category_of(const core::Template& t);
+// The templates of that category in their order, all of them for none; categories compare
+// byte for byte.
+std::vector<core::Template> filter_templates_by_category(
+    std::vector<core::Template> templates, const std::optional<std::string>& category);
 // Each category once, in the order it first appears.
 std::vector<std::string> template_categories(const std::vector<core::Template>& list);
 // "template-cat-" + the category in lower case, spaces as "-".

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "brevel/brevel.h"
+#include "tavelin/core/edit/graphic_placing.h"
 #include "text/builtin_fonts.h"
 
 namespace tavelin::app {
@@ -56,15 +57,10 @@ namespace {
 
 using Change = std::function<void(TextStyle&)>;
 
-bool is_graphic(const core::Clip& clip) {
-    const auto* t = clip.as<core::TextClip>();
-    return t && core::clip_text_style(t->style, core::default_text_style()).graphic.has_value();
-}
-
 std::vector<std::string> selected_graphics(const Brevel& b) {
     std::vector<std::string> out;
     for (const std::string& id : b.selected_clip_ids())
-        if (is_graphic(b.project.clips.at(id))) out.push_back(id);
+        if (core::is_graphic(b.project.clips.at(id))) out.push_back(id);
     return out;
 }
 

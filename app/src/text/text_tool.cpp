@@ -10,6 +10,7 @@
 #include "inspector/bleep_section.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
+#include "shell/marks.h"
 #include "shell/option_chip_rows.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
@@ -20,7 +21,6 @@
 #include "text/text_style_edits.h"
 #include "tools/tool_panel.h"
 #include "tools/tracking.h"
-#include "ui/frame.h"
 
 namespace tavelin::app {
 
@@ -227,6 +227,20 @@ std::optional<Box> render_text_style_rows(Brevel& view, bool compact, ui::Ctx<Br
     return rows;
 }
 
+namespace {
+
+// What the column holds below its fold is shown by the thumb on its right edge, as the
+// inspector shows it.
+Box with_scroll_thumb(Box column, const ui::ScrollHandle& scroll) {
+    Box area = div();
+    area.relative().w(ui::full()).min_h(px(0)).shrink(1.0f).col().child(std::move(column));
+    if (auto thumb = scrollbar_thumb(scroll, "text-tool-scrollbar-thumb"))
+        area.child(std::move(*thumb));
+    return area;
+}
+
+}  // namespace
+
 std::optional<Box> render_text_tool(Brevel& view, ui::Ctx<Brevel>& cx) {
     const core::Clip* primary = nullptr;
     if (view.selected_clip)
@@ -235,7 +249,7 @@ std::optional<Box> render_text_tool(Brevel& view, ui::Ctx<Brevel>& cx) {
 
     Box column = tagged_div("text-tool");
     // Under the frame it fits the stage's text tool area and scrolls inside it.
-    ui::frame(column);
+    column.min_h(px(0)).scroll_y(view.text->text_tool_scroll);
     column.w(ui::full())
         .shrink(1.0f)
         .col()
@@ -252,7 +266,7 @@ std::optional<Box> render_text_tool(Brevel& view, ui::Ctx<Brevel>& cx) {
         // A copy: the chips' edits replace the clip the section reads.
         const core::BleepClip bleep = *primary->as<core::BleepClip>();
         for (Box& part : render_bleep_section(view, bleep, cx)) column.child(std::move(part));
-        return column;
+        return with_scroll_thumb(std::move(column), view.text->text_tool_scroll);
     }
 
     // Selected graphics are styled in their own panel.
@@ -269,7 +283,7 @@ std::optional<Box> render_text_tool(Brevel& view, ui::Ctx<Brevel>& cx) {
         auto panel = render_tool_panel(view, view.context_tool, cx);
         if (!panel) return std::nullopt;
         column.child(std::move(*panel));
-        return column;
+        return with_scroll_thumb(std::move(column), view.text->text_tool_scroll);
     }
 
     const bool caption = edited->as<core::CaptionClip>() != nullptr;
@@ -299,7 +313,7 @@ std::optional<Box> render_text_tool(Brevel& view, ui::Ctx<Brevel>& cx) {
         column.child(std::move(notice));
     }
     if (auto rows = render_text_style_rows(view, !full, cx)) column.child(std::move(*rows));
-    return column;
+    return with_scroll_thumb(std::move(column), view.text->text_tool_scroll);
 }
 
 }  // namespace tavelin::app

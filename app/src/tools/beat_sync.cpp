@@ -1,15 +1,14 @@
 // Beat sync: the beats of the song on the timeline are found on the "beats" thread and become
 // the project's beat markers; the main track can then be cut on every 1, 2 or 4 beats.
-#include <sys/stat.h>
-
 #include <cmath>
 #include <memory>
 
 #include "brevel/brevel.h"
+#include "brevel/file_filters.h"
 #include "brevel/results.h"
 #include "export_dialog/commands.h"
-#include "shell/number_text.h"
 #include "inspector/sound_view.h"
+#include "shell/number_text.h"
 #include "tavelin/core/edit/beat_sync.h"
 #include "tavelin/core/thread.h"
 #include "tavelin/media/audio/beats.h"
@@ -24,11 +23,6 @@ namespace {
 constexpr const char* kReversed =
     "Beats can't be found in a reversed clip. Use the song the right way round.";
 constexpr const char* kNoSound = "That clip has no sound to find a beat in.";
-
-bool file_exists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
-}
 
 }  // namespace
 

@@ -5,7 +5,7 @@
 
 #include "brevel/list_filters.h"
 #include "brevel/timeline.h"
-#include "shell/routines.h"
+#include "shell/project_filters.h"
 #include "tavelin/core/edit/framing.h"
 #include "tavelin/core/motion/motion_presets.h"
 #include "text/state.h"

@@ -284,6 +284,17 @@ TEST(ListeningRun, AThreadThatCantStartEndsTheRunWithAMessage) {
     EXPECT_TRUE(f.b().captions->listening);
 }
 
+// A run that ends by itself has its thread joined then, not when the view goes.
+TEST(ListeningRun, AnEndedRunsThreadIsJoinedWhenItEnds) {
+    ListenFixture f;
+    f.b().captions->start_thread = nullptr;
+    f.start();
+    ASSERT_EQ(f.b().captions->threads.size(), 1u);
+    // A model and a video of one byte each: the run fails at once and ends.
+    ASSERT_TRUE(f.pump_until([&] { return f.b().captions->threads.empty(); }, 60000));
+    EXPECT_FALSE(f.b().captions->listening);
+}
+
 TEST(ListeningRun, StartingTwiceOrWithNothingToHearStartsNothing) {
     ListenFixture f;
     f.start();

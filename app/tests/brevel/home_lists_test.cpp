@@ -65,8 +65,7 @@ struct HomeWindow : Shown {
         EXPECT_TRUE(f.pump_until([&] { return settled(); }));
         stored(f.projects(), "p1", "Talk", "2026-01-02T00:00:00.000Z");
         stored(f.projects(), "p2", "Interview");
-        refresh_project_lists(b());
-        redraw();
+        EXPECT_TRUE(read_home_lists());
     }
     Brevel& b() { return f.b(); }
     bool settled() { return !b().home->home_lists_stale && !b().home->home_lists_task.active(); }
@@ -77,6 +76,8 @@ TEST(HomeLists, TheCardActedOnMovesAtOnceAndTheReadReplacesTheListsWhenItComes) 
         const char* what;
         std::function<void(HomeWindow&)> act;
         std::vector<std::string> recent, deleted;
+        // What Home shows before the command, read before the listing is held.
+        std::function<void(HomeWindow&)> before = [](HomeWindow&) {};
     };
     for (const Case& c : std::initializer_list<Case>{
              {"delete",
@@ -89,13 +90,17 @@ TEST(HomeLists, TheCardActedOnMovesAtOnceAndTheReadReplacesTheListsWhenItComes) 
               {"Talk"}},
              {"bring back",
               [](HomeWindow& h) {
-                  ASSERT_TRUE(ProjectStore{h.f.projects()}.move_to_recently_deleted("p2"));
-                  refresh_project_lists(h.b());
                   restore_project(h.b(), "p2");
                   h.redraw();
               },
               {"Talk", "Interview"},
-              {}},
+              {},
+              [](HomeWindow& h) {
+                  ASSERT_TRUE(ProjectStore{h.f.projects()}.move_to_recently_deleted("p2"));
+                  ASSERT_TRUE(h.read_home_lists());
+                  ASSERT_EQ(names(h.b().home->deleted_projects),
+                            std::vector<std::string>{"Interview"});
+              }},
              {"duplicate",
               [](HomeWindow& h) {
                   h.click("recent-menu-1");
@@ -112,6 +117,7 @@ TEST(HomeLists, TheCardActedOnMovesAtOnceAndTheReadReplacesTheListsWhenItComes) 
               {}},
          }) {
         HomeWindow h;
+        c.before(h);
         HeldListing held;
         h.b().home->project_list_seam = held.seam();
         c.act(h);

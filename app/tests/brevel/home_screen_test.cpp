@@ -78,8 +78,7 @@ TEST(HomeScreen, RecentlyDeletedFoldsAndUnfolds) {
     for (const char* id : {"a", "b", "c"}) store(h.f.projects(), id);
     const ProjectStore st{h.f.projects()};
     for (const char* id : {"a", "b", "c"}) ASSERT_TRUE(st.move_to_recently_deleted(id));
-    refresh_project_lists(h.f.b());
-    h.redraw();
+    ASSERT_TRUE(h.read_home_lists());
     ASSERT_TRUE(h.has("recently-deleted"));
     EXPECT_FALSE(h.has("restore-0"));
     h.click("recently-deleted");

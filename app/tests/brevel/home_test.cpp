@@ -45,10 +45,7 @@ core::Project stored(const std::filesystem::path& dir, const std::string& id,
 struct HomeWindow : Shown {
     HomeWindow() : Shown({}) {}
     Brevel& b() { return f.b(); }
-    void refresh() {
-        refresh_project_lists(b());
-        redraw();
-    }
+    void refresh() { EXPECT_TRUE(read_home_lists()); }
 };
 
 TEST(Home, TheNewerCardComesFirstAndItsMenuDoesNotOpenIt) {

@@ -27,6 +27,11 @@ TEST(MenuIds, SlugsKeepLettersOfEveryScript) {
     EXPECT_EQ(slug_element_id("\u00C9t\u00E9 2"), "menu-\u00C9t\u00E9-2");
     EXPECT_EQ(slug_element_id("\u2026 \u2014 !!"), "menu-");
     EXPECT_EQ(slug_element_id("\xff"), "menu-");
+    // Vowel signs and the anusvara are marks, yet alphabetic: the word stays whole.
+    EXPECT_EQ(slug_element_id("\u0939\u093F\u0902\u0926\u0940 \u092E\u0947\u0902"),
+              "menu-\u0939\u093F\u0902\u0926\u0940-\u092E\u0947\u0902");
+    // Numbers of every kind count as digits.
+    EXPECT_EQ(slug_element_id("Take \u00B2 \u216B"), "menu-take-\u00B2-\u216B");
 }
 
 TEST(MenuIds, MenuBarRowsKeepEveryDash) {

@@ -26,10 +26,7 @@ std::string stored_name(const std::filesystem::path& dir, const std::string& id)
 struct RenameOnHome : test::Typing {
     explicit RenameOnHome(std::optional<std::string> listed = "Talk") : Typing({}) {
         stored(f.projects(), "p1", "Talk");
-        // The lists are set here, not by the read that the first frame started.
-        b().home->home_lists_task = {};
-        b().home->home_lists_stale = false;
-        refresh_project_lists(b());
+        EXPECT_TRUE(read_home_lists());
         if (!listed) b().home->recent_projects.clear();
         for (auto& p : b().home->recent_projects) p.name = *listed;
         redraw();

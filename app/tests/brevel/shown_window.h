@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "brevel/home_commands.h"
 #include "brevel_fixture.h"
 
 namespace tavelin::app::test {
@@ -29,6 +30,16 @@ struct Shown {
     void redraw() {
         w->refresh();
         w->draw_to_image();
+    }
+    // Home's lists read again as the program reads them, on the pool, and drawn once they came.
+    bool read_home_lists() {
+        Brevel& b = f.b();
+        reread_project_lists(b);
+        redraw();
+        const bool came = f.pump_until(
+            [&] { return !b.home->home_lists_stale && !b.home->home_lists_task.active(); });
+        redraw();
+        return came;
     }
     void mouse(QEvent::Type type, QPointF p, Qt::MouseButton button, Qt::MouseButtons held) {
         QMouseEvent e(type, p, p, button, held, {});

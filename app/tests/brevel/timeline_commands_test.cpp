@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "brevel/qa_port.h"
 #include "brevel/timeline.h"
 #include "brevel/timeline_drop.h"
@@ -268,7 +270,7 @@ namespace {
 struct DropView {
     test::ViewFixture f;
     Brevel& b;
-    explicit DropView(bool magnet = false) : b(f.b()) {
+    explicit DropView(std::optional<bool> magnet = false) : b(f.b()) {
         b.project = test::two_clips_with_a_gap();
         b.project.settings.magnetic = magnet;
         core::Asset song;
@@ -333,6 +335,17 @@ TEST(TimelineDrop, ThePreviewShowsWhereTheDropLandsAndOneUndoTakesItBack) {
         b.undo();
         EXPECT_EQ(b.project, before) << c.what;
     }
+}
+
+// An unset magnet is off, as its button shows it: the drop lands where it was let go.
+TEST(TimelineDrop, AProjectWithNoMagnetSettingDoesNotSnap) {
+    DropView v(std::nullopt);
+    update_drop_target(v.b, DraggedAsset{"asset-1"}, {time_x(v.b, 1.2), 140});
+    ASSERT_TRUE(v.b.timeline->drop_target);
+    EXPECT_NEAR(v.b.timeline->drop_target->start, 1.2, 1e-4);
+    drop_asset_at(v.b, DraggedAsset{"asset-1"}, {time_x(v.b, 1.2), 140});
+    ASSERT_TRUE(v.b.selected_clip);
+    EXPECT_NEAR(v.b.project.clips.at(*v.b.selected_clip).start(), 1.2, 1.0 / 30);
 }
 
 TEST(TimelineDrop, TheMagnetSnapsVideoOffItsRowsAndAdvancedModeShiftsTheTime) {

@@ -9,6 +9,7 @@
 #include "edit/edit_fixture.h"
 #include "help/state.h"
 #include "recording/state.h"
+#include "shell/theme.h"
 #include "shown_window.h"
 
 namespace tavelin::app {
@@ -69,8 +70,27 @@ TEST(TopBar, IsFiftyTwoHighAndItsPillsSwitchTheMode) {
     EXPECT_FALSE(s.f.b().advanced_mode);
 }
 
+// The lit pill is light with dark words, hovered or not; the other is grey and brightens.
+TEST(TopBar, TheLitModePillIsLightWithDarkWords) {
+    const ui::Box lit = top_bar_pill_button("mode-simple", "Simple", true);
+    ASSERT_TRUE(std::holds_alternative<ui::Color>(lit.style.bg));
+    EXPECT_EQ(std::get<ui::Color>(lit.style.bg), rgb(0xECEEF3));
+    EXPECT_EQ(lit.style.text.color, rgb(0x0E1012));
+    EXPECT_EQ(lit.style.text.weight, 600);
+    const auto* lit_hover = lit.interactivity() ? &lit.interactivity()->hover_style : nullptr;
+    EXPECT_FALSE(lit_hover && *lit_hover && (*lit_hover)->text_color);
+
+    const ui::Box off = top_bar_pill_button("mode-advanced", "Advanced", false);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(off.style.bg));
+    EXPECT_EQ(off.style.text.color, rgb(0x9AA0AD));
+    EXPECT_EQ(off.style.text.weight, 500);
+    ASSERT_TRUE(off.interactivity() && off.interactivity()->hover_style);
+    EXPECT_EQ(off.interactivity()->hover_style->text_color, rgb(0xECEEF3));
+}
+
 TEST(TopBar, ShortWindowsTakeTheStageToolsIntoTheBar) {
-    Shown short_window(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}}, {1440, 900});
+    Shown short_window(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}},
+                       {1440, 900});
     const ui::Rect back = short_window.at("back");
     for (const char* id : {"format-button", "record"}) {
         const ui::Rect r = short_window.at(id);
@@ -179,8 +199,7 @@ TEST(FormatMenu, SameAsMyVideoTakesTheVideosShapeOrSaysWhyNot) {
     test::ViewFixture f{std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}}};
     // The sample project's video can't be read for its rate, so the project keeps its own.
     f.b().match_project_format_to_video();
-    EXPECT_EQ(f.b().status_message,
-              "Project set to 16:9 at 30 frames a second to match ep42.mp4.");
+    EXPECT_EQ(f.b().status_message, "Project set to 16:9 at 30 frames a second to match ep42.mp4.");
     EXPECT_EQ(f.b().project.settings.aspect.kind(), Kind::Landscape);
     f.b().project = core::new_project("Empty");
     f.b().undo_stack.clear();

@@ -162,6 +162,29 @@ TEST(ExportStart, TheHevcCheckIsAskedOnTheExportThreadNotTheWindows) {
     }
 }
 
+// Each view's workers start the check once; one that couldn't start is tried again.
+TEST(ExportStart, TheHevcCheckStartsOnceForEachViewsWorkers) {
+    if (media::hevc_support_state() != 2) GTEST_SKIP() << "this run already knows";
+    int spawned = 0;
+    bool fail = true;
+    auto counting = [&](std::function<void()>) -> std::optional<std::thread> {
+        ++spawned;
+        if (fail) return std::nullopt;
+        return std::thread([] {});
+    };
+    ExportWorkers one, two;
+    one.spawn = counting;
+    two.spawn = counting;
+    start_hevc_check(one);
+    EXPECT_EQ(spawned, 1);
+    fail = false;
+    start_hevc_check(one);
+    start_hevc_check(one);
+    EXPECT_EQ(spawned, 2);
+    start_hevc_check(two);
+    EXPECT_EQ(spawned, 3);
+}
+
 TEST(ExportStart, WithoutADialogTheDefaultsAreUsedAndADialogFollowsIt) {
     Dialog t;
     t.b().project.settings.aspect = *core::Aspect::parse("9:16");

@@ -253,5 +253,39 @@ TEST(DiagramExplode, EachKindBreaksIntoItsOwnPieces) {
     for (std::size_t i = 5; i <= 8; ++i) EXPECT_EQ(cycle[i].style.graphic->kind, core::GKind::Rect);
 }
 
+TEST(DiagramLayers, ATextOfOnlyWhiteSpaceIsBlank) {
+    EXPECT_FALSE(has_nonblank_text({"  ", "\t"}, {"", ""}));
+    EXPECT_FALSE(has_nonblank_text({"\u00A0\u3000"}, {}));
+    EXPECT_TRUE(has_nonblank_text({"  "}, {" x "}));
+}
+
+TEST(DiagramExplode, ExplodedPartsEndEightSecondsAfterTheStart) {
+    core::Project p = core::new_project("Parts");
+    const double fps = p.settings.effective_fps();
+    const double t0 = std::round(3.0 * fps) / fps;
+    int n = 0;
+    PartInserter insert = [&](core::Project& pr, double start, double length) {
+        core::TextClip c;
+        c.id = "part" + std::to_string(n++);
+        c.track_id = pr.tracks.front().id;
+        c.start = start;
+        c.duration = length;
+        pr.clips.emplace(c.id, core::Clip(c));
+        return c.id;
+    };
+    std::vector<std::string> out;
+    time_exploded_parts({0.0, 7.5, 8.0, 9.0}, t0, p, insert, out);
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_NEAR(p.clips.at(out[0]).duration(), 8.0, 1e-9);
+    EXPECT_NEAR(p.clips.at(out[1]).start(), t0 + 7.5, 1e-9);
+    EXPECT_NEAR(p.clips.at(out[1]).duration(), 0.5, 1e-9);
+    EXPECT_NEAR(p.clips.at(out[2]).duration(), 0.1, 1e-9);
+    EXPECT_NEAR(p.clips.at(out[3]).duration(), 0.1, 1e-9);
+    // An id the inserter did not place is still handed back.
+    PartInserter lost = [](core::Project&, double, double) { return std::string("gone"); };
+    time_exploded_parts({1.0}, t0, p, lost, out);
+    EXPECT_EQ(out.back(), "gone");
+}
+
 }  // namespace
 }  // namespace tavelin::app

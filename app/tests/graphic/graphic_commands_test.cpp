@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "../brevel/brevel_fixture.h"
 #include "../brevel/fake_clock.h"
 #include "library/captions_drawer.h"
@@ -140,6 +142,39 @@ TEST(ArrangeGraphics, AlignLeftMovesByTheDifferenceAndOneGraphicMovesNothing) {
     EXPECT_EQ(v.b().undo_stack.size(), steps + 1);
     EXPECT_FLOAT_EQ(float(v.text(b).transform.x), 0.15f);
     EXPECT_FLOAT_EQ(float(v.text(a).transform.x), 0.2f);
+}
+
+// The stage and the arranging commands measure a graphic by the same box: a quarter turn
+// swaps its sides in frame pixels, and what is no graphic has none.
+TEST(ArrangeGraphics, TheStageBoundsOfATurnedBoxAreTheUprightBoxAroundIt) {
+    View v;
+    const std::string a = v.add("box", std::pair{0.5f, 0.5f});
+    core::TextClip& t = *v.b().project.clips.at(a).as<core::TextClip>();
+    core::TextStyle st = core::clip_text_style(t.style, core::default_text_style());
+    st.graphic->w = 0.2f;
+    st.graphic->h = 0.1f;
+    t.style = core::json::to_value(st);
+    const auto [Wi, Hi] = v.b().project.settings.aspect.frame_size();
+    const float W = float(Wi), H = float(Hi);
+    for (double turn : {0.0, 90.0, 45.0}) {
+        t.transform.rotation = turn;
+        const auto box = graphic_stage_bounds(v.b(), a);
+        ASSERT_TRUE(box) << turn;
+        const float w = 0.2f * W, h = 0.1f * H;
+        const double r = turn * M_PI / 180.0;
+        const float want_w = float(std::abs(w * std::cos(r)) + std::abs(h * std::sin(r)));
+        const float want_h = float(std::abs(w * std::sin(r)) + std::abs(h * std::cos(r)));
+        EXPECT_NEAR((box->right - box->left) * W, want_w, 0.01f) << turn;
+        EXPECT_NEAR((box->bottom - box->top) * H, want_h, 0.01f) << turn;
+        EXPECT_NEAR((box->left + box->right) / 2, 0.5f, 1e-4f) << turn;
+        EXPECT_NEAR((box->top + box->bottom) / 2, 0.5f, 1e-4f) << turn;
+    }
+    EXPECT_FALSE(graphic_stage_bounds(v.b(), "nothing"));
+    for (const auto& [id, clip] : v.b().project.clips) {
+        if (clip.as<core::MediaClip>()) {
+            EXPECT_FALSE(graphic_stage_bounds(v.b(), id)) << id;
+        }
+    }
 }
 
 TEST(ArrangeGraphics, ReorderSaysWhenNothingIsThereToPass) {

@@ -148,5 +148,15 @@ TEST(GraphicGallery, TwentyEntriesInTheirOrderAndGroups) {
     }
 }
 
+TEST(GraphicGallery, SampleGraphicsTakeTheirShape) {
+    core::Graphic g;
+    const float V = 1080, Q = 1080, S = 1920;
+    set_sample_graphic(g, core::GKind::Star, 0.5f, 0.25f, V, Q, S, "#123456");
+    EXPECT_EQ(g.kind, core::GKind::Star);
+    EXPECT_FLOAT_EQ(g.w, 0.5f);
+    EXPECT_FLOAT_EQ(g.h, 1080 * 0.25f / 1920);
+    EXPECT_EQ(g.fill, "#123456");
+}
+
 }  // namespace
 }  // namespace tavelin::app

@@ -218,6 +218,21 @@ TEST_F(Editor, ARunOfTypingIsOneStep) {
     EXPECT_EQ(diagram("flow").texts[0], "Intro");
 }
 
+TEST_F(Editor, AnIndexPastTheListChangesNothing) {
+    test::select(b, {"flow"});
+    refresh();
+    const core::Project before = b.project;
+    const auto depth = steps();
+    const Diagram d = diagram("flow");
+    for (const auto& [arrow, index] :
+         {std::pair{false, d.texts.size()}, std::pair{true, d.labels.size()},
+          std::pair{false, std::size_t{1} << 40}}) {
+        set_diagram_text(b, arrow, index, "far away");
+        EXPECT_EQ(b.project, before) << index;
+        EXPECT_EQ(steps(), depth) << index;
+    }
+}
+
 TEST(EditorFocus, AnUndoLeavesTheFieldBeingTypedIn) {
     test::Shown s({});
     Brevel& b = s.f.b();

@@ -97,12 +97,41 @@ TEST(PasteLookChooser, PasteLookOpensTheSheetWithItsTitleAndRows) {
     EXPECT_TRUE(c.has("paste-look-apply"));
     for (const auto& part : paste_parts())
         EXPECT_TRUE(c.has(("paste-part-" + std::string(part.key)).c_str())) << part.key;
-    EXPECT_EQ(c.title(), "Paste look onto 3 clips");
+    // c1 is the copied clip: the paste leaves it alone, so the title does not count it.
+    EXPECT_EQ(c.title(), "Paste look onto 2 clips");
     c.b().select_clip("c2");
     EXPECT_EQ(c.title(), "Paste look onto this clip");
     // The clip deleted since is not counted.
     c.b().project.clips.erase("c2");
     EXPECT_EQ(c.title(), "Paste look onto 0 clips");
+}
+
+// The title names as many clips as the paste then changes, whatever else is selected.
+TEST(PasteLookChooser, TheTitleCountsTheClipsThePasteChanges) {
+    Chooser c;
+    add_media(c.b().project, "c4", kMain, "vid", 12, 4);
+    add_text(c.b().project, "t1", 0, 2);
+    struct Case {
+        std::initializer_list<const char*> selected;
+        const char* title;
+        std::size_t changed;
+    };
+    for (const Case& k : {Case{{"c2", "c3", "c4"}, "Paste look onto 3 clips", 3},
+                          Case{{"c1", "c2", "c3", "c4", "t1"}, "Paste look onto 3 clips", 3},
+                          Case{{"c1", "c2"}, "Paste look onto this clip", 1},
+                          Case{{"c2", "t1"}, "Paste look onto this clip", 1},
+                          Case{{"c1", "t1"}, "Paste look onto 0 clips", 0}}) {
+        select(c.b(), k.selected);
+        EXPECT_EQ(c.title(), k.title) << k.title;
+        EXPECT_EQ(paste_look_targets(c.b()).size(), k.changed) << k.title;
+    }
+    // What the title promised is what one paste changes.
+    select(c.b(), {"c1", "c2", "c3", "c4", "t1"});
+    c.b().inspector->paste_look_chooser_open = true;
+    const std::size_t depth = c.b().undo_stack.size();
+    apply_paste_look(c.b());
+    ASSERT_EQ(c.b().undo_stack.size(), depth + 1);
+    for (const char* id : {"c2", "c3", "c4"}) EXPECT_TRUE(c.clip(id).extra.find("look")) << id;
 }
 
 TEST(PasteLookChooser, WithNothingTickedPasteIsDimmedAndDoesNothing) {

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "brevel/held_jobs.h"
 #include "brevel/open_tool.h"
@@ -179,6 +180,38 @@ TEST(AddMyBrand, AnEmptyKitSaysWhereToSetItUp) {
     EXPECT_EQ(f.b().status_message.value_or(""),
               "Your brand kit has no logo, intro or outro yet. Open Brand kit on Home to choose "
               "them.");
+}
+
+// The file check answers after another project was opened: that project is left as it was.
+TEST(AddMyBrand, TheAnswerGoesToTheProjectItWasAskedForOnly) {
+    test::ViewFixture f;
+    test::HeldJobs held(f.b());
+    const std::vector<std::uint8_t> pixels(16 * 16 * 4, 200);
+    const auto logo = f.dir.path() / "logo.png";
+    ASSERT_TRUE(tavelin::test::write_png(logo, pixels.data(), 16, 16));
+    core::Project asked = test::project_with_clips(2);
+    asked.id = "asked";
+    core::Project opened = test::project_with_clips(1);
+    opened.id = "opened";
+    f.with([&](Brevel& b, auto&) {
+        b.open_project(asked);
+        b.text->brand_kit = {};
+        b.text->brand_kit.logo = logo.string();
+        add_my_brand(b);
+        b.open_project(opened);
+        b.status_message.reset();
+    });
+    const core::Project before = f.b().project;
+    const std::size_t steps = f.b().undo_stack.size();
+    ASSERT_EQ(held.purposes(), std::vector<std::string>{"brand files check"});
+    held.run();
+    // Posted after the check's answer, so it runs once that answer has been handled.
+    bool handled = false;
+    f.app.post([&] { handled = true; });
+    ASSERT_TRUE(f.pump_until([&] { return handled; }));
+    EXPECT_EQ(f.b().project, before);
+    EXPECT_EQ(f.b().undo_stack.size(), steps);
+    EXPECT_FALSE(f.b().status_message);
 }
 
 TEST(AddMyBrand, EachPartOnceWithItsNoticeAndAMovedFileNamed) {
@@ -437,6 +470,42 @@ TEST(AudioDrawer, AnItemIsCopiedUnderItsOwnPathOnceAndTheCopyServesLater) {
     ASSERT_TRUE(f.pump_until([&] { return f.b().status_message == no_sound; }));
     EXPECT_EQ(tavelin::test::read_file(copy), "not really sound");
     EXPECT_EQ(f.b().library->pending_imports, 0u);
+}
+
+// A copy cut short by a full disk or a quit, left at the final name by an earlier run, is
+// made again whole; two quick adds of the item both import the one whole copy.
+TEST(AudioDrawer, AHalfCopiedLibraryFileIsCopiedAgainWhole) {
+    test::ViewFixture f;
+    const fs::path lib = f.dir.path() / "lib";
+    fs::create_directories(lib / "pack");
+    const std::string bytes = "not really sound, and longer than half of it";
+    tavelin::test::write_file(lib / "pack" / "tune.wav", bytes);
+    const fs::path copy = f.dir.path() / "Free library" / "pack" / "tune.wav";
+    fs::create_directories(copy.parent_path());
+    tavelin::test::write_file(copy, bytes.substr(0, bytes.size() / 2));
+    core::LibraryItem item;
+    item.title = "Tune";
+    item.file = "pack/tune.wav";
+    test::HeldJobs held(f.b());
+    f.with([&](Brevel& b, auto&) {
+        b.start_new_project();
+        b.library->free_library.folder = lib.string();
+        add_free_library_item(b, LibraryAddKind::Music, item);
+        add_free_library_item(b, LibraryAddKind::Music, item);
+    });
+    ASSERT_EQ(held.jobs.size(), 2u);
+    std::thread other(held.jobs[1].second);
+    held.jobs[0].second();
+    other.join();
+    held.jobs.clear();
+    EXPECT_EQ(tavelin::test::read_file(copy), bytes);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(copy.parent_path()))
+        names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"tune.wav"}) << "no temporary file is left";
+    const std::string no_sound =
+        "Couldn't open tune.wav. It may not be a video, photo or audio file.";
+    ASSERT_TRUE(f.pump_until([&] { return f.b().status_message == no_sound; }));
 }
 
 // A pack's sticker whose bytes are no PNG, JPEG, WebP or GIF picture is not copied or

@@ -6,15 +6,18 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 
 #include "brevel/brevel_fixture.h"
 #include "brevel/timeline_state.h"
+#include "library/asset_from_file.h"
 #include "library/import.h"
 #include "library/import_probe.h"
 #include "library/probed_file.h"
 #include "library/state.h"
 #include "posts/state.h"
 #include "tavelin/core/edit/framing.h"
+#include "tavelin/core/json/writer.h"
 #include "tools/state.h"
 
 namespace tavelin::app {
@@ -199,6 +202,23 @@ TEST(ImportResult, AVideoASongAndASquarePictureAreOneUndoStepWithTheirFraming) {
     t.f.with([](Brevel& b, auto&) { b.undo(); });
     EXPECT_TRUE(t.b().project.assets.empty());
     EXPECT_TRUE(t.b().project.clips.empty());
+}
+
+// With the history at its limit each push drops the oldest step, so the stack keeps its size.
+TEST(ImportResult, OneUndoTakesBackTheImportAndItsFramingWhenTheHistoryIsFull) {
+    Import t;
+    for (std::size_t i = 0; i < Brevel::UNDO_LIMIT + 5; ++i)
+        t.f.with([i](Brevel& b, auto&) {
+            b.edit([i](core::Project& p) { p.extra.put("step", static_cast<double>(i)); });
+        });
+    ASSERT_EQ(t.b().undo_stack.size(), Brevel::UNDO_LIMIT);
+    const core::Project before = t.b().project;
+    t.result({readable("/in/clip.mp4", video(1920, 1080, 25)),
+              readable("/in/square.png", picture(1080, 1080))});
+    ASSERT_EQ(t.main_clips(), 2u);
+    t.f.with([](Brevel& b, auto&) { b.undo(); });
+    EXPECT_TRUE(t.b().project.clips.empty());
+    EXPECT_EQ(t.b().project, before);
 }
 
 TEST(ImportResult, APictureCantReplaceASoundButStaysInTheMedia) {
@@ -411,6 +431,49 @@ TEST(ProbeForImport, SoundWithCoverArtIsSoundAndOnlyVideosAreTestDecoded) {
     EXPECT_FALSE(clip.unplayable);
     EXPECT_FALSE(probe_for_import(dir / "notes.txt").probe);
     EXPECT_FALSE(probe_for_import(dir / "live.mp4").probe);
+}
+
+// A file name of bytes that are not UTF-8 is kept as text in the project, with the bad bytes
+// replaced, whichever way the file came in.
+TEST(AssetOfFile, ANameThatIsNotUtf8IsStoredAsTextTheSameWayByEveryEntry) {
+    tavelin::test::TempDir dir;
+    const fs::path png = dir / "pic\xff\xfe.png";
+    ASSERT_EQ(tavelin::test::run_quiet({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                        "color=c=red:s=32x32", "-frames:v", "1", png.string()}),
+              0);
+    media::ffmpeg_init();
+    const std::string want_src = core::json::repair_utf8(fs::absolute(png).string());
+    ASSERT_NE(want_src, fs::absolute(png).string());
+
+    const auto made = asset_from_file(png);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->name, "pic\uFFFD\uFFFD.png");
+    EXPECT_EQ(made->src, want_src);
+    EXPECT_EQ(made->size, fs::file_size(png));
+    EXPECT_EQ(made->kind, core::AssetKind::Image);
+
+    Import im;
+    im.result({ProbedFile{png, picture(32, 32), false}});
+    ASSERT_EQ(im.b().project.assets.size(), 1u);
+    const core::Asset& imported = im.b().project.assets.begin()->second;
+    EXPECT_EQ(imported.name, made->name);
+    EXPECT_EQ(imported.src, made->src);
+    EXPECT_EQ(imported.size, made->size);
+}
+
+TEST(AssetOfFile, SoundHasNoPictureSizeAndABrokenLengthIsNone) {
+    media::MediaInfo info = song();
+    info.width = 640;
+    info.height = 480;
+    info.duration = std::numeric_limits<double>::quiet_NaN();
+    const core::Asset a = asset_of_probe("/nowhere/song.mp3", info);
+    EXPECT_EQ(a.kind, core::AssetKind::Audio);
+    EXPECT_FALSE(a.width);
+    EXPECT_FALSE(a.height);
+    EXPECT_EQ(a.duration, 0.0);
+    EXPECT_FALSE(a.size);
+    EXPECT_EQ(a.src, "/nowhere/song.mp3");
+    EXPECT_TRUE(a.extra.empty());
 }
 
 }  // namespace

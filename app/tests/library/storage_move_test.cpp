@@ -228,7 +228,8 @@ TEST_F(Move, TheMoveRunsOffTheWindowsThreadAndItsCancelLeavesTheCopiesWhereTheyA
     std::thread(std::move(held)).join();
     ASSERT_TRUE(s.f.pump_until([&] { return !b.library->storage_move_progress; }));
     ASSERT_TRUE(b.library->storage_message);
-    EXPECT_TRUE(b.library->storage_message->starts_with("Stopped.")) << *b.library->storage_message;
+    EXPECT_EQ(b.library->storage_message,
+              "Stopped. Nothing was moved: the preview copies stay in the usual folder.");
     EXPECT_EQ(copies(), usual);
     EXPECT_EQ(test::names_in(usual),
               (std::vector<std::string>{"00000000000000aa.mp4", "00000000000000bb.mp4"}));

@@ -154,11 +154,10 @@ TEST(MomentCandidates, ScoreEachRunAsItsWholeText) {
     std::vector<const char*> vocabulary;
     for (int i = 0; i < 120; ++i) vocabulary.push_back(plain[i % 8]);
     const std::vector<std::pair<int, const char*>> special = {
-        {3, "You"},           {4, "know"},     {10, "or"},      {11, "whatever"},
-        {17, "number"},       {23, ""},        {30, "kind of"}, {37, "Yeah,"},
-        {44, "\u00c9CHEC"}, {51, "42"},      {58, "why?"},    {65, "\xff"},
-        {72, "caf\u00e9."}, {79, "Because"}, {86, "MONEY"},   {93, "  "},
-        {100, "End\u2026"},   {107, "story!"}, {114, "So"}};
+        {3, "You"},   {4, "know"},        {10, "or"},         {11, "whatever"},   {17, "number"},
+        {23, ""},     {30, "kind of"},    {37, "Yeah,"},      {44, "\u00c9CHEC"}, {51, "42"},
+        {58, "why?"}, {65, "\xff"},       {72, "caf\u00e9."}, {79, "Because"},    {86, "MONEY"},
+        {93, "  "},   {100, "End\u2026"}, {107, "story!"},    {114, "So"}};
     for (const auto& [at, text] : special) vocabulary[at] = text;
     std::vector<W> list;
     double t = 0;
@@ -377,6 +376,16 @@ TEST(MomentShortName, IsNumberedFromOneWithTheTitlesWords) {
         {"Caf\u00E9 \u00FCber", 99, "100 Caf\u00E9 \u00FCber.mp4"},
     };
     for (const Case& c : cases) EXPECT_EQ(moment_short_name(c.title, c.index), c.name);
+}
+
+TEST(MomentAnswer, FirstNumberText) {
+    struct Case {
+        const char* text;
+        const char* number;
+    };
+    const Case cases[] = {
+        {"Score: 8/10", "8"}, {"7.5 out of 10", "7.5"}, {"release 2.0.1", "2.0.1"}, {"none", ""}};
+    for (const Case& c : cases) EXPECT_EQ(first_number_text(c.text), c.number) << c.text;
 }
 
 }  // namespace

@@ -341,5 +341,21 @@ TEST(MomentsListenFlow, AFailedListeningSaysWhyAndMakesNothing) {
     EXPECT_TRUE(has_rough_transcript(t.b())) << "the next Make listens again";
 }
 
+// Out of threads: the listening says which thread didn't start, and nothing is lost or made.
+TEST(MomentsListenFlow, AThreadThatCantStartIsNamedAndTheProjectKept) {
+    RoughTalk t;
+    export_workers(t.b()).spawn = [](std::function<void()>) -> std::optional<std::thread> {
+        return std::nullopt;
+    };
+    const core::Project before = t.b().project;
+    t.f.with([](Brevel& v, auto&) { make_chosen_moments(v); });
+    EXPECT_FALSE(t.b().posts->moments.progress);
+    EXPECT_FALSE(t.b().posts->moments.export_cancel);
+    EXPECT_EQ(t.b().posts->moments.note,
+              "Couldn't start listening (start moments-listen thread). Please try again.");
+    EXPECT_EQ(t.b().project, before);
+    EXPECT_EQ(t.b().posts->moments.made_count, 0u);
+}
+
 }  // namespace
 }  // namespace tavelin::app

@@ -14,6 +14,8 @@
 #include "brevel/project_store.h"
 #include "edit/edit_fixture.h"
 #include "engine/clips.h"
+#include "export_dialog/commands.h"
+#include "export_dialog/export_workers.h"
 #include "posts/commands.h"
 #include "posts/moments_list.h"
 #include "posts/state.h"
@@ -260,6 +262,28 @@ TEST(MomentsWriter, AFailedRunKeepsTheWordListPicksWithTheReason) {
     EXPECT_EQ(m.ticked(), 5u);
 }
 
+// Out of threads: the writer says which thread didn't start, and the word-list picks stay.
+TEST(MomentsWriter, AThreadThatCantStartIsNamedAndThePicksKept) {
+    Talk t(30);
+    t.use_writer("cat >/dev/null");
+    std::vector<std::string> asked;
+    t.b().posts->start_thread = [&](std::string name, std::function<void()>) {
+        asked.push_back(std::move(name));
+        return false;
+    };
+    const core::Project before = t.b().project;
+    t.find();
+    EXPECT_EQ(asked, std::vector<std::string>{"moments"});
+    const MomentsState& m = t.b().posts->moments;
+    EXPECT_FALSE(m.progress);
+    EXPECT_FALSE(m.moments.empty());
+    EXPECT_EQ(m.ticked(), 5u);
+    EXPECT_EQ(m.note,
+              "Couldn't start the writer (start moments thread). These are picked by a simpler "
+              "score instead.");
+    EXPECT_EQ(t.b().project, before);
+}
+
 TEST(MomentsWriter, TicksChangedWhileItRatesStayOnTheSameMoments) {
     Talk t(30);
     t.use_writer(
@@ -461,6 +485,21 @@ TEST(ShortsExportFlow, NothingIsMadeWhenTheVideoChangedOrNothingIsTicked) {
     EXPECT_FALSE(none.b().posts->moments.progress);
     EXPECT_FALSE(none.b().posts->moments.note);
     EXPECT_EQ(none.b().posts->moments.made_count, 0u);
+}
+
+TEST(ShortsExportFlow, AThreadThatCantStartIsNamedAndTheProjectKept) {
+    ShortsExport t;
+    export_workers(t.b()).spawn = [](std::function<void()>) -> std::optional<std::thread> {
+        return std::nullopt;
+    };
+    const core::Project before = t.b().project;
+    t.choose();
+    EXPECT_FALSE(t.b().posts->moments.progress);
+    EXPECT_FALSE(t.b().posts->moments.export_cancel);
+    EXPECT_EQ(t.b().posts->moments.note,
+              "Couldn't start the export (start moments-export thread). Please try again.");
+    EXPECT_EQ(t.b().project, before);
+    EXPECT_TRUE(test::names_in(t.out.path()).empty());
 }
 
 TEST(ShortsExportFlow, StopDropsTheRunningExportWithoutAMessage) {

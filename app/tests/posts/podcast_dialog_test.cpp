@@ -119,6 +119,26 @@ TEST(PodcastDialog, StaysOpenWhileLiningUpUntilCancelled) {
     EXPECT_EQ(d.b().status_message, "Stopped. The camera videos are in the Media panel.");
 }
 
+TEST(PodcastDialog, CancelStopsTheAnalysisAndANewLineUpStopsTheOneBefore) {
+    Dialog d;
+    d.open();
+    d.video("v", "v.mp4", "v.mp4");
+    d.video("w", "w.mp4", "w.mp4");
+    d.b().posts->podcast_import_waiting = true;
+    line_up_cameras(d.b(), {"v", "w"});
+    const auto first = d.b().posts->podcast_line_up_stop;
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->load());
+    line_up_cameras(d.b(), {"v", "w"});
+    const auto second = d.b().posts->podcast_line_up_stop;
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(first->load());
+    EXPECT_FALSE(second->load());
+    close_podcast_dialog(d.b());
+    EXPECT_TRUE(second->load());
+    EXPECT_FALSE(d.b().posts->podcast_line_up_stop);
+}
+
 TEST(PodcastDialog, TellsWhyFilesThatArentVideosCantBeLinedUp) {
     Dialog d;
     d.open();

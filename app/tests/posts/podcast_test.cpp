@@ -165,6 +165,15 @@ core::Project busy_project() {
     return p;
 }
 
+TEST(PodcastLineUp, AStopEndsTheAnalysisWithoutAResult) {
+    Conversation talk(0, 3);
+    ASSERT_TRUE(talk.made);
+    std::atomic<bool> stop{true};
+    const auto lined = analyse_podcast_cameras(talk.files, {28.0, 25.0}, &stop);
+    ASSERT_TRUE(std::holds_alternative<std::string>(lined));
+    EXPECT_EQ(std::get<std::string>(lined), kLineUpStopped);
+}
+
 TEST(PodcastEdit, RebuildsTheTimelineAsShotsAndOneMicPerCameraWithSound) {
     core::Project p = busy_project();
     PodcastLineUp l;

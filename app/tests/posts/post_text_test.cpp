@@ -136,5 +136,14 @@ TEST(PostText, RequestsInTheWritersOrder) {
     EXPECT_TRUE(compact.ends_with("\"max_tokens\":110,\"seed\":7}"));
 }
 
+TEST(PostText, GeneratedTextsKeepTheSourcesScripts) {
+    const std::string answer = "Great clip привет 100% done";
+    EXPECT_EQ(keep_source_scripts(answer, source_script_blocks("an English transcript")),
+              "Great clip  100% done");
+    EXPECT_EQ(keep_source_scripts(answer, source_script_blocks("и по-русски")), answer);
+    EXPECT_EQ(source_script_blocks("\u3001"), (std::set<std::uint32_t>{0x3001 / 128}));
+    EXPECT_EQ(keep_source_scripts("né 7 \u0250x", {}), "né 7 x");
+}
+
 }  // namespace
 }  // namespace tavelin::app

@@ -123,6 +123,24 @@ TEST(RecordingStop, ACameraThatFailedAndAnEarlyStopAreSaidCameraFirst) {
     EXPECT_EQ(t.b().project.assets.size(), 1u);
 }
 
+TEST(RecordingStop, ACameraTakeThatStoppedEarlyIsAddedWithItsWarningFirst) {
+    RecordingFixture t;
+    const auto screen = video(t.f.dir.path(), "screen.mp4", 1);
+    const auto camera = video(t.f.dir.path(), "camera.mp4", 1);
+    ASSERT_FALSE(screen.empty());
+    ASSERT_FALSE(camera.empty());
+    t.script->screen->result = media::RecordedTake{screen, std::string("The disk is full.")};
+    t.script->camera->result =
+        media::RecordedTake{camera, std::string("The camera stopped after 0:01.")};
+    t.script->cameras = {{"/dev/video0", "Front"}};
+    save_recording_camera(t.data_root(), std::string("Front"));
+    record_and_stop(t, core::RecordWith{false, false, false, false});
+    EXPECT_EQ(t.b().status_message,
+              "The camera stopped after 0:01. The screen recording stopped early: The disk is "
+              "full. What was recorded up to then is on the timeline.");
+    EXPECT_EQ(t.b().project.assets.size(), 2u);
+}
+
 TEST(RecordingStop, AScreenFileThatCannotBeOpenedLeavesTheProjectAndSaysWhereTheOtherTakesAre) {
     RecordingFixture t;
     t.script->screen->result = media::RecordedTake{t.f.dir.path() / "Recordings" / "none.mp4", {}};

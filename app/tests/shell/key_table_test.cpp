@@ -109,6 +109,37 @@ TEST(KeyTable, EditorKeysForTextFieldsOfTheDefaults) {
     EXPECT_EQ(keys.size(), 46u);
 }
 
+// A row rebound onto a key the field edits with leaves that key to the field; its other keys
+// are still held back from the editor while typing.
+TEST(KeyTable, AFieldKeepsItsOwnKeysWhateverTheRowsAreBoundTo) {
+    Keymap km;
+    km.overrides["split"] = {"home", "secondary-shift-z", "x"};
+    const auto editor = editor_keys_for_text_fields(km);
+    for (auto k : {"home", "secondary-shift-z"})
+        EXPECT_EQ(std::find(editor.begin(), editor.end(), k), editor.end()) << k;
+    EXPECT_NE(std::find(editor.begin(), editor.end(), "x"), editor.end());
+
+    // Every binding of the keystroke in a field must agree: a key both edited and held back
+    // would do either, by the order of the list.
+    auto action_of = [&](std::string_view text) -> std::string {
+        const auto typed = ui::Keystroke::parse(text);
+        std::set<std::string> names;
+        for (const auto& b : text_input_key_bindings(km))
+            if (b.context == "TextInput" && b.keys.size() == 1 && b.keys[0].mods == typed->mods &&
+                b.keys[0].key == typed->key)
+                names.insert(std::string(b.action.name()));
+        EXPECT_EQ(names.size(), 1u) << text;
+        return names.empty() ? std::string() : *names.begin();
+    };
+    auto name = [](const ui::Action& a) { return std::string(a.name()); };
+    EXPECT_EQ(action_of("home"), name(text_input::Home{}));
+    EXPECT_EQ(action_of("ctrl-shift-z"), name(text_input::Redo{}));
+    EXPECT_EQ(action_of("ctrl-y"), name(text_input::Redo{}));
+    EXPECT_EQ(action_of("shift-delete"), name(text_input::Delete{}));
+    EXPECT_EQ(action_of("x"), name(ui::NoAction{}));
+    EXPECT_EQ(action_of("space"), name(ui::NoAction{}));
+}
+
 TEST(KeyTable, RecordingLeavesNoBindingAtAll) {
     Keymap km;
     EXPECT_FALSE(all_key_bindings(km).empty());

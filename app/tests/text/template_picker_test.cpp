@@ -210,4 +210,22 @@ TEST(TemplatePickerView, ACardFromHomeShowsThePreviewThenStartsANewProjectWithSa
     EXPECT_TRUE(p.s.has("template-own-clips"));
 }
 
+TEST(TemplateCategories, FilterKeepsTheCategoryAndClassicsTakesTemplatesWithout) {
+    core::Template a, b, c;
+    a.key = "a";
+    b.key = "b";
+    b.category = "Classics";
+    c.key = "c";
+    c.category = "Bold";
+    auto keys = [](const std::vector<core::Template>& ts) {
+        std::string k;
+        for (const auto& t : ts) k += t.key;
+        return k;
+    };
+    EXPECT_EQ(keys(filter_templates_by_category({a, b, c}, std::nullopt)), "abc");
+    EXPECT_EQ(keys(filter_templates_by_category({a, b, c}, "Classics")), "ab");
+    EXPECT_EQ(keys(filter_templates_by_category({a, b, c}, "classics")), "");
+    EXPECT_EQ(keys(filter_templates_by_category({a, b, c}, "Bold")), "c");
+}
+
 }  // namespace

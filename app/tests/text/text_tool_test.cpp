@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "brevel/fake_clock.h"
+#include "brevel/shown_window.h"
 #include "shell/theme.h"
 #include "text/state.h"
 #include "text/text_chips.h"
 #include "text/text_edit.h"
 #include "text/text_tool.h"
+#include "tools/state.h"
 #include "tools/tools_fixture.h"
 
 namespace tavelin::app {
@@ -181,6 +183,46 @@ TEST_F(TextPanel, SelectedStatesOfPlacementAndSwatches) {
     EXPECT_TRUE(has(shown, "hl-ffd400"));
     EXPECT_FALSE(has(shown, "hlbox-ffd400"));
     EXPECT_FALSE(has(shown, "box-ffd400"));
+}
+
+// A window 900 px tall holds the Cinematic panel only in part: the thumb on the text tool's
+// right edge says that more lies below, and follows the wheel down to "More".
+TEST(TextToolScroll, ATallPanelShowsAThumbThatFollowsTheScroll) {
+    test::Shown s({{"BREVEL_SCREEN", "editor"}}, {1440, 900});
+    Brevel& b = s.f.b();
+    core::Project p = test::tool_project();
+    add_media(p, "v", kMain, "vid", 0, 30);
+    b.open_project(std::move(p));
+    select(b, {"v"});
+    b.context_tool = ContextTool::Cinematic;
+    s.redraw();
+    s.redraw();
+    ASSERT_TRUE(s.has("text-tool"));
+    ASSERT_TRUE(s.has("tool-more"));
+    const ui::Rect frame = s.at("text-tool");
+    ASSERT_GT(s.at("tool-more").y + s.at("tool-more").h, frame.y + frame.h) << "below the fold";
+    ASSERT_TRUE(s.has("text-tool-scrollbar-thumb"));
+    const ui::Rect top = s.at("text-tool-scrollbar-thumb");
+    EXPECT_NEAR(top.x + top.w, frame.x + frame.w - 2, 0.5);
+    EXPECT_EQ(top.w, 6);
+    EXPECT_NEAR(top.y, frame.y, 0.5);
+    EXPECT_LT(top.h, frame.h);
+    EXPECT_GE(top.h, 28);
+
+    s.reveal_in_text_tool("tool-more");
+    s.redraw();
+    const ui::Rect more = s.at("tool-more");
+    EXPECT_LE(more.y + more.h, frame.y + frame.h + 0.5);
+    const ui::Rect moved = s.at("text-tool-scrollbar-thumb");
+    EXPECT_GT(moved.y, top.y);
+    EXPECT_LE(moved.y + moved.h, frame.y + frame.h + 0.5);
+
+    // A panel that fits has nothing to scroll and no thumb.
+    b.context_tool = ContextTool::Volume;
+    s.redraw();
+    s.redraw();
+    ASSERT_TRUE(s.has("text-tool"));
+    EXPECT_FALSE(s.has("text-tool-scrollbar-thumb"));
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ constexpr std::array<KindNames, 7> kind_names{{
     {"cycle", "Cycle"},
 }};
 
-constexpr std::array<DiagramPalette, 3> palettes{{
+constexpr std::array<DiagramPalette, diagram_palette_count> palettes{{
     {"Warm", {"#F2C933", "#E8852B", "#5E8B2E", "#9FCFE6", "#4FA9D8", "#1F5FA6"}},
     {"Bold", {"#7C3AED", "#DB2777", "#2563EB", "#0D9488", "#EA580C", "#334155"}},
     {"Calm", {"#5B7C99", "#7FA38C", "#C9A66B", "#A5889B", "#6C8EAD", "#475569"}},

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
 #include <optional>
 
@@ -22,9 +24,13 @@ std::size_t to_frames(double x) {
     return static_cast<std::size_t>(audio::round_to_count(x));
 }
 
-float mute_factor(const std::vector<MuteSpan>& spans, double t) {
+// The product over the spans near the chunk, in the list's order, as over the whole list: a
+// span that isn't near t gives 1.
+float mute_factor(const std::vector<MuteSpan>& spans, const std::vector<std::uint32_t>& near,
+                  double t) {
     float factor = 1.0f;
-    for (const MuteSpan& s : spans) {
+    for (const std::uint32_t i : near) {
+        const MuteSpan& s = spans[i];
         if (!(s.start - kMuteRamp <= t && t <= s.end + kMuteRamp)) continue;
         double d = 0.0;
         if (t < s.start) {
@@ -105,7 +111,54 @@ struct Mixer::Reader {
 };
 
 Mixer::Mixer(MixPlan plan, std::uint32_t rate, double start)
-    : sources_(std::move(plan.sources)), readers_(sources_.size()), time_(start), rate_(rate) {}
+    : sources_(std::move(plan.sources)),
+      mute_orders_(sources_.size()),
+      readers_(sources_.size()),
+      time_(start),
+      rate_(rate) {
+    for (std::size_t i = 0; i < sources_.size(); ++i) {
+        if (!sources_[i].mute_spans) continue;
+        const std::vector<MuteSpan>& spans = *sources_[i].mute_spans;
+        MuteOrder& order = mute_orders_[i];
+        order.by_start.resize(spans.size());
+        for (std::size_t k = 0; k < spans.size(); ++k)
+            order.by_start[k] = static_cast<std::uint32_t>(k);
+        // A start that is no number goes last: no time is ever near it.
+        auto key = [&](std::uint32_t k) {
+            const double x = spans[k].start;
+            return std::isnan(x) ? std::numeric_limits<double>::infinity() : x;
+        };
+        std::stable_sort(order.by_start.begin(), order.by_start.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
+        order.reach.resize(spans.size());
+        double reach = -std::numeric_limits<double>::infinity();
+        for (std::size_t k = 0; k < spans.size(); ++k) {
+            const double end = spans[order.by_start[k]].end;
+            if (end > reach) reach = end;
+            order.reach[k] = reach;
+        }
+    }
+}
+
+namespace {
+
+// The spans of the list whose ramps can touch [t0, t1], in the list's order. A span with a
+// start or end that is not a number is never near, as no time passes its test.
+void spans_near(const std::vector<MuteSpan>& spans, const std::vector<std::uint32_t>& by_start,
+                const std::vector<double>& reach, double t0, double t1,
+                std::vector<std::uint32_t>& out) {
+    out.clear();
+    auto from = std::partition_point(reach.begin(), reach.end(),
+                                     [&](double r) { return !(r + kMuteRamp >= t0); });
+    for (auto k = static_cast<std::size_t>(from - reach.begin()); k < by_start.size(); ++k) {
+        const MuteSpan& s = spans[by_start[k]];
+        if (s.start - kMuteRamp > t1) break;
+        if (s.end + kMuteRamp >= t0 && s.start - kMuteRamp <= t1) out.push_back(by_start[k]);
+    }
+    std::sort(out.begin(), out.end());
+}
+
+}  // namespace
 Mixer::Mixer(Mixer&&) noexcept = default;
 Mixer& Mixer::operator=(Mixer&&) noexcept = default;
 Mixer::~Mixer() = default;
@@ -184,6 +237,9 @@ void mix_audio_chunk(Mixer& mixer, float* buffer, std::size_t n) {
         if (a >= b) continue;
         mixer.scratch_.assign(2 * (b - a), 0.0f);
         mixer.readers_[i]->fill(mixer.scratch_.data(), mixer.scratch_.size());
+        if (src.mute_spans)
+            spans_near(*src.mute_spans, mixer.mute_orders_[i].by_start, mixer.mute_orders_[i].reach,
+                       t0, t1, mixer.near_spans_);
 
         for (std::size_t j = a; j < b; ++j) {
             const double t = t0 + static_cast<double>(j) / rate;
@@ -199,7 +255,9 @@ void mix_audio_chunk(Mixer& mixer, float* buffer, std::size_t n) {
                 if (auto v = core::keyframe_value_at(*src.volume_keyframes, e))
                     gain = static_cast<float>(*v);
             }
-            const float mute = src.mute_spans ? mute_factor(*src.mute_spans, t) : 1.0f;
+            const float mute = src.mute_spans && !mixer.near_spans_.empty()
+                                   ? mute_factor(*src.mute_spans, mixer.near_spans_, t)
+                                   : 1.0f;
             const float ramps = ramp_factor(src.ramp_a, t) * ramp_factor(src.ramp_b, t);
             const float g = gain * static_cast<float>(fade) * mute * ramps;
             buffer[2 * j] += mixer.scratch_[2 * (j - a)] * g;

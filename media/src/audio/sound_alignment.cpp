@@ -7,6 +7,10 @@
 #include <cstring>
 #include <mutex>
 
+extern "C" {
+#include <libavutil/error.h>
+}
+
 #include "audio/mono_sound.h"
 #include "audio/rounding.h"
 #include "audio/short_time_fft.h"
@@ -15,6 +19,10 @@
 namespace tavelin::media {
 
 namespace {
+
+bool stopped(const std::atomic<bool>* stop) {
+    return stop && stop->load(std::memory_order_relaxed);
+}
 
 template <class T>
 void drop_trailing_zeros(std::vector<T>& v) {
@@ -88,12 +96,14 @@ std::int32_t order_key(float v) {
 
 namespace audio {
 
-AvResult<std::vector<float>> read_mono_sound(const std::string& path) {
+AvResult<std::vector<float>> read_mono_sound(const std::string& path,
+                                             const std::atomic<bool>* stop) {
     auto decoder = open_audio_decoder(path, kAlignRate);
     if (!decoder) return std::unexpected(decoder.error());
     std::vector<float> mono;
     std::vector<float> buffer(2 * kAlignRate);
     while (!(decoder->at_end() && decoder->queued() == 0)) {
+        if (stopped(stop)) return std::unexpected(AVERROR_EXIT);
         if (auto ok = decode_audio(*decoder, buffer.data(), buffer.size()); !ok) {
             return std::unexpected(ok.error());
         }
@@ -108,7 +118,8 @@ AvResult<std::vector<float>> read_mono_sound(const std::string& path) {
 
 }  // namespace audio
 
-AvResult<std::vector<float>> sound_level_track(const std::string& path) {
+AvResult<std::vector<float>> sound_level_track(const std::string& path,
+                                               const std::atomic<bool>* stop) {
     constexpr std::uint32_t kRate = 8000;
     constexpr std::size_t kBlockFrames = 80;  // 10 ms
     auto decoder = open_audio_decoder(path, kRate);
@@ -116,6 +127,7 @@ AvResult<std::vector<float>> sound_level_track(const std::string& path) {
     std::vector<float> levels;
     std::vector<float> buffer(2 * kRate);
     while (!(decoder->at_end() && decoder->queued() == 0)) {
+        if (stopped(stop)) return std::unexpected(AVERROR_EXIT);
         if (auto ok = decode_audio(*decoder, buffer.data(), buffer.size()); !ok) {
             return std::unexpected(ok.error());
         }
@@ -133,10 +145,11 @@ AvResult<std::vector<float>> sound_level_track(const std::string& path) {
     return levels;
 }
 
-AvResult<double> align_by_sound(const std::string& first, const std::string& second) {
-    auto a = audio::read_mono_sound(first);
+AvResult<double> align_by_sound(const std::string& first, const std::string& second,
+                                const std::atomic<bool>* stop) {
+    auto a = audio::read_mono_sound(first, stop);
     if (!a) return std::unexpected(a.error());
-    auto b = audio::read_mono_sound(second);
+    auto b = audio::read_mono_sound(second, stop);
     if (!b) return std::unexpected(b.error());
     const auto la = static_cast<std::int64_t>(a->size());
     const auto lb = static_cast<std::int64_t>(b->size());

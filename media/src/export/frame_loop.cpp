@@ -243,12 +243,11 @@ private:
         if (!still_read_[j]) {
             still_read_[j] = true;
             auto [bw, bh] = layer_decode_size(a_.width, a_.height, layer);
-            if (auto reader = open_layer_reader(layer.path, bw, bh)) {
+            // A picture that opens but won't decode is as damaged as one that won't open.
+            if (auto reader = open_layer_reader(layer.path, bw, bh))
                 if (auto pic = reader->frame_at(layer.source_in))
                     stills_[j] = std::make_shared<const BgraFrame>(std::move(*pic));
-            } else {
-                fail_unreadable(layer.path);
-            }
+            if (!stills_[j]) fail_unreadable(layer.path);
         }
         if (!stills_[j]) return;
         const BgraFrame& pic = *stills_[j];

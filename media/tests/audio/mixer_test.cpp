@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "audio/sound_fixtures.h"
@@ -150,6 +151,36 @@ TEST(Mixer, FadesMuteSpansAndRampsShapeTheGain) {
         const double d = at(down, 4.99, t), u = at(up, 4.99, t);
         EXPECT_NEAR(d * d + u * u, 0.25, 1e-4) << t;
     }
+}
+
+// The mute rule over the whole list, span by span, as the mix must apply it.
+float muted_level(const std::vector<MuteSpan>& spans, double t, float level) {
+    float factor = 1.0f;
+    for (const MuteSpan& s : spans) {
+        if (!(s.start - 0.008 <= t && t <= s.end + 0.008)) continue;
+        const double d = t < s.start ? s.start - t : (t > s.end ? t - s.end : 0.0);
+        factor *= static_cast<float>(0.5 - 0.5 * std::cos(M_PI * std::clamp(d / 0.008, 0.0, 1.0)));
+    }
+    return level * factor;
+}
+
+TEST(Mixer, ManyMuteSpansInAnyOrderMuteAsTheirRuleSays) {
+    tavelin::test::TempDir dir;
+    const std::string path = make_level(dir, 0.5, 4.0);
+    // Out of order, one long span holding short ones, two that touch, one that starts where
+    // the chunk ends, and one that is no number.
+    const std::vector<MuteSpan> spans{{2.5, 2.6},  {0.2, 0.3},  {1.0, 2.0},   {1.2, 1.21},
+                                      {0.31, 0.4}, {0.4, 0.45}, {3.0, 3.001}, {NAN, 3.5},
+                                      {0.6, 0.6},  {2.59, 2.7}, {0.0, 0.01}};
+    MixSource muted = clip(path, 0.0, 4.0);
+    muted.mute_spans = std::make_shared<std::vector<MuteSpan>>(spans);
+    const auto mix = render({{muted}}, 0.0, 3.9);
+    for (std::size_t f = 0; f < mix.size(); f += 7) {
+        const double t = static_cast<double>(f) / 48000;
+        ASSERT_NEAR(mix[f], muted_level(spans, t, 0.5f), 1e-6) << t;
+    }
+    EXPECT_EQ(at(mix, 0, 1.5), 0.0f);
+    EXPECT_FLOAT_EQ(at(mix, 0, 2.3), 0.5f);
 }
 
 TEST(Mixer, VolumeKeyframesReplaceTheVolume) {

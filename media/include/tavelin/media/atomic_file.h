@@ -26,11 +26,15 @@ std::filesystem::path unique_temp_path(const std::filesystem::path& target, std:
 // saves to hand on elsewhere gets the usual mode the umask allows.
 enum class FileAccess { Private, Shared };
 
+// Whether a write waits for the disk: a file that can be fetched again (a download) need not.
+enum class Flush { ToDisk, Later };
+
 // Writes bytes to temp, flushes it, renames it over target and flushes the folder. The
 // folder must exist. A failure removes the temporary file and leaves the target as it was.
 core::Result<void> replace_file(const std::filesystem::path& target,
                                 const std::filesystem::path& temp, std::string_view bytes,
-                                FileAccess access = FileAccess::Private);
+                                FileAccess access = FileAccess::Private,
+                                Flush flush = Flush::ToDisk);
 
 // Creates the missing folders of the path, each 0700; folders already there are left as they
 // are. Like std::filesystem::create_directories, ec tells when the path is no folder after.

@@ -26,6 +26,21 @@ namespace tavelin::media {
 // 16 hexadecimal digits and ".mp4", or the digits, ".", digits, "-", digits and ".part.mp4".
 bool is_preview_copy_name(std::string_view name);
 
+enum class PreviewCopyKind { Finished, Unfinished, None };
+// A finished copy's name, an unfinished one's (still being written) or no copy's.
+PreviewCopyKind preview_copy_file_kind(std::string_view name);
+
+struct PreviewCopyEntry {
+    std::filesystem::path path;
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type modified;
+};
+
+// A finished copy, a plain file, with its size and time; none for anything else, an
+// unfinished copy included: another editor may be writing it, so no listing ever offers it
+// for deletion.
+std::optional<PreviewCopyEntry> preview_copy_entry(const std::filesystem::directory_entry& entry);
+
 // The 64-bit FNV-1a hash of the text.
 std::uint64_t fnv1a_64(std::string_view text);
 
@@ -41,8 +56,8 @@ bool needs_preview_copy(const std::filesystem::path& source);
 // The expected size in bytes of a copy of a video of this size, rate and length.
 double estimated_copy_bytes(std::int32_t width, std::int32_t height, double fps, double duration);
 
-// Deletes the oldest copies (finished or not) until the folder's copies fit the limit; never
-// the protected one nor a copy this process is still writing.
+// Deletes the oldest finished copies until they fit the limit; never the protected one, nor
+// a copy still being written (by this editor or another).
 void trim_preview_copies(const std::filesystem::path& folder,
                          const std::optional<std::filesystem::path>& keep, std::uint64_t limit);
 // Total bytes of the copies directly in the folder; 0 when it can't be read.

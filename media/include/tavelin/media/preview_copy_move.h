@@ -39,9 +39,9 @@ enum class MoveOutcome : std::uint8_t { Moved, Stopped };
 
 // Moves the finished copies into the folder, which becomes the current one; a copy whose name
 // is taken there stays behind, and unfinished copies are finished where they are. The system's
-// reason when the folder can't be made or written, nothing then changed. Stopped: every copy
-// is whole in one of the two folders (a copy half written is removed), the index names each
-// where it now is, and the old folder stays the current one.
+// reason when the folder can't be made or written, nothing then changed. Stopped: what was
+// moved is put back, so every copy is whole in the old folder, which stays the current one
+// (a copy half written or made across disks is removed), and the index names each there.
 core::Result<MoveOutcome> move_to_folder(PreviewCopyShared& copies,
                                          const std::filesystem::path& folder,
                                          const MoveWatch& watch = {});

@@ -17,6 +17,7 @@ struct DiagramPalette {
     std::string_view name;
     std::array<std::string_view, 6> colours;
 };
+inline constexpr std::size_t diagram_palette_count = 3;
 
 // The word of a kind in element ids ("one-to-four", unlike the stored "oneToFour").
 std::string_view diagram_kind_key(DiagramKind kind);

@@ -36,7 +36,17 @@ public:
 private:
     void open_reader(std::size_t index, double t0);
 
+    // A source's mute spans by start, with the furthest end reached so far at each place, so a
+    // chunk finds the spans near it without walking the whole list.
+    struct MuteOrder {
+        std::vector<std::uint32_t> by_start;
+        std::vector<double> reach;
+    };
+
     std::vector<MixSource> sources_;
+    std::vector<MuteOrder> mute_orders_;
+    // The spans near the chunk being mixed, in their list's order.
+    std::vector<std::uint32_t> near_spans_;
     std::vector<std::unique_ptr<Reader>> readers_;
     std::vector<float> scratch_;
     double time_;
