@@ -179,7 +179,8 @@ scenario() {  # NAME
 # Ids the views tag beyond the catalogue, for the containers and boxes that other tests and
 # clients find: known, so that only a new one fails here.
 beyond="Editor home-scroll drawer top-bar media-list text-tool framing-layout brand-body
-brand-scrim captions-drawer paste-look-scrim paste-look-title inspector-scrollbar-thumb"
+brand-scrim captions-drawer paste-look-scrim paste-look-title inspector-scrollbar-thumb
+text-tool-scrollbar-thumb"
 # Ids outside the catalogue, gathered over every scenario so one run names them all.
 outside_all=""
 for name in $(awk '!/^#/ && NF { print $1 }' "$table" | uniq); do
