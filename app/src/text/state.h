@@ -9,6 +9,7 @@
 
 #include "tavelin/core/records/brand_kit.h"
 #include "text/template_state.h"
+#include "ui/element.h"
 #include "ui/entity.h"
 
 namespace tavelin::app {

@@ -9,6 +9,7 @@
 #include "edit/edit_fixture.h"
 #include "help/state.h"
 #include "recording/state.h"
+#include "shell/theme.h"
 #include "shown_window.h"
 
 namespace tavelin::app {
