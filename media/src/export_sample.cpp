@@ -190,7 +190,6 @@ AvResult<std::vector<SampledPackets>> sample_video_packets(const ExportSettings&
     for (std::uint32_t i = 0; i < n; ++i) {
         each[i].start = stretches[i].start;
         each[i].duration = stretches[i].duration;
-        each[i].video.quiet = true;
         auto t = core::start_thread("sample-" + std::to_string(i), [&, i] {
             try {
                 results[i] = sample_stretch(each[i], stop, draw_count);

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <numbers>
 
 #include "parallel.h"
 #include "tavelin/media/mask.h"
+#include "tavelin/media/stabilize.h"
 
 namespace tavelin::media {
 
@@ -33,39 +33,12 @@ std::optional<SteadyOffset> steady_offset_at(const RenderLayer& layer, double t)
 }
 
 BgraFrame steady_transform(const BgraFrame& picture, double x, double y, double turn, double zoom) {
-    if (picture.width == 0 || picture.height == 0) return picture;
-    BgraFrame out = blank_frame(picture.width, picture.height, picture.time);
-    const float w = float(picture.width);
-    const float h = float(picture.height);
-    const float cx = w / 2, cy = h / 2;
-    const float ox = float(x) * w, oy = float(y) * h;
-    const float th = float(turn * std::numbers::pi / 180.0);
-    const float c = std::cos(th), s = std::sin(th);
-    const float z = std::max(float(zoom), 0.01f);
     const std::uint32_t W = picture.width, H = picture.height;
-    detail::for_each_index(H, [&](std::size_t j) {
-        std::uint8_t* o = out.row(std::uint32_t(j));
-        for (std::uint32_t i = 0; i < W; ++i, o += 4) {
-            const float X = float(i) + 0.5f - ox - cx;
-            const float Y = float(j) + 0.5f - oy - cy;
-            float sx = (X * c + Y * s) / z + cx - 0.5f;
-            float sy = (Y * c - X * s) / z + cy - 0.5f;
-            sx = std::clamp(sx, 0.0f, w - 1);
-            sy = std::clamp(sy, 0.0f, h - 1);
-            const std::uint32_t x0 = std::uint32_t(sx), y0 = std::uint32_t(sy);
-            const std::uint32_t x1 = std::min(x0 + 1, W - 1), y1 = std::min(y0 + 1, H - 1);
-            const float fx = sx - float(x0), fy = sy - float(y0);
-            const std::uint8_t* a = picture.row(y0) + x0 * 4;
-            const std::uint8_t* b = picture.row(y0) + x1 * 4;
-            const std::uint8_t* d = picture.row(y1) + x0 * 4;
-            const std::uint8_t* e = picture.row(y1) + x1 * 4;
-            for (int k = 0; k < 4; ++k) {
-                const float top = a[k] + (b[k] - a[k]) * fx;
-                const float bottom = d[k] + (e[k] - d[k]) * fx;
-                o[k] = std::uint8_t(std::clamp(top + (bottom - top) * fy + 0.5f, 0.0f, 255.0f));
-            }
-        }
-    });
+    if (W == 0 || H == 0 || picture.data.size() < std::size_t(W) * H * 4) return picture;
+    const SteadyWarp warp = steady_warp_constants(W, H, x, y, turn, zoom);
+    BgraFrame out = blank_frame(W, H, picture.time);
+    detail::each_row(
+        out, [&](std::uint8_t* row, std::uint32_t j) { steady_warp_row(warp, picture, row, j); });
     return out;
 }
 

@@ -121,38 +121,62 @@ SteadyPath stabilize_path(std::span<const double> times, std::span<const FrameMo
     return steady_corrections(times, path, smoothed, W, H);
 }
 
-BgraFrame steady_warp(const BgraFrame& frame, double ox, double oy, double turn, double zoom) {
-    const std::uint32_t W = frame.width, H = frame.height;
-    if (W == 0 || H == 0 || frame.data.size() < std::size_t(W) * H * 4) return frame;
-    BgraFrame out = blank_frame(W, H, frame.time);
-    const float cx = float(W) * 0.5f, cy = float(H) * 0.5f;
-    const float sx = float(ox * W), sy = float(oy * H);
+SteadyWarp steady_warp_constants(std::uint32_t width, std::uint32_t height, double ox, double oy,
+                                 double turn, double zoom) {
+    const auto number = [](double v, double none) { return std::isfinite(v) ? v : none; };
+    // A million frames away shows nothing but the edges already; further would overflow floats.
+    ox = std::clamp(number(ox, 0.0), -1e6, 1e6);
+    oy = std::clamp(number(oy, 0.0), -1e6, 1e6);
+    turn = std::fmod(number(turn, 0.0), 360.0);
+    zoom = number(zoom, 1.0);
+    SteadyWarp w;
+    w.cx = float(width) * 0.5f;
+    w.cy = float(height) * 0.5f;
+    w.sx = float(ox * width);
+    w.sy = float(oy * height);
     const float t = float(turn * 0.017453292519943295);
-    const float sn = std::sin(t), cs = std::cos(t);
-    const float k = float(1.0 / std::max(zoom, 0.01));
-    const auto read = [&](std::int64_t x, std::int64_t y, int c) {
-        x = std::clamp<std::int64_t>(x, 0, W - 1);
-        y = std::clamp<std::int64_t>(y, 0, H - 1);
-        return float(frame.data[(std::size_t(y) * W + std::size_t(x)) * 4 + c]);
-    };
-    detail::each_row(out, [&](std::uint8_t* row, std::uint32_t y) {
-        const float v = float(y) + 0.5f - sy - cy;
-        for (std::uint32_t i = 0; i < W; ++i) {
-            const float u = float(i) + 0.5f - sx - cx;
-            const float px = (u * cs + v * sn) * k + cx - 0.5f;
-            const float py = (v * cs - u * sn) * k + cy - 0.5f;
-            const float fx0 = std::floor(px), fy0 = std::floor(py);
-            const std::int64_t x0 = std::int64_t(fx0), y0 = std::int64_t(fy0);
-            const float fx = px - fx0, fy = py - fy0;
-            for (int c = 0; c < 4; ++c) {
-                const float a = read(x0, y0, c), b = read(x0 + 1, y0, c);
-                const float cc = read(x0, y0 + 1, c), d = read(x0 + 1, y0 + 1, c);
-                const float top = a + (b - a) * fx, bottom = cc + (d - cc) * fx;
-                row[i * 4 + c] = detail::to_byte(top + (bottom - top) * fy + 0.5f);
-            }
+    w.sin = std::sin(t);
+    w.cos = std::cos(t);
+    w.k = float(1.0 / std::max(zoom, 0.01));
+    return w;
+}
+
+std::array<float, 4> read_pixel_clamped(const BgraFrame& frame, std::int64_t x, std::int64_t y) {
+    x = std::clamp<std::int64_t>(x, 0, std::int64_t(frame.width) - 1);
+    y = std::clamp<std::int64_t>(y, 0, std::int64_t(frame.height) - 1);
+    const std::uint8_t* p = frame.data.data() + (std::size_t(y) * frame.width + std::size_t(x)) * 4;
+    return {float(p[0]), float(p[1]), float(p[2]), float(p[3])};
+}
+
+namespace {
+
+// A position one pixel or more outside the frame samples its edge alike, so clamping it there
+// first changes nothing, and keeps a far-off position from overflowing the integer it becomes.
+float within_reach(float p, std::uint32_t size) {
+    return p > -1.0f ? std::min(p, float(size)) : -1.0f;
+}
+
+}  // namespace
+
+void steady_warp_row(const SteadyWarp& w, const BgraFrame& source, std::uint8_t* row,
+                     std::uint32_t y) {
+    const float v = float(y) + 0.5f - w.sy - w.cy;
+    for (std::uint32_t i = 0; i < source.width; ++i) {
+        const float u = float(i) + 0.5f - w.sx - w.cx;
+        const float px = within_reach((u * w.cos + v * w.sin) * w.k + w.cx - 0.5f, source.width);
+        const float py = within_reach((v * w.cos - u * w.sin) * w.k + w.cy - 0.5f, source.height);
+        const float fx0 = std::floor(px), fy0 = std::floor(py);
+        const std::int64_t x0 = std::int64_t(fx0), y0 = std::int64_t(fy0);
+        const float fx = px - fx0, fy = py - fy0;
+        const auto a = read_pixel_clamped(source, x0, y0);
+        const auto b = read_pixel_clamped(source, x0 + 1, y0);
+        const auto c = read_pixel_clamped(source, x0, y0 + 1);
+        const auto d = read_pixel_clamped(source, x0 + 1, y0 + 1);
+        for (int k = 0; k < 4; ++k) {
+            const float top = a[k] + (b[k] - a[k]) * fx, bottom = c[k] + (d[k] - c[k]) * fx;
+            row[i * 4 + k] = detail::to_byte(top + (bottom - top) * fy + 0.5f);
         }
-    });
-    return out;
+    }
 }
 
 }  // namespace tavelin::media

@@ -10,6 +10,7 @@ extern "C" {
 #include <libavutil/error.h>
 }
 
+#include "tavelin/media/encoder.h"
 #include "tavelin/media/probe.h"
 #include "tavelin_test/support.h"
 
@@ -54,14 +55,14 @@ double total(const SampledPackets& packets) {
 TEST(ExportSample, StretchesMatchTheExportOfTheSameRangesAndWriteNothing) {
     ASSERT_FALSE(source_clip().empty());
     TempDir dir;
-    const auto before = last_encoder_label();
     const SampleStretch stretches[] = {{0.0, 1.0}, {2.5, 1.5}};
     std::atomic<bool> stop{false};
     auto sampled = sample_video_packets(clip_settings(dir / "x.mp4"), stretches, stop);
     ASSERT_TRUE(sampled) << av_error_text(sampled.error());
     ASSERT_EQ(sampled->size(), 2u);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
-    EXPECT_EQ(last_encoder_label(), before);
+    const auto sampled_with = last_encoder_label();
+    ASSERT_TRUE(sampled_with) << "a sample chooses its encoder as an export does";
 
     for (std::size_t i = 0; i < 2; ++i) {
         const SampledPackets& got = (*sampled)[i];
@@ -71,9 +72,11 @@ TEST(ExportSample, StretchesMatchTheExportOfTheSameRangesAndWriteNothing) {
         ExportProgress quiet;
         auto written = run_export(one, stop, quiet);
         ASSERT_TRUE(written) << av_error_text(written.error());
-        auto real = video_packet_sizes(*written);
-        ASSERT_TRUE(real);
-        ASSERT_EQ(got.size(), real->size()) << i;
+        EXPECT_EQ(last_encoder_label(), sampled_with) << "the export used what was measured";
+        auto packets = video_packet_sizes(*written);
+        ASSERT_TRUE(packets);
+        const SampledPackets& real = *packets;
+        ASSERT_EQ(got.size(), real.size()) << i;
         ASSERT_EQ(got.size(), std::size_t(stretches[i].duration * 30 + 0.5)) << i;
         // Each frame's time once, from 0.
         std::vector<double> times;
@@ -81,7 +84,7 @@ TEST(ExportSample, StretchesMatchTheExportOfTheSameRangesAndWriteNothing) {
         std::sort(times.begin(), times.end());
         for (std::size_t k = 0; k < times.size(); ++k) EXPECT_NEAR(times[k], k / 30.0, 1e-6);
         // The file holds the same pictures; only the way headers are framed differs.
-        EXPECT_NEAR(total(got), total(*real), total(*real) * 0.02) << i;
+        EXPECT_NEAR(total(got), total(real), total(real) * 0.02) << i;
     }
 }
 

@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
+#include <tuple>
 
 #include "frame_fixtures.h"
 #include "media_fixtures.h"
+#include "tavelin/media/render_layer.h"
 #include "tavelin/media/stabilize.h"
 #include "tavelin/media/track.h"
 #include "tavelin/media/video_reader.h"
@@ -163,12 +166,47 @@ TEST(RelaxWidths, MeanOfThirteenFactorsAndAFloor) {
 
 TEST(SteadyWarp, IdentityAndEmptyFrames) {
     const BgraFrame f = test::noise_frame(33, 17);
-    EXPECT_EQ(steady_warp(f, 0, 0, 0, 1).data, f.data);
-    EXPECT_TRUE(steady_warp(BgraFrame{}, 0.1, 0, 1, 1.2).data.empty());
+    EXPECT_EQ(steady_transform(f, 0, 0, 0, 1).data, f.data);
+    BgraFrame flat;
+    flat.width = 0;
+    flat.height = 4;
+    flat.time = 2.5;
+    EXPECT_EQ(steady_transform(flat, 0.1, 0, 1, 1.2).time, 2.5) << "a copy";
+    EXPECT_TRUE(steady_transform(BgraFrame{}, 0.1, 0, 1, 1.2).data.empty());
     // A shift of a whole pixel moves the picture; the edge repeats.
-    const BgraFrame s = steady_warp(f, 1.0 / 33, 0, 0, 1);
+    const BgraFrame s = steady_transform(f, 1.0 / 33, 0, 0, 1);
     EXPECT_EQ(std::memcmp(test::px(s, 5, 3), test::px(f, 4, 3), 4), 0);
     EXPECT_EQ(std::memcmp(test::px(s, 0, 3), test::px(f, 0, 3), 4), 0);
+}
+
+TEST(SteadyWarp, ReadsClampToTheFrame) {
+    const BgraFrame f = test::noise_frame(5, 4);
+    for (const auto& [x, y, ex, ey] :
+         {std::tuple{-3, 1, 0, 1}, std::tuple{9, 2, 4, 2}, std::tuple{2, -1, 2, 0},
+          std::tuple{1, 7, 1, 3}, std::tuple{-1, -1, 0, 0}, std::tuple{3, 2, 3, 2}}) {
+        const auto got = read_pixel_clamped(f, x, y);
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(got[c], float(test::px(f, ex, ey)[c])) << x << "," << y;
+    }
+}
+
+// Keyframes read from a file may hold anything; none of it may reach an integer unchecked.
+TEST(SteadyWarp, ACorrectionThatIsNotANumberIsNone) {
+    const BgraFrame f = test::noise_frame(12, 9);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(steady_transform(f, nan, nan, nan, nan).data, f.data);
+    EXPECT_EQ(steady_transform(f, 0, inf, -inf, nan).data, f.data);
+    // One unreadable value leaves the others working.
+    EXPECT_EQ(steady_transform(f, 1.0 / 12, nan, 0, 1).data,
+              steady_transform(f, 1.0 / 12, 0, 0, 1).data);
+    // A shift far beyond the frame shows its edge pixels, as a shift of two frames does.
+    EXPECT_EQ(steady_transform(f, 1e300, 0, 0, 1).data, steady_transform(f, 2.0, 0, 0, 1).data);
+    EXPECT_EQ(steady_transform(f, 0, -1e300, 0, 1e-300).data,
+              steady_transform(f, 0, -2.0, 0, 0.01).data);
+    EXPECT_EQ(steady_transform(f, 0.1, 0, 3e300, 1).data,
+              steady_transform(f, 0.1, 0, std::fmod(3e300, 360.0), 1).data)
+        << "a turn is a turn however many times round";
 }
 
 TEST(SteadyClip, TakesOutAKnownShake) {
@@ -204,7 +242,7 @@ TEST(SteadyClip, TakesOutAKnownShake) {
         ASSERT_TRUE(f);
         const GreyImage raw = grey_of(*f);
         const GreyImage warped =
-            grey_of(steady_warp(*f, c[i].offset_x, c[i].offset_y, c[i].turn, steady->zoom));
+            grey_of(steady_transform(*f, c[i].offset_x, c[i].offset_y, c[i].turn, steady->zoom));
         if (raw_prev) {
             const FrameMotion a = estimate_frame_motion(*raw_prev, raw);
             const FrameMotion b = estimate_frame_motion(*warped_prev, warped);

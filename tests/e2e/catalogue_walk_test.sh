@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The element id catalogue in the real program: for each scenario of catalogue_walk.txt the
 # "map" reply holds every fixed id listed for it and at least one id of each listed form with a
-# variable part; a missing id fails with its group and name. Some scenarios are reached by clicks,
-# keys or a drag held while "map" is read.
+# variable part; a missing id fails with its group and name. Every id the frame draws is one of
+# the catalogue's (catalogue_ids.txt, all its groups) or a known one beyond it: any other fails
+# with its name. Some scenarios are reached by clicks, keys or a drag held while "map" is read.
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/editor_args.sh"
@@ -24,6 +25,42 @@ mkdir -p "$models"
 # Over two million pixels: it gets a preview copy.
 editor_video "$media/big.mp4" 1 2560x1440
 table="$(dirname "$0")/catalogue_walk.txt"
+catalogue="$(dirname "$0")/catalogue_ids.txt"
+
+# The ids of the first list that the catalogue does not hold: each an id, or with "*" at its
+# end a form the catalogue gives (a form of its own, or a fixed id that starts so). The
+# catalogue's forms are an id with "*" for what follows, or "*" and how the id ends.
+catalogue_misses() {  # GROUPED(0|1) < IDS, one a line ("group id" when grouped)
+  python3 -c "$catalogue_py" "$catalogue" "$1"
+}
+catalogue_py='
+import sys
+grouped = sys.argv[2] == "1"
+ids = sys.stdin.read().split()
+entries = {}
+for line in open(sys.argv[1]):
+    if line.strip() and not line.startswith("#"):
+        group, entry = line.split()
+        entries.setdefault(group, []).append(entry)
+def holds(entry, i):
+    if i.endswith("*"):
+        return entry == i or entry.startswith(i[:-1]) or (
+            entry.endswith("*") and i[:-1].startswith(entry[:-1]))
+    if entry.startswith("*"):
+        return i.endswith(entry[1:])
+    return entry == i or (entry.endswith("*") and i.startswith(entry[:-1]))
+def known(group, i):
+    groups = [group] if group else list(entries)
+    return any(holds(e, i) for g in groups for e in entries.get(g, []))
+if grouped:  # "group id" pairs
+    print(" ".join(f"{g} {i}" for g, i in zip(ids[::2], ids[1::2]) if not known(g, i)))
+else:
+    print(" ".join(i for i in ids if not known(None, i)))
+'
+
+# Each row's ids are its group's in the catalogue.
+misplaced="$(awk '!/^#/ && NF { for (i = 3; i <= NF; i++) print $2, $i }' "$table" | catalogue_misses 1)"
+[ -z "$misplaced" ] || harness_fail "rows with ids their group does not hold: $misplaced"
 
 # The editor with both videos, the first clip selected.
 two_clips() {
@@ -139,6 +176,12 @@ scenario() {  # NAME
   esac
 }
 
+# Ids the views tag beyond the catalogue, for the containers and boxes that other tests and
+# clients find: known, so that only a new one fails here.
+beyond="Editor home-scroll drawer top-bar media-list text-tool framing-layout brand-body
+brand-scrim captions-drawer paste-look-scrim paste-look-title inspector-scrollbar-thumb"
+# Ids outside the catalogue, gathered over every scenario so one run names them all.
+outside_all=""
 for name in $(awk '!/^#/ && NF { print $1 }' "$table" | uniq); do
   scenario "$name"
   rows="$(awk -v s="$name" '$1 == s { $1 = ""; print }' "$table")"
@@ -149,10 +192,15 @@ all(all((any(k.startswith(i[:-1]) for k in m["items"]) if i.endswith("*") else i
 "; ".join(row.split()[0] + ": " + i for row in a[0].splitlines() for i in row.split()[1:]
           if not (any(k.startswith(i[:-1]) for k in m["items"]) if i.endswith("*") else i in m["items"]))' \
     "$rows")" || harness_fail "$name: missing ${got#last: }"
+  outside="$(harness_get "$(harness_ask map)" items |
+    python3 -c 'import json, sys; print("\n".join(json.load(sys.stdin)))' |
+    { grep -vxF -f <(printf '%s\n' $beyond) || true; } | catalogue_misses 0)"
+  [ -z "$outside" ] || outside_all+="$name: $outside; "
   [ "$held" = 0 ] || walk_release
   [ -z "$release" ] || "$release"
   held=0
   release=""
   harness_stop
 done
+[ -z "$outside_all" ] || harness_fail "ids outside the catalogue: $outside_all"
 echo "catalogue walk: ok"

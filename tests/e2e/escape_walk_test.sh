@@ -135,7 +135,7 @@ harness_expect "selection after the menu" "$(harness_state selection)" "$clip"
 other="$(walk_other_clip "$clip")"
 
 escape_row "menu bar menu" menu-list menu-File
-escape_row tour tour menu-Help menu-item-show-the-tour-again
+escape_row tour tour-card menu-Help menu-item-show-the-tour-again
 harness_until test -f "$HARNESS_HOME/tour-seen" || harness_fail "no tour-seen"
 harness_expect "tour-seen" "$(cat "$HARNESS_HOME/tour-seen")" seen
 escape_row settings settings-window menu-File menu-item-settings-

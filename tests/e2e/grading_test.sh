@@ -128,16 +128,16 @@ shot grading-curve
 
 for chip in scope-wave scope-vector scope-hist; do
   press "$chip"
-  harness_poll map '"scope-box" in m["items"]' >/dev/null || harness_fail "$chip shows no scope box"
-  reveal scope-box
+  harness_poll map '"scope" in m["items"]' >/dev/null || harness_fail "$chip shows no scope box"
+  reveal scope
   # The map holds the box inside its 1 px border.
   want=118
   [ "$chip" = scope-vector ] && want=182
-  [ "$(ids "round(m['items']['scope-box'][7])")" = "$want" ] ||
-    harness_fail "$chip's box: $(ids "m['items']['scope-box']")"
+  [ "$(ids "round(m['items']['scope'][7])")" = "$want" ] ||
+    harness_fail "$chip's box: $(ids "m['items']['scope']")"
   [ "$chip" = scope-wave ] && shot grading-waveform
 done
 press scope-off
-harness_poll map '"scope-box" not in m["items"]' >/dev/null || harness_fail "No scope kept the box"
+harness_poll map '"scope" not in m["items"]' >/dev/null || harness_fail "No scope kept the box"
 harness_stop
 echo "ok"

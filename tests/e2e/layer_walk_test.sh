@@ -124,7 +124,7 @@ harness_keys Escape
 walk_gone rename-track || harness_fail "Escape left the track rename"
 
 # The tour, the posts panel, the settings sheet and the Rate dialog, each let go with Escape.
-for row in "tour 22 tour menu-Help menu-item-show-the-tour-again" "posts 17 posts-window posts-open" \
+for row in "tour 22 tour-card menu-Help menu-item-show-the-tour-again" "posts 17 posts-window posts-open" \
   "settings 24 settings-window menu-File menu-item-settings-" \
   "rate 28 rate-window menu-Help menu-item-rate-tavelin-"; do
   set -- $row

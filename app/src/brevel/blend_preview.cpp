@@ -4,7 +4,11 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
+#include "brevel/brevel.h"
+#include "brevel/stage_state.h"
+#include "brevel/view_jobs.h"
 #include "tavelin/media/compositor.h"
 #include "tavelin/media/film_bars.h"
 
@@ -28,29 +32,31 @@ std::uint64_t mix(std::uint64_t h, float v) {
     return mix(h, double(v));
 }
 
-// Bilinear resample into straight BGRA, whatever order and alpha form the picture has.
-media::BgraFrame resample(const ui::Picture& pic, std::uint32_t w, std::uint32_t h) {
-    media::BgraFrame out = media::blank_frame(w, h);
+// The part x0..x0 + cw, y0..y0 + ch of the picture resampled bilinearly to w × h, in straight
+// BGRA, whatever order and alpha form the picture has.
+media::BgraFrame resample(const ui::Picture& pic, std::uint32_t w, std::uint32_t h,
+                          std::uint32_t x0, std::uint32_t y0, std::uint32_t cw, std::uint32_t ch) {
+    media::BgraFrame out = media::blank_frame(cw, ch);
     const std::uint32_t sw = std::uint32_t(pic.width), sh = std::uint32_t(pic.height);
     if (sw == 0 || sh == 0 || pic.bytes.size() < std::size_t(sw) * sh * 4) return out;
     const bool swap = pic.format == ui::Picture::Format::Rgba;
     // Source positions in 16.16 fixed point, pixel centres lined up.
-    std::vector<std::uint32_t> xi(w), xf(w);
-    for (std::uint32_t x = 0; x < w; ++x) {
-        const double s = std::clamp((x + 0.5) * sw / w - 0.5, 0.0, double(sw - 1));
-        xi[x] = std::uint32_t(s);
-        xf[x] = std::uint32_t((s - xi[x]) * 256.0);
+    std::vector<std::uint32_t> xi(cw), xf(cw);
+    for (std::uint32_t k = 0; k < cw; ++k) {
+        const double s = std::clamp((x0 + k + 0.5) * sw / w - 0.5, 0.0, double(sw - 1));
+        xi[k] = std::uint32_t(s);
+        xf[k] = std::uint32_t((s - xi[k]) * 256.0);
     }
     const std::uint8_t* src = pic.bytes.data();
     const std::size_t stride = std::size_t(sw) * 4;
-    for (std::uint32_t y = 0; y < h; ++y) {
-        const double s = std::clamp((y + 0.5) * sh / h - 0.5, 0.0, double(sh - 1));
-        const std::uint32_t y0 = std::uint32_t(s), y1 = std::min(y0 + 1, sh - 1);
-        const std::uint32_t fy = std::uint32_t((s - y0) * 256.0);
-        const std::uint8_t* r0 = src + y0 * stride;
-        const std::uint8_t* r1 = src + y1 * stride;
-        std::uint8_t* o = out.row(y);
-        for (std::uint32_t x = 0; x < w; ++x) {
+    for (std::uint32_t r = 0; r < ch; ++r) {
+        const double s = std::clamp((y0 + r + 0.5) * sh / h - 0.5, 0.0, double(sh - 1));
+        const std::uint32_t ya = std::uint32_t(s), yb = std::min(ya + 1, sh - 1);
+        const std::uint32_t fy = std::uint32_t((s - ya) * 256.0);
+        const std::uint8_t* r0 = src + ya * stride;
+        const std::uint8_t* r1 = src + yb * stride;
+        std::uint8_t* o = out.row(r);
+        for (std::uint32_t x = 0; x < cw; ++x) {
             const std::uint32_t a = xi[x] * 4, b = std::min(xi[x] + 1, sw - 1) * 4, fx = xf[x];
             std::uint8_t px[4];
             for (int c = 0; c < 4; ++c) {
@@ -66,6 +72,21 @@ media::BgraFrame resample(const ui::Picture& pic, std::uint32_t w, std::uint32_t
         }
     }
     return out;
+}
+
+double round_half_away(double v) {
+    return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
+}
+
+// The span of a layer's side that can reach the canvas: its place rounded as the layer is
+// drawn, widened by how far a repeat moves it.
+std::pair<std::uint32_t, std::uint32_t> visible_span(double centre, std::uint32_t side,
+                                                     std::uint32_t canvas, double reach) {
+    const double start = round_half_away(centre - side * 0.5);
+    const double lo = std::clamp(-start - reach, 0.0, double(side));
+    const double hi = std::clamp(double(canvas) - start + reach, 0.0, double(side));
+    if (!(hi > lo)) return {0, 0};
+    return {std::uint32_t(lo), std::uint32_t(hi - lo)};
 }
 
 // A side of the layer's picture: rounded, halves away from zero, at least 1, at most 2^32 - 1.
@@ -132,13 +153,26 @@ std::shared_ptr<const ui::Picture> compose_blend_preview(const std::vector<Compo
         const CompositeLayer& l = layers[i];
         if (!l.picture || l.picture->bytes.empty()) continue;
         const auto [tw, th] = blend_layer_target(l, kx, ky);
-        const double bw = tw, bh = th;
-        const media::BgraFrame pic =
-            same_size_straight(*l.picture, bw, bh)
-                ? media::BgraFrame{l.picture->bytes, std::uint32_t(bw), std::uint32_t(bh), 0.0}
-                : resample(*l.picture, std::uint32_t(bw), std::uint32_t(bh));
-        const double cx = double((l.x0 + l.x1) * 0.5f * kx);
-        const double cy = double((l.y0 + l.y1) * 0.5f * ky);
+        double cx = double((l.x0 + l.x1) * 0.5f * kx);
+        double cy = double((l.y0 + l.y1) * 0.5f * ky);
+        // Only what can land on the canvas is resampled: a layer zoomed far past the frame
+        // costs its share of the canvas, not its whole size.
+        double reach_x = 0, reach_y = 0;
+        for (auto [dx, dy] : l.repeats) {
+            reach_x = std::max(reach_x, std::ceil(std::fabs(dx) * width) + 1);
+            reach_y = std::max(reach_y, std::ceil(std::fabs(dy) * height) + 1);
+        }
+        const auto [sx0, scw] = visible_span(cx, tw, width, reach_x);
+        const auto [sy0, sch] = visible_span(cy, th, height, reach_y);
+        if (scw == 0 || sch == 0) continue;
+        const bool whole = scw == tw && sch == th;
+        if (!whole) {
+            cx = round_half_away(cx - tw * 0.5) + sx0 + scw * 0.5;
+            cy = round_half_away(cy - th * 0.5) + sy0 + sch * 0.5;
+        }
+        const media::BgraFrame pic = whole && same_size_straight(*l.picture, tw, th)
+                                         ? media::BgraFrame{l.picture->bytes, tw, th, 0.0}
+                                         : resample(*l.picture, tw, th, sx0, sy0, scw, sch);
         // Nothing lies under the bottom layer but black, so its own blend has nothing to mix.
         const media::BlendMode mode = i == 0 ? media::BlendMode::Normal : l.blend;
         const float alpha = std::clamp(l.opacity, 0.0f, 1.0f);
@@ -156,17 +190,18 @@ std::shared_ptr<const ui::Picture> compose_blend_preview(const std::vector<Compo
     return out;
 }
 
-std::vector<StageBlendItem> render_blend_preview(
-    std::vector<StageBlendItem> items, float W, float H, double scale, BlendPreviewCache& cache,
-    std::vector<std::shared_ptr<const ui::Picture>>& retired) {
+std::optional<BlendPreviewWork> blend_preview_work(const std::vector<StageBlendItem>& items,
+                                                   float W, float H, double scale) {
     const bool needed = std::any_of(items.begin(), items.end(), [](const StageBlendItem& i) {
         return i.blend != media::BlendMode::Normal || !i.repeats.empty();
     });
-    if (!needed) return items;
-    const auto [w, h] = blend_preview_size(W, H, scale);
-    std::vector<CompositeLayer> layers;
-    layers.reserve(items.size());
-    std::uint64_t key = mix(mix(0, std::uint64_t(w)), std::uint64_t(h));
+    if (!needed) return std::nullopt;
+    BlendPreviewWork work;
+    std::tie(work.width, work.height) = blend_preview_size(W, H, scale);
+    work.W = W;
+    work.H = H;
+    work.layers.reserve(items.size());
+    std::uint64_t key = mix(mix(0, std::uint64_t(work.width)), std::uint64_t(work.height));
     for (const StageBlendItem& item : items) {
         CompositeLayer l = stage_item_to_composite_layer(item, W, H);
         key = mix(key, l.picture ? l.picture->id : 0);
@@ -177,23 +212,75 @@ std::vector<StageBlendItem> render_blend_preview(
         key = mix(key, l.bars ? l.bars->strength : 0.0f);
         key = mix(key, std::uint64_t(l.repeats.size()));
         for (auto [dx, dy] : l.repeats) key = mix(mix(key, dx), dy);
-        layers.push_back(std::move(l));
+        work.layers.push_back(std::move(l));
     }
-    if (!cache.picture || cache.key != key) {
-        auto picture = compose_blend_preview(layers, w, h, W, H);
-        if (cache.picture) retired.push_back(std::move(cache.picture));
-        cache.key = key;
-        cache.picture = std::move(picture);
-        cache.sources.clear();
-        for (const CompositeLayer& l : layers)
-            if (l.picture) cache.sources.push_back(l.picture);
-    }
+    work.key = key;
+    return work;
+}
+
+void keep_blend_preview(BlendPreviewCache& cache, const BlendPreviewWork& work,
+                        std::shared_ptr<const ui::Picture> picture,
+                        std::vector<std::shared_ptr<const ui::Picture>>& retired) {
+    if (cache.picture) retired.push_back(std::move(cache.picture));
+    cache.key = work.key;
+    cache.picture = std::move(picture);
+    cache.sources.clear();
+    for (const CompositeLayer& l : work.layers)
+        if (l.picture) cache.sources.push_back(l.picture);
+}
+
+namespace {
+
+std::vector<StageBlendItem> whole_frame_item(const BlendPreviewCache& cache, float W, float H) {
     StageBlendItem whole;
     whole.picture = cache.picture;
     whole.cx = whole.cy = 0.5f;
     whole.w = W;
     whole.h = H;
     return {std::move(whole)};
+}
+
+}  // namespace
+
+std::vector<StageBlendItem> render_blend_preview(
+    std::vector<StageBlendItem> items, float W, float H, double scale, BlendPreviewCache& cache,
+    std::vector<std::shared_ptr<const ui::Picture>>& retired) {
+    auto work = blend_preview_work(items, W, H, scale);
+    if (!work) return items;
+    if (!cache.picture || cache.key != work->key)
+        keep_blend_preview(
+            cache, *work,
+            compose_blend_preview(work->layers, work->width, work->height, work->W, work->H),
+            retired);
+    return whole_frame_item(cache, W, H);
+}
+
+std::vector<StageBlendItem> stage_blend_preview(Brevel& view, std::vector<StageBlendItem> items,
+                                                float W, float H) {
+    auto work = blend_preview_work(items, W, H, view.window_scale);
+    if (!work) return items;
+    BlendPreviewCache& cache = view.stage->blend_preview;
+    if (cache.picture && cache.key == work->key) return whole_frame_item(cache, W, H);
+    // One composite at a time: the render after it lands asks for the items as they are then,
+    // so a playing stage skips the pictures it could not keep up with.
+    if (!cache.composing) {
+        cache.composing = true;
+        auto shared = std::make_shared<const BlendPreviewWork>(std::move(*work));
+        cache.job = start_view_job<std::shared_ptr<const ui::Picture>>(
+            view, "blend preview",
+            [shared] {
+                return compose_blend_preview(shared->layers, shared->width, shared->height,
+                                             shared->W, shared->H);
+            },
+            [shared](Brevel& b, std::shared_ptr<const ui::Picture> picture) {
+                BlendPreviewCache& c = b.stage->blend_preview;
+                c.composing = false;
+                keep_blend_preview(c, *shared, std::move(picture), b.stage->images_to_release);
+            });
+    }
+    // Until the first composite comes, the items stand as they are.
+    if (!cache.picture) return items;
+    return whole_frame_item(cache, W, H);
 }
 
 }  // namespace tavelin::app

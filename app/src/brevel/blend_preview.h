@@ -10,6 +10,7 @@
 #include "tavelin/core/records/look.h"
 #include "tavelin/media/render_layer.h"
 #include "tavelin/media/transition.h"
+#include "ui/executor.h"
 #include "ui/image.h"
 
 namespace tavelin::app {
@@ -69,7 +70,36 @@ struct BlendPreviewCache {
     std::shared_ptr<const ui::Picture> picture;
     // Held so that a source's id can't come back on another picture while the key names it.
     std::vector<std::shared_ptr<const ui::Picture>> sources;
+    // A composite is being made off the window's thread; the handle drops it with the view.
+    bool composing = false;
+    ui::TaskHandle job;
 };
+
+// What one composite is made from: the layers, its size, the frame's shown size and the key
+// of them all.
+struct BlendPreviewWork {
+    std::uint64_t key = 0;
+    std::vector<CompositeLayer> layers;
+    std::uint32_t width = 0, height = 0;
+    float W = 0, H = 0;
+};
+
+// None when no item blends or repeats: the stage draws them one by one.
+std::optional<BlendPreviewWork> blend_preview_work(const std::vector<StageBlendItem>& items,
+                                                   float W, float H, double scale);
+
+// Puts the composite in the cache under the work's key; the one it replaces goes to `retired`.
+void keep_blend_preview(BlendPreviewCache& cache, const BlendPreviewWork& work,
+                        std::shared_ptr<const ui::Picture> picture,
+                        std::vector<std::shared_ptr<const ui::Picture>>& retired);
+
+class Brevel;
+
+// The stage's items as render_blend_preview gives them, with the composite made off the
+// window's thread: while it is being made the last one stands, and before the first the items
+// come back as they are.
+std::vector<StageBlendItem> stage_blend_preview(Brevel& view, std::vector<StageBlendItem> items,
+                                                float W, float H);
 
 // The items as the stage should draw them: unchanged when none blends or repeats, else one
 // composed picture over the whole frame, made again only when an item changed. A replaced
@@ -77,5 +107,13 @@ struct BlendPreviewCache {
 std::vector<StageBlendItem> render_blend_preview(
     std::vector<StageBlendItem> items, float W, float H, double scale, BlendPreviewCache& cache,
     std::vector<std::shared_ptr<const ui::Picture>>& retired);
+
+class Brevel;
+
+// The stage's items as render_blend_preview gives them, with the composite made off the
+// window's thread: while it is being made the last one stands, and before the first the items
+// come back as they are.
+std::vector<StageBlendItem> stage_blend_preview(Brevel& view, std::vector<StageBlendItem> items,
+                                                float W, float H);
 
 }  // namespace tavelin::app

@@ -88,6 +88,11 @@ Brevel::Brevel(StartupEnv env)
     load_caption_settings(*this);
     save_queue_ = std::make_shared<SaveQueue>(
         [dir = projects_dir](const core::Project& p) { return save_project_job(dir, p); });
+    // What saves cut short by a crash left goes, unless it is young enough to be another
+    // editor's save under way.
+    save_queue_->submit_job([dir = projects_dir] {
+        ProjectStore{dir}.clear_leftover_temporaries(std::chrono::minutes(10));
+    });
     if (startup.menu) {
         construction_step("start-up dialog");
         if (*startup.menu == "export") open_export_dialog(*this);
@@ -124,14 +129,17 @@ ui::Entity<Brevel> Brevel::create_with(ui::App& app, ui::Window* window, Startup
     ui::App* a = &app;
     entity.update(app, [&](Brevel& b, ui::Ctx<Brevel>&) {
         b.clock = executor_clock(app, weak);
+        // The kit was read before the picture worker ran: its pictures are asked for now.
+        request_brand_pictures(b);
         b.host_app_ = a;
         b.self_ = weak;
         if (window) b.host_window_ = ui::WindowHandle(a, window->id());
         b.report_save_ = [weak, a](std::uint64_t serial, std::uint64_t r, core::Result<void> result,
-                                   bool autosave) {
-            a->post([weak, a, serial, r, autosave, result = std::move(result)]() mutable {
+                                   SaveOrigin origin) {
+            a->post([weak, a, serial, r, origin = std::move(origin),
+                     result = std::move(result)]() mutable {
                 weak.update(*a, [&](Brevel& v, ui::Ctx<Brevel>& cx) {
-                    v.on_save_result(serial, r, std::move(result), autosave);
+                    v.on_save_result(serial, r, std::move(result), origin);
                     cx.notify();
                 });
             });

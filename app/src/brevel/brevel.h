@@ -256,9 +256,10 @@ public:
     void open_path(const std::filesystem::path& path);
     // The assets whose file can't be found; the adjustment layer and "local:" sources are no
     // files.
-    std::size_t count_missing_media() const;
-    // After opening a project: how many of its files can't be found, when any.
-    void note_missing_media();
+    static std::size_t count_missing_media(const core::Project& project);
+    // After opening a project: how many of its files can't be found (counted off the
+    // window's thread), when any.
+    void note_missing_media(std::size_t missing);
     bool has_unsaved_edits() const { return edit_revision != saved_revision; }
     // The top bar's save status, as the automation port reports it too.
     std::string save_status() const;
@@ -294,8 +295,20 @@ public:
     void save_project_to_file(std::filesystem::path path);
     // Asks the desktop's open window for one file, then opens it.
     void ask_open_project(ui::Window* window, ui::Ctx<Brevel>& cx);
-    // Writes the project on this thread into the folder and its file; false when either failed.
-    bool save_project_now();
+    // What a save the user asked for does once its outcome is back on the window's thread;
+    // same_project: the project saved is still the open one.
+    using SaveThen =
+        std::function<void(Brevel&, const core::Result<void>& result, bool same_project)>;
+    // Writes the project into the folder and its file on the save thread, after the saves
+    // queued before; the outcome comes back as an update (a bare view writes in the call).
+    void save_project_now(SaveThen then = nullptr);
+    // Work on the stored files: run on the save thread after the saves queued before it, so
+    // it sees them; what it returns is applied to the view as an update. A bare view runs
+    // both in the call.
+    using StoreJob = std::function<std::function<void(Brevel&)>()>;
+    void run_on_save_task(StoreJob job);
+    // During a template preview: says that a preview is not saved, and true.
+    bool refuse_preview_save();
 
     bool tools_expanded = false;
     float bottom_bar_height = 0.0f;
@@ -414,10 +427,15 @@ public:
 
 private:
     void push_undo(ProjectSnapshot snapshot, bool trim);
-    // autosave: the result of the view's own autosave, whose task it ends. serial: the
-    // project_serial_ the save was made under.
+    // serial: the project_serial_ the save was made under.
+    // Where a save came from: the autosave whose task it ends (while that task is still the
+    // one held), or what a save the user asked for does next.
+    struct SaveOrigin {
+        std::shared_ptr<ui::detail::TaskState> autosave;
+        SaveThen then;
+    };
     void on_save_result(std::uint64_t serial, std::uint64_t revision, core::Result<void> result,
-                        bool autosave);
+                        const SaveOrigin& origin);
     // Stamps the project and hands a copy of it to the save queue.
     void submit_save(ui::Ctx<Brevel>& cx);
     // The copy a save writes: stamped and holding the view, while the live project is not.
@@ -427,7 +445,7 @@ private:
     bool nothing_to_save() const;
     // Applies a stored "view", field by field.
     void restore_view_state(const core::Project& opened);
-    SaveQueue::Done save_done(bool autosave) const;
+    SaveQueue::Done save_done(SaveOrigin origin) const;
     void show_status(std::string text);
 
     // What the view's file windows need outside a handler: the application, the view itself
@@ -438,7 +456,7 @@ private:
 
     std::shared_ptr<SaveQueue> save_queue_;
     // Brings a save's outcome back to the view on the main thread; set by create_with.
-    std::function<void(std::uint64_t, std::uint64_t, core::Result<void>, bool)> report_save_;
+    std::function<void(std::uint64_t, std::uint64_t, core::Result<void>, SaveOrigin)> report_save_;
     // Counts the projects opened: revisions start again at 0 with each.
     std::uint64_t project_serial_ = 0;
     bool save_failed_shown_ = false;

@@ -31,6 +31,11 @@ void apply_transcript_message(Brevel& view, TranscriptMessage message,
                               const captions::SpeechModel& row,
                               const std::optional<std::string>& language);
 std::vector<ListenJob> collect_untranscribed_speech(const Brevel& view);
+// The same from what the last check of the sources' files found, for a render: a file not
+// answered for yet counts as missing.
+std::vector<ListenJob> collect_untranscribed_speech_known(const Brevel& view);
+// Asks off the window's thread which speech sources' files are there, once per edit revision.
+void check_speech_sources(Brevel& view);
 // Whether a clip that can be heard plays a speech source whose file exists.
 bool count_untranscribed_speech(const Brevel& view);
 // True when the caller must wait for the user's yes on the download sheet.

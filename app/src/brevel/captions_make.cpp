@@ -1,11 +1,14 @@
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <map>
 
 #include "brevel/brevel.h"
 #include "brevel/captions.h"
 #include "brevel/captions_commands.h"
 #include "brevel/captions_state.h"
 #include "brevel/file_filters.h"
+#include "brevel/view_jobs.h"
 #include "tavelin/core/transcript/transcript_store.h"
 
 namespace tavelin::app {
@@ -16,6 +19,20 @@ bool can_be_heard(const core::Project& p, const core::MediaClip& c) {
     if (c.audio_muted || !(c.volume > 0.0)) return false;
     const core::Track* t = p.find_track(c.track_id);
     return t && !t->muted;
+}
+
+using FilePresent = std::function<bool(const std::string&)>;
+
+bool any_heard_source(const Brevel& view, const FilePresent& present) {
+    const core::Project& project = view.project;
+    for (const auto& [id, clip] : project.clips) {
+        const auto* c = clip.as<core::MediaClip>();
+        if (!c || !can_be_heard(project, *c) || !project.is_speech_source(c->asset_id)) continue;
+        if (auto a = project.assets.find(c->asset_id);
+            a != project.assets.end() && present(a->second.src))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -38,10 +55,12 @@ std::optional<std::pair<double, double>> speech_source_range(const core::Project
     return std::nullopt;
 }
 
-std::vector<ListenJob> collect_untranscribed_speech(const Brevel& view) {
+namespace {
+
+std::vector<ListenJob> untranscribed_speech(const Brevel& view, const FilePresent& present) {
     const core::Project& project = view.project;
     // While any speech can be heard, silent clips are not listened to.
-    const bool audible_only = count_untranscribed_speech(view);
+    const bool audible_only = any_heard_source(view, present);
     std::vector<ListenJob> jobs;
     for (const auto& [id, clip] : project.clips) {
         const auto* c = clip.as<core::MediaClip>();
@@ -60,22 +79,58 @@ std::vector<ListenJob> collect_untranscribed_speech(const Brevel& view) {
                 range->second <= covers->second + 1.0)
                 continue;
         }
-        if (!file_exists(a.src)) continue;
+        if (!present(a.src)) continue;
         jobs.push_back({a.id, a.src, a.duration, range});
     }
     return jobs;
 }
 
-bool count_untranscribed_speech(const Brevel& view) {
-    const core::Project& project = view.project;
-    for (const auto& [id, clip] : project.clips) {
-        const auto* c = clip.as<core::MediaClip>();
-        if (!c || !can_be_heard(project, *c) || !project.is_speech_source(c->asset_id)) continue;
-        if (auto a = project.assets.find(c->asset_id);
-            a != project.assets.end() && file_exists(a->second.src))
-            return true;
+}  // namespace
+
+std::vector<ListenJob> collect_untranscribed_speech(const Brevel& view) {
+    return untranscribed_speech(view, file_exists);
+}
+
+std::vector<ListenJob> collect_untranscribed_speech_known(const Brevel& view) {
+    const auto& known = view.captions->sources_present;
+    return untranscribed_speech(view, [&](const std::string& path) {
+        auto it = known.find(path);
+        return it != known.end() && it->second;
+    });
+}
+
+void check_speech_sources(Brevel& view) {
+    CaptionsState& c = *view.captions;
+    std::vector<std::string> paths;
+    for (const auto& [id, clip] : view.project.clips) {
+        const auto* m = clip.as<core::MediaClip>();
+        if (!m || !view.project.is_speech_source(m->asset_id)) continue;
+        if (auto a = view.project.assets.find(m->asset_id); a != view.project.assets.end())
+            paths.push_back(a->second.src);
     }
-    return false;
+    std::sort(paths.begin(), paths.end());
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+    if (c.sources_asked && c.sources_revision == view.edit_revision && c.sources_paths == paths)
+        return;
+    c.sources_revision = view.edit_revision;
+    c.sources_paths = paths;
+    c.sources_asked = true;
+    using Found = std::map<std::string, bool>;
+    c.sources_task = start_view_job<Found>(
+        view, "speech sources check",
+        [paths] {
+            Found found;
+            for (const auto& p : paths) found[p] = file_exists(p);
+            return found;
+        },
+        [](Brevel& v, Found found) {
+            v.captions->sources_task = {};
+            v.captions->sources_present = std::move(found);
+        });
+}
+
+bool count_untranscribed_speech(const Brevel& view) {
+    return any_heard_source(view, file_exists);
 }
 
 std::vector<std::string> stale_transcripts(const Brevel& view) {

@@ -18,6 +18,7 @@
 #include "tavelin/captions/caption_settings.h"
 #include "tavelin/captions/heard_words.h"
 #include "tavelin/core/project/project.h"
+#include "ui/ui.h"
 
 namespace tavelin::app {
 
@@ -54,6 +55,14 @@ struct CaptionsState {
     std::optional<std::string> language_to_ask;
     std::optional<PendingDownload> pending_download;
     bool download_agreed = false;
+    // Whether each speech source's file is there, by path, as a job last found it; the check
+    // is asked again once the project or its sources changed.
+    std::map<std::string, bool> sources_present;
+    // What the last check asked about: the revision and the sorted paths.
+    std::uint64_t sources_revision = 0;
+    std::vector<std::string> sources_paths;
+    bool sources_asked = false;
+    ui::TaskHandle sources_task;
 
     // Starts the run's thread; false when it could not be started. Tests replace it.
     std::function<bool(std::function<void()>)> start_thread;

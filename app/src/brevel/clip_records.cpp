@@ -4,6 +4,7 @@
 #include <array>
 
 #include "shell/project_filters.h"
+#include "tavelin/core/project/clip_transition.h"
 
 namespace tavelin::app {
 namespace {
@@ -192,10 +193,7 @@ void sync_cinematic_flag(core::Clip& clip) {
 }
 
 std::optional<core::TransitionIn> transition_in_from_json(const core::MediaClip& clip) {
-    if (!clip.transition_in) return std::nullopt;
-    auto r = core::json::from_value<core::TransitionIn>(*clip.transition_in);
-    if (!r) return std::nullopt;
-    return *r;
+    return core::read_transition_in(clip);
 }
 
 core::TransitionIn transition_in_or_none(const core::MediaClip& clip) {

@@ -2,7 +2,7 @@
 #include "brevel/click_notify.h"
 #include "brevel/home_builders.h"
 #include "brevel/home_commands.h"
-#include "export_dialog/format_picture.h"
+#include "export_dialog/dialog_widgets.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/scrim.h"
@@ -91,7 +91,7 @@ Box choice_card(const char* id, std::uint32_t border, std::string_view tip) {
 Box format_card(const FormatPreset& preset, ui::Ctx<Brevel>& cx) {
     const CardText t = card_text(preset.aspect.kind());
     Box card = choice_card(t.id, palette::border, t.tip);
-    card.child(div().h(px(84)).center().child(format_picture(preset.aspect)));
+    card.child(div().h(px(84)).center().child(aspect_icon(preset.aspect, 80)));
     card.child(div().text_size(13.5f).weight(600).text_center().child(ui::text(preset.name)));
     card.child(div().text_size(11.5f).text_color(rgb(palette::text_dim)).child(
         ui::text(preset.description)));
@@ -117,7 +117,7 @@ std::optional<Box> render_format_chooser(Brevel& view, ui::Ctx<Brevel>& cx) {
     Box same = choice_card("fmt-same", palette::border_strong,
                            "Pick your video: the project takes its exact shape (16:9, 4:3, a "
                            "phone's tall shape\u2026) and frame rate.");
-    same.child(div().h(px(84)).center().child(same_video_picture(80)));
+    same.child(div().h(px(84)).center().child(frame_icon(80)));
     same.child(div().text_size(13.5f).weight(600).child(ui::text("Same as my video")));
     same.child(div().text_size(11.5f).text_color(rgb(palette::text_dim)).text_center().child(
         ui::text("Your video's own shape and frame rate")));

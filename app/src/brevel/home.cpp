@@ -9,6 +9,7 @@
 #include "brevel/home_commands.h"
 #include "brevel/project_file.h"
 #include "engine/state.h"
+#include "export_dialog/dialog_widgets.h"
 #include "help/state.h"
 #include "qa/qa_registry.h"
 #include "recording/commands.h"
@@ -67,11 +68,10 @@ std::string minutes_seconds_label(double seconds) {
 }
 
 Box aspect_swatch(core::Aspect aspect, float size) {
-    auto [w, h] = aspect.frame_size();
-    const float big = static_cast<float>(std::max({w, h, 1u}));
+    const auto [w, h] = aspect_fit(aspect, size);
     Box b = div();
-    b.w(px(std::max(2.0f, size * static_cast<float>(w) / big)))
-        .h(px(std::max(2.0f, size * static_cast<float>(h) / big)))
+    b.w(px(std::max(2.0f, w)))
+        .h(px(std::max(2.0f, h)))
         .shrink(0)
         .radius(2)
         .border(1, rgb(palette::text_muted));
@@ -525,16 +525,32 @@ std::optional<Box> render_project_menu(Brevel& view, ui::Ctx<Brevel>& cx) {
 }
 
 void open_project_by_id(Brevel& view, const std::string& id) {
-    auto loaded = ProjectStore{view.projects_dir}.load(id);
-    if (!loaded) {
-        view.show_status_str("That project couldn't be opened. The file may be damaged.");
-        return;
-    }
-    const auto fitted = fit_opened_frame(*loaded);
-    view.open_project(std::move(*loaded));
-    view.note_missing_media();
-    if (fitted)
-        view.pending_status = *fitted + (view.pending_status ? " " + *view.pending_status : "");
+    // Read on the save thread after the saves queued before it: a project just left for
+    // Home opens as it was last written.
+    const std::pair<bool, std::string> asked_over{view.project_open, view.project.id};
+    view.run_on_save_task(
+        [dir = view.projects_dir, id, asked_over]() -> std::function<void(Brevel&)> {
+            auto loaded = ProjectStore{dir}.load(id);
+            if (!loaded) {
+                const std::string why =
+                    is_plain_file_name(id) && project_file_too_big(dir / (id + ".json"))
+                        ? "That project couldn't be opened: its file is over " +
+                              project_file_limit_text() + ", more than Tavelin can read."
+                        : std::string("That project couldn't be opened. The file may be damaged.");
+                return [why](Brevel& b) { b.show_status_str(why); };
+            }
+            auto fitted = fit_opened_frame(*loaded);
+            const std::size_t missing = Brevel::count_missing_media(*loaded);
+            auto project = std::make_shared<core::Project>(std::move(*loaded));
+            return [project, fitted, missing, asked_over](Brevel& b) {
+                // Another project was opened or started meanwhile: that one stays.
+                if (std::pair{b.project_open, b.project.id} != asked_over) return;
+                b.open_project(std::move(*project));
+                b.note_missing_media(missing);
+                if (fitted)
+                    b.pending_status = *fitted + (b.pending_status ? " " + *b.pending_status : "");
+            };
+        });
 }
 
 namespace {
@@ -582,14 +598,17 @@ void delete_project(Brevel& view, const std::string& id) {
 
 void duplicate_project(Brevel& view, const std::string& id) {
     view.home->project_menu.reset();
-    auto copy = ProjectStore{view.projects_dir}.duplicate(id);
-    if (!copy) {
-        view.show_status_str("Couldn't make a copy of that project.");
-        return;
-    }
-    put_listed(view.home->recent_projects, project_summary_of(*copy));
-    reread_project_lists(view);
-    view.show_status_str("Made a copy: \u201C" + copy->name + "\u201D.");
+    // Copied on the save thread, from what the saves queued before it wrote.
+    view.run_on_save_task([dir = view.projects_dir, id]() -> std::function<void(Brevel&)> {
+        auto copy = ProjectStore{dir}.duplicate(id);
+        if (!copy)
+            return [](Brevel& b) { b.show_status_str("Couldn't make a copy of that project."); };
+        return [summary = project_summary_of(*copy), name = copy->name](Brevel& b) {
+            put_listed(b.home->recent_projects, summary);
+            reread_project_lists(b);
+            b.show_status_str("Made a copy: \u201C" + name + "\u201D.");
+        };
+    });
 }
 
 void rename_listed_project(Brevel& view, const std::string& id, const std::string& name) {
@@ -597,7 +616,9 @@ void rename_listed_project(Brevel& view, const std::string& id, const std::strin
         renamed->name = name;
         put_listed(view.home->recent_projects, std::move(*renamed));
     }
-    reread_project_lists(view);
+    // A listing under way predates the rename: it would show the old name again.
+    ++view.home->home_lists_generation;
+    view.home->home_lists_task = {};
 }
 
 }  // namespace tavelin::app

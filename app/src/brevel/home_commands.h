@@ -38,7 +38,8 @@ void open_project_by_id(Brevel& view, const std::string& id);
 void restore_project(Brevel& view, const std::string& id);
 void delete_project(Brevel& view, const std::string& id);
 void duplicate_project(Brevel& view, const std::string& id);
-// The renamed card shows its new name at once; the lists are read again behind it.
+// The renamed card shows its new name at once, and a listing under way is dropped; the
+// lists are read again once the stored file is renamed.
 void rename_listed_project(Brevel& view, const std::string& id, const std::string& name);
 
 std::optional<ui::Box> render_menu_bar(Brevel& view, ui::Ctx<Brevel>& cx);

@@ -15,6 +15,7 @@
 #include "tavelin/core/motion/cursor_overlay.h"
 #include "tavelin/core/motion/focus_view.h"
 #include "tavelin/core/project/clip_fit.h"
+#include "tavelin/core/project/clip_transition.h"
 #include "tavelin/core/records/cursor_fx.h"
 #include "tavelin/core/records/transition.h"
 #include "tavelin/media/cursor_track_file.h"
@@ -134,12 +135,6 @@ bool wants_backdrop(const core::Project& project, const Clip& clip, std::size_t 
     return asset && asset->kind != core::AssetKind::Audio && clip_needs_blur_fill(project, clip);
 }
 
-std::optional<core::TransitionIn> transition_of(const MediaClip& clip) {
-    auto r = transition_in_from_json(clip);
-    if (!r || r->kind == core::TransitionKind::None) return std::nullopt;
-    return r;
-}
-
 // The clip before the cut, held at its last frame while the transition plays over it.
 RenderLayer held_copy(const Clip& prev, RenderLayer layer, const media::TransitionSide& side) {
     const MediaClip& m = *prev.as<MediaClip>();
@@ -245,8 +240,7 @@ std::shared_ptr<const core::CursorOverlaySource> cursor_data_for(const core::Pro
     if (!path || !path->is_string()) return nullptr;
     const std::string file = path->get<std::string>();
     const media::FileStamp stamp = media::file_stamp(file);
-    CursorKey key{file, stamp.modified, {}};
-    write_cursor_fx_key(*fx, key.fx);
+    const CursorKey key{file, stamp.modified, core::cursor_fx_compact_text(*fx)};
     CursorCache& cache = cursor_cache();
     {
         std::lock_guard hold(cache.lock);
@@ -271,24 +265,6 @@ std::shared_ptr<const core::CursorOverlaySource> cursor_data_for(const core::Pro
 
 bool grade_is_neutral(const core::Grade& g) {
     return g.is_neutral();
-}
-
-void write_cursor_fx_key(const core::CursorFx& fx, std::string& out) {
-    static constexpr const char* sizes[] = {"normal", "large", "huge"};
-    static constexpr const char* clicks[] = {"none", "ripple", "spotlight"};
-    auto flag = [](bool b) { return b ? "true" : "false"; };
-    out.clear();
-    out += "{\"smooth\":";
-    out += flag(fx.smooth);
-    out += ",\"size\":\"";
-    out += sizes[std::min<std::size_t>(std::size_t(fx.size), 2)];
-    out += "\",\"click\":\"";
-    out += clicks[std::min<std::size_t>(std::size_t(fx.click), 2)];
-    out += "\",\"highlight\":";
-    out += flag(fx.highlight);
-    out += ",\"hideStill\":";
-    out += flag(fx.hide_still);
-    out += "}";
 }
 
 std::optional<RenderLayer> build_clip_layer(const core::Project& project, const Clip& clip) {
@@ -478,7 +454,7 @@ LayerPlan build_render_layers(const core::Project& project, double from, double 
             auto layer = build_clip_layer(project, clip);
             if (!layer) continue;
             const MediaClip& m = *clip.as<MediaClip>();
-            if (auto tr = transition_of(m)) {
+            if (auto tr = core::transition_of(m)) {
                 using K = core::TransitionKind;
                 const double d = std::max(std::min(tr->duration, m.duration), frame);
                 const media::Direction dir = tr->direction.value_or(

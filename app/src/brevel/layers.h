@@ -54,9 +54,6 @@ std::optional<media::RenderLayer> build_clip_layer(const core::Project& project,
 // Whether an animated clip ever leaves part of the frame uncovered.
 bool clip_needs_blur_fill(const core::Project& project, const core::Clip& clip);
 
-// The cursor settings as compact JSON in a fixed key order: the cursor cache's key.
-void write_cursor_fx_key(const core::CursorFx& fx, std::string& out);
-
 media::RenderLayer make_blur_fill_layer(const core::Project& project, const core::Clip& clip,
                                         const media::RenderLayer& layer);
 

@@ -46,60 +46,89 @@ bool is_stored_projects_own_file(const fs::path& projects_dir, const std::string
     return tied && tied->is_string() && same_file(fs::path(tied->get<std::string>()), *own_file);
 }
 
+// What reading a project file found, off the window's thread.
+struct OpenedFile {
+    std::optional<core::Project> project;
+    // Why it can't be opened, when it can't.
+    std::string refusal;
+    std::optional<std::string> frame_fitted;
+    std::size_t missing = 0;
+};
+
+OpenedFile read_opened_file(const fs::path& projects_dir, const fs::path& path) {
+    OpenedFile out;
+    const std::string name = file_name_string(path);
+    auto text = read_project_text(path);
+    auto parsed = text ? core::parse_project_json(*text)
+                       : core::Result<core::Project>(core::fail("unreadable"));
+    if (!parsed) {
+        out.refusal = project_file_too_big(path)
+                          ? name + " is larger than " + project_file_limit_text() +
+                                ", more than Tavelin can open."
+                          : name + " isn't a Tavelin project, or it's damaged.";
+        return out;
+    }
+    core::Project next = std::move(*parsed);
+    // Only the file actually opened is the project's file; a copy of the projects folder
+    // keeps none, whatever it says.
+    next.extra.erase("projectFile");
+    std::optional<fs::path> own_file;
+    if (path.extension() != ".json") {
+        own_file = path;
+        next.extra.put("projectFile", own_file->string());
+    }
+    out.frame_fitted = fit_opened_frame(next);
+    // An id that names another stored project gets a new one, so opening a file someone
+    // sent can never replace a project of the user's; only the project's own file (the
+    // one it is tied to, or its stored copy itself) takes its place in the store.
+    if (!is_plain_file_name(next.id) ||
+        (ProjectStore::exists(projects_dir, next.id) &&
+         !is_stored_projects_own_file(projects_dir, next.id, path, own_file))) {
+        // Its own file still holds the old id: saving back to it must stay allowed.
+        if (own_file) note_file_opened_under_new_id(*own_file, next.id);
+        next.id = core::new_id();
+    }
+    out.missing = Brevel::count_missing_media(next);
+    out.project = std::move(next);
+    return out;
+}
+
 }  // namespace
 
 void Brevel::open_path(const fs::path& path) {
-    std::string name = path.filename().string();
-    core::Project next;
-    std::optional<std::string> frame_fitted;
-    if (is_project_file(path)) {
-        auto text = read_project_text(path);
-        auto parsed = text ? core::parse_project_json(*text)
-                           : core::Result<core::Project>(core::fail("unreadable"));
-        if (!parsed) {
-            pending_status = name + " isn't a Tavelin project, or it's damaged.";
-            return;
-        }
-        next = std::move(*parsed);
-        // Only the file actually opened is the project's file; a copy of the projects folder
-        // keeps none, whatever it says.
-        next.extra.erase("projectFile");
-        std::optional<fs::path> own_file;
-        if (path.extension() != ".json") {
-            std::error_code ec;
-            const fs::path absolute = fs::absolute(path, ec);
-            own_file = (ec ? path : absolute).lexically_normal();
-            next.extra.put("projectFile", own_file->string());
-        }
-        frame_fitted = fit_opened_frame(next);
-        // An id that names another stored project gets a new one, so opening a file someone
-        // sent can never replace a project of the user's; only the project's own file (the
-        // one it is tied to, or its stored copy itself) takes its place in the store.
-        if (!is_plain_file_name(next.id) ||
-            (ProjectStore::exists(projects_dir, next.id) &&
-             !is_stored_projects_own_file(projects_dir, next.id, path, own_file))) {
-            // Its own file still holds the old id: saving back to it must stay allowed.
-            if (own_file) note_file_opened_under_new_id(*own_file, next.id);
-            next.id = core::new_id();
-        }
-    } else {
-        next = core::new_project("Untitled");
+    if (!is_project_file(path)) {
+        core::Project next = core::new_project("Untitled");
         // The format is chosen later, from the first video.
         next.extra.put("formatUndecided", true);
-    }
-    open_project(std::move(next));
-    if (is_project_file(path)) {
-        // Stored under its own id at once, so Home lists it even if nothing is edited.
-        (void)save_project_now();
-        note_missing_media();
-        if (frame_fitted)
-            pending_status = *frame_fitted + (pending_status ? " " + *pending_status : "");
-    } else {
+        open_project(std::move(next));
         import_files(*this, {path});
+        return;
     }
+    // Made whole here: the folder it is relative to is the one of the moment it was given.
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(path, ec);
+    const fs::path whole = (ec ? path : absolute).lexically_normal();
+    // Read on the save thread, after the saves queued before: the stored copy it may replace
+    // is then the one last written.
+    run_on_save_task([dir = projects_dir, path = whole]() -> std::function<void(Brevel&)> {
+        auto opened = std::make_shared<OpenedFile>(read_opened_file(dir, path));
+        return [opened](Brevel& b) {
+            if (!opened->project) {
+                b.pending_status = opened->refusal;
+                return;
+            }
+            b.open_project(std::move(*opened->project));
+            // Stored under its own id at once, so Home lists it even if nothing is edited.
+            b.save_project_now();
+            b.note_missing_media(opened->missing);
+            if (opened->frame_fitted)
+                b.pending_status =
+                    *opened->frame_fitted + (b.pending_status ? " " + *b.pending_status : "");
+        };
+    });
 }
 
-std::size_t Brevel::count_missing_media() const {
+std::size_t Brevel::count_missing_media(const core::Project& project) {
     std::size_t missing = 0;
     for (const auto& [id, asset] : project.assets) {
         if (id == "adjustment-layer" || asset.src.starts_with("local:")) continue;
@@ -111,10 +140,9 @@ std::size_t Brevel::count_missing_media() const {
     return missing;
 }
 
-void Brevel::note_missing_media() {
+void Brevel::note_missing_media(std::size_t n) {
     std::vector<std::string> notes;
     if (auto compound = core::compound_notice(project)) notes.push_back(std::move(*compound));
-    const std::size_t n = count_missing_media();
     if (n > 0)
         notes.push_back(std::to_string(n) + (n == 1 ? " file" : " files") +
                         " this project uses can't be found (moved, renamed or deleted). In the "

@@ -77,12 +77,8 @@ void loop_into(ReplyLoops& loops, std::string name, core::Receiver<T> rx, ui::We
 void start_engines(ui::App& app, const ui::Entity<Brevel>& view, media::FreeSpaceQuery free_space) {
     const Brevel& v = view.read();
     const fs::path root = data_root_of(v.projects_dir);
-    StorageLoad storage;
-    if (root.empty())
-        storage.settings = load_storage_settings(v.cache_root, std::move(free_space));
-    else
-        storage = load_storage(root, v.cache_root / "Preview copies",
-                               v.startup.cache_dir.has_value(), std::move(free_space));
+    StorageLoad storage = load_storage(root, v.cache_root / "Preview copies",
+                                       v.startup.cache_dir.has_value(), std::move(free_space));
     view.update(app, [&](Brevel& b, ui::Ctx<Brevel>&) {
         b.library->preview_limit_gb = storage.limit_gb;
         b.library->preview_folder_setting = storage.folder_setting;

@@ -32,6 +32,35 @@ bool own_file_id(const std::filesystem::path& target, const std::string& file_id
 
 }  // namespace
 
+std::atomic<std::uintmax_t> project_file_limit_seam{0};
+
+std::uintmax_t project_file_limit() {
+    const std::uintmax_t seam = project_file_limit_seam.load();
+    return seam ? seam : kProjectFileLimit;
+}
+
+std::string project_file_limit_text() {
+    return std::to_string(kProjectFileLimit >> 20) + " MB";
+}
+
+std::string project_too_big_text() {
+    return "This project has grown too big to save: its file would be over " +
+           project_file_limit_text() +
+           ". It is still open here as it is; remove long transcripts, captions or cursor "
+           "tracks you no longer need, then save again.";
+}
+
+bool project_file_too_big(const std::filesystem::path& path) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    return !ec && size > project_file_limit();
+}
+
+std::string save_failure_text(const core::Result<void>& result, std::string_view otherwise) {
+    if (!result && result.error().message == project_too_big_text()) return project_too_big_text();
+    return std::string(otherwise);
+}
+
 void note_file_opened_under_new_id(const std::filesystem::path& file, std::string id_as_read) {
     std::lock_guard lock(reopened_mu);
     reopened_ids()[file.lexically_normal()] = std::move(id_as_read);
@@ -44,8 +73,13 @@ core::Result<void> write_project_file(const core::Project& project) {
     const auto ext = target.extension();
     if (ext != ".tavelin" && ext != ".quillmere")
         return core::fail("Not a project file: " + target.string());
-    // Another project's file is never overwritten by this one.
-    if (auto old = read_whole_file(target)) {
+    if (auto ok = core::check_project_writable(project); !ok) return ok;
+    std::string text = core::project_to_json(project);
+    // What could not be opened again is never written.
+    if (text.size() > project_file_limit()) return core::fail(project_too_big_text());
+    // Another project's file is never overwritten by this one. A file over the limit is no
+    // project file this program wrote, and is not read to find out.
+    if (auto old = read_whole_file(target, project_file_limit())) {
         auto json = core::json::parse(*old);
         if (json && json->is_object()) {
             auto id = json->find("id");
@@ -56,13 +90,12 @@ core::Result<void> write_project_file(const core::Project& project) {
     }
     std::string name = target.filename().string();
     if (name.empty() || !core::json::is_valid_utf8(name)) name = "tavelin";
-    if (auto ok = core::check_project_writable(project); !ok) return ok;
     // Always the same name beside the file, so a save cut short leaves nothing that the next
     // save does not replace; saves of one project run one at a time.
     const auto temp = target.parent_path() / (name + ".saving");
     std::error_code ec;
     std::filesystem::remove(temp, ec);
-    return replace_file(target, temp, core::project_to_json(project));
+    return replace_file(target, temp, text);
 }
 
 std::optional<std::string> fit_opened_frame(core::Project& project) {
@@ -73,10 +106,23 @@ std::optional<std::string> fit_opened_frame(core::Project& project) {
            " \u00D7 " + std::to_string(h) + " frame.";
 }
 
-std::string file_stem_string(const std::filesystem::path& path) {
+namespace {
+
+std::string shown_file_part(const std::filesystem::path& path, bool with_extension) {
     if (!path.has_filename() || path.filename() == ".." || path.filename() == ".")
         return core::json::repair_utf8(path.string());
-    return core::json::repair_utf8(path.stem().string());
+    return core::json::repair_utf8(with_extension ? path.filename().string()
+                                                  : path.stem().string());
+}
+
+}  // namespace
+
+std::string file_stem_string(const std::filesystem::path& path) {
+    return shown_file_part(path, false);
+}
+
+std::string file_name_string(const std::filesystem::path& path) {
+    return shown_file_part(path, true);
 }
 
 std::string safe_file_name(std::string_view name) {

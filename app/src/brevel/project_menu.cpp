@@ -25,13 +25,19 @@ void rename_project(Brevel& view, const std::optional<std::string>& id, std::str
         view.edit([&](core::Project& p) { p.name = name; });
         return;
     }
-    if (!ProjectStore{view.projects_dir}.rename(*id, name)) {
-        view.show_status_str("Couldn't rename that project.");
-        return;
-    }
-    // The stored copy of the open project was renamed under it: no undo step for that.
+    // The card shows the name at once; the stored file is renamed on the save thread, after
+    // the saves queued before, and the lists are read again once it is.
     if (*id == view.project.id) view.project.name = name;
     rename_listed_project(view, *id, name);
+    view.run_on_save_task(
+        [dir = view.projects_dir, id = *id, name]() -> std::function<void(Brevel&)> {
+            if (ProjectStore{dir}.rename(id, name))
+                return [](Brevel& b) { reread_project_lists(b); };
+            return [](Brevel& b) {
+                b.show_status_str("Couldn't rename that project.");
+                reread_project_lists(b);
+            };
+        });
 }
 
 bool on_project_rename_event(Brevel& view, std::uint64_t field_id, TextInputEvent e,

@@ -1,6 +1,7 @@
 #include "brevel/project_store.h"
 
 #include <algorithm>
+#include <mutex>
 #include <system_error>
 
 #include "brevel/atomic_file.h"
@@ -31,7 +32,7 @@ ProjectSummary project_summary_of(const core::Project& project) {
 }
 
 std::optional<std::string> read_project_text(const std::filesystem::path& path) {
-    return read_whole_file(path, kProjectFileLimit);
+    return read_whole_file(path, project_file_limit());
 }
 
 std::optional<ProjectSummary> project_entry_summary(const std::filesystem::directory_entry& entry) {
@@ -54,17 +55,68 @@ bool ProjectStore::exists(const std::filesystem::path& folder, std::string_view 
     return std::filesystem::is_regular_file(folder / (std::string(id) + ".json"), ec);
 }
 
+namespace {
+
+// The store's writes run one at a time, so a project's one temporary name is never written
+// by two saves at once.
+std::mutex& store_writes() {
+    static std::mutex mu;
+    return mu;
+}
+
+// A temporary name a save of the store gives: ".{id}.json.tmp", or the ".{id}.json.{random}.tmp"
+// of earlier versions. Its project's id, when it is one.
+std::optional<std::string> temporary_of(std::string name) {
+    if (name.size() < 2 || name[0] != '.' || !name.ends_with(".tmp")) return std::nullopt;
+    name.resize(name.size() - 4);
+    if (!name.ends_with(".json")) {
+        const std::size_t dot = name.rfind('.');
+        if (dot == std::string::npos) return std::nullopt;
+        name.resize(dot);
+        if (!name.ends_with(".json")) return std::nullopt;
+    }
+    name.resize(name.size() - 5);
+    if (name.size() < 2) return std::nullopt;
+    return name.substr(1);
+}
+
+}  // namespace
+
 core::Result<void> ProjectStore::save(const core::Project& project) const {
     if (!is_plain_file_name(project.id))
         return core::fail("The project's id can't name a file: " + project.id);
     if (auto ok = core::check_project_writable(project); !ok) return core::fail(ok.error().message);
+    std::string text = core::project_to_json(project);
+    // What could not be opened again is never written.
+    if (text.size() > project_file_limit()) return core::fail(project_too_big_text());
+    std::lock_guard lock(store_writes());
     std::error_code ec;
     make_private_folders(dir, ec);
     if (ec) return core::fail("Couldn't make the folder " + dir.string() + ": " + ec.message());
     const auto target = dir / (project.id + ".json");
-    // A name of its own per save: two saves never write the same temporary file.
-    const auto temp = unique_temp_path(target, "." + project.id + ".json.", ".tmp");
-    return replace_file(target, temp, core::project_to_json(project));
+    const auto temp = dir / ("." + project.id + ".json.tmp");
+    // What a save of this project cut short left goes now.
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (temporary_of(name) == project.id) std::filesystem::remove(it->path(), ec);
+        ec.clear();
+    }
+    return replace_file(target, temp, text);
+}
+
+void ProjectStore::clear_leftover_temporaries(
+    std::filesystem::file_time_type::duration min_age) const {
+    std::lock_guard lock(store_writes());
+    const auto now = std::filesystem::file_time_type::clock::now();
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!temporary_of(it->path().filename().string())) continue;
+        std::error_code time_ec;
+        const auto written = std::filesystem::last_write_time(it->path(), time_ec);
+        if (time_ec || now - written < min_age) continue;
+        std::error_code remove_ec;
+        std::filesystem::remove(it->path(), remove_ec);
+    }
 }
 
 std::vector<ProjectSummary> ProjectStore::list(const std::filesystem::path& folder) {
@@ -73,7 +125,11 @@ std::vector<ProjectSummary> ProjectStore::list(const std::filesystem::path& fold
     std::filesystem::directory_iterator it(folder, ec);
     if (ec) return out;
     for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        if (ec) break;
+        // An entry the listing can't read is passed over; the walk goes on where it can.
+        if (ec) {
+            ec.clear();
+            continue;
+        }
         if (auto s = project_entry_summary(*it)) out.push_back(std::move(*s));
     }
     std::stable_sort(out.begin(), out.end(), listed_before);

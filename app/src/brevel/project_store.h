@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "brevel/project_file.h"
 #include "tavelin/core/project/project.h"
 #include "tavelin/core/result.h"
 
@@ -37,18 +38,19 @@ std::optional<ProjectSummary> project_entry_summary(const std::filesystem::direc
 // without a slash or a NUL.
 bool is_plain_file_name(std::string_view id);
 
-// Project files are read whole; a larger one is taken as unreadable rather than filling the
-// memory.
-inline constexpr std::uintmax_t kProjectFileLimit = 64u << 20;
-// A project file's text, none when it can't be read or is larger than kProjectFileLimit.
+// A project file's text, none when it can't be read or is larger than the limit saves keep to.
 std::optional<std::string> read_project_text(const std::filesystem::path& path);
 
 struct ProjectStore {
     std::filesystem::path dir;
 
-    // Creates the folder, then replaces "{id}.json" through a temporary file of its own name.
-    // A project holding a number that is not finite is refused and the old file kept.
+    // Creates the folder, then replaces "{id}.json" through ".{id}.json.tmp", a name of the
+    // project's own that its next save replaces. A project holding a number that is not
+    // finite, or whose file would be over the limit, is refused and the old file kept.
     core::Result<void> save(const core::Project& project) const;
+    // Removes the temporary files saves cut short left (none younger than min_age, which may
+    // be another editor's save under way).
+    void clear_leftover_temporaries(std::filesystem::file_time_type::duration min_age) const;
     // The summaries of a folder, newest first, then by name; never fails.
     static std::vector<ProjectSummary> list(const std::filesystem::path& folder);
     // Whether the folder holds the project's file.

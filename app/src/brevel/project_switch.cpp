@@ -125,7 +125,7 @@ void Brevel::leave_project(bool save_at_once) {
         // other. Home reads its lists once this one is written.
         if (save_at_once && report_save_)
             home->lists_wait_for_save.emplace(project_serial_, edit_revision);
-        save_queue_->submit(edit_revision, copy_for_save(), save_done(false));
+        save_queue_->submit(edit_revision, copy_for_save(), save_done(SaveOrigin{}));
     }
     play_speed = 1.0;
     stop_playback();

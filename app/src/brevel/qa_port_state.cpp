@@ -16,6 +16,7 @@
 #include "recording/recording_files.h"
 #include "recording/state.h"
 #include "tavelin/core/json/writer.h"
+#include "tavelin/core/project/project.h"
 #include "text/state.h"
 #include "text/template_commands.h"
 #include "tools/framing_offer.h"
@@ -100,16 +101,13 @@ Json qa_state_object(Brevel& v) {
     s["timeX0"] =
         static_cast<double>(timeline_time_x0(v.timeline->pixels_per_second, v.advanced_mode,
                                              v.timeline->scroll_x, v.timeline->timeline_left));
-    Json main = Json::array();
-    if (auto track = p.main_track_id())
-        for (const auto& id : p.clips_on_track(*track)) main.push_back(id);
-    s["mainClips"] = std::move(main);
+    const auto track = p.main_track_id();
+    s["mainClips"] =
+        core::json_array_from_texts(track ? p.clips_on_track(*track) : std::vector<std::string>{});
     s["captionsPending"] = v.captions->wanted;
     s["captionsError"] = opt_text(v.captions->notice);
     s["transcriptError"] = opt_text(v.captions->listening_notice);
-    Json posts = Json::array();
-    for (const auto& text : v.posts->post_texts) posts.push_back(text);
-    s["posts"] = std::move(posts);
+    s["posts"] = core::json_array_from_texts(v.posts->post_texts);
     s["postsError"] = opt_text(v.posts->error);
     s["moments"] = v.posts->moments.moments.size();
     s["momentsError"] = opt_text(v.posts->moments.note);
@@ -138,10 +136,10 @@ Json qa_state_object(Brevel& v) {
         v.recording->screen_setup ? Json(v.recording->screen_setup->mic) : Json(nullptr);
     s["recordCursorFx"] =
         v.recording->screen_setup ? Json(v.recording->screen_setup->cursor_fx) : Json(nullptr);
-    Json camera_names = Json::array();
+    std::vector<std::string> camera_names;
     for (const auto& c : v.recording->camera_devices)
         camera_names.push_back(core::json::repair_utf8(c.name));
-    s["cameraNames"] = std::move(camera_names);
+    s["cameraNames"] = core::json_array_from_texts(camera_names);
     s["cameraLooking"] = v.recording->looking_for_cameras;
     s["cameraPick"] = v.recording->recording_camera
                           ? Json(static_cast<std::uint64_t>(*v.recording->recording_camera))

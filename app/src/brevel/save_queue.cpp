@@ -26,6 +26,17 @@ core::Result<void> guarded_save(const SaveQueue::SaveFn& save, const core::Proje
     return core::fail("The project couldn't be saved.");
 }
 
+// A job that throws ends alone; the saves after it still run.
+void guarded_job(const std::function<void()>& job) {
+    try {
+        if (job) job();
+    } catch (const std::exception& e) {
+        core::report_thread_failure("project-save", e.what());
+    } catch (...) {
+        core::report_thread_failure("project-save", "an unknown exception");
+    }
+}
+
 }  // namespace
 
 core::Result<void> save_project_job(const std::filesystem::path& projects_dir,
@@ -56,6 +67,11 @@ SaveQueue::~SaveQueue() {
     if (thread_.joinable()) thread_.join();
 }
 
+void SaveQueue::report(Request& r, const core::Result<void>& result) {
+    for (auto& [revision, done] : r.done)
+        if (done) done(revision, result);
+}
+
 void SaveQueue::submit(std::uint64_t revision, core::Project project, Done done) {
     if (!thread_.joinable()) {
         auto result = save_now(project);
@@ -64,25 +80,53 @@ void SaveQueue::submit(std::uint64_t revision, core::Project project, Done done)
     }
     {
         std::lock_guard lock(mu_);
-        auto same = std::find_if(waiting_.begin(), waiting_.end(),
-                                 [&](const Request& r) { return r.project.id == project.id; });
+        auto same = std::find_if(waiting_.begin(), waiting_.end(), [&](const Request& r) {
+            return r.project && r.project->id == project.id;
+        });
         if (same == waiting_.end()) {
-            waiting_.push_back(Request{revision, std::move(project), std::move(done)});
-        } else if (same->revision <= revision) {
-            *same = Request{revision, std::move(project), std::move(done)};
+            Request r;
+            r.revision = revision;
+            r.project = std::move(project);
+            r.done.emplace_back(revision, std::move(done));
+            waiting_.push_back(std::move(r));
+        } else {
+            // The newer copy covers both: whoever waits for the older one hears of it.
+            if (same->revision <= revision) {
+                same->revision = revision;
+                same->project = std::move(project);
+            }
+            same->done.emplace_back(revision, std::move(done));
         }
+    }
+    cv_.notify_all();
+}
+
+void SaveQueue::submit_job(std::function<void()> job) {
+    if (!thread_.joinable()) {
+        guarded_job(job);
+        return;
+    }
+    {
+        std::lock_guard lock(mu_);
+        Request r;
+        r.job = std::move(job);
+        waiting_.push_back(std::move(r));
     }
     cv_.notify_all();
 }
 
 core::Result<void> SaveQueue::save_now(const core::Project& project) {
     std::unique_lock lock(mu_);
-    std::erase_if(waiting_, [&](const Request& r) { return r.project.id == project.id; });
+    std::vector<Request> covered, kept;
+    for (Request& r : waiting_)
+        (r.project && r.project->id == project.id ? covered : kept).push_back(std::move(r));
+    waiting_ = std::move(kept);
     cv_.wait(lock, [&] { return !running_; });
     // Held as running so the thread starts nothing while this save writes.
     running_ = true;
     lock.unlock();
     auto result = guarded_save(save_, project);
+    for (Request& r : covered) report(r, result);
     lock.lock();
     running_ = false;
     cv_.notify_all();
@@ -110,8 +154,10 @@ void SaveQueue::run() {
         waiting_.erase(waiting_.begin());
         running_ = true;
         lock.unlock();
-        auto result = guarded_save(save_, r.project);
-        if (r.done) r.done(r.revision, std::move(result));
+        if (r.project)
+            report(r, guarded_save(save_, *r.project));
+        else
+            guarded_job(r.job);
         lock.lock();
         running_ = false;
         cv_.notify_all();

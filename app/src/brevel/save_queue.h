@@ -2,7 +2,8 @@
 // Project saves run one at a time on one thread of their own, so two saves never overlap.
 // While one runs, only the newest waiting request of each project is kept: an older copy of a
 // project is never written after a newer one, and a waiting save of one project is never
-// dropped for another's.
+// dropped for another's. Other work on the stored files (a load, a rename, a copy) queues
+// between the saves, so it sees what was saved before it was asked for.
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -34,21 +35,26 @@ public:
     SaveQueue(const SaveQueue&) = delete;
     SaveQueue& operator=(const SaveQueue&) = delete;
 
-    // Queues a save; replaces a waiting one of the same project and an older revision (its done
-    // is not called).
+    // Queues a save. A waiting save of the same project is merged with it: the newer revision
+    // is written, and each one's done is called with that outcome and its own revision.
     void submit(std::uint64_t revision, core::Project project, Done done);
-    // Waits for the running save, drops the waiting one of this project and saves on the
-    // calling thread.
+    // Queues other work on the store, run on the save thread after what was queued before.
+    void submit_job(std::function<void()> job);
+    // Quit's save: waits for the running save, then saves on the calling thread in place of
+    // the waiting one of this project, whose done gets this outcome.
     core::Result<void> save_now(const core::Project& project);
     void wait_idle();
     bool idle() const;
 
 private:
     struct Request {
-        std::uint64_t revision;
-        core::Project project;
-        Done done;
+        std::uint64_t revision = 0;
+        // None for a job.
+        std::optional<core::Project> project;
+        std::vector<std::pair<std::uint64_t, Done>> done;
+        std::function<void()> job;
     };
+    static void report(Request& r, const core::Result<void>& result);
     void run();
 
     SaveFn save_;

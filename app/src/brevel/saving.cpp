@@ -92,55 +92,65 @@ void Brevel::autosave_if_dirty(ui::Ctx<Brevel>& cx) {
 void Brevel::submit_save(ui::Ctx<Brevel>& cx) {
     (void)cx;
     // The task stays held while the save runs, so the render starts no second one.
-    autosave_task = ui::TaskHandle(std::make_shared<ui::detail::TaskState>());
+    auto held = std::make_shared<ui::detail::TaskState>();
+    autosave_task = ui::TaskHandle(held);
     stamp_if_changed(*this);
-    save_queue_->submit(edit_revision, copy_for_save(), save_done(true));
+    save_queue_->submit(edit_revision, copy_for_save(), save_done(SaveOrigin{held, nullptr}));
 }
 
-SaveQueue::Done Brevel::save_done(bool autosave) const {
+SaveQueue::Done Brevel::save_done(SaveOrigin origin) const {
     if (!report_save_) return nullptr;
-    return [report = report_save_, serial = project_serial_, autosave](std::uint64_t r,
-                                                                       core::Result<void> result) {
-        report(serial, r, std::move(result), autosave);
+    return [report = report_save_, serial = project_serial_, origin = std::move(origin)](
+               std::uint64_t r, core::Result<void> result) {
+        report(serial, r, std::move(result), origin);
     };
 }
 
 void Brevel::on_save_result(std::uint64_t serial, std::uint64_t revision, core::Result<void> result,
-                            bool autosave) {
+                            const SaveOrigin& origin) {
     // Home waited for this save to list the project; a failed one is listed as it was stored.
     if (home->lists_wait_for_save == std::pair{serial, revision}) {
         home->lists_wait_for_save.reset();
         home->home_lists_stale = true;
     }
-    if (serial != project_serial_) {
+    const bool same_project = serial == project_serial_;
+    // A save the user asked for says its own words.
+    const bool quiet = static_cast<bool>(origin.then);
+    if (!same_project) {
         // A project no longer open: its revisions are not this one's, but a failure is still
         // worth a word.
-        if (!result) show_status(kSaveFailed);
-        return;
+        if (!result && !quiet) show_status(save_failure_text(result, kSaveFailed));
+    } else {
+        // Only while its task is still the one held: a newer autosave may wait meanwhile.
+        if (origin.autosave && !origin.autosave->cancelled) autosave_task = {};
+        if (!result) {
+            // The edits are still unsaved: the revision stays, and the next try comes later.
+            if (!save_failed && !quiet) show_status(save_failure_text(result, kSaveFailed));
+            save_failed = true;
+        } else {
+            save_failed = false;
+            last_saved_at = core::local_time_of_day();
+            if (revision > saved_revision) saved_revision = revision;
+        }
     }
-    if (autosave) autosave_task = {};
-    if (!result) {
-        // The edits are still unsaved: the revision stays, and the next try comes later.
-        if (!save_failed) show_status(kSaveFailed);
-        save_failed = true;
-        return;
-    }
-    save_failed = false;
-    last_saved_at = core::local_time_of_day();
-    if (revision > saved_revision) saved_revision = revision;
+    if (origin.then) origin.then(*this, result, same_project);
 }
 
 void Brevel::save_draft() {
+    if (refuse_preview_save()) return;
     if (project.clips.empty() && project.assets.empty()) {
         show_status("Nothing to save yet: add a video, photo or song first.");
         return;
     }
     // Saving a draft counts as a change of the project, edited or not.
     project.updated_at = core::now_timestamp();
-    const bool ok = save_project_now();
-    show_status(ok ? "Draft saved. Find it on Home \u2192 Recent projects and carry on any time; "
-                     "nothing is exported until you choose Export."
-                   : "Couldn't save the draft. Check there is space on the disk.");
+    save_project_now([](Brevel& b, const core::Result<void>& result, bool) {
+        b.show_status(result ? "Draft saved. Find it on Home \u2192 Recent projects and carry on "
+                               "any time; nothing is exported until you choose Export."
+                             : save_failure_text(result,
+                                                 "Couldn't save the draft. Check there "
+                                                 "is space on the disk."));
+    });
 }
 
 void Brevel::save_before_quit() {
@@ -152,7 +162,7 @@ void Brevel::save_before_quit() {
     const std::uint64_t revision = edit_revision;
     stamp_if_changed(*this);
     auto result = save_queue_->save_now(copy_for_save());
-    on_save_result(project_serial_, revision, std::move(result), true);
+    on_save_result(project_serial_, revision, std::move(result), SaveOrigin{});
     // Saves of other projects still queued are written before the program ends.
     save_queue_->wait_idle();
 }

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "brevel/selection.h"
+
 #include "brevel/brevel.h"
 
 namespace tavelin::app {
@@ -17,12 +19,20 @@ void Brevel::select_clip_range(std::string anchor, std::string other) {
     selection_range = std::make_pair(std::move(anchor), std::move(other));
 }
 
+void append_selected_ids(std::vector<std::string>& ids, const Brevel& b) {
+    for (const auto& id : b.selected_clips)
+        if (!b.selected_clip || id != *b.selected_clip) ids.push_back(id);
+}
+
+void retain_existing_clip_ids(std::vector<std::string>& ids, const Brevel& b) {
+    std::erase_if(ids, [&](const std::string& id) { return !b.project.clips.contains(id); });
+}
+
 std::vector<std::string> Brevel::selected_clip_ids() const {
     std::vector<std::string> ids;
     if (selected_clip) ids.push_back(*selected_clip);
-    for (const auto& id : selected_clips)
-        if (!selected_clip || id != *selected_clip) ids.push_back(id);
-    std::erase_if(ids, [&](const std::string& id) { return !project.clips.contains(id); });
+    append_selected_ids(ids, *this);
+    retain_existing_clip_ids(ids, *this);
     return ids;
 }
 

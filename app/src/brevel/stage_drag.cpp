@@ -12,6 +12,7 @@
 #include "brevel/timeline.h"
 #include "brevel/timeline_state.h"
 #include "brevel/timeline_tools.h"
+#include "export_dialog/dialog_widgets.h"
 #include "graphic/diagram_layers.h"
 #include "graphic/infographic_editor.h"
 #include "graphic/state.h"
@@ -40,6 +41,15 @@ core::Transform* fixed_transform(core::Clip& clip) {
 
 float distance(ui::Point a, ui::Point b) {
     return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+// Only the dragged clips go back: whatever else changed meanwhile (a probe, a job's result)
+// stays, and nothing else is copied.
+void restore_dragged_clips(core::Project& project, const std::map<std::string, core::Clip>& base) {
+    for (const auto& [id, clip] : base) {
+        auto it = project.clips.find(id);
+        if (it != project.clips.end()) it->second = clip;
+    }
 }
 
 }  // namespace
@@ -88,15 +98,7 @@ void set_transform_at(core::Clip& clip, double t, const core::Transform& v) {
 }
 
 std::optional<core::TextStyle> effective_text_style(const core::Clip& clip) {
-    if (const auto* t = clip.as<core::TextClip>())
-        return core::clip_text_style(t->style, core::default_text_style());
-    if (const auto* c = clip.as<core::CaptionClip>()) {
-        core::TextStyle base = core::default_text_style();
-        base.size = 0.044f;
-        base.uppercase = true;
-        return core::clip_text_style(c->style, base);
-    }
-    return std::nullopt;
+    return stage_text_style(clip);
 }
 
 void set_text_size(core::Clip& clip, float size) {
@@ -130,7 +132,8 @@ void begin_stage_drag(Brevel& b, const std::string& clip_id, StageDragKind kind,
         }
     d.snapshot =
         ProjectSnapshot::take(b.project, b.undo_stack.empty() ? nullptr : &b.undo_stack.back());
-    d.base = b.project;
+    d.base.emplace(clip_id, it->second);
+    for (const auto& [id, start] : d.others) d.base.emplace(id, b.project.clips.at(id));
     b.stage->stage_drag = std::move(d);
 }
 
@@ -138,7 +141,7 @@ bool cancel_stage_drag(Brevel& b) {
     StageState& st = *b.stage;
     st.centre_guide_x = st.centre_guide_y = false;
     if (!st.stage_drag) return false;
-    b.project = std::move(st.stage_drag->base);
+    restore_dragged_clips(b.project, st.stage_drag->base);
     st.stage_drag.reset();
     return true;
 }
@@ -320,8 +323,8 @@ void plain_step(DragStep& s, StageState& st) {
 
 void graphic_step(DragStep& s, StageState& st, bool shift) {
     const StageDrag& d = s.d;
-    const auto base = d.base.clips.find(d.clip_id);
-    if (base == d.base.clips.end()) return;
+    const auto base = d.base.find(d.clip_id);
+    if (base == d.base.end()) return;
     const core::TextClip* text = base->second.as<core::TextClip>();
     auto style = effective_text_style(base->second);
     if (!text || !style || !style->graphic) return;
@@ -383,8 +386,8 @@ void graphic_step(DragStep& s, StageState& st, bool shift) {
 
 void mask_step(DragStep& s) {
     const StageDrag& d = s.d;
-    const auto base = d.base.clips.find(d.clip_id);
-    if (base == d.base.clips.end() || !base->second.as<core::MediaClip>() ||
+    const auto base = d.base.find(d.clip_id);
+    if (base == d.base.end() || !base->second.as<core::MediaClip>() ||
         !s.clip.as<core::MediaClip>())
         return;
     auto mask = read_clip_mask(base->second);
@@ -431,7 +434,7 @@ void stage_pointer_move(Brevel& b, ui::Point window_p, bool shift) {
         return;
     const auto [W, H] = preview_frame_rect(b);
     if (!(W > 0) || !(H > 0)) return;
-    b.project = d.base;
+    restore_dragged_clips(b.project, d.base);
     st.centre_guide_x = st.centre_guide_y = false;
     auto it = b.project.clips.find(d.clip_id);
     if (it == b.project.clips.end()) return;
@@ -445,8 +448,8 @@ void stage_pointer_move(Brevel& b, ui::Point window_p, bool shift) {
                H,
                b.playhead - it->second.start()};
     const bool graphic = [&] {
-        auto base = d.base.clips.find(d.clip_id);
-        if (base == d.base.clips.end()) return false;
+        auto base = d.base.find(d.clip_id);
+        if (base == d.base.end()) return false;
         return core::is_graphic(base->second);
     }();
     switch (d.kind) {

@@ -9,6 +9,7 @@
 #include "brevel/layers.h"
 #include "brevel/stage.h"
 #include "brevel/stage_items.h"
+#include "brevel/stage_text.h"
 #include "engine/state.h"
 #include "graphic/line_shape.h"
 #include "graphic/title_layers.h"
@@ -352,10 +353,8 @@ ItemGeometry text_item_geometry(const TitleLayer& l, float fit, float W, float H
 }
 
 std::vector<TitleLayer> stage_title_layers(const Brevel& b, double t) {
-    const std::optional<std::string> editing =
-        b.text->text_edit ? std::optional(b.text->text_edit->clip_id) : std::nullopt;
     return core::with_flattened(
-        b.project, [&](const core::Project& p) { return title_layers_at(p, editing, t); });
+        b.project, [&](const core::Project& p) { return stage_title_layers_of(b, p, t); });
 }
 
 std::vector<LayerBox> preview_layer_boxes(Brevel& b) {

@@ -70,56 +70,6 @@ Box font_sample_text(const BuiltinFont& font, float size, ui::Color colour) {
     return t;
 }
 
-std::optional<ui::Run> spoken_word_run(const TitleLayer& l) {
-    if (!l.active_word || !(l.style.highlight || l.style.highlight_box)) return std::nullopt;
-    // Counted over the whole text, as the export counts them.
-    const auto words = text_words(l.text);
-    if (*l.active_word >= words.size()) return std::nullopt;
-    ui::Run r;
-    r.start = std::size_t(words[*l.active_word].data() - l.text.data());
-    r.len = words[*l.active_word].size();
-    if (l.style.highlight) r.color = hex_colour(*l.style.highlight);
-    if (l.style.highlight_box) r.background = hex_colour(*l.style.highlight_box);
-    return r;
-}
-
-// A title the toolkit draws as text at its place, size and opacity in the style's built-in
-// family, centred in a box of the frame's height and 88 % of its width (by the scale), so it
-// wraps only where it would anyway. Under the text: its shadow, then its outline as a ring of
-// eight black copies; the spoken word in the highlight colours.
-Box stage_text_element(const TitleLayer& l, float W, float H) {
-    const float D = base_text_size(l.style, l.scale, W, H) * text_fit_scale(l, W, H);
-    const float w = std::max(l.scale, 0.05f) * 0.88f * W;
-    const BuiltinFont& font = builtin_font_table()[builtin_font_index(l.style.font)];
-    Box b = div();
-    b.absolute()
-        .left(px(l.x * W - w / 2))
-        .top(px((l.y + l.y_offset) * H - H / 2))
-        .w(px(w))
-        .h(px(H))
-        .opacity(l.opacity)
-        .text_center();
-    auto copy = [&](float dx, float dy, ui::Color colour, std::vector<ui::Run> runs = {}) {
-        Box t = font_sample_text(font, std::max(D, 1.0f), colour);
-        t.absolute().left(px(dx)).top(px(dy)).w(px(w)).h(px(H)).center();
-        if (runs.empty())
-            t.child(ui::text(l.text));
-        else
-            t.child(ui::styled(l.text, std::move(runs)));
-        return t;
-    };
-    if (l.style.shadow) b.child(copy(0.06f * D, 0.06f * D, ui::Color::rgb(0).with_alpha(0.55f)));
-    if (l.style.outline)
-        for (int k = 0; k < 8; ++k) {
-            const float a = float(k) * 0.125f * 2.0f * float(M_PI);
-            b.child(copy(std::cos(a) * 0.09f * D, std::sin(a) * 0.09f * D, ui::Color::rgb(0)));
-        }
-    std::vector<ui::Run> runs;
-    if (auto spoken = spoken_word_run(l)) runs.push_back(*spoken);
-    b.child(copy(0, 0, hex_colour(l.style.color), std::move(runs)));
-    return b;
-}
-
 Box render_stage(Brevel& view, ui::Ctx<Brevel>& cx) {
     StageState& st = *view.stage;
     const auto [W, H] = preview_frame_rect(view);
@@ -142,7 +92,7 @@ Box render_stage(Brevel& view, ui::Ctx<Brevel>& cx) {
         .relative()
         .col()
         .items(ui::Align::Center)
-        .gap(px(12))
+        .gap(px(kStageRowGap))
         .p(ui::Edges<ui::Len>{px(16), px(0), px(0), px(0)})
         .bg(rgb(0x0E0F12));
 
@@ -248,8 +198,7 @@ Box render_stage(Brevel& view, ui::Ctx<Brevel>& cx) {
         item.region = l.reveal;
         shown.push_back(std::move(item));
     }
-    shown = render_blend_preview(std::move(shown), W, H, view.window_scale, st.blend_preview,
-                                 st.images_to_release);
+    shown = stage_blend_preview(view, std::move(shown), W, H);
     const auto [frame_w, frame_h] = view.project.settings.aspect.frame_size();
     for (const StageBlendItem& item : shown) {
         // A wipe shows the picture only inside its part of the frame. The picture sits in a

@@ -2,6 +2,7 @@
 // The stage's state, held by the view (Brevel::stage): what it keeps between renders.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,9 +36,10 @@ enum class StageDragKind : std::uint8_t {
 
 struct StageDrag {
     std::string clip_id;
-    // The undo step of the release, and the project each move starts again from.
+    // The undo step of the release, and the dragged clips as they were at the press: each
+    // move starts them again from there and leaves the rest of the project alone.
     ProjectSnapshot snapshot;
-    core::Project base;
+    std::map<std::string, core::Clip> base;
     std::vector<std::pair<std::string, core::Transform>> others;
     StageDragKind kind = StageDragKind::Move;
     std::uint8_t second = 0;

@@ -135,14 +135,10 @@ void click_timeline_row(Brevel& view, float press_x, float press_y, float releas
         }
     }
     view.clear_selection();
-    double a = 0.0;
-    std::optional<double> b;
-    for (const auto& [id, clip] : view.project.clips) {
-        if (clip.track_id() != *track) continue;
-        if (clip.end() <= t) a = std::max(a, clip.end());
-        if (clip.start() > t && (!b || clip.start() < *b)) b = clip.start();
-    }
-    if (b && *b - a > 0.001) view.selected_gap = SelectedGap{*track, a, *b};
+    // Only what the timeline draws as a gap can be picked as one.
+    for (const core::Span& gap : view.project.track_gaps(*track))
+        if (gap.start <= t && t < gap.end)
+            view.selected_gap = SelectedGap{*track, gap.start, gap.end};
 }
 
 void press_clip_body(Brevel& view, const std::string& clip_id, float x, float y, ui::Modifiers mods,

@@ -5,6 +5,7 @@
 
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
+#include "tavelin/core/records/caption_style.h"
 
 namespace tavelin::app {
 
@@ -30,10 +31,15 @@ Box framed_dot(float w, float h, float s, ui::Stroke stroke) {
 
 }  // namespace
 
-Box aspect_icon(const core::Aspect& aspect, float s) {
+std::pair<float, float> aspect_fit(const core::Aspect& aspect, float s) {
     const auto [w, h] = aspect.frame_size();
     const float k = s / float(std::max({w, h, 1u}));
-    return framed_dot(float(w) * k, float(h) * k, s, ui::Stroke::Solid);
+    return {float(w) * k, float(h) * k};
+}
+
+Box aspect_icon(const core::Aspect& aspect, float s) {
+    const auto [w, h] = aspect_fit(aspect, s);
+    return framed_dot(w, h, s, ui::Stroke::Solid);
 }
 
 Box frame_icon(float s) {
@@ -90,12 +96,8 @@ Box progress_bar(double fraction) {
 std::optional<core::TextStyle> stage_text_style(const core::Clip& clip) {
     if (const auto* text = clip.as<core::TextClip>())
         return core::clip_text_style(text->style, core::default_text_style());
-    if (const auto* caption = clip.as<core::CaptionClip>()) {
-        core::TextStyle base = core::default_text_style();
-        base.size = 0.044f;
-        base.uppercase = true;
-        return core::clip_text_style(caption->style, base);
-    }
+    if (const auto* caption = clip.as<core::CaptionClip>())
+        return core::clip_text_style(caption->style, core::graphic_default_style());
     return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "tavelin/core/project/clip.h"
 #include "tavelin/core/project/frame_shape.h"
@@ -12,6 +13,8 @@
 
 namespace tavelin::app {
 
+// Width and height of the frame's shape fitted into an s × s square.
+std::pair<float, float> aspect_fit(const core::Aspect& aspect, float s);
 // The frame's shape fitted into an s × s square, with a dot in the middle.
 ui::Box aspect_icon(const core::Aspect& aspect, float s);
 // A dashed 0.85·s × 0.64·s frame: "same as my video".

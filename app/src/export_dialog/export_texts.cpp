@@ -57,12 +57,6 @@ std::string rough_size_text(double bytes) {
     return "about " + whole(mb) + " MB";
 }
 
-std::string project_rate_text(const core::Project& project) {
-    const double fps = project.fps();
-    if (std::abs(fps - std::round(fps)) < 1e-9) return whole(fps);
-    return printf_text("%.3g", fps);
-}
-
 }  // namespace
 
 std::string export_length_text(double seconds) {
@@ -149,6 +143,16 @@ std::optional<std::string> long_export_note(const core::Project& project,
            whole(high) + " minutes to make. Keep the computer plugged in and awake.";
 }
 
+std::string project_rate_text(const core::Project& project) {
+    const double fps = project.fps();
+    if (std::abs(fps - std::round(fps)) < 1e-9) return whole(fps);
+    // Up to three decimals, none of them trailing zeros: 29.97, 23.976.
+    std::string text = printf_text("%.3f", fps);
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
 std::string fps_label(std::uint32_t fps) {
     switch (fps) {
         case 23976:
@@ -169,7 +173,7 @@ std::string resolution_label(std::uint32_t short_side) {
 
 std::string settings_summary(const core::Project& project, const ExportOptions& options) {
     const auto [w, h] = output_frame_size(project.settings.aspect, options.short_side);
-    const std::string rate = options.fps == 0 ? whole(project.fps()) : fps_label(options.fps);
+    const std::string rate = options.fps == 0 ? project_rate_text(project) : fps_label(options.fps);
     return std::to_string(std::min(w, h)) + "p \u00b7 " + rate + " fps";
 }
 

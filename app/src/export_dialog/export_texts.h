@@ -33,6 +33,8 @@ std::optional<std::string> long_export_note(const core::Project& project,
                                             std::optional<double> measured, double seconds);
 std::string settings_summary(const core::Project& project, const ExportOptions& options);
 std::string fps_label(std::uint32_t fps);
+// The project's own frame rate as the dialog writes it: 30, 29.97.
+std::string project_rate_text(const core::Project& project);
 std::string resolution_label(std::uint32_t short_side);
 std::string preset_caption(const core::Aspect& aspect, std::uint32_t short_side,
                            const DestinationPreset* preset);

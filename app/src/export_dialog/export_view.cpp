@@ -289,16 +289,6 @@ Box options_chip(const std::string& id, std::string text, const ExportOptions& o
     return b;
 }
 
-std::string project_rate_label(const core::Project& p) {
-    const double fps = p.fps();
-    char buf[32];
-    if (std::abs(fps - std::round(fps)) < 1e-9)
-        std::snprintf(buf, sizeof buf, "%.0f", fps);
-    else
-        std::snprintf(buf, sizeof buf, "%.3g", fps);
-    return buf;
-}
-
 Box advanced_choices(const Brevel& v, bool hevc_available, Ctx<Brevel>& cx) {
     const ExportOptions& o = v.exports->export_dialog->options;
     Box col = div().col().gap(rem(0.5f));
@@ -315,7 +305,7 @@ Box advanced_choices(const Brevel& v, bool hevc_available, Ctx<Brevel>& cx) {
         ExportOptions c = o;
         c.fps = fps;
         const std::string text =
-            fps == 0 ? "Project (" + project_rate_label(v.project) + ")" : fps_label(fps);
+            fps == 0 ? "Project (" + project_rate_text(v.project) + ")" : fps_label(fps);
         rates.push_back(options_chip("fps-" + text, text, c, o.fps == fps, cx));
     }
     col.child(option_row("Frame rate", std::move(rates)));

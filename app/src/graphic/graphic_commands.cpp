@@ -18,15 +18,6 @@
 
 namespace tavelin::app {
 
-void append_selected_ids(std::vector<std::string>& ids, const Brevel& b) {
-    for (const std::string& id : b.selected_clips)
-        if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
-}
-
-void retain_existing_clip_ids(std::vector<std::string>& ids, const Brevel& b) {
-    std::erase_if(ids, [&](const std::string& id) { return !b.project.clips.contains(id); });
-}
-
 void select_clips(Brevel& b, const std::vector<std::string>& ids) {
     b.selection_range.reset();
     b.selected_gap.reset();
@@ -38,10 +29,7 @@ void select_clips(Brevel& b, const std::vector<std::string>& ids) {
 }
 
 std::vector<std::string> selected_graphic_ids(const Brevel& b) {
-    std::vector<std::string> ids;
-    if (b.selected_clip) ids.push_back(*b.selected_clip);
-    append_selected_ids(ids, b);
-    retain_existing_clip_ids(ids, b);
+    std::vector<std::string> ids = b.selected_clip_ids();
     std::erase_if(ids,
                   [&](const std::string& id) { return !core::is_graphic(b.project.clips.at(id)); });
     return ids;

@@ -42,10 +42,6 @@ void duplicate_graphics(Brevel& b);
 // The first id the primary clip, all of them the further selection.
 void select_clips(Brevel& b, const std::vector<std::string>& ids);
 std::vector<std::string> selected_graphic_ids(const Brevel& b);
-// The view's further selected clips in id order, those not yet in the list.
-void append_selected_ids(std::vector<std::string>& ids, const Brevel& b);
-// Only the ids whose clip is still in the open project, in their order.
-void retain_existing_clip_ids(std::vector<std::string>& ids, const Brevel& b);
 // The box a graphic covers on the frame at its start, around its turned shape.
 std::optional<GraphicBounds> graphic_stage_bounds(const Brevel& b, const std::string& clip_id);
 

@@ -169,7 +169,7 @@ void refresh_infographic_editor(Brevel& b, ui::Window* window, ui::Ctx<Brevel>& 
         const std::string wanted = f.index < list.size() ? list[f.index] : std::string();
         if (focused(window, f.area) || f.area.read().model.text() == wanted) continue;
         f.area.update(cx.app(), [&](TextInputView& v, ui::Ctx<TextInputView>& icx) {
-            v.model.set_text(wanted);
+            v.model.set_area_text(wanted);
             icx.notify();
         });
     }

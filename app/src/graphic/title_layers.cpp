@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "export_dialog/dialog_widgets.h"
 #include "graphic/diagram_layers.h"
 #include "graphic/track_buckets.h"
 #include "tavelin/core/records/graphic.h"
@@ -27,22 +28,6 @@ float noise(float k) {
 
 float ease_out(float u) {
     return 1.0f - (1.0f - u) * (1.0f - u);
-}
-
-core::TextStyle title_base() {
-    core::TextStyle s;
-    s.font = "inter-black";
-    s.color = "#ffffff";
-    s.size = 0.05f;
-    s.outline = true;
-    return s;
-}
-
-core::TextStyle caption_base() {
-    core::TextStyle s = title_base();
-    s.size = 0.044f;
-    s.uppercase = true;
-    return s;
 }
 
 void apply_loop(AnimatedLook& look, TitleLayer& layer, core::Loop loop, double local, double dur) {
@@ -156,7 +141,7 @@ std::vector<TitleLayer> title_layers_at(const core::Project& project,
                 const auto [x, y] = text_clip_position_at(*t, time);
                 layer.x = float(x);
                 layer.y = float(y);
-                layer.style = core::clip_text_style(t->style, title_base());
+                layer.style = *stage_text_style(*clip);
                 if (layer.style.graphic) {
                     core::Graphic& g = *layer.style.graphic;
                     g.rotation = float(t->transform.rotation);
@@ -182,7 +167,7 @@ std::vector<TitleLayer> title_layers_at(const core::Project& project,
                 }
                 layer.x = float(c->transform.x);
                 layer.y = float(c->transform.y);
-                layer.style = core::clip_text_style(c->style, caption_base());
+                layer.style = *stage_text_style(*clip);
                 if (layer.style.uppercase) layer.text = upper_case_text(layer.text);
                 animate(layer, local, c->duration, false,
                         layer.style.anim_in == Anim::PopWords ? &c->words : nullptr);

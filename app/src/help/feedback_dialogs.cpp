@@ -279,11 +279,13 @@ void handle_feedback_result(Brevel& view, bool is_report, const FeedbackResult& 
 void flush_feedback_outbox(Brevel& view, ui::Ctx<Brevel>& cx) {
     if (view.help->outbox_flushing) return;
     const FeedbackOutbox outbox = feedback_outbox(view);
-    if (outbox.is_empty()) return;
     view.help->outbox_flushing = true;
     view.help->last_outbox_flush = outbox_clock()();
+    // Even whether anything waits is a read of the file: the job asks.
     cx.background<std::size_t>(
-          [outbox, sender = view.help->feedback_sender] { return flush_outbox(outbox, sender); },
+          [outbox, sender = view.help->feedback_sender] {
+              return outbox.is_empty() ? std::size_t{0} : flush_outbox(outbox, sender);
+          },
           [](Brevel& b, std::size_t, ui::Ctx<Brevel>& lcx) {
               on_outbox_sent(b);
               lcx.notify();

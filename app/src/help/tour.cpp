@@ -115,7 +115,7 @@ std::optional<Box> render_tour(Brevel& view, ui::Ctx<Brevel>& cx) {
         .border(1, rgb(palette::accent))
         .occlude();
     with_soft_shadow(card);
-    qa_tag(card, "tour");
+    qa_tag(card, "tour-card");
     Box title = div();
     title.id("tour-title").text_size(14).weight(600).child(ui::text(step.title));
     qa_tag(title, "tour-title");

@@ -121,8 +121,18 @@ void AiKeyEntry::show(ui::App& app, AiKeyStore& store) {
     if (!provider || key_input) return;
     if (!key_cache || key_cache->first != *provider) key_cache = {*provider, store.read(*provider)};
     if (key_cache->second) return;
-    key_input = make_text_input(app, "", ai_key_placeholder(*provider));
+    open_field(app);
+}
+
+void AiKeyEntry::open_field(ui::App& app, std::optional<std::string> placeholder) {
+    if (!placeholder && !provider) return;
+    key_input = make_text_input(
+        app, "", placeholder ? std::move(*placeholder) : ai_key_placeholder(*provider));
     key_input.update(app, [](TextInputView& v, ui::Ctx<TextInputView>&) { v.model.secret = true; });
+}
+
+std::string AiKeyEntry::typed() const {
+    return key_input ? key_input.read().model.text() : std::string();
 }
 
 void AiKeyEntry::save(ui::App& app, AiKeyStore& store) {

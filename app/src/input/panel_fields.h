@@ -88,6 +88,11 @@ struct AiKeyEntry {
 
     // The field, made the first time a provider is chosen and has no key in store.
     void show(ui::App& app, AiKeyStore& store);
+    // Makes the secret field now, its placeholder the chosen provider's unless one is given;
+    // for a caller that looked the key up itself.
+    void open_field(ui::App& app, std::optional<std::string> placeholder = std::nullopt);
+    // What the field holds, as typed; empty without a field.
+    std::string typed() const;
     // Stores the field's text, trimmed; once stored the field is emptied and dropped.
     void save(ui::App& app, AiKeyStore& store);
 };

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstdio>
 
 #include "brevel/brevel.h"
 #include "brevel/click_notify.h"
@@ -15,6 +14,7 @@
 #include "inspector/inspector_rows.h"
 #include "inspector/sliders.h"
 #include "inspector/state.h"
+#include "library/media_operations.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
 #include "shell/tooltips.h"
@@ -145,7 +145,7 @@ void apply_clip_effect(Brevel& view, const core::ClipEffect& effect) {
     view.inspector->effect_scope_part = false;
     auto made = view.project.clips.find(*id);
     if (made == view.project.clips.end()) return;
-    view.show_status_str(effect_clip_range_message(made->second.start(), made->second.end()));
+    if (auto text = effect_range_text(view.project, made->first)) view.show_status_str(*text);
 }
 
 std::optional<std::string> add_effect_clip(Brevel& view, const core::ClipEffect& effect) {
@@ -224,23 +224,6 @@ std::optional<core::Span> clip_overlap_with_marks(const core::Project& project,
     auto it = project.clips.find(id);
     if (it == project.clips.end()) return std::nullopt;
     return part_of_clip(it->second.start(), it->second.end(), core::marked_range(project));
-}
-
-std::string effect_time_text(double seconds) {
-    const long long tenths = std::llround(seconds * 10.0);
-    const long long minutes = tenths / 600;
-    const long long rest = tenths % 600;
-    char text[48];
-    if (rest % 10 == 0)
-        std::snprintf(text, sizeof text, "%lld:%02lld", minutes, rest / 10);
-    else
-        std::snprintf(text, sizeof text, "%lld:%02lld.%lld", minutes, rest / 10, rest % 10);
-    return text;
-}
-
-std::string effect_clip_range_message(double start, double end) {
-    return "The effect runs from " + effect_time_text(start) + " to " + effect_time_text(end) +
-           ". Drag its ends on the timeline to change it. If you move the clip, move this too.";
 }
 
 }  // namespace tavelin::app

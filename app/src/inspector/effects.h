@@ -58,9 +58,6 @@ std::optional<core::Span> part_of_clip(double start, double end,
                                        const std::optional<core::Span>& marks);
 std::optional<core::Span> clip_overlap_with_marks(const core::Project& project,
                                                   const std::string& id);
-// "1:05.3": minutes, two-digit seconds and the tenth when it is not zero.
-std::string effect_time_text(double seconds);
-std::string effect_clip_range_message(double start, double end);
 
 // Whether the clip carries an effect over a part of another clip.
 bool is_effect_part(const core::Clip& clip);

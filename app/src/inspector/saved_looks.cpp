@@ -76,36 +76,33 @@ std::vector<fs::path> addon_files_in(const std::optional<fs::path>& addons,
     return files;
 }
 
-namespace {
-
-// The watched folder of a list: its path and modification time are the cache's key, so a
-// render asks the disk one time stamp and reads the files only after the folder changed.
-core::AddonFingerprint watched_folder(const std::optional<fs::path>& addons,
-                                      std::string_view subfolder) {
-    if (!addons) return {};
-    return core::addon_fingerprint({*addons / subfolder});
-}
-
-}  // namespace
-
-std::vector<SavedLook> list_addon_looks(const std::optional<fs::path>& addons) {
+// Keyed by every file's path and time, so a look saved over in place (which leaves the
+// folder's time as it was) is read again.
+std::vector<SavedLook> cached_addon_looks(const std::vector<fs::path>& files) {
     return core::AddonListCache::shared().get_or_load<std::vector<SavedLook>>(
-        "addon looks", watched_folder(addons, "looks"), [&] {
+        "addon looks", core::addon_fingerprint(files), [&] {
             std::vector<SavedLook> out;
-            for (const auto& f : addon_files_in(addons, "looks", "json"))
+            for (const auto& f : files)
                 if (auto entry = look_addon_entry(f)) out.push_back(std::move(*entry));
             return out;
         });
 }
 
-std::vector<AddonLut> list_addon_luts(const std::optional<fs::path>& addons) {
+std::vector<AddonLut> cached_addon_luts(const std::vector<fs::path>& files) {
     return core::AddonListCache::shared().get_or_load<std::vector<AddonLut>>(
-        "addon luts", watched_folder(addons, "luts"), [&] {
+        "addon luts", core::addon_fingerprint(files), [&] {
             std::vector<AddonLut> out;
-            for (const auto& f : addon_files_in(addons, "luts", "cube"))
-                out.push_back({shown_name(f.stem().string()), f});
+            for (const auto& f : files) out.push_back({shown_name(f.stem().string()), f});
             return out;
         });
+}
+
+std::vector<SavedLook> list_addon_looks(const std::optional<fs::path>& addons) {
+    return cached_addon_looks(addon_files_in(addons, "looks", "json"));
+}
+
+std::vector<AddonLut> list_addon_luts(const std::optional<fs::path>& addons) {
+    return cached_addon_luts(addon_files_in(addons, "luts", "cube"));
 }
 
 std::string saved_look_chip_id(std::string_view name) {

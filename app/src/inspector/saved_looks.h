@@ -37,6 +37,10 @@ inline constexpr std::uintmax_t kLookFileLimit = 1u << 20;
 std::vector<std::filesystem::path> addon_files_in(
     const std::optional<std::filesystem::path>& addons, std::string_view subfolder,
     std::string_view ext);
+// The looks and LUTs of those files, read again only when a file's path or time differs from
+// the last call's.
+std::vector<SavedLook> cached_addon_looks(const std::vector<std::filesystem::path>& files);
+std::vector<AddonLut> cached_addon_luts(const std::vector<std::filesystem::path>& files);
 // "looks" and "luts", each read again only when one of its files changed.
 std::vector<SavedLook> list_addon_looks(const std::optional<std::filesystem::path>& addons);
 std::vector<AddonLut> list_addon_luts(const std::optional<std::filesystem::path>& addons);

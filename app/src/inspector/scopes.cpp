@@ -138,7 +138,7 @@ void paint_video_scope(std::uint8_t kind, const media::VideoScopes* scopes, ui::
 }
 
 Box video_scope_box(std::uint8_t kind, std::shared_ptr<const media::VideoScopes> scopes) {
-    Box box = graph_frame("scope-box", 200, kind == 1 ? 184 : 120);
+    Box box = graph_frame("scope", 200, kind == 1 ? 184 : 120);
     box.clip();
     ui::PaintKey key(0x5C0E);
     key.add(int(kind)).add(std::uint64_t(reinterpret_cast<std::uintptr_t>(scopes.get())));

@@ -6,6 +6,7 @@
 #include "inspector/inspector_rows.h"
 #include "library/captions_drawer.h"
 #include "library/captions_panel.h"
+#include "library/state.h"
 #include "qa/qa_registry.h"
 #include "shell/marks.h"
 #include "shell/theme.h"
@@ -17,6 +18,10 @@ namespace {
 using ui::Box;
 using ui::div;
 using ui::px;
+
+constexpr float kCaptionRowHeight = 22;
+constexpr float kCaptionListHeight = 360;
+constexpr std::size_t kCaptionRowsAround = 4;
 
 std::string two_digits(long long v) {
     return (v < 10 ? "0" : "") + std::to_string(v);
@@ -64,11 +69,32 @@ Box render_caption_list(Brevel& view, ui::Ctx<Brevel>& cx) {
     list.col().gap(px(2));
     list.child(section_label("Every caption"));
     const auto entries = caption_list_entries(view.project);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
+    // A long talk has thousands of captions and playing redraws every frame: the list scrolls
+    // on its own, its rows one line high, and only the rows in view (and a few around) are
+    // built; the rest is empty height.
+    const ui::ScrollHandle& scroll = view.library->caption_list_scroll;
+    const std::size_t n = entries.size();
+    const float visible =
+        scroll.visible_height() > 0 ? scroll.visible_height() : kCaptionListHeight;
+    const float top = -scroll.offset();
+    const std::size_t at = top > 0 ? static_cast<std::size_t>(top / kCaptionRowHeight) : 0;
+    const std::size_t first = std::min(n, at > kCaptionRowsAround ? at - kCaptionRowsAround : 0);
+    const std::size_t last =
+        std::min(n, at + static_cast<std::size_t>(std::ceil(visible / kCaptionRowHeight)) + 1 +
+                        kCaptionRowsAround);
+    Box frame = div();
+    frame.id("caption-list")
+        .col()
+        .h(px(std::min(kCaptionListHeight, static_cast<float>(n) * kCaptionRowHeight)))
+        .shrink(0)
+        .scroll_y(scroll);
+    frame.child(div().h(px(static_cast<float>(first) * kCaptionRowHeight)).shrink(0));
+    for (std::size_t i = first; i < last; ++i) {
         const auto& e = entries[i];
         const std::string id = "caption-row-" + std::to_string(i);
         Box row = div();
-        row.id(id).row().gap(px(6)).px_(px(6)).py(px(3)).radius(4);
+        row.id(id).row().items(ui::Align::Center).gap(px(6)).px_(px(6)).radius(4);
+        row.h(px(kCaptionRowHeight)).shrink(0);
         row.cursor(ui::Cursor::PointingHand);
         hover_bg_surface(row);
         if (e.start <= view.playhead && view.playhead < e.end)
@@ -77,7 +103,7 @@ Box render_caption_list(Brevel& view, ui::Ctx<Brevel>& cx) {
         time.w(px(84)).shrink(0).text_size(11).text_color(rgb(palette::text_dim));
         row.child(std::move(time));
         Box words = div();
-        words.text_size(12).flex1().min_w(px(0)).child(ui::text(e.text));
+        words.text_size(12).flex1().min_w(px(0)).nowrap().ellipsis().child(ui::text(e.text));
         row.child(std::move(words));
         row.on_click(cx.listener<ui::ClickEvent>(
             [clip = e.id](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
@@ -85,8 +111,10 @@ Box render_caption_list(Brevel& view, ui::Ctx<Brevel>& cx) {
                 lcx.notify();
             }));
         qa_tag(row, id);
-        list.child(std::move(row));
+        frame.child(std::move(row));
     }
+    frame.child(div().h(px(static_cast<float>(n - last) * kCaptionRowHeight)).shrink(0));
+    list.child(std::move(frame));
     return list;
 }
 

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <string>
 
+#include "brevel/bleep_settings.h"
 #include "brevel/brevel.h"
 #include "brevel/captions.h"
 #include "brevel/captions_commands.h"
@@ -42,6 +43,30 @@ std::string percent(double fraction) {
 }
 
 }  // namespace
+
+std::vector<ui::Box> bleep_mask_chips(std::span<const BleepMaskChoice> choices,
+                                      std::string_view current, ui::Ctx<Brevel>& cx) {
+    std::vector<ui::Box> chips;
+    for (const BleepMaskChoice& choice : choices) {
+        Box c = option_chip(std::string("bleep-mask-") + choice.key, choice.label,
+                            current == choice.key);
+        c.on_click(
+            cx.listener<ui::ClickEvent>([key = choice.key](Brevel& v, const ui::ClickEvent&,
+                                                           ui::Window&, ui::Ctx<Brevel>& lcx) {
+                set_bleep_mask(v, key);
+                lcx.notify();
+            }));
+        chips.push_back(std::move(c));
+    }
+    return chips;
+}
+
+ui::Box unsupported_letters_notice(const char* id) {
+    Box notice = tagged_div(id);
+    notice.text_size(12).text_color(rgb(palette::danger));
+    notice.child(ui::text(std::string(kUnsupportedLettersNotice)));
+    return notice;
+}
 
 std::optional<std::string> length_note_text(double seconds, bool standard_model) {
     if (!(seconds >= 300.0)) return std::nullopt;
@@ -135,18 +160,8 @@ Box render_caption_options(Brevel& view, ui::Ctx<Brevel>& cx) {
 
     block.child(section_label("Bleeped words"));
     Box mask_row = chip_row();
-    static constexpr std::pair<const char*, const char*> kMasks[] = {
-        {"first", "f***"}, {"tag", "[bleep]"}, {"none", "As said"}};
-    const std::string mask = view.project.bleep_mask();
-    for (const auto& [key, text] : kMasks) {
-        Box c = option_chip(std::string("bleep-mask-") + key, text, mask == key);
-        c.on_click(cx.listener<ui::ClickEvent>(
-            [key](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
-                v.edit([&](core::Project& p) { p.set_bleep_mask(key); });
-                lcx.notify();
-            }));
+    for (Box& c : bleep_mask_chips(kBleepMaskChoices, view.project.bleep_mask(), cx))
         mask_row.child(std::move(c));
-    }
     block.child(std::move(mask_row));
 
     block.child(section_label("Accuracy"));
@@ -194,8 +209,9 @@ Box render_captions_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
     d.child(muted_text("Made on your computer from the video's sound. Nothing is uploaded."));
     const bool exists = has_captions(view.project);
     if (!view.captions->listening) {
+        check_speech_sources(view);
         double seconds = 0.0;
-        for (const auto& job : collect_untranscribed_speech(view))
+        for (const auto& job : collect_untranscribed_speech_known(view))
             seconds += job.range ? job.range->second - job.range->first : job.duration;
         const bool standard = view.captions->settings.model == 0 &&
                               !chosen_speech_model(view.captions->settings).language.has_value();
@@ -251,13 +267,8 @@ Box render_captions_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
                                   : std::to_string(view.captions->kept_count) +
                                         " captions you had edited were kept as they were."),
                    "captions-kept"));
-    if (exists && project_has_unsupported_text(view)) {
-        Box letters = div();
-        letters.id("captions-letters").text_size(12).text_color(rgb(palette::danger));
-        letters.child(ui::text(std::string(kUnsupportedLettersNotice)));
-        qa_tag(letters, "captions-letters");
-        d.child(std::move(letters));
-    }
+    if (exists && project_has_unsupported_text(view))
+        d.child(unsupported_letters_notice("captions-letters"));
     if (view.captions->notice) d.child(red(*view.captions->notice));
     if (exists) {
         d.child(render_caption_styles(view, cx));

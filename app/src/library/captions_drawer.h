@@ -2,8 +2,10 @@
 // The Captions drawer: its options, the caption styles, the list of every caption, the
 // caption file and the chapters panel.
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tavelin/core/result.h"
 #include "ui/ui.h"
@@ -11,6 +13,21 @@
 namespace tavelin::app {
 
 class Brevel;
+
+// A way of writing bleeped words in captions: the project's mask key and the chip's label.
+struct BleepMaskChoice {
+    const char* key;
+    const char* label;
+};
+inline constexpr BleepMaskChoice kBleepMaskChoices[] = {
+    {"first", "f***"}, {"tag", "[bleep]"}, {"none", "As said"}};
+
+// One "bleep-mask-{key}" chip a choice, in their order, the current mask chosen; a click sets
+// the project's mask as one undo step.
+std::vector<ui::Box> bleep_mask_chips(std::span<const BleepMaskChoice> choices,
+                                      std::string_view current, ui::Ctx<Brevel>& cx);
+// The red line under a text that holds letters the export can't draw yet.
+ui::Box unsupported_letters_notice(const char* id);
 
 ui::Box render_captions_drawer(Brevel& view, ui::Ctx<Brevel>& cx);
 ui::Box render_caption_options(Brevel& view, ui::Ctx<Brevel>& cx);

@@ -8,6 +8,7 @@
 #include "library/content.h"
 #include "tavelin/core/json/record.h"
 #include "tavelin/core/json/writer.h"
+#include "tavelin/core/project/project.h"
 #include "tavelin/core/records/template.h"
 #include "tavelin/core/sha256.h"
 #include "tavelin/core/signal_stack.h"
@@ -139,7 +140,8 @@ core::Result<void> install_pack(const core::CatalogItem& item, const std::string
         list.push_back(std::move(entry));
     }
     if (auto done = previous_done(); !done) return done;
-    if (music && item.data.is_array()) list = item.data;
+    if (music && item.data.is_array())
+        list = core::json_array_from_values(item.data.get_ref<const core::Json::array_t&>());
     core::Json doc = core::Json::object();
     doc["name"] = item.name;
     doc["license"] = item.license;

@@ -17,6 +17,7 @@
 #include "tavelin/core/motion/ramp.h"
 #include "tavelin/core/transcript/timeline_words.h"
 #include "tavelin/core/transcript/transcript_store.h"
+#include "tavelin/core/transcript/word_cuts.h"
 
 namespace tavelin::app {
 
@@ -200,36 +201,18 @@ std::vector<core::Span> snap_spans_to_quiet(const SpeechEnvelope& env,
     return spans;
 }
 
-// The quiet spans of core::find_quiet_spans, run by run: a frame outside every run is loud,
-// so no quiet span reaches across one.
+// Each run of the envelope searched where it stands among all its frames: beside a run every
+// frame is loud, so a pause at a run's edge keeps its margin.
 std::vector<core::Span> find_pauses(const SpeechEnvelope& envelope, double min_pause) {
     core::QuietSettings settings;
     settings.min_length = min_pause;
     settings.margin = 0.12;
     settings.threshold_db = -38.0f;
-    const double rate = kEnvelopeRate;
-    const float threshold = std::pow(10.0f, settings.threshold_db / 20.0f);
-    const std::size_t n = envelope.size();
     std::vector<core::Span> out;
     for (const SpeechEnvelope::Run& run : envelope.runs()) {
-        const std::vector<float>& levels = run.values;
-        std::size_t i = 0;
-        while (i < levels.size()) {
-            if (!(levels[i] < threshold)) {
-                ++i;
-                continue;
-            }
-            std::size_t j = i;
-            while (j < levels.size() && levels[j] < threshold) ++j;
-            const std::size_t from = run.first + i, to = run.first + j;
-            const double t0 = static_cast<double>(from) / rate, t1 = static_cast<double>(to) / rate;
-            if (!(t1 - t0 < settings.min_length)) {
-                const double a = from == 0 ? t0 : t0 + settings.margin;
-                const double b = to == n ? t1 : t1 - settings.margin;
-                if (b - a > 0.05) out.push_back({a, b});
-            }
-            i = j;
-        }
+        const auto found =
+            core::find_quiet_spans(run.values, settings, kEnvelopeRate, run.first, envelope.size());
+        out.insert(out.end(), found.begin(), found.end());
     }
     return out;
 }

@@ -102,6 +102,7 @@ bool speech_peaks_complete(const core::Project& project, const PeaksByAsset& pea
 // Each edge moved onto the quietest nearby frame when that frame is quiet.
 std::vector<core::Span> snap_spans_to_quiet(const SpeechEnvelope& envelope,
                                             std::vector<core::Span> spans);
+// The pauses of at least min_pause seconds below -38 dB, 0.12 s of each edge left to the sound.
 std::vector<core::Span> find_pauses(const SpeechEnvelope& envelope, double min_pause);
 // "0.8 s pause" rows, ticked.
 std::vector<ReviewItem> pause_review_entries(const std::vector<core::Span>& pauses);

@@ -19,6 +19,7 @@
 #include "tavelin/core/project/frame_shape.h"
 #include "tavelin/core/records/library.h"
 #include "tavelin/media/audio/playback.h"
+#include "ui/element.h"
 #include "ui/entity.h"
 #include "ui/executor.h"
 
@@ -49,6 +50,9 @@ struct InfographicDrawerState {
 };
 
 struct LibraryState {
+    // Where the captions drawer's "Every caption" list is scrolled to: it builds the rows in
+    // view from it.
+    ui::ScrollHandle caption_list_scroll;
     // ---- Bringing media in and the media bin.
     // The files whose probe still runs.
     std::size_t pending_imports = 0;

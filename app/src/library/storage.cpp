@@ -129,11 +129,13 @@ StorageLoad load_storage(const fs::path& data_root, const fs::path& usual, bool 
     StorageLoad out;
     out.settings = std::make_shared<media::PreviewCopySettings>();
     out.settings->free_space = query ? std::move(query) : media::FreeSpaceQuery(free_disk_space);
-    out.limit_gb = read_preview_limit_gb(data_root);
+    // Without a data folder there is no storage.json to read.
+    const bool stored = !data_root.empty();
+    out.limit_gb = stored ? read_preview_limit_gb(data_root) : 8;
     out.settings->size_limit = std::uint64_t{out.limit_gb} << 30;
     out.settings->min_free = std::uint64_t{5} << 30;
     out.settings->folder = usual;
-    const auto chosen = forced ? std::nullopt : read_preview_folder(data_root);
+    const auto chosen = forced || !stored ? std::nullopt : read_preview_folder(data_root);
     if (chosen) {
         const fs::path candidate = fs::path(*chosen) / kChosenCopiesFolder;
         if (folder_is_usable(candidate)) {
@@ -145,18 +147,6 @@ StorageLoad load_storage(const fs::path& data_root, const fs::path& usual, bool 
         }
     }
     return out;
-}
-
-std::shared_ptr<media::PreviewCopySettings> load_storage_settings(const fs::path& cache_root,
-                                                                  media::FreeSpaceQuery query,
-                                                                  const fs::path& data_root) {
-    auto s = std::make_shared<media::PreviewCopySettings>();
-    s->free_space = query ? std::move(query) : media::FreeSpaceQuery(free_disk_space);
-    const std::uint32_t gb = data_root.empty() ? 8 : read_preview_limit_gb(data_root);
-    s->size_limit = std::uint64_t{gb} << 30;
-    s->min_free = std::uint64_t{5} << 30;
-    s->folder = cache_root / "Preview copies";
-    return s;
 }
 
 std::string storage_size_text(std::uint64_t bytes) {

@@ -32,17 +32,12 @@ struct StorageLoad {
     // Why the chosen folder is not used this time.
     std::optional<std::string> notice;
 };
-// storage.json's limit and folder. A chosen folder is used only when its "Tavelin preview
-// copies" can be made and written, and never while the cache folder is forced
-// (BREVEL_CACHE_DIR); else the usual folder.
+// storage.json's limit (8 GiB without one, or without a data folder) and folder, 5 GiB kept
+// free. A chosen folder is used only when its "Tavelin preview copies" can be made and written,
+// and never while the cache folder is forced (BREVEL_CACHE_DIR); else the usual folder. A query
+// given replaces the disk's own answer.
 StorageLoad load_storage(const std::filesystem::path& data_root, const std::filesystem::path& usual,
                          bool forced, media::FreeSpaceQuery query = nullptr);
-
-// "Preview copies" in the cache root, the limit of storage.json (8 GiB without one), 5 GiB kept
-// free. A query given replaces the disk's own answer.
-std::shared_ptr<media::PreviewCopySettings> load_storage_settings(
-    const std::filesystem::path& cache_root, media::FreeSpaceQuery query = nullptr,
-    const std::filesystem::path& data_root = {});
 
 // "0 MB", "500 MB", "1.0 GB", "12.5 GB": megabytes of 1,048,576 bytes, from 1000 MB in GB.
 std::string storage_size_text(std::uint64_t bytes);

@@ -501,26 +501,4 @@ MomentsFingerprint moments_fingerprint(const core::Project& project) {
     return f;
 }
 
-std::string moment_short_name(std::string_view title, std::size_t j) {
-    std::string cleaned;
-    for (std::size_t at = 0; at < title.size();) {
-        const auto [cp, len] = step(title, at);
-        if (alphanumeric(cp) || cp == '-')
-            cleaned.append(title.substr(at, len));
-        else
-            cleaned += ' ';
-        at += len;
-    }
-    std::string text;
-    const auto pieces = split_white(cleaned);
-    for (std::size_t i = 0; i < pieces.size() && i < 8; ++i) {
-        if (i) text += ' ';
-        text += pieces[i];
-    }
-    if (text.empty()) text = "Short";
-    std::string number = std::to_string(j + 1);
-    if (number.size() < 2) number.insert(0, "0");
-    return number + " " + text + ".mp4";
-}
-
 }  // namespace tavelin::app

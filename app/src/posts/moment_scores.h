@@ -84,7 +84,4 @@ struct MomentsFingerprint {
 };
 MomentsFingerprint moments_fingerprint(const core::Project& project);
 
-// "NN title.mp4" for the Short at index j.
-std::string moment_short_name(std::string_view title, std::size_t j);
-
 }  // namespace tavelin::app

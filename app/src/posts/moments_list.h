@@ -24,6 +24,10 @@ std::optional<MomentsStatus> moments_status(const MomentsState& m);
 std::string moments_result_line(const MomentsState& m);
 // The file name of the index-th exported Short: "01 " and up to eight words of its title.
 std::string moment_short_name(const std::string& title, unsigned index);
+// Why the found moments were dropped: the edit moved the times they point at.
+inline constexpr const char* kMomentsChangedNote =
+    "The video was changed after these moments were found, so their times no longer fit. Find "
+    "the best moments again.";
 
 struct MomentsMakeButton {
     std::string label;

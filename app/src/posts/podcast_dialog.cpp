@@ -75,15 +75,36 @@ Box podcast_asset_row(const std::pair<std::string, std::string>& candidate, std:
 
 }  // namespace
 
-std::vector<std::pair<std::string, std::string>> podcast_video_candidates(const Brevel& b) {
-    auto list = camera_video_candidates(b.project);
+std::vector<std::pair<std::string, std::string>> podcast_video_candidates(
+    const core::Project& project) {
+    auto list = camera_video_candidates(project);
     std::sort(list.begin(), list.end());
     merge_repeated_files(list, [](const auto& candidate) { return candidate.second; });
     return list;
 }
 
+void check_podcast_video_candidates(Brevel& b) {
+    // Only the videos with sound travel to the job; whether their files are there is asked
+    // off the window's thread, as a share or a pipe can take its time to answer.
+    core::Project videos;
+    for (const auto& [id, asset] : b.project.assets)
+        if (asset.kind == core::AssetKind::Video && asset.has_audio)
+            videos.assets.emplace(id, asset);
+    using List = std::vector<std::pair<std::string, std::string>>;
+    b.posts->podcast_candidates.reset();
+    b.posts->podcast_candidates_task = start_view_job<List>(
+        b, "podcast videos check", [videos] { return podcast_video_candidates(videos); },
+        [](Brevel& v, List list) {
+            v.posts->podcast_candidates_task = {};
+            if (v.posts->podcast_panel) v.posts->podcast_candidates = std::move(list);
+        });
+}
+
 void add_podcast_dialog_files(Brevel& b, const std::vector<std::filesystem::path>& paths) {
-    if (!b.posts->podcast_panel) b.posts->podcast_panel.emplace();
+    if (!b.posts->podcast_panel) {
+        b.posts->podcast_panel.emplace();
+        check_podcast_video_candidates(b);
+    }
     for (const auto& p : paths)
         if (std::find(b.posts->podcast_panel->begin(), b.posts->podcast_panel->end(), p) ==
             b.posts->podcast_panel->end())
@@ -132,6 +153,8 @@ void add_picked_podcast_files(Brevel& b, const std::vector<std::filesystem::path
 
 void close_podcast_dialog(Brevel& b) {
     b.posts->podcast_probe_task = {};
+    b.posts->podcast_candidates_task = {};
+    b.posts->podcast_candidates.reset();
     b.posts->podcast_panel.reset();
     b.posts->podcast_message.reset();
     b.posts->podcast_import_waiting = false;
@@ -197,7 +220,8 @@ std::optional<Box> render_podcast_dialog(Brevel& b, ui::Ctx<Brevel>& cx) {
         "or swap (or press 1, 2, 3\u2026 while it plays)."};
     for (std::size_t i = 0; i < 3; ++i) card.child(bullet_line(i, bullets[i]));
 
-    const auto candidates = podcast_video_candidates(b);
+    const auto candidates =
+        b.posts->podcast_candidates.value_or(std::vector<std::pair<std::string, std::string>>{});
     if (!busy && !candidates.empty()) {
         Box videos = div().col().gap(px(6));
         videos.child(text_line("VIDEOS IN THIS PROJECT: CLICK EACH CAMERA", 11, palette::text_dim));

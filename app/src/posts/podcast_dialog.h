@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "tavelin/core/project/project.h"
 #include "ui/ui.h"
 
 namespace tavelin::app {
@@ -14,8 +15,9 @@ namespace tavelin::app {
 class Brevel;
 
 // The project's videos with sound whose file is there, as (name, path), sorted by name then
-// path, each once.
-std::vector<std::pair<std::string, std::string>> podcast_video_candidates(const Brevel& b);
+// path, each once. It asks the disk: the dialog runs it as a job when it opens.
+std::vector<std::pair<std::string, std::string>> podcast_video_candidates(
+    const core::Project& project);
 // Adds the paths not chosen yet, in order, and clears the dialog's message.
 void add_podcast_dialog_files(Brevel& b, const std::vector<std::filesystem::path>& paths);
 // The picker's answer: the videos with sound are added; any other file is refused with the

@@ -5,6 +5,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/click_notify.h"
+#include "brevel/view_jobs.h"
 #include "input/panel_fields.h"
 #include "input/text_input_view.h"
 #include "library/state.h"
@@ -76,16 +77,12 @@ ui::Entity<TextInputView> make_post_input(ui::Ctx<Brevel>& cx) {
         });
 }
 
-ui::Entity<TextInputView> make_key_input(ui::App& app, std::string placeholder) {
-    auto field = make_text_input(app, "", std::move(placeholder));
-    field.update(app, [](TextInputView& v, ui::Ctx<TextInputView>&) { v.model.secret = true; });
-    return field;
-}
-
 Box post_ai_chip(AiProvider provider, std::optional<AiProvider> chosen, ui::Ctx<Brevel>& cx) {
     Box c = posts_chip("post-ai-" + std::string(ai_provider_id(provider)),
                        std::string(ai_provider_name(provider)), chosen == provider);
     c.on_click(on_click_notify(cx, [provider](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) {
+        // A choice made before ai.json's read answered builds on what the file holds.
+        load_ai_settings(b);
         choose_ai_provider(b, provider, lcx);
     }));
     return c;
@@ -111,9 +108,9 @@ void account_rows(Box& body, Brevel& v, ui::Ctx<Brevel>& cx) {
     const std::string name(ai_provider_name(provider));
     const auto key = provider_key(v, provider, cx);
     const bool pending = !key && provider_key_pending(v, provider);
+    a.key.provider = provider;
     if (!pending && (!key || a.key.key_input)) {
-        if (!a.key.key_input)
-            a.key.key_input = make_key_input(cx.app(), "Paste your " + name + " API key");
+        if (!a.key.key_input) a.key.open_field(cx.app());
         Box field = tagged_div("post-ai-key");
         field.bg(rgb(palette::raised))
             .radius(6)
@@ -122,9 +119,7 @@ void account_rows(Box& body, Brevel& v, ui::Ctx<Brevel>& cx) {
         Box buttons = div().row().gap(px(8));
         Box save = primary_button("post-ai-save", std::nullopt, "Save key");
         save.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&, ui::Ctx<Brevel>& lcx) {
-            auto& input = b.posts->account.key.key_input;
-            std::string text = input ? input.read().model.text() : std::string();
-            save_ai_key(b, std::move(text), lcx);
+            save_ai_key(b, b.posts->account.key.typed(), lcx);
         }));
         buttons.child(std::move(save));
         Box get = button("post-ai-get", std::nullopt, "Get a key\u2026");
@@ -146,7 +141,7 @@ void account_rows(Box& body, Brevel& v, ui::Ctx<Brevel>& cx) {
         Box change = button("post-ai-change", std::nullopt, "Change");
         change.shrink(0).nowrap();
         change.on_click(on_click_notify(cx, [](Brevel& b, ui::Window& w, ui::Ctx<Brevel>& lcx) {
-            b.posts->account.key.key_input = make_key_input(lcx.app(), "Paste the new key");
+            b.posts->account.key.open_field(lcx.app(), "Paste the new key");
             w.focus(b.posts->account.key.key_input.read().focus_handle);
         }));
         row.child(std::move(change));
@@ -244,10 +239,46 @@ void add_chapters_to_post(Brevel& view) {
     post += *chapters;
 }
 
+namespace {
+
+// What the panel shows from the disk, asked off the window's thread: ai.json once, and the
+// writer models until a check has answered.
+void ask_posts_panel_files(Brevel& view) {
+    PostsState& s = *view.posts;
+    if (s.post_texts.size() != kPostPlatformCount)
+        s.post_texts.assign(kPostPlatformCount, std::string());
+    if (!s.account.settings_loaded && !s.ai_settings_task.active()) {
+        s.ai_settings_task = start_view_job<core::AiSettings>(
+            view, "ai settings read", [root = view.data_root()] { return read_ai_settings(root); },
+            [](Brevel& v, core::AiSettings settings) {
+                AiAccount& a = v.posts->account;
+                if (a.settings_loaded) return;
+                a.settings_loaded = true;
+                a.settings = std::move(settings);
+                if (a.settings.provider && a.settings.model)
+                    v.posts->quality = PostsQuality::Account;
+            });
+    }
+    if (!s.job && !s.writer_models_present && !s.writer_models_task.active()) {
+        using Present = std::pair<bool, bool>;
+        s.writer_models_task = start_view_job<Present>(
+            view, "writer model check",
+            [] {
+                return Present{writer_model_present(quick_writer_model()),
+                               writer_model_present(better_writer_model())};
+            },
+            [](Brevel& v, Present present) { v.posts->writer_models_present = present; });
+    }
+}
+
+}  // namespace
+
 std::optional<Box> render_posts_panel(Brevel& view, ui::Ctx<Brevel>& cx) {
     if (!view.posts->posts_panel_open) return std::nullopt;
-    load_ai_settings(view);
     PostsState& s = *view.posts;
+    // A writing job may download a writer: what is there is asked again once it ends.
+    if (s.job) s.writer_models_present.reset();
+    ask_posts_panel_files(view);
     s.drawn_platform = s.platform;
     if (!s.post_input) s.post_input = make_post_input(cx);
     const std::string& selected = s.post_texts[s.platform];
@@ -345,9 +376,9 @@ std::optional<Box> render_posts_panel(Brevel& view, ui::Ctx<Brevel>& cx) {
     if (s.quality == PostsQuality::Account) account_rows(body, view, cx);
 
     if (s.quality != PostsQuality::Account && !busy) {
-        const WriterModel& model =
-            s.quality == PostsQuality::Better ? better_writer_model() : quick_writer_model();
-        if (!writer_model_present(model))
+        const bool better = s.quality == PostsQuality::Better;
+        if (s.writer_models_present &&
+            !(better ? s.writer_models_present->second : s.writer_models_present->first))
             body.child(
                 text_line("The first time, this downloads the writer (one time). After that it "
                           "works without the internet.",

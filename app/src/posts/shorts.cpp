@@ -9,6 +9,7 @@
 #include "brevel/view_jobs.h"
 #include "library/words_drawer.h"
 #include "posts/commands.h"
+#include "posts/moments_list.h"
 #include "posts/moments_state.h"
 #include "posts/moments_threads.h"
 #include "posts/state.h"
@@ -19,10 +20,6 @@
 namespace tavelin::app {
 
 namespace {
-
-constexpr const char* kChanged =
-    "The video was changed after these moments were found, so their times no longer fit. Find "
-    "the best moments again.";
 
 std::vector<const Moment*> ticked_moments(const MomentsState& m) {
     std::vector<const Moment*> out;
@@ -130,7 +127,7 @@ void make_chosen_moments(Brevel& view) {
     }
     if (!moments.moments.empty() && moments.fingerprint &&
         moments_fingerprint(view.project) != *moments.fingerprint) {
-        moments.note = kChanged;
+        moments.note = kMomentsChangedNote;
         return;
     }
     // Words from the fast listening are heard again closely first; the Shorts follow.

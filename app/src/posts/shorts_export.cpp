@@ -23,14 +23,6 @@
 
 namespace tavelin::app {
 
-namespace {
-
-constexpr const char* kChanged =
-    "The video was changed after these moments were found, so their times no longer fit. Find "
-    "the best moments again.";
-
-}  // namespace
-
 std::string moment_short_name(const std::string& title, unsigned index) {
     std::string cleaned;
     const auto* s = reinterpret_cast<const uint8_t*>(title.data());
@@ -77,7 +69,7 @@ void export_moments_checked(Brevel& view, const std::filesystem::path& folder) {
     MomentsState& moments = view.posts->moments;
     if (!moments.moments.empty() && moments.fingerprint &&
         moments_fingerprint(view.project) != *moments.fingerprint) {
-        moments.note = kChanged;
+        moments.note = kMomentsChangedNote;
         return;
     }
     if (moments.progress || moments_busy(moments)) return;
@@ -148,6 +140,7 @@ void export_saved_shorts(Brevel& view, const std::filesystem::path& folder,
     if (!started) {
         // Out of threads is the machine's state: the Shorts saved as projects stay.
         moments.export_cancel.reset();
+        moments.progress.reset();
         moments.note = "Couldn't start the export (start moments-export thread). Please try again.";
         return;
     }

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "posts/ai_account.h"
@@ -53,6 +54,12 @@ struct PostsState {
     // What to write once the words are heard, or once the key lookup answers.
     std::optional<PostsTarget> remembered;
     std::optional<PostsTarget> after_key_lookup;
+    // ai.json read off the window's thread when the panel first shows.
+    ui::TaskHandle ai_settings_task;
+    // Whether the quick and the better writer models are there, asked when the panel shows
+    // and again once a writing job (which may download one) ends; none until answered.
+    std::optional<std::pair<bool, bool>> writer_models_present;
+    ui::TaskHandle writer_models_task;
     // The platform the panel was last drawn with: the one "posts-write" writes.
     std::size_t drawn_platform = 0;
     // Starts a job's thread by its name; false when it could not be started. Tests replace
@@ -78,6 +85,10 @@ struct PostsState {
     std::optional<std::string> podcast_message;
     // The picked camera files being checked off the window's thread.
     ui::TaskHandle podcast_probe_task;
+    // The project's videos with sound whose files are there, as (name, path), checked when
+    // the dialog opens; none until the check answers.
+    std::optional<std::vector<std::pair<std::string, std::string>>> podcast_candidates;
+    ui::TaskHandle podcast_candidates_task;
     bool cameras_panel_open = false;
 
     // ---- Make my Short: 0 bringing in the video, 1 following the face, 2 listening, 3 cutting

@@ -2,6 +2,7 @@
 // Screen recording's commands on the view: the setup and its cameras, the countdown, the
 // recording with its bar, and the takes it adds.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -48,7 +49,7 @@ std::optional<ui::Box> render_screen_setup(Brevel& view, ui::Ctx<Brevel>& cx);
 std::optional<ui::Box> render_recording_panel(Brevel& view, ui::Ctx<Brevel>& cx);
 void open_countdown_window(Brevel& view, ui::Ctx<Brevel>& cx);
 void open_recording_bar_window(Brevel& view, ui::Ctx<Brevel>& cx);
-// Stores the bar window's place on its first poll and every 15th after.
-void on_recording_bar_poll(Brevel& view, ui::Window& bar);
+// The bar's seconds: none below zero or for no number, the largest beyond the range.
+std::uint64_t recording_bar_whole_seconds(double seconds);
 
 }  // namespace tavelin::app

@@ -19,6 +19,7 @@ namespace {
 using ui::Box;
 using ui::div;
 using ui::px;
+using ui::rem;
 
 constexpr ui::Size kCountdownSize{230, 250};
 constexpr auto kStep = std::chrono::milliseconds(1000);
@@ -36,46 +37,52 @@ void countdown_step(Brevel& b, ui::Ctx<Brevel>& cx) {
     cx.notify();
 }
 
-// The countdown window's root: it follows the main view's count.
+// The countdown window's root: it shows the main view's count, which its poll copies in.
 struct CountdownView {
     ui::Weak<Brevel> main;
+    int seconds_left = 3;
     ui::TaskHandle poll;
 
     ui::AnyElement render(ui::Window&, ui::Ctx<CountdownView>& cx) {
-        if (!poll.active())
-            poll =
-                cx.every(kPoll, [](CountdownView&, ui::Ctx<CountdownView>& pcx) { pcx.notify(); });
-        int number = 0;
-        ui::App* app = &cx.app();
-        main.update(*app, [&](Brevel& b, ui::Ctx<Brevel>&) {
-            if (b.recording->countdown && !b.recording->countdown->finished)
-                number = b.recording->countdown->seconds_left;
-        });
         Box root = div();
         root.id("countdown")
             .size(ui::full())
             .col()
             .center()
-            .gap(px(8))
-            .radius(24)
-            .bg(rgba(0x15171BEE));
+            .gap(rem(0.5f))
+            .bg(rgb(palette::panel))
+            .border(1, rgb(palette::border_strong));
         qa_tag(root, "countdown");
-        Box n = div().text_size(120).weight(700).text_color(rgb(palette::white));
+        Box n = div().text_size(96).weight(700).text_color(rgb(palette::text_bright));
         n.id("countdown-number");
         qa_tag(n, "countdown-number");
-        n.child(ui::text(number > 0 ? std::to_string(number) : std::string()));
+        n.child(ui::text(std::to_string(seconds_left)));
         root.child(std::move(n));
+        Box starts = div().text_size(13).text_color(rgb(palette::text_muted));
+        starts.id("countdown-starts").child(ui::text("Recording starts\u2026"));
+        root.child(std::move(qa_tag(starts, "countdown-starts")));
         root.child(div()
-                       .text_size(12)
-                       .text_color(rgb(palette::text_muted))
+                       .text_size(11.5f)
+                       .text_color(rgb(palette::text_dim))
                        .child(ui::text("Click to start now")));
         ui::Weak<Brevel> m = main;
-        root.on_click([m, app](const ui::ClickEvent&, ui::Window&) {
+        ui::App* app = &cx.app();
+        root.on_down(ui::MouseButton::Left, [m, app](const ui::MouseDownEvent&, ui::Window&) {
             m.update(*app, [](Brevel& b, ui::Ctx<Brevel>& bcx) { finish_countdown(b, bcx); });
         });
         return root;
     }
 };
+
+void follow_countdown(Brevel& b, ui::App& app, const ui::Weak<CountdownView>& view) {
+    if (!b.recording->countdown || b.recording->countdown->finished) return;
+    const int left = b.recording->countdown->seconds_left;
+    view.update(app, [&](CountdownView& v, ui::Ctx<CountdownView>& cx) {
+        if (v.seconds_left == left) return;
+        v.seconds_left = left;
+        cx.notify();
+    });
+}
 
 }  // namespace
 
@@ -114,7 +121,12 @@ void open_countdown_window(Brevel& view, ui::Ctx<Brevel>& cx) {
     rec.countdown->task = view.clock->after(kStep, countdown_step);
     if (!rec.open_popup) return;
     ui::App* app = &cx.app();
-    auto popup = app->make<CountdownView>(CountdownView{view.self(), {}});
+    auto popup = app->make<CountdownView>(CountdownView{view.self(), 3, {}});
+    ui::Weak<CountdownView> weak = popup.weak();
+    ui::TaskHandle poll = view.clock->every(
+        kPoll, [weak, app](Brevel& b, ui::Ctx<Brevel>&) { follow_countdown(b, *app, weak); });
+    popup.update(*app,
+                 [&](CountdownView& v, ui::Ctx<CountdownView>&) { v.poll = std::move(poll); });
     auto opened = rec.open_popup(
         popup_options(kCountdownTitle, countdown_origin(primary_display()), kCountdownSize),
         [popup](ui::Window&, ui::App& a) { return ui::view_of(a, popup); });

@@ -19,6 +19,8 @@ namespace tavelin::app {
 
 struct RecordingState {
     std::unique_ptr<VoiceoverSession> voiceover_recorder;
+    // A stopped voice-over's take being finished and read off the window's thread.
+    ui::TaskHandle voiceover_finish;
     // Whether the video is heard while a voice-over records.
     bool hear_while_recording = false;
     std::shared_ptr<RecordingBackend> recording_backend;

@@ -8,6 +8,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/timeline.h"
+#include "brevel/view_jobs.h"
 #include "brevel/voiceover.h"
 #include "library/media_bin.h"
 #include "recording/recording_files.h"
@@ -58,6 +59,8 @@ void toggle_voiceover(Brevel& view, ui::Ctx<Brevel>& cx) {
     }
     // One recording at a time: the screen's, once its countdown began, holds the microphone.
     if (view.recording->countdown || view.recording->screen_recording) return;
+    // The last take still finishing holds the microphone's file.
+    if (view.recording->voiceover_finish.active()) return;
     stop_for_recording(view);
     auto recorder =
         media::start_voice_recorder(voiceover_path(view.projects_dir, core::now_timestamp()));
@@ -94,35 +97,58 @@ void stop_voiceover(Brevel& view, ui::Ctx<Brevel>& cx) {
     session->watch.cancel();
     stop_for_recording(view);
     view.playback_muted = false;
-    add_voiceover_take(view, media::finish_recording_session(*session->recorder),
-                       session->start_time);
+    // Ending the take joins the recorder and writes the file's end; the file is then probed:
+    // all off the window's thread, which only adds what comes back.
+    std::shared_ptr<media::SoundRecorder> recorder = std::move(session->recorder);
+    const double start = session->start_time;
+    view.recording->voiceover_finish = start_view_job<VoiceoverTake>(
+        view, "voice-over finish",
+        [recorder] { return read_voiceover_take(media::finish_recording_session(*recorder)); },
+        [start](Brevel& v, VoiceoverTake take) {
+            v.recording->voiceover_finish = {};
+            add_voiceover_take(v, take, start);
+        });
     cx.notify();
 }
 
-void add_voiceover_take(Brevel& view, const core::Result<media::SoundTake>& take, double start) {
+VoiceoverFile read_voiceover_file(const std::filesystem::path& path) {
+    VoiceoverFile file{path, std::nullopt, std::nullopt};
+    if (auto info = media::probe_media_file(path)) file.info = *info;
+    std::error_code ec;
+    if (auto size = std::filesystem::file_size(path, ec); !ec) file.size = size;
+    return file;
+}
+
+VoiceoverTake read_voiceover_take(core::Result<media::SoundTake> take) {
+    VoiceoverTake out{std::move(take), std::nullopt};
+    if (out.take && out.take->seconds > kShortestTake)
+        out.file = read_voiceover_file(out.take->path);
+    return out;
+}
+
+void add_voiceover_take(Brevel& view, const VoiceoverTake& finished, double start) {
+    const auto& take = finished.take;
     if (!take) {
         view.show_status_str(take.error().message);
     } else if (take->seconds <= kShortestTake) {
         view.show_status_str("That recording was too short.");
-    } else if (!add_voiceover_clip(view, take->path, start)) {
+    } else if (!finished.file || !add_voiceover_clip(view, *finished.file, start)) {
         view.show_status_str("The recording couldn't be added.");
     } else if (take->warning) {
         view.show_status_str(*take->warning + " What was recorded up to then is on the timeline.");
     }
 }
 
-bool add_voiceover_clip(Brevel& view, const std::filesystem::path& path, double start) {
-    auto info = media::probe_media_file(path);
-    if (!info) return false;
+bool add_voiceover_clip(Brevel& view, const VoiceoverFile& file, double start) {
+    if (!file.info) return false;
     core::Asset asset;
     asset.id = core::new_id();
     asset.kind = core::AssetKind::Audio;
     asset.name = next_voiceover_name(view.project);
-    asset.duration = info->duration;
+    asset.duration = file.info->duration;
     asset.has_audio = true;
-    asset.src = path.string();
-    std::error_code ec;
-    if (auto size = std::filesystem::file_size(path, ec); !ec) asset.size = size;
+    asset.src = file.path.string();
+    if (file.size) asset.size = *file.size;
     std::optional<std::string> made;
     (void)cancel_clip_press(view);
     view.edit([&](core::Project& p) {

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <vector>
 
+#include "brevel/project_file.h"
 #include "tavelin/core/json/writer.h"
 #include "tavelin/core/transcript/words.h"
 #include "tavelin/core/utf8.h"
@@ -28,17 +29,8 @@ void replace_all(std::string& text, std::string_view from, std::string_view to) 
     text = std::move(out);
 }
 
-std::string with_each(std::string_view p, char from, char to) {
-    std::string s(p);
-    for (char& c : s)
-        if (c == from) c = to;
-    return s;
-}
-
 void replace_forms(std::string& text, std::string_view p, std::string_view to) {
-    replace_all(text, p, to);
-    replace_all(text, with_each(p, '\\', '/'), to);
-    replace_all(text, with_each(p, '/', '\\'), to);
+    for (const std::string& spelling : path_spellings(p)) replace_all(text, spelling, to);
 }
 
 bool is_separator_char(char32_t c) {
@@ -197,8 +189,9 @@ std::string redact_paths(std::string_view text, const std::optional<std::string>
     if (data_root) {
         display = *data_root;
         if (root_long && home_long) {
-            const std::string r = with_each(*data_root, '\\', '/');
-            const std::string h = with_each(*home, '\\', '/');
+            // The slash spelling of each.
+            const std::string r = path_spellings(*data_root)[1];
+            const std::string h = path_spellings(*home)[1];
             if (r.starts_with(h)) display = "~" + r.substr(h.size());
         }
     }

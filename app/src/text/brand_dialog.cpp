@@ -8,7 +8,9 @@
 
 #include "brevel/brevel.h"
 #include "brevel/click_notify.h"
+#include "brevel/file_filters.h"
 #include "brevel/typed_text.h"
+#include "brevel/view_jobs.h"
 #include "engine/state.h"
 #include "engine/view_engines.h"
 #include "input/panel_fields.h"
@@ -246,6 +248,7 @@ void set_brand_media(Brevel& view, std::uint8_t kind, std::optional<std::string>
     forget_brand_picture(view, kind);
     save_brand_kit_file(view);
     request_brand_pictures(view);
+    if (view.text->brand_dialog.shown) check_brand_files(view);
 }
 
 void set_brand_font(Brevel& view, std::string id) {
@@ -275,6 +278,23 @@ void reset_brand_kit(Brevel& view) {
     // The fields are made again from the kit at the next frame.
     view.text->brand_dialog = TextState::BrandDialogState{};
     view.text->brand_dialog.shown = true;
+}
+
+void check_brand_files(Brevel& view) {
+    std::array<std::optional<std::string>, 3> paths;
+    for (std::size_t k = 0; k < kMedia.size() && k < paths.size(); ++k)
+        paths[k] = brand_file(view.text->brand_kit, k);
+    using Missing = std::array<bool, 3>;
+    // The files may sit on a share that answers slowly: asked off the window's thread.
+    view.text->brand_dialog.files_check = start_view_job<Missing>(
+        view, "brand files check",
+        [paths] {
+            Missing missing{};
+            for (std::size_t k = 0; k < paths.size(); ++k)
+                missing[k] = paths[k] && !file_exists(*paths[k]);
+            return missing;
+        },
+        [](Brevel& v, Missing missing) { v.text->brand_dialog.missing = missing; });
 }
 
 void request_brand_pictures(Brevel& view) {
@@ -313,102 +333,74 @@ void commit_brand_colour(Brevel& view, std::size_t slot, std::optional<std::stri
     }
 }
 
-std::optional<Box> render_brand_kit_dialog(Brevel& view, ui::Ctx<Brevel>& cx) {
-    if (!view.text->brand_kit_open) {
-        if (view.text->brand_dialog.shown) {
-            view.text->brand_dialog = TextState::BrandDialogState{};
-            if (cx.window()) cx.window()->focus(view.focus_handle);
-        }
-        return std::nullopt;
-    }
-    view.text->brand_dialog.shown = true;
-    // The kit was read before the picture worker ran: its pictures are asked for here.
-    request_brand_pictures(view);
-    if (!view.text->brand_dialog.name_field) {
-        ui::App* app = &cx.app();
-        ui::Weak<Brevel> weak = cx.weak();
-        ui::Window* window = cx.window();
-        view.text->brand_dialog.name_field = make_text_input(
-            cx.app(), view.text->brand_kit.name, "Your name or business, e.g. Maya's Kitchen");
-        const std::uint64_t id = view.text->brand_dialog.name_field.id();
-        view.text->brand_dialog.name_field.update(
-            cx.app(), [&](TextInputView& v, ui::Ctx<TextInputView>&) {
-                v.model.on_event = [app, weak, window, id](TextInputEvent e) {
-                    ui::detail::queue_effect(*app, [app, weak, window, id, e] {
-                        weak.update(
-                            *app,
-                            [&](Brevel& b, ui::Ctx<Brevel>& bcx) {
-                                auto& field = b.text->brand_dialog.name_field;
-                                if (!field || field.id() != id) return;
-                                if (e == TextInputEvent::Changed)
-                                    set_brand_name(b, field.read().model.text());
-                                else if (e == TextInputEvent::Cancel)
-                                    b.text->brand_kit_open = false;
-                                bcx.notify();
-                            },
-                            window);
-                    });
-                };
-            });
-        auto in_view = [app, weak, window](auto step) {
-            weak.update(
-                *app,
-                [&](Brevel& b, ui::Ctx<Brevel>& bcx) {
-                    step(b);
-                    bcx.notify();
-                },
-                window);
-        };
-        view.text->brand_dialog.colours = make_brand_colour_fields(
-            cx.app(), view.text->brand_kit.colors, [in_view](std::size_t n, std::string colour) {
-                in_view([&](Brevel& b) {
-                    b.text->brand_kit.set_color(n, std::move(colour));
-                    save_brand_kit_file(b);
+namespace {
+
+// The name field and the colour fields, made from the kit the first time the dialog draws.
+void make_brand_fields(Brevel& view, ui::Ctx<Brevel>& cx) {
+    if (view.text->brand_dialog.name_field) return;
+    check_brand_files(view);
+    ui::App* app = &cx.app();
+    ui::Weak<Brevel> weak = cx.weak();
+    ui::Window* window = cx.window();
+    view.text->brand_dialog.name_field = make_text_input(
+        cx.app(), view.text->brand_kit.name, "Your name or business, e.g. Maya's Kitchen");
+    const std::uint64_t id = view.text->brand_dialog.name_field.id();
+    view.text->brand_dialog.name_field.update(
+        cx.app(), [&](TextInputView& v, ui::Ctx<TextInputView>&) {
+            v.model.on_event = [app, weak, window, id](TextInputEvent e) {
+                ui::detail::queue_effect(*app, [app, weak, window, id, e] {
+                    weak.update(
+                        *app,
+                        [&](Brevel& b, ui::Ctx<Brevel>& bcx) {
+                            auto& field = b.text->brand_dialog.name_field;
+                            if (!field || field.id() != id) return;
+                            if (e == TextInputEvent::Changed)
+                                set_brand_name(b, field.read().model.text());
+                            else if (e == TextInputEvent::Cancel)
+                                b.text->brand_kit_open = false;
+                            bcx.notify();
+                        },
+                        window);
                 });
-            });
-        view.text->brand_dialog.colours->close = [in_view] {
-            in_view([](Brevel& b) { b.text->brand_kit_open = false; });
-        };
-    }
-    auto& fields = *view.text->brand_dialog.colours;
-    if (cx.window())
-        for (std::size_t n = 0; n < fields.fields.size(); ++n)
-            if (cx.window()->is_focused(fields.fields[n].read().focus_handle))
-                view.text->brand_dialog.chosen_slot = n;
-    const std::size_t chosen = std::min<std::size_t>(view.text->brand_dialog.chosen_slot, 2);
-    const core::BrandKit& kit = view.text->brand_kit;
-    auto colour_at = [&](std::size_t slot) -> std::string {
-        return slot < kit.colors.size() ? kit.colors[slot] : std::string();
+            };
+        });
+    auto in_view = [app, weak, window](auto step) {
+        weak.update(
+            *app,
+            [&](Brevel& b, ui::Ctx<Brevel>& bcx) {
+                step(b);
+                bcx.notify();
+            },
+            window);
     };
+    view.text->brand_dialog.colours = make_brand_colour_fields(
+        cx.app(), view.text->brand_kit.colors, [in_view](std::size_t n, std::string colour) {
+            in_view([&](Brevel& b) {
+                b.text->brand_kit.set_color(n, std::move(colour));
+                save_brand_kit_file(b);
+            });
+        });
+    view.text->brand_dialog.colours->close = [in_view] {
+        in_view([](Brevel& b) { b.text->brand_kit_open = false; });
+    };
+}
 
-    Box panel = div();
-    panel.id("brand-kit");
-    qa_tag(panel, "brand-window");
-    panel.col().w(px(560)).h(ui::pct(92)).radius(12).bg(rgb(palette::raised));
-    panel.border(1, rgb(palette::border_strong)).occlude();
-    panel.on_down(ui::MouseButton::Left,
-                  [](const ui::MouseDownEvent&, ui::Window& w) { w.stop_propagation(); });
-    panel.on_click([](const ui::ClickEvent&, ui::Window& w) { w.stop_propagation(); });
-
+Box brand_title_bar(ui::Ctx<Brevel>& cx) {
     Box title = div();
     title.row().items(ui::Align::Center).p(px(16)).gap(px(8));
     title.child(div().flex1().weight(600).text_size(16).child(ui::text("Brand kit")));
     Box x = icon_button("brand-x", "x", true);
     x.on_click(on_click_notify(cx, [](Brevel& b) { b.text->brand_kit_open = false; }));
     title.child(std::move(x));
-    panel.child(std::move(title));
+    return title;
+}
 
-    Box body = div();
-    body.id("brand-body");
-    qa_tag(body, "brand-body");
-    body.col().gap(rem(1.0f)).p(ui::Edges<ui::Len>{px(0), px(16), px(16), px(16)}).flex1();
-    body.min_h(px(0)).scroll_y();
-
-    // The sample: the kit's title and caption looks and where the logo sits.
+// The sample: the kit's title and caption looks and where the logo sits.
+Box brand_preview(const Brevel& view) {
+    const core::BrandKit& kit = view.text->brand_kit;
     const core::TextStyle title_style = core::brand_title_style(kit);
     const core::TextStyle caption_style = core::brand_caption_style(kit);
     Box sample = div();
-    qa_tag(sample, "brand-preview");
     sample.id("brand-preview").relative().col().center().gap(px(8)).h(px(140)).radius(8);
     qa_tag(sample, "brand-preview");
     // Dark titles with no box behind them stay readable on light grey.
@@ -468,8 +460,10 @@ std::optional<Box> render_brand_kit_dialog(Brevel& view, ui::Ctx<Brevel>& cx) {
         qa_tag(logo, "brand-preview-logo");
         sample.child(std::move(logo));
     }
-    body.child(std::move(sample));
+    return sample;
+}
 
+Box brand_logo_options(const core::BrandKit& kit, ui::Ctx<Brevel>& cx) {
     auto chip_line = [](const char* label) {
         Box row = div();
         row.row().items(ui::Align::Center).gap(px(6)).wrap();
@@ -517,8 +511,10 @@ std::optional<Box> render_brand_kit_dialog(Brevel& view, ui::Ctx<Brevel>& cx) {
         opacities.child(std::move(chip));
     }
     logo_options.child(std::move(opacities));
-    body.child(std::move(logo_options));
+    return logo_options;
+}
 
+Box brand_name_section(Brevel& view, ui::Ctx<Brevel>& cx) {
     Box name = section("Brand name");
     Box name_field = div();
     name_field.id("brand-name");
@@ -528,8 +524,14 @@ std::optional<Box> render_brand_kit_dialog(Brevel& view, ui::Ctx<Brevel>& cx) {
     name.child(text_line(
         "Your name, channel or business. It is the words of a \u201cMy brand\u201d title.", 11.5f,
         palette::text_muted));
-    body.child(std::move(name));
+    return name;
+}
 
+Box brand_colours_section(const core::BrandKit& kit, std::size_t chosen, BrandColourFields& fields,
+                          ui::Ctx<Brevel>& cx) {
+    auto colour_at = [&](std::size_t slot) -> std::string {
+        return slot < kit.colors.size() ? kit.colors[slot] : std::string();
+    };
     Box colours = section("Colours");
     colours.child(
         text_line("Click a colour, then pick it from the circles or type its code, like #1E6BFF.",
@@ -557,8 +559,11 @@ std::optional<Box> render_brand_kit_dialog(Brevel& view, ui::Ctx<Brevel>& cx) {
         circles.child(std::move(circle));
     }
     colours.child(std::move(circles));
-    body.child(std::move(colours));
+    return colours;
+}
 
+Box brand_files_section(const Brevel& view, ui::Ctx<Brevel>& cx) {
+    const core::BrandKit& kit = view.text->brand_kit;
     Box files = section("Logo, intro and outro");
     bool any_file = false;
     for (std::size_t k = 0; k < kMedia.size(); ++k) {
@@ -577,9 +582,8 @@ std::optional<Box> render_brand_kit_dialog(Brevel& view, ui::Ctx<Brevel>& cx) {
         words.child(div().text_size(12.5f).child(ui::text(m.label)));
         std::string note = m.help;
         if (path) {
-            std::error_code ec;
             note = fs::path(*path).filename().string();
-            if (!fs::exists(*path, ec)) note += " (can't be found: choose it again)";
+            if (view.text->brand_dialog.missing[k]) note += " (can't be found: choose it again)";
         }
         Box note_line = text_line(std::move(note), 11, palette::text_muted);
         note_line.ellipsis();
@@ -606,8 +610,10 @@ std::optional<Box> render_brand_kit_dialog(Brevel& view, ui::Ctx<Brevel>& cx) {
         qa_tag(note, "brand-no-files");
         files.child(std::move(note));
     }
-    body.child(std::move(files));
+    return files;
+}
 
+Box brand_font_section(const core::BrandKit& kit, ui::Ctx<Brevel>& cx) {
     Box fonts = section("Font");
     Box font_chips = div();
     font_chips.row().gap(px(6)).wrap();
@@ -621,9 +627,10 @@ std::optional<Box> render_brand_kit_dialog(Brevel& view, ui::Ctx<Brevel>& cx) {
         font_chips.child(std::move(chip));
     }
     fonts.child(std::move(font_chips));
-    body.child(std::move(fonts));
-    panel.child(std::move(body));
+    return fonts;
+}
 
+Box brand_footer(const Brevel& view, ui::Ctx<Brevel>& cx) {
     Box footer = div();
     footer.row().items(ui::Align::Center).gap(px(8)).p(px(16));
     footer.border(ui::Edges<float>{1, 0, 0, 0}, rgb(palette::border_strong));
@@ -662,7 +669,53 @@ std::optional<Box> render_brand_kit_dialog(Brevel& view, ui::Ctx<Brevel>& cx) {
     Box done = primary_button("brand-done", std::nullopt, "Done");
     done.on_click(on_click_notify(cx, [](Brevel& b) { b.text->brand_kit_open = false; }));
     footer.child(std::move(done));
-    panel.child(std::move(footer));
+    return footer;
+}
+
+}  // namespace
+
+std::optional<Box> render_brand_kit_dialog(Brevel& view, ui::Ctx<Brevel>& cx) {
+    if (!view.text->brand_kit_open) {
+        if (view.text->brand_dialog.shown) {
+            view.text->brand_dialog = TextState::BrandDialogState{};
+            if (cx.window()) cx.window()->focus(view.focus_handle);
+        }
+        return std::nullopt;
+    }
+    view.text->brand_dialog.shown = true;
+    make_brand_fields(view, cx);
+    auto& fields = *view.text->brand_dialog.colours;
+    if (cx.window())
+        for (std::size_t n = 0; n < fields.fields.size(); ++n)
+            if (cx.window()->is_focused(fields.fields[n].read().focus_handle))
+                view.text->brand_dialog.chosen_slot = n;
+    const std::size_t chosen = std::min<std::size_t>(view.text->brand_dialog.chosen_slot, 2);
+    const core::BrandKit& kit = view.text->brand_kit;
+
+    Box panel = div();
+    panel.id("brand-kit");
+    qa_tag(panel, "brand-window");
+    panel.col().w(px(560)).h(ui::pct(92)).radius(12).bg(rgb(palette::raised));
+    panel.border(1, rgb(palette::border_strong)).occlude();
+    panel.on_down(ui::MouseButton::Left,
+                  [](const ui::MouseDownEvent&, ui::Window& w) { w.stop_propagation(); });
+    panel.on_click([](const ui::ClickEvent&, ui::Window& w) { w.stop_propagation(); });
+
+    panel.child(brand_title_bar(cx));
+    Box body = div();
+    body.id("brand-body");
+    qa_tag(body, "brand-body");
+    body.col().gap(rem(1.0f)).p(ui::Edges<ui::Len>{px(0), px(16), px(16), px(16)}).flex1();
+    body.min_h(px(0)).scroll_y();
+
+    body.child(brand_preview(view));
+    body.child(brand_logo_options(kit, cx));
+    body.child(brand_name_section(view, cx));
+    body.child(brand_colours_section(kit, chosen, fields, cx));
+    body.child(brand_files_section(view, cx));
+    body.child(brand_font_section(kit, cx));
+    panel.child(std::move(body));
+    panel.child(brand_footer(view, cx));
 
     return window_scrim(
         "brand-scrim", std::move(panel),

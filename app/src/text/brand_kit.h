@@ -31,5 +31,7 @@ void save_brand_kit_file(const Brevel& view);
 // Asks the picture worker for the small pictures of the kit's files that exist ("brand:logo",
 // "brand:intro", "brand:outro" in the view's picture cache), each once until it changes.
 void request_brand_pictures(Brevel& view);
+// Asks off the window's thread which of the kit's files are gone; the dialog says so.
+void check_brand_files(Brevel& view);
 
 }  // namespace tavelin::app

@@ -2,6 +2,11 @@
 // its line breaks and the size of the box behind it.
 #include <algorithm>
 #include <cmath>
+#include <compare>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
 
 #include "tavelin/core/utf8.h"
 #include "text/font_face.h"
@@ -62,8 +67,32 @@ float TextRenderer::fit_factor(const FontFace& font, std::string_view text, floa
     return widest > room ? room / widest : 1.0f;
 }
 
-std::vector<std::string> TextRenderer::layout_lines(const FontFace& font, std::string_view text,
-                                                    float layout_size, float wrap_width) const {
+// Lines laid out lately, by font, size, width and text: the stage, its handles and the
+// picture each ask for the same text's lines in one render.
+struct LineCache {
+    struct Key {
+        const FontFace* font;
+        float size, width;
+        std::string text;
+        auto operator<=>(const Key&) const = default;
+    };
+    std::mutex mu;
+    std::map<Key, std::vector<std::string>> lines;
+};
+
+std::shared_ptr<LineCache> make_line_cache() {
+    return std::make_shared<LineCache>();
+}
+
+namespace {
+
+constexpr std::size_t kCachedLayouts = 512;
+
+// Greedy breaking with each word shaped once, alone and after the word before it: a line's
+// width grows by what the word adds after its neighbour (the space, the word and the
+// kerning between them), so no line is shaped again for each word it gains.
+std::vector<std::string> break_lines(const TextRenderer& r, const FontFace& font,
+                                     std::string_view text, float size, float wrap_width) {
     std::vector<std::string> lines;
     std::vector<std::string_view> hard;
     for (std::size_t start = 0;;) {
@@ -77,24 +106,56 @@ std::vector<std::string> TextRenderer::layout_lines(const FontFace& font, std::s
         hard.push_back(piece);
         start = nl + 1;
     }
+    std::string pair;
     for (std::string_view h : hard) {
         std::string current;
+        float current_width = 0, last_width = 0;
+        std::string_view last;
         for (std::string_view w : words_of(h)) {
+            const float alone = r.shape_run(font, w, size, size, 0).width;
             if (current.empty()) {
                 current = w;
-                continue;
-            }
-            std::string candidate = current + ' ';
-            candidate += w;
-            if (shape_run(font, candidate, layout_size, layout_size, 0).width > wrap_width) {
-                lines.push_back(std::move(current));
-                current = w;
+                current_width = alone;
             } else {
-                current = std::move(candidate);
+                pair.assign(last);
+                pair += ' ';
+                pair += w;
+                const float added = r.shape_run(font, pair, size, size, 0).width - last_width;
+                if (current_width + added > wrap_width) {
+                    lines.push_back(std::move(current));
+                    current = w;
+                    current_width = alone;
+                } else {
+                    current += ' ';
+                    current += w;
+                    current_width += added;
+                }
             }
+            last = w;
+            last_width = alone;
         }
         lines.push_back(std::move(current));
     }
+    return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> TextRenderer::layout_lines(const FontFace& font, std::string_view text,
+                                                    float layout_size, float wrap_width) const {
+    // A size that is no number would break the cache's order.
+    if (!std::isfinite(layout_size) || !std::isfinite(wrap_width))
+        return break_lines(*this, font, text, layout_size, wrap_width);
+    LineCache::Key key{&font, layout_size, wrap_width, std::string(text)};
+    {
+        std::lock_guard lock(line_cache_->mu);
+        if (auto hit = line_cache_->lines.find(key); hit != line_cache_->lines.end())
+            return hit->second;
+    }
+    std::vector<std::string> lines = break_lines(*this, font, text, layout_size, wrap_width);
+    std::lock_guard lock(line_cache_->mu);
+    if (line_cache_->lines.size() >= kCachedLayouts) line_cache_->lines.clear();
+    line_cache_->lines.emplace(std::move(key), lines);
     return lines;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // The text tool's, the templates' and the brand kit's state, held by the view (Brevel::text).
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -69,6 +70,10 @@ struct TextState {
         // The slot the palette circles fill.
         std::size_t chosen_slot = 0;
         bool reset_confirmation = false;
+        // Which of the logo, intro and outro files were not found, as a job last checked
+        // them: when the dialog opens and after each pick.
+        std::array<bool, 3> missing{};
+        ui::TaskHandle files_check;
     };
     BrandDialogState brand_dialog;
 };

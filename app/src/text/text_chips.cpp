@@ -9,6 +9,7 @@
 #include "brevel/timeline.h"
 #include "brevel/typed_text.h"
 #include "brevel/view_clock.h"
+#include "export_dialog/dialog_widgets.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/theme.h"
@@ -192,7 +193,7 @@ std::optional<Box> render_anim_picker(Brevel& b, ui::Ctx<Brevel>& cx) {
     if (b.text->anim_picker > 1 || !b.selected_clip) return std::nullopt;
     auto it = b.project.clips.find(*b.selected_clip);
     if (it == b.project.clips.end()) return std::nullopt;
-    const std::optional<core::TextStyle> style = clip_style_of(it->second);
+    const std::optional<core::TextStyle> style = stage_text_style(it->second);
     if (!style) return std::nullopt;
     const std::uint8_t side = b.text->anim_picker;
     const Anim current = side == 1 ? style->anim_in : style->anim_out;

@@ -7,6 +7,7 @@
 #include "brevel/brevel.h"
 #include "brevel/view_clock.h"
 #include "input/text_input_view.h"
+#include "tavelin/core/records/caption_style.h"
 #include "tavelin/core/records/text_style.h"
 #include "text/state.h"
 #include "text/text_renderer.h"
@@ -23,7 +24,7 @@ constexpr double kPreviewWindow = 1.4;
 // can't run the view's handler inside its own update.
 ui::Entity<TextInputView> make_edit_field(ui::Ctx<Brevel>& cx, std::string text,
                                           ui::Window* window) {
-    ui::Entity<TextInputView> field = make_text_input(cx.app(), std::move(text), "Type your text");
+    ui::Entity<TextInputView> field = make_text_input(cx.app(), std::move(text), "Type something");
     ui::App* app = &cx.app();
     ui::Weak<Brevel> view = cx.weak();
     const std::uint64_t id = field.id();
@@ -58,7 +59,7 @@ std::string add_text(Brevel& view, const core::TextStyle& style, std::string tex
     view.edit([&](core::Project& p) {
         id = p.add_text_clip(std::move(text), view.playhead, kNewTextSeconds);
         if (auto it = p.clips.find(id); it != p.clips.end())
-            if (auto* t = it->second.as<core::TextClip>()) t->style = core::json::to_value(style);
+            if (auto* t = it->second.as<core::TextClip>()) t->style = core::text_style_value(style);
     });
     if (!view.project.clips.contains(id)) return id;
     view.select_clip(id);
@@ -81,7 +82,7 @@ void apply_text_preset(Brevel& view, core::TextStyle style, std::string text, ui
                 core::clip_text_style(t->style, core::default_text_style()).graphic.has_value();
     if (primary && primary->as<core::TextClip>() && !graphic_selected) {
         const std::string id = *view.selected_clip;
-        const core::Json value = core::json::to_value(style);
+        const core::Json value = core::text_style_value(style);
         view.edit([&](core::Project& p) {
             if (auto it = p.clips.find(id); it != p.clips.end())
                 if (auto* t = it->second.as<core::TextClip>()) t->style = value;
@@ -103,12 +104,13 @@ void begin_text_edit(Brevel& view, ui::Window* window, ui::Ctx<Brevel>& cx) {
         return;
     }
     if (ts.text_edit && ts.text_edit->clip_id == *view.selected_clip) {
-        // While the user types, the field is theirs; an undo shows once they leave it.
+        // While the user types, the field is theirs; an undo shows once they leave it, all of
+        // it selected so the next keys replace it.
         if (!has_focus(window, ts.text_edit->input) &&
             ts.text_edit->input.read().model.text() != *words)
             ts.text_edit->input.update(cx.app(),
                                        [&](TextInputView& v, ui::Ctx<TextInputView>& icx) {
-                                           v.model.set_text(*words);
+                                           v.model.set_area_text(*words);
                                            icx.notify();
                                        });
     } else {

@@ -1,5 +1,7 @@
 #include "text/text_layers.h"
 
+#include <cmath>
+
 namespace tavelin::app {
 
 namespace {
@@ -32,7 +34,9 @@ std::pair<std::vector<TitleLayer>, std::vector<TitleLayer>> split_text_layers(
         const bool ours = drawn_by_us(s.anim_in) || drawn_by_us(s.anim_out) || s.highlight_box ||
                           s.motion == core::Loop::Wiggle || s.background ||
                           s.accent != core::Accent::None || s.shape != core::BoxShape::Rounded ||
-                          s.box_min > 0.0f || s.graphic || s.line || s.paper;
+                          s.box_min > 0.0f || s.graphic || s.line || s.paper ||
+                          // The toolkit sets no letter spacing.
+                          (std::isfinite(s.letter_spacing) && s.letter_spacing != 0.0f);
         (ours ? own : plain).push_back(std::move(l));
     }
     return {std::move(own), std::move(plain)};

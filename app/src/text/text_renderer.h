@@ -45,6 +45,8 @@ struct PenRecord {
 
 class FontFace;
 struct SpriteCache;
+struct LineCache;
+std::shared_ptr<LineCache> make_line_cache();
 
 class TextRenderer {
 public:
@@ -82,6 +84,7 @@ private:
     std::vector<std::unique_ptr<FontFace>> fonts_;
     std::vector<std::unique_ptr<FontFace>> fallbacks_;
     std::unique_ptr<SpriteCache> sprites_;
+    std::shared_ptr<LineCache> line_cache_ = make_line_cache();
 };
 
 // A renderer of the built-in tables; each has its own cache of drawn texts.

@@ -7,30 +7,17 @@
 #include <functional>
 
 #include "brevel/brevel.h"
+#include "export_dialog/dialog_widgets.h"
 #include "tavelin/core/edit/graphic_placing.h"
+#include "tavelin/core/records/caption_style.h"
 #include "text/builtin_fonts.h"
 
 namespace tavelin::app {
 
 using core::TextStyle;
 
-core::TextStyle caption_default_style() {
-    TextStyle s = core::default_text_style();
-    s.size = 0.044f;
-    s.uppercase = true;
-    return s;
-}
-
-std::optional<core::TextStyle> clip_style_of(const core::Clip& clip) {
-    if (const auto* t = clip.as<core::TextClip>())
-        return core::clip_text_style(t->style, core::default_text_style());
-    if (const auto* c = clip.as<core::CaptionClip>())
-        return core::clip_text_style(c->style, caption_default_style());
-    return std::nullopt;
-}
-
 core::Json written_style(const core::TextStyle& style, const core::Json& old) {
-    core::Json out = core::json::to_value(style);
+    core::Json out = core::text_style_value(style);
     if (old.is_object() && out.is_object())
         for (const auto& [key, value] : old.items())
             if (!out.contains(key)) out[key] = value;
@@ -66,7 +53,7 @@ std::vector<std::string> selected_graphics(const Brevel& b) {
 
 // Reads, changes and writes one clip; graphics_only skips a clip without a graphic.
 void restyle(core::Clip& clip, const Change& change, bool graphics_only) {
-    std::optional<TextStyle> style = clip_style_of(clip);
+    std::optional<TextStyle> style = stage_text_style(clip);
     if (!style || (graphics_only && !style->graphic)) return;
     change(*style);
     if (auto* t = clip.as<core::TextClip>()) t->style = written_style(*style, t->style);
@@ -236,7 +223,7 @@ void make_graphic_text_bigger(Brevel& view) {
 }
 
 void apply_caption_style(Brevel& view, core::TextStyle style) {
-    const core::Json value = core::json::to_value(style);
+    const core::Json value = core::text_style_value(style);
     view.edit([&](core::Project& p) {
         for (auto& [id, clip] : p.clips)
             if (auto* c = clip.as<core::CaptionClip>()) c->style = value;

@@ -12,11 +12,6 @@ namespace tavelin::app {
 
 class Brevel;
 
-// The default style at caption size, in capitals.
-core::TextStyle caption_default_style();
-// A text clip's style over the default style, a caption's over the caption defaults; none
-// for any other clip.
-std::optional<core::TextStyle> clip_style_of(const core::Clip& clip);
 // The style written back whole, with every key of the old object the style does not model
 // (a diagram's, for one) carried over.
 core::Json written_style(const core::TextStyle& style, const core::Json& old);

@@ -5,9 +5,11 @@
 #include <string>
 
 #include "brevel/click_notify.h"
+#include "export_dialog/dialog_widgets.h"
 #include "graphic/graphics_panel.h"
 #include "input/text_input_view.h"
 #include "inspector/bleep_section.h"
+#include "library/captions_drawer.h"
 #include "qa/qa_registry.h"
 #include "shell/buttons.h"
 #include "shell/marks.h"
@@ -165,7 +167,7 @@ std::optional<Box> render_text_style_rows(Brevel& view, bool compact, ui::Ctx<Br
     if (!view.selected_clip) return std::nullopt;
     auto it = view.project.clips.find(*view.selected_clip);
     if (it == view.project.clips.end()) return std::nullopt;
-    const std::optional<core::TextStyle> read = clip_style_of(it->second);
+    const std::optional<core::TextStyle> read = stage_text_style(it->second);
     if (!read) return std::nullopt;
     const core::TextStyle& style = *read;
     const bool caption = it->second.as<core::CaptionClip>() != nullptr;
@@ -290,7 +292,7 @@ std::optional<Box> render_text_tool(Brevel& view, ui::Ctx<Brevel>& cx) {
     const double y = caption ? edited->as<core::CaptionClip>()->transform.y
                              : edited->as<core::TextClip>()->transform.y;
     const bool full = view.advanced_mode || view.text->text_tool_more;
-    std::optional<core::TextStyle> style = primary ? clip_style_of(*primary) : std::nullopt;
+    std::optional<core::TextStyle> style = primary ? stage_text_style(*primary) : std::nullopt;
 
     Box top = div().col().gap(px(8));
     top.child(text_line(caption ? "Caption" : "Text", 12, palette::text_muted));
@@ -306,12 +308,8 @@ std::optional<Box> render_text_tool(Brevel& view, ui::Ctx<Brevel>& cx) {
     column.child(std::move(top));
 
     const std::optional<std::string> words = clip_editable_text(*edited);
-    if (words && text_has_unsupported_script(*words)) {
-        Box notice = tagged_div("text-letters");
-        notice.text_size(12).text_color(rgb(palette::danger));
-        notice.child(ui::text(std::string(kUnsupportedLettersNotice)));
-        column.child(std::move(notice));
-    }
+    if (words && text_has_unsupported_script(*words))
+        column.child(unsupported_letters_notice("text-letters"));
     if (auto rows = render_text_style_rows(view, !full, cx)) column.child(std::move(*rows));
     return with_scroll_thumb(std::move(column), view.text->text_tool_scroll);
 }

@@ -258,7 +258,7 @@ void add_animate_section(Box& panel, Brevel& view, const ToolClip& tool, bool co
         for (ui::Box& b : render_steady_controls(view, cx)) steady.child(std::move(b));
         panel.child(std::move(steady));
     }
-    if (!compact || clip_has_clicks(view, clip)) {
+    if (!compact || clip_has_cursor_clicks(view, clip)) {
         panel.child(tool_divider());
         panel.child(render_zoom_tool(view, cx));
     }

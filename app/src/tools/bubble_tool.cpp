@@ -110,7 +110,7 @@ void add_bubble_section(ui::Box& panel, Brevel& view, ui::Ctx<Brevel>& cx) {
     panel.child(std::move(shapes));
     if (b.shape == Shape::Off) return;
 
-    panel.child(tool_divider());
+    panel.child(effects_panel_divider());
     panel.child(effects_panel_caption("Size"));
     ui::Box sizes = tool_chip_row(true);
     for (const auto& [name, size] :
@@ -121,7 +121,7 @@ void add_bubble_section(ui::Box& panel, Brevel& view, ui::Ctx<Brevel>& cx) {
     }
     panel.child(std::move(sizes));
 
-    panel.child(tool_divider());
+    panel.child(effects_panel_divider());
     panel.child(effects_panel_caption("Corner"));
     struct CornerChoice {
         const char* name;
@@ -142,7 +142,7 @@ void add_bubble_section(ui::Box& panel, Brevel& view, ui::Ctx<Brevel>& cx) {
     }
     panel.child(std::move(corners));
 
-    panel.child(tool_divider());
+    panel.child(effects_panel_divider());
     panel.child(effects_panel_caption("Picture"));
     ui::Box picture = tool_chip_row(true);
     ui::Box out = tool_chip("bubble-zoom-out", "\u2212", false);

@@ -109,20 +109,16 @@ void set_fade_to_black(Brevel& view, double length) {
 
 void set_blend_mode(Brevel& view, std::uint8_t mode) {
     if (mode >= std::size(kBlendNames)) return;
-    const std::string name = kBlendNames[mode];
-    // The linked clips follow even from a locked track: a picture and its sound blend as one.
-    change_selected_clips(view, ClipTest::Media, [&](core::Project& p, core::Clip& clip) {
-        for (const auto& id : p.with_linked_clips(std::vector<std::string>{clip.id()})) {
-            auto it = p.clips.find(id);
-            if (it == p.clips.end()) continue;
-            auto* m = it->second.as<core::MediaClip>();
-            if (!m) continue;
-            if (name == "normal")
-                m->extra.erase("blend");
-            else
-                m->extra.put("blend", core::Json(name));
-        }
+    const auto ids = view.selected_clip_ids();
+    if (ids.empty()) return;
+    view.edit([&](core::Project& p) {
+        // A locked clip is not a way in to the clips linked to it.
+        std::vector<std::string> open;
+        for (const auto& id : ids)
+            if (!p.clip_is_locked(id)) open.push_back(id);
+        p.set_blend_mode(open, std::string(kBlendNames[mode]));
     });
+    view.note_locked_targets(ids);
 }
 
 // The turn and the crop reset keep a filling clip filling and a fitting one fitting.

@@ -69,11 +69,10 @@ void set_motion_in_preset(Brevel& view, std::uint8_t kind);
 void set_motion_out_preset(Brevel& view, std::uint8_t kind);
 
 // ---- The cursor tool (tools/cursor_tool.cpp).
-// The recording's pointer track of a media clip, read once per file; none without one.
+// The recording's pointer track of a media clip, read once per file off the window's thread;
+// none without one and until the read has answered.
 std::shared_ptr<const core::CursorTrack> cursor_track_for_clip(Brevel& view,
                                                                const core::Clip& clip);
-// Whether the clip's recording has a pointer track with clicks.
-bool clip_has_clicks(Brevel& view, const core::Clip& clip);
 // The selected media clip with a readable pointer track, and its settings.
 std::optional<std::pair<std::string, core::CursorFx>> selected_cursor_fx(Brevel& view);
 void set_cursor_size(Brevel& view, core::CursorSize size);

@@ -2,6 +2,7 @@
 // recording clip, each one edit; and the Cursor panel whose chips run them.
 #include "brevel/brevel.h"
 #include "brevel/click_notify.h"
+#include "brevel/view_jobs.h"
 #include "qa/qa_registry.h"
 #include "shell/theme.h"
 #include "tavelin/core/motion/cursor_overlay.h"
@@ -22,22 +23,26 @@ std::shared_ptr<const core::CursorTrack> cursor_track_for_clip(Brevel& view,
     const core::Json* path = a->second.extra.find("cursorTrack");
     if (!path || !path->is_string()) return nullptr;
     const std::string file = path->get<std::string>();
-    // The toolbar asks on every render: a file is read again only once it changed, also one
-    // that held no track.
-    const media::FileStamp stamp = media::file_stamp(file);
     auto& cache = view.tools->cursor_track_cache;
-    if (auto hit = cache.find(file); hit != cache.end() && hit->second.stamp == stamp)
-        return hit->second.track;
-    std::shared_ptr<const core::CursorTrack> shared;
-    if (auto track = media::read_cursor_track_file(file))
-        shared = std::make_shared<const core::CursorTrack>(std::move(*track));
-    cache[file] = CursorTrackRead{stamp, shared};
-    return shared;
-}
-
-bool clip_has_clicks(Brevel& view, const core::Clip& clip) {
-    const auto track = cursor_track_for_clip(view, clip);
-    return track && track->has_clicks();
+    if (auto hit = cache.find(file); hit != cache.end()) return hit->second.track;
+    // A track can be tens of megabytes and the toolbar asks while it draws: the file is read
+    // once, off the window's thread, and the answer redraws what asked.
+    cache[file] = CursorTrackRead{};
+    ui::TaskHandle read = start_view_job<std::shared_ptr<const core::CursorTrack>>(
+        view, "cursor track read",
+        [file]() -> std::shared_ptr<const core::CursorTrack> {
+            if (auto track = media::read_cursor_track_file(file))
+                return std::make_shared<const core::CursorTrack>(std::move(*track));
+            return nullptr;
+        },
+        [file](Brevel& v, std::shared_ptr<const core::CursorTrack> track) {
+            CursorTrackRead& entry = v.tools->cursor_track_cache[file];
+            entry.reading = false;
+            entry.track = std::move(track);
+        });
+    CursorTrackRead& entry = cache[file];
+    if (entry.reading) entry.task = std::move(read);
+    return entry.track;
 }
 
 std::optional<std::pair<std::string, core::CursorFx>> selected_cursor_fx(Brevel& view) {
@@ -122,7 +127,7 @@ void add_cursor_section(ui::Box& panel, Brevel& view, ui::Ctx<Brevel>& cx) {
          [](Brevel& v) { toggle_smooth_cursor(v); });
     panel.child(std::move(smooth));
 
-    panel.child(tool_divider());
+    panel.child(effects_panel_divider());
     panel.child(effects_panel_caption("Size"));
     ui::Box sizes = tool_chip_row(true);
     using Size = core::CursorSize;

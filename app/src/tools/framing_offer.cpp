@@ -172,7 +172,8 @@ std::optional<Box> render_framing_offer(const Brevel& view, ui::Ctx<Brevel>& cx,
     const bool compact = view.window_width > 0.0f && view.window_width < kCompactWidth;
     const char* heading = compact ? "Pick a fit:" : "Your video doesn't match the frame. Pick one:";
     if (tall_place) {
-        // A strip above the frame, in the room the frame's fit keeps for it.
+        // A strip above the frame, in the room the frame's fit keeps for it: the stage puts
+        // more between its rows than the 8 px that room holds under the strip.
         Box strip = tagged_div("framing-offer");
         strip.row()
             .items(ui::Align::Center)
@@ -182,16 +183,19 @@ std::optional<Box> render_framing_offer(const Brevel& view, ui::Ctx<Brevel>& cx,
             .h(px(kFramingStripHeight))
             .shrink(0)
             .px_(px(12))
+            .m(ui::Edges<ui::Len>{px(0), px(0), px(kFramingStripSpacing - kStageRowGap), px(0)})
             .clip();
         strip.child(div().weight(600).text_size(13).shrink(0).child(ui::text(heading)));
         for (const OfferRow& row : kRows)
             if (row_shown(view, row)) strip.child(offer_choice(compact, view, row, cx).shrink(0));
         return strip;
     }
+    // Over the stage's top right, not under the frame: a low stage gives the frame all its
+    // height, and a card below it would lie outside the stage where no click reaches it.
     Box card = tagged_div("framing-offer");
     card.absolute()
         .right(px(12))
-        .top(px(tall_place ? 56 : 12))
+        .top(px(12))
         .max_h(ui::pct(90))
         .radius(12)
         .bg(rgb(palette::surface))

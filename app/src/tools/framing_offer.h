@@ -20,6 +20,10 @@ bool framing_offer_shows(const Brevel& view, bool tall_place);
 // under the frame.
 bool framing_offer_strip_fits(const Brevel& view);
 inline constexpr float kFramingStripHeight = 36.0f;
+// The stage column's space between its rows, and the smaller one the frame's fit keeps under
+// the strip.
+inline constexpr float kStageRowGap = 12.0f;
+inline constexpr float kFramingStripSpacing = 8.0f;
 // The ids of the rows the offer gives, in order.
 std::vector<std::string> framing_offer_rows(const Brevel& view);
 // The card, when it shows at this place.

@@ -23,10 +23,11 @@ struct FramingOffer {
     std::size_t undo_depth = 0;
 };
 
-// A pointer track file as it was when read: its time and size tell when to read it again.
+// A pointer track file: being read, or what it held (none for a file that was no track).
 struct CursorTrackRead {
-    media::FileStamp stamp;
+    bool reading = true;
     std::shared_ptr<const core::CursorTrack> track;
+    ui::TaskHandle task;
 };
 
 struct ToolsState {
@@ -34,7 +35,7 @@ struct ToolsState {
     bool tool_panel_more = false;
     // Set the first time the held-frame notice shows; it never shows again.
     bool held_frame_notice_shown = false;
-    // By file: what it held when it was read, none for a file that was no track.
+    // By file, read once a view: a file that was no track is not read again.
     std::map<std::string, CursorTrackRead> cursor_track_cache;
     // Whether automatic zooms follow the pointer; a view choice, no edit.
     bool auto_zoom_follow = false;

@@ -83,7 +83,7 @@ Box tool_section_label(std::string label) {
         qa_tag(row, "group-", heading);
     }
     row.row().items(ui::Align::Center).gap(px(6));
-    row.child(div().w(px(1)).h(px(24)).bg(rgb(palette::border)));
+    row.child(effects_panel_divider());
     row.child(div()
                   .text_size(10.5f)
                   .weight(600)

@@ -124,5 +124,43 @@ TEST(BlendPreview, MotionBlurCopiesAreAveragedAndTheBarsPaintedOnce) {
     EXPECT_NEAR(pixel(*barred, 3, 20)[0], 128, 1);
 }
 
+// A layer zoomed far past the canvas shows the same pixels as the same layer on a canvas big
+// enough to hold it whole, copies included.
+TEST(BlendPreview, ALayerLargerThanTheCanvasShowsWhatTheWholeLayerWould) {
+    auto ramp = std::make_shared<ui::Picture>();
+    ramp->id = ui::next_picture_id();
+    ramp->width = 16;
+    ramp->height = 12;
+    ramp->format = ui::Picture::Format::Bgra;
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 16; ++x)
+            ramp->bytes.insert(ramp->bytes.end(),
+                               {std::uint8_t(x * 16), std::uint8_t(y * 20), 90, 255});
+    for (const bool copies : {false, true}) {
+        SCOPED_TRACE(copies);
+        // 40 × 30 of the canvas, the layer 850 × 630 with its corner at (-403, -301).
+        CompositeLayer small;
+        small.picture = ramp;
+        small.x0 = -403;
+        small.y0 = -301;
+        small.x1 = small.x0 + 850;
+        small.y1 = small.y0 + 630;
+        if (copies) small.repeats = {{0.0, 0.0}, {0.1, -0.05}};
+        CompositeLayer big = small;
+        big.x0 = big.y0 = 0;
+        big.x1 = 850;
+        big.y1 = 630;
+        const auto cut = compose_blend_preview({small}, 40, 30, 40, 30);
+        // The big canvas's copies move by its own size: the offsets scale to match.
+        for (auto& [dx, dy] : big.repeats) dx *= 40.0 / 850, dy *= 30.0 / 630;
+        const auto whole = compose_blend_preview({big}, 850, 630, 850, 630);
+        int differing = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                differing += pixel(*cut, x, y) != pixel(*whole, x + 403, y + 301);
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 }  // namespace
 }  // namespace tavelin::app

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,20 @@ struct ViewFixture {
         while (!done() && t.elapsed() < ms)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         return done();
+    }
+    // Runs posted work until what the save thread holds is done and its outcomes are applied:
+    // rounds, for an outcome that queues more (opening a file saves it).
+    bool settle(int rounds = 3, int ms = 60000) {
+        for (int i = 0; i < rounds; ++i) {
+            auto done = std::make_shared<bool>(false);
+            with([&](Brevel& b, ui::Ctx<Brevel>&) {
+                b.run_on_save_task([done]() -> std::function<void(Brevel&)> {
+                    return [done](Brevel&) { *done = true; };
+                });
+            });
+            if (!pump_until([&] { return *done; }, ms)) return false;
+        }
+        return true;
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include "brevel/home_builders.h"
 #include "brevel_fixture.h"
+#include "held_jobs.h"
 #include "shown_window.h"
 #include "tavelin/media/cursor_track_file.h"
 #include "tools/clip_commands.h"
@@ -168,39 +169,47 @@ TEST(ContextToolbar, TheFramingOfferStaysOnlyWithTheFramingTool) {
     }
 }
 
-TEST(ContextToolbar, ACursorFileThatIsNoTrackIsReadOnceUntilItChanges) {
+TEST(ContextToolbar, ACursorTrackIsReadOnceOffTheWindowsThreadAndNoTrackIsNotAskedAgain) {
     tavelin::test::TempDir dir;
-    const auto file = dir.path() / "cursor.json";
-    const std::string bad = "{ this is no cursor track, just as long as the good one ...... }";
+    const auto good_file = dir.path() / "cursor.json";
+    const auto bad_file = dir.path() / "other.cursor.json";
     core::CursorTrack track;
     track.samples = {{0.0, 0.1, 0.1}};
-    std::string good = core::write_cursor_track_json(track);
-    ASSERT_TRUE(core::read_cursor_track_json(good));
+    std::ofstream(good_file, std::ios::binary) << core::write_cursor_track_json(track);
+    std::ofstream(bad_file, std::ios::binary) << "{ this is no cursor track }";
     test::ViewFixture f;
     Brevel& b = f.b();
     b.project = test::tool_project();
     test::add_asset(b.project, "rec", core::AssetKind::Video, false);
-    b.project.assets.at("rec").extra.put("cursorTrack", core::Json(file.string()));
+    b.project.assets.at("rec").extra.put("cursorTrack", core::Json(good_file.string()));
+    test::add_asset(b.project, "bad", core::AssetKind::Video, false);
+    b.project.assets.at("bad").extra.put("cursorTrack", core::Json(bad_file.string()));
     test::add_media(b.project, "cur", test::kMain, "rec", 0, 2);
+    test::add_media(b.project, "nocur", test::kMain, "bad", 2, 2);
     const core::Clip& clip = b.project.clips.at("cur");
+    const core::Clip& other = b.project.clips.at("nocur");
 
-    good.resize(std::max(good.size(), bad.size()), ' ');
-    std::string written = bad;
-    written.resize(good.size(), ' ');
-    auto write = [&](const std::string& text) { std::ofstream(file, std::ios::binary) << text; };
-    write(written);
-    const auto when = std::filesystem::last_write_time(file);
+    test::HeldJobs held(b);
+    // The toolbar asks on every render: none until the read answers, and one read only.
     EXPECT_FALSE(cursor_track_for_clip(b, clip));
-    // A good track of the same size and time is not read: the file is taken as unchanged.
-    write(good);
-    std::filesystem::last_write_time(file, when);
     EXPECT_FALSE(cursor_track_for_clip(b, clip));
-    std::filesystem::last_write_time(file, when + std::chrono::seconds(2));
-    EXPECT_TRUE(cursor_track_for_clip(b, clip));
+    EXPECT_FALSE(cursor_track_for_clip(b, other));
+    EXPECT_EQ(held.purposes(),
+              (std::vector<std::string>{"cursor track read", "cursor track read"}));
+    held.run();
+    ASSERT_TRUE(f.pump_until([&] {
+        return !b.tools->cursor_track_cache.at(good_file.string()).reading &&
+               !b.tools->cursor_track_cache.at(bad_file.string()).reading;
+    }));
+    const auto got = cursor_track_for_clip(b, clip);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->samples.size(), 1u);
+    EXPECT_FALSE(cursor_track_for_clip(b, other));
+    EXPECT_TRUE(held.jobs.empty()) << "a file that was no track is read again";
 
     // A file far larger than any track is refused without being read.
-    std::filesystem::resize_file(file, media::kMaxCursorTrackBytes + 1);
-    EXPECT_FALSE(media::read_cursor_track_file(file));
+    std::filesystem::resize_file(good_file, media::kMaxCursorTrackBytes + 1);
+    EXPECT_FALSE(media::read_cursor_track_file(good_file));
 }
 
 TEST(ContextToolbar, TitlesByTheSelectedClip) {

@@ -122,16 +122,17 @@ std::vector<Row> rows() {
          [](Brevel& b) {
              StageDrag d;
              d.clip_id = "A";
-             d.base = b.project;
+             d.base.emplace("A", b.project.clips.at("A"));
              b.stage->stage_drag = std::move(d);
              b.slider_drag = std::pair{std::string("opacity"), ProjectSnapshot::take(b.project)};
+             b.project.clips.at("A").as<core::MediaClip>()->transform.x = 0.9;
              b.timeline->timeline_height = 300.0f;
              b.timeline->timeline_divider_drag = TimelineState::DividerDrag{10.0f, 300.0f, 250.0f};
-             b.project.name = "Dragged";
          },
          [](const Brevel& b) {
              return b.stage->stage_drag || b.slider_drag || b.timeline->timeline_divider_drag ||
-                    b.project.name == "Dragged" || b.timeline->timeline_height != 250.0f;
+                    b.timeline->timeline_height != 250.0f ||
+                    b.project.clips.at("A").as<core::MediaClip>()->transform.x == 0.9;
          }},
         {"timeline box selection", Where::Editor,
          [](Brevel& b) { b.timeline->box_selection.state = BoxSelection::State::Dragging; },

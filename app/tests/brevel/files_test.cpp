@@ -138,6 +138,10 @@ TEST(FileFilters, TheProjectsListKeepsOnlyReadableProjectFiles) {
     fs::create_directory(dir / "folder.json");
     // A pipe has no writer: opening it for reading the usual way waits forever.
     ASSERT_EQ(::mkfifo((dir / "pipe.json").c_str(), 0600), 0);
+    // Entries that can't be read are passed over, and the ones after them still listed.
+    fs::create_symlink(dir / "nowhere.json", dir / "gone.json");
+    write(dir / "locked.json", "{");
+    fs::permissions(dir / "locked.json", fs::perms::none);
     auto list = ProjectStore::list(dir.path());
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0].id, newer.id);

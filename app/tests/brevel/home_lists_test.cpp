@@ -105,12 +105,15 @@ TEST(HomeLists, TheCardActedOnMovesAtOnceAndTheReadReplacesTheListsWhenItComes) 
               [](HomeWindow& h) {
                   h.click("recent-menu-1");
                   h.click("project-duplicate");
+                  ASSERT_TRUE(h.f.settle());
+                  h.redraw();
               },
               {"Interview copy", "Talk", "Interview"},
               {}},
              {"rename",
               [](HomeWindow& h) {
                   rename_project(h.b(), std::string("p2"), " Voice ");
+                  ASSERT_TRUE(h.f.settle());
                   h.redraw();
               },
               {"Talk", "Voice"},

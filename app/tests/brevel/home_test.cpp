@@ -68,6 +68,8 @@ TEST(Home, TheNewerCardComesFirstAndItsMenuDoesNotOpenIt) {
     EXPECT_FALSE(h.b().project_open);
 
     h.click("recent-0");
+    EXPECT_FALSE(h.b().project_open) << "read on the save thread first";
+    ASSERT_TRUE(h.f.settle());
     EXPECT_TRUE(h.b().project_open);
     EXPECT_EQ(h.b().project.id, "new");
     EXPECT_EQ(h.b().project.name, "Newer");
@@ -77,6 +79,7 @@ TEST(Home, ADamagedProjectStaysOnHomeWithANotice) {
     HomeWindow h;
     std::filesystem::create_directories(h.f.projects());
     open_project_by_id(h.b(), "missing");
+    ASSERT_TRUE(h.f.settle());
     EXPECT_FALSE(h.b().project_open);
     EXPECT_EQ(h.b().status_message, "That project couldn't be opened. The file may be damaged.");
 }
@@ -111,6 +114,7 @@ TEST(Home, DuplicateStoresACopy) {
     h.click("recent-menu-0");
     h.click("project-duplicate");
     EXPECT_FALSE(h.b().home->project_menu);
+    ASSERT_TRUE(h.f.settle());
     EXPECT_EQ(h.b().home->recent_projects.size(), 2u);
     EXPECT_EQ(h.b().status_message, "Made a copy: \u201CTalk copy\u201D.");
 }
@@ -145,6 +149,44 @@ TEST(FormatChooser, FivePresetsInOrderThenLaterLeavesTheShapeOpen) {
     EXPECT_FALSE(h.b().home->format_chooser_open);
     EXPECT_TRUE(h.b().project.extra.contains("formatUndecided"));
     EXPECT_FALSE(h.has("format-chooser-card"));
+}
+
+const ui::Box* box_with_id(const ui::Element* e, std::string_view id) {
+    const auto* box = dynamic_cast<const ui::Box*>(e);
+    if (!box) return nullptr;
+    if (box->element_id() && box->element_id()->text() == id) return box;
+    for (const auto& kid : box->kids())
+        if (const ui::Box* found = box_with_id(kid.get(), id)) return found;
+    return nullptr;
+}
+
+// Each card's picture, in the 84 px area at its top: the shape icon of the export dialog's.
+TEST(FormatChooser, ItsCardsShowTheShapeIconsAndTheDashedFrame) {
+    test::ViewFixture f;
+    f.b().home->format_chooser_open = true;
+    f.with([&](Brevel& v, ui::Ctx<Brevel>& cx) {
+        const std::optional<ui::Box> chooser = render_format_chooser(v, cx);
+        ASSERT_TRUE(chooser);
+        struct Case {
+            const char* card;
+            float w, h;
+            ui::Stroke stroke;
+        };
+        for (const Case& c : {Case{"fmt-youtube", 80, 45, ui::Stroke::Solid},
+                              Case{"fmt-shorts", 45, 80, ui::Stroke::Solid},
+                              Case{"fmt-square", 80, 80, ui::Stroke::Solid},
+                              Case{"fmt-portrait", 64, 80, ui::Stroke::Solid},
+                              Case{"fmt-same", 68, 51.2f, ui::Stroke::Dashed}}) {
+            const ui::Box* card = box_with_id(&*chooser, c.card);
+            ASSERT_TRUE(card) << c.card;
+            const auto* area = dynamic_cast<const ui::Box*>(card->kids().at(0).get());
+            ASSERT_TRUE(area && !area->kids().empty()) << c.card;
+            const ui::Element& icon = *area->kids()[0].get();
+            EXPECT_NEAR(icon.style.w.v, c.w, 1e-4) << c.card;
+            EXPECT_NEAR(icon.style.h.v, c.h, 1e-4) << c.card;
+            EXPECT_EQ(icon.style.border_style, c.stroke) << c.card;
+        }
+    });
 }
 
 TEST(FormatChooser, CancelScrimAndEscCloseItOnHome) {

@@ -288,11 +288,13 @@ TEST(BuildClipLayer, CursorEffectsComeFromOneSharedCache) {
               build_clip_layer(p, p.clips.at("c101"))->cursor)
         << "one entry for one file and one setting";
 
-    std::string key;
-    write_cursor_fx_key(fx, key);
-    EXPECT_EQ(
-        key,
-        R"({"smooth":true,"size":"normal","click":"ripple","highlight":false,"hideStill":false})");
+    core::CursorFx large = fx;
+    large.size = core::CursorSize::Large;
+    core::write_cursor_fx(large, p.clips.at("c101"));
+    const auto other = build_clip_layer(p, p.clips.at("c101"))->cursor;
+    ASSERT_TRUE(other);
+    EXPECT_NE(other, a) << "another setting of the same file is prepared apart";
+    EXPECT_EQ(build_clip_layer(p, p.clips.at("c100"))->cursor, a);
 }
 
 TEST(BuildRenderLayers, TheHeldCopyStaysWhereTheClipEnded) {

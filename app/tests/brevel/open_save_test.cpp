@@ -83,6 +83,7 @@ TEST(BrevelOpen, AnOpenedFileNamesOnlyItselfAndABadIdIsReplaced) {
     p.extra.put("projectFile", "/somewhere/else.tavelin");
     tavelin::test::write_file(f.dir / "copy.json", core::project_to_json(p));
     b.open_path(f.dir / "copy.json");
+    ASSERT_TRUE(f.settle());
     EXPECT_FALSE(b.project.extra.find("projectFile"));
 
     p.id = "..";
@@ -90,6 +91,7 @@ TEST(BrevelOpen, AnOpenedFileNamesOnlyItselfAndABadIdIsReplaced) {
     const auto here = fs::current_path();
     fs::current_path(f.dir.path());
     b.open_path("talk.tavelin");
+    ASSERT_TRUE(f.settle());
     fs::current_path(here);
     const auto* file = b.project.extra.find("projectFile");
     ASSERT_TRUE(file && file->is_string());
@@ -110,6 +112,7 @@ TEST(BrevelOpen, AFrameNoEncoderTakesOpensFittedWithANoticeAndTheRestAsWritten) 
     p.extra.put("unknownKey", "kept");
     tavelin::test::write_file(f.dir / "wild.tavelin", core::project_to_json(p));
     b.open_path(f.dir / "wild.tavelin");
+    ASSERT_TRUE(f.settle());
     EXPECT_EQ(b.project.settings.fps, 60u);
     EXPECT_EQ(b.project.settings.aspect.to_stored_text(), "8192x16");
     EXPECT_EQ(b.project.settings.background, "#102030");
@@ -120,22 +123,28 @@ TEST(BrevelOpen, AFrameNoEncoderTakesOpensFittedWithANoticeAndTheRestAsWritten) 
               "frames a second and a 8192 \u00D7 16 frame.");
 }
 
-TEST(BrevelOpen, AProjectFileTooLargeToReadIsRefusedAndTheOpenProjectStays) {
+TEST(BrevelOpen, AProjectFileTooLargeToReadIsRefusedWithWhyAndTheOpenProjectStays) {
     ViewFixture f(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
     Brevel& b = f.b();
     b.project = test::project_with_clips(1);
     const std::string before = b.project.id;
-    // 70 MB, most of it a hole: nothing of it is read into memory.
+    // Over the limit, most of it a hole: nothing of it is read into memory.
     auto p = test::project_with_clips(1);
     tavelin::test::write_file(f.dir / "huge.tavelin", core::project_to_json(p));
-    fs::resize_file(f.dir / "huge.tavelin", std::uintmax_t(70) << 20);
+    fs::resize_file(f.dir / "huge.tavelin", kProjectFileLimit + 1);
     b.open_path(f.dir / "huge.tavelin");
+    ASSERT_TRUE(f.settle());
     EXPECT_EQ(b.project.id, before);
-    EXPECT_EQ(b.pending_status, "huge.tavelin isn't a Tavelin project, or it's damaged.");
-    // Just under the limit it is read (and here found damaged by its padding) the same way.
+    EXPECT_EQ(b.pending_status, "huge.tavelin is larger than 512 MB, more than Tavelin can open.");
     EXPECT_FALSE(read_project_text(f.dir / "huge.tavelin"));
+    // At the limit it is read (and here found damaged by its padding).
     fs::resize_file(f.dir / "huge.tavelin", kProjectFileLimit);
     EXPECT_TRUE(read_project_text(f.dir / "huge.tavelin"));
+    b.pending_status.reset();
+    b.open_path(f.dir / "huge.tavelin");
+    ASSERT_TRUE(f.settle());
+    EXPECT_EQ(b.project.id, before);
+    EXPECT_EQ(b.pending_status, "huge.tavelin isn't a Tavelin project, or it's damaged.");
 }
 
 TEST(BrevelOpen, ACompoundThatHoldsItselfIsNamedOnOpening) {
@@ -161,6 +170,7 @@ TEST(BrevelOpen, ACompoundThatHoldsItselfIsNamedOnOpening) {
     p.clips.emplace("outer", core::Clip(self));
     tavelin::test::write_file(f.dir / "loop.tavelin", core::project_to_json(p));
     b.open_path(f.dir / "loop.tavelin");
+    ASSERT_TRUE(f.settle());
     EXPECT_TRUE(b.project.clips.contains("outer"));
     EXPECT_EQ(b.pending_status,
               "\"Mirror\" holds a copy of itself, so it can't be played. It's left out of the "
@@ -177,6 +187,7 @@ TEST(BrevelOpen, AFileOpenedUnderANewIdIsSavedBackToItself) {
     const fs::path file = f.dir / "talk.tavelin";
     tavelin::test::write_file(file, core::project_to_json(p));
     b.open_path(file);
+    ASSERT_TRUE(f.settle());
     ASSERT_TRUE(is_plain_file_name(b.project.id));
     auto saved_as = [&](const char* name) {
         b.edit([&](core::Project& q) { q.name = name; });
@@ -220,6 +231,7 @@ TEST(BrevelOpen, AnIdOfAnotherStoredProjectOpensAsACopy) {
     for (const char* name : {"sent.tavelin", "sent.json", "sent.quillmere"}) {
         tavelin::test::write_file(f.dir / name, core::project_to_json(theirs));
         b.open_path(f.dir / name);
+        ASSERT_TRUE(f.settle());
         EXPECT_EQ(b.project.name, "Theirs") << name;
         EXPECT_NE(b.project.id, mine.id) << name;
         EXPECT_TRUE(fs::exists(f.projects() / (b.project.id + ".json"))) << name;
@@ -237,6 +249,7 @@ TEST(BrevelOpen, AnIdOfAnotherStoredProjectOpensAsACopy) {
     // Its own project file and its own stored copy keep the id.
     for (const fs::path& path : {own, f.projects() / (mine.id + ".json")}) {
         b.open_path(path);
+        ASSERT_TRUE(f.settle());
         EXPECT_EQ(b.project.id, mine.id) << path;
         EXPECT_EQ(b.project.name, "Mine") << path;
     }
@@ -270,6 +283,7 @@ TEST(BrevelOpen, TheStoredViewIsRestoredFieldByField) {
         b.timeline->scroll_x = 5;
         b.open_tool = 2;
         b.open_path(f.dir / "v.json");
+        ASSERT_TRUE(f.settle());
         EXPECT_DOUBLE_EQ(b.playhead, c.playhead) << c.view;
         EXPECT_EQ(b.timeline->pixels_per_second, c.zoom) << c.view;
         EXPECT_EQ(b.timeline->scroll_x, c.scroll) << c.view;
@@ -330,6 +344,7 @@ TEST(BrevelOpen, AFileWhoseKeysAreNotItsIdsIsEditedAndSavedAsItWasWritten) {
         ASSERT_TRUE(as_written);
 
         b.open_path(file);
+        ASSERT_TRUE(s.f.settle());
         ASSERT_EQ(b.project.clips, as_written->clips);
         s.redraw();
         const core::Clip odd = b.project.clips.at(c.odd_clip);

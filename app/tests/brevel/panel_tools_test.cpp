@@ -7,6 +7,7 @@
 #include "tavelin/core/motion/cursor_overlay.h"
 #include "tavelin/media/cursor_track_file.h"
 #include "tools/clip_commands.h"
+#include "tools/cursor_reads.h"
 
 namespace tavelin::app {
 namespace {
@@ -25,7 +26,8 @@ TEST(KeyGraphRange, WidensForClipsEnlargedToFill) {
     auto range = [&](std::size_t i) { return key_graph_range(b, i); };
     // Nothing selected: the table.
     for (std::size_t i = 0; i < 5; ++i)
-        EXPECT_EQ(range(i), std::make_pair(key_graph_rows()[i].minimum, key_graph_rows()[i].maximum));
+        EXPECT_EQ(range(i),
+                  std::make_pair(key_graph_rows()[i].minimum, key_graph_rows()[i].maximum));
     EXPECT_STREQ(key_graph_rows()[1].label, "Left\u2013right");
 
     struct Case {
@@ -67,6 +69,7 @@ struct CursorFixture : test::ViewFixture {
         p.assets.at("asset-1").extra.put("cursorTrack", media::cursor_track_path(video).string());
         b().project = std::move(p);
         b().select_clip("c100");
+        EXPECT_TRUE(test::read_cursor_tracks(*this));
     }
     std::optional<core::CursorFx> fx(const char* id = "c100") {
         return core::read_cursor_fx(b().project.clips.at(id));
@@ -80,8 +83,8 @@ TEST(CursorTool, EffectsSwitchOnAndOffAsOneStepEach) {
     CursorFixture f;
     toggle_cursor_effects(f.b());
     ASSERT_TRUE(f.fx());
-    EXPECT_EQ(*f.fx(), (core::CursorFx{true, core::CursorSize::Normal, core::ClickFx::Ripple,
-                                       false, false}));
+    EXPECT_EQ(*f.fx(), (core::CursorFx{true, core::CursorSize::Normal, core::ClickFx::Ripple, false,
+                                       false}));
     set_cursor_size(f.b(), core::CursorSize::Huge);
     toggle_cursor_hide_still(f.b());
     toggle_cursor_effects(f.b());

@@ -395,6 +395,8 @@ struct CallerRun {
         c.trigger(s);
         // Chosen media is probed in the background; its result lands in a later update.
         s.f.pump_until([&] { return s.f.b().library->pending_imports == 0; });
+        // A chosen project file is read on the save thread.
+        EXPECT_TRUE(s.f.settle());
     }
     ~CallerRun() { s.f.b().exports->workers.reset(); }
 };

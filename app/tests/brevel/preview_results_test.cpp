@@ -146,13 +146,14 @@ TEST(PreviewResults, FreeSpaceIsAskedOfTheNearestFolderThatExists) {
     const auto deep = free_disk_space(dir / "not" / "yet" / "made");
     ASSERT_TRUE(deep);
     EXPECT_GT(*deep, 0u);
-    auto settings = load_storage_settings(dir.path());
+    // No data folder: the usual folder and limit.
+    auto settings = load_storage({}, dir / "Preview copies", false).settings;
     EXPECT_EQ(settings->folder, dir / "Preview copies");
     EXPECT_EQ(settings->size_limit.load(), std::uint64_t{8} << 30);
     EXPECT_EQ(settings->min_free, std::uint64_t{5} << 30);
-    auto small = load_storage_settings(dir.path(), [](const auto&) {
-        return std::optional<std::uint64_t>(std::uint64_t{4} << 30);
-    });
+    auto small = load_storage({}, dir / "Preview copies", false, [](const auto&) {
+                     return std::optional<std::uint64_t>(std::uint64_t{4} << 30);
+                 }).settings;
     EXPECT_EQ(small->free_space(dir.path()), std::uint64_t{4} << 30);
 }
 

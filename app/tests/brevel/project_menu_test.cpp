@@ -74,6 +74,7 @@ TEST(ProjectRename, TheFieldAsksForARenameOnlyWhenItShould) {
                 h.key(Qt::Key_Escape);
                 break;
         }
+        ASSERT_TRUE(h.f.settle());
         EXPECT_EQ(stored_name(h.f.projects(), "p1"), c.stored_after) << c.what;
         EXPECT_FALSE(h.b().home->rename) << c.what;
         EXPECT_FALSE(h.has("project-rename-box")) << c.what;
@@ -88,8 +89,10 @@ TEST(ProjectRename, NotListedProjectComparesWithNothing) {
     h.open_field();
     h.type("Talk");
     h.leave_field();
+    ASSERT_TRUE(h.f.settle());
     EXPECT_EQ(stored_name(h.f.projects(), "p1"), "Talk");
     // The lists are read again in the background after the asked rename.
+    h.redraw();
     EXPECT_TRUE(h.f.pump_until([&] { return h.b().home->recent_projects.size() == 1u; }));
 }
 
@@ -104,6 +107,7 @@ TEST(ProjectRename, FromTheMenuTheFieldHoldsTheNameAndTakesTheKeys) {
     h.key(Qt::Key_A, "a", Qt::ControlModifier);
     h.type("Voice");
     h.key(Qt::Key_Return);
+    ASSERT_TRUE(h.f.settle());
     EXPECT_EQ(stored_name(h.f.projects(), "p1"), "Voice");
     ASSERT_EQ(h.b().home->recent_projects.size(), 1u);
     EXPECT_EQ(h.b().home->recent_projects[0].name, "Voice");
@@ -151,6 +155,7 @@ TEST(ProjectRename, AStoredProjectThatIsOpenChangesAtOnceWithoutAnUndoStep) {
     rename_project(e.b(), e.b().project.id, "  Voice ");
     EXPECT_EQ(e.b().project.name, "Voice");
     EXPECT_TRUE(e.b().undo_stack.empty());
+    ASSERT_TRUE(e.f.settle());
     EXPECT_EQ(stored_name(e.f.projects(), e.b().project.id), "Voice");
 
     // Three blanks change nothing and say nothing.
@@ -162,6 +167,7 @@ TEST(ProjectRename, AStoredProjectThatIsOpenChangesAtOnceWithoutAnUndoStep) {
 
     // A project the folder doesn't hold can't be renamed.
     rename_project(e.b(), std::string("gone"), "Other");
+    ASSERT_TRUE(e.f.settle());
     EXPECT_EQ(e.b().status_message, "Couldn't rename that project.");
 }
 

@@ -82,6 +82,7 @@ void switch_by(Route route, test::ViewFixture& f) {
             const fs::path file = f.dir / "other.tavelin";
             std::ofstream(file) << core::project_to_json(other);
             b.open_path(file);
+            ASSERT_TRUE(f.settle());
             break;
         }
         case Route::OpenStored: {
@@ -89,6 +90,7 @@ void switch_by(Route route, test::ViewFixture& f) {
             other.name = "Stored";
             ASSERT_TRUE(ProjectStore{f.projects()}.save(other));
             open_project_by_id(b, other.id);
+            ASSERT_TRUE(f.settle());
             break;
         }
     }
@@ -178,6 +180,47 @@ TEST(ProjectSwitch, AfterAPreviewTheNextProjectIsSavedByTheAutosaveAndAtQuit) {
     }
 }
 
+// Save, Save As and Save draft while a template preview shows store nothing of it.
+TEST(ProjectSwitch, SavingDuringAPreviewStoresNoneOfIt) {
+    PreviewOver s;
+    Brevel& b = s.b();
+    ASSERT_TRUE(s.autosaved());
+    s.preview();
+    const std::string preview_id = b.project.id;
+    const fs::path own_file = s.f.dir / "mine.tavelin";
+    struct Save {
+        const char* what;
+        std::function<void(Brevel&, ui::Ctx<Brevel>&)> run;
+    };
+    for (const Save& save : std::initializer_list<Save>{
+             {"Ctrl+S", [](Brevel&v, ui::Ctx<Brevel>&cx) { v.save_project(nullptr, cx); }},
+             {"Ctrl+S with a file",
+              [&](Brevel&v, ui::Ctx<Brevel>&cx) {
+                  v.project.extra.put("projectFile", own_file.string());
+                  v.save_project(nullptr, cx);
+              }},
+             {"Save As", [](Brevel&v, ui::Ctx<Brevel>&cx) { v.save_project_as(nullptr, cx); }},
+             {"Save As answered",
+              [&](Brevel&v, ui::Ctx<Brevel>&) { v.save_project_to_file(own_file); }},
+             {"Save draft", [](Brevel&v, ui::Ctx<Brevel>&) { v.save_draft(); }},
+         }) {
+        b.status_message.reset();
+        s.f.with(save.run);
+        ASSERT_TRUE(s.f.settle()) << save.what;
+        EXPECT_EQ(b.status_message,
+                  "This is only a preview. Choose \u201CUse this template\u201D to make it yours.")
+            << save.what;
+        EXPECT_TRUE(b.text->templates.preview) << save.what;
+        EXPECT_EQ(test::names_in(s.f.projects()), std::vector<std::string>{s.own_id + ".json"})
+            << save.what;
+        EXPECT_FALSE(fs::exists(own_file)) << save.what;
+        EXPECT_FALSE(ProjectStore::exists(s.f.projects(), preview_id)) << save.what;
+    }
+    auto own = stored(s.f, s.own_id);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->name, "Mine");
+}
+
 TEST(ProjectSwitch, HomeDuringAPreviewGivesTheWorkBackAndTheNextVisitSavesIt) {
     PreviewOver s;
     Brevel& b = s.b();
@@ -200,6 +243,7 @@ TEST(ProjectSwitch, HomeDuringAPreviewGivesTheWorkBackAndTheNextVisitSavesIt) {
     EXPECT_EQ(own->name, "Mine");
 
     open_project_by_id(b, s.own_id);
+    ASSERT_TRUE(s.f.settle());
     EXPECT_EQ(b.project.name, "Mine");
     s.edit_adding("after-home");
     ASSERT_TRUE(s.autosaved());

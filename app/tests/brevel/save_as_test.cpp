@@ -30,6 +30,7 @@ TEST(SaveAs, TheChosenPathBecomesATavelinFileKeptUpToDate) {
         const fs::path dir = f.dir.path() / "out";
         fs::create_directories(dir);
         f.b().save_project_to_file(dir / c.chosen);
+        ASSERT_TRUE(f.settle());
         const fs::path written = dir / c.written;
         EXPECT_TRUE(fs::exists(written)) << c.chosen;
         EXPECT_EQ(project_file_of(f.b().project), written.string()) << c.chosen;
@@ -53,6 +54,7 @@ TEST(SaveAs, AFailedSaveKeepsTheFileTheProjectHadAndSaysWhere) {
         ++f.b().edit_revision;
         const fs::path nowhere = f.dir.path() / "missing" / "x.tavelin";
         f.b().save_project_to_file(nowhere);
+        ASSERT_TRUE(f.settle());
         EXPECT_EQ(f.b().status_message, "Couldn't save to " + nowhere.string() + ".");
         EXPECT_EQ(project_file_of(f.b().project),
                   had_file ? std::optional<std::string>(old.string()) : std::nullopt);

@@ -63,6 +63,7 @@ TEST(CtrlS, WithoutAFileItAsksWhereAndThenSavesIntoThatFile) {
     EXPECT_EQ(s.asked[0].name, "Talk.tavelin");
     EXPECT_FALSE(s.b().status_message) << "nothing is said before the answer";
     s.asked[0].answer(s.folder() / "talk");
+    ASSERT_TRUE(s.f.settle());
     const fs::path file = s.folder() / "talk.tavelin";
     ASSERT_TRUE(fs::exists(file));
     EXPECT_EQ(s.b().status_message, kSavedAs);
@@ -72,6 +73,8 @@ TEST(CtrlS, WithoutAFileItAsksWhereAndThenSavesIntoThatFile) {
     // Tied to its file now: Ctrl+S writes it without asking.
     s.b().edit([](core::Project& p) { test::media(p, "c100").volume = 0.25; });
     s.act(brevel::SaveProject{});
+    EXPECT_NE(s.b().status_message, "Saved to talk.tavelin") << "said when the save is back";
+    ASSERT_TRUE(s.f.settle());
     EXPECT_EQ(s.asked.size(), 1u);
     EXPECT_EQ(s.b().status_message, "Saved to talk.tavelin");
     auto saved = core::parse_project_json(tavelin::test::read_file(file));
@@ -85,6 +88,7 @@ TEST(CtrlS, AFileThatCantBeWrittenIsNamedWholeAndKeepsWhatItHeld) {
     fs::create_directories(s.folder());
     const fs::path file = s.folder() / "talk.tavelin";
     s.b().save_project_to_file(file);
+    ASSERT_TRUE(s.f.settle());
     ASSERT_TRUE(fs::exists(file));
     const std::string before = tavelin::test::read_file(file);
 
@@ -97,6 +101,7 @@ TEST(CtrlS, AFileThatCantBeWrittenIsNamedWholeAndKeepsWhatItHeld) {
         fs::create_directory(file);
     }
     s.act(brevel::SaveProject{});
+    ASSERT_TRUE(s.f.settle());
     EXPECT_EQ(s.b().status_message, "Couldn't save to " + file.string() + ".");
     EXPECT_TRUE(s.b().save_failed);
     EXPECT_TRUE(s.asked.empty());
@@ -122,6 +127,7 @@ TEST(CtrlS, TheSaveWindowAnsweredAtOnceOrLater) {
             ASSERT_EQ(s.asked.size(), 1u);
             if (!at_once) s.asked[0].answer(answer);
             s.redraw();
+            ASSERT_TRUE(s.f.settle());
             const std::string what =
                 std::string(at_once ? "at once, " : "later, ") + std::to_string(int(a));
             const std::optional<std::string> notice =
@@ -182,6 +188,7 @@ TEST(OpeningAProject, SaysHowManyOfItsFilesCantBeFound) {
                 std::ofstream(file) << core::project_to_json(p);
                 f.b().open_path(file);
             }
+            ASSERT_TRUE(f.settle());
             ASSERT_EQ(f.b().project.id, p.id) << c.what;
             EXPECT_EQ(f.b().pending_status, c.notice) << c.what << (by_id ? ", from Home" : "");
         }
@@ -209,6 +216,7 @@ TEST(OpeningAProject, StartsTheTourUntilItWasClosedOnceUnlessTheWelcomeIsOff) {
         core::Project p = core::new_project("Opened");
         ASSERT_TRUE(ProjectStore{f.projects()}.save(p));
         open_project_by_id(b, p.id);
+        ASSERT_TRUE(f.settle());
         ASSERT_TRUE(b.project_open) << c.what;
         EXPECT_EQ(b.help->tour_step, c.tour ? std::optional<std::uint32_t>(0) : std::nullopt)
             << c.what;
@@ -221,10 +229,12 @@ TEST(OpeningAProject, StartsTheTourUntilItWasClosedOnceUnlessTheWelcomeIsOff) {
     const fs::path file = f.dir.path() / "a.tavelin";
     std::ofstream(file) << core::project_to_json(core::new_project("A"));
     b.open_path(file);
+    ASSERT_TRUE(f.settle());
     ASSERT_EQ(b.help->tour_step, 0u);
     dismiss_tour(b);
     EXPECT_TRUE(fs::exists(data_root_of(b.projects_dir) / "tour-seen"));
     b.open_path(file);
+    ASSERT_TRUE(f.settle());
     EXPECT_FALSE(b.help->tour_step);
 }
 
@@ -239,6 +249,7 @@ TEST(DraftButton, SaysWhereTheDraftIsKeptOrThatItCouldntBeSaved) {
         f.b().project = test::project_with_clips(1);
         ++f.b().edit_revision;
         f.b().save_draft();
+        ASSERT_TRUE(f.settle());
         EXPECT_EQ(f.b().status_message,
                   blocked ? "Couldn't save the draft. Check there is space on the disk."
                           : "Draft saved. Find it on Home \u2192 Recent projects and carry on any "
@@ -254,6 +265,7 @@ TEST(DraftButton, StampsTheProjectAsChangedEvenWithoutAnEdit) {
     b.project.updated_at = "2020-01-01T00:00:00.000Z";
     b.saved_revision = b.edit_revision;
     b.save_draft();
+    ASSERT_TRUE(f.settle());
     EXPECT_NE(b.project.updated_at, "2020-01-01T00:00:00.000Z");
     auto stored = ProjectStore{f.projects()}.load(b.project.id);
     ASSERT_TRUE(stored);
@@ -267,6 +279,7 @@ TEST(OpenPath, AProjectFileIsStoredInTheProjectsFolderAtOnce) {
     const fs::path file = f.dir.path() / "talk.tavelin";
     std::ofstream(file) << core::project_to_json(opened);
     b.open_path(file);
+    ASSERT_TRUE(f.settle());
     ASSERT_TRUE(b.project_open);
     EXPECT_TRUE(fs::exists(f.projects() / (b.project.id + ".json")));
     EXPECT_FALSE(b.has_unsaved_edits());
@@ -280,6 +293,7 @@ TEST(OpenPath, OpeningAndLeavingWithoutAnEditKeepsTheTimeItWasLastChanged) {
     const fs::path file = f.dir.path() / "talk.tavelin";
     std::ofstream(file) << core::project_to_json(opened);
     b.open_path(file);
+    ASSERT_TRUE(f.settle());
     const std::string id = b.project.id;
     const ProjectStore store{f.projects()};
     ASSERT_TRUE(store.load(id));
@@ -302,7 +316,9 @@ TEST(OpenPath, OpeningAndLeavingWithoutAnEditKeepsTheTimeItWasLastChanged) {
     EXPECT_EQ(b.project.updated_at, "2021-03-04T05:06:07.000Z");
     // An edit is a change: the next save stamps it.
     ++b.edit_revision;
-    ASSERT_TRUE(b.save_project_now());
+    b.save_project_now();
+    ASSERT_TRUE(f.settle());
+    EXPECT_FALSE(b.save_failed);
     EXPECT_NE(store.load(id)->updated_at, "2021-03-04T05:06:07.000Z");
     EXPECT_EQ(store.load(id)->updated_at, b.project.updated_at);
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <fstream>
@@ -120,7 +121,7 @@ core::Project named(std::string name) {
     return p;
 }
 
-TEST(SaveQueue, OneAtATimeAndTheNewestWaitingRevisionWins) {
+TEST(SaveQueue, OneAtATimeAndTheNewestWaitingRevisionWinsForAllThatWaited) {
     GatedSaves gate;
     std::vector<std::uint64_t> done;
     std::mutex done_mu;
@@ -144,7 +145,8 @@ TEST(SaveQueue, OneAtATimeAndTheNewestWaitingRevisionWins) {
         q.wait_idle();
     }
     EXPECT_EQ(gate.written, (std::vector<std::string>{"one", "three"}));
-    EXPECT_EQ(done, (std::vector<std::uint64_t>{1, 3}));
+    // Each waiting request hears, under its own revision, of the save that covered it.
+    EXPECT_EQ(done, (std::vector<std::uint64_t>{1, 2, 3, 2}));
     EXPECT_EQ(gate.most_running, 1);
 }
 
@@ -206,6 +208,36 @@ TEST(SaveQueue, SaveNowWaitsForTheRunningSaveAndDropsTheWaitingOne) {
     q.wait_idle();
     EXPECT_EQ(gate.written, (std::vector<std::string>{"running", "at quit"}));
     EXPECT_EQ(gate.most_running, 1);
+}
+
+// Work on the store queues between the saves: it runs after the ones asked for before it.
+TEST(SaveQueue, AJobRunsOnTheSaveThreadAfterTheSavesQueuedBeforeIt) {
+    GatedSaves gate;
+    std::vector<std::string> order;
+    std::string job_thread;
+    {
+        SaveQueue q([&](const core::Project& p) {
+            auto r = gate.save(p);
+            std::lock_guard lock(gate.mu);
+            order.push_back(p.name);
+            return r;
+        });
+        q.submit(1, named("running"), nullptr);
+        gate.wait_running();
+        q.submit(2, named("waiting"), nullptr);
+        q.submit_job([&] {
+            char name[32] = {};
+            pthread_getname_np(pthread_self(), name, sizeof name);
+            std::lock_guard lock(gate.mu);
+            job_thread = name;
+            order.push_back("job");
+        });
+        q.submit(3, named("after"), nullptr);
+        gate.open(3);
+        q.wait_idle();
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"running", "waiting", "job", "after"}));
+    EXPECT_EQ(job_thread, "project-save");
 }
 
 TEST(BrevelSave, AFailedSaveLeavesTheEditsUnsavedAndSaysSoOnce) {
@@ -281,6 +313,7 @@ TEST(BrevelSave, OpeningAnotherProjectStoresTheEditsOfTheOneItReplaces) {
     ASSERT_NE(other.id, left);
     std::ofstream(f.dir / "other.json") << core::project_to_json(other);
     b.open_path(f.dir / "other.json");
+    ASSERT_TRUE(f.settle());
     ASSERT_EQ(b.project.id, other.id);
     const fs::path file = f.projects() / (left + ".json");
     ASSERT_TRUE(f.pump_until([&] { return fs::exists(file); }, 3000));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "brevel/selection.h"
 #include "brevel_fixture.h"
 
 namespace tavelin::app {
@@ -41,6 +42,18 @@ TEST(Selection, PrimaryFirstThenTheOthersInIdOrderAndOnlyExistingOnes) {
     b.selected_clip = "c101";
     b.selected_clips = {"c100", "c101", "c102", "gone"};
     EXPECT_EQ(b.selected_clip_ids(), (std::vector<std::string>{"c101", "c100", "c102"}));
+
+    // The two steps on a list of a caller's own: the others but the primary, then only the
+    // clips still there, in the list's order.
+    std::vector<std::string> ids{"zz", "c102"};
+    append_selected_ids(ids, b);
+    EXPECT_EQ(ids, (std::vector<std::string>{"zz", "c102", "c100", "c102", "gone"}));
+    retain_existing_clip_ids(ids, b);
+    EXPECT_EQ(ids, (std::vector<std::string>{"c102", "c100", "c102"}));
+    b.selected_clip.reset();
+    ids.clear();
+    append_selected_ids(ids, b);
+    EXPECT_EQ(ids, (std::vector<std::string>{"c100", "c101", "c102", "gone"}));
 }
 
 TEST(Selection, SelectForwardTakesClipsFromThePlayheadOn) {

@@ -10,7 +10,9 @@
 #include "brevel/export_thread.h"
 #include "brevel/open_tool.h"
 #include "brevel/stage_state.h"
+#include "brevel/stage_text.h"
 #include "graphic/state.h"
+#include "held_jobs.h"
 #include "stage_fixture.h"
 #include "tavelin/core/records/diagram.h"
 #include "text/state.h"
@@ -518,6 +520,42 @@ TEST(StagePointer, AHeldDragIsItsOwnStepBeforeAnyOtherChange) {
     EXPECT_NEAR(video(s.b).transform.y, 0.3, 1e-9);
 }
 
+TEST(StagePointer, ADragMovesOnlyItsClipsAndIsUndoneInOneStep) {
+    StageView s;
+    place_video(s.b, 0.3, 0.3, 0.5);
+    s.b.project.clips.emplace("t", core::Clip(text_clip("t", s.b.project, "Stays")));
+    s.b.select_clip("v");
+    const core::Transform start = video(s.b).transform;
+    const ui::Point press = window_at(288, 162);
+    stage_pointer_down(s.b, press, 1, false);
+    stage_pointer_move(s.b, press + ui::Point{48, 0});
+    // Work that lands while the drag is held (a probe, a job's result) is not wound back by
+    // the next move.
+    s.b.project.clips.at("t").as<core::TextClip>()->text = "Changed meanwhile";
+    core::Asset probed;
+    probed.id = "asset-2";
+    s.b.project.assets.emplace(probed.id, probed);
+    stage_pointer_move(s.b, press + ui::Point{96, 0});
+    stage_pointer_move(s.b, press + ui::Point{96, 54});
+    EXPECT_EQ(s.b.project.clips.at("t").as<core::TextClip>()->text, "Changed meanwhile");
+    EXPECT_TRUE(s.b.project.assets.contains("asset-2"));
+    EXPECT_NEAR(video(s.b).transform.x, 0.4, 1e-9);
+    EXPECT_NEAR(video(s.b).transform.y, 0.4, 1e-9);
+    EXPECT_TRUE(s.b.undo_stack.empty()) << "no step before the release";
+    finish_zoom_box(s.b);
+    ASSERT_EQ(s.b.undo_stack.size(), 1u);
+    s.b.undo();
+    EXPECT_TRUE(video(s.b).transform == start);
+
+    // Escape puts back the dragged clip and only it.
+    stage_pointer_down(s.b, press, 1, false);
+    stage_pointer_move(s.b, press + ui::Point{48, 0});
+    s.b.project.clips.at("t").as<core::TextClip>()->text = "Kept";
+    ASSERT_TRUE(cancel_stage_drag(s.b));
+    EXPECT_TRUE(video(s.b).transform == start);
+    EXPECT_EQ(s.b.project.clips.at("t").as<core::TextClip>()->text, "Kept");
+}
+
 // ---- The composed picture.
 
 std::shared_ptr<const ui::Picture> solid(int w, int h, std::array<std::uint8_t, 4> bgra,
@@ -865,7 +903,8 @@ TEST(StageText, EveryCopyIsSetInTheTitlesFontWithLinesAsTheHandleBoxMeasuresThem
         const ui::TextDelta& t = kid->style.text;
         EXPECT_EQ(t.family.value_or(""), std::string(bebas.family));
         EXPECT_EQ(t.weight.value_or(0), int(bebas.weight));
-        EXPECT_TRUE(t.line_height == ui::line_x(1.15f));
+        // Baselines 1.15 engine sizes apart.
+        EXPECT_TRUE(t.line_height == ui::line_px(1.15f * live_text_lines(l, 960, 540).px));
     }
 }
 
@@ -1073,6 +1112,43 @@ TEST(BlendPreview, TheSamePicturesReuseTheCompositeAndNewOnesRetireIt) {
     auto moved = items(b);
     moved[1].cx = 0.4f;
     EXPECT_NE(render_blend_preview(moved, 100, 178, 1, cache, retired)[0].picture, fresh);
+}
+
+TEST(BlendPreview, TheStageComposesOffTheWindowsThreadOneCompositeAtATime) {
+    StageView s;
+    HeldJobs held(s.b);
+    std::vector<StageBlendItem> items{
+        whole_frame(solid(4, 4, {10, 10, 10, 255}), media::BlendMode::Normal),
+        whole_frame(solid(4, 4, {20, 20, 20, 255}), media::BlendMode::Screen)};
+    // Nothing is composed in the render: the items stand as they are until the first comes.
+    auto shown = stage_blend_preview(s.b, items, 100, 178);
+    ASSERT_EQ(held.purposes(), std::vector<std::string>{"blend preview"});
+    EXPECT_EQ(shown.size(), 2u);
+    EXPECT_FALSE(s.b.stage->blend_preview.picture);
+    // New pictures while one is being made start no second one.
+    items[1].picture = solid(4, 4, {30, 30, 30, 255});
+    EXPECT_EQ(stage_blend_preview(s.b, items, 100, 178).size(), 2u);
+    EXPECT_EQ(held.jobs.size(), 1u);
+
+    held.run();
+    ASSERT_TRUE(s.f.pump_until([&] { return !s.b.stage->blend_preview.composing; }));
+    const auto first = s.b.stage->blend_preview.picture;
+    ASSERT_TRUE(first);
+    // The last composite stands while the one for the newer pictures is made.
+    shown = stage_blend_preview(s.b, items, 100, 178);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].picture, first);
+    ASSERT_EQ(held.jobs.size(), 1u);
+    held.run();
+    ASSERT_TRUE(s.f.pump_until([&] { return !s.b.stage->blend_preview.composing; }));
+    shown = stage_blend_preview(s.b, items, 100, 178);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].picture, first);
+    EXPECT_EQ(pixel(*shown[0].picture, 270, 270)[0], 255 - (245 * 225 + 127) / 255);
+    EXPECT_TRUE(held.jobs.empty()) << "the same items reuse it";
+    EXPECT_NE(
+        std::find(s.b.stage->images_to_release.begin(), s.b.stage->images_to_release.end(), first),
+        s.b.stage->images_to_release.end());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <tuple>
 
 #include "brevel/snapshot.h"
 #include "brevel/timeline.h"
@@ -245,6 +247,33 @@ TEST(TimelineGestures, NearThePlayheadAPressScrubsOrPicksTheGap) {
     press_timeline_background(g.b, g.x(7.0), kVideoRowY, {});
     timeline_release(g.b, g.x(7.0), true);
     EXPECT_FALSE(g.b.selected_gap);
+}
+
+// A click on an empty stretch of a row picks the gap the timeline draws there, or nothing.
+TEST(TimelineGestures, AClickPicksOnlyAGapTheTrackHas) {
+    struct Case {
+        double at;
+        std::optional<std::pair<double, double>> gap;
+    };
+    // Clips 0.5..1, 1.02..2 (apart by less than a frame) and 3..4.
+    for (const Case& c : {Case{0.2, std::pair{0.0, 0.5}}, Case{2.5, std::pair{2.0, 3.0}},
+                          Case{1.01, std::nullopt}, Case{4.5, std::nullopt}}) {
+        Gesture g(200.0f);
+        const std::string video = g.media("A").track_id;
+        g.b.project.clips.clear();
+        for (const auto& [id, start, d] :
+             {std::tuple{"P", 0.5, 0.5}, std::tuple{"Q", 1.02, 0.98}, std::tuple{"R", 3.0, 1.0}})
+            g.b.project.clips.emplace(id, core::Clip(test::media_clip(id, video, start, d)));
+        // Beside the playhead a click on the row is a click, not the start of a box selection.
+        g.b.playhead = c.at;
+        press_timeline_background(g.b, g.x(c.at) + 1.0f, kVideoRowY, {});
+        timeline_release(g.b, g.x(c.at) + 1.0f, true);
+        ASSERT_EQ(g.b.selected_gap.has_value(), c.gap.has_value()) << c.at;
+        if (!c.gap) continue;
+        EXPECT_EQ(g.b.selected_gap->start, c.gap->first) << c.at;
+        EXPECT_EQ(g.b.selected_gap->end, c.gap->second) << c.at;
+        EXPECT_EQ(g.b.selected_gap->track_id, video);
+    }
 }
 
 TEST(TimelineGestures, AltDragDuplicatesEachGroupIntoANewGroupOfItsOwn) {

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QWindow>
 #include <cmath>
+#include <tuple>
 
 #include "brevel/editor_layout.h"
 #include "brevel/timeline.h"
@@ -44,6 +45,31 @@ TEST(TimelinePanel, ClipBoxesGapsMarkersAndHandlesStandWhereTheZoomPutsThem) {
     // The playhead is right of the header column.
     EXPECT_TRUE(tw.has("playhead"));
 }
+// The boxes drawn as gaps are the track's gaps: none for a space under a frame, none after the
+// last clip, none between clips that overlap.
+TEST(TimelinePanel, OnlyTheTracksGapsAreDrawn) {
+    TimelineWindow tw;
+    Brevel& b = tw.b();
+    b.project = test::two_clips_with_a_gap();
+    const std::string video = b.project.clips.at("A").track_id();
+    b.project.clips.clear();
+    for (const auto& [id, start, d] :
+         {std::tuple{"P", 0.5, 0.5}, std::tuple{"Q", 1.02, 0.98}, std::tuple{"R", 3.0, 2.0},
+          std::tuple{"S", 3.5, 0.5}, std::tuple{"T", 4.5, 1.0}})
+        b.project.clips.emplace(id, core::Clip(test::media_clip(id, video, start, d)));
+    b.timeline->fit_timeline_pending = true;
+    tw.redraw();
+    tw.redraw();
+    const float zoom = b.timeline->pixels_per_second;
+    ASSERT_TRUE(tw.has("gap-1-0"));
+    EXPECT_NEAR(tw.at("gap-1-0").x, time_x(b, 0.0), 1.0);
+    EXPECT_NEAR(tw.at("gap-1-0").w, 0.5f * zoom, 1.0);
+    ASSERT_TRUE(tw.has("gap-1-1"));
+    EXPECT_NEAR(tw.at("gap-1-1").x, time_x(b, 2.0), 1.0);
+    EXPECT_NEAR(tw.at("gap-1-1").w, 1.0f * zoom, 1.0);
+    EXPECT_FALSE(tw.has("gap-1-2"));
+}
+
 void press(TimelineWindow& tw, QPointF p, Qt::MouseButton button) {
     QMouseEvent down(QEvent::MouseButtonPress, p, p, button, button, {});
     QCoreApplication::sendEvent(tw.w->qwindow(), &down);

@@ -127,6 +127,7 @@ TEST(TopBar, SaveDraftOfAnEmptyProjectSaysWhy) {
         ++b.edit_revision;
         b.save_draft();
     });
+    ASSERT_TRUE(f.settle());
     EXPECT_FALSE(f.b().has_unsaved_edits());
     EXPECT_TRUE(std::filesystem::exists(f.projects() / (f.b().project.id + ".json")));
 }

@@ -6,13 +6,15 @@
 #include "shell/tooltips.h"
 #include "shown_window.h"
 #include "tavelin/media/cursor_track_file.h"
+#include "tools/cursor_reads.h"
 #include "tools/state.h"
 
 namespace tavelin::app {
 namespace {
 
 // A 12 s clip whose asset's pointer track has clicks at 2 s (0.5, 0.5) and 8 s (0.2, 0.8).
-void with_clicks(Brevel& b, const std::filesystem::path& folder) {
+void with_clicks(test::ViewFixture& f, const std::filesystem::path& folder) {
+    Brevel& b = f.b();
     core::Project p = test::project_with_clips(1);
     auto& clip = test::media(p, "c100");
     clip.start = 0;
@@ -28,6 +30,7 @@ void with_clicks(Brevel& b, const std::filesystem::path& folder) {
     p.assets.at("asset-1").extra.put("cursorTrack", media::cursor_track_path(folder).string());
     b.project = std::move(p);
     b.select_clip("c100");
+    EXPECT_TRUE(test::read_cursor_tracks(f));
 }
 
 std::vector<core::FocusZoom> zooms_of(Brevel& b) {
@@ -54,7 +57,7 @@ const std::string kOne =
 TEST(AutoZoom, OneZoomPerClickAsOneStepAndARunAgainReplacesThem) {
     test::ViewFixture f;
     Brevel& b = f.b();
-    with_clicks(b, f.dir / "rec");
+    with_clicks(f, f.dir / "rec");
     b.timeline->selected_focus_zoom = std::pair<std::string, std::string>{"c100", "old"};
     auto_zoom_on_clicks(b);
     auto zooms = zooms_of(b);
@@ -82,7 +85,7 @@ TEST(AutoZoom, OneZoomPerClickAsOneStepAndARunAgainReplacesThem) {
 TEST(AutoZoom, AHandZoomStaysAndItsClickGetsNone) {
     test::ViewFixture f;
     Brevel& b = f.b();
-    with_clicks(b, f.dir / "rec");
+    with_clicks(f, f.dir / "rec");
     core::FocusZoom hand;
     hand.id = "hand";
     hand.start = 1.0;
@@ -101,7 +104,7 @@ TEST(AutoZoom, AHandZoomStaysAndItsClickGetsNone) {
 TEST(AutoZoom, OnlyTheClicksOfThePartOfTheFileTheClipShows) {
     test::ViewFixture f;
     Brevel& b = f.b();
-    with_clicks(b, f.dir / "rec");
+    with_clicks(f, f.dir / "rec");
     test::media(b.project, "c100").source_in = 5;
     test::media(b.project, "c100").duration = 7;
     auto_zoom_on_clicks(b);
@@ -114,7 +117,7 @@ TEST(AutoZoom, OnlyTheClicksOfThePartOfTheFileTheClipShows) {
 TEST(AutoZoom, ALockedTrackGetsNoneAndSaysSo) {
     test::ViewFixture f;
     Brevel& b = f.b();
-    with_clicks(b, f.dir / "rec");
+    with_clicks(f, f.dir / "rec");
     const std::string track = test::media(b.project, "c100").track_id;
     b.project.find_track(track)->locked = true;
     auto_zoom_on_clicks(b);
@@ -127,7 +130,7 @@ TEST(AutoZoom, WithoutARecordingOfClicksNothingHappens) {
     test::Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
     Brevel& b = s.f.b();
     const auto folder = s.f.dir / "rec";
-    with_clicks(b, folder);
+    with_clicks(s.f, folder);
     core::Asset& asset = b.project.assets.at("asset-1");
     const core::Json file = *asset.extra.find("cursorTrack");
     for (core::Json value : {core::Json(), core::Json(12), core::Json("/nowhere/cursor.json")}) {
@@ -148,6 +151,7 @@ TEST(AutoZoom, WithoutARecordingOfClicksNothingHappens) {
     }
     // The file shows up later: the next call reads it.
     asset.extra.put("cursorTrack", file);
+    ASSERT_TRUE(test::read_cursor_tracks(s.f));
     s.redraw();
     EXPECT_TRUE(s.has("auto-zoom-clicks"));
     EXPECT_TRUE(s.has("auto-zoom-follow"));
@@ -162,7 +166,7 @@ TEST(AutoZoom, WithoutARecordingOfClicksNothingHappens) {
 TEST(AutoZoom, TheFollowChipOfASelectedZoomNeedsClicksToFollow) {
     test::Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
     Brevel& b = s.f.b();
-    with_clicks(b, s.f.dir / "rec");
+    with_clicks(s.f, s.f.dir / "rec");
     core::FocusZoom hand;
     hand.id = "hand";
     hand.start = 1.0;
@@ -207,7 +211,7 @@ void collect_tips(const ui::Box& box, ui::Window& w, ui::App& app,
 TEST(AutoZoom, EveryChipSaysWhatItDoes) {
     test::Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
     Brevel& b = s.f.b();
-    with_clicks(b, s.f.dir / "rec");
+    with_clicks(s.f, s.f.dir / "rec");
     core::FocusZoom hand;
     hand.id = "hand";
     hand.start = 1.0;

@@ -120,6 +120,19 @@ TEST(ExportTexts, SummariesCaptionsAndLabels) {
               "122.3 Mbps \u00b7 25 fps \u00b7 ProRes 422");
 }
 
+// The chip, the summary and the rate line name the project's rate alike.
+TEST(ExportTexts, TheProjectRateReadsTheSameEverywhere) {
+    for (const auto& [stored, text] :
+         {std::pair{0u, "30"}, std::pair{24u, "24"}, std::pair{25u, "25"}, std::pair{60u, "60"}}) {
+        core::Project p = project_of("9:16");
+        p.settings.fps = stored;
+        EXPECT_EQ(project_rate_text(p), text);
+        const std::string fps = std::string(text) + " fps";
+        EXPECT_NE(settings_summary(p, ExportOptions{}).find(fps), std::string::npos) << stored;
+        EXPECT_NE(rate_line(p, ExportOptions{}).find("\u00b7 " + fps), std::string::npos) << stored;
+    }
+}
+
 TEST(ExportTexts, LengthsAndSizes) {
     const std::pair<double, const char*> lengths[] = {
         {61.4, "01:01"}, {3725, "62:05"}, {-3, "00:00"}, {59.5, "01:00"}, {10, "00:10"}};

@@ -191,6 +191,8 @@ TEST_F(Editor, FieldsAreRebuiltForAnotherClipOrLayoutAndSyncedOtherwise) {
     clip->style = core::diagram_style_entry(d);
     refresh();
     EXPECT_EQ(field_texts()[1], "Elsewhere");
+    EXPECT_EQ(editor()->fields[1].area.read().model.selected_range, (ByteRange{0, 9}))
+        << "reloaded with the whole text selected";
 
     b.clear_selection();
     refresh();

@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "export_dialog/dialog_widgets.h"
 #include "tavelin/core/project/project.h"
+#include "tavelin/core/records/caption_style.h"
 
 namespace tavelin::app {
 namespace {
@@ -98,6 +100,24 @@ TEST_F(Layers, CaptionsSpeakTheirWordsInCapitalsAndMaskBleeps) {
     // Before its first word a caption has no spoken word.
     caption("late", front, 10, {{"x", 0.5}});
     EXPECT_FALSE(at(10.2).back().active_word);
+}
+
+// The stage, the export and the text tool all read a clip's look the same way: a caption's
+// missing keys come from the caption base, a text's from the default style.
+TEST_F(Layers, TheirStylesAreTheStagesWithTheCaptionBaseUnderCaptions) {
+    caption("c", front, 0, {{"hi", 0}}, core::Json::object({{"color", "#ffd400"}}));
+    text("t", back, 0, 5, "Title", core::Json::object({{"shadow", true}}));
+    const auto layers = at(1.0);
+    ASSERT_EQ(layers.size(), 2u);
+    core::TextStyle caption_look = core::graphic_default_style();
+    caption_look.color = "#ffd400";
+    core::TextStyle title_look = core::default_text_style();
+    title_look.shadow = true;
+    for (const TitleLayer& l : layers) {
+        const core::TextStyle& want = l.clip_id == "c" ? caption_look : title_look;
+        EXPECT_EQ(l.style, want) << l.clip_id;
+        EXPECT_EQ(l.style, *stage_text_style(p.clips.at(l.clip_id))) << l.clip_id;
+    }
 }
 
 TEST_F(Layers, EntrancesTakeAtMostHalfTheClip) {

@@ -268,14 +268,5 @@ TEST(EffectPart, TheClipUnderAnEffectClipIsTheFirstThatRunsAtItsStart) {
     EXPECT_FALSE(clip_to_select_after_delete(s.b.project, part));
 }
 
-TEST(EffectPart, TimesAreWrittenToTheTenth) {
-    EXPECT_EQ(effect_time_text(65.25), "1:05.3");
-    EXPECT_EQ(effect_time_text(3.0), "0:03");
-    EXPECT_EQ(effect_time_text(59.96), "1:00");
-    EXPECT_EQ(effect_clip_range_message(0, 3),
-              "The effect runs from 0:00 to 0:03. Drag its ends on the timeline to change it. If "
-              "you move the clip, move this too.");
-}
-
 }  // namespace
 }  // namespace tavelin::app::test

@@ -94,11 +94,12 @@ TEST(AddonLooks, NamesComeFromTheFileOrItsNameAndBrokenFilesAreLeftOut) {
     EXPECT_TRUE(list_addon_looks(std::nullopt).empty());
 }
 
-// Each list is kept under its folder's modification time: a render asks one time stamp, and
-// the files are read again only after the folder changed.
-TEST(AddonLists, ReadAgainOnlyWhenTheirFolderChanged) {
+// Each list is kept under its files' paths and times: a look saved over in place leaves its
+// folder's time as it was, and is read again all the same.
+TEST(AddonLists, ReadAgainWhenAnyFileChangedAndOnlyThen) {
     tavelin::test::TempDir dir;
-    write_file(dir / "looks" / "a.json", R"({"name":"First"})");
+    const fs::path look = dir / "looks" / "a.json";
+    write_file(look, R"({"name":"First"})");
     write_file(dir / "luts" / "Night Blue.cube", "LUT_3D_SIZE 2\n");
     ASSERT_EQ(list_addon_looks(dir.path()).at(0).name, "First");
     const auto luts = list_addon_luts(dir.path());
@@ -106,19 +107,33 @@ TEST(AddonLists, ReadAgainOnlyWhenTheirFolderChanged) {
     EXPECT_EQ(luts[0].name, "Night Blue");
     EXPECT_EQ(luts[0].path, dir / "luts" / "Night Blue.cube");
 
-    // New content and a new file time, but the folder's time as before: the kept list.
     const auto folder_time = fs::last_write_time(dir / "looks");
-    write_file(dir / "looks" / "a.json", R"({"name":"Second"})");
-    fs::last_write_time(dir / "looks" / "a.json", folder_time + std::chrono::seconds(9));
+    const auto file_time = fs::last_write_time(look);
+    // New content under the same file time: the kept list, so the file was not read again.
+    write_file(look, R"({"name":"Unread"})");
+    fs::last_write_time(look, file_time);
     fs::last_write_time(dir / "looks", folder_time);
     EXPECT_EQ(list_addon_looks(dir.path()).at(0).name, "First");
-    // The folder changed: read again; the LUT list is not.
-    fs::last_write_time(dir / "looks", folder_time + std::chrono::seconds(5));
+
+    // Edited in place: a new file time, the folder's time as before.
+    write_file(look, R"({"name":"Second"})");
+    fs::last_write_time(look, file_time + std::chrono::seconds(9));
+    fs::last_write_time(dir / "looks", folder_time);
     EXPECT_EQ(list_addon_looks(dir.path()).at(0).name, "Second");
     EXPECT_EQ(list_addon_luts(dir.path()), luts);
 
-    fs::remove(dir / "luts" / "Night Blue.cube");
-    fs::last_write_time(dir / "luts", fs::last_write_time(dir / "luts") + std::chrono::seconds(5));
+    // A LUT touched leaves the looks list as it was kept.
+    write_file(look, R"({"name":"Unread"})");
+    fs::last_write_time(look, file_time + std::chrono::seconds(9));
+    const fs::path lut = dir / "luts" / "Night Blue.cube";
+    fs::last_write_time(lut, fs::last_write_time(lut) + std::chrono::seconds(5));
+    EXPECT_EQ(list_addon_luts(dir.path()), luts);
+    EXPECT_EQ(list_addon_looks(dir.path()).at(0).name, "Second");
+
+    // The last LUT deleted: an empty list replaces the kept one.
+    const auto luts_time = fs::last_write_time(dir / "luts");
+    fs::remove(lut);
+    fs::last_write_time(dir / "luts", luts_time);
     EXPECT_TRUE(list_addon_luts(dir.path()).empty());
     // A folder that goes away reads as empty.
     fs::remove_all(dir / "looks");

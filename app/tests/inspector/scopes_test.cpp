@@ -37,7 +37,7 @@ struct Scopes : Shown {
 
 TEST(ScopeBox, EachChipShowsItsBoxAndNoScopeTakesItAway) {
     Scopes s;
-    EXPECT_FALSE(s.has("scope-box"));
+    EXPECT_FALSE(s.has("scope"));
     ASSERT_TRUE(s.has("scope-off"));
     // No picture has carried scope data yet: the empty box with its border.
     for (const auto& [chip, kind, height] :
@@ -46,19 +46,19 @@ TEST(ScopeBox, EachChipShowsItsBoxAndNoScopeTakesItAway) {
         SCOPED_TRACE(chip);
         s.press(chip);
         EXPECT_EQ(grading_state(s.b()).scope_kind, kind);
-        ASSERT_TRUE(s.has("scope-box"));
-        EXPECT_FLOAT_EQ(s.at("scope-box").h, height);
-        EXPECT_FLOAT_EQ(s.at("scope-box").w, 200);
+        ASSERT_TRUE(s.has("scope"));
+        EXPECT_FLOAT_EQ(s.at("scope").h, height);
+        EXPECT_FLOAT_EQ(s.at("scope").w, 200);
     }
     s.press("scope-off");
     EXPECT_EQ(grading_state(s.b()).scope_kind, kNoScope);
-    EXPECT_FALSE(s.has("scope-box"));
+    EXPECT_FALSE(s.has("scope"));
     // The choice outlives the selection.
     s.press("scope-vector");
     s.b().clear_selection();
     s.b().select_clip("v");
     s.redraw();
-    EXPECT_FLOAT_EQ(s.at("scope-box").h, 184);
+    EXPECT_FLOAT_EQ(s.at("scope").h, 184);
 }
 
 TEST(ScopeBox, ChoosingAScopeAgainSendsTheStagePictureAgain) {

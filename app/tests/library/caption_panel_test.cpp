@@ -4,12 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "brevel/captions_state.h"
+#include "brevel/held_jobs.h"
 #include "brevel/open_tool.h"
 #include "brevel/pickers.h"
 #include "brevel/shown_window.h"
 #include "edit/edit_fixture.h"
 #include "library/captions_drawer.h"
 #include "library/captions_panel.h"
+#include "library/state.h"
 #include "tavelin/core/edit/compound.h"
 #include "tavelin/core/edit/subtitle_text.h"
 
@@ -130,6 +133,64 @@ TEST(CaptionsDrawer, AStyleChipRestylesEveryCaptionInOneUndoStep) {
         }
     d.b().undo();
     EXPECT_EQ(d.b().project.clips, before.clips);
+}
+
+// A long talk's captions: the list builds the rows in view (and a few around), wherever it is
+// scrolled, and each row still stands for its own caption.
+TEST(CaptionList, ThousandsOfCaptionsBuildOnlyTheRowsInView) {
+    core::Project p = blank_project();
+    p.id = "long-talk";
+    add_track(p, "v", core::TrackKind::Video);
+    add_track(p, "t", core::TrackKind::Text);
+    add_asset(p, "a", core::AssetKind::Video, 3000);
+    put(p, core::testing::media("c", "v", 0, 3000, "a"));
+    for (int i = 0; i < 3000; ++i) {
+        char id[16];
+        std::snprintf(id, sizeof id, "k%05d", i);
+        put(p, caption(id, "t", i, 1)).words = {word("w" + std::to_string(i), 0, 0.5)};
+    }
+    Drawer d(p);
+    EXPECT_TRUE(d.has("caption-row-0"));
+    EXPECT_TRUE(d.has("caption-row-10"));
+    EXPECT_FALSE(d.has("caption-row-100"));
+    EXPECT_FALSE(d.has("caption-row-2999"));
+
+    ui::ScrollHandle& scroll = d.b().library->caption_list_scroll;
+    ASSERT_GT(scroll.max_offset(), 2999 * 20.0f) << "the list is as tall as all its rows";
+    scroll.set_offset(-scroll.max_offset());
+    d.redraw();
+    EXPECT_TRUE(d.has("caption-row-2999"));
+    EXPECT_FALSE(d.has("caption-row-0"));
+    EXPECT_FALSE(d.has("caption-row-2900"));
+
+    scroll.set_offset(-scroll.max_offset() / 2);
+    d.redraw();
+    EXPECT_TRUE(d.has("caption-row-1500"));
+    d.click("caption-row-1500");
+    EXPECT_EQ(d.b().selected_clip_ids(), (std::vector<std::string>{"k01500"}));
+}
+
+// The drawer's length note needs to know which speech files are there: it is asked off the
+// window's thread, again only once the project has changed.
+TEST(CaptionsDrawer, TheSpeechFilesAreAskedOffTheWindowsThreadOncePerChange) {
+    core::Project p = captioned();
+    const std::string src = p.assets.at("a").src;
+    Drawer d(p);
+    ASSERT_TRUE(d.f.pump_until([&] { return !d.b().captions->sources_task.active(); }));
+    test::HeldJobs held(d.b());
+    d.redraw();
+    d.redraw();
+    EXPECT_TRUE(held.jobs.empty()) << "asked again with nothing changed";
+    d.f.with([](Brevel& b, auto&) { b.edit([](core::Project& q) { q.name = "Renamed"; }); });
+    d.redraw();
+    d.redraw();
+    EXPECT_EQ(held.purposes(), std::vector<std::string>{"speech sources check"});
+    held.run();
+    ASSERT_TRUE(d.f.pump_until([&] { return !d.b().captions->sources_task.active(); }));
+    if (d.b().project.is_speech_source("a")) {
+        ASSERT_TRUE(d.b().captions->sources_present.contains(src));
+        EXPECT_EQ(d.b().captions->sources_present.at(src), fs::exists(src));
+    }
 }
 
 TEST(CaptionsDrawer, ARowClickStopsPlaybackSelectsTheClipAndSeeksToIt) {

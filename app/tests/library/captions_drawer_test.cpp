@@ -10,6 +10,7 @@
 #include "brevel/captions_commands.h"
 #include "brevel/captions_state.h"
 #include "brevel/open_tool.h"
+#include "library/captions_drawer.h"
 #include "shell/theme.h"
 
 namespace tavelin::app {
@@ -159,10 +160,30 @@ TEST(CaptionsDrawer, ItsOptionsScrollInsideTheDrawerAndNoneIsClickedOutsideIt) {
     const ui::Rect scrolled = *w->element_bounds("bleep-mask-tag");
     ASSERT_GE(scrolled.y, drawer.y);
     ASSERT_LE(scrolled.bottom(), drawer.bottom());
+    const std::size_t steps = f.b().undo_stack.size();
     click(w, scrolled);
     w->refresh();
     w->draw_to_image();
     EXPECT_EQ(f.b().project.bleep_mask(), "tag");
+    EXPECT_EQ(f.b().undo_stack.size(), steps + 1) << "one undo step";
+    click(w, *w->element_bounds("bleep-mask-tag"));
+    EXPECT_EQ(f.b().undo_stack.size(), steps + 1) << "the same mask again changes nothing";
+}
+
+TEST(CaptionsDrawer, TheBleepMaskChipsFollowTheChoicesAndMarkTheCurrentMask) {
+    test::ViewFixture f;
+    f.with([&](Brevel&, ui::Ctx<Brevel>& cx) {
+        for (const char* current : {"first", "tag", "none", "other"}) {
+            const std::vector<ui::Box> chips = bleep_mask_chips(kBleepMaskChoices, current, cx);
+            ASSERT_EQ(chips.size(), 3u);
+            for (std::size_t i = 0; i < chips.size(); ++i) {
+                const std::string key = kBleepMaskChoices[i].key;
+                EXPECT_EQ(chips[i].element_id()->text(), "bleep-mask-" + key);
+                EXPECT_EQ(chips[i].style.border_color == rgb(palette::accent), key == current)
+                    << current << " " << key;
+            }
+        }
+    });
 }
 
 TEST(CaptionsDrawer, DrawsNoBorderOfItsOwnInsideTheDrawer) {

@@ -46,6 +46,12 @@ TEST(EffectRangeText, TenthsShowOnlyWhenThereAreAny) {
               "The effect runs from 1:05.1 to 1:07.1. Drag its ends on the timeline to change it. "
               "If you move the clip, move this too.");
     EXPECT_FALSE(effect_range_text(p, "nope"));
+    // Each end rounds to its tenth on its own, carrying into the minutes.
+    c.start = 59.96;
+    c.duration = 5.34;
+    EXPECT_EQ(effect_range_text(p, "c100"),
+              "The effect runs from 1:00 to 1:05.3. Drag its ends on the timeline to change it. "
+              "If you move the clip, move this too.");
 }
 
 TEST(PodcastCameraFiles, OneFileIsTooFewAndKnownVideosLineUpWithoutAnImport) {

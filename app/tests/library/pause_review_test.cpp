@@ -279,6 +279,35 @@ TEST(ReviewRows, ARowPlaysFromASecondBeforeItAndATickOnlyFlips) {
     EXPECT_FALSE(w.f.b().library->word_review.items);
 }
 
+// Frames outside the runs are loud, so a pause at a run's edge is inside the timeline and keeps
+// its margins; only the timeline's own ends keep none.
+TEST(PauseRows, APauseAtTheEdgeOfAPlayingClipKeepsItsMargins) {
+    const std::vector<float> quiet(20, 0.0f);
+    std::vector<float> quiet_then_loud(quiet);
+    quiet_then_loud.resize(40, 1.0f);
+    struct Case {
+        SpeechEnvelope envelope;
+        core::Span want;
+    };
+    const Case cases[] = {
+        {SpeechEnvelope(120, {{20, quiet_then_loud}}), {1.12, 1.88}},
+        {SpeechEnvelope(120, {{100, quiet}}), {5.12, 6.0}},
+        {SpeechEnvelope(120, {{0, quiet}}), {0.0, 0.88}},
+        {SpeechEnvelope(120, {{40, quiet}}), {2.12, 2.88}},
+    };
+    for (const Case& c : cases) {
+        const auto got = find_pauses(c.envelope, 0.4);
+        ASSERT_EQ(got.size(), 1u) << c.want.start;
+        EXPECT_NEAR(got[0].start, c.want.start, 1e-9);
+        EXPECT_NEAR(got[0].end, c.want.end, 1e-9);
+    }
+    // Two runs, each with its pause, in timeline order.
+    const auto two = find_pauses(SpeechEnvelope(200, {{20, quiet}, {100, quiet}}), 0.4);
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_NEAR(two[0].start, 1.12, 1e-9);
+    EXPECT_NEAR(two[1].end, 5.88, 1e-9);
+}
+
 TEST(SpeechEnvelope, AClipFarOutOnTheTimelineKeepsOnlyItsOwnFrames) {
     // A 6 s talk with a 0.5 s pause, placed at 1e9 s: the whole timeline would be 2e10 frames.
     const int code = tavelin::test::run_in_limited_child(std::size_t(256) << 20, [] {

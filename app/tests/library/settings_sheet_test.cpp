@@ -52,9 +52,9 @@ TEST(StorageSettings, OnlyTheThreeWholeChoicesReadBack) {
          }) {
         std::ofstream(dir / "storage.json") << r.text;
         EXPECT_EQ(read_preview_limit_gb(dir.path()), r.gb) << r.text;
-        EXPECT_EQ(load_storage_settings(dir / "cache", nullptr, dir.path())->size_limit.load(),
-                  std::uint64_t{r.gb} << 30)
-            << r.text;
+        const StorageLoad got = load_storage(dir.path(), dir / "cache", false);
+        EXPECT_EQ(got.limit_gb, r.gb) << r.text;
+        EXPECT_EQ(got.settings->size_limit.load(), std::uint64_t{r.gb} << 30) << r.text;
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "brevel/open_tool.h"
 #include "brevel/shown_window.h"
+#include "export_dialog/dialog_widgets.h"
 #include "tavelin/core/records/caption_style.h"
 #include "text/state.h"
 #include "text/text_chips.h"
@@ -168,7 +169,7 @@ TEST(TextDrawer, ClicksRestyleMarkAddAndOpenInfographic) {
     s.click("template-3");
     EXPECT_EQ(b.project.clips.size(), clips);
     EXPECT_EQ(b.undo_stack.size(), 1u);
-    EXPECT_EQ(*clip_style_of(b.project.clips.at(title)), text_style_presets()[3].style);
+    EXPECT_EQ(*stage_text_style(b.project.clips.at(title)), text_style_presets()[3].style);
     EXPECT_EQ(b.project.clips.at(title).as<core::TextClip>()->text, "Hello");
 
     // The pointer leaves the cards, so no hover border stands in for the mark.

@@ -360,24 +360,6 @@ TEST(MomentsFingerprint, ChangesWithTheClipsOrTheLengthToTheMillisecond) {
     EXPECT_NE(moments_fingerprint(split), before);
 }
 
-TEST(MomentShortName, IsNumberedFromOneWithTheTitlesWords) {
-    struct Case {
-        const char* title;
-        std::size_t index;
-        const char* name;
-    };
-    const Case cases[] = {
-        {"Big news", 0, "01 Big news.mp4"},
-        {"Big news", 1, "02 Big news.mp4"},
-        {"Big news", 2, "03 Big news.mp4"},
-        {"?!\u2026", 0, "01 Short.mp4"},
-        {"a b c d e f g h i j", 11, "12 a b c d e f g h.mp4"},
-        {"Don't stop\u2014the well-known way", 2, "03 Don t stop the well-known way.mp4"},
-        {"Caf\u00E9 \u00FCber", 99, "100 Caf\u00E9 \u00FCber.mp4"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(moment_short_name(c.title, c.index), c.name);
-}
-
 TEST(MomentAnswer, FirstNumberText) {
     struct Case {
         const char* text;

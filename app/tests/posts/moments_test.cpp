@@ -398,6 +398,9 @@ TEST(MomentShortName, NumbersEachShortAndKeepsEightWordsOfItsTitle) {
         {"Caf\u00e9 \u00e0 Paris, 3\u00bd days", 0, "01 Caf\u00e9 \u00e0 Paris 3\u00bd days.mp4"},
         {"  spaced\tout\n ", 0, "01 spaced out.mp4"},
         {"Emoji \U0001F600 gone", 0, "01 Emoji gone.mp4"},
+        {"a b c d e f g h i j", 11, "12 a b c d e f g h.mp4"},
+        {"Don't stop\u2014the well-known way", 2, "03 Don t stop the well-known way.mp4"},
+        {"Caf\u00E9 \u00FCber", 99, "100 Caf\u00E9 \u00FCber.mp4"},
     };
     for (const Case& c : cases) EXPECT_EQ(moment_short_name(c.title, c.index), c.name) << c.title;
 }
@@ -494,10 +497,12 @@ TEST(ShortsExportFlow, AThreadThatCantStartIsNamedAndTheProjectKept) {
     };
     const core::Project before = t.b().project;
     t.choose();
-    EXPECT_FALSE(t.b().posts->moments.progress);
+    // The Shorts are saved as projects first; the export's thread is asked for after.
+    ASSERT_TRUE(t.f.pump_until([&] { return !t.b().posts->moments.progress; }));
     EXPECT_FALSE(t.b().posts->moments.export_cancel);
     EXPECT_EQ(t.b().posts->moments.note,
               "Couldn't start the export (start moments-export thread). Please try again.");
+    EXPECT_EQ(t.b().posts->moments.made_count, 1u) << "the Short saved as a project stays";
     EXPECT_EQ(t.b().project, before);
     EXPECT_TRUE(test::names_in(t.out.path()).empty());
 }

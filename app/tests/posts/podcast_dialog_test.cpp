@@ -34,9 +34,11 @@ struct Dialog {
         b().project.assets.emplace(id, a);
         return a.src;
     }
+    // Opens the dialog and waits for its check of the project's videos.
     void open() {
         b().project_open = true;
         add_podcast_dialog_files(b(), {});
+        EXPECT_TRUE(s.f.pump_until([&] { return b().posts->podcast_candidates.has_value(); }));
         s.redraw();
     }
 };
@@ -51,7 +53,7 @@ TEST(PodcastDialog, ListsTheProjectsVideosOnceSortedByNameThenPath) {
     silent.id = "a4";
     silent.has_audio = false;
     d.b().project.assets.emplace("a4", silent);
-    const auto list = podcast_video_candidates(d.b());
+    const auto list = podcast_video_candidates(d.b().project);
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0].second, (d.s.f.dir.path() / "a.mp4").string());
     EXPECT_EQ(list[1].second, b1);
@@ -303,6 +305,38 @@ TEST(PodcastDialog, PickedFilesAreCheckedOffTheWindowsThread) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(d.b().posts->podcast_panel);
     EXPECT_FALSE(d.b().posts->podcast_message);
+}
+
+// Whether the project's videos are there is asked off the window's thread when the dialog
+// opens, once: drawing the dialog again asks nothing, and a video whose file is gone is not
+// offered.
+TEST(PodcastDialog, TheProjectsVideosAreCheckedOnceWhenItOpensNotWhileItDraws) {
+    Dialog d;
+    d.video("a1", "one.mp4", "one.mp4");
+    d.video("a2", "gone.mp4", "gone.mp4");
+    std::filesystem::remove(d.s.f.dir.path() / "gone.mp4");
+    test::HeldJobs held(d.b());
+    d.b().project_open = true;
+    add_podcast_dialog_files(d.b(), {});
+    d.s.redraw();
+    d.s.redraw();
+    ASSERT_EQ(held.purposes(), std::vector<std::string>{"podcast videos check"});
+    EXPECT_TRUE(d.s.has("podcast-window"));
+    EXPECT_FALSE(d.s.has("podcast-asset-0"));
+    held.run();
+    ASSERT_TRUE(d.s.f.pump_until([&] { return d.b().posts->podcast_candidates.has_value(); }));
+    d.s.redraw();
+    EXPECT_TRUE(d.s.has("podcast-asset-0"));
+    EXPECT_FALSE(d.s.has("podcast-asset-1"));
+    EXPECT_TRUE(held.jobs.empty());
+
+    // A dialog closed before the answer takes none.
+    close_podcast_dialog(d.b());
+    add_podcast_dialog_files(d.b(), {});
+    close_podcast_dialog(d.b());
+    held.run();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(d.b().posts->podcast_candidates);
 }
 
 }  // namespace

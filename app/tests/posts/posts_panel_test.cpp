@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 
 #include "brevel/brevel.h"
+#include "brevel/held_jobs.h"
 #include "brevel/shown_window.h"
 #include "input/text_input_view.h"
 #include "library/state.h"
@@ -148,6 +149,36 @@ TEST(PostsPanel, TheAccountRows) {
     }),
               "sk-old-ZQX9");
     (void)store_ai_key(core::AiProvider::OpenAi, "");
+}
+
+// ai.json and the writer models are asked off the window's thread when the panel shows, each
+// once; what they hold is shown when they answer.
+TEST(PostsPanel, ItsFilesAreReadOffTheWindowsThreadOnceWhenItShows) {
+    Panel s;
+    ASSERT_TRUE(s.f.pump_until([&] {
+        return s.b().posts->account.settings_loaded && s.b().posts->writer_models_present;
+    }));
+    core::AiSettings saved;
+    saved.provider = core::AiProvider::Gemini;
+    saved.model = "gemini-test";
+    save_ai_settings(s.b().data_root(), saved);
+    s.b().posts->account = AiAccount{};
+    s.b().posts->writer_models_present.reset();
+    test::HeldJobs held(s.b());
+    s.redraw();
+    s.redraw();
+    EXPECT_EQ(held.purposes(),
+              (std::vector<std::string>{"ai settings read", "writer model check"}));
+    EXPECT_FALSE(s.b().posts->account.settings_loaded);
+    held.run();
+    ASSERT_TRUE(s.f.pump_until([&] {
+        return s.b().posts->account.settings_loaded && s.b().posts->writer_models_present;
+    }));
+    EXPECT_EQ(s.b().posts->account.settings.provider, core::AiProvider::Gemini);
+    EXPECT_EQ(s.b().posts->quality, PostsQuality::Account);
+    s.redraw();
+    EXPECT_TRUE(s.has("post-ai-gemini"));
+    EXPECT_TRUE(held.jobs.empty());
 }
 
 TEST(PostsPanel, AtMostEightModelChips) {

@@ -28,7 +28,7 @@ TEST(Voiceover, ATakeLandsOnANewVoiceoverTrackAndOneUndoTakesItAllBack) {
     ASSERT_FALSE(path.empty()) << "sox is needed";
     const auto tracks = b.project.tracks.size();
     const auto assets = b.project.assets.size();
-    ASSERT_TRUE(add_voiceover_clip(b, path, 12.5));
+    ASSERT_TRUE(add_voiceover_clip(b, read_voiceover_file(path), 12.5));
     ASSERT_TRUE(b.selected_clip);
     const core::Clip& clip = b.project.clips.at(*b.selected_clip);
     EXPECT_DOUBLE_EQ(clip.start(), 12.5);
@@ -54,9 +54,9 @@ TEST(Voiceover, TakesAreNumberedAfterTheVoiceoversThereAndReuseTheTrack) {
     b.project = test::project_with_clips(2);
     const auto path = sox_take(f.dir.path());
     ASSERT_FALSE(path.empty());
-    ASSERT_TRUE(add_voiceover_clip(b, path, 0));
-    ASSERT_TRUE(add_voiceover_clip(b, path, 2));
-    ASSERT_TRUE(add_voiceover_clip(b, path, 4));
+    ASSERT_TRUE(add_voiceover_clip(b, read_voiceover_file(path), 0));
+    ASSERT_TRUE(add_voiceover_clip(b, read_voiceover_file(path), 2));
+    ASSERT_TRUE(add_voiceover_clip(b, read_voiceover_file(path), 4));
     std::vector<std::string> names;
     for (const auto& [id, a] : b.project.assets)
         if (a.kind == core::AssetKind::Audio) names.push_back(a.name);
@@ -73,7 +73,7 @@ TEST(Voiceover, AFileThatDoesNotProbeAddsNothing) {
     Brevel& b = f.b();
     b.project = test::project_with_clips(2);
     const core::Project before = b.project;
-    EXPECT_FALSE(add_voiceover_clip(b, f.dir.path() / "none.wav", 1));
+    EXPECT_FALSE(add_voiceover_clip(b, read_voiceover_file(f.dir.path() / "none.wav"), 1));
     EXPECT_TRUE(b.undo_stack.empty());
     EXPECT_TRUE(project_equals(b.project, before));
 }
@@ -99,7 +99,7 @@ TEST(Voiceover, TheNextTakeIsNumberedAfterTheVoiceoversThere) {
     }
     const auto path = sox_take(f.dir.path());
     ASSERT_FALSE(path.empty());
-    ASSERT_TRUE(add_voiceover_clip(b, path, 0));
+    ASSERT_TRUE(add_voiceover_clip(b, read_voiceover_file(path), 0));
     EXPECT_EQ(
         b.project.assets.at(b.project.clips.at(*b.selected_clip).as<core::MediaClip>()->asset_id)
             .name,
@@ -129,7 +129,7 @@ TEST(Voiceover, WhatAFinishedTakeBecomes) {
         ASSERT_FALSE(path.empty());
         if (c.take) c.take->path = path;
         const core::Project before = b.project;
-        add_voiceover_take(b, c.take, 2.5);
+        add_voiceover_take(b, read_voiceover_take(c.take), 2.5);
         EXPECT_EQ(b.status_message, c.notice) << c.what;
         EXPECT_EQ(b.undo_stack.size(), c.added ? 1u : 0u) << c.what;
         if (!c.added) {
@@ -141,7 +141,8 @@ TEST(Voiceover, WhatAFinishedTakeBecomes) {
 TEST(Voiceover, ATakeThatDoesNotProbeIsSaidSo) {
     ViewFixture f;
     Brevel& b = f.b();
-    add_voiceover_take(b, media::SoundTake{f.dir.path() / "none.wav", 1.0, std::nullopt}, 0);
+    add_voiceover_take(
+        b, read_voiceover_take(media::SoundTake{f.dir.path() / "none.wav", 1.0, std::nullopt}), 0);
     EXPECT_EQ(b.status_message, "The recording couldn't be added.");
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../brevel/brevel_fixture.h"
+#include "../brevel/held_jobs.h"
 #include "engine/state.h"
 #include "library/addon_folders.h"
 #include "library/drawers.h"
@@ -421,6 +422,33 @@ TEST(BrandPictures, AChosenFileIsAskedForOnceAndClearingItForgetsItsPicture) {
     f.with([&](Brevel& b, auto&) { set_brand_media(b, 0, logo.string()); });
     EXPECT_TRUE(f.pump_until([&] { return f.b().previews->thumbnail_cache.contains("brand:logo"); },
                              30000));
+}
+
+// Whether the kit's files are there is asked off the window's thread: when the dialog opens
+// (not at each of its frames) and after each pick.
+TEST(BrandDialog, ItsFilesAreCheckedOffTheWindowsThreadWhenItOpensAndAfterAPick) {
+    tavelin::app::test::ViewFixture f;
+    tavelin::app::test::HeldJobs held(f.b());
+    const fs::path logo = f.dir.path() / "logo.png";
+    f.with([&](Brevel& b, auto&) {
+        b.text->brand_kit.logo = logo.string();
+        b.text->brand_kit_open = true;
+    });
+    f.with([](Brevel& b, tavelin::ui::Ctx<Brevel>& cx) {
+        (void)render_brand_kit_dialog(b, cx);
+        (void)render_brand_kit_dialog(b, cx);
+    });
+    EXPECT_EQ(held.purposes(), std::vector<std::string>{"brand files check"});
+    held.run();
+    ASSERT_TRUE(f.pump_until([&] { return f.b().text->brand_dialog.missing[0]; }));
+    EXPECT_FALSE(f.b().text->brand_dialog.missing[1]) << "no intro is no missing intro";
+
+    const std::vector<std::uint8_t> pixels(8 * 8 * 4, 90);
+    ASSERT_TRUE(tavelin::test::write_png(logo, pixels.data(), 8, 8));
+    f.with([&](Brevel& b, auto&) { set_brand_media(b, 0, logo.string()); });
+    EXPECT_EQ(held.purposes(), std::vector<std::string>{"brand files check"});
+    held.run();
+    EXPECT_TRUE(f.pump_until([&] { return !f.b().text->brand_dialog.missing[0]; }));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "text/glyph_raster.h"
 #include "text/text_layout.h"
@@ -56,6 +58,43 @@ TEST(LineBreaking, HardBreaksEmptyLinesAndWrapping) {
     const float two = R().shape_run(f, "wide wide", 50, 50, 0).width;
     EXPECT_EQ(R().layout_lines(f, "wide wide wide", 50, two + 1),
               (std::vector<std::string>{"wide wide", "wide"}));
+}
+
+// Greedy breaking, measured on whole lines: every line of more than one word fits the width,
+// and the next line's first word would not have fitted after it. Kerned pairs across the
+// spaces, fallback letters and words wider than the width all keep the rule.
+TEST(LineBreaking, EachLineTakesAsManyWordsAsFitMeasuredWhole) {
+    const FontFace& f = R().display_font("inter-black");
+    const char* texts[] = {
+        "AVATAR Wave To Yes TAVOLA AWAY VA AV AV AV AV AV Ta Te To Tu Wo We Yo",
+        "the quick brown fox jumps over the lazy dog again and again and again today",
+        "\u0928\u092E\u0938\u094D\u0924\u0947 \u0926\u0941\u0928\u093F\u092F\u093E mixed "
+        "\u0939\u093F\u0928\u094D\u0926\u0940 words here \u0915\u093F\u0924\u093E\u092C",
+        "Supercalifragilisticexpialidocious is a word wider than the room, then small ones",
+    };
+    for (const char* text : texts)
+        for (float wrap : {90.37f, 173.5f, 260.1f, 411.9f, 733.3f}) {
+            const auto lines = R().layout_lines(f, text, 50, wrap);
+            std::vector<std::string> words;
+            for (std::string_view w : text_words(text)) words.emplace_back(w);
+            std::size_t next = 0;
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                const auto in_line = text_words(lines[i]);
+                ASSERT_FALSE(in_line.empty()) << text;
+                next += in_line.size();
+                if (in_line.size() > 1) {
+                    EXPECT_LE(R().shape_run(f, lines[i], 50, 50, 0).width, wrap)
+                        << lines[i] << " at " << wrap;
+                }
+                if (i + 1 < lines.size()) {
+                    EXPECT_GT(R().shape_run(f, lines[i] + " " + words[next], 50, 50, 0).width, wrap)
+                        << lines[i] << " + " << words[next] << " at " << wrap;
+                }
+            }
+            EXPECT_EQ(next, words.size()) << text;
+            // Asked again, the same lines.
+            EXPECT_EQ(R().layout_lines(f, text, 50, wrap), lines);
+        }
 }
 
 TEST(LineBreaking, ATinyScaleBreaksFewerLines) {

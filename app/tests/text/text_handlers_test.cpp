@@ -5,6 +5,7 @@
 #include "brevel/fake_clock.h"
 #include "brevel/open_tool.h"
 #include "brevel/shown_window.h"
+#include "export_dialog/dialog_widgets.h"
 #include "text/state.h"
 #include "text/text_chips.h"
 #include "text/text_presets.h"
@@ -29,7 +30,7 @@ struct Handlers : test::Shown {
         redraw();
     }
     Brevel& b() { return f.b(); }
-    core::TextStyle style() { return *clip_style_of(b().project.clips.at(title)); }
+    core::TextStyle style() { return *stage_text_style(b().project.clips.at(title)); }
     void press_release(ui::Point p) {
         mouse(QEvent::MouseButtonPress, {p.x, p.y}, Qt::LeftButton, Qt::LeftButton);
         mouse(QEvent::MouseButtonRelease, {p.x, p.y}, Qt::LeftButton, Qt::NoButton);
@@ -197,7 +198,7 @@ TEST(TextDrawer, ACardRestylesTheSelectedTitleOrAddsOne) {
     const auto* added = b.project.clips.at(*b.selected_clip).as<core::TextClip>();
     ASSERT_TRUE(added);
     EXPECT_EQ(added->text, "\U0001F44D Like");
-    EXPECT_EQ(*clip_style_of(b.project.clips.at(*b.selected_clip)), title_templates()[13].style);
+    EXPECT_EQ(*stage_text_style(b.project.clips.at(*b.selected_clip)), title_templates()[13].style);
 }
 
 }  // namespace

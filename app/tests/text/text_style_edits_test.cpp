@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "export_dialog/dialog_widgets.h"
 #include "text/text_style_edits.h"
 #include "tools/tools_fixture.h"
 
@@ -41,7 +42,7 @@ struct StyleEdits : ::testing::Test {
         if (auto* t = c.as<core::TextClip>()) return t->style;
         return c.as<core::CaptionClip>()->style;
     }
-    core::TextStyle read(const char* id) { return *clip_style_of(b.project.clips.at(id)); }
+    core::TextStyle read(const char* id) { return *stage_text_style(b.project.clips.at(id)); }
 };
 
 TEST_F(StyleEdits, TheTargetsFollowThePrimaryClip) {

@@ -4,6 +4,7 @@
 
 #include "brevel/fake_clock.h"
 #include "brevel/shown_window.h"
+#include "input/text_input_view.h"
 #include "shell/theme.h"
 #include "text/state.h"
 #include "text/text_chips.h"
@@ -142,6 +143,21 @@ TEST_F(TextPanel, WhatShowsForEachKindAndMode) {
         for (const char* id : sel) b.selected_clips.insert(id), b.selected_clip = id;
         EXPECT_TRUE(ids().empty());
     }
+}
+
+TEST_F(TextPanel, TheClipTextFieldAsksForWordsAndReloadsWithAllOfThemSelected) {
+    select(b, {"t"});
+    with_panel([](const ui::Box*) {});
+    ASSERT_TRUE(b.text->text_edit);
+    const auto field = b.text->text_edit->input;
+    EXPECT_EQ(*field.read().model.placeholder, "Type something");
+
+    // A change made elsewhere (an undo, say) reaches the field it is not typed in.
+    b.project.clips.at("t").as<core::TextClip>()->text = "Changed";
+    with_panel([](const ui::Box*) {});
+    ASSERT_EQ(b.text->text_edit->input.id(), field.id()) << "the same clip keeps its field";
+    EXPECT_EQ(field.read().model.text(), "Changed");
+    EXPECT_EQ(field.read().model.selected_range, (ByteRange{0, 7}));
 }
 
 TEST_F(TextPanel, SelectedStatesOfPlacementAndSwatches) {

@@ -2,6 +2,8 @@
 // what each command keeps, the chips each panel shows and what their clicks store.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "brevel/shown_window.h"
 #include "panel_ids.h"
 #include "tavelin/core/motion/bubble.h"
@@ -9,6 +11,7 @@
 #include "tavelin/core/project/project.h"
 #include "tavelin/media/cursor_track_file.h"
 #include "tools/bubble_tool.h"
+#include "tools/cursor_reads.h"
 #include "tools/tool_panel.h"
 #include "tools_fixture.h"
 
@@ -127,6 +130,34 @@ TEST(BubblePanel, ShowsItsChipsWithTheChosenOnes) {
                                         "bubble-shape-off"}));
 }
 
+// The panel's children in order: "|" for a 1 × 24 px divider, "-" for a line across it,
+// and each caption's words.
+std::string panel_outline(const ui::Box& panel) {
+    std::string out;
+    std::function<void(const ui::Element&)> walk = [&](const ui::Element& e) {
+        if (const auto* t = dynamic_cast<const ui::TextElement*>(&e)) out += t->content() + " ";
+        if (e.style.w == ui::px(1) && e.style.h == ui::px(24)) out += "| ";
+        if (e.style.h == ui::px(1) && e.style.w == ui::full()) out += "- ";
+        if (const auto* box = dynamic_cast<const ui::Box*>(&e))
+            for (const auto& kid : box->kids()) {
+                const auto* inner = dynamic_cast<const ui::Box*>(kid.get());
+                if (!inner || !inner->element_id()) walk(*kid.get());
+            }
+    };
+    walk(panel);
+    return out;
+}
+
+TEST(BubblePanel, ItsGroupsAreDividedByTheEffectsPanelDivider) {
+    Bubbles s;
+    std::string outline;
+    s.f.with([&](Brevel& v, ui::Ctx<Brevel>& cx) {
+        if (auto p = render_tool_panel(v, kBubble, cx)) outline = panel_outline(*p);
+    });
+    EXPECT_NE(outline.find("Shape | Size | Corner | Picture "), std::string::npos) << outline;
+    EXPECT_EQ(outline.find("- "), std::string::npos) << outline;
+}
+
 TEST(BubblePanelShown, ChipsAreOneStepEachAndTheirLimitsNone) {
     Shown s(std::map<std::string, std::string>{{"BREVEL_SCREEN", "editor"}});
     Brevel& b = s.f.b();
@@ -166,6 +197,7 @@ struct Cursor {
         add_media(b.project, "r", kMain, "rec", 0, 4);
         add_media(b.project, "r2", kMain, "rec", 4, 4);
         select(b, {"r"});
+        EXPECT_TRUE(read_cursor_tracks(f));
     }
     PanelIds panel() {
         PanelIds ids;
@@ -240,6 +272,7 @@ TEST(CursorPanelShown, ChipsRunTheCursorCommands) {
         "cursorTrack", core::Json(media::cursor_track_path(dir.path() / "Screen.mp4").string()));
     add_media(b.project, "r", kMain, "rec", 0, 4);
     b.select_clip("r");
+    ASSERT_TRUE(read_cursor_tracks(s.f));
     b.select_tool(kCursor);
     s.redraw();
     s.click("cursor-on");

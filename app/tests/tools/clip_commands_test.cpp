@@ -162,17 +162,28 @@ TEST_F(Commands, FadeToBlackIsItsOwnKeyKeptWithinTheClip) {
     EXPECT_DOUBLE_EQ(m("v").fade_out, 1.0);
 }
 
-TEST_F(Commands, BlendReachesTheLinkedSoundAlsoOnALockedTrack) {
+TEST_F(Commands, BlendReachesTheLinkedClipsButNotThoseOnALockedTrack) {
     core::MediaClip& v = add_media(b.project, "v", kMain, "vid", 0, 2);
     v.link_id = "g";
     core::MediaClip& s = add_media(b.project, "s", kLocked, "song", 0, 2);
     s.link_id = "g";
-    select(b, {"v"});
+    core::MediaClip& v2 = add_media(b.project, "v2", kMain, "vid", 2, 2);
+    v2.link_id = "h";
+    core::MediaClip& s2 = add_media(b.project, "s2", test::kAudio, "song", 2, 2);
+    s2.link_id = "h";
+    select(b, {"v", "v2"});
     set_blend_mode(b, 2);
     EXPECT_EQ(*m("v").extra.find("blend"), core::Json("multiply"));
-    EXPECT_EQ(*m("s").extra.find("blend"), core::Json("multiply"));
+    EXPECT_FALSE(m("s").extra.contains("blend")) << "a lock keeps a clip as it is";
+    EXPECT_EQ(*m("v2").extra.find("blend"), core::Json("multiply"));
+    EXPECT_EQ(*m("s2").extra.find("blend"), core::Json("multiply"));
     set_blend_mode(b, 0);
-    EXPECT_FALSE(m("v").extra.contains("blend"));
+    EXPECT_FALSE(m("v").extra.contains("blend")) << "normal is no key at all";
+    EXPECT_FALSE(m("s2").extra.contains("blend"));
+
+    select(b, {"s"});
+    set_blend_mode(b, 1);
+    EXPECT_FALSE(m("v").extra.contains("blend")) << "a locked clip reaches none of its group";
     EXPECT_FALSE(m("s").extra.contains("blend"));
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "brevel/open_tool.h"
+#include "brevel/shown_window.h"
 #include "brevel/stage.h"
 #include "tavelin/core/project/clip_fit.h"
 #include "tools/background_jobs.h"
@@ -125,6 +126,47 @@ TEST_F(FramingTools, TheOfferGivesItsRowsByShape) {
         b.project.settings.aspect = c.aspect;
         offer({"v"}, true);
         EXPECT_EQ(has(framing_offer_rows(b), "offer-layout"), c.layout) << c.aspect.label();
+    }
+}
+
+// On a tall stage the strip stands above the frame in exactly the room the frame's fit keeps
+// for it (36 px and 8 under it); on a lower one the card lies over the stage, inside it, where
+// its choices can be clicked.
+TEST(FramingOfferPlace, AStripAboveATallFrameAndACardOverALowStage) {
+    struct Case {
+        ui::Size window;
+        bool tall;
+    };
+    for (const Case& c : {Case{{1600, 1500}, true}, Case{{1280, 800}, false}}) {
+        test::Shown s({{"BREVEL_SCREEN", "editor"}}, c.window);
+        Brevel& b = s.f.b();
+        s.f.with([&](Brevel& v, ui::Ctx<Brevel>&) {
+            v.open_project(test::tool_project());
+            add_media(v.project, "v", kMain, "vid", 0, 4);
+            v.context_tool = ContextTool::None;
+            v.open_tool = static_cast<std::uint8_t>(OpenTool::Media);
+            v.tools->framing_offer = FramingOffer{{"v"}, true, v.undo_stack.size()};
+            return 0;
+        });
+        // The stage is measured on one paint and fitted on the next.
+        s.redraw();
+        s.redraw();
+        ASSERT_EQ(b.stage->stage_area.second >= 760, c.tall) << b.stage->stage_area.second;
+        ASSERT_TRUE(s.has("framing-offer")) << c.tall;
+        const ui::Rect offer = s.at("framing-offer");
+        const ui::Rect frame = s.at("preview");
+        if (c.tall) {
+            EXPECT_FLOAT_EQ(offer.h, kFramingStripHeight);
+            EXPECT_FLOAT_EQ(frame.y - offer.y, kFramingStripHeight + 8.0f);
+            EXPECT_FLOAT_EQ(frame.y - s.at("stage").y, 16 + kFramingStripHeight + 8.0f)
+                << "the stage's top padding, then the strip's room";
+        } else {
+            const ui::Rect stage = s.at("stage");
+            EXPECT_GE(offer.y, stage.y);
+            EXPECT_LE(offer.bottom(), stage.bottom()) << "wholly inside the stage";
+            EXPECT_LE(offer.right(), stage.right());
+            EXPECT_GT(frame.bottom(), stage.bottom() - 32) << "the frame takes the stage's height";
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include "qa/state_values.h"
 #include "tavelin/media/cursor_track_file.h"
 #include "text/state.h"
+#include "tools/cursor_reads.h"
 #include "tools/state.h"
 #include "tools_fixture.h"
 #include "ui/harness.h"
@@ -121,6 +122,7 @@ TEST_F(Panel, AnimateRowsAndTheZoomToolForRecordingsWithClicks) {
     ASSERT_TRUE(media::write_cursor_track_file(dir.path() / "Screen.mp4", track));
     b.project.assets.at("vid").extra.put(
         "cursorTrack", core::Json(media::cursor_track_path(dir.path() / "Screen.mp4").string()));
+    ASSERT_TRUE(test::read_cursor_tracks(f));
     EXPECT_TRUE(has(panel_ids(f, ContextTool::Animate), "zoom-here"));
 
     b.tools->tool_panel_more = true;

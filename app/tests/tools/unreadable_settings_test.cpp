@@ -8,6 +8,7 @@
 #include "tavelin/media/cursor_track_file.h"
 #include "tavelin/media/effect.h"
 #include "tools/clip_effects.h"
+#include "tools/cursor_reads.h"
 #include "tools/tool_panel.h"
 #include "tools_fixture.h"
 
@@ -51,6 +52,7 @@ TEST(UnreadableSettings, ShowAsNoneAndStayUntilReplaced) {
         add_media(b.project, "v", kMain, "rec", 0, 4);
         (void)b.project.clips.at("v").set_extra(c.key, c.value);
         select(b, {"v"});
+        EXPECT_TRUE(read_cursor_tracks(f));
         b.advanced_mode = true;
         PanelIds ids;
         f.with([&](Brevel& v, ui::Ctx<Brevel>& cx) {

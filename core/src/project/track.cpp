@@ -35,10 +35,6 @@ Json Track::to_json_value() const {
     return json::to_value(*this);
 }
 
-Result<Track> Track::from_json_value(const Json& value) {
-    return json::from_value<Track>(value);
-}
-
 Result<std::vector<Track>> tracks_from_json_array(const Json& value) {
     return json::from_value<std::vector<Track>>(value);
 }

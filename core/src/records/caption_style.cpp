@@ -12,6 +12,10 @@ TextStyle graphic_default_style() {
     return style;
 }
 
+Json text_style_value(const TextStyle& style) {
+    return json::to_value(style);
+}
+
 std::optional<CaptionStylePreset> read_caption_style_file(const std::filesystem::path& file) {
     const auto text = read_addon_text(file);
     if (!text) return std::nullopt;

@@ -35,7 +35,7 @@ bool is_opening_filler(std::string_view token) {
            listed(chapter_words::kOpeningFiller, token);
 }
 
-// Views into the chapter's passages, which outlive the title.
+// Views into the chapter's topic entries, which outlive the title.
 struct Entry {
     std::string_view form;
     std::string_view token;
@@ -81,10 +81,10 @@ void collect_phrases(const std::vector<Entry>& entries, Phrases& phrases, std::s
     }
 }
 
-// The token of every word of a chapter's passages, passage by passage.
-using ChapterTokens = std::vector<std::vector<std::string>>;
+// The topic entries of a chapter's passages, passage by passage.
+using ChapterEntries = std::vector<std::vector<TopicEntry>>;
 
-std::string english_title(const std::vector<const Passage*>& passages, const ChapterTokens& tokens,
+std::string english_title(const std::vector<const Passage*>& passages, const ChapterEntries& topics,
                           const std::unordered_map<std::string_view, std::size_t>& chapter_df,
                           double chapters) {
     std::vector<std::vector<Entry>> by_passage;
@@ -92,17 +92,11 @@ std::string english_title(const std::vector<const Passage*>& passages, const Cha
     std::map<std::string_view, std::map<std::string_view, std::size_t>> forms;
     std::vector<const Entry*> in_order;
     for (std::size_t k = 0; k < passages.size(); ++k) {
-        const Passage* p = passages[k];
-        const auto& token = tokens[k];
         auto& entries = by_passage.emplace_back();
-        entries.reserve(p->words.size());
-        // The passage's stems are those of its topic words that are no stop words, in order.
-        std::size_t next_stem = 0;
-        for (std::size_t i = 0; i < p->words.size(); ++i) {
-            Entry e{p->words[i], token[i], nullptr};
-            if (is_topic_candidate(token[i]) && !is_chapter_stop_word(token[i]) &&
-                next_stem < p->stems.size()) {
-                e.stem = &p->stems[next_stem++];
+        entries.reserve(topics[k].size());
+        for (const TopicEntry& t : topics[k]) {
+            Entry e{t.word, t.token, t.key ? &*t.key : nullptr};
+            if (e.stem) {
                 ++count[*e.stem];
                 ++forms[*e.stem][e.token];
             }
@@ -243,14 +237,13 @@ std::vector<std::string> chapter_titles(const std::vector<double>& starts,
         static const std::vector<const Passage*> none;
         const auto& group = k < groups.size() ? groups[k] : none;
         const double end = k + 1 < chapters ? starts[k + 1] : length;
-        ChapterTokens tokens;
-        tokens.reserve(group.size());
+        ChapterEntries topics;
+        topics.reserve(group.size());
+        std::vector<std::string> all;
         for (const Passage* p : group) {
-            auto& t = tokens.emplace_back();
-            t.reserve(p->words.size());
-            for (const auto& w : p->words) t.push_back(chapter_token(w));
+            topics.push_back(chapter_section_entries(p->words));
+            for (const TopicEntry& t : topics.back()) all.push_back(t.token);
         }
-        const std::vector<std::string> all = flatten_section_words(tokens);
         std::string title;
         bool intro = false;
         if (k == 0) {
@@ -268,7 +261,7 @@ std::vector<std::string> chapter_titles(const std::vector<double>& starts,
             const bool english =
                 words > 0 && static_cast<double>(stop) / static_cast<double>(words) >= 0.18;
             title = english
-                        ? english_title(group, tokens, chapter_df, static_cast<double>(chapters))
+                        ? english_title(group, topics, chapter_df, static_cast<double>(chapters))
                         : first_words_title(group, false);
         }
         title = trim_unicode_space(title);

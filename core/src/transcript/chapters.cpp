@@ -76,8 +76,10 @@ double snapped(double t, double r, const std::vector<Passage>& passages) {
 }  // namespace
 
 std::vector<Passage> chapter_passages(const std::vector<SpokenWord>& words) {
-    static const auto english = set_of(chapter_words::kEnglishStop);
-    static const auto hindi = set_of(chapter_words::kHindiStop);
+    std::vector<std::string> texts;
+    texts.reserve(words.size());
+    for (const SpokenWord& w : words) texts.push_back(w.text);
+    const std::vector<TopicEntry> entries = chapter_section_entries(texts);
     std::vector<Passage> out;
     std::optional<Passage> open;
     for (std::size_t i = 0; i < words.size(); ++i) {
@@ -93,9 +95,7 @@ std::vector<Passage> chapter_passages(const std::vector<SpokenWord>& words) {
         // A word without a word character has no display form and an empty token.
         if (std::string form = chapter_display_form(w.text); !form.empty()) {
             open->words.push_back(std::move(form));
-            const std::string token = chapter_token(w.text);
-            if (is_topic_candidate(token) && !in(english, token) && !in(hindi, token))
-                open->stems.push_back(chapter_stem(token));
+            if (entries[i].key) open->stems.push_back(*entries[i].key);
         }
         bool close = i + 1 == words.size() || ends_sentence(w.text);
         if (!close) {

@@ -167,6 +167,11 @@ std::vector<FillerRun> find_filler_words(const std::vector<TimelineWord>& words)
 
 std::vector<Span> find_quiet_spans(const std::vector<float>& levels, const QuietSettings& settings,
                                    double rate) {
+    return find_quiet_spans(levels, settings, rate, 0, levels.size());
+}
+
+std::vector<Span> find_quiet_spans(const std::vector<float>& levels, const QuietSettings& settings,
+                                   double rate, std::size_t first, std::size_t total) {
     const float threshold = std::pow(10.0f, settings.threshold_db / 20.0f);
     std::vector<Span> out;
     const std::size_t n = levels.size();
@@ -178,10 +183,11 @@ std::vector<Span> find_quiet_spans(const std::vector<float>& levels, const Quiet
         }
         std::size_t j = i;
         while (j < n && levels[j] < threshold) ++j;
-        const double t0 = i / rate, t1 = j / rate;
+        const std::size_t from = first + i, to = first + j;
+        const double t0 = from / rate, t1 = to / rate;
         if (!(t1 - t0 < settings.min_length)) {
-            const double a = i == 0 ? t0 : t0 + settings.margin;
-            const double b = j == n ? t1 : t1 - settings.margin;
+            const double a = from == 0 ? t0 : t0 + settings.margin;
+            const double b = to == total ? t1 : t1 - settings.margin;
             if (b - a > 0.05) out.push_back({a, b});
         }
         i = j;

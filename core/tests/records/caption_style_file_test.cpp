@@ -43,3 +43,29 @@ TEST(CaptionStyleFile, TheBaseLookMergedWithTheFilesKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+// The caption base differs from the default style only in its size and its capitals, and its
+// stored value holds every key of a style in its order, reading back as itself.
+TEST(CaptionBase, IsTheDefaultAtCaptionSizeInCapitalsAndStoresWhole) {
+    TextStyle base = graphic_default_style();
+    EXPECT_FLOAT_EQ(base.size, 0.044f);
+    EXPECT_TRUE(base.uppercase);
+    base.size = default_text_style().size;
+    base.uppercase = false;
+    EXPECT_EQ(base, default_text_style());
+
+    const Json value = text_style_value(graphic_default_style());
+    ASSERT_TRUE(value.is_object());
+    std::vector<std::string> keys;
+    for (const auto& [key, v] : value.items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{
+                        "font",         "size",      "color",  "background",  "outline",
+                        "shadow",       "uppercase", "animIn", "animOut",     "highlight",
+                        "highlightBox", "motion",    "accent", "accentColor", "shape",
+                        "boxMin",       "line",      "paper",  "graphic",     "letterSpacing"}));
+    EXPECT_EQ(clip_text_style(value, default_text_style()), graphic_default_style());
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -142,6 +143,21 @@ TEST(QuietSpans, MarginsAndEnds) {
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(first[0].start, 0.0);
     EXPECT_NEAR(first[0].end, 0.88, 1e-9);
+}
+
+// A part of the levels searched where it stands gives what the whole list gives, to the bit.
+TEST(QuietSpans, APartOfTheLevelsSearchesAsTheWhole) {
+    const std::vector<float> quiet(20, 0.0f);
+    for (const std::size_t first : {0u, 7u, 20u, 40u}) {
+        std::vector<float> whole(60, 1.0f);
+        std::copy(quiet.begin(), quiet.end(), whole.begin() + std::ptrdiff_t(first));
+        const auto want = find_quiet_spans(whole, {0.4, 0.12, -38.0f}, 20);
+        const auto got = find_quiet_spans(quiet, {0.4, 0.12, -38.0f}, 20, first, whole.size());
+        ASSERT_EQ(got.size(), 1u) << first;
+        ASSERT_EQ(want.size(), 1u) << first;
+        EXPECT_EQ(got[0].start, want[0].start) << first;
+        EXPECT_EQ(got[0].end, want[0].end) << first;
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "tavelin/core/edit/marker_helpers.h"
 #include "tavelin/core/motion/ramp.h"
+#include "tavelin/core/project/clip_transition.h"
 #include "tavelin/core/records/denoise.h"
 #include "tavelin/core/records/transition.h"
 #include "tavelin/media/audio/bleep.h"
@@ -63,12 +64,9 @@ const core::MediaClip* media_of(const core::Clip& c) {
     return c.as<core::MediaClip>();
 }
 
-// The transition's length when the clip has one; a value the record refuses counts as none.
 std::optional<double> transition_length(const core::MediaClip& c) {
-    if (!c.transition_in) return std::nullopt;
-    auto t = core::json::from_value<core::TransitionIn>(*c.transition_in);
-    if (!t || t->kind == core::TransitionKind::None) return std::nullopt;
-    return t->duration;
+    if (auto t = core::transition_of(c)) return t->duration;
+    return std::nullopt;
 }
 
 // The speed at the clip's end: the last ramp point when ramped.

@@ -31,15 +31,8 @@ int on_block(const void* input, void*, unsigned long frames, const PaStreamCallb
 void take_microphone_block(MicrophoneState& state, const float* samples, std::size_t count,
                            SoundClock::time_point now) {
     state.first_sound.mark(now);
-    const std::size_t c = static_cast<std::size_t>(std::max(state.channels, 1));
-    auto mono = [&](std::size_t frame) {
-        const std::size_t i = frame * c;
-        const std::size_t n = std::min(c, count - i);
-        float sum = 0.0f;
-        for (std::size_t k = 0; k < n; ++k) sum += samples[i + k];
-        return sum / static_cast<float>(n);
-    };
-    const std::size_t frames = (count + c - 1) / c;
+    const MonoMix mono = mix_to_mono(samples, count, state.channels);
+    const std::size_t frames = mono.frames();
     float level = 0.0f;
     for (std::size_t f = 0; f < frames; ++f)
         if (const float s = mono(f); std::isfinite(s)) level = std::max(level, std::fabs(s));
@@ -49,19 +42,6 @@ void take_microphone_block(MicrophoneState& state, const float* samples, std::si
     }
     // Never waits: a block that does not fit is dropped and counted.
     state.ring->push(frames, mono);
-}
-
-SoundBlock mix_to_mono(const float* samples, std::size_t count, int channels) {
-    const std::size_t c = static_cast<std::size_t>(std::max(channels, 1));
-    SoundBlock out;
-    out.reserve((count + c - 1) / c);
-    for (std::size_t i = 0; i < count; i += c) {
-        const std::size_t n = std::min(c, count - i);
-        float sum = 0.0f;
-        for (std::size_t k = 0; k < n; ++k) sum += samples[i + k];
-        out.push_back(sum / static_cast<float>(n));
-    }
-    return out;
 }
 
 core::Result<std::unique_ptr<SoundRecorder>> start_voice_recorder(

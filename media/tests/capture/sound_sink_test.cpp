@@ -68,9 +68,7 @@ TEST(SoundSink, ASecondTakeOfTheSameNameNeverTruncatesTheFirst) {
 
 TEST(SoundSink, AFolderThatCantBeMadeIsSaidSo) {
     tavelin::test::TempDir dir;
-    {
-        std::ofstream(dir.path() / "file") << "x";
-    }
+    { std::ofstream(dir.path() / "file") << "x"; }
     auto sink = SoundSink::open(dir.path() / "file" / "take.wav", 48000, 1);
     ASSERT_FALSE(sink);
     EXPECT_TRUE(sink.error().message.starts_with("Couldn't make a place for the recording ("))
@@ -79,8 +77,14 @@ TEST(SoundSink, AFolderThatCantBeMadeIsSaidSo) {
 
 TEST(VoiceRecorder, MixesFramesDownToOneChannelAShortLastFrameIncluded) {
     const float stereo[] = {1.0f, 0.0f, 0.5f, 0.5f, -1.0f};
-    EXPECT_EQ(mix_to_mono(stereo, 5, 2), (SoundBlock{0.5f, 0.5f, -1.0f}));
-    EXPECT_EQ(mix_to_mono(stereo, 2, 0), (SoundBlock{1.0f, 0.0f}));
+    auto mixed = [](const MonoMix& m) {
+        SoundBlock out;
+        for (std::size_t f = 0; f < m.frames(); ++f) out.push_back(m(f));
+        return out;
+    };
+    EXPECT_EQ(mixed(mix_to_mono(stereo, 5, 2)), (SoundBlock{0.5f, 0.5f, -1.0f}));
+    EXPECT_EQ(mixed(mix_to_mono(stereo, 2, 0)), (SoundBlock{1.0f, 0.0f}));
+    EXPECT_EQ(mix_to_mono(stereo, 0, 2).frames(), 0u);
 }
 
 }  // namespace

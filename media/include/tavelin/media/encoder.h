@@ -92,7 +92,8 @@ bool hevc_supported();
 // 2 while the HEVC check has not finished, else 1 (works) or 0; never waits.
 int hevc_support_state();
 
-// (time from the first packet in seconds, size in bytes) for each packet of the video stream.
+// (time from the first packet in seconds, size in bytes) for each packet of the video stream of
+// a finished file: what the size samples are measured against.
 AvResult<std::vector<std::pair<double, std::int32_t>>> video_packet_sizes(
     const std::filesystem::path& path);
 

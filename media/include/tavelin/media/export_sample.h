@@ -19,13 +19,14 @@ struct SampleStretch {
     double duration = 0.0;
 };
 
-// (presentation time from the stretch's start in seconds, size in bytes), as
-// video_packet_sizes reads them back from a finished export.
+// (presentation time from the stretch's start in seconds, size in bytes), as a finished export
+// of the stretch would hold them.
 using SampledPackets = std::vector<std::pair<double, std::int32_t>>;
 
 // One list per stretch, in order. The stretches are encoded side by side, each with the
-// settings' video encoder (never recorded as the last one used); the settings' output only
-// names the container, nothing is written. AVERROR_EXIT when stopped.
+// encoder the export of these settings would choose, a graphics card's included, and recorded
+// as the last one used as an export's is; the settings' output only names the container,
+// nothing is written. AVERROR_EXIT when stopped.
 AvResult<std::vector<SampledPackets>> sample_video_packets(const ExportSettings& settings,
                                                            std::span<const SampleStretch> stretches,
                                                            const std::atomic<bool>& stop);

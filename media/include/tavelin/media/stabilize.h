@@ -1,6 +1,7 @@
 #pragma once
 // Steadying a hand-held clip: the camera's motion between sampled frames, a smoothed path with
 // the zoom that hides the edges, and the warp that applies a correction to a frame.
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -79,8 +80,20 @@ SteadyPath steady_corrections(std::span<const double> times, std::span<const Pat
                               std::span<const PathPoint> smoothed, std::uint32_t width,
                               std::uint32_t height);
 
-// Shifts by (ox W, oy H), turns by `turn` degrees about the centre and enlarges by `zoom`;
-// edge pixels repeat outside the source.
-BgraFrame steady_warp(const BgraFrame& frame, double ox, double oy, double turn, double zoom);
+// What the steadying warp works out once a frame (`steady_transform` runs it).
+struct SteadyWarp {
+    float cx = 0, cy = 0;  // the centre
+    float sx = 0, sy = 0;  // the shift, pixels
+    float sin = 0, cos = 1;
+    float k = 1;  // one over the zoom
+};
+// A correction that is not a number counts as none: no shift, no turn, no zoom.
+SteadyWarp steady_warp_constants(std::uint32_t width, std::uint32_t height, double ox, double oy,
+                                 double turn, double zoom);
+// Fills output row y (width x 4 bytes) from the source, sampled bilinearly.
+void steady_warp_row(const SteadyWarp& warp, const BgraFrame& source, std::uint8_t* row,
+                     std::uint32_t y);
+// The four bytes of the pixel nearest (x, y) inside the frame.
+std::array<float, 4> read_pixel_clamped(const BgraFrame& frame, std::int64_t x, std::int64_t y);
 
 }  // namespace tavelin::media

@@ -24,7 +24,6 @@ struct Track {
     static Track create(TrackKind kind, std::string name);
 
     Json to_json_value() const;
-    static Result<Track> from_json_value(const Json& value);
 
     bool operator==(const Track&) const = default;
 };

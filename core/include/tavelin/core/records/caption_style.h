@@ -16,6 +16,8 @@ using CaptionStylePreset = StylePreset;
 // The default style at caption size, in capitals: the base of new graphics, and what a
 // downloaded caption style's keys lie over.
 TextStyle graphic_default_style();
+// The style as a clip stores it under "style".
+Json text_style_value(const TextStyle& style);
 
 // A JSON object with a string "name" and a "style"; none for anything else.
 std::optional<CaptionStylePreset> read_caption_style_file(const std::filesystem::path& file);

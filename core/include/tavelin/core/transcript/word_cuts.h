@@ -38,5 +38,9 @@ struct QuietSettings {
 // Quiet runs of at least min_length, shrunk by the margin except at the ends of the levels.
 std::vector<Span> find_quiet_spans(const std::vector<float>& levels, const QuietSettings& settings,
                                    double rate);
+// The same search over levels that stand at index `first` of `total` levels, the others loud:
+// times count from the first of all, and only the ends of all keep no margin.
+std::vector<Span> find_quiet_spans(const std::vector<float>& levels, const QuietSettings& settings,
+                                   double rate, std::size_t first, std::size_t total);
 
 }  // namespace tavelin::core

@@ -1,8 +1,10 @@
 #pragma once
 // The microphone into a mono WAV file: the default input device of the sound layer, mixed
 // down to one channel in the audio callback and written by a SoundSink.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -90,8 +92,30 @@ private:
 core::Result<std::unique_ptr<SoundRecorder>> start_voice_recorder(
     const std::filesystem::path& path);
 
-// Mixes interleaved frames of `channels` samples down to one (a short last frame counts).
-SoundBlock mix_to_mono(const float* samples, std::size_t count, int channels);
+// Interleaved frames of `channels` samples read as one channel (a short last frame counts),
+// frame by frame without copying: the microphone's callback may not allocate.
+class MonoMix {
+public:
+    MonoMix(const float* samples, std::size_t count, int channels)
+        : samples_(samples), count_(count), channels_(std::size_t(std::max(channels, 1))) {}
+    std::size_t frames() const { return (count_ + channels_ - 1) / channels_; }
+    float operator()(std::size_t frame) const {
+        const std::size_t i = frame * channels_;
+        const std::size_t n = std::min(channels_, count_ - i);
+        float sum = 0.0f;
+        for (std::size_t k = 0; k < n; ++k) sum += samples_[i + k];
+        return sum / static_cast<float>(n);
+    }
+
+private:
+    const float* samples_;
+    std::size_t count_;
+    std::size_t channels_;
+};
+
+inline MonoMix mix_to_mono(const float* samples, std::size_t count, int channels) {
+    return MonoMix(samples, count, channels);
+}
 
 inline double recorder_elapsed_seconds(const SoundRecorder& r) {
     return r.elapsed_seconds();
