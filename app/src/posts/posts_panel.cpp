@@ -251,6 +251,7 @@ void ask_posts_panel_files(Brevel& view) {
         s.ai_settings_task = start_view_job<core::AiSettings>(
             view, "ai settings read", [root = view.data_root()] { return read_ai_settings(root); },
             [](Brevel& v, core::AiSettings settings) {
+                v.posts->ai_settings_task = {};
                 AiAccount& a = v.posts->account;
                 if (a.settings_loaded) return;
                 a.settings_loaded = true;
@@ -267,7 +268,10 @@ void ask_posts_panel_files(Brevel& view) {
                 return Present{writer_model_present(quick_writer_model()),
                                writer_model_present(better_writer_model())};
             },
-            [](Brevel& v, Present present) { v.posts->writer_models_present = present; });
+            [](Brevel& v, Present present) {
+                v.posts->writer_models_task = {};
+                v.posts->writer_models_present = present;
+            });
     }
 }
 

@@ -9,6 +9,7 @@
 #include "shown_window.h"
 #include "tavelin/media/cursor_track_file.h"
 #include "tools/clip_commands.h"
+#include "tools/cursor_reads.h"
 #include "tools/state.h"
 #include "tools/tools_fixture.h"
 
@@ -70,6 +71,7 @@ TEST(ContextToolbar, WhichToolsApplyToWhichClip) {
     test::add_text(p, "txt", 2, 2);
     test::add_media(p, "lost", test::kMain, "nothing", 10, 2);
     b.project = p;
+    ASSERT_TRUE(test::read_cursor_tracks(f));
     // Tools 0 to 13: Speed Volume Framing Look Transition Beats Animate Zoom Mask Cinematic
     // Bubble Cursor Crop Effect.
     struct Case {

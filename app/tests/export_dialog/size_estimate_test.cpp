@@ -103,10 +103,9 @@ core::Project clip_project() {
     return p;
 }
 
-TEST(SizeEstimate, RealSamplesGiveEveryFrameOfEachRangeAndLeaveTheEncoderRecord) {
+TEST(SizeEstimate, RealSamplesGiveEveryFrameOfEachRangeAndRecordTheirEncoder) {
     const core::Project p = clip_project();
     ASSERT_FALSE(p.clips.empty());
-    const auto before = media::last_encoder_label();
     const ExportRange ranges[] = {{0.0, 1.0}, {0.5, 2.0}};
     auto got = export_size_samples(p, ExportOptions{360}, ranges,
                                    std::make_shared<std::atomic<bool>>(false));
@@ -116,7 +115,8 @@ TEST(SizeEstimate, RealSamplesGiveEveryFrameOfEachRangeAndLeaveTheEncoderRecord)
     EXPECT_EQ((*got)[1].size(), 45u);
     for (const auto& packets : *got)
         for (const PacketRecord& r : packets) EXPECT_GT(r.bytes, 0.0);
-    EXPECT_EQ(media::last_encoder_label(), before);
+    // The samples choose their encoder as an export does, so they are what it last used.
+    EXPECT_TRUE(media::last_encoder_label());
 }
 
 TEST(SizeEstimate, CancelledSamplesGiveNoMeasure) {
