@@ -93,8 +93,10 @@ Box format_card(const FormatPreset& preset, ui::Ctx<Brevel>& cx) {
     Box card = choice_card(t.id, palette::border, t.tip);
     card.child(div().h(px(84)).center().child(aspect_icon(preset.aspect, 80)));
     card.child(div().text_size(13.5f).weight(600).text_center().child(ui::text(preset.name)));
-    card.child(div().text_size(11.5f).text_color(rgb(palette::text_dim)).child(
-        ui::text(preset.description)));
+    card.child(div()
+                   .text_size(11.5f)
+                   .text_color(rgb(palette::text_dim))
+                   .child(ui::text(preset.description)));
     card.on_click(on_click_notify(cx, [a = preset.aspect](Brevel& b, ui::Window&) {
         b.start_new_project(NewProjectRequest::of(a));
     }));
@@ -109,8 +111,11 @@ std::optional<Box> render_format_chooser(Brevel& view, ui::Ctx<Brevel>& cx) {
         "format-chooser");
     card.gap(px(16)).p(px(24)).max_w(ui::pct(96)).occlude();
     card.child(div().text_size(20).weight(600).child(ui::text("What are you making?")));
-    card.child(div().text_size(13).text_color(rgb(palette::text_muted)).child(ui::text(
-        "Pick the shape of your video. You can change it any time with the format button.")));
+    card.child(div()
+                   .text_size(13)
+                   .text_color(rgb(palette::text_muted))
+                   .child(ui::text("Pick the shape of your video. You can change it any time with "
+                                   "the format button.")));
     Box cards = div().row().wrap().gap(px(12));
     for (const auto& preset : format_presets()) cards.child(format_card(preset, cx));
 
@@ -119,8 +124,11 @@ std::optional<Box> render_format_chooser(Brevel& view, ui::Ctx<Brevel>& cx) {
                            "phone's tall shape\u2026) and frame rate.");
     same.child(div().h(px(84)).center().child(frame_icon(80)));
     same.child(div().text_size(13.5f).weight(600).child(ui::text("Same as my video")));
-    same.child(div().text_size(11.5f).text_color(rgb(palette::text_dim)).text_center().child(
-        ui::text("Your video's own shape and frame rate")));
+    same.child(div()
+                   .text_size(11.5f)
+                   .text_color(rgb(palette::text_dim))
+                   .text_center()
+                   .child(ui::text("Your video's own shape and frame rate")));
     same.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&) {
         b.start_new_project(NewProjectRequest{NewProjectRequest::Kind::SameAsVideo, {}});
     }));
@@ -128,15 +136,14 @@ std::optional<Box> render_format_chooser(Brevel& view, ui::Ctx<Brevel>& cx) {
     card.child(std::move(cards));
 
     Box bottom = div().row().items(ui::Align::Center).gap(px(8));
-    bottom.child(div().text_size(12).text_color(rgb(palette::text_dim)).child(
-        ui::text("Not sure yet?")));
+    bottom.child(
+        div().text_size(12).text_color(rgb(palette::text_dim)).child(ui::text("Not sure yet?")));
     Box later = button("fmt-later", std::nullopt, "Decide later");
     later.text_color(rgb(palette::text_muted)).border(1, rgb(palette::border_strong));
     hover_bg_surface_text_bright(later);
     attach_tip(later, key_label("The first video you add sets the shape to match it."));
-    later.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&) {
-        b.start_new_project(NewProjectRequest{});
-    }));
+    later.on_click(on_click_notify(
+        cx, [](Brevel& b, ui::Window&) { b.start_new_project(NewProjectRequest{}); }));
     bottom.child(std::move(later));
     bottom.child(div().flex1());
     Box cancel = secondary_button("fmt-cancel", std::nullopt, "Cancel");
@@ -148,8 +155,9 @@ std::optional<Box> render_format_chooser(Brevel& view, ui::Ctx<Brevel>& cx) {
                         {.keep_presses = false,
                          .keep_clicks = false,
                          .tagged = false,
-                         .on_click = on_click_notify(
-                             cx, [](Brevel& b, ui::Window&) { b.home->format_chooser_open = false; })});
+                         .on_click = on_click_notify(cx, [](Brevel& b, ui::Window&) {
+                             b.home->format_chooser_open = false;
+                         })});
 }
 
 }  // namespace tavelin::app
