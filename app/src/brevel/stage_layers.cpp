@@ -204,6 +204,10 @@ std::shared_ptr<const StageEvaluation> evaluate_stage(Brevel& b,
         const core::Look& look = layer.color.look;
         if (look.bars > 0) l.bars = StageBars{look.bars_ratio, look.bars * s->motion.fade};
         fill_preview_layer(l, layer, *s, t, W);
+        // Finding the person in every picture would hold playback up; the map is made again
+        // a few times a second instead. Paused, each picture gets its own.
+        l.preview.keep_mask_state =
+            b.playing && l.preview.mask && l.preview.mask->shape == core::MaskShape::Person;
         // The inspector's scope reads the selected clip's picture.
         l.preview.scopes = scopes && !l.is_copy() && b.selected_clip == l.owner;
         if (!l.is_copy()) e->boxes.push_back({l.owner, l.box});

@@ -52,14 +52,27 @@ std::uint32_t preview_blur_radius(std::uint32_t width, float blur) {
     return std::max<std::uint32_t>(saturate_u32(r), 1);
 }
 
+void begin_render(PreviewRun& run, const std::vector<PreviewLayer>& layers) {
+    ++run.renders;
+    run.read_twice.clear();
+    run.shared_decodes.clear();
+    for (std::size_t i = 0; i < layers.size(); ++i)
+        for (std::size_t j = i + 1; j < layers.size(); ++j)
+            if (layers[i].source == layers[j].source &&
+                layers[i].source_time == layers[j].source_time) {
+                run.read_twice.emplace_back(layers[i].source, layers[i].source_time);
+                break;
+            }
+}
+
 std::optional<LayerPicture> draw_preview_layer(PreviewRun& run, const PreviewLayer& l,
                                                std::uint32_t box, PreviewShared& shared,
                                                media::PreviewCopyShared* copies) {
     std::string path = l.source;
     if (copies)
         if (auto copy = copies->copy_of(l.source)) path = *copy;
-    media::VideoReader* reader =
-        open_clip_reader(run.readers, path, box, &run.failed_opens, &shared.opens);
+    media::VideoReader* reader = claim_clip_reader(run.readers, path, box, l.source_time,
+                                                   run.renders, &run.failed_opens, &shared.opens);
 
     std::optional<double> frame_time;
     bool cacheable = false;
@@ -83,13 +96,26 @@ std::optional<LayerPicture> draw_preview_layer(PreviewRun& run, const PreviewLay
     shared.draws.fetch_add(1);
     double factor = 1.0;
     media::AvResult<media::BgraFrame> decoded = std::unexpected(0);
-    if (l.blur < 0.01f) {
-        decoded = reader->frame_at(l.source_time);
+    const std::uint32_t small = l.blur < 0.01f ? 0 : blur_decode_box(l.crop, box);
+    auto done = std::find_if(run.shared_decodes.begin(), run.shared_decodes.end(),
+                             [&](const SharedDecode& d) {
+                                 return d.path == path && d.time == l.source_time && d.box == small;
+                             });
+    if (done != run.shared_decodes.end()) {
+        decoded = done->picture;
+        factor = done->factor;
     } else {
-        const std::uint32_t b = blur_decode_box(l.crop, box);
-        decoded = reader->preview_frame_at(l.source_time, b, b);
-        if (decoded)
-            factor = double(reader->output_size().first) / double(std::max(decoded->width, 1u));
+        if (small == 0) {
+            decoded = reader->frame_at(l.source_time);
+        } else {
+            decoded = reader->preview_frame_at(l.source_time, small, small);
+            if (decoded)
+                factor = double(reader->output_size().first) / double(std::max(decoded->width, 1u));
+        }
+        const bool again = std::find(run.read_twice.begin(), run.read_twice.end(),
+                                     std::pair{l.source, l.source_time}) != run.read_twice.end();
+        if (decoded && again)
+            run.shared_decodes.push_back({path, l.source_time, small, *decoded, factor});
     }
     if (!decoded) {
         run.pictures.erase(l.id);

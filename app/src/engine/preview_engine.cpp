@@ -45,12 +45,13 @@ enum class RunEnd { Closed, ViewGone };
 // One run, from empty state; throws on an internal failure.
 RunEnd run_engine(PreviewRun& run, core::Receiver<PreviewRequest>& requests,
                   core::Sender<PreviewFrame>& replies, PreviewShared& shared,
-                  media::PreviewCopyShared* copies, int& failures) {
+                  media::PreviewCopyShared* copies, int& failures, ReaderOpener& opener) {
     for (;;) {
         auto request = requests.recv();
         if (!request) return RunEnd::Closed;
         if (auto* p = std::get_if<PreviewPrefetch>(&*request)) {
-            prefetch_clip_readers(run, copies, shared.preview_size.load(), p->items);
+            opener.take_ready(run.readers);
+            prefetch_clip_readers(run, copies, shared.preview_size.load(), p->items, opener);
             continue;
         }
         if (auto* r = std::get_if<PreviewReleaseCopies>(&*request)) {
@@ -58,6 +59,7 @@ RunEnd run_engine(PreviewRun& run, core::Receiver<PreviewRequest>& requests,
             continue;
         }
         std::vector<PreviewLayer> layers = std::move(std::get<PreviewRender>(*request).layers);
+        opener.take_ready(run.readers);
         release_copy_readers(run, copies);
         const std::uint32_t box = shared.preview_size.load();
         if (box != run.previous_box) run.pictures.clear();
@@ -71,6 +73,7 @@ RunEnd run_engine(PreviewRun& run, core::Receiver<PreviewRequest>& requests,
                 layers = std::move(std::get<PreviewRender>(*more).layers);
         }
         PreviewFrame frame;
+        begin_render(run, layers);
         for (const auto& layer : layers)
             if (auto pic = draw_preview_layer(run, layer, box, shared, copies))
                 frame.pictures.push_back(std::move(*pic));
@@ -78,13 +81,14 @@ RunEnd run_engine(PreviewRun& run, core::Receiver<PreviewRequest>& requests,
             return std::none_of(layers.begin(), layers.end(),
                                 [&](const PreviewLayer& l) { return l.id == entry.first; });
         });
+        run.shared_decodes.clear();
         frame.layers = std::move(layers);
         if (!replies.send(std::move(frame))) return RunEnd::ViewGone;
         failures = 0;
         if (run.pending_prefetch) {
             auto items = std::move(*run.pending_prefetch);
             run.pending_prefetch.reset();
-            prefetch_clip_readers(run, copies, box, items);
+            prefetch_clip_readers(run, copies, box, items, opener);
         }
         run.previous_box = box;
     }
@@ -151,17 +155,20 @@ bool PreviewEngine::set_preview_size(std::uint32_t size) {
 }
 
 void prefetch_clip_readers(PreviewRun& run, media::PreviewCopyShared* copies, std::uint32_t box,
-                           const std::vector<PrefetchItem>& items) {
+                           const std::vector<PrefetchItem>& items, ReaderOpener& opener) {
     for (const auto& item : items) {
         std::string path = item.source;
         if (copies)
             if (auto copy = copies->copy_of(item.source)) path = *copy;
-        const bool open =
-            std::any_of(run.readers.begin(), run.readers.end(), [&](const ReaderEntry& e) {
-                return e.box == box && std::filesystem::path(e.path) == std::filesystem::path(path);
-            });
-        if (open) continue;
-        if (auto* reader = open_clip_reader(run.readers, path, box, &run.failed_opens))
+        if (reader_stands_before(run.readers, path, box, item.time)) continue;
+        if (opener.running()) {
+            opener.ask({path, box, item.time});
+            continue;
+        }
+        // Readers the last render drew from stay where they are; an idle one or a new one
+        // is positioned for the clip.
+        if (auto* reader = claim_clip_reader(run.readers, path, box, item.time, run.renders,
+                                             &run.failed_opens))
             (void)reader->prepare_at(item.time);
     }
 }
@@ -170,11 +177,12 @@ void preview_engine_loop(core::Receiver<PreviewRequest> requests,
                          core::Sender<PreviewFrame> replies, std::shared_ptr<PreviewShared> shared,
                          std::shared_ptr<media::PreviewCopyShared> copies) {
     int failures = 0;
+    ReaderOpener opener;
     for (;;) {
         {
             PreviewRun run;
             try {
-                run_engine(run, requests, replies, *shared, copies.get(), failures);
+                run_engine(run, requests, replies, *shared, copies.get(), failures, opener);
                 return;
             } catch (...) {
                 // The run's readers, caches and the request in hand go with it.

@@ -16,6 +16,9 @@ struct ReaderEntry {
     std::string path;
     std::uint32_t box = 0;
     media::VideoReader reader;
+    // The render that last took this reader for a layer, and the time it was taken at.
+    std::uint64_t claimed = 0;
+    double claimed_time = 0.0;
 };
 
 using ReaderList = std::vector<ReaderEntry>;
@@ -35,11 +38,25 @@ struct FailedOpen {
 };
 using FailedOpens = std::vector<FailedOpen>;
 
-// The reader of the path at this box, moved to the front, or a newly opened one; none when
-// the file can't be opened. With `failed`, a failure is remembered there and not tried again
-// while the file stays as it was; `opens` counts the tries.
+// The reader of the path at this box, moved to the front, or a newly opened one (readers of
+// the path at another box are closed); none when the file can't be opened. With `failed`, a failure
+// is remembered there and not tried again while the file stays as it was; `opens` counts the tries.
 media::VideoReader* open_clip_reader(ReaderList& readers, const std::string& path,
                                      std::uint32_t box, FailedOpens* failed = nullptr,
                                      std::atomic<std::uint64_t>* opens = nullptr);
+
+// A reader of the path for one layer of render `render` at `time`. Layers of one file at one
+// time share a reader; layers of one file at other times each keep their own, so none of them
+// seeks back and forth: an untaken reader already just behind the time is preferred, then any
+// untaken one, and only when every reader of the file is taken is another opened.
+media::VideoReader* claim_clip_reader(ReaderList& readers, const std::string& path,
+                                      std::uint32_t box, double time, std::uint64_t render,
+                                      FailedOpens* failed = nullptr,
+                                      std::atomic<std::uint64_t>* opens = nullptr);
+
+// Whether a reader of the path at this box stands at most a second before the time, so it
+// reaches the time by decoding on.
+bool reader_stands_before(const ReaderList& readers, const std::string& path, std::uint32_t box,
+                          double time);
 
 }  // namespace tavelin::app

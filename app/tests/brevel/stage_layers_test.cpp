@@ -160,6 +160,28 @@ TEST(StageLayers, TheClipsOwnValuesReachTheEngineAsTheExportUsesThem) {
     EXPECT_NE(*p.bubble, media::BubbleShape::Off);
 }
 
+// Finding the person in every picture is too slow to play: while playing the engine keeps the
+// clip's person map and makes it again a few times a second; paused, each picture gets its own.
+TEST(StageLayers, APersonMaskKeepsItsMapBetweenPicturesOnlyWhilePlaying) {
+    struct Case {
+        const char* mask;
+        bool playing;
+        bool kept;
+    };
+    for (const Case& c : {Case{R"({"shape": "person", "effect": "blur"})", true, true},
+                          Case{R"({"shape": "person", "effect": "blur"})", false, false},
+                          Case{R"({"shape": "rect", "effect": "blur"})", true, false}}) {
+        StageView s;
+        (void)s.b.project.clips.at("v").set_extra("mask", core::Json::parse(c.mask));
+        s.b.playing = c.playing;
+        s.b.playhead = 2.0;
+        const auto layers = stage_layers_at_playhead(s.b);
+        ASSERT_EQ(layers.size(), 1u) << c.mask;
+        ASSERT_TRUE(layers[0].preview.mask) << c.mask;
+        EXPECT_EQ(layers[0].preview.keep_mask_state, c.kept) << c.mask << " " << c.playing;
+    }
+}
+
 TEST(StageLayers, AnAdjustmentLayerAboveActsOnEveryPictureUnderItWhileItRuns) {
     StageView s;
     core::ensure_adjustment_asset(s.b.project);

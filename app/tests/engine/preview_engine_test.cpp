@@ -8,6 +8,7 @@
 #include "engine/clips.h"
 #include "engine/engine_threads.h"
 #include "engine/reader_list.h"
+#include "engine/reader_opener.h"
 
 namespace tavelin::app {
 namespace {
@@ -388,6 +389,75 @@ TEST(PreviewReaders, SixStayOpenMostRecentFirst) {
     EXPECT_EQ(readers[0].path, listed);
     drop_readers_of_path(readers, paths[3]);
     EXPECT_EQ(readers.size(), 4u);
+}
+
+// Two layers of one file at times apart (a split clip in a dissolve, one clip shown twice) each
+// decode on from where they were; one reader between them would seek for every picture.
+TEST(PreviewReaders, LayersOfOneFileAtOtherTimesEachKeepTheirOwnReader) {
+    const std::string clip = test::small_clip();
+    ASSERT_FALSE(clip.empty());
+    ReaderList readers;
+    std::atomic<std::uint64_t> opens{0};
+    auto seeks = [&] {
+        std::uint64_t n = 0;
+        for (const auto& e : readers) n += e.reader.stats().seeks;
+        return n;
+    };
+    std::uint64_t render = 0;
+    std::uint64_t seeks_at_start = 0;
+    for (int k = 0; k < 12; ++k) {
+        ++render;
+        const double early = 0.2 + 0.04 * k, late = 1.2 + 0.04 * k;
+        auto* first = claim_clip_reader(readers, clip, 360, early, render, nullptr, &opens);
+        ASSERT_TRUE(first);
+        ASSERT_TRUE(first->frame_at(early));
+        // The same file at the same time shares the reader: nothing is opened.
+        ASSERT_TRUE(claim_clip_reader(readers, clip, 360, early, render, nullptr, &opens));
+        auto* second = claim_clip_reader(readers, clip, 360, late, render, nullptr, &opens);
+        ASSERT_TRUE(second);
+        ASSERT_TRUE(second->frame_at(late));
+        if (k == 0) seeks_at_start = seeks();
+    }
+    EXPECT_EQ(opens.load(), 2u);
+    EXPECT_EQ(readers.size(), 2u);
+    EXPECT_EQ(seeks(), seeks_at_start) << "a reader was sent back and forth";
+
+    // One layer that jumps takes a reader that is free: no third one is opened.
+    ++render;
+    ASSERT_TRUE(claim_clip_reader(readers, clip, 360, 1.8, render, nullptr, &opens));
+    EXPECT_EQ(opens.load(), 2u);
+    // Another box closes the file's readers at the old one.
+    ++render;
+    ASSERT_TRUE(claim_clip_reader(readers, clip, 540, 0.0, render, nullptr, &opens));
+    EXPECT_EQ(readers.size(), 1u);
+    EXPECT_EQ(readers.front().box, 540u);
+}
+
+// A clip about to play is opened and positioned on the opener's thread; the render that first
+// shows it finds the reader standing there and opens nothing.
+TEST(PreviewReaders, AClipAboutToPlayIsOpenedOffTheEnginesThreadAndUsedWhenItStarts) {
+    const std::string clip = test::small_clip();
+    ASSERT_FALSE(clip.empty());
+    tavelin::test::TempDir dir;
+    ReaderOpener opener;
+    ASSERT_TRUE(opener.running());
+    ReaderList readers;
+    opener.ask({clip, 360, 1.0});
+    opener.ask({clip, 360, 1.0});  // asked again before it came: one open
+    opener.ask({(dir / "missing.mp4").string(), 360, 0.0});
+    opener.wait_all(readers);
+    ASSERT_EQ(readers.size(), 1u);
+    EXPECT_TRUE(reader_stands_before(readers, clip, 360, 1.0));
+    EXPECT_FALSE(reader_stands_before(readers, clip, 540, 1.0));
+    EXPECT_FALSE(reader_stands_before(readers, clip, 360, 0.2));
+    std::atomic<std::uint64_t> opens{0};
+    const std::uint64_t seeks = readers.front().reader.stats().seeks;
+    auto* reader = claim_clip_reader(readers, clip, 360, 1.0, 1, nullptr, &opens);
+    ASSERT_TRUE(reader);
+    ASSERT_TRUE(reader->frame_at(1.0));
+    EXPECT_EQ(opens.load(), 0u);
+    EXPECT_EQ(reader->stats().seeks, seeks);
+    EXPECT_FALSE(opener.take_ready(readers));
 }
 
 // A file that can't be read gets no reply and holds up nothing: the request after it is served.
