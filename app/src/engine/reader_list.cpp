@@ -38,9 +38,9 @@ bool try_again(FailedOpens* failed, const std::string& path, std::optional<Faile
     return true;
 }
 
-// Opens the path and puts it first; with `lanes`, readers of the path at the same box stay.
+// Opens the path and puts it first; readers of the path at another box are closed.
 media::VideoReader* open_new(ReaderList& readers, const std::string& path, std::uint32_t box,
-                             FailedOpens* failed, std::atomic<std::uint64_t>* opens, bool lanes) {
+                             FailedOpens* failed, std::atomic<std::uint64_t>* opens) {
     std::optional<FailedOpen> now;
     if (!try_again(failed, path, now)) return nullptr;
     if (opens) ++*opens;
@@ -52,9 +52,8 @@ media::VideoReader* open_new(ReaderList& readers, const std::string& path, std::
         }
         return nullptr;
     }
-    std::erase_if(readers, [&](const ReaderEntry& e) {
-        return same_path(e.path, path) && (!lanes || e.box != box);
-    });
+    std::erase_if(readers,
+                  [&](const ReaderEntry& e) { return same_path(e.path, path) && e.box != box; });
     readers.insert(readers.begin(), ReaderEntry{path, box, std::move(*opened)});
     if (readers.size() > kMaxPreviewReaders)
         readers.erase(readers.begin() + kMaxPreviewReaders, readers.end());
@@ -81,16 +80,6 @@ void drop_readers_of_path(ReaderList& readers, const std::string& path) {
     std::erase_if(readers, [&](const ReaderEntry& e) { return same_path(e.path, path); });
 }
 
-media::VideoReader* open_clip_reader(ReaderList& readers, const std::string& path,
-                                     std::uint32_t box, FailedOpens* failed,
-                                     std::atomic<std::uint64_t>* opens) {
-    auto it = std::find_if(readers.begin(), readers.end(), [&](const ReaderEntry& e) {
-        return e.box == box && same_path(e.path, path);
-    });
-    if (it != readers.end()) return to_front(readers, it);
-    return open_new(readers, path, box, failed, opens, false);
-}
-
 media::VideoReader* claim_clip_reader(ReaderList& readers, const std::string& path,
                                       std::uint32_t box, double time, std::uint64_t render,
                                       FailedOpens* failed, std::atomic<std::uint64_t>* opens) {
@@ -109,7 +98,7 @@ media::VideoReader* claim_clip_reader(ReaderList& readers, const std::string& pa
     }
     media::VideoReader* reader = best != readers.end()
                                      ? to_front(readers, best)
-                                     : open_new(readers, path, box, failed, opens, true);
+                                     : open_new(readers, path, box, failed, opens);
     if (reader) {
         readers.front().claimed = render;
         readers.front().claimed_time = time;

@@ -38,17 +38,13 @@ struct FailedOpen {
 };
 using FailedOpens = std::vector<FailedOpen>;
 
-// The reader of the path at this box, moved to the front, or a newly opened one (readers of
-// the path at another box are closed); none when the file can't be opened. With `failed`, a failure
-// is remembered there and not tried again while the file stays as it was; `opens` counts the tries.
-media::VideoReader* open_clip_reader(ReaderList& readers, const std::string& path,
-                                     std::uint32_t box, FailedOpens* failed = nullptr,
-                                     std::atomic<std::uint64_t>* opens = nullptr);
-
 // A reader of the path for one layer of render `render` at `time`. Layers of one file at one
 // time share a reader; layers of one file at other times each keep their own, so none of them
 // seeks back and forth: an untaken reader already just behind the time is preferred, then any
-// untaken one, and only when every reader of the file is taken is another opened.
+// untaken one, and only when every reader of the file is taken is another opened (readers of
+// the path at another box are closed). None when the file can't be opened; with `failed`, a
+// failure is remembered there and not tried again while the file stays as it was; `opens`
+// counts the tries.
 media::VideoReader* claim_clip_reader(ReaderList& readers, const std::string& path,
                                       std::uint32_t box, double time, std::uint64_t render,
                                       FailedOpens* failed = nullptr,

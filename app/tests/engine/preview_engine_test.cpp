@@ -361,20 +361,25 @@ TEST(PreviewReaders, SixStayOpenMostRecentFirst) {
         fs::copy_file(clip, paths.back());
     }
     ReaderList readers;
-    for (const auto& p : paths) ASSERT_TRUE(open_clip_reader(readers, p, 360));
+    std::uint64_t render = 0;
+    // Each in a render of its own, as a single layer asks.
+    const auto reader_for = [&](ReaderList& list, const std::string& path, std::uint32_t box) {
+        return claim_clip_reader(list, path, box, 0.0, ++render);
+    };
+    for (const auto& p : paths) ASSERT_TRUE(reader_for(readers, p, 360));
     ASSERT_EQ(readers.size(), 6u);
     EXPECT_EQ(readers.front().path, paths[6]);
     EXPECT_EQ(readers.back().path, paths[1]);
     // Found again: to the front without reopening; another box replaces it.
-    ASSERT_TRUE(open_clip_reader(readers, dir.path().string() + "//v3.mp4", 360));
+    ASSERT_TRUE(reader_for(readers, dir.path().string() + "//v3.mp4", 360));
     EXPECT_EQ(readers.front().path, paths[3]);
-    ASSERT_TRUE(open_clip_reader(readers, paths[3], 540));
+    ASSERT_TRUE(reader_for(readers, paths[3], 540));
     EXPECT_EQ(readers.size(), 6u);
     EXPECT_EQ(std::count_if(readers.begin(), readers.end(),
                             [&](const ReaderEntry& e) { return e.path == paths[3]; }),
               1);
     EXPECT_EQ(readers.front().box, 540u);
-    EXPECT_FALSE(open_clip_reader(readers, (dir / "missing.mp4").string(), 360));
+    EXPECT_FALSE(reader_for(readers, (dir / "missing.mp4").string(), 360));
     EXPECT_EQ(readers.size(), 6u);
 
     // Readers of copies the index no longer lists go; the user's own files stay.
@@ -382,8 +387,8 @@ TEST(PreviewReaders, SixStayOpenMostRecentFirst) {
     const std::string dropped = (dir / "00000000000000bb.mp4").string();
     fs::copy_file(clip, listed);
     fs::copy_file(clip, dropped);
-    ASSERT_TRUE(open_clip_reader(readers, listed, 360));
-    ASSERT_TRUE(open_clip_reader(readers, dropped, 360));
+    ASSERT_TRUE(reader_for(readers, listed, 360));
+    ASSERT_TRUE(reader_for(readers, dropped, 360));
     release_stale_copy_readers(readers, {listed});
     EXPECT_EQ(readers.size(), 5u);
     EXPECT_EQ(readers[0].path, listed);
