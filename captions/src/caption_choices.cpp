@@ -197,9 +197,9 @@ std::vector<std::string> language_choices_for(std::string_view code) {
     return out;
 }
 
-std::string speech_model_choice_label(const SpeechModel& row) {
+std::string speech_model_choice_label(const SpeechModel& row, bool present) {
     const std::string name = row.label == "Best" ? "Most accurate" : row.label;
-    if (is_speech_model_present(row)) return name;
+    if (present) return name;
     const auto mb = std::to_string(row.megabytes);
     if (row.label == "Best") return name + " (one-time " + mb + " MB download)";
     return name + " \u00B7 " + mb + " MB";

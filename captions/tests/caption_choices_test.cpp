@@ -143,16 +143,15 @@ TEST(CaptionLanguages, NamesAndChoices) {
 }
 
 TEST(SpeechModelLabel, DownloadNoteUntilTheFileIsThere) {
-    TempDir dir;
-    ScopedEnv own("BREVEL_MODEL_DIR", dir.path().c_str());
     const auto& best = standard_speech_models()[2];
     const auto& tiny = standard_speech_models()[1];
     const auto mb = std::to_string(best.megabytes);
-    EXPECT_EQ(speech_model_choice_label(best), "Most accurate (one-time " + mb + " MB download)");
-    EXPECT_EQ(speech_model_choice_label(tiny),
+    EXPECT_EQ(speech_model_choice_label(best, false),
+              "Most accurate (one-time " + mb + " MB download)");
+    EXPECT_EQ(speech_model_choice_label(tiny, false),
               tiny.label + " \u00B7 " + std::to_string(tiny.megabytes) + " MB");
-    write_file(dir / best.file, "");
-    EXPECT_EQ(speech_model_choice_label(best), "Most accurate");
+    EXPECT_EQ(speech_model_choice_label(best, true), "Most accurate");
+    EXPECT_EQ(speech_model_choice_label(tiny, true), tiny.label);
 }
 
 }  // namespace

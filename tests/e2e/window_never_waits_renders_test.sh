@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The window never waits while it draws: each row draws a panel whose files make it wait (a
 # 32 MB cursor.json behind the context bar, a podcast project whose video is a named pipe
-# nobody writes, the Captions drawer open while the model folder is a named pipe). While each
-# runs, "state" answers within a second every time it is asked and "perf" reports
-# stallWorstMs of at most 100 ms.
+# nobody writes, the Captions drawer open while the model folder is a named pipe, 3,000
+# captions in the drawer's list while the project plays). While each runs, "state" answers
+# within a second every time it is asked and "perf" reports stallWorstMs of at most 100 ms.
 # The figures are printed, one line a row.
 set -euo pipefail
 if [ -z "${TAVELIN_E2E_BUS:-}" ]; then
@@ -48,6 +48,12 @@ def media_clip(id, asset, start, duration=60.0, track="video00001"):
     return {"type": "media", "id": id, "trackId": track, "start": start, "duration": duration,
             "assetId": asset, "sourceIn": 0.0, "speed": 1.0, "volume": 1.0, "fadeIn": 0.0,
             "fadeOut": 0.0, "audioMuted": False, "transform": transform, "crop": crop}
+def caption(i):
+    words = [{"text": w, "start": 0.1 * k, "end": 0.1 * k + 0.08}
+             for k, w in enumerate(["Word", str(i), "said", "here."])]
+    return {"type": "caption", "id": f"cap{i:07d}", "trackId": "text00001", "start": 0.02 * i,
+            "duration": 0.02, "words": words, "preset": "", "style": {}, "highlightColor": "",
+            "transform": transform}
 assets = eval(assets)
 clips = eval(clips)
 json.dump({
@@ -123,4 +129,17 @@ watch_row captions-models-pipe "'captions-drawer' in m['items'] and 'make-captio
 release_stalled
 harness_stop
 
+# ---- 3,000 captions in the drawer's list while the project plays.
+project "$media/captions.tavelin" "[asset('a1', media + '/talk.mp4')]" \
+  "[media_clip('clip000001', 'a1', 0.0)] + [caption(i) for i in range(3000)]"
+editor_start QT_QPA_PLATFORM=xcb BREVEL_WINDOW=1500x1100 -- "$media/captions.tavelin"
+harness_wait_expr "s['screen'] == 'Editor' and s['duration'] > 59"
+harness_click rail-captions
+in_map caption-rows caption-row-0 || harness_fail "no caption list: $(harness_ask map)"
+harness_click caption-row-0
+row_begins
+harness_keys space
+watch_row captions-3000-playing "s['playing'] == True" 5
+harness_keys space
+harness_stop
 echo "window never waits while it draws: ok"

@@ -158,6 +158,8 @@ ui::Entity<Brevel> Brevel::create_with(ui::App& app, ui::Window* window, Startup
                 weak.update(*a, [](Brevel& v, ui::Ctx<Brevel>& cx) {
                     on_window_activated(v, cx);
                     check_missing_files_later(v);
+                    // A model may have been put in its folder meanwhile.
+                    speech_models_may_have_changed(v);
                 });
             });
     });

@@ -19,6 +19,7 @@ struct SpeechModel;
 namespace tavelin::app {
 
 class Brevel;
+struct CaptionsState;
 
 // Listens for the speech without words, or rebuilds the captions when every word is known.
 void make_captions(Brevel& view, ui::Ctx<Brevel>& cx);
@@ -36,6 +37,14 @@ std::vector<ListenJob> collect_untranscribed_speech(const Brevel& view);
 std::vector<ListenJob> collect_untranscribed_speech_known(const Brevel& view);
 // Asks off the window's thread which speech sources' files are there, once per edit revision.
 void check_speech_sources(Brevel& view);
+// Asks off the window's thread which speech model files are there, once the Captions drawer
+// has opened or the files may have changed since the last answer.
+void check_speech_models(Brevel& view);
+// The next check asks again.
+void speech_models_may_have_changed(Brevel& view);
+// From what the last check found, for a render: a file not answered for yet counts as missing.
+bool speech_model_known_present(const CaptionsState& c, const captions::SpeechModel& row);
+const captions::SpeechModel& chosen_speech_model_known(const CaptionsState& c);
 // Whether a clip that can be heard plays a speech source whose file exists.
 bool count_untranscribed_speech(const Brevel& view);
 // True when the caller must wait for the user's yes on the download sheet.

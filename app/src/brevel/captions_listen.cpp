@@ -62,14 +62,30 @@ void join_ended_listening(CaptionsState& c) {
     });
 }
 
-const captions::SpeechModel& chosen_speech_model(const captions::CaptionSettings& settings) {
+namespace {
+
+template <class Present>
+const captions::SpeechModel& chosen_model(const captions::CaptionSettings& settings,
+                                          const Present& present) {
     const auto langs = captions::caption_languages();
     if (settings.use_language_model && settings.language > 0 && settings.language < langs.size())
         if (const auto* row =
                 captions::language_speech_model(std::string(*langs[settings.language].code));
-            row && (captions::is_speech_model_present(*row) || row->can_download()))
+            row && (present(*row) || row->can_download()))
             return *row;
     return captions::standard_speech_models()[std::min<std::size_t>(settings.model, 2)];
+}
+
+}  // namespace
+
+const captions::SpeechModel& chosen_speech_model(const captions::CaptionSettings& settings) {
+    return chosen_model(settings, captions::is_speech_model_present);
+}
+
+const captions::SpeechModel& chosen_speech_model_known(const CaptionsState& c) {
+    return chosen_model(c.settings, [&c](const captions::SpeechModel& row) {
+        return speech_model_known_present(c, row);
+    });
 }
 
 std::optional<std::string> chosen_language_code(const captions::CaptionSettings& settings) {
@@ -125,6 +141,7 @@ void select_caption_language(Brevel& view, std::size_t index) {
         s.use_language_model = false;
     }
     save_caption_settings(view);
+    speech_models_may_have_changed(view);
 }
 
 void answer_language_ask(Brevel& view, const std::string& code, ui::Ctx<Brevel>& cx) {
@@ -334,6 +351,8 @@ void drop_listening_run(Brevel& view) {
 void stop_listening(Brevel& view) {
     CaptionsState& c = *view.captions;
     if (!c.listening) return;
+    if (c.listening->kind == ListeningPhase::Kind::Downloading)
+        speech_models_may_have_changed(view);
     end_run(c);
     std::vector<std::string> assets;
     for (const auto& [id, words] : c.heard_words) assets.push_back(id);
@@ -360,6 +379,10 @@ void apply_transcript_message(Brevel& view, TranscriptMessage message,
                               const captions::SpeechModel& row,
                               const std::optional<std::string>& language) {
     CaptionsState& c = *view.captions;
+    const auto downloading = [&c] {
+        return c.listening && c.listening->kind == ListeningPhase::Kind::Downloading;
+    };
+    const bool was_downloading = downloading();
     auto store = [&](const std::string& asset, const std::vector<captions::HeardWord>& words) {
         core::store_transcript(view.project, asset, transcript_words(words), language);
         core::set_transcript_made_with(view.project, asset, language, row.id);
@@ -465,6 +488,8 @@ void apply_transcript_message(Brevel& view, TranscriptMessage message,
                                  : "Couldn't listen to the video (" + text + ").");
         c.listening_notice = text;
     }
+    // A download that ended, whole or not, may have left a model in the folder.
+    if (was_downloading && !downloading()) speech_models_may_have_changed(view);
 }
 
 }  // namespace tavelin::app

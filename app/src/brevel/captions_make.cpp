@@ -8,7 +8,9 @@
 #include "brevel/captions_commands.h"
 #include "brevel/captions_state.h"
 #include "brevel/file_filters.h"
+#include "brevel/open_tool.h"
 #include "brevel/view_jobs.h"
+#include "tavelin/captions/speech_models.h"
 #include "tavelin/core/transcript/transcript_store.h"
 
 namespace tavelin::app {
@@ -127,6 +129,41 @@ void check_speech_sources(Brevel& view) {
             v.captions->sources_task = {};
             v.captions->sources_present = std::move(found);
         });
+}
+
+void check_speech_models(Brevel& view) {
+    CaptionsState& c = *view.captions;
+    const bool open =
+        view.project_open && view.open_tool == static_cast<std::uint8_t>(OpenTool::Captions);
+    if (open && !c.models_drawer_open) c.models_stale = true;
+    c.models_drawer_open = open;
+    // A change while a check runs is asked for once that answer is in.
+    if (!open || !c.models_stale || c.models_task.active()) return;
+    c.models_stale = false;
+    using Found = std::map<std::string, bool>;
+    c.models_task = start_view_job<Found>(
+        view, "speech models check",
+        [] {
+            Found found;
+            for (const auto rows :
+                 {captions::standard_speech_models(), captions::language_speech_models()})
+                for (const captions::SpeechModel& row : rows)
+                    found[row.file] = captions::is_speech_model_present(row);
+            return found;
+        },
+        [](Brevel& v, Found found) {
+            v.captions->models_task = {};
+            v.captions->models_present = std::move(found);
+        });
+}
+
+void speech_models_may_have_changed(Brevel& view) {
+    view.captions->models_stale = true;
+}
+
+bool speech_model_known_present(const CaptionsState& c, const captions::SpeechModel& row) {
+    const auto it = c.models_present.find(row.file);
+    return it != c.models_present.end() && it->second;
 }
 
 bool count_untranscribed_speech(const Brevel& view) {

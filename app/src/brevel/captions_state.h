@@ -63,6 +63,13 @@ struct CaptionsState {
     std::vector<std::string> sources_paths;
     bool sources_asked = false;
     ui::TaskHandle sources_task;
+    // Whether each speech model's file is in the model folder, by file name, as a job last
+    // found it. Asked again once the files may have changed: the drawer opened, a download
+    // ended, a choice was made or the window came back from another program.
+    std::map<std::string, bool> models_present;
+    bool models_stale = true;
+    bool models_drawer_open = false;
+    ui::TaskHandle models_task;
 
     // Starts the run's thread; false when it could not be started. Tests replace it.
     std::function<bool(std::function<void()>)> start_thread;

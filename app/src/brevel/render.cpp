@@ -279,6 +279,7 @@ void drop_stale_effect_scope(Brevel& view) {
 ui::AnyElement Brevel::prepare_render(ui::Window& window, ui::Ctx<Brevel>& cx) {
     maybe_read_home_lists(*this, cx);
     maybe_check_words_sound(*this, cx);
+    check_speech_models(*this);
     drop_stale_effect_scope(*this);
     const LayerPlanRender plan_for_this_render(*this);
     render_prologue(window, cx);

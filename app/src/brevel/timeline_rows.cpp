@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <set>
 #include <string_view>
 
@@ -31,6 +32,17 @@ std::vector<std::vector<const core::Clip*>> clips_by_track(const core::Project& 
     auto out = clips_per_track<core::Clip>(project, [](const core::Clip& c) { return &c; });
     for (auto& clips : out) sort_by_start(clips, [](const core::Clip& c) { return c.start(); });
     return out;
+}
+
+// However short the clip, its box stays wide enough to see and to press.
+constexpr float kMinClipBoxWidth = 4.0f;
+
+float clip_box_width(float w) {
+    return std::max(kMinClipBoxWidth, w - 2.0f);
+}
+
+bool is_selected(const Brevel& view, const std::string& id) {
+    return (view.selected_clip && *view.selected_clip == id) || view.selected_clips.contains(id);
 }
 
 bool is_disabled(const core::Clip& clip) {
@@ -142,15 +154,14 @@ Box render_clip_box(Brevel& view, ui::Ctx<Brevel>& cx, const core::Clip& clip, f
                     const RowLook& row) {
     const float w = static_cast<float>(clip.duration()) * view.timeline->pixels_per_second;
     const std::string& id = clip.id();
-    const bool selected =
-        (view.selected_clip && *view.selected_clip == id) || view.selected_clips.contains(id);
+    const bool selected = is_selected(view, id);
     Box box = div();
     box.id(ui::ElementId("clip-" + id));
     box.absolute()
         .left(px(x))
         .top(px(0))
         .bottom(px(0))
-        .w(px(std::max(4.0f, w - 2.0f)))
+        .w(px(clip_box_width(w)))
         .radius(6)
         .clip()
         .bg(rgb(clip_box_color(clip, row.kind)))
@@ -159,7 +170,7 @@ Box render_clip_box(Brevel& view, ui::Ctx<Brevel>& cx, const core::Clip& clip, f
         .col()
         .p(ui::Edges<ui::Len>{px(3), px(6), px(3), px(selected ? 12.0f : 6.0f)});
     // Padding would widen a narrow box past its time; such boxes show no face anyway.
-    if (std::max(4.0f, w - 2.0f) < (selected ? 22.0f : 14.0f)) box.p(px(0));
+    if (clip_box_width(w) < (selected ? 22.0f : 14.0f)) box.p(px(0));
     if (selected)
         box.border(2, rgb(palette::text_bright));
     else
@@ -237,10 +248,19 @@ Box render_row_layer(Brevel& view, ui::Ctx<Brevel>& cx, std::size_t ti, const co
     add_gaps(layer, view, cx, ti, track);
     const float pps = view.timeline->pixels_per_second;
     std::vector<const core::MediaClip*> with_transition;
+    // Zoomed out over thousands of captions, the boxes too short to show their own length would
+    // be drawn many deep over one another: one that starts inside the last such box drawn, a
+    // pixel short of its end so that the boxes still overlap, is left out, as that box already
+    // shows the row busy there. A selected clip is always drawn.
+    float short_drawn_to = -std::numeric_limits<float>::infinity();
     for (const core::Clip* clip : clips) {
         const float x = row_x(view, clip->start());
-        if (culled(x, static_cast<float>(clip->duration()) * pps, view.timeline->timeline_width))
-            continue;
+        const float w = static_cast<float>(clip->duration()) * pps;
+        if (culled(x, w, view.timeline->timeline_width)) continue;
+        if (w - 2.0f < kMinClipBoxWidth) {
+            if (x < short_drawn_to && !is_selected(view, clip->id())) continue;
+            short_drawn_to = x + kMinClipBoxWidth - 1.0f;
+        }
         layer.child(render_clip_box(view, cx, *clip, x, row));
         if (const auto* m = clip->as<core::MediaClip>()) with_transition.push_back(m);
     }

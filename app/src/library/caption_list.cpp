@@ -29,21 +29,29 @@ std::string two_digits(long long v) {
 
 }  // namespace
 
+std::vector<const core::CaptionClip*> captions_by_start(const core::Project& project) {
+    std::vector<const core::CaptionClip*> out;
+    for (const auto& [id, clip] : project.clips)
+        if (const auto* c = clip.as<core::CaptionClip>()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](const auto* a, const auto* b) {
+        return std::strong_order(a->start, b->start) < 0;
+    });
+    return out;
+}
+
+CaptionListEntry caption_list_entry(const core::CaptionClip& c) {
+    std::string text;
+    for (const auto& w : c.words) {
+        if (!text.empty()) text += ' ';
+        text += w.text;
+    }
+    return {c.id, c.start, c.start + c.duration, std::move(text)};
+}
+
 std::vector<CaptionListEntry> caption_list_entries(const core::Project& project) {
     std::vector<CaptionListEntry> out;
-    for (const auto& [id, clip] : project.clips) {
-        const auto* c = clip.as<core::CaptionClip>();
-        if (!c) continue;
-        std::string text;
-        for (const auto& w : c->words) {
-            if (!text.empty()) text += ' ';
-            text += w.text;
-        }
-        out.push_back({id, c->start, c->start + c->duration, std::move(text)});
-    }
-    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
-        return std::strong_order(a.start, b.start) < 0;
-    });
+    for (const core::CaptionClip* c : captions_by_start(project))
+        out.push_back(caption_list_entry(*c));
     return out;
 }
 
@@ -68,12 +76,12 @@ Box render_caption_list(Brevel& view, ui::Ctx<Brevel>& cx) {
     qa_tag(list, "caption-rows");
     list.col().gap(px(2));
     list.child(section_label("Every caption"));
-    const auto entries = caption_list_entries(view.project);
     // A long talk has thousands of captions and playing redraws every frame: the list scrolls
     // on its own, its rows one line high, and only the rows in view (and a few around) are
-    // built; the rest is empty height.
+    // built, their words joined only then; the rest is empty height.
+    const auto captions = captions_by_start(view.project);
     const ui::ScrollHandle& scroll = view.library->caption_list_scroll;
-    const std::size_t n = entries.size();
+    const std::size_t n = captions.size();
     const float visible =
         scroll.visible_height() > 0 ? scroll.visible_height() : kCaptionListHeight;
     const float top = -scroll.offset();
@@ -90,7 +98,7 @@ Box render_caption_list(Brevel& view, ui::Ctx<Brevel>& cx) {
         .scroll_y(scroll);
     frame.child(div().h(px(static_cast<float>(first) * kCaptionRowHeight)).shrink(0));
     for (std::size_t i = first; i < last; ++i) {
-        const auto& e = entries[i];
+        const CaptionListEntry e = caption_list_entry(*captions[i]);
         const std::string id = "caption-row-" + std::to_string(i);
         Box row = div();
         row.id(id).row().items(ui::Align::Center).gap(px(6)).px_(px(6)).radius(4);

@@ -126,8 +126,9 @@ Box render_caption_options(Brevel& view, ui::Ctx<Brevel>& cx) {
 
     const auto code = chosen_language_code(s);
     const captions::SpeechModel* own = code ? captions::language_speech_model(*code) : nullptr;
-    if (own && !(captions::is_speech_model_present(*own) || own->can_download())) own = nullptr;
-    const auto& in_use = chosen_speech_model(s);
+    const CaptionsState& known = *view.captions;
+    if (own && !(speech_model_known_present(known, *own) || own->can_download())) own = nullptr;
+    const auto& in_use = chosen_speech_model_known(known);
     const std::string label = std::string(langs[std::min(s.language, langs.size() - 1)].label);
     if (in_use.language) {
         block.child(qa_tag(note(label + " has its own speech model, trained on " + label +
@@ -167,7 +168,7 @@ Box render_caption_options(Brevel& view, ui::Ctx<Brevel>& cx) {
     block.child(section_label("Accuracy"));
     Box model_row = chip_row();
     if (own) {
-        const bool present = captions::is_speech_model_present(*own);
+        const bool present = speech_model_known_present(known, *own);
         Box c = option_chip(
             "model-trained",
             label + " (trained for " + label +
@@ -177,6 +178,7 @@ Box render_caption_options(Brevel& view, ui::Ctx<Brevel>& cx) {
             [](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
                 v.captions->settings.use_language_model = true;
                 save_caption_settings(v);
+                speech_models_may_have_changed(v);
                 lcx.notify();
             }));
         model_row.child(std::move(c));
@@ -184,13 +186,15 @@ Box render_caption_options(Brevel& view, ui::Ctx<Brevel>& cx) {
     const auto standard = captions::standard_speech_models();
     for (std::size_t i = 0; i < standard.size(); ++i) {
         Box c = option_chip("model-" + std::to_string(i),
-                            captions::speech_model_choice_label(standard[i]),
+                            captions::speech_model_choice_label(
+                                standard[i], speech_model_known_present(known, standard[i])),
                             !in_use.language && std::min<std::size_t>(s.model, 2) == i);
         c.on_click(cx.listener<ui::ClickEvent>(
             [i](Brevel& v, const ui::ClickEvent&, ui::Window&, ui::Ctx<Brevel>& lcx) {
                 v.captions->settings.model = i;
                 v.captions->settings.use_language_model = false;
                 save_caption_settings(v);
+                speech_models_may_have_changed(v);
                 lcx.notify();
             }));
         model_row.child(std::move(c));
@@ -214,7 +218,7 @@ Box render_captions_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
         for (const auto& job : collect_untranscribed_speech_known(view))
             seconds += job.range ? job.range->second - job.range->first : job.duration;
         const bool standard = view.captions->settings.model == 0 &&
-                              !chosen_speech_model(view.captions->settings).language.has_value();
+                              !chosen_speech_model_known(*view.captions).language.has_value();
         if (auto text = length_note_text(seconds, standard))
             d.child(qa_tag(note(std::move(*text)), "captions-long-hint"));
     }
@@ -239,17 +243,18 @@ Box render_captions_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
             }));
         d.child(std::move(stop));
     } else {
-        const auto& row = chosen_speech_model(view.captions->settings);
-        if (!captions::is_speech_model_present(row))
-            d.child(muted_text(
-                "The first time, this downloads a " + std::to_string(row.megabytes) +
-                " MB speech model" +
-                (row.language
-                     ? " for " + std::string(
-                                     captions::caption_languages()[view.captions->settings.language]
-                                         .label)
-                     : std::string()) +
-                "."));
+        const auto& row = chosen_speech_model_known(*view.captions);
+        if (!speech_model_known_present(*view.captions, row)) {
+            std::string text = "The first time, this downloads a " + std::to_string(row.megabytes) +
+                               " MB speech model";
+            if (row.language)
+                text += " for " +
+                        std::string(
+                            captions::caption_languages()[view.captions->settings.language].label);
+            Box first = muted_text(text + ".");
+            first.id("captions-download-note");
+            d.child(qa_tag(std::move(first), "captions-download-note"));
+        }
         Box make =
             primary_button("make-captions", "cc", exists ? "Make captions again" : "Make captions");
         make.w(ui::full());

@@ -26,8 +26,10 @@ struct CaptionListEntry {
     std::string text;
     bool operator==(const CaptionListEntry&) const = default;
 };
-// The caption clips of the main timeline by start (total order), ties in id order; words
-// joined by spaces as typed, without masking.
+// The caption clips of the main timeline by start (total order), ties in id order.
+std::vector<const core::CaptionClip*> captions_by_start(const core::Project& project);
+// Its words joined by spaces as typed, without masking.
+CaptionListEntry caption_list_entry(const core::CaptionClip& caption);
 std::vector<CaptionListEntry> caption_list_entries(const core::Project& project);
 // "1:15.3": tenths rounded half away from zero, below 0 as 0.
 std::string caption_time_label(double seconds);

@@ -100,12 +100,18 @@ bool start_listening_for_moments(Brevel& b, std::optional<std::filesystem::path>
         v.posts->moments.export_cancel.reset();
         v.posts->moments.progress.reset();
     };
+    // A download that ended, whole or not, may have left a model in the folder.
+    auto downloading = [](const Brevel& v) {
+        const auto& progress = v.posts->moments.progress;
+        return progress && std::holds_alternative<MomentsProgress::Downloading>(progress->step);
+    };
     watch_replies<MomentsListenMessage>(
         cx, workers, std::move(rx),
-        [cancel, spans, folder, end_run](Brevel& v, MomentsListenMessage message,
-                                         ui::Ctx<Brevel>& c) {
+        [cancel, spans, folder, end_run, downloading](Brevel& v, MomentsListenMessage message,
+                                                      ui::Ctx<Brevel>& c) {
             // A stopped or replaced run's messages are dropped.
             if (v.posts->moments.export_cancel != cancel || cancel->load()) return;
+            const bool was_downloading = downloading(v);
             switch (message.kind) {
                 case MomentsListenMessage::Kind::Progress:
                     if (v.posts->moments.progress) v.posts->moments.progress = message.progress;
@@ -128,11 +134,13 @@ bool start_listening_for_moments(Brevel& b, std::optional<std::filesystem::path>
                     if (!message.text.empty()) v.posts->moments.note = message.text;
                     break;
             }
+            if (was_downloading && !downloading(v)) speech_models_may_have_changed(v);
             c.notify();
         },
-        [cancel, end_run](Brevel& v, ui::Ctx<Brevel>& c) {
+        [cancel, end_run, downloading](Brevel& v, ui::Ctx<Brevel>& c) {
             // Ended without a word: nothing runs any more.
             if (v.posts->moments.export_cancel != cancel) return;
+            if (downloading(v)) speech_models_may_have_changed(v);
             end_run(v);
             c.notify();
         })

@@ -198,10 +198,17 @@ bool text_has_unsupported_script(std::string_view text) {
         {0x10A0, 0x11FF}, {0x1780, 0x18AF}, {0x2E80, 0xA4CF}, {0xAC00, 0xD7FF},
         {0xF900, 0xFDFF}, {0xFE70, 0xFEFF}, {0xFF66, 0xFFDC}, {0x20000, 0x2FFFF},
     };
-    for (char32_t c : decode_utf8(text)) {
-        if (fallback_of(c) >= 0) continue;
+    // Asked of every caption's words while a drawer draws: read in place, without a copy.
+    for (std::size_t at = 0; at < text.size();) {
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
+            ++at;
+            continue;
+        }
+        const core::Utf8Step s = core::utf8_step(text, at);
+        at += std::max<std::size_t>(s.length, 1);
+        if (s.kind != core::Utf8Step::Kind::Complete || fallback_of(s.code_point) >= 0) continue;
         for (const auto& [lo, hi] : kUnsupported)
-            if (c >= lo && c <= hi) return true;
+            if (s.code_point >= lo && s.code_point <= hi) return true;
     }
     return false;
 }

@@ -12,6 +12,7 @@
 #include "brevel/timeline_state.h"
 #include "brevel/timeline_view.h"
 #include "brevel_fixture.h"
+#include "edit/edit_fixture.h"
 #include "engine/state.h"
 #include "tavelin/core/edit/compound.h"
 #include "timeline_fixture.h"
@@ -176,6 +177,66 @@ TEST(TimelinePanel, FacesShowKeyframeMarksUnderEightyOneAndNothingOnTinyClips) {
             EXPECT_FALSE(tw.has("keyframe-mark-0"));
         }
     }
+}
+
+// 3,000 captions of 20 ms over a minute, zoomed to fit: each is under a pixel long. The row
+// draws about one box for each few pixels, still covering the row without a hole, and every
+// caption once zoomed in far enough to tell them apart; a selected caption is always drawn.
+TEST(TimelinePanel, ThousandsOfCaptionsUnderAPixelDrawABoxForEachFewPixels) {
+    namespace ct = core::testing;
+    TimelineWindow tw;
+    Brevel& b = tw.b();
+    core::Project p = ct::blank_project();
+    ct::add_track(p, "t", core::TrackKind::Text);
+    ct::add_track(p, "v", core::TrackKind::Video);
+    ct::add_asset(p, "a", core::AssetKind::Video, 60);
+    ct::put(p, ct::media("c", "v", 0, 60, "a"));
+    constexpr int kCaptions = 3000;
+    const auto id_of = [](int i) {
+        char id[16];
+        std::snprintf(id, sizeof id, "clip-k%05d", i);
+        return std::string(id);
+    };
+    for (int i = 0; i < kCaptions; ++i)
+        ct::put(p, ct::caption(id_of(i).substr(5), "t", 0.02 * i, 0.02));
+    b.project = std::move(p);
+    b.timeline->fit_timeline_pending = true;
+    tw.redraw();
+    tw.redraw();
+    const auto drawn = [&] {
+        std::vector<std::pair<int, ui::Rect>> out;
+        for (int i = 0; i < kCaptions; ++i)
+            if (const auto r = tw.w->element_bounds(id_of(i))) out.emplace_back(i, *r);
+        return out;
+    };
+
+    const float step = 0.02f * b.timeline->pixels_per_second;
+    ASSERT_LT(step, 1.0f) << "the fit left each caption wider than a pixel";
+    auto boxes = drawn();
+    const float row = static_cast<float>(kCaptions) * step;
+    EXPECT_LE(boxes.size(), static_cast<std::size_t>(row / 3.0f) + 2) << "boxes drawn over boxes";
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.front().first, 0);
+    EXPECT_GE(boxes.back().second.x + boxes.back().second.w, boxes.front().second.x + row - 4.0f);
+    for (std::size_t k = 1; k < boxes.size(); ++k)
+        ASSERT_LE(boxes[k].second.x, boxes[k - 1].second.x + boxes[k - 1].second.w)
+            << "a hole before " << id_of(boxes[k].first);
+
+    // One left out: selected, it is drawn where it starts.
+    ASSERT_FALSE(tw.has(id_of(1501)));
+    b.select_clip("k01501");
+    tw.redraw();
+    EXPECT_NEAR(tw.at(id_of(1501)).x, time_x(b, 0.02 * 1501), 1.0);
+
+    b.clear_selection();
+    b.timeline->pixels_per_second = 400;
+    b.timeline->scroll_x = 0;
+    tw.redraw();
+    boxes = drawn();
+    const int in_view = static_cast<int>(b.timeline->timeline_width / (0.02f * 400));
+    ASSERT_GT(in_view, 100);
+    ASSERT_GE(boxes.size(), static_cast<std::size_t>(in_view));
+    for (int i = 0; i < in_view; ++i) EXPECT_EQ(boxes[i].first, i);
 }
 
 TEST(TimelinePanel, ASelectedClipShowsFadeAndVolumeHandles) {

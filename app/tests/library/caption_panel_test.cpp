@@ -4,6 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
+
+#include "brevel/captions.h"
+#include "brevel/captions_commands.h"
 #include "brevel/captions_state.h"
 #include "brevel/held_jobs.h"
 #include "brevel/open_tool.h"
@@ -190,6 +194,67 @@ TEST(CaptionsDrawer, TheSpeechFilesAreAskedOffTheWindowsThreadOncePerChange) {
     if (d.b().project.is_speech_source("a")) {
         ASSERT_TRUE(d.b().captions->sources_present.contains(src));
         EXPECT_EQ(d.b().captions->sources_present.at(src), fs::exists(src));
+    }
+}
+
+// Which speech models are in their folder is asked off the window's thread once the drawer
+// opens or the files may have changed (a download ended, a choice, the window came back),
+// never while the drawer draws: a model put in the folder shows only after such a change.
+TEST(CaptionsDrawer, TheSpeechModelsAreAskedOffTheWindowsThreadOnceWhenTheyCanChange) {
+    tavelin::test::TempDir models;
+    tavelin::test::ScopedEnv env("BREVEL_MODEL_DIR", models.path().c_str());
+    const captions::SpeechModel& base = captions::standard_speech_models()[0];
+    Drawer d(captioned());
+    ASSERT_EQ(chosen_speech_model(d.b().captions->settings).id, base.id);
+    ASSERT_TRUE(d.f.pump_until([&] { return !d.b().captions->models_task.active(); }));
+    d.redraw();
+    EXPECT_TRUE(d.has("captions-download-note"));
+
+    test::HeldJobs held(d.b());
+    tavelin::test::write_file(models.path() / base.file, "model");
+    for (int i = 0; i < 30; ++i) {
+        d.b().playhead = i * 0.5;
+        d.redraw();
+    }
+    EXPECT_TRUE(held.jobs.empty()) << "asked again while only drawing";
+    EXPECT_TRUE(d.has("captions-download-note")) << "the render looked at the folder itself";
+
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"the drawer opened again",
+         [&] {
+             d.b().open_tool = static_cast<std::uint8_t>(OpenTool::Media);
+             d.redraw();
+             d.b().open_tool = static_cast<std::uint8_t>(OpenTool::Captions);
+         }},
+        {"a download ended",
+         [&] {
+             d.f.with([&](Brevel& b, auto&) {
+                 b.captions->listening = ListeningPhase{ListeningPhase::Kind::Downloading, 0.5};
+                 apply_transcript_message(b, listen::Failed{"Download stopped."}, base,
+                                          std::nullopt);
+             });
+         }},
+        {"a language was chosen",
+         [&] { d.f.with([](Brevel& b, auto&) { select_caption_language(b, 0); }); }},
+    };
+    for (const auto& [what, change] : changes) {
+        std::filesystem::remove(models.path() / base.file);
+        change();
+        for (int i = 0; i < 10; ++i) d.redraw();
+        ASSERT_EQ(held.purposes(), std::vector<std::string>{"speech models check"}) << what;
+        held.run();
+        ASSERT_TRUE(d.f.pump_until([&] { return !d.b().captions->models_task.active(); })) << what;
+        d.redraw();
+        EXPECT_TRUE(d.has("captions-download-note")) << what;
+
+        tavelin::test::write_file(models.path() / base.file, "model");
+        change();
+        d.redraw();
+        held.run();
+        ASSERT_TRUE(d.f.pump_until([&] { return !d.b().captions->models_task.active(); })) << what;
+        d.redraw();
+        EXPECT_FALSE(d.has("captions-download-note")) << what;
+        EXPECT_TRUE(held.jobs.empty()) << what;
     }
 }
 

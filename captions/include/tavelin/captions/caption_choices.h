@@ -37,6 +37,7 @@ std::string caption_language_name(std::string_view code);
 // Asian languages, English.
 std::vector<std::string> language_choices_for(std::string_view code);
 
-std::string speech_model_choice_label(const SpeechModel& row);
+// With the download's size while the model's file is not there.
+std::string speech_model_choice_label(const SpeechModel& row, bool present);
 
 }  // namespace tavelin::captions
