@@ -2,6 +2,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <string_view>
+#include <unordered_set>
 
 #include "brevel/brevel.h"
 #include "brevel/captions.h"
@@ -64,13 +66,13 @@ std::vector<ListenJob> untranscribed_speech(const Brevel& view, const FilePresen
     // While any speech can be heard, silent clips are not listened to.
     const bool audible_only = any_heard_source(view, present);
     std::vector<ListenJob> jobs;
+    // Each file is weighed once, whatever the number of its clips: the range walks them all.
+    std::unordered_set<std::string_view> weighed;
     for (const auto& [id, clip] : project.clips) {
         const auto* c = clip.as<core::MediaClip>();
         if (!c || !project.is_speech_source(c->asset_id)) continue;
         if (audible_only && !can_be_heard(project, *c)) continue;
-        if (std::any_of(jobs.begin(), jobs.end(),
-                        [&](const ListenJob& j) { return j.asset_id == c->asset_id; }))
-            continue;
+        if (!weighed.insert(c->asset_id).second) continue;
         const core::Asset& a = project.assets.at(c->asset_id);
         const auto range = speech_source_range(project, a.id, a.duration);
         if (project.transcripts.contains(a.id)) {
