@@ -158,8 +158,14 @@ ui::Box stage_text_element(const TitleLayer& l, float W, float H) {
         .opacity(l.opacity)
         .text_center();
     auto copy = [&](float dx, float dy, ui::Color colour, std::vector<ui::Run> runs = {}) {
-        ui::Box t = font_sample_text(font, std::max(set.font_size, 1.0f), colour);
-        t.line_height(ui::line_px(std::max(set.line_height, 1.0f)))
+        const float size = std::max(set.font_size, 1.0f);
+        ui::Box t = font_sample_text(font, size, colour);
+        // At the export's size to the fraction: a whole pixel more or less moves a caption's
+        // edges by several. The export sets letters at their advances, with none of the
+        // toolkit's pair kerning, which would take up to a letter's width off a word.
+        t.exact_text_size(size)
+            .kerning(false)
+            .line_height(ui::line_px(std::max(set.line_height, 1.0f)))
             .nowrap()
             .absolute()
             .left(ui::px(dx))

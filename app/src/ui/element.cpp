@@ -31,7 +31,7 @@ QColor qcolor(Color c) {
 
 bool has_fields(const TextDelta& d) {
     return d.family || d.size || d.weight || d.line_height || d.color || d.align || d.ellipsis ||
-           d.wrap;
+           d.wrap || d.exact_size || d.kerning;
 }
 
 // The last frame's element when it is of exactly this kind (cheaper than a dynamic_cast).
@@ -43,7 +43,8 @@ E* same_kind(Element* e) {
 // What a text's measured size depends on besides its content.
 bool same_metrics(const TextStyle& a, const TextStyle& b) {
     return a.family == b.family && a.size == b.size && a.weight == b.weight &&
-           a.line_height == b.line_height && a.ellipsis == b.ellipsis && a.wrap == b.wrap;
+           a.line_height == b.line_height && a.ellipsis == b.ellipsis && a.wrap == b.wrap &&
+           a.exact_size == b.exact_size && a.kerning == b.kerning;
 }
 
 // Sets a node's children unless it has exactly these already: an unchanged list leaves the
@@ -413,12 +414,13 @@ YGSize TextElement::measure(YGNodeConstRef node, float w, YGMeasureMode wm, floa
     auto* self = static_cast<TextElement*>(YGNodeGetContext(node));
     const TextStyle& st = *self->resolved_;
     float lh = st.line_height_px();
+    const float k = text_scale(st);
     if (self->natural_ < 0) {
         auto one = detail::layout_text(self->text_, st, -1);
         float nat = 0;
         for (int i = 0; i < one->lineCount(); ++i)
             nat = std::max(nat, static_cast<float>(one->lineAt(i).naturalTextWidth()));
-        self->natural_ = std::ceil(nat);
+        self->natural_ = std::ceil(nat * k);
         self->natural_lines_ = std::max(1, one->lineCount());
     }
     float nat = self->natural_;
@@ -431,6 +433,7 @@ YGSize TextElement::measure(YGNodeConstRef node, float w, YGMeasureMode wm, floa
     float ww = 0;
     for (int i = 0; i < wrapped->lineCount(); ++i)
         ww = std::max(ww, static_cast<float>(wrapped->lineAt(i).naturalTextWidth()));
+    ww *= k;
     const int lines = std::max(1, wrapped->lineCount());
     // The widest line leaves out its trailing space, which the wrap counts: the box grows until
     // wrapping at its own width (as the paint does) keeps the measured rows.
@@ -469,14 +472,15 @@ void TextElement::list(ListCx& cx) {
     shown_.reset();
     if (paints_nothing()) return;
     const TextStyle& st = *resolved_;
+    const float scale = text_scale(st);
     if (st.ellipsis) {
         elided_ = elide(text_, st, bounds.w);
         shown_ = detail::layout_text(elided_, st, -1);
     } else if (st.wrap) {
         // The width measured at layout, unless everything fitted on one line.
         auto single = detail::layout_text(text_, st, -1);
-        bool fits =
-            single->lineCount() <= 1 && std::ceil(single->lineAt(0).naturalTextWidth()) <= bounds.w;
+        bool fits = single->lineCount() <= 1 &&
+                    std::ceil(single->lineAt(0).naturalTextWidth() * scale) <= bounds.w;
         shown_ = fits ? single : detail::layout_text(text_, st, bounds.w);
     } else {
         shown_ = detail::layout_text(text_, st, -1);
@@ -487,6 +491,7 @@ void TextElement::list(ListCx& cx) {
     float widest = 0;
     for (int i = 0; i < shown_->lineCount(); ++i)
         widest = std::max(widest, static_cast<float>(shown_->lineAt(i).naturalTextWidth()));
+    widest *= scale;
     const float over = std::max(0.0f, widest - bounds.w);
     const float lines = st.line_height_px() * static_cast<float>(shown_->lineCount());
     Rect ink{bounds.x - over, bounds.y, bounds.w + 2 * over, std::max(bounds.h, lines)};
@@ -496,6 +501,8 @@ void TextElement::list(ListCx& cx) {
     k.add(bounds).add(cx.opacity).add(cx.clip).add(colour_).add(std::string_view(text_));
     k.add(std::string_view(st.family)).add(st.size).add(st.weight).add(st.line_height_px());
     k.add(static_cast<int>(st.align)).add(st.ellipsis).add(st.wrap);
+    if (st.exact_size) k.add(true);
+    if (!st.kerning) k.add(false);
     for (const auto& r : runs_) {
         k.add(static_cast<uint64_t>(r.start)).add(static_cast<uint64_t>(r.len)).add(r.underline);
         k.add(r.color.value_or(Color{})).add(r.color.has_value());
@@ -525,24 +532,36 @@ void TextElement::paint(Painter& p) {
             formats.push_back(f);
         }
     }
+    // A layout in whole pixels is drawn scaled to its fractional size: the glyphs are made at
+    // the scaled size, so they stay as sharp as at a whole one.
+    const qreal k = text_scale(st);
+    auto drawn_at = [&](QPointF at, auto&& draw) {
+        if (k == 1.0) return draw(at);
+        q.save();
+        q.translate(at);
+        q.scale(k, k);
+        draw(QPointF(0, 0));
+        q.restore();
+    };
     if (st.align == TextAlign::Left) {
-        layout->draw(&q, QPointF(bounds.x, bounds.y), formats);
+        drawn_at(QPointF(bounds.x, bounds.y), [&](QPointF at) { layout->draw(&q, at, formats); });
         return;
     }
     // Centred or right-aligned: each line placed by its own width.
     for (int i = 0; i < layout->lineCount(); ++i) {
         QTextLine line = layout->lineAt(i);
-        float free = bounds.w - static_cast<float>(line.naturalTextWidth());
+        float free = bounds.w - static_cast<float>(line.naturalTextWidth() * k);
         float dx = st.align == TextAlign::Center ? free / 2 : free;
-        const QPointF at(bounds.x + dx, bounds.y);
         if (formats.empty()) {
-            line.draw(&q, at);
+            drawn_at(QPointF(bounds.x + dx, bounds.y), [&](QPointF at) { line.draw(&q, at); });
             continue;
         }
         // Only the layout draws runs: this one line of it, clipped to the line's own box.
-        const qreal lh = st.line_height_px();
-        const qreal top = at.y() + line.y() - (lh - line.height()) / 2;
-        layout->draw(&q, at, formats, QRectF(at.x() - 1.0e6, top, 2.0e6, lh));
+        const qreal lh = st.line_height_px() / k;
+        drawn_at(QPointF(bounds.x + dx, bounds.y), [&](QPointF at) {
+            const qreal top = at.y() + line.y() - (lh - line.height()) / 2;
+            layout->draw(&q, at, formats, QRectF(at.x() - 1.0e6 / k, top, 2.0e6 / k, lh));
+        });
     }
 }
 

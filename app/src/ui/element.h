@@ -302,6 +302,16 @@ public:
     Self& text_size(float v) {
         return set([&](Style& s) { s.text.size = v; });
     }
+    // A size kept to the fraction rather than rounded to a whole pixel.
+    Self& exact_text_size(float v) {
+        return set([&](Style& s) {
+            s.text.size = v;
+            s.text.exact_size = true;
+        });
+    }
+    Self& kerning(bool on) {
+        return set([&](Style& s) { s.text.kerning = on; });
+    }
     Self& weight(int v) {
         return set([&](Style& s) { s.text.weight = v; });
     }

@@ -12,6 +12,8 @@ TextStyle TextStyle::refined(const TextDelta& d) const {
     if (d.align) s.align = *d.align;
     if (d.ellipsis) s.ellipsis = *d.ellipsis;
     if (d.wrap) s.wrap = *d.wrap;
+    if (d.exact_size) s.exact_size = *d.exact_size;
+    if (d.kerning) s.kerning = *d.kerning;
     return s;
 }
 

@@ -72,6 +72,8 @@ struct TextDelta {
     std::optional<bool> ellipsis = std::nullopt;
     // Wrapping at the available width (off: one line).
     std::optional<bool> wrap = std::nullopt;
+    std::optional<bool> exact_size = std::nullopt;
+    std::optional<bool> kerning = std::nullopt;
 };
 
 struct TextStyle {
@@ -83,6 +85,11 @@ struct TextStyle {
     TextAlign align = TextAlign::Left;
     bool ellipsis = false;
     bool wrap = true;
+    // Drawn at the size to the fraction, for text that must match a picture drawn elsewhere;
+    // off, the size is rounded to a whole pixel, as the interface's own labels are.
+    bool exact_size = false;
+    // The font's pair kerning; off, letters stand at their own advances.
+    bool kerning = true;
 
     TextStyle refined(const TextDelta& d) const;
     float line_height_px() const {

@@ -23,7 +23,11 @@ struct Run {
     bool underline = false;
 };
 
+// The face at the style's size rounded to a whole pixel, the finest size the toolkit sets.
 const QFont& font_for(const TextStyle& style);
+// What a layout of the style is scaled by where it is drawn and measured: an exact size between
+// whole pixels is laid out in the nearest whole one and scaled to the fraction. 1 otherwise.
+float text_scale(const TextStyle& style);
 
 class ShapedLine {
 public:
@@ -38,6 +42,7 @@ private:
     std::string text_;
     std::shared_ptr<QTextLayout> layout_;
     float width_ = 0;
+    float scale_ = 1;
 };
 
 class ShapedText {
@@ -56,6 +61,7 @@ private:
     std::shared_ptr<QTextLayout> layout_;
     size_t rows_ = 0;
     float width_ = 0;
+    float scale_ = 1;
 };
 
 ShapedLine shape_line(std::string_view utf8, const TextStyle& style);
@@ -64,7 +70,8 @@ ShapedText shape_wrapped(std::string_view utf8, const TextStyle& style, float wi
 std::string elide(std::string_view utf8, const TextStyle& style, float width);
 
 namespace detail {
-// A laid-out paragraph: width < 0 means one line; lines sit line_height apart.
+// A laid-out paragraph: width < 0 means one line; lines sit line_height apart. Its units are
+// text_scale(style) of the style's pixels.
 std::shared_ptr<QTextLayout> layout_text(std::string_view utf8, const TextStyle& style,
                                          float width);
 // Drops cached layouts not used for a while; called once per frame.

@@ -68,6 +68,11 @@ TEST(StageText, TitlesAndCaptionsStandWhereTheExportDrawsThem) {
         {{1440, 900}, "9:16", true, "honestly nobody"},
         {{1280, 800}, "1:1", false, "A title long enough to wrap onto a second line"},
         {{1920, 1080}, "9:16", true, "honestly nobody"},
+        // Sizes between whole pixels, and letters the font would kern.
+        {{1800, 1000}, "16:9", true, "honestly nobody"},
+        {{1800, 1000}, "16:9", false, "Big title"},
+        {{1800, 1000}, "16:9", false, "AVATAR To WAY"},
+        {{1366, 768}, "9:16", true, "honestly nobody"},
     };
     bool fonts_added = false;
     for (const Case& c : cases) {
@@ -104,22 +109,22 @@ TEST(StageText, TitlesAndCaptionsStandWhereTheExportDrawsThem) {
         std::vector<std::uint8_t> canvas(std::size_t(fw) * fh * 4, 0);
         draw_text_element(*b.text_renderer, canvas, canvas.size(), std::uint32_t(fw),
                           std::uint32_t(fh), layers);
+        // Its letters, not their black outline, as the stage's letters are found.
         InkBox exported;
         for (int y = 0; y < fh; ++y)
             for (int x = 0; x < fw; ++x)
-                if (canvas[(std::size_t(y) * fw + x) * 4 + 3] > 127) exported.add(x, y);
+                if (const std::uint8_t* px = &canvas[(std::size_t(y) * fw + x) * 4];
+                    QColor(px[2], px[1], px[0]).lightness() > 127)
+                    exported.add(x, y);
 
         ASSERT_FALSE(exported.empty());
         ASSERT_FALSE(stage.empty());
-        // The offscreen platform hints the toolkit's glyphs, which moves an edge by up to 3 px
-        // and 3 % of the text's size; on a screen the edges agree within 2 px. A text set at
-        // another size misses by a fifth.
-        const double dx = 3 + 0.03 * (exported.x1 - exported.x0),
-                     dy = 3 + 0.03 * (exported.y1 - exported.y0);
-        EXPECT_NEAR(stage.x0, exported.x0, dx) << stage << " " << exported;
-        EXPECT_NEAR(stage.x1, exported.x1, dx) << stage << " " << exported;
-        EXPECT_NEAR(stage.y0, exported.y0, dy) << stage << " " << exported;
-        EXPECT_NEAR(stage.y1, exported.y1, dy) << stage << " " << exported;
+        // A text set a whole pixel off its size, or kerned as the toolkit kerns, misses a
+        // caption's edge by 3 px or more.
+        EXPECT_NEAR(stage.x0, exported.x0, 2) << stage << " " << exported;
+        EXPECT_NEAR(stage.x1, exported.x1, 2) << stage << " " << exported;
+        EXPECT_NEAR(stage.y0, exported.y0, 2) << stage << " " << exported;
+        EXPECT_NEAR(stage.y1, exported.y1, 2) << stage << " " << exported;
     }
 }
 

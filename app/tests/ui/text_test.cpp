@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "harness.h"
 
@@ -64,25 +66,152 @@ TEST(Text, ElementsMeasureToTheirShapedWidthAndLineHeight) {
 // A line that fits its measured width only without its trailing space: wrapped again at the box's
 // own width it must keep its rows, or its last words paint below the box over what follows.
 TEST(Text, AWrappedParagraphPaintsInsideTheRowsItMeasured) {
-    test::Harness h(
-        [](Window&, Ctx<test::TestView>&) {
-            return AnyElement(
-                div()
-                    .col()
-                    .size(ui::full())
-                    .child(div().id("about").w(px(267)).text_size(12).child(text(
-                        "Edit the video by editing its words: select words and press Delete to "
-                        "cut them out."))));
-        },
-        Size{400, 200});
-    QImage img = h.frame();
-    Rect a = h.bounds("about");
-    ASSERT_GT(a.h, 0);
-    int lowest = -1;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if (qGray(img.pixel(x, y)) > 100) lowest = y;
-    EXPECT_LE(lowest, a.y + a.h) << "the box is " << a.w << " x " << a.h;
+    // At an exact size too, where the layout's width is in the rounded size's units.
+    for (const float size : {12.0f, 12.45f, 11.6f}) {
+        SCOPED_TRACE(size);
+        const bool exact = size != 12.0f;
+        test::Harness h(
+            [&](Window&, Ctx<test::TestView>&) {
+                Box about = div().id("about").w(px(267));
+                if (exact)
+                    about.exact_text_size(size);
+                else
+                    about.text_size(size);
+                return AnyElement(div()
+                                      .col()
+                                      .size(ui::full())
+                                      .child(std::move(about.child(text(
+                                          "Edit the video by editing its words: select words and "
+                                          "press Delete to cut them out.")))));
+            },
+            Size{400, 200});
+        QImage img = h.frame();
+        Rect a = h.bounds("about");
+        ASSERT_GT(a.h, 0);
+        int lowest = -1, rightmost = -1;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qGray(img.pixel(x, y)) > 100) {
+                    lowest = y;
+                    rightmost = std::max(rightmost, x);
+                }
+        EXPECT_LE(lowest, a.y + a.h) << "the box is " << a.w << " x " << a.h;
+        EXPECT_LE(rightmost, a.x + a.w + 1);
+    }
+}
+
+// The columns holding a lit pixel, first and last; -1 when none.
+std::pair<int, int> lit_columns(const QImage& img) {
+    int first = -1, last = -1;
+    for (int x = 0; x < img.width(); ++x)
+        for (int y = 0; y < img.height(); ++y)
+            if (qGray(img.pixel(x, y)) > 127) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+TEST(Text, AnExactSizeSetsTheTextAtItsFraction) {
+    const std::string words = "Export the whole video";
+    TextStyle exact;
+    exact.size = 15.5f;
+    exact.exact_size = true;
+    TextStyle rounded = exact;
+    rounded.exact_size = false;
+    TextStyle fifteen = rounded;
+    fifteen.size = 15;
+    const ShapedLine at = shape_line(words, exact);
+    const ShapedLine whole = shape_line(words, rounded);  // 16 px
+    EXPECT_NEAR(at.width(), whole.width() * 15.5f / 16, 0.01f);
+    EXPECT_LT(at.width(), whole.width() - 1);
+    EXPECT_GT(at.width(), shape_line(words, fifteen).width() + 1);
+    // The caret and the hit agree with the scaled width.
+    EXPECT_NEAR(at.x_for(words.size()), at.width(), 0.5f);
+    EXPECT_NEAR(at.x_for(6), whole.x_for(6) * 15.5f / 16, 0.01f);
+    for (size_t i = 0; i <= words.size(); ++i) EXPECT_EQ(at.index_for_x(at.x_for(i) + 0.2f), i);
+    // The width it measures, it fits in.
+    const float three = shape_line("alpha beta gamma", exact).width();
+    const ShapedText wrapped = shape_wrapped("alpha beta gamma", exact, three + 0.5f);
+    EXPECT_EQ(wrapped.rows(), 1u);
+    EXPECT_NEAR(wrapped.width(), three, 0.01f);
+    EXPECT_NEAR(wrapped.pos_for(6, 20).x, shape_line("alpha beta gamma", exact).x_for(6), 0.01f);
+    EXPECT_EQ(wrapped.index_for({wrapped.pos_for(11, 20).x + 0.2f, 5}, 20), 11u);
+    // Cut to the width it is drawn at, not the width of the rounded size.
+    const std::string cut = elide(words, exact, whole.width() - 2);
+    EXPECT_EQ(cut, words);
+    EXPECT_LE(shape_line(elide(words, exact, 80), exact).width(), 80.5f);
+
+    // A whole size, or no exact size, is set as it always was.
+    TextStyle sixteen = rounded;
+    sixteen.size = 16;
+    TextStyle exact_sixteen = sixteen;
+    exact_sixteen.exact_size = true;
+    EXPECT_EQ(shape_line(words, exact_sixteen).width(), shape_line(words, sixteen).width());
+    EXPECT_EQ(shape_line(words, exact_sixteen).x_for(6), shape_line(words, sixteen).x_for(6));
+}
+
+TEST(Text, TextWithoutKerningStandsAtItsAdvances) {
+    TextStyle kerned;
+    kerned.size = 40;
+    TextStyle plain = kerned;
+    plain.kerning = false;
+    // Summed one letter at a time, no pair can kern.
+    float letters = 0;
+    for (const char* l : {"A", "V", "A", "T", "A", "R"}) letters += shape_line(l, plain).width();
+    EXPECT_NEAR(shape_line("AVATAR", plain).width(), letters, 0.5f);
+    EXPECT_LT(shape_line("AVATAR", kerned).width(), letters - 2) << "the font kerns AV and TA";
+}
+
+// An exact size measures, lays out and paints as one: the box is the ink's width scaled
+// from the whole size, and a centred text is centred by its scaled width.
+TEST(Text, AnElementAtAnExactSizePaintsTheWidthItMeasured) {
+    struct Case {
+        float size;
+        bool centred;
+    };
+    const Case cases[] = {{23.4f, false}, {24.45f, false}, {23.4f, true}, {24, true}};
+    auto ink = [](float size, bool exact, bool centred, Rect* box) {
+        test::Harness h(
+            [&](Window&, Ctx<test::TestView>&) {
+                TextElement t = text("Wide headline");
+                t.text_color(Color::rgb(0xffffff)).nowrap();
+                if (exact)
+                    t.exact_text_size(size);
+                else
+                    t.text_size(size);
+                if (centred) t.w(px(380));
+                Box row = div().id("t").absolute().top(px(10)).left(px(10));
+                if (centred) row.text_center();
+                return AnyElement(div().size(full()).child(std::move(row.child(std::move(t)))));
+            },
+            {400, 60});
+        QImage img = h.frame();
+        *box = h.bounds("t");
+        return lit_columns(img);
+    };
+    Rect base_box;
+    const auto [b0, b1] = ink(24, false, false, &base_box);
+    ASSERT_GT(b1, b0);
+    TextStyle st;
+    st.size = 24;
+    const float advance = shape_line("Wide headline", st).width();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size << (c.centred ? " centred" : ""));
+        Rect box;
+        const auto [x0, x1] = ink(c.size, true, c.centred, &box);
+        const float k = c.size / 24;
+        const float width = float(b1 - b0) * k;
+        EXPECT_NEAR(float(x1 - x0), width, 1.5f);
+        if (c.centred) {
+            const float left = 10 + (380 - advance * k) / 2;
+            EXPECT_NEAR(float(x0), left + float(b0 - 10) * k, 1.5f);
+        } else {
+            EXPECT_NEAR(box.w, std::ceil(base_box.w * k), 1);
+            EXPECT_NEAR(float(x0 - 10), float(b0 - 10) * k, 1.5f);
+        }
+    }
 }
 
 TEST(Text, EllipsisCutsToTheWidth) {
