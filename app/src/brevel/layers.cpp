@@ -257,8 +257,8 @@ std::shared_ptr<const core::CursorOverlaySource> cursor_data_for(const core::Pro
     auto data = std::make_shared<const core::CursorOverlaySource>(
         core::cursor_overlay_source(*track, *fx, file));
     cache.failed.erase(file);
-    cache.prepared[key] = data;
-    return data;
+    // Another layer may have prepared the same meanwhile: all of them share the first one.
+    return cache.prepared.try_emplace(key, std::move(data)).first->second;
 }
 
 }  // namespace
