@@ -253,7 +253,7 @@ Box render_captions_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
                             captions::caption_languages()[view.captions->settings.language].label);
             Box first = muted_text(text + ".");
             first.id("captions-download-note");
-            d.child(qa_tag(std::move(first), "captions-download-note"));
+            d.child(std::move(first));
         }
         Box make =
             primary_button("make-captions", "cc", exists ? "Make captions again" : "Make captions");
