@@ -230,8 +230,6 @@ public:
     void insert_asset_at_playhead(const std::string& asset_id);
     void replace_selected_clip_media(const std::string& clip_id, const std::string& asset_id);
     void add_adjustment_layer_at_playhead();
-    // The main track's cut nearest to t (0 when it has no clips).
-    double snap_to_main_track_cut(double t) const;
 
     // ---- Compound clips. Opening swaps the open project for the compound's own timeline.
     void enter_compound_clip();
@@ -282,10 +280,6 @@ public:
                                std::uint32_t frame_rate = 0);
     // The shape and frame rate of the selected video, else of the first one.
     void match_project_format_to_video();
-    // ---- The clip tools' toolbar. Whether the tool can act on the primary selection (reads
-    // the pointer track once).
-    bool tool_applies(ContextTool tool);
-    ui::Box render_context_toolbar(ui::Ctx<Brevel>& cx);
 
     // ---- Save As and Open (save_as.cpp).
     // Ctrl+S: into the project's own file with a notice, or Save As when it has none.
@@ -381,18 +375,9 @@ public:
     // Holds the larger of each taken peak and the decayed held one.
     void hold_peaks(float left, float right);
 
-    // Whether file windows may open, and the tests' stand-ins for them (brevel/pickers.h).
+    // Whether file windows may open, and the tests' stand-ins for them; every open-file
+    // window goes through `pick_files` (brevel/pickers.h).
     Area<PickerState> pickers;
-    // Every open-file window of the view goes through here. Nothing happens while pickers are
-    // not allowed; the desktop's failure shows the one failure notice and a cancel does
-    // nothing; chosen paths reach on_chosen in an update of the view of their own. The parent
-    // is the view's window unless one is given.
-    using ChosenPaths =
-        std::function<void(Brevel&, ui::Ctx<Brevel>&, std::vector<std::filesystem::path>)>;
-    void pick_files(ui::PickOptions options, ChosenPaths on_chosen, ui::Window* parent = nullptr);
-    // A window whose prompt is its title and its button; the chosen files are imported.
-    void pick_files_to_import(const std::string& prompt, bool several,
-                              ui::Window* parent = nullptr);
 
     bool project_open = false;
     bool advanced_mode = false;

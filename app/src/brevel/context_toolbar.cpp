@@ -97,23 +97,23 @@ const char* tool_refusal(ContextTool tool) {
     }
 }
 
-bool Brevel::tool_applies(ContextTool tool) {
-    const auto found = selected_media_clip(*this);
+bool tool_applies(Brevel& view, ContextTool tool) {
+    const auto found = selected_media_clip(view);
     if (!found) return false;
     const core::AssetKind kind = found->kind;
     const bool picture = kind == core::AssetKind::Image;
     const bool sound_only = kind == core::AssetKind::Audio;
     switch (tool) {
         case ContextTool::Speed:
-            return !picture && !core::compound_key_of(project.clips.at(found->clip.id));
+            return !picture && !core::compound_key_of(view.project.clips.at(found->clip.id));
         case ContextTool::Volume:
             return found->has_audio;
         case ContextTool::Beats:
             return found->has_audio && !picture;
         case ContextTool::Bubble:
-            return core::clip_has_bubble(project.clips.at(found->clip.id));
+            return core::clip_has_bubble(view.project.clips.at(found->clip.id));
         case ContextTool::Cursor:
-            return cursor_track_for_clip(*this, project.clips.at(found->clip.id)) != nullptr;
+            return cursor_track_for_clip(view, view.project.clips.at(found->clip.id)) != nullptr;
         case ContextTool::Effects:
             return !sound_only && found->clip.asset_id != "adjustment-layer";
         default:
@@ -122,7 +122,7 @@ bool Brevel::tool_applies(ContextTool tool) {
 }
 
 void Brevel::select_tool(ContextTool tool) {
-    if (!tool_applies(tool)) {
+    if (!tool_applies(*this, tool)) {
         show_status(tool_refusal(tool));
         return;
     }
@@ -134,7 +134,7 @@ void Brevel::select_tool(ContextTool tool) {
 }
 
 void close_tool_that_no_longer_applies(Brevel& v) {
-    if (v.context_tool != ContextTool::None && !v.tool_applies(v.context_tool))
+    if (v.context_tool != ContextTool::None && !tool_applies(v, v.context_tool))
         v.context_tool = ContextTool::None;
 }
 
@@ -166,15 +166,15 @@ std::string context_toolbar_title(const Brevel& v) {
 
 Box render_context_tool_button(Brevel& v, const char* id, const char* icon, std::string label,
                                ContextTool tool, ui::Ctx<Brevel>& cx) {
-    Box b = toolbar_icon_button(id, icon, std::move(label), v.tool_applies(tool));
+    Box b = toolbar_icon_button(id, icon, std::move(label), tool_applies(v, tool));
     if (v.context_tool == tool) b.bg(rgb(palette::surface)).text_color(rgb(palette::text_bright));
     // A dimmed tool still answers, with the reason it can't act.
     b.on_click(on_click_notify(cx, [tool](Brevel& view, ui::Window&) { view.select_tool(tool); }));
     return b;
 }
 
-Box Brevel::render_context_toolbar(ui::Ctx<Brevel>& cx) {
-    const bool open = expanded(*this);
+Box render_context_toolbar(Brevel& view, ui::Ctx<Brevel>& cx) {
+    const bool open = expanded(view);
     Box row = div();
     row.id("context-bar")
         .row()
@@ -193,16 +193,16 @@ Box Brevel::render_context_toolbar(ui::Ctx<Brevel>& cx) {
                       .m(ui::Edges<ui::Len>{px(0), rem(0.75f), px(0), px(0)})
                       .text_size(11)
                       .text_color(rgb(palette::text_dim))
-                      .child(ui::text(context_toolbar_title(*this))));
+                      .child(ui::text(context_toolbar_title(view))));
     Box split = toolbar_icon_button("ctx-split", "scissors", "Split", true);
     split.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&) { split_at_playhead(b); }));
     row.child(std::move(split));
     for (const auto& t : kMainTools)
-        row.child(render_context_tool_button(*this, t.id, t.icon, t.label, t.tool, cx));
+        row.child(render_context_tool_button(view, t.id, t.icon, t.label, t.tool, cx));
     if (open) {
         Box group = div().row().items(ui::Align::Center).gap(rem(0.25f));
         for (const auto& t : kFurtherTools)
-            group.child(render_context_tool_button(*this, t.id, t.icon, t.label, t.tool, cx));
+            group.child(render_context_tool_button(view, t.id, t.icon, t.label, t.tool, cx));
         Box bleep = toolbar_icon_button("ctx-bleep", "volume", "Bleep", true);
         bleep.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&) {
             add_bleep_at(b, core::marked_range(b.project), b.playhead);
@@ -216,20 +216,20 @@ Box Brevel::render_context_toolbar(ui::Ctx<Brevel>& cx) {
     more.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&) { fold_context_toolbar(b); }));
     row.child(std::move(more));
     for (const auto& t : kExtraTools)
-        if (tool_applies(t.tool))
-            row.child(render_context_tool_button(*this, t.id, t.icon, t.label, t.tool, cx));
+        if (tool_applies(view, t.tool))
+            row.child(render_context_tool_button(view, t.id, t.icon, t.label, t.tool, cx));
     row.child(div()
                   .w(px(1))
                   .h(px(32))
                   .m(ui::Edges<ui::Len>::xy(rem(0.5f), px(0)))
                   .bg(rgb(palette::border)));
-    Box del = toolbar_icon_button("ctx-delete", "trash", "Delete", selected_clip.has_value());
+    Box del = toolbar_icon_button("ctx-delete", "trash", "Delete", view.selected_clip.has_value());
     del.on_click(on_click_notify(cx, [](Brevel& b, ui::Window&) {
         if (b.selected_clip) delete_selected_clips(b);
     }));
     row.child(std::move(del));
 
-    if (help->tour_step) {
+    if (view.help->tour_step) {
         auto weak = cx.weak();
         ui::App* app = &cx.app();
         row.relative().child(ui::measuring_canvas([weak, app](ui::Rect r, ui::Window&) {
@@ -271,7 +271,7 @@ Box Brevel::render_bottom_bar(ui::Ctx<Brevel>& cx) {
     std::optional<Box> tool;
     if (is_compact_window(window_height)) tool = render_text_tool(*this, cx);
     column.child(tool ? compact_text_tool(std::move(*tool), window_height, cx)
-                      : render_context_toolbar(cx));
+                      : render_context_toolbar(*this, cx));
     if (context_tool == ContextTool::Zoom) column.child(app::render_zoom_tool(*this, cx));
     auto weak = cx.weak();
     ui::App* app = &cx.app();

@@ -2,6 +2,7 @@
 // that goes with it.
 #include "brevel/brevel.h"
 #include "brevel/home_commands.h"
+#include "brevel/pickers.h"
 #include "demo/sample_project.h"
 #include "library/import.h"
 #include "posts/state.h"
@@ -55,7 +56,8 @@ void Brevel::start_new_project(std::uint64_t request) {
 
     switch (kind) {
         case Kind::Short:
-            pick_files(ui::PickOptions{.title = "Make my Short",
+            pick_files(*this,
+                       ui::PickOptions{.title = "Make my Short",
                                        .accept_label = "Make my Short",
                                        .directories = false,
                                        .multiple = true},
@@ -65,7 +67,8 @@ void Brevel::start_new_project(std::uint64_t request) {
                        });
             break;
         case Kind::BestMoments:
-            pick_files(ui::PickOptions{.title = "Find the best moments",
+            pick_files(*this,
+                       ui::PickOptions{.title = "Find the best moments",
                                        .accept_label = "Find the best moments",
                                        .directories = false,
                                        .multiple = false},
@@ -75,7 +78,7 @@ void Brevel::start_new_project(std::uint64_t request) {
             break;
         case Kind::AspectThenAdd:
         case Kind::SameAsVideo:
-            pick_files_to_import("Add", true);
+            pick_files_to_import(*this, "Add", true);
             break;
         default:
             break;

@@ -8,11 +8,12 @@
 
 namespace tavelin::app {
 
-void Brevel::pick_files(ui::PickOptions options, ChosenPaths on_chosen, ui::Window* parent) {
-    if (!pickers->file_pickers_allowed || !host_app_) return;
-    ui::App* app = host_app_;
-    const ui::WindowHandle window = parent ? ui::WindowHandle(app, parent->id()) : host_window_;
-    auto answer = [app, self = self_, window,
+void pick_files(Brevel& view, ui::PickOptions options, ChosenPaths on_chosen, ui::Window* parent) {
+    if (!view.pickers->file_pickers_allowed || !view.host_app()) return;
+    ui::App* app = view.host_app();
+    ui::Window* shown = parent ? parent : view.host_window();
+    const ui::WindowHandle window = shown ? ui::WindowHandle(app, shown->id()) : ui::WindowHandle();
+    auto answer = [app, self = view.self(), window,
                    on_chosen = std::move(on_chosen)](ui::PickedPaths picked) {
         // A stand-in may answer at once, inside the update that asked: the answer waits for
         // that update to end and is one of its own.
@@ -24,20 +25,22 @@ void Brevel::pick_files(ui::PickOptions options, ChosenPaths on_chosen, ui::Wind
                     if (picked)
                         on_chosen(b, cx, std::move(**picked));
                     else
-                        b.show_status(picker_failure_text(picked.error().message));
+                        b.show_status_str(picker_failure_text(picked.error().message));
                     cx.notify();
                 },
                 window.get());
         });
     };
-    if (pickers->open_picker_seam)
-        pickers->open_picker_seam(options, std::move(answer));
+    if (view.pickers->open_picker_seam)
+        view.pickers->open_picker_seam(options, std::move(answer));
     else
         ui::pick_paths(*app, window.get(), options, std::move(answer));
 }
 
-void Brevel::pick_files_to_import(const std::string& prompt, bool several, ui::Window* parent) {
+void pick_files_to_import(Brevel& view, const std::string& prompt, bool several,
+                          ui::Window* parent) {
     pick_files(
+        view,
         ui::PickOptions{
             .title = prompt, .accept_label = prompt, .directories = false, .multiple = several},
         [](Brevel& b, ui::Ctx<Brevel>&, std::vector<std::filesystem::path> paths) {

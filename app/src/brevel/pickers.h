@@ -4,10 +4,19 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ui/portal.h"
 
+namespace tavelin::ui {
+template <class T>
+class Ctx;
+class Window;
+}  // namespace tavelin::ui
+
 namespace tavelin::app {
+
+class Brevel;
 
 struct PickerState {
     bool file_pickers_allowed = false;
@@ -19,5 +28,17 @@ struct PickerState {
                        std::function<void(ui::PickedPath)>)>
         save_picker_seam;
 };
+
+// Every open-file window of the view goes through here. Nothing happens while pickers are not
+// allowed; the desktop's failure shows the one failure notice and a cancel does nothing;
+// chosen paths reach on_chosen in an update of the view of their own. The parent is the
+// view's window unless one is given.
+using ChosenPaths =
+    std::function<void(Brevel&, ui::Ctx<Brevel>&, std::vector<std::filesystem::path>)>;
+void pick_files(Brevel& view, ui::PickOptions options, ChosenPaths on_chosen,
+                ui::Window* parent = nullptr);
+// A window whose prompt is its title and its button; the chosen files are imported.
+void pick_files_to_import(Brevel& view, const std::string& prompt, bool several,
+                          ui::Window* parent = nullptr);
 
 }  // namespace tavelin::app

@@ -22,9 +22,8 @@ void make_primary(Brevel& v, const std::optional<std::string>& id) {
     v.selected_clip = *id;
 }
 
-}  // namespace
-
-double Brevel::snap_to_main_track_cut(double t) const {
+// The main track's cut nearest to t (0 when it has no clips).
+double snap_to_main_track_cut(const core::Project& project, double t) {
     const auto main = project.main_track_id();
     if (!main) return 0.0;
     const auto clips = project.clips_of_track(*main);
@@ -37,12 +36,14 @@ double Brevel::snap_to_main_track_cut(double t) const {
     return best;
 }
 
+}  // namespace
+
 void Brevel::place_bin_asset(const std::string& asset_id) {
     const core::Asset* asset = find_asset(project, asset_id);
     if (!asset) return;
     const bool sound = asset->kind == core::AssetKind::Audio;
     double t = playhead;
-    if (!sound && project.settings.magnet_on()) t = snap_to_main_track_cut(t);
+    if (!sound && project.settings.magnet_on()) t = snap_to_main_track_cut(project, t);
     std::optional<std::string> made;
     edit([&](core::Project& p) {
         made = sound ? p.add_audio_clip(asset_id, t)

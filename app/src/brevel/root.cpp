@@ -18,6 +18,7 @@
 #include "brevel/menu.h"
 #include "brevel/open_tool.h"
 #include "brevel/picker_failure.h"
+#include "brevel/pickers.h"
 #include "brevel/shortcuts.h"
 #include "brevel/stage.h"
 #include "brevel/timeline.h"
@@ -363,7 +364,7 @@ void add_home_actions(RootActions& root, ui::Ctx<Brevel>& cx) {
     });
     handle<ImportMedia>(root, cx, [](Brevel& b, ui::Window& w, ui::Ctx<Brevel>&) {
         if (!b.project_open) b.start_new_project();
-        b.pick_files_to_import("Add", true, &w);
+        pick_files_to_import(b, "Add", true, &w);
     });
     handle<ExportVideo>(root, cx, [](Brevel& b, auto&, auto&) {
         // A second press must not reset a dialog that is open.

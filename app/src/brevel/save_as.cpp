@@ -150,6 +150,7 @@ void Brevel::save_project_as(ui::Window* window, ui::Ctx<Brevel>& cx) {
 
 void Brevel::ask_open_project(ui::Window* window, ui::Ctx<Brevel>&) {
     pick_files(
+        *this,
         ui::PickOptions{
             .title = "Open", .accept_label = "Open", .directories = false, .multiple = false},
         [](Brevel& b, ui::Ctx<Brevel>&, std::vector<fs::path> paths) {

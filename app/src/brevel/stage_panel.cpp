@@ -9,6 +9,7 @@
 #include "brevel/clip_records.h"
 #include "brevel/home_commands.h"
 #include "brevel/meter.h"
+#include "brevel/pickers.h"
 #include "brevel/stage.h"
 #include "engine/state.h"
 #include "graphic/graphic_tiles.h"
@@ -243,7 +244,7 @@ Box render_stage(Brevel& view, ui::Ctx<Brevel>& cx) {
         add.on_click(cx.listener<ui::ClickEvent>(
             [](Brevel& b, const ui::ClickEvent&, ui::Window& w, ui::Ctx<Brevel>&) {
                 w.stop_propagation();
-                b.pick_files_to_import("Add", true, &w);
+                pick_files_to_import(b, "Add", true, &w);
             }));
         add.on_down(ui::MouseButton::Left,
                     [](const ui::MouseDownEvent&, ui::Window& w) { w.stop_propagation(); });

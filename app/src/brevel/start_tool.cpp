@@ -55,7 +55,7 @@ void on_start_tool_due(Brevel& b, const std::string& name, ui::Ctx<Brevel>& cx) 
         set_clip_effect(b, media::effect_with_kind(core::ClipEffectKind::Glitch, 1.0f));
         return;
     }
-    if (b.tool_applies(kFramingTool))
+    if (tool_applies(b, kFramingTool))
         b.context_tool = b.context_tool == kFramingTool ? ContextTool::None : kFramingTool;
     else
         b.show_status_str("Select a video or photo on the timeline first.");

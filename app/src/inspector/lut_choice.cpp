@@ -4,6 +4,7 @@
 #include <string>
 
 #include "brevel/brevel.h"
+#include "brevel/pickers.h"
 #include "inspector/colour_commands.h"
 #include "tavelin/media/clip_color.h"
 #include "ui/portal.h"
@@ -53,7 +54,8 @@ void set_clip_lut(Brevel& b, ui::Ctx<Brevel>& cx, const std::optional<std::strin
 }
 
 void choose_clip_lut(Brevel& b) {
-    b.pick_files(
+    pick_files(
+        b,
         ui::PickOptions{
             .title = "Use LUT", .accept_label = "Use LUT", .directories = false, .multiple = false},
         [](Brevel& v, ui::Ctx<Brevel>& cx, std::vector<std::filesystem::path> paths) {

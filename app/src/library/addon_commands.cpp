@@ -6,6 +6,7 @@
 #include "brevel/atomic_file.h"
 #include "brevel/brevel.h"
 #include "brevel/desktop_services.h"
+#include "brevel/pickers.h"
 #include "brevel/startup.h"
 #include "brevel/view_jobs.h"
 #include "library/addon_folders.h"
@@ -54,13 +55,14 @@ void install_addon_files(Brevel& b, std::vector<fs::path> paths) {
 }
 
 void choose_addon_files(Brevel& b, bool folders) {
-    b.pick_files(ui::PickOptions{.title = folders ? "Add a sticker pack" : "Add an add-on file",
-                                 .accept_label = "Add",
-                                 .directories = folders,
-                                 .multiple = true},
-                 [](Brevel& v, ui::Ctx<Brevel>&, std::vector<fs::path> paths) {
-                     install_addon_files(v, std::move(paths));
-                 });
+    pick_files(b,
+               ui::PickOptions{.title = folders ? "Add a sticker pack" : "Add an add-on file",
+                               .accept_label = "Add",
+                               .directories = folders,
+                               .multiple = true},
+               [](Brevel& v, ui::Ctx<Brevel>&, std::vector<fs::path> paths) {
+                   install_addon_files(v, std::move(paths));
+               });
 }
 
 void open_addon_templates_folder(Brevel&, ui::Window* window, ui::Ctx<Brevel>& cx) {

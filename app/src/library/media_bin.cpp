@@ -8,6 +8,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/menu.h"
+#include "brevel/pickers.h"
 #include "brevel/timeline_drop.h"
 #include "brevel/timeline_state.h"
 #include "brevel/view_jobs.h"
@@ -272,7 +273,8 @@ void request_project_previews(Brevel& view) {
 }
 
 void pick_replacement_file(Brevel& view, const std::string& clip_id, ui::Window* parent) {
-    view.pick_files(
+    pick_files(
+        view,
         ui::PickOptions{
             .title = "Replace", .accept_label = "Replace", .directories = false, .multiple = false},
         [clip_id](Brevel& b, ui::Ctx<Brevel>&, std::vector<fs::path> paths) {
@@ -282,7 +284,8 @@ void pick_replacement_file(Brevel& view, const std::string& clip_id, ui::Window*
 }
 
 void choose_file_for_missing_media(Brevel& view, const std::string& asset_id, ui::Window* parent) {
-    view.pick_files(
+    pick_files(
+        view,
         ui::PickOptions{.title = "Use this file",
                         .accept_label = "Use this file",
                         .directories = false,

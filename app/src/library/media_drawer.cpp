@@ -7,6 +7,7 @@
 #include "brevel/brevel.h"
 #include "brevel/file_filters.h"
 #include "brevel/open_tool.h"
+#include "brevel/pickers.h"
 #include "brevel/view_jobs.h"
 #include "help/commands.h"
 #include "help/state.h"
@@ -116,7 +117,7 @@ Box render_media_drawer(Brevel& view, ui::Ctx<Brevel>& cx) {
     add.on_click(cx.listener<ui::ClickEvent>(
         [](Brevel& b, const ui::ClickEvent&, ui::Window& w, ui::Ctx<Brevel>&) {
             w.stop_propagation();
-            if (b.project_open) b.pick_files_to_import("Add", true, &w);
+            if (b.project_open) pick_files_to_import(b, "Add", true, &w);
         }));
     if (view.help->tour_step) {
         // The tour's first card points at this button.

@@ -10,6 +10,7 @@
 
 #include "brevel/atomic_file.h"
 #include "brevel/brevel.h"
+#include "brevel/pickers.h"
 #include "brevel/results.h"
 #include "brevel/startup.h"
 #include "brevel/view_clock.h"
@@ -438,13 +439,14 @@ void cancel_moving_preview_copies(Brevel& b) {
 }
 
 void choose_preview_copy_folder(Brevel& view) {
-    view.pick_files(ui::PickOptions{.title = "Move preview copies",
-                                    .accept_label = "Keep preview copies here",
-                                    .directories = true,
-                                    .multiple = false},
-                    [](Brevel& b, ui::Ctx<Brevel>& cx, std::vector<fs::path> paths) {
-                        if (!paths.empty()) move_preview_copies(b, paths.front(), cx);
-                    });
+    pick_files(view,
+               ui::PickOptions{.title = "Move preview copies",
+                               .accept_label = "Keep preview copies here",
+                               .directories = true,
+                               .multiple = false},
+               [](Brevel& b, ui::Ctx<Brevel>& cx, std::vector<fs::path> paths) {
+                   if (!paths.empty()) move_preview_copies(b, paths.front(), cx);
+               });
 }
 
 }  // namespace tavelin::app

@@ -7,6 +7,7 @@
 #include "brevel/click_notify.h"
 #include "brevel/list_filters.h"
 #include "brevel/picker_failure.h"
+#include "brevel/pickers.h"
 #include "brevel/project_lookups.h"
 #include "brevel/view_jobs.h"
 #include "library/import.h"
@@ -270,13 +271,14 @@ std::optional<Box> render_podcast_dialog(Brevel& b, ui::Ctx<Brevel>& cx) {
         choose.bg(rgb(palette::border));
         hover_bg_surface_text_bright(choose);
         choose.on_click(on_click_notify(cx, [](Brevel& v) {
-            v.pick_files(ui::PickOptions{.title = "Use these cameras",
-                                         .accept_label = "Use these cameras",
-                                         .directories = false,
-                                         .multiple = true},
-                         [](Brevel& w, ui::Ctx<Brevel>&, std::vector<std::filesystem::path> paths) {
-                             if (w.posts->podcast_panel) add_picked_podcast_files(w, paths);
-                         });
+            pick_files(v,
+                       ui::PickOptions{.title = "Use these cameras",
+                                       .accept_label = "Use these cameras",
+                                       .directories = false,
+                                       .multiple = true},
+                       [](Brevel& w, ui::Ctx<Brevel>&, std::vector<std::filesystem::path> paths) {
+                           if (w.posts->podcast_panel) add_picked_podcast_files(w, paths);
+                       });
         }));
         buttons.child(std::move(choose));
         Box make = primary_button("podcast-make", "sparkle", "Edit the podcast");

@@ -8,6 +8,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/export_thread.h"
+#include "brevel/pickers.h"
 #include "brevel/results.h"
 #include "export_dialog/commands.h"
 #include "posts/commands.h"
@@ -56,13 +57,14 @@ std::string moment_short_name(const std::string& title, unsigned index) {
 }
 
 void choose_shorts_folder(Brevel& view) {
-    view.pick_files(ui::PickOptions{.title = "Export the Shorts here",
-                                    .accept_label = "Choose",
-                                    .directories = true,
-                                    .multiple = false},
-                    [](Brevel& b, ui::Ctx<Brevel>&, std::vector<std::filesystem::path> folders) {
-                        export_moments_checked(b, folders.back());
-                    });
+    pick_files(view,
+               ui::PickOptions{.title = "Export the Shorts here",
+                               .accept_label = "Choose",
+                               .directories = true,
+                               .multiple = false},
+               [](Brevel& b, ui::Ctx<Brevel>&, std::vector<std::filesystem::path> folders) {
+                   export_moments_checked(b, folders.back());
+               });
 }
 
 void export_moments_checked(Brevel& view, const std::filesystem::path& folder) {

@@ -9,6 +9,7 @@
 #include "brevel/brevel.h"
 #include "brevel/click_notify.h"
 #include "brevel/file_filters.h"
+#include "brevel/pickers.h"
 #include "brevel/typed_text.h"
 #include "brevel/view_jobs.h"
 #include "engine/state.h"
@@ -313,10 +314,10 @@ void request_brand_pictures(Brevel& view) {
 }
 
 void choose_brand_file(Brevel& view, std::uint8_t kind) {
-    view.pick_files(ui::PickOptions{.title = "Choose", .accept_label = "Choose"},
-                    [kind](Brevel& b, ui::Ctx<Brevel>&, std::vector<fs::path> paths) {
-                        on_brand_file_chosen(b, kind, paths);
-                    });
+    pick_files(view, ui::PickOptions{.title = "Choose", .accept_label = "Choose"},
+               [kind](Brevel& b, ui::Ctx<Brevel>&, std::vector<fs::path> paths) {
+                   on_brand_file_chosen(b, kind, paths);
+               });
 }
 
 void commit_brand_colour(Brevel& view, std::size_t slot, std::optional<std::string> colour) {

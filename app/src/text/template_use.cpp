@@ -7,6 +7,7 @@
 
 #include "brevel/brevel.h"
 #include "brevel/home_commands.h"
+#include "brevel/pickers.h"
 #include "brevel/timeline.h"
 #include "library/import.h"
 #include "library/media_bin.h"
@@ -319,13 +320,14 @@ void replace_sample_pictures(Brevel& b, std::vector<fs::path> paths) {
 }
 
 void choose_template_clips(Brevel& b) {
-    b.pick_files(ui::PickOptions{.title = "Use these clips",
-                                 .accept_label = "Use these clips",
-                                 .directories = false,
-                                 .multiple = true},
-                 [](Brevel& v, ui::Ctx<Brevel>&, std::vector<fs::path> paths) {
-                     on_template_files_chosen(v, std::move(paths));
-                 });
+    pick_files(b,
+               ui::PickOptions{.title = "Use these clips",
+                               .accept_label = "Use these clips",
+                               .directories = false,
+                               .multiple = true},
+               [](Brevel& v, ui::Ctx<Brevel>&, std::vector<fs::path> paths) {
+                   on_template_files_chosen(v, std::move(paths));
+               });
 }
 
 void on_template_files_chosen(Brevel& b, std::vector<fs::path> paths) {

@@ -97,7 +97,7 @@ TEST(ContextToolbar, WhichToolsApplyToWhichClip) {
         else
             b.clear_selection();
         for (std::uint8_t tool = 0; tool < 14; ++tool)
-            EXPECT_EQ(b.tool_applies(ContextTool{tool}), c.applies[tool] == '1')
+            EXPECT_EQ(tool_applies(b, ContextTool{tool}), c.applies[tool] == '1')
                 << (c.clip ? c.clip : "none") << " tool " << int(tool);
     }
 }
